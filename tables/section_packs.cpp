@@ -42,8 +42,12 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// The record a type takes, verified as that type.
-const void* VerifiedAttachment(const SectionInfo* info, std::string_view key) {
+// A single or skeletal animator section lasts at least this long.
+constexpr float kMinSpineDuration = 0.3f;
+
+}  // namespace
+
+const void* VerifiedSectionAttachment(const SectionInfo* info, std::string_view key) {
     switch (static_cast<AttachmentType>(info->AttachmentType())) {
         case AttachmentType::EffectRender: return GetSectionAttachmentParam<EffectRenderData>(info, key);
         case AttachmentType::SequenceSpineAnimation: return GetSectionAttachmentParam<SequenceSpineAnimationData>(info, key);
@@ -60,11 +64,6 @@ const void* VerifiedAttachment(const SectionInfo* info, std::string_view key) {
         default: return nullptr;  // types without a record are never asked for one
     }
 }
-
-// A single or skeletal animator section lasts at least this long.
-constexpr float kMinSpineDuration = 0.3f;
-
-}  // namespace
 
 std::optional<std::string> SectionPacks::PackName(std::string_view key) {
     if (!EndsWith(key, ".bytes")) return std::nullopt;
@@ -138,7 +137,7 @@ const SectionData* SectionPacks::GetSection(std::string_view key) {
         return nullptr;
     }
     section->info = flatbuffers::GetRoot<SectionInfo>(section->bytes.data());
-    section->attachment = VerifiedAttachment(section->info, key);
+    section->attachment = VerifiedSectionAttachment(section->info, key);
     return pack.sections.emplace(name, std::move(section)).first->second.get();
 }
 

@@ -103,6 +103,11 @@ public:
     // The section of a key, or null (logged when its pack or buffer is bad).
     const SectionData* GetSection(std::string_view key);
     bool IsPackOpen(const std::string& packName) const { return packs_.count(packName) != 0; }
+    // Opened and verified: a pack that failed to open is not.
+    bool IsPackUsable(const std::string& packName) const {
+        auto it = packs_.find(packName);
+        return it != packs_.end() && it->second.root != nullptr;
+    }
     // Lets a pack and its sections go.
     void ReleasePack(const std::string& packName) { packs_.erase(packName); }
     void Clear() { packs_.clear(); }
@@ -121,6 +126,10 @@ private:
 };
 
 void LogSectionFault(std::string_view key, std::string_view fault);
+
+// The record a section's type takes, verified as that type; null for types
+// that take none, or when it is missing or malformed (logged with the key).
+const void* VerifiedSectionAttachment(const SectionCfg::SectionInfo* info, std::string_view key);
 
 template <class T>
 const T* GetSectionAttachmentParam(const SectionCfg::SectionInfo* info, std::string_view key) {

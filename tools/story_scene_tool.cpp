@@ -5,6 +5,9 @@
 //     per world that can be clouded) and "VirtualWorldPublic.prefab" (the
 //     shared world objects): each one object tree (engine/object_tree.h),
 //     checked before it is written. One line per file on stdout.
+//   story_scene_tool sections <sections.json> <out-folder>
+//     writes the story world's section packs (tools/story_section_pack_writer.h)
+//     and each section's template "<template>.prefab" listed under "templates".
 // Exit status: 0 done, 1 a description that does not read or a tree that
 // does not check (the reason on stderr), 2 a bad order.
 #include <nlohmann/json.hpp>
@@ -19,13 +22,19 @@
 #include "engine/object_tree.h"
 #include "storyworld/world/home_scene_kinds.h"
 #include "storyworld/world/virtual_world.h"
+#include "tools/story_section_pack_writer.h"
+#include "engine/component_registry.h"
+#include "engine/renderer.h"
+#include "storyworld/sections/atomic_prefab.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-constexpr const char* kUsage = "usage: story_scene_tool templates <home_scene.json> <out-folder>\n";
+constexpr const char* kUsage =
+    "usage: story_scene_tool templates <home_scene.json> <out-folder>\n"
+    "       story_scene_tool sections <sections.json> <out-folder>\n";
 
 json Square(float x, float y, float half) {
     return json::array({{x - half, y - half}, {x + half, y - half}, {x + half, y + half}, {x - half, y + half}});
@@ -114,12 +123,60 @@ int Templates(const fs::path& source, const fs::path& out) {
     return 0;
 }
 
+int Sections(const fs::path& source, const fs::path& out) {
+    std::string text;
+    const bool read = static_cast<bool>(engine::FileReader::ReadAll(source.string(), text));
+    json d = read ? json::parse(text, nullptr, false) : json();
+    if (!read || d.is_discarded() || !d.is_object()) {
+        std::cerr << "story_scene_tool: cannot read " << source << "\n";
+        return 1;
+    }
+    std::string error;
+    auto packs = story_tools::BuildSectionPacks(d, error);
+    if (!packs) {
+        std::cerr << "story_scene_tool: " << source.filename().string() << ": " << error << "\n";
+        return 1;
+    }
+    storyworld::sections::RegisterSectionComponentKinds();
+    engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    auto write = [&](const fs::path& file, std::string_view bytes) {
+        if (!engine::AtomicFileWriter::WriteFile(file.string(), bytes, &error)) {
+            std::cerr << "story_scene_tool: " << error << "\n";
+            return false;
+        }
+        std::cout << json{{"file", file.filename().string()}, {"bytes", bytes.size()}}.dump() << "\n";
+        return true;
+    };
+    for (const auto& p : *packs)
+        if (!write(out / p.file, std::string_view(reinterpret_cast<const char*>(p.bytes.data()), p.bytes.size()))) return 1;
+    const json templates = d.value("templates", json::object());
+    for (const auto& entry : templates.items()) {
+        const std::string& name = entry.key();
+        json tree = entry.value();
+        std::vector<std::string> errors;
+        try {
+            engine::CheckObjectTree(tree);
+            engine::CheckTreeFields(tree, nullptr, errors);
+        } catch (const std::exception& e) {
+            errors.push_back(e.what());
+        }
+        if (!errors.empty()) {
+            std::cerr << "story_scene_tool: " << name << ": " << errors.front() << "\n";
+            return 1;
+        }
+        if (!write(out / (name + storyworld::VirtualWorld::TemplateExtension), tree.dump(1) + "\n")) return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || std::string(argv[1]) != "templates") {
-        std::cerr << kUsage;
-        return 2;
-    }
-    return Templates(argv[2], argv[3]);
+    const std::string order = argc == 4 ? argv[1] : "";
+    if (order == "templates") return Templates(argv[2], argv[3]);
+    if (order == "sections") return Sections(argv[2], argv[3]);
+    std::cerr << kUsage;
+    return 2;
 }

@@ -83,6 +83,7 @@
 #include "storyworld/scene/isometric_scene_table.h"
 #include "tables/fid_tables.h"
 #include "tools/story_npc_run.h"
+#include "tools/story_scene_run.h"
 #include "tools/story_tasks_run.h"
 
 namespace fs = std::filesystem;
@@ -94,7 +95,8 @@ constexpr const char* kUsage =
     "       tessily_story [--assets DIR] [--data DIR] walk\n"
     "       tessily_story [--assets DIR] [--data DIR] walk --npc N --to X,Y\n"
     "       tessily_story [--assets DIR] [--data DIR] state --world N [--script FILE]\n"
-    "       tessily_story [--assets DIR] [--data DIR] [--budget N] tasks\n";
+    "       tessily_story [--assets DIR] [--data DIR] [--budget N] tasks\n"
+    "       tessily_story [--assets DIR] [--data DIR] [--frames N] scene --world N\n";
 
 struct Order {
     std::string assets = TESSILY_STORY_ASSETS_DIR;
@@ -108,6 +110,8 @@ struct Order {
     std::string script;  // the state run's frames; default: state_w<N>.json of the content
     bool tasks = false;
     int budget = 0;
+    bool scene = false;
+    int frames = 8;  // the scene run's camera steps
 };
 
 // "X,Y" as two finite numbers; nothing for anything else.
@@ -130,11 +134,12 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--budget" && i + 1 < argc) {
+        if ((a == "--budget" || a == "--frames") && i + 1 < argc) {
             const std::string v = argv[++i];
-            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.budget);
-            if (ec != std::errc() || end != v.data() + v.size() || o.budget < 0) {
-                error = "bad --budget " + v;
+            int& n = a == "--budget" ? o.budget : o.frames;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size() || n < 0) {
+                error = "bad " + a + " " + v;
                 return std::nullopt;
             }
         } else if ((a == "--assets" || a == "--data" || a == "--script") && i + 1 < argc) {
@@ -179,11 +184,11 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
         error = "--npc and --to belong to walk";
         return std::nullopt;
     }
-    if (words.size() == 3 && words[0] == "state" && words[1] == "--world") {
-        o.state = true;
+    if (words.size() == 3 && (words[0] == "state" || words[0] == "scene") && words[1] == "--world") {
+        (words[0] == "state" ? o.state : o.scene) = true;
         words.erase(words.begin());
     } else if (words.size() != 2 || words[0] != "worlds") {
-        error = words.empty() ? "no subcommand" : "expected: worlds N, walk, npc, state --world N or tasks";
+        error = words.empty() ? "no subcommand" : "expected: worlds N, walk, npc, state --world N, scene --world N or tasks";
         return std::nullopt;
     }
     const std::string& n = words[1];
@@ -1154,6 +1159,7 @@ int main(int argc, char** argv) {
     engine::LogConsole::SetEcho(false);
     engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
     if (o->state) return State(*o);
+    if (o->scene) return RunStoryScene(o->assets, o->data, o->world, o->frames);
     if (o->tasks) return Tasks(*o);
     return o->walk ? Walk(*o) : Worlds(*o);
 }

@@ -1,0 +1,232 @@
+#include "storyworld/attachments/playable_render_attachment.h"
+
+#include <functional>
+#include <stdexcept>
+
+#include "engine/game_object.h"
+#include "runtime/logging/debug.h"
+#include "storyworld/sections/atomic_prefab.h"
+
+namespace storyworld {
+
+namespace {
+
+// Every renderer beneath the present parts, inactive ones included.
+std::vector<engine::Renderer*> SliceMaskRenderers(const std::vector<sections::AtomicPrefab*>& parts) {
+    std::vector<engine::Renderer*> out;
+    for (sections::AtomicPrefab* part : parts)
+        if (part != nullptr)
+            for (engine::Renderer* r : part->gameObject()->GetComponentsInChildren<engine::Renderer>(true)) out.push_back(r);
+    return out;
+}
+
+// Spreads a mask property from 0 to SpreadSpeed per sixtieth of a second over the duration.
+std::shared_ptr<engine::Tween> SliceMaskSpread(const std::shared_ptr<engine::Material>& material, const char* property,
+                                               float spreadSpeed, float duration, float* value,
+                                               std::function<void()> done) {
+    *value = 0.0f;
+    material->SetFloat(property, 0.0f);
+    auto tween = engine::Tweening::To<float>(
+        [material, property, value](float v) {
+            *value = v;
+            material->SetFloat(property, v);
+        },
+        0.0f, spreadSpeed * duration * 60.0f, duration);
+    tween->OnComplete(std::move(done));
+    return tween;
+}
+
+}  // namespace
+
+void BlackMaskAnimationAttachment::Awake() {
+    Attachment::Awake();
+    for (engine::Renderer* r : gameObject()->GetComponentsInChildren<engine::Renderer>(false))
+        if (r->gameObject()->activeInHierarchy()) _attachRenderers.push_back(r);
+}
+
+void BlackMaskAnimationAttachment::OnDestroyImp() {
+    for (auto& t : _tweens) t->Kill(false);
+    _tweens.clear();
+}
+
+float BlackMaskAnimationAttachment::GetDuration() const {
+    const auto* p = Param<SectionCfg::BlackMaskAnimationData>();
+    return p == nullptr ? 0.0f : p->Duration();
+}
+
+void BlackMaskAnimationAttachment::Play(ActionType action) {
+    const auto* p = Param<SectionCfg::BlackMaskAnimationData>();
+    const float alpha = p == nullptr ? 0.0f : p->Alpha();
+    switch (action) {
+        case ActionType::Play: Fade(0.0f, alpha); break;
+        case ActionType::Destroy:
+        case ActionType::FadeOut: Fade(DestroyStartAlpha, alpha); break;
+        default: throw std::out_of_range("black mask action " + std::to_string(static_cast<int32_t>(action)));
+    }
+}
+
+void BlackMaskAnimationAttachment::Fade(float start, float end) {
+    _actionFinished = false;
+    const float duration = GetDuration();
+    std::shared_ptr<engine::Tween> colourTween;
+    for (engine::Renderer* r : _attachRenderers) {
+        engine::Material* m = r->material();
+        if (m->HasProperty(sections::AlphaUpdater::AlphaPropertyName)) {
+            m->SetFloat(sections::AlphaUpdater::AlphaPropertyName, start / 255.0f);
+            _tweens.push_back(engine::Tweening::To<float>(
+                [m](float v) { m->SetFloat(sections::AlphaUpdater::AlphaPropertyName, v); }, start / 255.0f, end / 255.0f,
+                duration));
+        } else {
+            engine::Color c = m->GetColor("_Color");
+            c.a = start;
+            m->SetColor("_Color", c);
+            colourTween = engine::Tweening::To<float>(
+                [m](float v) {
+                    engine::Color k = m->GetColor("_Color");
+                    k.a = v;
+                    m->SetColor("_Color", k);
+                },
+                start, end, duration);
+            _tweens.push_back(colourTween);
+        }
+    }
+    if (colourTween)
+        colourTween->OnComplete([this] { OnActionComplete(); });
+    else
+        OnActionComplete();
+}
+
+template <AttachmentType K, class Row>
+void SliceMaskAttachment<K, Row>::SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) {
+    PlayableRenderAttachment<K>::SetupAtomicObject(parts);
+    _maskRenderers = SliceMaskRenderers(parts);
+}
+
+template <AttachmentType K, class Row>
+void SliceMaskAttachment<K, Row>::Play() {
+    const Row* p = this->template Param<Row>();
+    if (!_material || p == nullptr) {
+        this->OnActionComplete();  // nothing to spread
+        return;
+    }
+    this->_actionFinished = false;
+    for (engine::Renderer* r : _maskRenderers) {
+        r->gameObject()->SetActive(true);
+        if (Eligible(*r)) r->SetSharedMaterial(_material);
+    }
+    const char* property = Prepare(*p, *_material);
+    _tween = SliceMaskSpread(_material, property, p->SpreadSpeed(), p->Duration(), &_value, [this] { this->OnActionComplete(); });
+}
+
+template class SliceMaskAttachment<AttachmentType::SliceCircleMaskNoiseAnimation, SectionCfg::SliceCircleMaskNoiseAnimationData>;
+template class SliceMaskAttachment<AttachmentType::SliceSquareMaskNoiseAnimation, SectionCfg::SliceSquareMaskNoiseAnimationData>;
+
+bool SliceCircleMaskNoiseAnimationAttachment::Eligible(const engine::Renderer& r) const {
+    return dynamic_cast<const engine::ParticleSystemRenderer*>(&r) == nullptr &&
+           r.gameObject()->name().find("Eff_") == std::string::npos;
+}
+
+const char* SliceSquareMaskNoiseAnimationAttachment::Prepare(const SectionCfg::SliceSquareMaskNoiseAnimationData& p,
+                                                             engine::Material& material) {
+    const engine::Vector2 dir = tables::SliceSquareMaskDirection(p.RotationAngle());
+    material.SetInt(EdgeDirectionProperty, dir.y > 0.0f ? 1 : 0);
+    return EdgeProperty;
+}
+
+void SequenceAnimationAttachment::SetupAnimationClip(engine::Object* clip, float length) {
+    asset = clip;
+    _clipLength = clip == nullptr ? 0.0f : length;
+}
+
+float SequenceAnimationAttachment::GetDuration() const {
+    const auto* p = Param<SectionCfg::SequenceAnimationData>();
+    return p == nullptr ? 0.0f : p->TotalDuration();
+}
+
+bool SequenceAnimationAttachment::IsFadeOutName(std::string_view name) {
+    return name == "Down Up_Fade Out" || name == "Fade Out" || name == "Left Up_Out" || name == "Right Up_Out";
+}
+
+void SequenceAnimationAttachment::SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) {
+    PlayableRenderAttachment::SetupAtomicObject(parts);
+    const auto* p = Param<SectionCfg::SequenceAnimationData>();
+    const std::string name = p == nullptr || p->AnimationName() == nullptr ? std::string() : p->AnimationName()->str();
+    _anims.assign(parts.size(), nullptr);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        sections::AtomicPrefab* part = parts[i];
+        if (part == nullptr) continue;
+        engine::Transform* pt = part->transform();
+        std::vector<engine::Transform*> children;
+        for (int c = 0; c < pt->childCount(); ++c) children.push_back(pt->GetChild(c));
+        auto* root = engine::GameObject::Create(AnimRootName);
+        root->transform()->SetParent(pt, false);
+        for (engine::Transform* c : children) c->SetParent(root->transform(), false);
+        auto* anim = root->AddComponent<engine::Animation>();
+        anim->playAutomatically = false;
+        anim->AddClip(name, _clipLength);
+        auto* alpha = root->AddComponent<sections::AlphaUpdater>();
+        alpha->Alpha = p == nullptr ? 1.0f : p->Alpha();
+        alpha->Setup(part);
+        _anims[i] = anim;
+    }
+}
+
+void SequenceAnimationAttachment::Play() {
+    const auto* p = Param<SectionCfg::SequenceAnimationData>();
+    const size_t n = p == nullptr || p->Anims() == nullptr ? 0 : p->Anims()->size();
+    if (n == 0) {
+        Debug::LogError("SequenceAnimationAttachment - 参数为空");
+        OnActionComplete();
+        return;
+    }
+    _actionFinished = false;
+    const std::string name = p->AnimationName() == nullptr ? std::string() : p->AnimationName()->str();
+    if (!IsFadeOutName(name))
+        for (engine::Animation* a : _anims)
+            if (a != nullptr) a->gameObject()->SetActive(false);
+    _curPlayIdx = 0;
+    Core::Manager::TimeManager* timers = Core::Manager::TimeManager::Instance();
+    for (size_t i = 0; i < n; ++i) {
+        if (p->Interval() != 0.0f)
+            _timers.push_back(timers->timer(p->Interval() * static_cast<float>(i), [this] { PlayStep(); }));
+        else
+            PlayStep();
+    }
+    _timers.push_back(timers->timer(p->TotalDuration(), [this] { OnActionComplete(); }));
+}
+
+void SequenceAnimationAttachment::PlayStep() {
+    const auto* p = Param<SectionCfg::SequenceAnimationData>();
+    const size_t n = p == nullptr || p->Anims() == nullptr ? 0 : p->Anims()->size();
+    if (n == 0) {
+        Debug::LogError("SequenceAnimationAttachment - 动画或动画列表为空");
+        return;
+    }
+    if (_curPlayIdx < 0 || static_cast<size_t>(_curPlayIdx) >= n) {
+        Debug::LogError("SequenceAnimationAttachment - 越界" + std::to_string(_curPlayIdx));
+        return;
+    }
+    const int32_t a = p->Anims()->Get(static_cast<flatbuffers::uoffset_t>(_curPlayIdx));
+    ++_curPlayIdx;
+    if (a < 0 || static_cast<size_t>(a) >= _anims.size()) {
+        Debug::LogError("SequenceAnimationAttachment - 越界" + std::to_string(a));
+        return;
+    }
+    engine::Animation* anim = _anims[static_cast<size_t>(a)];
+    if (anim == nullptr) return;
+    anim->gameObject()->SetActive(true);
+    const std::string name = p->AnimationName() == nullptr ? std::string() : p->AnimationName()->str();
+    engine::AnimationState* state = anim->GetState(name);
+    if (state == nullptr || !anim->Play(name)) return;
+    if (name == "Fade In" || name == "Fade Out" || name == "XYScale In" || name == "YScale In")
+        state->speed = p->Duration() > 0.0f ? state->length / p->Duration() : 1.0f;
+}
+
+void SequenceAnimationAttachment::OnDestroyImp() {
+    // The timers hold this attachment: they end with it.
+    for (auto& t : _timers)
+        if (t) t->cancel();
+    _timers.clear();
+}
+
+}  // namespace storyworld

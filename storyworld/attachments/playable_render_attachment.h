@@ -1,0 +1,159 @@
+#pragma once
+// The kinds a transition can play: the interface the slice translator and
+// the cut-scenes drive, the least playable base over a kind's parameter row
+// (completion flag, parts, own object), and the black mask fade and the
+// slice mask spread built on it. The remaining kinds keep the base: they
+// report completion when played.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation.h"
+#include "engine/tween.h"
+#include "runtime/core/time_manager.h"
+#include "storyworld/attachments/attachment.h"
+
+namespace storyworld {
+
+enum class ActionType : int32_t { Play = 0, Destroy = 1, FadeOut = 2 };
+
+class IPlayableRenderAttachment {
+public:
+    virtual ~IPlayableRenderAttachment() = default;
+    virtual void Play(ActionType action) = 0;
+    virtual void Play() = 0;
+    virtual bool PlayComplete() const = 0;
+    virtual engine::GameObject* GetObject() const = 0;
+    virtual const void* GetParam() const = 0;
+    virtual void DestroySelf() = 0;
+    virtual float GetDuration() const = 0;
+};
+
+template <AttachmentType K>
+class PlayableRenderAttachment : public KindAttachment<K>, public IPlayableRenderAttachment {
+public:
+    void Play(ActionType) override { Play(); }
+    // The base has nothing to play.
+    void Play() override {}
+    bool PlayComplete() const override { return _actionFinished; }
+    bool IsFinish() const override { return _actionFinished; }
+    engine::GameObject* GetObject() const override { return this->gameObject(); }
+    const void* GetParam() const override { return this->param(); }
+    void DestroySelf() override {
+        if (_destroyed) return;
+        _destroyed = true;
+        _actionFinished = true;
+        this->gameObject()->SetActive(false);
+        engine::Object::Destroy(this->gameObject());
+    }
+    float GetDuration() const override { return 0.5f; }
+    virtual void OnActionComplete() { _actionFinished = true; }
+
+protected:
+    bool _actionFinished = false;
+    bool _destroyed = false;
+};
+
+// Fades the own materials of the renderers beneath it; completes with the
+// last colour fade, or at once when every material fades by strength.
+class BlackMaskAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::BlackMaskAnimation> {
+public:
+    static constexpr float DestroyStartAlpha = 69.0f;
+    void Play(ActionType action) override;
+    void Play() override { Play(ActionType::Play); }
+    float GetDuration() const override;
+
+protected:
+    void Awake() override;
+    // Tweens still running hold this attachment: they end with it.
+    void OnDestroyImp() override;
+
+private:
+    void Fade(float start, float end);
+    std::vector<engine::Renderer*> _attachRenderers;
+    std::vector<std::shared_ptr<engine::Tween>> _tweens;
+};
+
+// The slice masks: the mask renderers of the parts take one shared mask
+// material whose property spreads from 0 to SpreadSpeed per sixtieth of a
+// second over Duration; the end of the spread completes the attachment.
+template <AttachmentType K, class Row>
+class SliceMaskAttachment : public PlayableRenderAttachment<K> {
+public:
+    void Play() override;
+    float GetDuration() const override {
+        const Row* p = this->template Param<Row>();
+        return p == nullptr ? 0.0f : p->Duration();
+    }
+    void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;
+    void SetupMaterial(std::shared_ptr<engine::Material> material) { _material = std::move(material); }
+    float MaskValue() const { return _value; }
+
+protected:
+    void OnDestroyImp() override {
+        if (_tween) _tween->Kill(false);
+    }
+    // Whether a renderer takes the mask material.
+    virtual bool Eligible(const engine::Renderer& r) const = 0;
+    // The start values and the property that spreads.
+    virtual const char* Prepare(const Row& p, engine::Material& material) = 0;
+
+private:
+    std::vector<engine::Renderer*> _maskRenderers;
+    std::shared_ptr<engine::Material> _material;
+    std::shared_ptr<engine::Tween> _tween;
+    float _value = 0.0f;
+};
+
+// The noisy circle: "_Radius" spreads; particle renderers and "Eff_" objects keep their materials.
+class SliceCircleMaskNoiseAnimationAttachment final
+    : public SliceMaskAttachment<AttachmentType::SliceCircleMaskNoiseAnimation, SectionCfg::SliceCircleMaskNoiseAnimationData> {
+public:
+    static constexpr const char* RadiusProperty = "_Radius";
+
+protected:
+    bool Eligible(const engine::Renderer& r) const override;
+    const char* Prepare(const SectionCfg::SliceCircleMaskNoiseAnimationData&, engine::Material&) override { return RadiusProperty; }
+};
+
+// The square: a straight edge across the angle's direction; "_b" spreads
+// and "_b_dir" tells the edge's side.
+class SliceSquareMaskNoiseAnimationAttachment final
+    : public SliceMaskAttachment<AttachmentType::SliceSquareMaskNoiseAnimation, SectionCfg::SliceSquareMaskNoiseAnimationData> {
+public:
+    static constexpr const char* EdgeProperty = "_b";
+    static constexpr const char* EdgeDirectionProperty = "_b_dir";
+
+protected:
+    bool Eligible(const engine::Renderer&) const override { return true; }
+    const char* Prepare(const SectionCfg::SliceSquareMaskNoiseAnimationData& p, engine::Material& material) override;
+};
+
+// Part animations started one after another: each part wrapped in an
+// "AnimRoot" that plays the clip; completion by time (TotalDuration) only.
+class SequenceAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::SequenceAnimation> {
+public:
+    static constexpr const char* AnimRootName = "AnimRoot";
+    // The clip the parts play, with its length in seconds.
+    void SetupAnimationClip(engine::Object* clip, float length);
+    bool HasClip() const { return _clipLength > 0.0f; }
+    void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;
+    void Play() override;
+    float GetDuration() const override;
+    static bool IsFadeOutName(std::string_view name);
+    // The wrapped animation of each part (null for an absent part).
+    const std::vector<engine::Animation*>& PartAnimations() const { return _anims; }
+
+protected:
+    void OnDestroyImp() override;
+
+private:
+    void PlayStep();
+    int32_t _curPlayIdx = 0;
+    std::vector<engine::Animation*> _anims;
+    float _clipLength = 0.0f;
+    std::vector<std::shared_ptr<Core::Manager::ICancel>> _timers;
+};
+
+}  // namespace storyworld

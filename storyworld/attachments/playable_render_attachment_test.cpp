@@ -1,0 +1,191 @@
+// The playable kinds: a black mask whose materials all fade by strength
+// completes at once while its tweens run on, a colour fade completes with
+// its tween, and the noisy circle mask spreads to SpreadSpeed per sixtieth
+// of a second.
+
+#include "storyworld/attachments/playable_render_attachment.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "runtime/core/frame_clock.h"
+#include "runtime/core/time_manager.h"
+#include "storyworld/sections/atomic_prefab.h"
+#include "storyworld/sections/section_info_manager.h"
+#include "tables/story_table_samples.h"
+
+namespace storyworld {
+namespace {
+namespace playable_render_attachment_test {
+
+namespace samples = tables::samples;
+
+class PlayableTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::FrameDriver::Reset(); }
+    void TearDown() override {
+        for (engine::GameObject* go : made) engine::Object::DestroyImmediate(go);
+        engine::FrameDriver::Reset();
+    }
+    engine::GameObject* Object(const std::string& name, int renderers, bool strength) {
+        auto* go = engine::GameObject::Create(name);
+        made.push_back(go);
+        for (int i = 0; i < renderers; ++i) {
+            auto* c = engine::GameObject::Create("r" + std::to_string(i));
+            c->transform()->SetParent(go->transform(), false);
+            auto* r = c->AddComponent<engine::SpriteRenderer>();
+            if (strength) r->material()->SetFloat(sections::AlphaUpdater::AlphaPropertyName, 0.0f);
+        }
+        return go;
+    }
+    std::vector<engine::GameObject*> made;
+};
+
+TEST_F(PlayableTest, ABlackMaskOfStrengthMaterialsCompletesAtOnceAndAColourFadeWithItsTween) {
+    flatbuffers::FlatBufferBuilder fbb;
+    fbb.Finish(SectionCfg::CreateBlackMaskAnimationData(fbb, 1.0f, 255.0f));
+    auto record = SectionInfoManager::CreateSectionInfoData(samples::Section({11, samples::Done(fbb)}));
+    ASSERT_NE(record, nullptr);
+    for (bool strength : {true, false}) {
+        engine::GameObject* go = Object("mask", 2, strength);
+        auto* a = go->AddComponent<BlackMaskAnimationAttachment>();
+        a->SetupParam(nullptr, record->Param());
+        EXPECT_EQ(a->GetDuration(), 1.0f);
+        a->Play(ActionType::Play);
+        EXPECT_EQ(a->PlayComplete(), strength) << strength;
+        for (int i = 0; i < 40; ++i) engine::FrameDriver::RunFrame(0.02f);
+        if (!strength) {
+            EXPECT_FALSE(a->PlayComplete());  // most of the way through the colour fade
+        }
+        for (int i = 0; i < 40; ++i) engine::FrameDriver::RunFrame(0.02f);  // the fades run on to their end
+        EXPECT_TRUE(a->PlayComplete()) << strength;
+        engine::Material* m = go->transform()->GetChild(0)->gameObject()->GetComponent<engine::SpriteRenderer>()->material();
+        if (strength) {
+            EXPECT_NEAR(m->GetFloat(sections::AlphaUpdater::AlphaPropertyName), 1.0f, 1e-4f);
+        } else {
+            EXPECT_NEAR(m->GetColor("_Color").a, 255.0f, 1e-3f);
+        }
+        EXPECT_THROW(a->Play(static_cast<ActionType>(7)), std::out_of_range);
+    }
+}
+
+TEST_F(PlayableTest, TheNoisyCircleMaskEndsAtSixtySpreadsPerSecond) {
+    flatbuffers::FlatBufferBuilder fbb;
+    const std::vector<float> start = {0.5f, 0.5f};
+    fbb.Finish(SectionCfg::CreateSliceCircleMaskNoiseAnimationDataDirect(fbb, 0.5f, 2.0f, &start, true, "Mat/Mask"));
+    auto record = SectionInfoManager::CreateSectionInfoData(samples::Section({9, samples::Done(fbb)}));
+    ASSERT_NE(record, nullptr);
+    engine::GameObject* go = Object("circle", 0, false);
+    auto* a = go->AddComponent<SliceCircleMaskNoiseAnimationAttachment>();
+    a->SetupParam(nullptr, record->Param());
+    a->Play();
+    EXPECT_TRUE(a->PlayComplete());  // without its material it has nothing to spread
+
+    auto* part = Object("part", 2, false)->AddComponent<sections::AtomicPrefab>();
+    a->SetupAtomicObject({part});
+    auto mask = std::make_shared<engine::Material>("mask");
+    a->SetupMaterial(mask);
+    a->Play();
+    EXPECT_FALSE(a->PlayComplete());
+    for (int i = 0; i < 200 && !a->PlayComplete(); ++i) engine::FrameDriver::RunFrame(0.02f);
+    ASSERT_TRUE(a->PlayComplete());
+    EXPECT_NEAR(a->MaskValue(), 60.0f, 1e-3f);
+    EXPECT_NEAR(mask->GetFloat(SliceCircleMaskNoiseAnimationAttachment::RadiusProperty), 60.0f, 1e-3f);
+    EXPECT_EQ(part->transform()->GetChild(0)->gameObject()->GetComponent<engine::SpriteRenderer>()->sharedMaterial(), mask);
+}
+
+TEST_F(PlayableTest, TheSquareMaskEdgeSideFollowsItsAngle) {
+    const std::pair<float, int> cases[] = {{90.0f, 0}, {180.0f, 1}};
+    for (const auto& [angle, side] : cases) {
+        flatbuffers::FlatBufferBuilder fbb;
+        const std::vector<float> start = {0, 0};
+        fbb.Finish(SectionCfg::CreateSliceSquareMaskNoiseAnimationDataDirect(fbb, 0.5f, 2.0f, &start, 0.0f, false, angle, "M"));
+        auto record = SectionInfoManager::CreateSectionInfoData(samples::Section({10, samples::Done(fbb)}));
+        ASSERT_NE(record, nullptr);
+        auto* a = Object("square", 0, false)->AddComponent<SliceSquareMaskNoiseAnimationAttachment>();
+        a->SetupParam(nullptr, record->Param());
+        a->SetupAtomicObject({Object("part", 1, false)->AddComponent<sections::AtomicPrefab>()});
+        auto mask = std::make_shared<engine::Material>("mask");
+        a->SetupMaterial(mask);
+        a->Play();
+        EXPECT_EQ(mask->GetInt(SliceSquareMaskNoiseAnimationAttachment::EdgeDirectionProperty), side) << angle;
+        for (int i = 0; i < 200 && !a->PlayComplete(); ++i) engine::FrameDriver::RunFrame(0.02f);
+        EXPECT_NEAR(mask->GetFloat(SliceSquareMaskNoiseAnimationAttachment::EdgeProperty), 60.0f, 1e-3f) << angle;
+    }
+}
+
+class SequenceTest : public PlayableTest {
+protected:
+    SequenceTest() : scope(clock) {}
+    // Frames of at most 0.1 s (the clock caps a frame's delta).
+    void Step(float seconds) {
+        do {
+            const float dt = seconds < 0.1f ? seconds : 0.1f;
+            clock.Advance(dt);
+            Core::Manager::TimeManager::Instance()->Update();
+            seconds -= dt;
+        } while (seconds > 1e-4f);
+    }
+    // Three parts played in the order 2, 0, 1.
+    SequenceAnimationAttachment* Make(const char* animation, float interval, float duration) {
+        flatbuffers::FlatBufferBuilder fbb;
+        const std::vector<int32_t> anims = {2, 0, 1};
+        fbb.Finish(SectionCfg::CreateSequenceAnimationDataDirect(fbb, 0, interval, duration, animation, 0.0f, 3.0f, &anims, 1.0f));
+        records.push_back(SectionInfoManager::CreateSectionInfoData(samples::Section({12, samples::Done(fbb)})));
+        engine::GameObject* go = Object("seq", 0, false);
+        auto* a = go->AddComponent<SequenceAnimationAttachment>();
+        a->SetupParam(nullptr, records.back()->Param());
+        a->SetupAnimationClip(go, 1.0f);
+        std::vector<sections::AtomicPrefab*> parts;
+        for (int i = 0; i < 3; ++i) parts.push_back(Object("part", 1, false)->AddComponent<sections::AtomicPrefab>());
+        a->SetupAtomicObject(parts);
+        return a;
+    }
+    Global::ManualFrameClock clock;
+    Global::ScopedFrameClock scope;
+    std::vector<std::unique_ptr<SectionInfoData>> records;
+};
+
+TEST_F(SequenceTest, IntervalZeroPlaysEveryPartAtOnceYetWaitsTheTotalDuration) {
+    SequenceAnimationAttachment* a = Make("Fade In", 0.0f, 0.5f);
+    ASSERT_EQ(a->PartAnimations().size(), 3u);
+    EXPECT_EQ(a->PartAnimations()[0]->gameObject()->name(), SequenceAnimationAttachment::AnimRootName);
+    a->Play();
+    for (engine::Animation* anim : a->PartAnimations()) {
+        EXPECT_TRUE(anim->gameObject()->activeSelf());
+        EXPECT_TRUE(anim->isPlaying());
+        EXPECT_FLOAT_EQ(anim->GetState("Fade In")->speed, 2.0f);  // a 1 s clip over 0.5 s
+    }
+    Step(2.9f);
+    EXPECT_FALSE(a->PlayComplete());
+    Step(0.2f);
+    EXPECT_TRUE(a->PlayComplete());
+}
+
+TEST_F(SequenceTest, FadeOutPlaysAtHalfSpeedOverTwoSecondsAndKeepsThePartsShown) {
+    SequenceAnimationAttachment* a = Make("Fade Out", 1.0f, 2.0f);
+    a->Play();
+    // Fade-out names do not hide the parts first; the first step runs at once.
+    EXPECT_TRUE(a->PartAnimations()[0]->gameObject()->activeSelf());
+    Step(0.0f);
+    EXPECT_TRUE(a->PartAnimations()[2]->isPlaying());
+    EXPECT_FALSE(a->PartAnimations()[0]->isPlaying());
+    EXPECT_FLOAT_EQ(a->PartAnimations()[2]->GetState("Fade Out")->speed, 0.5f);
+    Step(1.0f);
+    EXPECT_TRUE(a->PartAnimations()[0]->isPlaying());
+    // A name outside the scale names keeps the clip's speed but hides the parts first.
+    SequenceAnimationAttachment* b = Make("Left Up_Out", 1.0f, 2.0f);
+    b->Play();
+    Step(0.0f);
+    EXPECT_FLOAT_EQ(b->PartAnimations()[2]->GetState("Left Up_Out")->speed, 1.0f);
+    EXPECT_TRUE(b->PartAnimations()[0]->gameObject()->activeSelf());  // not hidden: a fade-out name
+    SequenceAnimationAttachment* c = Make("Pop", 1.0f, 2.0f);
+    c->Play();
+    Step(0.0f);
+    EXPECT_FALSE(c->PartAnimations()[0]->gameObject()->activeSelf());  // hidden until its step
+}
+
+}  // namespace playable_render_attachment_test
+}  // namespace
+}  // namespace storyworld

@@ -1,0 +1,65 @@
+#include "storyworld/loading/task_auto_slicing.h"
+
+#include "engine/time.h"
+#include "runtime/core/co_scheduler.h"
+
+namespace storyworld {
+
+int TaskAutoSlicing::Frame() const { return _frameSource ? _frameSource() : engine::Time::frameCount(); }
+
+void TaskAutoSlicing::Begin(float autoSliceTimestep) {
+    _autoSliceTimestep = autoSliceTimestep;
+    if (!_stopwatch) _stopwatch = _makeStopwatch ? _makeStopwatch() : std::make_unique<SteadySliceStopwatch>();
+    _stopwatch->Restart();
+    _frame = Frame();
+    _cost = 0.0;
+    if (_autoSliceTimestep <= 0.0f) _stopwatch->Stop();
+}
+
+bool TaskAutoSlicing::Measure() {
+    _stopwatch->Stop();
+    _cost += _stopwatch->ElapsedMilliseconds();
+    if (Frame() != _frame) {
+        _cost = 0.0;
+        return false;
+    }
+    return _cost >= static_cast<double>(_autoSliceTimestep);
+}
+
+void TaskAutoSlicing::Restart() {
+    _frame = Frame();
+    _stopwatch->Restart();
+}
+
+bool TaskAutoSlicing::Checkpoint() {
+    if (_autoSliceTimestep <= 0.0f || !_stopwatch) return false;
+    if (Measure()) return true;
+    Restart();
+    return false;
+}
+
+Framework::Tasks::Task<void> TaskAutoSlicing::YieldFrame() {
+    ++_yields;
+    if (_yield) {
+        auto wait = _yield();
+        co_await wait;
+    } else {
+        co_await Framework::Tasks::CoScheduler::YieldTask();
+    }
+    _cost = 0.0;
+    if (_stopwatch) Restart();
+}
+
+Framework::Tasks::Task<void> TaskAutoSlicing::Slicing() {
+    if (!Checkpoint()) co_return;
+    auto wait = YieldFrame();
+    co_await wait;
+}
+
+Framework::Tasks::Task<void> TaskAutoSlicing::AutoSlicing(TaskAutoSlicing* taskAutoSlicing) {
+    if (taskAutoSlicing == nullptr || !taskAutoSlicing->Checkpoint()) co_return;
+    auto wait = taskAutoSlicing->YieldFrame();
+    co_await wait;
+}
+
+}  // namespace storyworld

@@ -1,0 +1,134 @@
+#pragma once
+// The shown part of one loaded story world: one style attachment per node,
+// node-state attachments where a node has one and one area-state attachment
+// per area, brought in by the patch loader (state changes) and the stream
+// area loader (a freshly entered world). Transitions between an old and a
+// new attachment are immediate here. Main thread.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "storyworld/attachments/attachment.h"
+#include "storyworld/loading/scene_data_response.h"
+#include "storyworld/loading/scene_patch_loader.h"
+#include "storyworld/scene/scene_load_steam_watch.h"
+#include "storyworld/scene/section_asset_getter.h"
+#include "storyworld/sections/section_info_manager.h"
+
+namespace storyworld {
+
+class IsometricRenderGridManager;
+
+class IsometricScene final : public ILoaderScene, public ISceneLoadingTrigger, public ISceneDataTrigger {
+public:
+    // A render grid given is subscribed to the patch loads (the callbacks
+    // below) and frees its released slots through the scene.
+    IsometricScene(IsometricSceneTable& table, IsometricSceneData& data, SectionInfoManager& sections,
+                   IsometricRenderGridManager* renderGrid);
+    ~IsometricScene() override;
+    IsometricScene(const IsometricScene&) = delete;
+    IsometricScene& operator=(const IsometricScene&) = delete;
+
+    std::function<void(int32_t)> OnStartPatchLoadAsset;
+    std::function<void(int32_t)> OnEndPatchLoadAsset;
+    std::function<void(int32_t)> OnStartStreamLoadAsset;
+    std::function<void(bool)> OnEndStreamLoadAsset;
+    std::function<Framework::Tasks::Task<void>(int32_t, Cancellation*)> OnPatchReleaseAsset;
+    // Whether the render grid streams an area's furniture (none by default).
+    std::function<bool(int32_t areaId)> RenderGridOwnsArea;
+
+    void Update();
+    void Dispose();
+    void UseDefaultPriorityLoadingArea() { _streamAreaLoader->UseDefaultPriorityLoadingArea(); }
+
+    // ISceneDataTrigger
+    void OnSceneDataChanged(int32_t version) override;
+    // ISceneLoadingTrigger
+    void OnLoadingStart(SceneLoaderBase* loader) override;
+    void OnLoadingPreEnd(SceneLoaderBase* loader) override;
+    void OnLoadingEnd(SceneLoaderBase* loader) override;
+    Framework::Tasks::Task<void> OnReleaseAsset(SceneLoaderBase* loader, Cancellation* cancellation) override;
+
+    // ILoaderScene
+    int32_t AreaCount() const override;
+    int32_t WorldId() const override;
+    Int2Range AreaRange(int32_t areaId) const override { return _data->Item(areaId); }
+    int64_t GetAreaState(int32_t areaId) const override { return _data->GetAreaState(areaId); }
+    bool HasAreaTable(int32_t areaId) const override;
+    std::optional<std::string> SectionLocation(int32_t areaId, int64_t fid) const override;
+    void MarkFurnitureLoading(int64_t fid) override;
+    SceneDataResponse* DataResponse() override { return _sceneDataResponse.get(); }
+    float AttachmentFadeTime() const override { return _fadeTime; }
+    float SliceBudgetMs() override;
+    const IStreamLoaderPerformance* StreamPerformance() override { return nullptr; }
+    bool IsAreaLoadingState(int32_t areaId) const override;
+    void CollectAreaLocation(int32_t areaId, SceneLoaderBase* loader) override;
+    void CollectAreaClick(int32_t areaId, SceneLoaderBase* loader) override;
+    void CollectLocation(int64_t fid, SceneLoaderBase* loader) override;
+    void SettingAreaStateAttachment(int32_t areaId, int64_t id, SceneLoaderBase* loader) override;
+    void UnLockArea(int32_t, int64_t) override {}
+    void SettingClickArea(int32_t) override {}
+    void SettingArea(int32_t areaId, SceneLoaderBase* loader, float fadeTime) override;
+    void SettingNavigationMap(int32_t, int32_t, int64_t) override {}
+    Framework::Tasks::Task<void> SettingFnAttachmentAsync(int64_t id, int32_t attachmentIndex, SceneLoaderBase* loader,
+                                                          float fadeTime, TaskAutoSlicing* taskAutoSlicing,
+                                                          Cancellation* cancellation) override;
+    void SettingFnStateAttachment(int64_t id, int32_t attachmentIndex, SceneLoaderBase* loader) override;
+    void OnSettingFnAttachment(int32_t, int64_t, int32_t) override {}
+    void StartBindCamera() override {}
+    std::vector<int64_t> GetBindCameraFids() override { return {}; }
+    void EndBindCamera() override {}
+    void InitNavigationMap() override {}
+
+    bool IsLoading() const { return _patchLoader->IsLoading(); }
+    LoadingState PatchState() const { return _patchLoader->loadingState(); }
+    LoadingState StreamState() const { return _streamAreaLoader->loadingState(); }
+    ScenePatchLoader& PatchLoader() { return *_patchLoader; }
+    SceneStreamAreaLoader& StreamAreaLoader() { return *_streamAreaLoader; }
+    Attachment* GetFssAttachment(int32_t index) const;
+    Attachment* GetFssAttachmentById(int64_t fId) const;
+    void ReleaseFssAttachmentByIndex(int32_t index);
+    Attachment* GetStateAttachment(int32_t index) const;
+    Attachment* GetAreaStateAttachment(int32_t areaId) const;
+    AssetBundleMgr::AssetRequestPackSet& RequestPackSet() { return _assetRequestPackSet; }
+    int32_t PatchVersion() const { return _curPatchVersion; }
+    // Live attachments by kind (style, node state and area state together).
+    std::map<int32_t, int32_t> AttachmentsByKind() const;
+    void SetAttachmentFadeTime(float seconds) { _fadeTime = seconds; }
+
+private:
+    // The render grid hears of patch loads and frees slots through the scene.
+    void SubscribeRenderGrid();
+    // The object of a recorded section, or null (every use given back).
+    Attachment* Instantiate(int64_t id, SceneLoaderBase* loader, const char* what, Cancellation* cancellation);
+    void MarkRenderState(int64_t fid, int32_t state);
+    void DestroyAttachment(Attachment*& a);
+    void NotifyGuarded(const std::function<void()>& call);
+
+    IsometricSceneTable* _table;
+    IsometricSceneData* _data;
+    SectionInfoManager* _sections;
+    IsometricRenderGridManager* _renderGrid;
+    AssetBundleMgr::AssetRequestPackSet _assetRequestPackSet;
+    std::unique_ptr<SceneDataResponse> _sceneDataResponse;
+    std::unique_ptr<ScenePatchLoader> _patchLoader;
+    std::unique_ptr<SceneStreamAreaLoader> _streamAreaLoader;
+    std::vector<engine::ObjectRef<Attachment>> _attachments;
+    std::map<int32_t, engine::ObjectRef<Attachment>> _fStateAttachments;
+    std::vector<engine::ObjectRef<Attachment>> _areaStateAttachments;
+    std::vector<int32_t> _areaLoadedStates;
+    int32_t _curPatchVersion = -1;
+    float _fadeTime = 0.3f;
+    SectionAssetGetter _sectionAssetGetter;
+    SceneLoadSteamWatch _sceneLoadSteamWatch;
+    engine::GameObject* _root = nullptr;
+    bool _disposed = false;
+};
+
+}  // namespace storyworld

@@ -1,0 +1,48 @@
+#pragma once
+// Test support: a small world 2 over real tables: area 1 with two nodes
+// (style 1, states 0 and 1 listed), area 2 with one node (style 1).
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/testing/config_tables.h"
+#include "storyworld/testing/scene_tables.h"
+#include "storyworld/testing/task_area_tables.h"
+
+namespace storyworld::testing {
+
+inline int64_t StyleFid(int32_t area, int32_t fn, int32_t style) {
+    return IsometricSceneUtility::CreateFid(2, area, 1, fn, style, 0);
+}
+inline int64_t StateFid(int32_t area, int32_t fn, int32_t state) {
+    return IsometricSceneUtility::CreateFid(2, area, 2, fn, 1, state);
+}
+
+struct SmallWorld2Tables {
+    void Build() {
+        PutTable(folder, "AreaConfigTable", "Area/World2.bin",
+                 R"({"AreaID": 10201, "FurnitureLocation": "FIDConfig/W02A01"},
+                     {"AreaID": 10202, "FurnitureLocation": "FIDConfig/W02A02"})");
+        std::vector<int64_t> a1, a2;
+        for (int32_t n = 0; n < 2; ++n)
+            for (int64_t f : {StyleFid(1, n, 1), StateFid(1, n, 0), StateFid(1, n, 1)}) a1.push_back(f);
+        a2.push_back(StyleFid(2, 0, 1));
+        PutArea(folder, "FIDConfig/W02A01", 2, 1, 2, a1);
+        PutArea(folder, "FIDConfig/W02A02", 2, 2, 1, a2);
+        table = std::make_unique<IsometricSceneTable>(2, 0, false, nullptr, folder.manager, "Area/World2");
+        ASSERT_TRUE(LoadBatch({table.get()}));
+        data = std::make_unique<IsometricSceneData>(*table, nullptr, nullptr);
+    }
+    tables::testing::TableFolder folder;
+    std::unique_ptr<IsometricSceneTable> table;
+    std::unique_ptr<IsometricSceneData> data;
+};
+
+class SmallWorld2 : public ::testing::Test, public SmallWorld2Tables {
+protected:
+    void SetUp() override { Build(); }
+};
+
+}  // namespace storyworld::testing

@@ -1,0 +1,264 @@
+#include "tools/story_scene_run.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+
+#include "content/requests/asset_request_pack.h"
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "data/tables/table_asset_loader.h"
+#include "engine/application.h"
+#include "engine/asset_package.h"
+#include "engine/camera.h"
+#include "engine/component_registry.h"
+#include "engine/data_folder_lock.h"
+#include "engine/file_reader.h"
+#include "engine/frame_driver.h"
+#include "engine/renderer.h"
+#include "engine/testing/package_writer.h"
+#include "runtime/core/task.h"
+#include "storyworld/render_grid/isometric_render_grid_manager.h"
+#include "storyworld/scene/isometric_scene.h"
+#include "storyworld/scene/isometric_scene_table.h"
+#include "storyworld/tasks/i_scene_table_batch_loading.h"
+#include "tables/table_registry.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr int kSceneRunSettleFrames = 600;
+constexpr float kSceneRunFrameSeconds = 0.016f;
+
+const char* SceneRunKindName(int32_t type) {
+    static const char* const names[] = {"NormalRenderAttachment", "StaticAreaRenderAttachment", "SpineRenderAttachment",
+                                        "ShaderAnimationRenderAttachment", "EffectRenderAttachment",
+                                        "SequenceSpineAnimationAttachment", "SingleSpineAnimationAttachment",
+                                        "SingleSpineAnimtorAttachment", "SliceCircleMaskAnimationAttachment",
+                                        "SliceCircleMaskNoiseAnimationAttachment", "SliceSquareMaskNoiseAnimationAttachment",
+                                        "BlackMaskAnimationAttachment", "SequenceAnimationAttachment", "EmptyTypeAttachment"};
+    return type >= 0 && type <= 13 ? names[type] : "";
+}
+
+// The ready-made template of every section of the built packs: its kind's
+// attachment over copies of its atomic parts' trees.
+bool SceneRunTemplates(const fs::path& sections, storyworld::SectionInfoManager& manager,
+                       std::vector<std::pair<std::string, json>>& out, std::string& error) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(sections, ec)) {
+        if (e.path().extension() != ".bytes") continue;
+        std::vector<uint8_t> bytes;
+        if (!engine::FileReader::ReadAll(e.path().string(), bytes) ||
+            !tables::VerifyTableRoot<SectionCfg::SectionInfoPack>(bytes.data(), bytes.size()))
+            return error = e.path().string() + ": not a section pack", false;
+        const auto* pack = flatbuffers::GetRoot<SectionCfg::SectionInfoPack>(bytes.data());
+        for (const auto* name : *pack->Names()) {
+            const std::string key = name->str();
+            storyworld::SectionInfoData* record = manager.GetAndLoadSectionInfo(key);
+            if (record == nullptr) return error = "section " + key + " does not read", false;
+            json tree = {{"name", key.substr(0, key.size() - 6)}, {"children", json::array()}};
+            json parts = json::array();
+            for (size_t i = 0; i < record->AtomicPrefabPaths().size(); ++i) {
+                const std::string& part = record->AtomicPrefabPaths()[i];
+                std::string text;
+                if (record->AssetTypes()[i] != storyworld::SectionAssetKind::GameObject || part.empty()) continue;
+                if (!engine::FileReader::ReadAll((sections / (part + ".prefab")).string(), text))
+                    return error = "no template for part " + part, false;
+                json child = json::parse(text, nullptr, false);
+                if (child.is_discarded()) return error = part + ".prefab: not a template", false;
+                child["name"] = part;
+                // Field paths of the part start at the section's root now.
+                if (child.contains("fields"))
+                    for (auto& [kind, fields] : child["fields"].items())
+                        for (auto& [field, value] : fields.items()) {
+                            if (value.is_string()) value = part + (value.get<std::string>().empty() ? "" : "/" + value.get<std::string>());
+                            if (value.is_array())
+                                for (auto& v : value)
+                                    if (v.is_string()) v = part + (v.get<std::string>().empty() ? "" : "/" + v.get<std::string>());
+                        }
+                tree["children"].push_back(child);
+                parts.push_back(part);
+            }
+            const char* kind = SceneRunKindName(static_cast<int32_t>(record->Type()));
+            tree["components"] = {kind};
+            tree["fields"] = {{kind, {{"atomicPrefabs", parts}}}};
+            out.emplace_back(record->SectionPrefabPath(), std::move(tree));
+        }
+    }
+    if (ec) return error = "cannot list " + sections.string(), false;
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return !out.empty() || (error = "no section packs in " + sections.string(), false);
+}
+
+
+}  // namespace
+
+int RunStoryScene(const std::string& assets, const std::string& dataDir, int world, int steps) {
+    const fs::path sections = fs::path(assets) / "sections";
+    std::error_code ec;
+    if (!fs::is_directory(sections, ec)) {
+        std::cerr << "tessily_story: no section packs under " << assets << "\n";
+        return 1;
+    }
+    fs::path data = dataDir;
+    const bool scratch = data.empty();
+    if (scratch) data = fs::temp_directory_path() / ("tessily_story_scene_" + std::to_string(::getpid()));
+    struct Cleanup {
+        fs::path path;
+        bool on;
+        ~Cleanup() {
+            std::error_code e;
+            if (on) fs::remove_all(path, e);
+        }
+    } cleanup{data, scratch};
+    engine::DataFolderLock lock(data.string());
+    if (!lock.ok()) {
+        std::cerr << "tessily_story: " << lock.error() << "\n";
+        return 1;
+    }
+    engine::Application::SetDataRoot(data.string());
+    Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+    storyworld::sections::RegisterSectionComponentKinds();
+    storyworld::RegisterAttachmentKinds();
+    engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
+
+    // Tables of the world.
+    config::FlatbufferObjManager tables;
+    tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
+    tables.SetApplicationDataPath(data.string());
+    char location[32];
+    std::snprintf(location, sizeof location, "AreaConfig/AreaConfig_W%02d", world);
+    storyworld::IsometricSceneTable table(world, 0, false, nullptr, tables, location);
+    table.PrepareTable().get();
+    storyworld::BatchTableList list;
+    table.CollectTablePaths(list);
+    table.ProcessTable(list);
+    table.TableReadyAndClearTmp();
+    if (!table.Initialized()) {
+        std::cerr << "tessily_story: world " << world << ": cannot load " << location << ".bin\n";
+        return 1;
+    }
+
+    // The section packs by their asset paths, and the section templates packaged.
+    auto packLoader = std::make_shared<config::FolderTableAssetLoader>(sections);
+    std::unordered_map<std::string, std::string> packKeys;
+    for (const auto& e : fs::directory_iterator(sections, ec))
+        if (e.path().extension() == ".bytes")
+            packKeys[std::string(tables::SectionPacks::kPackFolder) + e.path().filename().string()] = e.path().filename().string();
+    packLoader->SetKeyTable(packKeys);
+    storyworld::SectionInfoManager manager(packLoader);
+    std::vector<std::pair<std::string, json>> templates;
+    std::string error;
+    if (!SceneRunTemplates(sections, manager, templates, error)) {
+        std::cerr << "tessily_story: " << error << "\n";
+        return 1;
+    }
+    engine::testing::PackageWriter package;
+    package.AddTemplates("story_sections", templates).Version("1.0.0");
+    package.Write((data / "story_package").string());
+    fs::create_directories(data / "story_download", ec);
+    if (!engine::AssetPackage::Initialize((data / "story_package").string(), (data / "story_download").string())) {
+        std::cerr << "tessily_story: " << engine::AssetPackage::lastError() << "\n";
+        return 1;
+    }
+    storyworld::SectionInfoSource source(&manager);
+    AssetBundleMgr::AssetRequestPack::SetSectionInfoSource(&source);
+
+    int status = 0;
+    {
+        storyworld::IsometricSceneData state(table, nullptr, nullptr);
+        state.InitSceneFnState();
+        storyworld::IsometricRenderGridManager* grid = state.OwnRenderGridManager();
+        auto* camGo = engine::GameObject::Create("HomeCamera");
+        auto* cam = camGo->AddComponent<engine::Camera>();
+        cam->orthographicSize = 2.0f;
+        cam->targetWidth = 300;
+        cam->targetHeight = 200;
+        grid->BindCamera(cam);
+        storyworld::IsometricScene scene(table, state, manager, grid);
+        // Slots the render grid let go of during a step.
+        std::vector<int32_t> released;
+        auto releaseSlot = grid->ReleaseSlot;
+        grid->ReleaseSlot = [&](int32_t slot) {
+            released.push_back(slot);
+            if (releaseSlot) releaseSlot(slot);
+        };
+
+        auto settle = [&]() {
+            for (int i = 0; i < kSceneRunSettleFrames; ++i) {
+                state.Update();
+                scene.Update();
+                engine::FrameDriver::RunFrame(kSceneRunFrameSeconds);
+                Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                if (scene.PatchState() == storyworld::LoadingState::Finish &&
+                    scene.StreamState() == storyworld::LoadingState::Finish && i > 0)
+                    return true;
+            }
+            return false;
+        };
+        auto line = [&](const std::string& step, int index) {
+            ordered_json j;
+            j["step"] = step;
+            j["index"] = index;
+            j["patch"] = storyworld::LoadingStateName(scene.PatchState());
+            j["stream"] = storyworld::LoadingStateName(scene.StreamState());
+            j["version"] = scene.PatchVersion();
+            j["budgetMs"] = scene.SliceBudgetMs();
+            int32_t placed = 0;
+            ordered_json kinds = ordered_json::object();
+            for (const auto& [kind, n] : scene.AttachmentsByKind()) {
+                kinds[SceneRunKindName(kind)] = n;
+                placed += n;
+            }
+            j["placed"] = placed;
+            j["attachments"] = kinds;
+            j["released"] = released;
+            released.clear();
+            std::cout << j.dump() << "\n";
+        };
+
+        scene.UseDefaultPriorityLoadingArea();
+        if (!settle()) status = 1;
+        line("stream", 0);
+        for (int s = 1; s <= steps && status == 0; ++s) {
+            const engine::Vector3 target{0.5f * static_cast<float>(s % 8), 0.25f * static_cast<float>(s % 5), -10};
+            camGo->transform()->SetPosition(target);
+            grid->OnMoveStart(storyworld::CameraMoveEndType::MoveCameraEnd, target);
+            grid->OnMoveEnd(storyworld::CameraMoveEndType::MoveCameraEnd);
+            if (!settle()) status = 1;
+            line("camera", s);
+        }
+        // One style patch: node 0 of the first area takes another listed style.
+        if (status == 0) {
+            const int32_t area = 1;
+            const storyworld::Int2Range range = state.Item(area);
+            const int64_t before = state.GetFnProperty(range.x, storyworld::FnPropertyType::Style);
+            const storyworld::IsometricAreaTable* at = table.Item(area);
+            int64_t next = 0;
+            for (int32_t style = 1; style < 10 && next == 0; ++style) {
+                const int64_t fid = storyworld::IsometricSceneUtility::CreateFid(world, area, 1, 0, style, 0);
+                if (fid != before && at != nullptr && at->Item(fid) >= 0) next = fid;
+            }
+            state.ChangeFnProperty({area, 0, storyworld::FnPropertyType::Style, next, 0}, false, false);
+            if (!settle()) status = 1;
+            line("patch", 0);
+            storyworld::Attachment* a = scene.GetFssAttachment(range.x);
+            ordered_json j;
+            j["replaced"] = {{"slot", range.x}, {"from", before}, {"to", next}, {"shown", a == nullptr ? 0 : a->Fid}};
+            std::cout << j.dump() << "\n";
+        }
+        if (status != 0) std::cerr << "tessily_story: the scene's loaders did not settle\n";
+        scene.Dispose();
+        engine::Object::DestroyImmediate(camGo);
+    }
+    AssetBundleMgr::AssetRequestPack::SetSectionInfoSource(nullptr);
+    engine::AssetPackage::Shutdown();
+    return status;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// `tessily_story scene`: a world's scene over its tables, its built section
+// packs and their templates packaged at start, streamed in once and then
+// following a scripted camera path and one style patch; one JSON line per
+// step, each step run until both loaders are idle.
+
+#include <string>
+
+// 0 when every step settled; the reason on stderr otherwise (1).
+int RunStoryScene(const std::string& assets, const std::string& data, int world, int steps);

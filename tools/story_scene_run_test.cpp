@@ -1,0 +1,56 @@
+// `tessily_story scene` over the built sample world 2: one JSON line per
+// step, the same lines on a second run, the style patch shown at its slot,
+// and bad orders refused with exit status 2.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+#include "tools/tools_test_support.h"
+
+namespace {
+namespace story_scene_run_test {
+
+using tools_test::RunProgram;
+
+std::vector<nlohmann::json> SceneLines(const std::string& out) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+    return lines;
+}
+
+TEST(StorySceneRun, StreamsThenFollowsTheCameraAndOnePatchTheSameOnEveryRun) {
+    tools_test::ScratchFolder scratch;
+    const std::vector<std::string> order = {"--assets", TESSILY_STORY_ASSETS_DIR, "--frames", "4", "scene", "--world", "2"};
+    const tools_test::Run first = RunProgram(TESSILY_STORY_PATH, order, scratch.path());
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::vector<nlohmann::json> lines = SceneLines(first.out);
+    ASSERT_EQ(lines.size(), 7u);  // the stream pass, four camera steps, the patch and what it replaced
+    EXPECT_EQ(lines.front()["step"], "stream");
+    EXPECT_GT(lines.front()["placed"].get<int>(), 0);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["patch"], "Finish") << i;
+        EXPECT_EQ(lines[i]["stream"], "Finish") << i;
+    }
+    EXPECT_EQ(lines[5]["step"], "patch");
+    const nlohmann::json& replaced = lines.back()["replaced"];
+    EXPECT_NE(replaced["from"], replaced["to"]);
+    EXPECT_EQ(replaced["shown"], replaced["to"]);
+
+    const tools_test::Run second = RunProgram(TESSILY_STORY_PATH, order, scratch.path());
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, first.out);
+}
+
+TEST(StorySceneRun, BadOrdersExitWithTwo) {
+    tools_test::ScratchFolder scratch;
+    const std::vector<std::vector<std::string>> orders = {
+        {"scene"}, {"scene", "--world"}, {"scene", "--world", "x"}, {"--frames", "-1", "scene", "--world", "2"},
+        {"--frames", "many", "scene", "--world", "2"}, {"scene", "--world", "2", "extra"}};
+    for (const auto& o : orders) EXPECT_EQ(RunProgram(TESSILY_STORY_PATH, o, scratch.path()).status, 2) << o.size();
+}
+
+}  // namespace story_scene_run_test
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// Section packs of the story world written from a JSON description, in the
+// stored SectionInfoPack form: one pack per area and kind, each section's
+// record with the attachment record its type takes nested in its bytes.
+//
+//   {"packs": [{"file": "AreaSection_02_01_S.bytes",
+//               "sections": [{"key": "W0201_n000_s00100_section.bytes",
+//                             "AttachmentType": 6, "SortingLayer": 3, "ModuleName": "W0201",
+//                             "NeedRemoveChildGos": 1, "AtomicPrefabs": ["Sofa"],
+//                             "PrefabInfos": [{"Position": [0,0,0], "Rotation": [0,0,0], "Scale": [0,0,1],
+//                                              "PathIndex": 0, "AtomicType": 0, "SortingOrders": [10]}],
+//                             "record": {"AnimationName": "idle", "EffectDuration": 0.5, "SpineDuration": 1}}]}]}
+//
+// Records are taken for types 6 (skeletal), 9 (fade-in mask), 11 (black
+// mask) and 12 (sequence); other types carry none.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace story_tools {
+
+struct WrittenSectionPack {
+    std::string file;
+    std::vector<uint8_t> bytes;
+    size_t sections = 0;
+};
+
+// The packs of a description, each verified as it is read back; nothing,
+// with the first fault, for a description that does not read.
+std::optional<std::vector<WrittenSectionPack>> BuildSectionPacks(const nlohmann::json& description, std::string& error);
+
+}  // namespace story_tools

@@ -1,0 +1,110 @@
+// World 2's section packs as the build writes them: every record verified
+// and read through the section manager, the kinds and durations they carry,
+// and descriptions the writer refuses; the tool's exit statuses.
+
+#include "tools/story_section_pack_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "engine/file_reader.h"
+#include "storyworld/sections/section_info_manager.h"
+#include "tools/tools_test_support.h"
+
+namespace {
+namespace story_section_pack_writer_test {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Pack paths of the asset layer answered from the built sections folder.
+class BuiltPacks final : public config::ITableAssetLoader {
+public:
+    std::optional<std::vector<uint8_t>> LoadTextAssetsSync(const std::string& key) override {
+        std::vector<uint8_t> bytes;
+        const fs::path file = fs::path(TESSILY_STORY_ASSETS_DIR) / "sections" / fs::path(key).filename();
+        if (!engine::FileReader::ReadAll(file.string(), bytes)) return std::nullopt;
+        return bytes;
+    }
+    bool IsDownloaded(const std::string&) override { return true; }
+};
+
+TEST(StorySectionPacks, TheSampleWorldsPacksReadAsVerifiedRecordsOfEveryKind) {
+    std::string text;
+    ASSERT_TRUE(engine::FileReader::ReadAll(TESSILY_STORY_SOURCE_DIR "/assets/story/sections_w02.json", text));
+    const json d = json::parse(text);
+    storyworld::SectionInfoManager manager(std::make_shared<BuiltPacks>());
+    std::set<int32_t> kinds;
+    size_t records = 0;
+    for (const json& pack : d.at("packs")) {
+        for (const json& s : pack.at("sections")) {
+            storyworld::SectionInfoData* r = manager.GetAndLoadSectionInfo(s.at("key").get<std::string>());
+            ASSERT_NE(r, nullptr) << s.at("key");
+            ++records;
+            kinds.insert(static_cast<int32_t>(r->Type()));
+            EXPECT_EQ(r->AtomicPrefabPaths().front(), s.at("AtomicPrefabs")[0]);
+            if (r->Type() == tables::AttachmentType::SingleSpineAnimation && s.at("record").at("SpineDuration") == 0) {
+                EXPECT_EQ(r->GetParamDurationValue(), 0.3f);
+            }
+            if (r->Type() == tables::AttachmentType::BlackMaskAnimation) {
+                EXPECT_EQ(r->GetParamDurationValue(), 0.8f);
+            }
+            if (r->Type() == tables::AttachmentType::SliceCircleMaskNoiseAnimation) {
+                EXPECT_EQ(r->AssetTypes().back(), storyworld::SectionAssetKind::Material);
+                EXPECT_NE(r->Param(), nullptr);
+            }
+            // Each part's template was written beside the packs.
+            EXPECT_TRUE(fs::exists(fs::path(TESSILY_STORY_ASSETS_DIR) / "sections" /
+                                   (s.at("AtomicPrefabs")[0].get<std::string>() + ".prefab")));
+        }
+    }
+    EXPECT_EQ(records, 20u);
+    EXPECT_EQ(manager.PackCount(), 2u);
+    EXPECT_EQ(kinds, (std::set<int32_t>{0, 1, 6, 9, 11}));
+}
+
+json WithField(json section, const char* field, json value) {
+    section[field] = std::move(value);
+    return section;
+}
+
+TEST(StorySectionPacks, DescriptionsThatDoNotReadAreRefusedWithTheirFault) {
+    const json section = {{"key", "W0201_n000_s00100_section.bytes"}, {"AttachmentType", 0},
+                          {"PrefabInfos", json::array({{{"PathIndex", 0}}})}, {"AtomicPrefabs", {"A"}}};
+    struct Case {
+        json description;
+        const char* fault;
+    } cases[] = {
+        {{{"packs", {{{"file", "AreaSection_02_02_S.bytes"}, {"sections", {section}}}}}}, "does not belong to"},
+        {{{"packs", {{{"file", "AreaSection_02_01_S.bytes"}, {"sections", {section, section}}}}}}, "listed twice"},
+        {{{"packs", {{{"file", "AreaSection_02_01_S.bytes"},
+                      {"sections", {WithField(section, "AttachmentType", 14)}}}}}},
+         "AttachmentType must be 0 to 13"},
+        {{{"packs", {{{"file", "AreaSection_02_01_S.bytes"}, {"sections", {WithField(section, "PrefabInfos", json::array({{{"Position", {1, 2}}, {"PathIndex", 0}}}))}}}}}},
+         "three numbers"},
+        {json::object(), "packs"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(story_tools::BuildSectionPacks(c.description, error).has_value()) << c.fault;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    }
+}
+
+TEST(StorySectionPacks, TheToolsOrdersAndItsFailures) {
+    tools_test::ScratchFolder scratch;
+    EXPECT_EQ(tools_test::RunProgram(STORY_SCENE_TOOL_PATH, {"sections"}, scratch.path()).status, 2);
+    EXPECT_EQ(tools_test::RunProgram(STORY_SCENE_TOOL_PATH, {"shuffle", "a", "b"}, scratch.path()).status, 2);
+    const std::string bad = scratch.path() + "/bad.json";
+    std::ofstream(bad) << "{\"packs\": [{\"file\": \"AreaSection_02_01_S.bytes\", \"sections\": [{\"key\": \"x.bytes\"}]}]}";
+    const tools_test::Run run = tools_test::RunProgram(STORY_SCENE_TOOL_PATH, {"sections", bad, scratch.path() + "/out"}, scratch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("bad.json"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(scratch.path() + "/out/AreaSection_02_01_S.bytes"));
+}
+
+}  // namespace story_section_pack_writer_test
+}  // namespace
