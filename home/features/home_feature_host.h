@@ -53,6 +53,11 @@ public:
     virtual std::optional<FieldUnitData> GetDataById(int32_t funcId) = 0;
     virtual int32_t GetCurSelectFieldId() = 0;
     virtual void SetCurSelectFieldId(int32_t funcId) = 0;
+    // The farming screen's drags: true when a seed went in; for a harvest
+    // -2 (no reaction), -1 (refused: blink), 0 (refresh) or the crop's id.
+    virtual bool TryPlantingSeeds(int32_t /*funcId*/, int32_t /*plantId*/) { return false; }
+    virtual int32_t TryPlantingHarvest(int32_t /*funcId*/) { return -2; }
+    virtual void SetStayHarvestFieldId(int32_t /*funcId*/) {}
 };
 
 class IFarmingConfigManager {

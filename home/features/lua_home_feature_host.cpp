@@ -105,6 +105,16 @@ struct LuaFieldData final : IFieldDataManager {
     void SetCurSelectFieldId(int32_t id) override {
         CallVoid(f, "fieldDataManager", "SetCurSelectFieldId", static_cast<int64_t>(id));
     }
+    bool TryPlantingSeeds(int32_t id, int32_t plantId) override {
+        return Call<bool>(f, "fieldDataManager", "TryPlantingSeeds", false, static_cast<int64_t>(id),
+                          static_cast<int64_t>(plantId));
+    }
+    int32_t TryPlantingHarvest(int32_t id) override {
+        return AsInt(Call<int64_t>(f, "fieldDataManager", "TryPlantingHarvest", -2, static_cast<int64_t>(id)));
+    }
+    void SetStayHarvestFieldId(int32_t id) override {
+        CallVoid(f, "fieldDataManager", "SetStayHarvestFieldId", static_cast<int64_t>(id));
+    }
 };
 
 struct LuaFarmingConfig final : IFarmingConfigManager {

@@ -45,6 +45,18 @@ struct RecordingFieldData final : IFieldDataManager {
     }
     int32_t GetCurSelectFieldId() override { return selected; }
     void SetCurSelectFieldId(int32_t id) override { selected = id; }
+    bool TryPlantingSeeds(int32_t id, int32_t plantId) override {
+        asked.push_back("plant " + std::to_string(id) + " " + std::to_string(plantId));
+        return plantAnswer;
+    }
+    int32_t TryPlantingHarvest(int32_t id) override {
+        asked.push_back("harvest " + std::to_string(id));
+        return harvestAnswer;
+    }
+    void SetStayHarvestFieldId(int32_t id) override { asked.push_back("stay " + std::to_string(id)); }
+    bool plantAnswer = true;
+    int32_t harvestAnswer = 0;
+    std::vector<std::string> asked;
 };
 
 struct RecordingFarmingConfig final : IFarmingConfigManager {
