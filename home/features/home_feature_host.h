@@ -66,6 +66,15 @@ public:
     virtual int32_t GetPlantPlantingTimeByPlantId(int32_t plantId) = 0;
     virtual std::string GetPlantSpriteAssetPathByPlantIdAndState(int32_t plantId, int32_t state) = 0;
     virtual engine::Vector3 GetPlantSizeByPlantIdAndState(int32_t plantId, int32_t state) = 0;
+    virtual std::string GetFarmCropIconPath(int32_t /*cropId*/) { return {}; }
+    virtual int32_t GetFarmCropYield(int32_t /*cropId*/) { return 1; }
+};
+
+class IWarehouseDataManager {
+public:
+    virtual ~IWarehouseDataManager() = default;
+    virtual int32_t GetCurCapacity() = 0;
+    virtual int32_t GetCurMaxCapacity() = 0;
 };
 
 class IExtendDataManager {
@@ -94,6 +103,7 @@ public:
     virtual IExtendDataManager* ExtendDataManager(bool /*friendAccess*/) { return nullptr; }
     // The player's own.
     virtual IFishingDataManager* FishingDataManager() { return nullptr; }
+    virtual IWarehouseDataManager* WarehouseDataManager() { return nullptr; }
     // The main world's scene (none: the zone and camera operations do nothing).
     virtual home::SceneWorld* MainWorld() { return nullptr; }
     virtual void OperationBegin(int32_t /*action*/, bool /*modifySceneData*/) {}

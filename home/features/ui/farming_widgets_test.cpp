@@ -8,7 +8,11 @@
 #include "engine/testing/engine_fixture.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
+#include "engine/renderer.h"
+#include "home/features/field.h"
+#include "home/features/func_data_adapter_base.h"
 #include "home/features/testing/recording_feature_host.h"
+#include "home/features/ui/farm_drag_item.h"
 #include "home/features/ui/farm_seed_item.h"
 #include "home/features/ui/farming_view.h"
 #include "home/features/ui/warehouse_hud.h"
@@ -195,6 +199,103 @@ TEST_F(SeedDrags, UprightFirstThenSidewaysDecidesBetweenPlantingAndScrolling) {
         seed->OnPointerUp(e);
         EXPECT_EQ(seed->canvasGroup->alpha, 1.0f);
     }
+}
+
+// A ripe field 3 under the finger, the counter and the harvest tool.
+class HarvestDrags : public FarmingWidgets {
+protected:
+    void SetUp() override {
+        FarmingWidgets::SetUp();
+        fieldObj = Make("Field");
+        fieldObj->AddComponent<engine::MeshRenderer>();
+        Make("Farmland", fieldObj->transform())->AddComponent<engine::MeshRenderer>();
+        Make("FarmPlant", fieldObj->transform())->AddComponent<engine::SpriteRenderer>();
+        host.fields.fields[3] = {11, static_cast<int32_t>(host.now - 100), static_cast<int32_t>(host.now)};
+        instance.StreamIn(production);
+        instance.Load(fieldObj);
+        field = production.FieldManager()->GetBuildByFuncId(3);
+        field->Tick(1, 1);
+        FarmScreenLookup::Current().fieldAt = [this](engine::Vector2 p) { return p.x < 500 ? field : nullptr; };
+        hud = Hud();
+        engine::GameObject* go = Make("Harvest");
+        go->AddComponent<engine::CanvasGroup>();
+        tool = go->AddComponent<FarmHarvestItem>();
+        host.warehouse.count = 30;
+    }
+    void TearDown() override {
+        production.Destroy();
+        instance.Unload();
+        FarmingWidgets::TearDown();
+    }
+    void DragTo(std::vector<engine::Vector2> points) {
+        engine::PointerEventData e;
+        tool->OnBeginDrag(e);
+        for (engine::Vector2 p : points) {
+            e.position = p;
+            tool->OnDrag(e);
+        }
+        tool->OnEndDrag(e);
+    }
+    testing::TestInstanceObject instance{{4, 1, 3}, 0, {2, 2, 6, 6}};
+    ProductionManagerFuncDataAdapter production;
+    engine::GameObject* fieldObj = nullptr;
+    Field* field = nullptr;
+    WarehouseHud* hud = nullptr;
+    FarmHarvestItem* tool = nullptr;
+};
+
+TEST_F(HarvestDrags, TheScriptsAnswerDecidesBetweenNothingBlinkRefreshAndHarvest) {
+    ASSERT_TRUE(field->IsCanHarvest());
+    struct Case {
+        int32_t answer;
+        bool blinks, harvested, flies;
+    };
+    const Case cases[] = {{-2, false, false, false}, {-1, true, false, false}, {0, false, false, false}, {11, false, true, true}};
+    float x = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        host.fields.asked.clear();
+        host.fields.harvestAnswer = c.answer;
+        field->EndPlayBlink();
+        DragTo({{x += 10, 100}});
+        EXPECT_EQ(host.fields.asked, (std::vector<std::string>{"harvest 3"}));
+        EXPECT_EQ(field->PlayRedBlinkTime() > 0, c.blinks);
+        EXPECT_EQ(field->IsCanHarvest(), !c.harvested);
+        EXPECT_EQ(hud->showState == 1, c.flies);
+        if (c.flies) {
+            EXPECT_EQ(hud->sliderText->text, "28/100");  // the count before the harvest's yield of 2
+            EXPECT_EQ(hud->spriteCache.count("icon11"), 1u);
+        }
+    }
+}
+
+TEST_F(HarvestDrags, OffAFieldOrOutsideTheSelectedOneNothingIsAsked) {
+    host.fields.harvestAnswer = 11;
+    DragTo({{600, 100}, {600.5f, 100}, {700, 100}});
+    EXPECT_EQ(host.fields.asked, (std::vector<std::string>{"stay 0", "stay 0"}));  // one look-up per pixel moved
+    host.fields.asked.clear();
+    host.fields.selected = 8;
+    DragTo({{100, 100}});
+    EXPECT_TRUE(host.fields.asked.empty());
+    EXPECT_TRUE(field->IsCanHarvest());
+    // A drag that was ended takes no more events until the next start.
+    host.fields.selected = 0;
+    engine::PointerEventData e;
+    e.position = {120, 100};
+    tool->OnDrag(e);
+    EXPECT_TRUE(host.fields.asked.empty());
+}
+
+TEST_F(HarvestDrags, APressedToolLongTapsAtTheNextFrame) {
+    std::vector<std::string> seen;
+    tool->onLongTap = [&] { seen.push_back("long"); };
+    tool->onLongTapOver = [&] { seen.push_back("over"); };
+    engine::PointerEventData e;
+    tool->OnPointerDown(e);
+    EXPECT_TRUE(seen.empty());
+    Frames(3, 0.1f);
+    tool->OnPointerUp(e);
+    EXPECT_EQ(seen, (std::vector<std::string>{"long", "over"}));
 }
 
 }  // namespace farming_widgets_test
