@@ -76,7 +76,7 @@ void FarmHarvestItem::OnDrag(engine::PointerEventData& e) {
     const engine::Vector2 d = e.position - prePos;
     if (d.x * d.x + d.y * d.y <= 1) return;
     prePos = e.position;
-    if (const auto& follow = FarmScreenLookup::Current().followEdge) follow(e.position);
+    FarmScreenLookup::Current().FollowEdge(e.position);
     HarvestAt(e.position);
 }
 
@@ -85,7 +85,7 @@ void FarmHarvestItem::HarvestAt(engine::Vector2 screen) {
     IFieldDataManager* fields = host.FieldDataManager(host.FriendAccess());
     if (fields == nullptr) return;
     const FarmScreenLookup& lookup = FarmScreenLookup::Current();
-    Field* field = lookup.fieldAt ? lookup.fieldAt(screen) : nullptr;
+    Field* field = lookup.FieldAt(screen);
     if (field == nullptr || !field->IsCanHarvest()) {
         fields->SetStayHarvestFieldId(0);
         return;
@@ -104,7 +104,7 @@ void FarmHarvestItem::HarvestAt(engine::Vector2 screen) {
         return;
     }
     field->TryHarvest();
-    const engine::Vector2 at = lookup.accelerateBtnScreenPos ? lookup.accelerateBtnScreenPos(*field) : screen;
+    const engine::Vector2 at = lookup.AccelerateBtnScreenPos(*field);
     engine::Vector3 start = depth.WorldPoint(at);
     start.z = transform()->position().z;
     IFarmingConfigManager* config = host.FarmingConfigManager();

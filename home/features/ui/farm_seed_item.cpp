@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/transform.h"
+#include "home/features/farming_utils.h"
 #include "home/features/field.h"
 #include "home/features/home_feature_host.h"
 #include "home/features/ui/farming_view.h"
@@ -13,6 +14,22 @@ namespace home {
 FarmScreenLookup& FarmScreenLookup::Current() {
     static FarmScreenLookup lookup;
     return lookup;
+}
+
+Field* FarmScreenLookup::FieldAt(engine::Vector2 screen) const {
+    return fieldAt ? fieldAt(screen) : FarmingUtils::GetFieldByScreenPos(screen);
+}
+
+engine::Vector2 FarmScreenLookup::AccelerateBtnScreenPos(Field& field) const {
+    if (accelerateBtnScreenPos) return accelerateBtnScreenPos(field);
+    if (field.InstanceObject() == nullptr) return {};
+    const engine::Vector3 p = FarmingUtils::GetAccelerateBtnScreenPos(*field.InstanceObject());
+    return {p.x, p.y};
+}
+
+void FarmScreenLookup::FollowEdge(engine::Vector2 screen) const {
+    if (followEdge) followEdge(screen);
+    else FarmingUtils::TryMoveIsoCameraWhenOutScreen(screen);
 }
 
 void FarmSeedItem::Awake() {
@@ -73,8 +90,7 @@ void FarmSeedItem::OnDrag(engine::PointerEventData& e) {
         if (_scrollRect != nullptr) _scrollRect->OnDrag(e);
         return;
     }
-    const FarmScreenLookup& lookup = FarmScreenLookup::Current();
-    if (lookup.followEdge) lookup.followEdge(e.position);
+    FarmScreenLookup::Current().FollowEdge(e.position);
     if (onDrag) onDrag(depth.WorldPoint(e.position));
     const engine::Vector2 d = e.position - prePos;
     if (d.x * d.x + d.y * d.y <= 1) return;
@@ -84,12 +100,12 @@ void FarmSeedItem::OnDrag(engine::PointerEventData& e) {
 
 void FarmSeedItem::TryPlantAt(engine::Vector2 screen) {
     const FarmScreenLookup& lookup = FarmScreenLookup::Current();
-    Field* field = lookup.fieldAt ? lookup.fieldAt(screen) : nullptr;
+    Field* field = lookup.FieldAt(screen);
     if (field == nullptr || !field->IsCanPlanting()) return;
     IFieldDataManager* data = IHomeFeatureHost::Current().FieldDataManager(IHomeFeatureHost::Current().FriendAccess());
     if (data == nullptr || !data->TryPlantingSeeds(field->FunctionId(), _plantId)) return;
     if (FarmingView::Inst != nullptr) {
-        const engine::Vector2 at = lookup.accelerateBtnScreenPos ? lookup.accelerateBtnScreenPos(*field) : screen;
+        const engine::Vector2 at = lookup.AccelerateBtnScreenPos(*field);
         FarmingView::Inst->PlayPlantingSeedsEff(_plantSprite, depth.WorldPoint(at));
     }
     field->RefreshPlant();

@@ -14,13 +14,18 @@ namespace home {
 
 class Field;
 
-// Where the farming screen finds the field under a screen point and the
-// screen point of a field's accelerate button (the home scene sets them).
+// Where the farming screen finds the field under a screen point, the screen
+// point of a field's accelerate button and the camera that follows a finger
+// near the edge: the main world's through FarmingUtils unless set otherwise.
 struct FarmScreenLookup {
     std::function<Field*(engine::Vector2 screen)> fieldAt;
     std::function<engine::Vector2(Field&)> accelerateBtnScreenPos;
-    std::function<void(engine::Vector2 screen)> followEdge;  // the camera follows a finger near the edge
+    std::function<void(engine::Vector2 screen)> followEdge;
     static FarmScreenLookup& Current();
+
+    Field* FieldAt(engine::Vector2 screen) const;
+    engine::Vector2 AccelerateBtnScreenPos(Field& field) const;
+    void FollowEdge(engine::Vector2 screen) const;
 };
 
 // A seed cell of the farming screen's list: dragged up it plants every free

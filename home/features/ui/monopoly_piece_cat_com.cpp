@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/transform.h"
+#include "home/edit/iso_object.h"
 
 namespace home {
 
@@ -57,13 +58,19 @@ void MonopolyPieceCatCom::ResetEffectPosition() {
 void MonopolyPieceCatCom::PlayJump(engine::Vector3 end, PieceDir endDir) {
     PlayMonopolyClip(pieceAni, catJump);
     PlayMonopolyClip(shadowAni, shadowJump);
-    engine::Transform* self = transform();
     sequence = engine::Tweening::NewSequence();
     sequence->AppendInterval(PieceJumpReady);
-    sequence->AppendCallback([this, self, end, endDir] {
-        const engine::Vector3 start = self->position();
-        jumpTween = engine::Tweening::To<engine::Vector3>([self](engine::Vector3 p) { self->SetPosition(p); }, start,
-                                                          end, PieceJumpTime);
+    sequence->AppendCallback([this, end, endDir] {
+        // The piece moves in iso space when it stands on the iso world.
+        IsoObject* iso = gameObject()->GetComponent<IsoObject>();
+        engine::Transform* self = transform();
+        const engine::Vector3 start = iso != nullptr ? iso->position() : self->position();
+        jumpTween = engine::Tweening::To<engine::Vector3>(
+            [iso, self](engine::Vector3 p) {
+                if (iso != nullptr) iso->SetPosition(p);
+                else self->SetPosition(p);
+            },
+            start, end, PieceJumpTime);
         if (endDir == oldDir) return;
         float from = GetDir(oldDir), to = GetDir(endDir);
         // Never the long way round: a turn of more than 90 degrees wraps once.

@@ -15,6 +15,7 @@
 #include "home/features/ui/monopoly_battery_com.h"
 #include "home/features/ui/monopoly_catch_cash_item.h"
 #include "home/features/ui/monopoly_fund_com.h"
+#include "home/features/ui/monopoly_grid_com.h"
 #include "home/features/ui/monopoly_piece_cat_com.h"
 
 namespace home {
@@ -249,6 +250,30 @@ TEST_F(Pieces, ACircleOfFourGoesTopLeftBottomRightFacingOutward) {
     circle->SetCycleLayout();
     const engine::Vector3 p1 = go->transform()->GetChild(1)->localPosition();
     EXPECT_NEAR(std::atan2(p1.y, p1.x) * 180 / 3.14159265, 90 + 51, 1e-3);
+}
+
+TEST_F(Pieces, AFriendsPieceDrawsByDepthOnlyWhenItMoved) {
+    engine::GameObject* go = Make("Friend");
+    auto* friendPiece = go->AddComponent<MonopolyFriendPieceCom>();
+    friendPiece->headRender = Make("head", go->transform())->AddComponent<engine::SpriteRenderer>();
+    friendPiece->bgRender = Make("bg", go->transform())->AddComponent<engine::SpriteRenderer>();
+    friendPiece->spriteMask = Make("mask", go->transform())->AddComponent<engine::SpriteMask>();
+    friendPiece->spriteMask->isCustomRangeActive = true;
+    friendPiece->headRender->sortingOrder = 5;
+    go->transform()->SetPosition({0, 0, -1});  // the first recorded depth: the scene's order stays
+    Frames(1);
+    EXPECT_EQ(friendPiece->headRender->sortingOrder, 5);
+    struct Step {
+        float z;
+        int order;
+    };
+    for (const Step s : {Step{2.5f, 997}, Step{-3.5f, 1003}, Step{0, 1000}}) {
+        go->transform()->SetPosition({1, 1, s.z});
+        Frames(1);
+        EXPECT_EQ(friendPiece->headRender->sortingOrder, s.order) << s.z;
+        EXPECT_EQ(friendPiece->bgRender->sortingOrder, s.order);
+        EXPECT_EQ(friendPiece->spriteMask->frontSortingOrder, s.order + 1);
+    }
 }
 
 }  // namespace monopoly_pieces_test
