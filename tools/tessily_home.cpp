@@ -87,6 +87,7 @@
 #include "home/scene/scene_world_behavior.h"
 #include "home/scene/scene_world_controller.h"
 #include "home/features/scene_func_obj_click_scene.h"
+#include "tools/tour_widgets.h"
 #include "home/scene/scene_world_manager.h"
 #include "home/scene/scene_world_manager_bindings.h"
 #include "storyworld/camera/base_camera_controller.h"
@@ -816,8 +817,13 @@ struct TourClickScene final : home::IFuncObjClickScene {
 // going with it; {"world": n} leaves the world and streams world n the same
 // way (another world than the first is the board-game room);
 // {"lua": "code"} runs script code; {"tap": [x, y]} taps the
-// logic position through the tap router; "report" is a script expression
-// whose text is printed with the step.
+// logic position through the tap router; the farming screen's widgets:
+// {"seed": {"plant": id, "over": [x, y]}} drags a seed from the list over
+// the logic position, {"harvest": [x, y]} drags the harvest tool over it;
+// the board's: {"piece": {"to": [x, y], "dir": d}} jumps the cat piece,
+// {"fund": [from, to]} counts the fund bubble; "report" is a script
+// expression whose text is printed with the step, "widgets" what the
+// widgets touched so far did and show.
 int RunTour(const Order& o) {
     std::string steps;
     if (!engine::FileReader::ReadAll(o.tour, steps)) {
@@ -927,6 +933,13 @@ int RunTour(const Order& o) {
     clickScene.world = scene.get();
     home::FuncObjClickManager clicks;
     clicks.Init(&clickScene);
+    auto widgets = std::make_unique<tour::TourWidgets>([&scene]() -> home::SceneWorld* { return scene.get(); },
+                                                       std::vector<int32_t>{11, 12});
+    bool widgetsTouched = false;
+    auto scenePos = [&](const nlohmann::json& p) {
+        const engine::Vector3 s = scene->Renderer()->LogicPosToScreenPos({p.at(0).get<float>(), p.at(1).get<float>()});
+        return engine::Vector2{s.x, s.y};
+    };
     std::istringstream in(steps);
     int lineNo = 0, status = 0;
     for (std::string line; std::getline(in, line);) {
@@ -961,6 +974,29 @@ int RunTour(const Order& o) {
                 const engine::Vector3 s = scene->Renderer()->LogicPosToScreenPos({p.at(0).get<float>(), p.at(1).get<float>()});
                 clicks.CheckClickFuncObj({s.x, s.y});
             }
+            if (step.contains("seed")) {
+                const auto& seed = step.at("seed");
+                widgets->DragSeed(seed.at("plant").get<int32_t>(), scenePos(seed.at("over")));
+                widgetsTouched = true;
+            }
+            if (step.contains("harvest")) {
+                widgets->DragHarvest(scenePos(step.at("harvest")));
+                widgetsTouched = true;
+            }
+            if (step.contains("piece")) {
+                const auto& piece = step.at("piece");
+                const engine::Vector2 to = scenePos(piece.at("to"));
+                widgets->JumpPiece({to.x, to.y, 0}, piece.at("dir").get<int32_t>());
+                widgetsTouched = true;
+            }
+            if (step.contains("fund")) {
+                widgets->OpenFund(step.at("fund").at(0).get<int64_t>(), step.at("fund").at(1).get<int64_t>());
+                widgetsTouched = true;
+            }
+            if (widgetsTouched) {
+                widgets->Describe();
+                if (auto lines = widgets->TakeLines(); !lines.empty()) out["widgets"] = lines;
+            }
             if (step.contains("report"))
                 out["report"] = env.DoString("return tostring(" + step.at("report").get<std::string>() + ")").at(0).AsString();
             out["events"] = raised;
@@ -971,6 +1007,7 @@ int RunTour(const Order& o) {
         std::cout << out.dump() << "\n";
     }
     for (uint32_t id : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(id);
+    widgets.reset();
     finish();
     return status;
 }
