@@ -36,6 +36,10 @@ bool PlantUnitLoader::TryGetSpriteByPlantState(PlantState state, std::shared_ptr
     return true;
 }
 
+const engine::Sprite* PlantUnitLoader::SpriteOf(PlantState state) const {
+    return HasSlot(state) ? spriteDic[Slot(state)].get() : nullptr;
+}
+
 void PlantUnitLoader::Reset() {
     for (auto& s : spriteDic) s.reset();
     ++_generation;  // loads still running land nowhere
@@ -102,9 +106,10 @@ void PlantUnit::RefreshState() {
 }
 
 bool PlantUnit::ShowsSprite(PlantState s) const {
-    std::shared_ptr<const engine::Sprite> sprite;
-    return spriteRenderer != nullptr && spriteRenderer->gameObject()->activeSelf() &&
-           assetLoader.TryGetSpriteByPlantState(s, sprite) && spriteRenderer->sprite == sprite;
+    // Raw pointers: every crop asks once a second, and a reference taken and dropped costs two atomics.
+    const engine::Sprite* sprite = assetLoader.SpriteOf(s);
+    return sprite != nullptr && spriteRenderer != nullptr && spriteRenderer->gameObject()->activeSelf() &&
+           spriteRenderer->sprite.get() == sprite;
 }
 
 void PlantUnit::ChangeToState(PlantState s) {
