@@ -56,6 +56,8 @@
 #include "engine/game_object.h"
 #include "engine/graphics.h"
 #include "engine/object_tree.h"
+#include "engine/layer_mask.h"
+#include "engine/physics.h"
 #include "engine/log_console.h"
 #include "engine/testing/package_writer.h"
 #include "home/edit/iso_object.h"
@@ -64,6 +66,7 @@
 #include "home/features/home_feature_bindings.h"
 #include "home/features/lua_home_feature_host.h"
 #include "home/features/monopoly_manager.h"
+#include "home/features/monopoly_single_thing.h"
 #include "home/edit/iso_world.h"
 #include "home/format/world_setting_file.h"
 #include "home/render/render_kinds.h"
@@ -812,6 +815,29 @@ struct TourClickScene final : home::IFuncObjClickScene {
     home::SceneWorld* SceneWorld() const override { return world; }
 };
 
+// Taps the board's fund box where it stands: a collider on the "SubWorld"
+// layer takes the tap, the scene plane seen one to one by a main camera that
+// lives for the tap only.
+void TapFundBox(home::FuncObjClickManager& clicks) {
+    constexpr int kSubWorldLayer = 21;
+    home::MonopolySingleThing* fund = home::MonopolyManager::Instance().GetFundBox();
+    engine::GameObject* box = fund != nullptr && fund->InstanceObject() != nullptr ? fund->InstanceObject()->Instance() : nullptr;
+    if (box == nullptr) throw std::runtime_error("the board shows no fund box");
+    engine::LayerMask::SetLayerName(kSubWorldLayer, "SubWorld");
+    box->SetLayer(kSubWorldLayer);
+    if (box->GetComponent<engine::BoxCollider2D>() == nullptr) box->AddComponent<engine::BoxCollider2D>()->size = {1, 1};
+    engine::GameObject* camObject = engine::GameObject::Create("Main Camera");
+    camObject->SetTag("MainCamera");
+    auto* cam = camObject->AddComponent<engine::Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = static_cast<float>(cam->pixelHeight()) * 0.5f;
+    camObject->transform()->SetPosition(
+        {static_cast<float>(cam->pixelWidth()) * 0.5f, static_cast<float>(cam->pixelHeight()) * 0.5f, -10});
+    const engine::Vector3 at = box->transform()->position();
+    clicks.CheckClickFuncObj({at.x, at.y});
+    engine::Object::DestroyImmediate(camObject);
+}
+
 // Steps, one JSON object a line, its parts in this order: {"wait": s} runs
 // frames of 1/30 s for s seconds on the virtual clock, the scripts' clock
 // going with it; {"world": n} leaves the world and streams world n the same
@@ -821,7 +847,9 @@ struct TourClickScene final : home::IFuncObjClickScene {
 // {"seed": {"plant": id, "over": [x, y]}} drags a seed from the list over
 // the logic position, {"harvest": [x, y]} drags the harvest tool over it;
 // the board's: {"piece": {"to": [x, y], "dir": d}} jumps the cat piece,
-// {"fund": [from, to]} counts the fund bubble; "report" is a script
+// {"fund": [from, to]} counts the fund bubble, {"tapFund": true} taps the
+// room's fund box through its collider on the "SubWorld" layer, seen by a
+// main camera whose screen is the scene plane; "report" is a script
 // expression whose text is printed with the step, "widgets" what the
 // widgets touched so far did and show.
 int RunTour(const Order& o) {
@@ -926,7 +954,8 @@ int RunTour(const Order& o) {
     // The events the features raise, in order, per step.
     std::vector<uint32_t> raised;
     std::vector<uint32_t> observers;
-    for (uint32_t id : {12101u, 12102u, 12104u, 12106u, 12200u, 12201u, 12300u, 12400u, 12500u, 12800u, 12802u, 20001u})
+    for (uint32_t id : {12101u, 12102u, 12104u, 12106u, 12200u, 12201u, 12300u, 12400u, 12500u, 12800u, 12802u, 20001u,
+                        home::ExtendManagerFuncDataAdapter::kMPCustomClick})
         observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(
             id, [&raised](Core::Event::GameEvent& e) { raised.push_back(e.ID()); }));
     TourClickScene clickScene;
@@ -993,6 +1022,7 @@ int RunTour(const Order& o) {
                 widgets->OpenFund(step.at("fund").at(0).get<int64_t>(), step.at("fund").at(1).get<int64_t>());
                 widgetsTouched = true;
             }
+            if (step.contains("tapFund")) TapFundBox(clicks);
             if (widgetsTouched) {
                 widgets->Describe();
                 if (auto lines = widgets->TakeLines(); !lines.empty()) out["widgets"] = lines;

@@ -338,20 +338,21 @@ TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
 // its wait for the 40 squares answers a frame later and one roll lands.
 // The farming screen's seed cell plants the harvested field again and its
 // harvest tool sends the crop to the warehouse counter; on the board the cat
-// piece turns as it jumps and the fund bubble counts up.
+// piece turns as it jumps and the fund bubble counts up; a tap on the fund
+// box is taken by its collider on the "SubWorld" layer.
 TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
     tools_test::ScratchFolder scratch;
     const auto run = Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch);
     ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
     const auto steps = Lines(run.out);
-    ASSERT_EQ(steps.size(), 17u);
+    ASSERT_EQ(steps.size(), 18u);
     const auto none = nlohmann::json::array();
     const std::vector<std::pair<nlohmann::json, std::string>> expected = {
         {{12800}, "0"}, {none, "1"}, {none, "2"}, {{12500}, "3"},
         {{12300}, "2"}, {none, "false"}, {none, "true"}, {none, "12"},
         {none, "false"}, {none, "true"}, {none, "1"},
         {{12400}, "Assets/Home/Objects/1/1200/1120000001.prefab"}, {{12104}, "1,0"},
-        {none, "1"}, {none, "40,3,103"}, {none, "3"}, {none, "3"},
+        {none, "1"}, {none, "40,3,103"}, {none, "3"}, {none, "3"}, {{30002}, "3"},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i + 1);
