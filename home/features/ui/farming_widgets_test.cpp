@@ -13,7 +13,11 @@
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/testing/recording_feature_host.h"
 #include "home/features/ui/farm_drag_item.h"
+#include "home/features/ui/extend_progress_item.h"
 #include "home/features/ui/farm_seed_item.h"
+#include "home/features/ui/fishing_prob_bubble.h"
+#include "runtime/input/gesture.h"
+#include "runtime/input/skivan.h"
 #include "home/features/ui/farming_view.h"
 #include "home/features/ui/warehouse_hud.h"
 
@@ -199,6 +203,26 @@ TEST_F(SeedDrags, UprightFirstThenSidewaysDecidesBetweenPlantingAndScrolling) {
         seed->OnPointerUp(e);
         EXPECT_EQ(seed->canvasGroup->alpha, 1.0f);
     }
+}
+
+TEST_F(FarmingWidgets, TheFishingBubbleHidesAtTheNextTouchOnly) {
+    engine::GameObject* go = Make("Bubble");
+    go->AddComponent<FishingProbBubble>();
+    Frames(2, 0.1f);
+    EXPECT_TRUE(go->activeSelf());
+    Core::TouchSystem::Gesture touch;
+    Core::TouchSystem::Skivan::On_TouchStart.Invoke(touch);
+    EXPECT_TRUE(go->activeSelf());  // until the frame ends
+    Frames(1, 0.1f);
+    EXPECT_FALSE(go->activeSelf());
+    // Shown again it starts clear and no longer listens while hidden.
+    go->SetActive(true);
+    Frames(1, 0.1f);
+    EXPECT_TRUE(go->activeSelf());
+    go->SetActive(false);
+    const size_t listeners = Core::TouchSystem::Skivan::On_TouchStart.Count();
+    go->SetActive(true);
+    EXPECT_EQ(Core::TouchSystem::Skivan::On_TouchStart.Count(), listeners + 1);
 }
 
 // A ripe field 3 under the finger, the counter and the harvest tool.
