@@ -90,6 +90,7 @@ private:
     PlantUnitLoader assetLoader;
     engine::Transform* _root = nullptr;
     engine::SpriteRenderer* spriteRenderer = nullptr;
+    const engine::Sprite* shownSprite_ = nullptr;  // what the renderer shows, by the crop's own hand
     IsoObjectParentSynchronizer* parentSynchronizer = nullptr;
     std::string seedSpritePath, growingSpritePath, ripeSpritePath;
     int32_t _groundIndex = 0;
