@@ -2,16 +2,35 @@
 // field manager's buildings (crop timer, state refresh, selection check),
 // against a bare loop stepping 100 counters the same way (aim: within 3x,
 // and no allocation per frame, reported as allocs_per_frame).
+// The free-plot search for a new field on the sample's 64 x 64 world, its
+// middle built up with houses, against a plain breadth-first search over a
+// flag grid of the same answers (aim: within 2x).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include "engine/log_console.h"
+#include "home/render/testing/sample_home_package.h"
+#include "home/scene/placement_utility.h"
+#include "home/scene/scene_world.h"
+#include "home/tables/fm_build_restriction_attributes_manager.h"
+#include "home/edit/iso_world.h"
+#include "home/terrain/terrain_block.h"
+#include "home/world/modify_data.h"
+#include "home/world/testing/sample_world_setting.h"
+#include "home/world/world_data.h"
+#include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/singleton.h"
 
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "engine/testing/counting_new.h"
 #include "engine/transform.h"
+#include "home/features/farming_utils.h"
 #include "home/features/field.h"
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/testing/recording_feature_host.h"
@@ -90,6 +109,129 @@ void BM_BareCounters(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareCounters);
+
+constexpr int32_t kWorld = 64;
+constexpr home::int2 kSearchStart{26, 26};
+constexpr int32_t kSearchRadius = 32;
+
+// The sample world 1 shown whole, houses on every other cell of its middle.
+struct PlotWorld {
+    PlotWorld() {
+        home::AssetObject::SupportSyncLoadAsset = true;
+        root = engine::GameObject::Create("IsoWorld");
+        home::WorldSettingData setting = home::world_testing::SampleWorld1Setting();
+        scene.Init(1, 0, 0, setting, root->AddComponent<home::IsoWorld>(), nullptr, home::float2{32, 32});
+        scene.WorldData()->SetStreamHalfSize(2, 3);
+        Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
+        for (int i = 0; i < 60 && !scene.WorldData()->LoadAabbReady(); ++i) Step();
+        // Every zone open, so that the houses alone decide.
+        for (int32_t bx = 0; bx < kWorld; bx += 16)
+            for (int32_t by = 0; by < kWorld; by += 16) {
+                const uint64_t id = scene.WorldData()->Setting().LogicGridLocationToBlockId({bx, by});
+                home::BlockData* b = scene.WorldData()->GetActivatedBlockData(id);
+                auto* t = b != nullptr ? dynamic_cast<home::TerrainBlock*>(b->GetBlock(home::ObjectBlockType::Terrain)) : nullptr;
+                if (t == nullptr) continue;
+                std::vector<home::ForbiddenZone> zones;
+                for (int32_t i = 0; i < 16; i += 8)
+                    for (int32_t j = 0; j < 16; j += 8)
+                        zones.push_back({bx + i, by + j, static_cast<int32_t>(home::ForbiddenZoneState::Unlock)});
+                t->SetupForbiddenZoneData(1, zones);
+            }
+        for (int32_t x = 14; x < 40; x += 2)
+            for (int32_t y = 14; y < 40; y += 2)
+                scene.WorldData()->ApplyModifyRecord(home::ModifyData::GenerateAddData(
+                    home::ObjectBlockType::Build, {x, y, x + 1, y + 1}, home::world_testing::SampleHouseId(), 0, 0));
+        for (int i = 0; i < 60 && !scene.Ready(); ++i) Step();
+        for (int i = 0; i < 4; ++i) Step();
+        // The answer of every cell, for the plain search.
+        flags.assign(kWorld * kWorld, 0);
+        for (int32_t y = 0; y < kWorld; ++y)
+            for (int32_t x = 0; x < kWorld; ++x)
+                flags[y * kWorld + x] = home::PlacementUtility::CheckGridPosCanPutBuilding(
+                    scene, {x, y}, {2, 2}, home::SupportSurfaceType::Any, true);
+    }
+    ~PlotWorld() {
+        scene.Dispose();
+        home::AssetObject::SupportSyncLoadAsset = false;
+    }
+    void Step() {
+        scene.Update();
+        engine::FrameDriver::RunFrame(1.0f / 30.0f);
+        scene.LateUpdate();
+    }
+    engine::GameObject* root = nullptr;
+    home::SceneWorld scene;
+    home::FmBuildRestrictionAttributesManager restrictions;
+    std::vector<uint8_t> flags;
+};
+
+PlotWorld* Plots(benchmark::State& state) {
+    static home::render_testing::SampleHomePackage home("tessily_home_features_bench", true);
+    if (!home.ok) {
+        state.SkipWithError("no sample home package with templates");
+        return nullptr;
+    }
+    engine::LogConsole::SetEcho(false);
+    static PlotWorld world;
+    return &world;
+}
+
+void BM_FreePlotSearch(benchmark::State& state) {
+    PlotWorld* w = Plots(state);
+    if (w == nullptr) return;
+    home::PutBuildingSearchResult found;
+    for (auto _ : state) {
+        found = home::PlacementUtility::SearchOnePosCanPutBuilding(
+            w->scene, w->restrictions, kSearchStart.x, kSearchStart.y,
+            home::Utility::PackConfigObjectIdToObjectId(home::FarmingUtils::farmFieldConfigObjectId), {2, 2}, kSearchRadius);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = found.found;
+    state.counters["distance"] = std::abs(found.cell.x - kSearchStart.x) + std::abs(found.cell.y - kSearchStart.y);
+}
+BENCHMARK(BM_FreePlotSearch);
+
+// The same order of cells over the flags: a ring queue and a visited grid.
+void BM_PlainFlagBfs(benchmark::State& state) {
+    PlotWorld* w = Plots(state);
+    if (w == nullptr) return;
+    const int32_t side = 2 * kSearchRadius;
+    std::vector<home::int2> queue(static_cast<size_t>(side * side));
+    std::vector<uint8_t> visited(static_cast<size_t>(side * side));
+    home::int2 found{-1, -1};
+    for (auto _ : state) {
+        std::fill(visited.begin(), visited.end(), 0);
+        size_t head = 0, tail = 0;
+        auto index = [&](home::int2 c) {
+            return static_cast<size_t>((c.y - kSearchStart.y + kSearchRadius) * side + (c.x - kSearchStart.x + kSearchRadius));
+        };
+        queue[tail++] = kSearchStart;
+        visited[index(kSearchStart)] = 1;
+        found = {-1, -1};
+        constexpr home::int2 kSteps[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+        while (head < tail) {
+            const home::int2 c = queue[head++];
+            if (c.x >= 0 && c.y >= 0 && c.x < kWorld && c.y < kWorld && w->flags[c.y * kWorld + c.x]) {
+                found = c;
+                break;
+            }
+            for (const home::int2 s : kSteps) {
+                const home::int2 n{c.x + s.x, c.y + s.y};
+                if (n.x < kSearchStart.x - kSearchRadius || n.x >= kSearchStart.x + kSearchRadius ||
+                    n.y < kSearchStart.y - kSearchRadius || n.y >= kSearchStart.y + kSearchRadius)
+                    continue;
+                if (!visited[index(n)]) {
+                    visited[index(n)] = 1;
+                    queue[tail++] = n;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["distance"] = std::abs(found.x - kSearchStart.x) + std::abs(found.y - kSearchStart.y);
+    state.counters["free_cells"] = static_cast<double>(std::count(w->flags.begin(), w->flags.end(), 1));
+}
+BENCHMARK(BM_PlainFlagBfs);
 
 }  // namespace
 

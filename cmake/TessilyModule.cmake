@@ -9,19 +9,23 @@
 #
 # A layered folder builds one library per layer with tessily_library.
 function(tessily_module name)
-  cmake_parse_arguments(M "THREADED" "" "DEPS;TEST_DEPS;SKIP_FUZZ" ${ARGN})
+  cmake_parse_arguments(M "THREADED" "" "DEPS;TEST_DEPS;SKIP_FUZZ;EXCLUDE_DIRS" ${ARGN})
   set(threaded)
   if(M_THREADED)
     set(threaded THREADED)
   endif()
+  set(excluded)
+  foreach(d IN LISTS M_EXCLUDE_DIRS)
+    list(APPEND excluded ${CMAKE_CURRENT_SOURCE_DIR}/${d})
+  endforeach()
   tessily_library(tessily_${name} TESTS ${name}_tests DIRS ${CMAKE_CURRENT_SOURCE_DIR} ${threaded}
-                  DEPS ${M_DEPS} TEST_DEPS ${M_TEST_DEPS} SKIP_FUZZ ${M_SKIP_FUZZ})
+                  DEPS ${M_DEPS} TEST_DEPS ${M_TEST_DEPS} SKIP_FUZZ ${M_SKIP_FUZZ} EXCLUDE_DIRS ${excluded})
 endfunction()
 
 # tessily_library(<lib> TESTS <program> DIRS <folders...> [DEPS targets...]
 #                 [TEST_DEPS targets...] [SKIP_TESTS files...] [EXTRA_TESTS files...]
 #                 [SKIP_FUZZ files...]
-#                 [LINK_CHECK] [THREADED])
+#                 [EXCLUDE_DIRS folders...] [LINK_CHECK] [THREADED])
 #
 # The library is built from the sources below DIRS. Its test program links the
 # library whole, so a call from it to a library it does not name fails to link;
@@ -31,7 +35,7 @@ endfunction()
 # Its tests carry the label "threaded" and also run under ThreadSanitizer,
 # whose tree builds only such programs (target threaded_tests).
 function(tessily_library lib)
-  cmake_parse_arguments(M "LINK_CHECK;THREADED" "TESTS" "DIRS;DEPS;TEST_DEPS;SKIP_TESTS;EXTRA_TESTS;SKIP_FUZZ" ${ARGN})
+  cmake_parse_arguments(M "LINK_CHECK;THREADED" "TESTS" "DIRS;DEPS;TEST_DEPS;SKIP_TESTS;EXTRA_TESTS;SKIP_FUZZ;EXCLUDE_DIRS" ${ARGN})
   set(srcs)
   set(fbs)
   set(protos)
@@ -42,6 +46,12 @@ function(tessily_library lib)
     list(APPEND srcs ${s})
     list(APPEND fbs ${f})
     list(APPEND protos ${p})
+  endforeach()
+  # A folder below that is a library of its own (one that stands on a higher layer).
+  foreach(x IN LISTS M_EXCLUDE_DIRS)
+    foreach(v srcs fbs protos)
+      list(FILTER ${v} EXCLUDE REGEX "^${x}/")
+    endforeach()
   endforeach()
   set(tests ${srcs})
   set(fuzzers ${srcs})

@@ -344,6 +344,15 @@ public:
     std::unique_ptr<Component> CloneComponent() const override;
 };
 
+// Masks sprites; with a custom range it masks only the sorting orders between
+// back and front.
+class SpriteMask : public Renderer {
+public:
+    bool isCustomRangeActive = false;
+    int frontSortingOrder = 0;
+    int backSortingOrder = 0;
+};
+
 class MeshFilter : public Component {
 public:
     std::shared_ptr<Mesh> mesh;

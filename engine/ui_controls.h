@@ -19,6 +19,14 @@ namespace engine {
 
 class Text;
 
+// A bar whose fill shows value between minValue and maxValue.
+class Slider : public Component {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    float value = 0;
+};
+
 class Toggle : public Component, public IPointerClickHandler {
 public:
     bool interactable = true;

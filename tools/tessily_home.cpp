@@ -56,6 +56,8 @@
 #include "engine/game_object.h"
 #include "engine/graphics.h"
 #include "engine/object_tree.h"
+#include "engine/layer_mask.h"
+#include "engine/physics.h"
 #include "engine/log_console.h"
 #include "engine/testing/package_writer.h"
 #include "home/edit/iso_object.h"
@@ -64,6 +66,7 @@
 #include "home/features/home_feature_bindings.h"
 #include "home/features/lua_home_feature_host.h"
 #include "home/features/monopoly_manager.h"
+#include "home/features/monopoly_single_thing.h"
 #include "home/edit/iso_world.h"
 #include "home/format/world_setting_file.h"
 #include "home/render/render_kinds.h"
@@ -87,6 +90,7 @@
 #include "home/scene/scene_world_behavior.h"
 #include "home/scene/scene_world_controller.h"
 #include "home/features/scene_func_obj_click_scene.h"
+#include "tools/tour_widgets.h"
 #include "home/scene/scene_world_manager.h"
 #include "home/scene/scene_world_manager_bindings.h"
 #include "storyworld/camera/base_camera_controller.h"
@@ -811,13 +815,43 @@ struct TourClickScene final : home::IFuncObjClickScene {
     home::SceneWorld* SceneWorld() const override { return world; }
 };
 
+// Taps the board's fund box where it stands: a collider on the "SubWorld"
+// layer takes the tap, the scene plane seen one to one by a main camera that
+// lives for the tap only.
+void TapFundBox(home::FuncObjClickManager& clicks) {
+    constexpr int kSubWorldLayer = 21;
+    home::MonopolySingleThing* fund = home::MonopolyManager::Instance().GetFundBox();
+    engine::GameObject* box = fund != nullptr && fund->InstanceObject() != nullptr ? fund->InstanceObject()->Instance() : nullptr;
+    if (box == nullptr) throw std::runtime_error("the board shows no fund box");
+    engine::LayerMask::SetLayerName(kSubWorldLayer, "SubWorld");
+    box->SetLayer(kSubWorldLayer);
+    if (box->GetComponent<engine::BoxCollider2D>() == nullptr) box->AddComponent<engine::BoxCollider2D>()->size = {1, 1};
+    engine::GameObject* camObject = engine::GameObject::Create("Main Camera");
+    camObject->SetTag("MainCamera");
+    auto* cam = camObject->AddComponent<engine::Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = static_cast<float>(cam->pixelHeight()) * 0.5f;
+    camObject->transform()->SetPosition(
+        {static_cast<float>(cam->pixelWidth()) * 0.5f, static_cast<float>(cam->pixelHeight()) * 0.5f, -10});
+    const engine::Vector3 at = box->transform()->position();
+    clicks.CheckClickFuncObj({at.x, at.y});
+    engine::Object::DestroyImmediate(camObject);
+}
+
 // Steps, one JSON object a line, its parts in this order: {"wait": s} runs
 // frames of 1/30 s for s seconds on the virtual clock, the scripts' clock
 // going with it; {"world": n} leaves the world and streams world n the same
 // way (another world than the first is the board-game room);
 // {"lua": "code"} runs script code; {"tap": [x, y]} taps the
-// logic position through the tap router; "report" is a script expression
-// whose text is printed with the step.
+// logic position through the tap router; the farming screen's widgets:
+// {"seed": {"plant": id, "over": [x, y]}} drags a seed from the list over
+// the logic position, {"harvest": [x, y]} drags the harvest tool over it;
+// the board's: {"piece": {"to": [x, y], "dir": d}} jumps the cat piece,
+// {"fund": [from, to]} counts the fund bubble, {"tapFund": true} taps the
+// room's fund box through its collider on the "SubWorld" layer, seen by a
+// main camera whose screen is the scene plane; "report" is a script
+// expression whose text is printed with the step, "widgets" what the
+// widgets touched so far did and show.
 int RunTour(const Order& o) {
     std::string steps;
     if (!engine::FileReader::ReadAll(o.tour, steps)) {
@@ -920,13 +954,21 @@ int RunTour(const Order& o) {
     // The events the features raise, in order, per step.
     std::vector<uint32_t> raised;
     std::vector<uint32_t> observers;
-    for (uint32_t id : {12101u, 12102u, 12104u, 12106u, 12200u, 12201u, 12300u, 12400u, 12500u, 12800u, 12802u, 20001u})
+    for (uint32_t id : {12101u, 12102u, 12104u, 12106u, 12200u, 12201u, 12300u, 12400u, 12500u, 12800u, 12802u, 20001u,
+                        home::ExtendManagerFuncDataAdapter::kMPCustomClick})
         observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(
             id, [&raised](Core::Event::GameEvent& e) { raised.push_back(e.ID()); }));
     TourClickScene clickScene;
     clickScene.world = scene.get();
     home::FuncObjClickManager clicks;
     clicks.Init(&clickScene);
+    auto widgets = std::make_unique<tour::TourWidgets>([&scene]() -> home::SceneWorld* { return scene.get(); },
+                                                       std::vector<int32_t>{11, 12});
+    bool widgetsTouched = false;
+    auto scenePos = [&](const nlohmann::json& p) {
+        const engine::Vector3 s = scene->Renderer()->LogicPosToScreenPos({p.at(0).get<float>(), p.at(1).get<float>()});
+        return engine::Vector2{s.x, s.y};
+    };
     std::istringstream in(steps);
     int lineNo = 0, status = 0;
     for (std::string line; std::getline(in, line);) {
@@ -961,6 +1003,30 @@ int RunTour(const Order& o) {
                 const engine::Vector3 s = scene->Renderer()->LogicPosToScreenPos({p.at(0).get<float>(), p.at(1).get<float>()});
                 clicks.CheckClickFuncObj({s.x, s.y});
             }
+            if (step.contains("seed")) {
+                const auto& seed = step.at("seed");
+                widgets->DragSeed(seed.at("plant").get<int32_t>(), scenePos(seed.at("over")));
+                widgetsTouched = true;
+            }
+            if (step.contains("harvest")) {
+                widgets->DragHarvest(scenePos(step.at("harvest")));
+                widgetsTouched = true;
+            }
+            if (step.contains("piece")) {
+                const auto& piece = step.at("piece");
+                const engine::Vector2 to = scenePos(piece.at("to"));
+                widgets->JumpPiece({to.x, to.y, 0}, piece.at("dir").get<int32_t>());
+                widgetsTouched = true;
+            }
+            if (step.contains("fund")) {
+                widgets->OpenFund(step.at("fund").at(0).get<int64_t>(), step.at("fund").at(1).get<int64_t>());
+                widgetsTouched = true;
+            }
+            if (step.contains("tapFund")) TapFundBox(clicks);
+            if (widgetsTouched) {
+                widgets->Describe();
+                if (auto lines = widgets->TakeLines(); !lines.empty()) out["widgets"] = lines;
+            }
             if (step.contains("report"))
                 out["report"] = env.DoString("return tostring(" + step.at("report").get<std::string>() + ")").at(0).AsString();
             out["events"] = raised;
@@ -971,6 +1037,7 @@ int RunTour(const Order& o) {
         std::cout << out.dump() << "\n";
     }
     for (uint32_t id : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(id);
+    widgets.reset();
     finish();
     return status;
 }

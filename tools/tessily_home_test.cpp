@@ -336,23 +336,35 @@ TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
 // the unlocked port opens fishing with the first rod, the extension plot
 // whose time has run out opens its zone; then the board-game room streams in,
 // its wait for the 40 squares answers a frame later and one roll lands.
+// The farming screen's seed cell plants the harvested field again and its
+// harvest tool sends the crop to the warehouse counter; on the board the cat
+// piece turns as it jumps and the fund bubble counts up; a tap on the fund
+// box is taken by its collider on the "SubWorld" layer.
 TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
     tools_test::ScratchFolder scratch;
     const auto run = Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch);
     ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
     const auto steps = Lines(run.out);
-    ASSERT_EQ(steps.size(), 12u);
+    ASSERT_EQ(steps.size(), 18u);
+    const auto none = nlohmann::json::array();
     const std::vector<std::pair<nlohmann::json, std::string>> expected = {
-        {{12800}, "0"}, {nlohmann::json::array(), "1"}, {nlohmann::json::array(), "2"}, {{12500}, "3"},
-        {{12300}, "2"}, {nlohmann::json::array(), "false"}, {nlohmann::json::array(), "true"}, {nlohmann::json::array(), "12"},
+        {{12800}, "0"}, {none, "1"}, {none, "2"}, {{12500}, "3"},
+        {{12300}, "2"}, {none, "false"}, {none, "true"}, {none, "12"},
+        {none, "false"}, {none, "true"}, {none, "1"},
         {{12400}, "Assets/Home/Objects/1/1200/1120000001.prefab"}, {{12104}, "1,0"},
-        {nlohmann::json::array(), "1"}, {nlohmann::json::array(), "40,3,103"},
+        {none, "1"}, {none, "40,3,103"}, {none, "3"}, {none, "3"}, {{30002}, "3"},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i + 1);
         EXPECT_EQ(steps[i]["events"], expected[i].first);
         EXPECT_EQ(steps[i]["report"], expected[i].second);
     }
+    using Widgets = std::vector<std::string>;
+    EXPECT_EQ(steps[8]["widgets"].get<Widgets>(), (Widgets{"FarmSeedItem plant", "FarmingView effects 1"}));
+    EXPECT_FALSE(steps[9].contains("widgets"));  // nothing changed on the screen
+    EXPECT_EQ(steps[10]["widgets"].get<Widgets>(), (Widgets{"FarmHarvestItem drag", "WarehouseHud state 1 bar 0/50"}));
+    EXPECT_EQ(steps[16]["widgets"].get<Widgets>(),
+              (Widgets{"WarehouseHud state 3 bar 1/50", "MonopolyPieceCatCom yaw 45", "MonopolyFundCom shows 70"}));
     EXPECT_EQ(Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch).out, run.out);
 
     // A world without content is a failed step; the tour goes on in the world it was in.

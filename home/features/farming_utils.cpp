@@ -5,9 +5,16 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/camera.h"
+#include "engine/screen.h"
+
 #include "home/features/field.h"
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/home_feature_host.h"
+#include "home/features/subsystem_utils.h"
+#include "home/render/world_renderer.h"
+#include "home/scene/iso_scene_slots.h"
+#include "home/scene/scene_world_operator.h"
 #include "home/render/instance_object.h"
 #include "home/scene/placement_utility.h"
 #include "home/scene/scene_world.h"
@@ -147,6 +154,96 @@ std::pair<bool, engine::Vector3> FarmingUtils::SearchOnePosCanPutField(int32_t s
         *world, *r, startGridX, startGridY, Utility::PackConfigObjectIdToObjectId(farmFieldConfigObjectId), {2, 2},
         searchR);
     return {found.found, found.found ? found.scenePosition : engine::Vector3{}};
+}
+
+}  // namespace home
+
+namespace home {
+namespace {
+
+engine::Camera* FarmingMainCamera(SceneWorld*& world) {
+    world = IHomeFeatureHost::Current().MainWorld();
+    if (world == nullptr || world->Renderer() == nullptr) return nullptr;
+    return world->Renderer()->Camera();
+}
+
+IIsoBaseCamera* FarmingIsoCamera() {
+    IIsoWorldSwitcher* switcher = CurrentIsoWorldSwitcher();
+    return switcher != nullptr ? switcher->BaseCamera() : nullptr;
+}
+
+}  // namespace
+
+std::vector<InstanceObjData> FarmingUtils::GetInstObjectDatasByScreenPos(engine::Vector2 pos, int32_t offSizeX,
+                                                                         int32_t offSizeY, int32_t offSizeZ,
+                                                                         int32_t offSizeW) {
+    SceneWorld* world = nullptr;
+    engine::Camera* cam = FarmingMainCamera(world);
+    if (cam == nullptr || world->Operator() == nullptr || world->WorldData() == nullptr) return {};
+    const engine::Vector3 w = cam->ScreenToWorldPoint({pos.x, pos.y, 0});
+    const int2 g = world->WorldData()->Setting().LogicPosToLogicGrid(world->Renderer()->ScreenPosToLogicPos(w));
+    return world->Operator()->QueryArea(ObjectBlockType::Build,
+                                        {g.x + offSizeX, g.y + offSizeY, g.x + offSizeZ, g.y + offSizeW});
+}
+
+Field* FarmingUtils::GetFieldByScreenPos(engine::Vector2 pos) {
+    return GetFieldByInstanceObjDatas(GetInstObjectDatasByScreenPos(pos, 0, 0, 1, 1));
+}
+
+int32_t FarmingUtils::GetFieldIdByScreenPos(engine::Vector2 pos) {
+    for (const InstanceObjData& r : GetInstObjectDatasByScreenPos(pos, 0, 0, 1, 1)) {
+        const FuncUnpackData f = Utility::UnpackFuncId(r.data.funcInstanceId, FuncUnpackMode::All);
+        if (f.funcType == ProductionBuildType::Field) return f.funtionId;
+    }
+    return -1;
+}
+
+engine::Vector3 FarmingUtils::GetAABBCenterScreenPos(int4 aabb, bool needOffset, float offsetX, float offsetY) {
+    SceneWorld* world = nullptr;
+    engine::Camera* cam = FarmingMainCamera(world);
+    if (cam == nullptr) return {};
+    const float2 c = SubsystemUtils::GetAABBCenterLogicPos(aabb, needOffset, offsetX, offsetY);
+    return cam->WorldToScreenPoint(world->Renderer()->LogicPosToScreenPos(c));
+}
+
+engine::Vector3 FarmingUtils::GetAccelerateBtnScreenPos(const InstanceObject& object) {
+    const ObjectData& d = object.Data().data;
+    if (Utility::UnpackObjectIdToConfigObjectId(d.objectId) == SubsystemUtils::PortConfigObjectId) {
+        const float2 o = SubsystemUtils::PortAABBAccelerateBtnOffset;
+        return GetAABBCenterScreenPos(d.aabb, true, o.x, o.y);
+    }
+    return GetAABBCenterScreenPos(d.aabb);
+}
+
+engine::Vector3 FarmingUtils::GetFieldScreenPosByFieldId(int32_t funcId) {
+    Field* f = GetFieldByFuncId(funcId);
+    return f != nullptr && f->InstanceObject() != nullptr ? GetAccelerateBtnScreenPos(*f->InstanceObject())
+                                                          : engine::Vector3{};
+}
+
+engine::Vector3 FarmingUtils::GetFieldPosInScreen(uint64_t funcInstanceId) {
+    Field* f = GetFieldByFuncInstanceId(funcInstanceId);
+    return f != nullptr && f->InstanceObject() != nullptr ? GetAccelerateBtnScreenPos(*f->InstanceObject())
+                                                          : engine::Vector3{};
+}
+
+void FarmingUtils::TryMoveIsoCameraWhenOutScreen(engine::Vector2 pos) {
+    const engine::Vector2 screen{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+    const std::optional<engine::Vector2> dir = EdgeNudgeDirection(pos, screen);
+    if (!dir) return;
+    if (IIsoBaseCamera* cam = FarmingIsoCamera()) cam->ModifyCameraPosByDirection({dir->x, dir->y, 0}, 1.0f);
+}
+
+void FarmingUtils::TryMoveIsoCameraToField(Field* field, float speed, std::function<void()> done) {
+    if (field == nullptr || field->InstanceObject() == nullptr) return;
+    SceneWorld* world = IHomeFeatureHost::Current().MainWorld();
+    if (world == nullptr || world->Renderer() == nullptr) return;
+    const float2 c = SubsystemUtils::GetAABBCenterLogicPos(field->InstanceObject()->Data().data.aabb);
+    SubsystemUtils::MainWorldCameraDoMoveBySpeed(world->Renderer()->LogicPosToScreenPos(c), speed, std::move(done), false);
+}
+
+void FarmingUtils::DoMoveCameraToFieldByFuncId(int32_t funcId, float speed, std::function<void()> done) {
+    TryMoveIsoCameraToField(GetFieldByFuncId(funcId), speed, std::move(done));
 }
 
 }  // namespace home

@@ -5,6 +5,7 @@
 // search for a free plot where a field fits.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -49,6 +50,20 @@ public:
     // The normalised direction to nudge the camera for a drag at pos, or
     // nothing away from the edges.
     static std::optional<engine::Vector2> EdgeNudgeDirection(engine::Vector2 pos, engine::Vector2 screenSize);
+
+    // Screen conversions over the main world's camera (none without a main world).
+    static std::vector<InstanceObjData> GetInstObjectDatasByScreenPos(engine::Vector2 pos, int32_t offSizeX,
+                                                                      int32_t offSizeY, int32_t offSizeZ, int32_t offSizeW);
+    static Field* GetFieldByScreenPos(engine::Vector2 pos);
+    static int32_t GetFieldIdByScreenPos(engine::Vector2 pos);
+    static engine::Vector3 GetAABBCenterScreenPos(int4 aabb, bool needOffset = false, float offsetX = 0, float offsetY = 0);
+    static engine::Vector3 GetAccelerateBtnScreenPos(const InstanceObject& object);
+    static engine::Vector3 GetFieldScreenPosByFieldId(int32_t funcId);
+    static engine::Vector3 GetFieldPosInScreen(uint64_t funcInstanceId);
+    // Nudges the home camera towards a finger within 3 % of a screen edge.
+    static void TryMoveIsoCameraWhenOutScreen(engine::Vector2 pos);
+    static void TryMoveIsoCameraToField(Field* field, float speed, std::function<void()> done);
+    static void DoMoveCameraToFieldByFuncId(int32_t funcId, float speed, std::function<void()> done);
 
     // A 2 x 2 field fits at the cell of the main world.
     static bool CheckGridPosCanPutField(SceneWorld& scene, int2 cell);

@@ -8,7 +8,10 @@
 #include "engine/testing/engine_fixture.h"
 #include "home/features/field.h"
 #include "home/features/func_data_adapter_base.h"
+#include "engine/screen.h"
+#include "home/features/subsystem_utils.h"
 #include "home/features/testing/recording_feature_host.h"
+#include "home/scene/iso_scene_slots.h"
 
 namespace home {
 namespace {
@@ -32,6 +35,73 @@ TEST(FarmingUtils, TheCameraIsNudgedNearAnEdgeOnly) {
     EXPECT_FLOAT_EQ(right->x, 1);
     EXPECT_FLOAT_EQ(right->y, 0);
     EXPECT_TRUE(FarmingUtils::EdgeNudgeDirection({500, 5}, screen));
+}
+
+// The home camera as the utilities see it: moves and nudges recorded.
+struct RecordingIsoCamera final : IIsoBaseCamera {
+    engine::Vector3 pos{0, 0, -10};
+    std::vector<std::string> calls;
+    engine::Vector3 CameraPos() const override { return pos; }
+    void CameraPos(engine::Vector3 v) override { pos = v; }
+    float CameraOrthographicSize() const override { return 5; }
+    void SetCamOrthographicSize(float) override {}
+    void SetZoomLimits(float, float, float, float) override {}
+    void pauseCameraController() override { calls.push_back("pause"); }
+    void resumeCameraController() override { calls.push_back("resume"); }
+    bool canCameraController() const override { return true; }
+    void UseNewBoundsDetection(std::function<engine::Vector3(engine::Vector3)>) override {}
+    void ResumeBoundsDetection() override {}
+    bool UseBoundsDetection() const override { return false; }
+    void SyncCameraMaskAndFlags(int, engine::CameraClearFlags, engine::Color) override {}
+    void KillDragInertiaTweener() override {}
+    void KillAllTweens() override {}
+    int AddCameraPosEventCallback(PositionListener) override { return 0; }
+    void RemoveCameraPosEventCallback(int) override {}
+    void doMove(engine::Vector3 p, float duration, std::function<void()> done, bool killDrag) override {
+        calls.push_back("move " + std::to_string(static_cast<int>(p.x)) + " " + std::to_string(duration) +
+                        (killDrag ? " kill" : " keep"));
+        if (done) done();
+    }
+    float DoOrthoSize(float size, float duration, engine::Ease, std::function<void()>) override {
+        calls.push_back("size " + std::to_string(static_cast<int>(size)));
+        return duration;
+    }
+    void ModifyCameraPosByDirection(engine::Vector3 dir, float speed) override {
+        calls.push_back("nudge " + std::to_string(static_cast<int>(dir.x)) + " " + std::to_string(static_cast<int>(speed)));
+    }
+};
+struct RecordingSwitcher final : IIsoWorldSwitcher {
+    RecordingIsoCamera* cam = nullptr;
+    IIsoBaseCamera* BaseCamera() const override { return cam; }
+    engine::Camera* HomeCamera() const override { return nullptr; }
+    void NeedCheckCamera(bool) override {}
+    void ResetRoomId() override {}
+};
+
+TEST(FarmingUtils, CameraMovesGoToTheHomeCameraAndNothingWithoutOne) {
+    RecordingIsoCamera cam;
+    RecordingSwitcher switcher;
+    EXPECT_EQ(SubsystemUtils::MainWorldCameraDoMoveBySpeed({30, 40, -10}, 10, nullptr), 0.0f);  // no home scene
+    FarmingUtils::TryMoveIsoCameraWhenOutScreen({0, 0});
+    SetCurrentIsoWorldSwitcher(&switcher);
+    EXPECT_TRUE(cam.calls.empty());
+    switcher.cam = &cam;
+    int done = 0;
+    // 50 units at 10 a second: 5 s, the drag stopped.
+    EXPECT_FLOAT_EQ(SubsystemUtils::MainWorldCameraDoMoveBySpeed({30, 40, -10}, 10, [&] { ++done; }), 5.0f);
+    SubsystemUtils::MainWorldCameraDoMoveByDuration({7, 0, -10}, 1.5f, [&] { ++done; });
+    SubsystemUtils::MainWorldCameraDoOrthoSize(8, 0.8f, nullptr);
+    SubsystemUtils::MainWorldApplyCameraController(false);
+    SubsystemUtils::MainWorldApplyCameraController(true);
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    engine::Screen::SetResolution(1000, 500);
+    FarmingUtils::TryMoveIsoCameraWhenOutScreen({500, 250});  // the middle: nothing
+    FarmingUtils::TryMoveIsoCameraWhenOutScreen({990, 250});
+    engine::Screen::SetResolution(w, h);
+    SetCurrentIsoWorldSwitcher(nullptr);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(cam.calls, (std::vector<std::string>{"move 30 5.000000 kill", "move 7 1.500000 kill", "size 8", "pause",
+                                                    "resume", "nudge 1 1"}));
 }
 
 // Growing fields at given corners; the one handled sits at (10, 10).

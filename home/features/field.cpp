@@ -35,6 +35,7 @@ void Field::InitPlantUnit() {
     const int32_t plantId = data ? data->plantType : 0;
     if (plantId == 0) return;
     if (!plantUnit.has_value()) plantUnit.emplace();
+    hasPlant_ = true;
     engine::Transform* root = nullptr;
     if (engine::GameObject* go = instanceObject->Instance()) {
         engine::Transform* self = go->transform();
@@ -143,6 +144,7 @@ void Field::Reset() {
 void Field::Destroy() {
     if (plantUnit.has_value()) plantUnit->Destroy();
     plantUnit.reset();
+    hasPlant_ = false;
     fieldDataManager = nullptr;
     mat.reset();
     BaseFuncBuild::Destroy();

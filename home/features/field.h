@@ -28,7 +28,7 @@ public:
     // The frame step with its scaled and real seconds.
     void Tick(float deltaTime, float unscaledDeltaTime) {
         if (!_loaded) return;
-        if (plantUnit.has_value()) plantUnit->Update(unscaledDeltaTime);
+        if (hasPlant_) (*plantUnit).Update(unscaledDeltaTime);
         if (isSelect || playRedBlinkTime > 0) TickSelection(deltaTime);
     }
     void Reset() override;
@@ -62,13 +62,15 @@ private:
     void HideSelectState();
     void SetBlink(float intensity, engine::Color color);
 
-    IFieldDataManager* fieldDataManager = nullptr;
+    // What the frame step reads for every field, together and in front of
+    // the crop's own frame state (one cache line).
     bool _loaded = false;
-    // Kept inside the field: the frame step reads it for every field.
-    std::optional<PlantUnit> plantUnit;
     bool isSelect = false;
-    std::shared_ptr<engine::Material> mat;
+    bool hasPlant_ = false;  // plantUnit holds a crop display
     float playRedBlinkTime = -1;
+    std::optional<PlantUnit> plantUnit;
+    IFieldDataManager* fieldDataManager = nullptr;
+    std::shared_ptr<engine::Material> mat;
     engine::Color redAddColor{1, 0, 0, 0.2f};
     engine::Color defaultAddColor{1, 1, 1, 0};
 };

@@ -53,6 +53,11 @@ public:
     virtual std::optional<FieldUnitData> GetDataById(int32_t funcId) = 0;
     virtual int32_t GetCurSelectFieldId() = 0;
     virtual void SetCurSelectFieldId(int32_t funcId) = 0;
+    // The farming screen's drags: true when a seed went in; for a harvest
+    // -2 (no reaction), -1 (refused: blink), 0 (refresh) or the crop's id.
+    virtual bool TryPlantingSeeds(int32_t /*funcId*/, int32_t /*plantId*/) { return false; }
+    virtual int32_t TryPlantingHarvest(int32_t /*funcId*/) { return -2; }
+    virtual void SetStayHarvestFieldId(int32_t /*funcId*/) {}
 };
 
 class IFarmingConfigManager {
@@ -61,6 +66,15 @@ public:
     virtual int32_t GetPlantPlantingTimeByPlantId(int32_t plantId) = 0;
     virtual std::string GetPlantSpriteAssetPathByPlantIdAndState(int32_t plantId, int32_t state) = 0;
     virtual engine::Vector3 GetPlantSizeByPlantIdAndState(int32_t plantId, int32_t state) = 0;
+    virtual std::string GetFarmCropIconPath(int32_t /*cropId*/) { return {}; }
+    virtual int32_t GetFarmCropYield(int32_t /*cropId*/) { return 1; }
+};
+
+class IWarehouseDataManager {
+public:
+    virtual ~IWarehouseDataManager() = default;
+    virtual int32_t GetCurCapacity() = 0;
+    virtual int32_t GetCurMaxCapacity() = 0;
 };
 
 class IExtendDataManager {
@@ -89,6 +103,7 @@ public:
     virtual IExtendDataManager* ExtendDataManager(bool /*friendAccess*/) { return nullptr; }
     // The player's own.
     virtual IFishingDataManager* FishingDataManager() { return nullptr; }
+    virtual IWarehouseDataManager* WarehouseDataManager() { return nullptr; }
     // The main world's scene (none: the zone and camera operations do nothing).
     virtual home::SceneWorld* MainWorld() { return nullptr; }
     virtual void OperationBegin(int32_t /*action*/, bool /*modifySceneData*/) {}

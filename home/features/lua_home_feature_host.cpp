@@ -105,6 +105,16 @@ struct LuaFieldData final : IFieldDataManager {
     void SetCurSelectFieldId(int32_t id) override {
         CallVoid(f, "fieldDataManager", "SetCurSelectFieldId", static_cast<int64_t>(id));
     }
+    bool TryPlantingSeeds(int32_t id, int32_t plantId) override {
+        return Call<bool>(f, "fieldDataManager", "TryPlantingSeeds", false, static_cast<int64_t>(id),
+                          static_cast<int64_t>(plantId));
+    }
+    int32_t TryPlantingHarvest(int32_t id) override {
+        return AsInt(Call<int64_t>(f, "fieldDataManager", "TryPlantingHarvest", -2, static_cast<int64_t>(id)));
+    }
+    void SetStayHarvestFieldId(int32_t id) override {
+        CallVoid(f, "fieldDataManager", "SetStayHarvestFieldId", static_cast<int64_t>(id));
+    }
 };
 
 struct LuaFarmingConfig final : IFarmingConfigManager {
@@ -142,6 +152,16 @@ struct LuaFarmingConfig final : IFarmingConfigManager {
         }
         return {1, 1, 1};
     }
+    std::string GetFarmCropIconPath(int32_t cropId) override {
+        return Ask<std::string>("GetFarmCropIconPath", "", cropId);
+    }
+    int32_t GetFarmCropYield(int32_t cropId) override { return AsInt(Ask<int64_t>("GetFarmCropYield", 1, cropId)); }
+};
+
+struct LuaWarehouseData final : IWarehouseDataManager {
+    static constexpr const char* M = "warehouseDataManager";
+    int32_t GetCurCapacity() override { return AsInt(Call<int64_t>(false, M, "GetCurCapacity", 0)); }
+    int32_t GetCurMaxCapacity() override { return AsInt(Call<int64_t>(false, M, "GetCurMaxCapacity", 0)); }
 };
 
 struct LuaExtendData final : IExtendDataManager {
@@ -178,6 +198,11 @@ bool LuaHomeFeatureHost::FriendAccess() {
 IFuncBuildDataManager* LuaHomeFeatureHost::FuncBuildDataManager(bool f) { return f ? &_friend->build : &_own->build; }
 IFieldDataManager* LuaHomeFeatureHost::FieldDataManager(bool f) { return f ? &_friend->field : &_own->field; }
 IExtendDataManager* LuaHomeFeatureHost::ExtendDataManager(bool f) { return f ? &_friend->extend : &_own->extend; }
+IWarehouseDataManager* LuaHomeFeatureHost::WarehouseDataManager() {
+    static LuaWarehouseData warehouse;
+    return &warehouse;
+}
+
 IFishingDataManager* LuaHomeFeatureHost::FishingDataManager() {
     static LuaFishingData fishing;
     return &fishing;

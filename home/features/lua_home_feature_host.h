@@ -25,6 +25,7 @@ public:
     IFarmingConfigManager* FarmingConfigManager() override;
     IExtendDataManager* ExtendDataManager(bool friendAccess) override;
     IFishingDataManager* FishingDataManager() override;
+    IWarehouseDataManager* WarehouseDataManager() override;
     engine::GameObject* InstantiateTemplateSync(const std::string& path, engine::Transform* parent) override;
     home::SceneWorld* MainWorld() override { return _mainWorld; }
     void OperationBegin(int32_t action, bool modifySceneData) override;

@@ -53,6 +53,32 @@ protected:
     LuaHomeFeatureHost host;
 };
 
+// The farming screen's questions through the host: a seed goes into an
+// empty field only, a harvest answers the crop until the warehouse is full.
+TEST_F(ScriptedFeatures, TheScreensPlantingAndHarvestAnswersComeFromTheScripts) {
+    IFieldDataManager& fields = *host.FieldDataManager(false);
+    IWarehouseDataManager& warehouse = *host.WarehouseDataManager();
+    IFarmingConfigManager& config = *host.FarmingConfigManager();
+    EXPECT_EQ(config.GetFarmCropIconPath(12), "Assets/Home/Sprites/Plants/carrot_icon.png");
+    EXPECT_EQ(config.GetFarmCropYield(12), 1);
+    EXPECT_EQ(warehouse.GetCurMaxCapacity(), 50);
+    EXPECT_FALSE(fields.TryPlantingSeeds(3, 99));  // unknown plant
+    EXPECT_TRUE(fields.TryPlantingSeeds(3, 12));
+    EXPECT_FALSE(fields.TryPlantingSeeds(3, 12));  // taken
+    EXPECT_EQ(fields.TryPlantingHarvest(3), -2);   // not ripe
+    EXPECT_EQ(fields.TryPlantingHarvest(4), -2);   // empty
+    Run("NewHomeSystemDataManager.clock.now = 1040");
+    EXPECT_EQ(fields.TryPlantingHarvest(3), 12);
+    EXPECT_EQ(warehouse.GetCurCapacity(), 1);
+    Run("NewHomeSystemDataManager.warehouseDataManager.count = 50");
+    EXPECT_TRUE(fields.TryPlantingSeeds(3, 12));
+    Run("NewHomeSystemDataManager.clock.now = 1080");
+    EXPECT_EQ(fields.TryPlantingHarvest(3), -1);  // full: refused, the crop stays
+    EXPECT_EQ(fields.TryPlantingHarvest(3), -1);
+    fields.SetStayHarvestFieldId(0);
+    EXPECT_EQ(Int("NewHomeSystemDataManager.fieldDataManager.stay"), 0);
+}
+
 TEST_F(ScriptedFeatures, ACropPlantedInLuaGrowsAndIsHarvested) {
     ProductionManagerFuncDataAdapter production;
     TestInstanceObject plot({4, 1, 3});

@@ -36,6 +36,10 @@ bool PlantUnitLoader::TryGetSpriteByPlantState(PlantState state, std::shared_ptr
     return true;
 }
 
+const engine::Sprite* PlantUnitLoader::SpriteOf(PlantState state) const {
+    return HasSlot(state) ? spriteDic[Slot(state)].get() : nullptr;
+}
+
 void PlantUnitLoader::Reset() {
     for (auto& s : spriteDic) s.reset();
     ++_generation;  // loads still running land nowhere
@@ -63,6 +67,7 @@ void PlantUnit::Init(engine::Transform* root, int32_t groundIndex, int32_t plant
     assetLoader.Reset();
     assetLoader.Init(seedSpritePath, growingSpritePath, ripeSpritePath);
     spriteRenderer = nullptr;
+    shownSprite_ = nullptr;
     parentSynchronizer = nullptr;
     if (_root != nullptr) {
         spriteRenderer = _root->gameObject()->GetComponent<engine::SpriteRenderer>();
@@ -102,9 +107,10 @@ void PlantUnit::RefreshState() {
 }
 
 bool PlantUnit::ShowsSprite(PlantState s) const {
-    std::shared_ptr<const engine::Sprite> sprite;
-    return spriteRenderer != nullptr && spriteRenderer->gameObject()->activeSelf() &&
-           assetLoader.TryGetSpriteByPlantState(s, sprite) && spriteRenderer->sprite == sprite;
+    // Every crop asks once a second: what it showed last is remembered
+    // (only the crop shows and hides its renderer), no renderer is visited.
+    const engine::Sprite* sprite = assetLoader.SpriteOf(s);
+    return sprite != nullptr && shownSprite_ == sprite;
 }
 
 void PlantUnit::ChangeToState(PlantState s) {
@@ -115,6 +121,7 @@ void PlantUnit::ChangeToState(PlantState s) {
     if (spriteRenderer != nullptr) {
         spriteRenderer->sprite = sprite;
         SetActive(spriteRenderer->gameObject(), true);
+        shownSprite_ = sprite.get();
     }
     // The size per state is asked and, for now, not applied.
     if (configDataManager != nullptr && s != PlantState::None)
@@ -141,6 +148,7 @@ void PlantUnit::CountSecond() {
 bool PlantUnit::TryHarvest() {
     if (state != PlantState::Ripe) return false;
     if (spriteRenderer != nullptr) SetActive(spriteRenderer->gameObject(), false);
+    shownSprite_ = nullptr;
     Reset();
     return true;
 }
@@ -159,6 +167,7 @@ void PlantUnit::Reset() {
     assetLoader.Reset();
     _root = nullptr;
     spriteRenderer = nullptr;
+    shownSprite_ = nullptr;
     state = PlantState::None;
     canUpdate = false;
     _timesRead = false;

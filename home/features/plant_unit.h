@@ -30,6 +30,8 @@ class PlantUnitLoader {
 public:
     void Init(const std::string& seed, const std::string& growing, const std::string& ripe);
     bool TryGetSpriteByPlantState(PlantState state, std::shared_ptr<const engine::Sprite>& sprite) const;
+    // The loaded sprite of a state without taking a reference; none when not loaded.
+    const engine::Sprite* SpriteOf(PlantState state) const;
     void Reset();
     void Destroy() { Reset(); }
 
@@ -71,6 +73,12 @@ public:
     static void SetActive(engine::GameObject* go, bool active);
 
 private:
+    // The frame step's state first: the field keeps it next to its own.
+    PlantState state = PlantState::None;
+    bool canUpdate = false;
+    bool _timesRead = false;
+    float timer = 0;
+
     void UpdateSlow(float unscaledDeltaTime);
     void CountSecond();
     void InitDataFromArchive();
@@ -82,19 +90,16 @@ private:
     PlantUnitLoader assetLoader;
     engine::Transform* _root = nullptr;
     engine::SpriteRenderer* spriteRenderer = nullptr;
+    const engine::Sprite* shownSprite_ = nullptr;  // what the renderer shows, by the crop's own hand
     IsoObjectParentSynchronizer* parentSynchronizer = nullptr;
     std::string seedSpritePath, growingSpritePath, ripeSpritePath;
-    PlantState state = PlantState::None;
     int32_t _groundIndex = 0;
     int32_t _plantId = 0;
-    bool canUpdate = false;
-    bool _timesRead = false;
     int32_t startTimestamp = 0;
     int32_t endTimestamp = 0;
     int32_t totalNeedSecond = 86400;
     int32_t growingNeedSecond = 57600;
     int32_t remainingSecond = 0;
-    float timer = 0;
 };
 
 }  // namespace home

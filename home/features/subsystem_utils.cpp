@@ -1,5 +1,6 @@
 #include "home/features/subsystem_utils.h"
 
+#include <cmath>
 #include <deque>
 #include <set>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "home/features/port.h"
 #include "home/render/instance_object.h"
 #include "home/render/world_renderer.h"
+#include "home/scene/iso_scene_slots.h"
 #include "home/scene/scene_world.h"
 #include "home/scene/scene_world_operator.h"
 #include "home/world/modify_data.h"
@@ -101,6 +103,48 @@ std::vector<engine::SkeletonAnimation*> SubsystemUtils::GetFishingRodAnimations(
 
 uint64_t SubsystemUtils::GetConfigObjectIdByObjectId(uint64_t objectId) {
     return Utility::UnpackObjectIdToConfigObjectId(objectId);
+}
+
+namespace {
+
+IIsoBaseCamera* SubsystemIsoCamera() {
+    IIsoWorldSwitcher* switcher = CurrentIsoWorldSwitcher();
+    return switcher != nullptr ? switcher->BaseCamera() : nullptr;
+}
+
+}  // namespace
+
+void SubsystemUtils::MainWorldCameraDoMoveByDuration(engine::Vector3 position, float duration,
+                                                     std::function<void()> callback) {
+    if (IIsoBaseCamera* cam = SubsystemIsoCamera()) cam->doMove(position, duration, std::move(callback), true);
+}
+
+float SubsystemUtils::MainWorldCameraDoMoveBySpeed(engine::Vector3 position, float speed, std::function<void()> callback,
+                                                   bool killDrag) {
+    IIsoBaseCamera* cam = SubsystemIsoCamera();
+    if (cam == nullptr) return 0;
+    const engine::Vector3 d = position - cam->CameraPos();
+    const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float duration = speed > 0 ? distance / speed : 0;
+    cam->doMove(position, duration, std::move(callback), killDrag);
+    return duration;
+}
+
+float SubsystemUtils::MainWorldCameraDoOrthoSize(float size, float duration, std::function<void()> callback) {
+    IIsoBaseCamera* cam = SubsystemIsoCamera();
+    return cam != nullptr ? cam->DoOrthoSize(size, duration, engine::Ease::Unset, std::move(callback)) : 0;
+}
+
+void SubsystemUtils::MainWorldApplyCameraController(bool valid) {
+    IIsoBaseCamera* cam = SubsystemIsoCamera();
+    if (cam == nullptr) return;
+    if (valid) cam->resumeCameraController();
+    else cam->pauseCameraController();
+}
+
+engine::Vector3 SubsystemUtils::MainWorldGetCameraPosition() {
+    IIsoBaseCamera* cam = SubsystemIsoCamera();
+    return cam != nullptr ? cam->CameraPos() : engine::Vector3{};
 }
 
 }  // namespace home

@@ -4,8 +4,10 @@
 // extension buildings, well-known ids and the port's offsets.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "engine/vector.h"
 #include "home/terrain/terrain_forbidden_zone_data.h"
 #include "home/world/math_types.h"
 
@@ -27,6 +29,15 @@ public:
     static inline float OldCameraOrthographicSize = 0;
 
     static void Init() { OldCameraOrthographicSize = 0; }
+
+    // The home camera's moves (nothing while no home scene is up); a move by
+    // speed takes distance / speed seconds and returns them.
+    static void MainWorldCameraDoMoveByDuration(engine::Vector3 position, float duration, std::function<void()> callback);
+    static float MainWorldCameraDoMoveBySpeed(engine::Vector3 position, float speed, std::function<void()> callback,
+                                              bool killDrag = true);
+    static float MainWorldCameraDoOrthoSize(float size, float duration, std::function<void()> callback);
+    static void MainWorldApplyCameraController(bool valid);
+    static engine::Vector3 MainWorldGetCameraPosition();
 
     static ForbiddenZoneState GetForbiddenZoneState(int4 aabb, bool includeUnactivated);
     // Not forced; whether the zone changed.

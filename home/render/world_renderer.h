@@ -77,6 +77,7 @@ public:
 
     engine::Vector3 LogicPosToScreenPos(float2 logic) const;
     float2 ScreenPosToLogicPos(engine::Vector3 screen) const;
+    engine::Camera* Camera() const { return _camera; }
     // The registry's view of this world (entered by Init, left by Dispose).
     float3 LogicPosToScreen(float2 logic) const override {
         const engine::Vector3 s = LogicPosToScreenPos(logic);

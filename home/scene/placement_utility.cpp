@@ -1,8 +1,8 @@
 #include "home/scene/placement_utility.h"
 
-#include <deque>
-#include <set>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "home/edit/iso_world.h"
 #include "home/scene/scene_world.h"
@@ -53,12 +53,21 @@ PutBuildingSearchResult PlacementUtility::SearchOnePosCanPutBuilding(SceneWorld&
         support = GetSupportSurfaceType(row->Ground());
         sidewalk = row->Sidewalk();
     }
-    std::deque<int2> queue{{startX, startY}};
-    std::set<std::pair<int32_t, int32_t>> visited{{startX, startY}};
+    // The search box as flat arrays: each cell is queued at most once. The
+    // start is checked whatever the radius.
+    const int32_t r = std::max(searchRadius, 1);
+    const int32_t side = 2 * r;
+    const auto slot = [&](int2 c) {
+        return static_cast<size_t>(c.y - startY + r) * static_cast<size_t>(side) + static_cast<size_t>(c.x - startX + r);
+    };
+    std::vector<int2> queue;
+    queue.reserve(static_cast<size_t>(side) * 4);
+    std::vector<bool> visited(static_cast<size_t>(side) * static_cast<size_t>(side));
+    queue.push_back({startX, startY});
+    visited[slot({startX, startY})] = true;
     constexpr int2 kSteps[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
-    while (!queue.empty()) {
-        const int2 c = queue.front();
-        queue.pop_front();
+    for (size_t head = 0; head < queue.size();) {
+        const int2 c = queue[head++];
         if (CheckGridPosCanPutBuilding(scene, c, size, support, sidewalk)) {
             PutBuildingSearchResult r{true, {}, c};
             const WorldData* d = scene.WorldData();
@@ -75,7 +84,9 @@ PutBuildingSearchResult PlacementUtility::SearchOnePosCanPutBuilding(SceneWorld&
             if (n.x < startX - searchRadius || n.x >= startX + searchRadius || n.y < startY - searchRadius ||
                 n.y >= startY + searchRadius)
                 continue;
-            if (visited.insert({n.x, n.y}).second) queue.push_back(n);
+            if (visited[slot(n)]) continue;
+            visited[slot(n)] = true;
+            queue.push_back(n);
         }
     }
     return {};

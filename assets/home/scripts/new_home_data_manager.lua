@@ -184,11 +184,25 @@ local function farmingConfig()
         if not p then return "" end
         return "Assets/Home/Sprites/Plants/" .. p.name .. "_" .. tostring(state) .. ".png"
     end
+    function config:GetFarmCropIconPath(cropId)
+        local p = self.plants[cropId]
+        if not p then return "" end
+        return "Assets/Home/Sprites/Plants/" .. p.name .. "_icon.png"
+    end
+    function config:GetFarmCropYield(cropId) return self.plants[cropId] and 1 or 0 end
     return config
 end
 
-local function fieldStore(clock, config)
-    local store = { units = {}, selected = 0 }
+-- The crops harvested so far against a fixed room.
+local function warehouseStore()
+    local store = setmetatable({ count = 0, max = 50 }, { __index = function() return function() return nil end end })
+    function store:GetCurCapacity() return self.count end
+    function store:GetCurMaxCapacity() return self.max end
+    return store
+end
+
+local function fieldStore(clock, config, warehouse)
+    local store = { units = {}, selected = 0, stay = 0 }
     local function unit(id)
         local u = store.units[id]
         if not u then
@@ -219,6 +233,19 @@ local function fieldStore(clock, config)
         u.plantType, u.startTime, u.endTime = 0, 0, 0
         return plantId
     end
+    -- The farming screen's drags.
+    function store:TryPlantingSeeds(id, plantId) return self:Plant(id, plantId) end
+    -- The crop id, -1 (refused: a full warehouse) or -2 (nothing to do).
+    function store:TryPlantingHarvest(id)
+        local u = unit(id)
+        if u.plantType == 0 or clock() < u.endTime then return -2 end
+        local yield = config:GetFarmCropYield(u.plantType)
+        if warehouse and warehouse.count + yield > warehouse.max then return -1 end
+        local plantId = self:Harvest(id)
+        if warehouse then warehouse.count = warehouse.count + yield end
+        return plantId
+    end
+    function store:SetStayHarvestFieldId(id) self.stay = id end
     return store
 end
 
@@ -295,6 +322,7 @@ end
 local clockState = { now = 0 }
 local function clock() return clockState.now end
 local farming = farmingConfig()
+local warehouse = warehouseStore()
 
 -- The saved bytes of the blocks the server holds, per home-data type.
 local function blockStore()
@@ -326,9 +354,9 @@ local M = {
         extendDataManager = extendStore(clock),
         friendUserId = 0,
     },
-    fieldDataManager = fieldStore(clock, farming),
+    fieldDataManager = fieldStore(clock, farming, warehouse),
     extendDataManager = extendStore(clock),
-    warehouseDataManager = noData(),
+    warehouseDataManager = warehouse,
     fishingDataManager = fishingStore(),
     cottageDataManager = cottageStore(),
     monopolyDataManager = monopolyStore(),

@@ -45,6 +45,18 @@ struct RecordingFieldData final : IFieldDataManager {
     }
     int32_t GetCurSelectFieldId() override { return selected; }
     void SetCurSelectFieldId(int32_t id) override { selected = id; }
+    bool TryPlantingSeeds(int32_t id, int32_t plantId) override {
+        asked.push_back("plant " + std::to_string(id) + " " + std::to_string(plantId));
+        return plantAnswer;
+    }
+    int32_t TryPlantingHarvest(int32_t id) override {
+        asked.push_back("harvest " + std::to_string(id));
+        return harvestAnswer;
+    }
+    void SetStayHarvestFieldId(int32_t id) override { asked.push_back("stay " + std::to_string(id)); }
+    bool plantAnswer = true;
+    int32_t harvestAnswer = 0;
+    std::vector<std::string> asked;
 };
 
 struct RecordingFarmingConfig final : IFarmingConfigManager {
@@ -54,6 +66,15 @@ struct RecordingFarmingConfig final : IFarmingConfigManager {
         return "crop" + std::to_string(plantId) + "_" + std::to_string(state);
     }
     engine::Vector3 GetPlantSizeByPlantIdAndState(int32_t, int32_t) override { return {1, 1, 1}; }
+    std::string GetFarmCropIconPath(int32_t cropId) override { return "icon" + std::to_string(cropId); }
+    int32_t GetFarmCropYield(int32_t) override { return yield; }
+    int32_t yield = 2;
+};
+
+struct RecordingWarehouseData final : IWarehouseDataManager {
+    int32_t GetCurCapacity() override { return count; }
+    int32_t GetCurMaxCapacity() override { return max; }
+    int32_t count = 0, max = 100;
 };
 
 struct RecordingExtendData final : IExtendDataManager {
@@ -93,6 +114,7 @@ public:
     IFarmingConfigManager* FarmingConfigManager() override { return &config; }
     IExtendDataManager* ExtendDataManager(bool) override { return &extend; }
     IFishingDataManager* FishingDataManager() override { return &fishing; }
+    IWarehouseDataManager* WarehouseDataManager() override { return &warehouse; }
     // A rod: an object named after the path with an inactive animated child.
     engine::GameObject* InstantiateTemplateSync(const std::string& path, engine::Transform* parent) override {
         ++instantiated;
@@ -126,6 +148,7 @@ public:
     RecordingFarmingConfig config;
     RecordingExtendData extend;
     RecordingFishingData fishing;
+    RecordingWarehouseData warehouse;
     int instantiated = 0;
     home::SceneWorld* mainWorld = nullptr;
     std::vector<std::string> journal;

@@ -1,0 +1,38 @@
+#include "home/features/ui/extend_progress_item.h"
+
+#include <memory>
+
+#include "engine/game_object.h"
+#include "engine/transform.h"
+#include "home/features/farming_utils.h"
+#include "home/render/instance_object.h"
+
+namespace home {
+
+engine::Vector2 ExtendProgressItem::ScreenPointToLocalPointInRectangle(const engine::RectTransform* rect,
+                                                                       engine::Vector2 screen) {
+    engine::Vector2 local{};
+    if (rect == nullptr || !rect->ScreenPointToLocal(screen, local)) return {};
+    return local;
+}
+
+void ExtendProgressItem::TargetObj(InstanceObject* target) {
+    _targetObj = target;
+    if (target != nullptr) Place();
+}
+
+void ExtendProgressItem::OnDestroy() {
+    _targetObj = nullptr;
+    _accelerateBtnRectTrans = nullptr;
+    OnUpdate = nullptr;
+}
+
+void ExtendProgressItem::Place() {
+    if (_targetObj == nullptr || _rectTrans == nullptr) return;
+    const engine::Vector3 screen = FarmingUtils::GetAccelerateBtnScreenPos(*_targetObj);
+    const engine::Vector2 local = ScreenPointToLocalPointInRectangle(_rectTrans->parentRect(), {screen.x, screen.y});
+    _rectTrans->SetAnchoredPosition(local);
+    if (_accelerateBtnRectTrans != nullptr) _accelerateBtnRectTrans->SetAnchoredPosition(local);
+}
+
+}  // namespace home

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/component.h"
+#include "engine/ui_graphics.h"
+
+namespace home {
+
+class InstanceObject;
+
+enum class ProgressComType : int32_t { Extend = 1, FuncBuildUnlock = 2 };
+
+// A progress widget (land extension or building unlock) kept over its
+// building's accelerate button on screen.
+class ExtendProgressItem : public engine::Component {
+public:
+    std::function<void()> OnUpdate;  // for the scripts; the widget does not raise it
+
+    InstanceObject* TargetObj() const { return _targetObj; }
+    void TargetObj(InstanceObject* target);
+    void SetAccelerateBtnRectTransform(engine::RectTransform* rectTransform) { _accelerateBtnRectTrans = rectTransform; }
+    // Where the screen point falls in a rectangle's own space; (0, 0) when it has no extent.
+    static engine::Vector2 ScreenPointToLocalPointInRectangle(const engine::RectTransform* rect, engine::Vector2 screen);
+
+protected:
+    void Awake() override { _rectTrans = gameObject()->GetComponent<engine::RectTransform>(); }
+    void LateUpdate() override { Place(); }
+    void OnDestroy() override;
+
+private:
+    void Place();
+
+    InstanceObject* _targetObj = nullptr;
+    engine::RectTransform* _rectTrans = nullptr;
+    engine::RectTransform* _accelerateBtnRectTrans = nullptr;
+};
+
+}  // namespace home

@@ -1,0 +1,200 @@
+#pragma once
+// The feature screens' widgets a home tour drives: the farming screen's seed
+// cell and harvest tool with the planting effects and the warehouse counter,
+// and the board-game room's cat piece and fund bubble. The tour has no
+// camera: its screen positions are scene positions.
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "engine/event_system.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "engine/transform.h"
+#include "engine/ui_graphics.h"
+#include "home/features/farming_utils.h"
+#include "home/features/field.h"
+#include "home/features/home_feature_host.h"
+#include "home/features/ui/farm_drag_item.h"
+#include "home/features/ui/farm_seed_item.h"
+#include "home/features/ui/farming_view.h"
+#include "home/features/ui/monopoly_fund_com.h"
+#include "home/features/ui/monopoly_piece_cat_com.h"
+#include "home/features/ui/warehouse_hud.h"
+#include "home/render/instance_object.h"
+#include "home/render/world_renderer.h"
+#include "home/scene/scene_world.h"
+#include "home/scene/scene_world_operator.h"
+#include "home/world/world_data.h"
+#include "ui/framework/reuse_scroll_rect.h"
+
+namespace tour {
+
+class TourWidgets {
+public:
+    TourWidgets(std::function<home::SceneWorld*()> scene, const std::vector<int32_t>& cropIds) : scene_(std::move(scene)) {
+        root_ = engine::GameObject::Create("TourScreen");
+        engine::GameObject* view = Child("FarmingView", root_);
+        EffectTemplate("Eff_Plant", view);
+        farmingView_ = view->AddComponent<home::FarmingView>();
+
+        engine::GameObject* hud = Child("WarehouseHud", root_);
+        hud->AddComponent<engine::RectTransform>();
+        Child("iconImg", hud);
+        EffectTemplate("Eff_PlantHarvest", hud);
+        engine::GameObject* bar = Child("Slider", Child("SliderPH", hud));
+        bar->AddComponent<engine::Slider>();
+        Child("sliderText", bar)->AddComponent<engine::Text>();
+        hud_ = hud->AddComponent<home::WarehouseHud>();
+
+        engine::GameObject* list = Child("SeedList", root_);
+        list->AddComponent<engine::RectTransform>();
+        scroll_ = list->AddComponent<::ReuseScrollRect>();
+        scroll_->content = Child("Content", list)->AddComponent<engine::RectTransform>();
+        engine::GameObject* cell = Child("SeedCell", list);
+        cell->AddComponent<engine::RectTransform>();
+        cell->AddComponent<engine::CanvasGroup>();
+        seed_ = cell->AddComponent<home::FarmSeedItem>();
+        seed_->onConfirmDragDirection = [this](bool scroll) {
+            lines_.push_back(std::string("FarmSeedItem ") + (scroll ? "scroll" : "plant"));
+        };
+        engine::GameObject* tool = Child("HarvestTool", root_);
+        tool->AddComponent<engine::CanvasGroup>();
+        harvest_ = tool->AddComponent<home::FarmHarvestItem>();
+
+        engine::GameObject* board = Child("Board", root_);
+        engine::GameObject* cat = Child("Cat", board);
+        cat_ = cat->AddComponent<home::MonopolyPieceCatCom>();
+        cat_->piece = Child("piece", cat);
+        engine::GameObject* fund = Child("Fund", board);
+        engine::GameObject* bubble = Child("bubble", fund);
+        fund_ = fund->AddComponent<home::MonopolyFundCom>();
+        fund_->bubbleAni = bubble->AddComponent<engine::Animation>();
+        fund_->numText = Child("num", bubble)->AddComponent<engine::Text>();
+        fund_->descText = Child("desc", bubble)->AddComponent<engine::Text>();
+
+        // The screen's scripts keep the crop icons at hand; the sample has no art for them.
+        if (home::IFarmingConfigManager* config = home::IHomeFeatureHost::Current().FarmingConfigManager())
+            for (int32_t crop : cropIds)
+                if (const std::string icon = config->GetFarmCropIconPath(crop); !icon.empty())
+                    hud_->spriteCache.emplace(icon, std::make_shared<engine::Sprite>(icon));
+
+        auto& lookup = home::FarmScreenLookup::Current();
+        lookup.fieldAt = [this](engine::Vector2 p) { return FieldAt(p); };
+        lookup.accelerateBtnScreenPos = [this](home::Field& f) { return FieldScreenPos(f); };
+        lookup.followEdge = [](engine::Vector2) {};
+    }
+    ~TourWidgets() {
+        home::FarmScreenLookup::Current() = {};
+        engine::Object::DestroyImmediate(root_);
+    }
+    TourWidgets(const TourWidgets&) = delete;
+    TourWidgets& operator=(const TourWidgets&) = delete;
+
+    // Lines of what the widgets did since the last call.
+    std::vector<std::string> TakeLines() { return std::exchange(lines_, {}); }
+
+    // A seed dragged out of the list, up past the planting distance, then over the screen point.
+    void DragSeed(int32_t plantId, engine::Vector2 over) {
+        seed_->Init(plantId, std::make_shared<engine::Sprite>("seed" + std::to_string(plantId)), scroll_);
+        const size_t before = Active(farmingView_->effectPlantObjPool->CreatedCount(), farmingView_->effectPlantObjPool->IdleCount());
+        const engine::Vector2 start{over.x, over.y - 200};
+        engine::PointerEventData e;
+        e.position = start;
+        seed_->OnPointerDown(e);
+        seed_->OnBeginDrag(e);
+        for (const engine::Vector2 p : {engine::Vector2{start.x, start.y + 80}, over}) {
+            e.position = p;
+            seed_->OnDrag(e);
+        }
+        seed_->OnEndDrag(e);
+        seed_->OnPointerUp(e);
+        const size_t after = Active(farmingView_->effectPlantObjPool->CreatedCount(), farmingView_->effectPlantObjPool->IdleCount());
+        lines_.push_back("FarmingView effects " + std::to_string(after - before));
+    }
+
+    // The harvest tool dragged over the screen point.
+    void DragHarvest(engine::Vector2 over) {
+        engine::PointerEventData e;
+        e.position = over;
+        harvest_->OnPointerDown(e);
+        harvest_->OnBeginDrag(e);
+        harvest_->OnDrag(e);
+        harvest_->OnEndDrag(e);
+        harvest_->OnPointerUp(e);
+        lines_.push_back("FarmHarvestItem drag");
+    }
+
+    void JumpPiece(engine::Vector3 to, int32_t dir) {
+        cat_->PlayJump(to, static_cast<home::PieceDir>(dir));
+        lines_.push_back("MonopolyPieceCatCom jump " + std::to_string(cat_->GetPieceJumpTime()));
+    }
+    void OpenFund(int64_t start, int64_t end) {
+        fund_->ShowBubbleOpenAni(start, end, false);
+        lines_.push_back("MonopolyFundCom from " + std::to_string(start));
+    }
+
+    // What the touched widgets show after the step, where it changed.
+    void Describe() {
+        if (hud_->showState != 4 || hud_->gameObject()->activeSelf())
+            Shown(0, "WarehouseHud state " + std::to_string(hud_->showState) +
+                         (hud_->sliderText != nullptr ? " bar " + hud_->sliderText->text : std::string()));
+        if (cat_->jumpTween) Shown(1, "MonopolyPieceCatCom yaw " + Number(cat_->degree));
+        if (!fund_->numText->text.empty())
+            Shown(2, "MonopolyFundCom shows " + fund_->numText->text +
+                         (fund_->bubbleAni->gameObject()->activeSelf() ? "" : ", hidden"));
+    }
+
+private:
+    void Shown(size_t widget, std::string line) {
+        if (shown_[widget] == line) return;
+        shown_[widget] = line;
+        lines_.push_back(std::move(line));
+    }
+    static size_t Active(size_t created, size_t idle) { return created - idle; }
+    static std::string Number(float v) {
+        std::string s = std::to_string(v);
+        s.erase(s.find_last_not_of('0') + 1);
+        if (!s.empty() && s.back() == '.') s.pop_back();
+        return s;
+    }
+    static engine::GameObject* Child(const char* name, engine::GameObject* parent) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->transform()->SetParent(parent->transform());
+        return go;
+    }
+    static void EffectTemplate(const char* name, engine::GameObject* parent) {
+        Child("seedImg", Child(name, parent))->AddComponent<engine::Image>();
+    }
+    home::Field* FieldAt(engine::Vector2 p) const {
+        home::SceneWorld* s = scene_();
+        if (s == nullptr || s->Operator() == nullptr || s->WorldData() == nullptr || s->Renderer() == nullptr) return nullptr;
+        const home::int2 g = s->WorldData()->Setting().LogicPosToLogicGrid(s->Renderer()->ScreenPosToLogicPos({p.x, p.y, 0}));
+        return home::FarmingUtils::GetFieldByInstanceObjDatas(
+            s->Operator()->QueryArea(home::ObjectBlockType::Build, {g.x, g.y, g.x + 1, g.y + 1}));
+    }
+    engine::Vector2 FieldScreenPos(home::Field& f) const {
+        home::SceneWorld* s = scene_();
+        if (s == nullptr || s->Renderer() == nullptr || f.InstanceObject() == nullptr) return {};
+        const home::int4 a = f.InstanceObject()->Data().data.aabb;
+        const engine::Vector3 p = s->Renderer()->LogicPosToScreenPos({(a.x + a.z) * 0.5f, (a.y + a.w) * 0.5f});
+        return {p.x, p.y};
+    }
+
+    std::function<home::SceneWorld*()> scene_;
+    engine::GameObject* root_ = nullptr;
+    home::FarmingView* farmingView_ = nullptr;
+    home::WarehouseHud* hud_ = nullptr;
+    ::ReuseScrollRect* scroll_ = nullptr;
+    home::FarmSeedItem* seed_ = nullptr;
+    home::FarmHarvestItem* harvest_ = nullptr;
+    home::MonopolyPieceCatCom* cat_ = nullptr;
+    home::MonopolyFundCom* fund_ = nullptr;
+    std::vector<std::string> lines_;
+    std::string shown_[3];
+};
+
+}  // namespace tour
