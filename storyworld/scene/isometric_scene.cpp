@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "runtime/logging/debug.h"
+#include "storyworld/loading/loader_type_base.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/scene/isometric_scene_utility.h"
 
@@ -37,6 +38,8 @@ void IsometricScene::SubscribeRenderGrid() {
     OnPatchReleaseAsset = [grid](int32_t version, Cancellation*) { return grid->OnCameraLoadEnd(version); };
     OnEndPatchLoadAsset = [grid](int32_t version) { grid->OnBindCameraLoadEnd(version); };
     grid->ReleaseSlot = [this](int32_t slot) { ReleaseFssAttachmentByIndex(slot); };
+    // The world's first view has loaded: later loads need not show sooner.
+    grid->ResetLoaderSplit = [] { LoaderTypeBase::SplitLoadMaxCount = 0; };
 }
 
 IsometricScene::~IsometricScene() { Dispose(); }
@@ -314,7 +317,10 @@ std::map<int32_t, int32_t> IsometricScene::AttachmentsByKind() const {
 void IsometricScene::Dispose() {
     if (_disposed) return;
     _disposed = true;
-    if (_renderGrid != nullptr) _renderGrid->ReleaseSlot = nullptr;
+    if (_renderGrid != nullptr) {
+        _renderGrid->ReleaseSlot = nullptr;
+        _renderGrid->ResetLoaderSplit = nullptr;
+    }
     _sectionAssetGetter.Clear();
     _patchLoader->Dispose();
     _streamAreaLoader->Dispose();
