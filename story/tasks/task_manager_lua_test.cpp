@@ -67,6 +67,8 @@ protected:
     }
     void TearDown() override {
         Global::Singleton::RemoveInstance<TaskManager>();
+        // Without a frame the scripts' manager is still pending, which RemoveInstance leaves alone.
+        Global::Singleton::ResetForTests();
         ArchiveTest::TearDown();
     }
     tables::testing::TableFolder folder;

@@ -83,6 +83,11 @@ protected:
             });
         path = Path("user/TaskData/TaskArchive.bin");
     }
+    void TearDown() override {
+        // Services a test made stay pending without a frame, which RemoveInstance leaves alone.
+        Global::Singleton::ResetForTests();
+        ArchiveTest::TearDown();
+    }
     void Area(int32_t area, const std::vector<R>& rows) {
         std::string name;
         ASSERT_TRUE(TaskManager::TryGetAreaName(area, name));
@@ -699,7 +704,6 @@ TEST_F(TaskManagerTest, ABranchRoomReadsItsShippedVariantOfTheAreaTable) {
     }
     Core::AbTestLogic::SetLuaResolver(nullptr);
     Core::GameUtility::SetTableExists(nullptr);
-    Global::Singleton::RemoveInstance<Core::AbTestLogic>();
 }
 
 }  // namespace
