@@ -167,7 +167,7 @@ Framework::Tasks::Task<void> TimelineManager::PrepareAssetsAsync(std::shared_ptr
         } catch (...) {
             failed = true;
         }
-        if (failed || !pack->IsSuccess()) {
+        if (failed) {
             AssetBundleMgr::AssetRequestPack::Release(pack);
             TimelineAnalyzer::Clear();
             throw std::runtime_error("cut-scene assets did not load");
