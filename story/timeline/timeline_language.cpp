@@ -45,6 +45,7 @@ TimelineLanguage& TimelineLanguage::Empty() {
 }
 
 Language TimelineLanguage::CurrentLanguage() {
+    if (LanguageSource) return LanguageSource();
     if (Global::Singleton::IsCreateInstance<Localisation::LanguageManager>())
         if (auto lm = Global::Singleton::GetInstance<Localisation::LanguageManager>()) return lm->language;
     return Language::EN;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,8 +32,9 @@ public:
     static constexpr const char* SplitString = "##";
     static TimelineLanguage& Empty();
 
-    // The player's language (the language manager's when it exists).
+    // The player's language: LanguageSource's when set, else the language manager's, else EN.
     static Language CurrentLanguage();
+    static inline std::function<Language()> LanguageSource;
     // The asset key of a timeline's file in a language: "T1_lan_3.txt".
     static std::string LanguageFileName(const std::string& timelineName, Language language);
 
