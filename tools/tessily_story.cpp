@@ -71,6 +71,7 @@
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
 #include "tables/fid_tables.h"
+#include "tools/story_cutscene_run.h"
 #include "tools/story_tasks_run.h"
 
 namespace fs = std::filesystem;
@@ -81,7 +82,8 @@ constexpr const char* kUsage =
     "usage: tessily_story [--assets DIR] [--data DIR] worlds N\n"
     "       tessily_story [--assets DIR] [--data DIR] walk\n"
     "       tessily_story [--assets DIR] [--data DIR] state --world N [--script FILE]\n"
-    "       tessily_story [--assets DIR] [--data DIR] [--budget N] tasks\n";
+    "       tessily_story [--assets DIR] [--data DIR] [--budget N] tasks\n"
+    "       tessily_story [--assets DIR] [--data DIR] cutscene NAME\n";
 
 struct Order {
     std::string assets = TESSILY_STORY_ASSETS_DIR;
@@ -92,6 +94,7 @@ struct Order {
     std::string script;  // the state run's frames; default: state_w<N>.json of the content
     bool tasks = false;
     int budget = 0;
+    std::string cutscene;
 };
 
 // Nothing, with the reason, for a bad order.
@@ -119,6 +122,10 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             words.push_back(a);
         }
     }
+    if (words.size() == 2 && words[0] == "cutscene") {
+        o.cutscene = words[1];
+        return o;
+    }
     if (words.size() == 1 && words[0] == "tasks") {
         o.tasks = true;
         return o;
@@ -131,7 +138,7 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
         o.state = true;
         words.erase(words.begin());
     } else if (words.size() != 2 || words[0] != "worlds") {
-        error = words.empty() ? "no subcommand" : "expected: worlds N, walk, state --world N or tasks";
+        error = words.empty() ? "no subcommand" : "expected: worlds N, walk, state --world N, tasks or cutscene NAME";
         return std::nullopt;
     }
     const std::string& n = words[1];
@@ -870,6 +877,13 @@ int Tasks(const Order& o) {
     return RunStoryTasks(o.assets, data.path.string(), o.budget);
 }
 
+int Cutscene(const Order& o) {
+    ScratchData data;
+    std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
+    if (!lock) return 1;
+    return RunStoryCutscene(o.assets, data.path.string(), o.cutscene);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -888,5 +902,6 @@ int main(int argc, char** argv) {
     engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
     if (o->state) return State(*o);
     if (o->tasks) return Tasks(*o);
+    if (!o->cutscene.empty()) return Cutscene(*o);
     return o->walk ? Walk(*o) : Worlds(*o);
 }
