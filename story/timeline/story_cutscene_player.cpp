@@ -1,5 +1,6 @@
 #include "story/timeline/story_cutscene_player.h"
 
+#include "content/loading/bundle_asset_loader.h"
 #include "engine/asset_bundle.h"
 #include "runtime/logging/debug.h"
 #include "story/timeline/timeline_asset_reader.h"
@@ -86,6 +87,32 @@ void StoryCutscenePlayer::SetPreviewTimelineType(int32_t type) { TimelineManager
 void InstallCutscenePlayer() {
     static StoryCutscenePlayer player;
     engine::CutscenePlayer::Install(&player);
+}
+
+std::string TaskCutsceneKey(int32_t taskId) { return "Cutscenes/" + std::to_string(taskId); }
+
+void PlayTaskCutscene(int32_t taskId, std::function<void()> done) {
+    engine::CutscenePlayer* player = engine::CutscenePlayer::Instance();
+    std::shared_ptr<engine::Asset> asset;
+    if (player) {
+        auto request = AssetBundleMgr::BundleAssetLoader::LoadAssetSync(
+            TaskCutsceneKey(taskId), engine::CutscenePlayer::AssetKind,
+            [&asset](engine::Object* a, const engine::AssetRequestPtr&) {
+                if (auto* text = dynamic_cast<engine::Asset*>(a))
+                    asset = std::make_shared<engine::Asset>(text->name(), text->kind(), text->bytes());
+            });
+        if (request) request->Release();
+    }
+    if (!asset) {
+        if (done) done();
+        return;
+    }
+    // The asset lives until the cut-scene's real end.
+    player->PrepareAssetsAsync(asset.get(), [player, asset, done] {
+        player->Play(asset.get(), nullptr, [asset, done](engine::PlayableDirector*, bool realFinish, int32_t) {
+            if (realFinish && done) done();
+        });
+    });
 }
 
 }  // namespace story

@@ -35,4 +35,10 @@ private:
 // Installs the one player (idempotent).
 void InstallCutscenePlayer();
 
+// The asset key of a task's cut-scene: "Cutscenes/<task id>".
+std::string TaskCutsceneKey(int32_t taskId);
+// Prepares and plays a task's cut-scene on the installed player; done runs at
+// its real end, at once when the task has no cut-scene or it is refused.
+void PlayTaskCutscene(int32_t taskId, std::function<void()> done);
+
 }  // namespace story
