@@ -19,6 +19,7 @@
 #include "services/lua/binding/lua_binding.h"
 #include "story/tasks/task_manager.h"
 #include "story/tasks/task_manager_lua.h"
+#include "story/timeline/timeline_manager_lua.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +70,7 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
 
     Lua::Env lua;
     story::InstallTaskManagerBindings(lua);
+    story::InstallTimelineBindings(lua);
     bool stored = true;
     Lua::Class<StoryTasks>(lua, "StoryTasks")
         .Static("Step", [](std::string step, int32_t task, std::vector<int32_t> fresh) { Step(step, task, fresh); })
