@@ -1,16 +1,30 @@
 #pragma once
-// Timeline assets as the director plays them: root tracks holding clips,
-// each clip pointing at its playable asset. Game code derives its own track
-// and clip asset kinds.
+// Timeline assets and the director that plays them. A timeline holds root
+// tracks; a track holds clips and child tracks (a group track only groups);
+// each clip points at its playable asset, which makes one playable with its
+// own behaviour per clip instance when the director builds its graph. Game
+// code derives its own track and clip asset kinds.
+//
+// The director never advances by itself here: its owner sets the time or
+// steps the graph (Evaluate) once per frame. A behaviour may stop the
+// director, or give it another asset, from inside its callbacks: the step in
+// progress keeps the old graph alive and ends at once, calling nothing more
+// of it.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/component.h"
 
 namespace engine {
 
 class GameObject;
 class PlayableBehaviour;
+class PlayableDirector;
+class TimelineAsset;
 
 // A running playable: its behaviour and its duration; the director calls the
 // behaviour's play hook each time its clip starts playing.
@@ -18,17 +32,35 @@ struct Playable {
     std::shared_ptr<PlayableBehaviour> behaviour;
     double duration = 0;
     int inputCount = 0;
+    // Local time inside the clip (seconds from the clip's start).
+    double time = 0;
+    // The director playing it (null outside a director's graph).
+    PlayableDirector* director = nullptr;
     // Starts (or restarts, after a seek back) the clip: runs the behaviour's hook.
     void Play();
 };
 
-// What a playable knows of the frame it plays in (headless: nothing more).
-struct FrameData {};
+// What a playable knows of the frame it plays in.
+struct FrameData {
+    double deltaTime = 0;
+    double effectiveSpeed = 1;
+};
 
 class PlayableBehaviour {
 public:
     virtual ~PlayableBehaviour() = default;
+    // The clip became active.
     virtual void OnBehaviourPlay(Playable& playable, const FrameData& info) {
+        (void)playable;
+        (void)info;
+    }
+    // Each evaluation while the clip is active.
+    virtual void ProcessFrame(Playable& playable, const FrameData& info) {
+        (void)playable;
+        (void)info;
+    }
+    // The clip stopped being active (passed, stopped, or the graph was dropped).
+    virtual void OnBehaviourPause(Playable& playable, const FrameData& info) {
         (void)playable;
         (void)info;
     }
@@ -68,6 +100,7 @@ struct TimelineClip {
     double end = 0;
     std::string displayName;
     std::shared_ptr<PlayableAsset> asset;
+    double duration() const { return end - start; }
 };
 
 class TrackAsset {
@@ -75,15 +108,99 @@ public:
     virtual ~TrackAsset() = default;
     std::string name;
     std::vector<TimelineClip> clips;
+    std::vector<std::shared_ptr<TrackAsset>> childTracks;
+    bool muted = false;
+    // A group only holds child tracks; it is no output of its own.
+    virtual bool isGroup() const { return false; }
+    // The earliest clip start and latest clip end (0 without clips).
+    double start() const;
+    double end() const;
 };
+
+class GroupTrack : public TrackAsset {
+public:
+    bool isGroup() const override { return true; }
+};
+
+// A clip that plays a nested timeline on a director of its own, in step with
+// the outer one: the nested timeline's clips play at the outer time minus the
+// clip's start, inside the clip.
+class ControlPlayableAsset : public PlayableAsset {
+public:
+    // The object template the nested director sits on; missing when false.
+    bool hasSourceObject = true;
+    std::shared_ptr<TimelineAsset> timeline;
+};
+
+class ControlTrack : public TrackAsset {};
 
 class TimelineAsset : public PlayableAsset {
 public:
+    std::string name;
     std::vector<std::shared_ptr<TrackAsset>> rootTracks;
-    // The outputs in track order (every track, nested ones included).
-    const std::vector<std::shared_ptr<TrackAsset>>& outputs() const { return rootTracks; }
+    // A fixed length; negative: the latest clip end of every track.
+    double fixedDuration = -1;
+    // The outputs in track order: every non-group track, nested ones included,
+    // each after its parents.
+    std::vector<std::shared_ptr<TrackAsset>> outputs() const;
+    double duration() const;
 };
 
 enum class DirectorUpdateMode { DSPClock, GameTime, UnscaledGameTime, Manual };
+enum class PlayState { Paused, Playing };
+
+class PlayableDirector : public Component {
+public:
+    // Nested timelines deeper than this are not built.
+    static constexpr int kMaxNesting = 8;
+
+    double duration = 0;
+    double time = 0;
+    std::shared_ptr<PlayableAsset> playableAsset;
+    DirectorUpdateMode timeUpdateMode = DirectorUpdateMode::GameTime;
+
+    std::vector<std::function<void(PlayableDirector*)>> played;
+    std::vector<std::function<void(PlayableDirector*)>> stopped;
+
+    ~PlayableDirector() override;
+
+    // Builds the graph when there is none, then plays; raises played.
+    void Play();
+    // Drops the graph (active clips get their pause call) and raises stopped
+    // synchronously when it was playing.
+    void Stop();
+    bool isPlaying() const { return playing_; }
+    PlayState state() const { return playing_ ? PlayState::Playing : PlayState::Paused; }
+
+    // Builds the graph of playableAsset anew; duration is read from the asset.
+    void RebuildGraph();
+    bool IsGraphValid() const { return graph_ != nullptr; }
+    // Advances the time by deltaTime times the root speed and evaluates every
+    // clip at the new time. Past the end the director stops (raising stopped).
+    void Evaluate(double deltaTime);
+    // Evaluates at the current time without moving it.
+    void Evaluate() { Evaluate(0); }
+    void SetSpeed(double speed) { speed_ = speed; }
+    double GetSpeed() const { return speed_; }
+    // The clip instances of the graph, for diagnostics.
+    size_t InstanceCount() const;
+
+    struct Instance {
+        double start = 0;
+        double end = 0;
+        std::shared_ptr<Playable> playable;
+        bool active = false;
+    };
+    struct Graph {
+        PlayableGraph graph;
+        std::vector<Instance> instances;
+    };
+
+private:
+    void DropGraph();
+    bool playing_ = false;
+    double speed_ = 1;
+    std::shared_ptr<Graph> graph_;
+};
 
 }  // namespace engine

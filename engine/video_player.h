@@ -2,8 +2,7 @@
 // Headless video playback: a video player that plays a clip of a given length
 // on the virtual clock (frame -1 until it starts, then advancing with the
 // frame time times its speed, stopping at the end; its sound track plays on
-// an engine/audio.h source), and a timeline director whose time the
-// owner drives.
+// an engine/audio.h source). The timeline director is engine/timeline.h's.
 
 #include <functional>
 #include <memory>
@@ -57,20 +56,6 @@ private:
     long frame_ = -1;
     double time_ = 0;
     std::shared_ptr<const Texture> texture_ = std::make_shared<Texture>("VideoTexture");
-};
-
-class PlayableDirector : public Component {
-public:
-    double duration = 0;
-    double time = 0;
-    std::shared_ptr<PlayableAsset> playableAsset;
-    DirectorUpdateMode timeUpdateMode = DirectorUpdateMode::GameTime;
-    void Play() { playing_ = true; }
-    void Stop() { playing_ = false; }
-    bool isPlaying() const { return playing_; }
-
-private:
-    bool playing_ = false;
 };
 
 }  // namespace engine

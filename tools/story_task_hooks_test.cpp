@@ -22,7 +22,7 @@ TEST(StoryTaskHooks, EveryTaskManagerStartedGetsTheHostsServices) {
     ASSERT_TRUE(m.StartDownload && m.PlayTimeline && m.GMJumpTaskChange && m.LoadLanguageByArea);
     m.StartDownload();
     EXPECT_EQ(downloads, 1);
-    // Without a cut-scene player the cut-scene ends as it starts.
+    // A task without a cut-scene asset ends its cut-scene as it starts.
     m.PlayTimeline(10101002);
     EXPECT_EQ(cutScenesEnded, std::vector<int32_t>{10101002});
     m.GMJumpTaskChange(10101, 10101);  // no int-array data open: nothing to mark, no fault

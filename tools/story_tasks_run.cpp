@@ -20,6 +20,7 @@
 #include "services/lua/table_manager_bindings.h"
 #include "story/tasks/task_manager.h"
 #include "story/tasks/task_manager_lua.h"
+#include "story/timeline/timeline_manager_lua.h"
 
 namespace fs = std::filesystem;
 
@@ -71,6 +72,7 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
     Lua::Env lua;
     story::InstallTaskManagerBindings(lua);
     InstallTableManagerBindings(lua);
+    story::InstallTimelineBindings(lua);
     bool stored = true;
     Lua::Class<StoryTasks>(lua, "StoryTasks")
         .Static("Step", [](std::string step, int32_t task, std::vector<int32_t> fresh) { Step(step, task, fresh); })

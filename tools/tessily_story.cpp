@@ -82,6 +82,7 @@
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
 #include "tables/fid_tables.h"
+#include "tools/story_cutscene_run.h"
 #include "tools/story_npc_run.h"
 #include "tools/story_scene_run.h"
 #include "tools/story_tasks_run.h"
@@ -96,7 +97,8 @@ constexpr const char* kUsage =
     "       tessily_story [--assets DIR] [--data DIR] walk --npc N --to X,Y\n"
     "       tessily_story [--assets DIR] [--data DIR] state --world N [--script FILE]\n"
     "       tessily_story [--assets DIR] [--data DIR] [--budget N] tasks\n"
-    "       tessily_story [--assets DIR] [--data DIR] [--frames N] scene --world N\n";
+    "       tessily_story [--assets DIR] [--data DIR] [--frames N] scene --world N\n"
+    "       tessily_story [--assets DIR] [--data DIR] cutscene NAME\n";
 
 struct Order {
     std::string assets = TESSILY_STORY_ASSETS_DIR;
@@ -112,6 +114,7 @@ struct Order {
     int budget = 0;
     bool scene = false;
     int frames = 8;  // the scene run's camera steps
+    std::string cutscene;
 };
 
 // "X,Y" as two finite numbers; nothing for anything else.
@@ -168,6 +171,10 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             words.push_back(a);
         }
     }
+    if (words.size() == 2 && words[0] == "cutscene") {
+        o.cutscene = words[1];
+        return o;
+    }
     if (words.size() == 1 && words[0] == "tasks") {
         o.tasks = true;
         return o;
@@ -188,7 +195,7 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
         (words[0] == "state" ? o.state : o.scene) = true;
         words.erase(words.begin());
     } else if (words.size() != 2 || words[0] != "worlds") {
-        error = words.empty() ? "no subcommand" : "expected: worlds N, walk, npc, state --world N, scene --world N or tasks";
+        error = words.empty() ? "no subcommand" : "expected: worlds N, walk, npc, state --world N, scene --world N, tasks or cutscene NAME";
         return std::nullopt;
     }
     const std::string& n = words[1];
@@ -1142,6 +1149,13 @@ int Tasks(const Order& o) {
     return RunStoryTasks(o.assets, data.path.string(), o.budget);
 }
 
+int Cutscene(const Order& o) {
+    ScratchData data;
+    std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
+    if (!lock) return 1;
+    return RunStoryCutscene(o.assets, data.path.string(), o.cutscene);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1161,5 +1175,6 @@ int main(int argc, char** argv) {
     if (o->state) return State(*o);
     if (o->scene) return RunStoryScene(o->assets, o->data, o->world, o->frames);
     if (o->tasks) return Tasks(*o);
+    if (!o->cutscene.empty()) return Cutscene(*o);
     return o->walk ? Walk(*o) : Worlds(*o);
 }

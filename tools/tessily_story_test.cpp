@@ -63,6 +63,44 @@ TEST(TessilyStory, SampleTablesPassTheirCheckAndMatchTheirSources) {
     EXPECT_EQ(checked, 44);
 }
 
+TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAfterItsEnd) {
+    tools_test::ScratchFolder scratch;
+    const std::string data = scratch.path() + "/data";
+    auto a = Story({"--data", data, "cutscene", "sample_markers"}, scratch);
+    auto b = Story({"--data", data, "cutscene", "sample_markers"}, scratch);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    const auto lines = Lines(a.out, true);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front()["step"], "prepared");
+    EXPECT_EQ(lines.front()["title"], "The market opens");
+    std::vector<nlohmann::json> stops, shows;
+    double lastSub = 0;
+    for (const auto& l : lines) {
+        if (l["step"] == "stop") stops.push_back(l);
+        if (l["step"] == "skip button" && l["action"] == "show") shows.push_back(l);
+        if (l["step"] == "sub-timelines") lastSub = l["time"].get<double>();
+    }
+    // The skip button first at the earlier show-skip-all clip (5 s), not at 8 s.
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_NEAR(shows[0]["time"].get<double>(), 5.0, 0.1);
+    // The finish marker reports at 12 s, the real end at 15 s.
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[0]["realFinish"], false);
+    EXPECT_EQ(stops[0]["reason"], "Success");
+    EXPECT_NEAR(stops[0]["time"].get<double>(), 12.0, 0.05);
+    EXPECT_EQ(stops[1]["realFinish"], true);
+    EXPECT_NEAR(stops[1]["time"].get<double>(), 15.0, 0.05);
+    // The repeating sub-timeline stops with the cut-scene: nothing runs or waits afterwards.
+    EXPECT_LT(lastSub, 15.0);
+    EXPECT_EQ(lines.back()["step"], "end");
+    EXPECT_EQ(lines.back()["packs"], 0);
+    EXPECT_EQ(lines.back()["repeats"], 0);
+    auto missing = Story({"--data", data, "cutscene", "no_such_scene"}, scratch);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no_such_scene"), std::string::npos);
+}
+
 TEST(TessilyStory, StateRunGivesTheSameFramesEveryRun) {
     tools_test::ScratchFolder scratch;
     const std::string data = scratch.path() + "/data";

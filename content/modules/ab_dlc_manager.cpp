@@ -12,7 +12,7 @@
 #include "content/requests/asset_request_handle.h"
 #include "content/requests/keyed_asset_loader.h"
 #include "engine/file_reader.h"
-#include "engine/timeline_manager.h"
+#include "engine/cutscene_player.h"
 #include "runtime/platform/sys_config.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "runtime/core/event_manager.h"
@@ -1108,13 +1108,13 @@ Framework::Tasks::Task<void> AbDlcManager::TestDLCLoad(std::string moduleName) {
 Framework::Tasks::Task<void> AbDlcManager::loadTimeLineAsset(std::string name) {
     AssetRequestHandle* handle = nullptr;
     try {
-        handle = AssetRequestHandle::LoadAsync(name, engine::TimelineManager::AssetKind);
+        handle = AssetRequestHandle::LoadAsync(name, engine::CutscenePlayer::AssetKind);
         if (!handle) throw std::runtime_error("no request");
         auto handleTask = handle->Task();
         co_await handleTask;
         const engine::AssetRequestPtr& request = handle->Request();
         if (!request || !request->asset()) throw std::runtime_error("not loaded");
-        auto* timelines = engine::TimelineManager::Instance();
+        auto* timelines = engine::CutscenePlayer::Instance();
         if (!timelines) throw std::runtime_error("no timeline manager");
         Framework::Tasks::TaskCompletionSource<bool> prepared;
         timelines->PrepareAssetsAsync(request->asset(), [prepared] { prepared.TrySetResult(true); });

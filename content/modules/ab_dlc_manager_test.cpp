@@ -10,7 +10,7 @@
 #include "content/modules/testing/dlc_fixture.h"
 #include "content/requests/keyed_asset_loader.h"
 #include "content/requests/testing/requests_fixture.h"
-#include "engine/timeline_manager.h"
+#include "engine/testing/recording_cutscene_player.h"
 #include "engine/testing/scratch_dir.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
@@ -364,9 +364,9 @@ namespace ab_dlc_manager_test {
 class DlcTestLoading : public testing::RequestsTest {};
 
 TEST_F(DlcTestLoading, ListedTimelinesArePreparedAndEveryFailureIsLogged) {
-    package.AddBundle("cuts", {{"Assets/Cut/Open.playable", engine::TimelineManager::AssetKind, R"({"npcs":[1]})"}});
+    package.AddBundle("cuts", {{"Assets/Cut/Open.playable", engine::CutscenePlayer::AssetKind, R"({"npcs":[1]})"}});
     Open();
-    engine::TimelineManager::Create();
+    engine::testing::RecordingCutscenePlayer cuts;
     std::filesystem::create_directories(Core::SysConfig::persistentDataPath());
     std::ofstream(Core::SysConfig::persistentDataPath() + AbDlcManager::kTestAssetData)
         << R"({"W1A1": ["Assets/Cut/Open.playable", "Assets/Cut/Gone.playable", "Assets/P/Tree.prefab", "Assets/T/a.txt"],
@@ -390,7 +390,7 @@ TEST_F(DlcTestLoading, ListedTimelinesArePreparedAndEveryFailureIsLogged) {
     ASSERT_TRUE(FramesUntil([&] { return again.IsCompleted() && other.IsCompleted(); }));
     EXPECT_EQ(m.testTimelineNames().size(), 4u);
     EXPECT_TRUE(log_.Contains("the entry of W1A2 is not a list of names"));
-    engine::TimelineManager::Destroy();
+    EXPECT_FALSE(cuts.prepared.empty());
 }
 
 }  // namespace ab_dlc_manager_test

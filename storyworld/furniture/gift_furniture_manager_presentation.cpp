@@ -7,7 +7,6 @@
 #include "engine/npc_behavior_manager.h"
 #include "engine/screen.h"
 #include "engine/three_in_one_manager.h"
-#include "engine/timeline_manager.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/logging/debug.h"
@@ -135,7 +134,7 @@ void GiftFurnitureManager::EndWheelShow() {
     _wheelShowOnFinish = nullptr;
     if (done) done();
     if (!TimelineController()._timelinePlaying) engine::NPCBehaviorManager::pauseAI(false);
-    GiftFurnitureTimelineController::TimelineMgr().IsEmptyAssetName = true;
+    GiftFurnitureTimelineController::MarkEmptyAssetName();
 }
 
 Framework::Tasks::Task<void> GiftFurnitureManager::_WheelShowImpl(int32_t index, int32_t giftId) {
@@ -163,7 +162,7 @@ Framework::Tasks::Task<void> GiftFurnitureManager::_WheelShowImpl(int32_t index,
     const int32_t names = static_cast<int32_t>(_giftBuildTimeLineArray.size());
     if (names == 0 || index >= names) {
         // No build cut-scene for this furniture: on to the next one.
-        GiftFurnitureTimelineController::TimelineMgr().IsEmptyAssetName = true;
+        GiftFurnitureTimelineController::MarkEmptyAssetName();
         OnFinishToChange(index + 1, giftId);
         co_return;
     }

@@ -12,7 +12,7 @@
 #include "engine/game_object.h"
 #include "engine/npc_behavior_manager.h"
 #include "engine/three_in_one_manager.h"
-#include "engine/timeline_manager.h"
+#include "engine/testing/recording_cutscene_player.h"
 #include "engine/transform.h"
 #include "runtime/core/event_manager.h"
 #include "services/lua/binding/lua_binding.h"
@@ -29,7 +29,7 @@ namespace gift_furniture_manager_presentation_test {
 
 using engine::ThreeInOneFinishReason;
 using engine::ThreeInOneManager;
-using engine::TimelineManager;
+using engine::CutscenePlayer;
 using testing::MemoryWorld;
 using Ev = Core::Event::GameEventDef;
 
@@ -55,12 +55,12 @@ protected:
         engine::LogConsole::SetEcho(false);
         storage::UserDataFolder::Set("/acct");
         ThreeInOneManager::Reset();
-        TimelineManager::Create();
+        player_ = std::make_unique<engine::testing::RecordingCutscenePlayer>();
         world.AddArea(4, 4, {2, 3, 5, 6});
         world.openForTasks = {4};
         package.AddBundle("gifts", std::vector<std::tuple<std::string, std::string, std::string>>{
-                                       {"1_build", TimelineManager::AssetKind, R"({"npcs": [7]})"},
-                                       {"2_build", TimelineManager::AssetKind, "{}"},
+                                       {"1_build", CutscenePlayer::AssetKind, R"({"npcs": [7]})"},
+                                       {"2_build", CutscenePlayer::AssetKind, "{}"},
                                        {"Assets/Rewards/sofa.png", "sprite", "png"}});
         Open();
         testing::PutTable(folder, "FurnitureUpgradeTable", GiftFurnitureManager::GiftFurnitureUpgradeTableName,
@@ -100,7 +100,7 @@ protected:
         GiftFurnitureManager::currentWorld = {};
         engine::NPCBehaviorManager::Reset();
         IFurnitureHighlights::Installed = nullptr;
-        TimelineManager::Destroy();
+        player_.reset();
         ThreeInOneManager::Reset();
         LongTapFurnitureHelper::ActiveLongTapFurniture = true;
         GiftFurnitureManager::RealCloseWaitFrameLimit = 300;
@@ -114,7 +114,8 @@ protected:
                " \"ThreeInOnePreview\": 1, \"Res_furniture\": \"sofa\", \"FurnitureRewardPath\": \"Rewards\" }";
     }
     ThreeInOneManager& view() { return ThreeInOneManager::Instance(); }
-    TimelineManager& cuts() { return *TimelineManager::Instance(); }
+    engine::testing::RecordingCutscenePlayer& cuts() { return *player_; }
+    std::unique_ptr<engine::testing::RecordingCutscenePlayer> player_;
     int32_t Chosen(int32_t node) { return selection.GetOperator(4)->GetSelectedIndex(node); }
     bool ViewOpenFor(int64_t fid) { return view().openView() && view().openView()->fid == fid; }
 

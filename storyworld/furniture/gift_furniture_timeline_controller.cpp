@@ -6,7 +6,7 @@
 #include "storyworld/camera/base_camera_controller.h"
 #include "engine/game_object.h"
 #include "engine/npc_behavior_manager.h"
-#include "engine/timeline_manager.h"
+#include "engine/cutscene_player.h"
 #include "engine/ui_graphics.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/input/home_touch_interactive.h"
@@ -28,7 +28,7 @@ void SetMaskCatchesTaps(bool on) {
     if (engine::Image* img = MaskImage()) img->raycastTarget = on;
 }
 
-Framework::Tasks::Task<void> Prepare(engine::TimelineManager& tm, const engine::Object* asset) {
+Framework::Tasks::Task<void> Prepare(engine::CutscenePlayer& tm, const engine::Object* asset) {
     Framework::Tasks::TaskCompletionSource<void> tcs;
     tm.PrepareAssetsAsync(asset, [tcs] { tcs.TrySetResult(); });
     return tcs.Task();
@@ -38,21 +38,29 @@ Framework::Tasks::Task<void> Prepare(engine::TimelineManager& tm, const engine::
 
 GiftFurnitureTimelineController::~GiftFurnitureTimelineController() { ReleaseHandle(); }
 
-engine::TimelineManager& GiftFurnitureTimelineController::TimelineMgr() { return engine::TimelineManager::Create(); }
+engine::CutscenePlayer* GiftFurnitureTimelineController::TimelineMgr() { return engine::CutscenePlayer::Instance(); }
+
+void GiftFurnitureTimelineController::MarkEmptyAssetName() {
+    if (engine::CutscenePlayer* tm = TimelineMgr()) tm->SetIsEmptyAssetName(true);
+}
 
 void GiftFurnitureTimelineController::ReleaseHandle() { AssetBundleMgr::AssetRequestHandle::Release(_tlHandle); }
 
 Framework::Tasks::Task<bool> GiftFurnitureTimelineController::Play(std::string timelineAssetName, std::function<void()> onFinish) {
     if (timelineAssetName.empty() || !std::isdigit(static_cast<unsigned char>(timelineAssetName[0]))) {
-        TimelineMgr().IsEmptyAssetName = true;
+        MarkEmptyAssetName();
+        co_return false;
+    }
+    if (!TimelineMgr()) {
+        Debug::LogError("Gift build cut-scene \"" + timelineAssetName + "\": no cut-scene player");
         co_return false;
     }
     std::weak_ptr<int> life = _life;
     ReleaseHandle();
-    _tlHandle = AssetBundleMgr::AssetRequestHandle::LoadAsync(timelineAssetName, engine::TimelineManager::AssetKind);
+    _tlHandle = AssetBundleMgr::AssetRequestHandle::LoadAsync(timelineAssetName, engine::CutscenePlayer::AssetKind);
     if (!_tlHandle) {
         Debug::LogError("Gift build cut-scene \"" + timelineAssetName + "\" could not be loaded");
-        TimelineMgr().IsEmptyAssetName = true;
+        MarkEmptyAssetName();
         co_return false;
     }
     auto loaded = _tlHandle->Task();
@@ -63,28 +71,32 @@ Framework::Tasks::Task<bool> GiftFurnitureTimelineController::Play(std::string t
         Debug::LogError("Gift build cut-scene \"" + timelineAssetName + "\" could not be loaded" +
                         (request ? ": " + request->error() : std::string()));
         ReleaseHandle();
-        TimelineMgr().IsEmptyAssetName = true;
+        MarkEmptyAssetName();
         co_return false;
     }
     const engine::Object* asset = request->asset();
-    engine::TimelineManager& tm = TimelineMgr();
-    tm.PreviewTimelineType = timelineAssetName[0] == '2' ? 1 : 0;
-    auto prepared = Prepare(tm, asset);
+    engine::CutscenePlayer* player = TimelineMgr();
+    if (!player) co_return false;
+    player->SetPreviewTimelineType(timelineAssetName[0] == '2' ? 1 : 0);
+    auto prepared = Prepare(*player, asset);
     co_await prepared;
     if (life.expired()) co_return false;
+    engine::CutscenePlayer* current = TimelineMgr();
+    if (!current) co_return false;
+    engine::CutscenePlayer& tm = *current;
 
     if (BaseCameraController::Root() && HomeTouchInteractive::Root()) {
         BaseCameraController::Root()->pauseCameraController();
         HomeTouchInteractive::Root()->pauseTouchInteractive();
     }
     Core::Event::EventManager::Instance()->DispatchEvent(Core::Event::GameEventDef::HideInQueueUIAndHUD);
-    TimelineMgr().Play(asset, nullptr, [this, life, onFinish](engine::PlayableDirector*, bool realFinish, engine::TimelineManager::StopReason) {
+    tm.Play(asset, nullptr, [this, life, onFinish](engine::PlayableDirector*, bool realFinish, int32_t) {
         if (!life.expired()) OnStop(realFinish, onFinish);
     });
     engine::INpcControllerManager* npcs = GiftFurnitureManager::currentWorld.npcs;
     if (npcs) {
-        if (tm.timelineNpcs)
-            npcs->StopAllNpcs(*tm.timelineNpcs);
+        if (auto ids = tm.timelineNpcs())
+            npcs->StopAllNpcs(*ids);
         else
             npcs->StopAllNpc();
     }
@@ -99,7 +111,8 @@ void GiftFurnitureTimelineController::OnStop(bool realFinish, const std::functio
     SetMaskCatchesTaps(true);
     _timelinePlaying = true;
     // The cut-scene's NPC list, taken before onFinish may start another one.
-    std::optional<std::vector<int32_t>> npcs = TimelineMgr().timelineNpcs;
+    std::optional<std::vector<int32_t>> npcs;
+    if (engine::CutscenePlayer* tm = TimelineMgr()) npcs = tm->timelineNpcs();
     if (onFinish) onFinish();
     engine::NPCBehaviorManager::pauseAI(false);
     if (realFinish) {
@@ -118,7 +131,7 @@ void GiftFurnitureTimelineController::OnStop(bool realFinish, const std::functio
 }
 
 void GiftFurnitureTimelineController::Dispose() {
-    if (engine::TimelineManager* tm = engine::TimelineManager::Instance()) tm->Stop();
+    if (engine::CutscenePlayer* tm = TimelineMgr()) tm->Stop();
     ReleaseHandle();
 }
 

@@ -9,7 +9,7 @@
 #include "runtime/core/task.h"
 
 namespace engine {
-class TimelineManager;
+class CutscenePlayer;
 }
 namespace AssetBundleMgr {
 class AssetRequestHandle;
@@ -28,7 +28,9 @@ public:
     // onFinish never called) for a name that is empty, does not start with a
     // digit, or does not load.
     Framework::Tasks::Task<bool> Play(std::string timelineAssetName, std::function<void()> onFinish);
-    static engine::TimelineManager& TimelineMgr();
+    // The installed cut-scene player, or null.
+    static engine::CutscenePlayer* TimelineMgr();
+    static void MarkEmptyAssetName();
     virtual void Dispose();
 
     bool _timelinePlaying = false;

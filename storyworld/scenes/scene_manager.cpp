@@ -8,7 +8,7 @@
 #include "data/storage/player_archive.h"
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
-#include "engine/timeline_manager.h"
+#include "engine/cutscene_player.h"
 #include "match3/scene/res_releaser.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/core/event_manager.h"
@@ -199,7 +199,7 @@ void Scene::OnBefore() {
     std::string name = getSceneName();
     ZBDebug::Log("LoadScene - 场景" + name + "加载开始");
     OnPreSceneLoad();
-    if (engine::TimelineManager* t = engine::TimelineManager::Instance()) t->Stop();
+    if (engine::CutscenePlayer* t = engine::CutscenePlayer::Instance()) t->Stop();
     Manager()->RemoveOnBeforeSceneLoad(_beforeId);
 }
 

@@ -1,0 +1,138 @@
+#include "engine/timeline.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+void TimelineCollectOutputs(const std::shared_ptr<TrackAsset>& track, std::vector<std::shared_ptr<TrackAsset>>& out,
+                            int depth) {
+    if (!track || depth > PlayableDirector::kMaxNesting) return;
+    if (!track->isGroup()) out.push_back(track);
+    for (const auto& child : track->childTracks) TimelineCollectOutputs(child, out, depth + 1);
+}
+
+void TimelineBuildInstances(PlayableDirector& director, const TimelineAsset& timeline, double offset, double from,
+                            double to, int depth, PlayableDirector::Graph& g) {
+    if (depth > PlayableDirector::kMaxNesting) return;
+    for (const auto& track : timeline.outputs()) {
+        if (track->muted) continue;
+        for (const auto& clip : track->clips) {
+            if (!clip.asset) continue;
+            const double start = std::max(clip.start + offset, from);
+            const double end = std::min(clip.end + offset, to);
+            if (auto* control = dynamic_cast<ControlPlayableAsset*>(clip.asset.get())) {
+                if (control->hasSourceObject && control->timeline && control->timeline.get() != &timeline)
+                    TimelineBuildInstances(director, *control->timeline, clip.start + offset, start, end, depth + 1, g);
+            }
+            auto playable = clip.asset->CreatePlayable(g.graph, director.gameObject());
+            if (!playable) continue;
+            playable->director = &director;
+            playable->duration = clip.duration();
+            g.instances.push_back({start, end, std::move(playable), false});
+        }
+    }
+}
+
+}  // namespace
+
+double TrackAsset::start() const {
+    if (clips.empty()) return 0;
+    double s = clips.front().start;
+    for (const auto& c : clips) s = std::min(s, c.start);
+    return s;
+}
+
+double TrackAsset::end() const {
+    double e = 0;
+    for (const auto& c : clips) e = std::max(e, c.end);
+    return e;
+}
+
+std::vector<std::shared_ptr<TrackAsset>> TimelineAsset::outputs() const {
+    std::vector<std::shared_ptr<TrackAsset>> out;
+    for (const auto& t : rootTracks) TimelineCollectOutputs(t, out, 0);
+    return out;
+}
+
+double TimelineAsset::duration() const {
+    if (fixedDuration >= 0) return fixedDuration;
+    double d = 0;
+    for (const auto& t : outputs()) d = std::max(d, t->end());
+    return d;
+}
+
+PlayableDirector::~PlayableDirector() { graph_.reset(); }
+
+size_t PlayableDirector::InstanceCount() const { return graph_ ? graph_->instances.size() : 0; }
+
+void PlayableDirector::DropGraph() {
+    auto g = std::move(graph_);
+    graph_.reset();
+    if (!g) return;
+    const FrameData info{0, speed_};
+    for (auto& in : g->instances) {
+        if (!in.active) continue;
+        in.active = false;
+        in.playable->behaviour->OnBehaviourPause(*in.playable, info);
+        if (graph_) return;  // a callback built another graph: the old one is done
+    }
+}
+
+void PlayableDirector::RebuildGraph() {
+    DropGraph();
+    auto tl = std::dynamic_pointer_cast<TimelineAsset>(playableAsset);
+    duration = tl ? tl->duration() : 0;
+    if (!tl) return;
+    auto g = std::make_shared<Graph>();
+    TimelineBuildInstances(*this, *tl, 0, 0, duration, 0, *g);
+    // Behaviourless playables never call back; drop them here once.
+    g->instances.erase(std::remove_if(g->instances.begin(), g->instances.end(),
+                                      [](const Instance& in) { return !in.playable->behaviour; }),
+                       g->instances.end());
+    graph_ = std::move(g);
+}
+
+void PlayableDirector::Play() {
+    if (!graph_) RebuildGraph();
+    playing_ = true;
+    for (size_t i = 0; i < played.size(); ++i)
+        if (played[i]) played[i](this);
+}
+
+void PlayableDirector::Stop() {
+    const bool was = playing_;
+    playing_ = false;
+    DropGraph();
+    if (!was) return;
+    for (size_t i = 0; i < stopped.size(); ++i)
+        if (stopped[i]) stopped[i](this);
+}
+
+void PlayableDirector::Evaluate(double deltaTime) {
+    if (!graph_) return;
+    const std::shared_ptr<Graph> g = graph_;  // outlives a stop from inside a callback
+    time += deltaTime * speed_;
+    const FrameData info{deltaTime, speed_};
+    for (auto& in : g->instances) {
+        Playable& p = *in.playable;
+        if (time >= in.start && time < in.end) {
+            p.time = time - in.start;
+            if (!in.active) {
+                in.active = true;
+                p.behaviour->OnBehaviourPlay(p, info);
+                if (graph_ != g) return;
+            }
+            p.behaviour->ProcessFrame(p, info);
+            if (graph_ != g) return;
+        } else if (in.active) {
+            in.active = false;
+            p.behaviour->OnBehaviourPause(p, info);
+            if (graph_ != g) return;
+        }
+    }
+    if (playing_ && time >= duration) Stop();
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Writes the sample cut-scenes, in the stored timeline form of
+story/timeline/README.md, into OUT_DIR/cutscenes/<name>.json.
+
+sample_markers: 15 s; a finish marker at 12 s; show-skip-all clips at 8 s and
+5 s; its texts in EN and AR; a sub-timeline that starts at 1 s and repeats
+2 s after each end until the cut-scene stops.
+"""
+
+import json
+import os
+import sys
+
+EN, AR = 3, 15
+
+
+def texts(entries):
+    lines = [str(len(entries))] + [f"{k}##{v}" for k, v in entries]
+    return "\r\n".join(lines) + "\r\n"
+
+
+def sample_markers():
+    sub = {"name": "sample_markers_wave", "tracks": [
+        {"type": "ShowSkipAllTrack", "name": "Wave", "clips": [
+            {"type": "ShowSkipAllClip", "start": 0, "end": 1, "displayName": "wave"}]}]}
+    return {"name": "sample_markers", "duration": 15, "tracks": [
+        {"type": "LanguageTrack", "name": "Texts", "clips": [
+            {"type": "LanguageClip", "start": 0, "end": 0.5, "behaviourTemplate": {"items": [
+                {"language": EN, "asset": {"name": "sample_markers_lan_3.txt",
+                                           "text": texts([("title", "The market opens"), ("bye", "See you")])}},
+                {"language": AR, "asset": {"name": "sample_markers_lan_15.txt",
+                                           "text": texts([("title", "\u0627\u0644\u0633\u0648\u0642"),
+                                                          ("bye", "\u0645\u0639 \u0627\u0644\u0633\u0644\u0627\u0645\u0629")])}},
+            ]}}]},
+        {"type": "ShowSkipAllTrack", "name": "SkipAll", "clips": [
+            {"type": "ShowSkipAllClip", "start": 8, "end": 8.5},
+            {"type": "ShowSkipAllClip", "start": 5, "end": 5.5}]},
+        {"type": "FreedomTimelineTrack", "name": "Beside", "clips": [
+            {"type": "FreedomTimelineClip", "start": 1, "end": 1.5,
+             "template": {"timelineAsset": sub, "repeatInterval": 2, "lineIndex": 0}}]},
+        {"type": "FinishTimelineTrack", "name": "Finish", "clips": [
+            {"type": "FinishTimelineClip", "start": 12, "end": 12.5, "template": {"needReturnCamera": True}}]},
+    ]}
+
+
+SAMPLES = {"sample_markers": sample_markers}
+
+
+def main(argv):
+    if len(argv) != 2:
+        print("usage: make_sample_cutscenes.py OUT_DIR", file=sys.stderr)
+        return 2
+    out = os.path.join(argv[1], "cutscenes")
+    os.makedirs(out, exist_ok=True)
+    for name, build in SAMPLES.items():
+        path = os.path.join(out, name + ".json")
+        tmp = path + ".tmp"
+        with open(tmp, "w", encoding="utf-8") as f:
+            json.dump(build(), f, ensure_ascii=False, indent=1)
+            f.write("\n")
+        os.replace(tmp, path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,119 @@
+// Sub-timelines beside a cut-scene: repeats until their line's flag, and
+// nothing after stopAll; the frame-rate recorder's intervals.
+
+#include "story/timeline/freedom_timeline_playable.h"
+
+#include <gtest/gtest.h>
+
+#include "story/timeline/testing/cutscene_fixture.h"
+#include "engine/game_object.h"
+#include "story/timeline/director_task_timeline_sync.h"
+#include "story/timeline/timeline_frame_count.h"
+
+namespace story {
+namespace {
+namespace freedom_timeline_playable_test {
+
+using namespace story::testing;
+
+class FreedomTimelineTest : public CutsceneTest {
+protected:
+    void SetUp() override {
+        CutsceneTest::SetUp();
+        auto clip = std::make_shared<KeyClip>();
+        clip->onPlay = [this] { ++plays; };
+        sub = TimelineOf({TrackOf(std::make_shared<engine::TrackAsset>(), {{0, 1, "s", clip}})});
+    }
+    void Seconds(double s) {
+        for (int i = 0; i < static_cast<int>(s * 30 + 0.5); ++i) Tick(1.0f / 30);
+    }
+    std::shared_ptr<engine::TimelineAsset> sub;
+    int plays = 0;
+};
+
+TEST_F(FreedomTimelineTest, ALineActionRepeatsAfterEachEndUntilItsFlag) {
+    auto& p = FreedomTimelinePlayable::Instance();
+    p.setStopLoop(4, false);
+    p.play(sub, 7, 2, 4);
+    Seconds(0.5);
+    EXPECT_EQ(plays, 1);
+    Seconds(6.2);  // ends at 1 s, again at 3 s and at 6 s
+    EXPECT_EQ(plays, 3);
+    // The flag turns while a repeat is scheduled: it does not play.
+    Seconds(1.0);  // the third run ended at 7 s; the next is due at 9 s
+    p.setStopLoop(4, true);
+    Seconds(4);
+    EXPECT_EQ(plays, 3);
+    EXPECT_EQ(p.RunningCount(), 0u);
+}
+
+TEST_F(FreedomTimelineTest, StopAllEndsEveryRunAndCancelsEveryRepeat) {
+    auto& p = FreedomTimelinePlayable::Instance();
+    p.setStopLoop(1, false);
+    p.setStopLoop(2, false);
+    p.play(sub, 7, 2, 1);
+    Seconds(1.5);  // the first one ended: its repeat is scheduled
+    p.play(sub, 7, 2, 2);
+    Seconds(0.2);
+    EXPECT_EQ(p.RunningCount(), 1u);
+    p.stopAll();
+    EXPECT_EQ(p.RunningCount(), 0u);
+    EXPECT_EQ(p.PendingRepeatCount(), 0u);
+    const int before = plays;
+    Seconds(6);
+    EXPECT_EQ(plays, before);
+}
+
+TEST_F(FreedomTimelineTest, ASyncedDirectorMovesOnlyWhileTheCutsceneIsInPlayingTime) {
+    auto* go = engine::GameObject::Create("set piece");
+    auto* director = go->AddComponent<engine::PlayableDirector>();
+    auto* sync = go->AddComponent<DirectorTaskTimelineSync>();
+    director->timeUpdateMode = engine::DirectorUpdateMode::Manual;
+    director->playableAsset = TimelineOf({}, 10);
+    director->Play();
+    sync->Step(0.5);  // no cut-scene yet
+    EXPECT_DOUBLE_EQ(director->time, 0);
+    Player().Play(TimelineOf({}, 10), nullptr, nullptr);
+    sync->Step(0.5);
+    EXPECT_DOUBLE_EQ(director->time, 0.5);
+    Player().IsPlaying(false);  // held by a dialog
+    sync->Step(0.5);
+    EXPECT_DOUBLE_EQ(director->time, 0.5);
+    Player().IsPlaying(true);
+    sync->Step(0.25);
+    EXPECT_DOUBLE_EQ(director->time, 0.75);
+    engine::Object::DestroyImmediate(go);
+}
+
+TEST(TimelineFrameCountTest, IntervalsRecordTheirRatesAndLongFramesRestartThem) {
+    TimelineFrameCount fc;
+    fc.StartRecord();
+    EXPECT_EQ(fc.maxFrameRate, -1);
+    EXPECT_EQ(fc.minFrameRate, -1);
+    EXPECT_EQ(fc.averageFrameRate, -1);
+    float now = 0;
+    auto frame = [&](float dt) {
+        now += dt;
+        fc.Step(dt, now);
+    };
+    frame(0.0005f);  // the first frame after StartRecord starts the interval
+    for (int i = 0; i < 600; ++i) frame(0.0005f);  // 2000 fps
+    EXPECT_GT(fc.maxFrameRate, 1900);
+    EXPECT_FLOAT_EQ(fc.minFrameRate, 1000);
+    for (int i = 0; i < 10; ++i) frame(0.05f);  // 20 fps
+    EXPECT_NEAR(fc.minFrameRate, 20, 0.5);
+    const float avg = fc.averageFrameRate;
+    // A 5 s frame and an application pause restart the interval unmeasured.
+    frame(5.0f);
+    fc.OnApplicationPause(true);
+    frame(0.2f);
+    frame(0.2f);
+    EXPECT_FLOAT_EQ(fc.averageFrameRate, avg);
+    fc.StopRecord();
+    for (int i = 0; i < 20; ++i) frame(0.1f);
+    EXPECT_FLOAT_EQ(fc.averageFrameRate, avg);
+}
+
+}  // namespace freedom_timeline_playable_test
+}  // namespace
+}  // namespace story

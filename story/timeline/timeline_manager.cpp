@@ -1,0 +1,293 @@
+#include "story/timeline/timeline_manager.h"
+
+#include <exception>
+
+#include "content/requests/asset_request_pack.h"
+#include "engine/game_object.h"
+#include "runtime/core/co_scheduler.h"
+#include "runtime/core/frame_clock.h"
+#include "runtime/core/singleton.h"
+#include "runtime/logging/debug.h"
+#include "story/timeline/addressable_clip.h"
+#include "story/timeline/freedom_timeline_playable.h"
+
+namespace story {
+
+namespace {
+
+// Runs one step of a stop; a fault is logged and the next step still runs.
+template <class F>
+void TimelineManagerGuarded(const char* step, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("cut-scene stop: ") + step + " failed: " + e.what());
+    } catch (...) {
+        Debug::LogError(std::string("cut-scene stop: ") + step + " failed");
+    }
+}
+
+}  // namespace
+
+const char* TimelineStopReasonName(TimelineStopReason reason) {
+    switch (reason) {
+    case TimelineStopReason::None: return "None";
+    case TimelineStopReason::Success: return "Success";
+    case TimelineStopReason::Cancel: return "Cancel";
+    case TimelineStopReason::Skip: return "Skip";
+    case TimelineStopReason::Error: return "Error";
+    }
+    return "?";
+}
+
+TimelineData::TimelineData() {
+    _collectToken = TimelineAnalyzer::Subscribe([this](const TrackList& tracks) { OnCollect(tracks); });
+}
+
+TimelineData::~TimelineData() { TimelineAnalyzer::Unsubscribe(_collectToken); }
+
+void TimelineData::OnCollect(const TrackList& tracks) {
+    Clear();
+    for (const auto& track : tracks) {
+        auto* tk = dynamic_cast<const ICutsceneKind*>(track.get());
+        if (!tk || tk->cutsceneKind() != CutsceneKind::ThreeInOneTrack) continue;
+        for (const auto& clip : track->clips) {
+            auto* ck = dynamic_cast<const ICutsceneKind*>(clip.asset.get());
+            if (ck && ck->cutsceneKind() == CutsceneKind::ThreeInOneClip) ++ThreeInOneCount;
+        }
+    }
+}
+
+void TimelineData::Dispose() {
+    TimelineAnalyzer::Unsubscribe(_collectToken);
+    _collectToken = 0;
+    Clear();
+}
+
+TimelineManager& TimelineManager::Get() { return *Global::Singleton::GetInstance<TimelineManager>(); }
+
+TimelineManager* TimelineManager::Existing() {
+    if (!Global::Singleton::IsCreateInstance<TimelineManager>()) return nullptr;
+    return Global::Singleton::GetInstance<TimelineManager>().get();
+}
+
+TimelineManager::~TimelineManager() {
+    if (_object) engine::Object::DestroyImmediate(_object);
+}
+
+void TimelineManager::Init() {
+    if (!_director) {
+        _object = engine::GameObject::Create("TimelineManager");
+        engine::Object::DontDestroyOnLoad(_object);
+        _director = _object->AddComponent<engine::PlayableDirector>();
+        _director->played.push_back([this](engine::PlayableDirector* d) { OnPlay(d); });
+        _director->stopped.push_back([this](engine::PlayableDirector* d) { OnStop(d); });
+    }
+    if (!timelinePause) {
+        timelinePause = std::make_unique<TimelinePause>();
+        timelineSkip = std::make_unique<TimelineSkip>();
+        timelineData = std::make_unique<TimelineData>();
+        timelineFrame = _object->AddComponent<TimelineFrameCount>();
+        timelinePause->Initialize(_director, this);
+    }
+    _assetKeys.reserve(64);
+    _isInitialized = true;
+}
+
+void TimelineManager::OnDestroy() {
+    _isInitialized = false;
+    timelinePause.reset();
+    if (timelineSkip) timelineSkip->Dispose();
+    if (timelineData) timelineData->Dispose();
+    for (auto& [type, module] : _trackModules)
+        TimelineManagerGuarded("module dispose", [&] { module->Dispose(); });
+}
+
+void TimelineManager::Update() { Step(Global::FrameClock::Current().deltaTime()); }
+
+void TimelineManager::Step(double deltaTime) {
+    if (!_isInitialized || !timelinePause) return;
+    timelinePause->UpdateScene(deltaTime);
+    if (!IsPlaying() || !_director) return;
+    _isCompleted = _directorDuration - _director->time < deltaTime;
+    const double show = timelineSkip->showTimelineSkipBtnTime;
+    if (show != 0 && std::abs(_director->time - show) < 0.1f) timelineSkip->ShowTimelineSkipUi(_director->time);
+}
+
+void TimelineManager::Play(std::shared_ptr<engine::TimelineAsset> asset, PlayCallback onPlay, StopCallback onStop) {
+    if (!_isInitialized) Init();
+    if (IsPlaying()) Stop();
+    ++_playGeneration;
+    CollectNpc(asset.get(), timelineNpc);
+    if (timelineNpc.empty())
+        timelineNpcs.reset();
+    else
+        timelineNpcs.emplace(timelineNpc.begin(), timelineNpc.end());
+    HideTimelineNpc();
+    timelinePause->PlayTimeLine(asset.get());
+    _isCompleted = false;
+    _director->time = 0;
+    _director->playableAsset = asset;
+    _director->RebuildGraph();
+    _directorDuration = _director->duration;
+    OnPlayEvent.clear();
+    if (onPlay) OnPlayEvent.push_back(std::move(onPlay));
+    OnStopEvent.clear();
+    if (onStop) OnStopEvent.push_back(std::move(onStop));
+    stopReason = TimelineStopReason::None;
+    _IsFinished = false;
+    _director->Play();
+}
+
+void TimelineManager::OnPlay(engine::PlayableDirector* director) {
+    IsPlaying(true);
+    auto callbacks = OnPlayEvent;
+    for (auto& cb : callbacks)
+        if (cb) cb(director);
+}
+
+Framework::Tasks::Task<void> TimelineManager::PrepareAssetsAsync(std::shared_ptr<engine::TimelineAsset> asset) {
+    if (!_isInitialized) Init();
+    IsReady = false;
+    if (IsPlaying()) Stop();
+    while (IsPlaying()) co_await Framework::Tasks::CoScheduler::YieldTask();
+    if (_world && _world->HasNpcManager()) _world->ReleaseAllNpcUnusedAnimClip();
+    ReleaseAssets();
+    _assetKeys.clear();
+    auto collect = TimelineAnalyzer::CollectAssetsAsync(asset, _assetKeys);
+    const int32_t id = co_await collect;
+    _activeTimelineInstanceId = id;
+    AssetBundleMgr::AssetRequestPack* pack =
+        LoadPack ? LoadPack(_assetKeys) : AssetBundleMgr::AssetRequestPack::LoadSectionPrefabAsync(_assetKeys);
+    if (pack) {
+        auto load = pack->Task();
+        bool failed = false;
+        try {
+            co_await load;
+        } catch (...) {
+            failed = true;
+        }
+        if (failed) {
+            AssetBundleMgr::AssetRequestPack::Release(pack);
+            TimelineAnalyzer::Clear();
+            throw std::runtime_error("cut-scene assets did not load");
+        }
+    }
+    TimelineAnalyzer::AddRequestPack(id, pack);
+    TimelineAnalyzer::Clear();
+    _needReleaseAsset = true;
+    IsReady = true;
+}
+
+void TimelineManager::ReleaseAssets() {
+    if (!_needReleaseAsset) return;
+    _needReleaseAsset = false;
+    const int32_t id = _activeTimelineInstanceId;
+    _activeTimelineInstanceId = -1;
+    TimelineAnalyzer::RemoveRequestPack(id);
+    if (_world && _world->HasSectionManager()) _world->ClearTempSectionInfo();
+}
+
+void TimelineManager::Stop() {
+    if (_director) {
+        const uint64_t generation = _playGeneration;
+        _director->Stop();
+        // A stop callback may have started the next cut-scene on the director.
+        if (generation == _playGeneration) _director->playableAsset = nullptr;
+        if (generation != _playGeneration) return;
+    }
+    IsPlaying(false);
+}
+
+void TimelineManager::Cancel() {
+    stopReason = TimelineStopReason::Cancel;
+    IsPlaying(false);
+    Stop();
+}
+
+void TimelineManager::Skip() {
+    if (stopReason == TimelineStopReason::None) stopReason = TimelineStopReason::Skip;
+    IsPlaying(false);
+    Stop();
+}
+
+void TimelineManager::OnStop(engine::PlayableDirector*) {
+    TimelineManagerGuarded("asset release", [&] { ReleaseAssets(); });
+    for (size_t i = 0; i < _trackModules.size(); ++i)
+        TimelineManagerGuarded("module stop", [&] { _trackModules[i].second->OnStop(); });
+    IsPlaying(false);
+    TimelineManagerGuarded("finish", [&] {
+        Finish(_isCompleted ? TimelineStopMode::Finish : TimelineStopMode::ApplicationQuit);
+    });
+    TimelineManagerGuarded("sub-timeline stop", [&] {
+        if (Global::Singleton::IsCreateInstance<FreedomTimelinePlayable>()) FreedomTimelinePlayable::Instance().stopAll();
+    });
+}
+
+void TimelineManager::Finish(TimelineStopMode mode) {
+    if (mode != TimelineStopMode::ApplicationQuit && stopReason == TimelineStopReason::None)
+        stopReason = TimelineStopReason::Success;
+    TimelineManagerGuarded("character restore", [&] { ShowTimelineNpc(false); });
+    const uint64_t generation = _playGeneration;
+    const auto callbacks = OnStopEvent;
+    const bool realFinish = mode != TimelineStopMode::Manual;
+    const TimelineStopReason reason = stopReason;
+    for (const auto& cb : callbacks)
+        if (cb) TimelineManagerGuarded("stop callback", [&] { cb(_director, realFinish, reason); });
+    // A callback that played the next cut-scene owns the state now.
+    if (generation != _playGeneration) return;
+    _IsFinished = true;
+    if (mode != TimelineStopMode::Manual) {
+        OnStopEvent.clear();
+        timelineNpc.clear();
+    }
+}
+
+void TimelineManager::PauseTimeline() {
+    if (IsPlaying() && _director && _director->IsGraphValid()) _director->SetSpeed(0);
+}
+
+void TimelineManager::ResumeTimeline() {
+    if (IsPlaying() && _director && _director->IsGraphValid()) _director->SetSpeed(1);
+}
+
+void TimelineManager::CollectNpc(const engine::TimelineAsset* asset, std::set<int32_t>& npcs) {
+    npcs.clear();
+    if (!asset) return;
+    for (const auto& track : asset->rootTracks) {
+        auto* tk = dynamic_cast<const ICutsceneKind*>(track.get());
+        if (!tk || tk->cutsceneKind() != CutsceneKind::NpcTrack) continue;
+        for (const auto& clip : track->clips) {
+            auto* ck = dynamic_cast<const ICutsceneKind*>(clip.asset.get());
+            if (ck && ck->cutsceneKind() == CutsceneKind::NpcClip) npcs.insert(ck->npcName());
+        }
+    }
+}
+
+bool TimelineManager::TryGetTimelineNpc(std::optional<std::vector<int32_t>>& ids) const {
+    if (timelineNpc.empty()) {
+        ids.reset();
+        return false;
+    }
+    ids.emplace(timelineNpc.begin(), timelineNpc.end());
+    return true;
+}
+
+void TimelineManager::HideTimelineNpc() {
+    if (!_world || !_world->CanDirectNpcs()) return;
+    if (timelineNpc.empty())
+        _world->FadeAllNpcs(false, NpcFadeTime);
+    else
+        _world->ShowOnlyNpcs(timelineNpc, NpcFadeTime);
+}
+
+void TimelineManager::ShowTimelineNpc(bool cancel) {
+    if (!_world || !_world->CanDirectNpcs()) return;
+    if (!_world->isLastFurniture() && !(cancel && _world->isLastFurnitureByCancel())) return;
+    if (timelineNpc.empty())
+        _world->FadeAllNpcs(true, NpcFadeTime);
+    else
+        _world->ShowOnlyNpcs(timelineNpc, NpcFadeTime);
+}
+
+}  // namespace story
