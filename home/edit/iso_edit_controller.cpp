@@ -106,13 +106,8 @@ void IsoEditController::Init(IsoCameraController* camera, IsometricSceneBase* sc
     _editSupported = editSupported;
     if (_sceneWorldManager == nullptr) _sceneWorldManager = Global::Singleton::GetInstance<SceneWorldManager>().get();
     if (!_editObject) _editObject = ::home::CreateEditObject();
-    SceneWorld* world = World();
-    _padQueries.op = Operator();
-    if (world != nullptr) {
-        _pad.Init(world->Renderer(), scene->GetMeshModifier(), &_padQueries, transform(), nullptr, world->TerrainDataProxy());
-        _padInited = true;
-    }
-    _editObject->Init(world != nullptr ? world->WorldData() : nullptr, transform(), &_pad);
+    _padInited = false;
+    BindPad();
     _disactive = scene == nullptr || scene->FriendAccess() || !_editSupported;
 }
 
@@ -169,6 +164,17 @@ void IsoEditController::OnDestroy() {
 
 // ---- helpers ----
 
+void IsoEditController::BindPad() {
+    // The scene's world starts after the scene is entered: bind once it is there.
+    SceneWorld* world = World();
+    if (_padInited || world == nullptr || !_editObject) return;
+    _padQueries.op = world->Operator();
+    _pad.Init(world->Renderer(), _sceneWorldBehavior->GetMeshModifier(), &_padQueries, transform(), nullptr,
+              world->TerrainDataProxy());
+    _editObject->Init(world->WorldData(), transform(), &_pad);
+    _padInited = true;
+}
+
 SceneWorld* IsoEditController::World() const {
     return _sceneWorldBehavior != nullptr ? _sceneWorldBehavior->DynamicWorld() : nullptr;
 }
@@ -214,20 +220,23 @@ InstanceObject* IsoEditController::LiveSelected() const {
     return group != nullptr ? group->GetInstanceObject(_selectedObjects->instanceId) : nullptr;
 }
 
-std::optional<InstanceObjData> IsoEditController::FindRecord(uint64_t instanceId) const {
+std::optional<InstanceObjData> IsoEditController::FindRecord(uint64_t instanceId, int4 box) const {
     SceneWorld* world = World();
     if (world == nullptr || world->WorldData() == nullptr || instanceId == 0) return std::nullopt;
-    auto& versions = const_cast<std::unordered_map<uint64_t, int64_t>&>(_scratchVersions);
-    versions.clear();
-    for (const InstanceObjData& o :
-         world->WorldData()->FindViewInstanceObjects(world->WorldData()->CacheAabb(), ObjectBlockType::Build, versions))
+    _scratchVersions.clear();
+    for (const InstanceObjData& o : world->WorldData()->FindViewInstanceObjects(box, ObjectBlockType::Build, _scratchVersions))
         if (o.instanceId == instanceId) return o;
     return std::nullopt;
 }
 
+int4 IsoEditController::ViewBox() const {
+    SceneWorld* world = World();
+    return world != nullptr && world->WorldData() != nullptr ? world->WorldData()->LoadAABB() : int4{};
+}
+
 bool IsoEditController::DropIfGone(const char* operation) {
     if (!_selectedObjects || _onCreateMode) return false;
-    if (FindRecord(_selectedObjects->instanceId)) return false;
+    if (FindRecord(_selectedObjects->instanceId, _selectedObjects->data.aabb)) return false;
     EditLogError(std::string(operation) + ": the edited object " + std::to_string(_selectedObjects->instanceId) +
                  " is gone; the edit ends");
     if (_editObject) _editObject->Release();
@@ -357,7 +366,7 @@ void IsoEditController::OnLongTap(const Gesture& g) {
     }
     _preSelected = false;
     if (!_selectedObjects) return;
-    if (!FindRecord(_selectedObjects->instanceId)) {
+    if (!FindRecord(_selectedObjects->instanceId, _selectedObjects->data.aabb)) {
         EditLogError("long press: the object " + std::to_string(_selectedObjects->instanceId) + " is gone");
         _selectedObjects.reset();
         return;
@@ -453,8 +462,8 @@ void IsoEditController::LateUpdate() {
 
 // ---- selection ----
 
-bool IsoEditController::SelectInstance(uint64_t instanceId) {
-    const std::optional<InstanceObjData> o = FindRecord(instanceId);
+bool IsoEditController::SelectInstance(uint64_t instanceId, int4 box) {
+    const std::optional<InstanceObjData> o = FindRecord(instanceId, box);
     if (!o) {
         EditLogError("select: no object " + std::to_string(instanceId) + " in the world");
         return false;
@@ -468,6 +477,7 @@ bool IsoEditController::SelectInstance(uint64_t instanceId) {
 }
 
 void IsoEditController::SelectObjects() {
+    BindPad();
     if (!_selectedObjects || !_editObject) return;
     if (InstanceObject* live = LiveSelected()) live->SetDisplay(false);
     const InstanceObjData& o = *_selectedObjects;
@@ -589,6 +599,7 @@ void IsoEditController::EndSelectWallpaper(bool save) {
 
 void IsoEditController::CreateEditObject(engine::Vector2 screen, std::function<void()> callback, bool bought, int32_t price,
                                          int32_t currencyType, bool tutorial, bool buyField, bool autoLocate) {
+    BindPad();
     if (!_editObject || _sceneWorldBehavior == nullptr) return;
     if (_selected) UnselectObjects();
     const std::optional<int2> cell = ScreenToCell(screen);
@@ -618,11 +629,24 @@ void IsoEditController::CreateEditObject(engine::Vector2 screen, std::function<v
 void IsoEditController::PlacePort(std::function<void()> callback) {
     _createObjectIds = {kPortObjectId, kPortFuncInstanceId};
     auto& lua = NewHomeSystemDataManager::Instance();
-    // The scripts' GM bracket around the port is the game's own, allowed outside debug runs.
-    lua.OperationBegin(NewHomeSystemActionType::GM, true);
+    // The scripts' GM bracket around the port is the game's own, allowed
+    // outside debug runs; scripts that cannot take it do not stop the port.
+    bool bracketed = false;
+    try {
+        lua.OperationBegin(NewHomeSystemActionType::GM, true);
+        bracketed = true;
+    } catch (const std::exception& e) {
+        EditLogError(std::string("port placement without the scripts' bracket: ") + e.what());
+    }
     SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, kPortAabb, kPortObjectId, kPortFuncInstanceId, 1));
     if (callback) callback();
-    lua.OperationEnd(NewHomeSystemActionType::GM);
+    if (bracketed) {
+        try {
+            lua.OperationEnd(NewHomeSystemActionType::GM);
+        } catch (const std::exception& e) {
+            EditLogError(std::string("port placement: ") + e.what());
+        }
+    }
 }
 
 void IsoEditController::CreateEditObjFromWarehouse(IdPair ids, int32_t count, std::function<void()> callback, bool bought,
@@ -690,6 +714,7 @@ EditError IsoEditController::PlacementError(int4 box, uint64_t objectId, uint64_
 void IsoEditController::SubmitModifyData(const ModifyData& m) {
     SceneWorldOperator* op = Operator();
     if (op == nullptr) return;
+    if (onSubmit) onSubmit(m);
     op->SubmitModifyData(m);
     if (!_editMode2) op->ApplyAutoSavePersistentChangeBlockInFrameEnd();
 }
@@ -820,7 +845,7 @@ void IsoEditController::StorageAllObjInView(int32_t index) {
     if (world == nullptr || world->WorldData() == nullptr) return;
     _scratchVersions.clear();
     const std::vector<InstanceObjData> records =
-        world->WorldData()->FindViewInstanceObjects(world->WorldData()->LoadAABB(), ObjectBlockType::Build, _scratchVersions);
+        world->WorldData()->FindViewInstanceObjects(ViewBox(), ObjectBlockType::Build, _scratchVersions);
     FMBuildManager* builds = _sceneWorldManager != nullptr ? _sceneWorldManager->GetFmBuildManager() : nullptr;
     std::unordered_set<uint64_t> seen;
     for (const InstanceObjData& o : records) {
@@ -875,7 +900,7 @@ void IsoEditController::ChangeViewInstanceObjects() {
     if (r == nullptr || group == nullptr) return;
     _scratchVersions.clear();
     for (const InstanceObjData& o :
-         world->WorldData()->FindViewInstanceObjects(world->WorldData()->LoadAABB(), ObjectBlockType::Build, _scratchVersions))
+         world->WorldData()->FindViewInstanceObjects(ViewBox(), ObjectBlockType::Build, _scratchVersions))
         if (const auto* row = r->GetAttributes(Utility::UnpackObjectIdToConfigObjectId(o.data.objectId)))
             if (row->DisplayFoundation()) group->SetInstanceObjVisible(o.instanceId, _foundationMode);
 }

@@ -88,6 +88,8 @@ public:
     std::function<void()> onDrag;
     std::function<void()> onCreateSuccess;
     std::function<void(bool)> onSwitch;
+    // Each record the mode hands the operator, as handed (tools print them).
+    std::function<void(const ModifyData&)> onSubmit;
 
     // --- gestures (the touch system's events) ---
     void OnTouchStart(const Gesture& g);
@@ -103,7 +105,7 @@ public:
     // --- selection ---
     // Selects the placed building of that instance id (false, logged, when
     // it is not in the world or not editable).
-    bool SelectInstance(uint64_t instanceId);
+    bool SelectInstance(uint64_t instanceId, int4 box);
     void SetSelected(InstanceObject* o);
     void CancelSelectedObjects();
     void MoveSelectObjectsToTargetLogicPos(int2 targetCell);
@@ -172,12 +174,15 @@ private:
         std::vector<uint8_t> QueryTerrainSurfaceType(int4 aabb) const override;
     };
 
+    void BindPad();
     bool GateOpen() const;
     SceneWorld* World() const;
     SceneWorldOperator* Operator() const;
     InstanceObject* LiveSelected() const;
     // The record of an instance in the activated blocks; none when gone.
-    std::optional<InstanceObjData> FindRecord(uint64_t instanceId) const;
+    std::optional<InstanceObjData> FindRecord(uint64_t instanceId, int4 box) const;
+    // The world data's load rectangle.
+    int4 ViewBox() const;
     // Ends an edit whose placed object is gone; true when it did.
     bool DropIfGone(const char* operation);
     std::optional<InstanceObjData> PickBuilding(engine::Vector2 screen) const;
@@ -249,7 +254,7 @@ private:
     PadQueries _padQueries;
     bool _padInited = false;
     std::vector<std::pair<Core::TouchSystem::EvtType, int>> _handles;
-    std::unordered_map<uint64_t, int64_t> _scratchVersions;
+    mutable std::unordered_map<uint64_t, int64_t> _scratchVersions;
 };
 
 }  // namespace home

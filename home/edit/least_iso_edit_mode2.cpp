@@ -47,7 +47,7 @@ uint64_t LeastIsoEditMode2::GetBuildingFuncId(uint64_t objectId) const {
 
 int32_t LeastIsoEditMode2::GetTypeByIndex(int32_t index) const {
     if (index == 0) return 0;
-    if (_outdoor) return index == 1 ? 17 : index + 1;
+    if (_outdoor) return index == 1 ? 17 : index > 1 && index < kOutdoorTabs ? index + 1 : -1;
     return index >= 1 && index <= kIndoorTabs ? index : -1;
 }
 

@@ -23,6 +23,7 @@ public:
     std::function<void()> onStorageChange;
     // Tabs indoors, in order; a tab's type is its 1-based position.
     static constexpr int32_t kIndoorTabs = 5;
+    static constexpr int32_t kOutdoorTabs = 14;
 
 private:
     static uint64_t KindOf(uint64_t objectId);
