@@ -108,6 +108,7 @@ void IsoEditController::Init(IsoCameraController* camera, IsometricSceneBase* sc
     if (!_editObject) _editObject = ::home::CreateEditObject();
     _padInited = false;
     BindPad();
+    _terrainEdit.Init(camera, scene, this);
     _disactive = scene == nullptr || scene->FriendAccess() || !_editSupported;
 }
 
@@ -152,6 +153,7 @@ void IsoEditController::OnDestroy() {
         _attached->onEnterWorld = nullptr;
         _attached->isEditing = nullptr;
     }
+    _terrainEdit.Dispose();
     if (_selected) UnselectObjects();
     if (_editObject) _editObject->Dispose();
     if (_isoEditMode2) _isoEditMode2->Dispose();
@@ -455,6 +457,7 @@ void IsoEditController::Update() {
 }
 
 void IsoEditController::LateUpdate() {
+    _terrainEdit.Update();
     if (_createCountDown == 0) NextCreate();
     _createCountDown = _createCountDown >= -1 ? _createCountDown - 1 : -1;
     if (_padInited) _pad.Update();

@@ -23,6 +23,7 @@
 #include "engine/component.h"
 #include "engine/vector.h"
 #include "home/edit/iso_edit_slots.h"
+#include "home/edit/iso_terrain_edit_controller.h"
 #include "home/render/editor_mode_bottom_pad.h"
 #include "home/scene/edit_error.h"
 #include "home/world/modify_data.h"
@@ -155,6 +156,8 @@ public:
     const std::optional<InstanceObjData>& SelectedRecord() const { return _selectedObjects; }
     IEditObject* GetEditObject() const { return _editObject.get(); }
     const EditorModeBottomPad& BottomPad() const { return _pad; }
+    // The terrain edit mode of the same scene.
+    IsoTerrainEditController& TerrainEdit() { return _terrainEdit; }
     // The last save's refusal, None after a save went through.
     EditError LastSaveError() const { return _lastSaveError; }
 
@@ -255,6 +258,7 @@ private:
     bool _padInited = false;
     std::vector<std::pair<Core::TouchSystem::EvtType, int>> _handles;
     mutable std::unordered_map<uint64_t, int64_t> _scratchVersions;
+    IsoTerrainEditController _terrainEdit;
 };
 
 }  // namespace home
