@@ -81,10 +81,13 @@ bool IsoTerrainEditController::BeginEdit(uint64_t objectId) {
     targetObjectID = objectId;
     targetTerrainTypeID = TerrainRoadBuilder::ConvertToRoadTypeID(static_cast<int32_t>(d.objectTypeId));
     const int32_t kind = static_cast<int32_t>(d.objectTypeId);
+    // Road kinds are the road configuration's: the base kinds and those it maps to roads or floors.
+    const bool road = kind == kTerrainEditRoadKind || targetTerrainTypeID == TerrainTypeID::Road;
+    const bool floor = kind == kTerrainEditFloorKind || targetTerrainTypeID == TerrainTypeID::Floor;
     auto found = _handlers.find(kind);
     if (found == _handlers.end()) {
         std::unique_ptr<IIsoTerrainEditHandler> h;
-        if (kind == kTerrainEditRoadKind || kind == kTerrainEditFloorKind) h = std::make_unique<IsoTerrainRoadEditHandler>();
+        if (road || floor) h = std::make_unique<IsoTerrainRoadEditHandler>();
         if (kind == kTerrainEditSurfaceKind) h = std::make_unique<IsoTerrainSurfaceEditHandler>();
         found = _handlers.emplace(kind, std::move(h)).first;
     }
@@ -96,7 +99,7 @@ bool IsoTerrainEditController::BeginEdit(uint64_t objectId) {
     _scope = nullptr;
     int32_t key = -1, size = 0;
     if (kind == kTerrainEditSurfaceKind) key = 0, size = 1;
-    if (kind == kTerrainEditRoadKind) key = d.objectAssetId == 1 ? 1 : 0, size = 2;
+    if (road && !floor) key = d.objectAssetId == 1 ? 1 : 0, size = 2;
     if (key >= 0) {
         auto& slot = _scopes[key];
         if (!slot) {

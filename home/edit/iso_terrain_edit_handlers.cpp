@@ -116,8 +116,9 @@ void IsoTerrainRoadEditHandler::Init(SceneWorldManager* manager, IsoCameraContro
 void IsoTerrainRoadEditHandler::BeginEdit(uint64_t objectId) {
     _objectId = objectId;
     const ObjectUnpackData d = TerrainHandlerUnpack(objectId);
-    if (d.typeId != kTerrainHandlerTypeDigit || (d.objectTypeId != 2000 && d.objectTypeId != 3000)) return;
-    _mainType = d.objectTypeId == 2000 ? TerrainRoadMainType::Road : TerrainRoadMainType::Floor;
+    const std::optional<TerrainRoadMainType> main = ValidTarget();
+    if (!main) return;
+    _mainType = *main;
     _subType = TerrainRoadBuilder::ConvertToRoadSubType(static_cast<int32_t>(d.objectAssetId));
     const int32_t s = TerrainRoadBuilder::RoadSizeOf(static_cast<int32_t>(_mainType));
     _roadSize = {s > 0 ? s : 1, s > 0 ? s : 1};
@@ -128,7 +129,7 @@ std::optional<TerrainRoadMainType> IsoTerrainRoadEditHandler::ValidTarget() cons
     if (d.typeId != kTerrainHandlerTypeDigit) return std::nullopt;
     const TerrainTypeID t = TerrainRoadBuilder::ConvertToRoadTypeID(static_cast<int32_t>(d.objectTypeId));
     if (t != TerrainTypeID::Road && t != TerrainTypeID::Floor) return std::nullopt;
-    return d.objectTypeId == 2000 ? TerrainRoadMainType::Road : TerrainRoadMainType::Floor;
+    return t == TerrainTypeID::Road ? TerrainRoadMainType::Road : TerrainRoadMainType::Floor;
 }
 
 EditError IsoTerrainRoadEditHandler::CanEdit(int2 cell) {
