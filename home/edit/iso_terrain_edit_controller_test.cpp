@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "engine/game_object.h"
+#include "engine/transform.h"
 
 #include "home/edit/iso_terrain_edit_handlers.h"
 #include "home/edit/testing/edit_scene_fixture.h"
@@ -174,37 +178,46 @@ TEST_F(TerrainEdit, OverlayMarksOnceMeshesPerBlockAndFollowsItsTerrain) {
     Stroke({{10, 10}, {10, 10}, {11, 10}});
     EXPECT_EQ(Scope().MarkedCount(), 2u);
     Stroke({{25, 10}});
-    Touch();
-    ASSERT_EQ(Scope().Meshes().size(), 2u);
-    std::vector<float> depths;
-    for (const auto& [block, m] : Scope().Meshes()) {
-        ASSERT_NE(m.isoObjectTransform, nullptr);
-        EXPECT_GT(m.mesh->vertexCount(), 0);
-        depths.push_back(m.isoObjectTransform->position().z);
-    }
-    // The block's terrain going hides its marks; coming back restores them.
+    EXPECT_EQ(Scope().MarkedCount(), 3u);
+    // The blocks' terrain objects are built (as their renderers announce) at their own depths.
     auto* bus = Core::Event::EventManager::Instance();
-    engine::Transform* t = Scope().Meshes().begin()->second.isoObjectTransform;
-    const int4 box{0, 0, 15, 15};
-    bus->DispatchEvent(Core::Event::GameEventDef::DestroyRenderBlockTerrain, box);
+    engine::GameObject* near = engine::GameObject::Create("TerrainA");
+    engine::GameObject* far = engine::GameObject::Create("TerrainB");
+    near->transform()->SetPosition({0, 0, 3});
+    far->transform()->SetPosition({0, 0, 5});
+    const int4 blockA{0, 0, 15, 15}, blockB{16, 0, 31, 15};
+    bus->DispatchEvent(Core::Event::GameEventDef::RenderBlockTerrain, blockA, near->transform());
+    bus->DispatchEvent(Core::Event::GameEventDef::RenderBlockTerrain, blockB, far->transform());
     Touch();
-    int shown = 0;
-    for (const auto& [block, m] : Scope().Meshes()) shown += m.isoObjectTransform != nullptr;
-    EXPECT_EQ(shown, 1);
-    bus->DispatchEvent(Core::Event::GameEventDef::RenderBlockTerrain, box, t);
+    auto shown = [&] {
+        std::vector<float> depths;
+        for (const auto& [block, m] : Scope().Meshes())
+            if (m.isoObjectTransform != nullptr) {
+                EXPECT_GT(m.mesh->vertexCount(), 0);
+                depths.push_back(m.isoObjectTransform->position().z);
+            }
+        std::sort(depths.begin(), depths.end());
+        return depths;
+    };
+    EXPECT_EQ(shown(), (std::vector<float>{3, 5}));
+    bus->DispatchEvent(Core::Event::GameEventDef::DestroyRenderBlockTerrain, blockA);
     Touch();
-    shown = 0;
-    for (const auto& [block, m] : Scope().Meshes()) shown += m.isoObjectTransform != nullptr;
-    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(shown(), (std::vector<float>{5}));
+    bus->DispatchEvent(Core::Event::GameEventDef::RenderBlockTerrain, blockA, near->transform());
+    Touch();
+    EXPECT_EQ(shown(), (std::vector<float>{3, 5}));
     // One rebuild per frame however many cells a frame marks.
     const int32_t rebuilds = Scope().Rebuilds();
     for (int2 c : {int2{12, 12}, int2{13, 12}, int2{14, 12}}) Scope().ProcessEdit(c);
+    Touch();
     Touch();
     EXPECT_EQ(Scope().Rebuilds(), rebuilds + 1);
     IsoTerrainSurafceEditScopeHandler& scope = Scope();
     T().EndEdit(false);
     EXPECT_EQ(scope.MarkedCount(), 0u);
     EXPECT_TRUE(scope.Meshes().empty());
+    engine::Object::DestroyImmediate(near);
+    engine::Object::DestroyImmediate(far);
 }
 
 }  // namespace
