@@ -66,7 +66,7 @@ protected:
         DestroyScene();
         TerrainConfigAsset::Destroy();
         HomeSceneTest::TearDown();
-        config::FlatbufferObjManager::Instance().SetAssetLoader(nullptr);
+        config::FlatbufferObjManager::Instance().SetAssetLoader(config::FolderTableAssetLoader::PackagedContent());
     }
 
     // The main world entered with the edit mode bound, its blocks and houses shown.
