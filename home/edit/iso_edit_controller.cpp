@@ -402,7 +402,8 @@ void IsoEditController::OnDragStart(const Gesture& g) {
     if (DropIfGone("drag")) return;
     const int4 box = _editObject->PadRecord().aabb;
     const int2 origin{box.x, box.y};
-    if (!CheckEditObjClick(g.position)) return;
+    // The drag counts as on the object when it began there.
+    if (!CheckEditObjClick(g.startPosition)) return;
     if (_isoCameraController != nullptr) _isoCameraController->ApplyCamController(false);
     _editDragging = true;
     _inputPos = {g.position.x, g.position.y, 0};
@@ -619,6 +620,7 @@ void IsoEditController::CreateEditObject(engine::Vector2 screen, std::function<v
             _isoCameraController->DoMoveByDuration({at.x, at.y, IsoCameraController::CameraZ}, 0.1f, nullptr, true, false);
         }
     }
+    _editObject->SizeHint({1, 1});
     _editObject->Reload(_createObjectIds.first, 0, _createObjectIds.second, target, ObjectFlipDirection::Right, autoLocate);
     _selectedObjects.reset();
     _selected = _onCreateMode = true;
