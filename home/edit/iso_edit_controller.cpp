@@ -433,7 +433,8 @@ void IsoEditController::FollowFinger() {
         return;
     }
     if (!_selected) return;
-    if (DropIfGone("drag")) return;
+    // Each frame of a drag: the shown object is enough; its record is looked up only once that is gone.
+    if (!_onCreateMode && LiveSelected() == nullptr && DropIfGone("drag")) return;
     const std::optional<int2> cell = ScreenToCell(p);
     if (cell) MoveSelectObjectsToTargetLogicPos({cell->x - _inputDelta.x, cell->y - _inputDelta.y});
 }

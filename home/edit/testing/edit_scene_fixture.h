@@ -41,7 +41,7 @@ constexpr int4 kHouseB{18, 18, 21, 20};
 constexpr int4 kShed{8, 2, 11, 4};
 
 class EditSceneTest : public HomeSceneTest {
-protected:
+public:
     static constexpr float kDt = 0.016f;
 
     void SetUp() override {
