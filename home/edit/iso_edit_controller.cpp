@@ -746,8 +746,11 @@ EditError IsoEditController::SaveCreatedObjectData() {
 EditError IsoEditController::SaveExistObjectData() {
     if (DropIfGone("save")) return EditError::SpaceOccupied;
     const InstanceObjData& o = *_selectedObjects;
+    // The preview stands at a logic position: its cell is the new origin (they differ past grid size 1).
     const engine::Vector3 p = _editObject->IsoPosition();
-    const int2 origin{EditTruncBound(p.x), EditTruncBound(p.y)};
+    const int2 origin = std::isfinite(p.x) && std::isfinite(p.y) && _sceneWorldBehavior->Setting() != nullptr
+                            ? _sceneWorldBehavior->Setting()->LogicPosToLogicGrid({p.x, p.y})
+                            : int2{EditTruncBound(p.x), EditTruncBound(p.y)};
     const EditObject& r = _editObject->PadRecord();
     const EditError e = PlacementError(r.aabb, r.objectId, o.instanceId);
     if (e != EditError::None) {
@@ -961,7 +964,8 @@ void IsoEditController::NextCreate() {
         CancelSelectedObjects();
         return;
     }
-    _editObject->SetPosition({static_cast<float>(cell.x), static_cast<float>(cell.y), 0});
+    const int2 logic = _sceneWorldBehavior->Setting() != nullptr ? _sceneWorldBehavior->Setting()->LogicGridToLogicPos(cell) : cell;
+    _editObject->SetPosition({static_cast<float>(logic.x), static_cast<float>(logic.y), 0});
     r.aabb = {cell.x, cell.y, cell.x + size.x, cell.y + size.y};
     _pad.UpdateMesh();
     _onCreateMode = true;

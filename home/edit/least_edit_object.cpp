@@ -26,6 +26,11 @@ std::unique_ptr<IIsoEditMode2> CreateIsoEditMode2() {
     return EditMode2Maker() ? EditMode2Maker()() : std::make_unique<LeastIsoEditMode2>();
 }
 
+engine::Vector3 LeastEditObject::LogicOf(int2 cell, float z) const {
+    const int2 logic = _worldData != nullptr ? _worldData->Setting().LogicGridToLogicPos(cell) : cell;
+    return {static_cast<float>(logic.x), static_cast<float>(logic.y), z};
+}
+
 void LeastEditObject::Init(WorldData* worldData, engine::Transform*, EditorModeBottomPad* pad) {
     _worldData = worldData;
     _pad = pad;
@@ -42,7 +47,7 @@ void LeastEditObject::Reload(uint64_t objectId, uint64_t instanceId, uint64_t fu
     _record.aabb = {cell.x, cell.y, cell.x + size.x, cell.y + size.y};
     _funcInstanceId = funcInstanceId;
     _flip = flip;
-    _isoPosition = {static_cast<float>(cell.x), static_cast<float>(cell.y), 0};
+    _isoPosition = LogicOf(cell, 0);
     _loaded = true;
     if (_pad != nullptr) _pad->ReLoad(&_record);
 }
@@ -68,7 +73,7 @@ void LeastEditObject::SetFlip(ObjectFlipDirection flip) {
     d.flip = static_cast<uint8_t>(flip);
     _record.objectId = Utility::PackObjectId(d);
     _flip = flip;
-    _isoPosition = {static_cast<float>(_record.aabb.x), static_cast<float>(_record.aabb.y), _isoPosition.z};
+    _isoPosition = LogicOf({_record.aabb.x, _record.aabb.y}, _isoPosition.z);
     if (_pad != nullptr) _pad->Flip();
 }
 

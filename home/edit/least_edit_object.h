@@ -25,6 +25,8 @@ public:
     void SizeHint(int2 size) override { _sizeHint = size; }
 
 private:
+    // A cell's logic position (cell times the grid size).
+    engine::Vector3 LogicOf(int2 cell, float z) const;
     WorldData* _worldData = nullptr;
     EditorModeBottomPad* _pad = nullptr;
     EditObject _record;
