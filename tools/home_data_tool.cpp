@@ -39,6 +39,7 @@
 #include "home/format/home_file_check.h"
 #include "home/format/home_file_writer.h"
 #include "home/format/world_setting_file.h"
+#include "home/edit/object_info_base.h"
 #include "home/tables/building_summary_initial_manager.h"
 #include "home/tables/fm_build_manager.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
@@ -552,9 +553,18 @@ std::vector<SampleFile> Sample(std::string& error) {
                      })});
     files.push_back({key(home::ObjectSizeInfoManager::TableName), "IsoObjectSizeInfoTable",
                      FarmTable<Farm::IsoObjectSizeInfo>(2, [](flatbuffers::FlatBufferBuilder& b, size_t i) {
-                         const std::vector<int32_t> anchor = {static_cast<int32_t>(i), 1};
-                         return Farm::CreateIsoObjectSizeInfo(b, ConfigId(1, 1001 + static_cast<uint32_t>(i), 1),
-                                                              i == 0, b.CreateVector(anchor), 1 + static_cast<int32_t>(i));
+                         // The first house is drawn from the front only, the second from both sides.
+                         home::ObjectInfoBase info;
+                         info.id = ConfigId(1, 1001 + static_cast<uint32_t>(i), 1);
+                         info.frontPicture = "Build_" + std::to_string(i) + "_front";
+                         if (i == 1) info.backPicture = "Build_1_back";
+                         info.useAnchor = i == 0;
+                         info.anchorX = static_cast<int32_t>(i);
+                         info.anchorY = 1;
+                         const auto [ax, ay] = info.GetConvertedAnchor();
+                         const std::vector<int32_t> anchor = {ax, ay};
+                         return Farm::CreateIsoObjectSizeInfo(b, info.id, info.useAnchor, b.CreateVector(anchor),
+                                                              static_cast<int32_t>(info.GetFlipType()));
                      })});
     files.push_back({key(home::WallpaperStyleManager::TableName), "WallpaperStyleTable",
                      FarmTable<Farm::WallpaperStyle>(2, [](flatbuffers::FlatBufferBuilder& b, size_t i) {

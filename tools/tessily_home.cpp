@@ -41,11 +41,13 @@
 #include <iostream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <tuple>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/application.h"
@@ -60,7 +62,13 @@
 #include "engine/physics.h"
 #include "engine/log_console.h"
 #include "engine/testing/package_writer.h"
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "data/tables/table_asset_loader.h"
+#include "engine/screen.h"
+#include "engine/touch_script.h"
+#include "home/edit/iso_edit_controller.h"
 #include "home/edit/iso_object.h"
+#include "runtime/input/skivan.h"
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/func_obj_click_manager.h"
 #include "home/features/home_feature_bindings.h"
@@ -109,7 +117,7 @@ constexpr const char* kUsage =
     "                    [--camera SIZE] [--load-half N] [--unload-half N] [--game-server URL [--ca FILE]\n"
     "                    [--server-version N] [--room N [--owned CONFIG:X0,Y0,X1,Y1]...]] [--ops FILE]\n"
     "                    [--tour FILE]\n"
-    "       tessily_home --enter [--room N] [--friend ID] [--report] [--assets DIR] [--data DIR]\n";
+    "       tessily_home --enter [--room N] [--friend ID] [--report] [--touches FILE] [--assets DIR] [--data DIR]\n";
 constexpr int kReadyFrameLimit = 120;
 // Frames of at least 2 ms each: the cache and the game server's answers.
 constexpr int kRemoteReadyFrameLimit = 5000;
@@ -134,6 +142,7 @@ struct Order {
     std::string tour;
     bool enter = false;
     bool report = false;
+    std::string touches;
     int64_t friendId = 0;
 };
 
@@ -202,6 +211,8 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             o.owned.push_back({static_cast<uint32_t>(config), {box[0], box[1], box[2], box[3]}});
         } else if (a == "--enter") {
             o.enter = true;
+        } else if (a == "--touches" && value(v)) {
+            o.touches = v;
         } else if (a == "--report") {
             o.report = true;
         } else if (a == "--friend" && value(v)) {
@@ -226,6 +237,7 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
     }
     if (o.friendId != 0 && !o.enter) return error = "--friend needs --enter", std::nullopt;
     if (o.report && !o.enter) return error = "--report needs --enter", std::nullopt;
+    if (!o.touches.empty() && !o.enter) return error = "--touches needs --enter", std::nullopt;
     return o;
 }
 
@@ -1187,10 +1199,198 @@ const char* StepName(home::IsometricSceneBase::InitStep s) {
     return "?";
 }
 
+// Plays a touch script on the entered home: the object edit mode and the
+// terrain edit mode bound to the shown scene, taking the script's steps as
+// real touches through the touch system. One JSON line per step, event and
+// record handed to the world, then what the world holds after the saves. A
+// step the script cannot name is a bad order.
+nlohmann::json BoxJson(home::int4 b) { return {b.x, b.y, b.z, b.w}; }
+
+
+int PlayTouches(const Order& o, home::IsometricSceneBase& scene, home::SceneWorldController& controller,
+                const std::function<void()>& frame) {
+    std::string text;
+    if (!engine::FileReader::ReadAll(o.touches, text)) {
+        std::cerr << "tessily_home: cannot read " << o.touches << "\n";
+        return 2;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
+        std::cerr << "tessily_home: " << o.touches << ": not a touch script (an object with \"steps\")\n";
+        return 2;
+    }
+    auto cellOf = [](const nlohmann::json& j, const char* key) -> std::optional<home::int2> {
+        const auto it = j.find(key);
+        if (it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() ||
+            !(*it)[1].is_number_integer())
+            return std::nullopt;
+        return home::int2{(*it)[0].get<int32_t>(), (*it)[1].get<int32_t>()};
+    };
+    // Validate the whole script before touching the world.
+    static const std::set<std::string> kOps = {"editMode", "openZone", "tap", "longPress", "drag", "rotate", "confirm",
+                                               "end", "cancel", "store", "create", "terrain", "stroke", "endTerrain",
+                                               "frames"};
+    for (const auto& st : doc["steps"]) {
+        if (!st.is_object() || !st.contains("op") || !st["op"].is_string() || kOps.count(st["op"].get<std::string>()) == 0) {
+            std::cerr << "tessily_home: " << o.touches << ": unknown step " << st.dump() << "\n";
+            return 2;
+        }
+        const std::string op = st["op"];
+        const bool needsCell = op == "tap" || op == "longPress" || op == "openZone";
+        if ((needsCell && !cellOf(st, "cell")) || (op == "drag" && (!cellOf(st, "from") || !cellOf(st, "to")))) {
+            std::cerr << "tessily_home: " << o.touches << ": a cell is two integers in " << st.dump() << "\n";
+            return 2;
+        }
+    }
+    engine::Screen::SetResolution(1280, 720);
+    Core::TouchSystem::Skivan::Instance()->overUiTest = [](engine::Vector2) { return false; };
+    auto* edit = controller.gameObject()->AddComponent<home::IsoEditController>();
+    edit->Attach(&controller);
+    edit->Init(scene.CameraController, &scene, true);
+    edit->DisActive(false);
+    home::IsoTerrainEditController& terrain = edit->TerrainEdit();
+    auto* bus = Core::Event::EventManager::Instance();
+    std::vector<uint32_t> observers;
+    for (uint32_t id : {12001u, 12002u, 12003u, 12004u, 12601u})
+        observers.push_back(bus->RegisterObserver(id, [](Core::Event::GameEvent& e) {
+            nlohmann::json line{{"event", e.ID()}};
+            if (e.ID() == 12601 && e.Data().size() == 3)
+                line["error"] = static_cast<int32_t>(std::any_cast<home::EditError>(e.Data()[2]));
+            if (e.ID() == 12001 && !e.Data().empty())
+                if (const auto* id = std::any_cast<uint64_t>(&e.Data()[0])) line["object"] = *id;
+            std::cout << line.dump() << "\n";
+        }));
+    edit->onSubmit = [](const home::ModifyData& m) {
+        std::cout << nlohmann::json{{"submit", m.ToString()}, {"wareHouse", m.wareHouseOperator}}.dump() << "\n";
+    };
+    edit->onSwitch = [](bool saved) { std::cout << nlohmann::json{{"switch", saved}}.dump() << "\n"; };
+    engine::TouchScript touches;
+    constexpr float kDt = 1.0f / 30.0f;
+    auto touchFrame = [&] {
+        engine::FrameDriver::SetTouches(touches.Frame(kDt));
+        frame();
+    };
+    home::SceneWorld& world = *scene.DynamicWorld();
+    auto screenOf = [&](home::int2 c) {
+        const engine::Vector3 p = world.Renderer()->LogicPosToScreenPos({c.x + 0.02f, c.y + 0.02f});
+        const engine::Vector3 s = scene.camera()->WorldToScreenPoint(p);
+        return engine::Vector2{s.x, s.y};
+    };
+    auto hold = [&](int frames) {
+        for (int i = 0; i < frames; ++i) touchFrame();
+    };
+    // The entry's camera moves and zooms end before the first touch.
+    hold(90);
+    for (const auto& st : doc["steps"]) {
+        const std::string op = st["op"];
+        nlohmann::json line{{"step", op}};
+        if (op == "editMode") {
+            edit->EditMode(st.value("on", true));
+        } else if (op == "openZone") {
+            const home::int2 c = *cellOf(st, "cell");
+            line["opened"] = world.Operator()->DebugForceForbiddenZoneUnlock(c);
+            world.Operator()->ApplyAutoSavePersistentChangeBlockInFrameEnd();
+            hold(2);
+        } else if (op == "tap") {
+            touches.Down(0, screenOf(*cellOf(st, "cell")));
+            touchFrame();
+            touches.Up(0);
+            touchFrame();
+            hold(12);
+        } else if (op == "longPress") {
+            touches.Down(0, screenOf(*cellOf(st, "cell")));
+            hold(1 + static_cast<int>(st.value("seconds", 0.6f) / kDt));
+            touches.Up(0);
+            hold(2);
+        } else if (op == "drag") {
+            const engine::Vector2 a = screenOf(*cellOf(st, "from")), b = screenOf(*cellOf(st, "to"));
+            const int n = std::max(1, st.value("steps", 6));
+            touches.Down(0, a);
+            touchFrame();
+            for (int i = 1; i <= n; ++i)
+                touches.MoveTo(0, {a.x + (b.x - a.x) * static_cast<float>(i) / static_cast<float>(n),
+                                   a.y + (b.y - a.y) * static_cast<float>(i) / static_cast<float>(n)});
+            for (int i = 1; i <= n; ++i) touchFrame();
+            touches.Up(0);
+            touchFrame();
+        } else if (op == "stroke") {
+            const auto& cells = st.value("cells", nlohmann::json::array());
+            bool first = true;
+            for (const auto& c : cells) {
+                if (!c.is_array() || c.size() != 2) continue;
+                const engine::Vector2 p = screenOf({c[0].get<int32_t>(), c[1].get<int32_t>()});
+                if (first)
+                    touches.Down(0, p);
+                else
+                    touches.MoveTo(0, p);
+                first = false;
+                touchFrame();
+            }
+            if (!first) {
+                touches.Up(0);
+                touchFrame();
+            }
+        } else if (op == "rotate") {
+            edit->RotateBuilding();
+        } else if (op == "confirm") {
+            line["error"] = static_cast<int32_t>(edit->ConfirmSelectedObjects());
+        } else if (op == "end") {
+            edit->ConfirmSelectedObjectEnd();
+        } else if (op == "cancel") {
+            edit->CancelSelectedObjects();
+        } else if (op == "store") {
+            edit->StorageSelectedObjects();
+        } else if (op == "create") {
+            const uint64_t object = home::Utility::PackConfigObjectIdToObjectId(st.value("object", uint64_t{0}));
+            edit->CreateEditObjFromWarehouse(object, st.value("func", uint64_t{0}), st.value("count", 1), nullptr,
+                                             st.value("bought", false), st.value("price", 0), st.value("currency", 1), false);
+        } else if (op == "terrain") {
+            home::ObjectUnpackData d;
+            d.typeId = 2;
+            d.objectTypeId = st.value("kind", 0u);
+            d.objectAssetId = st.value("asset", 0u);
+            line["started"] = terrain.BeginEdit(home::Utility::PackObjectId(d));
+        } else if (op == "endTerrain") {
+            terrain.EndEdit(st.value("confirm", true));
+        } else if (op == "frames") {
+            hold(std::clamp(st.value("n", 1), 1, 1000));
+        }
+        line["selected"] = edit->Selected();
+        if (edit->Selected() && edit->GetEditObject() != nullptr) line["box"] = BoxJson(edit->GetEditObject()->PadRecord().aabb);
+        if (terrain.isEditing) line["terrain"] = static_cast<int32_t>(terrain.targetTerrainTypeID);
+        std::cout << line.dump() << "\n";
+    }
+    hold(10);
+    // What the world holds after the saves: the buildings of the first block
+    // and the roads under the stroked cells.
+    std::unordered_map<uint64_t, int64_t> versions;
+    nlohmann::json buildings = nlohmann::json::array(), roads = nlohmann::json::array();
+    for (const home::InstanceObjData& b :
+         world.WorldData()->FindViewInstanceObjects({0, 0, 16, 16}, home::ObjectBlockType::Build, versions))
+        buildings.push_back({{"object", home::Utility::UnpackObjectIdToConfigObjectId(b.data.objectId)},
+                             {"box", BoxJson(b.data.aabb)}});
+    for (const auto& st : doc["steps"])
+        if (st["op"] == "stroke")
+            for (const auto& c : st.value("cells", nlohmann::json::array()))
+                if (c.is_array() && c.size() == 2) {
+                    const home::int2 cell{c[0].get<int32_t>(), c[1].get<int32_t>()};
+                    roads.push_back({{"cell", {cell.x, cell.y}}, {"road", world.TerrainDataProxy()->GetRoadID(cell, 0)}});
+                }
+    std::cout << nlohmann::json{{"step", "saved"}, {"buildings", buildings}, {"roads", roads}}.dump() << "\n";
+    for (uint32_t id : observers) bus->UnRegisterObserver(id);
+    engine::Object::DestroyImmediate(edit);
+    config::FlatbufferObjManager::Instance().SetAssetLoader(config::FolderTableAssetLoader::PackagedContent());
+    return 0;
+}
+
 int RunEnter(const Order& o) {
     ScratchFolder data;
     std::optional<home::WorldSettingData> setting;
     if (const int status = PrepareContent(o, data, setting)) return status;
+    // The edit modes read the farm tables (what may move, stand where, turn how).
+    if (!o.touches.empty())
+        config::FlatbufferObjManager::Instance().SetAssetLoader(
+            std::make_shared<config::FolderTableAssetLoader>(fs::absolute(fs::path(o.assets)) / "Tables"));
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
     int status = 0;
@@ -1284,7 +1484,16 @@ int RunEnter(const Order& o) {
                                  .dump()
                           << "\n";
                 std::cout << "\"WorldReady\"\n";
-                if (o.report) {
+                if (!o.touches.empty()) {
+                    const int played = PlayTouches(o, *current, c, [&] {
+                        engine::FrameDriver::RunFrame(1.0f / 30.0f);
+                        tasks->Update();
+                        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                        ::usleep(1000);
+                    });
+                    if (played != 0) status = played;
+                }
+                if (o.report && status == 0) {
                     auto pump = [&](auto& task) {
                         for (int i = 0; i < kReadyFrameLimit * 4 && !task.IsCompleted(); ++i) {
                             engine::FrameDriver::RunFrame(1.0f / 30.0f);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -91,6 +92,62 @@ TEST(TessilyHome, TheReportsOfTheEnteredHomeAsJson) {
     EXPECT_EQ(reports[1]["report"], "forbiddenZones");
     EXPECT_EQ(reports[1]["errorCount"], 0);
     EXPECT_EQ(Home({"--report"}, scratch).status, 2);
+}
+
+TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
+    tools_test::ScratchFolder scratch, other;
+    const std::vector<std::string> args = {"--enter", "--touches", Source() + "/assets/home/touches/sample.json"};
+    const auto first = Home(args, scratch);
+    ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
+    EXPECT_EQ(Home(args, other).out, first.out);
+    std::vector<nlohmann::json> steps, submits;
+    nlohmann::json saved;
+    for (const auto& l : Lines(first.out)) {
+        if (!l.is_object()) continue;
+        if (l.contains("submit")) submits.push_back(l);
+        if (l.contains("selected")) steps.push_back(l);
+        if (l.value("step", "") == "saved") saved = l;
+    }
+    ASSERT_GE(steps.size(), 8u);
+    EXPECT_EQ(steps[2]["box"], nlohmann::json({2, 2, 5, 4}));   // the tap picked the house
+    EXPECT_EQ(steps[3]["box"], nlohmann::json({9, 9, 12, 11}));  // dragged with the finger's offset
+    EXPECT_EQ(steps[4]["box"], nlohmann::json({9, 9, 11, 12}));  // turned
+    ASSERT_EQ(submits.size(), 2u);
+    EXPECT_EQ(submits[0]["submit"].get<std::string>().substr(0, 5), "{0|5|");  // position and facing
+    EXPECT_EQ(submits[1]["wareHouse"], 1);  // a free shop piece comes as a warehouse add
+    const nlohmann::json buildings = saved["buildings"];
+    auto standsAt = [&](uint32_t object, nlohmann::json box) {
+        for (const auto& b : buildings)
+            if (b["object"] == object && b["box"] == box) return true;
+        return false;
+    };
+    EXPECT_TRUE(standsAt(1100100001, {9, 9, 11, 12}));
+    EXPECT_FALSE(standsAt(1100100001, {2, 2, 5, 4}));
+    EXPECT_TRUE(standsAt(1100200001, {13, 13, 14, 14}));
+    // The road laid over four tiles, the last two erased on confirming.
+    std::vector<bool> roads;
+    for (const auto& r : saved["roads"]) roads.push_back(r["road"].get<int>() != 0);
+    EXPECT_EQ(roads, (std::vector<bool>{true, true, false, false, false, false}));
+}
+
+TEST(TessilyHome, ABadTouchScriptIsABadOrder) {
+    tools_test::ScratchFolder scratch;
+    const std::string bad = scratch.path() + "/bad.json";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"not json", "{"},
+        {"no steps", R"({"touches": []})"},
+        {"unknown step", R"({"steps": [{"op": "fly"}]})"},
+        {"cell not two integers", R"({"steps": [{"op": "tap", "cell": [1.5, 2]}]})"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(bad) << c.text;
+        EXPECT_EQ(Home({"--enter", "--touches", bad}, scratch).status, 2) << c.name;
+    }
+    EXPECT_EQ(Home({"--touches", bad}, scratch).status, 2);
+    EXPECT_EQ(Home({"--enter", "--touches", scratch.path() + "/missing.json"}, scratch).status, 2);
 }
 
 TEST(TessilyHome, PanOverTheSampleWorldIsTheSameOnTwoRuns) {

@@ -35,6 +35,8 @@ TerrainExtendPayload Terrain() {
 
 // A record of three objects, two with function ids, and a payload.
 std::vector<uint8_t> Stored(PersistentExtendDataType type, std::vector<uint8_t> payload, uint32_t version = 5) {
+    // The plain bytes form, whatever creator an earlier test of the process left installed.
+    PersistentExtendDataFactory::SetCreator(nullptr);
     PersistentData d;
     d.Init(1, type == PersistentExtendDataType::WallExtend ? ObjectBlockType::Wall : ObjectBlockType::Terrain, kBlock,
            version);

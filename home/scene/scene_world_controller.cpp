@@ -183,6 +183,7 @@ void SceneWorldController::EnterMainWorld() {
     }
     Toggle(_mainWorldBehaviours, true);
     PlayMusic(MainWorld->SettingData().DefaultBackgroundMusic, MainWorld->SettingData().DefaultAmbientSound);
+    if (onEnterWorld) onEnterWorld(MainWorld, true);
 }
 
 void SceneWorldController::ExitMainWorld() {
@@ -211,6 +212,7 @@ void SceneWorldController::EnterRoom(int32_t roomId) {
     ActivateRoomCamera(r.sea);
     Toggle(_subWorldBehaviours, true);
     PlayMusic(r.music, r.ambient);
+    if (onEnterWorld) onEnterWorld(SubWorld, r.edit);
     if (FuncDataAdapterManager* a = Adapters(SubWorld)) a->OnEnterRoom(roomId);
 }
 
@@ -220,6 +222,7 @@ Framework::Tasks::Task<void> SceneWorldController::EnterRoomAsync(int32_t roomId
     const RoomEnterResult r = SubWorld->EnterRoom(roomId);
     Toggle(_subWorldBehaviours, true);
     ActivateRoomCamera(r.sea);
+    if (onEnterWorld) onEnterWorld(SubWorld, r.edit);
     engine::ObjectRef<SceneWorldController> self(this);
     engine::ObjectRef<SceneRoomBehavior> room(SubWorld);
     for (;;) {

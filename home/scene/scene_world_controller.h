@@ -52,6 +52,8 @@ public:
     ISceneAudio* audio = nullptr;  // none: DefaultSceneAudio()
     // Whether the object edit mode edits or has a selection; none: never.
     std::function<bool()> isEditing;
+    // Told the scene entered and whether it may be edited (the object edit mode re-binds to it).
+    std::function<void(IsometricSceneBase*, bool)> onEnterWorld;
 
     void Init(int64_t userId, int64_t friendUserId, int32_t roomId);
     void Switch(int32_t roomId);

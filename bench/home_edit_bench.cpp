@@ -1,0 +1,85 @@
+// The object edit mode's frame during a drag against an idle frame of the
+// same sample home (aim: within 1.3x), and the terrain overlay rebuilt for a
+// 100-cell stroke, one rebuild per frame.
+#include <benchmark/benchmark.h>
+
+#include "engine/frame_driver.h"
+#include "home/edit/iso_terrain_edit_handlers.h"
+#include "home/edit/testing/edit_scene_fixture.h"
+
+namespace {
+
+// The tests' sample home, opened once for the whole run.
+struct EditBenchHome final : home::edit_testing::EditSceneTest {
+    void TestBody() override {}
+    void Open() {
+        SetUp();
+        Start();
+        Unlock({9, 9});
+    }
+    void Close() { TearDown(); }
+    void Frame(float dt = kDt) {
+        engine::FrameDriver::SetTouches(touches.Frame(dt));
+        engine::FrameDriver::RunFrame(dt);
+        Tasks();
+    }
+};
+
+EditBenchHome& Home() {
+    static EditBenchHome* home = [] {
+        auto* h = new EditBenchHome();
+        h->Open();
+        return h;
+    }();
+    return *home;
+}
+
+void BM_IdleFrame(benchmark::State& state) {
+    EditBenchHome& h = Home();
+    for (auto _ : state) h.Frame();
+}
+BENCHMARK(BM_IdleFrame);
+
+void BM_DragFrame(benchmark::State& state) {
+    EditBenchHome& h = Home();
+    h.SelectHouseA();
+    const engine::Vector2 a = h.ScreenOf(h.CellCentre({3, 2})), b = h.ScreenOf(h.CellCentre({10, 9}));
+    h.touches.Down(0, a);
+    h.Frame();
+    h.touches.MoveTo(0, {a.x + 40, a.y});
+    h.Frame();
+    bool there = false;
+    for (auto _ : state) {
+        h.touches.MoveTo(0, there ? a : b);
+        there = !there;
+        h.Frame();
+    }
+    state.counters["dragging"] = h.edit->Dragging() ? 1 : 0;
+    h.touches.Up(0);
+    h.Frame();
+    h.edit->CancelSelectedObjects();
+}
+BENCHMARK(BM_DragFrame);
+
+void BM_OverlayStroke100(benchmark::State& state) {
+    EditBenchHome& h = Home();
+    home::ObjectUnpackData d;
+    d.typeId = 2;
+    d.objectTypeId = 1000;
+    d.objectAssetId = 7;
+    const uint64_t snow = home::Utility::PackObjectId(d);
+    for (auto _ : state) {
+        h.edit->TerrainEdit().BeginEdit(snow);
+        auto* scope = h.edit->TerrainEdit().ScopeHandler();
+        for (int i = 0; i < 100; ++i) {
+            scope->ProcessEdit({8 + i % 8, 8 + i / 8 % 8});
+            scope->Update();
+        }
+        h.edit->TerrainEdit().EndEdit(false);
+    }
+}
+BENCHMARK(BM_OverlayStroke100);
+
+}  // namespace
+
+BENCHMARK_MAIN();
