@@ -37,6 +37,20 @@ std::string TimelineLanguageWhere(const std::string& fileName, size_t line) {
     return fileName + " line " + std::to_string(line);
 }
 
+// One "key##text" line into the table; a line without both is downloaded
+// content gone wrong, and both readers refuse the whole file for it.
+bool TimelineLanguageEntry(std::string_view line, const std::string& fileName, size_t number,
+                           std::unordered_map<std::string, std::string>& map, std::string& error) {
+    auto pieces = TimelineLanguageSplit(line, TimelineLanguage::SplitString);
+    if (pieces.size() < 2) {
+        error = TimelineLanguageWhere(fileName, number) + ": entry without a key and a text";
+        map.clear();
+        return false;
+    }
+    map[std::string(pieces[0])] = std::string(pieces[1]);
+    return true;
+}
+
 }  // namespace
 
 TimelineLanguage& TimelineLanguage::Empty() {
@@ -85,11 +99,8 @@ bool TimelineLanguage::ReadTextAsset(const std::string& text, const std::string&
             map.clear();
             return false;
         }
-        for (size_t k = 1; k <= n; ++k) {
-            auto pieces = TimelineLanguageSplit(lines[i + k].first, SplitString);
-            if (pieces.size() < 2) continue;
-            map[std::string(pieces[0])] = std::string(pieces[1]);
-        }
+        for (size_t k = 1; k <= n; ++k)
+            if (!TimelineLanguageEntry(lines[i + k].first, fileName, lines[i + k].second, map, error)) return false;
         i += n + 1;
     }
     return true;
@@ -122,15 +133,8 @@ bool TimelineLanguage::ReadFile(const std::string& text, const std::string& file
                 " is more than the lines that follow";
         return false;
     }
-    for (size_t k = 1; k <= n; ++k) {
-        auto pieces = TimelineLanguageSplit(lines[k], SplitString);
-        if (pieces.size() < 2) {
-            error = TimelineLanguageWhere(fileName, k + 1) + ": entry without a key and a text";
-            map.clear();
-            return false;
-        }
-        map[std::string(pieces[0])] = std::string(pieces[1]);
-    }
+    for (size_t k = 1; k <= n; ++k)
+        if (!TimelineLanguageEntry(lines[k], fileName, k + 1, map, error)) return false;
     return true;
 }
 

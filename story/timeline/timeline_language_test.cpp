@@ -26,7 +26,8 @@ TEST(TimelineLanguageReaders, TextAssetsReadBlocksAndRefuseMalformedOnes) {
     };
     const std::vector<Case> cases = {
         {"blocks with blank lines", "2\r\na##A\r\n\r\nb####B\r\n1\r\na##again\r\n", true, {{"a", "again"}, {"b", "B"}}, ""},
-        {"an entry without ## counts and is skipped", "2\r\nnokey\r\nc##C\r\n", true, {{"c", "C"}}, ""},
+        {"an entry without ##", "1\r\nc##C\r\n\r\n2\r\nnokey\r\nd##D\r\n", false, {}, "t.txt line 5: entry without"},
+        {"a key without its text", "1\r\nc##\r\n", false, {}, "t.txt line 2: entry without"},
         {"a count that is no number", "1\r\na##A\r\nx\r\n", false, {}, "t.txt line 3: expected an entry count"},
         {"a count past the lines left", "3\r\na##A\r\nb##B\r\n", false, {}, "line 1: count 3"},
         {"a negative count", "-1\r\n", false, {}, "line 1"},
