@@ -15,6 +15,8 @@ namespace story {
 struct TaskTimelineModule {
     // Filled by the cut-scene side; the scripts call it when a timeline ends.
     static inline std::function<void(int32_t taskId)> OnTimelineComplete;
+    // The task whose cut-scene plays now; 0: none.
+    static inline int32_t TaskId = 0;
 };
 
 // An archive path from the scripts: the main-line path as it stands, or a path

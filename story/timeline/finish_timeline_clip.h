@@ -18,7 +18,11 @@ struct FinishTimelineBehaviour : engine::PlayableBehaviour {
     bool needReturnCamera = false;
     std::vector<int32_t> destroyNpcs;
     std::vector<int32_t> recordAniNpcs;
-    // Whether the camera goes back: the task flow's answer (no next pre-cut-scene), none: skipped.
+    // Installed by the story library (InstallCutscenePlayer). The clip does
+    // nothing until the task line is up (none installed: never); the camera
+    // goes back unless the task goes straight on into the next one's
+    // pre-cut-scene; none installed: the camera stays.
+    static inline std::function<bool()> TaskLineReady;
     static inline std::function<bool()> ShouldReturnCamera;
     static inline std::function<void()> ApplyReturnCamera;
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;

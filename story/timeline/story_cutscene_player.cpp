@@ -2,9 +2,14 @@
 
 #include "content/loading/bundle_asset_loader.h"
 #include "engine/asset_bundle.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
+#include "story/tasks/task_manager.h"
+#include "story/tasks/task_manager_lua.h"
+#include "story/timeline/finish_timeline_clip.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
+#include "storyworld/camera/base_camera_controller.h"
 
 namespace story {
 
@@ -84,9 +89,28 @@ void StoryCutscenePlayer::SetIsEmptyAssetName(bool empty) { TimelineManager::Get
 
 void StoryCutscenePlayer::SetPreviewTimelineType(int32_t type) { TimelineManager::Get().PreviewTimelineType = type; }
 
+namespace {
+
+TaskManager* CutscenePlayerTaskLine() {
+    if (!Global::Singleton::IsCreateInstance<TaskManager>()) return nullptr;
+    TaskManager* tasks = Global::Singleton::GetInstance<TaskManager>().get();
+    return tasks && tasks->IsInitialized() ? tasks : nullptr;
+}
+
+}  // namespace
+
 void InstallCutscenePlayer() {
     static StoryCutscenePlayer player;
     engine::CutscenePlayer::Install(&player);
+    FinishTimelineBehaviour::TaskLineReady = [] { return CutscenePlayerTaskLine() != nullptr; };
+    // Straight on into the next task's pre-cut-scene, the camera stays where the cut-scene left it.
+    FinishTimelineBehaviour::ShouldReturnCamera = [] {
+        TaskManager* tasks = CutscenePlayerTaskLine();
+        return tasks && !tasks->NeedPlayPreCutscene(TaskTimelineModule::TaskId);
+    };
+    FinishTimelineBehaviour::ApplyReturnCamera = [] {
+        if (auto* camera = storyworld::BaseCameraController::Root()) camera->ApplyReturnCamera();
+    };
 }
 
 std::string TaskCutsceneKey(int32_t taskId) { return "Cutscenes/" + std::to_string(taskId); }
@@ -108,9 +132,12 @@ void PlayTaskCutscene(int32_t taskId, std::function<void()> done) {
         return;
     }
     // The asset lives until the cut-scene's real end.
-    player->PrepareAssetsAsync(asset.get(), [player, asset, done] {
-        player->Play(asset.get(), nullptr, [asset, done](engine::PlayableDirector*, bool realFinish, int32_t) {
-            if (realFinish && done) done();
+    player->PrepareAssetsAsync(asset.get(), [player, asset, done, taskId] {
+        TaskTimelineModule::TaskId = taskId;
+        player->Play(asset.get(), nullptr, [asset, done, taskId](engine::PlayableDirector*, bool realFinish, int32_t) {
+            if (!realFinish) return;
+            if (TaskTimelineModule::TaskId == taskId) TaskTimelineModule::TaskId = 0;
+            if (done) done();
         });
     });
 }

@@ -92,6 +92,40 @@ TEST_F(TimelineManagerTest, AFinishMarkerReportsEarlyAndTheTimelineRunsOnToItsRe
     EXPECT_FALSE(Player().IsPlaying());
 }
 
+TEST_F(TimelineManagerTest, AFinishMarkerWaitsForTheTaskLineAndReturnsTheCameraOnlyWhenAsked) {
+    struct Case {
+        const char* name;
+        bool taskLineReady;
+        bool needReturnCamera;
+        bool taskGoesStraightOn;
+        bool reportsEarly;
+        bool cameraReturned;
+    };
+    const std::vector<Case> cases = {
+        {"returns the camera", true, true, false, true, true},
+        {"the next task opens with its own pre-cut-scene", true, true, true, true, false},
+        {"the clip keeps the camera", true, false, false, true, false},
+        {"no task line yet", false, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        stops.clear();
+        int returned = 0;
+        FinishTimelineBehaviour::TaskLineReady = [&] { return c.taskLineReady; };
+        FinishTimelineBehaviour::ShouldReturnCamera = [&] { return !c.taskGoesStraightOn; };
+        FinishTimelineBehaviour::ApplyReturnCamera = [&] { ++returned; };
+        auto finish = std::make_shared<FinishTimelineClip>();
+        finish->template_.needReturnCamera = c.needReturnCamera;
+        Player().Play(TimelineOf({TrackOf(std::make_shared<FinishTimelineTrack>(), {{0.5, 1.0, "finish", finish}})}, 2),
+                      nullptr, Recorder());
+        Seconds(0.7);
+        EXPECT_EQ(stops.size(), c.reportsEarly ? 1u : 0u) << c.name;
+        EXPECT_EQ(returned, c.cameraReturned ? 1 : 0) << c.name;
+        Seconds(1.5);
+        ASSERT_FALSE(stops.empty()) << c.name;
+        EXPECT_TRUE(stops.back().realFinish) << c.name;
+    }
+}
+
 TEST_F(TimelineManagerTest, AHeldSceneKeepsItsTimeAndPlayOverItDropsItsCallbacksUncalled) {
     Player().Play(Plain(2), nullptr, Recorder());
     Seconds(0.5);

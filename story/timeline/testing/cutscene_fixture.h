@@ -17,6 +17,7 @@
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/time_manager.h"
 #include "story/timeline/addressable_clip.h"
+#include "story/timeline/finish_timeline_clip.h"
 #include "story/timeline/freedom_timeline_playable.h"
 #include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_language.h"
@@ -116,9 +117,14 @@ protected:
         TimelineAnalyzer::ResetForTests();
         TimelineLanguageManager::ResetForTests();
         TimelineManager::SetWorld(&world);
+        // The task line is up unless a test says otherwise.
+        FinishTimelineBehaviour::TaskLineReady = [] { return true; };
     }
     void TearDown() override {
         TimelineManager::SetWorld(nullptr);
+        FinishTimelineBehaviour::TaskLineReady = nullptr;
+        FinishTimelineBehaviour::ShouldReturnCamera = nullptr;
+        FinishTimelineBehaviour::ApplyReturnCamera = nullptr;
         Global::Singleton::ResetForTests();
         TimelineAnalyzer::ResetForTests();
         TimelineLanguageManager::ResetForTests();
