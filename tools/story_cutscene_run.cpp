@@ -7,16 +7,30 @@
 #include <nlohmann/json.hpp>
 
 #include "content/requests/asset_request_pack.h"
+#include "data/storage/player_archive.h"
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "data/tables/table_asset_loader.h"
 #include "engine/asset_bundle.h"
 #include "engine/file_reader.h"
+#include "engine/game_object.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
 #include "runtime/core/time_manager.h"
+#include "services/files/account_manager.h"
+#include "services/files/file_manager.h"
+#include "story/npc/npc_controller.h"
+#include "story/tasks/task_manager.h"
+#include "story/tasks/task_manager_lua.h"
+#include "story/timeline/finish_timeline_clip.h"
 #include "story/timeline/freedom_timeline_playable.h"
+#include "story/timeline/npc_timeline_world.h"
 #include "story/timeline/story_cutscene_player.h"
 #include "story/timeline/timeline_language.h"
 #include "story/timeline/timeline_manager.h"
+#include "tables/npc_data_table_generated.h"
+#include "tables/table_open.h"
+#include "tools/story_task_hooks.h"
 
 namespace fs = std::filesystem;
 
@@ -30,17 +44,70 @@ double CutsceneRunTime(double t) { return std::round(t * 1000) / 1000; }
 
 void CutsceneRunLine(nlohmann::ordered_json j) { std::cout << j.dump() << "\n" << std::flush; }
 
-// The story world as the run shows it: what the player asks of its characters.
-class CutsceneRunWorld final : public story::ITimelineWorld {
-public:
-    bool CanDirectNpcs() const override { return true; }
-    void ShowOnlyNpcs(const std::set<int32_t>& keep, float fade) override {
-        CutsceneRunLine({{"step", "npcs"}, {"show", std::vector<int32_t>(keep.begin(), keep.end())}, {"fade", CutsceneRunTime(fade)}});
-    }
-    void FadeAllNpcs(bool fadeIn, float fade) override {
-        CutsceneRunLine({{"step", "npcs"}, {"all", fadeIn ? "in" : "out"}, {"fade", CutsceneRunTime(fade)}});
+// The sample world's characters, one controller each, shown as the world opens.
+struct CutsceneRunCast {
+    std::vector<engine::GameObject*> objects;
+    std::vector<std::unique_ptr<story::NpcController>> npcs;
+    ~CutsceneRunCast() {
+        for (auto& npc : npcs) npc->Dispose();
+        npcs.clear();
+        for (auto* go : objects) engine::Object::DestroyImmediate(go);
     }
 };
+
+bool CutsceneRunLoadCast(config::FlatbufferObjManager& tables, CutsceneRunCast& cast) {
+    auto npcTable = tables::KeptTable<NPCData::NpcConfigTable>::Open(tables, "NPCData/NpcConfig.bin");
+    const auto* rows = npcTable ? npcTable->table->Data() : nullptr;
+    if (!rows) return false;
+    for (const NPCData::NpcConfig* row : *rows) {
+        const std::string name = row->AddressableName() ? row->AddressableName()->str() : std::string("Npc");
+        auto* go = engine::GameObject::Create(name);
+        story::NpcWorldServices services;
+        services.npcName = [name](int32_t) { return name; };
+        auto npc = std::make_unique<story::NpcController>(story::NpcController::NowNpcState::Show, services);
+        npc->init(row->NpcID(), go->transform());
+        cast.objects.push_back(go);
+        cast.npcs.push_back(std::move(npc));
+    }
+    return true;
+}
+
+// Who of the cast is shown now, in the table's order.
+nlohmann::ordered_json CutsceneRunShown(const CutsceneRunCast& cast) {
+    std::vector<int32_t> shown, hidden;
+    for (const auto& npc : cast.npcs)
+        (npc->nowNpcState == story::NpcController::NowNpcState::Show ? shown : hidden).push_back(npc->NPCID());
+    return {{"shown", shown}, {"hidden", hidden}};
+}
+
+// The sample task line, loaded from the data folder's archive (a fresh one
+// the first time): the finish marker asks it whether the camera returns.
+bool CutsceneRunLoadTaskLine(const std::string& data) {
+    FileManager::dataDir(data);
+    AccountManager::InitAccount("player");
+    InstallStoryArchiveFiles();
+    InstallStoryTaskHooks([] { std::cerr << "tessily_story: the sample line needs no download\n"; });
+    auto tasks = Global::Singleton::GetInstance<story::TaskManager>();
+    tasks->RefreshMainTaskPath();
+    bool loaded = false;
+    auto load = tasks->LoadDataAsync(tasks->MainTaskPath(), 0, [&loaded] { loaded = true; }, false);
+    for (int i = 0; i < 10000 && !loaded; ++i) Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    return loaded && tasks->IsInitialized();
+}
+
+void CutsceneRunEnd() {
+    story::TimelineManager::SetWorld(nullptr);
+    engine::CutscenePlayer::Install(nullptr);
+    story::FinishTimelineBehaviour::TaskLineReady = nullptr;
+    story::FinishTimelineBehaviour::ShouldReturnCamera = nullptr;
+    story::FinishTimelineBehaviour::ApplyReturnCamera = nullptr;
+    story::TaskTimelineModule::TaskId = 0;
+    Global::Singleton::RemoveInstance<story::FreedomTimelinePlayable>();
+    Global::Singleton::RemoveInstance<story::TimelineManager>();
+    storage::PlayerArchive::Dispose();
+    Global::Singleton::RemoveInstance<story::TaskManager>();
+    story::TaskManager::HostHooks = nullptr;
+}
 
 }  // namespace
 
@@ -54,20 +121,45 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     std::cerr << "tessily_story: cut-scene " << name << ", data in " << data << "\n";
     const engine::Asset asset(name, engine::CutscenePlayer::AssetKind, std::move(bytes));
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+    config::FlatbufferObjManager& tables = config::FlatbufferObjManager::Instance();
+    tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
+    CutsceneRunCast cast;
+    if (!CutsceneRunLoadCast(tables, cast)) {
+        std::cerr << "tessily_story: cannot load NPCData/NpcConfig.bin from " << assets << "\n";
+        return 1;
+    }
+    if (!CutsceneRunLoadTaskLine(data)) {
+        std::cerr << "tessily_story: the sample task line did not load\n";
+        CutsceneRunEnd();
+        return 1;
+    }
+    auto tasks = Global::Singleton::GetInstance<story::TaskManager>();
+    story::TaskTimelineModule::TaskId = tasks->GetCurrentTaskId();
     Global::ManualFrameClock clock;
     Global::ScopedFrameClock useClock(clock);
-    CutsceneRunWorld world;
+    story::NpcTimelineWorld world;
+    for (auto& npc : cast.npcs) world.AddNpc(npc.get());
     story::TimelineManager::SetWorld(&world);
-    story::InstallCutscenePlayer();
     auto* player = engine::CutscenePlayer::Instance();
     auto& manager = story::TimelineManager::Get();
+    double now = 0;
+    // The task line's answer, shown as the finish marker asks it.
+    auto returnCamera = story::FinishTimelineBehaviour::ShouldReturnCamera;
+    story::FinishTimelineBehaviour::ShouldReturnCamera = [&] {
+        const bool back = returnCamera && returnCamera();
+        CutsceneRunLine({{"step", "camera"},
+                         {"task", story::TaskTimelineModule::TaskId},
+                         {"return", back},
+                         {"time", CutsceneRunTime(now)}});
+        return back;
+    };
 
     bool prepared = false;
     player->PrepareAssetsAsync(&asset, [&prepared] { prepared = true; });
     for (int i = 0; i < 100 && !prepared; ++i) Framework::Tasks::MainThreadContext::Instance().RunPosted();
     if (!prepared || !manager.IsReady) {
         std::cerr << "tessily_story: cut-scene " << name << " was not prepared\n";
-        story::TimelineManager::SetWorld(nullptr);
+        CutsceneRunEnd();
         return 1;
     }
     const int32_t id = manager.ActiveTimelineInstanceId();
@@ -77,8 +169,8 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
                      {"keys", story::TimelineAnalyzer::GetRequestPack(id) ? story::TimelineAnalyzer::GetRequestPack(id)->Length() : 0},
                      {"language", static_cast<int32_t>(texts.langID)},
                      {"title", texts.GetLanguageText("title")}});
-
-    double now = 0;
+    nlohmann::ordered_json castShown = CutsceneRunShown(cast);
+    CutsceneRunLine({{"step", "npcs"}, {"shown", castShown["shown"]}, {"hidden", castShown["hidden"]}, {"time", 0}});
     auto& skip = *manager.timelineSkip;
     skip.createTimelineSkipUiAct = [](int32_t task, std::function<void()>) {
         CutsceneRunLine({{"step", "skip button"}, {"action", "create"}, {"task", task}});
@@ -126,6 +218,13 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
             running = r;
             CutsceneRunLine({{"step", "sub-timelines"}, {"running", r}, {"time", CutsceneRunTime(now)}});
         }
+        if (auto nowShown = CutsceneRunShown(cast); nowShown != castShown) {
+            castShown = std::move(nowShown);
+            CutsceneRunLine({{"step", "npcs"},
+                             {"shown", castShown["shown"]},
+                             {"hidden", castShown["hidden"]},
+                             {"time", CutsceneRunTime(now)}});
+        }
         if (ended) ++after;
     }
     const size_t pending = Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>()
@@ -135,10 +234,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
                      {"packs", story::TimelineAnalyzer::RequestPackCount()},
                      {"sub-timelines", running},
                      {"repeats", pending}});
-    story::TimelineManager::SetWorld(nullptr);
-    engine::CutscenePlayer::Install(nullptr);
-    Global::Singleton::RemoveInstance<story::FreedomTimelinePlayable>();
-    Global::Singleton::RemoveInstance<story::TimelineManager>();
+    CutsceneRunEnd();
     if (!ended) {
         std::cerr << "tessily_story: cut-scene " << name << " did not end\n";
         return 1;

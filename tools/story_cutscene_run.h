@@ -1,7 +1,10 @@
 #pragma once
 // `tessily_story cutscene NAME`: plays a sample cut-scene of
 // assets/story/cutscenes/ on the cut-scene player at 30 frames per second of
-// virtual time, one JSON line per step.
+// virtual time over the sample story world (its characters from
+// NPCData/NpcConfig.bin, its task line loaded from the data folder), one JSON
+// line per step: prepared, the characters shown and hidden, the skip button,
+// holds, sub-timelines, the finish marker's camera question and the stops.
 
 #include <string>
 

@@ -1,6 +1,12 @@
 #include "tools/story_task_hooks.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/storage/archive_manager.h"
 #include "data/storage/int_array2_data_manager.h"
+#include "engine/file_reader.h"
 #include "runtime/core/singleton.h"
 #include "story/tasks/task_manager.h"
 #include "story/tasks/task_manager_lua.h"
@@ -25,4 +31,13 @@ void InstallStoryTaskHooks(std::function<void()> startDownload) {
         };
         m.StartDownload = startDownload;
     };
+}
+
+void InstallStoryArchiveFiles() {
+    storage::ArchiveManager::Instance().AddByteContentHandler(
+        [](const std::string& path, bool, const storage::ByteCheckFunc*) -> std::optional<std::vector<uint8_t>> {
+            std::vector<uint8_t> out;
+            if (engine::FileReader::ReadAll(path, out)) return out;
+            return std::nullopt;
+        });
 }

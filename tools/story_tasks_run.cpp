@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "data/storage/archive_file_access.h"
-#include "data/storage/archive_manager.h"
 #include "data/storage/player_archive.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/atomic_file_writer.h"
@@ -27,17 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 struct StoryTasks {};
-
-// The save database of this host: each stored archive is a file at its path,
-// written whole through the atomic writer.
-void InstallSaveDatabase() {
-    storage::ArchiveManager::Instance().AddByteContentHandler(
-        [](const std::string& path, bool, const storage::ByteCheckFunc*) -> std::optional<std::vector<uint8_t>> {
-            std::vector<uint8_t> out;
-            if (engine::FileReader::ReadAll(path, out)) return out;
-            return std::nullopt;
-        });
-}
 
 void Step(const std::string& step, int32_t task, const std::vector<int32_t>& fresh) {
     nlohmann::ordered_json j;
@@ -61,7 +49,8 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     config::FlatbufferObjManager& tables = config::FlatbufferObjManager::Instance();
     tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
-    InstallSaveDatabase();
+    // Stored archives are written whole through the atomic writer (Store below).
+    InstallStoryArchiveFiles();
     // Nothing is downloaded here: the sample line ships whole with the assets.
     InstallStoryTaskHooks([] { std::cerr << "tessily_story: the sample line needs no download\n"; });
 

@@ -74,10 +74,12 @@ TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAft
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front()["step"], "prepared");
     EXPECT_EQ(lines.front()["title"], "The market opens");
-    std::vector<nlohmann::json> stops, shows;
+    std::vector<nlohmann::json> stops, shows, casts, cameras;
     double lastSub = 0;
     for (const auto& l : lines) {
         if (l["step"] == "stop") stops.push_back(l);
+        if (l["step"] == "npcs") casts.push_back(l);
+        if (l["step"] == "camera") cameras.push_back(l);
         if (l["step"] == "skip button" && l["action"] == "show") shows.push_back(l);
         if (l["step"] == "sub-timelines") lastSub = l["time"].get<double>();
     }
@@ -91,6 +93,20 @@ TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAft
     EXPECT_NEAR(stops[0]["time"].get<double>(), 12.0, 0.05);
     EXPECT_EQ(stops[1]["realFinish"], true);
     EXPECT_NEAR(stops[1]["time"].get<double>(), 15.0, 0.05);
+    // The sample world's characters: all shown, all faded out while the scene
+    // (which names none) plays, all back at the finish marker.
+    ASSERT_EQ(casts.size(), 3u);
+    EXPECT_TRUE(casts[0]["hidden"].empty());
+    EXPECT_FALSE(casts[0]["shown"].empty());
+    EXPECT_TRUE(casts[1]["shown"].empty());
+    EXPECT_EQ(casts[1]["hidden"], casts[0]["shown"]);
+    EXPECT_LT(casts[1]["time"].get<double>(), 0.1);
+    EXPECT_EQ(casts[2]["shown"], casts[0]["shown"]);
+    EXPECT_NEAR(casts[2]["time"].get<double>(), 12.0, 0.05);
+    // The finish marker asks the loaded task line about the current task once.
+    ASSERT_EQ(cameras.size(), 1u);
+    EXPECT_GT(cameras[0]["task"].get<int>(), 0);
+    EXPECT_EQ(cameras[0]["return"], true);
     // The repeating sub-timeline stops with the cut-scene: nothing runs or waits afterwards.
     EXPECT_LT(lastSub, 15.0);
     EXPECT_EQ(lines.back()["step"], "end");
