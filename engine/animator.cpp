@@ -82,6 +82,13 @@ AnimatorStateInfo Animator::InfoOf(const Layer& l) const {
     return info;
 }
 
+std::vector<Animator::StateDecl> Animator::DeclaredStates() const {
+    std::vector<StateDecl> out;
+    for (size_t li = 0; li < layers_.size(); ++li)
+        for (const State& st : layers_[li].states) out.push_back({st.name, st.length, static_cast<int>(li), st.loop});
+    return out;
+}
+
 void Animator::Rebind() {
     for (size_t li = 0; li < layers_.size(); ++li) Switch(li, layers_[li].states.empty() ? -1 : 0, 0);
     ++rebinds_;
