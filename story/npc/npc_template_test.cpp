@@ -83,8 +83,11 @@ TEST_F(NpcTemplateTest, AStoredCharacterHasItsAnimatorBonesTaggedRenderersAndHea
     // The controller finds the bones and the tweens reach every renderer.
     NpcController npc;
     npc.init(2, go->transform());
-    for (int type : {0, 1, 2}) ASSERT_NE(npc.getBoneByType(type), nullptr) << type;
-    EXPECT_EQ(npc.getBoneByType(1)->gameObject()->name(), "Dummy002");
+    const char* const bones[] = {"Dummy001", "Dummy002", nullptr, "Dummy003"};
+    for (int type : {0, 1, 3}) {
+        ASSERT_NE(npc.getBoneByType(type), nullptr) << type;
+        EXPECT_EQ(npc.getBoneByType(type)->gameObject()->name(), bones[type]);
+    }
     ASSERT_NE(npc.materialModifier, nullptr);
     ASSERT_EQ(npc.materialModifier->Tags.size(), 2u);
     NpcWaterParam water(0.25f, 30);
