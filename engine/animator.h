@@ -125,6 +125,8 @@ private:
     struct Layer {
         std::vector<State> states;
         int current = -1;
+        // The current state's length, kept beside the time the frames advance.
+        float currentLength = 0;
         float normalizedTime = 0;
         bool entered = false;  // the current state's behaviours were told it was entered
     };
