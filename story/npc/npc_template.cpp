@@ -17,7 +17,7 @@ namespace story {
 namespace {
 
 using nlohmann::json;
-using NodeKnown = std::function<bool(std::string_view)>;
+using NpcTemplateNodeKnown = std::function<bool(std::string_view)>;
 
 // The bones the hand props hang on, under the model's root.
 const char* const kNpcTemplateBones[] = {"Dummy001", "Dummy002", "Dummy003"};
@@ -28,7 +28,7 @@ constexpr int kNpcTemplateAbilities = 7;
 
 [[noreturn]] void NpcTemplateFail(const std::string& what) { throw std::runtime_error(what); }
 
-void NpcTemplateCheckPath(const json& v, const NodeKnown& nodes) {
+void NpcTemplateCheckPath(const json& v, const NpcTemplateNodeKnown& nodes) {
     if (!v.is_string()) NpcTemplateFail("not a node path");
     if (nodes && !nodes(v.get<std::string>())) NpcTemplateFail("no node " + v.get<std::string>());
 }
@@ -36,7 +36,7 @@ void NpcTemplateCheckPath(const json& v, const NodeKnown& nodes) {
 // Animator "states": [{"name", "length", "layer", "loop"}], in declaration order.
 engine::ComponentField NpcTemplateStatesField() {
     engine::ComponentField f;
-    f.check = [](const json& v, const NodeKnown&, const NodeKnown&) {
+    f.check = [](const json& v, const NpcTemplateNodeKnown&, const NpcTemplateNodeKnown&) {
         if (!v.is_array()) NpcTemplateFail("not a list of states");
         for (const json& s : v) {
             if (!s.is_object() || !s.contains("name") || !s.at("name").is_string() || s.at("name").get<std::string>().empty())
@@ -64,7 +64,7 @@ engine::ComponentField NpcTemplateStatesField() {
 // Animator "slots": the clip names of the override slots.
 engine::ComponentField NpcTemplateSlotsField() {
     engine::ComponentField f;
-    f.check = [](const json& v, const NodeKnown&, const NodeKnown&) {
+    f.check = [](const json& v, const NpcTemplateNodeKnown&, const NpcTemplateNodeKnown&) {
         if (!v.is_array()) NpcTemplateFail("not a list of slot names");
         for (const json& s : v)
             if (!s.is_string() || s.get<std::string>().empty()) NpcTemplateFail("a slot without a name");
@@ -84,7 +84,7 @@ engine::ComponentField NpcTemplateSlotsField() {
 // MaterialPropertyModifier "Tags": node paths, each node's tag.
 engine::ComponentField NpcTemplateTagsField() {
     engine::ComponentField f;
-    f.check = [](const json& v, const NodeKnown& nodes, const NodeKnown&) {
+    f.check = [](const json& v, const NpcTemplateNodeKnown& nodes, const NpcTemplateNodeKnown&) {
         if (!v.is_array()) NpcTemplateFail("not a list of node paths");
         for (const json& p : v) NpcTemplateCheckPath(p, nodes);
     };
@@ -112,7 +112,7 @@ engine::ComponentField NpcTemplateTagsField() {
 // MaterialPropertyTag "renderObject": the node path of the renderer it writes.
 engine::ComponentField NpcTemplateRenderObjectField() {
     engine::ComponentField f;
-    f.check = [](const json& v, const NodeKnown& nodes, const NodeKnown&) { NpcTemplateCheckPath(v, nodes); };
+    f.check = [](const json& v, const NpcTemplateNodeKnown& nodes, const NpcTemplateNodeKnown&) { NpcTemplateCheckPath(v, nodes); };
     f.apply = [](engine::Component& c, const json& v, const engine::FieldContext& ctx) {
         engine::GameObject* go = ctx.node ? ctx.node(v.get<std::string>()) : nullptr;
         auto* r = go ? go->GetComponent<engine::Renderer>() : nullptr;
