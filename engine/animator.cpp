@@ -10,7 +10,10 @@ void Animator::AddState(std::string_view name, float length, int layer, bool loo
     if (layers_.size() <= static_cast<size_t>(layer)) layers_.resize(static_cast<size_t>(layer) + 1);
     Layer& l = layers_[static_cast<size_t>(layer)];
     l.states.push_back({StringToHash(name), std::string(name), length, loop, {}});
-    if (l.current < 0) l.current = 0;
+    if (l.current < 0) {
+        l.current = 0;
+        l.currentLength = length;
+    }
 }
 
 bool Animator::HasState(int layer, int32_t stateHash) const {
@@ -56,6 +59,7 @@ void Animator::Switch(size_t layerIndex, int state, float normalizedTime) {
         for (auto& b : behaviours) b->OnStateExit(*this, left, layer);
     }
     l.current = state;
+    l.currentLength = state >= 0 ? l.states[static_cast<size_t>(state)].length : 0;
     l.normalizedTime = normalizedTime;
     l.entered = false;
     if (l.current < 0 || !isActiveAndEnabled()) return;
@@ -80,6 +84,13 @@ AnimatorStateInfo Animator::InfoOf(const Layer& l) const {
     info.length = s.length;
     info.loop = s.loop;
     return info;
+}
+
+std::vector<Animator::StateDecl> Animator::DeclaredStates() const {
+    std::vector<StateDecl> out;
+    for (size_t li = 0; li < layers_.size(); ++li)
+        for (const State& st : layers_[li].states) out.push_back({st.name, st.length, static_cast<int>(li), st.loop});
+    return out;
 }
 
 void Animator::Rebind() {
@@ -124,8 +135,7 @@ void Animator::Update(float deltaTime) {
         // The default state is entered on the first frame the animator runs.
         if (!l.entered) Switch(li, l.current, l.normalizedTime);
         if (l.current < 0) continue;
-        const State& s = l.states[static_cast<size_t>(l.current)];
-        l.normalizedTime += s.length > 0 ? dt / s.length : 1.0f;
+        l.normalizedTime += l.currentLength > 0 ? dt / l.currentLength : 1.0f;
     }
 }
 

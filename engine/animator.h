@@ -42,6 +42,14 @@ public:
     // The first state of a layer is its default (current from the start).
     void AddState(std::string_view name, float length, int layer = 0, bool loop = false);
     int layerCount() const { return static_cast<int>(layers_.size()); }
+    // The declared states in declaration order, layer by layer, as AddState took them.
+    struct StateDecl {
+        std::string name;
+        float length = 0;
+        int layer = 0;
+        bool loop = false;
+    };
+    std::vector<StateDecl> DeclaredStates() const;
     bool HasState(int layer, int32_t stateHash) const;
     // layer -1: the first layer holding the state. An unknown state logs a
     // warning and changes nothing.
@@ -117,6 +125,8 @@ private:
     struct Layer {
         std::vector<State> states;
         int current = -1;
+        // The current state's length, kept beside the time the frames advance.
+        float currentLength = 0;
         float normalizedTime = 0;
         bool entered = false;  // the current state's behaviours were told it was entered
     };

@@ -11,8 +11,10 @@
 #include "engine/game_object.h"
 #include "story/npc/load_animation_manager.h"
 #include "story/npc/npc_controller.h"
+#include "story/npc/npc_template.h"
 #include "tables/character_tables.h"
 #include "tables/npc_data_table_generated.h"
+#include "tables/table_accessor.h"
 #include "tables/table_open.h"
 
 namespace tools {
@@ -26,6 +28,12 @@ constexpr int kNpcRunPropAfter = 12;
 constexpr int kNpcRunTail = 30;
 
 const char* const kNpcRunStates[] = {"Idle", "turn", "OnceActionTree", "Walk"};
+
+// A table name as a template file of the folder; nothing when the name may not name a file.
+std::optional<std::string> NpcRunTemplateFile(const std::string& folder, std::string_view name) {
+    if (name.empty() || tables::AssetNameFault(name)) return std::nullopt;
+    return folder + "/" + std::string(name) + story::kNpcTemplateExtension;
+}
 
 double NpcRunRound(float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; }
 
@@ -58,10 +66,17 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
     tables::HandObjectIndex props(tables);
     props.InitHandObjectIdMap();
 
-    // The character: its animator with the states the controller reads.
-    engine::GameObject* go = engine::GameObject::Create(name.empty() ? "Npc" : name);
-    auto* animator = go->AddComponent<engine::Animator>();
-    for (const char* state : kNpcRunStates) animator->AddState(state, 1.0f, 0, std::string(state) != "turn" && std::string(state) != "OnceActionTree");
+    // The character's model from its stored template: animator, bones and tagged renderers.
+    const std::optional<std::string> modelFile = NpcRunTemplateFile(order.templates, name);
+    std::string error;
+    engine::GameObject* go = modelFile ? story::InstantiateNpcTemplate(*modelFile, nullptr, error) : nullptr;
+    auto* animator = go ? go->GetComponent<engine::Animator>() : nullptr;
+    if (!animator) {
+        std::cerr << "tessily_story: npc: no model for character " << order.npc << ": "
+                  << (error.empty() ? "the template has no animator" : error) << "\n";
+        if (go) engine::Object::DestroyImmediate(go);
+        return 1;
+    }
 
     story::NpcWorldServices world;
     world.findPath = [&nav](engine::Vector2 a, engine::Vector2 b, int32_t id) { return nav.FindPath(a, b, id); };
@@ -73,7 +88,7 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
     npc.setRotation(0);
 
     int arrivedAt = -1;
-    std::string prop;
+    std::string prop, propBone;
     int frame = 0;
     auto line = [&](const char* event) {
         nlohmann::ordered_json j;
@@ -91,6 +106,7 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
         j["moveState"] = NpcRunRound(animator->GetFloat("MoveState"));
         j["action"] = NpcRunActionName(npc._NpcActionManager.CurrentAction());
         j["prop"] = prop.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(prop);
+        if (!propBone.empty()) j["bone"] = propBone;
         out << j.dump() << "\n";
     };
 
@@ -129,7 +145,19 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
             const HandObject::HandObjectConfig* p = props.GetHandObject(order.prop);
             std::optional<tables::HandType> bone = p ? tables::HandObjectIndex::Bone(*p) : std::nullopt;
             std::optional<std::string> asset = props.PropAsset(order.prop);
-            if (p && bone && asset) prop = *asset;
+            engine::Transform* hand = bone ? npc.getBoneByType(static_cast<int32_t>(*bone)) : nullptr;
+            const std::optional<std::string> propFile =
+                p && p->PrefabName() ? NpcRunTemplateFile(order.templates, p->PrefabName()->string_view()) : std::nullopt;
+            // The prop's model hangs on its bone.
+            std::string propError;
+            engine::GameObject* model = hand && propFile ? story::InstantiateNpcTemplate(*propFile, hand, propError) : nullptr;
+            if (asset && model) {
+                prop = *asset;
+                propBone = hand->gameObject()->name();
+            } else {
+                std::cerr << "tessily_story: npc: prop " << order.prop << " not taken"
+                          << (propError.empty() ? "" : ": " + propError) << "\n";
+            }
             line("prop");
         }
         animator->Update(kNpcRunFrame);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/vector.h"
@@ -18,6 +19,8 @@ struct NpcWalkOrder {
     // Facing after the walk, and the prop the character takes.
     float face = 180;
     int32_t prop = 1;
+    // Folder of the character and prop templates ("<name>.prefab").
+    std::string templates;
 };
 
 // Prints one JSON line every 10 frames and an "arrived" line; 0 when the

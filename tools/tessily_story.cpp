@@ -1027,6 +1027,7 @@ int Walk(const Order& o) {
             order.npc = o.npc;
             order.start = engine::Vector2(w.at("start").at("x").get<float>(), w.at("start").at("y").get<float>());
             order.to = *o.to;
+            order.templates = (fs::path(o.assets) / "npcs").string();
             const int status = tools::RunNpcWalk(manager, nav, order, std::cout);
             nav.Dispose();
             return status;

@@ -60,7 +60,7 @@ TEST(TessilyStory, SampleTablesPassTheirCheckAndMatchTheirSources) {
         EXPECT_EQ(bytes(again), bytes(shipped)) << line;
         ++checked;
     }
-    EXPECT_EQ(checked, 44);
+    EXPECT_EQ(checked, 45);
 }
 
 TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAfterItsEnd) {
@@ -398,6 +398,8 @@ TEST(TessilyStory, ACharacterWalksTurnsActsAndTakesAPropTheSameEveryRun) {
     // The action cuts the turn short: the character snaps to its facing.
     EXPECT_EQ(events["action"].at("facing"), 180.0);
     EXPECT_EQ(events["prop"].at("prop"), "Props/Broom");
+    // The prop model hangs on the bone of the character template.
+    EXPECT_EQ(events["prop"].at("bone"), "Dummy002");
     const auto& done = lines.back();
     EXPECT_EQ(done.at("arrived"), true);
     // The last of the character's speed rows for walking type 1.

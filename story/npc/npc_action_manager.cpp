@@ -259,8 +259,10 @@ NpcAction* NpcActionManager::Action(ENpcAction kind) const {
 
 bool NpcActionManager::CanChangeAction(const NpcAction::Data& data, ENpcAction next) const {
     if (curActionRiority == -1) return true;
+    // A request without a move parameter (a turn's bare angle) carries no
+    // priority of its own: it counts as 0, the priority every caller gives.
     const auto* p = std::get_if<NpcAction::MyParameter>(&data);
-    if (!p || p->priority < curActionRiority) return false;
+    if ((p ? p->priority : 0) < curActionRiority) return false;
     return !_curNpcAction || static_cast<int32_t>(next) >= static_cast<int32_t>(_curNpcAction->_ENpcAction);
 }
 

@@ -158,6 +158,23 @@ void NpcController::SetFadeShaderEffect(double t, NPCFadeType fadeType) {
     materialModifier->Tween(p, nullptr);
 }
 
+void NpcController::SetWaterShaderEffect(NPCWaterType waterType, NpcWaterParam* param) {
+    if (waterType == NPCWaterType::None || !materialModifier) return;
+    materialModifier->Set(waterType == NPCWaterType::InWater ? 1.0f : 0.0f, 4, param);
+}
+
+void NpcController::ApplyTaskState(const NpcTaskState& state, AssetBundleMgr::AssetRequestPack* assetRequestPack) {
+    if (state.NpcState == 0) return;
+    if (state.Animation >= 1) ReplaceAnimationClip4Cache(state.Animation, assetRequestPack);
+    if (state.HandObjectID > 0) {
+        HandObjectParam p;
+        p.NpcName = npcID;
+        p.HandObjId = state.HandObjectID;
+        p.ActionType = static_cast<int32_t>(HandObjectActionType::FadeIn);
+        SetupHandObject4Cache(p, assetRequestPack);
+    }
+}
+
 void NpcController::SetDirtyShaderEffect(double t, NPCDirtyType dirtyType) {
     if (dirtyType == NPCDirtyType::None || !materialModifier) return;
     TweenParam p;

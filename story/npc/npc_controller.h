@@ -20,9 +20,11 @@
 #include "story/npc/npc_anim_clip_handle.h"
 #include "story/npc/npc_animator.h"
 #include "story/npc/npc_hand_object.h"
+#include "story/npc/npc_task_state.h"
 #include "storyworld/scenes/npc_talk_balloon.h"
 
 class MaterialPropertyModifier;
+class NpcWaterParam;
 
 namespace story {
 
@@ -56,6 +58,7 @@ public:
     enum class NowNpcState : int32_t { Show = 0, Hide = 1 };
     enum class NPCFadeType : int32_t { None = 0, Appear = 1, Disappear = 2 };
     enum class NPCDirtyType : int32_t { None = 0, Dirty = 1, Clean = 2 };
+    enum class NPCWaterType : int32_t { None = 0, InWater = 1, Dry = 2 };
     enum NPCState : int32_t { Free = 0, Move = 1, Animation = 2, Task = 4, Record = 8 };
 
     explicit NpcController(NowNpcState state = NowNpcState::Show, NpcWorldServices world = {});
@@ -96,6 +99,12 @@ public:
     void ResetNpcState();
     virtual void SetFadeShaderEffect(double t, NPCFadeType fadeType);
     void SetDirtyShaderEffect(double t, NPCDirtyType dirtyType);
+    // The water look is set at once; param is handed to the water modifier unread.
+    void SetWaterShaderEffect(NPCWaterType waterType, NpcWaterParam* param);
+    // Sets the character up in its state of a task: the state's animation
+    // group into the clip slots and its hand prop faded in. Nothing for a
+    // state that places the character bare.
+    void ApplyTaskState(const NpcTaskState& state, AssetBundleMgr::AssetRequestPack* assetRequestPack);
 
     // Balloons: talk is ignored while paused or empty; the rest always goes out.
     void talk(const std::string& sentence, float duration, bool showLeft, engine::Vector2 offset, bool isQuit, bool isShock);

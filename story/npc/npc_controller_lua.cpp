@@ -6,6 +6,7 @@
 #include "engine/log_console.h"
 #include "services/lua/binding/lua_binding.h"
 #include "story/npc/npc_controller.h"
+#include "ui/effects/material_property_modifier.h"
 
 namespace story {
 
@@ -55,6 +56,11 @@ void InstallNpcControllerBindings(Lua::Env& env) {
         .Method("setBool", [](C* c, int32_t id, bool v) { c->setBool(id, v); })
         .Method("SetFadeShaderEffect", [](C* c, double t, int32_t type) { c->SetFadeShaderEffect(t, static_cast<C::NPCFadeType>(type)); })
         .Method("SetDirtyShaderEffect", [](C* c, double t, int32_t type) { c->SetDirtyShaderEffect(t, static_cast<C::NPCDirtyType>(type)); })
+        .Method("SetWaterShaderEffect",
+                [](C* c, int32_t type, float waterHeight, float rotAgle) {
+                    NpcWaterParam param(waterHeight, rotAgle);
+                    c->SetWaterShaderEffect(static_cast<C::NPCWaterType>(type), &param);
+                })
         .Method("SetupHandObject4Cache", [](C* c, int32_t npc, int32_t id, int32_t action, bool immediately) {
             // No pack from the scripts: a prop they name must already be held.
             return c->SetupHandObject4Cache({npc, id, action, immediately}, nullptr);

@@ -6,6 +6,7 @@
 #include "services/lua/binding/lua_binding.h"
 #include "story/npc/npc_controller.h"
 #include "story/npc/npc_test_support.h"
+#include "ui/effects/material_property_modifier.h"
 
 namespace story {
 namespace {
@@ -57,6 +58,27 @@ TEST_F(NpcControllerLuaTest, ScriptsWalkTurnAndActThroughTheController) {
     EXPECT_TRUE(anim->IsTriggerSet("Righthand_once"));
     // An action outside the enumeration is logged, not thrown into the script.
     EXPECT_TRUE(log_.Contains("action 2 of prop 1"));
+}
+
+TEST_F(NpcControllerLuaTest, ScriptsSetTheWaterLook) {
+    auto* body = engine::GameObject::Create("Body");
+    body->transform()->SetParent(go->transform(), false);
+    auto* tag = body->AddComponent<MaterialPropertyTag>();
+    tag->renderObject = body->AddComponent<engine::MeshRenderer>();
+    tag->materialAbility = 4;
+    auto* modifier = go->AddComponent<MaterialPropertyModifier>();
+    modifier->Tags.emplace_back(tag);
+    npc->materialModifier = modifier;
+    lua.DoString("npc:SetWaterShaderEffect(1, 0.75, 15)");
+    ASSERT_TRUE(tag->MatBlock);
+    EXPECT_EQ(tag->MatBlock->GetInt("_UseSwiming"), 1);
+    EXPECT_FLOAT_EQ(tag->MatBlock->GetFloat("_WaterHeight"), 0.75f);
+    EXPECT_FLOAT_EQ(tag->MatBlock->GetFloat("_RotAngle"), 15);
+    // None leaves the look as it is; Dry takes the water off.
+    lua.DoString("npc:SetWaterShaderEffect(0, 0, 0)");
+    EXPECT_EQ(tag->MatBlock->GetInt("_UseSwiming"), 1);
+    lua.DoString("npc:SetWaterShaderEffect(2, 0, 0)");
+    EXPECT_EQ(tag->MatBlock->GetInt("_UseSwiming"), 0);
 }
 
 }  // namespace

@@ -309,3 +309,46 @@ TEST_F(NpcControllerTest, MoveToThenDestroyAsksTheWorldToRemoveTheCharacter) {
 
 }  // namespace
 }  // namespace story
+
+namespace story {
+namespace {
+
+// With a priority set, a request needs at least that priority (a turn's angle
+// counts as 0) and a kind at least the current one's; a refused request ends at once.
+TEST_F(NpcControllerTest, ASetPriorityRefusesLowerRequestsAndEndsThemAtOnce) {
+    struct Case {
+        int32_t priority;
+        bool walking;    // a walk is current when the request comes
+        bool turn;       // the request: a spot turn, else a walk
+        bool accepted;
+    } cases[] = {
+        {0, true, false, true},   // a walk replaces a walk
+        {0, true, true, false},   // a turn ranks below a walk
+        {0, false, true, true},   // nothing current
+        {1, false, false, false}, // callers' priority 0 is below 1
+        {1, false, true, false},
+    };
+    for (const Case& c : cases) {
+        Make();
+        if (c.walking) npc->moveTo({5, 0}, 1, nullptr);
+        npc->_NpcActionManager.curActionRiority = c.priority;
+        NpcAction* before = Current();
+        int ends = 0;
+        if (c.turn)
+            npc->_NpcActionManager.RotationTo(90, [&] { ++ends; });
+        else
+            npc->moveTo({-5, 0}, 1, [&] { ++ends; });
+        const std::string what = "priority " + std::to_string(c.priority) + (c.turn ? " turn" : " walk");
+        if (c.accepted) {
+            EXPECT_NE(Current(), nullptr) << what;
+            EXPECT_EQ(Current()->_ENpcAction, c.turn ? NpcAction::ENpcAction::ERotation : NpcAction::ENpcAction::EMove) << what;
+            EXPECT_EQ(ends, 0) << what;
+        } else {
+            EXPECT_EQ(Current(), before) << what;
+            EXPECT_EQ(ends, 1) << what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace story

@@ -9,6 +9,7 @@
 #include "content/modules/testing/dlc_fixture.h"
 #include "engine/log_console.h"
 #include "story/npc/load_animation_manager.h"
+#include "story/npc/npc_task_state.h"
 #include "storyworld/scenes/table_batch_npc_data.h"
 #include "storyworld/testing/task_area_tables.h"
 #include "tables/animation_load_table_generated.h"
@@ -93,7 +94,7 @@ protected:
         {
             FlatBufferBuilder b;
             std::vector<flatbuffers::Offset<NPCTaskState::NpcState>> rows = {
-                NPCTaskState::CreateNpcState(b, 2, 3, 7), NPCTaskState::CreateNpcState(b, 2, 3, 8),
+                NPCTaskState::CreateNpcState(b, 2, 3, 7, 4, b.CreateString("hold")), NPCTaskState::CreateNpcState(b, 2, 3, 8),
                 NPCTaskState::CreateNpcState(b, 1, 1000, 9), NPCTaskState::CreateNpcState(b, -1, 2, 9)};
             b.Finish(NPCTaskState::CreateNpcStateTable(b, b.CreateVector(rows)));
             folder.Put(TableBatchNpcData::NpcStateLocation, Bytes(b));
@@ -154,6 +155,19 @@ TEST_F(NpcBuiltTables, TheBatchReadsWhatTheBuildersWrote) {
     // The first run of task 5 only.
     EXPECT_EQ(batch.GetNpcStateInTaskRange(5), std::make_pair(0, 2));
     EXPECT_EQ(batch.GetNpcStateInTaskRange(7), std::make_pair(-1, -1));
+    // A task's characters joined with their states: a state without a row places the character bare.
+    const std::vector<NpcTaskState> five = NpcStatesOfTask(batch, 5);
+    ASSERT_EQ(five.size(), 2u);
+    EXPECT_EQ(five[0].NpcID, 1);
+    EXPECT_EQ(five[0].NpcState, 1);
+    EXPECT_EQ(five[0].Animation, 0);
+    EXPECT_EQ(five[1].NpcState, 0);
+    const std::vector<NpcTaskState> six = NpcStatesOfTask(batch, 6);
+    ASSERT_EQ(six.size(), 1u);
+    EXPECT_EQ(six[0].Animation, 7);
+    EXPECT_EQ(six[0].HandObjectID, 4);
+    EXPECT_EQ(six[0].HandObjAnimName, "hold");
+    EXPECT_TRUE(NpcStatesOfTask(batch, 7).empty());
     batch.Dispose();
 
     LoadAnimationManager speeds(folder.manager);

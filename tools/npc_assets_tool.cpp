@@ -1,0 +1,125 @@
+// The character content tool.
+//   npc_assets_tool index <export-folder> <out.json>
+//     reads the designer's JSON exports of the character tables (characters,
+//     their animation groups and skins, hand props) and writes one JSON
+//     document: each character with its animations and skins, and the
+//     character and prop dropdown lists.
+//   npc_assets_tool templates <npc_templates.json> <out-folder>
+//     writes each character's model template "<AddressableName>.prefab" and
+//     each hand prop's "<PrefabName>.prefab", checked before they are written.
+// One line per file on stdout. Exit status: 0 done, 1 content that does not
+// read or check (the reason on stderr), 2 a bad order.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/atomic_file_writer.h"
+#include "engine/file_reader.h"
+#include "engine/object_tree.h"
+#include "story/npc/npc_assets_tool.h"
+#include "story/npc/npc_template.h"
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* kNpcToolUsage =
+    "usage: npc_assets_tool index <export-folder> <out.json>\n"
+    "       npc_assets_tool templates <npc_templates.json> <out-folder>\n";
+
+bool NpcToolWrite(const fs::path& file, const std::string& bytes) {
+    std::string error;
+    if (!engine::AtomicFileWriter::WriteFile(file.string(), bytes, &error)) {
+        std::cerr << "npc_assets_tool: " << error << "\n";
+        return false;
+    }
+    std::cout << ordered_json{{"file", file.filename().string()}, {"bytes", bytes.size()}}.dump() << "\n";
+    return true;
+}
+
+ordered_json NpcToolItems(const std::vector<story::NpcAssetsTool::Item>* items) {
+    ordered_json out = ordered_json::array();
+    if (items)
+        for (const auto& i : *items) out.push_back({{"label", i.label}, {"value", i.value}});
+    return out;
+}
+
+int Index(const std::string& root, const fs::path& out) {
+    using story::NpcAssetsTool;
+    std::string error;
+    if (!NpcAssetsTool::Start(root, error)) {
+        std::cerr << "npc_assets_tool: " << error << "\n";
+        return 1;
+    }
+    ordered_json npcs = ordered_json::array();
+    for (const auto& [id, row] : NpcAssetsTool::_npcs) {
+        ordered_json anims = ordered_json::array();
+        for (const auto& a : NpcAssetsTool::_npcAnimations[id]) anims.push_back(a.value("Name", ""));
+        ordered_json skins = ordered_json::array();
+        for (const auto& s : NpcAssetsTool::_npcSkins[id]) skins.push_back(s.first);
+        npcs.push_back({{"id", id},
+                        {"name", row.value("NpcName", "")},
+                        {"addressable", row.value("AddressableName", "")},
+                        {"animations", anims},
+                        {"skins", skins}});
+    }
+    ordered_json props = ordered_json::array();
+    for (const auto& [id, row] : NpcAssetsTool::_handObjects) props.push_back({{"id", id}, {"name", row.value("HandObjectName", "")}});
+    ordered_json doc;
+    doc["npcs"] = npcs;
+    doc["props"] = props;
+    doc["npcDropdown"] = NpcToolItems(NpcAssetsTool::NpcNameList(root));
+    doc["handDropdown"] = NpcToolItems(NpcAssetsTool::NpcHandList(root));
+    return NpcToolWrite(out, doc.dump(1) + "\n") ? 0 : 1;
+}
+
+int Templates(const fs::path& source, const fs::path& out) {
+    std::string text;
+    if (!engine::FileReader::ReadAll(source.string(), text)) {
+        std::cerr << "npc_assets_tool: cannot read " << source.string() << "\n";
+        return 1;
+    }
+    story::RegisterNpcTemplateKinds();
+    std::vector<std::pair<std::string, nlohmann::json>> trees;
+    try {
+        const nlohmann::json d = nlohmann::json::parse(text);
+        for (const auto& c : d.at("characters")) trees.emplace_back(c.at("name").get<std::string>(), story::NpcTemplateTree(d, c));
+        for (const auto& p : d.value("props", nlohmann::json::array()))
+            trees.emplace_back(p.at("name").get<std::string>(), story::NpcPropTemplateTree(p));
+    } catch (const std::exception& e) {
+        std::cerr << "npc_assets_tool: " << source.string() << ": " << e.what() << "\n";
+        return 1;
+    }
+    for (auto& [name, tree] : trees) {
+        std::vector<std::string> errors;
+        try {
+            engine::CheckObjectTree(tree);
+            engine::CheckTreeFields(tree, nullptr, errors);
+        } catch (const std::exception& e) {
+            errors.push_back(e.what());
+        }
+        if (!errors.empty()) {
+            std::cerr << "npc_assets_tool: " << name << ": " << errors.front() << "\n";
+            return 1;
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    for (const auto& [name, tree] : trees)
+        if (!NpcToolWrite(out / (name + story::kNpcTemplateExtension), tree.dump(1) + "\n")) return 1;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string order = argc == 4 ? argv[1] : "";
+    if (order == "index") return Index(argv[2], argv[3]);
+    if (order == "templates") return Templates(argv[2], argv[3]);
+    std::cerr << kNpcToolUsage;
+    return 2;
+}

@@ -1,0 +1,83 @@
+// The character content tool, run as its program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/file_reader.h"
+#include "tools/tools_test_support.h"
+
+namespace {
+namespace npc_assets_tool_test {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+void Put(const std::string& file, const std::string& text) {
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream(file) << text;
+}
+
+json ReadJson(const std::string& file) {
+    std::string text;
+    if (!engine::FileReader::ReadAll(file, text)) return json();
+    return json::parse(text, nullptr, false);
+}
+
+TEST(NpcAssetsToolProgram, IndexesTheExportsIntoOneDocument) {
+    tools_test::ScratchFolder scratch;
+    const std::string root = scratch.path() + "/exports";
+    Put(root + "/NPCData/NpcConfig.json", R"({"data": [{"NpcID": 1, "NpcName": "Merin", "AddressableName": "MERIN"},
+                                                        {"NpcID": 2, "NpcName": "Pella", "AddressableName": "PELLA"}]})");
+    Put(root + "/AnimationLoad/MERIN.json", R"({"data": [{"ID": 1, "Name": "idle"}, {"ID": 2, "Name": "wave"}]})");
+    Put(root + "/AnimationLoad/PELLA.json", R"({"data": []})");
+    Put(root + "/NPCData/NpcSkinRuntime.json", R"({"data": [{"NpcID": 2, "SkinName": "Summer"}]})");
+    Put(root + "/HandObject/HandObjectConfig.json", R"({"data": [{"HandObjectID": 4, "HandObjectName": "Broom"}]})");
+    const std::string out = scratch.path() + "/index.json";
+    const tools_test::Run run = tools_test::RunProgram(NPC_ASSETS_TOOL_PATH, {"index", root, out}, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json doc = ReadJson(out);
+    ASSERT_TRUE(doc.is_object());
+    ASSERT_EQ(doc.at("npcs").size(), 2u);
+    EXPECT_EQ(doc["npcs"][0]["addressable"], "MERIN");
+    EXPECT_EQ(doc["npcs"][0]["animations"], json({"idle", "wave"}));
+    EXPECT_EQ(doc["npcs"][1]["skins"], json({"SUMMER"}));
+    EXPECT_EQ(doc["props"][0]["name"], "Broom");
+    EXPECT_EQ(doc["npcDropdown"][1], json({{"label", "Pella"}, {"value", 2}}));
+    EXPECT_EQ(doc["handDropdown"][0]["label"], "Broom");
+
+    // A missing export names itself and writes nothing.
+    fs::remove(root + "/AnimationLoad/PELLA.json");
+    fs::remove(out);
+    const tools_test::Run missing = tools_test::RunProgram(NPC_ASSETS_TOOL_PATH, {"index", root, out}, scratch.path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("PELLA.json"), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(NpcAssetsToolProgram, WritesCheckedTemplatesOrNone) {
+    tools_test::ScratchFolder scratch;
+    const std::string out = scratch.path() + "/npcs";
+    // The sample source writes one template per character and prop.
+    const std::string sample = std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story/npc_templates.json";
+    const tools_test::Run run = tools_test::RunProgram(NPC_ASSETS_TOOL_PATH, {"templates", sample, out}, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json merin = ReadJson(out + "/MERIN.prefab");
+    ASSERT_TRUE(merin.is_object());
+    EXPECT_EQ(merin.at("fields").at("Animator").at("slots").size(), 16u);
+    EXPECT_TRUE(fs::exists(out + "/Broom.prefab"));
+
+    // A description with a character that has no renderers writes nothing at all.
+    const std::string bad = scratch.path() + "/bad.json";
+    Put(bad, R"({"states": [{"name": "Idle"}], "characters": [{"name": "A", "renderers": ["Body"]}, {"name": "B"}]})");
+    const tools_test::Run refused = tools_test::RunProgram(NPC_ASSETS_TOOL_PATH, {"templates", bad, scratch.path() + "/bad"}, scratch.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("B: no renderers"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(scratch.path() + "/bad/A.prefab"));
+    EXPECT_EQ(tools_test::RunProgram(NPC_ASSETS_TOOL_PATH, {"templates", bad}, scratch.path()).status, 2);
+}
+
+}  // namespace npc_assets_tool_test
+}  // namespace
