@@ -4,7 +4,9 @@
 // and no allocation per frame, reported as allocs_per_frame).
 // The free-plot search for a new field on the sample's 64 x 64 world, its
 // middle built up with houses, against a plain breadth-first search over a
-// flag grid of the same answers (aim: within 2x).
+// flag grid of the same answers (aim: within 2x); the search reads the
+// answers the scene world kept from the last one, and the cold variant
+// starts each search with nothing kept.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -190,6 +192,21 @@ void BM_FreePlotSearch(benchmark::State& state) {
     state.counters["distance"] = std::abs(found.cell.x - kSearchStart.x) + std::abs(found.cell.y - kSearchStart.y);
 }
 BENCHMARK(BM_FreePlotSearch);
+
+void BM_FreePlotSearchCold(benchmark::State& state) {
+    PlotWorld* w = Plots(state);
+    if (w == nullptr) return;
+    home::PutBuildingSearchResult found;
+    for (auto _ : state) {
+        w->scene.PlacementGrid().Clear();
+        found = home::PlacementUtility::SearchOnePosCanPutBuilding(
+            w->scene, w->restrictions, kSearchStart.x, kSearchStart.y,
+            home::Utility::PackConfigObjectIdToObjectId(home::FarmingUtils::farmFieldConfigObjectId), {2, 2}, kSearchRadius);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = found.found;
+}
+BENCHMARK(BM_FreePlotSearchCold);
 
 // The same order of cells over the flags: a ring queue and a visited grid.
 void BM_PlainFlagBfs(benchmark::State& state) {

@@ -858,6 +858,9 @@ void TapFundBox(home::FuncObjClickManager& clicks) {
 // logic position through the tap router; the farming screen's widgets:
 // {"seed": {"plant": id, "over": [x, y]}} drags a seed from the list over
 // the logic position, {"harvest": [x, y]} drags the harvest tool over it;
+// the edit mode's: {"storage": {"object": id, "func": id, "count": n,
+// "at": [x, y], "move": [dx, dy]}} drags a storage cell pressed at the logic
+// position by that many pixels (up out of the list creates the object);
 // the board's: {"piece": {"to": [x, y], "dir": d}} jumps the cat piece,
 // {"fund": [from, to]} counts the fund bubble, {"tapFund": true} taps the
 // room's fund box through its collider on the "SubWorld" layer, seen by a
@@ -1022,6 +1025,13 @@ int RunTour(const Order& o) {
             }
             if (step.contains("harvest")) {
                 widgets->DragHarvest(scenePos(step.at("harvest")));
+                widgetsTouched = true;
+            }
+            if (step.contains("storage")) {
+                const auto& cell = step.at("storage");
+                widgets->DragStorage(cell.at("object").get<uint64_t>(), cell.value("func", uint64_t{0}),
+                                     cell.value("count", 1), scenePos(cell.at("at")),
+                                     {cell.at("move").at(0).get<float>(), cell.at("move").at(1).get<float>()});
                 widgetsTouched = true;
             }
             if (step.contains("piece")) {

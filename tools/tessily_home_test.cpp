@@ -391,7 +391,9 @@ TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
 // unlock is confirmed by the next tap (which then opens the cottage), a
 // field is selected, planted, ripens on the virtual clock and is harvested;
 // the unlocked port opens fishing with the first rod, the extension plot
-// whose time has run out opens its zone; then the board-game room streams in,
+// whose time has run out opens its zone; a storage cell of the edit mode
+// dragged sideways scrolls its list and dragged up hands its object to the
+// edit controller once past the list; then the board-game room streams in,
 // its wait for the 40 squares answers a frame later and one roll lands.
 // The farming screen's seed cell plants the harvested field again and its
 // harvest tool sends the crop to the warehouse counter; on the board the cat
@@ -402,25 +404,30 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
     const auto run = Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch);
     ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
     const auto steps = Lines(run.out);
-    ASSERT_EQ(steps.size(), 18u);
+    ASSERT_EQ(steps.size(), 20u);
     const auto none = nlohmann::json::array();
     const std::vector<std::pair<nlohmann::json, std::string>> expected = {
         {{12800}, "0"}, {none, "1"}, {none, "2"}, {{12500}, "3"},
         {{12300}, "2"}, {none, "false"}, {none, "true"}, {none, "12"},
         {none, "false"}, {none, "true"}, {none, "1"},
         {{12400}, "Assets/Home/Objects/1/1200/1120000001.prefab"}, {{12104}, "1,0"},
+        {none, ""}, {none, ""},  // the storage cell's steps report no script value
         {none, "1"}, {none, "40,3,103"}, {none, "3"}, {none, "3"}, {{30002}, "3"},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i + 1);
         EXPECT_EQ(steps[i]["events"], expected[i].first);
-        EXPECT_EQ(steps[i]["report"], expected[i].second);
+        if (expected[i].second.empty()) EXPECT_FALSE(steps[i].contains("report"));
+        else EXPECT_EQ(steps[i]["report"], expected[i].second);
     }
     using Widgets = std::vector<std::string>;
     EXPECT_EQ(steps[8]["widgets"].get<Widgets>(), (Widgets{"FarmSeedItem plant", "FarmingView effects 1"}));
     EXPECT_FALSE(steps[9].contains("widgets"));  // nothing changed on the screen
     EXPECT_EQ(steps[10]["widgets"].get<Widgets>(), (Widgets{"FarmHarvestItem drag", "WarehouseHud state 1 bar 0/50"}));
-    EXPECT_EQ(steps[16]["widgets"].get<Widgets>(),
+    EXPECT_EQ(steps[13]["widgets"].get<Widgets>(), (Widgets{"StorageItem scroll 9"}));
+    EXPECT_EQ(steps[14]["widgets"].get<Widgets>(),
+              (Widgets{"StorageItem create 110010000100000000 func 0 count 2 after 3 drags over the list"}));
+    EXPECT_EQ(steps[18]["widgets"].get<Widgets>(),
               (Widgets{"WarehouseHud state 3 bar 1/50", "MonopolyPieceCatCom yaw 45", "MonopolyFundCom shows 70"}));
     EXPECT_EQ(Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch).out, run.out);
 

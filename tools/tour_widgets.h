@@ -1,7 +1,8 @@
 #pragma once
 // The feature screens' widgets a home tour drives: the farming screen's seed
 // cell and harvest tool with the planting effects and the warehouse counter,
-// and the board-game room's cat piece and fund bubble. The tour has no
+// the edit mode's storage cell, and the board-game room's cat piece and fund
+// bubble. The tour has no
 // camera: its screen positions are scene positions.
 
 #include <functional>
@@ -23,12 +24,15 @@
 #include "home/features/ui/farming_view.h"
 #include "home/features/ui/monopoly_fund_com.h"
 #include "home/features/ui/monopoly_piece_cat_com.h"
+#include "home/features/ui/storage_item.h"
 #include "home/features/ui/warehouse_hud.h"
+#include "home/edit/iso_edit_controller.h"
 #include "home/render/instance_object.h"
 #include "home/render/world_renderer.h"
 #include "home/scene/scene_world.h"
 #include "home/scene/scene_world_operator.h"
 #include "home/world/world_data.h"
+#include "runtime/input/skivan.h"
 #include "ui/framework/reuse_scroll_rect.h"
 
 namespace tour {
@@ -64,6 +68,27 @@ public:
         engine::GameObject* tool = Child("HarvestTool", root_);
         tool->AddComponent<engine::CanvasGroup>();
         harvest_ = tool->AddComponent<home::FarmHarvestItem>();
+
+        // The edit mode's storage list: a cell pulled out of it hands its
+        // object to the edit controller.
+        engine::GameObject* storage = Child("StorageList", root_);
+        storage->AddComponent<engine::RectTransform>();
+        storageScroll_ = storage->AddComponent<::ReuseScrollRect>();
+        storageScroll_->content = Child("Content", storage)->AddComponent<engine::RectTransform>();
+        storageScroll_->onDrag = [this] { ++storageScrolled_; };
+        edit_ = Child("IsoEditController", root_)->AddComponent<home::IsoEditController>();
+        engine::GameObject* storageCell = Child("StorageCell", storage);
+        storageCell->AddComponent<engine::RectTransform>();
+        storage_ = storageCell->AddComponent<home::StorageItem>();
+        storage_->ScrollRect(storageScroll_);
+        storage_->IsoEditController(edit_);
+        storage_->onDrag = [this](engine::Vector3) { ++storageDrags_; };
+        storage_->onCreateObject = [this] {
+            const auto ids = edit_->CreateObjectIds();
+            lines_.push_back("StorageItem create " + std::to_string(ids.first) + " func " + std::to_string(ids.second) +
+                             " count " + std::to_string(edit_->CreateNum()) + " after " + std::to_string(storageDrags_) +
+                             " drags over the list");
+        };
 
         engine::GameObject* board = Child("Board", root_);
         engine::GameObject* cat = Child("Cat", board);
@@ -126,6 +151,29 @@ public:
         harvest_->OnEndDrag(e);
         harvest_->OnPointerUp(e);
         lines_.push_back("FarmHarvestItem drag");
+    }
+
+    // A storage cell pressed at the screen point and dragged by `move`; the
+    // list covers the 60 pixels above the press, the world lies past them.
+    void DragStorage(uint64_t objectId, uint64_t funcId, int32_t count, engine::Vector2 from, engine::Vector2 move) {
+        storage_->SetIds(objectId, funcId, count);
+        storageDrags_ = storageScrolled_ = 0;
+        Core::TouchSystem::Skivan* touch = Core::TouchSystem::Skivan::Instance();
+        auto overUi = std::exchange(touch->overUiTest, [from](engine::Vector2 p) { return p.y < from.y + 60; });
+        engine::PointerEventData e;
+        e.position = from;
+        storage_->OnPointerDown(e);
+        e.position = {from.x + move.x * 0.1f, from.y + move.y * 0.1f};
+        storage_->OnBeginDrag(e);
+        const bool pulled = storage_->PullingOut();
+        for (int i = 2; i <= 10; ++i) {
+            e.position = {from.x + move.x * 0.1f * static_cast<float>(i), from.y + move.y * 0.1f * static_cast<float>(i)};
+            storage_->OnDrag(e);
+        }
+        storage_->OnEndDrag(e);
+        storage_->OnPointerUp(e);
+        touch->overUiTest = std::move(overUi);
+        if (!pulled) lines_.push_back("StorageItem scroll " + std::to_string(storageScrolled_));
     }
 
     void JumpPiece(engine::Vector3 to, int32_t dir) {
@@ -191,6 +239,10 @@ private:
     ::ReuseScrollRect* scroll_ = nullptr;
     home::FarmSeedItem* seed_ = nullptr;
     home::FarmHarvestItem* harvest_ = nullptr;
+    ::ReuseScrollRect* storageScroll_ = nullptr;
+    home::IsoEditController* edit_ = nullptr;
+    home::StorageItem* storage_ = nullptr;
+    int storageDrags_ = 0, storageScrolled_ = 0;
     home::MonopolyPieceCatCom* cat_ = nullptr;
     home::MonopolyFundCom* fund_ = nullptr;
     std::vector<std::string> lines_;

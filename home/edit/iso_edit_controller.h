@@ -79,6 +79,7 @@ public:
     int32_t CreateCountDown() const { return _createCountDown; }
     void CreateCountDown(int32_t v) { _createCountDown = v; }
     bool AllowScreenMove() const { return _allowScreenMove; }
+    IsoCameraController* CameraController() const { return _isoCameraController; }
     void AllowScreenMove(bool v) { _allowScreenMove = v; }
     IdPair CreateObjectIds() const { return _createObjectIds; }
     uint64_t CreateFuncId() const { return _createObjectIds.second; }

@@ -54,21 +54,23 @@ PutBuildingSearchResult PlacementUtility::SearchOnePosCanPutBuilding(SceneWorld&
         sidewalk = row->Sidewalk();
     }
     // The search box as flat arrays: each cell is queued at most once. The
-    // start is checked whatever the radius.
+    // start is checked whatever the radius; the scene world keeps the
+    // answers for the next search while nothing under the box changes.
     const int32_t r = std::max(searchRadius, 1);
     const int32_t side = 2 * r;
+    PlacementFlagGrid& grid = scene.PlacementGrid();
+    grid.Begin(scene, {startX - r, startY - r}, side, size, support, sidewalk);
     const auto slot = [&](int2 c) {
         return static_cast<size_t>(c.y - startY + r) * static_cast<size_t>(side) + static_cast<size_t>(c.x - startX + r);
     };
-    std::vector<int2> queue;
-    queue.reserve(static_cast<size_t>(side) * 4);
-    std::vector<bool> visited(static_cast<size_t>(side) * static_cast<size_t>(side));
+    std::vector<int2>& queue = grid.Queue();
+    std::vector<uint8_t>& visited = grid.Visited();
     queue.push_back({startX, startY});
-    visited[slot({startX, startY})] = true;
+    visited[slot({startX, startY})] = 1;
     constexpr int2 kSteps[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
     for (size_t head = 0; head < queue.size();) {
         const int2 c = queue[head++];
-        if (CheckGridPosCanPutBuilding(scene, c, size, support, sidewalk)) {
+        if (grid.CanPut(scene, c)) {
             PutBuildingSearchResult r{true, {}, c};
             const WorldData* d = scene.WorldData();
             const IsoWorld* iso = scene.GetIsoWorld();
@@ -85,7 +87,7 @@ PutBuildingSearchResult PlacementUtility::SearchOnePosCanPutBuilding(SceneWorld&
                 n.y >= startY + searchRadius)
                 continue;
             if (visited[slot(n)]) continue;
-            visited[slot(n)] = true;
+            visited[slot(n)] = 1;
             queue.push_back(n);
         }
     }

@@ -55,6 +55,7 @@ void SceneWorld::CheckWorldStartReady() {
 }
 
 void SceneWorld::Reset() {
+    _placementGrid.Clear();
     if (_worldOperator) _worldOperator->Reset();
 }
 
@@ -72,6 +73,7 @@ void SceneWorld::SetupTerrainForbiddenZoneLinkManager(TerrainForbiddenZoneLinkMa
 }
 
 void SceneWorld::Dispose() {
+    _placementGrid.Clear();
     if (_worldData) _worldData->Dispose();
     if (_worldOperator) _worldOperator->Dispose();
     if (_worldRenderer) _worldRenderer->Dispose();

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "home/render/world_renderer.h"
+#include "home/scene/placement_flag_grid.h"
 #include "home/terrain/terrain_runtime_data_proxy.h"
 #include "home/world/world_data.h"
 
@@ -55,6 +56,8 @@ public:
     engine::Transform* IsoWorldTransform() const { return _isoWorldTransform; }
     ITerrainDataProxy* TerrainDataProxy() const { return _terrainDataProxy.get(); }
     TerrainForbiddenZoneLinkManager* ForbiddenZoneLinkManager() const { return _linkManager; }
+    // The free-plot searches' kept answers.
+    PlacementFlagGrid& PlacementGrid() { return _placementGrid; }
 
 protected:
     virtual std::unique_ptr<home::WorldData> CreateWorldData();
@@ -70,6 +73,7 @@ private:
     IsoWorld* _isoWorld = nullptr;
     engine::Transform* _isoWorldTransform = nullptr;
     TerrainForbiddenZoneLinkManager* _linkManager = nullptr;
+    PlacementFlagGrid _placementGrid;
     bool _ready = false;
     bool _valid = false;
 };

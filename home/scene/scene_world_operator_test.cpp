@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 
 #include "home/render/instance_object.h"
@@ -291,6 +293,57 @@ TEST_F(SceneOps, GroundChecksAndBuildingFit) {
     const auto near = PlacementUtility::SearchOnePosCanPutBuilding(*scene, none, 19, 19, ObjectIdOf(1001, 1), {1, 1}, 3);
     EXPECT_TRUE(near.found);
     EXPECT_EQ(near.cell, (int2{19, 20}));
+}
+
+// The search keeps its answers between calls: each change under the box (a
+// building, a zone set up again under the same version, a zone state, the
+// surface, the block streamed away) must show in the next answer, which is
+// the same as a search with nothing kept.
+TEST_F(SceneOps, TheFreePlotSearchFollowsEveryChangeUnderItsBox) {
+    Start();
+    const int32_t L = 1, O = 5;
+    Zones({16, 16}, {{16, 16, O}, {24, 16, O}, {16, 24, O}, {24, 24, O}});
+    FmBuildRestrictionAttributesManager none;
+    const uint64_t house = ObjectIdOf(1001, 1);
+    auto search = [&] {
+        return PlacementUtility::SearchOnePosCanPutBuilding(*scene, none, 20, 20, house, {2, 2}, 6);
+    };
+    auto fresh = [&] {
+        PlacementFlagGrid kept = std::move(scene->PlacementGrid());
+        scene->PlacementGrid().Clear();
+        const PutBuildingSearchResult r = search();
+        scene->PlacementGrid() = std::move(kept);
+        return r;
+    };
+    const PutBuildingSearchResult first = search();
+    ASSERT_TRUE(first.found);
+    EXPECT_EQ(first.cell, (int2{20, 20}));
+    ObjectBlock* builds = Build({20, 20});
+    const ObjectData blocker{0, house, {20, 20, 21, 21}};
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool moves;  // the answer differs from the step before
+    };
+    const std::vector<Step> steps = {
+        {"a house on the found cell", [&] { builds->Add(blocker); builds->RefreshData(); }, true},
+        {"the house gone", [&] { builds->Remove(blocker); builds->RefreshData(); }, true},
+        {"the zone set up again locked",
+         [&] { Zones({16, 16}, {{16, 16, L}, {24, 16, O}, {16, 24, O}, {24, 24, O}}); }, true},
+        {"the zone unlocked", [&] { EXPECT_TRUE(Op().ChangeForbiddenZoneState(int2{20, 20}, ForbiddenZoneState::Unlock, false)); }, true},
+        {"no surface under the found cell", [&] { Surface({20, 20}, TerrainSurfaceType::None); }, true},
+        {"the blocks streamed away", [&] { MoveTo({56, 56}); }, true},
+    };
+    PutBuildingSearchResult before = first;
+    for (const Step& st : steps) {
+        st.change();
+        const PutBuildingSearchResult got = search(), expected = fresh();
+        EXPECT_EQ(got.found, expected.found) << st.name;
+        EXPECT_EQ(got.cell, expected.cell) << st.name;
+        EXPECT_EQ(got.found != before.found || !(got.cell == before.cell), st.moves) << st.name;
+        EXPECT_EQ(search().cell, got.cell) << st.name;  // asked again, the kept answers agree
+        before = got;
+    }
 }
 
 class Zoning : public SceneOps {

@@ -97,6 +97,8 @@ public:
     bool IsOverUi(engine::Vector2 position);
     // Replaces the UI test (tools and tests); empty restores the default.
     std::function<bool(engine::Vector2)> overUiTest;
+    // The UI test in force: the replacement when set, else the raycasters.
+    bool OverUi(engine::Vector2 p) { return overUiTest ? overUiTest(p) : IsOverUi(p); }
 
     // One recognition step over a frame's touches (the frame step calls it
     // with the engine's touches and clock).
@@ -120,7 +122,6 @@ private:
     void OneFinger(int slot, float now);
     void TwoFingers(float now, float frameDeltaTime);
     bool WithinTolerance(const Finger& f) const;
-    bool OverUi(engine::Vector2 p) { return overUiTest ? overUiTest(p) : IsOverUi(p); }
     void Raise(EvtType t, const Finger& f);
     void RaiseTwo(EvtType t, float deltaPinch, float frameDeltaTime);
     static void RaiseGesture(EvtType t, Gesture& g);
