@@ -6,6 +6,12 @@
 // by shared_from_this), 52 ns with a plain pointer and the generation (bare
 // map 3.5-4.1 ns). What is left is the catalog's name lookup (about 20 ns:
 // the string's hash and compare), the item's cache lookup and the kind check.
+// Now the item remembers its last cache entry and each entry its asset's
+// kind (no type test per hit), and a name kept as an AssetNameKey skips the
+// catalog's hash and compare: plain name 34-37 ns, kept key 30-34 ns, bare
+// map 4.4-4.6 ns (7x) in the quieter runs. What is left is the answer
+// itself: the std::function call, the handle's Acquire and Release, the
+// asset's liveness check (a weak_ptr) and the kind's compare.
 //
 // Sweep, median of 3 (release, shared build machine): 107 us when it checked
 // every item; 5.6 ns once items found in use leave its list until they change
@@ -65,12 +71,13 @@ struct Loader {
     }
 };
 
-void BM_CachedLoadHit(benchmark::State& state) {
+// A hit by the plain name, or by the name kept at the call site as a key.
+template <class Name>
+void CachedLoadHit(benchmark::State& state, const Name& name) {
     Loader loader;
     loader.AddBundle10();
     auto item = loader.mgr->GetResourceItemByBundleName(nullptr, "10", -1);
     item->LoadItemSync(nullptr);
-    const std::string name = "Assets/Tex.png";
     const ResourceItem::RefCallback release = [](engine::Object* asset, AssetHandle h) {
         benchmark::DoNotOptimize(asset);
         AssetOperatorReference::Release(h);
@@ -83,7 +90,12 @@ void BM_CachedLoadHit(benchmark::State& state) {
     state.counters["allocs/hit"] = static_cast<double>(engine::testing::gAllocations.load()) /
                                    static_cast<double>(state.iterations());
 }
+
+void BM_CachedLoadHit(benchmark::State& state) { CachedLoadHit(state, std::string("Assets/Tex.png")); }
 BENCHMARK(BM_CachedLoadHit);
+
+void BM_CachedLoadHitKeptKey(benchmark::State& state) { CachedLoadHit(state, AssetNameKey("Assets/Tex.png")); }
+BENCHMARK(BM_CachedLoadHitKeptKey);
 
 void BM_BareHashMapLookup(benchmark::State& state) {
     std::unordered_map<std::string, int> map{{"Assets/Tex.png", 201}};

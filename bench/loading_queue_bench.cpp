@@ -4,8 +4,11 @@
 // Median of 3 (release, shared build machine), per round of 8:
 //   ordered map of waiting hashes: 362 ns (deque 40 ns, 9.0x)
 //   power-of-two open-addressed index: 320 ns (deque 40 ns, 8.0x)
-// What is left is the slot list's own walk: linking and unlinking through
-// block/slot locations, and the two virtual calls per request.
+//   list linked through block/slot locations: 424 ns (deque 66 ns, 6.4x)
+//   list linked through direct slot pointers: 350-354 ns (deque 47-63 ns)
+// What is left is the index's probe on insert and erase, the slot's release
+// (its handle's count) and the two virtual calls per request; the deque has
+// neither an index nor a duplicate check.
 #include <benchmark/benchmark.h>
 
 #include <deque>

@@ -88,6 +88,7 @@ bool AssetCatalog::BuildAssetIndex(const std::optional<BinaryBundle::Bytes>& byt
     _items = std::move(items);
     _key2Index = std::move(byName);
     _assetCRC2Index = std::move(byCrc);
+    _indexGeneration = NextIndexGeneration();
     return true;
 }
 
@@ -107,6 +108,19 @@ std::optional<CatalogItem> AssetCatalog::GetCatalogItemByAssetName(const std::st
     auto it = _key2Index.find(assetName);
     if (it == _key2Index.end()) return std::nullopt;
     return _items[static_cast<size_t>(it->second)];
+}
+
+std::optional<CatalogItem> AssetCatalog::GetCatalogItemByAssetName(const AssetNameKey& key) const {
+    if (key._generation != _indexGeneration) {
+        key._item = GetCatalogItemByAssetName(key._name);
+        key._generation = _indexGeneration;
+    }
+    return key._item;
+}
+
+uint64_t AssetCatalog::NextIndexGeneration() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::optional<std::string> AssetCatalog::GetResourceBundleCRCByAssetName(const std::string& assetName) const {
@@ -289,6 +303,7 @@ void AssetCatalog::Dispose() {
     BinaryBundle::Unload(_bundle);
     _bundle.reset();
     _key2Index.clear();
+    _indexGeneration = NextIndexGeneration();
     _keyLib.clear();
     for (auto& [crc, table] : _loadBundleInfoMap)
         if (table && table->isVaild()) table->Dispose();

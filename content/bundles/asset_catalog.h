@@ -44,6 +44,23 @@ struct CatalogItem {
     int32_t LocalAssetIndex = 0;
 };
 
+class AssetCatalog;
+
+// An asset name kept at its call site: its first lookup in a catalog is
+// remembered, and later ones take it without hashing or comparing the name
+// until the catalog's index is built again. One key per thread.
+class AssetNameKey {
+public:
+    explicit AssetNameKey(std::string name) : _name(std::move(name)) {}
+    const std::string& Name() const { return _name; }
+
+private:
+    friend class AssetCatalog;
+    std::string _name;
+    mutable uint64_t _generation = 0;  // 0: never looked up
+    mutable std::optional<CatalogItem> _item;
+};
+
 class AssetCatalog {
 public:
     using BundleTable = config::BlobTable<CatalogBundleInfo>;
@@ -67,6 +84,7 @@ public:
     bool IsValid() const { return _isValid; }
 
     std::optional<CatalogItem> GetCatalogItemByAssetName(const std::string& assetName) const;
+    std::optional<CatalogItem> GetCatalogItemByAssetName(const AssetNameKey& key) const;
     std::optional<std::string> GetResourceBundleCRCByAssetName(const std::string& assetName) const;
     std::optional<std::string> GetAssetPathByCatalogItem(const std::optional<CatalogItem>& item);
     std::optional<std::string> GetAssetPathByAssetName(const std::string& assetName);
@@ -118,6 +136,10 @@ private:
     const ImplicitBundleSet* _implicitBundleSet = nullptr;
     std::vector<uint8_t> _implicitBundleSetBuffer;
     bool _isValid = false;
+    // Which build of the name index this is; unique across catalogs, so a
+    // key remembered from another catalog never matches.
+    uint64_t _indexGeneration = NextIndexGeneration();
+    static uint64_t NextIndexGeneration();
 };
 
 }  // namespace AssetBundleMgr

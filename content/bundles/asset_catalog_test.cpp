@@ -96,6 +96,34 @@ TEST_F(AssetCatalogTest, BundleTablesUnloadAndReadAgain) {
     EXPECT_FALSE(c.IsValid());
 }
 
+// A kept key must never answer from an index that is gone: a rebuilt index,
+// a disposed one or another catalog's.
+TEST_F(AssetCatalogTest, KeptNameKeyFollowsTheIndexItWasFoundIn) {
+    auto mapping = [](uint32_t crc) {
+        BinaryBundleWriter w;
+        w.Add("CatalogMapping", MappingBytes({{"Assets/A.prefab", crc, 10, 0}})).Add("ImplicitBundle", ImplicitBytes({}));
+        return Container(w);
+    };
+    const AssetNameKey key("Assets/A.prefab");
+    const AssetNameKey unknown("Assets/None.prefab");
+    AssetCatalog c;
+    c.Initialize(mapping(1));
+    for (int round = 0; round < 2; ++round) {  // found, then remembered
+        ASSERT_TRUE(c.GetCatalogItemByAssetName(key));
+        EXPECT_EQ(c.GetCatalogItemByAssetName(key)->AssetCRC, 1u);
+        EXPECT_FALSE(c.GetCatalogItemByAssetName(unknown));
+    }
+    AssetCatalog other;
+    other.Initialize(mapping(3));
+    EXPECT_EQ(other.GetCatalogItemByAssetName(key)->AssetCRC, 3u);
+    EXPECT_EQ(c.GetCatalogItemByAssetName(key)->AssetCRC, 1u);
+
+    c.Initialize(mapping(2));
+    EXPECT_EQ(c.GetCatalogItemByAssetName(key)->AssetCRC, 2u);
+    c.Dispose();
+    EXPECT_FALSE(c.GetCatalogItemByAssetName(key));
+}
+
 TEST_F(AssetCatalogTest, MalformedCatalogs) {
     // Without "ImplicitBundle": invalid, but lookups work and closures skip implicit bundles.
     AssetCatalog noImplicit;

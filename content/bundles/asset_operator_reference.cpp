@@ -169,6 +169,7 @@ ResItemCacheObj::~ResItemCacheObj() {
 void ResItemCacheObj::CacheAsset(uint32_t assetCRC, engine::Object* asset) {
     _assetCRC = assetCRC;
     _asset = asset;
+    _kindOf = nullptr;
 }
 
 void ResItemCacheObj::CacheAsset(uint32_t assetCRC, std::shared_ptr<engine::AssetBundleRequest> request) {
@@ -179,14 +180,25 @@ void ResItemCacheObj::CacheAsset(uint32_t assetCRC, std::shared_ptr<engine::Asse
 std::shared_ptr<engine::AssetBundleRequest> ResItemCacheObj::BundleRequest() {
     if (_bundleRequest && _bundleRequest->isDone()) {
         _asset = _bundleRequest->asset();
+        _kindOf = nullptr;
         _bundleRequest.reset();
     }
     return _bundleRequest;
 }
 
 engine::Object* ResItemCacheObj::Asset() {
-    BundleRequest();
+    if (_bundleRequest) BundleRequest();
     return _asset.get();
+}
+
+engine::Object* ResItemCacheObj::AssetOfKind(std::string_view kind) {
+    engine::Object* asset = Asset();
+    if (asset == nullptr || kind.empty()) return asset;
+    if (asset != _kindOf) {
+        _assetKind = AssetKind::Of(asset);
+        _kindOf = asset;
+    }
+    return _assetKind == kind ? asset : nullptr;
 }
 
 void ResItemCacheObj::Dispose(bool unloadAsset) {
@@ -201,6 +213,7 @@ void ResItemCacheObj::Dispose(bool unloadAsset) {
     _onReleaseAsset = nullptr;
     _assetCRC = 0;
     _asset = nullptr;
+    _kindOf = nullptr;
     _bundleRequest.reset();
     if (_operatorReference) AssetOperatorReference::DestroyOperatorReference(_operatorReference);
 }

@@ -172,6 +172,9 @@ public:
     // The read still under way, or null once it is done (its asset moves in).
     std::shared_ptr<engine::AssetBundleRequest> BundleRequest();
     engine::Object* Asset() override;
+    // The cached asset when AssetKind::Is holds for it, else null; the kind
+    // is found once per asset, not by a type test on every hit.
+    engine::Object* AssetOfKind(std::string_view kind);
     uint32_t AssetCRC() const { return _assetCRC; }
     AssetOperatorReference* OperatorReference() const { return _operatorReference.get(); }
     void OnReleaseAsset(OnReleaseAssetCallBack hook) { _onReleaseAsset = std::move(hook); }
@@ -181,6 +184,9 @@ public:
 
 private:
     engine::ObjectRef<engine::Object> _asset;
+    // The kind of the asset _kindOf, which AssetIs last looked at.
+    const engine::Object* _kindOf = nullptr;
+    std::string _assetKind;
     uint32_t _assetCRC = 0;
     std::shared_ptr<engine::AssetBundleRequest> _bundleRequest;
     std::shared_ptr<AssetOperatorReference> _operatorReference;

@@ -186,6 +186,7 @@ bool ResourceItem::CheckCacheObjectPool(std::vector<uint32_t>& listObject) {
         if (it == m_cacheBundleAssets.end()) continue;
         auto entry = std::move(it->second);
         m_cacheBundleAssets.erase(it);
+        m_lastCached = nullptr;
         entry->Dispose();
     }
     listObject.clear();
@@ -263,6 +264,7 @@ void ResourceItem::Unload(bool isForce) {
     for (auto& [crc, s] : sheets) s->Dispose();
     auto cached = std::move(m_cacheBundleAssets);
     m_cacheBundleAssets.clear();
+    m_lastCached = nullptr;
     for (auto& [crc, c] : cached) c->Dispose();
     m_cacheSpriteAtlases.clear();
     if (m_bundle) {
@@ -279,6 +281,7 @@ void ResourceItem::UnloadBundleOnly(bool isForce) {
     // with the bundle, and the material copies made from them stay too.
     auto cached = std::move(m_cacheBundleAssets);
     m_cacheBundleAssets.clear();
+    m_lastCached = nullptr;
     for (auto& [crc, c] : cached) c->Dispose(false);
     if (m_bundle) {
         ZBDebug::Log("AssetBundle.Unload, bundle.name = " + m_bundle->name());
@@ -645,6 +648,17 @@ std::optional<CatalogItem> ResourceItem::LookUp(const std::string& assetName, bo
     return item;
 }
 
+std::optional<CatalogItem> ResourceItem::LookUp(const AssetNameKey& assetName, bool& known) const {
+    known = true;
+    if (assetName.Name().empty() || !m_assetCatalog) {
+        known = assetName.Name().empty();
+        return std::nullopt;
+    }
+    auto item = m_assetCatalog->GetCatalogItemByAssetName(assetName);
+    known = item.has_value();
+    return item;
+}
+
 SpriteSheet* ResourceItem::LoadSpriteSheetSync(uint32_t assetCRC, const std::string& assetPath) {
     if (!m_bundle) return nullptr;
     std::vector<engine::Asset*> sprites;
@@ -810,8 +824,12 @@ bool ResourceItem::OnReleaseAsset(uint32_t assetCRC, engine::Object* asset) {
 }
 
 ResItemCacheObj* ResourceItem::CachedAsset(uint32_t assetCRC) const {
+    if (m_lastCached != nullptr && m_lastCachedCRC == assetCRC) return m_lastCached;
     auto it = m_cacheBundleAssets.find(assetCRC);
-    return it == m_cacheBundleAssets.end() ? nullptr : it->second.get();
+    if (it == m_cacheBundleAssets.end()) return nullptr;
+    m_lastCached = it->second.get();
+    m_lastCachedCRC = assetCRC;
+    return m_lastCached;
 }
 
 SpriteSheet* ResourceItem::CachedSpriteSheet(uint32_t assetCRC) const {

@@ -144,6 +144,9 @@ public:
     // `kind` is a view: a hit with a constant kind makes no string.
     int LoadSync(const std::string& assetName, std::string_view kind, const RefCallback& onLoadFinished,
                  int requestId, bool requestIns);
+    // The same for a name kept at the call site: a hit skips the name lookup.
+    int LoadSync(const AssetNameKey& assetName, std::string_view kind, const RefCallback& onLoadFinished,
+                 int requestId, bool requestIns);
     int LoadSyncId(const LifeRef& lifeRef, const std::string& assetName, const std::string& kind,
                    const IdCallback& onLoadFinished, int requestId, bool requestIns);
     void LoadArraySync(const std::string& kind, const ArrayCallback& onLoadFinished);
@@ -178,6 +181,9 @@ private:
     bool CheckCacheObjectPool(std::vector<uint32_t>& listObject);
     bool CheckSpriteSheetPool(std::vector<uint32_t>& listObject);
     std::optional<CatalogItem> LookUp(const std::string& assetName, bool& known) const;
+    std::optional<CatalogItem> LookUp(const AssetNameKey& assetName, bool& known) const;
+    int LoadSyncEntry(const std::string& assetName, const std::optional<CatalogItem>& entry, bool known,
+                      std::string_view kind, const RefCallback& onLoadFinished, int requestId, bool requestIns);
     ResItemCacheObj* NewCacheEntry(uint32_t assetCRC);
     void ReturnDependencies(ResourceItemListPtr& list);
     void Answer(ResItemCacheObj* entry, bool requestIns, std::string_view kind, const RefCallback& cb);
@@ -202,6 +208,10 @@ private:
     AssetCatalog* m_assetCatalog = nullptr;
     std::unordered_map<std::string, engine::ObjectRef<engine::Object>> m_cacheSpriteAtlases;
     std::unordered_map<uint32_t, std::unique_ptr<ResItemCacheObj>> m_cacheBundleAssets;
+    // The entry CachedAsset found last: repeated reads of one asset skip the
+    // map. Cleared whenever an entry leaves or is replaced.
+    mutable ResItemCacheObj* m_lastCached = nullptr;
+    mutable uint32_t m_lastCachedCRC = 0;
     std::unordered_map<uint32_t, std::unique_ptr<SpriteSheet>> m_spriteSheets;
     std::unordered_map<uint32_t, std::unique_ptr<MaterialInstance>> m_MaterialInstances;
     int m_loadTimes = 0;

@@ -325,6 +325,38 @@ TEST_F(ResourceItemTest, ReadsThatCannotAnswerGiveNothing) {
     EXPECT_EQ(nothingAfter, 7);
 }
 
+// A kept name key answers as the plain name does, hit after hit, and the
+// cached asset asked for as another kind still gives nothing.
+TEST_F(ResourceItemTest, KeptNameKeyAnswersAsThePlainName) {
+    auto item = Open10();
+    const AssetNameKey tex(kTex);
+    const AssetNameKey unknown("Assets/Unknown.png");
+    struct Ask {
+        std::string_view kind;
+        bool found;
+    };
+    const Ask asks[] = {{AssetKind::Texture, true}, {AssetKind::Material, false}, {"", true}, {"template", false}};
+    for (int round = 0; round < 2; ++round) {
+        for (const Ask& ask : asks) {
+            engine::Object* byKey = nullptr;
+            engine::Object* byName = nullptr;
+            auto keep = [](engine::Object*& to) {
+                return [&to](engine::Object* o, AssetHandle h) {
+                    to = o;
+                    AssetOperatorReference::Release(h);
+                };
+            };
+            item->LoadSync(tex, ask.kind, keep(byKey), 4, false);
+            item->LoadSync(kTex, ask.kind, keep(byName), 4, false);
+            EXPECT_EQ(byKey != nullptr, ask.found) << ask.kind;
+            EXPECT_EQ(byKey, byName) << ask.kind;
+        }
+        bool answered = false;
+        EXPECT_EQ(item->LoadSync(unknown, "", [&](engine::Object* o, AssetHandle) { answered = o == nullptr; }, 4, false), 0);
+        EXPECT_TRUE(answered);
+    }
+}
+
 TEST_F(ResourceItemTest, RequestIdReadsMakeTheInstanceTheLifeReference) {
     auto item = Open10();
     engine::GameObject* got = nullptr;

@@ -61,13 +61,14 @@ ResItemCacheObj* ResourceItem::NewCacheEntry(uint32_t assetCRC) {
     entry->OnReleaseAsset([this](uint32_t crc, engine::Object* asset) { return OnReleaseAsset(crc, asset); });
     ResItemCacheObj* raw = entry.get();
     m_cacheBundleAssets[assetCRC] = std::move(entry);
+    m_lastCached = nullptr;  // the entry may replace the remembered one
     TouchSweep();
     return raw;
 }
 
 void ResourceItem::Answer(ResItemCacheObj* entry, bool requestIns, std::string_view kind, const RefCallback& cb) {
-    engine::Object* asset = entry ? entry->Asset() : nullptr;
-    if (!asset || !IsKind(asset, kind)) {
+    engine::Object* asset = entry ? entry->AssetOfKind(kind) : nullptr;
+    if (!asset) {
         cb(nullptr, {});
         return;
     }
@@ -82,6 +83,19 @@ int ResourceItem::LoadSync(const std::string& assetName, std::string_view kind, 
                            int requestId, bool requestIns) {
     bool known = false;
     auto entry = LookUp(assetName, known);
+    return LoadSyncEntry(assetName, entry, known, kind, onLoadFinished, requestId, requestIns);
+}
+
+int ResourceItem::LoadSync(const AssetNameKey& assetName, std::string_view kind, const RefCallback& onLoadFinished,
+                           int requestId, bool requestIns) {
+    bool known = false;
+    auto entry = LookUp(assetName, known);
+    return LoadSyncEntry(assetName.Name(), entry, known, kind, onLoadFinished, requestId, requestIns);
+}
+
+int ResourceItem::LoadSyncEntry(const std::string& assetName, const std::optional<CatalogItem>& entry, bool known,
+                                std::string_view kind, const RefCallback& onLoadFinished, int requestId,
+                                bool requestIns) {
     if (!known) {
         if (onLoadFinished) onLoadFinished(nullptr, {});
         return 0;

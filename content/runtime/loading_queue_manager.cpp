@@ -115,41 +115,39 @@ void LoadingQueueIndex::Grow() {
         if (c.valid()) Insert(c);
 }
 
-void LoadingAsyncQueue::Link(const LoadingQueueLocation& l, InsertMode mode) {
-    LoadingQueueObject& o = At(l);
-    if (!_beginNode.valid()) {
-        o._preLocation = o._nextLocation = LoadingQueueLocation::Invalid();
-        _beginNode = _endNode = l;
+void LoadingAsyncQueue::Link(LoadingQueueObject& o, InsertMode mode) {
+    if (_beginNode == nullptr) {
+        o._preLocation = o._nextLocation = nullptr;
+        _beginNode = _endNode = &o;
     } else if (mode == InsertMode::HEAD) {
-        o._preLocation = LoadingQueueLocation::Invalid();
+        o._preLocation = nullptr;
         o._nextLocation = _beginNode;
-        At(_beginNode)._preLocation = l;
-        _beginNode = l;
+        _beginNode->_preLocation = &o;
+        _beginNode = &o;
     } else {
-        o._nextLocation = LoadingQueueLocation::Invalid();
+        o._nextLocation = nullptr;
         o._preLocation = _endNode;
-        At(_endNode)._nextLocation = l;
-        _endNode = l;
+        _endNode->_nextLocation = &o;
+        _endNode = &o;
     }
 }
 
-void LoadingAsyncQueue::Unlink(const LoadingQueueLocation& l) {
-    LoadingQueueObject& o = At(l);
-    if (o._preLocation.valid())
-        At(o._preLocation)._nextLocation = o._nextLocation;
+void LoadingAsyncQueue::Unlink(LoadingQueueObject& o) {
+    if (o._preLocation != nullptr)
+        o._preLocation->_nextLocation = o._nextLocation;
     else
         _beginNode = o._nextLocation;
-    if (o._nextLocation.valid())
-        At(o._nextLocation)._preLocation = o._preLocation;
+    if (o._nextLocation != nullptr)
+        o._nextLocation->_preLocation = o._preLocation;
     else
         _endNode = o._preLocation;
-    o._preLocation = o._nextLocation = LoadingQueueLocation::Invalid();
+    o._preLocation = o._nextLocation = nullptr;
 }
 
-ILoadingOperator* LoadingAsyncQueue::Pop(const LoadingQueueLocation& l) {
-    LoadingQueueObject& o = At(l);
+ILoadingOperator* LoadingAsyncQueue::Pop(LoadingQueueObject& o) {
     ILoadingOperator* op = o._operator;
     ProvideHandlePtr handle = std::move(o.handle);
+    const LoadingQueueLocation l = o._selfLocation;
     _blocks[static_cast<size_t>(l.BlockIndex)]->Free(l.Index);
     op->Provide(handle);
     return op;
@@ -192,7 +190,7 @@ void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator
     o.handle = handle;
     o._operator = op;
     o._selfLocation = l;
-    Link(l, mode);
+    Link(o, mode);
 }
 
 void LoadingAsyncQueue::Update() {
@@ -206,13 +204,13 @@ void LoadingAsyncQueue::Update() {
         }
     }
     if (hadWork) return;
-    if (_beginNode.valid()) {
+    if (_beginNode != nullptr) {
         const int32_t batch = _tmpBatchCount > 0 ? _tmpBatchCount : _batchCount;
-        for (int32_t n = 0; n < batch && _beginNode.valid(); ++n) {
-            const LoadingQueueLocation l = _beginNode;
-            Unlink(l);
-            _queueMap.Erase(l.Hash);
-            _workings.push_back(Pop(l));
+        for (int32_t n = 0; n < batch && _beginNode != nullptr; ++n) {
+            LoadingQueueObject& o = *_beginNode;
+            Unlink(o);
+            _queueMap.Erase(o._selfLocation.Hash);
+            _workings.push_back(Pop(o));
         }
         _tmpBatchCount = -1;
     }
@@ -229,10 +227,10 @@ void LoadingAsyncQueue::Update() {
 void LoadingAsyncQueue::AdjustPriority(int32_t hash, InsertMode mode) {
     const LoadingQueueLocation* found = _queueMap.Find(hash);
     if (!found) return;
-    const LoadingQueueLocation l = *found;
-    if ((mode == InsertMode::HEAD && _beginNode == l) || (mode == InsertMode::TAIL && _endNode == l)) return;
-    Unlink(l);
-    Link(l, mode);
+    LoadingQueueObject& o = At(*found);
+    if ((mode == InsertMode::HEAD && _beginNode == &o) || (mode == InsertMode::TAIL && _endNode == &o)) return;
+    Unlink(o);
+    Link(o, mode);
 }
 
 void LoadingAsyncQueue::Cancel(int32_t hash) {
@@ -240,8 +238,8 @@ void LoadingAsyncQueue::Cancel(int32_t hash) {
     if (!found) return;
     const LoadingQueueLocation l = *found;
     _queueMap.Erase(hash);
-    Unlink(l);
     LoadingQueueObject& o = At(l);
+    Unlink(o);
     ProvideHandlePtr handle = std::move(o.handle);
     ILoadingOperator* op = o._operator;
     _blocks[static_cast<size_t>(l.BlockIndex)]->Free(l.Index);
@@ -252,12 +250,12 @@ void LoadingAsyncQueue::LoadingNow(const ProvideHandlePtr& handle, bool sync) {
     if (!handle) return;
     for (const auto& dep : handle->dependencies) LoadingNow(dep, sync);
     if (const LoadingQueueLocation* found = _queueMap.Find(handle->hash)) {
-        const LoadingQueueLocation l = *found;
+        LoadingQueueObject& o = At(*found);
         _queueMap.Erase(handle->hash);
-        Unlink(l);
+        Unlink(o);
         if (sync) handle->syncMode = LoadingSyncMode::SYNC;
         Debug::Log(" loadingNow assets:" + handle->internalId + " ");
-        Pop(l);
+        Pop(o);
         return;
     }
     if (!handle->isDone && !_loadingNowCacheMap.count(handle->hash)) _loadingNowCacheMap.emplace(handle->hash, sync);

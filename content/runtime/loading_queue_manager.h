@@ -48,13 +48,16 @@ struct LoadingQueueLocation {
 struct LoadingQueueObject {
     ProvideHandlePtr handle;
     ILoadingOperator* _operator = nullptr;
-    LoadingQueueLocation _nextLocation = LoadingQueueLocation::Invalid();
-    LoadingQueueLocation _preLocation = LoadingQueueLocation::Invalid();
+    // The neighbours in the waiting list, as direct slot pointers: a block
+    // never moves while any of its slots is linked.
+    LoadingQueueObject* _nextLocation = nullptr;
+    LoadingQueueObject* _preLocation = nullptr;
     LoadingQueueLocation _selfLocation = LoadingQueueLocation::Invalid();
     void Dispose() {
         handle.reset();
         _operator = nullptr;
-        _nextLocation = _preLocation = _selfLocation = LoadingQueueLocation::Invalid();
+        _nextLocation = _preLocation = nullptr;
+        _selfLocation = LoadingQueueLocation::Invalid();
     }
 };
 
@@ -139,15 +142,15 @@ public:
 
 private:
     LoadingQueueObject& At(const LoadingQueueLocation& l) { return (*_blocks[static_cast<size_t>(l.BlockIndex)])[l.Index]; }
-    void Link(const LoadingQueueLocation& l, InsertMode mode);
-    void Unlink(const LoadingQueueLocation& l);
+    void Link(LoadingQueueObject& o, InsertMode mode);
+    void Unlink(LoadingQueueObject& o);
     // Runs the slot's Provide, frees the slot and gives the operator.
-    ILoadingOperator* Pop(const LoadingQueueLocation& l);
+    ILoadingOperator* Pop(LoadingQueueObject& o);
 
     // Flat storage: below its first size, entering and leaving allocates nothing.
     LoadingQueueIndex _queueMap;
-    LoadingQueueLocation _beginNode = LoadingQueueLocation::Invalid();
-    LoadingQueueLocation _endNode = LoadingQueueLocation::Invalid();
+    LoadingQueueObject* _beginNode = nullptr;
+    LoadingQueueObject* _endNode = nullptr;
     std::vector<std::unique_ptr<LoadingQueueBlock>> _blocks;
     LoadingQueueBlockFactory _factory;
     std::vector<ILoadingOperator*> _workings;
