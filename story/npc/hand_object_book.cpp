@@ -5,6 +5,7 @@
 #include "engine/animator.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
+#include "engine/renderer.h"
 #include "runtime/core/time_manager.h"
 
 namespace story {
@@ -166,6 +167,9 @@ void HandPropMethod(const std::string& name, void (T::*method)()) {
 void RegisterHandObjectKinds() {
     static const bool once = [] {
         using engine::ComponentFields;
+        // The engine kinds prop templates are made of.
+        if (!engine::ComponentRegistry::Has("MeshRenderer")) engine::ComponentRegistry::Register<engine::MeshRenderer>("MeshRenderer");
+        if (!engine::ComponentRegistry::Has("Animator")) engine::ComponentRegistry::Register<engine::Animator>("Animator");
         ComponentFields::Add("HandObjectBase", "effect", &HandObjectBase::effect);
         ComponentFields::Add("HandObjectBase", "effect2", &HandObjectBase::effect2);
         HandPropKind<HandObjectBook>("HandObjectBook");

@@ -105,7 +105,8 @@ class HandObjectSashuihu : public HandObjectBase {};
 class HandObjectScissors : public HandObjectBase {};
 
 // Registers the nine kinds, their template fields and the operations their
-// animation events call by name (the base's effect switches included).
+// animation events call by name (the base's effect switches included), and
+// the engine's "MeshRenderer" and "Animator" when they are not yet known.
 // Idempotent.
 void RegisterHandObjectKinds();
 
