@@ -10,9 +10,8 @@
 //   sprite                       a sprite's name, looked up in the installed
 //                                sprite source when the tree is built
 //   GameObject*, Transform*,     a path of node names from the template's
-//   a component pointer          root ("" the root itself, "a/b" below it);
-//   (or an ObjectRef of one)
-//                                a component is the node's of that type
+//   a component pointer, or an   root ("" the root itself, "a/b" below it);
+//   ObjectRef of one             a component is the node's of that type
 //   std::vector of any of these  a list of such values
 // A reference into the template is pointed at the same node of a copy.
 // Registration is done at start-up on the main thread; lookups are main
