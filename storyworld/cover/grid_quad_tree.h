@@ -246,7 +246,8 @@ public:
     // parent's, so no ancestor needs asking.
     template <class F>
     void ForEachItemAt(engine::Vector2 point, F&& f) const {
-        if (disposed || !tree_->inited()) return;
+        // A point that is not a number meets nothing, as in the tree walk.
+        if (disposed || !tree_->inited() || !std::isfinite(point.x) || !std::isfinite(point.y)) return;
         const GridQuadTreeNode* nodes = (*tree_)[0];
         if (nodes == nullptr) return;
         const engine::Rect q(point.x - 0.25f, point.y - 0.25f, 0.5f, 0.5f);

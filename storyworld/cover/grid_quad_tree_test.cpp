@@ -165,7 +165,8 @@ TEST(GridQuadTree, QueriesFindOverlapsOnlyAndAppend) {
 }
 
 // The level-by-level point lookup finds what the tree walk finds, for items
-// of every level, on cell edges and outside the world, with a deleted item
+// of every level, on cell edges, outside the world and at points that are
+// not numbers, with a deleted item
 // gone from both.
 TEST(GridQuadTree, PointLookupByLevelFindsWhatTheTreeWalkFinds) {
     auto tree = MakeQuadTree(128, 2, 10, -4);
@@ -181,7 +182,8 @@ TEST(GridQuadTree, PointLookupByLevelFindsWhatTheTreeWalkFinds) {
         tree->Insert(items.back().get());
     }
     items[3]->Delete();
-    std::vector<engine::Vector2> points = {{10, -4}, {-54, -68}, {74, 60}, {200, 0}, {26, 12}, {-22, -20}};
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<engine::Vector2> points = {{10, -4}, {-54, -68}, {74, 60}, {200, 0}, {26, 12}, {-22, -20}, {nan, 0}, {0, inf}, {-inf, nan}};
     for (int i = 0; i < 400; ++i) points.emplace_back(next(-60, 80), next(-75, 65));
     for (engine::Vector2 p : points) {
         std::vector<QuadItem*> walked, byLevel;
