@@ -10,8 +10,8 @@
 //   sprite                       a sprite's name, looked up in the installed
 //                                sprite source when the tree is built
 //   GameObject*, Transform*,     a path of node names from the template's
-//   a component pointer          root ("" the root itself, "a/b" below it);
-//                                a component is the node's of that type
+//   a component pointer, or an   root ("" the root itself, "a/b" below it);
+//   ObjectRef of one             a component is the node's of that type
 //   std::vector of any of these  a list of such values
 // A reference into the template is pointed at the same node of a copy.
 // Registration is done at start-up on the main thread; lookups are main
@@ -235,6 +235,17 @@ struct Codec<P*, std::enable_if_t<std::is_base_of_v<Object, P> || std::is_same_v
         GameObject* to = ctx.Remap(go);
         return to == go ? v : of(to);
     }
+};
+
+// A node reference that reads empty once its object is destroyed.
+template <class P>
+struct Codec<ObjectRef<P>> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N& nodes, const S& sprites) {
+        Codec<P*>::check(v, nodes, sprites);
+    }
+    static ObjectRef<P> read(const nlohmann::json& v, const FieldContext& ctx) { return ObjectRef<P>(Codec<P*>::read(v, ctx)); }
+    static ObjectRef<P> copy(const ObjectRef<P>& v, const FieldContext& ctx) { return ObjectRef<P>(Codec<P*>::copy(v.get(), ctx)); }
 };
 
 template <class E>

@@ -5,6 +5,9 @@
 //     per world that can be clouded) and "VirtualWorldPublic.prefab" (the
 //     shared world objects): each one object tree (engine/object_tree.h),
 //     checked before it is written. One line per file on stdout.
+//   story_scene_tool props <props.json> <out-folder>
+//     writes each hand prop template of the description, keyed by its asset
+//     name ("Props/Book" -> "<out-folder>/Props/Book.prefab").
 //   story_scene_tool sections <sections.json> <out-folder>
 //     writes the story world's section packs (tools/story_section_pack_writer.h)
 //     and each section's template "<template>.prefab" listed under "templates".
@@ -25,6 +28,7 @@
 #include "tools/story_section_pack_writer.h"
 #include "engine/component_registry.h"
 #include "engine/renderer.h"
+#include "story/npc/npc_hand_object.h"
 #include "storyworld/sections/atomic_prefab.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +38,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: story_scene_tool templates <home_scene.json> <out-folder>\n"
+    "       story_scene_tool props <props.json> <out-folder>\n"
     "       story_scene_tool sections <sections.json> <out-folder>\n";
 
 json Square(float x, float y, float half) {
@@ -82,6 +87,31 @@ json PublicRoot(const json& d) {
     return {{"name", storyworld::VirtualWorld::PublicResName}, {"children", children}};
 }
 
+// Checks one tree and writes it; false, the reason on stderr, when it does not check or write.
+bool WriteTree(const std::string& name, json tree, const fs::path& file) {
+    std::vector<std::string> errors;
+    try {
+        engine::CheckObjectTree(tree);
+        engine::CheckTreeFields(tree, nullptr, errors);
+    } catch (const std::exception& e) {
+        errors.push_back(e.what());
+    }
+    if (!errors.empty()) {
+        std::cerr << "story_scene_tool: " << name << ": " << errors.front() << "\n";
+        return false;
+    }
+    const std::string bytes = tree.dump(1) + "\n";
+    std::string error;
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (!engine::AtomicFileWriter::WriteFile(file.string(), bytes, &error)) {
+        std::cerr << "story_scene_tool: " << error << "\n";
+        return false;
+    }
+    std::cout << json{{"file", file.filename().string()}, {"bytes", bytes.size()}}.dump() << "\n";
+    return true;
+}
+
 int Templates(const fs::path& source, const fs::path& out) {
     std::string text;
     if (!engine::FileReader::ReadAll(source.string(), text)) {
@@ -97,28 +127,30 @@ int Templates(const fs::path& source, const fs::path& out) {
         std::cerr << "story_scene_tool: " << source.string() << ": " << e.what() << "\n";
         return 1;
     }
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    for (auto& [name, tree] : trees) {
-        std::vector<std::string> errors;
-        try {
-            engine::CheckObjectTree(tree);
-            engine::CheckTreeFields(tree, nullptr, errors);
-        } catch (const std::exception& e) {
-            errors.push_back(e.what());
-        }
-        if (!errors.empty()) {
-            std::cerr << "story_scene_tool: " << name << ": " << errors.front() << "\n";
+    for (auto& [name, tree] : trees)
+        if (!WriteTree(name, std::move(tree), out / (name + storyworld::VirtualWorld::TemplateExtension))) return 1;
+    return 0;
+}
+
+int Props(const fs::path& source, const fs::path& out) {
+    std::string text;
+    const bool read = static_cast<bool>(engine::FileReader::ReadAll(source.string(), text));
+    const json d = read ? json::parse(text, nullptr, false) : json();
+    if (!read || d.is_discarded() || !d.is_object()) {
+        std::cerr << "story_scene_tool: cannot read " << source << "\n";
+        return 1;
+    }
+    story::RegisterNpcComponentKinds();
+    for (const auto& entry : d.items()) {
+        const fs::path rel(entry.key());
+        // Asset names stay inside the output folder.
+        bool inside = !rel.empty() && rel.is_relative();
+        for (const auto& part : rel) inside = inside && part != ".." && part != ".";
+        if (!inside) {
+            std::cerr << "story_scene_tool: " << entry.key() << ": not an asset name\n";
             return 1;
         }
-        const fs::path file = out / (name + storyworld::VirtualWorld::TemplateExtension);
-        const std::string bytes = tree.dump(1) + "\n";
-        std::string error;
-        if (!engine::AtomicFileWriter::WriteFile(file.string(), bytes, &error)) {
-            std::cerr << "story_scene_tool: " << error << "\n";
-            return 1;
-        }
-        std::cout << json{{"file", file.filename().string()}, {"bytes", bytes.size()}}.dump() << "\n";
+        if (!WriteTree(entry.key(), entry.value(), out / (entry.key() + storyworld::VirtualWorld::TemplateExtension))) return 1;
     }
     return 0;
 }
@@ -153,20 +185,7 @@ int Sections(const fs::path& source, const fs::path& out) {
         if (!write(out / p.file, std::string_view(reinterpret_cast<const char*>(p.bytes.data()), p.bytes.size()))) return 1;
     const json templates = d.value("templates", json::object());
     for (const auto& entry : templates.items()) {
-        const std::string& name = entry.key();
-        json tree = entry.value();
-        std::vector<std::string> errors;
-        try {
-            engine::CheckObjectTree(tree);
-            engine::CheckTreeFields(tree, nullptr, errors);
-        } catch (const std::exception& e) {
-            errors.push_back(e.what());
-        }
-        if (!errors.empty()) {
-            std::cerr << "story_scene_tool: " << name << ": " << errors.front() << "\n";
-            return 1;
-        }
-        if (!write(out / (name + storyworld::VirtualWorld::TemplateExtension), tree.dump(1) + "\n")) return 1;
+        if (!WriteTree(entry.key(), entry.value(), out / (entry.key() + storyworld::VirtualWorld::TemplateExtension))) return 1;
     }
     return 0;
 }
@@ -177,6 +196,7 @@ int main(int argc, char** argv) {
     const std::string order = argc == 4 ? argv[1] : "";
     if (order == "templates") return Templates(argv[2], argv[3]);
     if (order == "sections") return Sections(argv[2], argv[3]);
+    if (order == "props") return Props(argv[2], argv[3]);
     std::cerr << kUsage;
     return 2;
 }

@@ -18,7 +18,9 @@
 // and the covers of the world's area tables,
 // prints one "path" line for the walker's whole way, then walks it leg by leg
 // (planning again at each link point) while the sample's furniture changes
-// land, one JSON line per 0.5 s step.
+// land, one JSON line per 0.5 s step, with its draw order behind the
+// furniture, its balloons and the hand props it is shown and puts away
+// ("prop" lines, from the templates Props/*.prefab).
 // walk --npc N --to X,Y loads the same maps and character N of the sample
 // tables, walks it from the walker's start to the point through its
 // controller (its speed from AnimationLoad/MoveSpeed.bin), turns it, plays an
@@ -56,6 +58,12 @@
 #include "engine/file_reader.h"
 #include "runtime/core/world_config_table_instance.h"
 #include "storyworld/navigation/bezier_path.h"
+#include "story/npc/npc_hand_object.h"
+#include "runtime/core/frame_clock.h"
+#include "runtime/core/time_manager.h"
+#include "engine/component_registry.h"
+#include "engine/tween.h"
+#include "tables/character_tables.h"
 #include "storyworld/navigation/navigation_area_tables.h"
 #include "storyworld/navigation/navigation_map_manager.h"
 #include "runtime/core/event_manager.h"
@@ -905,6 +913,8 @@ public:
         }
     }
 
+    engine::Transform* Walker() const { return walker_ ? walker_->transform() : nullptr; }
+
     // The walker moved: its draw order after the periodic re-sort.
     void Sort(engine::Vector2 at, nlohmann::ordered_json& line) {
         walker_->transform()->SetPosition({at.x, at.y, 0});
@@ -946,6 +956,125 @@ private:
     size_t nextTalk_ = 0;
     int32_t npc_ = 0;
     float now_ = 0;
+};
+
+// The walker's hand props: the fixture's "props" show a prop of the hand-prop
+// table at a time ("show": id) and put it away later ("hide": id), from the
+// sample's templates "<HandObjectName>.prefab". Their timers and fades run on
+// a clock of their own in frames of 0.05 s; a line is printed when a prop is
+// shown, when it is put away and when it is gone (a kind without a closing
+// of its own stays, as the character's hand-prop manager leaves it).
+class WalkProps {
+public:
+    WalkProps(const nlohmann::json& fx, config::FlatbufferObjManager& manager, const fs::path& assets, std::vector<std::string>& missing)
+        : rows_(manager), scope_(clock_) {
+        story::RegisterNpcComponentKinds();
+        plan_ = fx.value("props", nlohmann::json::array());
+        if (plan_.empty()) return;
+        if (!rows_.InitHandObjectIdMap()) {
+            missing.push_back(tables::HandObjectIndex::kTableName);
+            return;
+        }
+        for (const auto& p : plan_) {
+            const int32_t id = p.contains("show") ? p.at("show").get<int32_t>() : p.at("hide").get<int32_t>();
+            const std::optional<std::string> asset = rows_.PropAsset(id);
+            if (!asset) {
+                missing.push_back("the hand prop " + std::to_string(id));
+                continue;
+            }
+            if (templates_.count(*asset)) continue;
+            const fs::path file = assets / (*asset + storyworld::VirtualWorld::TemplateExtension);
+            std::string text;
+            nlohmann::json tree = engine::FileReader::ReadAll(file.string(), text) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+            try {
+                engine::CheckObjectTree(tree);
+                templates_[*asset] = std::move(tree);
+            } catch (const std::exception&) {
+                missing.push_back(file.string());
+            }
+        }
+    }
+    ~WalkProps() {
+        engine::Tweening::KillAll();
+        for (auto& [id, prop] : held_)
+            if (prop.go) engine::Object::DestroyImmediate(prop.go.get());
+    }
+    WalkProps(const WalkProps&) = delete;
+    WalkProps& operator=(const WalkProps&) = delete;
+
+    // Runs the props' frames up to t, the walker's hand at `hand`.
+    void Advance(float t, engine::Transform* hand) {
+        constexpr float kFrame = 0.05f;
+        while (clock_.time() < t - 1e-4f) {
+            clock_.Advance(kFrame);
+            while (next_ < plan_.size() && plan_[next_].at("t").get<float>() <= clock_.time() + 1e-4f) Do(plan_[next_++], hand);
+            Core::Manager::TimeManager::Instance()->Update();
+            engine::Tweening::Update(kFrame);
+        }
+    }
+
+    // When the last step is 2 s behind: every prop put away has gone by then.
+    float End() const { return plan_.empty() ? 0.0f : plan_.back().at("t").get<float>() + 2.0f; }
+
+private:
+    struct Held {
+        engine::ObjectRef<engine::GameObject> go;
+        std::string asset;
+    };
+    void Print(const char* what, const std::string& asset, const std::string& kind = {}) {
+        nlohmann::ordered_json line;
+        line["t"] = Round4(clock_.time());
+        nlohmann::ordered_json p;
+        p[what] = asset;
+        if (!kind.empty()) p["kind"] = kind;
+        line["prop"] = p;
+        std::cout << line.dump() << "\n";
+    }
+    void Do(const nlohmann::json& step, engine::Transform* hand) {
+        const bool show = step.contains("show");
+        const int32_t id = show ? step.at("show").get<int32_t>() : step.at("hide").get<int32_t>();
+        const HandObject::HandObjectConfig* row = rows_.GetHandObject(id);
+        const std::optional<std::string> asset = rows_.PropAsset(id);
+        if (!row || !asset) return;
+        if (show) {
+            if (held_.count(id)) return;
+            auto it = templates_.find(*asset);
+            if (it == templates_.end()) return;
+            engine::GameObject* go = engine::BuildObjectTree(it->second, hand);
+            if (!go) return;
+            held_[id] = {go, *asset};
+            auto* script = go->GetComponent<story::HandObjectBase>();
+            if (script)
+                script->showStart();
+            else
+                story::ModelAnimationFunction::Fade(go, row->FadeInTime(), false, true, nullptr);
+            Print("shown", *asset, script ? engine::ComponentRegistry::KindOf(*script) : std::string());
+            return;
+        }
+        auto it = held_.find(id);
+        if (it == held_.end()) return;
+        Held h = std::move(it->second);
+        held_.erase(it);
+        engine::GameObject* go = h.go.get();
+        if (!go) return;
+        Print("put away", h.asset);
+        auto done = [this, h] {
+            Print("gone", h.asset);
+            if (engine::GameObject* g = h.go.get()) engine::Object::Destroy(g);
+        };
+        if (auto* script = go->GetComponent<story::HandObjectBase>())
+            script->showEndHandle(done);
+        else
+            story::ModelAnimationFunction::Fade(go, row->FadeOutTime(), false, false, done);
+    }
+
+    tables::HandObjectIndex rows_;
+    Global::ManualFrameClock clock_;
+    Global::ScopedFrameClock scope_;
+    nlohmann::json plan_;
+    size_t next_ = 0;
+    std::map<std::string, nlohmann::json> templates_;
+    std::map<int32_t, Held> held_;
 };
 
 fs::path WalkFixturePath(const Order& o) { return fs::path(o.assets) / "navigation" / "walk_w2.json"; }
@@ -1034,6 +1163,7 @@ int Walk(const Order& o) {
         }
         std::vector<std::string> missing;
         WalkCovers covers(fx, manager, missing);
+        WalkProps props(fx, manager, fs::path(o.assets), missing);
         for (const std::string& m : missing) std::cerr << "tessily_story: walk: cannot load " << m << "\n";
         if (!missing.empty()) return 1;
         for (const auto& a : fx.at("areas"))
@@ -1121,10 +1251,13 @@ int Walk(const Order& o) {
                 covers.Sort(pos, at);
                 std::cout << at.dump() << "\n";
                 covers.Talk(t);
+                props.Advance(t, covers.Walker());
             }
             pos = legPoints.back();
             if ((pos - end).magnitude() < 0.05f || legPoints.back().Equals(plan->back())) break;
         }
+        // Props still due are shown and put away where the walker stands.
+        props.Advance(std::max(t, props.End()), covers.Walker());
         nlohmann::ordered_json done;
         done["t"] = Round4(t);
         done["arrived"] = (pos - end).magnitude() < 0.05f;

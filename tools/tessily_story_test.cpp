@@ -359,6 +359,15 @@ TEST(TessilyStory, WalkPrintsOnePathThenTheSameStepsEveryRunAndDetoursOnceTheGap
                                                 "TopLayer 32767"}));
     EXPECT_EQ(balloons, (std::vector<std::string>{"1005 BalloonText 8", "1006 BalloonText 8", "1005 BalloonEllipsis 4",
                                                   "1006 BalloonEllipsis 2"}));
+    // The book closes 0.7 s after it is put away and fades over 0.3 s; the
+    // broom has no closing of its own and stays.
+    std::vector<std::string> props;
+    for (const auto& l : lines)
+        if (l.contains("prop"))
+            for (const auto& [what, asset] : l.at("prop").items())
+                if (what != "kind") props.push_back(what + " " + asset.get<std::string>() + " " + l.at("t").dump());
+    EXPECT_EQ(props, (std::vector<std::string>{"shown Props/Book 4.0", "put away Props/Book 7.0", "gone Props/Book 7.9",
+                                               "shown Props/Broom 13.0", "put away Props/Broom 15.0"}));
     // Steps are 0.5 s apart.
     double last = 0;
     for (const auto& l : lines)
@@ -478,6 +487,7 @@ TEST(TessilyStory, ExportThenBakeWalksTheSameAsTheShippedSample) {
     for (const auto& e : fs::directory_iterator(TESSILY_STORY_ASSETS_DIR))
         if (e.is_regular_file() && !fs::exists(assets + "/" + e.path().filename().string()))
             fs::copy_file(e.path(), assets + "/" + e.path().filename().string());
+    fs::copy(std::string(TESSILY_STORY_ASSETS_DIR) + "/Props", assets + "/Props", fs::copy_options::recursive);
     auto ours = Story({"--assets", assets, "--data", dir + "/data", "walk"}, scratch);
     auto shipped = Story({"--data", dir + "/data", "walk"}, scratch);
     ASSERT_EQ(ours.status, 0) << ours.err;

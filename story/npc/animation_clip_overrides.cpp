@@ -1,5 +1,7 @@
 #include "story/npc/animation_clip_overrides.h"
 
+#include "engine/log_console.h"
+
 namespace story {
 
 AnimationClipOverrides::Clip AnimationClipOverrides::Get(const std::string& name) const {
@@ -17,10 +19,25 @@ void AnimationClipOverrides::Set(const std::string& name, Clip clip) {
 }
 
 void AnimationClipOverrides::CollectSlotName2Index() {
-    if (indexed_) return;
-    indexed_ = true;
+    // The list only grows by being filled, so its length tells a filled list
+    // from the one indexed before.
+    if (indexedCount_ == static_cast<int64_t>(pairs_.size())) return;
+    indexedCount_ = static_cast<int64_t>(pairs_.size());
+    _slotName2IndexMap.clear();
     _slotName2IndexMap.reserve(pairs_.size());
-    for (size_t i = 0; i < pairs_.size(); ++i) _slotName2IndexMap.emplace(pairs_[i].first, static_cast<int32_t>(i));
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+        auto [it, added] = _slotName2IndexMap.emplace(pairs_[i].first, static_cast<int32_t>(i));
+        if (!added)
+            engine::LogConsole::Write(engine::LogType::Warning, "AnimationClipOverrides: slot " + std::to_string(i) + " repeats the name \"" +
+                                                                    pairs_[i].first + "\" of slot " + std::to_string(it->second) +
+                                                                    "; lookups by name use slot " + std::to_string(it->second));
+    }
+}
+
+void AnimationClipOverrides::Fill(std::vector<Pair> slots) {
+    pairs_ = std::move(slots);
+    indexedCount_ = -1;
+    CollectSlotName2Index();
 }
 
 int32_t AnimationClipOverrides::GetOverrideClipIndex(const std::string& slotName) {

@@ -1,7 +1,7 @@
 #pragma once
 // The clip slots of a character's animator: (slot clip name, override clip)
-// pairs in the animator's slot order, with a slot-name index built on the
-// first lookup by name.
+// pairs in the animator's slot order, with a slot-name index built once the
+// list is filled (a lookup by name made earlier does not freeze it empty).
 
 #include <cstdint>
 #include <string>
@@ -28,7 +28,11 @@ public:
     Clip GetOverrideClip(int32_t index) const;
     void SetOverrideClip(const std::string& slotName, Clip clip);
     void SetOverrideClip(int32_t index, Clip clip);
+    // Builds the name index for the list as it stands, unless it is built
+    // for it already. A name held by two slots is logged; the first wins.
     void CollectSlotName2Index();
+    // Replaces the list with the animator's slots and indexes them.
+    void Fill(std::vector<Pair> slots);
 
     std::vector<Pair>& pairs() { return pairs_; }
     const std::vector<Pair>& pairs() const { return pairs_; }
@@ -37,7 +41,8 @@ public:
 private:
     std::vector<Pair> pairs_;
     std::unordered_map<std::string, int32_t> _slotName2IndexMap;
-    bool indexed_ = false;
+    // The list length the index was built for; -1 before the first build.
+    int64_t indexedCount_ = -1;
 };
 
 }  // namespace story

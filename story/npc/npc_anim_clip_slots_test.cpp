@@ -6,6 +6,7 @@
 #include "content/requests/asset_request_pack.h"
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/animator.h"
+#include "engine/log_console.h"
 #include "story/npc/npc_controller.h"
 #include "storyworld/scenes/npc_anim_group.h"
 #include "storyworld/testing/config_tables.h"
@@ -159,22 +160,43 @@ TEST_F(NpcClipSlotsTest, DisposeGivesEveryClipBack) {
     EXPECT_TRUE(npc->LoadedAnimationClips().empty());
 }
 
-TEST(AnimationClipOverridesTest, TheNameIndexIsBuiltOnceAndIndexesStayInRange) {
+TEST(AnimationClipOverridesTest, NamesFilledAfterAnEarlyLookupAreFoundAndIndexesStayInRange) {
     AnimationClipOverrides o(2);
-    EXPECT_EQ(o.GetOverrideClipIndex("Idle"), -1);  // indexed while empty
+    EXPECT_EQ(o.GetOverrideClipIndex("Idle"), -1);  // looked up while empty
     engine::Asset clip("c", "anim", {});
     o.pairs().emplace_back("Idle", nullptr);
     o.pairs().emplace_back("Once", nullptr);
-    EXPECT_EQ(o.GetOverrideClipIndex("Once"), -1);
-    o.Set("Once", &clip);
-    EXPECT_EQ(o.Get("Once"), &clip);
+    EXPECT_EQ(o.GetOverrideClipIndex("Once"), 1);
+    o.SetOverrideClip("Once", &clip);
+    EXPECT_EQ(o.GetOverrideClip("Once"), &clip);
+    EXPECT_EQ(o.pairs()[1].first, "Once");  // the slot keeps its source clip
     o.Set("Nope", &clip);
+    o.SetOverrideClip("Nope", &clip);
     o.SetOverrideClip(-1, &clip);
     o.SetOverrideClip(2, &clip);
     const int32_t first = 0, past = 2;
     EXPECT_EQ(o.GetOverrideClip(first), nullptr);
     EXPECT_EQ(o.GetOverrideClip(past), nullptr);
+    EXPECT_EQ(o.GetOverrideClip("Nope"), nullptr);
     EXPECT_EQ(o.Count(), 2);
+}
+
+TEST(AnimationClipOverridesTest, ANameHeldByTwoSlotsIsLoggedAndTheFirstWins) {
+    std::vector<std::string> warnings;
+    const int sink = engine::LogConsole::AddSink([&](engine::LogType t, std::string_view m) {
+        if (t == engine::LogType::Warning) warnings.emplace_back(m);
+    });
+    AnimationClipOverrides o(3);
+    engine::Asset clip("c", "anim", {});
+    o.Fill({{"Walk", nullptr}, {"Idle", nullptr}, {"Walk", nullptr}});
+    engine::LogConsole::RemoveSink(sink);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"Walk\""), std::string::npos);
+    EXPECT_EQ(o.GetOverrideClipIndex("Walk"), 0);
+    o.SetOverrideClip("Walk", &clip);
+    const int32_t first = 0, last = 2;
+    EXPECT_EQ(o.GetOverrideClip(first), &clip);
+    EXPECT_EQ(o.GetOverrideClip(last), nullptr);
 }
 
 }  // namespace

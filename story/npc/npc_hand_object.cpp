@@ -10,6 +10,7 @@
 #include "engine/log_console.h"
 #include "engine/renderer.h"
 #include "engine/tween.h"
+#include "story/npc/hand_object_book.h"
 
 namespace story {
 
@@ -42,6 +43,7 @@ void HandObjectBase::triggerAction(const std::string& name) {
 void RegisterNpcComponentKinds() {
     static const bool once = [] {
         engine::ComponentRegistry::Register<HandObjectBase>("HandObjectBase");
+        RegisterHandObjectKinds();
         return true;
     }();
     (void)once;

@@ -50,11 +50,12 @@ public:
     engine::ObjectRef<engine::GameObject> effect;
     engine::ObjectRef<engine::GameObject> effect2;
 
-private:
+protected:
+    // Switches a scene object of the prop on or off; nothing when it is gone.
     static void SetEffect(const engine::ObjectRef<engine::GameObject>& e, bool on);
 };
 
-// Registers "HandObjectBase" for the stored prop templates.
+// Registers "HandObjectBase" and the prop kinds for the stored prop templates.
 void RegisterNpcComponentKinds();
 
 namespace ModelAnimationFunction {

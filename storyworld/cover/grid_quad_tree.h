@@ -210,6 +210,11 @@ public:
         const int32_t j = tree_->GetContainsIndex(i, r);
         if (j == -1) return false;
         auto& list = itemMap_[j + 1];
+        if (!Filed(j)) {
+            const size_t level = static_cast<size_t>((*tree_)[j]->NodeLevel);
+            if (filedPerLevel_.size() <= level) filedPerLevel_.resize(level + 1, 0);
+            ++filedPerLevel_[level];
+        }
         filed_[static_cast<size_t>(j) >> 6] |= uint64_t{1} << (j & 63);
         item->BindingNode(j + 1, this);
         list.push_back(item);
@@ -232,6 +237,49 @@ public:
     void GetItems(engine::Vector2 point, std::vector<Item*>* out) {
         _half = engine::Rect(point.x - 0.25f, point.y - 0.25f, 0.5f, 0.5f);
         GetItems(_half, out);
+    }
+
+    // Calls f for every item GetItems(point) would list, in level order rather
+    // than the tree walk's: the cells whose loose squares can meet the point's
+    // query square are found by arithmetic on the level's grid, and only
+    // cells that were ever filed are read. A loose square lies inside its
+    // parent's, so no ancestor needs asking.
+    template <class F>
+    void ForEachItemAt(engine::Vector2 point, F&& f) const {
+        // A point that is not a number meets nothing, as in the tree walk.
+        if (disposed || !tree_->inited() || !std::isfinite(point.x) || !std::isfinite(point.y)) return;
+        const GridQuadTreeNode* nodes = (*tree_)[0];
+        if (nodes == nullptr) return;
+        const engine::Rect q(point.x - 0.25f, point.y - 0.25f, 0.5f, 0.5f);
+        const engine::Rect& world = tree_->WorldRect();
+        const float w = tree_->WorldLength();
+        for (int32_t level = 0; level <= tree_->NodeMaxLevel(); ++level) {
+            if (static_cast<size_t>(level) >= filedPerLevel_.size() || filedPerLevel_[static_cast<size_t>(level)] == 0) continue;
+            const int32_t n = tree_->GetSideNodeCount(level);
+            const int32_t start = tree_->GetNodeIndex(level, 0);
+            if (n <= 0 || start < 0) continue;
+            const float c = w / static_cast<float>(n);
+            // Cell k's loose square spans c * (k - 0.5) to c * (k + 1.5) from
+            // the world's corner; the floor and ceiling take in one cell more
+            // each side against rounding, and the node's own square decides.
+            auto range = [&](float lo, float hi, int32_t& from, int32_t& to) {
+                const float a = std::floor(lo / c - 1.5f), b = std::ceil(hi / c + 0.5f);
+                from = a < 0.0f ? 0 : (a > static_cast<float>(n - 1) ? n : static_cast<int32_t>(a));
+                to = b > static_cast<float>(n - 1) ? n - 1 : (b < 0.0f ? -1 : static_cast<int32_t>(b));
+            };
+            int32_t k0, k1, r0, r1;
+            range(q.x - world.x, q.x + q.width - world.x, k0, k1);
+            range(q.y - world.y, q.y + q.height - world.y, r0, r1);
+            for (int32_t r = r0; r <= r1; ++r)
+                for (int32_t k = k0; k <= k1; ++k) {
+                    const int32_t index = start + r * n + k;
+                    if (!Filed(index) || !GridQuadTreeOverlaps(nodes[index].looseRect, q)) continue;
+                    auto it = itemMap_.find(index + 1);
+                    if (it == itemMap_.end()) continue;
+                    for (Item* item : it->second)
+                        if (GridQuadTreeOverlaps(item->ItemRect(), q)) f(item);
+                }
+        }
     }
 
     bool tryGetItems(int32_t nodeId, const std::vector<Item*>** out) const {
@@ -296,8 +344,10 @@ private:
             if (node.IsLeaf || index >= nonLeaf || counts[index] == 0) continue;
             const int32_t kids[4] = {node.BottomRightIndex, node.BottomLeftIndex, node.TopRightIndex, node.TopLeftIndex};
             for (int32_t child : kids) {
-                if (child < 0 || !GridQuadTreeOverlaps(nodes[child].looseRect, q)) continue;
-                if (!Filed(child) && (child >= nonLeaf || counts[child] == 0)) continue;
+                // Most subtrees are empty: the bit and the count are asked
+                // before the node itself is read.
+                if (child < 0 || (!Filed(child) && (child >= nonLeaf || counts[child] == 0))) continue;
+                if (!GridQuadTreeOverlaps(nodes[child].looseRect, q)) continue;
                 stack[top++] = child;
             }
         }
@@ -310,6 +360,8 @@ private:
     // Nodes that ever had an item filed: most nodes never do, and the map is
     // only asked about those that did.
     std::vector<uint64_t> filed_;
+    // Nodes ever filed, by level: levels without any are not searched.
+    std::vector<int32_t> filedPerLevel_;
     bool disposed = false;
 };
 

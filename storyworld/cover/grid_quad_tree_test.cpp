@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,41 @@ TEST(GridQuadTree, QueriesFindOverlapsOnlyAndAppend) {
     EXPECT_FALSE(tree->tryGetItems(342, &list));
     EXPECT_TRUE(tree->tryGetItems(a.BindingNodeId(), &list));
     ASSERT_NE(list, nullptr);
+}
+
+// The level-by-level point lookup finds what the tree walk finds, for items
+// of every level, on cell edges, outside the world and at points that are
+// not numbers, with a deleted item
+// gone from both.
+TEST(GridQuadTree, PointLookupByLevelFindsWhatTheTreeWalkFinds) {
+    auto tree = MakeQuadTree(128, 2, 10, -4);
+    std::vector<std::unique_ptr<QuadItem>> items;
+    uint32_t seed = 7;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 300; ++i) {
+        const float side = i % 10 == 0 ? next(20, 60) : next(0.5f, 6);
+        items.push_back(std::make_unique<QuadItem>(i, engine::Vector2(next(-50, 70), next(-66, 56)), engine::Vector2(side, side * 0.7f)));
+        tree->Insert(items.back().get());
+    }
+    items[3]->Delete();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<engine::Vector2> points = {{10, -4}, {-54, -68}, {74, 60}, {200, 0}, {26, 12}, {-22, -20}, {nan, 0}, {0, inf}, {-inf, nan}};
+    for (int i = 0; i < 400; ++i) points.emplace_back(next(-60, 80), next(-75, 65));
+    for (engine::Vector2 p : points) {
+        std::vector<QuadItem*> walked, byLevel;
+        tree->GetItems(p, &walked);
+        tree->ForEachItemAt(p, [&](QuadItem* item) { byLevel.push_back(item); });
+        auto ids = [](const std::vector<QuadItem*>& v) {
+            std::vector<int> out;
+            for (const QuadItem* i : v) out.push_back(i->HoldObject);
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        EXPECT_EQ(ids(byLevel), ids(walked)) << p.x << "," << p.y;
+    }
 }
 
 TEST(GridQuadTree, DeletedItemsVanishWhileAncestorCountsStay) {

@@ -174,13 +174,26 @@ bool UnsafeNewCoverManager::isCovered(float x, float y, int32_t& sortingOrder, i
     if (!IsEnable || !router_.GetClickArea || router_.GetClickArea(engine::Vector3(x, y, 0)) == -1) return false;
     bool result = false;
     int32_t best = DefaultNpcSortingLayer;
+    // The records of one owning area are looked up once per query: the
+    // items of a tree nearly always share it.
+    int32_t listOwner = -1;
+    const flatbuffers::Vector<flatbuffers::Offset<HomeDataBlob::HomeDataCoverBlob>>* records = nullptr;
+    // The winner is the lowest layer, then the lowest order, whatever order
+    // the items come in.
     for (auto& [area, tree] : _coverQuadTreeMap) {
-        _tempGridQuadTreeItemList.clear();
-        tree->GetItems(engine::Vector2(x, y), &_tempGridQuadTreeItemList);
-        for (CoverItem* item : _tempGridQuadTreeItemList) {
-            const IsometricAreaTable* t = AreaTable(item->HoldObject.areaOwnCover);
-            const HomeDataBlob::HomeDataCoverBlob* record = t ? t->CoverAt(item->HoldObject.coverIndex) : nullptr;
-            if (record == nullptr || !HomeDataBlob::PolyArrayContains(record->PolyArray(), x, y)) continue;
+        tree->ForEachItemAt(engine::Vector2(x, y), [&](CoverItem* item) {
+            const GridQuadTreeCoverItem& at = item->HoldObject;
+            if (at.areaOwnCover != listOwner || listOwner < 0) {
+                listOwner = at.areaOwnCover;
+                const IsometricAreaTable* t = AreaTable(listOwner);
+                const HomeDataBlob::HomeDataCoverListBlob* list = t ? t->CoverList() : nullptr;
+                records = list ? list->CoverList() : nullptr;
+            }
+            const HomeDataBlob::HomeDataCoverBlob* record =
+                records && at.coverIndex >= 0 && static_cast<uint32_t>(at.coverIndex) < records->size()
+                    ? records->Get(static_cast<uint32_t>(at.coverIndex))
+                    : nullptr;
+            if (record == nullptr || !HomeDataBlob::PolyArrayContains(record->PolyArray(), x, y)) return;
             result = true;
             const int32_t v = engine::SortingLayer::GetLayerValueFromID(record->SortingLayerID());
             if (CompareSortingOrder(best, sortingOrder, v, record->SortingOrder())) {
@@ -188,9 +201,8 @@ bool UnsafeNewCoverManager::isCovered(float x, float y, int32_t& sortingOrder, i
                 sortingOrder = record->SortingOrder();
                 best = v;
             }
-        }
+        });
     }
-    _tempGridQuadTreeItemList.clear();
     return result;
 }
 
@@ -215,7 +227,6 @@ void UnsafeNewCoverManager::Dispose() {
     _coverQuadTreeMap.clear();
     createdarealist.clear();
     _dynamicCoverInfos.clear();
-    _tempGridQuadTreeItemList.clear();
     _sceneTable = nullptr;
 }
 

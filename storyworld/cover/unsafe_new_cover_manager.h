@@ -111,7 +111,6 @@ private:
     // In creation order: isCovered asks the trees in it.
     std::vector<std::pair<int32_t, std::unique_ptr<CoverTree>>> _coverQuadTreeMap;
     std::map<int32_t, bool> createdarealist;
-    std::vector<CoverItem*> _tempGridQuadTreeItemList;
     std::map<const void*, DynamicCoverInfo> _dynamicCoverInfos;
 };
 
