@@ -64,7 +64,7 @@ public:
 // One fragment table per listed scene area; levels by task area id.
 class TableFragments : public AreaTaskFragmentManager {
 public:
-    explicit TableFragments(const TaskAreaAdjacency& adjacency) : adjacency(adjacency) {}
+    explicit TableFragments(const TaskAreaAdjacency& adjacency) : AreaTaskFragmentManager(adjacency), adjacency(adjacency) {}
     std::future<void> PrepareTable() override { return CompletedTableTask(); }
     void CollectTablePaths(BatchTableList&) override {}
     void ProcessTable(BatchTableList&) override {}
