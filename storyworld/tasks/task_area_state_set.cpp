@@ -1,6 +1,5 @@
 #include "storyworld/tasks/task_area_state_set.h"
 
-#include <deque>
 #include <string>
 
 #include "runtime/logging/zb_debug.h"
@@ -29,10 +28,9 @@ bool TaskAreaStateSet::Initialize(int32_t taskWorldAreaId, ITaskAreaData& data, 
     _headIndex = head->second;
 
     std::vector<bool> expanded(_states.size(), false);
-    std::deque<int32_t> queue{_headIndex};
-    while (!queue.empty()) {
-        const int32_t at = queue.front();
-        queue.pop_front();
+    std::vector<int32_t> queue{_headIndex};
+    for (size_t q = 0; q < queue.size(); ++q) {
+        const int32_t at = queue[q];
         if (expanded[static_cast<size_t>(at)]) continue;
         expanded[static_cast<size_t>(at)] = true;
         TaskNodeState& node = _states[static_cast<size_t>(at)];
@@ -64,49 +62,53 @@ int32_t TaskAreaStateSet::GetTaskNodeState(int32_t taskId) const {
 
 void TaskAreaStateSet::Traverse(ITaskTraversalProcess& process) const {
     if (!_isValid || _headIndex < 0) return;
-    std::deque<int32_t> queue{_headIndex};
-    std::vector<int32_t> reached(_states.size(), 0);
-    std::vector<bool> queued(_states.size(), false);
-    queued[static_cast<size_t>(_headIndex)] = true;
+    // One level's nodes, and the next level's: the queue split where each level starts.
+    std::vector<int32_t>& level0 = _walkLevel;
+    std::vector<int32_t>& level1 = _walkNext;
+    level0.assign(1, _headIndex);
+    level1.clear();
+    _walkReached.assign(_states.size(), 0);
+    _walkQueued.assign(_states.size(), 0);
+    _walkQueued[static_cast<size_t>(_headIndex)] = 1;
     process.PreProcess();
     int32_t level = 0;
     int32_t progress = 1;
-    while (!queue.empty()) {
-        const auto count = static_cast<int32_t>(queue.size());
+    while (!level0.empty()) {
+        const auto count = static_cast<int32_t>(level0.size());
         if (progress == 0) {
-            const int32_t at = queue.front();
+            const int32_t at = level0.front();
             const TaskNodeState& stuck = _states[static_cast<size_t>(at)];
             ZBDebug::LogError("Fall into an infinite circle in " + std::to_string(_taskWorldAreaId) + " " + std::to_string(stuck.TaskId) +
-                              " nodeCount: " + std::to_string(reached[static_cast<size_t>(at)]) +
+                              " nodeCount: " + std::to_string(_walkReached[static_cast<size_t>(at)]) +
                               " pre size:" + std::to_string(stuck.PreCount));
             break;
         }
         progress = 0;
-        for (int32_t k = 0; k < count; ++k) {
-            const int32_t at = queue.front();
-            queue.pop_front();
+        for (int32_t at : level0) {
             const TaskNodeState& node = _states[static_cast<size_t>(at)];
-            int32_t& seen = reached[static_cast<size_t>(at)];
+            int32_t& seen = _walkReached[static_cast<size_t>(at)];
             if (node.PreCount >= 2 && seen <= node.PreCount) {
                 // A join waits until every predecessor has reached it, then one level more.
                 if (seen == node.PreCount) {
                     ++seen;
                     ++progress;
                 }
-                queue.push_back(at);
+                level1.push_back(at);
                 continue;
             }
             process.Process(level, count, node);
             for (int32_t next : node.Next) {
                 if (next < 0) continue;
-                ++reached[static_cast<size_t>(next)];
+                ++_walkReached[static_cast<size_t>(next)];
                 ++progress;
-                if (!queued[static_cast<size_t>(next)]) {
-                    queued[static_cast<size_t>(next)] = true;
-                    queue.push_back(next);
+                if (!_walkQueued[static_cast<size_t>(next)]) {
+                    _walkQueued[static_cast<size_t>(next)] = 1;
+                    level1.push_back(next);
                 }
             }
         }
+        level0.swap(level1);
+        level1.clear();
         ++level;
     }
     process.PostProcess(level);

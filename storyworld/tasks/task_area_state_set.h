@@ -57,6 +57,9 @@ private:
     bool _isValid = false;
     int32_t _headIndex = -1;
     int32_t _taskWorldAreaId = -1;
+    // Scratch of one walk, kept so a walk allocates nothing once warm.
+    mutable std::vector<int32_t> _walkLevel, _walkNext, _walkReached;
+    mutable std::vector<char> _walkQueued;
 };
 
 }  // namespace storyworld
