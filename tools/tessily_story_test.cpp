@@ -60,7 +60,7 @@ TEST(TessilyStory, SampleTablesPassTheirCheckAndMatchTheirSources) {
         EXPECT_EQ(bytes(again), bytes(shipped)) << line;
         ++checked;
     }
-    EXPECT_EQ(checked, 45);
+    EXPECT_EQ(checked, 52);
 }
 
 TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAfterItsEnd) {

@@ -2,6 +2,14 @@
 
 namespace storyworld {
 
+TaskAreaFactory TaskAreaFactory::FromTables(config::FlatbufferObjManager& manager) {
+    config::FlatbufferObjManager* m = &manager;
+    return TaskAreaFactory{
+        [m](int32_t worldId, int32_t roomId) { return std::make_unique<TaskAreaAdjacency>(worldId, roomId, m); },
+        [m](TaskAreaAdjacency& adjacency) { return std::make_unique<AreaTaskRecordManager>(&adjacency, m); },
+        [m](TaskAreaAdjacency& adjacency) { return std::make_unique<AreaTaskFragmentManager>(adjacency, m); }};
+}
+
 TaskTableManager::TaskTableManager(int32_t worldId, int32_t roomId, TaskAreaFactory factory, config::FlatbufferObjManager& manager)
     : _factory(std::move(factory)),
       _areaAdjacency(_factory.adjacency(worldId, roomId)),

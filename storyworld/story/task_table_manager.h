@@ -17,6 +17,9 @@ struct TaskAreaFactory {
     std::function<std::unique_ptr<TaskAreaAdjacency>(int32_t worldId, int32_t roomId)> adjacency;
     std::function<std::unique_ptr<AreaTaskRecordManager>(TaskAreaAdjacency&)> records;
     std::function<std::unique_ptr<AreaTaskFragmentManager>(TaskAreaAdjacency&)> fragments;
+
+    // The parts that read the world's task tables from a table folder.
+    static TaskAreaFactory FromTables(config::FlatbufferObjManager& manager);
 };
 
 class TaskTableManager : public ISceneTableBatchLoading {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "storyworld/story/task_table_manager.h"
+#include "storyworld/tasks/task_area_data.h"
 #include "storyworld/tasks/task_area_state_set.h"
 
 namespace storyworld::testing {
@@ -64,7 +65,7 @@ public:
 // One fragment table per listed scene area; levels by task area id.
 class TableFragments : public AreaTaskFragmentManager {
 public:
-    explicit TableFragments(const TaskAreaAdjacency& adjacency) : adjacency(adjacency) {}
+    explicit TableFragments(const TaskAreaAdjacency& adjacency) : AreaTaskFragmentManager(adjacency), adjacency(adjacency) {}
     std::future<void> PrepareTable() override { return CompletedTableTask(); }
     void CollectTablePaths(BatchTableList&) override {}
     void ProcessTable(BatchTableList&) override {}
@@ -141,6 +142,27 @@ struct TableTaskArea {
                 return std::unique_ptr<AreaTaskFragmentManager>(std::move(f));
             }};
     }
+};
+
+// Tasks with their post tasks, through one shared adapter as the task manager hands them out.
+class GraphAreaData : public ITaskAreaData {
+public:
+    explicit GraphAreaData(std::vector<std::pair<int32_t, std::vector<int32_t>>> tasks) : tasks(std::move(tasks)) {}
+    ITaskStateData* GetTaskStateData(int32_t index) override {
+        if (index < 0 || index >= GetTaskStateLength()) return nullptr;
+        adapter.row = &tasks[static_cast<size_t>(index)];
+        return &adapter;
+    }
+    int32_t GetTaskStateLength() const override { return static_cast<int32_t>(tasks.size()); }
+    void Dispose() override {}
+
+    struct Adapter : ITaskStateData {
+        const std::pair<int32_t, std::vector<int32_t>>* row = nullptr;
+        int32_t TaskId() const override { return row->first; }
+        int32_t PostTasksLength() const override { return static_cast<int32_t>(row->second.size()); }
+        int32_t GetPostTasks(int32_t i) const override { return row->second[static_cast<size_t>(i)]; }
+    } adapter;
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> tasks;
 };
 
 // Prepare, collect, load, process and ready, as the world's batch loader runs them.

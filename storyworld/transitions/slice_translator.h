@@ -1,0 +1,59 @@
+#pragma once
+// The scene's furniture transitions: ones waiting for their target section
+// to be placed (keyed by the target fid), and active groups advanced each
+// frame. Main thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "storyworld/transitions/transition_group.h"
+#include "storyworld/transitions/transition_param.h"
+
+namespace storyworld {
+
+class SliceTranslator {
+public:
+    // Drops a source from the cut-scene's old-furniture record; the cut-scene installs it.
+    static inline std::function<void(Attachment*)> OldFurnitureRemove;
+
+    explicit SliceTranslator(int32_t capacity = 8);
+    ~SliceTranslator();
+    SliceTranslator(const SliceTranslator&) = delete;
+    SliceTranslator& operator=(const SliceTranslator&) = delete;
+
+    // False (the object destroyed, a warning logged) when the object has no playable attachment.
+    static bool PlayTransitionAction(engine::GameObject* transitionObject, const void* playParam, IPlayableRenderAttachment*& transition);
+
+    TransitionParam* GetWaitTransitionGroup(int64_t targetId, engine::GameObject* transitionObject, const void* param,
+                                            bool isSwitchToTargetState, FurnitureDestroyOpp opp, ITransitionProducer* producer,
+                                            Attachment* sourceAttachment);
+    void TryTranslate(Attachment* source, Attachment* attachment, bool& isSwitchToTargetState);
+    void Translate(Attachment* source, Attachment* target, engine::GameObject* transitionObject, const void* param,
+                   bool isSwitchToTargetState, FurnitureDestroyOpp opp, ITransitionProducer* producer);
+    void Translate(Attachment* source, Attachment* target, IPlayableRenderAttachment* transition, const void* param,
+                   bool isSwitchToTargetState, FurnitureDestroyOpp opp, ITransitionProducer* producer);
+    void UpdateTransitionGroups();
+    void DestroyAnimationGroupCollection(const ITransitionProducer* behavior);
+    void DestroyTransitionGroup(const ITransitionProducer* transitionProducer);
+    void ClearTranslatorAssets();
+    void Dispose();
+
+    size_t WaitingCount() const { return _waitToActiveTransitionParam.size(); }
+    size_t ActiveCount() const { return _activatedTransitionGroups.size(); }
+
+private:
+    TransitionGroup* TakeGroup();
+    TransitionParam* TakeParam();
+
+    std::vector<TransitionGroup*> _transitionGroupPools;
+    std::vector<TransitionGroup*> _activatedTransitionGroups;
+    std::vector<TransitionParam*> _transitionParamPools;
+    std::vector<TransitionParam*> _waitToActiveTransitionParam;
+    // Every group and parameter made; the pools and lists point into these.
+    std::vector<std::unique_ptr<TransitionGroup>> _groups;
+    std::vector<std::unique_ptr<TransitionParam>> _params;
+};
+
+}  // namespace storyworld
