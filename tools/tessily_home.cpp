@@ -66,6 +66,7 @@
 #include "data/tables/table_asset_loader.h"
 #include "engine/screen.h"
 #include "engine/touch_script.h"
+#include "home/edit/iso_edit_bindings.h"
 #include "home/edit/iso_edit_controller.h"
 #include "home/edit/iso_object.h"
 #include "runtime/input/skivan.h"
@@ -1404,6 +1405,11 @@ int RunEnter(const Order& o) {
         EnterScene scene(o.assets, &script);
         Lua::Env env;
         home::InstallSceneWorldManagerBindings(env);
+        // The edit modes of the entered home, looked up at each call.
+        home::InstallIsoEditBindings(env, [&scene]() -> home::IsoEditController* {
+            engine::ObjectRef<home::SceneWorldController> c(scene.controller);
+            return c ? scene.controller->gameObject()->GetComponent<home::IsoEditController>() : nullptr;
+        });
         Lua::Class<EnterScene>(env, "HomeScene").Static("Load", [&scene](std::string path) { return scene.Load(path); });
         const std::string entry = o.assets + "/scripts/home_entry.lua";
         std::string text;
