@@ -804,6 +804,7 @@ bool IsoEditController::CheckGenerateValid() const {
 }
 
 EditError IsoEditController::SaveCorrectionObject(uint64_t objectId, uint64_t funcInstanceId) {
+    if (!_editObject) return EditError::UnopenedAreas;
     const int4 box = _editObject->PadRecord().aabb;
     const EditError e = PlacementError(box, objectId, 0);
     if (e != EditError::None) return e;
