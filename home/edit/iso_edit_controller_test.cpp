@@ -407,7 +407,7 @@ TEST_F(EditTest, AnObjectGoneWhileEditedEndsTheEdit) {
 }
 
 // The sample's wall in the first block.
-constexpr int4 kWall{0, 15, 4, 16};
+constexpr int4 kEditTestWall{0, 15, 4, 16};
 
 TEST_F(EditTest, WallpaperIsPaintedOnceForEachCellAlongADragAndKeptOrDropped) {
     Start();
@@ -422,13 +422,13 @@ TEST_F(EditTest, WallpaperIsPaintedOnceForEachCellAlongADragAndKeptOrDropped) {
         InstanceObject* wall = nullptr;
         ASSERT_TRUE(Pump([&] {
             InstanceObjectGroup* g = main->DynamicWorld()->Renderer()->GetInstanceObjectGroup(ObjectBlockType::Wall);
-            for (const InstanceObjData& o : Op().QueryArea(ObjectBlockType::Wall, kWall))
-                if (o.data.aabb == kWall) wall = g->GetInstanceObject(o.instanceId);
+            for (const InstanceObjData& o : Op().QueryArea(ObjectBlockType::Wall, kEditTestWall))
+                if (o.data.aabb == kEditTestWall) wall = g->GetInstanceObject(o.instanceId);
             return wall != nullptr;
         }));
         BlockData* block = data->GetActivatedBlockData(data->Setting().LogicGridLocationToBlockId({0, 15}));
         WallpaperData& papers = dynamic_cast<WallBlock*>(block->GetBlock(ObjectBlockType::Wall))->WallExtendData()->WallpaperData();
-        ASSERT_EQ(papers.GetData(kWall).wallpaperInfo.wallpaperId, 1);
+        ASSERT_EQ(papers.GetData(kEditTestWall).wallpaperInfo.wallpaperId, 1);
         const engine::Vector3 node = wall->IsoObject()->transform()->position();
         auto screen = [&](float dx) {
             const engine::Vector3 p = main->camera()->WorldToScreenPoint({node.x + dx, node.y + 0.5f, 0});
@@ -452,7 +452,7 @@ TEST_F(EditTest, WallpaperIsPaintedOnceForEachCellAlongADragAndKeptOrDropped) {
         ASSERT_FALSE(changes.empty());
         EXPECT_LE(changes.size(), cells.size());
         EXPECT_LT(changes.size(), 24u);
-        EXPECT_EQ(papers.GetData(kWall).wallpaperInfo.wallpaperId, 2);
+        EXPECT_EQ(papers.GetData(kEditTestWall).wallpaperInfo.wallpaperId, 2);
         EXPECT_FALSE(edit->Selected());  // painting picks nothing up
         edit->EndSelectWallpaper(save);
         Touches(3);
@@ -460,7 +460,7 @@ TEST_F(EditTest, WallpaperIsPaintedOnceForEachCellAlongADragAndKeptOrDropped) {
         ASSERT_TRUE(Pump([&] {
             BlockData* b = data->GetActivatedBlockData(data->Setting().LogicGridLocationToBlockId({0, 15}));
             return b != nullptr && dynamic_cast<WallBlock*>(b->GetBlock(ObjectBlockType::Wall))
-                                           ->WallExtendData()->WallpaperData().GetData(kWall).wallpaperInfo.wallpaperId ==
+                                           ->WallExtendData()->WallpaperData().GetData(kEditTestWall).wallpaperInfo.wallpaperId ==
                                        (save ? 2 : 1);
         }));
     }
