@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/frame_driver.h"
+#include "engine/graphics.h"
 #include "home/edit/iso_terrain_edit_handlers.h"
 #include "home/edit/testing/edit_scene_fixture.h"
 
@@ -22,16 +23,21 @@ struct EditBenchHome final : home::edit_testing::EditSceneTest {
         engine::FrameDriver::SetTouches(touches.Frame(dt));
         engine::FrameDriver::RunFrame(dt);
         Tasks();
+        // A frame's draws end with the frame, as the host's do, and the
+        // captured log lines go as a console's would: neither grows the run.
+        engine::Graphics::ClearRecords();
+        log_.Clear();
     }
 };
 
+EditBenchHome* g_editBenchHome = nullptr;
+
 EditBenchHome& Home() {
-    static EditBenchHome* home = [] {
-        auto* h = new EditBenchHome();
-        h->Open();
-        return h;
-    }();
-    return *home;
+    if (g_editBenchHome == nullptr) {
+        g_editBenchHome = new EditBenchHome();
+        g_editBenchHome->Open();
+    }
+    return *g_editBenchHome;
 }
 
 void BM_IdleFrame(benchmark::State& state) {
@@ -82,4 +88,17 @@ BENCHMARK(BM_OverlayStroke100);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The home is closed before the process ends: its scene and services go
+// while the registry and engine they stand on are still there.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_editBenchHome != nullptr) {
+        g_editBenchHome->Close();
+        delete g_editBenchHome;
+        g_editBenchHome = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

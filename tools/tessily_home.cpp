@@ -54,6 +54,7 @@
 #include "engine/camera.h"
 #include "engine/asset_package.h"
 #include "engine/file_reader.h"
+#include "engine/atomic_file_writer.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/graphics.h"
@@ -66,6 +67,7 @@
 #include "data/tables/table_asset_loader.h"
 #include "engine/screen.h"
 #include "engine/touch_script.h"
+#include "home/edit/iso_edit_bindings.h"
 #include "home/edit/iso_edit_controller.h"
 #include "home/edit/iso_object.h"
 #include "runtime/input/skivan.h"
@@ -87,8 +89,10 @@
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_config_asset.h"
 #include "home/world/dynamic_world_data.h"
+#include "runtime/platform/base64.h"
 #include "home/world/world_data.h"
 #include "home/remote/remote_block_manager.h"
+#include "home/remote/remote_block_data_handle.h"
 #include "home/scene/new_home_system_data_manager.h"
 #include "runtime/core/event_manager.h"
 #include "home/scene/scene_world.h"
@@ -1217,6 +1221,84 @@ const char* StepName(home::IsometricSceneBase::InitStep s) {
 nlohmann::json BoxJson(home::int4 b) { return {b.x, b.y, b.z, b.w}; }
 
 
+// The blocks a touch run saved, kept in the data folder for the next run's
+// reports: the offline stand-in for the server's copy. One JSON object,
+// {"blocks": [{"tp", "id", "version", "data" (Base64)}]}, replaced whole.
+constexpr const char* kSavedBlocksFile = "home_saved_blocks.json";
+
+struct SavedBlock {
+    int32_t tp = 0;
+    uint64_t id = 0;
+    uint32_t version = 0;
+    std::string bytes;
+};
+
+// The kept blocks; a file that is missing gives none, a bad one or a bad
+// entry is reported and left out.
+std::vector<SavedBlock> ReadSavedBlocks(const std::string& folder) {
+    std::vector<SavedBlock> out;
+    const std::string path = folder + "/" + kSavedBlocksFile;
+    if (!fs::exists(path)) return out;
+    std::string text;
+    const nlohmann::json doc =
+        engine::FileReader::ReadAll(path, text) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+    if (!doc.is_object() || !doc.contains("blocks") || !doc["blocks"].is_array()) {
+        std::cerr << "tessily_home: " << path << ": not a saved-blocks file, ignored\n";
+        return out;
+    }
+    for (const auto& b : doc["blocks"]) {
+        std::optional<std::string> bytes;
+        if (b.is_object() && b.value("tp", nlohmann::json()).is_number_integer() &&
+            b.value("id", nlohmann::json()).is_number_unsigned() && b.value("version", nlohmann::json()).is_number_unsigned() &&
+            b.value("data", nlohmann::json()).is_string())
+            bytes = Core::Base64::Decode(b["data"].get<std::string>());
+        if (!bytes || b["version"].get<uint64_t>() > UINT32_MAX) {
+            std::cerr << "tessily_home: " << path << ": bad block entry ignored\n";
+            continue;
+        }
+        out.push_back({b["tp"].get<int32_t>(), b["id"].get<uint64_t>(), b["version"].get<uint32_t>(), std::move(*bytes)});
+    }
+    return out;
+}
+
+// Adds what the world holds for the server and has not sent (there is no
+// login offline) to the kept blocks, a block's newer copy replacing the older.
+bool KeepSavedBlocks(const std::string& folder, home::SceneWorld& world) {
+    auto* dynamic = dynamic_cast<home::DynamicWorldData*>(world.WorldData());
+    home::RemoteBlockManager* remote = dynamic != nullptr ? dynamic->RemoteBlockManager() : nullptr;
+    if (remote == nullptr) return true;
+    std::vector<SavedBlock> kept = ReadSavedBlocks(folder);
+    const home::WorldSetting& setting = world.WorldData()->Setting();
+    const home::int4 load = world.WorldData()->LoadAABB();
+    const int32_t size = std::max(1, setting.BlockSize());
+    for (int32_t by = load.y / size; by <= load.w / size; ++by)
+        for (int32_t bx = load.x / size; bx <= load.z / size; ++bx) {
+            const home::RemoteBlockDataHandle* h = remote->GetBlockData(setting.LogicBlockPosToBlockId({bx, by}));
+            if (h == nullptr) continue;
+            for (home::ObjectBlockType type : home::RemoteBlockDataHandle::kSubBlockTypes) {
+                const auto& bytes = h->GetSyncBytes(type);
+                if (h->GetSyncDataState(type) != home::SyncDataState::Waiting || !bytes) continue;
+                SavedBlock b{remote->Tp(), h->GetPersistentBlockId(type), h->GetVersion(type),
+                             std::string(bytes->begin(), bytes->end())};
+                auto same = std::find_if(kept.begin(), kept.end(), [&](const SavedBlock& k) { return k.id == b.id; });
+                if (same != kept.end())
+                    *same = std::move(b);
+                else
+                    kept.push_back(std::move(b));
+            }
+        }
+    nlohmann::json blocks = nlohmann::json::array();
+    for (const SavedBlock& b : kept)
+        blocks.push_back({{"tp", b.tp}, {"id", b.id}, {"version", b.version}, {"data", Core::Base64::Encode(b.bytes)}});
+    std::string error;
+    if (!engine::AtomicFileWriter::WriteFile(folder + "/" + kSavedBlocksFile, nlohmann::json{{"blocks", blocks}}.dump(),
+                                             &error)) {
+        std::cerr << "tessily_home: cannot keep the saved blocks: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
 int PlayTouches(const Order& o, home::IsometricSceneBase& scene, home::SceneWorldController& controller,
                 const std::function<void()>& frame) {
     std::string text;
@@ -1387,6 +1469,7 @@ int PlayTouches(const Order& o, home::IsometricSceneBase& scene, home::SceneWorl
                     roads.push_back({{"cell", {cell.x, cell.y}}, {"road", world.TerrainDataProxy()->GetRoadID(cell, 0)}});
                 }
     std::cout << nlohmann::json{{"step", "saved"}, {"buildings", buildings}, {"roads", roads}}.dump() << "\n";
+    if (!o.data.empty() && !KeepSavedBlocks(o.data, world)) return 1;
     for (uint32_t id : observers) bus->UnRegisterObserver(id);
     engine::Object::DestroyImmediate(edit);
     config::FlatbufferObjManager::Instance().SetAssetLoader(config::FolderTableAssetLoader::PackagedContent());
@@ -1414,6 +1497,11 @@ int RunEnter(const Order& o) {
         EnterScene scene(o.assets, &script);
         Lua::Env env;
         home::InstallSceneWorldManagerBindings(env);
+        // The edit modes of the entered home, looked up at each call.
+        home::InstallIsoEditBindings(env, [&scene]() -> home::IsoEditController* {
+            engine::ObjectRef<home::SceneWorldController> c(scene.controller);
+            return c ? scene.controller->gameObject()->GetComponent<home::IsoEditController>() : nullptr;
+        });
         Lua::Class<EnterScene>(env, "HomeScene").Static("Load", [&scene](std::string path) { return scene.Load(path); });
         const std::string entry = o.assets + "/scripts/home_entry.lua";
         std::string text;
@@ -1431,6 +1519,17 @@ int RunEnter(const Order& o) {
                 if (!engine::FileReader::ReadAll(dataScript, dataText)) throw std::runtime_error("cannot read it");
                 env.DoString(dataText, "new_home_data_manager.lua");
                 if (!home::NewHomeSystemDataManager::Instance().Init(env)) throw std::runtime_error("no data manager");
+                // What an earlier touch run saved is the server's copy now.
+                if (!o.data.empty()) {
+                    const Lua::LuaTable m = env.Global().Get<Lua::LuaTable>(std::string("NewHomeSystemDataManager"));
+                    const auto versions = m.Get<Lua::LuaTable>(std::string("worldBlockVersionDataManager"));
+                    const auto bytes = m.Get<Lua::LuaTable>(std::string("sceneBlockDataManager"));
+                    for (const SavedBlock& b : ReadSavedBlocks(o.data)) {
+                        versions.CallMethod("SetVersion", int64_t{b.tp}, static_cast<int64_t>(b.id), int64_t{b.version});
+                        bytes.CallMethod("SetBlockBytes", int64_t{b.tp}, static_cast<int64_t>(b.id),
+                                         Lua::Bytes(b.bytes.begin(), b.bytes.end()));
+                    }
+                }
             } catch (const std::exception& e) {
                 fail(dataScript + ": " + e.what());
             }

@@ -128,6 +128,33 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
     std::vector<bool> roads;
     for (const auto& r : saved["roads"]) roads.push_back(r["road"].get<int>() != 0);
     EXPECT_EQ(roads, (std::vector<bool>{true, true, false, false, false, false}));
+
+    // A later run's reports read the saved blocks, not the guide's.
+    auto reportedBoxes = [&](const tools_test::Run& run) {
+        std::vector<std::pair<uint32_t, nlohmann::json>> out;
+        for (const auto& j : Lines(run.out))
+            if (j.is_object() && j.value("report", "") == "objects")
+                for (const auto& b : j["buildings"]) out.emplace_back(b["objectConfigId"].get<uint32_t>(), b["box"]);
+        return out;
+    };
+    const auto later = Home({"--enter", "--report"}, scratch);
+    ASSERT_EQ(later.status, 0) << later.err.substr(later.err.size() > 3000 ? later.err.size() - 3000 : 0);
+    const auto boxes = reportedBoxes(later);
+    auto reported = [&](uint32_t object, nlohmann::json box) {
+        return std::find(boxes.begin(), boxes.end(), std::make_pair(object, box)) != boxes.end();
+    };
+    EXPECT_TRUE(reported(1100100001, {9, 9, 11, 12}));
+    EXPECT_TRUE(reported(1100200001, {13, 13, 14, 14}));
+    EXPECT_FALSE(reported(1100100001, {2, 2, 5, 4}));
+    EXPECT_EQ(Home({"--enter", "--report"}, scratch).out, later.out);
+    // A damaged copy is reported and the guide's blocks are read instead.
+    tools_test::ScratchFolder fresh;
+    const auto guide = reportedBoxes(Home({"--enter", "--report"}, fresh));
+    std::ofstream(scratch.path() + "/data/home_saved_blocks.json") << "{\"blocks\": [{\"tp\": 1}";
+    const auto damaged = Home({"--enter", "--report"}, scratch);
+    ASSERT_EQ(damaged.status, 0);
+    EXPECT_NE(damaged.err.find("not a saved-blocks file"), std::string::npos);
+    EXPECT_EQ(reportedBoxes(damaged), guide);
 }
 
 TEST(TessilyHome, ABadTouchScriptIsABadOrder) {

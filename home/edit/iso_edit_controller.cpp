@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/log_console.h"
 #include "engine/screen.h"
+#include "engine/skeleton_animation.h"
 #include "home/features/base_func_build.h"
 #include "home/features/base_func_build_manager.h"
 #include "home/features/func_data_adapter_base.h"
@@ -803,6 +804,7 @@ bool IsoEditController::CheckGenerateValid() const {
 }
 
 EditError IsoEditController::SaveCorrectionObject(uint64_t objectId, uint64_t funcInstanceId) {
+    if (!_editObject) return EditError::UnopenedAreas;
     const int4 box = _editObject->PadRecord().aabb;
     const EditError e = PlacementError(box, objectId, 0);
     if (e != EditError::None) return e;
@@ -1029,6 +1031,36 @@ std::pair<bool, bool> IsoEditController::GetBuildingRestrictionAtt() const {
     if (row == nullptr) return {false, false};
     const bool func = FuncBuildingCondition(_editObject->FuncInstanceId());
     return {row->Tradable() && func, row->Recyclable() && func};
+}
+
+std::tuple<std::string, int32_t, int32_t> IsoEditController::GetBuildingIconPahAndNameID(uint64_t objectId) const {
+    FMBuildManager* builds = _sceneWorldManager != nullptr ? _sceneWorldManager->GetFmBuildManager() : nullptr;
+    const Farm::FMBuild* row = nullptr;
+    if (builds == nullptr || !builds->GetAttributes(Utility::UnpackObjectIdToConfigObjectId(objectId), row) || row == nullptr)
+        return {"", 0, 0};
+    // A path that would leave the asset folders is shown as no icon.
+    return {builds->GetIconPathByObjectId(objectId).value_or(""), row->NameID(), row->Grade()};
+}
+
+bool IsoEditController::CheckHouse() const {
+    const std::optional<InstanceObjData> o = PickBuilding(ScreenCentre());
+    return o && Utility::UnpackObjectIdToConfigObjectId(o->data.objectId) == kHouseConfigId;
+}
+
+bool IsoEditController::CheckExtend() const {
+    SceneWorldOperator* op = Operator();
+    const std::optional<int2> cell = ScreenToCell(ScreenCentre());
+    if (op == nullptr || !cell) return true;
+    const ForbiddenZoneInstance z = op->GetForbiddenZoneInstance(*cell, false);
+    if (z == ForbiddenZoneInstance::InvalidForbiddenZoneInstance) return true;
+    return static_cast<ForbiddenZoneState>(z.zone.state) != ForbiddenZoneState::EnableUnLock;
+}
+
+std::vector<engine::SkeletonAnimation*> IsoEditController::GetFishingInstance() const {
+    SceneWorldOperator* op = Operator();
+    InstanceObject* port = op != nullptr ? op->IsoQtSelect(ObjectBlockType::Build, {kFishingPointX, kFishingPointY, 0}) : nullptr;
+    if (port == nullptr || port->Instance() == nullptr) return {};
+    return port->Instance()->GetComponentsInChildren<engine::SkeletonAnimation>(true);
 }
 
 }  // namespace home

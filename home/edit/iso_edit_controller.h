@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -29,6 +30,10 @@
 #include "home/world/modify_data.h"
 #include "home/world/utility.h"
 #include "runtime/input/gesture.h"
+
+namespace engine {
+class SkeletonAnimation;
+}
 
 namespace home {
 
@@ -154,6 +159,17 @@ public:
     uint32_t GetSelectedObjId() const;
     IdPair GetStorageItemID() const;
     std::pair<bool, bool> GetBuildingRestrictionAtt() const;
+    // The catalogue row's icon path, name id and grade; ("", 0, 0) for an
+    // object the catalogue does not list.
+    std::tuple<std::string, int32_t, int32_t> GetBuildingIconPahAndNameID(uint64_t objectId) const;
+    // Whether the building at the screen centre is the house.
+    bool CheckHouse() const;
+    // False only when the locked zone under the screen centre can be unlocked.
+    bool CheckExtend() const;
+    static constexpr float kFishingPointX = -16, kFishingPointY = 25;
+    // The port's animated figures: the skeletal animations in the scene node
+    // of the building at the fishing point, inactive ones included.
+    std::vector<engine::SkeletonAnimation*> GetFishingInstance() const;
     const std::optional<InstanceObjData>& SelectedRecord() const { return _selectedObjects; }
     IEditObject* GetEditObject() const { return _editObject.get(); }
     const EditorModeBottomPad& BottomPad() const { return _pad; }

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "home/edit/testing/edit_scene_fixture.h"
+#include "home/render/instance_object_group.h"
+#include "home/scene/scene_world_manager.h"
+#include "home/tables/fm_build_restriction_attributes_manager.h"
+#include "home/terrain/iso_world_recorder.h"
+#include "home/terrain/persistent_wall_extend_data.h"
+#include "home/terrain/wall_block.h"
 
 namespace home {
 namespace {
@@ -397,6 +404,132 @@ TEST_F(EditTest, AnObjectGoneWhileEditedEndsTheEdit) {
     EXPECT_TRUE(log_.Contains(std::to_string(o.instanceId)));
     EXPECT_TRUE(submitted.empty());
     EXPECT_FALSE(edit->SelectInstance(o.instanceId, o.data.aabb));
+}
+
+// The sample's wall in the first block.
+constexpr int4 kEditTestWall{0, 15, 4, 16};
+
+TEST_F(EditTest, WallpaperIsPaintedOnceForEachCellAlongADragAndKeptOrDropped) {
+    Start();
+    WorldData* data = main->DynamicWorld()->WorldData();
+    std::vector<std::string> changes;
+    IsoWorldRecorder::SetSink([&](std::string_view line) {
+        if (line.find("ChangeWallpaper") != std::string_view::npos) changes.emplace_back(line);
+    });
+    IsoWorldRecorder::SetEnabled(true);
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        InstanceObject* wall = nullptr;
+        ASSERT_TRUE(Pump([&] {
+            InstanceObjectGroup* g = main->DynamicWorld()->Renderer()->GetInstanceObjectGroup(ObjectBlockType::Wall);
+            for (const InstanceObjData& o : Op().QueryArea(ObjectBlockType::Wall, kEditTestWall))
+                if (o.data.aabb == kEditTestWall) wall = g->GetInstanceObject(o.instanceId);
+            return wall != nullptr;
+        }));
+        BlockData* block = data->GetActivatedBlockData(data->Setting().LogicGridLocationToBlockId({0, 15}));
+        WallpaperData& papers = dynamic_cast<WallBlock*>(block->GetBlock(ObjectBlockType::Wall))->WallExtendData()->WallpaperData();
+        ASSERT_EQ(papers.GetData(kEditTestWall).wallpaperInfo.wallpaperId, 1);
+        const engine::Vector3 node = wall->IsoObject()->transform()->position();
+        auto screen = [&](float dx) {
+            const engine::Vector3 p = main->camera()->WorldToScreenPoint({node.x + dx, node.y + 0.5f, 0});
+            return engine::Vector2{p.x, p.y};
+        };
+        changes.clear();
+        edit->StartSelectWallpaper(2);
+        // Many frames over the wall's cells: each new cell paints once.
+        touches.Down(0, screen(0.1f));
+        Touch();
+        std::set<std::pair<int32_t, int32_t>> cells;
+        if (auto c = edit->ScreenToCell(screen(0.1f))) cells.insert({c->x, c->y});
+        for (int i = 1; i <= 24; ++i) {
+            const float dx = 0.1f + 0.05f * static_cast<float>(i);
+            touches.MoveTo(0, screen(dx));
+            Touch();
+            if (auto c = edit->ScreenToCell(screen(dx))) cells.insert({c->x, c->y});
+        }
+        touches.Up(0);
+        Touch();
+        ASSERT_FALSE(changes.empty());
+        EXPECT_LE(changes.size(), cells.size());
+        EXPECT_LT(changes.size(), 24u);
+        EXPECT_EQ(papers.GetData(kEditTestWall).wallpaperInfo.wallpaperId, 2);
+        EXPECT_FALSE(edit->Selected());  // painting picks nothing up
+        edit->EndSelectWallpaper(save);
+        Touches(3);
+        EXPECT_TRUE(data->ChangeBlockIds().empty());
+        ASSERT_TRUE(Pump([&] {
+            BlockData* b = data->GetActivatedBlockData(data->Setting().LogicGridLocationToBlockId({0, 15}));
+            return b != nullptr && dynamic_cast<WallBlock*>(b->GetBlock(ObjectBlockType::Wall))
+                                           ->WallExtendData()->WallpaperData().GetData(kEditTestWall).wallpaperInfo.wallpaperId ==
+                                       (save ? 2 : 1);
+        }));
+    }
+    IsoWorldRecorder::SetEnabled(false);
+    IsoWorldRecorder::SetSink(nullptr);
+}
+
+TEST_F(EditTest, FoundationViewFlipsTheFoundationBuildingsAndResetsOutsideEditing) {
+    Start();
+    InstanceObjectGroup* group = main->DynamicWorld()->Renderer()->BuildingObjectGroups();
+    auto* restrictions = Manager().GetFmBuildRestrictionAttributesManager();
+    // Which of the shown buildings take a foundation, by their rows.
+    std::vector<std::pair<InstanceObject*, bool>> shown;
+    for (const InstanceObjData& o : Stored())
+        if (InstanceObject* io = group->GetInstanceObject(o.instanceId)) {
+            const auto* row = restrictions->GetAttributes(Utility::UnpackObjectIdToConfigObjectId(o.data.objectId));
+            shown.emplace_back(io, row != nullptr && row->DisplayFoundation());
+        }
+    ASSERT_TRUE(std::any_of(shown.begin(), shown.end(), [](const auto& s) { return s.second; }));
+    for (bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        edit->FlipFoundation();
+        EXPECT_EQ(edit->FoundationMode(), on);
+        EXPECT_EQ(group->Foundation(), on);
+        for (const auto& [io, takes] : shown) EXPECT_EQ(io->Foundation(), on && takes);
+    }
+    edit->ResetFoundation();  // kept while editing
+    EXPECT_TRUE(edit->FoundationMode());
+    edit->EditMode(false);
+    edit->ResetFoundation();
+    EXPECT_FALSE(edit->FoundationMode());
+    EXPECT_FALSE(group->Foundation());
+    for (const auto& [io, takes] : shown) EXPECT_FALSE(io->Foundation());
+}
+
+TEST_F(EditTest, ACorrectionObjectIsAddedAtTheEditBoxUnlessItCollides) {
+    Start();
+    Unlock({9, 9});
+    const uint64_t item = Utility::PackConfigObjectIdToObjectId(1100100001);
+    const uint64_t func = Utility::PackFuncId({1, 1, 5});
+    edit->CreateEditObjFromWarehouse({item, 0}, 1, nullptr, false, 0);
+    struct Case {
+        const char* name;
+        int4 box;
+        EditError error;
+    };
+    const Case cases[] = {
+        {"onto house A", {3, 2, 6, 4}, EditError::SpaceOccupied},
+        {"onto locked ground", {26, 26, 29, 28}, EditError::UnopenedAreas},
+        {"into the opened zone", {10, 10, 13, 12}, EditError::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        submitted.clear();
+        edit->GetEditObject()->PadRecord().aabb = c.box;
+        EXPECT_EQ(edit->SaveCorrectionObject(item, func), c.error);
+        ASSERT_EQ(submitted.size(), c.error == EditError::None ? 1u : 0u);
+        if (submitted.empty()) continue;
+        EXPECT_EQ(submitted[0].mode, ModifyMode::Add);
+        EXPECT_EQ(submitted[0].queryAabb, c.box);
+        EXPECT_EQ(submitted[0].funcInstanceId, func);
+        EXPECT_EQ(submitted[0].wareHouseOperator, 1);
+    }
+    edit->CancelSelectedObjects();
+    // Stored and saved: the record stands in the blocks with its function.
+    ASSERT_TRUE(Pump([&] { return StoredAt({10, 10, 13, 12}).has_value(); }));
+    EXPECT_EQ(StoredAt({10, 10, 13, 12})->data.funcInstanceId, func);
+    EXPECT_TRUE(Pump([&] { return main->DynamicWorld()->WorldData()->ChangeBlockIds().empty(); }));
+    EXPECT_TRUE(StoredAt(kHouseA));
 }
 
 }  // namespace

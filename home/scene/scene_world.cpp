@@ -2,9 +2,11 @@
 
 #include "engine/component.h"
 #include "home/edit/iso_world.h"
+#include "home/scene/scene_world_manager.h"
 #include "home/scene/scene_world_operator.h"
 #include "home/terrain/terrain_forbidden_zone_link_manager.h"
 #include "home/world/dynamic_world_data.h"
+#include "runtime/core/singleton.h"
 
 namespace home {
 
@@ -28,6 +30,10 @@ bool SceneWorld::Init(int32_t worldId, int64_t userId, int64_t friendUserId, con
     _worldOperator = std::make_unique<SceneWorldOperator>();
     _worldData->Init(worldId, userId, friendUserId, setting, beginPoint);
     if (_linkManager != nullptr) _worldData->SetForbiddenZoneLinkManager(_linkManager);
+    // The placed objects' foundations follow the home's restriction rows.
+    if (Global::Singleton::IsCreateInstance<SceneWorldManager>())
+        _worldData->SetBuildRestrictionAttributesManager(
+            Global::Singleton::GetInstance<SceneWorldManager>()->GetFmBuildRestrictionAttributesManager());
     _worldOperator->Init(this);
     _terrainDataProxy = std::make_unique<TerrainRuntimeDataProxy>(*_worldData);
     _worldRenderer = std::make_unique<WorldRenderer>();

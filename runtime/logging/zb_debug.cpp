@@ -223,8 +223,22 @@ std::string ZBDebug::ColorToHex(const Color& c) {
 }
 
 std::string ZBDebug::GetLogText(std::string_view tag, std::string_view message) {
-    if (EnableTime.load())
-        return StringFormat::Format("{0:HH:mm:ss.fff} {1}::{2}{3}", {DateTime::Now(), tag, Prefix(), message});
+    if (EnableTime.load()) {
+        // "HH:mm:ss.fff tag::prefixmessage", built directly: touch gestures log every frame.
+        const DateTime now = DateTime::Now();
+        char stamp[24];
+        const int n = std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d ", now.Hour(), now.Minute(), now.Second(),
+                                    now.Millisecond());
+        const std::string prefix = Prefix();
+        std::string t;
+        t.reserve(static_cast<size_t>(n) + tag.size() + 2 + prefix.size() + message.size());
+        t.append(stamp, static_cast<size_t>(n));
+        t.append(tag);
+        t += "::";
+        t += prefix;
+        t.append(message);
+        return t;
+    }
     std::string t(tag);
     t += "::";
     t.append(message);
