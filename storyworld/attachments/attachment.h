@@ -103,7 +103,6 @@ using EffectRenderAttachment = KindAttachment<AttachmentType::EffectRender>;
 using SequenceSpineAnimationAttachment = KindAttachment<AttachmentType::SequenceSpineAnimation>;
 using SingleSpineAnimationAttachment = KindAttachment<AttachmentType::SingleSpineAnimation>;
 using SingleSpineAnimtorAttachment = KindAttachment<AttachmentType::SingleSpineAnimator>;
-using SliceCircleMaskAnimationAttachment = KindAttachment<AttachmentType::SliceCircleMaskAnimation>;
 using EmptyTypeAttachment = KindAttachment<AttachmentType::EmptyType>;
 class BlackMaskAnimationAttachment;
 class SliceCircleMaskNoiseAnimationAttachment;

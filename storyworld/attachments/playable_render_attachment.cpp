@@ -20,16 +20,15 @@ std::vector<engine::Renderer*> SliceMaskRenderers(const std::vector<sections::At
     return out;
 }
 
-// Spreads a mask property from 0 to SpreadSpeed per sixtieth of a second over the duration.
-std::shared_ptr<engine::Tween> SliceMaskSpread(const std::shared_ptr<engine::Material>& material, const char* property,
-                                               float spreadSpeed, float duration, float* value,
+// Spreads a mask value from 0 to SpreadSpeed per sixtieth of a second over the duration.
+std::shared_ptr<engine::Tween> SliceMaskSpread(std::function<void(float)> set, float spreadSpeed, float duration, float* value,
                                                std::function<void()> done) {
     *value = 0.0f;
-    material->SetFloat(property, 0.0f);
+    set(0.0f);
     auto tween = engine::Tweening::To<float>(
-        [material, property, value](float v) {
+        [set = std::move(set), value](float v) {
             *value = v;
-            material->SetFloat(property, v);
+            set(v);
         },
         0.0f, spreadSpeed * duration * 60.0f, duration);
     tween->OnComplete(std::move(done));
@@ -103,23 +102,58 @@ void SliceMaskAttachment<K, Row>::SetupAtomicObject(const std::vector<sections::
 }
 
 template <AttachmentType K, class Row>
-void SliceMaskAttachment<K, Row>::Play() {
+const char* SliceMaskAttachment<K, Row>::ApplyMask() {
     const Row* p = this->template Param<Row>();
-    if (!_material || p == nullptr) {
-        this->OnActionComplete();  // nothing to spread
-        return;
-    }
-    this->_actionFinished = false;
+    if (!_material || p == nullptr) return nullptr;
     for (engine::Renderer* r : _maskRenderers) {
         r->gameObject()->SetActive(true);
         if (Eligible(*r)) r->SetSharedMaterial(_material);
     }
-    const char* property = Prepare(*p, *_material);
-    _tween = SliceMaskSpread(_material, property, p->SpreadSpeed(), p->Duration(), &_value, [this] { this->OnActionComplete(); });
+    return Prepare(*p, *_material);
 }
 
+template <AttachmentType K, class Row>
+void SliceMaskAttachment<K, Row>::Play() {
+    const char* property = ApplyMask();
+    if (property == nullptr) {
+        this->OnActionComplete();  // nothing to spread
+        return;
+    }
+    this->_actionFinished = false;
+    const Row* p = this->template Param<Row>();
+    std::shared_ptr<engine::Material> material = _material;
+    _tween = SliceMaskSpread([this, p, material, property](float v) { Spread(*p, *material, property, v); }, p->SpreadSpeed(),
+                             p->Duration(), &_value, [this] { this->OnActionComplete(); });
+}
+
+template class SliceMaskAttachment<AttachmentType::SliceCircleMaskAnimation, SectionCfg::SliceCircleMaskAnimationData>;
 template class SliceMaskAttachment<AttachmentType::SliceCircleMaskNoiseAnimation, SectionCfg::SliceCircleMaskNoiseAnimationData>;
 template class SliceMaskAttachment<AttachmentType::SliceSquareMaskNoiseAnimation, SectionCfg::SliceSquareMaskNoiseAnimationData>;
+
+void SliceCircleMaskAnimationAttachment::Init() {
+    const auto* p = Param<SectionCfg::SliceCircleMaskAnimationData>();
+    if (p != nullptr && !p->IsFadeIn()) ApplyMask();
+}
+
+bool SliceCircleMaskAnimationAttachment::Eligible(const engine::Renderer& r) const {
+    return dynamic_cast<const engine::ParticleSystemRenderer*>(&r) == nullptr;
+}
+
+const char* SliceCircleMaskAnimationAttachment::Prepare(const SectionCfg::SliceCircleMaskAnimationData& p,
+                                                        engine::Material& material) {
+    material.SetVector(MaskArgsProperty, {0.0f, p.Border(), 0.0f, 0.0f});
+    return MaskArgsProperty;
+}
+
+void SliceCircleMaskAnimationAttachment::Spread(const SectionCfg::SliceCircleMaskAnimationData& p, engine::Material& material,
+                                                const char*, float v) {
+    material.SetVector(MaskArgsProperty, {v, p.Border(), 0.0f, 0.0f});
+}
+
+void SliceCircleMaskNoiseAnimationAttachment::Init() {
+    const auto* p = Param<SectionCfg::SliceCircleMaskNoiseAnimationData>();
+    if (p != nullptr && !p->IsFadeIn()) ApplyMask();
+}
 
 bool SliceCircleMaskNoiseAnimationAttachment::Eligible(const engine::Renderer& r) const {
     return dynamic_cast<const engine::ParticleSystemRenderer*>(&r) == nullptr &&

@@ -98,6 +98,10 @@ protected:
     virtual bool Eligible(const engine::Renderer& r) const = 0;
     // The start values and the property that spreads.
     virtual const char* Prepare(const Row& p, engine::Material& material) = 0;
+    // One value of the spread on the mask material.
+    virtual void Spread(const Row&, engine::Material& material, const char* property, float v) { material.SetFloat(property, v); }
+    // The renderers take the mask at its start values; the property that spreads, or null without material or row.
+    const char* ApplyMask();
 
 private:
     std::vector<engine::Renderer*> _maskRenderers;
@@ -106,11 +110,28 @@ private:
     float _value = 0.0f;
 };
 
+// The circle: "_MaskArgs" (radius, border, 0, 0) spreads; particle renderers keep their materials.
+// Unless it fades in, the mask is on from Init.
+class SliceCircleMaskAnimationAttachment final
+    : public SliceMaskAttachment<AttachmentType::SliceCircleMaskAnimation, SectionCfg::SliceCircleMaskAnimationData> {
+public:
+    static constexpr const char* MaskArgsProperty = "_MaskArgs";
+    void Init();
+
+protected:
+    bool Eligible(const engine::Renderer& r) const override;
+    const char* Prepare(const SectionCfg::SliceCircleMaskAnimationData& p, engine::Material& material) override;
+    void Spread(const SectionCfg::SliceCircleMaskAnimationData& p, engine::Material& material, const char* property,
+                float v) override;
+};
+
 // The noisy circle: "_Radius" spreads; particle renderers and "Eff_" objects keep their materials.
 class SliceCircleMaskNoiseAnimationAttachment final
     : public SliceMaskAttachment<AttachmentType::SliceCircleMaskNoiseAnimation, SectionCfg::SliceCircleMaskNoiseAnimationData> {
 public:
     static constexpr const char* RadiusProperty = "_Radius";
+    // Unless it fades in, the mask is on from here.
+    void Init();
 
 protected:
     bool Eligible(const engine::Renderer& r) const override;

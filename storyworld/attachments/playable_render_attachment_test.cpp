@@ -95,6 +95,37 @@ TEST_F(PlayableTest, TheNoisyCircleMaskEndsAtSixtySpreadsPerSecond) {
     EXPECT_EQ(part->transform()->GetChild(0)->gameObject()->GetComponent<engine::SpriteRenderer>()->sharedMaterial(), mask);
 }
 
+TEST_F(PlayableTest, TheCircleMaskIsOnFromInitUnlessItFadesInAndSpreadsItsRadiusBesideItsBorder) {
+    for (bool fadeIn : {false, true}) {
+        flatbuffers::FlatBufferBuilder fbb;
+        fbb.Finish(SectionCfg::CreateSliceCircleMaskAnimationDataDirect(fbb, 0.5f, 2.0f, 0.25f, nullptr, fadeIn, "M"));
+        auto record = SectionInfoManager::CreateSectionInfoData(samples::Section({8, samples::Done(fbb)}));
+        ASSERT_NE(record, nullptr);
+        auto* a = Object("circle", 0, false)->AddComponent<SliceCircleMaskAnimationAttachment>();
+        a->SetupParam(nullptr, record->Param());
+        auto* part = Object("part", 1, false)->AddComponent<sections::AtomicPrefab>();
+        auto* fx = engine::GameObject::Create("fx");
+        fx->transform()->SetParent(part->transform(), false);
+        auto* particles = fx->AddComponent<engine::ParticleSystemRenderer>();
+        const std::shared_ptr<engine::Material> own = particles->sharedMaterial();
+        auto* sprite = part->transform()->GetChild(0)->gameObject()->GetComponent<engine::SpriteRenderer>();
+        a->SetupAtomicObject({part});
+        auto mask = std::make_shared<engine::Material>("mask");
+        a->SetupMaterial(mask);
+        a->Init();
+        EXPECT_EQ(sprite->sharedMaterial() == mask, !fadeIn) << fadeIn;
+        a->Play();
+        EXPECT_EQ(sprite->sharedMaterial(), mask);
+        EXPECT_EQ(particles->sharedMaterial(), own);  // particles keep their own material
+        EXPECT_EQ(mask->GetVector(SliceCircleMaskAnimationAttachment::MaskArgsProperty), (engine::Vector4{0, 0.25f, 0, 0}));
+        for (int i = 0; i < 200 && !a->PlayComplete(); ++i) engine::FrameDriver::RunFrame(0.02f);
+        ASSERT_TRUE(a->PlayComplete());
+        const engine::Vector4 end = mask->GetVector(SliceCircleMaskAnimationAttachment::MaskArgsProperty);
+        EXPECT_NEAR(end.x, 60.0f, 1e-3f);
+        EXPECT_EQ(end.y, 0.25f);
+    }
+}
+
 TEST_F(PlayableTest, TheSquareMaskEdgeSideFollowsItsAngle) {
     const std::pair<float, int> cases[] = {{90.0f, 0}, {180.0f, 1}};
     for (const auto& [angle, side] : cases) {
