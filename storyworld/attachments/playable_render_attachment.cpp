@@ -95,6 +95,31 @@ void BlackMaskAnimationAttachment::Fade(float start, float end) {
         OnActionComplete();
 }
 
+void ShaderAnimationRenderAttachment::Awake() {
+    Attachment::Awake();
+    if (auto* r = gameObject()->GetComponent<engine::MeshRenderer>()) {
+        r->material();  // its own copy, gone with the renderer
+        _material = r->sharedMaterial();
+    }
+}
+
+void ShaderAnimationRenderAttachment::OnDestroyImp() {
+    if (_tween) _tween->Kill(false);
+}
+
+void ShaderAnimationRenderAttachment::Play(float duration) {
+    if (!_material || !_material->HasProperty(ThresholdProperty)) {
+        OnActionComplete();  // nothing to dissolve
+        return;
+    }
+    _actionFinished = false;
+    if (_tween) _tween->Kill(false);
+    std::shared_ptr<engine::Material> m = _material;
+    m->SetFloat(ThresholdProperty, 1.0f);
+    _tween = engine::Tweening::To<float>([m](float v) { m->SetFloat(ThresholdProperty, v); }, 1.0f, 0.0f, duration);
+    _tween->OnComplete([this] { OnActionComplete(); });
+}
+
 template <AttachmentType K, class Row>
 void SliceMaskAttachment<K, Row>::SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) {
     PlayableRenderAttachment<K>::SetupAtomicObject(parts);

@@ -75,6 +75,24 @@ private:
     std::vector<std::shared_ptr<engine::Tween>> _tweens;
 };
 
+// A dissolve of its mesh renderer's own material: "_Threshold" from 1 to 0
+// over the duration given; the interface play has nothing to dissolve.
+class ShaderAnimationRenderAttachment final : public PlayableRenderAttachment<AttachmentType::ShaderAnimationRender> {
+public:
+    static constexpr const char* ThresholdProperty = "_Threshold";
+    using PlayableRenderAttachment::Play;
+    // Completes at the end of the dissolve, at once without a threshold material.
+    void Play(float duration);
+
+protected:
+    void Awake() override;
+    void OnDestroyImp() override;
+
+private:
+    std::shared_ptr<engine::Material> _material;
+    std::shared_ptr<engine::Tween> _tween;
+};
+
 // The slice masks: the mask renderers of the parts take one shared mask
 // material whose property spreads from 0 to SpreadSpeed per sixtieth of a
 // second over Duration; the end of the spread completes the attachment.

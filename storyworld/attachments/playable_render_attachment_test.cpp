@@ -126,6 +126,32 @@ TEST_F(PlayableTest, TheCircleMaskIsOnFromInitUnlessItFadesInAndSpreadsItsRadius
     }
 }
 
+TEST_F(PlayableTest, TheShaderDissolveRunsItsOwnThresholdDownAndCompletesAtItsEnd) {
+    auto shared = std::make_shared<engine::Material>("dissolve");
+    shared->SetFloat(ShaderAnimationRenderAttachment::ThresholdProperty, 0.5f);
+    auto* go = Object("shader", 0, false);
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->SetSharedMaterial(shared);
+    auto* a = go->AddComponent<ShaderAnimationRenderAttachment>();
+    a->Play();
+    EXPECT_FALSE(a->PlayComplete());  // the interface play starts nothing
+    a->Play(1.0f);
+    engine::Material* own = r->material();
+    EXPECT_EQ(own->GetFloat(ShaderAnimationRenderAttachment::ThresholdProperty), 1.0f);
+    for (int i = 0; i < 25; ++i) engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_FALSE(a->PlayComplete());
+    for (int i = 0; i < 50 && !a->PlayComplete(); ++i) engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_TRUE(a->PlayComplete());
+    EXPECT_EQ(own->GetFloat(ShaderAnimationRenderAttachment::ThresholdProperty), 0.0f);
+    EXPECT_EQ(shared->GetFloat(ShaderAnimationRenderAttachment::ThresholdProperty), 0.5f);  // others' material untouched
+
+    auto* plain = Object("plain", 0, false);
+    plain->AddComponent<engine::MeshRenderer>();
+    auto* b = plain->AddComponent<ShaderAnimationRenderAttachment>();
+    b->Play(1.0f);
+    EXPECT_TRUE(b->PlayComplete());  // no threshold to dissolve
+}
+
 TEST_F(PlayableTest, TheSquareMaskEdgeSideFollowsItsAngle) {
     const std::pair<float, int> cases[] = {{90.0f, 0}, {180.0f, 1}};
     for (const auto& [angle, side] : cases) {
