@@ -99,7 +99,6 @@ using NormalRenderAttachment = KindAttachment<AttachmentType::NormalRender>;
 using StaticAreaRenderAttachment = KindAttachment<AttachmentType::StaticAreaRender>;
 using SpineRenderAttachment = KindAttachment<AttachmentType::SpineRender>;
 using EffectRenderAttachment = KindAttachment<AttachmentType::EffectRender>;
-using SequenceSpineAnimationAttachment = KindAttachment<AttachmentType::SequenceSpineAnimation>;
 using SingleSpineAnimationAttachment = KindAttachment<AttachmentType::SingleSpineAnimation>;
 using SingleSpineAnimtorAttachment = KindAttachment<AttachmentType::SingleSpineAnimator>;
 using EmptyTypeAttachment = KindAttachment<AttachmentType::EmptyType>;

@@ -288,4 +288,57 @@ void SequenceAnimationAttachment::OnDestroyImp() {
     _timers.clear();
 }
 
+float SequenceSpineAnimationAttachment::GetDuration() const {
+    const auto* p = Param<SectionCfg::SequenceSpineAnimationData>();
+    return p == nullptr || p->Anims() == nullptr ? 0.5f : p->TotalDuration();
+}
+
+void SequenceSpineAnimationAttachment::SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) {
+    PlayableRenderAttachment::SetupAtomicObject(parts);
+    _anims.assign(parts.size(), nullptr);
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i] != nullptr) _anims[i] = parts[i]->gameObject()->GetComponentInChildren<engine::SkeletonAnimation>(true);
+}
+
+void SequenceSpineAnimationAttachment::Play() {
+    const auto* p = Param<SectionCfg::SequenceSpineAnimationData>();
+    const size_t n = p == nullptr || p->Anims() == nullptr ? 0 : p->Anims()->size();
+    if (n == 0 || _anims.empty()) {
+        OnActionComplete();  // nothing to play
+        return;
+    }
+    _actionFinished = false;
+    for (engine::SkeletonAnimation* a : _anims)
+        if (a != nullptr) a->gameObject()->SetActive(false);
+    _curPlayIdx = 0;
+    Core::Manager::TimeManager* timers = Core::Manager::TimeManager::Instance();
+    for (size_t i = 0; i < n; ++i)
+        _timers.push_back(timers->timer(p->Interval() * static_cast<float>(i), [this] { PlayStep(); }));
+    _timers.push_back(timers->timer(p->TotalDuration(), [this] { OnActionComplete(); }));
+}
+
+void SequenceSpineAnimationAttachment::PlayStep() {
+    const auto* p = Param<SectionCfg::SequenceSpineAnimationData>();
+    const size_t n = p == nullptr || p->Anims() == nullptr ? 0 : p->Anims()->size();
+    // A bad step leaves the index where it is, so the steps after it stay silent.
+    if (_anims.empty() || n == 0 || _curPlayIdx < 0 || static_cast<size_t>(_curPlayIdx) >= n) return;
+    const int32_t a = p->Anims()->Get(static_cast<flatbuffers::uoffset_t>(_curPlayIdx));
+    if (a < 0 || static_cast<size_t>(a) >= _anims.size()) return;
+    if (engine::SkeletonAnimation* skeleton = _anims[static_cast<size_t>(a)]) {
+        skeleton->gameObject()->SetActive(true);
+        skeleton->AnimationState().ClearTrack(0);
+        skeleton->SetAnimation(0, StepAnimationName, false);
+        skeleton->Update(0.0f);
+        skeleton->Render();
+    }
+    ++_curPlayIdx;
+}
+
+void SequenceSpineAnimationAttachment::OnDestroyImp() {
+    for (auto& t : _timers)
+        if (t) t->cancel();
+    _timers.clear();
+    _curPlayIdx = 0;
+}
+
 }  // namespace storyworld

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/animation.h"
+#include "engine/skeleton_animation.h"
 #include "engine/tween.h"
 #include "runtime/core/time_manager.h"
 #include "storyworld/attachments/attachment.h"
@@ -192,6 +193,27 @@ private:
     int32_t _curPlayIdx = 0;
     std::vector<engine::Animation*> _anims;
     float _clipLength = 0.0f;
+    std::vector<std::shared_ptr<Core::Manager::ICancel>> _timers;
+};
+
+// Skeletal part animations started one after another, each part's first
+// skeleton playing "animation" once; completion by time (TotalDuration) only.
+class SequenceSpineAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::SequenceSpineAnimation> {
+public:
+    static constexpr const char* StepAnimationName = "animation";
+    void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;
+    void Play() override;
+    float GetDuration() const override;
+    // The skeleton of each part (null for an absent part or one without).
+    const std::vector<engine::SkeletonAnimation*>& PartSkeletons() const { return _anims; }
+
+protected:
+    void OnDestroyImp() override;
+
+private:
+    void PlayStep();
+    int32_t _curPlayIdx = 0;
+    std::vector<engine::SkeletonAnimation*> _anims;
     std::vector<std::shared_ptr<Core::Manager::ICancel>> _timers;
 };
 

@@ -243,6 +243,52 @@ TEST_F(SequenceTest, FadeOutPlaysAtHalfSpeedOverTwoSecondsAndKeepsThePartsShown)
     EXPECT_FALSE(c->PartAnimations()[0]->gameObject()->activeSelf());  // hidden until its step
 }
 
+TEST_F(SequenceTest, SkeletalStepsPlayInTheirOrderUntilABadEntrySilencesTheRest) {
+    flatbuffers::FlatBufferBuilder fbb;
+    const std::vector<int32_t> anims = {2, 0, 5, 1};
+    fbb.Finish(SectionCfg::CreateSequenceSpineAnimationDataDirect(fbb, 0, 1.0f, 0.0f, 0.0f, 4.0f, &anims));
+    records.push_back(SectionInfoManager::CreateSectionInfoData(samples::Section({5, samples::Done(fbb)})));
+    auto* a = Object("spineSeq", 0, false)->AddComponent<SequenceSpineAnimationAttachment>();
+    a->SetupParam(nullptr, records.back()->Param());
+    EXPECT_EQ(a->GetDuration(), 4.0f);
+    std::vector<sections::AtomicPrefab*> parts;
+    for (int i = 0; i < 3; ++i) {
+        auto* part = Object("part", 0, false)->AddComponent<sections::AtomicPrefab>();
+        auto* body = engine::GameObject::Create("body");
+        body->transform()->SetParent(part->transform(), false);
+        body->AddComponent<engine::SkeletonAnimation>()->AddAnimation(SequenceSpineAnimationAttachment::StepAnimationName, 1.0f);
+        parts.push_back(part);
+    }
+    a->SetupAtomicObject(parts);
+    const auto& skeletons = a->PartSkeletons();
+    ASSERT_EQ(skeletons.size(), 3u);
+    a->Play();
+    for (engine::SkeletonAnimation* s : skeletons) EXPECT_FALSE(s->gameObject()->activeSelf());
+    Step(0.0f);
+    EXPECT_TRUE(skeletons[2]->gameObject()->activeSelf());
+    EXPECT_EQ(skeletons[2]->currentAnimation(), SequenceSpineAnimationAttachment::StepAnimationName);
+    EXPECT_FALSE(skeletons[2]->AnimationState().GetCurrent(0)->loop);
+    EXPECT_FALSE(skeletons[0]->gameObject()->activeSelf());
+    Step(1.0f);
+    EXPECT_TRUE(skeletons[0]->gameObject()->activeSelf());
+    Step(2.0f);  // entry 5 has no part: it and the steps after it play nothing
+    EXPECT_FALSE(skeletons[1]->gameObject()->activeSelf());
+    EXPECT_FALSE(a->PlayComplete());
+    Step(1.1f);
+    EXPECT_TRUE(a->PlayComplete());
+
+    // Without entries it has nothing to play: done at once, the base duration.
+    flatbuffers::FlatBufferBuilder empty;
+    empty.Finish(SectionCfg::CreateSequenceSpineAnimationData(empty, 0, 1.0f, 0.0f, 0.0f, 4.0f));
+    records.push_back(SectionInfoManager::CreateSectionInfoData(samples::Section({5, samples::Done(empty)})));
+    auto* b = Object("spineSeq", 0, false)->AddComponent<SequenceSpineAnimationAttachment>();
+    b->SetupParam(nullptr, records.back()->Param());
+    b->SetupAtomicObject(parts);
+    EXPECT_EQ(b->GetDuration(), 0.5f);
+    b->Play();
+    EXPECT_TRUE(b->PlayComplete());
+}
+
 }  // namespace playable_render_attachment_test
 }  // namespace
 }  // namespace storyworld
