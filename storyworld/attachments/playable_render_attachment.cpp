@@ -95,6 +95,101 @@ void BlackMaskAnimationAttachment::Fade(float start, float end) {
         OnActionComplete();
 }
 
+void EffectRenderAttachment::Awake() {
+    Attachment::Awake();
+    engine::GameObject* self = gameObject();
+    for (engine::Animation* a : self->GetComponentsInChildren<engine::Animation>(false)) _animations.push_back(a);
+    for (engine::Animator* a : self->GetComponentsInChildren<engine::Animator>(false)) _animators.push_back(a);
+    for (engine::ParticleSystem* p : self->GetComponentsInChildren<engine::ParticleSystem>(false)) _particleSystem.push_back(p);
+    std::function<void(engine::Transform*)> collect = [&](engine::Transform* t) {
+        for (int i = 0; i < t->childCount(); ++i) {
+            engine::GameObject* c = t->GetChild(i)->gameObject();
+            if (!c->activeSelf()) continue;
+            if (c->name().find("Eff") != std::string::npos) _effects.push_back(c);
+            collect(c->transform());
+        }
+    };
+    collect(self->transform());
+}
+
+void EffectRenderAttachment::Play(ActionType action) {
+    const auto* p = Param<SectionCfg::EffectRenderData>();
+    switch (action) {
+        case ActionType::Play:
+            _actionFinished = false;
+            PlayEffects(p == nullptr || p->AnimationName() == nullptr ? std::string() : p->AnimationName()->str());
+            SelectEffects();
+            break;
+        case ActionType::Destroy: break;
+        case ActionType::FadeOut: StopEffects(); break;  // value 2: stop
+        default: throw std::out_of_range("effect action " + std::to_string(static_cast<int32_t>(action)));
+    }
+}
+
+void EffectRenderAttachment::PlayEffects(const std::string& name) {
+    for (auto& ref : _animations) {
+        engine::Animation* a = ref.get();
+        if (a == nullptr) continue;
+        if (name.empty())
+            a->Play();  // its default clip
+        else if (a->GetState(name) != nullptr)
+            a->Play(name);
+    }
+    for (auto& ref : _animators) {
+        engine::Animator* a = ref.get();
+        if (a == nullptr) continue;
+        if (name.empty()) a->SetEnabled(true);
+        a->Rebind();
+        if (!name.empty()) {
+            a->Play(name);
+            a->Update(0.0f);
+        }
+    }
+    for (auto& ref : _particleSystem)
+        if (engine::ParticleSystem* ps = ref.get()) {
+            ps->Simulate(0.0f, true, true);
+            ps->Play();
+        }
+}
+
+void EffectRenderAttachment::StopEffects() {
+    for (auto& ref : _animations)
+        if (engine::Animation* a = ref.get()) a->Stop();
+    for (auto& ref : _animators)
+        if (engine::Animator* a = ref.get()) a->SetEnabled(false);
+    for (auto& ref : _particleSystem)
+        if (engine::ParticleSystem* ps = ref.get()) ps->Stop(true);
+}
+
+void EffectRenderAttachment::SelectEffects() {
+    const auto* p = Param<SectionCfg::EffectRenderData>();
+    const auto* names = p == nullptr ? nullptr : p->ShowEffNames();
+    if (names == nullptr || names->size() == 0) return;  // an empty list leaves them as they are
+    for (auto& ref : _effects) {
+        engine::GameObject* go = ref.get();
+        if (go == nullptr) continue;
+        bool listed = false;
+        for (const flatbuffers::String* n : *names) listed = listed || (n != nullptr && n->string_view() == go->name());
+        go->SetActive(listed);
+    }
+}
+
+bool EffectRenderAttachment::PlayComplete() const {
+    if (_actionFinished) return true;
+    for (const auto& ref : _animations)
+        if (const engine::Animation* a = ref.get(); a != nullptr && a->isPlaying()) return false;
+    for (const auto& ref : _animators)
+        if (const engine::Animator* a = ref.get();
+            a != nullptr && a->layerCount() > 0 && a->GetCurrentAnimatorStateInfo(0).normalizedTime < 1.0f)
+            return false;
+    for (const auto& ref : _particleSystem)
+        // A single pass plays until its duration is through.
+        if (const engine::ParticleSystem* ps = ref.get();
+            ps != nullptr && ps->isPlaying() && (ps->main.loop || ps->time() < ps->main.duration))
+            return false;
+    return true;
+}
+
 void ShaderAnimationRenderAttachment::Awake() {
     Attachment::Awake();
     if (auto* r = gameObject()->GetComponent<engine::MeshRenderer>()) {

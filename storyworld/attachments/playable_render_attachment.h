@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/animation.h"
+#include "engine/animator.h"
+#include "engine/particle_system.h"
 #include "engine/skeleton_animation.h"
 #include "engine/tween.h"
 #include "runtime/core/time_manager.h"
@@ -92,6 +94,29 @@ protected:
 private:
     std::shared_ptr<engine::Material> _material;
     std::shared_ptr<engine::Tween> _tween;
+};
+
+// Legacy animations, animators and particle systems beneath it played
+// together, by name or by default, then only the listed "Eff" objects shown;
+// finished once nothing of them plays any more.
+class EffectRenderAttachment final : public PlayableRenderAttachment<AttachmentType::EffectRender> {
+public:
+    void Play(ActionType action) override;
+    void Play() override { Play(ActionType::Play); }
+    bool PlayComplete() const override;
+    bool IsFinish() const override { return PlayComplete(); }
+
+protected:
+    void Awake() override;
+
+private:
+    void PlayEffects(const std::string& name);
+    void StopEffects();
+    void SelectEffects();
+    std::vector<engine::ObjectRef<engine::Animation>> _animations;
+    std::vector<engine::ObjectRef<engine::Animator>> _animators;
+    std::vector<engine::ObjectRef<engine::ParticleSystem>> _particleSystem;
+    std::vector<engine::ObjectRef<engine::GameObject>> _effects;
 };
 
 // The slice masks: the mask renderers of the parts take one shared mask

@@ -152,6 +152,47 @@ TEST_F(PlayableTest, TheShaderDissolveRunsItsOwnThresholdDownAndCompletesAtItsEn
     EXPECT_TRUE(b->PlayComplete());  // no threshold to dissolve
 }
 
+TEST_F(PlayableTest, AnEffectPlaysItsNamedClipShowsOnlyTheListedEffectsAndFinishesWhenNothingPlays) {
+    flatbuffers::FlatBufferBuilder fbb;
+    const std::vector<flatbuffers::Offset<flatbuffers::String>> show = {fbb.CreateString("EffB")};
+    fbb.Finish(SectionCfg::CreateEffectRenderDataDirect(fbb, "Open", &show));
+    auto record = SectionInfoManager::CreateSectionInfoData(samples::Section({4, samples::Done(fbb)}));
+    ASSERT_NE(record, nullptr);
+    engine::GameObject* go = Object("effect", 0, false);
+    auto child = [&](const char* name) {
+        auto* c = engine::GameObject::Create(name);
+        c->transform()->SetParent(go->transform(), false);
+        return c;
+    };
+    auto* anim = child("body")->AddComponent<engine::Animation>();
+    anim->playAutomatically = false;
+    anim->AddClip("Idle", 5.0f);
+    anim->AddClip("Open", 1.0f);
+    auto* particles = child("sparks")->AddComponent<engine::ParticleSystem>();
+    particles->main.duration = 0.5f;
+    engine::GameObject* effA = child("EffA");
+    engine::GameObject* effB = child("EffB");
+    auto* a = go->AddComponent<EffectRenderAttachment>();
+    a->SetupParam(nullptr, record->Param());
+    a->Play();
+    EXPECT_TRUE(anim->GetState("Open")->enabled);
+    EXPECT_FALSE(anim->GetState("Idle")->enabled);
+    EXPECT_TRUE(particles->isPlaying());
+    EXPECT_FALSE(effA->activeSelf());  // only the listed effects stay shown
+    EXPECT_TRUE(effB->activeSelf());
+    EXPECT_FALSE(a->PlayComplete());
+    for (int i = 0; i < 30; ++i) engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_FALSE(a->PlayComplete());  // the clip still plays
+    for (int i = 0; i < 60 && !a->PlayComplete(); ++i) engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_TRUE(a->PlayComplete());
+
+    a->Play();
+    EXPECT_FALSE(a->PlayComplete());
+    a->Play(static_cast<ActionType>(2));  // stop: everything at once
+    EXPECT_TRUE(a->PlayComplete());
+    EXPECT_THROW(a->Play(static_cast<ActionType>(7)), std::out_of_range);
+}
+
 TEST_F(PlayableTest, TheSquareMaskEdgeSideFollowsItsAngle) {
     const std::pair<float, int> cases[] = {{90.0f, 0}, {180.0f, 1}};
     for (const auto& [angle, side] : cases) {
