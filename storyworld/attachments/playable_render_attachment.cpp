@@ -1,5 +1,6 @@
 #include "storyworld/attachments/playable_render_attachment.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -188,6 +189,73 @@ bool EffectRenderAttachment::PlayComplete() const {
             ps != nullptr && ps->isPlaying() && (ps->main.loop || ps->time() < ps->main.duration))
             return false;
     return true;
+}
+
+std::string SingleSpineAnimationAttachment::ConfiguredName() const {
+    const auto* p = Param<SectionCfg::SpineBaseData>();
+    return p == nullptr || p->AnimationName() == nullptr ? std::string() : p->AnimationName()->str();
+}
+
+void SingleSpineAnimationAttachment::Start() {
+    _skeletonAnim = gameObject()->GetComponentInChildren<engine::SkeletonAnimation>(true);
+}
+
+void SingleSpineAnimationAttachment::SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) {
+    PlayableRenderAttachment::SetupAtomicObject(parts);
+    _skeletonAnim = gameObject()->GetComponentInChildren<engine::SkeletonAnimation>(true);
+    const std::string name = ConfiguredName();
+    if (_skeletonAnim != nullptr && !name.empty()) _skeletonAnim->PoseWith(name, 0.0f);
+}
+
+float SingleSpineAnimationAttachment::GetDuration() const {
+    if (_skeletonAnim == nullptr) return 0.5f;
+    std::string name = ConfiguredName();
+    if (name.empty()) name = _skeletonAnim->AnimationName;
+    if (!_skeletonAnim->HasAnimation(name)) return 0.5f;
+    const auto* p = Param<SectionCfg::SpineBaseData>();
+    return std::max(p == nullptr ? 0.0f : p->EffectDuration(), _skeletonAnim->AnimationDuration(name));
+}
+
+void SingleSpineAnimationAttachment::Play() {
+    if (_skeletonAnim == nullptr) _skeletonAnim = gameObject()->GetComponentInChildren<engine::SkeletonAnimation>(true);
+    _actionFinished = false;
+    std::string name = ConfiguredName();
+    if (name.empty() && _skeletonAnim != nullptr) name = _skeletonAnim->AnimationName;
+    if (name.empty()) {
+        Debug::LogWarning("挂件[" + gameObject()->name() + "] Type[SingleSpineAnimationAttachment] "
+                          "没有指定animationName参数，无法播放Spine动画，请脚本策划配置!");
+        OnActionComplete();
+        return;
+    }
+    if (!PlayName(name)) OnActionComplete();
+}
+
+void SingleSpineAnimationAttachment::Play(const std::string& animationName) {
+    if (animationName.empty()) {
+        Play();
+        return;
+    }
+    _actionFinished = false;
+    if (!PlayName(animationName)) OnActionComplete();
+}
+
+bool SingleSpineAnimationAttachment::PlayName(const std::string& name) {
+    if (_skeletonAnim == nullptr) return false;
+    _skeletonAnim->PoseWith(name, 0.0f);
+    if (!_skeletonAnim->HasAnimation(name)) return false;
+    if (!_listening) {
+        // The skeleton may outlive this attachment: the listener checks it is still there.
+        std::weak_ptr<int> alive = _alive;
+        _skeletonAnim->AnimationState().Complete.push_back([this, alive](engine::SkeletonTrackEntry& e) {
+            if (!alive.expired() && &e == _trackEntry) OnActionComplete();
+        });
+        _listening = true;
+    }
+    _skeletonAnim->AnimationState().ClearTracks();
+    _trackEntry = _skeletonAnim->SetAnimation(0, name, false);
+    _skeletonAnim->Update(0.0f);
+    _skeletonAnim->Render();
+    return _trackEntry != nullptr;
 }
 
 void ShaderAnimationRenderAttachment::Awake() {

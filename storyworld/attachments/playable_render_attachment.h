@@ -119,6 +119,31 @@ private:
     std::vector<engine::ObjectRef<engine::GameObject>> _effects;
 };
 
+// One skeletal animation beneath it played once, the configured one or the
+// skeleton's default; the end of its track completes it, a failed play at once.
+class SingleSpineAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::SingleSpineAnimation> {
+public:
+    using PlayableRenderAttachment::Play;
+    void Play() override;
+    // Plays the name given, or the default name when it is empty.
+    void Play(const std::string& animationName);
+    void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;
+    void Init() {}
+    float GetDuration() const override;
+
+protected:
+    // Its own first-frame step: the skeleton read again, no section fade-in.
+    void Start() override;
+
+private:
+    std::string ConfiguredName() const;
+    bool PlayName(const std::string& name);
+    engine::SkeletonAnimation* _skeletonAnim = nullptr;
+    engine::SkeletonTrackEntry* _trackEntry = nullptr;
+    bool _listening = false;
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+};
+
 // The slice masks: the mask renderers of the parts take one shared mask
 // material whose property spreads from 0 to SpreadSpeed per sixtieth of a
 // second over Duration; the end of the spread completes the attachment.

@@ -193,6 +193,51 @@ TEST_F(PlayableTest, AnEffectPlaysItsNamedClipShowsOnlyTheListedEffectsAndFinish
     EXPECT_THROW(a->Play(static_cast<ActionType>(7)), std::out_of_range);
 }
 
+TEST_F(PlayableTest, ASingleSkeletonPlaysItsNamedOrDefaultAnimationOnceAndCompletesAtTheTrackEnd) {
+    struct Case {
+        const char* configured;
+        bool withSkeleton;
+        const char* plays;  // empty: nothing plays and it completes at once
+        float duration;
+    };
+    const Case cases[] = {
+        {"open", true, "open", 1.5f},      // EffectDuration beyond the 1 s animation
+        {"", true, "idle", 2.0f},          // the skeleton's default
+        {"missing", true, "", 0.5f},       // not in the data
+        {"", false, "", 0.5f},             // no skeleton to play
+    };
+    for (const Case& c : cases) {
+        flatbuffers::FlatBufferBuilder fbb;
+        fbb.Finish(SectionCfg::CreateSpineBaseDataDirect(fbb, c.configured, 1.5f, 0.0f));
+        auto record = SectionInfoManager::CreateSectionInfoData(samples::Section({6, samples::Done(fbb)}));
+        ASSERT_NE(record, nullptr);
+        engine::GameObject* go = Object("spine", 0, false);
+        engine::SkeletonAnimation* skeleton = nullptr;
+        if (c.withSkeleton) {
+            auto* body = engine::GameObject::Create("body");
+            body->transform()->SetParent(go->transform(), false);
+            skeleton = body->AddComponent<engine::SkeletonAnimation>();
+            skeleton->AddAnimation("open", 1.0f);
+            skeleton->AddAnimation("idle", 2.0f);
+            skeleton->AnimationName = "idle";
+        }
+        auto* a = go->AddComponent<SingleSpineAnimationAttachment>();
+        a->SetupParam(nullptr, record->Param());
+        a->SetupAtomicObject({});
+        EXPECT_EQ(a->GetDuration(), c.duration) << c.configured;
+        a->Play();
+        if (*c.plays == 0) {
+            EXPECT_TRUE(a->PlayComplete()) << c.configured;
+            continue;
+        }
+        EXPECT_EQ(skeleton->currentAnimation(), c.plays);
+        EXPECT_FALSE(skeleton->AnimationState().GetCurrent(0)->loop);
+        EXPECT_FALSE(a->PlayComplete());
+        for (int i = 0; i < 200 && !a->PlayComplete(); ++i) engine::FrameDriver::RunFrame(0.02f);
+        EXPECT_TRUE(a->PlayComplete()) << c.configured;
+    }
+}
+
 TEST_F(PlayableTest, TheSquareMaskEdgeSideFollowsItsAngle) {
     const std::pair<float, int> cases[] = {{90.0f, 0}, {180.0f, 1}};
     for (const auto& [angle, side] : cases) {
