@@ -98,7 +98,6 @@ public:
 using NormalRenderAttachment = KindAttachment<AttachmentType::NormalRender>;
 using StaticAreaRenderAttachment = KindAttachment<AttachmentType::StaticAreaRender>;
 using SpineRenderAttachment = KindAttachment<AttachmentType::SpineRender>;
-using SingleSpineAnimtorAttachment = KindAttachment<AttachmentType::SingleSpineAnimator>;
 using EmptyTypeAttachment = KindAttachment<AttachmentType::EmptyType>;
 class BlackMaskAnimationAttachment;
 class SliceCircleMaskNoiseAnimationAttachment;

@@ -36,6 +36,29 @@ std::shared_ptr<engine::Tween> SliceMaskSpread(std::function<void(float)> set, f
     return tween;
 }
 
+// The descendants whose name holds "Eff", inactive ones only when asked.
+void PlayableEffectObjects(engine::Transform* t, bool includeInactive, std::vector<engine::ObjectRef<engine::GameObject>>& out) {
+    for (int i = 0; i < t->childCount(); ++i) {
+        engine::GameObject* c = t->GetChild(i)->gameObject();
+        if (!includeInactive && !c->activeSelf()) continue;
+        if (c->name().find("Eff") != std::string::npos) out.push_back(c);
+        PlayableEffectObjects(c->transform(), includeInactive, out);
+    }
+}
+
+// Each effect object shown exactly when listed; an empty list leaves them as they are.
+void PlayableSelectEffects(const std::vector<engine::ObjectRef<engine::GameObject>>& effects,
+                           const flatbuffers::Vector<flatbuffers::Offset<flatbuffers::String>>* names) {
+    if (names == nullptr || names->size() == 0) return;
+    for (const auto& ref : effects) {
+        engine::GameObject* go = ref.get();
+        if (go == nullptr) continue;
+        bool listed = false;
+        for (const flatbuffers::String* n : *names) listed = listed || (n != nullptr && n->string_view() == go->name());
+        go->SetActive(listed);
+    }
+}
+
 }  // namespace
 
 void BlackMaskAnimationAttachment::Awake() {
@@ -102,15 +125,7 @@ void EffectRenderAttachment::Awake() {
     for (engine::Animation* a : self->GetComponentsInChildren<engine::Animation>(false)) _animations.push_back(a);
     for (engine::Animator* a : self->GetComponentsInChildren<engine::Animator>(false)) _animators.push_back(a);
     for (engine::ParticleSystem* p : self->GetComponentsInChildren<engine::ParticleSystem>(false)) _particleSystem.push_back(p);
-    std::function<void(engine::Transform*)> collect = [&](engine::Transform* t) {
-        for (int i = 0; i < t->childCount(); ++i) {
-            engine::GameObject* c = t->GetChild(i)->gameObject();
-            if (!c->activeSelf()) continue;
-            if (c->name().find("Eff") != std::string::npos) _effects.push_back(c);
-            collect(c->transform());
-        }
-    };
-    collect(self->transform());
+    PlayableEffectObjects(self->transform(), false, _effects);
 }
 
 void EffectRenderAttachment::Play(ActionType action) {
@@ -164,15 +179,7 @@ void EffectRenderAttachment::StopEffects() {
 
 void EffectRenderAttachment::SelectEffects() {
     const auto* p = Param<SectionCfg::EffectRenderData>();
-    const auto* names = p == nullptr ? nullptr : p->ShowEffNames();
-    if (names == nullptr || names->size() == 0) return;  // an empty list leaves them as they are
-    for (auto& ref : _effects) {
-        engine::GameObject* go = ref.get();
-        if (go == nullptr) continue;
-        bool listed = false;
-        for (const flatbuffers::String* n : *names) listed = listed || (n != nullptr && n->string_view() == go->name());
-        go->SetActive(listed);
-    }
+    PlayableSelectEffects(_effects, p == nullptr ? nullptr : p->ShowEffNames());
 }
 
 bool EffectRenderAttachment::PlayComplete() const {
@@ -256,6 +263,66 @@ bool SingleSpineAnimationAttachment::PlayName(const std::string& name) {
     _skeletonAnim->Update(0.0f);
     _skeletonAnim->Render();
     return _trackEntry != nullptr;
+}
+
+void SingleSpineAnimtorAttachment::SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) {
+    PlayableRenderAttachment::SetupAtomicObject(parts);
+    _skeletonAnim = gameObject()->GetComponentInChildren<engine::SkeletonAnimation>(true);
+    _animator = _skeletonAnim == nullptr ? nullptr : _skeletonAnim->gameObject()->GetComponent<engine::Animator>();
+    _effects.clear();
+    PlayableEffectObjects(transform(), true, _effects);
+}
+
+float SingleSpineAnimtorAttachment::GetDuration() const {
+    const auto* p = Param<SectionCfg::SpineAnimtorBaseData>();
+    const std::string name = p == nullptr || p->AnimationName() == nullptr ? std::string() : p->AnimationName()->str();
+    if (_skeletonAnim == nullptr || !_skeletonAnim->HasAnimation(name)) return 0.5f;
+    return std::max(p->EffectDuration(), _skeletonAnim->AnimationDuration(name));
+}
+
+void SingleSpineAnimtorAttachment::Play() {
+    const auto* p = Param<SectionCfg::SpineAnimtorBaseData>();
+    const std::string name = p == nullptr || p->AnimationName() == nullptr ? std::string() : p->AnimationName()->str();
+    if (name.empty()) {
+        Debug::LogWarning("挂件[" + gameObject()->name() + "] Type[SingleSpineAnimtorAttachment] "
+                          "没有指定animationName参数，无法播放指定Spine动画，请脚本策划配置!");
+        OnActionComplete();
+        return;
+    }
+    Play(name);
+}
+
+void SingleSpineAnimtorAttachment::Play(const std::string& animationName) {
+    if (animationName.empty()) return;
+    _actionFinished = false;
+    if (!PlayName(animationName)) {
+        OnActionComplete();
+        return;
+    }
+    // A transition waiting on it goes on once the animation has had its time.
+    _timers.push_back(Core::Manager::TimeManager::Instance()->timer(GetDuration(), [this] { OnActionComplete(); }));
+}
+
+bool SingleSpineAnimtorAttachment::PlayName(const std::string& name) {
+    if (_skeletonAnim == nullptr || _animator == nullptr || !_skeletonAnim->HasAnimation(name)) return false;
+    const auto* p = Param<SectionCfg::SpineAnimtorBaseData>();
+    const std::string pose = p == nullptr || p->DefaultPose() == nullptr ? std::string() : p->DefaultPose()->str();
+    if (!pose.empty()) {
+        const float end = _skeletonAnim->AnimationDuration(pose);
+        _skeletonAnim->PoseWith(pose, p->IsEndFrame() && end > 0.0f ? end : 0.0f);
+        _skeletonAnim->Render();
+    }
+    _animator->Rebind();
+    _animator->Play(name);
+    _animator->Update(0.0f);
+    PlayableSelectEffects(_effects, p == nullptr ? nullptr : p->ShowEffNames());
+    return true;
+}
+
+void SingleSpineAnimtorAttachment::OnDestroyImp() {
+    for (auto& t : _timers)
+        if (t) t->cancel();
+    _timers.clear();
 }
 
 void ShaderAnimationRenderAttachment::Awake() {

@@ -144,6 +144,29 @@ private:
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
+// A skeleton driven by a state-machine animator: the configured state
+// played, after an optional default pose, then only the listed "Eff" objects
+// shown. The animator cannot tell its end: the kind completes after its
+// duration, at once when it cannot play.
+class SingleSpineAnimtorAttachment final : public PlayableRenderAttachment<AttachmentType::SingleSpineAnimator> {
+public:
+    using PlayableRenderAttachment::Play;
+    void Play() override;
+    void Play(const std::string& animationName);
+    void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;
+    float GetDuration() const override;
+
+protected:
+    void OnDestroyImp() override;
+
+private:
+    bool PlayName(const std::string& name);
+    engine::SkeletonAnimation* _skeletonAnim = nullptr;
+    engine::Animator* _animator = nullptr;
+    std::vector<engine::ObjectRef<engine::GameObject>> _effects;
+    std::vector<std::shared_ptr<Core::Manager::ICancel>> _timers;
+};
+
 // The slice masks: the mask renderers of the parts take one shared mask
 // material whose property spreads from 0 to SpreadSpeed per sixtieth of a
 // second over Duration; the end of the spread completes the attachment.

@@ -375,6 +375,50 @@ TEST_F(SequenceTest, SkeletalStepsPlayInTheirOrderUntilABadEntrySilencesTheRest)
     EXPECT_TRUE(b->PlayComplete());
 }
 
+TEST_F(SequenceTest, AnAnimatorSkeletonPosesPlaysItsStateShowsItsEffectsAndCompletesAfterItsDuration) {
+    flatbuffers::FlatBufferBuilder fbb;
+    const std::vector<flatbuffers::Offset<flatbuffers::String>> show = {fbb.CreateString("EffA")};
+    fbb.Finish(SectionCfg::CreateSpineAnimtorBaseDataDirect(fbb, "open", "pose", true, 1.5f, &show));
+    records.push_back(SectionInfoManager::CreateSectionInfoData(samples::Section({7, samples::Done(fbb)})));
+    engine::GameObject* go = Object("animtor", 0, false);
+    auto* body = engine::GameObject::Create("body");
+    body->transform()->SetParent(go->transform(), false);
+    auto* skeleton = body->AddComponent<engine::SkeletonAnimation>();
+    skeleton->AddAnimation("open", 1.0f);
+    skeleton->AddAnimation("pose", 2.0f);
+    auto* animator = body->AddComponent<engine::Animator>();
+    animator->AddState("open", 1.0f);
+    auto* effA = engine::GameObject::Create("EffA");
+    effA->transform()->SetParent(body->transform(), false);
+    effA->SetActive(false);  // inactive effects are found too
+    auto* effB = engine::GameObject::Create("EffB");
+    effB->transform()->SetParent(go->transform(), false);
+    auto* a = go->AddComponent<SingleSpineAnimtorAttachment>();
+    a->SetupParam(nullptr, records.back()->Param());
+    a->SetupAtomicObject({});
+    EXPECT_EQ(a->GetDuration(), 1.5f);
+    a->Play();
+    EXPECT_EQ(skeleton->posedAnimation(), "pose");
+    EXPECT_EQ(skeleton->posedTime(), 2.0f);  // its end frame
+    EXPECT_EQ(animator->rebinds(), 1);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("open"));
+    EXPECT_TRUE(effA->activeSelf());
+    EXPECT_FALSE(effB->activeSelf());
+    Step(1.4f);
+    EXPECT_FALSE(a->PlayComplete());
+    Step(0.2f);
+    EXPECT_TRUE(a->PlayComplete());
+
+    // Without a configured name it cannot play: done at once.
+    flatbuffers::FlatBufferBuilder none;
+    none.Finish(SectionCfg::CreateSpineAnimtorBaseDataDirect(none, "", nullptr, false, 1.5f, nullptr));
+    records.push_back(SectionInfoManager::CreateSectionInfoData(samples::Section({7, samples::Done(none)})));
+    auto* b = Object("animtor", 0, false)->AddComponent<SingleSpineAnimtorAttachment>();
+    b->SetupParam(nullptr, records.back()->Param());
+    b->Play();
+    EXPECT_TRUE(b->PlayComplete());
+}
+
 }  // namespace playable_render_attachment_test
 }  // namespace
 }  // namespace storyworld
