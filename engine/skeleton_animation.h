@@ -135,6 +135,8 @@ private:
 class SkeletonAnimation : public Component, public SkeletonPlayer {
 public:
     using SkeletonPlayer::Update;
+    // The authored default animation; empty when none.
+    std::string AnimationName;
 
 protected:
     void Update() override;

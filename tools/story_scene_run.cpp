@@ -22,6 +22,9 @@
 #include "engine/renderer.h"
 #include "engine/testing/package_writer.h"
 #include "runtime/core/task.h"
+#include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/scene/isometric_scene.h"
 #include "storyworld/scene/isometric_scene_table.h"
@@ -183,6 +186,22 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
         cam->targetHeight = 200;
         grid->BindCamera(cam);
         storyworld::IsometricScene scene(table, state, manager, grid);
+        // The covers and clicks hear of each node's fid from the scene.
+        storyworld::UnsafeNewCoverManager covers;
+        covers.Init(&table);
+        storyworld::CoverWorldHost host;
+        host.coverManager = &covers;
+        auto* clickRoot = engine::GameObject::Create("HomeClickWorld");
+        storyworld::HomeClickMgr clicks;
+        clicks.SetClickWorld(clickRoot);
+        scene.SetWorldManagers(&host, &clicks, nullptr);
+        auto reportedNodes = [&] {
+            int32_t n = 0;
+            for (int32_t area = 0; area < table.Length(); ++area)
+                for (int32_t node = 0; node < state.Item(area).y; ++node)
+                    if (covers.NodeFid(area, node) > 0) ++n;
+            return n;
+        };
         // Slots the render grid let go of during a step.
         std::vector<int32_t> released;
         auto releaseSlot = grid->ReleaseSlot;
@@ -219,6 +238,8 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
             }
             j["placed"] = placed;
             j["attachments"] = kinds;
+            j["coverNodes"] = reportedNodes();
+            j["clickAreas"] = clicks.AddedClickAreas.size();
             j["released"] = released;
             released.clear();
             std::cout << j.dump() << "\n";
@@ -251,11 +272,15 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
             line("patch", 0);
             storyworld::Attachment* a = scene.GetFssAttachment(range.x);
             ordered_json j;
-            j["replaced"] = {{"slot", range.x}, {"from", before}, {"to", next}, {"shown", a == nullptr ? 0 : a->Fid}};
+            j["replaced"] = {{"slot", range.x}, {"from", before}, {"to", next}, {"shown", a == nullptr ? 0 : a->Fid},
+                           {"covers", covers.NodeFid(area, 0)}};
             std::cout << j.dump() << "\n";
         }
         if (status != 0) std::cerr << "tessily_story: the scene's loaders did not settle\n";
         scene.Dispose();
+        clicks.Dispose();
+        covers.Dispose();
+        engine::Object::DestroyImmediate(clickRoot);
         engine::Object::DestroyImmediate(camGo);
     }
     AssetBundleMgr::AssetRequestPack::SetSectionInfoSource(nullptr);

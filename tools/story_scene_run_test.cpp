@@ -38,6 +38,8 @@ TEST(StorySceneRun, StreamsThenFollowsTheCameraAndOnePatchTheSameOnEveryRun) {
     const nlohmann::json& replaced = lines.back()["replaced"];
     EXPECT_NE(replaced["from"], replaced["to"]);
     EXPECT_EQ(replaced["shown"], replaced["to"]);
+    EXPECT_EQ(replaced["covers"], replaced["to"]);  // the covers follow the node's new fid
+    EXPECT_GT(lines.front()["coverNodes"].get<int>(), 0);
 
     const tools_test::Run second = RunProgram(TESSILY_STORY_PATH, order, scratch.path());
     ASSERT_EQ(second.status, 0) << second.err;

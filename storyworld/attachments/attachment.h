@@ -98,12 +98,6 @@ public:
 using NormalRenderAttachment = KindAttachment<AttachmentType::NormalRender>;
 using StaticAreaRenderAttachment = KindAttachment<AttachmentType::StaticAreaRender>;
 using SpineRenderAttachment = KindAttachment<AttachmentType::SpineRender>;
-using ShaderAnimationRenderAttachment = KindAttachment<AttachmentType::ShaderAnimationRender>;
-using EffectRenderAttachment = KindAttachment<AttachmentType::EffectRender>;
-using SequenceSpineAnimationAttachment = KindAttachment<AttachmentType::SequenceSpineAnimation>;
-using SingleSpineAnimationAttachment = KindAttachment<AttachmentType::SingleSpineAnimation>;
-using SingleSpineAnimtorAttachment = KindAttachment<AttachmentType::SingleSpineAnimator>;
-using SliceCircleMaskAnimationAttachment = KindAttachment<AttachmentType::SliceCircleMaskAnimation>;
 using EmptyTypeAttachment = KindAttachment<AttachmentType::EmptyType>;
 class BlackMaskAnimationAttachment;
 class SliceCircleMaskNoiseAnimationAttachment;

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "engine/animation.h"
+#include "engine/animator.h"
+#include "engine/particle_system.h"
+#include "engine/skeleton_animation.h"
 #include "engine/tween.h"
 #include "runtime/core/time_manager.h"
 #include "storyworld/attachments/attachment.h"
@@ -75,6 +78,95 @@ private:
     std::vector<std::shared_ptr<engine::Tween>> _tweens;
 };
 
+// A dissolve of its mesh renderer's own material: "_Threshold" from 1 to 0
+// over the duration given; the interface play has nothing to dissolve.
+class ShaderAnimationRenderAttachment final : public PlayableRenderAttachment<AttachmentType::ShaderAnimationRender> {
+public:
+    static constexpr const char* ThresholdProperty = "_Threshold";
+    using PlayableRenderAttachment::Play;
+    // Completes at the end of the dissolve, at once without a threshold material.
+    void Play(float duration);
+
+protected:
+    void Awake() override;
+    void OnDestroyImp() override;
+
+private:
+    std::shared_ptr<engine::Material> _material;
+    std::shared_ptr<engine::Tween> _tween;
+};
+
+// Legacy animations, animators and particle systems beneath it played
+// together, by name or by default, then only the listed "Eff" objects shown;
+// finished once nothing of them plays any more.
+class EffectRenderAttachment final : public PlayableRenderAttachment<AttachmentType::EffectRender> {
+public:
+    void Play(ActionType action) override;
+    void Play() override { Play(ActionType::Play); }
+    bool PlayComplete() const override;
+    bool IsFinish() const override { return PlayComplete(); }
+
+protected:
+    void Awake() override;
+
+private:
+    void PlayEffects(const std::string& name);
+    void StopEffects();
+    void SelectEffects();
+    std::vector<engine::ObjectRef<engine::Animation>> _animations;
+    std::vector<engine::ObjectRef<engine::Animator>> _animators;
+    std::vector<engine::ObjectRef<engine::ParticleSystem>> _particleSystem;
+    std::vector<engine::ObjectRef<engine::GameObject>> _effects;
+};
+
+// One skeletal animation beneath it played once, the configured one or the
+// skeleton's default; the end of its track completes it, a failed play at once.
+class SingleSpineAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::SingleSpineAnimation> {
+public:
+    using PlayableRenderAttachment::Play;
+    void Play() override;
+    // Plays the name given, or the default name when it is empty.
+    void Play(const std::string& animationName);
+    void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;
+    void Init() {}
+    float GetDuration() const override;
+
+protected:
+    // Its own first-frame step: the skeleton read again, no section fade-in.
+    void Start() override;
+
+private:
+    std::string ConfiguredName() const;
+    bool PlayName(const std::string& name);
+    engine::SkeletonAnimation* _skeletonAnim = nullptr;
+    engine::SkeletonTrackEntry* _trackEntry = nullptr;
+    bool _listening = false;
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+};
+
+// A skeleton driven by a state-machine animator: the configured state
+// played, after an optional default pose, then only the listed "Eff" objects
+// shown. The animator cannot tell its end: the kind completes after its
+// duration, at once when it cannot play.
+class SingleSpineAnimtorAttachment final : public PlayableRenderAttachment<AttachmentType::SingleSpineAnimator> {
+public:
+    using PlayableRenderAttachment::Play;
+    void Play() override;
+    void Play(const std::string& animationName);
+    void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;
+    float GetDuration() const override;
+
+protected:
+    void OnDestroyImp() override;
+
+private:
+    bool PlayName(const std::string& name);
+    engine::SkeletonAnimation* _skeletonAnim = nullptr;
+    engine::Animator* _animator = nullptr;
+    std::vector<engine::ObjectRef<engine::GameObject>> _effects;
+    std::vector<std::shared_ptr<Core::Manager::ICancel>> _timers;
+};
+
 // The slice masks: the mask renderers of the parts take one shared mask
 // material whose property spreads from 0 to SpreadSpeed per sixtieth of a
 // second over Duration; the end of the spread completes the attachment.
@@ -98,6 +190,10 @@ protected:
     virtual bool Eligible(const engine::Renderer& r) const = 0;
     // The start values and the property that spreads.
     virtual const char* Prepare(const Row& p, engine::Material& material) = 0;
+    // One value of the spread on the mask material.
+    virtual void Spread(const Row&, engine::Material& material, const char* property, float v) { material.SetFloat(property, v); }
+    // The renderers take the mask at its start values; the property that spreads, or null without material or row.
+    const char* ApplyMask();
 
 private:
     std::vector<engine::Renderer*> _maskRenderers;
@@ -106,11 +202,28 @@ private:
     float _value = 0.0f;
 };
 
+// The circle: "_MaskArgs" (radius, border, 0, 0) spreads; particle renderers keep their materials.
+// Unless it fades in, the mask is on from Init.
+class SliceCircleMaskAnimationAttachment final
+    : public SliceMaskAttachment<AttachmentType::SliceCircleMaskAnimation, SectionCfg::SliceCircleMaskAnimationData> {
+public:
+    static constexpr const char* MaskArgsProperty = "_MaskArgs";
+    void Init();
+
+protected:
+    bool Eligible(const engine::Renderer& r) const override;
+    const char* Prepare(const SectionCfg::SliceCircleMaskAnimationData& p, engine::Material& material) override;
+    void Spread(const SectionCfg::SliceCircleMaskAnimationData& p, engine::Material& material, const char* property,
+                float v) override;
+};
+
 // The noisy circle: "_Radius" spreads; particle renderers and "Eff_" objects keep their materials.
 class SliceCircleMaskNoiseAnimationAttachment final
     : public SliceMaskAttachment<AttachmentType::SliceCircleMaskNoiseAnimation, SectionCfg::SliceCircleMaskNoiseAnimationData> {
 public:
     static constexpr const char* RadiusProperty = "_Radius";
+    // Unless it fades in, the mask is on from here.
+    void Init();
 
 protected:
     bool Eligible(const engine::Renderer& r) const override;
@@ -153,6 +266,27 @@ private:
     int32_t _curPlayIdx = 0;
     std::vector<engine::Animation*> _anims;
     float _clipLength = 0.0f;
+    std::vector<std::shared_ptr<Core::Manager::ICancel>> _timers;
+};
+
+// Skeletal part animations started one after another, each part's first
+// skeleton playing "animation" once; completion by time (TotalDuration) only.
+class SequenceSpineAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::SequenceSpineAnimation> {
+public:
+    static constexpr const char* StepAnimationName = "animation";
+    void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;
+    void Play() override;
+    float GetDuration() const override;
+    // The skeleton of each part (null for an absent part or one without).
+    const std::vector<engine::SkeletonAnimation*>& PartSkeletons() const { return _anims; }
+
+protected:
+    void OnDestroyImp() override;
+
+private:
+    void PlayStep();
+    int32_t _curPlayIdx = 0;
+    std::vector<engine::SkeletonAnimation*> _anims;
     std::vector<std::shared_ptr<Core::Manager::ICancel>> _timers;
 };
 

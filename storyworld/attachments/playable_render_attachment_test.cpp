@@ -95,6 +95,149 @@ TEST_F(PlayableTest, TheNoisyCircleMaskEndsAtSixtySpreadsPerSecond) {
     EXPECT_EQ(part->transform()->GetChild(0)->gameObject()->GetComponent<engine::SpriteRenderer>()->sharedMaterial(), mask);
 }
 
+TEST_F(PlayableTest, TheCircleMaskIsOnFromInitUnlessItFadesInAndSpreadsItsRadiusBesideItsBorder) {
+    for (bool fadeIn : {false, true}) {
+        flatbuffers::FlatBufferBuilder fbb;
+        fbb.Finish(SectionCfg::CreateSliceCircleMaskAnimationDataDirect(fbb, 0.5f, 2.0f, 0.25f, nullptr, fadeIn, "M"));
+        auto record = SectionInfoManager::CreateSectionInfoData(samples::Section({8, samples::Done(fbb)}));
+        ASSERT_NE(record, nullptr);
+        auto* a = Object("circle", 0, false)->AddComponent<SliceCircleMaskAnimationAttachment>();
+        a->SetupParam(nullptr, record->Param());
+        auto* part = Object("part", 1, false)->AddComponent<sections::AtomicPrefab>();
+        auto* fx = engine::GameObject::Create("fx");
+        fx->transform()->SetParent(part->transform(), false);
+        auto* particles = fx->AddComponent<engine::ParticleSystemRenderer>();
+        const std::shared_ptr<engine::Material> own = particles->sharedMaterial();
+        auto* sprite = part->transform()->GetChild(0)->gameObject()->GetComponent<engine::SpriteRenderer>();
+        a->SetupAtomicObject({part});
+        auto mask = std::make_shared<engine::Material>("mask");
+        a->SetupMaterial(mask);
+        a->Init();
+        EXPECT_EQ(sprite->sharedMaterial() == mask, !fadeIn) << fadeIn;
+        a->Play();
+        EXPECT_EQ(sprite->sharedMaterial(), mask);
+        EXPECT_EQ(particles->sharedMaterial(), own);  // particles keep their own material
+        EXPECT_EQ(mask->GetVector(SliceCircleMaskAnimationAttachment::MaskArgsProperty), (engine::Vector4{0, 0.25f, 0, 0}));
+        for (int i = 0; i < 200 && !a->PlayComplete(); ++i) engine::FrameDriver::RunFrame(0.02f);
+        ASSERT_TRUE(a->PlayComplete());
+        const engine::Vector4 end = mask->GetVector(SliceCircleMaskAnimationAttachment::MaskArgsProperty);
+        EXPECT_NEAR(end.x, 60.0f, 1e-3f);
+        EXPECT_EQ(end.y, 0.25f);
+    }
+}
+
+TEST_F(PlayableTest, TheShaderDissolveRunsItsOwnThresholdDownAndCompletesAtItsEnd) {
+    auto shared = std::make_shared<engine::Material>("dissolve");
+    shared->SetFloat(ShaderAnimationRenderAttachment::ThresholdProperty, 0.5f);
+    auto* go = Object("shader", 0, false);
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->SetSharedMaterial(shared);
+    auto* a = go->AddComponent<ShaderAnimationRenderAttachment>();
+    a->Play();
+    EXPECT_FALSE(a->PlayComplete());  // the interface play starts nothing
+    a->Play(1.0f);
+    engine::Material* own = r->material();
+    EXPECT_EQ(own->GetFloat(ShaderAnimationRenderAttachment::ThresholdProperty), 1.0f);
+    for (int i = 0; i < 25; ++i) engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_FALSE(a->PlayComplete());
+    for (int i = 0; i < 50 && !a->PlayComplete(); ++i) engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_TRUE(a->PlayComplete());
+    EXPECT_EQ(own->GetFloat(ShaderAnimationRenderAttachment::ThresholdProperty), 0.0f);
+    EXPECT_EQ(shared->GetFloat(ShaderAnimationRenderAttachment::ThresholdProperty), 0.5f);  // others' material untouched
+
+    auto* plain = Object("plain", 0, false);
+    plain->AddComponent<engine::MeshRenderer>();
+    auto* b = plain->AddComponent<ShaderAnimationRenderAttachment>();
+    b->Play(1.0f);
+    EXPECT_TRUE(b->PlayComplete());  // no threshold to dissolve
+}
+
+TEST_F(PlayableTest, AnEffectPlaysItsNamedClipShowsOnlyTheListedEffectsAndFinishesWhenNothingPlays) {
+    flatbuffers::FlatBufferBuilder fbb;
+    const std::vector<flatbuffers::Offset<flatbuffers::String>> show = {fbb.CreateString("EffB")};
+    fbb.Finish(SectionCfg::CreateEffectRenderDataDirect(fbb, "Open", &show));
+    auto record = SectionInfoManager::CreateSectionInfoData(samples::Section({4, samples::Done(fbb)}));
+    ASSERT_NE(record, nullptr);
+    engine::GameObject* go = Object("effect", 0, false);
+    auto child = [&](const char* name) {
+        auto* c = engine::GameObject::Create(name);
+        c->transform()->SetParent(go->transform(), false);
+        return c;
+    };
+    auto* anim = child("body")->AddComponent<engine::Animation>();
+    anim->playAutomatically = false;
+    anim->AddClip("Idle", 5.0f);
+    anim->AddClip("Open", 1.0f);
+    auto* particles = child("sparks")->AddComponent<engine::ParticleSystem>();
+    particles->main.duration = 0.5f;
+    engine::GameObject* effA = child("EffA");
+    engine::GameObject* effB = child("EffB");
+    auto* a = go->AddComponent<EffectRenderAttachment>();
+    a->SetupParam(nullptr, record->Param());
+    a->Play();
+    EXPECT_TRUE(anim->GetState("Open")->enabled);
+    EXPECT_FALSE(anim->GetState("Idle")->enabled);
+    EXPECT_TRUE(particles->isPlaying());
+    EXPECT_FALSE(effA->activeSelf());  // only the listed effects stay shown
+    EXPECT_TRUE(effB->activeSelf());
+    EXPECT_FALSE(a->PlayComplete());
+    for (int i = 0; i < 30; ++i) engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_FALSE(a->PlayComplete());  // the clip still plays
+    for (int i = 0; i < 60 && !a->PlayComplete(); ++i) engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_TRUE(a->PlayComplete());
+
+    a->Play();
+    EXPECT_FALSE(a->PlayComplete());
+    a->Play(static_cast<ActionType>(2));  // stop: everything at once
+    EXPECT_TRUE(a->PlayComplete());
+    EXPECT_THROW(a->Play(static_cast<ActionType>(7)), std::out_of_range);
+}
+
+TEST_F(PlayableTest, ASingleSkeletonPlaysItsNamedOrDefaultAnimationOnceAndCompletesAtTheTrackEnd) {
+    struct Case {
+        const char* configured;
+        bool withSkeleton;
+        const char* plays;  // empty: nothing plays and it completes at once
+        float duration;
+    };
+    const Case cases[] = {
+        {"open", true, "open", 1.5f},      // EffectDuration beyond the 1 s animation
+        {"", true, "idle", 2.0f},          // the skeleton's default
+        {"missing", true, "", 0.5f},       // not in the data
+        {"", false, "", 0.5f},             // no skeleton to play
+    };
+    for (const Case& c : cases) {
+        flatbuffers::FlatBufferBuilder fbb;
+        fbb.Finish(SectionCfg::CreateSpineBaseDataDirect(fbb, c.configured, 1.5f, 0.0f));
+        auto record = SectionInfoManager::CreateSectionInfoData(samples::Section({6, samples::Done(fbb)}));
+        ASSERT_NE(record, nullptr);
+        engine::GameObject* go = Object("spine", 0, false);
+        engine::SkeletonAnimation* skeleton = nullptr;
+        if (c.withSkeleton) {
+            auto* body = engine::GameObject::Create("body");
+            body->transform()->SetParent(go->transform(), false);
+            skeleton = body->AddComponent<engine::SkeletonAnimation>();
+            skeleton->AddAnimation("open", 1.0f);
+            skeleton->AddAnimation("idle", 2.0f);
+            skeleton->AnimationName = "idle";
+        }
+        auto* a = go->AddComponent<SingleSpineAnimationAttachment>();
+        a->SetupParam(nullptr, record->Param());
+        a->SetupAtomicObject({});
+        EXPECT_EQ(a->GetDuration(), c.duration) << c.configured;
+        a->Play();
+        if (*c.plays == 0) {
+            EXPECT_TRUE(a->PlayComplete()) << c.configured;
+            continue;
+        }
+        EXPECT_EQ(skeleton->currentAnimation(), c.plays);
+        EXPECT_FALSE(skeleton->AnimationState().GetCurrent(0)->loop);
+        EXPECT_FALSE(a->PlayComplete());
+        for (int i = 0; i < 200 && !a->PlayComplete(); ++i) engine::FrameDriver::RunFrame(0.02f);
+        EXPECT_TRUE(a->PlayComplete()) << c.configured;
+    }
+}
+
 TEST_F(PlayableTest, TheSquareMaskEdgeSideFollowsItsAngle) {
     const std::pair<float, int> cases[] = {{90.0f, 0}, {180.0f, 1}};
     for (const auto& [angle, side] : cases) {
@@ -184,6 +327,96 @@ TEST_F(SequenceTest, FadeOutPlaysAtHalfSpeedOverTwoSecondsAndKeepsThePartsShown)
     c->Play();
     Step(0.0f);
     EXPECT_FALSE(c->PartAnimations()[0]->gameObject()->activeSelf());  // hidden until its step
+}
+
+TEST_F(SequenceTest, SkeletalStepsPlayInTheirOrderUntilABadEntrySilencesTheRest) {
+    flatbuffers::FlatBufferBuilder fbb;
+    const std::vector<int32_t> anims = {2, 0, 5, 1};
+    fbb.Finish(SectionCfg::CreateSequenceSpineAnimationDataDirect(fbb, 0, 1.0f, 0.0f, 0.0f, 4.0f, &anims));
+    records.push_back(SectionInfoManager::CreateSectionInfoData(samples::Section({5, samples::Done(fbb)})));
+    auto* a = Object("spineSeq", 0, false)->AddComponent<SequenceSpineAnimationAttachment>();
+    a->SetupParam(nullptr, records.back()->Param());
+    EXPECT_EQ(a->GetDuration(), 4.0f);
+    std::vector<sections::AtomicPrefab*> parts;
+    for (int i = 0; i < 3; ++i) {
+        auto* part = Object("part", 0, false)->AddComponent<sections::AtomicPrefab>();
+        auto* body = engine::GameObject::Create("body");
+        body->transform()->SetParent(part->transform(), false);
+        body->AddComponent<engine::SkeletonAnimation>()->AddAnimation(SequenceSpineAnimationAttachment::StepAnimationName, 1.0f);
+        parts.push_back(part);
+    }
+    a->SetupAtomicObject(parts);
+    const auto& skeletons = a->PartSkeletons();
+    ASSERT_EQ(skeletons.size(), 3u);
+    a->Play();
+    for (engine::SkeletonAnimation* s : skeletons) EXPECT_FALSE(s->gameObject()->activeSelf());
+    Step(0.0f);
+    EXPECT_TRUE(skeletons[2]->gameObject()->activeSelf());
+    EXPECT_EQ(skeletons[2]->currentAnimation(), SequenceSpineAnimationAttachment::StepAnimationName);
+    EXPECT_FALSE(skeletons[2]->AnimationState().GetCurrent(0)->loop);
+    EXPECT_FALSE(skeletons[0]->gameObject()->activeSelf());
+    Step(1.0f);
+    EXPECT_TRUE(skeletons[0]->gameObject()->activeSelf());
+    Step(2.0f);  // entry 5 has no part: it and the steps after it play nothing
+    EXPECT_FALSE(skeletons[1]->gameObject()->activeSelf());
+    EXPECT_FALSE(a->PlayComplete());
+    Step(1.1f);
+    EXPECT_TRUE(a->PlayComplete());
+
+    // Without entries it has nothing to play: done at once, the base duration.
+    flatbuffers::FlatBufferBuilder empty;
+    empty.Finish(SectionCfg::CreateSequenceSpineAnimationData(empty, 0, 1.0f, 0.0f, 0.0f, 4.0f));
+    records.push_back(SectionInfoManager::CreateSectionInfoData(samples::Section({5, samples::Done(empty)})));
+    auto* b = Object("spineSeq", 0, false)->AddComponent<SequenceSpineAnimationAttachment>();
+    b->SetupParam(nullptr, records.back()->Param());
+    b->SetupAtomicObject(parts);
+    EXPECT_EQ(b->GetDuration(), 0.5f);
+    b->Play();
+    EXPECT_TRUE(b->PlayComplete());
+}
+
+TEST_F(SequenceTest, AnAnimatorSkeletonPosesPlaysItsStateShowsItsEffectsAndCompletesAfterItsDuration) {
+    flatbuffers::FlatBufferBuilder fbb;
+    const std::vector<flatbuffers::Offset<flatbuffers::String>> show = {fbb.CreateString("EffA")};
+    fbb.Finish(SectionCfg::CreateSpineAnimtorBaseDataDirect(fbb, "open", "pose", true, 1.5f, &show));
+    records.push_back(SectionInfoManager::CreateSectionInfoData(samples::Section({7, samples::Done(fbb)})));
+    engine::GameObject* go = Object("animtor", 0, false);
+    auto* body = engine::GameObject::Create("body");
+    body->transform()->SetParent(go->transform(), false);
+    auto* skeleton = body->AddComponent<engine::SkeletonAnimation>();
+    skeleton->AddAnimation("open", 1.0f);
+    skeleton->AddAnimation("pose", 2.0f);
+    auto* animator = body->AddComponent<engine::Animator>();
+    animator->AddState("open", 1.0f);
+    auto* effA = engine::GameObject::Create("EffA");
+    effA->transform()->SetParent(body->transform(), false);
+    effA->SetActive(false);  // inactive effects are found too
+    auto* effB = engine::GameObject::Create("EffB");
+    effB->transform()->SetParent(go->transform(), false);
+    auto* a = go->AddComponent<SingleSpineAnimtorAttachment>();
+    a->SetupParam(nullptr, records.back()->Param());
+    a->SetupAtomicObject({});
+    EXPECT_EQ(a->GetDuration(), 1.5f);
+    a->Play();
+    EXPECT_EQ(skeleton->posedAnimation(), "pose");
+    EXPECT_EQ(skeleton->posedTime(), 2.0f);  // its end frame
+    EXPECT_EQ(animator->rebinds(), 1);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("open"));
+    EXPECT_TRUE(effA->activeSelf());
+    EXPECT_FALSE(effB->activeSelf());
+    Step(1.4f);
+    EXPECT_FALSE(a->PlayComplete());
+    Step(0.2f);
+    EXPECT_TRUE(a->PlayComplete());
+
+    // Without a configured name it cannot play: done at once.
+    flatbuffers::FlatBufferBuilder none;
+    none.Finish(SectionCfg::CreateSpineAnimtorBaseDataDirect(none, "", nullptr, false, 1.5f, nullptr));
+    records.push_back(SectionInfoManager::CreateSectionInfoData(samples::Section({7, samples::Done(none)})));
+    auto* b = Object("animtor", 0, false)->AddComponent<SingleSpineAnimtorAttachment>();
+    b->SetupParam(nullptr, records.back()->Param());
+    b->Play();
+    EXPECT_TRUE(b->PlayComplete());
 }
 
 }  // namespace playable_render_attachment_test

@@ -16,16 +16,6 @@ void TaskAutoSlicing::Begin(float autoSliceTimestep) {
     if (_autoSliceTimestep <= 0.0f) _stopwatch->Stop();
 }
 
-bool TaskAutoSlicing::Measure() {
-    _stopwatch->Stop();
-    _cost += _stopwatch->ElapsedMilliseconds();
-    if (Frame() != _frame) {
-        _cost = 0.0;
-        return false;
-    }
-    return _cost >= static_cast<double>(_autoSliceTimestep);
-}
-
 void TaskAutoSlicing::Restart() {
     _frame = Frame();
     _stopwatch->Restart();
@@ -33,9 +23,16 @@ void TaskAutoSlicing::Restart() {
 
 bool TaskAutoSlicing::Checkpoint() {
     if (_autoSliceTimestep <= 0.0f || !_stopwatch) return false;
-    if (Measure()) return true;
-    Restart();
-    return false;
+    // The work since the last checkpoint; the next one is timed from here.
+    _cost += _stopwatch->Lap();
+    const int frame = Frame();
+    if (frame != _frame) {
+        // A checkpoint reached in a new frame starts the cost again.
+        _frame = frame;
+        _cost = 0.0;
+        return false;
+    }
+    return _cost >= static_cast<double>(_autoSliceTimestep);
 }
 
 Framework::Tasks::Task<void> TaskAutoSlicing::YieldFrame() {

@@ -19,6 +19,13 @@ public:
     virtual void Stop() = 0;
     // Up to the last Stop, or so far while it runs.
     virtual double ElapsedMilliseconds() const = 0;
+    // The time since the last restart, restarting at that same instant.
+    virtual double Lap() {
+        Stop();
+        const double ms = ElapsedMilliseconds();
+        Restart();
+        return ms;
+    }
 };
 
 // The process's steady clock.
@@ -35,6 +42,14 @@ public:
     // While running: the time since the restart so far.
     double ElapsedMilliseconds() const override {
         const auto d = _running ? std::chrono::steady_clock::now() - _start : _elapsed;
+        return std::chrono::duration<double, std::milli>(d).count();
+    }
+    // One clock read per checkpoint.
+    double Lap() override {
+        const auto now = std::chrono::steady_clock::now();
+        const auto d = _running ? now - _start : _elapsed;
+        _start = now;
+        _running = true;
         return std::chrono::duration<double, std::milli>(d).count();
     }
 
@@ -71,7 +86,6 @@ public:
 
 private:
     int Frame() const;
-    bool Measure();
     void Restart();
 
     StopwatchFactory _makeStopwatch;

@@ -140,6 +140,8 @@ public:
     void StartBindCamera(engine::Camera* camera, std::optional<engine::Vector3> position = std::nullopt);
     std::vector<int64_t> GetBindCameraFids() const;
     bool ContainsBindCameraFid(int64_t fid) const;
+    // The grid table tags the area: the grid streams its furniture.
+    bool HadAreaRGTag(int32_t areaId) const { return _grid != nullptr && _grid->HadAreaRGTag(areaId); }
     void EndBindCamera();
     // Waits frame by frame while a first-view or camera load runs.
     Framework::Tasks::Task<void> AwaitBindCameraFinish();

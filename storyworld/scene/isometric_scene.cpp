@@ -4,6 +4,9 @@
 
 #include "engine/game_object.h"
 #include "runtime/logging/debug.h"
+#include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/navigation/navigation_map_manager.h"
 #include "storyworld/loading/loader_type_base.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/scene/isometric_scene_utility.h"
@@ -38,11 +41,42 @@ void IsometricScene::SubscribeRenderGrid() {
     OnPatchReleaseAsset = [grid](int32_t version, Cancellation*) { return grid->OnCameraLoadEnd(version); };
     OnEndPatchLoadAsset = [grid](int32_t version) { grid->OnBindCameraLoadEnd(version); };
     grid->ReleaseSlot = [this](int32_t slot) { ReleaseFssAttachmentByIndex(slot); };
+    // Areas the render grid table tags are streamed by the grid, not the stream loader.
+    RenderGridOwnsArea = [grid](int32_t areaId) { return grid->HadAreaRGTag(areaId); };
     // The world's first view has loaded: later loads need not show sooner.
     grid->ResetLoaderSplit = [] { LoaderTypeBase::SplitLoadMaxCount = 0; };
 }
 
 IsometricScene::~IsometricScene() { Dispose(); }
+
+void IsometricScene::SetWorldManagers(CoverWorldHost* covers, HomeClickMgr* clicks, NavigationMapManager* navigation) {
+    _coverHost = covers;
+    _clickMgr = clicks;
+    _navMapManager = navigation;
+}
+
+void IsometricScene::OnSettingFnAttachment(int32_t areaId, int64_t style, int32_t fnIndex) {
+    if (_coverHost != nullptr) _coverHost->OnSettingFnAttchment(areaId, style, fnIndex);
+    if (_clickMgr != nullptr) _clickMgr->OnSettingFnAttchment(areaId, style, fnIndex);
+}
+
+void IsometricScene::SettingNavigationMap(int32_t areaId, int32_t fnIndex, int64_t fid) {
+    if (_navMapManager != nullptr) _navMapManager->OnSettingFnAttchment(_navMapManager->RegionBaseId + areaId, fid, fnIndex);
+}
+
+void IsometricScene::UnLockArea(int32_t areaId, int64_t ability) {
+    constexpr int64_t kNavigationAbility = 2;
+    if (_navMapManager != nullptr && (ability & kNavigationAbility) != 0) _navMapManager->UnlockRegion(areaId);
+}
+
+void IsometricScene::SettingClickArea(int32_t areaId) {
+    const IsometricAreaTable* t = _table->Item(areaId);
+    if (_clickMgr == nullptr || t == nullptr || t->ClickPrefab.empty() || _clickMgr->CheckAddedClickArea(areaId)) return;
+    AssetBundleMgr::AssetRequestPack* pack = nullptr;
+    engine::AssetRequestPtr request = _assetRequestPackSet.Get(t->ClickPrefab, pack);
+    // The click manager takes over the use this lookup counted.
+    if (request) _clickMgr->AddClickArea(areaId, t->ClickPrefab, std::move(request), pack);
+}
 
 void IsometricScene::Update() {
     if (_disposed) return;
@@ -269,6 +303,8 @@ void IsometricScene::SettingArea(int32_t areaId, SceneLoaderBase* loader, float 
             (void)place;  // completes before it returns
         }
         SettingFnStateAttachment(_data->GetFnProperty(slot, FnPropertyType::State), slot, loader);
+        OnSettingFnAttachment(areaId, style, n);
+        SettingNavigationMap(areaId, slot, style);
     }
 }
 

@@ -23,7 +23,10 @@
 
 namespace storyworld {
 
+class CoverWorldHost;
+class HomeClickMgr;
 class IsometricRenderGridManager;
+class NavigationMapManager;
 
 class IsometricScene final : public ILoaderScene, public ISceneLoadingTrigger, public ISceneDataTrigger {
 public:
@@ -42,6 +45,9 @@ public:
     std::function<Framework::Tasks::Task<void>(int32_t, Cancellation*)> OnPatchReleaseAsset;
     // Whether the render grid streams an area's furniture (none by default).
     std::function<bool(int32_t areaId)> RenderGridOwnsArea;
+
+    // The world's managers told of the furniture each node shows; any may be null.
+    void SetWorldManagers(CoverWorldHost* covers, HomeClickMgr* clicks, NavigationMapManager* navigation);
 
     void Update();
     void Dispose();
@@ -72,15 +78,15 @@ public:
     void CollectAreaClick(int32_t areaId, SceneLoaderBase* loader) override;
     void CollectLocation(int64_t fid, SceneLoaderBase* loader) override;
     void SettingAreaStateAttachment(int32_t areaId, int64_t id, SceneLoaderBase* loader) override;
-    void UnLockArea(int32_t, int64_t) override {}
-    void SettingClickArea(int32_t) override {}
+    void UnLockArea(int32_t areaId, int64_t ability) override;
+    void SettingClickArea(int32_t areaId) override;
     void SettingArea(int32_t areaId, SceneLoaderBase* loader, float fadeTime) override;
-    void SettingNavigationMap(int32_t, int32_t, int64_t) override {}
+    void SettingNavigationMap(int32_t areaId, int32_t fnIndex, int64_t fid) override;
     Framework::Tasks::Task<void> SettingFnAttachmentAsync(int64_t id, int32_t attachmentIndex, SceneLoaderBase* loader,
                                                           float fadeTime, TaskAutoSlicing* taskAutoSlicing,
                                                           Cancellation* cancellation) override;
     void SettingFnStateAttachment(int64_t id, int32_t attachmentIndex, SceneLoaderBase* loader) override;
-    void OnSettingFnAttachment(int32_t, int64_t, int32_t) override {}
+    void OnSettingFnAttachment(int32_t areaId, int64_t style, int32_t fnIndex) override;
     void StartBindCamera() override {}
     std::vector<int64_t> GetBindCameraFids() override { return {}; }
     void EndBindCamera() override {}
@@ -115,6 +121,9 @@ private:
     IsometricSceneData* _data;
     SectionInfoManager* _sections;
     IsometricRenderGridManager* _renderGrid;
+    CoverWorldHost* _coverHost = nullptr;
+    HomeClickMgr* _clickMgr = nullptr;
+    NavigationMapManager* _navMapManager = nullptr;
     AssetBundleMgr::AssetRequestPackSet _assetRequestPackSet;
     std::unique_ptr<SceneDataResponse> _sceneDataResponse;
     std::unique_ptr<ScenePatchLoader> _patchLoader;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/testing/scene_fixture.h"
 
@@ -66,6 +68,26 @@ TEST_F(IsometricSceneTest, AFailedInstantiationGivesBackItsUsesAndTheSameKeysLoa
     ASSERT_TRUE(data->OwnRenderGridManager()->ReleaseSlot);
     data->OwnRenderGridManager()->ReleaseSlot(first);
     EXPECT_EQ(scene->GetFssAttachment(first), nullptr);
+}
+
+TEST_F(IsometricSceneTest, TheCoversFollowTheFidEachNodeShows) {
+    UnsafeNewCoverManager covers;
+    covers.Init(table.get());
+    CoverWorldHost host;
+    host.coverManager = &covers;
+    scene->SetWorldManagers(&host, nullptr, nullptr);
+    scene->UseDefaultPriorityLoadingArea();
+    Settle();
+    const int64_t streamed = data->GetFnProperty(data->Item(1).x + 1, FnPropertyType::Style);
+    EXPECT_EQ(covers.NodeFid(1, 1), streamed > 0 ? streamed : 0);  // the stream pass reports every node
+
+    Patch(1, 0, FnPropertyType::Style, StyleFid(1, 0, 1));
+    Settle();
+    EXPECT_EQ(covers.NodeFid(1, 0), StyleFid(1, 0, 1));
+    Patch(1, 0, FnPropertyType::Style, 0);
+    Settle();
+    EXPECT_EQ(covers.NodeFid(1, 0), 0);
+    scene->SetWorldManagers(nullptr, nullptr, nullptr);
 }
 
 }  // namespace isometric_scene_test

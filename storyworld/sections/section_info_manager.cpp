@@ -153,6 +153,10 @@ Attachment* SectionInfoData::BindAttachment(engine::GameObject* go, const std::v
             const size_t last = _atomicPrefabPaths.size();
             const bool hasMaterial = last > 0 && _assetTypes[last - 1] == SectionAssetKind::Material;
             a->asset = hasMaterial && getter != nullptr ? getter->GetAsset(ResolvedAssetPath(last - 1)) : nullptr;
+            if (_attachmentType == AttachmentType::SliceCircleMaskAnimation)
+                static_cast<SliceCircleMaskAnimationAttachment*>(a)->Init();
+            else if (_attachmentType == AttachmentType::SliceCircleMaskNoiseAnimation)
+                static_cast<SliceCircleMaskNoiseAnimationAttachment*>(a)->Init();
             break;
         }
         case AttachmentType::BlackMaskAnimation: a->SetupParam(_bytes, _param); break;
