@@ -247,6 +247,8 @@ protected:
         host.warehouse.count = 30;
     }
     void TearDown() override {
+        // The instance leaves its adapter while the adapter still lives.
+        instance.StreamOut();
         production.Destroy();
         instance.Unload();
         FarmingWidgets::TearDown();
