@@ -118,9 +118,12 @@ protected:
         scene->LateUpdate();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // At least `frames` frames, then on until a deadline: the storage answers
+    // from its own thread, which a loaded machine can hold up.
     template <class F>
     bool Pump(F done, int frames = 400) {
-        for (int i = 0; i < frames && !done(); ++i) Step();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int i = 0; !done() && (i < frames || std::chrono::steady_clock::now() < deadline); ++i) Step();
         return done();
     }
     void MoveTo(float2 p) {
