@@ -99,8 +99,10 @@ void TimelineManager::OnDestroy() {
     timelinePause.reset();
     if (timelineSkip) timelineSkip->Dispose();
     if (timelineData) timelineData->Dispose();
-    for (auto& [type, module] : _trackModules)
+    for (auto& entry : _trackModules) {
+        auto& module = entry.second;
         TimelineManagerGuarded("module dispose", [&] { module->Dispose(); });
+    }
 }
 
 void TimelineManager::Update() { Step(Global::FrameClock::Current().deltaTime()); }
