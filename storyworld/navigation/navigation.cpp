@@ -1,5 +1,6 @@
 #include "storyworld/navigation/navigation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -92,6 +93,17 @@ std::vector<Vector2> Navigation::InflatePolygon(const std::vector<Vector2>& poin
     return out;
 }
 
+namespace {
+// Coordinates come from content: keep a scaled value inside the range the
+// clipper works in (and a non-finite one at 0) rather than overflow the cast.
+ClipperLib::cInt NavigationToClipperUnit(float v) {
+    constexpr double kLimit = 4.0e18;  // below the clipper's 0x3FFFFFFFFFFFFFFF
+    if (!std::isfinite(v)) return 0;
+    const double d = std::clamp(static_cast<double>(v), -kLimit, kLimit);
+    return static_cast<ClipperLib::cInt>(d);
+}
+}  // namespace
+
 ClipperLib::Paths Navigation::rawHandle(const std::vector<Poly>& polys) {
     ClipperLib::Paths out;
     out.reserve(polys.size());
@@ -99,10 +111,8 @@ ClipperLib::Paths Navigation::rawHandle(const std::vector<Poly>& polys) {
     for (const Poly& p : polys) {
         ClipperLib::Path path;
         path.reserve(p.polyUV.size());
-        for (Vector2 v : p.polyUV) {
-            const float x = v.x * scale, y = v.y * scale;
-            path.emplace_back(static_cast<ClipperLib::cInt>(x), static_cast<ClipperLib::cInt>(y));
-        }
+        for (Vector2 v : p.polyUV)
+            path.emplace_back(NavigationToClipperUnit(v.x * scale), NavigationToClipperUnit(v.y * scale));
         out.push_back(std::move(path));
     }
     return out;
