@@ -160,17 +160,17 @@ TEST_F(SettingsPanelInScene, FollowsTheSceneOrderInputFromTwoFramesAfterStart) {
     };
 
     engine::FrameDriver::RunFrame(1.0f / 60);  // the panel starts
-    edit("10.0.0.9");
+    edit("127.0.0.9");
     engine::FrameDriver::RunFrame(1.0f / 60);
     EXPECT_TRUE(view->_set->activeSelf());  // not followed yet
     engine::FrameDriver::RunFrame(1.0f / 60);
     EXPECT_FALSE(view->_set->activeSelf());
     EXPECT_FALSE(view->_dropdown->gameObject()->activeSelf());
 
-    edit("http://LOCAL:9999");
+    edit("LOCAL 127.0.0.1:9999");
     EXPECT_TRUE(view->_set->activeSelf());
     EXPECT_TRUE(view->_items->activeSelf());
-    edit("10.0.0.2");
+    edit("127.0.0.2");
     EXPECT_FALSE(view->_items->activeSelf());
 
     GameLogic::isNewMatch = false;
