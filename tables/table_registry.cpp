@@ -10,6 +10,7 @@
 #include "tables/camera_map_table_generated.h"
 #include "tables/cover_config_table_generated.h"
 #include "tables/elements_config_table_generated.h"
+#include "tables/expression_table_generated.h"
 #include "tables/farm_tables_generated.h"
 #include "tables/fid_config_table_generated.h"
 #include "tables/fly_path_name_table_generated.h"
@@ -109,6 +110,12 @@ std::span<const uint8_t> Schema_task_data_table() {
 std::span<const uint8_t> Schema_task_fn_state_table() {
     static const uint8_t bytes[] = {
 #include "tables/bfbs/task_fn_state_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_expression_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/expression_table.bfbs.inc"
     };
     return {bytes, sizeof bytes};
 }
@@ -255,6 +262,8 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
     static const std::vector<TableRoot> roots = {
         TABLE_ROOT(SoundEffectTables, SoundEffectTable, "SoundEffect/SoundEffect.bin", sound_effect_table),
         TABLE_ROOT(HandObject, HandObjectConfigTable, "HandObject/HandObjectConfig.bin", hand_object_table),
+        TABLE_ROOT(Characters, ExpressionTable, "Characters/Expression.bin", expression_table),
+        TABLE_ROOT(Characters, ExpressionBubbleTable, "Characters/ExpressionBubble.bin", expression_table),
         // One per story world: "TaskData/TaskIDMapping_W<world>.bin".
         TABLE_ROOT(TaskData, TaskIDMappingDataTable, "", task_id_mapping_table),
         // "TaskData/Task_W<w>A<a>.bin", one per task area.
