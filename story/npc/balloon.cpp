@@ -245,7 +245,7 @@ void BalloonText::LateUpdate() {
     if (waitingForWidth_ && engine::Time::frameCount() != waitFrame_) {
         waitingForWidth_ = false;
         engine::TextGenerator g;
-        g.Populate(text->text, text->GetGenerationSettings({kMaxWidth, 0}));
+        g.Populate(text->text, text->GetGenerationSettings({kMaxWidth, 1e6f}));
         float lo = 0, hi = 0;
         for (size_t i = 0; i < g.characters().size(); ++i) {
             const float x = g.characters()[i].cursorPos.x;
