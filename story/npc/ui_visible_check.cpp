@@ -22,12 +22,12 @@ void UIVisibleCheck::Init() {
 
 namespace {
 // The full 4x4 product with the divide by w.
-engine::Vector3 Project(const engine::Matrix4x4& m, engine::Vector3 p) {
+engine::Vector3 UiVisibleCheckProject(const engine::Matrix4x4& m, engine::Vector3 p) {
     float out[4];
     for (int r = 0; r < 4; ++r) out[r] = m.m[r][0] * p.x + m.m[r][1] * p.y + m.m[r][2] * p.z + m.m[r][3];
     return {out[0] / out[3], out[1] / out[3], out[2] / out[3]};
 }
-bool Within(float v, float lo, float hi) { return v >= lo && v <= hi; }
+bool UiVisibleCheckWithin(float v, float lo, float hi) { return v >= lo && v <= hi; }
 }  // namespace
 
 bool UIVisibleCheck::Check(engine::RectTransform& rect) {
@@ -35,11 +35,11 @@ bool UIVisibleCheck::Check(engine::RectTransform& rect) {
     if (!_isValid) return true;
     const engine::Rect r = rect.rect();
     const engine::Matrix4x4 m = rect.transform()->localToWorldMatrix();
-    const engine::Vector3 lo = Project(m, {r.x, r.y, 0});
-    const engine::Vector3 hi = Project(m, {r.x + r.width, r.y + r.height, 0});
+    const engine::Vector3 lo = UiVisibleCheckProject(m, {r.x, r.y, 0});
+    const engine::Vector3 hi = UiVisibleCheckProject(m, {r.x + r.width, r.y + r.height, 0});
     const auto& b = _screenAabb2;
-    const bool x = Within(b[0], lo.x, hi.x) || Within(lo.x, b[0], b[2]);
-    const bool y = Within(b[1], lo.y, hi.y) || Within(lo.y, b[1], b[3]);
+    const bool x = UiVisibleCheckWithin(b[0], lo.x, hi.x) || UiVisibleCheckWithin(lo.x, b[0], b[2]);
+    const bool y = UiVisibleCheckWithin(b[1], lo.y, hi.y) || UiVisibleCheckWithin(lo.y, b[1], b[3]);
     return x && y;
 }
 
