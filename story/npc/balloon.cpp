@@ -325,6 +325,7 @@ void BalloonSprite::quit(std::function<void()> onFinish) {
 
 // ---- expression ------------------------------------------------------------
 
+BalloonExpression::BalloonExpression() = default;
 BalloonExpression::~BalloonExpression() = default;
 
 engine::Vector2 BalloonExpression::OffsetFor(const std::string& name) {

@@ -163,6 +163,7 @@ public:
     // The expression's parent inside the body.
     engine::RectTransform* showTransform = nullptr;
 
+    BalloonExpression();
     ~BalloonExpression() override;
     void talk(const std::string& name, engine::Transform* target, engine::Vector2 offset, float childDuration,
               bool showLeft, bool isShock) override;

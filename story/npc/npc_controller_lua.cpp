@@ -5,12 +5,14 @@
 
 #include "engine/log_console.h"
 #include "services/lua/binding/lua_binding.h"
+#include "story/npc/balloon_lua.h"
 #include "story/npc/npc_controller.h"
 #include "ui/effects/material_property_modifier.h"
 
 namespace story {
 
 void InstallNpcControllerBindings(Lua::Env& env) {
+    InstallBalloonBindings(env);
     using C = NpcController;
     using Callback = std::function<void()>;
     Lua::Class<C>(env, "NpcController")

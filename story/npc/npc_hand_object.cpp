@@ -10,6 +10,7 @@
 #include "engine/log_console.h"
 #include "engine/renderer.h"
 #include "engine/tween.h"
+#include "story/npc/balloon_lua.h"
 #include "story/npc/hand_object_book.h"
 
 namespace story {
@@ -44,6 +45,7 @@ void RegisterNpcComponentKinds() {
     static const bool once = [] {
         engine::ComponentRegistry::Register<HandObjectBase>("HandObjectBase");
         RegisterHandObjectKinds();
+        RegisterBalloonComponentKinds();
         return true;
     }();
     (void)once;
