@@ -8,6 +8,11 @@ namespace {
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
     for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
 }
+// A name goes into rich text: a zero-width space after each "<" keeps it from opening a tag.
+std::string UserDataEscapedName(std::string name) {
+    ReplaceAll(name, "<", "<\u200B");
+    return name;
+}
 }  // namespace
 
 UserDataManager& UserDataManager::Instance() {
@@ -18,11 +23,13 @@ UserDataManager& UserDataManager::Instance() {
 std::string UserDataManager::SetPlayerName(const std::optional<std::string>& str) {
     if (!str) return "";
     std::string s = *str;
-    if (s.find("<Playername>") != std::string::npos && name) ReplaceAll(s, "<Playername>", GetUserName(true));
-    if (s.find("<playername>") != std::string::npos && name) ReplaceAll(s, "<playername>", GetUserName(true));
+    if (s.find("<Playername>") != std::string::npos && name)
+        ReplaceAll(s, "<Playername>", UserDataEscapedName(GetUserName(true)));
+    if (s.find("<playername>") != std::string::npos && name)
+        ReplaceAll(s, "<playername>", UserDataEscapedName(GetUserName(true)));
     if (s.find("<Dog>") != std::string::npos) {
-        ReplaceAll(s, "<Dog>", dogName);
-        ReplaceAll(s, "<Cat>", catName);
+        ReplaceAll(s, "<Dog>", UserDataEscapedName(dogName));
+        ReplaceAll(s, "<Cat>", UserDataEscapedName(catName));
     }
     return LanguageManager::ReplaceSpaces(s);
 }

@@ -43,6 +43,10 @@ TEST_F(UserDataTest, NamesAndPlaceholders) {
     u.SetUserName(std::string("Ann Lee"));
     LanguageManager::currentLanguage = 5;
     EXPECT_EQ(u.SetPlayerName(std::string("to <Playername>")), "to\xC2\xA0" "Ann\xC2\xA0Lee");
+    // A name holding "<" shows as typed and opens no tag, whatever it spells.
+    LanguageManager::currentLanguage = 3;
+    u.SetUserName(std::string("<color=red><playername>"));
+    EXPECT_EQ(u.SetPlayerName(std::string("Hi <Playername>")), "Hi <\u200Bcolor=red><\u200Bplayername>");
 }
 
 TEST_F(UserDataTest, SetUserIdReachesTheCrashReporterAndTheSdk) {
