@@ -822,7 +822,7 @@ int State(const Order& o) {
 // The walker's draw order against the furniture covers of the world's areas
 // (the area configuration names their tables), and its balloons: the
 // fixture's "covers" give each area's click rectangle and cover bounds;
-// "talk" lists what the walker says when.
+// "talk" lists what the walker says ("say"), thinks ("think": an expression) and when.
 class WalkCovers {
 public:
     WalkCovers(const nlohmann::json& fx, config::FlatbufferObjManager& manager, std::vector<std::string>& missing) {
@@ -908,6 +908,8 @@ public:
             const bool quit = l.value("quit", false);
             if (l.contains("ellipsis"))
                 balloon_.talkEllipsis(l.at("ellipsis").get<float>(), quit);
+            else if (l.contains("think"))
+                balloon_.homeNpcExpression(l.at("think").get<std::string>(), l.value("duration", 0.0f), true, quit);
             else
                 balloon_.homeNpcTalk(npc_, l.value("say", std::string()), l.value("duration", 0.0f), false, 0, 0, quit, false);
         }
@@ -938,6 +940,7 @@ private:
         if (!d.empty()) b["kind"] = std::any_cast<std::string>(d[0]);
         b["items"] = d.size();
         if (d.size() > 5 && d[5].type() == typeid(std::string)) b["text"] = std::any_cast<std::string>(d[5]);
+        if (d.size() > 4 && d[4].type() == typeid(std::string)) b["expression"] = std::any_cast<std::string>(d[4]);
         line["balloon"] = b;
         std::cout << line.dump() << "\n";
     }

@@ -357,7 +357,8 @@ TEST(TessilyStory, WalkPrintsOnePathThenTheSameStepsEveryRunAndDetoursOnceTheGap
     }
     EXPECT_EQ(sorted, (std::vector<std::string>{"TopLayer 32767", "Furniture 119", "TopLayer 32767", "Furniture 79",
                                                 "TopLayer 32767"}));
-    EXPECT_EQ(balloons, (std::vector<std::string>{"1005 BalloonText 8", "1006 BalloonText 8", "1005 BalloonEllipsis 4",
+    EXPECT_EQ(balloons, (std::vector<std::string>{"1005 BalloonText 8", "1006 BalloonText 8", "1005 BalloonExpression 6",
+                                                  "1006 BalloonExpression 6", "1005 BalloonEllipsis 4",
                                                   "1006 BalloonEllipsis 2"}));
     // The book closes 0.7 s after it is put away and fades over 0.3 s; the
     // broom has no closing of its own and stays.
