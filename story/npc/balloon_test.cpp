@@ -12,6 +12,7 @@
 #include "engine/transform.h"
 #include "engine/tween.h"
 #include "story/npc/balloon_geometry.h"
+#include "storyworld/camera/base_camera_controller.h"
 
 namespace story {
 namespace {
@@ -180,6 +181,21 @@ TEST_F(BalloonTextTest, BodyFollowsTheHeadPointAndStaysInsideTheArea) {
     const Vector2 held = balloon->main->anchoredPosition;
     EXPECT_LT(held.x, 1920);
     EXPECT_GT(balloon->stem->transform()->localScale().x, -2);
+}
+
+TEST_F(BalloonTextTest, OffsetGrowsWithTheCameraZoomWhenAControllerWasThereAtTalk) {
+    auto* controllerObject = engine::GameObject::Create("CameraController");
+    auto* controller = controllerObject->AddComponent<storyworld::BaseCameraController>();
+    ASSERT_EQ(storyworld::BaseCameraController::Root(), controller);
+    controller->DefaultSize = 6;
+    controller->setOrthographicSize(3);  // zoomed in twice
+    const engine::Vector3 vp = engine::Camera::main()->WorldToViewportPoint({0, 1.5f, 0});
+    balloon->talk("Hi", npc->transform(), {20, 30}, 2, false, false);
+    Frame();
+    const Vector2 size = balloon->main->sizeDelta;
+    EXPECT_FLOAT_EQ(balloon->main->anchoredPosition.x, vp.x * 1920 + 40 + size.x / 2);
+    EXPECT_FLOAT_EQ(balloon->main->anchoredPosition.y, vp.y * 1080 + 60 + size.y / 2);
+    engine::Object::DestroyImmediate(controllerObject);
 }
 
 }  // namespace balloon_test
