@@ -43,6 +43,7 @@ void DiceRollComponent::Awake() {
 
 void DiceRollComponent::StartRoll(engine::Vector3 /*posbegin*/, engine::Vector3 postarget, int targetnum,
                                   std::function<void()> finishedcb, bool showeffect) {
+    lastFace = targetnum;
     if (animation == nullptr || targetnum < 1 || targetnum > 6) {
         if (animation == nullptr)
             Debug::LogError(NoAnimationError);
@@ -94,7 +95,9 @@ void DiceRollComponent::WatchStep() {
 void DiceRollComponent::Report() {
     if (!rotefinishedAction) return;
     auto cb = rotefinishedAction;  // the callback may start this die again
+    auto observer = onLanded;
     cb();
+    if (observer) observer(*this);
 }
 
 void DiceRollComponent::SetMatRenderQueue(bool ishigh) {

@@ -35,6 +35,10 @@ public:
     float rollspeed = 20.0f;
     float movetime = 0.4f;
     engine::Vector2 targetrota;
+    // Observers of each report of this die (after rotefinishedAction).
+    std::function<void(DiceRollComponent&)> onLanded;
+    // The face the last roll was started for.
+    int lastFace = 0;
 
     // posbegin is not used. A die that cannot roll (no animation component,
     // a face outside 1..6) is logged and reports at once, so a throw waiting
