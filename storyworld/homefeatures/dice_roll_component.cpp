@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/random.h"
+#include "engine/time.h"
 #include "engine/transform.h"
 #include "home/edit/iso_object.h"
 #include "runtime/logging/debug.h"
@@ -106,6 +108,44 @@ void DiceRollComponent::SetMatRenderQueue(bool ishigh) {
         if (r == nullptr) continue;
         r->materials.assign(1, ishigh ? hightlayer : normal);
     }
+}
+
+Framework::Tasks::EnumeratorPtr DiceRollComponent::RollDice(engine::Vector2 posbegin, engine::Vector2 postarget) {
+    struct State {
+        bool started = false;
+        engine::Vector3 direction, spin;
+        float speed = 0;
+        bool stopX = false, stopY = false;
+    };
+    auto st = std::make_shared<State>();
+    return std::make_shared<Framework::Tasks::FuncEnumerator>([this, st, posbegin, postarget](Framework::Tasks::YieldValue&) {
+        if (!st->started) {
+            st->started = true;
+            st->direction = {postarget.x - posbegin.x, postarget.y - posbegin.y, 0};
+            st->spin = {engine::Random::Range(0.1f, 1.0f) * rollspeed, engine::Random::Range(0.1f, 1.0f) * rollspeed,
+                        engine::Random::Range(0.1f, 1.0f) * rollspeed};
+            st->speed = engine::Vector2::Distance(posbegin, postarget) / movetime;
+        }
+        engine::Transform* t = transform();
+        const engine::Vector3 before = t->localEulerAngles();
+        t->Rotate(st->spin, engine::Space::World);
+        const float step = st->speed * engine::Time::deltaTime();
+        const engine::Vector3 target{postarget.x, postarget.y, 0};
+        const engine::Vector3 here = t->localPosition();
+        if (engine::Vector3::Distance(here, target) > step) {
+            if (st->direction.magnitude() >= 0.00001f) t->SetLocalPosition(here + st->direction / st->direction.magnitude() * step);
+            return true;
+        }
+        if (before.x == targetrota.x && before.y == targetrota.y) return true;
+        const engine::Vector3 now = t->localEulerAngles();
+        if (now.x == targetrota.x || now.x > before.x) st->stopX = true, st->spin.x = 0;
+        if (now.y == targetrota.y || now.y > before.y) st->stopY = true, st->spin.y = 0;
+        if (!(st->stopX && st->stopY)) return true;
+        st->spin.z = 0;
+        t->SetLocalEulerAngles({targetrota.x, targetrota.y, 0});
+        if (rotefinishedAction) rotefinishedAction();
+        return false;
+    });
 }
 
 void GoBtnComponent::Awake() {

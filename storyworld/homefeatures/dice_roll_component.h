@@ -14,6 +14,7 @@
 #include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "engine/vector.h"
+#include "runtime/core/enumerator.h"
 
 namespace storyworld {
 
@@ -47,6 +48,9 @@ public:
                    std::function<void()> finishedcb = nullptr, bool showeffect = false);
     // Nothing unless both materials are assigned.
     void SetMatRenderQueue(bool ishigh);
+    // The procedural roll from posbegin to postarget, ending on targetrota;
+    // its caller runs it across frames (one step a frame).
+    Framework::Tasks::EnumeratorPtr RollDice(engine::Vector2 posbegin, engine::Vector2 postarget);
     // Whether the completion watch of the last roll still runs.
     bool IsRolling() const { return watching_; }
 

@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/transform.h"
+#include "runtime/core/coroutine_runner.h"
 
 namespace storyworld {
 namespace {
@@ -166,6 +167,29 @@ TEST_F(ThrowDiceTest, ThrowByNearPositionLandsBothDiceAndCallsOnce) {
     EXPECT_EQ(calls, 1);
     EXPECT_NEAR(logic->comp1->transform()->localPosition().x, 3.25f, 1e-4f);
     EXPECT_NEAR(logic->comp2->transform()->localPosition().x, 4.75f, 1e-4f);
+}
+
+TEST_F(ThrowDiceTest, TheProceduralRollReachesItsTargetAndEndsOnItsAngles) {
+    DiceRollComponent* die = MakeDie("Rolling");
+    die->targetrota = {90, 180};
+    int finished = 0;
+    die->rotefinishedAction = [&] { ++finished; };
+    engine::Random::InitState(3);
+    Framework::Tasks::CoroutineRunner runner;
+    auto roll = runner.StartCoroutine(die->RollDice({0, 0}, {2, 1}));
+    for (int i = 0; i < 200 && !roll->IsDone(); ++i) {
+        engine::FrameDriver::RunFrame(kDiceFrame);
+        runner.Update();
+    }
+    ASSERT_TRUE(roll->IsDone());
+    EXPECT_EQ(finished, 1);
+    const engine::Vector3 p = die->transform()->localPosition();
+    EXPECT_NEAR(p.x, 2.0f, 0.2f);
+    EXPECT_NEAR(p.y, 1.0f, 0.2f);
+    const engine::Vector3 e = die->transform()->localEulerAngles();
+    const engine::Quaternion want = engine::Quaternion::Euler({90, 180, 0});
+    const engine::Quaternion got = engine::Quaternion::Euler(e);
+    EXPECT_NEAR(std::abs(want.x * got.x + want.y * got.y + want.z * got.z + want.w * got.w), 1.0f, 1e-4f);
 }
 
 TEST(MonopolyTextMeshSizeTest, FontSizeFitsTheBoxRoundingHalvesToEven) {
