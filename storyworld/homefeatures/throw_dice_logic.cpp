@@ -77,13 +77,7 @@ void ThrowDiceLogic::ThrowByPosition(engine::Vector3 pos1, engine::Vector3 pos2,
                                      std::function<void()> finished) {
     const bool doubles = num1 == num2;
     auto done = SharedCompletion(std::move(finished));
-    auto second = std::make_unique<Pending>();
-    second->framesLeft = SecondDieDelayFrames;
-    second->target = pos2;
-    second->num = num2;
-    second->effect = doubles;
-    second->done = done;
-    pendingSecond_ = std::move(second);
+    pendingSecond_.push_back(Pending{SecondDieDelayFrames, pos2, num2, doubles, done});
     if (comp1 != nullptr)
         comp1->StartRoll(posbegin, pos1, num1, done, doubles);
     else
@@ -91,10 +85,19 @@ void ThrowDiceLogic::ThrowByPosition(engine::Vector3 pos1, engine::Vector3 pos2,
 }
 
 void ThrowDiceLogic::Update() {
-    if (pendingSecond_ && --pendingSecond_->framesLeft <= 0) {
-        auto p = std::move(pendingSecond_);
+    // Started in throw order; a start may queue another throw.
+    std::vector<Pending> due;
+    for (auto it = pendingSecond_.begin(); it != pendingSecond_.end();) {
+        if (--it->framesLeft <= 0) {
+            due.push_back(std::move(*it));
+            it = pendingSecond_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Pending& p : due) {
         if (comp2 != nullptr)
-            comp2->StartRoll(posbegin, p->target, p->num, p->done, p->effect);
+            comp2->StartRoll(posbegin, p.target, p.num, p.done, p.effect);
         else
             Debug::LogError("ThrowDiceLogic: no second die");
     }
@@ -175,7 +178,7 @@ void ThrowDiceLogic::Throw(int num1, int num2, std::function<void()> finished) {
 void ThrowDiceLogic::OnDestroy() {
     rectdic.clear();
     areapoints.clear();
-    pendingSecond_.reset();
+    pendingSecond_.clear();
 }
 
 }  // namespace storyworld

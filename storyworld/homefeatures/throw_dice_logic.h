@@ -65,7 +65,8 @@ private:
     };
     // Calls finished after the second report; the first is only counted.
     static std::function<void()> SharedCompletion(std::function<void()> finished);
-    std::unique_ptr<Pending> pendingSecond_;
+    // Second dice still to start, one per running positioned throw.
+    std::vector<Pending> pendingSecond_;
 };
 
 }  // namespace storyworld

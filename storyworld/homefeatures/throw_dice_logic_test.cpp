@@ -90,6 +90,19 @@ TEST_F(ThrowDiceTest, SecondDieStartsOnTheFifthFrameAndTheCompletionRunsOnceAfte
     EXPECT_GE(callFrame, 12);
 }
 
+TEST_F(ThrowDiceTest, ANewThrowLeavesTheRunningOneGoingButItsRestartedDieNeverReports) {
+    ThrowDiceLogic* logic = MakeThrow(6, 2);
+    int first = 0, second = 0;
+    logic->ThrowByPosition({0, 0, 0}, {1, 1, 0}, 1, 2, [&] { ++first; });
+    engine::FrameDriver::RunFrames(2, kDiceFrame);
+    logic->ThrowByPosition({2, 2, 0}, {3, 3, 0}, 4, 4, [&] { ++second; });
+    engine::FrameDriver::RunFrames(30, kDiceFrame);
+    // The first throw's second die still started (and reported), its first never did.
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(logic->comp2->transform()->localPosition().x, 3.0f);
+}
+
 TEST_F(ThrowDiceTest, ADieWithoutAnimationIsLoggedAndCountsAsLanded) {
     ThrowDiceLogic* logic = MakeThrow(3, 3, /*clips2=*/false);
     int calls = 0;
