@@ -205,6 +205,22 @@ TEST_F(ThrowDiceTest, TheProceduralRollReachesItsTargetAndEndsOnItsAngles) {
     EXPECT_NEAR(std::abs(want.x * got.x + want.y * got.y + want.z * got.z + want.w * got.w), 1.0f, 1e-4f);
 }
 
+TEST_F(ThrowDiceTest, TheGoButtonShowsItsPressedImageWhileHeld) {
+    auto* button = engine::GameObject::Create("Go");
+    auto* ani = engine::GameObject::Create("Ani");
+    ani->transform()->SetParent(button->transform());
+    for (const char* name : {"btnImg1", "btnImg2"}) engine::GameObject::Create(name)->transform()->SetParent(ani->transform());
+    auto* go = button->AddComponent<GoBtnComponent>();
+    ASSERT_NE(go->btnimg1, nullptr);
+    ASSERT_NE(go->btnimg2, nullptr);
+    go->OnPointerDown();
+    EXPECT_FALSE(go->btnimg1->activeSelf());
+    EXPECT_TRUE(go->btnimg2->activeSelf());
+    go->OnPointerUp();
+    EXPECT_TRUE(go->btnimg1->activeSelf());
+    EXPECT_FALSE(go->btnimg2->activeSelf());
+}
+
 TEST(MonopolyTextMeshSizeTest, FontSizeFitsTheBoxRoundingHalvesToEven) {
     MonopolyTextMeshSize size;
     EXPECT_EQ(size.FontSizeFor("abcd"), 2);
