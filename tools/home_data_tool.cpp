@@ -474,6 +474,48 @@ Bytes RoadConfigTemplate() {
     return {text.begin(), text.end()};
 }
 
+// The new home's feature content: the warehouse's stored buildings, the
+// board game's two dice, the terrain test grid and the touch script that
+// stores and takes out buildings, throws the dice and dumps the terrain views.
+void FeatureSample(std::vector<SampleFile>& files) {
+    auto text = [&files](std::string path, const nlohmann::ordered_json& doc) {
+        const std::string t = doc.dump(2) + "\n";
+        files.push_back({std::move(path), "", Bytes(t.begin(), t.end())});
+    };
+    const uint32_t house = ConfigId(1, 1001, 1), tower = ConfigId(1, 1003, 1);
+    text("features/stored_buildings.json",
+         nlohmann::ordered_json::array({{{"buildId", house}, {"functionId", 101}, {"count", 2}},
+                                        {{"buildId", tower}, {"functionId", 301}, {"count", 1}}}));
+    auto die = [](const std::string& name, double seconds) {
+        nlohmann::ordered_json effects = nlohmann::ordered_json::array();
+        for (const char* e : {"12", "34", "56"}) effects.push_back({{"name", e}, {"active", false}});
+        return nlohmann::ordered_json{
+            {"clipSeconds", seconds},
+            {"tree",
+             {{"name", name},
+              {"children", {{{"name", "Fx"}, {"children", {{{"name", "Dice"}, {"children", effects}}}}}}}}}};
+    };
+    text("features/dice.json", {{"dice", {die("Dice1", 0.4), die("Dice2", 0.3)}}});
+    text("Tests/TerrainSurface/surfaceInfoData.json",
+         nlohmann::ordered_json::array({{1, 1, 3, 3}, {1, 4, 3, 0}, {2, 2, 0, 0}, {1, 1, 1, 4}}));
+    text("touches/features.json",
+         {{"steps",
+           {{{"op", "editMode"}, {"on", true}},
+            {{"op", "warehouse"}},
+            {{"op", "tap"}, {"cell", {2, 2}}},
+            {{"op", "store"}},
+            {{"op", "openZone"}, {"cell", {9, 9}}},
+            {{"op", "takeOut"}, {"object", tower}},
+            {{"op", "create"}, {"object", tower}, {"func", 301}, {"count", 1}},
+            {{"op", "tap"}, {"cell", {13, 13}}},
+            {{"op", "confirm"}},
+            {{"op", "end"}},
+            {{"op", "dice"}, {"faces", {3, 3}}, {"to", {{2, 3}, {4, 3}}}},
+            {{"op", "dice"}, {"faces", {2, 5}}, {"seed", 7}},
+            {{"op", "terrainViews"}},
+            {{"op", "frames"}, {"n", 10}}}}});
+}
+
 std::vector<SampleFile> Sample(std::string& error) {
     std::vector<SampleFile> files;
     for (int32_t world : {1, 2})
@@ -572,6 +614,7 @@ std::vector<SampleFile> Sample(std::string& error) {
                                                            b.CreateString("Paper_" + std::to_string(i + 1)),
                                                            b.CreateString("Icons/Paper"));
                      })});
+    FeatureSample(files);
     return files;
 }
 

@@ -78,6 +78,8 @@
 #include "home/features/monopoly_manager.h"
 #include "home/features/monopoly_single_thing.h"
 #include "home/edit/iso_world.h"
+#include "storyworld/homefeatures/home_features_steps.h"
+#include "storyworld/homefeatures/iso_edit_mode2.h"
 #include "home/format/world_setting_file.h"
 #include "home/render/render_kinds.h"
 #include "home/render/terrain_forbidden_zone_instance_object.h"
@@ -85,6 +87,7 @@
 #include "home/render/terrain_surface_instance_object.h"
 #include "home/render/world_renderer.h"
 #include "home/tables/fm_build_manager.h"
+#include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/tables/home_asset_bytes.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_config_asset.h"
@@ -1323,7 +1326,8 @@ int PlayTouches(const Order& o, home::IsometricSceneBase& scene, home::SceneWorl
                                                "end", "cancel", "store", "create", "terrain", "stroke", "endTerrain",
                                                "frames"};
     for (const auto& st : doc["steps"]) {
-        if (!st.is_object() || !st.contains("op") || !st["op"].is_string() || kOps.count(st["op"].get<std::string>()) == 0) {
+        if (!st.is_object() || !st.contains("op") || !st["op"].is_string() ||
+            (kOps.count(st["op"].get<std::string>()) == 0 && !storyworld::HomeFeaturesSteps::Handles(st["op"]))) {
             std::cerr << "tessily_home: " << o.touches << ": unknown step " << st.dump() << "\n";
             return 2;
         }
@@ -1373,10 +1377,13 @@ int PlayTouches(const Order& o, home::IsometricSceneBase& scene, home::SceneWorl
     };
     // The entry's camera moves and zooms end before the first touch.
     hold(90);
+    storyworld::HomeFeaturesSteps features(o.assets, [](const nlohmann::json& l) { std::cout << l.dump() << "\n"; });
     for (const auto& st : doc["steps"]) {
         const std::string op = st["op"];
         nlohmann::json line{{"step", op}};
-        if (op == "editMode") {
+        if (storyworld::HomeFeaturesSteps::Handles(op)) {
+            features.Run(st, *edit, hold, line);
+        } else if (op == "editMode") {
             edit->EditMode(st.value("on", true));
         } else if (op == "openZone") {
             const home::int2 c = *cellOf(st, "cell");
@@ -1450,6 +1457,7 @@ int PlayTouches(const Order& o, home::IsometricSceneBase& scene, home::SceneWorl
         line["selected"] = edit->Selected();
         if (edit->Selected() && edit->GetEditObject() != nullptr) line["box"] = BoxJson(edit->GetEditObject()->PadRecord().aabb);
         if (terrain.isEditing) line["terrain"] = static_cast<int32_t>(terrain.targetTerrainTypeID);
+        storyworld::HomeFeaturesSteps::Summary(*edit, line);
         std::cout << line.dump() << "\n";
     }
     hold(10);
@@ -1481,9 +1489,21 @@ int RunEnter(const Order& o) {
     std::optional<home::WorldSettingData> setting;
     if (const int status = PrepareContent(o, data, setting)) return status;
     // The edit modes read the farm tables (what may move, stand where, turn how).
-    if (!o.touches.empty())
+    home::FMBuildManager warehouseBuilds;
+    home::FmBuildRestrictionAttributesManager warehouseRules;
+    // The slot goes back to the least form before the tables it reads go.
+    struct WarehouseSlotReset {
+        ~WarehouseSlotReset() { home::SetIsoEditMode2Factory(nullptr); }
+    } warehouseSlotReset;
+    if (!o.touches.empty()) {
         config::FlatbufferObjManager::Instance().SetAssetLoader(
             std::make_shared<config::FolderTableAssetLoader>(fs::absolute(fs::path(o.assets)) / "Tables"));
+        // Edit mode 2 keeps the warehouse by the same tables.
+        storyworld::InstallIsoEditMode2Slot([&](storyworld::IsoEditMode2& m) {
+            m.FmBuildManager(&warehouseBuilds);
+            m.FmBuildRestrictionAttributesManager(&warehouseRules);
+        });
+    }
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
     int status = 0;

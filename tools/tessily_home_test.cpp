@@ -94,6 +94,44 @@ TEST(TessilyHome, TheReportsOfTheEnteredHomeAsJson) {
     EXPECT_EQ(Home({"--report"}, scratch).status, 2);
 }
 
+TEST(TessilyHome, TheFeatureScriptStoresTakesOutThrowsAndDumpsTheSameOnTwoRuns) {
+    tools_test::ScratchFolder scratch, other;
+    const std::vector<std::string> args = {"--enter", "--touches", Source() + "/assets/home/touches/features.json"};
+    const auto first = Home(args, scratch);
+    ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
+    EXPECT_EQ(Home(args, other).out, first.out);
+    std::map<std::string, nlohmann::json> last;
+    std::vector<nlohmann::json> landed, dice;
+    for (const auto& l : Lines(first.out)) {
+        if (!l.is_object()) continue;
+        if (l.contains("landed")) landed.push_back(l);
+        if (l.value("step", "") == "dice") dice.push_back(l);
+        if (l.contains("step")) last[l["step"].get<std::string>()] = l;
+    }
+    // Stored: the tapped house joins its two stored copies; the tower is taken out and placed.
+    const uint64_t house = 110010000100000000ull, tower = 110030000100000000ull;
+    EXPECT_EQ(last["warehouse"]["warehouse"]["stored"], nlohmann::json({{house, 2}, {tower, 1}}));
+    EXPECT_EQ(last["store"]["warehouse"]["stored"], nlohmann::json({{house, 3}, {tower, 1}}));
+    EXPECT_EQ(last["takeOut"]["func"], 301);
+    EXPECT_EQ(last["end"]["warehouse"]["actions"], nlohmann::json({{house, 1}, {tower, -1}}));
+    EXPECT_TRUE(last["end"]["warehouse"]["changed"].get<bool>());
+    bool placed = false;
+    for (const auto& b : last["saved"]["buildings"]) placed |= b["object"] == 1100300001 && b["box"] == nlohmann::json({13, 13, 14, 14});
+    EXPECT_TRUE(placed);
+    // Two throws, a landed line per die; the doubles show their effect.
+    ASSERT_EQ(dice.size(), 2u);
+    for (const auto& d : dice) EXPECT_TRUE(d["finished"].get<bool>());
+    ASSERT_EQ(landed.size(), 4u);
+    EXPECT_EQ(landed[0]["effect"], "34");
+    EXPECT_EQ(landed[0]["at"], nlohmann::json({2.0, 3.0}));
+    EXPECT_FALSE(landed[2].contains("effect"));
+    // The terrain views: a unit per cell, four corner weights each.
+    const nlohmann::json views = last["terrainViews"];
+    EXPECT_EQ(views["units"], 16);
+    ASSERT_EQ(views["weights"].size(), 16u);
+    for (const auto& corners : views["weights"]) EXPECT_EQ(corners.size(), 4u);
+}
+
 TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
     tools_test::ScratchFolder scratch, other;
     const std::vector<std::string> args = {"--enter", "--touches", Source() + "/assets/home/touches/sample.json"};
