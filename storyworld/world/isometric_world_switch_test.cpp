@@ -1,0 +1,248 @@
+// Switching the world and the behaviour host over the small world 2 (and a
+// one-area world 3), its section packs loaded from a real package.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/game_object.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/game_event_def.h"
+#include "services/lua/binding/lua_env.h"
+#include "services/lua/story_world_bindings.h"
+#include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/testing/scene_fixture.h"
+#include "storyworld/world/isometric_world.h"
+#include "storyworld/world/isometric_world_behavior.h"
+
+namespace storyworld {
+namespace {
+
+using Core::Event::EventManager;
+using Core::Event::GameEvent;
+using Core::Event::GameEventDef;
+
+struct CountingNpcManager : engine::INpcControllerManager {
+    void StopAllNpc() override {}
+    void StopAllNpcs(const std::vector<int32_t>&) override {}
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+
+class WorldSwitchTest : public testing::IsometricSceneTest {
+protected:
+    void SetUp() override {
+        IsometricSceneTest::SetUp();
+        testing::PutTable(folder, "AreaConfigTable", "Area/World3.bin",
+                          R"({"AreaID": 10301, "FurnitureLocation": "FIDConfig/W03A01"})");
+        testing::PutArea(folder, "FIDConfig/W03A01", 3, 1, 1, {IsometricSceneUtility::CreateFid(3, 1, 1, 0, 1, 0)});
+        okObserver = EventManager::Instance()->RegisterObserver(GameEventDef::SwitchWorldAsyncOK, [this](GameEvent& e) {
+            ++switchOk;
+            okWorld = e.Data().empty() ? nullptr : std::any_cast<IsometricWorld*>(e.Data()[0]);
+        });
+    }
+    void TearDown() override {
+        EventManager::Instance()->UnRegisterObserver(okObserver);
+        IsometricSceneTest::TearDown();
+    }
+    void Wire(IsometricWorld& w) {
+        w.services.tables = &folder.manager;
+        w.services.sections = &manager;
+        w.services.worldLocation = [](int32_t id) -> std::optional<std::string> {
+            if (id == 2 || id == 3) return "Area/World" + std::to_string(id);
+            if (id == 4) return "Area/World4";  // listed, but its table is missing
+            return std::nullopt;
+        };
+        w.services.createNpcManager = [this] {
+            ++npcManagers;
+            return std::make_unique<CountingNpcManager>();
+        };
+    }
+    int switchOk = 0, npcManagers = 0;
+    IsometricWorld* okWorld = nullptr;
+    uint32_t okObserver = 0;
+};
+
+TEST_F(WorldSwitchTest, SwitchLoadsOnceAndFailuresKeepOrDropTheWorldCleanly) {
+    IsometricWorld w;
+    Wire(w);
+    ASSERT_TRUE(w.SwitchWorldAsync(2, false, 0));
+    EXPECT_EQ(w.WorldId, 2);
+    EXPECT_TRUE(w.SwitchWorldAsyncOK);
+    EXPECT_TRUE(w.Enabled());
+    EXPECT_EQ(switchOk, 1);
+    EXPECT_EQ(okWorld, &w);
+    EXPECT_EQ(npcManagers, 1);
+    for (const char* step : {"SwitchWorldAsync -- 23 -- 1 id:=2, worldId =-1", "加载World Table -- 23 -- 2",
+                             "worldLocation == null:False", "BatchLoadingTables Result:True", "清理旧世界 -- 23 -- 8 ",
+                             "创建新世界对象 -- 23 -- 9 ", "获取新世界的数据来驱动资源加载 -- 23 -- 10 "})
+        EXPECT_TRUE(log_.Contains(step)) << step;
+    const int32_t switches = IsometricWorld::SwitchWorldInstanceId;
+    IsometricScene* scene2 = w.Scene();
+
+    EXPECT_TRUE(w.SwitchWorldAsync(2, false, 0)) << "the loaded world";
+    EXPECT_EQ(w.Scene(), scene2);
+    EXPECT_EQ(IsometricWorld::SwitchWorldInstanceId, switches);
+
+    struct Failure {
+        int32_t id;
+        const char* why;
+    };
+    for (const Failure& f : {Failure{9, "no location"}, Failure{4, "a table missing from the batch"}}) {
+        EXPECT_FALSE(w.SwitchWorldAsync(f.id, false, 0)) << f.why;
+        EXPECT_EQ(w.WorldId, 2) << f.why << ": the old world stays";
+        EXPECT_EQ(w.Scene(), scene2) << f.why;
+        EXPECT_TRUE(w.Enabled()) << f.why;
+    }
+    EXPECT_EQ(switchOk, 1);
+
+    // A step past the release throws: no half world stays, and the next switch runs.
+    w.services.currentTaskTable = []() -> TaskTableManager* { throw std::runtime_error("task tables gone"); };
+    EXPECT_FALSE(w.SwitchWorldAsync(3, false, 0));
+    EXPECT_TRUE(log_.Contains("switching to world 3 failed at step 9: task tables gone"));
+    EXPECT_EQ(w.WorldId, -1);
+    EXPECT_EQ(w.Scene(), nullptr);
+    EXPECT_EQ(w.SceneTable(), nullptr);
+    EXPECT_EQ(w.Data(), nullptr);
+    EXPECT_FALSE(w.SwitchWorldAsyncOK);
+    EXPECT_FALSE(w.Enabled());
+    EXPECT_EQ(switchOk, 1);
+    w.services.currentTaskTable = nullptr;
+    ASSERT_TRUE(w.SwitchWorldAsync(3, false, 0));
+    EXPECT_EQ(w.WorldId, 3);
+    EXPECT_EQ(switchOk, 2);
+    EXPECT_EQ(npcManagers, 1) << "the character manager lives as long as the world object";
+}
+
+TEST_F(WorldSwitchTest, BranchRoomHasItsCharactersLoadedAndNoManager) {
+    IsometricWorld w;
+    Wire(w);
+    ASSERT_TRUE(w.SwitchWorldAsync(2, true, 1));
+    EXPECT_TRUE(w.IsBranchRoom());
+    EXPECT_TRUE(w.IsNpcLoadingDone());
+    EXPECT_EQ(w.NpcControllerManager(), nullptr);
+    EXPECT_EQ(npcManagers, 0);
+
+    IsometricWorld plain;
+    Wire(plain);
+    ASSERT_TRUE(plain.SwitchWorldAsync(2, false, 0));
+    EXPECT_FALSE(plain.IsNpcLoadingDone());
+    plain.SwitchWorldNPC(2);
+    EXPECT_TRUE(plain.IsNpcLoadingDone());
+    plain.Update();
+    EXPECT_EQ(static_cast<CountingNpcManager*>(plain.NpcControllerManager())->updates, 1);
+    plain.Dispose();
+    EXPECT_EQ(plain.WorldId, -1);
+    EXPECT_EQ(plain.NpcControllerManager(), nullptr);
+}
+
+// The behaviour on a scene object, its world wired to the test's tables.
+class WorldHostTest : public WorldSwitchTest {
+protected:
+    void SetUp() override {
+        WorldSwitchTest::SetUp();
+        root = engine::GameObject::Create("IsometricWorld");
+        host = root->AddComponent<IsometricWorldBehavior>();
+        ASSERT_NE(IsometricWorldBehavior::Instance(), nullptr);
+        Wire(*IsometricWorldBehavior::Instance());
+        host->AddEndStreamLoadAssetCallBack([this] { ++loadEnds; });
+    }
+    void TearDown() override {
+        engine::Object::DestroyImmediate(root);
+        WorldSwitchTest::TearDown();
+    }
+    // Frames until the world's first stream load is over.
+    void UntilLoaded() {
+        ASSERT_TRUE(FramesUntil(
+            [&] {
+                host->Update();
+                return IsometricWorldBehavior::Instance()->WorldReady();
+            },
+            200));
+    }
+    IsometricWorld& World() { return *IsometricWorldBehavior::Instance(); }
+    engine::GameObject* root = nullptr;
+    IsometricWorldBehavior* host = nullptr;
+    int loadEnds = 0;
+};
+
+TEST_F(WorldHostTest, EndOfLoadingRunsOncePerSwitch) {
+    EXPECT_EQ(IsometricWorldBehavior::Root(), host);
+    EXPECT_EQ(IStoryWorldLua::Root, host);
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    EXPECT_EQ(host->WorldId(), 2);
+    UntilLoaded();
+    host->Update();
+    host->Update();
+    EXPECT_EQ(loadEnds, 1);
+    EXPECT_TRUE(log_.Contains("OnEndStreamLoadAsset -- 23 -- 11 "));
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
+    UntilLoaded();
+    host->Update();
+    EXPECT_EQ(loadEnds, 2);
+}
+
+TEST_F(WorldHostTest, TapsObserveByRoomKindAndStyleOneIsRefused) {
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    LongTapFurnitureHooks::isValidFn4ThreeInOne = [](int64_t) { return true; };
+    host->EnableTapInteract();
+    EXPECT_TRUE(LongTapFurnitureHelper::ActiveLongTapFurniture);
+    EXPECT_NE(host->GetLongTapFurnitureHelper()->ObservedLongTouchStart(), 0u);
+    struct Style {
+        int32_t style;
+        bool valid;
+    };
+    for (const Style& s : {Style{1, false}, Style{0, false}, Style{2, true}}) {
+        const int64_t fid = testing::StyleFid(1, 0, s.style);
+        EXPECT_EQ(host->GetLongTapFurnitureHelper()->CheckLongTap4ThreeInOneValid(fid), s.valid) << fid;
+    }
+    EXPECT_FALSE(host->GetLongTapFurnitureHelper()->CheckLongTap4ThreeInOneValid(-1));
+    EXPECT_TRUE(log_.Contains("CheckLongTap4ThreeInOneValid  fid <= 0 -1"));
+
+    host->isBranchRoom = true;
+    host->EnableTapInteract();
+    EXPECT_EQ(host->GetLongTapFurnitureHelper()->ObservedLongTouchStart(), 0u) << "a branch room observes only simple taps";
+    host->DisableTapInteract();
+    EXPECT_FALSE(host->HasLongTapFurnitureHelper());
+    LongTapFurnitureHooks::Reset();
+}
+
+TEST_F(WorldHostTest, ScriptsReachEveryOperationAndBadNodesQueueNothing) {
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    Lua::Env env;
+    InstallStoryWorldBindings(env);
+    const int64_t chosen = testing::StyleFid(1, 1, 2);
+    env.Global().Set("chosen", chosen);
+    env.DoString(R"(
+        local h = CS.IsometricWorldBehavior.Root
+        assert(h.WorldId == 2 and h.RoomId == 0 and h.TargetTaskWorldAreaId == -1)
+        assert(h:GetCurrentFidByFid(1) == -1)
+        assert(h:GetCurFnPropertyForPreview(1, 0) >= 0)
+        assert(h:GetCurFnPropertyForPreview(1, 99) == -1)
+        h:ChangePreviewFurnitureProperty(7, 0, chosen, true)
+        h:ChangePreviewFurnitureProperty(1, -1, chosen, true)
+        h:ChangePreviewFurnitureProperty(1, 1, chosen, true)
+        assert(h:IsLoading())
+        h:ChangeFurnitureState(chosen)
+        h:DeleteFurnitureState(chosen)
+        h:ApplyFid(chosen)
+        assert(not h:CheckIsMutexFur(chosen))
+        assert(#h:GetMutexKeyArrayByFid(chosen) == 0)
+        h:SavePreSelectResultForPreview(chosen)
+        assert(not h:IsUnLock4Preview(1))
+        h:EnableTapInteract()
+        assert(h.HasLongTapFurnitureHelper)
+        h:DisableTapInteract()
+        h:SkipCurTask()
+        h:PlayBGM()
+    )");
+    EXPECT_TRUE(log_.Contains("IsometricWorldBehavior.ChangePreviewFurnitureProperty: no node 0 in area 7"));
+    EXPECT_TRUE(log_.Contains("IsometricWorldBehavior.GetCurFnPropertyForPreview: no node 99 in area 1"));
+    const auto patches = World().Data()->Patches();
+    ASSERT_EQ(patches.size(), 3u) << "only the good node's patch and the two fid patches";
+    EXPECT_EQ(patches[0].FnIndex, 1);
+    EXPECT_EQ(patches[0].NewValue, chosen);
+    EXPECT_EQ(patches[2].NewValue, 0);
+}
+
+}  // namespace
+}  // namespace storyworld
