@@ -257,7 +257,7 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
         };
         auto line = [&](const std::string& step, int index) {
             ordered_json j;
-            j["switchStep"] = step;
+            j["step"] = step;
             j["index"] = index;
             j["patch"] = storyworld::LoadingStateName(scene.PatchState());
             j["stream"] = storyworld::LoadingStateName(scene.StreamState());
