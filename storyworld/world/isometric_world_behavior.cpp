@@ -65,7 +65,7 @@ void IsometricWorldBehavior::Update() {
         OnEndStreamLoadAsset();
     }
     // A test key: skipping cut-scenes is for debug builds only.
-    if (Core::SysConfig::IsDebugMode() && engine::Input::GetKeyDown(engine::KeyCode::A)) SkipCurTask();
+    if (engine::Input::GetKeyDown(engine::KeyCode::A) && Core::SysConfig::IsDebugMode()) SkipCurTask();
 }
 
 void IsometricWorldBehavior::OnEnable() {
