@@ -215,7 +215,9 @@ void IsometricWorld::SwitchWorldNPC(int32_t worldId) {
 }
 
 void IsometricWorld::RecoveryTaskChapterGiftFurnitures() {
-    if (!services.gifts || !taskProgress.chapterWorldAreaId || !taskProgress.chapters) return;
+    IGiftAcquisitions* gifts = services.giftAcquisitions;
+    if (!gifts) gifts = services.gifts;
+    if (!gifts || !taskProgress.chapterWorldAreaId || !taskProgress.chapters) return;
     const std::optional<int32_t> current = taskProgress.chapterWorldAreaId();
     const TaskAreaAdjacency* order = TaskTable ? TaskTable->AreaAdjacency() : nullptr;
     if (!current || !order) return;
@@ -224,7 +226,7 @@ void IsometricWorld::RecoveryTaskChapterGiftFurnitures() {
     std::string text = " Gift Furniture Acquired：\n";
     auto acquire = [&](int32_t area, const TaskChapterGifts& chapter) {
         for (int32_t gift : chapter.GiftFurnitureIds) {
-            services.gifts->Acquired(gift);
+            gifts->Acquired(gift);
             text += "Area=" + std::to_string(area) + ",GiftId =" + std::to_string(gift) + " \n";
         }
     };

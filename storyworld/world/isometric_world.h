@@ -29,6 +29,7 @@ class FurnitureSelectedDataManager;
 class FurnitureSlotMutexExtend;
 class GiftFurnitureManager;
 class HomeClickMgr;
+class IGiftAcquisitions;
 class IFurnitureWorld;
 class IsometricScene;
 class IsometricSceneData;
@@ -84,6 +85,7 @@ struct IsometricWorldServices {
     CoverWorldHost* covers = nullptr;
     HomeClickMgr* clicks = nullptr;
     GiftFurnitureManager* gifts = nullptr;  // none: gift steps skipped
+    IGiftAcquisitions* giftAcquisitions = nullptr;  // what recovery marks acquired; none: gifts
     // Makes the character manager; none: the world has none.
     std::function<std::unique_ptr<engine::INpcControllerManager>()> createNpcManager;
 };

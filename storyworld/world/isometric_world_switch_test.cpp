@@ -91,6 +91,20 @@ TEST_F(WorldSwitchTest, BranchRoomHasItsCharactersLoadedAndNoManager) {
     EXPECT_EQ(plain.NpcControllerManager(), nullptr);
 }
 
+TEST_F(WorldSwitchTest, JumpTellsTheCharactersTheTaskBeginsAndEnds) {
+    IsometricWorld w;
+    Wire(w);
+    ASSERT_TRUE(w.SwitchWorldAsync(2, false, 0));
+    std::vector<std::string> calls;
+    engine::NPCBehaviorManager::taskBeginFunc = [&](int32_t t) { calls.push_back("begin " + std::to_string(t)); };
+    engine::NPCBehaviorManager::taskOverFunc = [&](int32_t t, bool skipped) {
+        calls.push_back("over " + std::to_string(t) + (skipped ? " skipped" : ""));
+    };
+    w.OnJumpTask(7, true);
+    engine::NPCBehaviorManager::Reset();
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin 0", "over 0"}));
+}
+
 TEST_F(WorldHostTest, EndOfLoadingRunsOncePerSwitch) {
     EXPECT_EQ(IsometricWorldBehavior::Root(), host);
     EXPECT_EQ(IStoryWorldLua::Root, host);
