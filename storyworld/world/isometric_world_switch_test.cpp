@@ -14,6 +14,9 @@
 namespace storyworld {
 namespace {
 
+using Core::Event::EventManager;
+using Core::Event::GameEvent;
+using Core::Event::GameEventDef;
 using testing::CountingNpcManager;
 using testing::WorldHostTest;
 using testing::WorldSwitchTest;
@@ -143,6 +146,54 @@ TEST_F(WorldHostTest, TapsObserveByRoomKindAndStyleOneIsRefused) {
     EXPECT_EQ(host->GetLongTapFurnitureHelper()->ObservedLongTouchStart(), 0u) << "a branch room observes only simple taps";
     host->DisableTapInteract();
     EXPECT_FALSE(host->HasLongTapFurnitureHelper());
+    LongTapFurnitureHooks::Reset();
+}
+
+TEST_F(WorldHostTest, LongTapsAnswerByAreaLockAndValidity) {
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    LongTapFurnitureHooks::isValidFn4ThreeInOne = [](int64_t) { return true; };
+    host->EnableTapInteract();
+    std::vector<std::string> heard;
+    auto* bus = EventManager::Instance();
+    auto hear = [&](uint32_t id) {
+        return bus->RegisterObserver(id, [&heard, id](GameEvent& e) {
+            std::string text = std::to_string(id);
+            for (size_t i = 1; i < e.Data().size(); ++i) {
+                if (auto* v = std::any_cast<int32_t>(&e.Data()[i])) text += " " + std::to_string(*v);
+                if (auto* v = std::any_cast<int64_t>(&e.Data()[i])) text += " fid" + std::to_string(*v);
+            }
+            heard.push_back(text);
+        });
+    };
+    const uint32_t observers[] = {hear(GameEventDef::ThreeInOneLongTouchEnter), hear(GameEventDef::ThreeInOneLongTouchExit),
+                                  hear(GameEventDef::LongTouchNpcExit)};
+    const int64_t two = testing::StyleFid(1, 0, 2), one = testing::StyleFid(1, 0, 1);
+    struct Tap {
+        std::any fid;
+        int32_t area;
+        bool unlocked;
+        std::string heard;  // empty: nothing dispatched
+    };
+    const Tap taps[] = {{int64_t{-1}, -1, true, ""},
+                        {int64_t{-1}, 1, true, "1022 315"},
+                        {two, -1, false, "1022 316"},
+                        {one, 1, true, "1022 315"},
+                        {int32_t{5}, 1, true, ""},
+                        {two, 1, true, "1021 fid" + std::to_string(two)}};
+    for (const Tap& t : taps) {
+        heard.clear();
+        World().taskProgress.chapters = [&t](int32_t) {
+            return t.unlocked ? std::vector<TaskChapterGifts>{} : std::vector<TaskChapterGifts>{{1, {}}};
+        };
+        bus->DispatchEvent(GameEventDef::LongTapStartFur, engine::Vector2{1, 2}, t.fid, t.area, engine::Vector3{}, int32_t{0});
+        EXPECT_EQ(heard, t.heard.empty() ? std::vector<std::string>{} : std::vector<std::string>{t.heard}) << t.heard;
+    }
+    EXPECT_EQ(host->GetLongTapFurnitureHelper()->curLongTouchFid, two);
+    EXPECT_TRUE(log_.Contains("CheckLongTap4ThreeInOneValid  fid <= 0 -1"));
+    heard.clear();
+    for (int32_t npc : {0, 5}) bus->DispatchEvent(GameEventDef::LongTapEndFur, engine::Vector2{}, two, 1, engine::Vector3{}, npc);
+    EXPECT_EQ(heard, (std::vector<std::string>{"1022", "4021"}));
+    for (uint32_t o : observers) bus->UnRegisterObserver(o);
     LongTapFurnitureHooks::Reset();
 }
 
