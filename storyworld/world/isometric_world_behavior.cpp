@@ -179,15 +179,19 @@ int64_t IsometricWorldBehavior::GetCurrentFidByFid(int64_t fid) const {
     return _instance->Data()->GetFnProperty(s.AreaId, s.FNodeId, FnPropertyType::Style);
 }
 
-void IsometricWorldBehavior::QueueStyle(int64_t fid, int64_t value, bool isPreview) const {
+void IsometricWorldBehavior::QueueStyle(const char* operation, int64_t fid, int64_t value, bool isPreview) const {
     FidStruct s;
-    if (!WorldHostKnownFid(_instance.get(), fid, s)) return;
+    if (!WorldHostKnownFid(_instance.get(), fid, s)) {
+        ZBDebug::LogError(std::string("IsometricWorldBehavior.") + operation + ": fid " + std::to_string(fid) +
+                          " names no node of the loaded world");
+        return;
+    }
     _instance->Data()->ChangeFnProperty(FnStatePatch{s.AreaId, s.FNodeId, FnPropertyType::Style, value, 0}, true, isPreview);
 }
 
-void IsometricWorldBehavior::ChangeFurnitureState(int64_t fid) { QueueStyle(fid, fid, false); }
+void IsometricWorldBehavior::ChangeFurnitureState(int64_t fid) { QueueStyle("ChangeFurnitureState", fid, fid, false); }
 
-void IsometricWorldBehavior::DeleteFurnitureState(int64_t fid) { QueueStyle(fid, 0, false); }
+void IsometricWorldBehavior::DeleteFurnitureState(int64_t fid) { QueueStyle("DeleteFurnitureState", fid, 0, false); }
 
 void IsometricWorldBehavior::ChangePreviewFurnitureProperty(int32_t areaId, int32_t fnIndex, int64_t fid, bool isPreview) {
     if (!CheckNode("ChangePreviewFurnitureProperty", areaId, fnIndex)) return;

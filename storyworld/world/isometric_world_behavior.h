@@ -79,7 +79,7 @@ private:
     // Whether a script's area and node name a node of the loaded scene; a bad
     // one is logged with the operation's name.
     bool CheckNode(const char* operation, int32_t areaId, int32_t fnIndex) const;
-    void QueueStyle(int64_t fid, int64_t value, bool isPreview) const;
+    void QueueStyle(const char* operation, int64_t fid, int64_t value, bool isPreview) const;
 
     static inline std::unique_ptr<IsometricWorld> _instance;
     static inline IsometricWorldBehavior* _root = nullptr;

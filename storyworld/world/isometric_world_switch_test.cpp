@@ -215,6 +215,7 @@ TEST_F(WorldHostTest, ScriptsReachEveryOperationAndBadNodesQueueNothing) {
         assert(h:IsLoading())
         h:ChangeFurnitureState(chosen)
         h:DeleteFurnitureState(chosen)
+        h:DeleteFurnitureState(12345)
         h:ApplyFid(chosen)
         assert(not h:CheckIsMutexFur(chosen))
         assert(#h:GetMutexKeyArrayByFid(chosen) == 0)
@@ -228,6 +229,7 @@ TEST_F(WorldHostTest, ScriptsReachEveryOperationAndBadNodesQueueNothing) {
     )");
     EXPECT_TRUE(log_.Contains("IsometricWorldBehavior.ChangePreviewFurnitureProperty: no node 0 in area 7"));
     EXPECT_TRUE(log_.Contains("IsometricWorldBehavior.GetCurFnPropertyForPreview: no node 99 in area 1"));
+    EXPECT_TRUE(log_.Contains("IsometricWorldBehavior.DeleteFurnitureState: fid 12345 names no node"));
     const auto patches = World().Data()->Patches();
     ASSERT_EQ(patches.size(), 3u) << "only the good node's patch and the two fid patches";
     EXPECT_EQ(patches[0].FnIndex, 1);
