@@ -6,7 +6,9 @@
 // --data: the player data folder (default a scratch folder removed at the end).
 // worlds N loads world N's task and character tables in one batch and prints
 // one JSON line per table a holder keeps: world, holder, table, rows, ready
-// and native bytes; then, when the sample home scene is there, it loads the
+// and native bytes; then the world behaviour switches into world N (one
+// "switchStep" line per step, the answer, the end of loading); then, when
+// the sample home scene is there, it loads the
 // stored "HomeSceneQuor" template (home_scene/ of the content folder, with
 // "CloudRoot" and "VirtualWorldPublic") through the scene registry, the
 // camera taking each loaded world's settings from the camera map, and plays
