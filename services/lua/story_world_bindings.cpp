@@ -24,6 +24,10 @@ void InstallStoryWorldBindings(Lua::Env& env) {
         .Method("GetMutexKeyArrayByFid", [](H* h, int64_t fid) { return h->GetMutexKeyArrayByFid(fid); })
         .Method("SavePreSelectResultForPreview", [](H* h, int64_t fid) { h->SavePreSelectResultForPreview(fid); })
         .Method("IsUnLock4Preview", [](H* h, int32_t areaId) { return h->IsUnLock4Preview(areaId); })
+        .Method("MoveToPreviewPos",
+                [](H* h, int32_t rewardFurnitureId, std::function<void()> finished) {
+                    h->MoveToPreviewPos(rewardFurnitureId, std::move(finished));
+                })
         .Method("EnableTapInteract", [](H* h) { h->EnableTapInteract(); })
         .Method("DisableTapInteract", [](H* h) { h->DisableTapInteract(); })
         .Property("HasLongTapFurnitureHelper", [](H* h) { return h->HasLongTapFurnitureHelper(); })

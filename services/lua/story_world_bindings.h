@@ -4,6 +4,7 @@
 // while it lives; without one, Root is nil.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "services/lua/binding/lua_env.h"
@@ -27,6 +28,7 @@ public:
     virtual std::vector<int64_t> GetMutexKeyArrayByFid(int64_t fid) const = 0;
     virtual void SavePreSelectResultForPreview(int64_t fid) = 0;
     virtual bool IsUnLock4Preview(int32_t areaId) const = 0;
+    virtual void MoveToPreviewPos(int32_t rewardFurnitureId, std::function<void()> finished) = 0;
     virtual void EnableTapInteract() = 0;
     virtual void DisableTapInteract() = 0;
     virtual bool HasLongTapFurnitureHelper() const = 0;

@@ -219,6 +219,12 @@ void IsometricWorldBehavior::SavePreSelectResultForPreview(int64_t fid) {
 
 bool IsometricWorldBehavior::IsUnLock4Preview(int32_t areaId) const { return _instance && _instance->IsUnLock4GiftPreview(areaId); }
 
+void IsometricWorldBehavior::MoveToPreviewPos(int32_t rewardFurnitureId, std::function<void()> finished) {
+    BaseCameraController* camera = _root ? _root->cameraController : nullptr;
+    if (camera) camera->MoveToPreviewPos(rewardFurnitureId, std::move(finished));
+    else if (finished) finished();
+}
+
 void IsometricWorldBehavior::EnableTapInteract() {
     _LongTapFurnitureHelper.reset();
     _LongTapFurnitureHelper = std::make_unique<LongTapFurnitureHelper>(*this);

@@ -60,6 +60,8 @@ public:
     std::vector<int64_t> GetMutexKeyArrayByFid(int64_t fid) const override;
     void SavePreSelectResultForPreview(int64_t fid) override;
     bool IsUnLock4Preview(int32_t areaId) const override;
+    // Without a camera the move is over at once.
+    void MoveToPreviewPos(int32_t rewardFurnitureId, std::function<void()> finished) override;
     void EnableTapInteract() override;
     void DisableTapInteract() override;
     bool HasLongTapFurnitureHelper() const override { return _LongTapFurnitureHelper != nullptr; }

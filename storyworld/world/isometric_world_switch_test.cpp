@@ -224,6 +224,9 @@ TEST_F(WorldHostTest, ScriptsReachEveryOperationAndBadNodesQueueNothing) {
         h:EnableTapInteract()
         assert(h.HasLongTapFurnitureHelper)
         h:DisableTapInteract()
+        local moved = false
+        h:MoveToPreviewPos(7, function() moved = true end)
+        assert(moved)
         h:SkipCurTask()
         h:PlayBGM()
     )");
