@@ -6,6 +6,7 @@
 
 #include "services/lua/binding/lua_env.h"
 #include "services/lua/story_world_bindings.h"
+#include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/testing/world_host_fixture.h"
 #include "storyworld/world/isometric_world.h"
@@ -94,10 +95,18 @@ TEST_F(WorldSwitchTest, BranchRoomHasItsCharactersLoadedAndNoManager) {
     EXPECT_EQ(plain.NpcControllerManager(), nullptr);
 }
 
-TEST_F(WorldSwitchTest, JumpTellsTheCharactersTheTaskBeginsAndEnds) {
+TEST_F(WorldSwitchTest, JumpKeepsChoicesOnlyForOneClickAndTellsTheCharacters) {
     IsometricWorld w;
     Wire(w);
     ASSERT_TRUE(w.SwitchWorldAsync(2, false, 0));
+    FurnitureSelectedDataOperator* choices = w.FurnitureSelectedDataMgr->GetOperator(1);
+    ASSERT_NE(choices, nullptr);
+    choices->Store(0, 2);
+    ASSERT_EQ(choices->GetSelectedIndex(0), 2);
+    w.OnJumpTask(7, true);
+    EXPECT_EQ(choices->GetSelectedIndex(0), 2) << "a one-click build keeps the choices";
+    w.OnJumpTask(7, false);
+    EXPECT_EQ(choices->GetSelectedIndex(0), 0);
     std::vector<std::string> calls;
     engine::NPCBehaviorManager::taskBeginFunc = [&](int32_t t) { calls.push_back("begin " + std::to_string(t)); };
     engine::NPCBehaviorManager::taskOverFunc = [&](int32_t t, bool skipped) {
