@@ -41,6 +41,8 @@ bool WorldHostKnownFid(const IsometricWorld* world, int64_t fid, FidStruct& out)
 
 }  // namespace
 
+std::unique_ptr<IsometricWorld> IsometricWorldBehavior::_instance;
+
 IsometricWorldBehavior::~IsometricWorldBehavior() {
     if (_root == this) OnDestroy();
 }

@@ -83,7 +83,7 @@ private:
     bool CheckNode(const char* operation, int32_t areaId, int32_t fnIndex) const;
     void QueueStyle(const char* operation, int64_t fid, int64_t value, bool isPreview) const;
 
-    static inline std::unique_ptr<IsometricWorld> _instance;
+    static std::unique_ptr<IsometricWorld> _instance;  // defined where the world type is complete
     static inline IsometricWorldBehavior* _root = nullptr;
     int32_t _worldId = 1;
     int32_t _switchWorldInstanceId = -1;
