@@ -1,12 +1,20 @@
 // The task area's level walk against a plain breadth-first walk over the
-// same graph held as adjacency vectors (aim: within 2x).
+// same graph held as adjacency vectors (aim: within 2x), and a host frame of
+// the world behaviour over the loaded, idle sample world against the same
+// frame calling the state and the scene directly and against an empty frame
+// (aim: within 1.3x).
 
 #include <benchmark/benchmark.h>
 
 #include <deque>
 
+#include "engine/frame_driver.h"
+#include "engine/graphics.h"
+#include "storyworld/scene/isometric_scene.h"
+#include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/tasks/task_area_state_set.h"
 #include "storyworld/testing/task_area_tables.h"
+#include "storyworld/testing/world_host_fixture.h"
 
 namespace {
 
@@ -73,6 +81,63 @@ void BM_PlainBreadthFirstWalk(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kStoryBenchTasks);
 }
 BENCHMARK(BM_PlainBreadthFirstWalk);
+
+// The tests' world 2, switched in through the behaviour and loaded once for the whole run.
+struct StoryBenchHost final : storyworld::testing::WorldHostTest {
+    void TestBody() override {}
+    void Open() {
+        SetUp();
+        loaded = storyworld::IsometricWorldBehavior::SwitchWorldAsync(2, false, 0);
+        for (int i = 0; loaded && i < 200 && loadEnds == 0; ++i) HostFrame();
+        loaded = loaded && loadEnds == 1;
+    }
+    // A frame's draws and captured log lines go with the frame, as the host's do.
+    void EmptyFrame() {
+        Frame();
+        engine::Graphics::ClearRecords();
+        log_.Clear();
+    }
+    void HostFrame() {
+        host->Update();
+        EmptyFrame();
+    }
+    void DirectFrame() {
+        World().Data()->Update();
+        World().Scene()->Update();
+        EmptyFrame();
+    }
+    bool loaded = false;
+};
+
+StoryBenchHost* g_storyBenchHost = nullptr;
+
+StoryBenchHost& StoryHost() {
+    if (g_storyBenchHost == nullptr) {
+        g_storyBenchHost = new StoryBenchHost();
+        g_storyBenchHost->Open();
+    }
+    return *g_storyBenchHost;
+}
+
+void BM_StoryHostFrame(benchmark::State& state) {
+    StoryBenchHost& h = StoryHost();
+    if (!h.loaded) return state.SkipWithError("world 2 did not load");
+    for (auto _ : state) h.HostFrame();
+}
+BENCHMARK(BM_StoryHostFrame);
+
+void BM_StoryDirectFrame(benchmark::State& state) {
+    StoryBenchHost& h = StoryHost();
+    if (!h.loaded) return state.SkipWithError("world 2 did not load");
+    for (auto _ : state) h.DirectFrame();
+}
+BENCHMARK(BM_StoryDirectFrame);
+
+void BM_StoryEmptyFrame(benchmark::State& state) {
+    StoryBenchHost& h = StoryHost();
+    for (auto _ : state) h.EmptyFrame();
+}
+BENCHMARK(BM_StoryEmptyFrame);
 
 }  // namespace
 

@@ -24,6 +24,17 @@ public:
     // Both also pause the behaviour logic.
     virtual void StopAllNpc() = 0;
     virtual void StopAllNpcs(const std::vector<int32_t>& ids) = 0;
+    // The world's steps; a manager that has nothing to load finishes at once.
+    virtual void SwitchWorld(int32_t worldId, std::function<void()> done) {
+        (void)worldId;
+        if (done) done();
+    }
+    virtual void SetupNpc4Task(int32_t taskId, bool skip, bool preCutScene, std::function<void()> done) {
+        (void)taskId, (void)skip, (void)preCutScene;
+        if (done) done();
+    }
+    virtual void Update() {}
+    virtual void Dispose() {}
 };
 
 struct NPCBehaviorManager {
@@ -32,15 +43,31 @@ struct NPCBehaviorManager {
     static inline PauseFunc pauseAIFunc;
     // The controller of a loaded character, or null.
     static inline std::function<INpcController*(int32_t)> npcLookup;
+    // The behaviour logic's world and task hooks; nothing without them.
+    static inline std::function<void()> switchWorldClearDataFunc;
+    static inline std::function<void(int32_t taskId)> taskBeginFunc;
+    static inline std::function<void(int32_t taskId, bool skipped)> taskOverFunc;
 
     static void pauseAI(bool pause) { pauseAI(pause, {}); }
     static void pauseAI(bool pause, const std::vector<int32_t>& ids) {
         if (pauseAIFunc) pauseAIFunc(pause, ids);
     }
     static INpcController* getNPC(int32_t id) { return npcLookup ? npcLookup(id) : nullptr; }
+    static void OnSwitchWorldClearData() {
+        if (switchWorldClearDataFunc) switchWorldClearDataFunc();
+    }
+    static void OnTaskBegin(int32_t taskId) {
+        if (taskBeginFunc) taskBeginFunc(taskId);
+    }
+    static void OnTaskOver(int32_t taskId, bool skipped) {
+        if (taskOverFunc) taskOverFunc(taskId, skipped);
+    }
     static void Reset() {
         pauseAIFunc = nullptr;
         npcLookup = nullptr;
+        switchWorldClearDataFunc = nullptr;
+        taskBeginFunc = nullptr;
+        taskOverFunc = nullptr;
     }
 };
 

@@ -19,8 +19,12 @@
 #include "engine/data_folder_lock.h"
 #include "engine/file_reader.h"
 #include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/log_console.h"
 #include "engine/renderer.h"
 #include "engine/testing/package_writer.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/game_event_def.h"
 #include "runtime/core/task.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/cover/home_npc_cover.h"
@@ -29,6 +33,8 @@
 #include "storyworld/scene/isometric_scene.h"
 #include "storyworld/scene/isometric_scene_table.h"
 #include "storyworld/tasks/i_scene_table_batch_loading.h"
+#include "storyworld/world/isometric_world.h"
+#include "storyworld/world/isometric_world_behavior.h"
 #include "tables/table_registry.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +45,19 @@ namespace {
 
 constexpr int kSceneRunSettleFrames = 600;
 constexpr float kSceneRunFrameSeconds = 0.016f;
+
+// A world's area configuration, as the world configuration names it.
+std::string SceneRunAreaLocation(int32_t world) {
+    char location[32];
+    std::snprintf(location, sizeof location, "AreaConfig/AreaConfig_W%02d", world);
+    return location;
+}
+
+void SceneRunKinds() {
+    storyworld::sections::RegisterSectionComponentKinds();
+    storyworld::RegisterAttachmentKinds();
+    engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
+}
 
 const char* SceneRunKindName(int32_t type) {
     static const char* const names[] = {"NormalRenderAttachment", "StaticAreaRenderAttachment", "SpineRenderAttachment",
@@ -100,6 +119,44 @@ bool SceneRunTemplates(const fs::path& sections, storyworld::SectionInfoManager&
     return !out.empty() || (error = "no section packs in " + sections.string(), false);
 }
 
+// The built section packs by their asset paths and their templates packaged,
+// offered to the scene's requests while this lives.
+struct SceneRunSections {
+    SceneRunSections(const fs::path& sections, const fs::path& data)
+        : loader(std::make_shared<config::FolderTableAssetLoader>(sections)), manager(loader) {
+        std::error_code ec;
+        std::unordered_map<std::string, std::string> packKeys;
+        for (const auto& e : fs::directory_iterator(sections, ec))
+            if (e.path().extension() == ".bytes")
+                packKeys[std::string(tables::SectionPacks::kPackFolder) + e.path().filename().string()] = e.path().filename().string();
+        loader->SetKeyTable(packKeys);
+        std::vector<std::pair<std::string, json>> templates;
+        std::string error;
+        if (!SceneRunTemplates(sections, manager, templates, error)) {
+            std::cerr << "tessily_story: " << error << "\n";
+            return;
+        }
+        engine::testing::PackageWriter package;
+        package.AddTemplates("story_sections", templates).Version("1.0.0");
+        package.Write((data / "story_package").string());
+        fs::create_directories(data / "story_download", ec);
+        if (!engine::AssetPackage::Initialize((data / "story_package").string(), (data / "story_download").string())) {
+            std::cerr << "tessily_story: " << engine::AssetPackage::lastError() << "\n";
+            return;
+        }
+        AssetBundleMgr::AssetRequestPack::SetSectionInfoSource(&source);
+        ok = true;
+    }
+    ~SceneRunSections() {
+        if (!ok) return;
+        AssetBundleMgr::AssetRequestPack::SetSectionInfoSource(nullptr);
+        engine::AssetPackage::Shutdown();
+    }
+    std::shared_ptr<config::FolderTableAssetLoader> loader;
+    storyworld::SectionInfoManager manager;
+    storyworld::SectionInfoSource source{&manager};
+    bool ok = false;
+};
 
 }  // namespace
 
@@ -128,16 +185,13 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
     }
     engine::Application::SetDataRoot(data.string());
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
-    storyworld::sections::RegisterSectionComponentKinds();
-    storyworld::RegisterAttachmentKinds();
-    engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
+    SceneRunKinds();
 
     // Tables of the world.
     config::FlatbufferObjManager tables;
     tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
     tables.SetApplicationDataPath(data.string());
-    char location[32];
-    std::snprintf(location, sizeof location, "AreaConfig/AreaConfig_W%02d", world);
+    const std::string location = SceneRunAreaLocation(world);
     storyworld::IsometricSceneTable table(world, 0, false, nullptr, tables, location);
     table.PrepareTable().get();
     storyworld::BatchTableList list;
@@ -149,30 +203,9 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
         return 1;
     }
 
-    // The section packs by their asset paths, and the section templates packaged.
-    auto packLoader = std::make_shared<config::FolderTableAssetLoader>(sections);
-    std::unordered_map<std::string, std::string> packKeys;
-    for (const auto& e : fs::directory_iterator(sections, ec))
-        if (e.path().extension() == ".bytes")
-            packKeys[std::string(tables::SectionPacks::kPackFolder) + e.path().filename().string()] = e.path().filename().string();
-    packLoader->SetKeyTable(packKeys);
-    storyworld::SectionInfoManager manager(packLoader);
-    std::vector<std::pair<std::string, json>> templates;
-    std::string error;
-    if (!SceneRunTemplates(sections, manager, templates, error)) {
-        std::cerr << "tessily_story: " << error << "\n";
-        return 1;
-    }
-    engine::testing::PackageWriter package;
-    package.AddTemplates("story_sections", templates).Version("1.0.0");
-    package.Write((data / "story_package").string());
-    fs::create_directories(data / "story_download", ec);
-    if (!engine::AssetPackage::Initialize((data / "story_package").string(), (data / "story_download").string())) {
-        std::cerr << "tessily_story: " << engine::AssetPackage::lastError() << "\n";
-        return 1;
-    }
-    storyworld::SectionInfoSource source(&manager);
-    AssetBundleMgr::AssetRequestPack::SetSectionInfoSource(&source);
+    SceneRunSections packed(sections, data);
+    if (!packed.ok) return 1;
+    storyworld::SectionInfoManager& manager = packed.manager;
 
     int status = 0;
     {
@@ -283,7 +316,73 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
         engine::Object::DestroyImmediate(clickRoot);
         engine::Object::DestroyImmediate(camGo);
     }
-    AssetBundleMgr::AssetRequestPack::SetSectionInfoSource(nullptr);
-    engine::AssetPackage::Shutdown();
     return status;
+}
+
+int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int world) {
+    const fs::path sections = fs::path(assets) / "sections";
+    std::error_code ec;
+    if (!fs::is_directory(sections, ec)) {
+        std::cerr << "tessily_story: no section packs under " << assets << "\n";
+        return 1;
+    }
+    engine::Application::SetDataRoot(data);
+    Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+    SceneRunKinds();
+    config::FlatbufferObjManager tables;
+    tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
+    tables.SetApplicationDataPath(data);
+    SceneRunSections packed(sections, data);
+    if (!packed.ok) return 1;
+
+    // The steps that record a loading moment, by how the step's line starts.
+    static const std::pair<std::string_view, int> kMoments[] = {
+        {"加载World Table -- 23 -- 2", 1035}, {"加载Area Tables -- 23 -- 4", 1036}, {"清理旧世界 -- 23 -- 8", 1037},
+        {"创建新世界对象 -- 23 -- 9", 1038},   {"获取新世界的数据来驱动资源加载 -- 23 -- 10", 1039},
+        {"OnEndStreamLoadAsset -- 23 -- 11", 1043}};
+    constexpr std::string_view stage = "SStage IsometricWorldBehavior ====>>> ";
+    engine::ScopedLogCapture log;
+    auto flush = [&] {
+        for (const auto& l : log.Lines()) {
+            const size_t at = l.text.find(stage);
+            if (at == std::string::npos) continue;
+            ordered_json j;
+            j["world"] = world;
+            const std::string step = l.text.substr(at + stage.size());
+            j["switchStep"] = step;
+            for (const auto& [start, moment] : kMoments)
+                if (step.starts_with(start)) j["moment"] = moment;
+            std::cout << j.dump() << "\n";
+        }
+        log.Clear();
+    };
+    auto* root = engine::GameObject::Create("IsometricWorld");
+    auto* host = root->AddComponent<storyworld::IsometricWorldBehavior>();
+    storyworld::IsometricWorld& w = *storyworld::IsometricWorldBehavior::Instance();
+    w.services.tables = &tables;
+    w.services.sections = &packed.manager;
+    w.services.worldLocation = [](int32_t id) -> std::optional<std::string> { return SceneRunAreaLocation(id); };
+    int endOfLoading = 0;
+    host->AddEndStreamLoadAssetCallBack([&] { ++endOfLoading; });
+    int switched = 0;
+    const uint32_t observer = Core::Event::EventManager::Instance()->RegisterObserver(
+        Core::Event::GameEventDef::SwitchWorldAsyncOK, [&](Core::Event::GameEvent&) { ++switched; });
+    const bool ok = storyworld::IsometricWorldBehavior::SwitchWorldAsync(world, false, 0);
+    flush();
+    ordered_json answer;
+    answer["world"] = world;
+    answer["switchStep"] = "answer";
+    answer["switched"] = ok;
+    if (switched) answer["event"] = Core::Event::GameEventDef::SwitchWorldAsyncOK;
+    std::cout << answer.dump() << "\n";
+    for (int i = 0; ok && i < kSceneRunSettleFrames && endOfLoading == 0; ++i) {
+        host->Update();
+        engine::FrameDriver::RunFrame(kSceneRunFrameSeconds);
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    }
+    flush();
+    Core::Event::EventManager::Instance()->UnRegisterObserver(observer);
+    engine::Object::DestroyImmediate(root);
+    if (ok && endOfLoading != 1) std::cerr << "tessily_story: world " << world << " did not finish loading\n";
+    return ok && endOfLoading == 1 ? 0 : 1;
 }

@@ -8,3 +8,10 @@
 
 // 0 when every step settled; the reason on stderr otherwise (1).
 int RunStoryScene(const std::string& assets, const std::string& data, int world, int steps);
+
+// `tessily_story worlds N`, after the tables: the world behaviour switches
+// into world N over the built packs (data: the run's data folder, already
+// taken) and one JSON line is printed per switch step, with its loading
+// moment where it has one, then the switch's answer and the end of loading.
+// 0 when the switch answered true and the world loaded.
+int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int world);

@@ -6,7 +6,9 @@
 // --data: the player data folder (default a scratch folder removed at the end).
 // worlds N loads world N's task and character tables in one batch and prints
 // one JSON line per table a holder keeps: world, holder, table, rows, ready
-// and native bytes; then, when the sample home scene is there, it loads the
+// and native bytes; then the world behaviour switches into world N (one
+// "switchStep" line per step, the answer, the end of loading); then, when
+// the sample home scene is there, it loads the
 // stored "HomeSceneQuor" template (home_scene/ of the content folder, with
 // "CloudRoot" and "VirtualWorldPublic") through the scene registry, the
 // camera taking each loaded world's settings from the camera map, and plays
@@ -92,6 +94,7 @@
 #include "tables/fid_tables.h"
 #include "tools/story_cutscene_run.h"
 #include "tools/story_npc_run.h"
+#include "storyworld/story/task_table_manager.h"
 #include "tools/story_scene_run.h"
 #include "tools/story_tasks_run.h"
 
@@ -423,6 +426,7 @@ void WireHomeScene(HomeRun& run, engine::GameObject* root) {
     run.vw->_baseCameraController = run.camera;
     run.vw->services.lua = &run.lua;
     run.vw->services.tables = run.tables;
+    run.vw->services.taskAreas = storyworld::TaskAreaFactory::FromTables(*run.tables);
     std::vector<std::string> modules = s["downloadedModules"].get<std::vector<std::string>>();
     run.vw->services.moduleDownloaded = [modules](const std::string& m) {
         return std::find(modules.begin(), modules.end(), m) != modules.end();
@@ -648,6 +652,7 @@ int Worlds(const Order& o) {
     if (!coloursReady) missing.push_back(tables::AreaColorMap::kTableName);
 
     for (const std::string& m : missing) std::cerr << "tessily_story: world " << o.world << ": cannot load " << m << "\n";
+    const int switchStatus = missing.empty() ? RunStoryWorldSwitch(o.assets, data.path.string(), o.world) : 0;
     int homeStatus = 0;
     const fs::path sceneDir = TESSILY_HOME_SCENE_DIR;
     std::error_code ec;
@@ -659,7 +664,7 @@ int Worlds(const Order& o) {
             homeStatus = 1;
         }
     }
-    return missing.empty() && homeStatus == 0 ? 0 : 1;
+    return missing.empty() && switchStatus == 0 && homeStatus == 0 ? 0 : 1;
 }
 
 

@@ -23,12 +23,13 @@ tools_test::Run Story(const std::vector<std::string>& args, const tools_test::Sc
 }
 
 // The table lines (steps: the home scene walk's lines).
-std::vector<nlohmann::json> Lines(const std::string& out, bool steps = false) {
+// Table lines, or with steps the home walk's lines; the world switch's lines apart.
+std::vector<nlohmann::json> Lines(const std::string& out, bool steps = false, bool switchSteps = false) {
     std::vector<nlohmann::json> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
         nlohmann::json j = nlohmann::json::parse(line);
-        if (j.contains("step") == steps) lines.push_back(j);
+        if (j.contains("switchStep") ? switchSteps : !switchSteps && j.contains("step") == steps) lines.push_back(j);
     }
     return lines;
 }
@@ -172,6 +173,35 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(byTable["AnimationLoad/CAT.bin"]["rows"], 2);
     EXPECT_EQ(byTable["NPCTaskState/TaskNpcState_W2.bin"]["holder"], "TableBatchNpcData");
     EXPECT_GT(byTable["NPCTaskState/NpcState.bin"]["nativeBytes"].get<int>(), 0);
+
+    // The world behaviour switches into world 2: each step in order, its
+    // loading moment where it records one, one 4034 and one end of loading.
+    std::vector<std::pair<std::string, int>> switched;
+    for (const auto& l : Lines(a.out, false, true)) {
+        EXPECT_EQ(l["world"], 2);
+        switched.emplace_back(l["switchStep"].get<std::string>(), l.value("moment", 0));
+    }
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Awake -- 22 ", 0},
+        {"SwitchWorld -- 23 id:=2 EnterFalse", 0},
+        {"SwitchWorldAsync -- 23 -- 1 id:=2, worldId =-1", 0},
+        {"加载World Table -- 23 -- 2", 1035},
+        {"加载World Table Finish -- 23 -- 3 worldLocation == null:False", 0},
+        {"加载Area Tables -- 23 -- 4 isBranchRoom:False", 1036},
+        {"BatchLoadingTables -- 23 -- 5 batchLoadings Count:1", 0},
+        {"加载Area Tables -- 23 -- 6 BatchLoadingTables Result:True", 0},
+        {"SetTaskTable -- 23 -- 7 ", 0},
+        {"清理旧世界 -- 23 -- 8 ", 1037},
+        {"创建新世界对象 -- 23 -- 9 ", 1038},
+        {"获取新世界的数据来驱动资源加载 -- 23 -- 10 ", 1039},
+        {"answer", 0},
+        {"OnEndStreamLoadAsset -- 23 -- 11 ", 1043}};
+    EXPECT_EQ(switched, expected);
+    for (const auto& l : Lines(a.out, false, true))
+        if (l["switchStep"] == "answer") {
+            EXPECT_TRUE(l["switched"].get<bool>());
+            EXPECT_EQ(l["event"], 4034);
+        }
 
     // The home scene walk: world 3 lacks its module, world 2 switches in and shifts.
     std::map<std::string, nlohmann::json> step;

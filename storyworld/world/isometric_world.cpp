@@ -1,14 +1,276 @@
 #include "storyworld/world/isometric_world.h"
 
+#include <stdexcept>
 #include <string>
 
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "runtime/core/async_upload_controller.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/game_event_def.h"
 #include "runtime/logging/zb_debug.h"
+#include "services/stopwatch/process_stream_watch_manager.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
+#include "storyworld/furniture/furniture_slot_mutex.h"
 #include "storyworld/furniture/furniture_world.h"
+#include "storyworld/furniture/gift_furniture_manager.h"
+#include "storyworld/navigation/navigation_map_manager.h"
+#include "storyworld/scene/isometric_scene.h"
+#include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/scene/isometric_scene_table.h"
 #include "storyworld/scene/isometric_scene_utility.h"
+#include "storyworld/story/task_fid_generator.h"
 #include "storyworld/story/task_table_manager.h"
 
 namespace storyworld {
+
+namespace {
+
+constexpr const char* kIsoWorldStage = "SStage IsometricWorldBehavior ====>>> ";
+constexpr int32_t kIsoWorldLoadStream = 1;
+
+void IsoWorldMoment(int32_t moment) {
+    if (ProcessStreamWatchManager* w = ProcessStreamWatchManager::Instance()) w->Watch(kIsoWorldLoadStream, moment, {});
+}
+
+void IsoWorldStage(const std::string& text) { ZBDebug::Log(kIsoWorldStage + text); }
+
+std::string IsoWorldBool(bool b) { return b ? "True" : "False"; }
+
+}  // namespace
+
+IsometricWorld::IsometricWorld()
+    : _selection(std::make_unique<FurnitureSelectedDataManager>()), _slotMutex(std::make_unique<FurnitureSlotMutexExtend>()) {
+    FurnitureSelectedDataMgr = _selection.get();
+}
+
+IsometricWorld::~IsometricWorld() { Dispose(); }
+
+config::FlatbufferObjManager& IsometricWorld::Tables() const {
+    return services.tables ? *services.tables : config::FlatbufferObjManager::Instance();
+}
+
+bool IsometricWorld::SwitchWorldAsync(int32_t id, bool isBranchRoom, int32_t roomId) {
+    _branchRoomInfo = {isBranchRoom, roomId};
+    IsoWorldStage("SwitchWorldAsync -- 23 -- 1 id:=" + std::to_string(id) + ", worldId =" + std::to_string(WorldId));
+    if (id == WorldId) return true;
+    int step = 2;
+    std::unique_ptr<IsometricSceneTable> table;
+    try {
+        IsoWorldMoment(1035);
+        IsoWorldStage("加载World Table -- 23 -- 2");
+        if (services.worldTableInitialized && !services.worldTableInitialized() && services.initWorldTable)
+            services.initWorldTable();
+        step = 3;
+        std::optional<std::string> location = services.worldLocation ? services.worldLocation(id) : std::nullopt;
+        IsoWorldStage("加载World Table Finish -- 23 -- 3 worldLocation == null:" + IsoWorldBool(!location));
+        if (!location) return false;
+        step = 4;
+        IsoWorldMoment(1036);
+        IsoWorldStage("加载Area Tables -- 23 -- 4 isBranchRoom:" + IsoWorldBool(isBranchRoom));
+        if (!_navigation) _navigation = std::make_unique<NavigationMapManager>(Tables());
+        if (std::optional<IsometricWorldNavigation> row = services.worldRow ? services.worldRow(id) : std::nullopt) {
+            _navigation->SetLocation(row->NavLinkPoint, row->NpcToNavType, row->NavTypeToRegion, id);
+        } else {
+            ZBDebug::LogError("IsometricWorld - NavigationMap SetLocation failed, id: " + std::to_string(id) +
+                              ", isBranchRoom: " + IsoWorldBool(isBranchRoom) + ", roomId: " + std::to_string(roomId));
+        }
+        step = 5;
+        table = std::make_unique<IsometricSceneTable>(id, roomId, isBranchRoom, _navigation.get(), Tables(), location);
+        ISceneTableBatchLoading* loaders[] = {table.get()};
+        const bool ready = BatchLoadingTables(loaders, services.batchLoad);
+        IsoWorldStage("加载Area Tables -- 23 -- 6 BatchLoadingTables Result:" + IsoWorldBool(ready));
+        if (!ready) {
+            table->Dispose();
+            return false;
+        }
+        step = 6;
+        if (services.setCurrentWorld) services.setCurrentWorld(id);
+        IsoWorldStage("SetTaskTable -- 23 -- 7 ");
+        if (!isBranchRoom && !_npcManager && services.createNpcManager) _npcManager = services.createNpcManager();
+        engine::NPCBehaviorManager::OnSwitchWorldClearData();
+        step = 7;
+        IsoWorldMoment(1037);
+        IsoWorldStage("清理旧世界 -- 23 -- 8 ");
+        ReleaseCurScene();
+        step = 8;
+        BuildWorld(id, std::move(table), step);
+        return true;
+    } catch (const std::exception& e) {
+        ZBDebug::LogError("IsometricWorld: switching to world " + std::to_string(id) + " failed at step " +
+                          std::to_string(step) + ": " + e.what());
+        // Past the release the old world is gone: leave none rather than half a new one.
+        if (step >= 7) DropNewWorld(table);
+        else if (table) table->Dispose();
+        return false;
+    }
+}
+
+void IsometricWorld::BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable> table, int& step) {
+    TargetWorldId = id;
+    ++SwitchWorldInstanceId;
+    IsoWorldMoment(1038);
+    IsoWorldStage("创建新世界对象 -- 23 -- 9 ");
+    step = 9;
+    _sceneTable = std::move(table);
+    if (services.currentTaskTable) TaskTable = services.currentTaskTable();
+    if (TaskProgressSlots::SetListeners) TaskProgressSlots::SetListeners(this, this);
+    const bool taskReady = taskProgress.initialized && taskProgress.initialized();
+    if (taskReady && taskProgress.taskWorldAreaId && AreaStateSet.TaskWorldAreaId() != taskProgress.taskWorldAreaId()) {
+        SceneWorldAndTaskWorldState();
+        ResetAreaStateSet(TargetTaskWorldAreaId);
+        ReloadTaskState();
+    }
+    step = 10;
+    if (TaskTable) _fidGenerator = std::make_unique<TaskFidGenerator>(AreaStateSet, _sceneTable->Length(), *TaskTable);
+    _sceneData = std::make_unique<IsometricSceneData>(*_sceneTable, _fidGenerator.get(), _selection.get(), MakeSceneDataWorld());
+    SceneData = _sceneData.get();
+    if (!services.sections) throw std::runtime_error("no section info manager");
+    _scene = std::make_unique<IsometricScene>(*_sceneTable, *_sceneData, *services.sections, _sceneData->OwnRenderGridManager());
+    _scene->SetWorldManagers(services.covers, services.clicks, _navigation.get());
+    _scene->OnStartStreamLoadAsset = [this](int32_t version) {
+        if (OnStartStreamLoadAsset) OnStartStreamLoadAsset(version);
+    };
+    _scene->OnEndStreamLoadAsset = [this](bool finish) { SceneSwitchWorldDone(finish); };
+    step = 11;
+    IsoWorldMoment(1039);
+    IsoWorldStage("获取新世界的数据来驱动资源加载 -- 23 -- 10 ");
+    step = 12;
+    const bool branch = _branchRoomInfo.isBranchRoom;
+    if (!branch) RecoveryTaskChapterGiftFurnitures();
+    step = 13;
+    _selection->Init(*_sceneData, false);
+    _slotMutex->Init(*_sceneData, *_selection, nullptr, Tables());
+    WorldId = id;
+    step = 14;
+    if (!branch && services.gifts) services.gifts->EnsureAcquiredGiftFurnitureUnlock(id, _selection.get(), _sceneData.get(), true);
+    step = 15;
+    _sceneData->InitSceneFnState();
+    _scene->UseDefaultPriorityLoadingArea();
+    step = 16;
+    if (branch) _npcLoadingDone = true;
+    PlayBGM();
+    step = 17;
+    SwitchWorldAsyncOK = true;
+    Core::Event::EventManager::Instance()->DispatchEvent(Core::Event::GameEventDef::SwitchWorldAsyncOK, this);
+    _enable = true;
+}
+
+SceneDataWorld IsometricWorld::MakeSceneDataWorld() {
+    SceneDataWorld w;
+    w.slotMutex = _slotMutex.get();
+    w.isUnlock4Task = [this](int32_t areaId) { return IsUnlock4Task(areaId); };
+    return w;
+}
+
+void IsometricWorld::DropNewWorld(std::unique_ptr<IsometricSceneTable>& table) {
+    if (table) table->Dispose();
+    table.reset();
+    ReleaseCurScene();
+}
+
+void IsometricWorld::ReleaseCurScene() {
+    SceneVersion = 0;
+    _npcLoadingDone = _sceneLoadingDone = SwitchWorldAsyncOK = _enable = false;
+    Global::AsyncUploadController::SwitchMode(Global::AsyncUploadMode::Low);
+    if (TaskProgressSlots::SetListeners) TaskProgressSlots::SetListeners(nullptr, nullptr);
+    if (_selection) _selection->Clear();
+    if (_slotMutex) _slotMutex->Clear();
+    if (_sceneData) _sceneData->Dispose();
+    if (_sceneTable) _sceneTable->Dispose();
+    if (_scene) _scene->Dispose();
+    SceneData = nullptr;
+    _scene.reset();
+    _sceneData.reset();
+    _fidGenerator.reset();
+    _sceneTable.reset();
+    WorldId = TargetWorldId = -1;
+}
+
+void IsometricWorld::Dispose() {
+    _enable = false;
+    OnStartStreamLoadAsset = nullptr;
+    if (_npcManager) _npcManager->Dispose();
+    _npcManager.reset();
+    ReleaseCurScene();
+    if (_navigation) _navigation->Dispose();
+    _navigation.reset();
+    AreaStateSet.Reset();
+    if (_selection) _selection->Dispose();
+    if (_slotMutex) _slotMutex->Dispose();
+}
+
+void IsometricWorld::Update() {
+    if (!_enable) return;
+    if (_sceneData) _sceneData->Update();
+    if (_scene) _scene->Update();
+    if (_npcManager) _npcManager->Update();
+}
+
+void IsometricWorld::PlayBGM() {
+    if (_sceneTable) _sceneTable->PlayBGM(_branchRoomInfo.isBranchRoom, _branchRoomInfo.roomId);
+}
+
+void IsometricWorld::SwitchWorldNPC(int32_t worldId) {
+    if (_npcManager) _npcManager->SwitchWorld(worldId, [this] { NpcSwitchWorldDone(); });
+}
+
+void IsometricWorld::RecoveryTaskChapterGiftFurnitures() {
+    IGiftAcquisitions* gifts = services.giftAcquisitions;
+    if (!gifts) gifts = services.gifts;
+    if (!gifts || !taskProgress.chapterWorldAreaId || !taskProgress.chapters) return;
+    const std::optional<int32_t> current = taskProgress.chapterWorldAreaId();
+    const TaskAreaAdjacency* order = TaskTable ? TaskTable->AreaAdjacency() : nullptr;
+    if (!current || !order) return;
+    const int32_t position = order->GetSortIndex(*current);
+    if (position < 0) return;
+    std::string text = " Gift Furniture Acquired：\n";
+    auto acquire = [&](int32_t area, const TaskChapterGifts& chapter) {
+        for (int32_t gift : chapter.GiftFurnitureIds) {
+            gifts->Acquired(gift);
+            text += "Area=" + std::to_string(area) + ",GiftId =" + std::to_string(gift) + " \n";
+        }
+    };
+    for (int32_t s = 0; s < position; ++s) {
+        const int32_t area = order->GetTaskAreaId(s);
+        for (const TaskChapterGifts& c : taskProgress.chapters(area)) acquire(area, c);
+    }
+    const int32_t done = taskProgress.completedChapterCount ? taskProgress.completedChapterCount(*current) : 0;
+    if (done != 0) {
+        const std::vector<TaskChapterGifts> chapters = taskProgress.chapters(*current);
+        for (int32_t i = 0; i < static_cast<int32_t>(chapters.size()) && i != done; ++i)
+            if (taskProgress.isChapterRewardCollected && taskProgress.isChapterRewardCollected(chapters[i].ChapterId))
+                acquire(*current, chapters[i]);
+    }
+    ZBDebug::Log(text);
+}
+
+void IsometricWorld::EnsureAcquiredGiftFurnitureUnlock() {
+    if (services.gifts && _sceneData) services.gifts->EnsureAcquiredGiftFurnitureUnlock(WorldId, _selection.get(), _sceneData.get(), false);
+}
+
+bool IsometricWorld::IsUnlock4Task(int32_t targetAreaId) const {
+    const int32_t t = 10000 + WorldId * 100 + targetAreaId;
+    if (_navigation) {
+        auto it = _navigation->AreaNavIsDefaultExist.find(t);
+        if (it != _navigation->AreaNavIsDefaultExist.end() && it->second) return true;
+    }
+    if (t == TargetTaskWorldAreaId) return true;
+    if (taskProgress.chapters && taskProgress.chapters(TargetTaskWorldAreaId).empty()) return true;
+    const TaskAreaAdjacency* order = TaskTable ? TaskTable->AreaAdjacency() : nullptr;
+    const int32_t position = order ? order->GetSortIndex(TargetTaskWorldAreaId) : -1;
+    for (int32_t s = position; s >= 0; --s)
+        if (order->GetTaskAreaId(s) == t) return true;
+    return false;
+}
+
+int32_t IsometricWorld::CalNativeSize() const {
+    int32_t size = 0;
+    if (_sceneTable) size += _sceneTable->CalNativeSize();
+    if (_sceneData) size += _sceneData->CalNativeSize();
+    if (TaskTable) size += TaskTable->CalNativeSize();
+    if (_navigation) size += _navigation->CalNativeSize();
+    return size;
+}
 
 bool IsometricWorld::BatchLoadingTables(std::span<ISceneTableBatchLoading* const> batchLoadings, const TableBatchLoad& load) {
     for (ISceneTableBatchLoading* b : batchLoadings)
@@ -106,10 +368,17 @@ void IsometricWorld::OnTaskReloadFinish(bool success, int32_t taskWorldAreaId) {
 }
 
 void IsometricWorld::OnJumpTask(int32_t taskId, bool isOneClickBuild) {
-    (void)taskId;
     ResetAreaStateSet(taskProgress.taskWorldAreaId ? taskProgress.taskWorldAreaId() : -1);
     ReloadTaskState();
     if (!isOneClickBuild && FurnitureSelectedDataMgr) FurnitureSelectedDataMgr->ResetAllData();
+    std::vector<int32_t> areas;
+    if (const TaskAreaAdjacency* order = TaskTable ? TaskTable->AreaAdjacency() : nullptr)
+        for (int32_t s = order->Length() - 1; s >= 0; --s) areas.push_back(order->GetTaskAreaId(s) % 100);
+    if (services.gifts) services.gifts->ResetAllData(false);
+    RecoveryTaskChapterGiftFurnitures();
+    engine::NPCBehaviorManager::OnTaskBegin(0);
+    if (_sceneData) _sceneData->ReloadAreasFnState(areas);
+    if (_npcManager) _npcManager->SetupNpc4Task(taskId, false, false, [] { engine::NPCBehaviorManager::OnTaskOver(0, false); });
 }
 
 bool IsometricWorld::IsUnLock4GiftPreviewWorldAreaId(int32_t targetWorldAreaId) const {

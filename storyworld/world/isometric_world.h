@@ -1,22 +1,50 @@
 #pragma once
-// The loaded story world's task side: loading a world's tables in one batch,
-// the task area states behind the fid generator, and applying a task's
-// recorded furniture changes when its cut-scene is over. Main thread.
+// The one loaded story world: switching to a world (tables in one batch,
+// state, scene), its per-frame work, the task area states behind the fid
+// generator, gift furniture recovery and applying a task's recorded furniture
+// changes when its cut-scene is over. Main thread.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
+
+#include "engine/npc_behavior_manager.h"
 
 #include "storyworld/tasks/i_scene_table_batch_loading.h"
 #include "storyworld/tasks/task_area_data.h"
 #include "storyworld/tasks/task_area_state_set.h"
 
+namespace config {
+class FlatbufferObjManager;
+}
+
 namespace storyworld {
 
+class CoverWorldHost;
 class FurnitureSelectedDataManager;
+class FurnitureSlotMutexExtend;
+class GiftFurnitureManager;
+class HomeClickMgr;
+class IGiftAcquisitions;
 class IFurnitureWorld;
+class IsometricScene;
+class IsometricSceneData;
+class IsometricSceneTable;
+class NavigationMapManager;
+class SectionInfoManager;
+struct SceneDataWorld;
+class TaskFidGenerator;
 class TaskTableManager;
+
+// A chapter row as gift recovery reads it.
+struct TaskChapterGifts {
+    int32_t ChapterId = 0;
+    std::vector<int32_t> GiftFurnitureIds;
+};
 
 // What the world reads of the task progress; the host wires it to the task manager.
 struct IsometricWorldTaskProgress {
@@ -27,6 +55,39 @@ struct IsometricWorldTaskProgress {
     std::function<std::vector<int32_t>()> completed;
     std::function<std::vector<int32_t>()> completedAndConfirm;
     std::function<bool(int32_t taskId)> isTaskCompleted;
+    // The chapter module: its current world area (none: no chapters), the
+    // chapters of an area in order, the completed count and collected rewards.
+    std::function<std::optional<int32_t>()> chapterWorldAreaId;
+    std::function<std::vector<TaskChapterGifts>(int32_t worldAreaId)> chapters;
+    std::function<int32_t(int32_t worldAreaId)> completedChapterCount;
+    std::function<bool(int32_t chapterId)> isChapterRewardCollected;
+};
+
+// The navigation tables a world's configuration row names (without ".bin").
+struct IsometricWorldNavigation {
+    std::optional<std::string> NavLinkPoint, NpcToNavType, NavTypeToRegion;
+};
+
+// What a switch asks of the systems around the world; each empty one gives the stated default.
+struct IsometricWorldServices {
+    config::FlatbufferObjManager* tables = nullptr;  // none: the shared instance
+    std::function<bool()> worldTableInitialized;     // none: initialised
+    std::function<void()> initWorldTable;
+    // The world's area configuration location; none: no such world.
+    std::function<std::optional<std::string>(int32_t worldId)> worldLocation;
+    // The world's configuration row; none: no row.
+    std::function<std::optional<IsometricWorldNavigation>(int32_t worldId)> worldRow;
+    std::function<void(const BatchTableList&)> batchLoad;  // none: the holders load in place
+    std::function<void(int32_t worldId)> setCurrentWorld;
+    // The world switcher's task table of the current world; none: the field as set.
+    std::function<TaskTableManager*()> currentTaskTable;
+    SectionInfoManager* sections = nullptr;  // required by a switch
+    CoverWorldHost* covers = nullptr;
+    HomeClickMgr* clicks = nullptr;
+    GiftFurnitureManager* gifts = nullptr;  // none: gift steps skipped
+    IGiftAcquisitions* giftAcquisitions = nullptr;  // what recovery marks acquired; none: gifts
+    // Makes the character manager; none: the world has none.
+    std::function<std::unique_ptr<engine::INpcControllerManager>()> createNpcManager;
 };
 
 class IsometricWorld : public ITaskReloadWorldEvent, public IJumpTaskEvent {
@@ -34,14 +95,34 @@ public:
     // Loads the named tables into the table cache in one go.
     using TableBatchLoad = std::function<void(const BatchTableList&)>;
 
-    IsometricWorld() = default;
-    ~IsometricWorld() override = default;
+    IsometricWorld();
+    ~IsometricWorld() override;
     IsometricWorld(const IsometricWorld&) = delete;
     IsometricWorld& operator=(const IsometricWorld&) = delete;
 
     // Prepare each loader in turn, collect every name into one list, load
     // them, let each loader read its tables back; true when every loader is ready.
     static bool BatchLoadingTables(std::span<ISceneTableBatchLoading* const> batchLoadings, const TableBatchLoad& load = {});
+
+    // True when the world is loaded and set up. False without a location
+    // (nothing released) or a table batch that is not ready (the old world
+    // stays); a step that throws is logged with the step and the world, what
+    // the switch built is disposed and no world is left loaded.
+    bool SwitchWorldAsync(int32_t id, bool isBranchRoom, int32_t roomId);
+    void ReleaseCurScene();
+    virtual void Dispose();
+    void Update();
+    void PlayBGM();
+    void SwitchWorldNPC(int32_t worldId);
+    bool IsNpcLoadingDone() const { return _npcLoadingDone; }
+    void NpcSwitchWorldDone() { _npcLoadingDone = true; }
+    void SceneSwitchWorldDone(bool finish) { _sceneLoadingDone = finish; }
+    bool WorldReady() const { return _sceneLoadingDone; }
+    bool Enabled() const { return _enable; }
+    void RecoveryTaskChapterGiftFurnitures();
+    void EnsureAcquiredGiftFurnitureUnlock();
+    bool IsUnlock4Task(int32_t targetAreaId) const;
+    int32_t CalNativeSize() const;
 
     // Queues the task's recorded furniture changes; a change whose fid belongs
     // to another area is logged and skipped.
@@ -58,6 +139,8 @@ public:
         return IsUnLock4GiftPreviewWorldAreaId(10000 + WorldId * 100 + targetAreaId);
     }
 
+    static inline int32_t SwitchWorldInstanceId = 0;
+    int32_t SceneVersion = 0;
     int32_t WorldId = -1;
     int32_t TargetWorldId = -1;
     int32_t TargetTaskWorldAreaId = -1;
@@ -68,9 +151,40 @@ public:
     TaskTableManager* TaskTable = nullptr;
     IFurnitureWorld* SceneData = nullptr;
     FurnitureSelectedDataManager* FurnitureSelectedDataMgr = nullptr;
+    IsometricWorldServices services;
+    std::function<void(int32_t)> OnStartStreamLoadAsset;
+
+    IsometricSceneTable* SceneTable() const { return _sceneTable.get(); }
+    IsometricSceneData* Data() const { return _sceneData.get(); }
+    IsometricScene* Scene() const { return _scene.get(); }
+    NavigationMapManager* NavigationManager() const { return _navigation.get(); }
+    engine::INpcControllerManager* NpcControllerManager() const { return _npcManager.get(); }
+    FurnitureSlotMutexExtend* FurnitureSlotMutexExtendMgr() const { return _slotMutex.get(); }
+    bool IsBranchRoom() const { return _branchRoomInfo.isBranchRoom; }
+    int32_t RoomId() const { return _branchRoomInfo.roomId; }
 
 private:
     ITaskAreaData* AreaData() const;
+    config::FlatbufferObjManager& Tables() const;
+    // Steps 8 to 17 of a switch, past the release of the old world.
+    void BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable> table, int& step);
+    SceneDataWorld MakeSceneDataWorld();
+    // Drops what a switch built that did not finish.
+    void DropNewWorld(std::unique_ptr<IsometricSceneTable>& table);
+
+    struct BranchRoomInfo {
+        bool isBranchRoom = false;
+        int32_t roomId = 0;
+    } _branchRoomInfo;
+    bool _npcLoadingDone = false, _sceneLoadingDone = false, _enable = false;
+    std::unique_ptr<NavigationMapManager> _navigation;
+    std::unique_ptr<FurnitureSelectedDataManager> _selection;
+    std::unique_ptr<FurnitureSlotMutexExtend> _slotMutex;
+    std::unique_ptr<engine::INpcControllerManager> _npcManager;
+    std::unique_ptr<IsometricSceneTable> _sceneTable;
+    std::unique_ptr<TaskFidGenerator> _fidGenerator;
+    std::unique_ptr<IsometricSceneData> _sceneData;
+    std::unique_ptr<IsometricScene> _scene;
 };
 
 }  // namespace storyworld

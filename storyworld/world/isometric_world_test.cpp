@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log_console.h"
+#include "storyworld/furniture/furniture_slot_mutex.h"
 #include "storyworld/story/task_table_manager.h"
 #include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/memory_world.h"
@@ -137,6 +138,42 @@ TEST_F(IsometricWorldTaskTest, GiftPreviewWaitsForTheHeadTaskOfTheCurrentArea) {
     EXPECT_TRUE(world.IsUnLock4GiftPreview(1));
     EXPECT_TRUE(world.IsUnLock4GiftPreview(2));
     EXPECT_FALSE(world.IsUnLock4GiftPreview(3));
+}
+
+struct RecordingGifts : IGiftAcquisitions {
+    bool IsInitialized() const override { return true; }
+    bool IsAcquired(int32_t) override { return false; }
+    bool Acquired(int32_t giftId) override {
+        acquired.push_back(giftId);
+        return true;
+    }
+    void ForceSelectFs4Gift(int32_t) override {}
+    std::vector<int32_t> acquired;
+};
+
+TEST_F(IsometricWorldTaskTest, GiftRecoveryTakesEarlierAreasWholeAndCollectedChaptersBeforeTheCurrentOne) {
+    RecordingGifts gifts;
+    world.services.giftAcquisitions = &gifts;
+    std::optional<int32_t> chapterArea;
+    world.taskProgress.chapterWorldAreaId = [&] { return chapterArea; };
+    world.taskProgress.chapters = [](int32_t area) {
+        if (area == 10201) return std::vector<TaskChapterGifts>{{1, {11, 12}}};
+        return std::vector<TaskChapterGifts>{{2, {21}}, {3, {31}}, {4, {41}}};
+    };
+    world.taskProgress.completedChapterCount = [](int32_t area) { return area == 10202 ? 2 : 0; };
+    world.taskProgress.isChapterRewardCollected = [](int32_t chapter) { return chapter != 3; };
+    world.RecoveryTaskChapterGiftFurnitures();
+    EXPECT_TRUE(gifts.acquired.empty()) << "no current chapter area";
+    chapterArea = 10202;
+    engine::ScopedLogCapture log;
+    world.RecoveryTaskChapterGiftFurnitures();
+    // Chapter 3 is not collected; chapter 4 is the first not completed, where the walk stops.
+    EXPECT_EQ(gifts.acquired, (std::vector<int32_t>{11, 12, 21}));
+    EXPECT_TRUE(log.Contains(" Gift Furniture Acquired：\nArea=10201,GiftId =11 \n"));
+    gifts.acquired.clear();
+    chapterArea = 10201;
+    world.RecoveryTaskChapterGiftFurnitures();
+    EXPECT_TRUE(gifts.acquired.empty()) << "the first area with no completed chapter";
 }
 
 }  // namespace

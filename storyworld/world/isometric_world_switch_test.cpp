@@ -1,0 +1,253 @@
+// Switching the world and the behaviour host over the small world 2 (and a
+// one-area world 3), its section packs loaded from a real package.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "services/lua/binding/lua_env.h"
+#include "services/lua/story_world_bindings.h"
+#include "storyworld/furniture/furniture_selected_data_manager.h"
+#include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/testing/world_host_fixture.h"
+#include "storyworld/world/isometric_world.h"
+#include "storyworld/world/isometric_world_behavior.h"
+
+namespace storyworld {
+namespace {
+
+using Core::Event::EventManager;
+using Core::Event::GameEvent;
+using Core::Event::GameEventDef;
+using testing::CountingNpcManager;
+using testing::WorldHostTest;
+using testing::WorldSwitchTest;
+
+TEST_F(WorldSwitchTest, SwitchLoadsOnceAndFailuresKeepOrDropTheWorldCleanly) {
+    IsometricWorld w;
+    Wire(w);
+    ASSERT_TRUE(w.SwitchWorldAsync(2, false, 0));
+    EXPECT_EQ(w.WorldId, 2);
+    EXPECT_TRUE(w.SwitchWorldAsyncOK);
+    EXPECT_TRUE(w.Enabled());
+    EXPECT_EQ(switchOk, 1);
+    EXPECT_EQ(okWorld, &w);
+    EXPECT_EQ(npcManagers, 1);
+    for (const char* step : {"SwitchWorldAsync -- 23 -- 1 id:=2, worldId =-1", "加载World Table -- 23 -- 2",
+                             "worldLocation == null:False", "BatchLoadingTables Result:True", "清理旧世界 -- 23 -- 8 ",
+                             "创建新世界对象 -- 23 -- 9 ", "获取新世界的数据来驱动资源加载 -- 23 -- 10 "})
+        EXPECT_TRUE(log_.Contains(step)) << step;
+    const int32_t switches = IsometricWorld::SwitchWorldInstanceId;
+    IsometricScene* scene2 = w.Scene();
+
+    EXPECT_TRUE(w.SwitchWorldAsync(2, false, 0)) << "the loaded world";
+    EXPECT_EQ(w.Scene(), scene2);
+    EXPECT_EQ(IsometricWorld::SwitchWorldInstanceId, switches);
+
+    struct Failure {
+        int32_t id;
+        const char* why;
+    };
+    for (const Failure& f : {Failure{9, "no location"}, Failure{4, "a table missing from the batch"}}) {
+        EXPECT_FALSE(w.SwitchWorldAsync(f.id, false, 0)) << f.why;
+        EXPECT_EQ(w.WorldId, 2) << f.why << ": the old world stays";
+        EXPECT_EQ(w.Scene(), scene2) << f.why;
+        EXPECT_TRUE(w.Enabled()) << f.why;
+    }
+    EXPECT_EQ(switchOk, 1);
+
+    // A step past the release throws: no half world stays, and the next switch runs.
+    w.services.currentTaskTable = []() -> TaskTableManager* { throw std::runtime_error("task tables gone"); };
+    EXPECT_FALSE(w.SwitchWorldAsync(3, false, 0));
+    EXPECT_TRUE(log_.Contains("switching to world 3 failed at step 9: task tables gone"));
+    EXPECT_EQ(w.WorldId, -1);
+    EXPECT_EQ(w.Scene(), nullptr);
+    EXPECT_EQ(w.SceneTable(), nullptr);
+    EXPECT_EQ(w.Data(), nullptr);
+    EXPECT_FALSE(w.SwitchWorldAsyncOK);
+    EXPECT_FALSE(w.Enabled());
+    EXPECT_EQ(switchOk, 1);
+    w.services.currentTaskTable = nullptr;
+    ASSERT_TRUE(w.SwitchWorldAsync(3, false, 0));
+    EXPECT_EQ(w.WorldId, 3);
+    EXPECT_EQ(switchOk, 2);
+    EXPECT_EQ(npcManagers, 1) << "the character manager lives as long as the world object";
+}
+
+TEST_F(WorldSwitchTest, BranchRoomHasItsCharactersLoadedAndNoManager) {
+    IsometricWorld w;
+    Wire(w);
+    ASSERT_TRUE(w.SwitchWorldAsync(2, true, 1));
+    EXPECT_TRUE(w.IsBranchRoom());
+    EXPECT_TRUE(w.IsNpcLoadingDone());
+    EXPECT_EQ(w.NpcControllerManager(), nullptr);
+    EXPECT_EQ(npcManagers, 0);
+
+    IsometricWorld plain;
+    Wire(plain);
+    ASSERT_TRUE(plain.SwitchWorldAsync(2, false, 0));
+    EXPECT_FALSE(plain.IsNpcLoadingDone());
+    plain.SwitchWorldNPC(2);
+    EXPECT_TRUE(plain.IsNpcLoadingDone());
+    plain.Update();
+    EXPECT_EQ(static_cast<CountingNpcManager*>(plain.NpcControllerManager())->updates, 1);
+    plain.Dispose();
+    EXPECT_EQ(plain.WorldId, -1);
+    EXPECT_EQ(plain.NpcControllerManager(), nullptr);
+}
+
+TEST_F(WorldSwitchTest, JumpKeepsChoicesOnlyForOneClickAndTellsTheCharacters) {
+    IsometricWorld w;
+    Wire(w);
+    ASSERT_TRUE(w.SwitchWorldAsync(2, false, 0));
+    FurnitureSelectedDataOperator* choices = w.FurnitureSelectedDataMgr->GetOperator(1);
+    ASSERT_NE(choices, nullptr);
+    choices->Store(0, 2);
+    ASSERT_EQ(choices->GetSelectedIndex(0), 2);
+    w.OnJumpTask(7, true);
+    EXPECT_EQ(choices->GetSelectedIndex(0), 2) << "a one-click build keeps the choices";
+    w.OnJumpTask(7, false);
+    EXPECT_EQ(choices->GetSelectedIndex(0), 0);
+    std::vector<std::string> calls;
+    engine::NPCBehaviorManager::taskBeginFunc = [&](int32_t t) { calls.push_back("begin " + std::to_string(t)); };
+    engine::NPCBehaviorManager::taskOverFunc = [&](int32_t t, bool skipped) {
+        calls.push_back("over " + std::to_string(t) + (skipped ? " skipped" : ""));
+    };
+    w.OnJumpTask(7, true);
+    engine::NPCBehaviorManager::Reset();
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin 0", "over 0"}));
+}
+
+TEST_F(WorldHostTest, EndOfLoadingRunsOncePerSwitch) {
+    EXPECT_EQ(IsometricWorldBehavior::Root(), host);
+    EXPECT_EQ(IStoryWorldLua::Root, host);
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    EXPECT_EQ(host->WorldId(), 2);
+    UntilLoaded();
+    host->Update();
+    host->Update();
+    EXPECT_EQ(loadEnds, 1);
+    EXPECT_TRUE(log_.Contains("OnEndStreamLoadAsset -- 23 -- 11 "));
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
+    UntilLoaded();
+    host->Update();
+    EXPECT_EQ(loadEnds, 2);
+}
+
+TEST_F(WorldHostTest, TapsObserveByRoomKindAndStyleOneIsRefused) {
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    LongTapFurnitureHooks::isValidFn4ThreeInOne = [](int64_t) { return true; };
+    host->EnableTapInteract();
+    EXPECT_TRUE(LongTapFurnitureHelper::ActiveLongTapFurniture);
+    EXPECT_NE(host->GetLongTapFurnitureHelper()->ObservedLongTouchStart(), 0u);
+    struct Style {
+        int32_t style;
+        bool valid;
+    };
+    for (const Style& s : {Style{1, false}, Style{0, false}, Style{2, true}}) {
+        const int64_t fid = testing::StyleFid(1, 0, s.style);
+        EXPECT_EQ(host->GetLongTapFurnitureHelper()->CheckLongTap4ThreeInOneValid(fid), s.valid) << fid;
+    }
+    EXPECT_FALSE(host->GetLongTapFurnitureHelper()->CheckLongTap4ThreeInOneValid(-1));
+    EXPECT_TRUE(log_.Contains("CheckLongTap4ThreeInOneValid  fid <= 0 -1"));
+
+    host->isBranchRoom = true;
+    host->EnableTapInteract();
+    EXPECT_EQ(host->GetLongTapFurnitureHelper()->ObservedLongTouchStart(), 0u) << "a branch room observes only simple taps";
+    host->DisableTapInteract();
+    EXPECT_FALSE(host->HasLongTapFurnitureHelper());
+    LongTapFurnitureHooks::Reset();
+}
+
+TEST_F(WorldHostTest, LongTapsAnswerByAreaLockAndValidity) {
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    LongTapFurnitureHooks::isValidFn4ThreeInOne = [](int64_t) { return true; };
+    host->EnableTapInteract();
+    std::vector<std::string> heard;
+    auto* bus = EventManager::Instance();
+    auto hear = [&](uint32_t id) {
+        return bus->RegisterObserver(id, [&heard, id](GameEvent& e) {
+            std::string text = std::to_string(id);
+            for (size_t i = 1; i < e.Data().size(); ++i) {
+                if (auto* v = std::any_cast<int32_t>(&e.Data()[i])) text += " " + std::to_string(*v);
+                if (auto* v = std::any_cast<int64_t>(&e.Data()[i])) text += " fid" + std::to_string(*v);
+            }
+            heard.push_back(text);
+        });
+    };
+    const uint32_t observers[] = {hear(GameEventDef::ThreeInOneLongTouchEnter), hear(GameEventDef::ThreeInOneLongTouchExit),
+                                  hear(GameEventDef::LongTouchNpcExit)};
+    const int64_t two = testing::StyleFid(1, 0, 2), one = testing::StyleFid(1, 0, 1);
+    struct Tap {
+        std::any fid;
+        int32_t area;
+        bool unlocked;
+        std::string heard;  // empty: nothing dispatched
+    };
+    const Tap taps[] = {{int64_t{-1}, -1, true, ""},
+                        {int64_t{-1}, 1, true, "1022 315"},
+                        {two, -1, false, "1022 316"},
+                        {one, 1, true, "1022 315"},
+                        {int32_t{5}, 1, true, ""},
+                        {two, 1, true, "1021 fid" + std::to_string(two)}};
+    for (const Tap& t : taps) {
+        heard.clear();
+        World().taskProgress.chapters = [&t](int32_t) {
+            return t.unlocked ? std::vector<TaskChapterGifts>{} : std::vector<TaskChapterGifts>{{1, {}}};
+        };
+        bus->DispatchEvent(GameEventDef::LongTapStartFur, engine::Vector2{1, 2}, t.fid, t.area, engine::Vector3{}, int32_t{0});
+        EXPECT_EQ(heard, t.heard.empty() ? std::vector<std::string>{} : std::vector<std::string>{t.heard}) << t.heard;
+    }
+    EXPECT_EQ(host->GetLongTapFurnitureHelper()->curLongTouchFid, two);
+    EXPECT_TRUE(log_.Contains("CheckLongTap4ThreeInOneValid  fid <= 0 -1"));
+    heard.clear();
+    for (int32_t npc : {0, 5}) bus->DispatchEvent(GameEventDef::LongTapEndFur, engine::Vector2{}, two, 1, engine::Vector3{}, npc);
+    EXPECT_EQ(heard, (std::vector<std::string>{"1022", "4021"}));
+    for (uint32_t o : observers) bus->UnRegisterObserver(o);
+    LongTapFurnitureHooks::Reset();
+}
+
+TEST_F(WorldHostTest, ScriptsReachEveryOperationAndBadNodesQueueNothing) {
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    Lua::Env env;
+    InstallStoryWorldBindings(env);
+    const int64_t chosen = testing::StyleFid(1, 1, 2);
+    env.Global().Set("chosen", chosen);
+    env.DoString(R"(
+        local h = CS.IsometricWorldBehavior.Root
+        assert(h.WorldId == 2 and h.RoomId == 0 and h.TargetTaskWorldAreaId == -1)
+        assert(h:GetCurrentFidByFid(1) == -1)
+        assert(h:GetCurFnPropertyForPreview(1, 0) >= 0)
+        assert(h:GetCurFnPropertyForPreview(1, 99) == -1)
+        h:ChangePreviewFurnitureProperty(7, 0, chosen, true)
+        h:ChangePreviewFurnitureProperty(1, -1, chosen, true)
+        h:ChangePreviewFurnitureProperty(1, 1, chosen, true)
+        assert(h:IsLoading())
+        h:ChangeFurnitureState(chosen)
+        h:DeleteFurnitureState(chosen)
+        h:DeleteFurnitureState(12345)
+        h:ApplyFid(chosen)
+        assert(not h:CheckIsMutexFur(chosen))
+        assert(#h:GetMutexKeyArrayByFid(chosen) == 0)
+        h:SavePreSelectResultForPreview(chosen)
+        assert(not h:IsUnLock4Preview(1))
+        h:EnableTapInteract()
+        assert(h.HasLongTapFurnitureHelper)
+        h:DisableTapInteract()
+        local moved = false
+        h:MoveToPreviewPos(7, function() moved = true end)
+        assert(moved)
+        h:SkipCurTask()
+        h:PlayBGM()
+    )");
+    EXPECT_TRUE(log_.Contains("IsometricWorldBehavior.ChangePreviewFurnitureProperty: no node 0 in area 7"));
+    EXPECT_TRUE(log_.Contains("IsometricWorldBehavior.GetCurFnPropertyForPreview: no node 99 in area 1"));
+    EXPECT_TRUE(log_.Contains("IsometricWorldBehavior.DeleteFurnitureState: fid 12345 names no node"));
+    const auto patches = World().Data()->Patches();
+    ASSERT_EQ(patches.size(), 3u) << "only the good node's patch and the two fid patches";
+    EXPECT_EQ(patches[0].FnIndex, 1);
+    EXPECT_EQ(patches[0].NewValue, chosen);
+    EXPECT_EQ(patches[2].NewValue, 0);
+}
+
+}  // namespace
+}  // namespace storyworld
