@@ -211,28 +211,27 @@ void HomeCircleBlackScreenAnimation::TweenRadius(const FullScreenRendererInfoPtr
         closeAtEnd);
 }
 
+void HomeCircleBlackScreenAnimation::Iris(const FullScreenRendererInfoPtr& info, bool closing) {
+    engine::Material& m = *info->material;
+    CalMaxDis(m);
+    const float from = closing ? _maxDistance : 0;
+    if (m.HasProperty(kBlackScreenMaskArgs)) m.SetVector(kBlackScreenMaskArgs, {from, CircleBorder, 0, 0});
+    if (m.HasProperty(kBlackScreenColor)) m.SetColor(kBlackScreenColor, Color);
+    _currValue = from;
+    TweenRadius(info, closing ? -CircleBorder : _maxDistance, !closing);
+}
+
 Task<FullScreenRendererInfoPtr> HomeCircleBlackScreenAnimation::RunAsync(FullScreenRendererInfoPtr info) {
     auto acquire = InitRendererAsync(std::move(info));
     FullScreenRendererInfoPtr got = co_await acquire;
-    if (!got || !got->material) co_return got;
-    engine::Material& m = *got->material;
-    CalMaxDis(m);
-    if (m.HasProperty(kBlackScreenMaskArgs)) m.SetVector(kBlackScreenMaskArgs, {_maxDistance, CircleBorder, 0, 0});
-    if (m.HasProperty(kBlackScreenColor)) m.SetColor(kBlackScreenColor, Color);
-    _currValue = _maxDistance;
-    TweenRadius(got, -CircleBorder, false);
+    if (got && got->material) Iris(got, true);
     co_return got;
 }
 
 Task<FullScreenRendererInfoPtr> HomeCircleBlackScreenAnimation::EndAsync(FullScreenRendererInfoPtr info) {
     auto acquire = InitRendererAsync(std::move(info));
     FullScreenRendererInfoPtr got = co_await acquire;
-    if (!got || !got->material) co_return got;
-    engine::Material& m = *got->material;
-    CalMaxDis(m);
-    if (m.HasProperty(kBlackScreenMaskArgs)) m.SetVector(kBlackScreenMaskArgs, {0, CircleBorder, 0, 0});
-    if (m.HasProperty(kBlackScreenColor)) m.SetColor(kBlackScreenColor, Color);
-    TweenRadius(got, _maxDistance, true);
+    if (got && got->material) Iris(got, false);
     co_return got;
 }
 
@@ -249,7 +248,11 @@ Task<FullScreenRendererInfoPtr> HomeFullScreenBlackScreenAnimation::InitRenderer
     co_return got;
 }
 
-void HomeFullScreenBlackScreenAnimation::TweenAlpha(const FullScreenRendererInfoPtr& info, float to, bool closeAtEnd) {
+void HomeFullScreenBlackScreenAnimation::Fade(const FullScreenRendererInfoPtr& info, float from, float to, bool closeAtEnd) {
+    engine::Material& m = *info->material;
+    if (m.HasProperty(kBlackScreenAlphaValue)) m.SetFloat(kBlackScreenAlphaValue, from);
+    if (m.HasProperty(kBlackScreenColor)) m.SetColor(kBlackScreenColor, Color);
+    _currValue = from;
     BlackScreenTween(
         info, _currValue, to, FadeSeconds(FadeDuration), shared_from_this(),
         [](engine::Material& m, float v) {
@@ -270,12 +273,7 @@ Task<FullScreenRendererInfoPtr> HomeFullScreenBlackScreenAnimation::RunAsync(Ful
     } else {
         got = std::move(info);
     }
-    if (!got || !got->material) co_return got;
-    engine::Material& m = *got->material;
-    if (m.HasProperty(kBlackScreenAlphaValue)) m.SetFloat(kBlackScreenAlphaValue, 0);
-    if (m.HasProperty(kBlackScreenColor)) m.SetColor(kBlackScreenColor, Color);
-    _currValue = 0;
-    TweenAlpha(got, 1, false);
+    if (got && got->material) Fade(got, 0, 1, false);
     co_return got;
 }
 
@@ -285,12 +283,7 @@ Task<FullScreenRendererInfoPtr> HomeFullScreenBlackScreenAnimation::EndAsync(Ful
         auto request = InitRendererAsync();
         got = co_await request;
     }
-    if (!got || !got->material) co_return got;
-    engine::Material& m = *got->material;
-    if (m.HasProperty(kBlackScreenAlphaValue)) m.SetFloat(kBlackScreenAlphaValue, 1);
-    if (m.HasProperty(kBlackScreenColor)) m.SetColor(kBlackScreenColor, Color);
-    _currValue = 1;
-    TweenAlpha(got, 0, true);
+    if (got && got->material) Fade(got, 1, 0, true);
     co_return got;
 }
 

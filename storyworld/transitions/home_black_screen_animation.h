@@ -93,6 +93,8 @@ private:
     Task<FullScreenRendererInfoPtr> InitRendererAsync(FullScreenRendererInfoPtr info);
     void CalMaxDis(engine::Material& material);
     void TweenRadius(const FullScreenRendererInfoPtr& info, float to, bool closeAtEnd);
+    // Closing: from the screen width to just below 0; opening: from 0 to the width, then Close.
+    void Iris(const FullScreenRendererInfoPtr& info, bool closing);
 };
 
 class HomeFullScreenBlackScreenAnimation : public HomeBlackScreenAnimation {
@@ -105,7 +107,8 @@ public:
 
 private:
     Task<FullScreenRendererInfoPtr> InitRendererAsync();
-    void TweenAlpha(const FullScreenRendererInfoPtr& info, float to, bool closeAtEnd);
+    // Sets the alpha and the colour, then tweens the alpha on.
+    void Fade(const FullScreenRendererInfoPtr& info, float from, float to, bool closeAtEnd);
 };
 
 // The night tint: at most one at a time, independent of the black screen.
