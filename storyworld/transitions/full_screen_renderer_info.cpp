@@ -18,7 +18,7 @@ void FullScreenRendererInfo::Close() {
     if (_closed) return;
     _closed = true;
     engine::Tweening::Kill(this);
-    Core::Event::EventManager::Instance()->DispatchEvent(Core::Event::GameEventDef::HideFullScreen, shared_from_this());
+    Core::Event::EventManager::Instance()->DispatchEvent(Core::Event::GameEventDef::HideFullScreen, weak_from_this().lock());
 }
 
 }  // namespace storyworld
