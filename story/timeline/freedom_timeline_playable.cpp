@@ -38,7 +38,10 @@ void FreedomTimelinePlayable::play(const std::shared_ptr<engine::TimelineAsset>&
     auto* go = engine::GameObject::Create("FreedomTimeline");
     auto* director = go->AddComponent<engine::PlayableDirector>();
     director->timeUpdateMode = engine::DirectorUpdateMode::Manual;
-    _directors.push_back({go, director, timeline, instanceId, interval, index});
+    // A load whose last reference went is no longer a parent to hold.
+    engine::AssetRequestPtr handle = _assetParentHandle && _assetParentHandle->refCount() > 0 ? _assetParentHandle : nullptr;
+    if (handle) handle->Retain();
+    _directors.push_back({go, director, timeline, instanceId, interval, index, std::move(handle)});
     director->stopped.push_back([this](engine::PlayableDirector* d) { OnDirectorStopped(d); });
     director->playableAsset = timeline;
     director->time = 0;
@@ -51,6 +54,8 @@ void FreedomTimelinePlayable::OnDirectorStopped(engine::PlayableDirector* direct
     if (it == _directors.end()) return;
     Running r = *it;
     _directors.erase(it);
+    // The reference this run took, even when the parent changed meanwhile.
+    ReleaseHandle(r);
     // The director is still inside its own Stop: its object goes at the next step.
     _dead.push_back(r.object);
     if (_stoppingAll || r.interval <= 0 || playableStateDic[r.index]) return;
@@ -62,6 +67,11 @@ void FreedomTimelinePlayable::OnDirectorStopped(engine::PlayableDirector* direct
         if (!playableStateDic[r.index]) play(r.timeline, r.instanceId, r.interval, r.index);
     });
     _repeats.push_back(*slot);
+}
+
+void FreedomTimelinePlayable::ReleaseHandle(Running& r) {
+    if (r.handle) r.handle->Release();
+    r.handle.reset();
 }
 
 void FreedomTimelinePlayable::Bury() {
@@ -94,6 +104,7 @@ void FreedomTimelinePlayable::stopAll() {
         r.director->stopped.clear();
         r.director->Stop();
         _dead.push_back(r.object);
+        ReleaseHandle(r);
     }
     for (auto& cancel : _repeats)
         if (cancel) cancel->cancel();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/asset_package.h"
 #include "engine/timeline.h"
 #include "runtime/core/singleton_instance_base.h"
 #include "story/timeline/addressable_clip.h"
@@ -38,6 +39,9 @@ public:
     void setStopLoop(int32_t index, bool stop) { playableStateDic[index] = stop; }
     void stopAll();
     static void SetTimelineAssetInstanceId(const std::shared_ptr<engine::TimelineAsset>& timeline, int32_t instanceId);
+    // The load the sub-timelines' assets come from: every play started while
+    // it is alive holds one reference on it until that play's director stops.
+    void SetAssetParent(engine::AssetRequestPtr handle) { _assetParentHandle = std::move(handle); }
 
     std::map<int32_t, bool> playableStateDic;
     size_t RunningCount() const { return _directors.size(); }
@@ -51,14 +55,19 @@ private:
         int32_t instanceId = -1;
         float interval = 0;
         int32_t index = -1;
+        // The parent load this run holds a reference on, if any.
+        engine::AssetRequestPtr handle;
     };
     void OnDirectorStopped(engine::PlayableDirector* director);
     void Bury();
+    // Gives back the one reference a run took.
+    static void ReleaseHandle(Running& r);
     bool _isInitialized = false;
     bool _stoppingAll = false;
     std::vector<Running> _directors;
     std::vector<engine::GameObject*> _dead;
     std::vector<std::shared_ptr<Core::Manager::ICancel>> _repeats;
+    engine::AssetRequestPtr _assetParentHandle;
 };
 
 // Plays its sub-timeline once, when its clip first starts; with a repeat

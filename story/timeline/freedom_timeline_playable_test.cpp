@@ -64,6 +64,35 @@ TEST_F(FreedomTimelineTest, StopAllEndsEveryRunAndCancelsEveryRepeat) {
     EXPECT_EQ(plays, before);
 }
 
+// Each run holds one reference on the parent load it started under and gives
+// exactly that one back when it ends, however it ends.
+TEST_F(FreedomTimelineTest, RunsHoldTheirParentLoadUntilTheyEnd) {
+    auto& p = FreedomTimelinePlayable::Instance();
+    auto first = std::make_shared<engine::AssetRequest>("Timeline/Parent", false);
+    auto second = std::make_shared<engine::AssetRequest>("Timeline/Other", false);
+    p.play(sub, 7, -1, -1);  // no parent: nothing counted
+    p.SetAssetParent(first);
+    p.play(sub, 7, -1, -1);
+    Seconds(0.5);
+    p.play(sub, 7, -1, -1);
+    EXPECT_EQ(first->refCount(), 3);
+    Seconds(0.7);  // the first two ended at 1 s
+    EXPECT_EQ(first->refCount(), 2);
+    p.SetAssetParent(second);
+    p.play(sub, 7, -1, -1);
+    EXPECT_EQ(second->refCount(), 2);
+    p.stopAll();
+    EXPECT_EQ(first->refCount(), 1);
+    EXPECT_EQ(second->refCount(), 1);
+    // A parent whose last reference went is not taken up again.
+    second->Release();
+    p.play(sub, 7, -1, -1);
+    EXPECT_EQ(second->refCount(), 0);
+    p.SetAssetParent(nullptr);
+    p.stopAll();
+    EXPECT_EQ(first->refCount(), 1);
+}
+
 TEST_F(FreedomTimelineTest, ASyncedDirectorMovesOnlyWhileTheCutsceneIsInPlayingTime) {
     auto* go = engine::GameObject::Create("set piece");
     auto* director = go->AddComponent<engine::PlayableDirector>();

@@ -10,6 +10,7 @@
 #include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/transitions/transition_cutscene_hooks.h"
 
 namespace story {
 
@@ -110,6 +111,15 @@ void InstallCutscenePlayer() {
     };
     FinishTimelineBehaviour::ApplyReturnCamera = [] {
         if (auto* camera = storyworld::BaseCameraController::Root()) camera->ApplyReturnCamera();
+    };
+    // The screen covers turn the skip button off while covered; the effect registry hears the director stop.
+    storyworld::TransitionCutsceneHooks::EnableSkipButton = [](bool enable) {
+        TimelineManager* m = TimelineManager::Existing();
+        if (m && m->timelineSkip) m->timelineSkip->EnableSkipButton(enable);
+    };
+    storyworld::TransitionCutsceneHooks::TimelineDirector = []() -> engine::PlayableDirector* {
+        TimelineManager* m = TimelineManager::Existing();
+        return m ? m->Director() : nullptr;
     };
 }
 

@@ -1,5 +1,6 @@
 #include "storyworld/tasks/task_area_state_set.h"
 
+#include <cstddef>
 #include <string>
 
 #include "runtime/logging/zb_debug.h"
@@ -62,54 +63,65 @@ int32_t TaskAreaStateSet::GetTaskNodeState(int32_t taskId) const {
 
 void TaskAreaStateSet::Traverse(ITaskTraversalProcess& process) const {
     if (!_isValid || _headIndex < 0) return;
-    // One level's nodes, and the next level's: the queue split where each level starts.
-    std::vector<int32_t>& level0 = _walkLevel;
-    std::vector<int32_t>& level1 = _walkNext;
-    level0.assign(1, _headIndex);
-    level1.clear();
+    // One queue for the whole walk, each level a range of it: the next level
+    // is appended behind the current one (swapping two level vectors every
+    // level stalled on the vectors' own stores).
+    std::vector<int32_t>& queue = _walkLevel;
+    queue.assign(1, _headIndex);
     _walkReached.assign(_states.size(), 0);
     _walkQueued.assign(_states.size(), 0);
     _walkQueued[static_cast<size_t>(_headIndex)] = 1;
     process.PreProcess();
     int32_t level = 0;
     int32_t progress = 1;
-    while (!level0.empty()) {
-        const auto count = static_cast<int32_t>(level0.size());
+    // Fixed for the walk; held in locals so the callback forces no reloads.
+    const TaskNodeState* states = _states.data();
+    int32_t* reached = _walkReached.data();
+    char* queued = _walkQueued.data();
+    size_t begin = 0;
+    while (begin < queue.size()) {
+        const size_t end = queue.size();
+        const auto count = static_cast<int32_t>(end - begin);
         if (progress == 0) {
-            const int32_t at = level0.front();
-            const TaskNodeState& stuck = _states[static_cast<size_t>(at)];
+            const int32_t at = queue[begin];
+            const TaskNodeState& stuck = states[at];
             ZBDebug::LogError("Fall into an infinite circle in " + std::to_string(_taskWorldAreaId) + " " + std::to_string(stuck.TaskId) +
-                              " nodeCount: " + std::to_string(_walkReached[static_cast<size_t>(at)]) +
+                              " nodeCount: " + std::to_string(reached[at]) +
                               " pre size:" + std::to_string(stuck.PreCount));
             break;
         }
         progress = 0;
-        for (int32_t at : level0) {
-            const TaskNodeState& node = _states[static_cast<size_t>(at)];
-            int32_t& seen = _walkReached[static_cast<size_t>(at)];
+        for (size_t q = begin; q < end; ++q) {
+            const int32_t at = queue[q];
+            const TaskNodeState& node = states[at];
+            int32_t& seen = reached[at];
             if (node.PreCount >= 2 && seen <= node.PreCount) {
                 // A join waits until every predecessor has reached it, then one level more.
                 if (seen == node.PreCount) {
                     ++seen;
                     ++progress;
                 }
-                level1.push_back(at);
+                queue.push_back(at);
                 continue;
             }
             process.Process(level, count, node);
             for (int32_t next : node.Next) {
                 if (next < 0) continue;
-                ++_walkReached[static_cast<size_t>(next)];
+                ++reached[next];
                 ++progress;
-                if (!_walkQueued[static_cast<size_t>(next)]) {
-                    _walkQueued[static_cast<size_t>(next)] = 1;
-                    level1.push_back(next);
+                if (!queued[next]) {
+                    queued[next] = 1;
+                    queue.push_back(next);
                 }
             }
         }
-        level0.swap(level1);
-        level1.clear();
+        begin = end;
         ++level;
+        // Joins that wait long come back every level; drop the walked front now and then.
+        if (begin >= 4096 && begin * 2 >= queue.size()) {
+            queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(begin));
+            begin = 0;
+        }
     }
     process.PostProcess(level);
 }

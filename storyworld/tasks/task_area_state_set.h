@@ -58,7 +58,7 @@ private:
     int32_t _headIndex = -1;
     int32_t _taskWorldAreaId = -1;
     // Scratch of one walk, kept so a walk allocates nothing once warm.
-    mutable std::vector<int32_t> _walkLevel, _walkNext, _walkReached;
+    mutable std::vector<int32_t> _walkLevel, _walkReached;
     mutable std::vector<char> _walkQueued;
 };
 

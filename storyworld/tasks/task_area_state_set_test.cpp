@@ -50,6 +50,25 @@ TEST(TaskAreaStateSetTest, WalksLevelByLevelAndJoinsWaitForEveryPredecessor) {
     }
 }
 
+// The join waits thousands of levels beside a long branch, so the walk's
+// queue sheds its walked front while the join keeps coming back.
+TEST(TaskAreaStateSetTest, AJoinWaitsOutALongBranch) {
+    constexpr int32_t kLast = 6001, kJoin = 10000;
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> tasks{{1, {2, kJoin}}};
+    for (int32_t t = 2; t <= kLast; ++t) tasks.push_back({t, {t < kLast ? t + 1 : kJoin}});
+    tasks.push_back({kJoin, {}});
+    GraphAreaData data(tasks);
+    TaskAreaStateSet set;
+    ASSERT_TRUE(set.Initialize(10201, data, 1));
+    Recorder r;
+    set.Traversal(r);
+    ASSERT_EQ(r.walked.size(), static_cast<size_t>(kLast + 1));
+    EXPECT_EQ(r.walked[1], "2@1/2");
+    EXPECT_EQ(r.walked[kLast - 1], "6001@6000/2");
+    EXPECT_EQ(r.walked.back(), "10000@6001/1");
+    EXPECT_EQ(r.post, std::vector<int32_t>{6002});
+}
+
 TEST(TaskAreaStateSetTest, ACycleIsReportedOnceAndPostProcessStillRuns) {
     GraphAreaData data({{1, {2}}, {2, {3}}, {3, {2}}});
     TaskAreaStateSet set;
