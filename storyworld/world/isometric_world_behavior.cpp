@@ -18,6 +18,8 @@
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
 #include "storyworld/scene/isometric_scene_utility.h"
+#include "storyworld/transitions/home_black_screen_animation.h"
+#include "storyworld/transitions/transition_cutscene_hooks.h"
 #include "storyworld/world/isometric_world.h"
 #include "tables/fid_math.h"
 
@@ -52,6 +54,8 @@ void IsometricWorldBehavior::Awake() {
     _instance = std::make_unique<IsometricWorld>();
     _root = this;
     IStoryWorldLua::Root = this;
+    // The cut-scenes' effect registry clears itself at a director stop only while a world is up.
+    TransitionCutsceneHooks::StoryWorldLoaded = [] { return IsometricWorldBehavior::Instance() != nullptr; };
     if (GiftFurnitureManager* gifts = _instance->services.gifts) gifts->Initialize(false);
 }
 
@@ -86,6 +90,8 @@ void IsometricWorldBehavior::OnDestroy() {
     if (IStoryWorldLua::Root == this) IStoryWorldLua::Root = nullptr;
     DisableTapInteract();
     _endStreamLoadAssetCallBack.clear();
+    // A cover still waiting for its overlay would wait for ever once the scene is gone.
+    HomeBlackScreenAnimation::EndPendingRequests();
     if (_instance) _instance->Dispose();
     _instance.reset();
     if (skipCutScene) skipCutScene();
