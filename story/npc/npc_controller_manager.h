@@ -1,0 +1,233 @@
+#pragma once
+// The story world's characters: one slot per row of the world's character
+// table, loads of character assets, animation groups and hand props in
+// queued batches over one asset pack each, the controllers of the loaded
+// characters, their fade-in, the depth order of overlapping characters in
+// view, and the group stops. Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/npc_behavior_manager.h"
+#include "engine/renderer.h"
+#include "engine/vector.h"
+#include "runtime/core/task.h"
+#include "story/npc/npc_controller.h"
+#include "storyworld/world/i_npc_world_manager.h"
+#include <tsl/ordered_map.h>
+
+namespace AssetBundleMgr {
+class AssetRequestPack;
+}
+namespace engine {
+class BoxCollider;
+class Camera;
+class GameObject;
+}  // namespace engine
+namespace storyworld {
+class HomeNPCCover;
+}
+
+namespace story {
+
+class NpcTimelineWorld;
+
+enum class NpcOwnerType : int32_t { Task = 1, AI = 2, Activity = 3 };
+
+enum class NpcCollectResult : int32_t { Success = 0, Failed = 1, Repeat = 2 };
+
+class NpcInfo {
+public:
+    NpcInfo() = default;
+    NpcInfo(const NpcInfo&) = delete;
+    NpcInfo& operator=(const NpcInfo&) = delete;
+    ~NpcInfo() { Dispose(); }
+
+    engine::GameObject* gameObject = nullptr;
+    engine::Transform* transform = nullptr;
+    std::unique_ptr<story::NpcController> NpcController;
+    engine::SortingGroup* sortingGroup = nullptr;
+    storyworld::HomeNPCCover* coverLogic = nullptr;
+    std::vector<NpcInfo*> backNpcs;
+    std::vector<engine::Renderer*> renderers;
+    engine::Renderer* myRenderer = nullptr;
+    engine::BoxCollider* boxCollider = nullptr;
+    engine::AssetRequestPtr assetRequest;
+    int32_t NpcState = 0;
+    int32_t NpcOwnerParam = -1;
+
+    NpcOwnerType NpcOwner() const { return _npcOwner; }
+    void NpcOwner(NpcOwnerType owner) {
+        _npcOwner = owner;
+        if (owner != NpcOwnerType::Activity) NpcOwnerParam = -1;
+    }
+    // The height of the character's balloons; 1.5 (with a warning) when it sets none.
+    float BalloonPosition() const;
+    void Dispose();
+
+private:
+    NpcOwnerType _npcOwner = NpcOwnerType::Task;
+};
+
+// One character to place. A request goes back to its pool reset.
+struct NpcRequestInfo {
+    int32_t NpcId = -1;
+    int32_t GroupId = -1;
+    int32_t AnimationId = -1;
+    int32_t HandObjId = -1;
+    std::optional<engine::Vector2> Position;
+    std::optional<float> Rotate;
+    std::string HandObjAnimName;
+    bool IsDirty = false;
+    bool IsWater = false;
+    float WaterHeight = 0;
+    float WaterRotAgle = 0;
+    int32_t NpcState = -1;
+};
+
+class NpcControllerManager final : public storyworld::INpcWorldManager, public engine::INpcControllerManager {
+public:
+    using Clock = std::function<int64_t()>;  // 100 ns ticks
+    using RequestList = std::vector<NpcRequestInfo>;
+
+    // services: what each character's controller asks of the world (its
+    // animation groups and name are filled from the table when left empty).
+    explicit NpcControllerManager(const storyworld::NpcWorldSetup& setup, NpcWorldServices services = {});
+    ~NpcControllerManager() override;
+    NpcControllerManager(const NpcControllerManager&) = delete;
+    NpcControllerManager& operator=(const NpcControllerManager&) = delete;
+
+    // Installs the factory the story world creates its manager with; the
+    // manager it makes is the current one (getNPC, the cut-scene world) until disposed.
+    static void InstallFactory(std::function<NpcWorldServices(const storyworld::NpcWorldSetup&)> services = {});
+    static NpcControllerManager* Current() { return current_; }
+
+    bool isDisposed = false;
+
+    void Dispose() override;
+    void Update() override;
+    void LateUpdate() override;
+
+    NpcInfo* GetNpcInfo(int32_t npcId) const;
+    bool ExistNpc(int32_t npcId) const { return _npcId2InfoMap.count(npcId) != 0; }
+    const std::vector<std::unique_ptr<NpcInfo>>& GetAllNpc() const { return _npcSlots; }
+    tsl::ordered_map<int32_t, NpcInfo*> GetAtHomeNpc() const;
+    int32_t SlotCount() const { return static_cast<int32_t>(_npcSlots.size()); }
+
+    NpcCollectResult CollectRequestNpcLocation(int32_t npcId, std::vector<std::string>& names);
+    NpcCollectResult CollectRequestNpcAnimGroupLocation(int32_t npcId, int32_t groupId, std::vector<std::string>& names);
+    NpcCollectResult CollectRequestNpcAnimationLocation(int32_t npcId, int32_t animationId, std::vector<std::string>& names);
+    NpcCollectResult CollectRequestNpcHandObjLocation(int32_t npcId, int32_t handObjId, std::vector<std::string>& names);
+    void ClearRequestLoadNpcId() { _requestLoadNpcId.clear(); }
+
+    bool SetupNpcCache(int32_t npcId, AssetBundleMgr::AssetRequestPack* pack, float x, float y, float rotation);
+    bool SetupNpcAnimGroupCache(int32_t npcId, int32_t groupId, AssetBundleMgr::AssetRequestPack* pack);
+    Framework::Tasks::Task<bool> SetupNpcAsync(int32_t npcId, float x, float y, float rotation);
+    Framework::Tasks::Task<bool> SetupNpcAnimGroupAsync(int32_t npcId, int32_t groupId);
+
+    void AddNpc(int32_t npcId, float x, float y, int32_t state, std::function<void()> complete);
+    void EnsureNpcAsync(int32_t npcId, int32_t state, std::function<void()> complete);
+    // Queues a batch; batches run one at a time from Update.
+    void QueueRequests(RequestList list, std::function<void()> complete);
+    Framework::Tasks::Task<void> RequestAddNpcAsync(RequestList list, std::function<void()> complete);
+    bool BatchInFlight() const { return _requestSuccessStates.has_value(); }
+    size_t QueuedBatches() const { return _npcCreateQueue.size(); }
+
+    void ReleaseAllNpcUnusedAnimClip();
+    void ClearNpcHand();
+    void ResetAllNpcState();
+    void RemoveNpc(int32_t npcId);
+    void RemoveAllNpc();
+
+    // Depth order of overlapping characters in view, at most every 0.1 s.
+    void sortNPCAndNPC();
+    // -1 when a comes first, 1 when b does.
+    static int PosInverseComparer(const NpcInfo* a, const NpcInfo* b);
+    static engine::Bounds GetBounds(engine::Transform* transform, engine::BoxCollider* box,
+                                    const std::vector<engine::Renderer*>& renderers, engine::Renderer* excluded);
+    engine::Camera* cCamera();
+    bool IsInCameraViewRange(float x, float y, float z, float radius, float height);
+    float cameraHeight = 0;
+    float cameraWidth = 0;
+
+    // Group operations; each tells the behaviour logic whether it may drive the characters.
+    void DisappearAllNpc(double fade);
+    void AppearAllNpc(double fade);
+    void EnableNpcAppear(bool enable) { _enableAppear = enable; }
+    void StopAllNpc() override;
+    void StopAllNpcs(const std::vector<int32_t>& ids) override;
+    // Ids outside 1 to the slot count are skipped.
+    void StopNpcImm(const std::vector<int32_t>& ids);
+
+    float MerinPosX() const { return _merinPos.x; }
+    float MerinPosY() const { return _merinPos.y; }
+    tsl::ordered_map<int32_t, engine::Vector2> cacheTimelineNpcPosition;
+    tsl::ordered_map<int32_t, float> cacheTimelineNpcRotation;
+
+    // Called with each controller made or dropped (the cut-scene world follows them).
+    std::function<void(story::NpcController*, bool added)> onNpcChanged;
+    // The clock restarts the sort's interval.
+    void SetClock(Clock clock) {
+        _clock = std::move(clock);
+        _lastTick = Now();
+    }
+
+    static constexpr int64_t kSortIntervalTicks = 1000000;
+    static constexpr float kViewRadius = 0.25f;
+    static constexpr float kViewHeight = 1.48f;
+    static constexpr double kFadeInSeconds = 0.5;
+    static constexpr float kDefaultBalloonHeight = 1.5f;
+
+private:
+    struct CreateEvent {
+        RequestList list;
+        std::function<void()> complete;
+    };
+    using Flags = std::array<bool, 4>;
+
+    // The slot of a character of the table, or -1 (logged) for an id the table does not hold.
+    int32_t SlotOf(int32_t npcId, const char* where) const;
+    bool SetupNpcCacheImpl(int32_t npcId, AssetBundleMgr::AssetRequestPack* pack, float x, float y, float rotation);
+    void SetupNpcAnimGroupCacheImpl(int32_t slot, int32_t groupId, AssetBundleMgr::AssetRequestPack* pack);
+    void SetupNpcAnimCacheImpl(int32_t slot, int32_t animationId, AssetBundleMgr::AssetRequestPack* pack);
+    void ApplyRequest(const NpcRequestInfo& request, const Flags& flags, AssetBundleMgr::AssetRequestPack* pack);
+    void CheckCreate();
+    void CheckAlphaShow();
+    void StopNpcImmOne(NpcInfo* info);
+    void DropSlot(int32_t slot);
+    int64_t Now() const;
+
+    storyworld::NpcWorldSetup _setup;
+    NpcWorldServices _services;
+    std::vector<std::unique_ptr<NpcInfo>> _npcSlots;
+    std::vector<NpcInfo*> _npcSortList;
+    std::deque<NpcInfo*> _alphaShowNpcList;
+    std::unordered_map<int32_t, int32_t> _npcId2InfoMap;
+    std::set<int32_t> _requestLoadNpcId;
+    std::optional<std::vector<Flags>> _requestSuccessStates;
+    std::deque<CreateEvent> _npcCreateQueue;
+    bool _enableAppear = true;
+    int64_t _lastTick = 0;
+    engine::Camera* _camera = nullptr;
+    engine::Vector2 _merinPos{};
+    tsl::ordered_map<int32_t, int32_t> _forceStayMap;
+    Clock _clock;
+    // Character and animation group pairs whose group was put into a load list.
+    std::set<std::pair<int32_t, int32_t>> _requestedGroups;
+    std::vector<Framework::Tasks::Task<void>> _batches;
+    std::vector<engine::Bounds> _sortBounds;
+    std::shared_ptr<NpcTimelineWorld> _timelineWorld;
+    // Expires with the manager: a pack that completes later touches nothing.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    static inline NpcControllerManager* current_ = nullptr;
+};
+
+}  // namespace story
