@@ -80,7 +80,8 @@ NpcControllerManager::NpcControllerManager(const storyworld::NpcWorldSetup& setu
     if (table && !_services.animGroupOf)
         _services.animGroupOf = [table](int32_t id) { return table->GetNpcAnimationTable(id); };
     if (table && !_services.npcName) _services.npcName = [table](int32_t id) { return table->GetNpcName(id); };
-    if (!_services.removeNpc) _services.removeNpc = [this](int32_t id) { RemoveNpc(id); };
+    // A character asks for its removal from inside its own update: done after the updates.
+    if (!_services.removeNpc) _services.removeNpc = [this](int32_t id) { _pendingRemove.push_back(id); };
     _lastTick = Now();
     const int32_t n = table ? std::max(table->NpcCount(), 0) : 0;
     _npcSlots.resize(static_cast<size_t>(n));
@@ -471,6 +472,9 @@ void NpcControllerManager::Update() {
     sortNPCAndNPC();
     for (auto& info : _npcSlots)
         if (info && info->NpcController) info->NpcController->Update(engine::Time::deltaTime());
+    std::vector<int32_t> remove;
+    remove.swap(_pendingRemove);
+    for (int32_t id : remove) RemoveNpc(id, false);
 }
 
 void NpcControllerManager::LateUpdate() {
@@ -489,7 +493,7 @@ void NpcControllerManager::DropSlot(int32_t slot) {
     info.reset();
 }
 
-void NpcControllerManager::RemoveNpc(int32_t npcId) {
+void NpcControllerManager::DropNpc(int32_t npcId) {
     auto it = _npcId2InfoMap.find(npcId);
     if (it == _npcId2InfoMap.end()) return;
     const int32_t slot = it->second;

@@ -33,7 +33,9 @@ class Camera;
 class GameObject;
 }  // namespace engine
 namespace storyworld {
+class AreaTaskRecordManager;
 class HomeNPCCover;
+struct TaskNpcRecord;
 }
 
 namespace story {
@@ -93,6 +95,24 @@ struct NpcRequestInfo {
     int32_t NpcState = -1;
 };
 
+// What a task placement reads of the world beyond the character tables.
+struct NpcPlacementHooks {
+    std::function<int32_t()> worldId;
+    // The area's content is not downloaded, or its chosen solo furniture still needs a download.
+    std::function<bool(int32_t areaId)> areaNeedsWait;
+    std::function<bool(int32_t taskId)> isTaskCompleted;
+    // The player's current level as the scripts report it.
+    std::function<int32_t()> userLevel;
+    std::function<bool()> inForcedBlackMaskGuide;
+    // The records of a world's tasks; by default the task table's.
+    std::function<const storyworld::AreaTaskRecordManager*(int32_t worldId)> records;
+    // The open task archive's last completed task (-1 for none), the task area
+    // and the world's target task area.
+    std::function<int32_t()> lastCompletedTask;
+    std::function<int32_t()> taskWorldAreaId;
+    std::function<int32_t()> targetTaskWorldAreaId;
+};
+
 class NpcControllerManager final : public storyworld::INpcWorldManager, public engine::INpcControllerManager {
 public:
     using Clock = std::function<int64_t()>;  // 100 ns ticks
@@ -144,7 +164,6 @@ public:
     void ReleaseAllNpcUnusedAnimClip();
     void ClearNpcHand();
     void ResetAllNpcState();
-    void RemoveNpc(int32_t npcId);
     void RemoveAllNpc();
 
     // Depth order of overlapping characters in view, at most every 0.1 s.
@@ -166,6 +185,36 @@ public:
     void StopAllNpcs(const std::vector<int32_t>& ids) override;
     // Ids outside 1 to the slot count are skipped.
     void StopNpcImm(const std::vector<int32_t>& ids);
+
+    // Task placement.
+    NpcPlacementHooks placement;
+    static constexpr int32_t kFirstTaskOfWorld1 = 10101001;
+    static constexpr int32_t kFirstTaskOfWorld3 = 10301001;
+    static constexpr int32_t FirstTaskOf(int32_t worldId) { return worldId * 100000 + 10001001; }
+    // Where a character of a skipped cut-scene's record starts when it is not loaded,
+    // and the protagonist of a task without a place for it.
+    static constexpr engine::Vector2 kSkippedStartPos{-18.05f, -11.39f};
+    void SetupNpc4Task(int32_t taskId, bool skipped, std::function<void()> complete, bool preTimeline = false);
+    void SetupNpc4TaskInternal(std::pair<int32_t, int32_t> range, int32_t taskId, bool skipped, std::function<void()> complete);
+    void CalTask(int32_t worldId);
+    void SwitchWorld(int32_t worldId, std::function<void()> complete);
+    engine::Vector3 GetWorldMerinNpcPos(int32_t worldId, int32_t taskId);
+    int32_t CacheTaskId() const { return _cacheTaskId; }
+    void AddCacheTimelineNpcPosition(int32_t npcId, float x, float y) { cacheTimelineNpcPosition.emplace(npcId, engine::Vector2{x, y}); }
+    void AddCacheTimelineNpcRotation(int32_t npcId, float r) { cacheTimelineNpcRotation.emplace(npcId, r); }
+    bool TryGetCacheTimelineNpcPosition(int32_t npcId, engine::Vector2& out);
+    bool TryGetCacheTimelineNpcRotation(int32_t npcId, float& out);
+    void ClearCacheTimelineNpcPosition() {
+        cacheTimelineNpcPosition.clear();
+        cacheTimelineNpcRotation.clear();
+    }
+    void ForceNpcStay(int32_t npcId, bool stay);
+    bool IsNpcForceStay(int32_t npcId) const { return _forceStayMap.count(npcId) != 0; }
+    void ForceNpcEnd() { _forceStayMap.clear(); }
+    // Only a task's character goes without force.
+    void RemoveNpc(int32_t npcId, bool force);
+    std::vector<NpcInfo*> GetCurrentNpcSlots() const;
+    void SetBackNpcSlots(const std::vector<NpcInfo*>& earlier);
 
     float MerinPosX() const { return _merinPos.x; }
     float MerinPosY() const { return _merinPos.y; }
@@ -202,7 +251,11 @@ private:
     void CheckCreate();
     void CheckAlphaShow();
     void StopNpcImmOne(NpcInfo* info);
+    void RemoveNotInTask(int32_t state, int32_t slot, bool skipped);
+    bool AreaReady(int32_t taskId, std::pair<int32_t, int32_t> range, int32_t firstTask, bool log);
+    const storyworld::TaskNpcRecord* NpcRecordsOf(int32_t worldId, int32_t taskId, size_t& count) const;
     void DropSlot(int32_t slot);
+    void DropNpc(int32_t npcId);
     int64_t Now() const;
 
     storyworld::NpcWorldSetup _setup;
@@ -218,12 +271,15 @@ private:
     int64_t _lastTick = 0;
     engine::Camera* _camera = nullptr;
     engine::Vector2 _merinPos{};
+    int32_t _cacheTaskId = -1;
+    std::pair<int32_t, int32_t> _cacheNpcIndexRange{-1, -1};
     tsl::ordered_map<int32_t, int32_t> _forceStayMap;
     Clock _clock;
     // Character and animation group pairs whose group was put into a load list.
     std::set<std::pair<int32_t, int32_t>> _requestedGroups;
     std::vector<Framework::Tasks::Task<void>> _batches;
     std::vector<engine::Bounds> _sortBounds;
+    std::vector<int32_t> _pendingRemove;
     std::shared_ptr<NpcTimelineWorld> _timelineWorld;
     // Expires with the manager: a pack that completes later touches nothing.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <flatbuffers/flatbuffers.h>
 
 #include "content/requests/asset_request_pack.h"
@@ -19,6 +21,8 @@
 #include "storyworld/testing/task_area_tables.h"
 #include "tables/animation_load_table_generated.h"
 #include "tables/hand_object_table_generated.h"
+#include "tables/npc_state_table_generated.h"
+#include "tables/task_npc_state_table_generated.h"
 #include "tables/table_test_support.h"
 
 namespace story {
@@ -64,13 +68,35 @@ protected:
         {
             FlatBufferBuilder b;
             std::vector<flatbuffers::Offset<NPCData::NpcConfig>> rows;
-            const char* assets[] = {"NPC1", "NPC2", "NPC3", "NPC_Missing", ""};
-            for (int i = 0; i < 5; ++i)
-                rows.push_back(NPCData::CreateNpcConfig(b, i + 1, b.CreateString(assets[i]), b.CreateString(assets[i])));
+            const char* assets[] = {"NPC1", "NPC2", "NPC3", "NPC_Missing", "", "NPC6"};
+            for (int i = 0; i < 6; ++i)
+                rows.push_back(NPCData::CreateNpcConfig(b, i + 1, b.CreateString(assets[i]), b.CreateString(assets[i]), 0, 0,
+                                                        i == 5 ? b.CreateString("W9A9") : 0));
             b.Finish(NPCData::CreateNpcConfigTable(b, b.CreateVector(rows)));
             folder.Put(TableBatchNpcData::NpcConfigLocation, NpcMgrBytes(b));
         }
-        for (int i = 1; i <= 5; ++i) {
+        {
+            // Task rows of world 1, grouped by task.
+            struct Row {
+                int task, npc, state, keep;
+            };
+            const Row taskRows[] = {
+                {10101001, 1, 1, 0}, {10101005, 2, 2, 0}, {10101005, 0, 1, 0}, {10101005, 42, 2, 0}, {10101005, 3, 3, 0},
+                {10101006, 2, 5, 2}, {10101006, 1, 1, 0}, {10101007, 6, 2, 0}, {10101008, 2, 2, 1},
+            };
+            FlatBufferBuilder b;
+            std::vector<flatbuffers::Offset<NPCTaskState::TaskNpcState>> rows;
+            for (const Row& r : taskRows) rows.push_back(NPCTaskState::CreateTaskNpcState(b, r.task, r.npc, r.state, 0, r.keep));
+            b.Finish(NPCTaskState::CreateTaskNpcStateTable(b, b.CreateVector(rows)));
+            folder.Put(TableBatchNpcData::TaskNpcPath(1), NpcMgrBytes(b));
+        }
+        {
+            FlatBufferBuilder b;
+            std::vector<flatbuffers::Offset<NPCTaskState::NpcState>> rows = {NPCTaskState::CreateNpcState(b, 2, 2, 0, 0)};
+            b.Finish(NPCTaskState::CreateNpcStateTable(b, b.CreateVector(rows)));
+            folder.Put(TableBatchNpcData::NpcStateLocation, NpcMgrBytes(b));
+        }
+        for (int i = 1; i <= 6; ++i) {
             FlatBufferBuilder b;
             std::vector<flatbuffers::Offset<AnimationLoad::NPCAnimGroup>> rows = {
                 AnimationLoad::CreateNPCAnimGroup(b, 10, 0, 0, 0, 1, 0, 0, 1)};
@@ -346,7 +372,9 @@ TEST_F(NpcDepthSortTest, OverlappingCharactersBehindGetTheOrderInFrontMinusOneAt
     EXPECT_EQ(Group(1)->sortingOrder, 99);
     EXPECT_EQ(Group(3)->sortingOrder, 98);
     for (const auto& info : manager->GetAllNpc()) {
-        if (info) EXPECT_TRUE(info->backNpcs.empty());
+        if (info) {
+            EXPECT_TRUE(info->backNpcs.empty());
+        }
     }
 
     // One already behind keeps its order.
@@ -399,6 +427,165 @@ TEST_F(NpcControllerManagerTest, GroupOperationsPauseTheBehaviourLogicAndStopNpc
     manager->StopNpcImm({-1, 0, 2, 99, 100000});
     engine::Vector2 end{};
     EXPECT_FALSE(manager->GetNpcInfo(2)->NpcController->GetEndPoint(end)) << "stopped at once";
+}
+
+// --- task placement -----------------------------------------------------------------
+
+class NpcTaskPlacementTest : public NpcControllerManagerTest {
+protected:
+    void SetUp() override {
+        NpcControllerManagerTest::SetUp();
+        cam = engine::GameObject::Create("Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<engine::Camera>()->orthographicSize = 5;
+        cam->transform()->SetPosition({0, 0, -10});
+        records.Add(10101001, {}, {{1, 1, 1, 10}});
+        records.Add(10101005, {}, {{2, 4, 5, 90}, {3, 3, 2, 0}, {42, 9, 9, 0}});
+        records.Add(10101006, {}, {{1, 2, 2, 0}});
+        manager->placement.worldId = [] { return 1; };
+        manager->placement.records = [this](int32_t) { return &records; };
+        manager->placement.isTaskCompleted = [this](int32_t id) { return completed.count(id) != 0; };
+        manager->placement.userLevel = [this] { return level; };
+        manager->placement.areaNeedsWait = [this](int32_t area) { return area == waitArea; };
+    }
+    void Place(int32_t taskId, bool skipped = false) {
+        bool done = false;
+        manager->SetupNpc4Task(taskId, skipped, [&] { done = true; });
+        ASSERT_TRUE(Run([&] { return done; }));
+        manager->Update();  // the fade-in
+    }
+    engine::Vector2 Pos(int32_t id) {
+        const engine::Vector3 p = manager->GetNpcInfo(id)->NpcController->position();
+        return {p.x, p.y};
+    }
+    storyworld::testing::TableRecords records;
+    std::set<int32_t> completed;
+    int32_t level = 1;
+    int32_t waitArea = -1;
+    engine::GameObject* cam = nullptr;
+};
+
+TEST_F(NpcTaskPlacementTest, ATaskPlacesItsCharactersAtTheirRecordsAndAlwaysTheProtagonist) {
+    engine::ScopedLogCapture log;
+    Place(10101005);
+    EXPECT_TRUE(log.Contains("NPC ID不能为 0, Task ID = 10101005"));
+    EXPECT_TRUE(log.Contains("character 42 is not in the character table (task 10101005)"));
+    EXPECT_EQ(Pos(2), (engine::Vector2{4, 5}));
+    EXPECT_EQ(manager->GetNpcInfo(2)->NpcState, 2);
+    EXPECT_EQ(Pos(3), (engine::Vector2{3, 2}));
+    EXPECT_EQ(manager->GetNpcInfo(3)->NpcState, 3);
+    ASSERT_TRUE(manager->ExistNpc(1)) << "the protagonist is added";
+    EXPECT_EQ(manager->GetNpcInfo(1)->NpcState, 1);
+    EXPECT_EQ(manager->GetAllNpc()[0]->NpcController->NPCID(), 1) << "slot 0 holds the protagonist only";
+}
+
+TEST_F(NpcTaskPlacementTest, KeepModesViewRemovalOwnersAndStays) {
+    Place(10101005);
+    // Keep 2 changes only the state number.
+    manager->GetNpcInfo(2)->NpcController->set_position({1.5f, 1.5f, 0});
+    Place(10101006);
+    EXPECT_EQ(Pos(2), (engine::Vector2{1.5f, 1.5f}));
+    EXPECT_EQ(manager->GetNpcInfo(2)->NpcState, 5);
+    // Character 3 has no part: in view it stays with state 0.
+    EXPECT_TRUE(manager->ExistNpc(3));
+    EXPECT_EQ(manager->GetNpcInfo(3)->NpcState, 0);
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"out of view", [] {}, false},
+        {"owned by the behaviour logic", [&] { manager->GetNpcInfo(3)->NpcOwner(NpcOwnerType::AI); }, true},
+        {"held by a forced stay", [&] { manager->ForceNpcStay(3, true); }, true},
+    };
+    for (const Case& c : cases) {
+        if (!manager->ExistNpc(3)) Place(10101005);
+        manager->GetNpcInfo(3)->NpcOwner(NpcOwnerType::Task);
+        manager->ForceNpcEnd();
+        manager->GetNpcInfo(3)->NpcController->set_position({60, 60, 0});
+        c.arrange();
+        Place(10101006);
+        EXPECT_EQ(manager->ExistNpc(3), c.stays) << c.what;
+    }
+
+    // The protagonist without a part, out of view: disposed and placed again.
+    manager->GetNpcInfo(1)->NpcController->set_position({60, 60, 0});
+    Place(10101008);
+    ASSERT_TRUE(manager->ExistNpc(1));
+    EXPECT_EQ(Pos(1), (engine::Vector2{0, 0}));
+    // Keep 1 moves the character (no record: to the origin).
+    EXPECT_EQ(Pos(2), (engine::Vector2{0, 0}));
+}
+
+TEST_F(NpcTaskPlacementTest, ASkippedCutSceneLeavesLoadedCharactersWhereTheyStand) {
+    bool done = false;
+    manager->QueueRequests({Request(2, {2, 3})}, [&] { done = true; });
+    ASSERT_TRUE(Run([&] { return done; }));
+    Place(10101005, true);
+    EXPECT_EQ(Pos(2), (engine::Vector2{2, 3}));
+    EXPECT_EQ(Pos(3), (engine::Vector2{-18.05f, -11.39f}));
+}
+
+TEST_F(NpcTaskPlacementTest, FallbacksAndFixedPlaces) {
+    struct Case {
+        const char* what;
+        int32_t task;
+        std::function<void()> arrange;
+        engine::Vector2 protagonist;
+    };
+    const Case cases[] = {
+        {"first task open", 10101001, [] {}, {-14.99f, -9.64f}},
+        {"first task done, level 2", 10101001, [&] { completed.insert(10101001), level = 2; }, {-10.52f, -6}},
+        {"first task done, other level", 10101001, [&] { completed.insert(10101001), level = 3; }, {1, 1}},
+        {"a character not downloaded", 10101007, [&] { completed.insert(10101001), level = 3; }, {1, 1}},
+        {"the area waits for a download", 10101006, [&] { completed.insert(10101001), waitArea = 10101, level = 3; }, {1, 1}},
+        {"before the first task", 10100500, [&] { completed.insert(10101001), level = 3; }, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        completed.clear();
+        waitArea = -1;
+        c.arrange();
+        manager->RemoveAllNpc();
+        Place(c.task);
+        EXPECT_EQ(Pos(1), c.protagonist) << c.what;
+    }
+    EXPECT_FALSE(manager->ExistNpc(6));
+}
+
+TEST_F(NpcTaskPlacementTest, ProtagonistStartPositionStaysAndCaches) {
+    manager->placement.lastCompletedTask = [] { return 10101006; };
+    EXPECT_EQ(manager->GetWorldMerinNpcPos(1, 0), (engine::Vector3{2, 2, 0}));
+    EXPECT_EQ(manager->CacheTaskId(), 10101006);
+    EXPECT_EQ(manager->GetWorldMerinNpcPos(1, 10101005), (engine::Vector3{-18.05f, -11.39f, 0})) << "no place for the protagonist";
+    manager->placement.records = [](int32_t) { return nullptr; };
+    EXPECT_EQ(manager->GetWorldMerinNpcPos(1, 0), (engine::Vector3{0, 0, 0}));
+
+    // Forced stays count.
+    const std::pair<bool, bool> steps[] = {{true, true}, {true, true}, {false, true}, {false, false}, {false, false}};
+    for (auto [stay, after] : steps) {
+        manager->ForceNpcStay(7, stay);
+        EXPECT_EQ(manager->IsNpcForceStay(7), after);
+    }
+    manager->AddCacheTimelineNpcPosition(2, 1, 1);
+    manager->AddCacheTimelineNpcPosition(2, 5, 5);
+    engine::Vector2 p;
+    ASSERT_TRUE(manager->TryGetCacheTimelineNpcPosition(2, p));
+    EXPECT_EQ(p, (engine::Vector2{1, 1}));
+    EXPECT_FALSE(manager->TryGetCacheTimelineNpcPosition(2, p));
+
+    // Owners: only a task's character goes without force; snapshots take back what came since.
+    const std::vector<NpcInfo*> before = manager->GetCurrentNpcSlots();
+    bool done = false;
+    manager->QueueRequests({Request(2), Request(3)}, [&] { done = true; });
+    ASSERT_TRUE(Run([&] { return done; }));
+    manager->GetNpcInfo(3)->NpcOwner(NpcOwnerType::Activity);
+    manager->SetBackNpcSlots(before);
+    EXPECT_FALSE(manager->ExistNpc(2));
+    EXPECT_TRUE(manager->ExistNpc(3));
+    manager->RemoveNpc(3, true);
+    EXPECT_FALSE(manager->ExistNpc(3));
 }
 
 }  // namespace
