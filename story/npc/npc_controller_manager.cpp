@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/instantiate.h"
+#include "engine/layer_mask.h"
 #include "engine/log_console.h"
 #include "engine/physics.h"
 #include "engine/time.h"
@@ -96,22 +97,29 @@ NpcControllerManager::~NpcControllerManager() {
 void NpcControllerManager::InstallFactory(std::function<NpcWorldServices(const storyworld::NpcWorldSetup&)> services) {
     storyworld::NpcWorldManagerFactory::Install([services](const storyworld::NpcWorldSetup& setup) {
         auto manager = std::make_unique<NpcControllerManager>(setup, services ? services(setup) : NpcWorldServices{});
-        NpcControllerManager* m = manager.get();
-        // The cut-scenes direct this world's characters.
-        auto world = std::make_shared<NpcTimelineWorld>(setup.isBranchRoom);
-        m->onNpcChanged = [world](story::NpcController* npc, bool added) {
+        manager->MakeCurrent();
+        return std::unique_ptr<storyworld::INpcWorldManager>(std::move(manager));
+    });
+}
+
+void NpcControllerManager::MakeCurrent() {
+    // The cut-scenes direct this world's characters.
+    if (!_timelineWorld) {
+        auto world = std::make_shared<NpcTimelineWorld>(_setup.isBranchRoom);
+        for (auto& info : _npcSlots)
+            if (info && info->NpcController) world->AddNpc(info->NpcController.get());
+        onNpcChanged = [world](story::NpcController* npc, bool added) {
             if (added) world->AddNpc(npc);
             else world->RemoveNpc(npc);
         };
-        m->_timelineWorld = world;
-        TimelineManager::SetWorld(world.get());
-        current_ = m;
-        engine::NPCBehaviorManager::npcLookup = [](int32_t id) -> engine::INpcController* {
-            NpcInfo* info = current_ ? current_->GetNpcInfo(id) : nullptr;
-            return info ? info->NpcController.get() : nullptr;
-        };
-        return std::unique_ptr<storyworld::INpcWorldManager>(std::move(manager));
-    });
+        _timelineWorld = world;
+    }
+    TimelineManager::SetWorld(_timelineWorld.get());
+    current_ = this;
+    engine::NPCBehaviorManager::npcLookup = [](int32_t id) -> engine::INpcController* {
+        NpcInfo* info = current_ ? current_->GetNpcInfo(id) : nullptr;
+        return info ? info->NpcController.get() : nullptr;
+    };
 }
 
 int64_t NpcControllerManager::Now() const {
@@ -532,6 +540,7 @@ void NpcControllerManager::Dispose() {
     RemoveAllNpc();
     _npcCreateQueue.clear();
     _requestSuccessStates.reset();
+    UnactiveNpcClick();
     isDisposed = true;
     if (current_ == this) {
         current_ = nullptr;
@@ -640,6 +649,82 @@ void NpcControllerManager::AppearAllNpc(double fade) {
             info->NpcController->ShowNpc(fade);
         }
     engine::NPCBehaviorManager::pauseAI(false);
+}
+
+void NpcControllerManager::ChangeAllNpc(int layer) {
+    for (auto& info : _npcSlots) {
+        if (!info || !info->NpcController) continue;
+        info->NpcController->PauseNpc(false);
+        info->gameObject->SetLayer(layer);
+        for (int i = 0; i < info->transform->childCount(); ++i) info->transform->GetChild(i)->gameObject()->SetLayer(layer);
+    }
+}
+
+void NpcControllerManager::HideAllNpcFast() {
+    ChangeAllNpc(engine::LayerMask::NameToLayer("HideNodeLayer"));
+    engine::NPCBehaviorManager::pauseAI(false);
+}
+
+void NpcControllerManager::ShowAllNpcFast() {
+    ChangeAllNpc(engine::LayerMask::NameToLayer("Role"));
+    engine::NPCBehaviorManager::pauseAI(true);
+}
+
+void NpcControllerManager::ShowAllNPCButHide(const std::set<int32_t>& ids, double fade) {
+    for (auto& info : _npcSlots) {
+        if (!info || !info->NpcController) continue;
+        story::NpcController& npc = *info->NpcController;
+        const bool show = ids.count(npc.NPCID()) != 0;
+        npc.PauseNpc(!show);
+        if (show) npc.ShowNpc(fade);
+        else npc.HideNpc(fade);
+    }
+    engine::NPCBehaviorManager::pauseAI(false);
+}
+
+void NpcControllerManager::ActiveNpcClick() {
+    if (_onOnMoveHandle != 0) return;
+    _onOnMoveHandle = Core::Event::EventManager::Instance()->RegisterObserver(Core::Event::GameEventDef::SimpleTapArea,
+                                                                            &NpcControllerManager::OnClickNpcMove);
+}
+
+void NpcControllerManager::UnactiveNpcClick() {
+    _curClickNpcId = -1;
+    for (uint32_t* handle : {&_onClickHandle, &_onOnMoveHandle})
+        if (*handle != 0) {
+            Core::Event::EventManager::Instance()->UnRegisterObserver(*handle);
+            *handle = 0;
+        }
+}
+
+void NpcControllerManager::OnClickNpc(Core::Event::GameEvent& e) {
+    const auto& d = e.Data();
+    if (d.empty() || d[0].type() != typeid(engine::Vector3)) {
+        Debug::Log("NpcControllerManager - not ClickNpc");
+        return;
+    }
+    if (!current_ || d.size() < 2 || d[1].type() != typeid(int32_t)) return;
+    const int32_t id = std::any_cast<int32_t>(d[1]);
+    if (NpcInfo* info = current_->GetNpcInfo(id)) {
+        _curClickNpcId = id;
+        info->NpcController->_NpcActionManager.RotationTo(180.0f, nullptr);
+    }
+}
+
+void NpcControllerManager::OnClickNpcMove(Core::Event::GameEvent& e) {
+    const auto& d = e.Data();
+    if (d.empty() || d[0].type() != typeid(engine::Vector3)) {
+        Debug::Log("NpcControllerManager - not ClickNpcMove");
+        return;
+    }
+    if (!current_ || _curClickNpcId < 0) return;
+    NpcInfo* info = current_->GetNpcInfo(_curClickNpcId);
+    if (!info) {
+        _curClickNpcId = -1;
+        return;
+    }
+    const engine::Vector3 p = std::any_cast<engine::Vector3>(d[0]);
+    info->NpcController->moveTo({p.x, p.y}, 0, nullptr);
 }
 
 void NpcControllerManager::StopNpcImmOne(NpcInfo* info) {

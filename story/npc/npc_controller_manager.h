@@ -32,6 +32,9 @@ class BoxCollider;
 class Camera;
 class GameObject;
 }  // namespace engine
+namespace Core::Event {
+class GameEvent;
+}
 namespace storyworld {
 class AreaTaskRecordManager;
 class HomeNPCCover;
@@ -129,6 +132,8 @@ public:
     // manager it makes is the current one (getNPC, the cut-scene world) until disposed.
     static void InstallFactory(std::function<NpcWorldServices(const storyworld::NpcWorldSetup&)> services = {});
     static NpcControllerManager* Current() { return current_; }
+    // The manager getNPC, the taps and the cut-scenes reach (the factory's does this).
+    void MakeCurrent();
 
     bool isDisposed = false;
 
@@ -181,6 +186,17 @@ public:
     void DisappearAllNpc(double fade);
     void AppearAllNpc(double fade);
     void EnableNpcAppear(bool enable) { _enableAppear = enable; }
+    // Render layers only; the characters keep acting.
+    void ChangeAllNpc(int layer);
+    void HideAllNpcFast();
+    void ShowAllNpcFast();
+    void ShowAllNPCButHide(const std::set<int32_t>& ids, double fade);
+    // Tap-turn and tap-walk of the current manager's characters.
+    static void ActiveNpcClick();
+    static void UnactiveNpcClick();
+    static void OnClickNpc(Core::Event::GameEvent& e);
+    static void OnClickNpcMove(Core::Event::GameEvent& e);
+    static int32_t CurClickNpcId() { return _curClickNpcId; }
     void StopAllNpc() override;
     void StopAllNpcs(const std::vector<int32_t>& ids) override;
     // Ids outside 1 to the slot count are skipped.
@@ -284,6 +300,9 @@ private:
     // Expires with the manager: a pack that completes later touches nothing.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     static inline NpcControllerManager* current_ = nullptr;
+    static inline int32_t _curClickNpcId = -1;
+    static inline uint32_t _onClickHandle = 0;
+    static inline uint32_t _onOnMoveHandle = 0;
 };
 
 }  // namespace story

@@ -54,7 +54,11 @@ protected:
         storyworld::NpcWorldSetup setup;
         setup.npcTable = &table;
         setup.root = [this] { return worldRoot ? worldRoot->transform() : nullptr; };
-        manager = std::make_unique<NpcControllerManager>(setup);
+        NpcWorldServices services;
+        services.findPath = [](engine::Vector2 from, engine::Vector2 to, int32_t) {
+            return std::optional<std::vector<engine::Vector2>>(std::vector<engine::Vector2>{from, to});
+        };
+        manager = std::make_unique<NpcControllerManager>(setup, services);
         manager->SetClock([this] { return now; });
     }
     void TearDown() override {
@@ -423,10 +427,41 @@ TEST_F(NpcControllerManagerTest, GroupOperationsPauseTheBehaviourLogicAndStopNpc
     manager->StopAllNpc();
     EXPECT_EQ(pauses, (std::vector<bool>{true, false, true}));
 
+    // The fast pair switches the other way round.
+    pauses.clear();
+    manager->HideAllNpcFast();
+    manager->ShowAllNpcFast();
+    EXPECT_EQ(pauses, (std::vector<bool>{false, true}));
+
     manager->GetNpcInfo(2)->NpcController->moveTo({3, 3}, 0, nullptr);
+    engine::Vector2 walking{};
+    ASSERT_TRUE(manager->GetNpcInfo(2)->NpcController->GetEndPoint(walking));
     manager->StopNpcImm({-1, 0, 2, 99, 100000});
     engine::Vector2 end{};
     EXPECT_FALSE(manager->GetNpcInfo(2)->NpcController->GetEndPoint(end)) << "stopped at once";
+}
+
+TEST_F(NpcControllerManagerTest, TapTurnsACharacterAndTheGroundTapSendsIt) {
+    manager->MakeCurrent();
+    bool done = false;
+    manager->QueueRequests({Request(2)}, [&] { done = true; });
+    ASSERT_TRUE(Run([&] { return done; }));
+    auto* bus = Core::Event::EventManager::Instance();
+    const size_t before = bus->ObserverCount();
+    NpcControllerManager::ActiveNpcClick();
+    NpcControllerManager::ActiveNpcClick();
+    EXPECT_EQ(bus->ObserverCount(), before + 1) << "registered once";
+    const uint32_t tapNpc = bus->RegisterObserver(Core::Event::GameEventDef::SimpleTapNpc, &NpcControllerManager::OnClickNpc);
+    bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapNpc, engine::Vector3{0, 0, 0}, int32_t{2});
+    EXPECT_EQ(NpcControllerManager::CurClickNpcId(), 2);
+    bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapArea, engine::Vector3{2, 1, 0}, int32_t{0});
+    engine::Vector2 end{};
+    ASSERT_TRUE(manager->GetNpcInfo(2)->NpcController->GetEndPoint(end));
+    EXPECT_EQ(end, (engine::Vector2{2, 1}));
+    bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapArea, std::string("not a point"));
+    bus->UnRegisterObserver(tapNpc);
+    manager->Dispose();
+    EXPECT_EQ(NpcControllerManager::CurClickNpcId(), -1);
 }
 
 // --- task placement -----------------------------------------------------------------
