@@ -11,6 +11,7 @@
 #include "engine/instantiate.h"
 #include "engine/layer_mask.h"
 #include "engine/log_console.h"
+#include "engine/mathf.h"
 #include "engine/physics.h"
 #include "engine/time.h"
 #include "engine/renderer.h"
@@ -238,6 +239,19 @@ bool NpcControllerManager::SetupNpcCacheImpl(int32_t npcId, AssetRequestPack* pa
     }
     engine::GameObject* go = engine::Instantiate(prefab, root);
     _requestLoadNpcId.erase(npcId);
+    AddCreatedNpc(npcId, slot, go, request, x, y, rotation);
+    return true;
+}
+
+bool NpcControllerManager::AdoptNpc(int32_t npcId, engine::GameObject* go, float x, float y, float rotation) {
+    const int32_t slot = SlotOf(npcId, "adopt");
+    if (slot < 0 || !go || _npcSlots[static_cast<size_t>(slot)]) return false;
+    AddCreatedNpc(npcId, slot, go, nullptr, x, y, rotation);
+    return true;
+}
+
+void NpcControllerManager::AddCreatedNpc(int32_t npcId, int32_t slot, engine::GameObject* go, engine::AssetRequestPtr request,
+                                         float x, float y, float rotation) {
     if (auto* old = go->GetComponent<storyworld::HomeNPCCoverLogic>()) engine::Object::DestroyImmediate(old);
     auto* cover = go->AddComponent<storyworld::HomeNPCCover>();
     cover->NpcID = npcId;
@@ -253,14 +267,13 @@ bool NpcControllerManager::SetupNpcCacheImpl(int32_t npcId, AssetRequestPack* pa
     info->sortingGroup = go->GetComponent<engine::SortingGroup>();
     info->renderers = go->GetComponentsInChildren<engine::Renderer>(true);
     if (auto* clear = go->GetComponentInChildren<Core::ClearDepthByBounds>(true)) info->myRenderer = clear->MyRender();
-    info->assetRequest = request;
+    info->assetRequest = std::move(request);
     info->boxCollider = go->GetComponent<engine::BoxCollider>();
     if (npcId == 1) info->NpcState = 1;
     _npcId2InfoMap.emplace(npcId, slot);
     _npcSlots[static_cast<size_t>(slot)] = std::move(info);
     if (onNpcChanged) onNpcChanged(_npcSlots[static_cast<size_t>(slot)]->NpcController.get(), true);
     Core::Event::EventManager::Instance()->DispatchEvent(Core::Event::GameEventDef::AddNpc, npcId);
-    return true;
 }
 
 void NpcControllerManager::SetupNpcAnimGroupCacheImpl(int32_t slot, int32_t groupId, AssetRequestPack* pack) {
@@ -554,7 +567,10 @@ void NpcControllerManager::Dispose() {
 // --- depth sort and view -------------------------------------------------------
 
 int NpcControllerManager::PosInverseComparer(const NpcInfo* a, const NpcInfo* b) {
-    const engine::Vector3 pa = a->transform->position(), pb = b->transform->position();
+    return PosInverseComparer(a->transform->position(), b->transform->position());
+}
+
+int NpcControllerManager::PosInverseComparer(const engine::Vector3& pa, const engine::Vector3& pb) {
     if (std::fabs(pa.y - pb.y) > 0.0001f) return pa.y < pb.y ? -1 : 1;
     if (pa.x == pb.x) return 0;
     return pa.x > pb.x ? -1 : 1;
@@ -579,11 +595,39 @@ engine::Camera* NpcControllerManager::cCamera() {
     return _camera;
 }
 
+// The camera's view, measured once for a run of view tests.
+struct NpcControllerManager::ViewTest {
+    bool valid = false;
+    engine::Matrix4x4 toCamera{};
+    engine::Camera* camera = nullptr;
+    float cameraWidth = 0, cameraHeight = 0;
+
+    bool In(float x, float y, float z, float radius, float height) const {
+        if (!valid) return false;
+        const engine::Vector3 local = toCamera.MultiplyPoint3x4({x, y, z});
+        // The viewport point as the camera computes it, without inverting its matrix per test.
+        const float hy = camera->orthographic ? camera->orthographicSize
+                                              : local.z * std::tan(camera->fieldOfView * 0.5f * engine::Mathf::Deg2Rad);
+        const float hx = hy * camera->aspect();
+        const engine::Vector3 v = hx == 0 || hy == 0 ? engine::Vector3{0.5f, 0.5f, local.z}
+                                                     : engine::Vector3{0.5f + local.x / (2 * hx), 0.5f + local.y / (2 * hy), local.z};
+        return v.y < 1 && v.y > -height / cameraHeight && v.x > -radius / cameraWidth && v.x < 1 + radius / cameraWidth;
+    }
+};
+
+NpcControllerManager::ViewTest NpcControllerManager::PrepareViewTest() {
+    ViewTest t;
+    t.camera = cCamera();
+    if (!t.camera || cameraHeight <= 0 || cameraWidth <= 0) return t;
+    t.valid = true;
+    t.toCamera = t.camera->transform()->worldToLocalMatrix();
+    t.cameraWidth = cameraWidth;
+    t.cameraHeight = cameraHeight;
+    return t;
+}
+
 bool NpcControllerManager::IsInCameraViewRange(float x, float y, float z, float radius, float height) {
-    engine::Camera* camera = cCamera();
-    if (!camera || cameraHeight <= 0 || cameraWidth <= 0) return false;
-    const engine::Vector3 v = camera->WorldToViewportPoint({x, y, z});
-    return v.y < 1 && v.y > -height / cameraHeight && v.x > -radius / cameraWidth && v.x < 1 + radius / cameraWidth;
+    return PrepareViewTest().In(x, y, z, radius, height);
 }
 
 void NpcControllerManager::sortNPCAndNPC() {
@@ -591,42 +635,57 @@ void NpcControllerManager::sortNPCAndNPC() {
     if (now - _lastTick < kSortIntervalTicks) return;
     _lastTick = now;
     _npcSortList.clear();
+    _sortKeys.clear();
+    const ViewTest view = PrepareViewTest();
     for (auto& info : _npcSlots) {
         if (!info || !info->NpcController) continue;
         const engine::Vector3 p = info->NpcController->position();
-        if (!IsInCameraViewRange(p.x, p.y, p.z, kViewRadius, kViewHeight)) continue;
-        _npcSortList.push_back(info.get());
+        if (!view.In(p.x, p.y, p.z, kViewRadius, kViewHeight)) continue;
         if (info->coverLogic) info->coverLogic->UpdateSortingOrder(false);
+        // Positions are read once per sort, not at every comparison.
+        _sortKeys.push_back({info.get(), info->transform->position()});
     }
-    if (_npcSortList.empty()) return;
-    std::stable_sort(_npcSortList.begin(), _npcSortList.end(),
-                     [](const NpcInfo* a, const NpcInfo* b) { return PosInverseComparer(a, b) < 0; });
-    const size_t n = _npcSortList.size();
-    _sortBounds.resize(n);
+    if (_sortKeys.empty()) return;
+    std::stable_sort(_sortKeys.begin(), _sortKeys.end(),
+                     [](const SortKey& a, const SortKey& b) { return PosInverseComparer(a.pos, b.pos) < 0; });
+    const size_t n = _sortKeys.size();
+    _sortMin.resize(n);
+    _sortMax.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        NpcInfo* a = _npcSortList[i];
-        _sortBounds[i] = GetBounds(a->transform, a->boxCollider, a->renderers, a->myRenderer);
+        NpcInfo* a = _sortKeys[i].info;
+        _npcSortList.push_back(a);
+        a->sortIndex = static_cast<int32_t>(i);
+        const engine::Bounds b = GetBounds(a->transform, a->boxCollider, a->renderers, a->myRenderer);
+        _sortMin[i] = b.min();
+        _sortMax[i] = b.max();
     }
     for (size_t i = 0; i < n; ++i) {
-        const engine::Vector3 amin = _sortBounds[i].min(), amax = _sortBounds[i].max();
+        const engine::Vector3 amin = _sortMin[i], amax = _sortMax[i];
         for (size_t j = i + 1; j < n; ++j) {
-            const engine::Vector3 bmin = _sortBounds[j].min(), bmax = _sortBounds[j].max();
+            const engine::Vector3 bmin = _sortMin[j], bmax = _sortMax[j];
             if (amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y && amin.z <= bmax.z &&
                 bmin.z <= amax.z)
                 _npcSortList[i]->backNpcs.push_back(_npcSortList[j]);
         }
     }
+    // Layer values are looked up once per character; a correction carries the front's value.
+    _sortLayerValues.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        engine::SortingGroup* g = _npcSortList[i]->sortingGroup;
+        _sortLayerValues[i] = g ? engine::SortingLayer::GetLayerValueFromID(g->sortingLayerID) : 0;
+    }
     for (NpcInfo* front : _npcSortList) {
         engine::SortingGroup* fg = front->sortingGroup;
         if (!fg) continue;
+        const int fv = _sortLayerValues[static_cast<size_t>(front->sortIndex)];
         for (NpcInfo* back : front->backNpcs) {
             engine::SortingGroup* bg = back->sortingGroup;
             if (!bg) continue;
-            const int fv = engine::SortingLayer::GetLayerValueFromID(fg->sortingLayerID);
-            const int bv = engine::SortingLayer::GetLayerValueFromID(bg->sortingLayerID);
+            int& bv = _sortLayerValues[static_cast<size_t>(back->sortIndex)];
             if (bv > fv || (bv == fv && bg->sortingOrder >= fg->sortingOrder)) {
                 bg->sortingLayerID = fg->sortingLayerID;
                 bg->sortingOrder = fg->sortingOrder - 1;
+                bv = fv;
             }
         }
     }

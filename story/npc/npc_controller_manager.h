@@ -68,6 +68,8 @@ public:
     engine::AssetRequestPtr assetRequest;
     int32_t NpcState = 0;
     int32_t NpcOwnerParam = -1;
+    // The record's place in the depth sort's list (scratch of the sort).
+    int32_t sortIndex = -1;
 
     NpcOwnerType NpcOwner() const { return _npcOwner; }
     void NpcOwner(NpcOwnerType owner) {
@@ -153,6 +155,8 @@ public:
     NpcCollectResult CollectRequestNpcHandObjLocation(int32_t npcId, int32_t handObjId, std::vector<std::string>& names);
     void ClearRequestLoadNpcId() { _requestLoadNpcId.clear(); }
 
+    // Takes a character object made elsewhere into the character's slot; false when the slot is taken or unknown.
+    bool AdoptNpc(int32_t npcId, engine::GameObject* go, float x, float y, float rotation);
     bool SetupNpcCache(int32_t npcId, AssetBundleMgr::AssetRequestPack* pack, float x, float y, float rotation);
     bool SetupNpcAnimGroupCache(int32_t npcId, int32_t groupId, AssetBundleMgr::AssetRequestPack* pack);
     Framework::Tasks::Task<bool> SetupNpcAsync(int32_t npcId, float x, float y, float rotation);
@@ -175,6 +179,7 @@ public:
     void sortNPCAndNPC();
     // -1 when a comes first, 1 when b does.
     static int PosInverseComparer(const NpcInfo* a, const NpcInfo* b);
+    static int PosInverseComparer(const engine::Vector3& a, const engine::Vector3& b);
     static engine::Bounds GetBounds(engine::Transform* transform, engine::BoxCollider* box,
                                     const std::vector<engine::Renderer*>& renderers, engine::Renderer* excluded);
     engine::Camera* cCamera();
@@ -252,6 +257,8 @@ public:
     static constexpr float kDefaultBalloonHeight = 1.5f;
 
 private:
+    struct ViewTest;
+    ViewTest PrepareViewTest();
     struct CreateEvent {
         RequestList list;
         std::function<void()> complete;
@@ -261,6 +268,8 @@ private:
     // The slot of a character of the table, or -1 (logged) for an id the table does not hold.
     int32_t SlotOf(int32_t npcId, const char* where) const;
     bool SetupNpcCacheImpl(int32_t npcId, AssetBundleMgr::AssetRequestPack* pack, float x, float y, float rotation);
+    void AddCreatedNpc(int32_t npcId, int32_t slot, engine::GameObject* go, engine::AssetRequestPtr request, float x, float y,
+                       float rotation);
     void SetupNpcAnimGroupCacheImpl(int32_t slot, int32_t groupId, AssetBundleMgr::AssetRequestPack* pack);
     void SetupNpcAnimCacheImpl(int32_t slot, int32_t animationId, AssetBundleMgr::AssetRequestPack* pack);
     void ApplyRequest(const NpcRequestInfo& request, const Flags& flags, AssetBundleMgr::AssetRequestPack* pack);
@@ -294,7 +303,13 @@ private:
     // Character and animation group pairs whose group was put into a load list.
     std::set<std::pair<int32_t, int32_t>> _requestedGroups;
     std::vector<Framework::Tasks::Task<void>> _batches;
-    std::vector<engine::Bounds> _sortBounds;
+    struct SortKey {
+        NpcInfo* info;
+        engine::Vector3 pos;
+    };
+    std::vector<SortKey> _sortKeys;
+    std::vector<engine::Vector3> _sortMin, _sortMax;
+    std::vector<int> _sortLayerValues;
     std::vector<int32_t> _pendingRemove;
     std::shared_ptr<NpcTimelineWorld> _timelineWorld;
     // Expires with the manager: a pack that completes later touches nothing.
