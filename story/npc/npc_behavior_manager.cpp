@@ -5,6 +5,7 @@
 #include "engine/log_console.h"
 #include "engine/npc_behavior_manager.h"
 #include "story/npc/npc_controller_manager.h"
+#include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "tables/npc_timeline_position_table_generated.h"
 #include "tables/table_open.h"
@@ -41,7 +42,43 @@ void NpcBehaviorBadPart(std::string_view id, const char* field) {
                       " holds a part that is not a number; the row's list is dropped");
 }
 
+// Listens beside the camera's own listener for the end of one move, then steps back.
+class NpcBehaviorCameraRelay final : public storyworld::ICameraMotion {
+public:
+    NpcBehaviorCameraRelay(storyworld::BaseCameraController* camera, std::function<void()> done)
+        : camera_(camera), previous_(camera->CameraMotion()), done_(std::move(done)) {
+        camera_->CameraMotion(this);
+    }
+    ~NpcBehaviorCameraRelay() override {
+        if (camera_ && camera_->CameraMotion() == this) camera_->CameraMotion(previous_);
+    }
+    void OnMoveStart(storyworld::CameraMoveEndType type, std::optional<engine::Vector3> target) override {
+        if (previous_) previous_->OnMoveStart(type, target);
+    }
+    void OnMoveEnd(storyworld::CameraMoveEndType type) override {
+        if (previous_) previous_->OnMoveEnd(type);
+        if (type != storyworld::CameraMoveEndType::MoveCameraSetEnd && type != storyworld::CameraMoveEndType::MoveCameraEnd)
+            return;
+        if (camera_->CameraMotion() == this) camera_->CameraMotion(previous_);
+        if (auto done = std::move(done_)) done();
+        done_ = nullptr;
+    }
+
+private:
+    engine::ObjectRef<storyworld::BaseCameraController> camera_;
+    storyworld::ICameraMotion* previous_;
+    std::function<void()> done_;
+};
+
 }  // namespace
+
+void NPCBehaviorManager::MoveCamera(engine::Vector2 point, float time, std::function<void()> callback) {
+    storyworld::BaseCameraController* camera = cameraController ? cameraController() : storyworld::BaseCameraController::Root();
+    if (!camera) return;
+    // The 2-D move reports its end at once and never calls a callback itself.
+    NpcBehaviorCameraRelay relay(camera, std::move(callback));
+    camera->MoveCamera(engine::Vector3{point.x, point.y, 0}, time, nullptr);
+}
 
 NPCBehaviorManager& NPCBehaviorManager::Instance() {
     static NPCBehaviorManager instance;

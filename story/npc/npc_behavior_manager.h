@@ -22,6 +22,10 @@ namespace NPCBehavior {
 struct NPCTimelinePositionTable;
 }
 
+namespace storyworld {
+class BaseCameraController;
+}
+
 namespace story {
 
 class NpcControllerManager;
@@ -49,6 +53,8 @@ public:
     std::function<NpcControllerManager*()> npcManager;
     // Sets the world camera (the base camera controller's setPosition).
     std::function<void(float x, float y)> setCameraPosition;
+    // The world's camera controller; by default the root one.
+    std::function<storyworld::BaseCameraController*()> cameraController;
 
     // Script callbacks.
     std::function<void(int32_t)> _onTaskBegin;
@@ -90,6 +96,8 @@ public:
     void ForceNpcStay(int32_t npcId, bool stay);
     bool IsNpcForceStay(int32_t npcId) const;
     void ForceNpcEnd();
+    // The camera's 2-D move; callback runs when the camera reports the move's end.
+    void MoveCamera(engine::Vector2 point, float time, std::function<void()> callback);
 
     // Back to the state of a fresh run (tests).
     void Reset();

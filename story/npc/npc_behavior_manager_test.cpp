@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/camera.h"
+#include "engine/game_object.h"
 #include "engine/log_console.h"
 #include "engine/npc_behavior_manager.h"
 #include "story/npc/npc_controller_manager.h"
+#include "storyworld/camera/base_camera_controller.h"
 #include "tables/npc_timeline_position_table_generated.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
@@ -109,6 +112,27 @@ TEST_F(NpcBehaviorPositionTest, TheEnginePauseReachesTheScriptsCallback) {
     engine::NPCBehaviorManager::pauseAI(true);
     engine::NPCBehaviorManager::pauseAI(false, {3, 4});
     EXPECT_EQ(calls, (std::vector<std::pair<bool, size_t>>{{true, 0}, {false, 2}}));
+}
+
+TEST_F(NpcBehaviorPositionTest, MoveCameraCallsBackAtTheCamerasEndReportAndKeepsItsListener) {
+    struct Listener : storyworld::ICameraMotion {
+        void OnMoveEnd(storyworld::CameraMoveEndType) override { ++ends; }
+        void OnMoveStart(storyworld::CameraMoveEndType, std::optional<engine::Vector3>) override {}
+        int ends = 0;
+    } listener;
+    auto* go = engine::GameObject::Create("HomeCamera");
+    auto* cam = go->AddComponent<engine::Camera>();
+    auto* controller = go->AddComponent<storyworld::BaseCameraController>();
+    controller->homeCamera = cam;
+    controller->CameraMotion(&listener);
+    NPCBehaviorManager& b = NPCBehaviorManager::Instance();
+    b.cameraController = [&] { return controller; };
+    int calls = 0;
+    b.MoveCamera({1, 2}, 0.5f, [&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(listener.ends, 1) << "the world's listener still hears the move";
+    EXPECT_EQ(controller->CameraMotion(), &listener);
+    engine::Object::DestroyImmediate(go);
 }
 
 }  // namespace
