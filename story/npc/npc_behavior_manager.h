@@ -12,11 +12,25 @@
 #include <utility>
 #include <vector>
 
+#include <map>
+#include <memory>
+
+#include "engine/object.h"
 #include "engine/vector.h"
+#include "runtime/core/task.h"
 #include <tsl/ordered_map.h>
 
+namespace AssetBundleMgr {
+class AssetRequestHandle;
+}
 namespace config {
 class FlatbufferObjManager;
+}
+namespace engine {
+class GameObject;
+class PlayableDirector;
+class TimelineAsset;
+class Transform;
 }
 namespace NPCBehavior {
 struct NPCTimelinePositionTable;
@@ -99,11 +113,60 @@ public:
     // The camera's 2-D move; callback runs when the camera reports the move's end.
     void MoveCamera(engine::Vector2 point, float time, std::function<void()> callback);
 
+    // Behaviour cut-scenes on a pool of directors under one root beside the world.
+    struct TimelineLoad {
+        std::shared_ptr<engine::TimelineAsset> timeline;  // null: not loaded, or not a timeline
+        AssetBundleMgr::AssetRequestHandle* handle = nullptr;  // released by the manager
+    };
+    using TimelineLoader = std::function<Framework::Tasks::Task<TimelineLoad>(const std::string& key)>;
+    // By default the key's asset read as a stored cut-scene.
+    TimelineLoader loadTimeline;
+    // The world root's transform; the directors' root becomes its sibling.
+    std::function<engine::Transform*()> worldRoot;
+    static constexpr int32_t kNoDirector = -2;
+
+    void OnEnterHomeScene();
+    void OnExitHomeScene();
+    void OnSwitchWorldClearData();
+    bool isEnable() const { return _isEnable; }
+    // INVALID_HANDLE while disabled, kNoDirector without a director, else a new handle;
+    // onPlayResult tells later whether it plays.
+    int32_t PlayTimeline(const std::string& key, std::function<void(bool)> onPlayResult, std::function<void()> onStopped);
+    void StopTimeline(int32_t handle);
+    double getTimelineTime(int32_t handle) const;
+    bool setTimelineTime(int32_t handle, double time);
+    // Steps every playing pooled director.
+    void Update(double deltaTime);
+    size_t DirectorCount() const { return m_aiDirectors.size(); }
+    size_t PendingLoads() const { return _pendingLoads; }
+
     // Back to the state of a fresh run (tests).
     void Reset();
 
 private:
+    struct TimelineInfo {
+        int32_t InstanceId = -1;
+        AssetBundleMgr::AssetRequestHandle* RequestHandle = nullptr;
+    };
     NpcControllerManager* Mgr() const;
+    Framework::Tasks::Task<void> StartSequence(int32_t handle, int32_t slot, uint32_t generation, std::string key,
+                                               std::function<void(bool)> onPlayResult);
+    void OnPlayResult(int32_t handle, int32_t slot, uint32_t generation, bool ok, const std::function<void(bool)>& onPlayResult);
+    void OnDirectorStopped(engine::PlayableDirector* director);
+    void ClearPool();
+    engine::PlayableDirector* DirectorOf(int32_t handle) const;
+
+    bool _isEnable = false;
+    engine::ObjectRef<engine::GameObject> m_aiTimelineRoot;
+    std::vector<engine::ObjectRef<engine::PlayableDirector>> m_aiDirectors;
+    std::vector<std::function<void()>> m_aiTimelineStoppedActions;
+    std::vector<int32_t> m_availableDirectorIndexes;
+    int32_t m_handleCounter = 0;
+    std::map<int32_t, int32_t> m_handle2Index;
+    std::map<engine::PlayableDirector*, TimelineInfo> _timelineHandleMap;
+    // Bumped by every clear: a slot index from before never reaches a new director.
+    uint32_t _generation = 0;
+    size_t _pendingLoads = 0;
     tsl::ordered_map<std::string, LineConfigData> _timelineNpcPositionConfig;
     std::optional<std::string> _cacheTimelineName;
 };
