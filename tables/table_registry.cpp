@@ -27,6 +27,7 @@
 #include "tables/npc_data_table_generated.h"
 #include "tables/npc_state_table_generated.h"
 #include "tables/task_npc_state_table_generated.h"
+#include "tables/npc_timeline_position_table_generated.h"
 #include "tables/section_cfg_table_generated.h"
 #include "tables/shop_data_table_generated.h"
 #include "tables/sound_effect_table_generated.h"
@@ -80,6 +81,12 @@ std::span<const uint8_t> Schema_npc_data_table() {
 std::span<const uint8_t> Schema_npc_state_table() {
     static const uint8_t bytes[] = {
 #include "tables/bfbs/npc_state_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_npc_timeline_position_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/npc_timeline_position_table.bfbs.inc"
     };
     return {bytes, sizeof bytes};
 }
@@ -286,6 +293,7 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         // One per story world: "NPCTaskState/TaskNpcState_W<world>.bin".
         TABLE_ROOT(NPCTaskState, TaskNpcStateTable, "", task_npc_state_table),
         TABLE_ROOT(NPCTaskState, TaskNpcState_W1Table, "", task_npc_state_table),
+        TABLE_ROOT(NPCBehavior, NPCTimelinePositionTable, "NPCBehavior/NPCTimelinePosition.bin", npc_timeline_position_table),
         // One per character: "AnimationLoad/<AddressableName>.bin".
         TABLE_ROOT(AnimationLoad, NPCAnimGroupTable, "", animation_load_table),
         TABLE_ROOT(AnimationLoad, MoveSpeedTable, "AnimationLoad/MoveSpeed.bin", animation_load_table),

@@ -8,6 +8,8 @@
 #include "data/storage/int_array2_data_manager.h"
 #include "engine/file_reader.h"
 #include "runtime/core/singleton.h"
+#include "story/npc/npc_behavior_manager.h"
+#include "story/npc/npc_controller_manager.h"
 #include "story/tasks/task_manager.h"
 #include "story/tasks/task_manager_lua.h"
 #include "story/timeline/story_cutscene_player.h"
@@ -16,6 +18,8 @@
 void InstallStoryTaskHooks(std::function<void()> startDownload) {
     story::TaskManager::InstallStoryWorldSlots();
     story::InstallCutscenePlayer();
+    story::NpcControllerManager::InstallFactory();
+    story::NPCBehaviorManager::InstallEngineHooks();
     story::TaskManager::HostHooks = [startDownload](story::TaskManager& m) {
         m.LoadLanguageByArea = [](int32_t areaId) {
             return Global::Singleton::GetInstance<Localisation::LanguageManager>()->LoadLanguageByAreaAsync(areaId);

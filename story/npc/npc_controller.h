@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/npc_behavior_manager.h"
 #include "engine/renderer.h"
 #include "engine/transform.h"
 #include "engine/vector.h"
@@ -53,7 +54,7 @@ struct NpcWorldServices {
     const tables::HandObjectIndex* handObjects = nullptr;
 };
 
-class NpcController {
+class NpcController : public engine::INpcController {
 public:
     enum class NowNpcState : int32_t { Show = 0, Hide = 1 };
     enum class NPCFadeType : int32_t { None = 0, Appear = 1, Disappear = 2 };
@@ -94,7 +95,7 @@ public:
     bool GetEndPoint(engine::Vector2& endPoint) const { return _NpcActionManager.GetEndPoint(endPoint); }
     virtual void triggerAction(int32_t type) { npcAnimator.homeNpcTriggerAction(type); }
     virtual void setBool(int32_t id, bool value) { npcAnimator.SetBool(id, value); }
-    void NpcIdle();
+    void NpcIdle() override;
     void StopAnimator() { npcAnimator.Stop(); }
     void ResetNpcState();
     virtual void SetFadeShaderEffect(double t, NPCFadeType fadeType);

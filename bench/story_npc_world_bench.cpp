@@ -1,0 +1,145 @@
+// Story world characters: the character manager's depth sort over 40
+// overlapping characters in view against a stable sort of the same keys with
+// a plain pairwise overlap loop (aim: within 2x), and the manager's frame
+// with 40 idle characters against updating their controllers in a loop
+// (aim: within 1.5x).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <flatbuffers/flatbuffers.h>
+
+#include "engine/animator.h"
+#include "engine/camera.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/log_console.h"
+#include "engine/physics.h"
+#include "engine/renderer.h"
+#include "engine/time.h"
+#include "story/npc/npc_controller_manager.h"
+#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/testing/task_area_tables.h"
+#include "tables/animation_load_table_generated.h"
+#include "tables/npc_data_table_generated.h"
+#include "tables/table_test_support.h"
+
+namespace {
+
+constexpr int kNpcWorldBenchCount = 40;
+
+// A world of 40 characters standing in a tight grid, all in view and overlapping their neighbours.
+struct NpcWorldBench {
+    NpcWorldBench() {
+        engine::FrameDriver::Reset();
+        engine::LogConsole::SetEcho(false);
+        flatbuffers::FlatBufferBuilder b;
+        std::vector<flatbuffers::Offset<NPCData::NpcConfig>> rows;
+        for (int i = 1; i <= kNpcWorldBenchCount; ++i)
+            rows.push_back(NPCData::CreateNpcConfig(b, i, b.CreateString("NPC" + std::to_string(i))));
+        b.Finish(NPCData::CreateNpcConfigTable(b, b.CreateVector(rows)));
+        folder.Put(storyworld::TableBatchNpcData::NpcConfigLocation,
+                   std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()));
+        for (int i = 1; i <= kNpcWorldBenchCount; ++i) {
+            flatbuffers::FlatBufferBuilder g;
+            auto row = AnimationLoad::CreateNPCAnimGroup(g, 1, 0, 0, 0, 1, 0, 0, 1);
+            g.Finish(AnimationLoad::CreateNPCAnimGroupTable(g, g.CreateVector(std::vector{row})));
+            folder.Put("AnimationLoad/NPC" + std::to_string(i) + ".bin",
+                       std::vector<uint8_t>(g.GetBufferPointer(), g.GetBufferPointer() + g.GetSize()));
+        }
+        table.SetTaskNpcWorldId(1, false);
+        storyworld::testing::LoadBatch({&table});
+        camera = engine::GameObject::Create("Camera");
+        camera->SetTag("MainCamera");
+        camera->AddComponent<engine::Camera>()->orthographicSize = 20;
+        camera->transform()->SetPosition({0, 0, -10});
+        storyworld::NpcWorldSetup setup;
+        setup.npcTable = &table;
+        manager = std::make_unique<story::NpcControllerManager>(setup);
+        manager->SetClock([this] { return now; });
+        for (int i = 1; i <= kNpcWorldBenchCount; ++i) {
+            auto* go = engine::GameObject::Create("NPC" + std::to_string(i));
+            auto* a = go->AddComponent<engine::Animator>();
+            a->AddState("Idle", 1.0f, 0, true);
+            go->AddComponent<engine::SortingGroup>()->sortingOrder = 100;
+            go->AddComponent<engine::BoxCollider>()->size = {1.5f, 1.5f, 1.5f};
+            const float x = static_cast<float>((i - 1) % 8), y = static_cast<float>((i - 1) / 8);
+            manager->AdoptNpc(i, go, x, y, 0);
+        }
+    }
+    ~NpcWorldBench() {
+        manager->Dispose();
+        manager.reset();
+        table.Dispose();
+    }
+    tables::testing::TableFolder folder;
+    storyworld::TableBatchNpcData table{folder.manager};
+    engine::GameObject* camera = nullptr;
+    std::unique_ptr<story::NpcControllerManager> manager;
+    int64_t now = 0;
+};
+
+void BM_NpcWorldSort(benchmark::State& state) {
+    NpcWorldBench w;
+    for (auto _ : state) {
+        w.now += story::NpcControllerManager::kSortIntervalTicks;
+        w.manager->sortNPCAndNPC();
+    }
+}
+BENCHMARK(BM_NpcWorldSort);
+
+void BM_NpcWorldSortBaseline(benchmark::State& state) {
+    NpcWorldBench w;
+    struct Key {
+        float x, y;
+        engine::Bounds bounds;
+        engine::SortingGroup* group;
+    };
+    std::vector<Key> keys;
+    for (const auto& info : w.manager->GetAllNpc()) {
+        const engine::Vector3 p = info->transform->position();
+        keys.push_back({p.x, p.y, info->boxCollider->bounds(), info->sortingGroup});
+    }
+    std::vector<const Key*> order;
+    for (auto _ : state) {
+        order.clear();
+        for (const Key& k : keys) order.push_back(&k);
+        std::stable_sort(order.begin(), order.end(), [](const Key* a, const Key* b) {
+            if (std::fabs(a->y - b->y) > 0.0001f) return a->y < b->y;
+            return a->x > b->x;
+        });
+        for (size_t i = 0; i < order.size(); ++i)
+            for (size_t j = i + 1; j < order.size(); ++j) {
+                const engine::Vector3 amin = order[i]->bounds.min(), amax = order[i]->bounds.max();
+                const engine::Vector3 bmin = order[j]->bounds.min(), bmax = order[j]->bounds.max();
+                if (amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y && amin.z <= bmax.z &&
+                    bmin.z <= amax.z)
+                    order[j]->group->sortingOrder = std::min(order[j]->group->sortingOrder, order[i]->group->sortingOrder - 1);
+            }
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+BENCHMARK(BM_NpcWorldSortBaseline);
+
+void BM_NpcWorldIdleUpdate(benchmark::State& state) {
+    NpcWorldBench w;
+    for (auto _ : state) w.manager->Update();  // the sort is throttled: the clock stands
+}
+BENCHMARK(BM_NpcWorldIdleUpdate);
+
+void BM_NpcWorldIdleUpdateBaseline(benchmark::State& state) {
+    NpcWorldBench w;
+    std::vector<story::NpcController*> npcs;
+    for (const auto& info : w.manager->GetAllNpc()) npcs.push_back(info->NpcController.get());
+    for (auto _ : state)
+        for (story::NpcController* npc : npcs) npc->Update(engine::Time::deltaTime());
+}
+BENCHMARK(BM_NpcWorldIdleUpdateBaseline);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,502 @@
+#include "story/npc/npc_behavior_manager.h"
+
+#include <charconv>
+#include <set>
+
+#include "content/requests/asset_request_handle.h"
+#include "content/requests/asset_request_pack.h"
+#include "engine/game_object.h"
+#include "engine/timeline.h"
+#include "story/timeline/timeline_analyzer.h"
+#include "story/timeline/timeline_asset_reader.h"
+#include "story/timeline/timeline_manager.h"
+
+#include "engine/log_console.h"
+#include "engine/npc_behavior_manager.h"
+#include "story/npc/npc_controller_manager.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/cover/home_npc_cover.h"
+#include "tables/npc_timeline_position_table_generated.h"
+#include "tables/table_open.h"
+
+namespace story {
+
+namespace {
+
+std::vector<std::string_view> NpcBehaviorSplit(const flatbuffers::String* s) {
+    std::vector<std::string_view> parts;
+    if (!s) return parts;
+    std::string_view rest = s->string_view();
+    for (;;) {
+        const size_t at = rest.find('$');
+        parts.push_back(rest.substr(0, at));
+        if (at == std::string_view::npos) break;
+        rest.remove_prefix(at + 1);
+    }
+    return parts;
+}
+
+template <class T>
+bool NpcBehaviorNumber(std::string_view text, T& out) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && !text.empty();
+}
+
+void NpcBehaviorBadPart(std::string_view id, const char* field) {
+    Debug::LogWarning("NPCBehaviorManager: " + std::string(field) + " of " + std::string(id) +
+                      " holds a part that is not a number; the row's list is dropped");
+}
+
+// Listens beside the camera's own listener for the end of one move, then steps back.
+class NpcBehaviorCameraRelay final : public storyworld::ICameraMotion {
+public:
+    NpcBehaviorCameraRelay(storyworld::BaseCameraController* camera, std::function<void()> done)
+        : camera_(camera), previous_(camera->CameraMotion()), done_(std::move(done)) {
+        camera_->CameraMotion(this);
+    }
+    ~NpcBehaviorCameraRelay() override {
+        if (camera_ && camera_->CameraMotion() == this) camera_->CameraMotion(previous_);
+    }
+    void OnMoveStart(storyworld::CameraMoveEndType type, std::optional<engine::Vector3> target) override {
+        if (previous_) previous_->OnMoveStart(type, target);
+    }
+    void OnMoveEnd(storyworld::CameraMoveEndType type) override {
+        if (previous_) previous_->OnMoveEnd(type);
+        if (type != storyworld::CameraMoveEndType::MoveCameraSetEnd && type != storyworld::CameraMoveEndType::MoveCameraEnd)
+            return;
+        if (camera_->CameraMotion() == this) camera_->CameraMotion(previous_);
+        if (auto done = std::move(done_)) done();
+        done_ = nullptr;
+    }
+
+private:
+    engine::ObjectRef<storyworld::BaseCameraController> camera_;
+    storyworld::ICameraMotion* previous_;
+    std::function<void()> done_;
+};
+
+}  // namespace
+
+void NPCBehaviorManager::MoveCamera(engine::Vector2 point, float time, std::function<void()> callback) {
+    storyworld::BaseCameraController* camera = cameraController ? cameraController() : storyworld::BaseCameraController::Root();
+    if (!camera) return;
+    // The 2-D move reports its end at once and never calls a callback itself.
+    NpcBehaviorCameraRelay relay(camera, std::move(callback));
+    camera->MoveCamera(engine::Vector3{point.x, point.y, 0}, time, nullptr);
+}
+
+// --- behaviour cut-scenes ---------------------------------------------------------
+
+namespace {
+
+Framework::Tasks::Task<NPCBehaviorManager::TimelineLoad> NpcBehaviorLoadStored(std::string key) {
+    NPCBehaviorManager::TimelineLoad out;
+    out.handle = AssetBundleMgr::AssetRequestHandle::LoadAsync(key, TimelineManager::AssetKind);
+    if (!out.handle) co_return out;
+    auto done = out.handle->Task();
+    co_await done;
+    const engine::AssetRequestPtr& r = out.handle->Request();
+    if (r && r->succeeded())
+        if (const auto* text = dynamic_cast<const engine::Asset*>(r->asset())) {
+            std::string error;
+            out.timeline = TimelineAssetReader::TryRead(text->text(), error);
+            if (!out.timeline) Debug::LogError("NPCBehaviorManager: " + key + " is no cut-scene: " + error);
+        }
+    co_return out;
+}
+
+}  // namespace
+
+void NPCBehaviorManager::OnEnterHomeScene() {
+    engine::Transform* root = worldRoot ? worldRoot() : nullptr;
+    if (!root) {
+        Debug::LogError("IsometricWorldBehavior.Root 不存在");
+        return;
+    }
+    engine::GameObject* go = engine::GameObject::Create("NPCBehaviorTimelineRoot");
+    go->transform()->SetParent(root->parent(), false);
+    m_aiTimelineRoot = engine::ObjectRef<engine::GameObject>(go);
+    _isEnable = true;
+}
+
+void NPCBehaviorManager::ClearPool() {
+    ++_generation;
+    // Playing cut-scenes stop: their assets go back now (no stop callback runs).
+    std::vector<engine::ObjectRef<engine::PlayableDirector>> directors;
+    directors.swap(m_aiDirectors);
+    m_aiTimelineStoppedActions.clear();
+    m_availableDirectorIndexes.clear();
+    m_handle2Index.clear();
+    for (auto& d : directors)
+        if (engine::PlayableDirector* director = d.get()) director->Stop();
+    for (auto& [director, info] : _timelineHandleMap) {
+        TimelineAnalyzer::RemoveRequestPack(info.InstanceId);
+        AssetBundleMgr::AssetRequestHandle::Release(info.RequestHandle);
+    }
+    _timelineHandleMap.clear();
+}
+
+void NPCBehaviorManager::OnExitHomeScene() {
+    ClearPool();
+    _isEnable = false;
+    if (engine::GameObject* root = m_aiTimelineRoot.get()) engine::Object::DestroyImmediate(root);
+    m_aiTimelineRoot = {};
+}
+
+void NPCBehaviorManager::OnSwitchWorldClearData() { ClearPool(); }
+
+int32_t NPCBehaviorManager::PlayTimeline(const std::string& key, std::function<void(bool)> onPlayResult,
+                                         std::function<void()> onStopped) {
+    if (!_isEnable) return INVALID_HANDLE;
+    const size_t freeAtEntry = m_availableDirectorIndexes.size();
+    int32_t slot;
+    if (!m_availableDirectorIndexes.empty()) {
+        slot = m_availableDirectorIndexes.back();
+        m_availableDirectorIndexes.pop_back();
+    } else {
+        engine::GameObject* root = m_aiTimelineRoot.get();
+        if (!root) return kNoDirector;
+        engine::GameObject* go = engine::GameObject::Create("NPCBehaviorDirector");
+        go->transform()->SetParent(root->transform(), false);
+        auto* director = go->AddComponent<engine::PlayableDirector>();
+        director->stopped.push_back([this](engine::PlayableDirector* d) { OnDirectorStopped(d); });
+        slot = static_cast<int32_t>(m_aiDirectors.size());
+        m_aiDirectors.emplace_back(director);
+        m_aiTimelineStoppedActions.emplace_back();
+    }
+    if (!m_aiDirectors[static_cast<size_t>(slot)].get()) {
+        Debug::LogError("NPCBehaviorManager PlayTimeline " + key + " Failed!!!!!!!! availableCount:" + std::to_string(freeAtEntry) +
+                        " index:" + std::to_string(slot));
+        return kNoDirector;
+    }
+    const int32_t handle = ++m_handleCounter;
+    m_aiTimelineStoppedActions[static_cast<size_t>(slot)] = std::move(onStopped);
+    StartSequence(handle, slot, _generation, key, std::move(onPlayResult));
+    return handle;
+}
+
+Framework::Tasks::Task<void> NPCBehaviorManager::StartSequence(int32_t handle, int32_t slot, uint32_t generation,
+                                                              std::string key, std::function<void(bool)> onPlayResult) {
+    ++_pendingLoads;
+    AssetBundleMgr::AssetRequestHandle* request = nullptr;
+    AssetBundleMgr::AssetRequestPack* pack = nullptr;
+    bool ok = false;
+    // Whatever ends the start, a throw included: what it holds goes back and the result is told.
+    struct StartEnd {
+        NPCBehaviorManager* m;
+        int32_t handle, slot;
+        uint32_t generation;
+        AssetBundleMgr::AssetRequestHandle*& request;
+        AssetBundleMgr::AssetRequestPack*& pack;
+        bool& ok;
+        std::function<void(bool)>& onPlayResult;
+        ~StartEnd() {
+            --m->_pendingLoads;
+            if (!ok) {
+                AssetBundleMgr::AssetRequestHandle::Release(request);
+                AssetBundleMgr::AssetRequestPack::Release(pack);
+            }
+            m->OnPlayResult(handle, slot, generation, ok, onPlayResult);
+        }
+    } end{this, handle, slot, generation, request, pack, ok, onPlayResult};
+    auto live = [&] { return generation == _generation && _isEnable && !m_handle2Index.count(handle); };
+
+    engine::PlayableDirector* director = m_aiDirectors[static_cast<size_t>(slot)].get();
+    director->playableAsset = nullptr;
+    auto load = loadTimeline ? loadTimeline(key) : NpcBehaviorLoadStored(key);
+    co_await load;
+    TimelineLoad loaded = load.Result();
+    request = loaded.handle;
+    if (!loaded.timeline || !live()) co_return;
+    ClearCacheTimelineNpcPosition(key);
+    std::vector<std::string> keys;
+    auto collect = TimelineAnalyzer::CollectAssetsAsync(loaded.timeline, keys);
+    co_await collect;
+    const int32_t instanceId = collect.Result();
+    if (!keys.empty()) {
+        pack = AssetBundleMgr::AssetRequestPack::LoadSectionPrefabAsync(keys);
+        auto packed = pack->Task();
+        co_await packed;
+        if (!pack->IsSuccess()) co_return;
+    }
+    TimelineAnalyzer::Clear();
+    director = generation == _generation ? m_aiDirectors[static_cast<size_t>(slot)].get() : nullptr;
+    if (!live() || !director) co_return;
+    _timelineHandleMap[director] = {instanceId, request};
+    request = nullptr;
+    if (pack) TimelineAnalyzer::AddRequestPack(instanceId, pack);
+    pack = nullptr;
+    std::set<int32_t> npcs;
+    TimelineManager::CollectNpc(loaded.timeline.get(), npcs);
+    if (!npcs.empty()) director->gameObject()->SetName("npc" + std::to_string(*npcs.begin()));
+    director->time = 0;
+    director->playableAsset = loaded.timeline;
+    director->RebuildGraph();
+    ok = true;
+    director->Play();
+}
+
+void NPCBehaviorManager::OnPlayResult(int32_t handle, int32_t slot, uint32_t generation, bool ok,
+                                      const std::function<void(bool)>& onPlayResult) {
+    if (!_isEnable) return;
+    // A slot of a cleared pool is not this pool's.
+    if (generation == _generation) {
+        if (ok) {
+            m_handle2Index[handle] = slot;
+        } else {
+            m_availableDirectorIndexes.push_back(slot);
+            m_aiTimelineStoppedActions[static_cast<size_t>(slot)] = nullptr;
+            // The stop that raced the load is done with.
+            m_handle2Index.erase(handle);
+        }
+    }
+    if (onPlayResult) onPlayResult(ok);
+}
+
+void NPCBehaviorManager::OnDirectorStopped(engine::PlayableDirector* director) {
+    if (!_isEnable) return;
+    if (auto it = _timelineHandleMap.find(director); it != _timelineHandleMap.end()) {
+        TimelineAnalyzer::RemoveRequestPack(it->second.InstanceId);
+        AssetBundleMgr::AssetRequestHandle::Release(it->second.RequestHandle);
+        _timelineHandleMap.erase(it);
+    }
+    for (size_t slot = 0; slot < m_aiDirectors.size(); ++slot) {
+        if (m_aiDirectors[slot].get() != director) continue;
+        if (auto stopped = std::move(m_aiTimelineStoppedActions[slot])) {
+            m_aiTimelineStoppedActions[slot] = nullptr;
+            stopped();
+        }
+        m_availableDirectorIndexes.push_back(static_cast<int32_t>(slot));
+        for (auto it = m_handle2Index.begin(); it != m_handle2Index.end(); ++it)
+            if (it->second == static_cast<int32_t>(slot)) {
+                m_handle2Index.erase(it);
+                break;
+            }
+        return;
+    }
+}
+
+void NPCBehaviorManager::StopTimeline(int32_t handle) {
+    if (handle < 1 || !_isEnable) return;
+    auto it = m_handle2Index.find(handle);
+    if (it == m_handle2Index.end()) {
+        m_handle2Index[handle] = -1;  // a start still loading ends with false
+        return;
+    }
+    const int32_t slot = it->second;
+    m_handle2Index.erase(it);
+    if (slot < 0 || slot >= static_cast<int32_t>(m_aiDirectors.size())) return;
+    engine::PlayableDirector* director = m_aiDirectors[static_cast<size_t>(slot)].get();
+    if (!director) return;
+    std::set<int32_t> npcs;
+    TimelineManager::CollectNpc(std::dynamic_pointer_cast<engine::TimelineAsset>(director->playableAsset).get(), npcs);
+    for (int32_t id : npcs) {
+        NpcInfo* info = nullptr;
+        if (!TryGetNpc(id, info)) continue;
+        info->NpcController->ResetNpcState();
+        info->NpcController->quickDestroyBalloon();
+    }
+    director->Stop();
+    if (static_cast<size_t>(slot) < m_aiTimelineStoppedActions.size()) m_aiTimelineStoppedActions[static_cast<size_t>(slot)] = nullptr;
+}
+
+engine::PlayableDirector* NPCBehaviorManager::DirectorOf(int32_t handle) const {
+    auto it = m_handle2Index.find(handle);
+    if (it == m_handle2Index.end() || it->second < 0 || it->second >= static_cast<int32_t>(m_aiDirectors.size())) return nullptr;
+    engine::PlayableDirector* d = m_aiDirectors[static_cast<size_t>(it->second)].get();
+    return d && d->playableAsset && d->IsGraphValid() ? d : nullptr;
+}
+
+double NPCBehaviorManager::getTimelineTime(int32_t handle) const {
+    engine::PlayableDirector* d = DirectorOf(handle);
+    return d ? d->time : -1;
+}
+
+bool NPCBehaviorManager::setTimelineTime(int32_t handle, double time) {
+    engine::PlayableDirector* d = DirectorOf(handle);
+    if (!d) return false;
+    d->time = time;
+    return true;
+}
+
+void NPCBehaviorManager::Update(double deltaTime) {
+    for (size_t i = 0; i < m_aiDirectors.size(); ++i)
+        if (engine::PlayableDirector* d = m_aiDirectors[i].get())
+            if (d->isPlaying()) d->Evaluate(deltaTime);
+}
+
+NPCBehaviorManager& NPCBehaviorManager::Instance() {
+    static NPCBehaviorManager instance;
+    return instance;
+}
+
+void NPCBehaviorManager::InstallEngineHooks() {
+    engine::NPCBehaviorManager::pauseAIFunc = [](bool pause, const std::vector<int32_t>& ids) {
+        if (ids.empty()) Instance().pauseAI(pause);
+        else Instance().pauseAI(pause, ids);
+    };
+}
+
+void NPCBehaviorManager::Reset() {
+    if (_isEnable) OnExitHomeScene();
+    *this = NPCBehaviorManager();
+}
+
+tsl::ordered_map<std::string, NPCBehaviorManager::LineConfigData> NPCBehaviorManager::ReadPositionTable(
+    const NPCBehavior::NPCTimelinePositionTable& table) {
+    tsl::ordered_map<std::string, LineConfigData> out;
+    if (!table.Data()) return out;
+    for (const NPCBehavior::NPCTimelinePosition* row : *table.Data()) {
+        if (!row) continue;
+        const std::string id = row->TimeLineID() ? row->TimeLineID()->str() : std::string();
+        LineConfigData d;
+        const auto camera = NpcBehaviorSplit(row->CameraPosition());
+        if (camera.size() >= 2) {
+            engine::Vector2 p{};
+            if (NpcBehaviorNumber(camera[0], p.x) && NpcBehaviorNumber(camera[1], p.y)) {
+                d.cameraPosition = p;
+                d.setCameraPosition = true;
+            } else {
+                NpcBehaviorBadPart(id, "CameraPosition");
+            }
+        }
+        const auto pos = NpcBehaviorSplit(row->NpcPosition());
+        if (pos.size() > 2) {
+            std::vector<std::pair<int32_t, engine::Vector2>> list;
+            bool ok = true;
+            for (size_t j = 1; j + 1 < pos.size() && ok; j += 3) {
+                std::pair<int32_t, engine::Vector2> e{};
+                ok = NpcBehaviorNumber(pos[j - 1], e.first) && NpcBehaviorNumber(pos[j], e.second.x) &&
+                     NpcBehaviorNumber(pos[j + 1], e.second.y);
+                list.push_back(e);
+            }
+            if (ok) d.npcPosition = std::move(list);
+            else NpcBehaviorBadPart(id, "NpcPosition");
+        }
+        const auto rot = NpcBehaviorSplit(row->NpcRotation());
+        if (rot.size() > 1) {
+            std::vector<std::pair<int32_t, float>> list;
+            bool ok = true;
+            for (size_t j = 0; j + 1 < rot.size() && ok; j += 2) {
+                std::pair<int32_t, float> e{};
+                ok = NpcBehaviorNumber(rot[j], e.first) && NpcBehaviorNumber(rot[j + 1], e.second);
+                list.push_back(e);
+            }
+            if (ok) d.npcRotation = std::move(list);
+            else NpcBehaviorBadPart(id, "NpcRotation");
+        }
+        out[id] = std::move(d);
+    }
+    return out;
+}
+
+void NPCBehaviorManager::LoadTimelineNpcPositionConfig(config::FlatbufferObjManager& manager) {
+    _timelineNpcPositionConfig.clear();
+    auto table = tables::KeptTable<NPCBehavior::NPCTimelinePositionTable>::Open(manager, kPositionTableLocation);
+    if (!table || !table->table) {
+        Debug::LogWarning("FlatbufferObjManager.GetObject Warning: NPCBehavior/TimeLineNpcPosition.bin");
+        return;
+    }
+    _timelineNpcPositionConfig = ReadPositionTable(*table->table);
+}
+
+void NPCBehaviorManager::SetTimelineNpcPosition(const std::string& name, bool cache) {
+    auto it = _timelineNpcPositionConfig.find(name);
+    if (it == _timelineNpcPositionConfig.end()) return;
+    NpcControllerManager* m = Mgr();
+    const LineConfigData& d = it->second;
+    for (const auto& [id, p] : d.npcPosition.value_or(decltype(d.npcPosition)::value_type{})) {
+        NpcInfo* info = nullptr;
+        if (TryGetNpc(id, info)) info->NpcController->set_position({p.x, p.y, 0});
+        else if (cache && m) m->AddCacheTimelineNpcPosition(id, p.x, p.y);
+    }
+    for (const auto& [id, r] : d.npcRotation.value_or(decltype(d.npcRotation)::value_type{})) {
+        NpcInfo* info = nullptr;
+        if (TryGetNpc(id, info)) info->NpcController->setRotation(r);
+        else if (cache && m) m->AddCacheTimelineNpcRotation(id, r);
+    }
+}
+
+bool NPCBehaviorManager::CacheTimelineNpcPosition(const std::string& name) {
+    auto it = _timelineNpcPositionConfig.find(name);
+    if (it == _timelineNpcPositionConfig.end()) return false;
+    _cacheTimelineName = name;
+    NpcControllerManager* m = Mgr();
+    if (m) m->ClearCacheTimelineNpcPosition();
+    const LineConfigData& d = it->second;
+    if (d.setCameraPosition && setCameraPosition) setCameraPosition(d.cameraPosition.x, d.cameraPosition.y);
+    if (m) {
+        if (d.npcPosition)
+            for (const auto& [id, p] : *d.npcPosition) m->AddCacheTimelineNpcPosition(id, p.x, p.y);
+        if (d.npcRotation)
+            for (const auto& [id, r] : *d.npcRotation) m->AddCacheTimelineNpcRotation(id, r);
+    }
+    return d.setCameraPosition;
+}
+
+void NPCBehaviorManager::ClearCacheTimelineNpcPosition(const std::optional<std::string>& name) {
+    if (name != _cacheTimelineName) return;
+    if (NpcControllerManager* m = Mgr()) m->ClearCacheTimelineNpcPosition();
+    _cacheTimelineName.reset();
+}
+
+void NPCBehaviorManager::DelayShowTimelineNpc(float t) {
+    NpcControllerManager* m = Mgr();
+    if (!m) return;
+    for (const auto& info : m->GetAllNpc()) {
+        if (!info) continue;
+        if (!info->NpcController) break;
+        story::NpcController* npc = info->NpcController.get();
+        npc->HideNpc(0);
+        if (info->coverLogic) info->coverLogic->DelayShow([npc] { npc->ShowNpc(0.2); }, t);
+    }
+}
+
+NpcControllerManager* NPCBehaviorManager::Mgr() const { return npcManager ? npcManager() : NpcControllerManager::Current(); }
+
+bool NPCBehaviorManager::TryGetNpc(int32_t npcId, NpcInfo*& info) const {
+    info = GetNPCInfo(npcId);
+    return info && info->NpcController;
+}
+
+NpcInfo* NPCBehaviorManager::GetNPCInfo(int32_t npcId) const {
+    NpcControllerManager* m = Mgr();
+    return m ? m->GetNpcInfo(npcId) : nullptr;
+}
+
+void NPCBehaviorManager::RemoveNPC(int32_t npcId, bool force) {
+    if (NpcControllerManager* m = Mgr()) m->RemoveNpc(npcId, force);
+}
+
+void NPCBehaviorManager::ShowNPC(int32_t npcId) {
+    NpcInfo* info = nullptr;
+    if (TryGetNpc(npcId, info)) info->NpcController->ShowNpc(0.2);
+}
+
+void NPCBehaviorManager::HideNPC(int32_t npcId) {
+    NpcInfo* info = nullptr;
+    if (TryGetNpc(npcId, info)) info->NpcController->HideNpc(0.2);
+}
+
+void NPCBehaviorManager::EnsureNPCAndAsync(int32_t npcId, int32_t state, std::function<void()> complete) {
+    if (NpcControllerManager* m = Mgr()) m->EnsureNpcAsync(npcId, state, std::move(complete));
+}
+
+void NPCBehaviorManager::ForceNpcStay(int32_t npcId, bool stay) {
+    if (NpcControllerManager* m = Mgr()) m->ForceNpcStay(npcId, stay);
+}
+
+bool NPCBehaviorManager::IsNpcForceStay(int32_t npcId) const {
+    NpcControllerManager* m = Mgr();
+    return m && m->IsNpcForceStay(npcId);
+}
+
+void NPCBehaviorManager::ForceNpcEnd() {
+    if (NpcControllerManager* m = Mgr()) m->ForceNpcEnd();
+}
+
+}  // namespace story

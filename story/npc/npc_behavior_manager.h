@@ -1,0 +1,174 @@
+#pragma once
+// The native side the characters' behaviour scripts stand on: the start
+// positions of behaviour cut-scenes from "NPCBehavior/NPCTimelinePosition.bin",
+// put on loaded characters or into the character manager's caches, the
+// callbacks the scripts register, and the character operations they reach
+// through one object. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <map>
+#include <memory>
+
+#include "engine/object.h"
+#include "engine/vector.h"
+#include "runtime/core/task.h"
+#include <tsl/ordered_map.h>
+
+namespace AssetBundleMgr {
+class AssetRequestHandle;
+}
+namespace config {
+class FlatbufferObjManager;
+}
+namespace engine {
+class GameObject;
+class PlayableDirector;
+class TimelineAsset;
+class Transform;
+}
+namespace NPCBehavior {
+struct NPCTimelinePositionTable;
+}
+
+namespace storyworld {
+class BaseCameraController;
+}
+
+namespace story {
+
+class NpcControllerManager;
+class NpcInfo;
+
+class NPCBehaviorManager {
+public:
+    static constexpr const char* kPositionTableLocation = "NPCBehavior/NPCTimelinePosition.bin";
+    static constexpr int32_t INVALID_HANDLE = -1;
+
+    // One row of the position table, parsed.
+    struct LineConfigData {
+        std::optional<std::vector<std::pair<int32_t, engine::Vector2>>> npcPosition;
+        std::optional<std::vector<std::pair<int32_t, float>>> npcRotation;
+        bool setCameraPosition = false;
+        engine::Vector2 cameraPosition{};
+    };
+    using PauseFunc = std::function<void(bool boolParam, const std::vector<int32_t>* npc)>;
+
+    static NPCBehaviorManager& Instance();
+    // Routes the engine's behaviour pause and character lookups here.
+    static void InstallEngineHooks();
+
+    // The current world's character manager; by default the current one.
+    std::function<NpcControllerManager*()> npcManager;
+    // Sets the world camera (the base camera controller's setPosition).
+    std::function<void(float x, float y)> setCameraPosition;
+    // The world's camera controller; by default the root one.
+    std::function<storyworld::BaseCameraController*()> cameraController;
+
+    // Script callbacks.
+    std::function<void(int32_t)> _onTaskBegin;
+    std::function<void(int32_t, bool)> _onTaskOver;
+    std::function<void(int32_t)> onNPCBeClicked;
+    std::function<void(const std::string&, engine::Vector3)> onFurnitureClicked;
+    PauseFunc _pauseAI;
+
+    void pauseAI(bool pause) {
+        if (_pauseAI) _pauseAI(pause, nullptr);
+    }
+    void pauseAI(bool pause, const std::vector<int32_t>& ids) {
+        if (_pauseAI) _pauseAI(pause, &ids);
+    }
+    void OnTaskBegin(int32_t taskId) {
+        if (_onTaskBegin) _onTaskBegin(taskId);
+    }
+    void OnTaskOver(int32_t taskId, bool skipped) {
+        if (_onTaskOver) _onTaskOver(taskId, skipped);
+    }
+
+    // The position table. A "$" part that is not a number drops that row's list (logged).
+    void LoadTimelineNpcPositionConfig(config::FlatbufferObjManager& manager);
+    static tsl::ordered_map<std::string, LineConfigData> ReadPositionTable(const NPCBehavior::NPCTimelinePositionTable& table);
+    const tsl::ordered_map<std::string, LineConfigData>& timelineNpcPositionConfig() const { return _timelineNpcPositionConfig; }
+    void SetTimelineNpcPosition(const std::string& name, bool cache);
+    bool CacheTimelineNpcPosition(const std::string& name);
+    void ClearCacheTimelineNpcPosition(const std::optional<std::string>& name);
+    const std::optional<std::string>& cacheTimelineName() const { return _cacheTimelineName; }
+    void DelayShowTimelineNpc(float t);
+
+    // Characters.
+    bool TryGetNpc(int32_t npcId, NpcInfo*& info) const;
+    NpcInfo* GetNPCInfo(int32_t npcId) const;
+    void RemoveNPC(int32_t npcId, bool force);
+    void ShowNPC(int32_t npcId);
+    void HideNPC(int32_t npcId);
+    void EnsureNPCAndAsync(int32_t npcId, int32_t state, std::function<void()> complete);
+    void ForceNpcStay(int32_t npcId, bool stay);
+    bool IsNpcForceStay(int32_t npcId) const;
+    void ForceNpcEnd();
+    // The camera's 2-D move; callback runs when the camera reports the move's end.
+    void MoveCamera(engine::Vector2 point, float time, std::function<void()> callback);
+
+    // Behaviour cut-scenes on a pool of directors under one root beside the world.
+    struct TimelineLoad {
+        std::shared_ptr<engine::TimelineAsset> timeline;  // null: not loaded, or not a timeline
+        AssetBundleMgr::AssetRequestHandle* handle = nullptr;  // released by the manager
+    };
+    using TimelineLoader = std::function<Framework::Tasks::Task<TimelineLoad>(const std::string& key)>;
+    // By default the key's asset read as a stored cut-scene.
+    TimelineLoader loadTimeline;
+    // The world root's transform; the directors' root becomes its sibling.
+    std::function<engine::Transform*()> worldRoot;
+    static constexpr int32_t kNoDirector = -2;
+
+    void OnEnterHomeScene();
+    void OnExitHomeScene();
+    void OnSwitchWorldClearData();
+    bool isEnable() const { return _isEnable; }
+    // INVALID_HANDLE while disabled, kNoDirector without a director, else a new handle;
+    // onPlayResult tells later whether it plays.
+    int32_t PlayTimeline(const std::string& key, std::function<void(bool)> onPlayResult, std::function<void()> onStopped);
+    void StopTimeline(int32_t handle);
+    double getTimelineTime(int32_t handle) const;
+    bool setTimelineTime(int32_t handle, double time);
+    // Steps every playing pooled director.
+    void Update(double deltaTime);
+    size_t DirectorCount() const { return m_aiDirectors.size(); }
+    size_t PendingLoads() const { return _pendingLoads; }
+
+    // Back to the state of a fresh run (tests).
+    void Reset();
+
+private:
+    struct TimelineInfo {
+        int32_t InstanceId = -1;
+        AssetBundleMgr::AssetRequestHandle* RequestHandle = nullptr;
+    };
+    NpcControllerManager* Mgr() const;
+    Framework::Tasks::Task<void> StartSequence(int32_t handle, int32_t slot, uint32_t generation, std::string key,
+                                               std::function<void(bool)> onPlayResult);
+    void OnPlayResult(int32_t handle, int32_t slot, uint32_t generation, bool ok, const std::function<void(bool)>& onPlayResult);
+    void OnDirectorStopped(engine::PlayableDirector* director);
+    void ClearPool();
+    engine::PlayableDirector* DirectorOf(int32_t handle) const;
+
+    bool _isEnable = false;
+    engine::ObjectRef<engine::GameObject> m_aiTimelineRoot;
+    std::vector<engine::ObjectRef<engine::PlayableDirector>> m_aiDirectors;
+    std::vector<std::function<void()>> m_aiTimelineStoppedActions;
+    std::vector<int32_t> m_availableDirectorIndexes;
+    int32_t m_handleCounter = 0;
+    std::map<int32_t, int32_t> m_handle2Index;
+    std::map<engine::PlayableDirector*, TimelineInfo> _timelineHandleMap;
+    // Bumped by every clear: a slot index from before never reaches a new director.
+    uint32_t _generation = 0;
+    size_t _pendingLoads = 0;
+    tsl::ordered_map<std::string, LineConfigData> _timelineNpcPositionConfig;
+    std::optional<std::string> _cacheTimelineName;
+};
+
+}  // namespace story

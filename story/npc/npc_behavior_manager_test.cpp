@@ -1,0 +1,139 @@
+#include "story/npc/npc_behavior_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/log_console.h"
+#include "engine/npc_behavior_manager.h"
+#include "story/npc/npc_controller_manager.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "tables/npc_timeline_position_table_generated.h"
+#include "tables/table_check.h"
+#include "tables/table_registry.h"
+#include "tables/table_test_support.h"
+
+namespace story {
+namespace {
+
+using Line = NPCBehaviorManager::LineConfigData;
+
+class NpcBehaviorPositionTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        NPCBehaviorManager::Instance().Reset();
+        engine::NPCBehaviorManager::Reset();
+    }
+    void Put(const std::string& rows) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(tables::TableCheck::FromJson(*tables::TableRegistry::Find("NPCTimelinePositionTable"),
+                                                 "{\"Data\": [" + rows + "]}", bytes, error))
+            << error;
+        folder.Put(NPCBehaviorManager::kPositionTableLocation, bytes);
+    }
+    const Line& Row(const std::string& id) { return NPCBehaviorManager::Instance().timelineNpcPositionConfig().at(id); }
+    tables::testing::TableFolder folder;
+};
+
+TEST_F(NpcBehaviorPositionTest, DollarStringsParseIntoPositionsRotationsAndCamera) {
+    Put(R"({"TimeLineID": "walk", "CameraPosition": "1.5$-2", "NpcPosition": "2$1$2$3$-4.5$6$9", "NpcRotation": "2$90$3$180.5$7"},
+           {"TimeLineID": "short", "CameraPosition": "3", "NpcPosition": "2$1", "NpcRotation": "2"},
+           {"TimeLineID": "bad", "CameraPosition": "x$1", "NpcPosition": "2$1$oops", "NpcRotation": "2$45"},
+           {"TimeLineID": "empty"})");
+    engine::ScopedLogCapture log;
+    NPCBehaviorManager& b = NPCBehaviorManager::Instance();
+    b.LoadTimelineNpcPositionConfig(folder.manager);
+
+    const Line& walk = Row("walk");
+    EXPECT_TRUE(walk.setCameraPosition);
+    EXPECT_EQ(walk.cameraPosition, (engine::Vector2{1.5f, -2}));
+    ASSERT_TRUE(walk.npcPosition);
+    EXPECT_EQ(*walk.npcPosition, (std::vector<std::pair<int32_t, engine::Vector2>>{{2, {1, 2}}, {3, {-4.5f, 6}}}))
+        << "the incomplete last triple is ignored";
+    ASSERT_TRUE(walk.npcRotation);
+    EXPECT_EQ(*walk.npcRotation, (std::vector<std::pair<int32_t, float>>{{2, 90}, {3, 180.5f}}));
+
+    for (const char* id : {"short", "empty"}) {
+        EXPECT_FALSE(Row(id).setCameraPosition) << id;
+        EXPECT_FALSE(Row(id).npcPosition) << id;
+        EXPECT_FALSE(Row(id).npcRotation) << id;
+    }
+    // A part that is not a number drops that list only, with a warning naming the row.
+    const Line& bad = Row("bad");
+    EXPECT_FALSE(bad.setCameraPosition);
+    EXPECT_FALSE(bad.npcPosition);
+    ASSERT_TRUE(bad.npcRotation);
+    EXPECT_TRUE(log.Contains("NpcPosition of bad"));
+    EXPECT_TRUE(log.Contains("CameraPosition of bad"));
+}
+
+TEST_F(NpcBehaviorPositionTest, AMissingTableLeavesNoRows) {
+    engine::ScopedLogCapture log;
+    NPCBehaviorManager::Instance().LoadTimelineNpcPositionConfig(folder.manager);
+    EXPECT_TRUE(NPCBehaviorManager::Instance().timelineNpcPositionConfig().empty());
+    EXPECT_TRUE(log.Contains("NPCBehavior/TimeLineNpcPosition.bin"));
+}
+
+TEST_F(NpcBehaviorPositionTest, CachingFillsTheManagersCachesAndOnlyItsOwnNameClearsThem) {
+    Put(R"({"TimeLineID": "walk", "CameraPosition": "1$2", "NpcPosition": "2$1$2", "NpcRotation": "2$90"},
+           {"TimeLineID": "still", "NpcPosition": "3$4$4"})");
+    NPCBehaviorManager& b = NPCBehaviorManager::Instance();
+    b.LoadTimelineNpcPositionConfig(folder.manager);
+    NpcControllerManager m(storyworld::NpcWorldSetup{});
+    b.npcManager = [&] { return &m; };
+    std::vector<engine::Vector2> camera;
+    b.setCameraPosition = [&](float x, float y) { camera.push_back({x, y}); };
+
+    EXPECT_FALSE(b.CacheTimelineNpcPosition("nothing"));
+    EXPECT_TRUE(b.CacheTimelineNpcPosition("walk"));
+    EXPECT_EQ(camera, (std::vector<engine::Vector2>{{1, 2}}));
+    EXPECT_EQ(m.cacheTimelineNpcPosition.at(2), (engine::Vector2{1, 2}));
+    EXPECT_EQ(m.cacheTimelineNpcRotation.at(2), 90.0f);
+    b.ClearCacheTimelineNpcPosition(std::string("still"));
+    EXPECT_FALSE(m.cacheTimelineNpcPosition.empty()) << "another name leaves them";
+    b.ClearCacheTimelineNpcPosition(std::string("walk"));
+    EXPECT_TRUE(m.cacheTimelineNpcPosition.empty());
+    EXPECT_FALSE(b.cacheTimelineName());
+
+    // Characters that are not loaded go to the caches only when asked to.
+    b.SetTimelineNpcPosition("still", false);
+    EXPECT_TRUE(m.cacheTimelineNpcPosition.empty());
+    b.SetTimelineNpcPosition("still", true);
+    EXPECT_EQ(m.cacheTimelineNpcPosition.at(3), (engine::Vector2{4, 4}));
+}
+
+TEST_F(NpcBehaviorPositionTest, TheEnginePauseReachesTheScriptsCallback) {
+    NPCBehaviorManager::InstallEngineHooks();
+    std::vector<std::pair<bool, size_t>> calls;
+    NPCBehaviorManager::Instance()._pauseAI = [&](bool p, const std::vector<int32_t>* ids) {
+        calls.push_back({p, ids ? ids->size() : 0});
+    };
+    engine::NPCBehaviorManager::pauseAI(true);
+    engine::NPCBehaviorManager::pauseAI(false, {3, 4});
+    EXPECT_EQ(calls, (std::vector<std::pair<bool, size_t>>{{true, 0}, {false, 2}}));
+}
+
+TEST_F(NpcBehaviorPositionTest, MoveCameraCallsBackAtTheCamerasEndReportAndKeepsItsListener) {
+    struct Listener : storyworld::ICameraMotion {
+        void OnMoveEnd(storyworld::CameraMoveEndType) override { ++ends; }
+        void OnMoveStart(storyworld::CameraMoveEndType, std::optional<engine::Vector3>) override {}
+        int ends = 0;
+    } listener;
+    auto* go = engine::GameObject::Create("HomeCamera");
+    auto* cam = go->AddComponent<engine::Camera>();
+    auto* controller = go->AddComponent<storyworld::BaseCameraController>();
+    controller->homeCamera = cam;
+    controller->CameraMotion(&listener);
+    NPCBehaviorManager& b = NPCBehaviorManager::Instance();
+    b.cameraController = [&] { return controller; };
+    int calls = 0;
+    b.MoveCamera({1, 2}, 0.5f, [&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(listener.ends, 1) << "the world's listener still hears the move";
+    EXPECT_EQ(controller->CameraMotion(), &listener);
+    engine::Object::DestroyImmediate(go);
+}
+
+}  // namespace
+}  // namespace story
