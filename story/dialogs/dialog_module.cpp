@@ -6,7 +6,11 @@
 #include <xxhash.h>
 
 #include "content/modules/area_utility.h"
+#include "runtime/core/event_manager.h"
 #include "runtime/logging/zb_debug.h"
+#include "services/analytics/data_collect_manager.h"
+#include "services/analytics/user_data_manager.h"
+#include "story/tasks/task_top_tips_data.h"
 
 namespace story {
 
@@ -216,13 +220,289 @@ const DialogEntryList& DialogModule::GetEntitiesAsync(int64_t dialogId) {
     return it == _allDialogEntryData.end() ? _empty : it->second;
 }
 
+DialogFtueData::DialogFtueData()
+    : _data{{101010010101, "ftue_taskDialg1_1"},  {101010010102, "ftue_taskDialg1_2"},
+            {101010010103, "ftue_taskDialg1_3"},  {101010010201, "ftue_taskDialg1_4"},
+            {101010100101, "ftue_taskDialg10_1"}, {101010100102, "ftue_taskDialg10_2"},
+            {101010020101, "ftue_taskDialg2_1"},  {101010020102, "ftue_taskDialg2_2"},
+            {101010020103, "ftue_taskDialg2_3"},  {101010020201, "ftue_taskDialg2_4"},
+            {101010020301, "ftue_taskDialg2_5"}} {}
+
+std::string DialogFtueData::NameOf(int64_t dialogId, int32_t index, bool isSkip, bool isSkipAll) const {
+    auto it = _data.find(Key(dialogId, index));
+    if (it == _data.end() || it->second.empty()) return {};
+    return it->second + (isSkipAll ? "_skip_all" : isSkip ? "_skip" : "");
+}
+
+namespace {
+
+void DialogModuleRaise(uint32_t id) {
+    if (auto* bus = Core::Event::EventManager::Instance()) bus->DispatchEvent(id);
+}
+
+template <class... A>
+void DialogModuleRaise(uint32_t id, A&&... data) {
+    if (auto* bus = Core::Event::EventManager::Instance()) bus->DispatchEvent(id, std::forward<A>(data)...);
+}
+
+using Ev = Core::Event::GameEventDef;
+
+}  // namespace
+
+std::string DialogModule::EscapeRichText(std::string_view name) {
+    // A zero-width space after "<" keeps the name from opening a tag; it shows as typed.
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) {
+        out += c;
+        if (c == '<') out += "\xE2\x80\x8B";
+    }
+    return out;
+}
+
+std::string DialogModule::FillNames(std::string text) {
+    UserDataManager& user = UserDataManager::Instance();
+    auto replace = [&text](std::string_view key, const std::string& value) {
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+            text.replace(at, key.size(), value);
+    };
+    if (user.name) {
+        const std::string player = EscapeRichText(user.GetUserName(true));
+        replace("<Playername>", player);
+        replace("<playername>", player);
+    }
+    if (text.find("<Dog>") != std::string::npos) {
+        replace("<Dog>", EscapeRichText(user.dogName));
+        replace("<Cat>", EscapeRichText(user.catName));
+    }
+    return user.SetPlayerName(text);
+}
+
+void DialogModule::SetDialogData(int64_t dialogId, int32_t lineIndex, bool isSkip, bool isSkipAll) {
+    const std::string name = _ftueData.NameOf(dialogId, lineIndex, isSkip, isSkipAll);
+    if (name.empty()) return;
+    if (services.sendFtue) {
+        services.sendFtue(name);
+    } else if (auto* collect = DataCollectManager::Instance()) {
+        DataCollectManager::Record fields = DataCollectManager::Record::object();
+        fields["ftue_name"] = name;
+        collect->SendTidyEvent("ftue", fields, false, true);
+        collect->SendFtueDeviceDataCollect(name);
+    }
+    if (DialogFtueData::Key(dialogId, lineIndex) == DialogFtueData::StartGamePreloadKey)
+        DialogModuleRaise(Ev::StartGamePreload);
+}
+
+DialogBlock& DialogModule::CreateDialogBlock(int32_t timelineInstanceId, int32_t dialogId) {
+    if (_dialogBlock) _dialogBlock->Dispose();
+    auto it = _allDialogEntryData.find(dialogId);
+    _dialogBlock = std::make_unique<DialogBlock>(timelineInstanceId, dialogId,
+                                                 it == _allDialogEntryData.end() ? _empty : it->second);
+    if (_skipAllObserverId == 0)
+        if (auto* bus = Core::Event::EventManager::Instance())
+            _skipAllObserverId = bus->RegisterObserver(Ev::UITaskSkip, [this](Core::Event::GameEvent&) { OnSkipAll(); });
+    return *_dialogBlock;
+}
+
+void DialogModule::OnEnterClip() {
+    DialogModuleRaise(Ev::ShowDialog);
+    _entering = true;
+    StepEnter();
+}
+
+bool DialogModule::StepEnter() {
+    if (!_entering) return false;
+    if (dialogController != nullptr) {
+        _entering = false;
+        SayNext();
+    } else if (stopEnterDialog) {
+        _entering = false;
+    }
+    return _entering;
+}
+
+void DialogModule::PlaceHighlighted(const DialogEntryData& row, std::vector<int32_t>& highlightIds) {
+    _currentNpcPositionMap.Clear();
+    for (size_t i = 0; i < row.speakerIdList.size() && i < 3; ++i)
+        _currentNpcPositionMap[row.speakerIdList[i]] = static_cast<Position>(i + 1);
+    for (size_t j = 0; j < row.listenerIdList.size() && j < 3; ++j)
+        _currentNpcPositionMap[row.listenerIdList[j]] = static_cast<Position>(j + 4);
+    for (int32_t h : row.highlightedList) {
+        // Values that address no speaker or listener highlight nobody.
+        if (h >= 1 && h <= LeftNpcCount && static_cast<size_t>(h - 1) < row.speakerIdList.size())
+            highlightIds.push_back(row.speakerIdList[static_cast<size_t>(h - 1)]);
+        else if (h > LeftNpcCount && h <= 6 && static_cast<size_t>(h - 4) < row.listenerIdList.size())
+            highlightIds.push_back(row.listenerIdList[static_cast<size_t>(h - 4)]);
+        else
+            ZBDebug::LogErrorFormat("Dialogs - highlighted value {0} addresses nobody", {h});
+    }
+}
+
+void DialogModule::PlaceTwoPerson(const DialogEntry& entry, std::vector<int32_t>& highlightIds) {
+    const DialogEntryData& row = *entry.data;
+    if (row.speakerNameList.size() > 1 || row.listenerIdList.size() > 1)
+        ZBDebug::LogErrorFormat("Dialogs - ID为{0}的对话没有配置高亮人物，请策划检查配置！", {entry.dialogId});
+    const int32_t s = row.speakerIdList.empty() ? 0 : row.speakerIdList[0];
+    if (row.speakerIdList.empty()) ZBDebug::LogErrorFormat("Dialogs - ID为{0}的对话没有说话人", {entry.dialogId});
+    highlightIds.push_back(s);
+    const int32_t l = row.listenerIdList.empty() ? 0 : row.listenerIdList[0];
+    const std::string lName = row.listenerNameList.empty() ? std::string() : row.listenerNameList[0];
+    const std::string sName = row.speakerNameList.empty() ? std::string() : row.speakerNameList[0];
+    SetDialogData(entry.dialogId, entry.index, false, false);
+    std::optional<int32_t> protagonist;
+    if (DialogModuleEqualsIgnoreCase(lName, ProtagonistName))
+        protagonist = l;
+    else if (DialogModuleEqualsIgnoreCase(sName, ProtagonistName))
+        protagonist = s;
+    _currentNpcPositionMap.Clear();
+    const Position* sp = _lastNpcPositionMap.Find(s);
+    const Position* lp = _lastNpcPositionMap.Find(l);
+    if (sp) _currentNpcPositionMap[s] = *sp;
+    if (lp) _currentNpcPositionMap[l] = *lp;
+    auto opposite = [](Position p) { return p == Position::Left1 ? Position::Right1 : Position::Left1; };
+    if (sp && !lp)
+        _currentNpcPositionMap[l] = opposite(*sp);
+    else if (lp && !sp)
+        _currentNpcPositionMap[s] = opposite(*lp);
+    else if (!sp && !lp) {
+        _currentNpcPositionMap[l] = Position::Right1;
+        _currentNpcPositionMap[s] = Position::Left1;
+    }
+    if (protagonist) {
+        const int32_t other = *protagonist == l ? s : l;
+        _currentNpcPositionMap[other] = Position::Right1;
+        _currentNpcPositionMap[*protagonist] = Position::Left1;
+    }
+    _lastNpcPositionMap.Clear();
+    for (const auto& [id, pos] : _currentNpcPositionMap)
+        if (id != 0) _lastNpcPositionMap[id] = pos;
+}
+
+void DialogModule::SayNext() {
+    const bool newLine = dialogController == nullptr || !dialogController->HasNextText();
+    if (newLine) {
+        if (!_dialogBlock || !_dialogBlock->hasNext()) {
+            DialogModuleRaise(Ev::HideDialog, blackBorder);
+            return;
+        }
+        if (_dialogBlock->hasCurrent() && dialogController) dialogController->PlayLeaveAnim(*_dialogBlock);
+        _lastPositionNpcMap = _currPositionNpcMap;
+        _currPositionNpcMap.Clear();
+        _dialogBlock->next();
+        if (dialogController) dialogController->PlayEnterAnim(*_dialogBlock);
+    }
+    if (!_dialogBlock || !_dialogBlock->hasCurrent()) return;
+    DialogEntry& entry = _dialogBlock->current();
+    const DialogEntryData& row = *entry.data;
+    std::vector<int32_t> highlightIds;
+    if (newLine) {
+        if (!row.highlightedList.empty()) {
+            SetDialogData(entry.dialogId, entry.index, false, false);
+            PlaceHighlighted(row, highlightIds);
+        } else {
+            PlaceTwoPerson(entry, highlightIds);
+        }
+        _npcPositionMap.Clear();
+        for (const auto& [id, pos] : _currentNpcPositionMap) {
+            _npcPositionMap[id] = static_cast<DialogViewNpcPosition>(pos);
+            _currPositionNpcMap[static_cast<DialogViewNpcPosition>(pos)] = id;
+        }
+        for (int32_t p = 0; p <= 6; ++p) {
+            const auto pos = static_cast<DialogViewNpcPosition>(p);
+            if (!_lastPositionNpcMap.Contains(pos)) _lastPositionNpcMap[pos] = 0;
+            if (!_currPositionNpcMap.Contains(pos)) _currPositionNpcMap[pos] = 0;
+        }
+        _speakerPositionList.clear();
+        for (int32_t id : highlightIds) _speakerPositionList.push_back(_npcPositionMap.Get(id));
+    }
+    std::string text;
+    if (dialogController && !dialogController->nextText().empty())
+        text = dialogController->nextText();
+    else if (services.languageText)
+        text = services.languageText(entry.timeLineInstanceId, row.language);
+    text = FillNames(text);
+    if (text.empty())
+        ZBDebug::LogErrorFormat("对话内容为空，问题出在{0}，键值为{1}的第{2}条对话！", {entry.dialogId, row.language, entry.index});
+    if (stopEnterDialog) return;
+    if (dialogController)
+        dialogController->DoSayAsync(entry, _speakerPositionList, text, _lastPositionNpcMap, _currPositionNpcMap);
+    if (!newLine) return;
+    if (onSay) onSay(entry.index);
+    if (!row.popTasks.empty() && !highlightIds.empty()) {
+        TaskTopTipsData tips;
+        tips.position = static_cast<int32_t>(_speakerPositionList.front());
+        for (int32_t task : row.popTasks)
+            if (services.popTaskIcon)
+                if (auto icon = services.popTaskIcon(task)) {
+                    tips.taskIds.push_back(task);
+                    tips.icons.push_back(*icon);
+                }
+        DialogModuleRaise(Ev::ShowTaskTopTips, tips);
+    }
+}
+
+void DialogModule::OnNextClick() {
+    DialogModuleRaise(Ev::HideTaskTopTips);
+    if (!_dialogBlock || !_dialogBlock->hasCurrent()) return;
+    if (services.setStopLoop) services.setStopLoop(_dialogBlock->currentIndex(), true);
+    SayNext();
+}
+
+void DialogModule::OnSkipClick() {
+    DialogModuleRaise(Ev::HideTaskTopTips);
+    if (!_dialogBlock || !_dialogBlock->hasCurrent()) return;
+    DialogEntry& entry = _dialogBlock->current();
+    if (services.setStopLoop) services.setStopLoop(entry.index, true);
+    SetDialogData(entry.dialogId, entry.index, true, false);
+    _dialogBlock->SetIndexToLast();
+    const int32_t chapter = services.currentChapterId ? services.currentChapterId() : 0;
+    DialogModuleRaise(Ev::DialogClickSkip, static_cast<int32_t>(entry.dialogId / 100), chapter);
+    DialogModuleRaise(Ev::HideDialog, blackBorder);
+}
+
+void DialogModule::OnSkipAll() {
+    if (!_dialogBlock || !_dialogBlock->hasCurrent()) return;
+    if (dialogController) dialogController->nextText().clear();
+    DialogEntry& entry = _dialogBlock->current();
+    SetDialogData(entry.dialogId, entry.index, false, true);
+}
+
+void DialogModule::OnFinish() {
+    ++index;
+    DialogModuleRaise(Ev::HideTaskTopTips);
+    if (onDialogFinish) {
+        auto finish = std::move(onDialogFinish);
+        onDialogFinish = nullptr;
+        finish();
+    }
+}
+
 void DialogModule::OnStop() {
+    if (!_dialogBlock) return;
+    index = 0;
+    onSay = nullptr;
+    onDialogFinish = nullptr;
+    _entering = false;
+    DialogModuleRaise(Ev::HideTaskTopTips);
+    DialogModuleRaise(Ev::HideDialog);
+    _dialogBlock->Dispose();
+    _dialogBlock.reset();
+    if (_skipAllObserverId != 0)
+        if (auto* bus = Core::Event::EventManager::Instance()) bus->UnRegisterObserver(_skipAllObserverId);
+    _skipAllObserverId = 0;
     _currentModule.clear();
+    _lastNpcPositionMap.Clear();
+    _currentNpcPositionMap.Clear();
+    _npcPositionMap.Clear();
+    _lastPositionNpcMap.Clear();
+    _currPositionNpcMap.Clear();
     _allDialogEntryData.clear();
 }
 
 void DialogModule::Dispose() {
     OnStop();
+    _currentModule.clear();
+    _allDialogEntryData.clear();
     dialogAnimTable.clear();
     dialogImageTable.clear();
     if (_animHolder) _animHolder->Dispose();

@@ -154,7 +154,8 @@ TEST_F(DialogConversionTest, AnotherModuleReloadsAndAMissingFileGivesNoRows) {
     EXPECT_EQ(m.allDialogEntryData().count(kDialogA), 0u);
     EXPECT_TRUE(m.GetEntitiesAsync(1010300101).empty());
     EXPECT_EQ(m.currentModule(), "W1A3");
-    // After a stop the module loads again.
+    // After a stop that ends a dialog the module loads again.
+    m.CreateDialogBlock(1, kDialogA);
     m.OnStop();
     EXPECT_EQ(m.GetEntitiesAsync(kDialogA)[0]->language, "w1a1");
 }
