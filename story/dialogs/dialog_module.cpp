@@ -1,7 +1,6 @@
 #include "story/dialogs/dialog_module.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include <xxhash.h>
 
@@ -93,17 +92,19 @@ void DialogModule::LoadCharacterTables() {
 std::shared_ptr<DialogAnimData> DialogModule::GetDialogAnimData(int32_t id) const {
     std::shared_ptr<DialogAnimData> head;
     std::shared_ptr<DialogAnimData>* link = &head;
-    std::unordered_set<int32_t> visited;
+    // Chains are a few steps long: a flat list is cheaper than a set.
+    std::vector<int32_t> visited;
     const int32_t first = id;
     while (id != 0) {
         auto it = dialogAnimTable.find(id);
         if (it == dialogAnimTable.end()) break;
         const DialogCharacters::DialogAnim* row = it->second;
         if (row->Anim() == nullptr || row->Anim()->size() == 0) break;
-        if (!visited.insert(id).second) {
+        if (std::find(visited.begin(), visited.end(), id) != visited.end()) {
             ZBDebug::LogErrorFormat("Dialogs - DialogAnim chain from {0} comes back to {1}; it ends there", {first, id});
             break;
         }
+        visited.push_back(id);
         auto step = std::make_shared<DialogAnimData>();
         step->name = DialogModuleStr(row->Name());
         step->anim = row->Anim()->str();
@@ -134,6 +135,11 @@ std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogD
                     std::vector<std::string>& nameList, std::vector<int32_t>& ids,
                     std::vector<std::shared_ptr<engine::Sprite>>& icons, bool speaker) {
         if (names == nullptr) return;
+        namePaths.reserve(names->size());
+        paths.reserve(names->size());
+        nameList.reserve(names->size());
+        ids.reserve(names->size());
+        icons.resize(names->size());
         for (const flatbuffers::String* s : *names) {
             const std::string text = DialogModuleStr(s);
             const size_t slash = text.find('/');
@@ -146,7 +152,6 @@ std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogD
             paths.push_back(GetSpeakerNamePath(text));
             ids.push_back(NpcId(name));
             nameList.push_back(std::move(name));
-            icons.emplace_back();
         }
     };
     side(row.SpeakerName(), e->speakerNamePathList, e->speakerPathList, e->speakerNameList, e->speakerIdList,
@@ -158,6 +163,7 @@ std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogD
         if (auto chain = GetDialogAnimData(id)) e->enterAnimData.push_back(std::move(chain));
     for (int32_t id : e->leaveAnim)
         if (auto chain = GetDialogAnimData(id)) e->leaveAnimData.push_back(std::move(chain));
+    e->picObjData.reserve(e->dialogImage.size());
     for (int32_t id : e->dialogImage) {
         auto it = dialogImageTable.find(id);
         if (it == dialogImageTable.end()) continue;
