@@ -10,6 +10,7 @@
 #include "services/analytics/data_collect_manager.h"
 #include "services/analytics/user_data_manager.h"
 #include "story/tasks/task_top_tips_data.h"
+#include "story/timeline/timeline_language.h"
 
 namespace story {
 
@@ -426,6 +427,8 @@ void DialogModule::SayNext() {
         text = dialogController->nextText();
     else if (services.languageText)
         text = services.languageText(entry.timeLineInstanceId, row.language);
+    else
+        text = TimelineLanguageManager::GetTimelineLanguage(entry.timeLineInstanceId).GetLanguageText(row.language);
     text = FillNames(text);
     if (text.empty())
         ZBDebug::LogErrorFormat("对话内容为空，问题出在{0}，键值为{1}的第{2}条对话！", {entry.dialogId, row.language, entry.index});

@@ -51,7 +51,8 @@ public:
         std::function<std::optional<std::string>(int32_t taskId)> popTaskIcon;
         // Whether the looping actions of a line stop looping.
         std::function<void(int32_t index, bool stop)> setStopLoop;
-        // The text of a language key in a cut-scene instance's texts.
+        // The text of a language key in a cut-scene instance's texts; the
+        // instance's loaded cut-scene texts when unset.
         std::function<std::string(int32_t timelineInstanceId, const std::string& key)> languageText;
         // The first-time-user analytics event; the game's collector when unset.
         std::function<void(const std::string& name)> sendFtue;
