@@ -34,7 +34,7 @@ const char* DialogRunPositionName(story::DialogViewNpcPosition p) {
 }
 
 // The dialog screen as lines on stdout; the run taps on the next frame.
-class DialogRunController final : public story::DialogController {
+class DialogRunController final : public story::IDialogController {
 public:
     bool HasNextText() const override { return !pending.empty(); }
     std::string& nextText() override { return pending; }

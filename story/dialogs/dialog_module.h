@@ -16,7 +16,7 @@
 
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "story/dialogs/dialog_block.h"
-#include "story/dialogs/dialog_controller.h"
+#include "story/dialogs/i_dialog_controller.h"
 #include "story/dialogs/dialog_entry_data.h"
 #include "story/dialogs/dialog_view_npc_position.h"
 #include "story/timeline/timeline_manager.h"
@@ -112,7 +112,7 @@ public:
     Services services;
     int32_t index = 0;
     BlackBorder blackBorder = BlackBorder::None;
-    DialogController* dialogController = nullptr;
+    IDialogController* dialogController = nullptr;
     std::function<void(int32_t)> onSay;
     std::function<void()> onDialogFinish;
     bool stopEnterDialog = false;

@@ -15,7 +15,7 @@ using Ev = Core::Event::GameEventDef;
 
 // A dialog screen that records what it is asked to say; pages lists the
 // further pages the current text has.
-class RecordingDialogController : public DialogController {
+class RecordingDialogController : public IDialogController {
 public:
     bool HasNextText() const override { return !pending.empty(); }
     std::string& nextText() override { return pending; }

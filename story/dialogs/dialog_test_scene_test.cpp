@@ -18,7 +18,7 @@ namespace dialog_test_scene_test {
 using namespace story::testing;
 using Ev = Core::Event::GameEventDef;
 
-class SayingController : public DialogController {
+class SayingController : public IDialogController {
 public:
     bool HasNextText() const override { return false; }
     std::string& nextText() override { return next; }

@@ -16,7 +16,7 @@ namespace dialog_clip_test {
 using namespace story::testing;
 using Ev = Core::Event::GameEventDef;
 
-class QuietDialogController : public DialogController {
+class QuietDialogController : public IDialogController {
 public:
     bool HasNextText() const override { return false; }
     std::string& nextText() override { return next; }
