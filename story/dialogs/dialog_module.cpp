@@ -252,7 +252,7 @@ void DialogModuleRaise(uint32_t id, A&&... data) {
     if (auto* bus = Core::Event::EventManager::Instance()) bus->DispatchEvent(id, std::forward<A>(data)...);
 }
 
-using Ev = Core::Event::GameEventDef;
+using DialogModuleEv = Core::Event::GameEventDef;
 
 }  // namespace
 
@@ -297,7 +297,7 @@ void DialogModule::SetDialogData(int64_t dialogId, int32_t lineIndex, bool isSki
         collect->SendFtueDeviceDataCollect(name);
     }
     if (DialogFtueData::Key(dialogId, lineIndex) == DialogFtueData::StartGamePreloadKey)
-        DialogModuleRaise(Ev::StartGamePreload);
+        DialogModuleRaise(DialogModuleEv::StartGamePreload);
 }
 
 DialogBlock& DialogModule::CreateDialogBlock(int32_t timelineInstanceId, int32_t dialogId) {
@@ -307,12 +307,12 @@ DialogBlock& DialogModule::CreateDialogBlock(int32_t timelineInstanceId, int32_t
                                                  it == _allDialogEntryData.end() ? _empty : it->second);
     if (_skipAllObserverId == 0)
         if (auto* bus = Core::Event::EventManager::Instance())
-            _skipAllObserverId = bus->RegisterObserver(Ev::UITaskSkip, [this](Core::Event::GameEvent&) { OnSkipAll(); });
+            _skipAllObserverId = bus->RegisterObserver(DialogModuleEv::UITaskSkip, [this](Core::Event::GameEvent&) { OnSkipAll(); });
     return *_dialogBlock;
 }
 
 void DialogModule::OnEnterClip() {
-    DialogModuleRaise(Ev::ShowDialog);
+    DialogModuleRaise(DialogModuleEv::ShowDialog);
     _entering = true;
     StepEnter();
 }
@@ -389,7 +389,7 @@ void DialogModule::SayNext() {
     const bool newLine = dialogController == nullptr || !dialogController->HasNextText();
     if (newLine) {
         if (!_dialogBlock || !_dialogBlock->hasNext()) {
-            DialogModuleRaise(Ev::HideDialog, blackBorder);
+            DialogModuleRaise(DialogModuleEv::HideDialog, blackBorder);
             return;
         }
         if (_dialogBlock->hasCurrent() && dialogController) dialogController->PlayLeaveAnim(*_dialogBlock);
@@ -446,27 +446,27 @@ void DialogModule::SayNext() {
                     tips.taskIds.push_back(task);
                     tips.icons.push_back(*icon);
                 }
-        DialogModuleRaise(Ev::ShowTaskTopTips, tips);
+        DialogModuleRaise(DialogModuleEv::ShowTaskTopTips, tips);
     }
 }
 
 void DialogModule::OnNextClick() {
-    DialogModuleRaise(Ev::HideTaskTopTips);
+    DialogModuleRaise(DialogModuleEv::HideTaskTopTips);
     if (!_dialogBlock || !_dialogBlock->hasCurrent()) return;
     if (services.setStopLoop) services.setStopLoop(_dialogBlock->currentIndex(), true);
     SayNext();
 }
 
 void DialogModule::OnSkipClick() {
-    DialogModuleRaise(Ev::HideTaskTopTips);
+    DialogModuleRaise(DialogModuleEv::HideTaskTopTips);
     if (!_dialogBlock || !_dialogBlock->hasCurrent()) return;
     DialogEntry& entry = _dialogBlock->current();
     if (services.setStopLoop) services.setStopLoop(entry.index, true);
     SetDialogData(entry.dialogId, entry.index, true, false);
     _dialogBlock->SetIndexToLast();
     const int32_t chapter = services.currentChapterId ? services.currentChapterId() : 0;
-    DialogModuleRaise(Ev::DialogClickSkip, static_cast<int32_t>(entry.dialogId / 100), chapter);
-    DialogModuleRaise(Ev::HideDialog, blackBorder);
+    DialogModuleRaise(DialogModuleEv::DialogClickSkip, static_cast<int32_t>(entry.dialogId / 100), chapter);
+    DialogModuleRaise(DialogModuleEv::HideDialog, blackBorder);
 }
 
 void DialogModule::OnSkipAll() {
@@ -478,7 +478,7 @@ void DialogModule::OnSkipAll() {
 
 void DialogModule::OnFinish() {
     ++index;
-    DialogModuleRaise(Ev::HideTaskTopTips);
+    DialogModuleRaise(DialogModuleEv::HideTaskTopTips);
     if (onDialogFinish) {
         auto finish = std::move(onDialogFinish);
         onDialogFinish = nullptr;
@@ -492,8 +492,8 @@ void DialogModule::OnStop() {
     onSay = nullptr;
     onDialogFinish = nullptr;
     _entering = false;
-    DialogModuleRaise(Ev::HideTaskTopTips);
-    DialogModuleRaise(Ev::HideDialog);
+    DialogModuleRaise(DialogModuleEv::HideTaskTopTips);
+    DialogModuleRaise(DialogModuleEv::HideDialog);
     _dialogBlock->Dispose();
     _dialogBlock.reset();
     if (_skipAllObserverId != 0)
