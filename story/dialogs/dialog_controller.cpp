@@ -6,6 +6,7 @@
 #include "story/dialogs/dialog_block.h"
 #include "story/dialogs/dialog_colour_plate_controller.h"
 #include "story/dialogs/dialog_panel_controller.h"
+#include "story/dialogs/dialog_stage_controller.h"
 
 namespace story {
 
@@ -47,8 +48,17 @@ void DialogController::Run(std::vector<RoutineStep> steps) {
 }
 
 void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<DialogViewNpcPosition>& speakerPosition,
-                                  const std::string& text, DialogPositionNpcMap&, DialogPositionNpcMap&) {
+                                  const std::string& text, DialogPositionNpcMap& lastPositionNpcMap,
+                                  DialogPositionNpcMap& currPositionNpcMap) {
     DialogPanelController* panel = dialogPanelController;
+    // The portraits of the line; the module keeps the maps and the row.
+    auto showStage = [stageCtl = stagePanelController, last = &lastPositionNpcMap, curr = &currPositionNpcMap,
+                      row = dialogData.data, positions = &speakerPosition] {
+        if (stageCtl == nullptr) return;
+        stageCtl->HandleNpcImageAnimation(*last, *curr);
+        stageCtl->ShowImages(row->speakerIconList, row->listenerIconList, row->highlightedList, *positions);
+        stageCtl->SetStagePosition(*positions);
+    };
     const DialogEntryData& row = *dialogData.data;
     const std::string name = DialogControllerSpeakerName(row, speakerPosition);
     const int32_t style = row.dialogBoxStyle;
@@ -65,9 +75,11 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
         Run({showText(panel->nextText)});
     } else if (dialogData.index == 0) {
         // The staged entry of a dialog's first line.
-        Run({[this, panel] {
+        Run({[this, panel, showStage] {
                  inEndAnim = false;
                  if (panel) panel->Reset();
+                 if (stagePanelController) stagePanelController->PlayEnterAnimation();
+                 showStage();
                  stage = DialogPresentationStage::ShowNpc;
                  return 0.3f;
              },
@@ -88,7 +100,8 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
                  return 0.0f;
              }});
     } else {
-        Run({[panel, positions, style, entry, name] {
+        Run({[panel, positions, style, entry, name, showStage] {
+                 showStage();
                  if (panel) {
                      panel->ShowDialogBox(*positions, style, *entry);
                      panel->ShowSpeakerName(*positions, name);
@@ -175,7 +188,10 @@ void DialogController::PlayRemoveAnimAsync(BlackBorder blackBorder, DialogBlock*
                  _at = _steps.size();
                  return 0.0f;
              }
-             if (blackBorder != BlackBorder::StartBlackBorder) DialogControllerTrace("PlayQuitAnimation");
+             if (blackBorder != BlackBorder::StartBlackBorder) {
+                 if (stagePanelController) stagePanelController->PlayQuitAnimation();
+                 DialogControllerTrace("PlayQuitAnimation");
+             }
              DialogControllerTrace("wait1 0.3");
              return 0.3f;
          },

@@ -17,6 +17,7 @@ namespace story {
 
 class DialogPanelController;
 class DialogColourPlateController;
+class DialogStageController;
 
 enum class DialogPresentationStage : int32_t { None = 0, ShowBg = 1, ShowNpc = 2, Dialog = 3, Text = 4, Expression = 5, Over = 6 };
 
@@ -43,6 +44,7 @@ public:
     void Update() override;
     void Step(float dt);
 
+    DialogStageController* stagePanelController = nullptr;
     DialogPanelController* dialogPanelController = nullptr;
     DialogColourPlateController* dialogColourPlateController = nullptr;
     std::function<void()> onNextClickCallback;
