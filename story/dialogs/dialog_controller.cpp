@@ -51,6 +51,8 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
                                   const std::string& text, DialogPositionNpcMap& lastPositionNpcMap,
                                   DialogPositionNpcMap& currPositionNpcMap) {
     DialogPanelController* panel = dialogPanelController;
+    _lastMap = &lastPositionNpcMap;
+    _currMap = &currPositionNpcMap;
     // The portraits of the line; the module keeps the maps and the row.
     auto showStage = [stageCtl = stagePanelController, last = &lastPositionNpcMap, curr = &currPositionNpcMap,
                       row = dialogData.data, positions = &speakerPosition] {
@@ -171,13 +173,19 @@ void DialogController::PlayRemoveAnimAsync(BlackBorder blackBorder, DialogBlock*
                  return 0.0f;
              }
              if (dialogPanelController) dialogPanelController->SetTextEmpty();
+             if (_lastMap == nullptr) ZBDebug::LogError("Dialogs - 配置加载错误");
+             if (_currMap != nullptr)
+                 for (auto& [position, id] : *_currMap) id = 0;
              DialogControllerTrace("PlayLeaveAnim");
              PlayLeaveAnim(*data);
              DialogControllerTrace("DestroyExpression");
-             // The portraits slide out over the stage's 0.35 s.
+             // The portraits slide out, faster and faster, for 0.35 s.
+             _sliding = true;
+             _slideTime = 0;
              return 0.35f;
          },
-         [] {
+         [this] {
+             _sliding = false;
              DialogControllerTrace("wait 0.25");
              return 0.25f;
          },
@@ -210,6 +218,10 @@ void DialogController::Step(float dt) {
     if (_waitText) {
         if (dialogPanelController && dialogPanelController->textRunning()) return;
         _waitText = false;
+    }
+    if (_sliding && stagePanelController) {
+        stagePanelController->UpdatePos(_slideTime);
+        _slideTime += dt;
     }
     if (_wait > 0) {
         _wait -= dt;

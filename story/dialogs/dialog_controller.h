@@ -68,6 +68,11 @@ private:
     bool _waitText = false;
     float _alive = 0;
     std::string _emptyText;
+    // The module's maps of the last line said, for the closing sequence.
+    DialogPositionNpcMap* _lastMap = nullptr;
+    DialogPositionNpcMap* _currMap = nullptr;
+    bool _sliding = false;
+    float _slideTime = 0;
 };
 
 }  // namespace story

@@ -129,6 +129,8 @@ TEST_F(DialogControllerTest, TheClosingSequenceTracesItsStepsAndStopsWhenAsked) 
         {0.9f, with({"PlayLeaveAnim", "DestroyExpression", "wait 0.25", "end stopRemoveAnim 1: true"})},
     };
     for (const Case& c : cases) {
+        curr[P::Left1] = 7;
+        controller->DoSayAsync(block->current(), speakers, "hello", last, curr);
         engine::ScopedLogCapture log;
         controller->PlayRemoveAnimAsync(BlackBorder::EndBlackBorder, block.get());
         EXPECT_TRUE(controller->inEndAnim);
@@ -142,6 +144,8 @@ TEST_F(DialogControllerTest, TheClosingSequenceTracesItsStepsAndStopsWhenAsked) 
         EXPECT_EQ(trace, c.trace) << c.stopAt;
         EXPECT_FALSE(controller->inEndAnim);
         EXPECT_FALSE(controller->stopRemoveAnim);
+        // Past the box's closing the stage is emptied, keeping its positions.
+        EXPECT_EQ(curr.Get(P::Left1, -1), c.stopAt >= 0 && c.stopAt < 0.5f ? 7 : 0) << c.stopAt;
     }
     // A block past its lines closes at once.
     engine::ScopedLogCapture log;
