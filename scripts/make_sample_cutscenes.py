@@ -5,6 +5,9 @@ story/timeline/README.md, into OUT_DIR/cutscenes/<name>.json.
 sample_markers: 15 s; a finish marker at 12 s; show-skip-all clips at 8 s and
 5 s; its texts in EN and AR; a sub-timeline that starts at 1 s and repeats
 2 s after each end until the cut-scene stops.
+
+dialog_test: the dialog viewer's cut-scene: its texts (EN), one dialog clip
+whose dialog the viewer sets, and a finish marker; nothing else plays.
 """
 
 import json
@@ -43,7 +46,33 @@ def sample_markers():
     ]}
 
 
-SAMPLES = {"sample_markers": sample_markers}
+DIALOG_TEXTS = [
+    ("d1010100101_1", "Morning, Osrik! The porch is full of leaves again."),
+    ("d1010100101_2", "Then the broom is yours, Pella."),
+    ("d1010100101_3", "Only if you open the shutters."),
+    ("d1010100102_1", "Look at the porch now, <Playername>!"),
+    ("d1010100102_2", "Not bad for one morning."),
+    ("c1010100201_q", "Which job comes first?"),
+    ("c1010100201_a", "The broom"),
+    ("c1010100201_b", "The shutters"),
+    ("d1010200101_1", "The garden is next."),
+    ("d1010200101_2", "Bring the watering can."),
+]
+
+
+def dialog_test():
+    return {"name": "dialog_test", "duration": 1.5, "tracks": [
+        {"type": "LanguageTrack", "name": "Texts", "clips": [
+            {"type": "LanguageClip", "start": 0, "end": 0.1, "behaviourTemplate": {"items": [
+                {"language": EN, "asset": {"name": "dialog_test_lan_3.txt", "text": texts(DIALOG_TEXTS)}}]}}]},
+        {"type": "DialogTrack", "name": "Dialog", "clips": [
+            {"type": "DialogClip", "start": 0.2, "end": 0.5, "template": {"dialogId": 0, "blackBorder": 0}}]},
+        {"type": "FinishTimelineTrack", "name": "Finish", "clips": [
+            {"type": "FinishTimelineClip", "start": 1.0, "end": 1.2, "template": {"needReturnCamera": False}}]},
+    ]}
+
+
+SAMPLES = {"sample_markers": sample_markers, "dialog_test": dialog_test}
 
 
 def main(argv):

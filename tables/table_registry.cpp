@@ -23,6 +23,8 @@
 #include "tables/game_config_rings_generated.h"
 #include "tables/gift_pack_table_generated.h"
 #include "tables/hand_object_table_generated.h"
+#include "tables/dialog_character_table_generated.h"
+#include "tables/dialog_data_table_generated.h"
 #include "tables/merge_game_table_generated.h"
 #include "tables/npc_data_table_generated.h"
 #include "tables/npc_state_table_generated.h"
@@ -69,6 +71,18 @@ std::span<const uint8_t> Schema_furniture_config_table() {
 std::span<const uint8_t> Schema_task_id_mapping_table() {
     static const uint8_t bytes[] = {
 #include "tables/bfbs/task_id_mapping_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_dialog_data_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/dialog_data_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_dialog_character_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/dialog_character_table.bfbs.inc"
     };
     return {bytes, sizeof bytes};
 }
@@ -284,6 +298,12 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         TABLE_ROOT(TaskFnState, AreaFragment, "", task_fn_state_table),
         // Named by the scripts.
         TABLE_ROOT(BranchRoom, NeighborsTable, "", neighbors_table),
+        // "DialogData/Dialog_<module>.bin", one per content module; the older layouts read no file.
+        TABLE_ROOT(Dialogs, DialogDataTable, "", dialog_data_table),
+        TABLE_ROOT(Dialogs, Dialog_W1A1Table, "", dialog_data_table),
+        TABLE_ROOT(Dialogs, Dialog_W1A2Table, "", dialog_data_table),
+        TABLE_ROOT(DialogCharacters, DialogImageTable, "Characters/DialogImage.bin", dialog_character_table),
+        TABLE_ROOT(DialogCharacters, DialogAnimTable, "Characters/DialogAnim.bin", dialog_character_table),
         TABLE_ROOT(NPCData, NpcConfigTable, "NPCData/NpcConfig.bin", npc_data_table),
         TABLE_ROOT(NPCData, AvatarConfigTable, "NPCData/AvatarConfig.bin", npc_data_table),
         // Read by the scripts and the tool chain only.

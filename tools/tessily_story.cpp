@@ -28,6 +28,9 @@
 // controller (its speed from AnimationLoad/MoveSpeed.bin), turns it, plays an
 // action and gives it a prop: one JSON line every 10 frames and one per event
 // (tools/story_npc_run.cpp).
+// dialog ID plays every dialog an area, task or dialog id names, in id
+// order, through the dialog viewer (tools/story_dialog_run.cpp): one JSON
+// line per line said and a "dialog_finish" line per dialog.
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -93,6 +96,7 @@
 #include "storyworld/scene/isometric_scene_table.h"
 #include "tables/fid_tables.h"
 #include "tools/story_cutscene_run.h"
+#include "tools/story_dialog_run.h"
 #include "tools/story_npc_run.h"
 #include "storyworld/story/task_table_manager.h"
 #include "tools/story_scene_run.h"
@@ -109,7 +113,8 @@ constexpr const char* kUsage =
     "       tessily_story [--assets DIR] [--data DIR] state --world N [--script FILE]\n"
     "       tessily_story [--assets DIR] [--data DIR] [--budget N] tasks\n"
     "       tessily_story [--assets DIR] [--data DIR] [--frames N] scene --world N\n"
-    "       tessily_story [--assets DIR] [--data DIR] cutscene NAME\n";
+    "       tessily_story [--assets DIR] [--data DIR] cutscene NAME\n"
+    "       tessily_story [--assets DIR] [--data DIR] dialog ID\n";
 
 struct Order {
     std::string assets = TESSILY_STORY_ASSETS_DIR;
@@ -126,6 +131,7 @@ struct Order {
     bool scene = false;
     int frames = 8;  // the scene run's camera steps
     std::string cutscene;
+    int64_t dialog = 0;  // an area, task or dialog id
 };
 
 // "X,Y" as two finite numbers; nothing for anything else.
@@ -186,6 +192,15 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
         o.cutscene = words[1];
         return o;
     }
+    if (words.size() == 2 && words[0] == "dialog") {
+        const std::string& v = words[1];
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.dialog);
+        if (ec != std::errc() || end != v.data() + v.size() || o.dialog < 1) {
+            error = "dialog needs an area, task or dialog id, not \"" + v + "\"";
+            return std::nullopt;
+        }
+        return o;
+    }
     if (words.size() == 1 && words[0] == "tasks") {
         o.tasks = true;
         return o;
@@ -206,7 +221,7 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
         (words[0] == "state" ? o.state : o.scene) = true;
         words.erase(words.begin());
     } else if (words.size() != 2 || words[0] != "worlds") {
-        error = words.empty() ? "no subcommand" : "expected: worlds N, walk, npc, state --world N, scene --world N, tasks or cutscene NAME";
+        error = words.empty() ? "no subcommand" : "expected: worlds N, walk, npc, state --world N, scene --world N, tasks, cutscene NAME or dialog ID";
         return std::nullopt;
     }
     const std::string& n = words[1];
@@ -1318,5 +1333,6 @@ int main(int argc, char** argv) {
     if (o->scene) return RunStoryScene(o->assets, o->data, o->world, o->frames);
     if (o->tasks) return Tasks(*o);
     if (!o->cutscene.empty()) return Cutscene(*o);
+    if (o->dialog != 0) return RunStoryDialogs(o->assets, o->dialog);
     return o->walk ? Walk(*o) : Worlds(*o);
 }

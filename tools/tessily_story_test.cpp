@@ -61,7 +61,7 @@ TEST(TessilyStory, SampleTablesPassTheirCheckAndMatchTheirSources) {
         EXPECT_EQ(bytes(again), bytes(shipped)) << line;
         ++checked;
     }
-    EXPECT_EQ(checked, 54);
+    EXPECT_EQ(checked, 58);
 }
 
 TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAfterItsEnd) {
@@ -116,6 +116,54 @@ TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAft
     auto missing = Story({"--data", data, "cutscene", "no_such_scene"}, scratch);
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("no_such_scene"), std::string::npos);
+}
+
+TEST(TessilyStory, DialogPlaysEveryDialogOfTheAreaInIdOrderTheSameEveryRun) {
+    tools_test::ScratchFolder scratch;
+    auto a = Story({"dialog", "10101"}, scratch);
+    auto b = Story({"dialog", "10101"}, scratch);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    std::vector<int64_t> finished;
+    std::vector<std::string> sides;  // the speaking positions of dialog 1010100101
+    std::vector<nlohmann::json> said;
+    std::istringstream in(a.out);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json j = nlohmann::json::parse(line);
+        if (j.contains("step")) {
+            EXPECT_EQ(j["step"], "dialog_finish");
+            finished.push_back(j["dialog"].get<int64_t>());
+            continue;
+        }
+        said.push_back(j);
+        if (j["dialog"] == 1010100101) sides.push_back(j["speakers"][0].get<std::string>());
+    }
+    EXPECT_EQ(finished, (std::vector<int64_t>{1010100101, 1010100102, 1010100201}));
+    // Two speakers keep their sides and take turns.
+    EXPECT_EQ(sides, (std::vector<std::string>{"Left1", "Right1", "Left1"}));
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said[0]["text"], "Morning, Osrik! The porch is full of leaves again.");
+    // Highlights (1, 5): the first speaker and the second listener.
+    bool highlighted = false;
+    for (const auto& j : said)
+        if (j["dialog"] == 1010100102 && j["line"] == 0) {
+            highlighted = true;
+            EXPECT_EQ(j["speakers"], nlohmann::json::array({"Left1", "Right2"}));
+            EXPECT_EQ(j["text"], "Look at the porch now, Player!");
+        }
+    EXPECT_TRUE(highlighted);
+    // A task id plays its own dialogs; an area without dialogs fails; a bad id is a bad order.
+    auto task = Story({"dialog", "10102001"}, scratch);
+    ASSERT_EQ(task.status, 0) << task.err;
+    EXPECT_NE(task.out.find("1010200101"), std::string::npos);
+    EXPECT_EQ(task.out.find("1010100101"), std::string::npos);
+    EXPECT_EQ(Story({"dialog", "10109"}, scratch).status, 1);
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"dialog"}, {"dialog", "x"}, {"dialog", "0"},
+                                                 {"dialog", "1", "2"}}) {
+        auto r = Story(bad, scratch);
+        EXPECT_EQ(r.status, 2) << testing::PrintToString(bad);
+        EXPECT_TRUE(r.out.empty());
+    }
 }
 
 TEST(TessilyStory, StateRunGivesTheSameFramesEveryRun) {

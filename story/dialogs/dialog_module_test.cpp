@@ -1,0 +1,164 @@
+#include "story/dialogs/dialog_module.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/log_console.h"
+#include "engine/testing/engine_fixture.h"
+#include "storyworld/testing/config_tables.h"
+
+namespace story {
+namespace {
+
+// Dialog 1010100101 of module W1A1: its ids, animation chain and pictures.
+constexpr int32_t kDialogA = 1010100101;
+constexpr int32_t kDialogB = 1010100102;
+
+class DialogConversionTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        storyworld::testing::PutTable(folder, "DialogAnimTable", DialogModule::DialogAnimLocation, R"(
+            {"ID": 1, "Name": "Cake", "Anim": "open", "NextAnim": 2},
+            {"ID": 2, "Name": "Cake", "Anim": "idle", "Loop": true},
+            {"ID": 3, "Name": "Cake", "Anim": ""},
+            {"ID": 4, "Name": "Loop", "Anim": "a", "NextAnim": 5},
+            {"ID": 5, "Name": "Loop", "Anim": "b", "NextAnim": 4},
+            {"ID": 6, "Name": "Self", "Anim": "s", "NextAnim": 6},
+            {"ID": 7, "Name": "Tail", "Anim": "t", "NextAnim": 99})");
+        storyworld::testing::PutTable(folder, "DialogImageTable", DialogModule::DialogImageLocation, R"(
+            {"ID": 10, "Name": "Cake", "Path": "Art/Pic", "Image": "cake.png", "ImagePath": "Art/Tex",
+             "Offset": [3, 4], "Size": 1.5, "Rotation": [0, 0, 90], "HasBackGround": true},
+            {"ID": 11, "Name": "Short", "Offset": [7], "Rotation": [1, 2]})");
+    }
+    void PutDialogs(const std::string& rows) {
+        storyworld::testing::PutTable(folder, "DialogDataTable", "DialogData/Dialog_W1A1.bin", rows);
+    }
+    tables::testing::TableFolder folder;
+};
+
+TEST_F(DialogConversionTest, RowsResolveNamesPicturesAndChains) {
+    PutDialogs(R"(
+        {"DialogId": 1010100101, "Language": "k1", "SpeakerName": ["Merin/smile"], "ListenerName": ["Bob/sad"],
+         "ExpressionBubblePosition": [5, 6], "DialogBoxStyle": 102, "PopTasks": [10101002],
+         "DialogImage": [10, 99, 11], "EnterAnim": [1, 0, 3, 42, 7], "LeaveAnim": [2]},
+        {"DialogId": 1010100101, "Language": "k2", "SpeakerName": ["Bob"], "ListenerName": ["Merin"],
+         "ExpressionBubblePosition": [5, 6, 7]})");
+    DialogModule m(folder.manager);
+    const DialogEntryList& rows = m.GetEntitiesAsync(kDialogA);
+    EXPECT_EQ(m.currentModule(), "W1A1");
+    ASSERT_EQ(rows.size(), 2u);
+    const DialogEntryData& a = *rows[0];
+    EXPECT_EQ(a.language, "k1");
+    EXPECT_EQ(a.dialogBoxStyle, 102);
+    EXPECT_EQ(a.postTaskCount(), 1);
+    EXPECT_EQ(a.speakerNameList, std::vector<std::string>{"Merin"});
+    EXPECT_EQ(a.speakerPathList, std::vector<std::string>{"Merin_smile"});
+    EXPECT_EQ(a.listenerNamePathList, std::vector<std::string>{"Bob/sad"});
+    EXPECT_EQ(a.speakerIdList[0], DialogModule::NameHashId("Merin"));
+    EXPECT_EQ(a.listenerIconList.size(), 1u);
+    EXPECT_EQ(a.expressionBubblePosition.x, 5);
+    EXPECT_EQ(a.expressionBubblePosition.y, 6);
+    // Steps 0, 3 (no animation) and 42 (no row) give nothing; 7's follower has no row.
+    ASSERT_EQ(a.enterAnimData.size(), 2u);
+    EXPECT_EQ(a.enterAnimData[0]->anim, "open");
+    ASSERT_NE(a.enterAnimData[0]->nextData, nullptr);
+    EXPECT_EQ(a.enterAnimData[0]->nextData->anim, "idle");
+    EXPECT_TRUE(a.enterAnimData[0]->nextData->loop);
+    EXPECT_EQ(a.enterAnimData[0]->nextData->nextData, nullptr);
+    EXPECT_EQ(a.enterAnimData[1]->nextData, nullptr);
+    ASSERT_EQ(a.picObjData.size(), 2u);
+    const DialogPicObjData& cake = a.picObjData[0];
+    EXPECT_EQ(DialogModule::GetDialogNamePath(cake), "Assets/Art/Pic/Cake.prefab");
+    EXPECT_EQ(DialogModule::GetDialogImagePath(cake), "Assets/Art/Tex/cake.png");
+    EXPECT_EQ(cake.offset.x, 3);
+    EXPECT_EQ(cake.offset.y, 4);
+    EXPECT_EQ(cake.rotation.z, 90);
+    EXPECT_EQ(cake.size, 1.5f);
+    EXPECT_TRUE(cake.hasBackGround);
+    // Vectors shorter than read give 0 for the missing values.
+    const DialogPicObjData& shortRow = a.picObjData[1];
+    EXPECT_EQ(shortRow.offset.x, 7);
+    EXPECT_EQ(shortRow.offset.y, 0);
+    EXPECT_EQ(shortRow.rotation.y, 2);
+    EXPECT_EQ(shortRow.rotation.z, 0);
+    EXPECT_EQ(shortRow.size, 0);
+
+    const DialogEntryData& b = *rows[1];
+    // A bare name keys its portrait as written and has no character name.
+    EXPECT_EQ(b.speakerPathList, std::vector<std::string>{"Bob"});
+    EXPECT_EQ(b.speakerNameList, std::vector<std::string>{""});
+    EXPECT_EQ(b.speakerIdList[0], 0);
+    EXPECT_EQ(b.expressionBubblePosition.x, 0);
+    EXPECT_EQ(b.expressionBubblePosition.y, 0);
+    EXPECT_TRUE(m.GetEntitiesAsync(kDialogB).empty());
+}
+
+TEST_F(DialogConversionTest, ChainsThatComeBackEndAtTheRepeat) {
+    PutDialogs(R"({"DialogId": 1010100101})");
+    DialogModule m(folder.manager);
+    m.GetEntitiesAsync(kDialogA);
+    struct Case {
+        int32_t start;
+        std::vector<std::string> steps;
+    };
+    for (const Case& c : {Case{4, {"a", "b"}}, Case{5, {"b", "a"}}, Case{6, {"s"}}, Case{1, {"open", "idle"}}}) {
+        engine::ScopedLogCapture log;
+        std::vector<std::string> got;
+        for (auto s = m.GetDialogAnimData(c.start); s; s = s->nextData) got.push_back(s->anim);
+        EXPECT_EQ(got, c.steps) << c.start;
+        EXPECT_EQ(log.Contains("comes back"), c.start != 1) << c.start;
+    }
+}
+
+TEST_F(DialogConversionTest, GroupingAndConfigurationErrorsAreLoggedAndRowsKept) {
+    PutDialogs(R"(
+        {"DialogId": 1010100101, "Language": "a1", "SpeakerName": ["A/x"]},
+        {"DialogId": 1010100101, "Language": "a2", "SpeakerName": ["A/x"], "Highlighted": [1]},
+        {"DialogId": 1010100102, "Language": "b1", "SpeakerName": ["B/x"]},
+        {"DialogId": 1010100101, "Language": "a3", "SpeakerName": ["Bare"]})");
+    engine::ScopedLogCapture log;
+    DialogModule m(folder.manager);
+    const DialogEntryList& a = m.GetEntitiesAsync(kDialogA);
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[2]->language, "a3");
+    EXPECT_TRUE(log.Contains("ID为1010100101的对话在表中不连续"));
+    EXPECT_TRUE(log.Contains("ID为1010100101的对话没有配置高亮人物"));
+    EXPECT_TRUE(log.Contains("无效的Speaker Path：1010100101，Bare"));
+}
+
+TEST_F(DialogConversionTest, NpcIdsComeFromTheWorldTableOrAFixedHash) {
+    PutDialogs(R"({"DialogId": 1010100101, "SpeakerName": ["Unknow/a", "Bob/b"], "ListenerName": ["unknow/c"]})");
+    {
+        DialogModule m(folder.manager);
+        m.SetNpcIdByName([](const std::string& name) { return name == "Bob" ? 7 : 0; });
+        const DialogEntryData& e = *m.GetEntitiesAsync(kDialogA)[0];
+        EXPECT_EQ(e.speakerIdList, (std::vector<int32_t>{-1, 7}));
+        EXPECT_EQ(e.listenerIdList, std::vector<int32_t>{-1});
+    }
+    DialogModule m(folder.manager);
+    const DialogEntryData& e = *m.GetEntitiesAsync(kDialogA)[0];
+    // The hash is fixed: these values hold on every run and build.
+    EXPECT_EQ(e.speakerIdList[1], DialogModule::NameHashId("Bob"));
+    EXPECT_EQ(DialogModule::NameHashId("Bob"), 1126886407);
+    EXPECT_EQ(DialogModule::NameHashId(""), 0);
+}
+
+TEST_F(DialogConversionTest, AnotherModuleReloadsAndAMissingFileGivesNoRows) {
+    PutDialogs(R"({"DialogId": 1010100101, "Language": "w1a1"})");
+    storyworld::testing::PutTable(folder, "DialogDataTable", "DialogData/Dialog_W1A2.bin",
+                                  R"({"DialogId": 1010200101, "Language": "w1a2"})");
+    DialogModule m(folder.manager);
+    EXPECT_EQ(m.GetEntitiesAsync(kDialogA)[0]->language, "w1a1");
+    EXPECT_EQ(m.GetEntitiesAsync(1010200101)[0]->language, "w1a2");
+    EXPECT_EQ(m.currentModule(), "W1A2");
+    EXPECT_EQ(m.allDialogEntryData().count(kDialogA), 0u);
+    EXPECT_TRUE(m.GetEntitiesAsync(1010300101).empty());
+    EXPECT_EQ(m.currentModule(), "W1A3");
+    // After a stop that ends a dialog the module loads again.
+    m.CreateDialogBlock(1, kDialogA);
+    m.OnStop();
+    EXPECT_EQ(m.GetEntitiesAsync(kDialogA)[0]->language, "w1a1");
+}
+
+}  // namespace
+}  // namespace story

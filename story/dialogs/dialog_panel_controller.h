@@ -1,0 +1,88 @@
+#pragma once
+// The dialog screen's box: where its pointer stands for the speaking
+// positions, the speaker's name plate, whether the box animates for a line
+// (and how long), the text shown a page at a time through the reveal, and
+// the text state the taps read. The box's sprites and tweens belong to the
+// screen; this keeps the decisions and timing. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "story/dialogs/dialog_view_npc_position.h"
+
+namespace engine {
+class GameObject;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+namespace story {
+
+class TextAni;
+struct DialogEntry;
+
+enum class DialogAnglePos : int32_t { None = 0, Pos1 = 1, Pos2 = 2, Pos3 = 3, Pos4 = 4, Pos5 = 5 };
+
+class DialogPanelController : public engine::Component {
+public:
+    static constexpr const char* MissString = "String missing";
+    static constexpr int32_t TalkSound = 200098;
+
+    static DialogAnglePos GetDialogPanelAnglePos(const std::vector<DialogViewNpcPosition>& speakerPositionList);
+
+    void Init();
+    void Reset();
+    void ShowDialogBox(const std::vector<DialogViewNpcPosition>& speakerPositionList, int32_t dialogPanelId,
+                       const DialogEntry& dialogData);
+    void ShowSpeakerName(const std::vector<DialogViewNpcPosition>& speakerPositionList, const std::string& speakerName);
+    // Starts one page of text; the page runs over the following frames (Step).
+    void ShowTextAsync(const std::string& str);
+    bool textRunning() const { return _phase != Phase::Idle; }
+    int32_t ChangeState() const;
+    void StopTextAnimation();
+    void SetTextEmpty();
+    // Hides the text and closes the box; the closing animation's length.
+    float RewindPlayBoxMa();
+    std::string getNextText(const std::string& str) const;
+    int32_t recalculateText(const std::string& message) const;
+    void Update() override;
+    void Step(float dt);
+
+    engine::Text* storyText = nullptr;
+    engine::GameObject* textObj = nullptr;
+    engine::GameObject* leftNamePanel = nullptr;
+    engine::GameObject* rightNamePanel = nullptr;
+    engine::Text* leftNameText = nullptr;
+    engine::Text* rightNameText = nullptr;
+    std::vector<engine::GameObject*> commonAngleObjList, shockAngleObjList, imagineAngleObjList;
+    float speedScale = 1;
+    std::string nextText;
+    std::function<void()> onSentenceComplete;
+    // The talk sound; the game's audio manager when unset.
+    std::function<void(int32_t)> playSoundEffect;
+
+    int32_t _boxType = 0;
+    bool _needShowAnim = false;
+    float _showAnimTime = 0;
+    bool _needAudioTalk = true;
+    DialogAnglePos _curAnglePosition = DialogAnglePos::None;
+    DialogAnglePos _preAnglePosition = DialogAnglePos::None;
+    int32_t _preBoxType = -1;
+    const std::vector<DialogViewNpcPosition>* _preSpeakerPositionList = nullptr;
+    engine::Text* _nameText = nullptr;
+
+private:
+    enum class Phase { Idle, Waiting, Revealing };
+    void SetAngleActive(const std::vector<engine::GameObject*>& list);
+    TextAni* _textAni = nullptr;
+    engine::RectTransform* _storyRectTransform = nullptr;
+    bool init = false;
+    Phase _phase = Phase::Idle;
+    float _wait = 0;
+    std::string _pageText;
+};
+
+}  // namespace story

@@ -1,0 +1,158 @@
+#include "story/dialogs/dialog_panel_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "engine/testing/engine_fixture.h"
+#include "engine/ui_graphics.h"
+#include "runtime/core/singleton.h"
+#include "story/dialogs/dialog_block.h"
+#include "story/dialogs/text_ani.h"
+#include "ui/localisation/language_manager.h"
+
+namespace story {
+namespace {
+
+using P = DialogViewNpcPosition;
+
+class DialogPanelTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Global::Singleton::GetInstance<Localisation::LanguageManager>()->language = Localisation::Language::EN;
+        root = engine::GameObject::Create("Panel");
+        panel = root->AddComponent<DialogPanelController>();
+        panel->textObj = Child("Text");
+        // 10 characters a line (half the font size each), two lines of 20 × 1.2.
+        panel->textObj->AddComponent<engine::RectTransform>()->sizeDelta = {100, 50};
+        panel->storyText = panel->textObj->AddComponent<engine::Text>();
+        panel->storyText->fontSize = 20;
+        ani = panel->textObj->AddComponent<TextAni>();
+        ani->lines = {Child("Cover0"), Child("Cover1")};
+        ani->Awake();
+        panel->leftNamePanel = Child("LeftName");
+        panel->rightNamePanel = Child("RightName");
+        panel->leftNameText = panel->leftNamePanel->AddComponent<engine::Text>();
+        panel->rightNameText = panel->rightNamePanel->AddComponent<engine::Text>();
+        for (int i = 0; i < 4; ++i) panel->commonAngleObjList.push_back(Child("Angle" + std::to_string(i)));
+        panel->playSoundEffect = [this](int32_t id) { sounds.push_back(id); };
+        panel->Init();
+        panel->Reset();
+    }
+    void TearDown() override {
+        engine::Object::DestroyImmediate(root);
+        Global::Singleton::RemoveInstance<Localisation::LanguageManager>();
+    }
+    engine::GameObject* Child(const std::string& name) {
+        auto* go = engine::GameObject::Create(name);
+        go->transform()->SetParent(root->transform(), false);
+        return go;
+    }
+    // Frames of 0.1 s until the reveal starts; the seconds waited.
+    float SecondsToReveal() {
+        float t = 0;
+        while (ani->state != 1 && t < 5) {
+            panel->Step(0.1f);
+            ani->Step(0.1f);
+            t += 0.1f;
+        }
+        return t;
+    }
+    engine::GameObject* root = nullptr;
+    DialogPanelController* panel = nullptr;
+    TextAni* ani = nullptr;
+    std::vector<int32_t> sounds;
+    DialogEntry entry{0, 5, 0, std::make_shared<DialogEntryData>()};
+};
+
+TEST_F(DialogPanelTest, PointersAndNamePlatesFollowTheSpeakers) {
+    struct Case {
+        std::vector<P> speakers;
+        DialogAnglePos pos;
+        std::vector<bool> angles;
+        bool left, right;
+    };
+    const Case cases[] = {
+        {{}, DialogAnglePos::None, {false, false, false, false}, false, false},
+        {{P::Left3}, DialogAnglePos::Pos2, {false, true, false, false}, true, false},
+        {{P::Right1}, DialogAnglePos::Pos3, {false, false, true, false}, false, true},
+        {{P::Right3}, DialogAnglePos::Pos4, {false, false, false, true}, false, true},
+        {{P::Left1, P::Left2}, DialogAnglePos::Pos1, {true, false, false, false}, false, false},
+        {{P::Left1, P::Right2}, DialogAnglePos::Pos5, {true, false, true, false}, false, false},
+    };
+    for (const Case& c : cases) {
+        panel->ShowDialogBox(c.speakers, 101, entry);
+        EXPECT_EQ(panel->_curAnglePosition, c.pos);
+        panel->ShowSpeakerName(c.speakers, "Professor");
+        std::vector<bool> angles;
+        for (auto* a : panel->commonAngleObjList) angles.push_back(a->activeSelf());
+        EXPECT_EQ(angles, c.angles) << static_cast<int>(c.pos);
+        EXPECT_EQ(panel->leftNamePanel->activeSelf(), c.left);
+        EXPECT_EQ(panel->rightNamePanel->activeSelf(), c.right);
+        EXPECT_EQ((c.right ? panel->rightNameText : panel->leftNameText)->text, "Dr.Dovek");
+    }
+}
+
+TEST_F(DialogPanelTest, TheBoxAnimationDelaysTheTextOnlyWhenTheBoxChanges) {
+    panel->speedScale = 2;
+    const std::vector<P> speakers{P::Left1};
+    struct Case {
+        int32_t style;
+        float wait;
+    };
+    for (const Case& c : {Case{101, 1.0f}, Case{102, 1.0f}, Case{103, 1.6f}}) {
+        panel->ShowDialogBox(speakers, c.style, entry);
+        panel->ShowTextAsync("hi");
+        EXPECT_NEAR(SecondsToReveal(), c.wait, 0.05) << c.style;
+        // The same box for the next line: the text starts at once.
+        panel->ShowDialogBox(speakers, c.style, entry);
+        panel->ShowTextAsync("hi");
+        EXPECT_NEAR(SecondsToReveal(), 0.1, 0.05) << c.style;
+    }
+    EXPECT_EQ(sounds.size(), 6u);
+    // Closing stops the talk sound; the next dialog's Reset brings it back.
+    EXPECT_FLOAT_EQ(panel->RewindPlayBoxMa(), 1.0f);
+    panel->ShowTextAsync("hi");
+    SecondsToReveal();
+    EXPECT_EQ(sounds.size(), 6u);
+    panel->Reset();
+    panel->ShowTextAsync("hi");
+    SecondsToReveal();
+    EXPECT_EQ(sounds.size(), 7u);
+    EXPECT_EQ(sounds.back(), DialogPanelController::TalkSound);
+}
+
+TEST_F(DialogPanelTest, PagesCarryTheRestAndReopenAColouredSpan) {
+    struct Case {
+        std::string text, next;
+    };
+    const Case cases[] = {
+        {"short", ""},
+        {"aaaaaaaaaabbbbbbbbbbcccc", "cccc"},
+        // Cut inside the span: its opening tag goes on with the rest.
+        {"aaaaaaaaaa<color=red>bbbbbbbbbbcc</color>", "<color=red>cc</color>"},
+    };
+    for (const Case& c : cases) {
+        panel->ShowTextAsync(c.text);
+        EXPECT_EQ(panel->nextText, c.next) << c.text;
+    }
+    panel->ShowTextAsync("");
+    SecondsToReveal();
+    EXPECT_EQ(panel->storyText->text, DialogPanelController::MissString);
+}
+
+TEST_F(DialogPanelTest, TheTextStateGatesTheTaps) {
+    EXPECT_EQ(panel->ChangeState(), 1);
+    panel->ShowDialogBox({P::Left1}, 101, entry);
+    panel->ShowTextAsync("one");
+    panel->Step(1.0f);
+    ani->Step(0);
+    EXPECT_EQ(panel->ChangeState(), 1);
+    ani->Step(0.2f);
+    EXPECT_EQ(panel->ChangeState(), 2);
+    panel->StopTextAnimation();
+    EXPECT_EQ(panel->ChangeState(), 3);
+}
+
+}  // namespace
+}  // namespace story

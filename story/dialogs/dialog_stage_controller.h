@@ -1,0 +1,70 @@
+#pragma once
+// The dialog screen's stage: six portrait positions, three a side, in two
+// sets of images (the current line's and the previous line's) so a
+// character that moves slides from where it stood; speakers are shown white
+// at full size, listeners grey 0.7 at 0.9; the black bars slide in and out.
+// The expression and ellipsis balloons belong to the balloon side and are
+// not driven here. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/component.h"
+#include "engine/tween.h"
+#include "engine/vector.h"
+#include "story/dialogs/dialog_view_npc_position.h"
+
+namespace engine {
+class Image;
+class RectTransform;
+class Sprite;
+class Transform;
+}  // namespace engine
+
+namespace story {
+
+class DialogStageController : public engine::Component {
+public:
+    static constexpr float SlideTime = 0.3f;
+    static constexpr float CrossSlideTime = 0.5f;
+    static constexpr float ListenerScale = 0.9f;
+
+    // Captures the ten anchor points (slots, entry points, side middles).
+    void Start() override;
+    void PlayEnterAnimation();
+    void PlayQuitAnimation();
+    void HandleNpcImageAnimation(const DialogPositionNpcMap& lastPositionNpcMap, const DialogPositionNpcMap& currPositionNpcMap);
+    void ShowImages(const std::vector<std::shared_ptr<engine::Sprite>>& leftSpeakerIconList,
+                    const std::vector<std::shared_ptr<engine::Sprite>>& rightSpeakerIconList,
+                    const std::vector<int32_t>& highlightedList, const std::vector<DialogViewNpcPosition>& speakerPositionList);
+    void SetStagePosition(const std::vector<DialogViewNpcPosition>& speakerPositionList);
+    void StopNpcImageAnimation();
+    void UpdatePos(float t);
+    engine::Image* GetCurSpeaker(DialogViewNpcPosition position) const;
+    engine::Image* GetLastSpeaker(DialogViewNpcPosition position) const;
+    void SwapCurAndLastNew() { _speakerIndex = _speakerIndex == 0 ? 6 : 0; }
+    static engine::TweenPtr OffsetTransformAnim(engine::Transform* target, float x, float y, float duration);
+
+    float shadowBgAnimDuration = 0.2f;
+    engine::RectTransform* shadowBgDown = nullptr;
+    engine::RectTransform* shadowBgUp = nullptr;
+    engine::Color grayColor{0.7f, 0.7f, 0.7f, 1};
+    std::vector<engine::TweenPtr> _mNpcImageAnimations;
+    std::vector<engine::Image*> speakerObjList;  // 12: two sets of six
+    engine::Image* leftSpeakerMid = nullptr;
+    engine::Image* rightSpeakerMid = nullptr;
+    std::vector<engine::Vector2> _speakerPosList;
+    int32_t _speakerIndex = 0;
+    bool _isNewConfig = false;
+    std::vector<DialogViewNpcPosition> _lastSpeakerPositionList;
+    std::vector<bool> _positionChangeNpc;
+
+private:
+    void Place(engine::Image* image, size_t point);
+    void Slide(engine::Image* image, float x, float duration);
+    void Look(engine::Image* image, bool speaking, float duration);
+};
+
+}  // namespace story

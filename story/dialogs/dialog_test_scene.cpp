@@ -1,0 +1,119 @@
+#include "story/dialogs/dialog_test_scene.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "content/modules/area_utility.h"
+#include "engine/screen.h"
+#include "runtime/logging/zb_debug.h"
+#include "story/timeline/dialog_clip.h"
+#include "story/timeline/finish_timeline_clip.h"
+#include "story/timeline/timeline_manager.h"
+
+namespace story {
+
+DialogTest::DialogTest(std::shared_ptr<engine::TimelineAsset> asset, std::string applicationDataPath,
+                       config::FlatbufferObjManager& tables)
+    : timelineAsset(std::move(asset)), _tables(tables), _applicationDataPath(std::move(applicationDataPath)) {}
+
+DialogTest::~DialogTest() {
+    StopTask();
+    for (auto& [area, holder] : _areaData)
+        if (holder) holder->Dispose();
+}
+
+void DialogTest::Start() {
+    _scaleWidth = static_cast<float>(engine::Screen::width()) / ScreenWidth;
+    _scaleHeight = static_cast<float>(engine::Screen::height()) / ScreenHeight;
+    LoadData();
+}
+
+void DialogTest::LoadData() {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(_applicationDataPath + DialogDataFolder);
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".bin") files.push_back(it->path().string());
+    // Directory order differs between file systems: by name, so every run loads the same.
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+        std::string area;
+        if (!AssetBundleMgr::AreaUtility::TryGetAreaName(file, area)) continue;
+        if (_areaData.count(area) != 0) {
+            ZBDebug::LogError("Dialogs - 区域" + area + "存在多个配置文件");
+            continue;
+        }
+        const std::string path = "DialogData/Dialog_" + area + ".bin";
+        auto holder = _tables.GetObject<Dialogs::DialogDataTable>(path, false, true);
+        if (holder && holder->table != nullptr)
+            _areaData[area] = std::move(holder);
+        else
+            ZBDebug::LogWarning("FlatbufferObjManager.GetObject Warning: " + path);
+    }
+}
+
+bool DialogTest::TryGetDialogList(int64_t id, std::vector<int32_t>& list) const {
+    if (id >= 1000000000) {
+        if (id > 1999999999) return false;
+        list.push_back(static_cast<int32_t>(id));
+        return true;
+    }
+    std::string area;
+    if (!AssetBundleMgr::AreaUtility::TryGetAreaName(id, area)) return false;
+    auto it = _areaData.find(area);
+    if (it == _areaData.end() || !it->second || it->second->table == nullptr) return false;
+    const bool isTask = id >= 20001 && id <= 19999999;
+    if (const auto* rows = it->second->table->Data())
+        for (const Dialogs::DialogData* row : *rows) {
+            const int32_t dialogId = row->DialogId();
+            if (std::find(list.begin(), list.end(), dialogId) != list.end()) continue;
+            if (!isTask || dialogId / 100 == id) list.push_back(dialogId);
+        }
+    std::sort(list.begin(), list.end());
+    return true;
+}
+
+Framework::Tasks::Task<void> DialogTest::PlayTask() {
+    TimelineManager& player = TimelineManager::Get();
+    if (!player.IsFinished()) player.Skip();
+    _trackAssets.clear();
+    _dialogClips.clear();
+    if (timelineAsset)
+        for (const auto& track : timelineAsset->outputs()) {
+            if (dynamic_cast<DialogTrack*>(track.get()) != nullptr) {
+                for (const auto& clip : track->clips)
+                    if (auto* d = dynamic_cast<DialogClip*>(clip.asset.get())) _dialogClips.push_back(d);
+            } else if (dynamic_cast<FinishTimelineTrack*>(track.get()) == nullptr && !track->muted) {
+                track->muted = true;
+                _trackAssets.push_back(track.get());
+            }
+        }
+    return PlayTaskAsync(0);
+}
+
+Framework::Tasks::Task<void> DialogTest::PlayTaskAsync(size_t index) {
+    if (index >= _dialogList.size()) {
+        if (_isPlaying) StopTask();
+        co_return;
+    }
+    for (DialogClip* clip : _dialogClips) clip->template_.dialogId = _dialogList[index];
+    TimelineManager& player = TimelineManager::Get();
+    auto prepare = player.PrepareAssetsAsync(timelineAsset);
+    co_await prepare;
+    player.Play(timelineAsset, nullptr, [this, index](engine::PlayableDirector*, bool realFinish, TimelineStopReason) {
+        if (!realFinish) return;
+        std::erase_if(_running, [](const Framework::Tasks::Task<void>& t) { return t.IsCompleted(); });
+        _running.push_back(PlayTaskAsync(index + 1));
+    });
+    ZBDebug::Log("Dialogs - 正在播放" + std::to_string(_dialogList[index]));
+    _isPlaying = true;
+}
+
+void DialogTest::StopTask() {
+    for (engine::TrackAsset* track : _trackAssets) track->muted = false;
+    _trackAssets.clear();
+    _isPlaying = false;
+}
+
+}  // namespace story

@@ -1,0 +1,67 @@
+#pragma once
+// The developer's dialog viewer: from an area, task or dialog id it plays
+// every matching dialog, in id order, one after another inside a test
+// cut-scene whose only tracks left playing are its dialog and finish tracks.
+// The dialog tables come straight from the editor's data folder. The
+// immediate-mode input screen of the editor is not part of it. Main thread only.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/timeline.h"
+#include "runtime/core/task.h"
+#include "tables/dialog_data_table_generated.h"
+
+namespace story {
+
+class DialogClip;
+
+class DialogTest {
+public:
+    static constexpr float ScreenWidth = 800;
+    static constexpr float ScreenHeight = 450;
+    static constexpr const char* DialogDataFolder = "/ConfigAssetsData/Data/DialogData";
+
+    // applicationDataPath: the folder the tables' local-file route reads below.
+    DialogTest(std::shared_ptr<engine::TimelineAsset> timelineAsset, std::string applicationDataPath,
+               config::FlatbufferObjManager& tables = config::FlatbufferObjManager::Instance());
+    ~DialogTest();
+    DialogTest(const DialogTest&) = delete;
+    DialogTest& operator=(const DialogTest&) = delete;
+
+    // The scale factors and the tables.
+    void Start();
+    void LoadData();
+    // The dialog ids an area, task or dialog id names, ascending; false when none can be named.
+    bool TryGetDialogList(int64_t id, std::vector<int32_t>& list) const;
+    // Plays the dialogs of _dialogList; the returned task ends when the first one plays.
+    Framework::Tasks::Task<void> PlayTask();
+    Framework::Tasks::Task<void> PlayTaskAsync(size_t index);
+    void StopTask();
+
+    bool isPlaying() const { return _isPlaying; }
+    std::vector<int32_t>& dialogList() { return _dialogList; }
+    const std::map<std::string, config::FlatbufferObjManager::Holder<Dialogs::DialogDataTable>>& areaData() const {
+        return _areaData;
+    }
+
+    std::shared_ptr<engine::TimelineAsset> timelineAsset;
+
+private:
+    config::FlatbufferObjManager& _tables;
+    std::string _applicationDataPath;
+    bool _isPlaying = false;
+    float _scaleWidth = 1;
+    float _scaleHeight = 1;
+    std::vector<int32_t> _dialogList;
+    std::vector<engine::TrackAsset*> _trackAssets;
+    std::vector<DialogClip*> _dialogClips;
+    std::map<std::string, config::FlatbufferObjManager::Holder<Dialogs::DialogDataTable>> _areaData;
+    std::vector<Framework::Tasks::Task<void>> _running;
+};
+
+}  // namespace story

@@ -1,0 +1,166 @@
+#include "tools/story_dialog_run.h"
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "data/tables/table_asset_loader.h"
+#include "engine/file_reader.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/frame_clock.h"
+#include "runtime/core/singleton.h"
+#include "runtime/core/task.h"
+#include "runtime/core/time_manager.h"
+#include "story/dialogs/dialog_module.h"
+#include "story/dialogs/dialog_test_scene.h"
+#include "story/timeline/finish_timeline_clip.h"
+#include "story/timeline/freedom_timeline_playable.h"
+#include "story/timeline/timeline_asset_reader.h"
+#include "story/timeline/timeline_manager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kDialogRunFrame = 1.0f / 30;
+
+const char* DialogRunPositionName(story::DialogViewNpcPosition p) {
+    static const char* names[] = {"None", "Left1", "Left2", "Left3", "Right1", "Right2", "Right3"};
+    const auto i = static_cast<size_t>(p);
+    return i < 7 ? names[i] : "None";
+}
+
+// The dialog screen as lines on stdout; the run taps on the next frame.
+class DialogRunController final : public story::IDialogController {
+public:
+    bool HasNextText() const override { return !pending.empty(); }
+    std::string& nextText() override { return pending; }
+    void DoSayAsync(story::DialogEntry& entry, const std::vector<story::DialogViewNpcPosition>& speakers,
+                    const std::string& text, story::DialogPositionNpcMap&, story::DialogPositionNpcMap& curr) override {
+        const story::DialogEntryData& row = *entry.data;
+        std::map<int32_t, std::string> names;
+        for (size_t i = 0; i < row.speakerIdList.size() && i < row.speakerNameList.size(); ++i)
+            names.emplace(row.speakerIdList[i], row.speakerNameList[i]);
+        for (size_t i = 0; i < row.listenerIdList.size() && i < row.listenerNameList.size(); ++i)
+            names.emplace(row.listenerIdList[i], row.listenerNameList[i]);
+        // The speaker's name: the only speaking position's character.
+        std::string speaker;
+        if (speakers.size() == 1) {
+            const auto p = static_cast<int32_t>(speakers[0]);
+            if (row.highlightedList.empty())
+                speaker = row.speakerNameList.empty() ? "" : row.speakerNameList[0];
+            else if (p < 4 && static_cast<size_t>(p - 1) < row.speakerNameList.size())
+                speaker = row.speakerNameList[static_cast<size_t>(p - 1)];
+            else if (p >= 4 && static_cast<size_t>(p - 4) < row.listenerNameList.size())
+                speaker = row.listenerNameList[static_cast<size_t>(p - 4)];
+        }
+        nlohmann::ordered_json positions = nlohmann::ordered_json::array();
+        for (auto p : speakers) positions.push_back(DialogRunPositionName(p));
+        nlohmann::ordered_json stage = nlohmann::ordered_json::object();
+        for (int32_t p = 1; p <= 6; ++p) {
+            const int32_t id = curr.Get(static_cast<story::DialogViewNpcPosition>(p));
+            if (id == 0) continue;
+            auto it = names.find(id);
+            stage[DialogRunPositionName(static_cast<story::DialogViewNpcPosition>(p))] = it == names.end() ? "" : it->second;
+        }
+        nlohmann::ordered_json line = {{"dialog", entry.dialogId}, {"line", entry.index}, {"speaker", speaker},
+                                       {"speakers", positions},   {"stage", stage},       {"text", text},
+                                       {"style", row.dialogBoxStyle}};
+        std::cout << line.dump() << "\n" << std::flush;
+        tap = true;
+    }
+    void PlayEnterAnim(story::DialogBlock&) override {}
+    void PlayLeaveAnim(story::DialogBlock&) override {}
+    std::string pending;
+    bool tap = false;
+};
+
+void DialogRunEnd() {
+    story::FinishTimelineBehaviour::TaskLineReady = nullptr;
+    story::TimelineManager::LoadPack = nullptr;
+    Global::Singleton::RemoveInstance<story::FreedomTimelinePlayable>();
+    Global::Singleton::RemoveInstance<story::TimelineManager>();
+}
+
+}  // namespace
+
+int RunStoryDialogs(const std::string& assets, int64_t id) {
+    const fs::path file = fs::path(assets) / "cutscenes" / "dialog_test.json";
+    std::string text;
+    if (!engine::FileReader::ReadAll(file.string(), text)) {
+        std::cerr << "tessily_story: cannot read " << file.string() << "\n";
+        return 1;
+    }
+    std::string error;
+    auto asset = story::TimelineAssetReader::TryRead(text, error);
+    if (!asset) {
+        std::cerr << "tessily_story: " << file.string() << ": " << error << "\n";
+        return 1;
+    }
+    Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+    config::FlatbufferObjManager& tables = config::FlatbufferObjManager::Instance();
+    tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
+    tables.SetApplicationDataPath(assets);
+    Global::ManualFrameClock clock;
+    Global::ScopedFrameClock useClock(clock);
+    // The viewer's cut-scene needs no assets beyond its tables and texts.
+    story::TimelineManager::LoadPack = [](const std::vector<std::string>&) { return nullptr; };
+    story::FinishTimelineBehaviour::TaskLineReady = [] { return true; };
+
+    story::DialogTest scene(asset, assets, tables);
+    scene.Start();
+    if (!scene.TryGetDialogList(id, scene.dialogList()) || scene.dialogList().empty()) {
+        std::cerr << "tessily_story: no dialog of " << id << " in " << assets << "\n";
+        DialogRunEnd();
+        return 1;
+    }
+    auto& manager = story::TimelineManager::Get();
+    story::DialogModule& module = manager.GetTrackModule<story::DialogModule>();
+    DialogRunController view;
+    module.dialogController = &view;
+    auto* bus = Core::Event::EventManager::Instance();
+    bool hidden = false;
+    const uint32_t hide = bus->RegisterObserver(Core::Event::GameEventDef::HideDialog, [&](Core::Event::GameEvent& e) {
+        if (e.Data().empty() || !module.DialogBlockEntry()) return;  // the stop's close
+        std::cout << nlohmann::ordered_json({{"step", "dialog_finish"}, {"dialog", module.DialogBlockEntry()->count()
+                                                                                      ? module.DialogBlockEntry()->entry(0).dialogId
+                                                                                      : 0}})
+                         .dump()
+                  << "\n"
+                  << std::flush;
+        hidden = true;
+    });
+    auto started = scene.PlayTask();
+    auto* timers = Core::Manager::TimeManager::Instance();
+    // Ten seconds of frames per dialog bound the run.
+    const int limit = static_cast<int>(scene.dialogList().size()) * 300 + 300;
+    int frame = 0;
+    for (; frame < limit && scene.isPlaying(); ++frame) {
+        clock.Advance(kDialogRunFrame);
+        timers->Update();
+        manager.Step(kDialogRunFrame);
+        if (Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>())
+            story::FreedomTimelinePlayable::Instance().Step(kDialogRunFrame);
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        if (hidden) {
+            hidden = false;
+            module.OnFinish();
+        } else if (view.tap) {
+            view.tap = false;
+            module.OnNextClick();
+        }
+    }
+    bus->UnRegisterObserver(hide);
+    const bool done = !scene.isPlaying();
+    scene.StopTask();
+    module.dialogController = nullptr;
+    DialogRunEnd();
+    if (!done) {
+        std::cerr << "tessily_story: the dialogs did not finish\n";
+        return 1;
+    }
+    return 0;
+}
