@@ -76,13 +76,13 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 15);
 
     // The committed sample is what the tool writes; the scripts, the scene
-    // description, operator calls, tours and touch scripts beside it are
-    // written by hand.
+    // description, operator calls, tours and the edit touch script beside it
+    // are written by hand (the features touch script is the tool's).
     const char* source = std::getenv("TESSILY_SOURCE_DIR");
     if (source != nullptr && fs::exists(fs::path(source) / "assets/home")) {
         auto committed = Files(fs::path(source) / "assets/home");
         std::erase_if(committed, [](const auto& file) {
-            for (const char* hand : {"scripts/", "scene/", "ops/", "tours/", "touches/"})
+            for (const char* hand : {"scripts/", "scene/", "ops/", "tours/", "touches/sample.json"})
                 if (file.first.starts_with(hand)) return true;
             return false;
         });
