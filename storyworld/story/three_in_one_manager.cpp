@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/cutscene_player.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/core/singleton.h"
@@ -23,6 +24,12 @@ void ThreeInOneManager::Reset4Tests() { Global::Singleton::RemoveInstance<ThreeI
 
 void ThreeInOneManager::RaiseEnter(const ThreeInOneEnterData& data) const {
     Core::Event::EventManager::Instance()->DispatchEvent(ThreeInOneEv::ThreeInOneEnter, data);
+}
+
+bool ThreeInOneManager::TimelinePlaying() {
+    if (IsTimelineFinished) return !IsTimelineFinished();
+    const engine::CutscenePlayer* player = engine::CutscenePlayer::Instance();
+    return player && player->isPlaying();
 }
 
 int32_t ThreeInOneManager::SelectOfView(int32_t viewIndex) const {

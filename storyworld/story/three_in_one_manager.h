@@ -67,7 +67,7 @@ public:
         int32_t index = 0;
     };
 
-    // Whether no cut-scene plays; the cut-scene player installs it (none: never playing).
+    // Whether no cut-scene plays; unset, the installed cut-scene player answers.
     static inline std::function<bool()> IsTimelineFinished;
 
     // The registered service (created on first use).
@@ -134,7 +134,7 @@ private:
     // The select entry a view index stands for; -1 outside the view.
     int32_t SelectOfView(int32_t viewIndex) const;
     void Confirm(int32_t selectIndex, bool inPreviewMode, int64_t fnId);
-    static bool TimelinePlaying() { return IsTimelineFinished && !IsTimelineFinished(); }
+    static bool TimelinePlaying();
     void RaiseEnter(const ThreeInOneEnterData& data) const;
 
     bool _isInitialized = false;
