@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/application.h"
@@ -26,6 +27,10 @@ using Ev = Core::Event::GameEventDef;
 class AttachmentComponentTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        playing = engine::Application::isPlaying();
+        language = LanguageManager::currentLanguage;
+        board = UserDataManager::Instance().boardName;
+        dog = UserDataManager::Instance().dogName;
         engine::FrameDriver::Reset();
         for (uint32_t id : {Ev::CreateEaselFur, Ev::CreateHomeBoard})
             observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(id, [this](Core::Event::GameEvent& e) {
@@ -40,9 +45,10 @@ protected:
         engine::FrameDriver::RunFrame(0.016f);
         TMPAttachmentComponent::UIText = nullptr;
         TMPAttachmentComponent::ShapeRightToLeft = nullptr;
-        LanguageManager::currentLanguage = 3;
-        UserDataManager::Instance().boardName.clear();
-        engine::Application::SetIsPlaying(false);
+        LanguageManager::currentLanguage = language;
+        UserDataManager::Instance().boardName = board;
+        UserDataManager::Instance().dogName = dog;
+        engine::Application::SetIsPlaying(playing);
         engine::FrameDriver::Reset();
     }
     template <class G>
@@ -54,6 +60,9 @@ protected:
         child->AddComponent<G>();
         return go;
     }
+    bool playing = false;
+    int32_t language = 0;
+    std::string board, dog;
     std::vector<uint32_t> observers;
     std::vector<uint32_t> events;
     ImageAttachmentComponent* easel = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,9 @@ TEST_F(TransitionGroupTest, AGoneTransitionCountsAsCompleteAndATemplateWithoutOn
     GroupTestPlayable* playable = Playable();
     TransitionGroup group;
     group.Translate(source, target, playable, nullptr, true, FurnitureDestroyOpp::NotDestroy, nullptr);
-    engine::Object::DestroyImmediate(playable->gameObject());
+    engine::GameObject* fade = playable->gameObject();
+    made.erase(std::find(made.begin(), made.end(), fade));
+    engine::Object::DestroyImmediate(fade);
     group.Update();
     EXPECT_TRUE(group.IsFinish());
     EXPECT_EQ(States(source, target), "SS");
