@@ -143,7 +143,7 @@ TEST_F(KeysAndPacks, HandlesLoadByKeyAndEmptyKeysTouchNothing) {
     EXPECT_EQ(request->refCount(), 0);
 
     const size_t bundlesBefore = engine::AssetBundle::GetAllLoadedAssetBundles().size();
-    const size_t idle = AssetRequestHandle::HandlePool().CountInactive();
+    const auto idle = AssetRequestHandle::HandlePool().CountInactive();
     EXPECT_EQ(AssetRequestHandle::Load(""), nullptr);
     EXPECT_EQ(AssetRequestHandle::HandlePool().CountInactive(), idle);  // the handle went back
     // A key the table does not know is loaded as a path.

@@ -81,6 +81,15 @@ public:
         }
     }
 
+    // Disposes the element in slot idx itself (nothing for an empty or invalid slot).
+    void ReleaseAt(int32_t idx) {
+        if (idx < 0 || idx >= Length()) return;
+        auto& e = _array[static_cast<size_t>(idx)];
+        if (!e || !e->IsValid()) return;
+        e->Dispose();
+        --UsedNum;
+    }
+
     bool Contains(const std::shared_ptr<T>& element) const {
         if (!element || Length() == 0) return false;
         for (auto& e : _array)

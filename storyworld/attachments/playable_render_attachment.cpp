@@ -62,7 +62,7 @@ void PlayableSelectEffects(const std::vector<engine::ObjectRef<engine::GameObjec
 }  // namespace
 
 void BlackMaskAnimationAttachment::Awake() {
-    Attachment::Awake();
+    PlayableRenderAttachment::Awake();
     for (engine::Renderer* r : gameObject()->GetComponentsInChildren<engine::Renderer>(false))
         if (r->gameObject()->activeInHierarchy()) _attachRenderers.push_back(r);
 }
@@ -120,7 +120,7 @@ void BlackMaskAnimationAttachment::Fade(float start, float end) {
 }
 
 void EffectRenderAttachment::Awake() {
-    Attachment::Awake();
+    PlayableRenderAttachment::Awake();
     engine::GameObject* self = gameObject();
     for (engine::Animation* a : self->GetComponentsInChildren<engine::Animation>(false)) _animations.push_back(a);
     for (engine::Animator* a : self->GetComponentsInChildren<engine::Animator>(false)) _animators.push_back(a);
@@ -326,7 +326,7 @@ void SingleSpineAnimtorAttachment::OnDestroyImp() {
 }
 
 void ShaderAnimationRenderAttachment::Awake() {
-    Attachment::Awake();
+    PlayableRenderAttachment::Awake();
     if (auto* r = gameObject()->GetComponent<engine::MeshRenderer>()) {
         r->material();  // its own copy, gone with the renderer
         _material = r->sharedMaterial();
@@ -352,7 +352,7 @@ void ShaderAnimationRenderAttachment::Play(float duration) {
 
 template <AttachmentType K, class Row>
 void SliceMaskAttachment<K, Row>::SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) {
-    PlayableRenderAttachment<K>::SetupAtomicObject(parts);
+    PlayableRenderAttachment<K, Row>::SetupAtomicObject(parts);
     _maskRenderers = SliceMaskRenderers(parts);
 }
 

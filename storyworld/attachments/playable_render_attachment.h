@@ -33,34 +33,57 @@ public:
     virtual float GetDuration() const = 0;
 };
 
-template <AttachmentType K>
+// The record of a kind that reads nothing beyond its section buffer.
+struct NormalAttachmentData {};
+
+// The default of every playable kind over its parameter record T: not
+// finished from creation, finished by OnActionComplete or by the end of its
+// object (a destroyed animation counts as complete), 0.5 seconds long.
+template <AttachmentType K, class T>
 class PlayableRenderAttachment : public KindAttachment<K>, public IPlayableRenderAttachment {
 public:
+    using ParamType = T;
+    // The base does not keep the action.
     void Play(ActionType) override { Play(); }
     // The base has nothing to play.
     void Play() override {}
     bool PlayComplete() const override { return _actionFinished; }
     bool IsFinish() const override { return _actionFinished; }
-    engine::GameObject* GetObject() const override { return this->gameObject(); }
+    engine::GameObject* GetObject() const override { return _selfGameObj.get(); }
     const void* GetParam() const override { return this->param(); }
+    const T* param() const { return this->template Param<T>(); }
+    // Hides and destroys its object once; nothing when it is gone.
     void DestroySelf() override {
-        if (_destroyed) return;
-        _destroyed = true;
+        engine::GameObject* go = _selfGameObj.get();
+        if (go == nullptr) return;
+        _selfGameObj = {};
         _actionFinished = true;
-        this->gameObject()->SetActive(false);
-        engine::Object::Destroy(this->gameObject());
+        go->SetActive(false);
+        engine::Object::Destroy(go);
     }
     float GetDuration() const override { return 0.5f; }
+    void Dispose() { DestroySelf(); }
     virtual void OnActionComplete() { _actionFinished = true; }
 
 protected:
+    void Awake() override {
+        KindAttachment<K>::Awake();
+        _actionFinished = false;
+        _selfGameObj = this->gameObject();
+    }
+    // Ahead of a kind's own end, which may not reach the base.
+    void OnDestroy() override {
+        _actionFinished = true;
+        KindAttachment<K>::OnDestroy();
+    }
+
     bool _actionFinished = false;
-    bool _destroyed = false;
+    engine::ObjectRef<engine::GameObject> _selfGameObj;
 };
 
 // Fades the own materials of the renderers beneath it; completes with the
 // last colour fade, or at once when every material fades by strength.
-class BlackMaskAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::BlackMaskAnimation> {
+class BlackMaskAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::BlackMaskAnimation, SectionCfg::BlackMaskAnimationData> {
 public:
     static constexpr float DestroyStartAlpha = 69.0f;
     void Play(ActionType action) override;
@@ -80,7 +103,7 @@ private:
 
 // A dissolve of its mesh renderer's own material: "_Threshold" from 1 to 0
 // over the duration given; the interface play has nothing to dissolve.
-class ShaderAnimationRenderAttachment final : public PlayableRenderAttachment<AttachmentType::ShaderAnimationRender> {
+class ShaderAnimationRenderAttachment final : public PlayableRenderAttachment<AttachmentType::ShaderAnimationRender, NormalAttachmentData> {
 public:
     static constexpr const char* ThresholdProperty = "_Threshold";
     using PlayableRenderAttachment::Play;
@@ -99,7 +122,7 @@ private:
 // Legacy animations, animators and particle systems beneath it played
 // together, by name or by default, then only the listed "Eff" objects shown;
 // finished once nothing of them plays any more.
-class EffectRenderAttachment final : public PlayableRenderAttachment<AttachmentType::EffectRender> {
+class EffectRenderAttachment final : public PlayableRenderAttachment<AttachmentType::EffectRender, SectionCfg::EffectRenderData> {
 public:
     void Play(ActionType action) override;
     void Play() override { Play(ActionType::Play); }
@@ -121,7 +144,7 @@ private:
 
 // One skeletal animation beneath it played once, the configured one or the
 // skeleton's default; the end of its track completes it, a failed play at once.
-class SingleSpineAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::SingleSpineAnimation> {
+class SingleSpineAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::SingleSpineAnimation, SectionCfg::SpineBaseData> {
 public:
     using PlayableRenderAttachment::Play;
     void Play() override;
@@ -148,7 +171,7 @@ private:
 // played, after an optional default pose, then only the listed "Eff" objects
 // shown. The animator cannot tell its end: the kind completes after its
 // duration, at once when it cannot play.
-class SingleSpineAnimtorAttachment final : public PlayableRenderAttachment<AttachmentType::SingleSpineAnimator> {
+class SingleSpineAnimtorAttachment final : public PlayableRenderAttachment<AttachmentType::SingleSpineAnimator, SectionCfg::SpineAnimtorBaseData> {
 public:
     using PlayableRenderAttachment::Play;
     void Play() override;
@@ -171,7 +194,7 @@ private:
 // material whose property spreads from 0 to SpreadSpeed per sixtieth of a
 // second over Duration; the end of the spread completes the attachment.
 template <AttachmentType K, class Row>
-class SliceMaskAttachment : public PlayableRenderAttachment<K> {
+class SliceMaskAttachment : public PlayableRenderAttachment<K, Row> {
 public:
     void Play() override;
     float GetDuration() const override {
@@ -245,7 +268,7 @@ protected:
 
 // Part animations started one after another: each part wrapped in an
 // "AnimRoot" that plays the clip; completion by time (TotalDuration) only.
-class SequenceAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::SequenceAnimation> {
+class SequenceAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::SequenceAnimation, SectionCfg::SequenceAnimationData> {
 public:
     static constexpr const char* AnimRootName = "AnimRoot";
     // The clip the parts play, with its length in seconds.
@@ -271,7 +294,7 @@ private:
 
 // Skeletal part animations started one after another, each part's first
 // skeleton playing "animation" once; completion by time (TotalDuration) only.
-class SequenceSpineAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::SequenceSpineAnimation> {
+class SequenceSpineAnimationAttachment final : public PlayableRenderAttachment<AttachmentType::SequenceSpineAnimation, SectionCfg::SequenceSpineAnimationData> {
 public:
     static constexpr const char* StepAnimationName = "animation";
     void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;

@@ -419,6 +419,50 @@ TEST_F(SequenceTest, AnAnimatorSkeletonPosesPlaysItsStateShowsItsEffectsAndCompl
     EXPECT_TRUE(b->PlayComplete());
 }
 
+// The base's defaults, as a kind that overrides nothing has them.
+class PlainPlayable final : public PlayableRenderAttachment<AttachmentType::EmptyType, NormalAttachmentData> {};
+
+// Reads a sibling playable's completion while their object goes (after the playable's own end).
+class CompletionWitness final : public engine::Component {
+public:
+    IPlayableRenderAttachment* watched = nullptr;
+    bool* seen = nullptr;
+
+protected:
+    void OnDestroy() override { *seen = watched->PlayComplete(); }
+};
+
+TEST_F(PlayableTest, TheBaseCompletesOnceItsObjectGoesDestroysItOnceAndLastsHalfASecond) {
+    engine::GameObject* kept = Object("plain", 0, false);
+    auto* a = kept->AddComponent<PlainPlayable>();
+    EXPECT_EQ(a->GetDuration(), 0.5f);
+    EXPECT_EQ(a->GetObject(), kept);
+    a->Play(ActionType::Play);
+    EXPECT_FALSE(a->PlayComplete());
+    a->OnActionComplete();
+    EXPECT_TRUE(a->PlayComplete());
+
+    auto* outside = engine::GameObject::Create("outside");
+    auto* b = outside->AddComponent<PlainPlayable>();
+    auto* witness = outside->AddComponent<CompletionWitness>();
+    bool seen = false;
+    witness->watched = b;
+    witness->seen = &seen;
+    engine::Object::Destroy(outside);
+    engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_TRUE(seen);
+
+    engine::GameObject* twice = engine::GameObject::Create("twice");
+    auto* c = twice->AddComponent<PlainPlayable>();
+    c->DestroySelf();
+    EXPECT_FALSE(twice->activeSelf());
+    EXPECT_TRUE(twice->destroyRequested());
+    EXPECT_EQ(c->GetObject(), nullptr);
+    c->DestroySelf();  // forgotten: nothing to destroy again
+    c->Dispose();
+    engine::FrameDriver::RunFrame(0.02f);
+}
+
 }  // namespace playable_render_attachment_test
 }  // namespace
 }  // namespace storyworld

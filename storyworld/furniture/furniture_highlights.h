@@ -14,6 +14,8 @@ public:
     virtual void CloseFurnitureGroupTwinkle() = 0;
     // Stops the single highlighted furniture and forgets it.
     virtual void CloseFurnitureTwinkle() = 0;
+    // Highlights one furniture (the style choice's blink).
+    virtual void OpenFurnitureTwinkle(int64_t fnId) { (void)fnId; }
 
     static inline IFurnitureHighlights* Installed = nullptr;
 };

@@ -6,7 +6,6 @@
 #include "storyworld/camera/base_camera_controller.h"
 #include "engine/npc_behavior_manager.h"
 #include "engine/screen.h"
-#include "engine/three_in_one_manager.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/logging/debug.h"
@@ -15,6 +14,7 @@
 #include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "storyworld/furniture/gift_furniture_timeline_controller.h"
+#include "storyworld/story/three_in_one_manager.h"
 #include "tables/table_accessor.h"
 
 namespace storyworld {
@@ -23,8 +23,8 @@ namespace {
 
 using Core::Event::EventManager;
 using Core::Event::GameEventDef;
-using engine::ThreeInOneFinishReason;
-using engine::ThreeInOneManager;
+using storyworld::ThreeInOneFinishReason;
+using storyworld::ThreeInOneManager;
 
 BaseCameraController* Camera() {
     return GiftFurnitureManager::currentWorld.camera ? GiftFurnitureManager::currentWorld.camera : BaseCameraController::Root();
@@ -228,11 +228,11 @@ void GiftFurnitureManager::PreviewOneFurnitureInGift(int32_t furnitureGiftId, in
         if (life.expired() || CantPreviewThreeInOne(fid, onFinish)) return;
         if (BaseCameraController* camera = Camera()) camera->pauseCameraController();
         LongTapFurnitureHelper::ActiveLongTapFurniture = false;
-        engine::ThreeInOneViewRequest request;
+        ThreeInOneViewRequest request;
         request.fid = fid;
         request.selectedIndex = -1;
         request.longTouch = true;
-        request.source = engine::ThreeInOneSource::Bonus;
+        request.source = ThreeInOneSource::Bonus;
         request.onFinish = [onFinish](ThreeInOneFinishReason) { ProcessPreviewFinish(onFinish); };
         request.previewType = previewType;
         request.previewGiftId = furnitureGiftId;
@@ -306,8 +306,8 @@ void GiftFurnitureManager::PreviewLoadFinish(int32_t version) {
 void GiftFurnitureManager::PreviewLoadFinishSub() {
     if (BaseCameraController* camera = Camera()) camera->pauseCameraController();
     LongTapFurnitureHelper::ActiveLongTapFurniture = false;
-    engine::ThreeInOneEnterData data;
-    data.enterType = engine::ThreeInOneEnterType::Preview;
+    ThreeInOneEnterData data;
+    data.enterType = ThreeInOneEnterType::Preview;
     data.unlockTipId = _previewGroupData.ThreeInOneUnlockTipsId;
     EventManager::Instance()->DispatchEvent(GameEventDef::ThreeInOneEnter, data);
 }

@@ -11,7 +11,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/npc_behavior_manager.h"
-#include "engine/three_in_one_manager.h"
+#include "storyworld/story/three_in_one_manager.h"
 #include "engine/testing/recording_cutscene_player.h"
 #include "engine/transform.h"
 #include "runtime/core/event_manager.h"
@@ -27,8 +27,8 @@ namespace storyworld {
 namespace {
 namespace gift_furniture_manager_presentation_test {
 
-using engine::ThreeInOneFinishReason;
-using engine::ThreeInOneManager;
+using storyworld::ThreeInOneFinishReason;
+using storyworld::ThreeInOneManager;
 using engine::CutscenePlayer;
 using testing::MemoryWorld;
 using Ev = Core::Event::GameEventDef;
@@ -54,9 +54,9 @@ protected:
         RequestsTest::SetUp();
         engine::LogConsole::SetEcho(false);
         storage::UserDataFolder::Set("/acct");
-        ThreeInOneManager::Reset();
+        ThreeInOneManager::Reset4Tests();
         player_ = std::make_unique<engine::testing::RecordingCutscenePlayer>();
-        world.AddArea(4, 4, {2, 3, 5, 6});
+        IsometricAreaTable& area = world.AddArea(4, 4, {2, 3, 5, 6});
         world.openForTasks = {4};
         package.AddBundle("gifts", std::vector<std::tuple<std::string, std::string, std::string>>{
                                        {"1_build", CutscenePlayer::AssetKind, R"({"npcs": [7]})"},
@@ -70,6 +70,13 @@ protected:
                               Gift(31, "[" + F(4, 2, 5) + "]", "[\"1_missing\"]", "[]") + "," +
                               Gift(40, "[]", "[]", "[1, 2]", "\"FurnitureUpgradeGroupIDs\": [7], \"FurnitureUpgradeLevels\": [1],") +
                               "," + Gift(41, "[" + F(4, 0, 5) + "," + F(4, 1, 5) + "]", "[]", "[3, 4, 6]", "\"ThreeInOneUnlockTipsID\": 88,"));
+        std::string groups;
+        for (int32_t node = 0; node < 4; ++node)
+            groups += std::string(node ? "," : "") + "{ \"FNId\": " + std::to_string(world.Fid(4, node, 0) / 100000 * 100000) +
+                      ", \"FId\": [" + F(4, node, 2) + "," + F(4, node, 3) + "," + F(4, node, 5) + "," + F(4, node, 6) +
+                      "], \"IconPath\": [\"i2\", \"i3\", \"i5\", \"i6\"], \"GivingType\": [0, 0, 0, 0] }";
+        testing::PutTable(folder, "RunTimeFnInfo", "Fn/w1a4.bin", groups, "FnGroupInfos");
+        area.SetFnIconTable(tables::KeptTable<FIDConfig::RunTimeFnInfo>::Open(folder.manager, "Fn/w1a4.bin"));
         manager = Global::Singleton::GetInstance<GiftFurnitureManager>();
         manager->Initialize(false, folder.manager);
         ASSERT_TRUE(manager->IsInitialized());
@@ -80,6 +87,8 @@ protected:
         camera = go->AddComponent<BaseCameraController>();
         camera->CameraMotion(&moves);
         GiftFurnitureManager::currentWorld = {&world, &selection, nullptr, nullptr, camera, &npcs, [this] { npcs.log.push_back("show all"); }};
+        choice.context = GiftFurnitureManager::currentWorld;
+        ThreeInOneData::Current = &choice;
         engine::NPCBehaviorManager::pauseAIFunc = [this](bool p, const std::vector<int32_t>& ids) {
             aiPauses.push_back((p ? "pause " : "resume ") + std::to_string(ids.size()));
         };
@@ -98,10 +107,11 @@ protected:
         manager.reset();
         Global::Singleton::GetInstance<storage::IntArray2DataManager>()->ClearAllData();
         GiftFurnitureManager::currentWorld = {};
+        ThreeInOneData::Current = nullptr;
         engine::NPCBehaviorManager::Reset();
         IFurnitureHighlights::Installed = nullptr;
         player_.reset();
-        ThreeInOneManager::Reset();
+        ThreeInOneManager::Reset4Tests();
         LongTapFurnitureHelper::ActiveLongTapFurniture = true;
         GiftFurnitureManager::RealCloseWaitFrameLimit = 300;
         RequestsTest::TearDown();
@@ -123,6 +133,7 @@ protected:
     tables::testing::TableFolder folder;
     std::shared_ptr<GiftFurnitureManager> manager;
     FurnitureSelectedDataManager selection;
+    ThreeInOneData choice;
     BaseCameraController* camera = nullptr;
     struct MoveCount : ICameraMotion {
         int starts = 0;
@@ -230,7 +241,7 @@ TEST_F(GiftShowTest, AShowThatCannotRunEndsCleanlyWithOneFinish) {
     EXPECT_EQ(aiPauses.back(), "resume 0");
     EXPECT_TRUE(log_.Contains("1_missing"));
     EXPECT_TRUE(cuts().IsEmptyAssetName);
-    EXPECT_EQ(Chosen(2), 0);
+    EXPECT_EQ(Chosen(2), 5);  // the choice's confirm applied the style it previewed
     EXPECT_FALSE(view().openView());
 }
 
@@ -250,9 +261,9 @@ TEST_F(GiftShowTest, AOneGroupGiftPreviewsTheFirstFurnitureOfItsChain) {
             EXPECT_EQ(view().openView()->previewType, 3);
             EXPECT_EQ(view().openView()->curSelectIndex, 0);
             EXPECT_FALSE(view().openView()->open4ReceiveShow);
-            EXPECT_EQ(events, std::vector<uint32_t>{Ev::HideInQueueUIAndHUD});
+            EXPECT_EQ(events, (std::vector<uint32_t>{Ev::HideInQueueUIAndHUD, Ev::ThreeInOneEnter}));
             view().Close(ThreeInOneFinishReason::Cancel);
-            EXPECT_EQ(events, (std::vector<uint32_t>{Ev::HideInQueueUIAndHUD, Ev::CancelHideInQueueUIAndHUD}));
+            EXPECT_EQ(events, (std::vector<uint32_t>{Ev::HideInQueueUIAndHUD, Ev::ThreeInOneEnter, Ev::CancelHideInQueueUIAndHUD}));
         } else {
             EXPECT_FALSE(view().openView());
             EXPECT_EQ(events, (std::vector<uint32_t>{Ev::HideInQueueUIAndHUD, Ev::ThreeInOneLongTouchExit, Ev::CancelHideInQueueUIAndHUD}));
@@ -273,8 +284,8 @@ TEST_F(GiftShowTest, AGroupPreviewShowsTheFurnitureTogetherUntilItIsRecovered) {
     EXPECT_EQ(world.StyleOf(4, 0), world.Fid(4, 0, 5));
     EXPECT_EQ(highlights.group, (std::vector<int64_t>{world.Fid(4, 0, 5), world.Fid(4, 1, 5)}));
     ASSERT_TRUE(FramesUntil([&] { return !events.empty() && events.back() == Ev::ThreeInOneEnter; }, 100));
-    auto data = std::any_cast<engine::ThreeInOneEnterData>(lastEventData.at(0));
-    EXPECT_EQ(data.enterType, engine::ThreeInOneEnterType::Preview);
+    auto data = std::any_cast<ThreeInOneEnterData>(lastEventData.at(0));
+    EXPECT_EQ(data.enterType, ThreeInOneEnterType::Preview);
     EXPECT_EQ(data.unlockTipId, 88);
     EXPECT_FALSE(LongTapFurnitureHelper::ActiveLongTapFurniture);
 

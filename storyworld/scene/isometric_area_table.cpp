@@ -54,6 +54,14 @@ bool IsometricAreaTable::Load(config::FlatbufferObjManager& manager, const std::
     return true;
 }
 
+void IsometricAreaTable::SetFnIconTable(tables::KeptTable<FIDConfig::RunTimeFnInfo> table) {
+    if (furnitureIconTable_) furnitureIconTable_->Dispose();
+    furnitureIconTable_.reset();
+    if (!table) return;
+    furnitureIconTable_ = std::make_unique<FurnitureIconTable>();
+    furnitureIconTable_->Init(std::move(table));
+}
+
 std::optional<std::string> IsometricAreaTable::GetAssetLocation(int64_t fid, std::string_view suffix) const {
     if (!Initialized || !fids_.Loaded()) return std::nullopt;
     return fids_.GetAssetLocation(fid, suffix);

@@ -16,6 +16,7 @@
 #include "data/blob/home_data_blob_generated.h"
 #include "storyworld/scene/isometric_scene_utility.h"
 #include "tables/cover_config_table_generated.h"
+#include "tables/fid_config_table_generated.h"
 #include "tables/fid_tables.h"
 #include "tables/key_index.h"
 #include "tables/table_open.h"
@@ -92,6 +93,8 @@ public:
     std::span<const int64_t> SceneToObsMapRelation(int64_t fid) const { return fids_.GetObstacleMaps(fid); }
     // Null when the area names no icon table or it failed.
     FurnitureIconTable* FnIconTable() const { return furnitureIconTable_.get(); }
+    // The styles a slot may offer, from a table read elsewhere (a tool, a test).
+    void SetFnIconTable(tables::KeptTable<FIDConfig::RunTimeFnInfo> table);
 
     void SetBGM(std::vector<int32_t> bgmList) { BGM = std::move(bgmList); }
     void SetBGMWeight(std::vector<int32_t> weightList);

@@ -14,11 +14,10 @@ constexpr float kSliceSiblingMinEnd = 0.2f;
 constexpr float kSliceSiblingEndTolerance = 0.01f;
 }  // namespace
 
-SliceTranslator::SliceTranslator(int32_t capacity) {
+SliceTranslator::SliceTranslator(int32_t capacity)
+    : _transitionGroupPool(std::max(capacity, 1)), _transitionParamPool(std::max(capacity, 1)) {
     const auto n = static_cast<size_t>(std::max(capacity, 1));
-    _transitionGroupPools.reserve(n);
     _activatedTransitionGroups.reserve(n);
-    _transitionParamPools.reserve(n);
     _waitToActiveTransitionParam.reserve(n);
 }
 
@@ -44,23 +43,9 @@ bool SliceTranslator::PlayTransitionAction(engine::GameObject* transitionObject,
 }
 
 TransitionGroup* SliceTranslator::TakeGroup() {
-    if (_transitionGroupPools.empty()) {
-        _groups.push_back(std::make_unique<TransitionGroup>());
-        return _groups.back().get();
-    }
-    TransitionGroup* g = _transitionGroupPools.back();
-    _transitionGroupPools.pop_back();
+    TransitionGroup* g = _transitionGroupPool.Get();
+    g->ResetGroupInfo();
     return g;
-}
-
-TransitionParam* SliceTranslator::TakeParam() {
-    if (_transitionParamPools.empty()) {
-        _params.push_back(std::make_unique<TransitionParam>());
-        return _params.back().get();
-    }
-    TransitionParam* p = _transitionParamPools.back();
-    _transitionParamPools.pop_back();
-    return p;
 }
 
 TransitionParam* SliceTranslator::GetWaitTransitionGroup(int64_t targetId, engine::GameObject* transitionObject, const void* param,
@@ -76,7 +61,7 @@ TransitionParam* SliceTranslator::GetWaitTransitionGroup(int64_t targetId, engin
         waiting->SetParam(targetId, transition, param, isSwitchToTargetState, opp, producer);
         return waiting;
     }
-    TransitionParam* p = TakeParam();
+    TransitionParam* p = _transitionParamPool.Get();
     p->SetParam(targetId, transition, param, isSwitchToTargetState, opp, producer);
     _waitToActiveTransitionParam.push_back(p);
     return p;
@@ -92,7 +77,7 @@ void SliceTranslator::TryTranslate(Attachment* source, Attachment* attachment, b
         _waitToActiveTransitionParam.erase(_waitToActiveTransitionParam.begin() + static_cast<std::ptrdiff_t>(i));
         const TransitionParam taken = *e;
         e->Dispose();
-        _transitionParamPools.push_back(e);
+        _transitionParamPool.Release(e);
         isSwitchToTargetState = taken.IsSwitchToTargetState;
         if (source && source == attachment && taken.Opp != FurnitureDestroyOpp::StartTransition && OldFurnitureRemove)
             OldFurnitureRemove(source);
@@ -123,7 +108,7 @@ void SliceTranslator::UpdateTransitionGroups() {
         TransitionGroup* g = _activatedTransitionGroups[k];
         if (g->IsFinish()) {
             g->ResetGroupInfo();
-            _transitionGroupPools.push_back(g);
+            _transitionGroupPool.Release(g);
             _activatedTransitionGroups.erase(_activatedTransitionGroups.begin() + static_cast<std::ptrdiff_t>(k));
             continue;
         }
@@ -154,14 +139,18 @@ void SliceTranslator::ClearTranslatorAssets() {
 }
 
 void SliceTranslator::Dispose() {
-    for (TransitionGroup* g : _activatedTransitionGroups) g->Dispose();
+    for (TransitionGroup* g : _activatedTransitionGroups) {
+        g->Dispose();
+        delete g;
+    }
     _activatedTransitionGroups.clear();
-    _transitionGroupPools.clear();
-    for (TransitionParam* p : _waitToActiveTransitionParam) p->Dispose();
+    _transitionGroupPool.Dispose();
+    for (TransitionParam* p : _waitToActiveTransitionParam) {
+        p->Dispose();
+        delete p;
+    }
     _waitToActiveTransitionParam.clear();
-    _transitionParamPools.clear();
-    _groups.clear();
-    _params.clear();
+    _transitionParamPool.Dispose();
 }
 
 }  // namespace storyworld

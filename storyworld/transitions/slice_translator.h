@@ -45,15 +45,12 @@ public:
 
 private:
     TransitionGroup* TakeGroup();
-    TransitionParam* TakeParam();
 
-    std::vector<TransitionGroup*> _transitionGroupPools;
+    // The lists own what they hold; the pools own what they queue.
+    IsometricWorld::ObjectPool<TransitionGroup> _transitionGroupPool;
     std::vector<TransitionGroup*> _activatedTransitionGroups;
-    std::vector<TransitionParam*> _transitionParamPools;
+    IsometricWorld::ObjectPool<TransitionParam> _transitionParamPool;
     std::vector<TransitionParam*> _waitToActiveTransitionParam;
-    // Every group and parameter made; the pools and lists point into these.
-    std::vector<std::unique_ptr<TransitionGroup>> _groups;
-    std::vector<std::unique_ptr<TransitionParam>> _params;
 };
 
 }  // namespace storyworld

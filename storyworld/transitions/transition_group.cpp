@@ -1,73 +1,160 @@
 #include "storyworld/transitions/transition_group.h"
 
+#include <string>
+
+#include "engine/skeleton_animation.h"
+#include "engine/time.h"
+#include "runtime/logging/zb_debug.h"
 #include "storyworld/attachments/attachment.h"
 #include "storyworld/attachments/playable_render_attachment.h"
 #include "storyworld/transitions/slice_translator.h"
 
 namespace storyworld {
 
+namespace {
+void TransitionGroupSetActive(Attachment* a, bool active) {
+    if (a && a->gameObject()) a->gameObject()->SetActive(active);
+}
+}  // namespace
+
+IPlayableRenderAttachment* TransitionGroup::Transition() const {
+    if (_transitionIsObject && !_transitionLife.alive()) return nullptr;
+    return _transition;
+}
+
+void TransitionGroup::SetTransition(IPlayableRenderAttachment* transition) {
+    _transition = transition;
+    auto* obj = dynamic_cast<engine::Object*>(transition);
+    _transitionIsObject = obj != nullptr;
+    _transitionLife = obj;
+}
+
+void TransitionGroup::SetGroupInfo(Attachment* source, Attachment* target, bool isSwitchToTargetState, FurnitureDestroyOpp opp,
+                                   ITransitionProducer* producer) {
+    _source = source;
+    _target = target;
+    _producer = producer;
+    _isSwitchToTargetState = isSwitchToTargetState;
+    _furnitureDestroyOpp = opp;
+    _startTime = engine::Time::time();
+}
+
+bool TransitionGroup::Translate(Attachment* source, engine::GameObject* transitionObject, const std::function<void(bool)>& finish,
+                                const void* param, FurnitureDestroyOpp opp, IPlayableRenderAttachment*& transitionAttachment) {
+    transitionAttachment = nullptr;
+    if (!SliceTranslator::PlayTransitionAction(transitionObject, param, transitionAttachment)) {
+        if (finish) finish(false);
+        return false;
+    }
+    if (opp == FurnitureDestroyOpp::StartTransition) TransitionGroupSetActive(source, false);
+    return true;
+}
+
 void TransitionGroup::Translate(Attachment* source, Attachment* target, engine::GameObject* transitionObject, const void* param,
                                 bool isSwitchToTargetState, FurnitureDestroyOpp opp, ITransitionProducer* producer) {
-    IPlayableRenderAttachment* transition = nullptr;
-    SliceTranslator::PlayTransitionAction(transitionObject, param, transition);
-    if (transition && opp == FurnitureDestroyOpp::StartTransition && source && source != target) source->gameObject()->SetActive(false);
-    Translate(source, target, transition, param, isSwitchToTargetState, opp, producer);
+    SetGroupInfo(source, target, isSwitchToTargetState, opp, producer);
+    if (!transitionObject) {
+        HandleFinish(false);
+        return;
+    }
+    if (target && target != source) TransitionGroupSetActive(target, false);
+    IPlayableRenderAttachment* played = nullptr;
+    if (Translate(source, transitionObject, [this](bool force) { HandleFinish(force); }, param, opp, played)) SetTransition(played);
 }
 
 void TransitionGroup::Translate(Attachment* source, Attachment* target, IPlayableRenderAttachment* transition, const void* param,
                                 bool isSwitchToTargetState, FurnitureDestroyOpp opp, ITransitionProducer* producer) {
     (void)param;
-    _source = source;
-    _target = target;
-    _transition = transition;
-    _isSwitchToTargetState = isSwitchToTargetState;
-    _opp = opp;
-    _producer = producer;
-    _isFinish = false;
-    if (_target && _target != _source && _isSwitchToTargetState && _transition) _target->gameObject()->SetActive(false);
-    if (!_transition) OnFinish(false);
+    SetTransition(transition);
+    SetGroupInfo(source, target, isSwitchToTargetState, opp, producer);
+    if (!transition) {
+        HandleFinish(false);
+        return;
+    }
+    if (target && target != source) TransitionGroupSetActive(target, false);
+    if (opp == FurnitureDestroyOpp::StartTransition) TransitionGroupSetActive(source, false);
 }
 
 void TransitionGroup::Update() {
-    if (_isFinish) return;
-    if (!_transition || _transition->PlayComplete()) OnFinish(false);
+    if (_isFinish || !_transition) return;
+    // A transition whose object went counts as complete.
+    IPlayableRenderAttachment* t = Transition();
+    if (!t || t->PlayComplete()) HandleFinish(false);
 }
 
-void TransitionGroup::DestroyTransition() {
-    if (_transition) _transition->DestroySelf();
-    _transition = nullptr;
+void TransitionGroup::HandleFinish(bool force) {
+    if (_isFinish || (!_isSwitchToTargetState && !force)) return;
+    if (Source() && Source() == Target())
+        RecoverTarget();
+    else
+        Destroy();
 }
 
-void TransitionGroup::OnFinish(bool forced) {
-    if (_isFinish || (!_isSwitchToTargetState && !forced)) return;
-    _isFinish = true;
-    DestroyTransition();
-    if (_source && _source == _target) {
-        _source->gameObject()->SetActive(true);
-        return;
+void TransitionGroup::EndTransition() {
+    if (IPlayableRenderAttachment* t = Transition()) {
+        if (engine::GameObject* go = t->GetObject()) go->SetActive(false);
+        t->DestroySelf();
     }
-    if (_isSwitchToTargetState && _target) {
-        _target->gameObject()->SetActive(true);
-        if (_opp == FurnitureDestroyOpp::StartTransition && _source) {
-            engine::Object::Destroy(_source->gameObject());
-            _source = nullptr;
+    SetTransition(nullptr);
+}
+
+void TransitionGroup::RecoverTarget() {
+    _isFinish = true;
+    if (IPlayableRenderAttachment* t = Transition(); t && ZBDebug::EnableLog) {
+        engine::GameObject* go = t->GetObject();
+        ZBDebug::Log("_transition=" + (go ? go->name() : std::string()) +
+                     " Time:" + std::to_string(engine::Time::time() - _startTime));
+    }
+    EndTransition();
+    Attachment* source = Source();
+    TransitionGroupSetActive(source, true);
+    if (source) RestartSkeletons(source->gameObject());
+}
+
+void TransitionGroup::Destroy() {
+    _isFinish = true;
+    EndTransition();
+    Attachment* target = Target();
+    if (!_isSwitchToTargetState || !target) return;
+    TransitionGroupSetActive(target, true);
+    RestartSkeletons(target->gameObject());
+    if (Attachment* source = Source(); source && _furnitureDestroyOpp == FurnitureDestroyOpp::StartTransition) {
+        engine::Object::Destroy(source->gameObject());
+        _source = {};
+    }
+}
+
+void TransitionGroup::RestartSkeletons(engine::GameObject* root) {
+    if (!root) return;
+    for (engine::SkeletonAnimation* skeleton : root->GetComponentsInChildren<engine::SkeletonAnimation>(true)) {
+        engine::SkeletonTrackEntry* current = skeleton->AnimationState().GetCurrent(0);
+        if (!current) {
+            ZBDebug::LogWarning("骨骼动画没有配置动画，请交给美术或导演同学处理 " + root->name() + "=>" + skeleton->gameObject()->name());
+            continue;
         }
+        const std::string name = current->animation;
+        const bool loop = current->loop;
+        skeleton->AnimationState().ClearTracks();
+        skeleton->SetAnimation(0, name, loop);
+        skeleton->Update(engine::Time::deltaTime());
+        skeleton->Render();
     }
 }
 
 void TransitionGroup::ResetGroupInfo() {
-    _source = _target = nullptr;
-    _transition = nullptr;
+    _source = {};
+    _target = {};
+    SetTransition(nullptr);
     _producer = nullptr;
-    _isSwitchToTargetState = false;
-    _opp = FurnitureDestroyOpp::StartTransition;
     _isFinish = false;
 }
 
 void TransitionGroup::Dispose() {
-    DestroyTransition();
-    if (_source && _source != _target) engine::Object::Destroy(_source->gameObject());
-    if (_target) engine::Object::Destroy(_target->gameObject());
+    Attachment* source = Source();
+    Attachment* target = Target();
+    if (source) engine::Object::Destroy(source->gameObject());
+    if (target && target != source) engine::Object::Destroy(target->gameObject());
+    if (IPlayableRenderAttachment* t = Transition()) t->DestroySelf();
     ResetGroupInfo();
 }
 

@@ -1,7 +1,13 @@
 #pragma once
-// One furniture transition: a source section, a target section and the
-// transition animation between them. Main thread.
+// One furniture change in progress: the old appearance (source) gives way to
+// the new one (target) behind a playing transition object. The group ends
+// when the transition completes and it switches to its target, or when it is
+// force-finished (its producing clip ended, the scene's transitions cleared).
+// Pooled by the slice translator. Main thread.
 
+#include <functional>
+
+#include "content/requests/object_pool.h"
 #include "engine/game_object.h"
 #include "storyworld/transitions/transition_param.h"
 
@@ -9,33 +15,61 @@ namespace storyworld {
 
 class Attachment;
 
-class TransitionGroup {
+class TransitionGroup final : public IsometricWorld::IObjectPoolReset {
 public:
+    TransitionGroup() { ResetGroupInfo(); }
+
     // Plays the transition object; finishes at once when it cannot be played.
     void Translate(Attachment* source, Attachment* target, engine::GameObject* transitionObject, const void* param,
                    bool isSwitchToTargetState, FurnitureDestroyOpp opp, ITransitionProducer* producer);
     // Takes a playing transition; finishes at once when there is none.
     void Translate(Attachment* source, Attachment* target, IPlayableRenderAttachment* transition, const void* param,
                    bool isSwitchToTargetState, FurnitureDestroyOpp opp, ITransitionProducer* producer);
+    // Plays a transition object for a source: the finish handler hears false
+    // when the object has no playable attachment.
+    static bool Translate(Attachment* source, engine::GameObject* transitionObject, const std::function<void(bool)>& finish,
+                          const void* param, FurnitureDestroyOpp opp, IPlayableRenderAttachment*& transitionAttachment);
+
     void Update();
-    void ForceFinish() { OnFinish(true); }
-    bool IsFinish() const { return _isFinish; }
-    ITransitionProducer* TransitionProducer() const { return _producer; }
+    void ForceFinish() { HandleFinish(true); }
+    // Only when switching to the target or forced; a finished group stays finished.
+    void HandleFinish(bool force);
+    void RecoverTarget();
+    void Destroy();
+    void SetGroupInfo(Attachment* source, Attachment* target, bool isSwitchToTargetState, FurnitureDestroyOpp opp,
+                      ITransitionProducer* producer);
     void ResetGroupInfo();
-    // Destroys what the group still holds.
+    void OnReset4EnterObjectPool() override {}
+    // Destroys the source, the target and the transition the group still holds.
     void Dispose();
 
-private:
-    void OnFinish(bool forced);
-    void DestroyTransition();
+    bool IsFinish() const { return _isFinish; }
+    void IsFinish(bool value) { _isFinish = value; }
+    ITransitionProducer* TransitionProducer() const { return _producer; }
+    void TransitionProducer(ITransitionProducer* producer) { _producer = producer; }
 
-    Attachment* _source = nullptr;
-    Attachment* _target = nullptr;
+    // Restarts every skeletal animation under the object on its current track-0
+    // animation, stepped by one frame, so it shows a fresh pose at once.
+    static void RestartSkeletons(engine::GameObject* root);
+
+private:
+    Attachment* Source() const { return _source.get(); }
+    Attachment* Target() const { return _target.get(); }
+    // Null once the transition's object is gone.
+    IPlayableRenderAttachment* Transition() const;
+    void SetTransition(IPlayableRenderAttachment* transition);
+    void EndTransition();
+
+    engine::ObjectRef<Attachment> _source;
+    engine::ObjectRef<Attachment> _target;
     IPlayableRenderAttachment* _transition = nullptr;
+    engine::ObjectRef<engine::Object> _transitionLife;
+    bool _transitionIsObject = false;
     bool _isSwitchToTargetState = false;
-    FurnitureDestroyOpp _opp = FurnitureDestroyOpp::StartTransition;
+    FurnitureDestroyOpp _furnitureDestroyOpp = FurnitureDestroyOpp::StartTransition;
     ITransitionProducer* _producer = nullptr;
     bool _isFinish = false;
+    float _startTime = 0.0f;
 };
 
 }  // namespace storyworld

@@ -61,7 +61,7 @@ public:
     void OnDestroy() override;
     void Update() override;
 
-    void OpenFurnitureTwinkle(int64_t fnId);
+    void OpenFurnitureTwinkle(int64_t fnId) override;
     void CloseFurnitureTwinkle() override;
     void OpenFurnitureGroupTwinkle(std::span<const int64_t> fids) override;
     void OpenFurnitureGroupTwinkleAfterEndPatchLoadAsset(std::vector<int64_t> fids);
