@@ -256,34 +256,8 @@ using DialogModuleEv = Core::Event::GameEventDef;
 
 }  // namespace
 
-std::string DialogModule::EscapeRichText(std::string_view name) {
-    // A zero-width space after "<" keeps the name from opening a tag; it shows as typed.
-    std::string out;
-    out.reserve(name.size());
-    for (char c : name) {
-        out += c;
-        if (c == '<') out += "\xE2\x80\x8B";
-    }
-    return out;
-}
-
-std::string DialogModule::FillNames(std::string text) {
-    UserDataManager& user = UserDataManager::Instance();
-    auto replace = [&text](std::string_view key, const std::string& value) {
-        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-            text.replace(at, key.size(), value);
-    };
-    if (user.name) {
-        const std::string player = EscapeRichText(user.GetUserName(true));
-        replace("<Playername>", player);
-        replace("<playername>", player);
-    }
-    if (text.find("<Dog>") != std::string::npos) {
-        replace("<Dog>", EscapeRichText(user.dogName));
-        replace("<Cat>", EscapeRichText(user.catName));
-    }
-    return user.SetPlayerName(text);
-}
+// The player's and pets' names go in escaped, so a name holding "<" opens no tag.
+std::string DialogModule::FillNames(std::string text) { return UserDataManager::Instance().SetPlayerName(text); }
 
 void DialogModule::SetDialogData(int64_t dialogId, int32_t lineIndex, bool isSkip, bool isSkipAll) {
     const std::string name = _ftueData.NameOf(dialogId, lineIndex, isSkip, isSkipAll);

@@ -84,7 +84,6 @@ public:
     static int32_t NameHashId(std::string_view name);
     // The player and pet placeholders filled with names that open no rich-text tag.
     static std::string FillNames(std::string text);
-    static std::string EscapeRichText(std::string_view name);
 
     // The rows of a dialog id, loading its content module first when another
     // one is cached; the shared empty list when it has none.
