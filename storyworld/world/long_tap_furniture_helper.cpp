@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/three_in_one_manager.h"
+#include "storyworld/story/three_in_one_manager.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/logging/zb_debug.h"
@@ -90,12 +90,12 @@ bool LongTapFurnitureHelper::CheckLongTap4ThreeInOneValid(int64_t fid) const {
 }
 
 void LongTapFurnitureHelper::OpenView(int64_t fid, std::function<void()> finished) {
-    engine::ThreeInOneViewRequest r;
+    ThreeInOneViewRequest r;
     r.fid = fid;
     r.selectedIndex = -1;
     r.longTouch = true;
-    r.source = engine::ThreeInOneSource::Normal;
-    r.onFinish = [finished = std::move(finished)](engine::ThreeInOneFinishReason) {
+    r.source = ThreeInOneSource::Normal;
+    r.onFinish = [finished = std::move(finished)](ThreeInOneFinishReason) {
         if (finished) finished();
         if (LongTapFurnitureHooks::closeFurnitureTwinkle) LongTapFurnitureHooks::closeFurnitureTwinkle();
     };
@@ -105,7 +105,7 @@ void LongTapFurnitureHelper::OpenView(int64_t fid, std::function<void()> finishe
     r.previewGiftCount = 1;
     r.curSelectIndex = -1;
     r.open4ReceiveShow = false;
-    engine::ThreeInOneManager::Instance().Open4ThreeInOneView(std::move(r));
+    ThreeInOneManager::Instance().Open4ThreeInOneView(std::move(r));
 }
 
 void LongTapFurnitureHelper::Open4ThreeInOneView(int64_t fid) {
