@@ -3,8 +3,9 @@
 // state refresh, selection check), against a bare loop stepping 100 counters
 // the same way (aim: within 3x, and no allocation per frame, reported as
 // allocs_per_frame). Medians of 3, paired in one run each, on the shared
-// machine: stepping each field object 260-338 ns against 71-78 ns (3.5-4.6x);
-// the manager's array 158-171 ns against 52-55 ns (2.9-3.3x).
+// machine: stepping each field object 239-338 ns against 69-78 ns (3.4-4.6x);
+// the manager's array, its common case tested in one branch, 153-156 ns
+// against 52-54 ns (2.9-3.0x).
 // The free-plot search for a new field on the sample's 64 x 64 world, its
 // middle built up with houses, against a plain breadth-first search over a
 // flag grid of the same answers (aim: within 2x); the search reads the

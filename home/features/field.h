@@ -44,7 +44,8 @@ struct FieldFrame {
         std::memcpy(&want, kHead, sizeof want);
         std::memcpy(&crop2, &crop, sizeof crop2);
         std::memcpy(&wantCrop, kCrop, sizeof wantCrop);
-        return head == want && crop2 == wantCrop && crop.state != PlantState::Ripe && !(redBlink > 0);
+        // One branch for the caller: every test is evaluated.
+        return ((head == want) & (crop2 == wantCrop) & (crop.state != PlantState::Ripe) & !(redBlink > 0)) != 0;
     }
 };
 static_assert(offsetof(FieldFrame, loaded) == 0 && offsetof(FieldFrame, unused) == 3);
