@@ -1,7 +1,11 @@
-// The farm's frame: 100 bound fields with growing crops stepped through the
-// field manager's buildings (crop timer, state refresh, selection check),
-// against a bare loop stepping 100 counters the same way (aim: within 3x,
-// and no allocation per frame, reported as allocs_per_frame).
+// The farm's frame: 100 bound fields with growing crops stepped by the
+// field manager over its array of the fields' frame states (crop timer,
+// state refresh, selection check), against a bare loop stepping 100 counters
+// the same way (aim: within 3x, and no allocation per frame, reported as
+// allocs_per_frame). Medians of 3, paired in one run each, on the shared
+// machine: stepping each field object 239-338 ns against 69-78 ns (3.4-4.6x);
+// the manager's array, its common case tested in one branch, 153-156 ns
+// against 52-54 ns (2.9-3.0x).
 // The free-plot search for a new field on the sample's 64 x 64 world, its
 // middle built up with houses, against a plain breadth-first search over a
 // flag grid of the same answers (aim: within 2x); the search reads the
@@ -47,7 +51,6 @@ struct Farm {
     home::ProductionManagerFuncDataAdapter production;
     std::vector<std::unique_ptr<home::testing::TestInstanceObject>> plots;
     std::vector<engine::GameObject*> objects;
-    std::vector<home::Field*> fields;
 
     Farm() {
         engine::FrameDriver::Reset();
@@ -64,7 +67,6 @@ struct Farm {
             plots.back()->StreamIn(production);
             plots.back()->Load(go);
         }
-        production.FieldManager()->ForEachBuild([&](home::Field& f) { fields.push_back(&f); });
     }
     ~Farm() {
         production.Destroy();
@@ -76,12 +78,13 @@ struct Farm {
 
 void BM_FieldsFrame(benchmark::State& state) {
     Farm farm;
-    for (auto* f : farm.fields) f->Tick(kFrame, kFrame);  // first frame settles the state
+    home::FieldManager& fields = *farm.production.FieldManager();
+    fields.Tick(kFrame, kFrame);  // first frame settles the state
     engine::testing::gCounting = true;
     const long before = engine::testing::gAllocations.load();
     int64_t frames = 0;
     for (auto _ : state) {
-        for (auto* f : farm.fields) f->Tick(kFrame, kFrame);
+        fields.Tick(kFrame, kFrame);
         ++frames;
     }
     const long allocations = engine::testing::gAllocations.load() - before;

@@ -18,15 +18,15 @@ void Field::Init(home::InstanceObject& object) {
     IHomeFeatureHost& host = IHomeFeatureHost::Current();
     fieldDataManager = host.FieldDataManager(host.FriendAccess());
     BaseFuncBuild::Init(object);
-    _loaded = false;
-    isSelect = false;
-    playRedBlinkTime = -1;
+    frame_->loaded = false;
+    frame_->select = false;
+    frame_->redBlink = -1;
 }
 
 void Field::OnAssetLoaded() {
     InitPlantUnit();
     InitFarmLandMat();
-    _loaded = true;
+    frame_->loaded = true;
 }
 
 void Field::InitPlantUnit() {
@@ -34,8 +34,12 @@ void Field::InitPlantUnit() {
     const auto data = fieldDataManager->GetDataById(functionId);
     const int32_t plantId = data ? data->plantType : 0;
     if (plantId == 0) return;
-    if (!plantUnit.has_value()) plantUnit.emplace();
-    hasPlant_ = true;
+    if (!plantUnit.has_value()) {
+        frame_->crop = CropCounter{};
+        plantUnit.emplace();
+        plantUnit->UseCounter(&frame_->crop);
+    }
+    frame_->hasPlant = true;
     engine::Transform* root = nullptr;
     if (engine::GameObject* go = instanceObject->Instance()) {
         engine::Transform* self = go->transform();
@@ -67,63 +71,63 @@ void Field::SetBlink(float intensity, engine::Color color) {
 void Field::Update() { Tick(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime()); }
 
 void Field::TickSelection(float deltaTime) {
-    if (isSelect && fieldDataManager != nullptr && fieldDataManager->GetCurSelectFieldId() != functionId) UnSelect();
-    if (playRedBlinkTime > 0) {
-        playRedBlinkTime -= deltaTime;
-        if (playRedBlinkTime <= 0) EndPlayBlink();
+    if (frame_->select && fieldDataManager != nullptr && fieldDataManager->GetCurSelectFieldId() != functionId) UnSelect();
+    if (frame_->redBlink > 0) {
+        frame_->redBlink -= deltaTime;
+        if (frame_->redBlink <= 0) EndPlayBlink();
     }
 }
 
 void Field::OnClick() {
-    if (isSelect) return;
-    isSelect = true;
+    if (frame_->select) return;
+    frame_->select = true;
     ShowSelectState();
     if (fieldDataManager != nullptr) fieldDataManager->SetCurSelectFieldId(functionId);
     Core::Event::EventManager::Instance()->DispatchEvent(FeatureEvent::SelectFarmField, functionId, FuncInstanceId());
 }
 
 void Field::UnSelect() {
-    isSelect = false;
+    frame_->select = false;
     HideSelectState();
-    if (_loaded && plantUnit.has_value() &&
+    if (frame_->loaded && plantUnit.has_value() &&
         (plantUnit->State() == PlantState::Seed || plantUnit->State() == PlantState::Growing))
         RefreshPlant();
 }
 
 void Field::RefreshPlant() {
-    if (!_loaded) return;
+    if (!frame_->loaded) return;
     InitPlantUnit();
     if (plantUnit.has_value()) plantUnit->RefreshState();
 }
 
-bool Field::TryHarvest() { return _loaded && plantUnit.has_value() && plantUnit->TryHarvest(); }
+bool Field::TryHarvest() { return frame_->loaded && plantUnit.has_value() && plantUnit->TryHarvest(); }
 
 bool Field::IsCanPlanting() const {
-    return _loaded && (!plantUnit.has_value() || plantUnit->State() == PlantState::None);
+    return frame_->loaded && (!plantUnit.has_value() || plantUnit->State() == PlantState::None);
 }
-bool Field::IsCanHarvest() const { return _loaded && plantUnit.has_value() && plantUnit->State() == PlantState::Ripe; }
+bool Field::IsCanHarvest() const { return frame_->loaded && plantUnit.has_value() && plantUnit->State() == PlantState::Ripe; }
 bool Field::IsCanAccelerate() const {
-    return _loaded && plantUnit.has_value() &&
+    return frame_->loaded && plantUnit.has_value() &&
            (plantUnit->State() == PlantState::Seed || plantUnit->State() == PlantState::Growing);
 }
 bool Field::CheckRecyclable() { return IsCanPlanting(); }
 
 void Field::PlayRedBlink() {
-    if (playRedBlinkTime != -1) return;  // one at a time, never restarted
+    if (frame_->redBlink != -1) return;  // one at a time, never restarted
     SetBlink(blinkIntensity, redAddColor);
-    playRedBlinkTime = kRedBlinkSeconds;
+    frame_->redBlink = kRedBlinkSeconds;
 }
 
 void Field::EndPlayBlink() {
     SetBlink(0, defaultAddColor);
-    playRedBlinkTime = -1;
+    frame_->redBlink = -1;
 }
 
 void Field::ShowSelectState() {
     const std::string box = instanceObject != nullptr ? ToString(instanceObject->Data().data.aabb) : std::string();
     ZBDebug::Log("Farming 选中显示 地块：" + std::to_string(functionId) + "aabb:" + box);
     SetBlink(blinkIntensity, defaultAddColor);
-    playRedBlinkTime = -1;
+    frame_->redBlink = -1;
     IHomeFeatureHost::Current().PlaySoundEffectImmediately(kFieldSelectSound);
 }
 
@@ -134,8 +138,8 @@ void Field::HideSelectState() {
 }
 
 void Field::Reset() {
-    _loaded = false;
-    isSelect = false;
+    frame_->loaded = false;
+    frame_->select = false;
     if (plantUnit.has_value()) plantUnit->Reset();
     mat.reset();
     BaseFuncBuild::Reset();
@@ -144,10 +148,46 @@ void Field::Reset() {
 void Field::Destroy() {
     if (plantUnit.has_value()) plantUnit->Destroy();
     plantUnit.reset();
-    hasPlant_ = false;
+    frame_->hasPlant = false;
     fieldDataManager = nullptr;
     mat.reset();
     BaseFuncBuild::Destroy();
+}
+
+void Field::UseFrame(FieldFrame* frame) {
+    FieldFrame* to = frame != nullptr ? frame : &ownFrame_;
+    if (to != frame_) *to = *frame_;
+    frame_ = to;
+    if (plantUnit.has_value()) plantUnit->UseCounter(&frame_->crop);
+}
+
+void FieldManager::DetachFrames() {
+    for (auto& b : funcInstanceId2TDic) b.build->UseFrame(nullptr);
+}
+
+void FieldManager::AttachFrames() {
+    frames_.resize(funcInstanceId2TDic.size());
+    for (size_t i = 0; i < frames_.size(); ++i) funcInstanceId2TDic[i].build->UseFrame(&frames_[i]);
+}
+
+void FieldManager::OnActivated(InstanceObject& object) {
+    DetachFrames();
+    BaseFuncBuildManager<Field>::OnActivated(object);
+    AttachFrames();
+}
+
+void FieldManager::OnUnactivated(InstanceObject& object) {
+    DetachFrames();
+    BaseFuncBuildManager<Field>::OnUnactivated(object);
+    AttachFrames();
+}
+
+void FieldManager::Update() { Tick(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime()); }
+
+void FieldManager::Destroy() {
+    DetachFrames();
+    frames_.clear();
+    BaseFuncBuildManager<Field>::Destroy();
 }
 
 std::vector<Field*> FieldManager::GetAllCanAccelerateField() const {

@@ -160,6 +160,52 @@ TEST_F(Fields, AFieldNotLoadedAnswersFalse) {
     EXPECT_EQ(production.FieldManager()->GetAllCanAccelerateField().size(), 0u);  // no state before its first refresh
 }
 
+// The manager steps every bound field's crop from its own array: a field
+// bound or unbound between frames leaves the others' counting where it was.
+TEST_F(Fields, TheManagersFrameKeepsEachCropAcrossRebinds) {
+    struct Plot {
+        int32_t id;
+        int64_t plantedAgo;
+        std::unique_ptr<TestInstanceObject> object;
+        engine::GameObject* go;
+    };
+    std::vector<Plot> plots;
+    auto bind = [&](int32_t id, int64_t ago) {
+        host.fields.fields[id] = {11, static_cast<int32_t>(host.now - ago),
+                                  static_cast<int32_t>(host.now - ago + host.config.plantingTime)};
+        plots.push_back({id, ago, std::make_unique<TestInstanceObject>(FuncUnpackData{4, 1, id}), MakeFieldObject()});
+        plots.back().object->StreamIn(production);
+        plots.back().object->Load(plots.back().go);
+    };
+    FieldManager& manager = *production.FieldManager();
+    auto remaining = [&](int32_t id) { return manager.GetBuildByFuncId(id)->Plant()->GetRemainingSecond(); };
+    for (int32_t id = 5; id < 25; ++id) bind(id, id);  // more than the array first holds
+    manager.Tick(1, 1);
+    for (int32_t id = 5; id < 25; ++id) EXPECT_EQ(remaining(id), 100 - id - 1) << id;
+    plots[3].object->StreamOut();  // field 8 goes, the later ones move down
+    manager.Tick(1, 1);
+    bind(40, 40);
+    manager.Tick(1, 1);
+    manager.GetBuildByFuncId(6)->PlayRedBlink();
+    manager.Tick(0.1f, 0.1f);
+    for (int32_t id = 5; id < 25; ++id) {
+        if (id == 8) continue;
+        EXPECT_EQ(remaining(id), 100 - id - 3) << id;
+        EXPECT_EQ(manager.GetBuildByFuncId(id)->Plant()->State(),
+                  100 - id - 3 > 50 ? PlantState::Seed : PlantState::Growing) << id;
+    }
+    EXPECT_EQ(remaining(40), 59);
+    EXPECT_NEAR(manager.GetBuildByFuncId(6)->PlayRedBlinkTime(), Field::kRedBlinkSeconds - 0.1f, 1e-5);
+    // Stepping a field on its own reads the same state the manager steps.
+    manager.GetBuildByFuncId(40)->Tick(1, 1);
+    EXPECT_EQ(remaining(40), 58);
+    production.Destroy();
+    for (auto& p : plots) {
+        p.object->Unload();
+        engine::Object::DestroyImmediate(p.go);
+    }
+}
+
 }  // namespace field_test
 }  // namespace
 }  // namespace home

@@ -55,9 +55,9 @@ void PlantUnit::Init(engine::Transform* root, int32_t groundIndex, int32_t plant
     IHomeFeatureHost& host = IHomeFeatureHost::Current();
     fieldDataManager = host.FieldDataManager(host.FriendAccess());
     if (configDataManager == nullptr) configDataManager = host.FarmingConfigManager();
-    state = PlantState::None;
-    timer = 0;
-    _timesRead = false;
+    crop_->state = PlantState::None;
+    crop_->timer = 0;
+    crop_->timesRead = false;
     InitDataFromArchive();
     if (configDataManager != nullptr) {
         seedSpritePath = configDataManager->GetPlantSpriteAssetPathByPlantIdAndState(plantId, 1);
@@ -74,7 +74,7 @@ void PlantUnit::Init(engine::Transform* root, int32_t groundIndex, int32_t plant
         if (spriteRenderer != nullptr) SetActive(spriteRenderer->gameObject(), false);
         parentSynchronizer = _root->gameObject()->GetComponent<IsoObjectParentSynchronizer>();
     }
-    canUpdate = true;
+    crop_->canUpdate = true;
 }
 
 void PlantUnit::InitDataFromArchive() {
@@ -88,7 +88,7 @@ void PlantUnit::InitDataFromArchive() {
     remainingSecond = static_cast<int32_t>(endTimestamp - now);
     totalNeedSecond = configDataManager != nullptr ? configDataManager->GetPlantPlantingTimeByPlantId(_plantId) : 0;
     growingNeedSecond = totalNeedSecond / 2;
-    _timesRead = true;
+    crop_->timesRead = true;
 }
 
 void PlantUnit::RefreshTime() {
@@ -97,7 +97,7 @@ void PlantUnit::RefreshTime() {
 }
 
 void PlantUnit::RefreshState() {
-    if (!_timesRead) return;
+    if (!crop_->timesRead) return;
     if (remainingSecond > growingNeedSecond)
         ChangeToState(PlantState::Seed);
     else if (remainingSecond < 1)
@@ -114,8 +114,8 @@ bool PlantUnit::ShowsSprite(PlantState s) const {
 }
 
 void PlantUnit::ChangeToState(PlantState s) {
-    if (state == s && ShowsSprite(s)) return;
-    state = s;
+    if (crop_->state == s && ShowsSprite(s)) return;
+    crop_->state = s;
     std::shared_ptr<const engine::Sprite> sprite;
     if (!assetLoader.TryGetSpriteByPlantState(s, sprite)) return;  // a later refresh shows it
     if (spriteRenderer != nullptr) {
@@ -129,24 +129,24 @@ void PlantUnit::ChangeToState(PlantState s) {
 }
 
 void PlantUnit::UpdateSlow(float unscaledDeltaTime) {
-    if (!_timesRead) {
+    if (!crop_->timesRead) {
         InitDataFromArchive();
-        if (!_timesRead) return;
+        if (!crop_->timesRead) return;
         RefreshState();
     }
-    if (state == PlantState::Ripe && ShowsSprite(PlantState::Ripe)) return;  // a ripe crop stops counting
-    timer += unscaledDeltaTime;
-    if (timer >= 1) CountSecond();
+    if (crop_->state == PlantState::Ripe && ShowsSprite(PlantState::Ripe)) return;  // a ripe crop stops counting
+    crop_->timer += unscaledDeltaTime;
+    if (crop_->timer >= 1) CountSecond();
 }
 
 void PlantUnit::CountSecond() {
-    timer -= 1;
+    crop_->timer -= 1;
     --remainingSecond;
     RefreshState();
 }
 
 bool PlantUnit::TryHarvest() {
-    if (state != PlantState::Ripe) return false;
+    if (crop_->state != PlantState::Ripe) return false;
     if (spriteRenderer != nullptr) SetActive(spriteRenderer->gameObject(), false);
     shownSprite_ = nullptr;
     Reset();
@@ -155,7 +155,7 @@ bool PlantUnit::TryHarvest() {
 
 std::shared_ptr<const engine::Sprite> PlantUnit::GetCurSateSprite() const {
     std::shared_ptr<const engine::Sprite> sprite;
-    assetLoader.TryGetSpriteByPlantState(state, sprite);
+    assetLoader.TryGetSpriteByPlantState(crop_->state, sprite);
     return sprite;
 }
 
@@ -168,9 +168,9 @@ void PlantUnit::Reset() {
     _root = nullptr;
     spriteRenderer = nullptr;
     shownSprite_ = nullptr;
-    state = PlantState::None;
-    canUpdate = false;
-    _timesRead = false;
+    crop_->state = PlantState::None;
+    crop_->canUpdate = false;
+    crop_->timesRead = false;
 }
 
 void PlantUnit::Destroy() {

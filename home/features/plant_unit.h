@@ -43,44 +43,59 @@ private:
     bool isReset = true;
 };
 
+// What a crop's frame step reads and writes. A crop keeps its own until its
+// field is bound; the field manager then keeps every field's side by side in
+// one array and steps them there.
+struct CropCounter {
+    bool canUpdate = false;
+    bool timesRead = false;
+    PlantState state = PlantState::None;
+    float timer = 0;
+    // The common frame: a second counted on a crop that is still growing.
+    bool Counting() const { return canUpdate && timesRead && state != PlantState::Ripe; }
+};
+
 class PlantUnit {
 public:
     PlantUnit();
+    PlantUnit(const PlantUnit&) = delete;
+    PlantUnit& operator=(const PlantUnit&) = delete;
+    // Where the counter lives from now on; the caller has copied it there.
+    void UseCounter(CropCounter* counter) { crop_ = counter != nullptr ? counter : &ownCrop_; }
+    CropCounter& Counter() { return *crop_; }
     void Init(engine::Transform* root, int32_t groundIndex, int32_t plantId);
     // unscaledDeltaTime: the frame's real seconds. Inline: every field runs it every frame.
     void Update(float unscaledDeltaTime) {
-        if (!canUpdate) return;
-        if (!_timesRead || state == PlantState::Ripe) {
+        if (!crop_->canUpdate) return;
+        if (!crop_->Counting()) {
             UpdateSlow(unscaledDeltaTime);
             return;
         }
-        timer += unscaledDeltaTime;
-        if (timer >= 1) CountSecond();
+        crop_->timer += unscaledDeltaTime;
+        if (crop_->timer >= 1) CountSecond();
     }
+    // A full second counted: the state follows the seconds left.
+    void CountSecond();
     void RefreshState();
     void RefreshTime();
     bool TryHarvest();
     void Reset();
     void Destroy();
 
-    PlantState State() const { return state; }
-    PlantState GetState() const { return state; }
+    PlantState State() const { return crop_->state; }
+    PlantState GetState() const { return crop_->state; }
     int32_t GetPlantId() const { return _plantId; }
     int32_t GetRemainingSecond() const { return remainingSecond; }
     // False while the crop waits for a server-valid time.
-    bool TimesRead() const { return _timesRead; }
+    bool TimesRead() const { return crop_->timesRead; }
     std::shared_ptr<const engine::Sprite> GetCurSateSprite() const;
     static void SetActive(engine::GameObject* go, bool active);
 
 private:
-    // The frame step's state first: the field keeps it next to its own.
-    PlantState state = PlantState::None;
-    bool canUpdate = false;
-    bool _timesRead = false;
-    float timer = 0;
+    CropCounter ownCrop_;
+    CropCounter* crop_ = &ownCrop_;
 
     void UpdateSlow(float unscaledDeltaTime);
-    void CountSecond();
     void InitDataFromArchive();
     void ChangeToState(PlantState s);
     bool ShowsSprite(PlantState s) const;

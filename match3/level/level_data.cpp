@@ -29,7 +29,7 @@ thread_local int64_t* tBudgetLeft = nullptr;
 
 int32_t At(const LevelData::Grid& grid, int32_t row, int32_t col) {
     if (row < 0 || col < 0 || static_cast<size_t>(row) >= grid.size()) return 0;
-    const std::vector<int32_t>& line = grid[static_cast<size_t>(row)];
+    const auto line = grid[static_cast<size_t>(row)];
     if (static_cast<size_t>(col) >= line.size()) return 0;
     return line[static_cast<size_t>(col)];
 }
@@ -545,18 +545,30 @@ std::unique_ptr<LevelData> LevelData::Deserialize(const LevelDataTable* root, st
 }
 
 LevelData::Grid LevelData::DeserializeTwoDIntArray(const ElementGetter<LevelDataIntArrayTable>& get, int32_t count) {
-    Grid grid;
-    if (count <= 0) return grid;
+    if (count <= 0) return Grid();
     ReadBudget::Spend(static_cast<size_t>(count));
-    grid.resize(static_cast<size_t>(count));
+    // Sized first, so the grid is one block; a missing row stays empty.
+    auto values = [&](size_t i) -> const flatbuffers::Vector<int16_t>* {
+        const LevelDataIntArrayTable* row = get(static_cast<int32_t>(i));
+        return row == nullptr ? nullptr : row->Element();
+    };
     for (int32_t i = 0; i < count; ++i) {
         const LevelDataIntArrayTable* row = get(i);
         if (row == nullptr) continue;
-        std::optional<std::vector<int32_t>> values = IntArray(row->Element());
-        if (!values) {
+        if (row->Element() == nullptr) {
             throw LevelDataError("[" + std::to_string(i) + "].Element", "is missing (every grid row needs its values)");
         }
-        grid[static_cast<size_t>(i)] = std::move(*values);
+        ReadBudget::Spend(row->Element()->size());
+    }
+    Grid grid = Grid::Shaped(static_cast<size_t>(count), [&](size_t i) {
+        const auto* v = values(i);
+        return v == nullptr ? size_t{0} : static_cast<size_t>(v->size());
+    });
+    for (size_t i = 0; i < grid.size(); ++i) {
+        const auto* v = values(i);
+        if (v == nullptr) continue;
+        auto line = grid[i];
+        for (flatbuffers::uoffset_t c = 0; c < v->size(); ++c) line[c] = v->Get(c);
     }
     return grid;
 }

@@ -17,6 +17,7 @@
 
 #include <tsl/ordered_map.h>
 
+#include "match3/level/flat_grid.h"
 #include "match3/level/item_data.h"
 #include "match3/level/level_data_error.h"
 #include "match3/level/level_data_generated.h"
@@ -46,7 +47,7 @@ public:
     // Index -> optional view of one element of a vector of tables.
     template <class Table>
     using ElementGetter = std::function<const Table*(int32_t)>;
-    using Grid = std::vector<std::vector<int32_t>>;
+    using Grid = FlatGrid;
 
     // The element getter of a vector field; it yields nothing when the vector is absent.
     template <class Table>
