@@ -11,7 +11,14 @@
 #include "engine/screen.h"
 #include "home/features/subsystem_utils.h"
 #include "home/features/testing/recording_feature_host.h"
+#include "home/features/home_feature_bindings.h"
+#include "home/scene/iso_camera_controller.h"
 #include "home/scene/iso_scene_slots.h"
+#include "home/scene/scene_room_behavior.h"
+#include "home/scene/scene_world_controller.h"
+#include "home/scene/scene_world_manager.h"
+#include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
 
 namespace home {
 namespace {
@@ -143,6 +150,55 @@ TEST_F(NextField, EqualQuadrantsGoByDistanceAlongTheAxis) {
     Add(2, {13, 12});  // up-right, squared distance 13
     Add(3, {12, 13});  // up-right, squared distance 13, nearer in x
     EXPECT_EQ(Next(), 3);
+}
+
+// The room's camera is driven through the room's own controller, from C++
+// and from the scripts alike; with no room up nothing moves.
+class SubWorldCamera : public engine::testing::EngineTest {
+protected:
+    void TearDown() override {
+        if (root) engine::Object::DestroyImmediate(root);
+        Global::Singleton::ResetForTests();
+        EngineTest::TearDown();
+    }
+    engine::GameObject* root = nullptr;
+};
+
+TEST_F(SubWorldCamera, MovesGoThroughTheRoomsControllerAndNothingWithoutARoom) {
+    RecordingIsoCamera cam;
+    int done = 0;
+    SubsystemUtils::SubWorldCameraDoMoveByDuration({3, 0, -10}, 1, [&] { ++done; }, true);
+    EXPECT_EQ(SubsystemUtils::SubWorldCameraDoOrthoSize(6, 0.5f, nullptr), 0.0f);
+    EXPECT_EQ(done, 0);
+
+    root = engine::GameObject::Create("Home");
+    auto* controller = root->AddComponent<SceneWorldController>();
+    auto* roomObject = engine::GameObject::Create("Room");
+    roomObject->transform()->SetParent(root->transform());
+    auto* room = roomObject->AddComponent<SceneRoomBehavior>();
+    auto* roomCamera = roomObject->AddComponent<IsoCameraController>();
+    roomCamera->baseCameraController = &cam;
+    room->CameraController = roomCamera;
+    controller->SubWorld = room;
+    Global::Singleton::GetInstance<SceneWorldManager>()->SetupInterface(controller);
+
+    cam.pos = {30, 40, -10};
+    EXPECT_FLOAT_EQ(SubsystemUtils::SubWorldGetCameraPosition().y, 40);
+    EXPECT_FLOAT_EQ(SubsystemUtils::SubWorldGetCameraOrthographicSize(), 5);
+    // 50 units at 10 a second, a running drag left alone.
+    EXPECT_FLOAT_EQ(SubsystemUtils::SubWorldCameraDoMoveBySpeed({0, 0, -10}, 10, [&] { ++done; }), 5.0f);
+    SubsystemUtils::SubWorldCameraDoMoveByDuration({3, 0, -10}, 1, [&] { ++done; }, true);
+    SubsystemUtils::SubWorldCameraDoOrthoSize(6, 0.5f, nullptr);
+
+    Lua::Env env;
+    InstallHomeFeatureBindings(env);
+    env.DoString("CS.SubsystemUtils.SubWorldCameraDoMoveByDuration(7, 0, -10, 2, nil, false)\n"
+                 "moved = 0\n"
+                 "CS.SubsystemUtils.SubWorldCameraDoMoveByDuration(8, 0, -10, 2, function() moved = moved + 1 end, true)");
+    EXPECT_EQ(env.DoString("return moved").at(0).AsInteger(), 1);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(cam.calls, (std::vector<std::string>{"move 0 5.000000 keep", "move 3 1.000000 kill", "size 6",
+                                                    "move 7 2.000000 keep", "move 8 2.000000 kill"}));
 }
 
 }  // namespace farming_utils_test

@@ -1,5 +1,6 @@
 #include "home/features/home_feature_bindings.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ std::function<void()> Callback(Lua::LuaFunction fn, const char* what) {
         }
     };
 }
+std::function<void()> HomeFeatureOptionalCallback(std::optional<Lua::LuaFunction> fn, const char* what) {
+    return fn ? Callback(std::move(*fn), what) : std::function<void()>{};
+}
+
+engine::Vector3 HomeFeatureVec(double x, double y, double z) {
+    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+}
+
+std::vector<double> HomeFeatureNumbers(engine::Vector3 v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
 void InstallHomeFeatureBindings(Lua::Env& env) {
@@ -68,6 +78,43 @@ void InstallHomeFeatureBindings(Lua::Env& env) {
         .Static("GetCottageFuncInstanceId", [] { return static_cast<int64_t>(U::GetCottageFuncInstanceId()); })
         .Static("GetConfigObjectIdByObjectId", [](int64_t objectId) {
             return static_cast<int64_t>(U::GetConfigObjectIdByObjectId(static_cast<uint64_t>(objectId)));
+        })
+        // Camera moves: positions as three numbers, a callback that may be nil.
+        .Static("MainWorldCameraDoMoveByDuration",
+                [](double x, double y, double z, double duration, std::optional<Lua::LuaFunction> fn) {
+                    U::MainWorldCameraDoMoveByDuration(HomeFeatureVec(x, y, z), static_cast<float>(duration),
+                                                       HomeFeatureOptionalCallback(std::move(fn), "MainWorldCameraDoMoveByDuration"));
+                })
+        .Static("MainWorldCameraDoMoveBySpeed",
+                [](double x, double y, double z, double speed, std::optional<Lua::LuaFunction> fn) {
+                    return static_cast<double>(U::MainWorldCameraDoMoveBySpeed(
+                        HomeFeatureVec(x, y, z), static_cast<float>(speed), HomeFeatureOptionalCallback(std::move(fn), "MainWorldCameraDoMoveBySpeed")));
+                })
+        .Static("MainWorldCameraDoOrthoSize",
+                [](double size, double duration, std::optional<Lua::LuaFunction> fn) {
+                    return static_cast<double>(U::MainWorldCameraDoOrthoSize(
+                        static_cast<float>(size), static_cast<float>(duration), HomeFeatureOptionalCallback(std::move(fn), "MainWorldCameraDoOrthoSize")));
+                })
+        .Static("MainWorldApplyCameraController", [](bool valid) { U::MainWorldApplyCameraController(valid); })
+        .Static("MainWorldGetCameraPosition", [] { return HomeFeatureNumbers(U::MainWorldGetCameraPosition()); })
+        .Static("SubWorldScreenToWorldPosition",
+                [](double x, double y) { return HomeFeatureNumbers(U::SubWorldScreenToWorldPosition({static_cast<float>(x), static_cast<float>(y)})); })
+        .Static("SubWorldGetCameraPosition", [] { return HomeFeatureNumbers(U::SubWorldGetCameraPosition()); })
+        .Static("SubWorldGetCameraOrthographicSize", [] { return static_cast<double>(U::SubWorldGetCameraOrthographicSize()); })
+        .Static("SubWorldApplyCameraController", [](bool valid) { U::SubWorldApplyCameraController(valid); })
+        .Static("SubWorldCameraDoMoveByDuration",
+                [](double x, double y, double z, double duration, std::optional<Lua::LuaFunction> fn, bool killDrag) {
+                    U::SubWorldCameraDoMoveByDuration(HomeFeatureVec(x, y, z), static_cast<float>(duration),
+                                                      HomeFeatureOptionalCallback(std::move(fn), "SubWorldCameraDoMoveByDuration"), killDrag);
+                })
+        .Static("SubWorldCameraDoMoveBySpeed",
+                [](double x, double y, double z, double speed, std::optional<Lua::LuaFunction> fn) {
+                    return static_cast<double>(U::SubWorldCameraDoMoveBySpeed(
+                        HomeFeatureVec(x, y, z), static_cast<float>(speed), HomeFeatureOptionalCallback(std::move(fn), "SubWorldCameraDoMoveBySpeed")));
+                })
+        .Static("SubWorldCameraDoOrthoSize", [](double size, double duration, std::optional<Lua::LuaFunction> fn) {
+            return static_cast<double>(U::SubWorldCameraDoOrthoSize(static_cast<float>(size), static_cast<float>(duration),
+                                                                    HomeFeatureOptionalCallback(std::move(fn), "SubWorldCameraDoOrthoSize")));
         });
 
     using F = FarmingUtils;

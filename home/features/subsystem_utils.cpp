@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/skeleton_animation.h"
 #include "home/features/func_build_types.h"
@@ -13,13 +14,17 @@
 #include "home/features/port.h"
 #include "home/render/instance_object.h"
 #include "home/render/world_renderer.h"
+#include "home/scene/iso_camera_controller.h"
 #include "home/scene/iso_scene_slots.h"
+#include "home/scene/scene_room_behavior.h"
+#include "home/scene/scene_world_manager.h"
 #include "home/scene/scene_world.h"
 #include "home/scene/scene_world_operator.h"
 #include "home/world/modify_data.h"
 #include "home/world/utility.h"
 #include "home/world/world_data.h"
 #include "home/world/world_setting.h"
+#include "runtime/core/singleton.h"
 
 namespace home {
 
@@ -112,6 +117,14 @@ IIsoBaseCamera* SubsystemIsoCamera() {
     return switcher != nullptr ? switcher->BaseCamera() : nullptr;
 }
 
+// The room's camera controller; none while no room scene is up.
+IsoCameraController* SubsystemRoomCamera() {
+    if (!Global::Singleton::IsCreateInstance<SceneWorldManager>()) return nullptr;
+    const auto manager = Global::Singleton::GetInstance<SceneWorldManager>();
+    SceneRoomBehavior* room = manager ? manager->GetSubWorld() : nullptr;
+    return room != nullptr ? room->CameraController : nullptr;
+}
+
 }  // namespace
 
 void SubsystemUtils::MainWorldCameraDoMoveByDuration(engine::Vector3 position, float duration,
@@ -145,6 +158,43 @@ void SubsystemUtils::MainWorldApplyCameraController(bool valid) {
 engine::Vector3 SubsystemUtils::MainWorldGetCameraPosition() {
     IIsoBaseCamera* cam = SubsystemIsoCamera();
     return cam != nullptr ? cam->CameraPos() : engine::Vector3{};
+}
+
+engine::Vector3 SubsystemUtils::SubWorldScreenToWorldPosition(engine::Vector2 screen) {
+    engine::Camera* cam = engine::Camera::main();
+    if (cam == nullptr) return {};
+    const float depth = -cam->transform()->position().z;
+    return cam->ScreenToWorldPoint({screen.x, screen.y, depth});
+}
+
+engine::Vector3 SubsystemUtils::SubWorldGetCameraPosition() {
+    IsoCameraController* c = SubsystemRoomCamera();
+    return c != nullptr ? c->CameraPos() : engine::Vector3{};
+}
+
+float SubsystemUtils::SubWorldGetCameraOrthographicSize() {
+    IsoCameraController* c = SubsystemRoomCamera();
+    return c != nullptr ? c->OrthographicSize() : 0.0f;
+}
+
+void SubsystemUtils::SubWorldApplyCameraController(bool valid) {
+    if (IsoCameraController* c = SubsystemRoomCamera()) c->ApplyCamController(valid);
+}
+
+void SubsystemUtils::SubWorldCameraDoMoveByDuration(engine::Vector3 position, float duration,
+                                                    std::function<void()> callback, bool killDrag) {
+    if (IsoCameraController* c = SubsystemRoomCamera())
+        c->DoMoveByDuration(position, duration, std::move(callback), killDrag, false);
+}
+
+float SubsystemUtils::SubWorldCameraDoMoveBySpeed(engine::Vector3 position, float speed, std::function<void()> callback) {
+    IsoCameraController* c = SubsystemRoomCamera();
+    return c != nullptr ? c->DoMoveBySpeed(position, speed, std::move(callback), false) : 0.0f;
+}
+
+float SubsystemUtils::SubWorldCameraDoOrthoSize(float size, float duration, std::function<void()> callback) {
+    IsoCameraController* c = SubsystemRoomCamera();
+    return c != nullptr ? c->DoOrthoSize(size, duration, std::move(callback)) : 0.0f;
 }
 
 }  // namespace home

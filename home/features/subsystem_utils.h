@@ -38,6 +38,17 @@ public:
     static float MainWorldCameraDoOrthoSize(float size, float duration, std::function<void()> callback);
     static void MainWorldApplyCameraController(bool valid);
     static engine::Vector3 MainWorldGetCameraPosition();
+    // The room's camera through its own controller (nothing, or zero, while
+    // no room is up). The screen conversion is the main camera's, at the
+    // depth of the plane z = 0.
+    static engine::Vector3 SubWorldScreenToWorldPosition(engine::Vector2 screen);
+    static engine::Vector3 SubWorldGetCameraPosition();
+    static float SubWorldGetCameraOrthographicSize();
+    static void SubWorldApplyCameraController(bool valid);
+    static void SubWorldCameraDoMoveByDuration(engine::Vector3 position, float duration, std::function<void()> callback,
+                                               bool killDrag);
+    static float SubWorldCameraDoMoveBySpeed(engine::Vector3 position, float speed, std::function<void()> callback);
+    static float SubWorldCameraDoOrthoSize(float size, float duration, std::function<void()> callback);
 
     static ForbiddenZoneState GetForbiddenZoneState(int4 aabb, bool includeUnactivated);
     // Not forced; whether the zone changed.
