@@ -20,6 +20,22 @@
 namespace engine {
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+// A left alignment turned to the right (toRight) or a right one back to the
+// left; centred ones stay (right-to-left text flips its anchor).
+inline TextAnchor MirrorTextAnchor(TextAnchor a, bool toRight) {
+    using A = TextAnchor;
+    if (toRight) {
+        if (a == A::UpperLeft) return A::UpperRight;
+        if (a == A::MiddleLeft) return A::MiddleRight;
+        if (a == A::LowerLeft) return A::LowerRight;
+    } else {
+        if (a == A::UpperRight) return A::UpperLeft;
+        if (a == A::MiddleRight) return A::MiddleLeft;
+        if (a == A::LowerRight) return A::LowerLeft;
+    }
+    return a;
+}
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 

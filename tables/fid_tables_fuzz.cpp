@@ -30,10 +30,7 @@ std::vector<uint8_t> Take(const uint8_t*& data, size_t& size, size_t want) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static tables::testing::TableFolder* folder = [] {
-        engine::LogConsole::SetEcho(false);
-        return new tables::testing::TableFolder();
-    }();
+    tables::testing::TableFolder* folder = &tables::testing::QuietFuzzTableFolder();
     if (size < 6) return 0;
     const size_t a = data[0] | data[1] << 8, b = data[2] | data[3] << 8, c = data[4] | data[5] << 8;
     data += 6;

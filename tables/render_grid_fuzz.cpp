@@ -22,10 +22,7 @@ volatile size_t g_sink;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static tables::testing::TableFolder* folder = [] {
-        engine::LogConsole::SetEcho(false);
-        return new tables::testing::TableFolder();
-    }();
+    tables::testing::TableFolder* folder = &tables::testing::QuietFuzzTableFolder();
     const std::vector<uint8_t> bytes(data, data + size);
     folder->Put("Grid", bytes);
     tables::RenderGridTables grids(2);

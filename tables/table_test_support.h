@@ -12,7 +12,10 @@
 
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/atomic_file_writer.h"
+#include "engine/log_console.h"
 #include "engine/testing/scratch_dir.h"
+#include "tables/table_check.h"
+#include "tables/table_registry.h"
 
 namespace tables::testing {
 
@@ -75,5 +78,24 @@ private:
     engine::testing::ScratchFolder scratch_{"tessily-tables-"};
     const std::string root_ = scratch_.path();
 };
+
+// A table of a registered root built from its rows' JSON ("{...}, {...}");
+// empty when the rows do not check (fuzz seeds and benchmarks).
+inline std::vector<uint8_t> TableBytesFromRows(const char* root, const std::string& rows) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    TableCheck::FromJson(*TableRegistry::Find(root), "{\"Data\": [" + rows + "]}", bytes, error);
+    return bytes;
+}
+
+// The one table folder of a fuzz target, made at its first input with the
+// log's echo off (a fuzz run logs every refused file).
+inline TableFolder& QuietFuzzTableFolder() {
+    static TableFolder* folder = [] {
+        engine::LogConsole::SetEcho(false);
+        return new TableFolder();
+    }();
+    return *folder;
+}
 
 }  // namespace tables::testing

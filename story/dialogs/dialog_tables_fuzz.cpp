@@ -35,23 +35,13 @@ const DialogFuzzTable kDialogFuzzTables[] = {
     {"DialogAnimTable", story::DialogModule::DialogAnimLocation, R"({"ID": 1, "Name": "P", "Anim": "a", "NextAnim": 1})"},
 };
 
-std::vector<uint8_t> DialogFuzzJson(const char* root, const std::string& rows) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    tables::TableCheck::FromJson(*tables::TableRegistry::Find(root), "{\"Data\": [" + rows + "]}", bytes, error);
-    return bytes;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static tables::testing::TableFolder* folder = [] {
-        engine::LogConsole::SetEcho(false);
-        return new tables::testing::TableFolder();
-    }();
+    tables::testing::TableFolder* folder = &tables::testing::QuietFuzzTableFolder();
     if (size < 1) return 0;
     const size_t pick = data[0] % (sizeof kDialogFuzzTables / sizeof kDialogFuzzTables[0]);
-    for (const DialogFuzzTable& t : kDialogFuzzTables) folder->Put(t.name, DialogFuzzJson(t.root, t.rows));
+    for (const DialogFuzzTable& t : kDialogFuzzTables) folder->Put(t.name, tables::testing::TableBytesFromRows(t.root, t.rows));
     folder->Put(kDialogFuzzTables[pick].name, std::vector<uint8_t>(data + 1, data + size));
     story::DialogModule module(folder->manager);
     module.GetEntitiesAsync(1010100101);

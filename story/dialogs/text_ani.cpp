@@ -13,24 +13,6 @@
 
 namespace story {
 
-namespace {
-
-engine::TextAnchor TextAniMirror(engine::TextAnchor a, bool toRight) {
-    using A = engine::TextAnchor;
-    if (toRight) {
-        if (a == A::UpperLeft) return A::UpperRight;
-        if (a == A::MiddleLeft) return A::MiddleRight;
-        if (a == A::LowerLeft) return A::LowerRight;
-    } else {
-        if (a == A::UpperRight) return A::UpperLeft;
-        if (a == A::MiddleRight) return A::MiddleLeft;
-        if (a == A::LowerRight) return A::LowerLeft;
-    }
-    return a;
-}
-
-}  // namespace
-
 void TextAni::Awake() {
     target = gameObject()->GetComponent<engine::Text>();
     if (auto* rt = gameObject()->GetComponent<engine::RectTransform>()) _width = std::fabs(rt->size().x);
@@ -86,7 +68,7 @@ void TextAni::StartAniAsync1(const std::string& text, const Localisation::Langua
     const bool arabic = languageManager && languageManager->language == Localisation::Language::AR;
     if (target) {
         target->SetText(shown);
-        target->alignment = TextAniMirror(target->alignment, arabic);
+        target->alignment = engine::MirrorTextAnchor(target->alignment, arabic);
         if (arabic) {
             auto* rt = target->gameObject()->GetComponent<engine::RectTransform>();
             const float width = rt ? rt->size().x : 0.0f;

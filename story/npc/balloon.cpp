@@ -160,6 +160,26 @@ void BalloonBase::replaceSequence(engine::SequencePtr s) {
     sequence_ = std::move(s);
 }
 
+void BalloonBase::popStemAndBody(std::function<void()> afterShown) {
+    if (stem) {
+        stem->transform()->SetLocalScale({0, 0, 0});
+        auto seq = engine::Tweening::NewSequence();
+        seq->Append(engine::DOScale(stem->transform(), {1, 1, 1}, 0.3f));
+        replaceSequence(seq);
+    }
+    if (popTimer_) popTimer_->cancel();
+    engine::ObjectRef<engine::GameObject> self = gameObject();
+    popTimer_ = Core::Manager::TimeManager::Instance()->timer(0.15f, [this, self, afterShown = std::move(afterShown)] {
+        if (!self || !main) return;
+        main->transform()->SetLocalScale({0, 0, 0});
+        auto seq = engine::Tweening::NewSequence();
+        seq->Append(engine::DOScale(main->transform(), {1, 1, 1}, 0.3f));
+        replaceSequence(seq);
+        main->gameObject()->SetActive(true);
+        if (afterShown) afterShown();
+    });
+}
+
 void BalloonBase::fadeOut(std::vector<engine::Component*> graphics, std::function<void()> onFinish) {
     if (sequence_) sequence_->Kill();
     if (popTimer_) popTimer_->cancel();
@@ -301,22 +321,7 @@ void BalloonSprite::talk(const std::shared_ptr<const engine::Sprite>& sprite, en
     if (!main) return;
     handlePoly(main->size() * 0.5f);
     main->gameObject()->SetActive(false);
-    if (stem) {
-        stem->transform()->SetLocalScale({0, 0, 0});
-        auto seq = engine::Tweening::NewSequence();
-        seq->Append(engine::DOScale(stem->transform(), {1, 1, 1}, 0.3f));
-        replaceSequence(seq);
-    }
-    if (popTimer_) popTimer_->cancel();
-    engine::ObjectRef<engine::GameObject> self = gameObject();
-    popTimer_ = Core::Manager::TimeManager::Instance()->timer(0.15f, [this, self] {
-        if (!self || !main) return;
-        main->transform()->SetLocalScale({0, 0, 0});
-        auto seq = engine::Tweening::NewSequence();
-        seq->Append(engine::DOScale(main->transform(), {1, 1, 1}, 0.3f));
-        replaceSequence(seq);
-        main->gameObject()->SetActive(true);
-    });
+    popStemAndBody();
 }
 
 void BalloonSprite::quit(std::function<void()> onFinish) {
@@ -353,22 +358,8 @@ void BalloonExpression::popAni() {
     if (_expression) _expression->Dispose();
     auto* bodyImage = main ? main->gameObject()->GetComponent<engine::Image>() : nullptr;
     if (isShowBalloon) {
-        if (stem) {
-            stem->gameObject()->SetActive(true);
-            stem->transform()->SetLocalScale({0, 0, 0});
-            auto seq = engine::Tweening::NewSequence();
-            seq->Append(engine::DOScale(stem->transform(), {1, 1, 1}, 0.3f));
-            replaceSequence(seq);
-        }
-        if (popTimer_) popTimer_->cancel();
-        engine::ObjectRef<engine::GameObject> self = gameObject();
-        popTimer_ = Core::Manager::TimeManager::Instance()->timer(0.15f, [this, self] {
-            if (!self || !main) return;
-            main->transform()->SetLocalScale({0, 0, 0});
-            auto seq = engine::Tweening::NewSequence();
-            seq->Append(engine::DOScale(main->transform(), {1, 1, 1}, 0.3f));
-            replaceSequence(seq);
-            main->gameObject()->SetActive(true);
+        if (stem) stem->gameObject()->SetActive(true);
+        popStemAndBody([this] {
             if (auto* img = main->gameObject()->GetComponent<engine::Image>()) img->SetEnabled(true);
         });
     } else {

@@ -85,6 +85,9 @@ protected:
     engine::Vector2 ToCanvas(engine::Vector3 world) const;
     void fadeOut(std::vector<engine::Component*> graphics, std::function<void()> onFinish);
     void replaceSequence(engine::SequencePtr s);
+    // The pop-in: the stem grows from nothing in 0.3 s, and 0.15 s later the
+    // body does too, shown, with afterShown run then.
+    void popStemAndBody(std::function<void()> afterShown = {});
     engine::Transform* target() const;
 
     int32_t npcId_ = 0;

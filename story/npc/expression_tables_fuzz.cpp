@@ -21,29 +21,19 @@ volatile size_t g_expressionFuzzSink;
 [[gnu::noinline]] void ExpressionsIndexed() { g_expressionFuzzSink = g_expressionFuzzSink + 1; }
 [[gnu::noinline]] void BubblesIndexed() { g_expressionFuzzSink = g_expressionFuzzSink + 2; }
 
-std::vector<uint8_t> ExpressionFuzzJson(const char* root, const std::string& rows) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    tables::TableCheck::FromJson(*tables::TableRegistry::Find(root), "{\"Data\": [" + rows + "]}", bytes, error);
-    return bytes;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static tables::testing::TableFolder* folder = [] {
-        engine::LogConsole::SetEcho(false);
-        return new tables::testing::TableFolder();
-    }();
+    tables::testing::TableFolder* folder = &tables::testing::QuietFuzzTableFolder();
     if (size < 1) return 0;
     const bool bubbles = data[0] % 2 == 1;
     std::vector<uint8_t> bytes(data + 1, data + size);
     folder->Put(story::ExpressionConfigManager::ExpressionConfigName,
-                bubbles ? ExpressionFuzzJson("ExpressionTable", R"({"ExpressionID": "P/a", "Position": [1, 2]})")
+                bubbles ? tables::testing::TableBytesFromRows("ExpressionTable", R"({"ExpressionID": "P/a", "Position": [1, 2]})")
                         : bytes);
     folder->Put(story::ExpressionConfigManager::ExpressionBubbleConfigName,
                 bubbles ? bytes
-                        : ExpressionFuzzJson("ExpressionBubbleTable", R"({"ExpressionBubbleID": "E", "Interval": 1})"));
+                        : tables::testing::TableBytesFromRows("ExpressionBubbleTable", R"({"ExpressionBubbleID": "E", "Interval": 1})"));
     story::ExpressionConfigManager config(folder->manager);
     config.Init();
     for (const char* key : {"", "P/a", "E", "missing"}) {

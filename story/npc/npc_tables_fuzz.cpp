@@ -40,26 +40,19 @@ const NpcFuzzTable kNpcFuzzTables[] = {
     {"MoveSpeedTable", story::LoadAnimationManager::kMoveSpeedLocation},
 };
 
-std::vector<uint8_t> NpcFuzzJson(const char* root, const std::string& rows) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    tables::TableCheck::FromJson(*tables::TableRegistry::Find(root), "{\"Data\": [" + rows + "]}", bytes, error);
-    return bytes;
-}
-
 // The other tables of a small world, so the fuzzed one meets real neighbours.
 void PutNpcFuzzWorld(tables::testing::TableFolder& folder) {
     folder.Put(storyworld::TableBatchNpcData::NpcConfigLocation,
-               NpcFuzzJson("NpcConfigTable", R"({"NpcID": 1, "AddressableName": "NPC1", "NpcName": "a"},
+               tables::testing::TableBytesFromRows("NpcConfigTable", R"({"NpcID": 1, "AddressableName": "NPC1", "NpcName": "a"},
                                                {"NpcID": 2, "AddressableName": "NPC2", "NpcName": "b", "Module": "W2A1,W2A2"})"));
     folder.Put(storyworld::TableBatchNpcData::AvatarConfigLocation,
-               NpcFuzzJson("AvatarConfigTable", R"({"AvatarID": 5, "NPC": 1, "AddressableName": "NPC1_B", "ModuleId": 3})"));
+               tables::testing::TableBytesFromRows("AvatarConfigTable", R"({"AvatarID": 5, "NPC": 1, "AddressableName": "NPC1_B", "ModuleId": 3})"));
     folder.Put(storyworld::TableBatchNpcData::NpcStateLocation,
-               NpcFuzzJson("NpcStateTable", R"({"NPCStateID": 1, "NpcID": 1, "Animation": 2, "HandObjectID": 1})"));
+               tables::testing::TableBytesFromRows("NpcStateTable", R"({"NPCStateID": 1, "NpcID": 1, "Animation": 2, "HandObjectID": 1})"));
     folder.Put("NPCTaskState/TaskNpcState_W2.bin",
-               NpcFuzzJson("TaskNpcStateTable", R"({"TaskID": 7, "NpcID": 1, "NpcState": 1}, {"TaskID": 8, "NpcID": 2})"));
-    folder.Put("AnimationLoad/NPC1.bin", NpcFuzzJson("NPCAnimGroupTable", R"({"ID": 1, "GroupID": 1, "State": 1})"));
-    folder.Put("AnimationLoad/NPC2.bin", NpcFuzzJson("NPCAnimGroupTable", R"({"ID": 1, "GroupID": 1, "State": 1})"));
+               tables::testing::TableBytesFromRows("TaskNpcStateTable", R"({"TaskID": 7, "NpcID": 1, "NpcState": 1}, {"TaskID": 8, "NpcID": 2})"));
+    folder.Put("AnimationLoad/NPC1.bin", tables::testing::TableBytesFromRows("NPCAnimGroupTable", R"({"ID": 1, "GroupID": 1, "State": 1})"));
+    folder.Put("AnimationLoad/NPC2.bin", tables::testing::TableBytesFromRows("NPCAnimGroupTable", R"({"ID": 1, "GroupID": 1, "State": 1})"));
 }
 
 void NpcFuzzLookups(storyworld::TableBatchNpcData& batch) {
@@ -80,10 +73,7 @@ void NpcFuzzLookups(storyworld::TableBatchNpcData& batch) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static tables::testing::TableFolder* folder = [] {
-        engine::LogConsole::SetEcho(false);
-        return new tables::testing::TableFolder();
-    }();
+    tables::testing::TableFolder* folder = &tables::testing::QuietFuzzTableFolder();
     if (size < 1) return 0;
     const NpcFuzzTable& t = kNpcFuzzTables[data[0] % (sizeof kNpcFuzzTables / sizeof kNpcFuzzTables[0])];
     std::vector<uint8_t> bytes(data + 1, data + size);

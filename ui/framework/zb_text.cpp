@@ -24,21 +24,6 @@ std::shared_ptr<Localisation::LanguageManager> Manager() {
     return Global::Singleton::GetInstance<Localisation::LanguageManager>();
 }
 
-// Left alignments to the right, or back.
-engine::TextAnchor Mirror(engine::TextAnchor a, bool toRight) {
-    using A = engine::TextAnchor;
-    if (toRight) {
-        if (a == A::UpperLeft) return A::UpperRight;
-        if (a == A::MiddleLeft) return A::MiddleRight;
-        if (a == A::LowerLeft) return A::LowerRight;
-    } else {
-        if (a == A::UpperRight) return A::UpperLeft;
-        if (a == A::MiddleRight) return A::MiddleLeft;
-        if (a == A::LowerRight) return A::LowerLeft;
-    }
-    return a;
-}
-
 std::u16string NoBreak(std::u16string t) {
     std::replace(t.begin(), t.end(), u' ', ZBText::noBreakingSpace);
     return t;
@@ -131,10 +116,10 @@ void ZBText::SetText() {
         }
         SetTextInternal(s);
         if (L == Lang::AR || HasAtt(curZBTextAtt, ZBTextAtt::UseAR)) {
-            t->alignment = Mirror(t->alignment, true);
+            t->alignment = engine::MirrorTextAnchor(t->alignment, true);
             FixArabic();
         } else if (!HasAtt(curZBTextAtt, ZBTextAtt::FixedAlign)) {
-            t->alignment = Mirror(t->alignment, false);
+            t->alignment = engine::MirrorTextAnchor(t->alignment, false);
         }
     } else if (HasAtt(curZBTextAtt, ZBTextAtt::UseAR) && defText_.empty()) {
         defText_ = t->text;
