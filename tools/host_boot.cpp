@@ -71,6 +71,7 @@
 #include "startup/repair/assets_helper_plugin.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "storyworld/transitions/full_screen_renderer_info_lua.h"
+#include "storyworld/world/house_number_controller.h"
 #include "tables/fly_path_names.h"
 #include "tools/sample_screen.h"
 #include "tools/story_task_hooks.h"
@@ -246,6 +247,7 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
     LuaManager::AddBindingInstaller(storyworld::InstallGiftFurnitureBindings);
     LuaManager::AddBindingInstaller(storyworld::InstallStoryTransitionBindings);
+    LuaManager::AddBindingInstaller(storyworld::InstallHouseNumberBindings);
     LuaManager::AddBindingInstaller(story::InstallTaskManagerBindings);
     InstallStoryTaskHooks([] { ZBDebug::Log("host", "story task download: the host's content is already in place"); });
     ui::RegisterUIBindingInstaller();

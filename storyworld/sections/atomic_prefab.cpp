@@ -237,6 +237,7 @@ void RegisterSectionComponentKinds() {
     engine::ComponentFields::Add("AtomicPrefab", "extendAtomicPrefabs", &AtomicPrefab::extendAtomicPrefabs);
     engine::ComponentRegistry::Register<AlphaUpdater>("AlphaUpdater");
     engine::ComponentFields::Add("AlphaUpdater", "Alpha", &AlphaUpdater::Alpha);
+    engine::ComponentRegistry::Register<FurnitureSpriteSpliter>("FurnitureSpriteSpliter");
 }
 
 }  // namespace storyworld::sections

@@ -87,6 +87,12 @@ private:
 };
 
 // Registers the kinds above with the engine so templates can carry them.
+// A marker some section objects carry; nothing reads it at run time.
+class FurnitureSpriteSpliter final : public engine::Component {
+public:
+    std::unique_ptr<engine::Component> CloneComponent() const override { return std::make_unique<FurnitureSpriteSpliter>(); }
+};
+
 void RegisterSectionComponentKinds();
 
 }  // namespace storyworld::sections
