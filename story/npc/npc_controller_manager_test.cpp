@@ -417,7 +417,7 @@ TEST_F(NpcDepthSortTest, ViewRangeEdges) {
 
     // Without a camera nothing is in view.
     engine::Object::DestroyImmediate(cam);
-    NpcControllerManager fresh(storyworld::NpcWorldSetup{&table, nullptr, {}, false});
+    NpcControllerManager fresh(storyworld::NpcWorldSetup{&table, nullptr, {}, false, {}});
     EXPECT_FALSE(fresh.IsInCameraViewRange(0, 0, 0, 0.25f, 1.48f));
 }
 

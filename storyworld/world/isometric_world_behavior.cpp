@@ -19,6 +19,7 @@
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
 #include "storyworld/scene/isometric_scene_utility.h"
+#include "storyworld/story/three_in_one_data.h"
 #include "storyworld/transitions/home_black_screen_animation.h"
 #include "storyworld/transitions/transition_cutscene_hooks.h"
 #include "storyworld/world/isometric_world.h"
@@ -109,7 +110,15 @@ bool IsometricWorldBehavior::SwitchWorldAsync(int32_t id, bool isBranchRoom, int
     if (!_instance) return false;
     if (_root) _root->_worldId = id;
     try {
-        return _instance->SwitchWorldAsync(id, isBranchRoom, isBranchRoom ? roomId : 0);
+        const bool ok = _instance->SwitchWorldAsync(id, isBranchRoom, isBranchRoom ? roomId : 0);
+        // The style choice moves the camera and brings the characters back through this host.
+        if (ThreeInOneData* choice = ok ? _instance->ThreeInOne() : nullptr) {
+            choice->context.camera = _root ? _root->cameraController : nullptr;
+            choice->context.showAllNpc = [] {
+                if (_root) _root->ShowAllNPC();
+            };
+        }
+        return ok;
     } catch (const std::exception& e) {
         ZBDebug::LogError(std::string("SwitchWorldAsync Exception=> ") + e.what() + " => \n StackTrace:  ");
         return false;

@@ -361,6 +361,7 @@ TEST_F(WorldHostTest, CameraAndPreviewRecordsComeFromTheRootsControllerAndTheLoa
     EXPECT_EQ(IsometricWorldBehavior::GetCameraData()->maxZoom, 6.5f);
     EXPECT_EQ(IsometricWorldBehavior::GetHomeCamera(), cam);
     ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    EXPECT_EQ(World().ThreeInOne()->context.camera, controller) << "the style choice moves the host's camera";
     const std::optional<FidStruct> record = host->GetFidStruct4Preview(known);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->AreaId, 1);
