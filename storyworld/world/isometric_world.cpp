@@ -8,6 +8,7 @@
 #include "runtime/core/async_upload_controller.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
@@ -24,6 +25,7 @@
 #include "storyworld/scenes/table_batch_npc_data.h"
 #include "storyworld/story/task_fid_generator.h"
 #include "storyworld/story/three_in_one_data.h"
+#include "storyworld/story/three_in_one_manager.h"
 #include "storyworld/story/task_table_manager.h"
 
 namespace storyworld {
@@ -119,6 +121,7 @@ bool IsometricWorld::SwitchWorldAsync(int32_t id, bool isBranchRoom, int32_t roo
 }
 
 void IsometricWorld::BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable> table, int& step) {
+    _disposed = false;
     TargetWorldId = id;
     ++SwitchWorldInstanceId;
     IsoWorldMoment(1038);
@@ -257,6 +260,9 @@ void IsometricWorld::Dispose() {
     if (_slotMutex) _slotMutex->Dispose();
     if (_solo) _solo->Dispose();
     if (_isolate) _isolate->Dispose();
+    // A style choice left open would point into the gone world.
+    if (!_disposed && Global::Singleton::IsCreateInstance<ThreeInOneManager>()) ThreeInOneManager::Instance().Reset();
+    _disposed = true;
 }
 
 bool IsometricWorld::GetNeedDownloadDLCList(std::map<int32_t, int32_t>& needDownloadSoloAreas) const {

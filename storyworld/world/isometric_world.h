@@ -219,6 +219,7 @@ private:
         int32_t roomId = 0;
     } _branchRoomInfo;
     bool _npcLoadingDone = false, _sceneLoadingDone = false, _enable = false;
+    bool _disposed = false;
     std::unique_ptr<NavigationMapManager> _navigation;
     std::unique_ptr<FurnitureSelectedDataManager> _selection;
     std::unique_ptr<FurnitureSlotMutexExtend> _slotMutex;

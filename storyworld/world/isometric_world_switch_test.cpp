@@ -16,6 +16,7 @@
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scenes/custom_global_data.h"
 #include "storyworld/story/three_in_one_data.h"
+#include "storyworld/story/three_in_one_manager.h"
 #include "storyworld/testing/world_host_fixture.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
@@ -213,6 +214,16 @@ TEST_F(WorldSwitchTest, TheWorldsOwnDataLivesWithItAndTheStyleChoiceFollowsTheLo
     EXPECT_TRUE(areas.empty());
     w.ReleaseCurScene();
     EXPECT_EQ(w.ThreeInOne()->context.world, nullptr) << "no pointer into a released scene";
+
+    // The style choice service, once made, is reset with the world (its exit heard once).
+    ThreeInOneManager::Instance();
+    int exits = 0;
+    const uint32_t o = EventManager::Instance()->RegisterObserver(GameEventDef::ThreeInOneExit, [&](GameEvent&) { ++exits; });
+    w.Dispose();
+    w.Dispose();
+    EventManager::Instance()->UnRegisterObserver(o);
+    ThreeInOneManager::Reset4Tests();
+    EXPECT_EQ(exits, 1);
 }
 
 TEST_F(WorldSwitchTest, BranchRoomHasItsCharactersLoadedAndNoManager) {
