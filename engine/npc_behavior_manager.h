@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace engine {
@@ -35,6 +36,17 @@ public:
     }
     virtual void Update() {}
     virtual void Dispose() {}
+    // Fades every character out (the behaviour logic pauses) or back in.
+    virtual void DisappearAllNpc(double fade) { (void)fade; }
+    virtual void AppearAllNpc(double fade) { (void)fade; }
+    virtual void HideAllNpcFast() {}
+    virtual void ShowAllNpcFast() {}
+    // Shows the chosen characters and fades the others out.
+    virtual void ShowAllNPCButHide(const std::set<int32_t>& ids, double fade) { (void)ids, (void)fade; }
+    // Which character slots are taken; setting an earlier copy back removes
+    // the characters whose slot was empty then.
+    virtual std::vector<bool> GetCurrentNpcState() const { return {}; }
+    virtual void SetBackNpcState(const std::vector<bool>& earlier) { (void)earlier; }
 };
 
 struct NPCBehaviorManager {

@@ -28,6 +28,11 @@ void InstallStoryWorldBindings(Lua::Env& env) {
                 [](H* h, int32_t rewardFurnitureId, std::function<void()> finished) {
                     h->MoveToPreviewPos(rewardFurnitureId, std::move(finished));
                 })
+        .Method("HideAllNPC", [](H* h) { h->HideAllNPC(); })
+        .Method("ShowAllNPC", [](H* h) { h->ShowAllNPC(); })
+        .Method("HideAllNPCFast", [](H* h) { h->HideAllNPCFast(); })
+        .Method("ShowAllNPCFast", [](H* h) { h->ShowAllNPCFast(); })
+        .Method("ShowAllNPCButHide", [](H* h, std::vector<int32_t> ids) { h->ShowAllNPCButHide(ids); })
         .Method("EnableTapInteract", [](H* h) { h->EnableTapInteract(); })
         .Method("DisableTapInteract", [](H* h) { h->DisableTapInteract(); })
         .Property("HasLongTapFurnitureHelper", [](H* h) { return h->HasLongTapFurnitureHelper(); })

@@ -31,6 +31,12 @@ public:
     virtual void MoveToPreviewPos(int32_t rewardFurnitureId, std::function<void()> finished) = 0;
     virtual void EnableTapInteract() = 0;
     virtual void DisableTapInteract() = 0;
+    // The characters' fades and visibility; nothing in a branch room.
+    virtual void HideAllNPC() = 0;
+    virtual void ShowAllNPC() = 0;
+    virtual void HideAllNPCFast() = 0;
+    virtual void ShowAllNPCFast() = 0;
+    virtual void ShowAllNPCButHide(const std::vector<int32_t>& npcIds) = 0;
     virtual bool HasLongTapFurnitureHelper() const = 0;
     virtual int32_t WorldId() const = 0;
     virtual int32_t RoomId() const = 0;

@@ -78,6 +78,7 @@ void NpcInfo::Dispose() {
 
 NpcControllerManager::NpcControllerManager(const storyworld::NpcWorldSetup& setup, NpcWorldServices services)
     : _setup(setup), _services(std::move(services)) {
+    placement = _setup.placement;
     storyworld::TableBatchNpcData* table = _setup.npcTable;
     if (table && !_services.animGroupOf)
         _services.animGroupOf = [table](int32_t id) { return table->GetNpcAnimationTable(id); };

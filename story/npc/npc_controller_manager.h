@@ -100,23 +100,7 @@ struct NpcRequestInfo {
     int32_t NpcState = -1;
 };
 
-// What a task placement reads of the world beyond the character tables.
-struct NpcPlacementHooks {
-    std::function<int32_t()> worldId;
-    // The area's content is not downloaded, or its chosen solo furniture still needs a download.
-    std::function<bool(int32_t areaId)> areaNeedsWait;
-    std::function<bool(int32_t taskId)> isTaskCompleted;
-    // The player's current level as the scripts report it.
-    std::function<int32_t()> userLevel;
-    std::function<bool()> inForcedBlackMaskGuide;
-    // The records of a world's tasks; by default the task table's.
-    std::function<const storyworld::AreaTaskRecordManager*(int32_t worldId)> records;
-    // The open task archive's last completed task (-1 for none), the task area
-    // and the world's target task area.
-    std::function<int32_t()> lastCompletedTask;
-    std::function<int32_t()> taskWorldAreaId;
-    std::function<int32_t()> targetTaskWorldAreaId;
-};
+using NpcPlacementHooks = storyworld::NpcPlacementHooks;
 
 class NpcControllerManager final : public storyworld::INpcWorldManager, public engine::INpcControllerManager {
 public:
@@ -188,14 +172,14 @@ public:
     float cameraWidth = 0;
 
     // Group operations; each tells the behaviour logic whether it may drive the characters.
-    void DisappearAllNpc(double fade);
-    void AppearAllNpc(double fade);
+    void DisappearAllNpc(double fade) override;
+    void AppearAllNpc(double fade) override;
     void EnableNpcAppear(bool enable) { _enableAppear = enable; }
     // Render layers only; the characters keep acting.
     void ChangeAllNpc(int layer);
-    void HideAllNpcFast();
-    void ShowAllNpcFast();
-    void ShowAllNPCButHide(const std::set<int32_t>& ids, double fade);
+    void HideAllNpcFast() override;
+    void ShowAllNpcFast() override;
+    void ShowAllNPCButHide(const std::set<int32_t>& ids, double fade) override;
     // Tap-turn and tap-walk of the current manager's characters.
     static void ActiveNpcClick();
     static void UnactiveNpcClick();
@@ -216,9 +200,13 @@ public:
     // and the protagonist of a task without a place for it.
     static constexpr engine::Vector2 kSkippedStartPos{-18.05f, -11.39f};
     void SetupNpc4Task(int32_t taskId, bool skipped, std::function<void()> complete, bool preTimeline = false);
+    // The world's form of the call.
+    void SetupNpc4Task(int32_t taskId, bool skip, bool preCutScene, std::function<void()> done) override {
+        SetupNpc4Task(taskId, skip, std::move(done), preCutScene);
+    }
     void SetupNpc4TaskInternal(std::pair<int32_t, int32_t> range, int32_t taskId, bool skipped, std::function<void()> complete);
     void CalTask(int32_t worldId);
-    void SwitchWorld(int32_t worldId, std::function<void()> complete);
+    void SwitchWorld(int32_t worldId, std::function<void()> complete) override;
     engine::Vector3 GetWorldMerinNpcPos(int32_t worldId, int32_t taskId);
     int32_t CacheTaskId() const { return _cacheTaskId; }
     void AddCacheTimelineNpcPosition(int32_t npcId, float x, float y) { cacheTimelineNpcPosition.emplace(npcId, engine::Vector2{x, y}); }
@@ -236,6 +224,8 @@ public:
     void RemoveNpc(int32_t npcId, bool force);
     std::vector<NpcInfo*> GetCurrentNpcSlots() const;
     void SetBackNpcSlots(const std::vector<NpcInfo*>& earlier);
+    std::vector<bool> GetCurrentNpcState() const override;
+    void SetBackNpcState(const std::vector<bool>& earlier) override;
 
     float MerinPosX() const { return _merinPos.x; }
     float MerinPosY() const { return _merinPos.y; }

@@ -320,6 +320,18 @@ std::vector<NpcInfo*> NpcControllerManager::GetCurrentNpcSlots() const {
 }
 
 void NpcControllerManager::SetBackNpcSlots(const std::vector<NpcInfo*>& earlier) {
+    std::vector<bool> taken;
+    for (const NpcInfo* info : earlier) taken.push_back(info != nullptr);
+    SetBackNpcState(taken);
+}
+
+std::vector<bool> NpcControllerManager::GetCurrentNpcState() const {
+    std::vector<bool> out;
+    for (const auto& info : _npcSlots) out.push_back(info != nullptr);
+    return out;
+}
+
+void NpcControllerManager::SetBackNpcState(const std::vector<bool>& earlier) {
     for (size_t i = 0; i < _npcSlots.size() && i < earlier.size(); ++i)
         if (!earlier[i] && _npcSlots[i] && _npcSlots[i]->NpcController) RemoveNpc(_npcSlots[i]->NpcController->NPCID(), false);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include <flatbuffers/flatbuffers.h>
@@ -303,9 +304,14 @@ TEST_F(NpcControllerManagerTest, TheFactoryMakesTheCurrentManagerForLookupsAndCu
     storyworld::NpcWorldSetup setup;
     setup.npcTable = &table;
     setup.root = [this] { return worldRoot->transform(); };
+    setup.placement.worldId = [] { return 2; };
     std::unique_ptr<storyworld::INpcWorldManager> made = storyworld::NpcWorldManagerFactory::CreateManager(setup);
     auto* m = dynamic_cast<NpcControllerManager*>(made.get());
     ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(m->placement.worldId);
+    EXPECT_EQ(m->placement.worldId(), 2) << "the world's placement hooks reach the manager";
+    engine::INpcControllerManager& asWorldSees = *m;
+    const std::vector<bool> empty = asWorldSees.GetCurrentNpcState();
     EXPECT_EQ(NpcControllerManager::Current(), m);
     ASSERT_NE(TimelineManager::World(), nullptr);
     bool done = false;
@@ -317,6 +323,10 @@ TEST_F(NpcControllerManagerTest, TheFactoryMakesTheCurrentManagerForLookupsAndCu
     ASSERT_TRUE(done);
     EXPECT_EQ(engine::NPCBehaviorManager::getNPC(2), m->GetNpcInfo(2)->NpcController.get());
     EXPECT_TRUE(TimelineManager::World()->HasNpcManager());
+    const std::vector<bool> taken = asWorldSees.GetCurrentNpcState();
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), true), 1);
+    asWorldSees.SetBackNpcState(empty);
+    EXPECT_FALSE(m->ExistNpc(2)) << "a character added since the earlier copy is removed";
     made->Dispose();
     EXPECT_EQ(NpcControllerManager::Current(), nullptr);
     EXPECT_EQ(engine::NPCBehaviorManager::getNPC(2), nullptr);
@@ -407,7 +417,7 @@ TEST_F(NpcDepthSortTest, ViewRangeEdges) {
 
     // Without a camera nothing is in view.
     engine::Object::DestroyImmediate(cam);
-    NpcControllerManager fresh(storyworld::NpcWorldSetup{&table, nullptr, {}, false});
+    NpcControllerManager fresh(storyworld::NpcWorldSetup{&table, nullptr, {}, false, {}});
     EXPECT_FALSE(fresh.IsInCameraViewRange(0, 0, 0, 0.25f, 1.48f));
 }
 

@@ -120,6 +120,8 @@ public:
     bool HasCameraMap() const { return _cameraMapLoaded; }
 
     HomeCameraControllerData getCameraData() const;
+    // The camera it drives (homeCamera, else the one on its object).
+    engine::Camera* HomeCamera() const { return Cam(); }
     void applyData(const HomeCameraControllerData& d);
 
     void pauseCameraController() override { ForbidCameraController = 1; }

@@ -136,6 +136,7 @@ TEST_F(SceneDataTest, ABatchAppliesAtTheNextUpdateOnce) {
     EXPECT_TRUE(data->NeedUpdate());
     EXPECT_EQ(data->GetFnProperty(1, 2, FnPropertyType::Style), 0);  // not before the update
     data->Update();
+    EXPECT_FALSE(data->NeedUpdate()) << "the applied batch leaves nothing waiting";
     EXPECT_EQ(data->GetFnProperty(1, 2, FnPropertyType::Style), Style(1, 2, 2));
     EXPECT_EQ(data->GetFnProperty(2, 0, FnPropertyType::Click), 5);
     EXPECT_EQ(received.areas, (std::vector<int32_t>{1, 2}));

@@ -4,6 +4,7 @@
 // made while none is installed), updates it every frame while the world is
 // enabled and disposes it with the world. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -13,8 +14,27 @@ class Transform;
 
 namespace storyworld {
 
+class AreaTaskRecordManager;
 class TableBatchNpcData;
 class TaskTableManager;
+
+// What a task placement reads of the world beyond the character tables.
+struct NpcPlacementHooks {
+    std::function<int32_t()> worldId;
+    // The area's content is not downloaded, or its chosen solo furniture still needs a download.
+    std::function<bool(int32_t areaId)> areaNeedsWait;
+    std::function<bool(int32_t taskId)> isTaskCompleted;
+    // The player's current level as the scripts report it.
+    std::function<int32_t()> userLevel;
+    std::function<bool()> inForcedBlackMaskGuide;
+    // The records of a world's tasks; by default the task table's.
+    std::function<const AreaTaskRecordManager*(int32_t worldId)> records;
+    // The open task archive's last completed task (-1 for none), the task area
+    // and the world's target task area.
+    std::function<int32_t()> lastCompletedTask;
+    std::function<int32_t()> taskWorldAreaId;
+    std::function<int32_t()> targetTaskWorldAreaId;
+};
 
 // What a world hands its character manager.
 struct NpcWorldSetup {
@@ -24,6 +44,8 @@ struct NpcWorldSetup {
     // Where characters are created (the parent of the world root's transform); null while the root is gone.
     std::function<engine::Transform*()> root;
     bool isBranchRoom = false;
+    // The manager's placement reads these.
+    NpcPlacementHooks placement;
 };
 
 class INpcWorldManager {

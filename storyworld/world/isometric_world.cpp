@@ -4,21 +4,28 @@
 #include <string>
 
 #include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/application.h"
 #include "runtime/core/async_upload_controller.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "storyworld/furniture/furniture_slot_mutex.h"
 #include "storyworld/furniture/furniture_world.h"
 #include "storyworld/furniture/gift_furniture_manager.h"
+#include "storyworld/furniture/solo_furniture_dlc.h"
 #include "storyworld/navigation/navigation_map_manager.h"
 #include "storyworld/scene/isometric_scene.h"
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
 #include "storyworld/scene/isometric_scene_utility.h"
+#include "storyworld/scenes/custom_global_data.h"
+#include "storyworld/scenes/table_batch_npc_data.h"
 #include "storyworld/story/task_fid_generator.h"
+#include "storyworld/story/three_in_one_data.h"
+#include "storyworld/story/three_in_one_manager.h"
 #include "storyworld/story/task_table_manager.h"
 
 namespace storyworld {
@@ -39,8 +46,14 @@ std::string IsoWorldBool(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
 IsometricWorld::IsometricWorld()
-    : _selection(std::make_unique<FurnitureSelectedDataManager>()), _slotMutex(std::make_unique<FurnitureSlotMutexExtend>()) {
+    : _selection(std::make_unique<FurnitureSelectedDataManager>()),
+      _slotMutex(std::make_unique<FurnitureSlotMutexExtend>()),
+      _solo(std::make_unique<SoloFurnitureDLCExtend>()),
+      _isolate(std::make_unique<IsolateFurnitureSlot>()),
+      _threeInOne(std::make_unique<ThreeInOneData>()) {
     FurnitureSelectedDataMgr = _selection.get();
+    if (engine::Application::isPlaying()) _customData = std::make_unique<CustomGlobalData>();
+    ThreeInOneData::Current = _threeInOne.get();
 }
 
 IsometricWorld::~IsometricWorld() { Dispose(); }
@@ -86,7 +99,7 @@ bool IsometricWorld::SwitchWorldAsync(int32_t id, bool isBranchRoom, int32_t roo
         step = 6;
         if (services.setCurrentWorld) services.setCurrentWorld(id);
         IsoWorldStage("SetTaskTable -- 23 -- 7 ");
-        if (!isBranchRoom && !_npcManager && services.createNpcManager) _npcManager = services.createNpcManager();
+        if (!isBranchRoom && !_npcManager) CreateNpcManager();
         engine::NPCBehaviorManager::OnSwitchWorldClearData();
         step = 7;
         IsoWorldMoment(1037);
@@ -101,11 +114,14 @@ bool IsometricWorld::SwitchWorldAsync(int32_t id, bool isBranchRoom, int32_t roo
         // Past the release the old world is gone: leave none rather than half a new one.
         if (step >= 7) DropNewWorld(table);
         else if (table) table->Dispose();
+        // The switcher heard of the new world at step 6: it hears what is current now.
+        if (step >= 6 && services.setCurrentWorld) services.setCurrentWorld(WorldId);
         return false;
     }
 }
 
 void IsometricWorld::BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable> table, int& step) {
+    _disposed = false;
     TargetWorldId = id;
     ++SwitchWorldInstanceId;
     IsoWorldMoment(1038);
@@ -122,11 +138,10 @@ void IsometricWorld::BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable>
     }
     step = 10;
     if (TaskTable) _fidGenerator = std::make_unique<TaskFidGenerator>(AreaStateSet, _sceneTable->Length(), *TaskTable);
-    _sceneData = std::make_unique<IsometricSceneData>(*_sceneTable, _fidGenerator.get(), _selection.get(), MakeSceneDataWorld());
+    _sceneData = CreateSceneData(*_sceneTable, _fidGenerator.get(), _selection.get(), MakeSceneDataWorld());
     SceneData = _sceneData.get();
     if (!services.sections) throw std::runtime_error("no section info manager");
-    _scene = std::make_unique<IsometricScene>(*_sceneTable, *_sceneData, *services.sections, _sceneData->OwnRenderGridManager());
-    _scene->SetWorldManagers(services.covers, services.clicks, _navigation.get());
+    _scene = CreateScene(*_sceneTable, *_sceneData, *services.sections, services.covers, services.clicks, _navigation.get());
     _scene->OnStartStreamLoadAsset = [this](int32_t version) {
         if (OnStartStreamLoadAsset) OnStartStreamLoadAsset(version);
     };
@@ -139,8 +154,12 @@ void IsometricWorld::BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable>
     if (!branch) RecoveryTaskChapterGiftFurnitures();
     step = 13;
     _selection->Init(*_sceneData, false);
-    _slotMutex->Init(*_sceneData, *_selection, nullptr, Tables());
     WorldId = id;
+    _slotMutex->Init(*_sceneData, *_selection, nullptr, Tables());
+    _solo->Init(Tables());
+    if (IGiftAcquisitions* gifts = services.giftAcquisitions ? services.giftAcquisitions : services.gifts)
+        _isolate->Init(id, *_sceneData, *_selection, *gifts, Tables());
+    _threeInOne->context = GiftWorldContext{_sceneData.get(), _selection.get(), _slotMutex.get(), _solo.get(), nullptr, _npcManager, {}};
     step = 14;
     if (!branch && services.gifts) services.gifts->EnsureAcquiredGiftFurnitureUnlock(id, _selection.get(), _sceneData.get(), true);
     step = 15;
@@ -158,6 +177,7 @@ void IsometricWorld::BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable>
 SceneDataWorld IsometricWorld::MakeSceneDataWorld() {
     SceneDataWorld w;
     w.slotMutex = _slotMutex.get();
+    w.solo = _solo.get();
     w.isUnlock4Task = [this](int32_t areaId) { return IsUnlock4Task(areaId); };
     return w;
 }
@@ -175,6 +195,8 @@ void IsometricWorld::ReleaseCurScene() {
     if (TaskProgressSlots::SetListeners) TaskProgressSlots::SetListeners(nullptr, nullptr);
     if (_selection) _selection->Clear();
     if (_slotMutex) _slotMutex->Clear();
+    if (_solo) _solo->Clear();
+    if (_threeInOne) _threeInOne->context = {};
     if (_sceneData) _sceneData->Dispose();
     if (_sceneTable) _sceneTable->Dispose();
     if (_scene) _scene->Dispose();
@@ -186,24 +208,106 @@ void IsometricWorld::ReleaseCurScene() {
     WorldId = TargetWorldId = -1;
 }
 
+void IsometricWorld::CreateNpcManager() {
+    if (NpcWorldManagerFactory::Installed()) {
+        NpcWorldSetup setup;
+        setup.npcTable = services.currentNpcTable ? services.currentNpcTable() : nullptr;
+        setup.taskTable = services.currentTaskTable ? services.currentTaskTable() : TaskTable;
+        setup.root = services.npcRoot;
+        setup.isBranchRoom = _branchRoomInfo.isBranchRoom;
+        setup.placement = services.npcPlacement;
+        NpcPlacementHooks& p = setup.placement;
+        if (!p.worldId) p.worldId = [this] { return WorldId >= 0 ? WorldId : TargetWorldId; };
+        if (!p.isTaskCompleted) p.isTaskCompleted = [this](int32_t taskId) {
+            return taskProgress.isTaskCompleted && taskProgress.isTaskCompleted(taskId);
+        };
+        if (!p.taskWorldAreaId) p.taskWorldAreaId = [this] {
+            return taskProgress.taskWorldAreaId ? taskProgress.taskWorldAreaId() : 0;
+        };
+        if (!p.targetTaskWorldAreaId) p.targetTaskWorldAreaId = [this] { return TargetTaskWorldAreaId; };
+        _npcWorldManager = NpcWorldManagerFactory::CreateManager(setup);
+        _npcManager = dynamic_cast<engine::INpcControllerManager*>(_npcWorldManager.get());
+        if (_npcWorldManager && !_npcManager)
+            ZBDebug::LogError("IsometricWorld: the character manager does not take the world's steps");
+        return;
+    }
+    if (services.createNpcManager) {
+        _npcStandIn = services.createNpcManager();
+        _npcManager = _npcStandIn.get();
+    }
+}
+
+void IsometricWorld::DisposeNpcManager() {
+    if (_npcWorldManager) _npcWorldManager->Dispose();
+    else if (_npcManager) _npcManager->Dispose();
+    _npcManager = nullptr;
+    _npcWorldManager.reset();
+    _npcStandIn.reset();
+}
+
 void IsometricWorld::Dispose() {
     _enable = false;
     OnStartStreamLoadAsset = nullptr;
-    if (_npcManager) _npcManager->Dispose();
-    _npcManager.reset();
+    DisposeNpcManager();
     ReleaseCurScene();
     if (_navigation) _navigation->Dispose();
     _navigation.reset();
     AreaStateSet.Reset();
+    if (_threeInOne) _threeInOne->Dispose();
+    if (ThreeInOneData::Current == _threeInOne.get()) ThreeInOneData::Current = nullptr;
+    if (_customData) _customData->Dispose();
     if (_selection) _selection->Dispose();
     if (_slotMutex) _slotMutex->Dispose();
+    if (_solo) _solo->Dispose();
+    if (_isolate) _isolate->Dispose();
+    // A style choice left open would point into the gone world.
+    if (!_disposed && Global::Singleton::IsCreateInstance<ThreeInOneManager>()) ThreeInOneManager::Instance().Reset();
+    _disposed = true;
+}
+
+bool IsometricWorld::GetNeedDownloadDLCList(std::map<int32_t, int32_t>& needDownloadSoloAreas) const {
+    return _sceneData && _solo->GetNeedDownloadDLCList(WorldId, *_selection, *_sceneData, needDownloadSoloAreas);
+}
+
+bool IsometricWorld::GetNeedDownloadDLCList(std::vector<Int2>* outputDLCs) const {
+    return _sceneData && _solo->GetNeedDownloadDLCList(WorldId, *_selection, *_sceneData, outputDLCs);
+}
+
+std::optional<std::string> IsometricWorld::Item(int32_t worldId) const {
+    return services.worldLocation ? services.worldLocation(worldId) : std::nullopt;
+}
+
+void IsometricWorld::InitEditorData() {
+    if (TableBatchNpcData* npcs = services.currentNpcTable ? services.currentNpcTable() : nullptr) {
+        ISceneTableBatchLoading* loaders[] = {npcs};
+        BatchLoadingTables(loaders, services.batchLoad);
+    }
+    if (!_npcManager) CreateNpcManager();
+}
+
+std::unique_ptr<IsometricScene> IsometricWorld::CreateScene(IsometricSceneTable& table, IsometricSceneData& data,
+                                                            SectionInfoManager& sections, CoverWorldHost* coverMgr,
+                                                            HomeClickMgr* clickMgr, NavigationMapManager* navMapManager) {
+    auto scene = std::make_unique<IsometricScene>(table, data, sections, data.OwnRenderGridManager());
+    scene->SetWorldManagers(coverMgr, clickMgr, navMapManager);
+    return scene;
+}
+
+std::unique_ptr<IsometricSceneData> IsometricWorld::CreateSceneData(IsometricSceneTable& table, TaskFidGenerator* fidGenerator,
+                                                                    FurnitureSelectedDataManager* fsdMgr, SceneDataWorld world) {
+    return std::make_unique<IsometricSceneData>(table, fidGenerator, fsdMgr, std::move(world));
 }
 
 void IsometricWorld::Update() {
     if (!_enable) return;
     if (_sceneData) _sceneData->Update();
     if (_scene) _scene->Update();
-    if (_npcManager) _npcManager->Update();
+    if (_npcWorldManager) _npcWorldManager->Update();
+    else if (_npcManager) _npcManager->Update();
+}
+
+void IsometricWorld::LateUpdate() {
+    if (_enable && _npcWorldManager) _npcWorldManager->LateUpdate();
 }
 
 void IsometricWorld::PlayBGM() {

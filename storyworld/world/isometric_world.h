@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,14 +18,23 @@
 #include "storyworld/tasks/i_scene_table_batch_loading.h"
 #include "storyworld/tasks/task_area_data.h"
 #include "storyworld/tasks/task_area_state_set.h"
+#include "storyworld/world/i_npc_world_manager.h"
 
 namespace config {
 class FlatbufferObjManager;
+}
+namespace engine {
+class Transform;
 }
 
 namespace storyworld {
 
 class CoverWorldHost;
+class CustomGlobalData;
+class IsolateFurnitureSlot;
+class SoloFurnitureDLCExtend;
+class ThreeInOneData;
+struct Int2;
 class FurnitureSelectedDataManager;
 class FurnitureSlotMutexExtend;
 class GiftFurnitureManager;
@@ -78,6 +88,7 @@ struct IsometricWorldServices {
     // The world's configuration row; none: no row.
     std::function<std::optional<IsometricWorldNavigation>(int32_t worldId)> worldRow;
     std::function<void(const BatchTableList&)> batchLoad;  // none: the holders load in place
+    // Tells the world switcher which world is current; -1: none.
     std::function<void(int32_t worldId)> setCurrentWorld;
     // The world switcher's task table of the current world; none: the field as set.
     std::function<TaskTableManager*()> currentTaskTable;
@@ -86,7 +97,14 @@ struct IsometricWorldServices {
     HomeClickMgr* clicks = nullptr;
     GiftFurnitureManager* gifts = nullptr;  // none: gift steps skipped
     IGiftAcquisitions* giftAcquisitions = nullptr;  // what recovery marks acquired; none: gifts
-    // Makes the character manager; none: the world has none.
+    // The world switcher's character tables of the current world and where
+    // characters are created; the placement hooks the world leaves empty are
+    // filled from the world and its task progress.
+    std::function<TableBatchNpcData*()> currentNpcTable;
+    std::function<engine::Transform*()> npcRoot;
+    NpcPlacementHooks npcPlacement;
+    // The stand-in character manager, made only while no manager factory is
+    // installed; none: the world has none.
     std::function<std::unique_ptr<engine::INpcControllerManager>()> createNpcManager;
 };
 
@@ -112,6 +130,7 @@ public:
     void ReleaseCurScene();
     virtual void Dispose();
     void Update();
+    void LateUpdate();
     void PlayBGM();
     void SwitchWorldNPC(int32_t worldId);
     bool IsNpcLoadingDone() const { return _npcLoadingDone; }
@@ -123,6 +142,22 @@ public:
     void EnsureAcquiredGiftFurnitureUnlock();
     bool IsUnlock4Task(int32_t targetAreaId) const;
     int32_t CalNativeSize() const;
+
+    // The areas (and packages) whose chosen solo furniture is still to be
+    // downloaded; false without a loaded world.
+    bool GetNeedDownloadDLCList(std::map<int32_t, int32_t>& needDownloadSoloAreas) const;
+    bool GetNeedDownloadDLCList(std::vector<Int2>* outputDLCs) const;
+    // The world's area configuration location; none: no such world.
+    std::optional<std::string> Item(int32_t worldId) const;
+    // Loads the current world's character tables and makes the character manager when missing.
+    void InitEditorData();
+
+    static std::unique_ptr<IsometricScene> CreateScene(IsometricSceneTable& table, IsometricSceneData& data,
+                                                       SectionInfoManager& sections, CoverWorldHost* coverMgr,
+                                                       HomeClickMgr* clickMgr, NavigationMapManager* navMapManager);
+    static std::unique_ptr<IsometricSceneData> CreateSceneData(IsometricSceneTable& table, TaskFidGenerator* fidGenerator,
+                                                               FurnitureSelectedDataManager* fsdMgr,
+                                                               SceneDataWorld world);
 
     // Queues the task's recorded furniture changes; a change whose fid belongs
     // to another area is logged and skipped.
@@ -158,8 +193,13 @@ public:
     IsometricSceneData* Data() const { return _sceneData.get(); }
     IsometricScene* Scene() const { return _scene.get(); }
     NavigationMapManager* NavigationManager() const { return _navigation.get(); }
-    engine::INpcControllerManager* NpcControllerManager() const { return _npcManager.get(); }
+    engine::INpcControllerManager* NpcControllerManager() const { return _npcManager; }
     FurnitureSlotMutexExtend* FurnitureSlotMutexExtendMgr() const { return _slotMutex.get(); }
+    SoloFurnitureDLCExtend* SoloFurnitureDLCExtendMgr() const { return _solo.get(); }
+    IsolateFurnitureSlot* IsolateFurnitureSlotMgr() const { return _isolate.get(); }
+    ThreeInOneData* ThreeInOne() const { return _threeInOne.get(); }
+    // None in the editor's edit mode.
+    CustomGlobalData* CustomData() const { return _customData.get(); }
     bool IsBranchRoom() const { return _branchRoomInfo.isBranchRoom; }
     int32_t RoomId() const { return _branchRoomInfo.roomId; }
 
@@ -171,16 +211,26 @@ private:
     SceneDataWorld MakeSceneDataWorld();
     // Drops what a switch built that did not finish.
     void DropNewWorld(std::unique_ptr<IsometricSceneTable>& table);
+    void CreateNpcManager();
+    void DisposeNpcManager();
 
     struct BranchRoomInfo {
         bool isBranchRoom = false;
         int32_t roomId = 0;
     } _branchRoomInfo;
     bool _npcLoadingDone = false, _sceneLoadingDone = false, _enable = false;
+    bool _disposed = false;
     std::unique_ptr<NavigationMapManager> _navigation;
     std::unique_ptr<FurnitureSelectedDataManager> _selection;
     std::unique_ptr<FurnitureSlotMutexExtend> _slotMutex;
-    std::unique_ptr<engine::INpcControllerManager> _npcManager;
+    std::unique_ptr<SoloFurnitureDLCExtend> _solo;
+    std::unique_ptr<IsolateFurnitureSlot> _isolate;
+    std::unique_ptr<ThreeInOneData> _threeInOne;
+    std::unique_ptr<CustomGlobalData> _customData;
+    // The factory's manager, or the stand-in; _npcManager points at the one made.
+    std::unique_ptr<INpcWorldManager> _npcWorldManager;
+    std::unique_ptr<engine::INpcControllerManager> _npcStandIn;
+    engine::INpcControllerManager* _npcManager = nullptr;
     std::unique_ptr<IsometricSceneTable> _sceneTable;
     std::unique_ptr<TaskFidGenerator> _fidGenerator;
     std::unique_ptr<IsometricSceneData> _sceneData;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/input.h"
+#include "engine/npc_behavior_manager.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/sys_config.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
@@ -18,6 +19,7 @@
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
 #include "storyworld/scene/isometric_scene_utility.h"
+#include "storyworld/story/three_in_one_data.h"
 #include "storyworld/transitions/home_black_screen_animation.h"
 #include "storyworld/transitions/transition_cutscene_hooks.h"
 #include "storyworld/world/isometric_world.h"
@@ -28,6 +30,7 @@ namespace storyworld {
 namespace {
 
 constexpr const char* kWorldHostStage = "SStage IsometricWorldBehavior ====>>> ";
+constexpr double kWorldHostNpcFade = 0.2;
 
 bool WorldHostHasNode(const IsometricWorld* world, int32_t areaId, int32_t fnIndex) {
     const IsometricSceneData* d = world ? world->Data() : nullptr;
@@ -74,6 +77,10 @@ void IsometricWorldBehavior::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::A) && Core::SysConfig::IsDebugMode()) SkipCurTask();
 }
 
+void IsometricWorldBehavior::LateUpdate() {
+    if (_instance) _instance->LateUpdate();
+}
+
 void IsometricWorldBehavior::OnEnable() {
     IsometricWorld* w = _instance.get();
     if (w && w->Scene() && w->services.clicks && w->services.clicks->ClickWorld()) w->services.clicks->EnableClickObject();
@@ -103,7 +110,15 @@ bool IsometricWorldBehavior::SwitchWorldAsync(int32_t id, bool isBranchRoom, int
     if (!_instance) return false;
     if (_root) _root->_worldId = id;
     try {
-        return _instance->SwitchWorldAsync(id, isBranchRoom, isBranchRoom ? roomId : 0);
+        const bool ok = _instance->SwitchWorldAsync(id, isBranchRoom, isBranchRoom ? roomId : 0);
+        // The style choice moves the camera and brings the characters back through this host.
+        if (ThreeInOneData* choice = ok ? _instance->ThreeInOne() : nullptr) {
+            choice->context.camera = _root ? _root->cameraController : nullptr;
+            choice->context.showAllNpc = [] {
+                if (_root) _root->ShowAllNPC();
+            };
+        }
+        return ok;
     } catch (const std::exception& e) {
         ZBDebug::LogError(std::string("SwitchWorldAsync Exception=> ") + e.what() + " => \n StackTrace:  ");
         return false;
@@ -135,6 +150,61 @@ int IsometricWorldBehavior::AddEndStreamLoadAssetCallBack(std::function<void()> 
     const int handle = ++_nextCallBackHandle;
     _endStreamLoadAssetCallBack.emplace(handle, std::move(callback));
     return handle;
+}
+
+engine::INpcControllerManager* IsometricWorldBehavior::NpcManager() const {
+    IsometricWorld* w = _instance.get();
+    return w && !w->IsBranchRoom() ? w->NpcControllerManager() : nullptr;
+}
+
+void IsometricWorldBehavior::HideAllNPC() {
+    if (engine::INpcControllerManager* m = NpcManager()) m->DisappearAllNpc(kWorldHostNpcFade);
+}
+
+void IsometricWorldBehavior::ShowAllNPC() {
+    if (engine::INpcControllerManager* m = NpcManager()) m->AppearAllNpc(kWorldHostNpcFade);
+}
+
+void IsometricWorldBehavior::HideAllNPCFast() {
+    if (engine::INpcControllerManager* m = NpcManager()) m->HideAllNpcFast();
+}
+
+void IsometricWorldBehavior::ShowAllNPCFast() {
+    if (engine::INpcControllerManager* m = NpcManager()) m->ShowAllNpcFast();
+}
+
+void IsometricWorldBehavior::ShowAllNPCButHide(const std::vector<int32_t>& npcIds) {
+    ShowAllNPCButHide(std::set<int32_t>(npcIds.begin(), npcIds.end()));
+}
+
+void IsometricWorldBehavior::ShowAllNPCButHide(const std::set<int32_t>& npcIds) {
+    if (engine::INpcControllerManager* m = NpcManager()) m->ShowAllNPCButHide(npcIds, kWorldHostNpcFade);
+}
+
+std::vector<bool> IsometricWorldBehavior::GetCurrentNpcState() const {
+    engine::INpcControllerManager* m = NpcManager();
+    return m ? m->GetCurrentNpcState() : std::vector<bool>{};
+}
+
+void IsometricWorldBehavior::SetBackNpcState(const std::vector<bool>& earlier) {
+    if (engine::INpcControllerManager* m = NpcManager()) m->SetBackNpcState(earlier);
+}
+
+std::optional<HomeCameraControllerData> IsometricWorldBehavior::GetCameraData() {
+    const BaseCameraController* c = _root ? _root->cameraController : nullptr;
+    if (!c) return std::nullopt;
+    return c->getCameraData();
+}
+
+engine::Camera* IsometricWorldBehavior::GetHomeCamera() {
+    const BaseCameraController* c = _root ? _root->cameraController : nullptr;
+    return c ? c->HomeCamera() : nullptr;
+}
+
+std::optional<FidStruct> IsometricWorldBehavior::GetFidStruct4Preview(int64_t fid) const {
+    if (!_instance || !_instance->Scene()) return std::nullopt;
+    const IsometricAreaTable* area = GetSceneAreaTable(static_cast<int32_t>(fid / 1000000000LL % 100));
+    return area ? area->GetFidInfo(fid) : std::nullopt;
 }
 
 const IsometricAreaTable* IsometricWorldBehavior::GetSceneAreaTable(int32_t areaId) const {

@@ -8,14 +8,22 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include "engine/component.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/scene/isometric_scene_utility.h"
 #include "services/lua/story_world_bindings.h"
 #include "storyworld/world/long_tap_furniture_helper.h"
 
+namespace engine {
+class INpcControllerManager;
+}
+
 namespace storyworld {
 
-class BaseCameraController;
 class IsometricAreaTable;
 class IsometricWorld;
 
@@ -33,6 +41,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -64,6 +73,20 @@ public:
     void MoveToPreviewPos(int32_t rewardFurnitureId, std::function<void()> finished) override;
     void EnableTapInteract() override;
     void DisableTapInteract() override;
+    void HideAllNPC() override;
+    void ShowAllNPC() override;
+    void HideAllNPCFast() override;
+    void ShowAllNPCFast() override;
+    void ShowAllNPCButHide(const std::vector<int32_t>& npcIds) override;
+    void ShowAllNPCButHide(const std::set<int32_t>& npcIds);
+    // Which character slots are taken; setting an earlier copy back removes the characters added since.
+    std::vector<bool> GetCurrentNpcState() const;
+    void SetBackNpcState(const std::vector<bool>& earlier);
+    // Root's camera controller's settings and camera; none without a controller.
+    static std::optional<HomeCameraControllerData> GetCameraData();
+    static engine::Camera* GetHomeCamera();
+    // The loaded scene's record of the fid; none when its area has no table or no such fid.
+    std::optional<FidStruct> GetFidStruct4Preview(int64_t fid) const;
     bool HasLongTapFurnitureHelper() const override { return _LongTapFurnitureHelper != nullptr; }
     int32_t WorldId() const override { return _worldId; }
     int32_t RoomId() const override { return roomId; }
@@ -82,6 +105,8 @@ private:
     // one is logged with the operation's name.
     bool CheckNode(const char* operation, int32_t areaId, int32_t fnIndex) const;
     void QueueStyle(const char* operation, int64_t fid, int64_t value, bool isPreview) const;
+    // The world's character manager outside a branch room, or null.
+    engine::INpcControllerManager* NpcManager() const;
 
     static std::unique_ptr<IsometricWorld> _instance;  // defined where the world type is complete
     static inline IsometricWorldBehavior* _root = nullptr;

@@ -2,12 +2,21 @@
 // one-area world 3), its section packs loaded from a real package.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
 #include <stdexcept>
 
+#include "engine/application.h"
+#include "engine/camera.h"
 #include "services/lua/binding/lua_env.h"
 #include "services/lua/story_world_bindings.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/scenes/custom_global_data.h"
+#include "storyworld/story/three_in_one_data.h"
+#include "storyworld/story/three_in_one_manager.h"
 #include "storyworld/testing/world_host_fixture.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
@@ -71,6 +80,150 @@ TEST_F(WorldSwitchTest, SwitchLoadsOnceAndFailuresKeepOrDropTheWorldCleanly) {
     EXPECT_EQ(w.WorldId, 3);
     EXPECT_EQ(switchOk, 2);
     EXPECT_EQ(npcManagers, 1) << "the character manager lives as long as the world object";
+}
+
+// A failed switch tells the switcher again which world is current: the old
+// one while it is still loaded, none once the old world was released.
+TEST_F(WorldSwitchTest, AFailedSwitchTellsTheSwitcherWhatIsCurrentAgain) {
+    struct Case {
+        const char* why;
+        bool firstIsBranchRoom;
+        std::function<void(IsometricWorld&)> breakIt;
+        int32_t current;
+    };
+    const Case cases[] = {
+        {"past the release", false,
+         [](IsometricWorld& w) { w.services.currentTaskTable = []() -> TaskTableManager* { throw std::runtime_error("gone"); }; },
+         -1},
+        {"before the release", true,
+         [](IsometricWorld& w) {
+             w.services.createNpcManager = []() -> std::unique_ptr<engine::INpcControllerManager> {
+                 throw std::runtime_error("no characters");
+             };
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        IsometricWorld w;
+        Wire(w);
+        std::vector<int32_t> told;
+        w.services.setCurrentWorld = [&](int32_t id) { told.push_back(id); };
+        ASSERT_TRUE(w.SwitchWorldAsync(2, c.firstIsBranchRoom, 1)) << c.why;
+        c.breakIt(w);
+        EXPECT_FALSE(w.SwitchWorldAsync(3, false, 0)) << c.why;
+        EXPECT_EQ(told, (std::vector<int32_t>{2, 3, c.current})) << c.why;
+        EXPECT_EQ(w.WorldId, c.current) << c.why;
+    }
+}
+
+// A manager that records what the world asks of it through both of its faces.
+struct RecordingNpcWorldManager final : INpcWorldManager, engine::INpcControllerManager {
+    explicit RecordingNpcWorldManager(std::vector<std::string>& calls) : calls(calls) {}
+    void StopAllNpc() override {}
+    void StopAllNpcs(const std::vector<int32_t>&) override {}
+    void Update() override { calls.push_back("update"); }
+    void LateUpdate() override { calls.push_back("late"); }
+    void Dispose() override { calls.push_back("dispose"); }
+    void SwitchWorld(int32_t worldId, std::function<void()> done) override {
+        calls.push_back("switch " + std::to_string(worldId));
+        done();
+    }
+    void SetupNpc4Task(int32_t taskId, bool skip, bool preCutScene, std::function<void()> done) override {
+        calls.push_back("task " + std::to_string(taskId) + (skip ? " skip" : "") + (preCutScene ? " pre" : ""));
+        done();
+    }
+    void DisappearAllNpc(double fade) override { calls.push_back("out " + std::to_string(fade).substr(0, 3)); }
+    void AppearAllNpc(double fade) override { calls.push_back("in " + std::to_string(fade).substr(0, 3)); }
+    void HideAllNpcFast() override { calls.push_back("hide"); }
+    void ShowAllNpcFast() override { calls.push_back("show"); }
+    void ShowAllNPCButHide(const std::set<int32_t>& ids, double) override {
+        calls.push_back("all but " + std::to_string(ids.size()));
+    }
+    std::vector<bool> GetCurrentNpcState() const override { return {true, false}; }
+    void SetBackNpcState(const std::vector<bool>& earlier) override { calls.push_back("back " + std::to_string(earlier.size())); }
+    std::vector<std::string>& calls;
+};
+
+TEST_F(WorldHostTest, TheFactorysManagerIsMadeOncePlacedDrivenAndDisposed) {
+    std::vector<std::string> calls;
+    NpcWorldSetup seen;
+    NpcWorldManagerFactory::Install([&](const NpcWorldSetup& setup) {
+        seen = setup;
+        return std::make_unique<RecordingNpcWorldManager>(calls);
+    });
+    IsometricWorld& w = World();
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    EXPECT_EQ(npcManagers, 0) << "no stand-in while a factory is installed";
+    ASSERT_NE(w.NpcControllerManager(), nullptr);
+    EXPECT_FALSE(seen.isBranchRoom);
+    ASSERT_TRUE(seen.placement.worldId && seen.placement.targetTaskWorldAreaId);
+    EXPECT_EQ(seen.placement.worldId(), 2);
+    EXPECT_EQ(seen.placement.targetTaskWorldAreaId(), w.TargetTaskWorldAreaId);
+
+    w.SwitchWorldNPC(2);
+    w.OnJumpTask(7, true);
+    calls.erase(std::remove(calls.begin(), calls.end(), "update"), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"switch 2", "task 7"}));
+    calls.clear();
+    host->Update();
+    host->LateUpdate();
+    host->HideAllNPC();
+    host->ShowAllNPC();
+    host->HideAllNPCFast();
+    host->ShowAllNPCFast();
+    host->ShowAllNPCButHide(std::vector<int32_t>{3, 4});
+    EXPECT_EQ(host->GetCurrentNpcState(), (std::vector<bool>{true, false}));
+    host->SetBackNpcState({true});
+    EXPECT_EQ(calls, (std::vector<std::string>{"update", "late", "out 0.2", "in 0.2", "hide", "show", "all but 2", "back 1"}));
+
+    // A branch room keeps the manager but its characters are left alone.
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, true, 1));
+    calls.clear();
+    host->HideAllNPC();
+    host->ShowAllNPCFast();
+    EXPECT_TRUE(host->GetCurrentNpcState().empty());
+    EXPECT_TRUE(calls.empty());
+    w.Dispose();
+    EXPECT_EQ(calls, (std::vector<std::string>{"dispose"}));
+    EXPECT_EQ(w.NpcControllerManager(), nullptr);
+    NpcWorldManagerFactory::Install(nullptr);
+}
+
+TEST_F(WorldSwitchTest, TheWorldsOwnDataLivesWithItAndTheStyleChoiceFollowsTheLoadedScene) {
+    for (bool playing : {true, false}) {
+        engine::Application::SetIsPlaying(playing);
+        IsometricWorld w;
+        EXPECT_EQ(w.CustomData() != nullptr, playing) << "the cut-scene data only while the game plays";
+        EXPECT_EQ(ThreeInOneData::Current, w.ThreeInOne());
+        w.Dispose();
+        EXPECT_EQ(ThreeInOneData::Current, nullptr);
+    }
+    engine::Application::SetIsPlaying(true);
+
+    IsometricWorld w;
+    Wire(w);
+    std::map<int32_t, int32_t> areas;
+    EXPECT_FALSE(w.GetNeedDownloadDLCList(areas)) << "no world loaded";
+    EXPECT_EQ(w.Item(2), "Area/World2");
+    EXPECT_EQ(w.Item(9), std::nullopt);
+    ASSERT_TRUE(w.SwitchWorldAsync(2, false, 0));
+    EXPECT_EQ(w.ThreeInOne()->context.world, w.Data());
+    EXPECT_EQ(w.ThreeInOne()->context.selection, w.FurnitureSelectedDataMgr);
+    EXPECT_EQ(w.ThreeInOne()->context.solo, w.SoloFurnitureDLCExtendMgr());
+    EXPECT_FALSE(w.GetNeedDownloadDLCList(areas)) << "the sample has no solo furniture to download";
+    EXPECT_TRUE(areas.empty());
+    w.ReleaseCurScene();
+    EXPECT_EQ(w.ThreeInOne()->context.world, nullptr) << "no pointer into a released scene";
+
+    // The style choice service, once made, is reset with the world (its exit heard once).
+    ThreeInOneManager::Instance();
+    int exits = 0;
+    const uint32_t o = EventManager::Instance()->RegisterObserver(GameEventDef::ThreeInOneExit, [&](GameEvent&) { ++exits; });
+    w.Dispose();
+    w.Dispose();
+    EventManager::Instance()->UnRegisterObserver(o);
+    ThreeInOneManager::Reset4Tests();
+    EXPECT_EQ(exits, 1);
 }
 
 TEST_F(WorldSwitchTest, BranchRoomHasItsCharactersLoadedAndNoManager) {
@@ -206,6 +359,29 @@ TEST_F(WorldHostTest, LongTapsAnswerByAreaLockAndValidity) {
     LongTapFurnitureHooks::Reset();
 }
 
+TEST_F(WorldHostTest, CameraAndPreviewRecordsComeFromTheRootsControllerAndTheLoadedScene) {
+    EXPECT_EQ(IsometricWorldBehavior::GetCameraData(), std::nullopt);
+    EXPECT_EQ(IsometricWorldBehavior::GetHomeCamera(), nullptr);
+    const int64_t known = testing::StyleFid(1, 1, 1);
+    EXPECT_EQ(host->GetFidStruct4Preview(known), std::nullopt) << "no world loaded";
+    auto* cam = root->AddComponent<engine::Camera>();
+    auto* controller = root->AddComponent<BaseCameraController>();
+    controller->maxZoom = 6.5f;
+    host->cameraController = controller;
+    ASSERT_TRUE(IsometricWorldBehavior::GetCameraData());
+    EXPECT_EQ(IsometricWorldBehavior::GetCameraData()->maxZoom, 6.5f);
+    EXPECT_EQ(IsometricWorldBehavior::GetHomeCamera(), cam);
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    EXPECT_EQ(World().ThreeInOne()->context.camera, controller) << "the style choice moves the host's camera";
+    const std::optional<FidStruct> record = host->GetFidStruct4Preview(known);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->AreaId, 1);
+    EXPECT_EQ(record->FNodeId, 1);
+    EXPECT_EQ(host->GetFidStruct4Preview(testing::StyleFid(1, 1, 9)), std::nullopt) << "a fid the area lacks";
+    EXPECT_EQ(host->GetFidStruct4Preview(testing::StyleFid(7, 0, 1)), std::nullopt) << "no such area";
+    host->cameraController = nullptr;
+}
+
 TEST_F(WorldHostTest, ScriptsReachEveryOperationAndBadNodesQueueNothing) {
     ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
     Lua::Env env;
@@ -236,6 +412,11 @@ TEST_F(WorldHostTest, ScriptsReachEveryOperationAndBadNodesQueueNothing) {
         local moved = false
         h:MoveToPreviewPos(7, function() moved = true end)
         assert(moved)
+        h:HideAllNPC()
+        h:ShowAllNPC()
+        h:HideAllNPCFast()
+        h:ShowAllNPCFast()
+        h:ShowAllNPCButHide({1, 2})
         h:SkipCurTask()
         h:PlayBGM()
     )");

@@ -361,6 +361,11 @@ void VirtualWorld::SetConfig(int32_t worldId, Vector3 worldPosition, const std::
 }
 
 void VirtualWorld::SetCurrentWorld(int32_t worldId) {
+    if (worldId == -1) {
+        // A story world switch that failed past its release: no world is current.
+        _currentWorldId = -1;
+        return;
+    }
     if (!Config(worldId)) {
         ZBDebug::LogError("[VW] SetCurrentWorld: world " + std::to_string(worldId) + " is not configured");
         return;

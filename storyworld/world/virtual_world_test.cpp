@@ -300,6 +300,10 @@ TEST_F(SwitcherTest, OverlappingPolygonsUnknownIdsAndTheFirstOffsetOnlyOnce) {
     EXPECT_EQ(vw->LoadedWorldId(), 2);
     EXPECT_EQ(camera->transform()->position(), before);
     EXPECT_TRUE(log_.Contains("world 9 is not configured"));
+    vw->SetCurrentWorld(-1);  // a story world switch that failed past its release
+    EXPECT_EQ(vw->LoadedWorldId(), -1);
+    EXPECT_EQ(vw->GetCurrentTaskTable(), nullptr);
+    vw->SetCurrentWorld(2);
 
     float origin = Origin(1);
     EventManager::Instance()->DispatchEvent(GameEventDef::InitWorldOffset);
