@@ -1,4 +1,5 @@
 #include "story/tasks/task_manager_lua.h"
+#include "story/tasks/task_timeline_module.h"
 
 #include <filesystem>
 #include <memory>
@@ -180,7 +181,7 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Field("taskIds", &TaskTopTipsData::taskIds)
         .Field("icons", &TaskTopTipsData::icons);
     Lua::Class<TaskTimelineModule>(env, "TaskTimelineModule").Static("OnTimelineComplete", [](int32_t taskId) {
-        if (TaskTimelineModule::OnTimelineComplete) TaskTimelineModule::OnTimelineComplete(taskId);
+        if (TaskTimelineModule::ScriptsCutsceneEnded) TaskTimelineModule::ScriptsCutsceneEnded(taskId);
     });
     using P = PreviewFurnitureController;
     auto preview = [] { return Global::Singleton::GetInstance<P>(); };
