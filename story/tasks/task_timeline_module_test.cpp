@@ -11,6 +11,8 @@
 #include <set>
 
 #include "runtime/core/event_manager.h"
+#include "services/lua/binding/lua_binding.h"
+#include "story/tasks/task_timeline_module_lua.h"
 #include "story/timeline/testing/cutscene_fixture.h"
 
 namespace story {
@@ -239,6 +241,44 @@ TEST_F(TaskTimelineModuleTest, ChainedSkipRunsOverPreCutscenesUntilATaskStopsIt)
         Seconds(0.2);
         Player().Stop();
     }
+}
+
+TEST_F(TaskTimelineModuleTest, TheScriptsPlayByNameHearTheReportsAndEditTheRecord) {
+    assets["Walk"] = [] {
+        return TimelineOf({TrackOf(std::make_shared<engine::TrackAsset>(), {{0, 0.5, "c", std::make_shared<KeyClip>()}})});
+    };
+    Lua::Env lua;
+    InstallTaskTimelineBindings(lua);
+    lua.DoString(R"(
+        local M = CS.TaskTimelineModule
+        ends = {}
+        M.AddOnTimelineStart(function(dc) dc.action = "changed only in the copy" end)
+        M.AddOnTimelineComplete(function(real, reason, task, dc) ends[#ends + 1] = { real, reason, task, dc.taskId, dc.storyInlet } end)
+        M.NeedSkipEvent = true
+        M.PlayTimeline("Walk", false, "Fish", CS.TimelineSource.PetInteract)
+        M.storyDcStruct.skipType = "button"
+    )");
+    EXPECT_TRUE(module->NeedSkipEvent);
+    EXPECT_EQ(module->timelineSource, TimelineSource::PetInteract);
+    EXPECT_EQ(module->TaskId2(), std::pair(0, 1));
+    Seconds(1.0);
+    auto r = lua.DoString(R"(
+        local e = ends[1]
+        return #ends, e[1], e[2], e[3], e[4], e[5], CS.TaskTimelineModule.storyDcStruct.action, CS.TaskTimelineModule.IsInTask
+    )");
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[0].AsInteger(), 1);
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsInteger(), static_cast<int>(TimelineStopReason::Success));
+    EXPECT_EQ(r[3].AsInteger(), 0);
+    EXPECT_EQ(r[4].AsString(), "Walk");
+    EXPECT_EQ(r[5].AsString(), "Activity_Fish");
+    EXPECT_EQ(r[6].AsString(), "");
+    EXPECT_FALSE(r[7].AsBool());
+    EXPECT_EQ(module->storyDcStruct().skipType, "button");
+    // A task id without a row plays nothing.
+    lua.DoString("CS.TaskTimelineModule.PlayTimeline(555)");
+    EXPECT_FALSE(module->IsInTask());
 }
 
 }  // namespace task_timeline_module_test
