@@ -1,5 +1,6 @@
 #include "story/npc/npc_behavior_manager.h"
 
+#include <any>
 #include <charconv>
 #include <set>
 
@@ -13,7 +14,9 @@
 
 #include "engine/log_console.h"
 #include "engine/npc_behavior_manager.h"
+#include "runtime/core/event_manager.h"
 #include "story/npc/npc_controller_manager.h"
+#include "story/tasks/task_timeline_module.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "tables/npc_timeline_position_table_generated.h"
@@ -341,8 +344,53 @@ void NPCBehaviorManager::InstallEngineHooks() {
     };
 }
 
+void NPCBehaviorManager::initialize() {
+    auto* bus = Core::Event::EventManager::Instance();
+    if (!bus) return;
+    if (!_onSimpleTapNpcHandle)
+        _onSimpleTapNpcHandle = bus->RegisterObserver(kSimpleTapNpc, [this](Core::Event::GameEvent& e) { OnSimpleTapNpc(e); });
+    if (!_onSimpleTapFurHandle)
+        _onSimpleTapFurHandle = bus->RegisterObserver(kSimpleTapFur, [this](Core::Event::GameEvent& e) { OnSimpleTapFur(e); });
+    if (!_onTouchEndFurHandle)
+        _onTouchEndFurHandle = bus->RegisterObserver(kTouchEndFur, [this](Core::Event::GameEvent& e) { OnTouchEndFur(e); });
+}
+
+namespace {
+
+bool NpcBehaviorInMainTask() {
+    TaskTimelineModule* module = TaskTimelineModule::Existing();
+    return module && module->IsInMainTask();
+}
+
+// The event's item as T; null (with a warning naming the event) when missing or of another type.
+template <class T>
+const T* NpcBehaviorTapItem(const Core::Event::GameEvent& e, size_t index) {
+    const T* v = index < e.Data().size() ? std::any_cast<T>(&e.Data()[index]) : nullptr;
+    if (!v) Debug::LogWarning("tap event " + std::to_string(e.ID()) + " without item " + std::to_string(index));
+    return v;
+}
+
+}  // namespace
+
+void NPCBehaviorManager::OnSimpleTapNpc(Core::Event::GameEvent& e) {
+    if (NpcBehaviorInMainTask() || !onNPCBeClicked) return;
+    if (const int32_t* id = NpcBehaviorTapItem<int32_t>(e, 1)) onNPCBeClicked(*id);
+}
+
+void NPCBehaviorManager::OnSimpleTapFur(Core::Event::GameEvent& e) {
+    if (NpcBehaviorInMainTask() || !onFurnitureClicked) return;
+    const int64_t* fid = NpcBehaviorTapItem<int64_t>(e, 1);
+    const int32_t* area = NpcBehaviorTapItem<int32_t>(e, 2);
+    const engine::Vector3* at = NpcBehaviorTapItem<engine::Vector3>(e, 3);
+    if (!fid || !area || !at || *area == -1) return;
+    onFurnitureClicked(std::to_string(*fid), *at);
+}
+
 void NPCBehaviorManager::Reset() {
     if (_isEnable) OnExitHomeScene();
+    if (auto* bus = Core::Event::EventManager::Instance())
+        for (uint32_t id : {_onSimpleTapNpcHandle, _onSimpleTapFurHandle, _onTouchEndFurHandle})
+            if (id) bus->UnRegisterObserver(id);
     *this = NPCBehaviorManager();
 }
 

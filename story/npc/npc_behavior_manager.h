@@ -40,6 +40,10 @@ namespace storyworld {
 class BaseCameraController;
 }
 
+namespace Core::Event {
+class GameEvent;
+}
+
 namespace story {
 
 class NpcControllerManager;
@@ -125,6 +129,16 @@ public:
     std::function<engine::Transform*()> worldRoot;
     static constexpr int32_t kNoDirector = -2;
 
+    // Registers the three tap observers, once.
+    void initialize();
+    // Taps from the story world; dropped while a main-line task's cut-scene plays.
+    void OnSimpleTapNpc(Core::Event::GameEvent& e);
+    void OnSimpleTapFur(Core::Event::GameEvent& e);
+    void OnTouchEndFur(Core::Event::GameEvent&) {}
+    static constexpr uint32_t kSimpleTapNpc = 4001;
+    static constexpr uint32_t kSimpleTapFur = 4002;
+    static constexpr uint32_t kTouchEndFur = 4007;
+
     void OnEnterHomeScene();
     void OnExitHomeScene();
     void OnSwitchWorldClearData();
@@ -157,6 +171,7 @@ private:
     engine::PlayableDirector* DirectorOf(int32_t handle) const;
 
     bool _isEnable = false;
+    uint32_t _onSimpleTapNpcHandle = 0, _onSimpleTapFurHandle = 0, _onTouchEndFurHandle = 0;
     engine::ObjectRef<engine::GameObject> m_aiTimelineRoot;
     std::vector<engine::ObjectRef<engine::PlayableDirector>> m_aiDirectors;
     std::vector<std::function<void()>> m_aiTimelineStoppedActions;

@@ -6,6 +6,9 @@
 #include "engine/game_object.h"
 #include "engine/log_console.h"
 #include "engine/npc_behavior_manager.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/singleton.h"
+#include "story/tasks/task_timeline_module.h"
 #include "story/npc/npc_controller_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "tables/npc_timeline_position_table_generated.h"
@@ -101,6 +104,37 @@ TEST_F(NpcBehaviorPositionTest, CachingFillsTheManagersCachesAndOnlyItsOwnNameCl
     EXPECT_TRUE(m.cacheTimelineNpcPosition.empty());
     b.SetTimelineNpcPosition("still", true);
     EXPECT_EQ(m.cacheTimelineNpcPosition.at(3), (engine::Vector2{4, 4}));
+}
+
+TEST_F(NpcBehaviorPositionTest, TapsReachTheScriptsOutsideMainTaskCutscenes) {
+    auto& b = NPCBehaviorManager::Instance();
+    b.initialize();
+    b.initialize();
+    std::vector<std::string> taps;
+    b.onNPCBeClicked = [&](int32_t id) { taps.push_back("npc " + std::to_string(id)); };
+    b.onFurnitureClicked = [&](const std::string& fid, engine::Vector3 at) {
+        taps.push_back("fur " + fid + " " + std::to_string(static_cast<int>(at.x)));
+    };
+    auto* bus = Core::Event::EventManager::Instance();
+    const engine::Vector3 at{5, 6, 0};
+    auto tapAll = [&] {
+        bus->DispatchEvent(NPCBehaviorManager::kSimpleTapNpc, at, int32_t{7});
+        bus->DispatchEvent(NPCBehaviorManager::kSimpleTapFur, engine::Vector2{}, int64_t{10101000123}, int32_t{3}, at, int32_t{0});
+        // No click area under the tap, and an item of another type: dropped.
+        bus->DispatchEvent(NPCBehaviorManager::kSimpleTapFur, engine::Vector2{}, int64_t{1}, int32_t{-1}, at, int32_t{0});
+        bus->DispatchEvent(NPCBehaviorManager::kSimpleTapNpc, at, std::string("7"));
+        bus->DispatchEvent(NPCBehaviorManager::kTouchEndFur, engine::Vector2{});
+    };
+    tapAll();
+    EXPECT_EQ(taps, (std::vector<std::string>{"npc 7", "fur 10101000123 5"}));
+    // A main-line task's cut-scene silences taps until its real end.
+    TaskTimelineModule::Get().MarkTaskCutscene(101, true);
+    tapAll();
+    EXPECT_EQ(taps.size(), 2u);
+    TaskTimelineModule::Get().MarkTaskCutscene(101, false);
+    tapAll();
+    EXPECT_EQ(taps.size(), 4u);
+    Global::Singleton::RemoveInstance<TaskTimelineModule>();
 }
 
 TEST_F(NpcBehaviorPositionTest, TheEnginePauseReachesTheScriptsCallback) {
