@@ -8,6 +8,8 @@
 #include "engine/npc_behavior_manager.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
+#include "story/npc/npc_behavior_manager_lua.h"
 #include "story/tasks/task_timeline_module.h"
 #include "story/npc/npc_controller_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
@@ -135,6 +137,35 @@ TEST_F(NpcBehaviorPositionTest, TapsReachTheScriptsOutsideMainTaskCutscenes) {
     tapAll();
     EXPECT_EQ(taps.size(), 4u);
     Global::Singleton::RemoveInstance<TaskTimelineModule>();
+}
+
+TEST_F(NpcBehaviorPositionTest, TheScriptsFillTheCallbacksAndAreRefusedOutsideTheHomeScene) {
+    Lua::Env lua;
+    InstallNPCBehaviorBindings(lua);
+    auto& b = NPCBehaviorManager::Instance();
+    b.initialize();
+    lua.DoString(R"(
+        local B = CS.NPCBehaviorManager
+        heard = {}
+        B.onNPCBeClicked = function(id) heard[#heard + 1] = "npc " .. id end
+        B.onFurnitureClicked = function(fid, at) heard[#heard + 1] = "fur " .. fid .. " " .. at.x end
+        B._pauseAI = function(p, ids) heard[#heard + 1] = "pause " .. tostring(p) .. " " .. (ids and #ids or "all") end
+        B._onTaskOver = function(task, skipped) heard[#heard + 1] = "over " .. task .. " " .. tostring(skipped) end
+        handle = B.PlayTimeline("NPCBehavior/Wave", function() heard[#heard + 1] = "result" end, nil)
+    )");
+    auto* bus = Core::Event::EventManager::Instance();
+    bus->DispatchEvent(NPCBehaviorManager::kSimpleTapNpc, engine::Vector3{}, int32_t{7});
+    bus->DispatchEvent(NPCBehaviorManager::kSimpleTapFur, engine::Vector2{}, int64_t{42}, int32_t{3},
+                       engine::Vector3{2.5f, 0, 0}, int32_t{0});
+    b.pauseAI(true);
+    b.pauseAI(false, {3, 4});
+    b.OnTaskOver(101, true);
+    auto r = lua.DoString("return table.concat(heard, \",\"), handle");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].AsString(), "npc 7,fur 42 2.5,pause true all,pause false 2,over 101 true");
+    EXPECT_EQ(r[1].AsInteger(), NPCBehaviorManager::INVALID_HANDLE);
+    lua.DoString("CS.NPCBehaviorManager.onNPCBeClicked = nil");
+    EXPECT_FALSE(b.onNPCBeClicked);
 }
 
 TEST_F(NpcBehaviorPositionTest, TheEnginePauseReachesTheScriptsCallback) {

@@ -1,0 +1,116 @@
+#include "story/npc/npc_behavior_manager_lua.h"
+
+#include "services/lua/binding/lua_binding.h"
+#include "story/npc/npc_behavior_manager.h"
+#include "story/npc/npc_controller_manager.h"
+
+namespace story {
+
+namespace {
+
+NPCBehaviorManager& NpcBehaviorLua() { return NPCBehaviorManager::Instance(); }
+
+engine::Vector2 NpcBehaviorLuaPoint(const Lua::LuaTable& t) {
+    return {t.TryGet<float>("x").value_or(0.0f), t.TryGet<float>("y").value_or(0.0f)};
+}
+
+}  // namespace
+
+void InstallNPCBehaviorBindings(Lua::Env& env) {
+    using B = NPCBehaviorManager;
+    const Lua::Env* lua = &env;
+    Lua::Class<NpcInfo>(env, "NpcInfo")
+        .Property("NpcState", [](NpcInfo* i) { return i->NpcState; })
+        .Property("NpcOwnerParam", [](NpcInfo* i) { return i->NpcOwnerParam; })
+        .Property("NpcOwner", [](NpcInfo* i) { return static_cast<int32_t>(i->NpcOwner()); })
+        .Property("NpcController", [](NpcInfo* i) { return i->NpcController.get(); });
+    Lua::Class<B>(env, "NPCBehaviorManager")
+        .StaticProperty("INVALID_HANDLE", [] { return B::INVALID_HANDLE; })
+        .Static("initialize", [] { NpcBehaviorLua().initialize(); })
+        .Static("OnEnterHomeScene", [] { NpcBehaviorLua().OnEnterHomeScene(); })
+        .Static("OnExitHomeScene", [] { NpcBehaviorLua().OnExitHomeScene(); })
+        .Static("OnSwitchWorldClearData", [] { NpcBehaviorLua().OnSwitchWorldClearData(); })
+        .StaticProperty("isEnable", [] { return NpcBehaviorLua().isEnable(); })
+        .Static("PlayTimeline",
+                [](std::string key, std::function<void(bool)> onPlayResult, std::function<void()> onStopped) {
+                    return NpcBehaviorLua().PlayTimeline(key, std::move(onPlayResult), std::move(onStopped));
+                })
+        .Static("StopTimeline", [](int32_t handle) { NpcBehaviorLua().StopTimeline(handle); })
+        .Static("getTimelineTime", [](int32_t handle) { return NpcBehaviorLua().getTimelineTime(handle); })
+        .Static("setTimelineTime", [](int32_t handle, double t) { return NpcBehaviorLua().setTimelineTime(handle, t); })
+        .Static("SetTimelineNpcPosition",
+                [](std::string name, bool cache) { NpcBehaviorLua().SetTimelineNpcPosition(name, cache); })
+        .Static("CacheTimelineNpcPosition", [](std::string name) { return NpcBehaviorLua().CacheTimelineNpcPosition(name); })
+        .Static("ClearCacheTimelineNpcPosition",
+                [](std::optional<std::string> name) { NpcBehaviorLua().ClearCacheTimelineNpcPosition(name); })
+        .Static("DelayShowTimelineNpc", [](float t) { NpcBehaviorLua().DelayShowTimelineNpc(t); })
+        .Static("getNPC",
+                [](int32_t id) -> NpcController* {
+                    NpcInfo* info = nullptr;
+                    return NpcBehaviorLua().TryGetNpc(id, info) ? info->NpcController.get() : nullptr;
+                })
+        .Static("GetNPCInfo", [](int32_t id) { return NpcBehaviorLua().GetNPCInfo(id); })
+        .Static("RemoveNPC", [](int32_t id, bool force) { NpcBehaviorLua().RemoveNPC(id, force); })
+        .Static("ShowNPC", [](int32_t id) { NpcBehaviorLua().ShowNPC(id); })
+        .Static("HideNPC", [](int32_t id) { NpcBehaviorLua().HideNPC(id); })
+        .Static("EnsureNPCAndAsync",
+                [](int32_t id, int32_t state, std::function<void()> done) {
+                    NpcBehaviorLua().EnsureNPCAndAsync(id, state, std::move(done));
+                })
+        .Static("ForceNpcStay", [](int32_t id, bool stay) { NpcBehaviorLua().ForceNpcStay(id, stay); })
+        .Static("IsNpcForceStay", [](int32_t id) { return NpcBehaviorLua().IsNpcForceStay(id); })
+        .Static("ForceNpcEnd", [] { NpcBehaviorLua().ForceNpcEnd(); })
+        // The point travels as a table with x and y.
+        .Static("MoveCamera",
+                [](Lua::LuaTable point, float time, std::function<void()> done) {
+                    NpcBehaviorLua().MoveCamera(NpcBehaviorLuaPoint(point), time, std::move(done));
+                })
+        .Static("pauseAI",
+                [](bool pause, std::optional<std::vector<int32_t>> ids) {
+                    if (ids)
+                        NpcBehaviorLua().pauseAI(pause, *ids);
+                    else
+                        NpcBehaviorLua().pauseAI(pause);
+                })
+        .Static("OnTaskBegin", [](int32_t taskId) { NpcBehaviorLua().OnTaskBegin(taskId); })
+        .Static("OnTaskOver", [](int32_t taskId, bool skipped) { NpcBehaviorLua().OnTaskOver(taskId, skipped); })
+        .StaticProperty(
+            "_onTaskBegin", [] { return NpcBehaviorLua()._onTaskBegin; },
+            [](std::function<void(int32_t)> f) { NpcBehaviorLua()._onTaskBegin = std::move(f); })
+        .StaticProperty(
+            "_onTaskOver", [] { return NpcBehaviorLua()._onTaskOver; },
+            [](std::function<void(int32_t, bool)> f) { NpcBehaviorLua()._onTaskOver = std::move(f); })
+        .StaticProperty(
+            "onNPCBeClicked", [] { return NpcBehaviorLua().onNPCBeClicked; },
+            [](std::function<void(int32_t)> f) { NpcBehaviorLua().onNPCBeClicked = std::move(f); })
+        // The scripts' function hears the furniture id text and the world position as a table x, y, z.
+        .StaticProperty(
+            "onFurnitureClicked", [] { return NpcBehaviorLua().onFurnitureClicked != nullptr; },
+            [lua](std::function<void(std::string, Lua::LuaTable)> f) {
+                if (!f) {
+                    NpcBehaviorLua().onFurnitureClicked = nullptr;
+                    return;
+                }
+                NpcBehaviorLua().onFurnitureClicked = [lua, f](const std::string& fid, engine::Vector3 at) {
+                    Lua::LuaTable t = lua->NewTable();
+                    t.Set("x", at.x);
+                    t.Set("y", at.y);
+                    t.Set("z", at.z);
+                    f(fid, t);
+                };
+            })
+        // The scripts' function hears pause and the ids (nil for all characters).
+        .StaticProperty(
+            "_pauseAI", [] { return NpcBehaviorLua()._pauseAI != nullptr; },
+            [](std::function<void(bool, std::optional<std::vector<int32_t>>)> f) {
+                if (!f) {
+                    NpcBehaviorLua()._pauseAI = nullptr;
+                    return;
+                }
+                NpcBehaviorLua()._pauseAI = [f](bool pause, const std::vector<int32_t>* ids) {
+                    f(pause, ids ? std::optional(*ids) : std::nullopt);
+                };
+            });
+}
+
+}  // namespace story
