@@ -8,6 +8,7 @@
 #include "content/requests/asset_request_pack.h"
 #include "engine/game_object.h"
 #include "engine/timeline.h"
+#include "story/timeline/addressable_clip.h"
 #include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
@@ -16,6 +17,7 @@
 #include "engine/npc_behavior_manager.h"
 #include "runtime/core/event_manager.h"
 #include "story/npc/npc_controller_manager.h"
+#include "story/npc/npc_hand_object.h"
 #include "story/tasks/task_timeline_module.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/cover/home_npc_cover.h"
@@ -283,6 +285,66 @@ void NPCBehaviorManager::OnDirectorStopped(engine::PlayableDirector* director) {
     }
 }
 
+namespace {
+
+bool NpcBehaviorIsKind(const ICutsceneKind* k, CutsceneKind kind) {
+    return k && k->cutsceneKind() == kind;
+}
+
+}  // namespace
+
+namespace {
+
+// The prop a clip showed, as the immediate hide that takes it away; none for other clips.
+std::optional<HandObjectParam> NpcBehaviorPropAway(const engine::PlayableAsset* clip) {
+    const auto* hand = dynamic_cast<const IHandObjectClip*>(clip);
+    if (!hand) return std::nullopt;
+    const auto action = static_cast<HandObjectActionType>(hand->handObjectActionType());
+    if (action != HandObjectActionType::FadeIn && action != HandObjectActionType::ScriptShow) return std::nullopt;
+    HandObjectParam param;
+    param.NpcName = hand->npcId();
+    param.HandObjId = hand->handObjectId();
+    param.ActionType = static_cast<int32_t>(action == HandObjectActionType::FadeIn ? HandObjectActionType::FadeOut
+                                                                                    : HandObjectActionType::ScriptHide);
+    param.IsImmediately = true;
+    return param;
+}
+
+}  // namespace
+
+void NPCBehaviorManager::CleanUpWalk(const engine::TimelineAsset* timeline, std::set<int32_t>& npcs,
+                                     std::vector<HandObjectParam>& props, int depth) {
+    if (!timeline || depth > engine::PlayableDirector::kMaxNesting) return;
+    auto takeAway = [&props](const engine::PlayableAsset* clip) {
+        if (auto p = NpcBehaviorPropAway(clip)) props.push_back(*p);
+    };
+    for (const auto& track : timeline->rootTracks) {
+        if (!track) continue;
+        const auto* trackKind = dynamic_cast<const ICutsceneKind*>(track.get());
+        const bool npcTrack = NpcBehaviorIsKind(trackKind, CutsceneKind::NpcTrack);
+        const bool handTrack = NpcBehaviorIsKind(trackKind, CutsceneKind::HandObjectTrack);
+        const bool nesting = dynamic_cast<const engine::ControlTrack*>(track.get()) != nullptr;
+        for (const auto& clip : track->clips) {
+            const engine::PlayableAsset* asset = clip.asset.get();
+            const auto* kind = dynamic_cast<const ICutsceneKind*>(asset);
+            const bool npcClip = NpcBehaviorIsKind(kind, CutsceneKind::NpcClip);
+            if (npcTrack) {
+                if (npcClip) npcs.insert(kind->npcName());
+            } else if (nesting) {
+                if (const auto* nested = dynamic_cast<const engine::ControlPlayableAsset*>(asset);
+                    nested && nested->hasSourceObject && nested->timeline)
+                    CleanUpWalk(nested->timeline.get(), npcs, props, depth + 1);
+                else if (npcClip)
+                    npcs.insert(kind->npcName());
+                else
+                    takeAway(asset);
+            } else if (handTrack) {
+                takeAway(asset);
+            }
+        }
+    }
+}
+
 void NPCBehaviorManager::StopTimeline(int32_t handle) {
     if (handle < 1 || !_isEnable) return;
     auto it = m_handle2Index.find(handle);
@@ -296,7 +358,12 @@ void NPCBehaviorManager::StopTimeline(int32_t handle) {
     engine::PlayableDirector* director = m_aiDirectors[static_cast<size_t>(slot)].get();
     if (!director) return;
     std::set<int32_t> npcs;
-    TimelineManager::CollectNpc(std::dynamic_pointer_cast<engine::TimelineAsset>(director->playableAsset).get(), npcs);
+    std::vector<HandObjectParam> props;
+    CleanUpWalk(dynamic_cast<const engine::TimelineAsset*>(director->playableAsset.get()), npcs, props, 0);
+    for (const HandObjectParam& p : props) {
+        NpcInfo* info = nullptr;
+        if (TryGetNpc(p.NpcName, info)) info->NpcController->SetupHandObject4Cache(p, nullptr);
+    }
     for (int32_t id : npcs) {
         NpcInfo* info = nullptr;
         if (!TryGetNpc(id, info)) continue;

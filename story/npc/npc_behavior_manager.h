@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <map>
+#include <set>
 #include <memory>
 
 #include "engine/object.h"
@@ -28,6 +29,7 @@ class FlatbufferObjManager;
 }
 namespace engine {
 class GameObject;
+class PlayableAsset;
 class PlayableDirector;
 class TimelineAsset;
 class Transform;
@@ -48,6 +50,7 @@ namespace story {
 
 class NpcControllerManager;
 class NpcInfo;
+struct HandObjectParam;
 
 class NPCBehaviorManager {
 public:
@@ -153,6 +156,11 @@ public:
     void Update(double deltaTime);
     size_t DirectorCount() const { return m_aiDirectors.size(); }
     size_t PendingLoads() const { return _pendingLoads; }
+
+    // What stopping a cut-scene undoes: the characters its clips name (nested
+    // timelines included) and the props its clips showed, as immediate hides.
+    static void CleanUpWalk(const engine::TimelineAsset* timeline, std::set<int32_t>& npcs,
+                            std::vector<HandObjectParam>& props, int depth = 0);
 
     // Back to the state of a fresh run (tests).
     void Reset();

@@ -10,6 +10,8 @@
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 #include "story/npc/npc_behavior_manager_lua.h"
+#include "story/npc/npc_hand_object.h"
+#include "story/timeline/testing/cutscene_fixture.h"
 #include "story/tasks/task_timeline_module.h"
 #include "story/npc/npc_controller_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
@@ -166,6 +168,59 @@ TEST_F(NpcBehaviorPositionTest, TheScriptsFillTheCallbacksAndAreRefusedOutsideTh
     EXPECT_EQ(r[1].AsInteger(), NPCBehaviorManager::INVALID_HANDLE);
     lua.DoString("CS.NPCBehaviorManager.onNPCBeClicked = nil");
     EXPECT_FALSE(b.onNPCBeClicked);
+}
+
+class NpcBehaviorHandClip : public testing::KindClip, public IHandObjectClip {
+public:
+    NpcBehaviorHandClip(int32_t npc, int32_t prop, HandObjectActionType action)
+        : KindClip(CutsceneKind::HandObjectClip), npc_(npc), prop_(prop), action_(action) {}
+    int32_t npcId() const override { return npc_; }
+    int32_t handObjectId() const override { return prop_; }
+    int32_t handObjectActionType() const override { return static_cast<int32_t>(action_); }
+
+private:
+    int32_t npc_, prop_;
+    HandObjectActionType action_;
+};
+
+TEST(NpcBehaviorCleanUp, StoppingUndoesTheNamedCharactersAndOnlyThePropsShown) {
+    using namespace story::testing;
+    using A = HandObjectActionType;
+    auto npc = [](int32_t id) { return std::make_shared<KindClip>(CutsceneKind::NpcClip, id); };
+    auto hand = [](int32_t id, int32_t prop, A a) { return std::make_shared<NpcBehaviorHandClip>(id, prop, a); };
+    auto npcTrack = [] { return std::make_shared<KindTrack>(CutsceneKind::NpcTrack); };
+    auto handTrack = [] { return std::make_shared<KindTrack>(CutsceneKind::HandObjectTrack); };
+    auto nestedOf = [](std::shared_ptr<engine::TimelineAsset> tl, bool source = true) {
+        auto c = std::make_shared<engine::ControlPlayableAsset>();
+        c->timeline = std::move(tl);
+        c->hasSourceObject = source;
+        return c;
+    };
+    auto inner = TimelineOf({TrackOf(npcTrack(), {{0, 1, "n", npc(3)}}),
+                             TrackOf(handTrack(), {{0, 1, "h", hand(3, 30, A::ScriptShow)}})});
+    auto tl = TimelineOf({
+        TrackOf(npcTrack(), {{0, 1, "a", npc(1)}, {1, 2, "b", npc(2)}, {2, 3, "again", npc(1)}}),
+        // A character clip off a character track names nobody.
+        TrackOf(std::make_shared<engine::TrackAsset>(), {{0, 1, "stray", npc(9)}}),
+        TrackOf(std::make_shared<engine::ControlTrack>(),
+                {{0, 1, "nested", nestedOf(inner)},
+                 {0, 1, "no source", nestedOf(TimelineOf({TrackOf(npcTrack(), {{0, 1, "x", npc(8)}})}), false)},
+                 {1, 2, "direct", npc(4)},
+                 {1, 2, "prop", hand(4, 40, A::FadeIn)}}),
+        TrackOf(handTrack(), {{0, 1, "in", hand(1, 10, A::FadeIn)},
+                              {1, 2, "out", hand(1, 11, A::FadeOut)},
+                              {2, 3, "show", hand(2, 20, A::ScriptShow)},
+                              {3, 4, "hide", hand(2, 21, A::ScriptHide)}}),
+    });
+    std::set<int32_t> npcs;
+    std::vector<HandObjectParam> props;
+    NPCBehaviorManager::CleanUpWalk(tl.get(), npcs, props);
+    EXPECT_EQ(npcs, (std::set<int32_t>{1, 2, 3, 4}));
+    std::vector<std::string> got;
+    for (const auto& p : props)
+        got.push_back(std::to_string(p.NpcName) + "/" + std::to_string(p.HandObjId) + "/" + std::to_string(p.ActionType) +
+                      (p.IsImmediately ? " now" : ""));
+    EXPECT_EQ(got, (std::vector<std::string>{"3/30/4 now", "4/40/1 now", "1/10/1 now", "2/20/4 now"}));
 }
 
 TEST_F(NpcBehaviorPositionTest, TheEnginePauseReachesTheScriptsCallback) {
