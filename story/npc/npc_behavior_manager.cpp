@@ -20,7 +20,12 @@
 #include "story/npc/npc_hand_object.h"
 #include "story/tasks/task_timeline_module.h"
 #include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/scene/isometric_scene_utility.h"
+#include "storyworld/world/isometric_world.h"
+#include "storyworld/world/isometric_world_behavior.h"
 #include "tables/npc_timeline_position_table_generated.h"
 #include "tables/table_open.h"
 
@@ -409,6 +414,65 @@ void NPCBehaviorManager::InstallEngineHooks() {
         if (ids.empty()) Instance().pauseAI(pause);
         else Instance().pauseAI(pause, ids);
     };
+}
+
+namespace {
+
+storyworld::IsometricWorld* NpcBehaviorWorld() { return storyworld::IsometricWorldBehavior::Instance(); }
+
+}  // namespace
+
+int32_t NPCBehaviorManager::GetAreaIdByPos(float x, float y) const {
+    if (clickAreaAt) return clickAreaAt(x, y);
+    storyworld::IsometricWorld* world = NpcBehaviorWorld();
+    return world && world->services.clicks ? world->services.clicks->GetClickArea(engine::Vector3{x, y, 0}) : -1;
+}
+
+std::optional<int32_t> NPCBehaviorManager::QueryWorldId() const {
+    if (worldId) return worldId();
+    storyworld::IsometricWorld* world = NpcBehaviorWorld();
+    return world ? std::optional(world->WorldId) : std::nullopt;
+}
+
+int32_t NPCBehaviorManager::GetWorldAreaIdByPos(float x, float y) const {
+    return GetAreaIdByPos(x, y) + QueryWorldId().value_or(0) * 100 + 10000;
+}
+
+bool NPCBehaviorManager::CheckAreaNavAbilityOnlyAreaId(int32_t areaId) const {
+    int64_t ability = -1;
+    if (areaAbility)
+        ability = areaAbility(areaId);
+    else if (storyworld::IsometricWorld* world = NpcBehaviorWorld(); world && world->Data())
+        ability = world->Data()->GetAreaAbility(areaId);
+    // An area the world does not hold has no abilities (its -1 would read as every bit).
+    return ability >= 0 && storyworld::AreaAbilityHelper::Contain(ability, storyworld::AreaAbility::Navigation);
+}
+
+bool NPCBehaviorManager::CheckAreaNavAbility(int32_t worldAreaId) const {
+    const std::optional<int32_t> world = QueryWorldId();
+    if (!world || worldAreaId / 100 - worldAreaId / 10000 * 100 != *world) return false;
+    return CheckAreaNavAbilityOnlyAreaId(worldAreaId % 100);
+}
+
+bool NPCBehaviorManager::CheckAreaNavAbilityByPos(float x, float y) const {
+    return CheckAreaNavAbility(GetWorldAreaIdByPos(x, y));
+}
+
+bool NPCBehaviorManager::CheckAreaNavAbilityByFid(int64_t fid) const {
+    if (fid < 10000) return false;
+    // The five most significant digits are the world area id 1WWAA.
+    int64_t head = fid;
+    while (head >= 100000) head /= 10;
+    return CheckAreaNavAbility(static_cast<int32_t>(head));
+}
+
+std::string NPCBehaviorManager::GetFID(int32_t areaId, int32_t node) const {
+    int64_t style = -1;
+    if (nodeStyle)
+        style = nodeStyle(areaId, node);
+    else if (storyworld::IsometricWorld* world = NpcBehaviorWorld(); world && world->Data())
+        style = world->Data()->GetFnProperty(areaId, node, storyworld::FnPropertyType::Style);
+    return std::to_string(style);
 }
 
 void NPCBehaviorManager::initialize() {

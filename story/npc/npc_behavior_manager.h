@@ -120,6 +120,20 @@ public:
     // The camera's 2-D move; callback runs when the camera reports the move's end.
     void MoveCamera(engine::Vector2 point, float time, std::function<void()> callback);
 
+    // World queries over the running story world; -1 / false without one.
+    // The world's reads; by default those of the world behaviour's world.
+    std::function<int32_t(float x, float y)> clickAreaAt;  // the click area under the point, -1 for none
+    std::function<std::optional<int32_t>()> worldId;
+    std::function<int64_t(int32_t areaId)> areaAbility;  // negative: no such area
+    std::function<int64_t(int32_t areaId, int32_t node)> nodeStyle;  // -1: out of range
+    int32_t GetAreaIdByPos(float x, float y) const;
+    int32_t GetWorldAreaIdByPos(float x, float y) const;
+    bool CheckAreaNavAbilityOnlyAreaId(int32_t areaId) const;
+    bool CheckAreaNavAbility(int32_t worldAreaId) const;
+    bool CheckAreaNavAbilityByPos(float x, float y) const;
+    bool CheckAreaNavAbilityByFid(int64_t fid) const;
+    std::string GetFID(int32_t areaId, int32_t node) const;
+
     // Behaviour cut-scenes on a pool of directors under one root beside the world.
     struct TimelineLoad {
         std::shared_ptr<engine::TimelineAsset> timeline;  // null: not loaded, or not a timeline
@@ -171,6 +185,7 @@ private:
         AssetBundleMgr::AssetRequestHandle* RequestHandle = nullptr;
     };
     NpcControllerManager* Mgr() const;
+    std::optional<int32_t> QueryWorldId() const;
     Framework::Tasks::Task<void> StartSequence(int32_t handle, int32_t slot, uint32_t generation, std::string key,
                                                std::function<void(bool)> onPlayResult);
     void OnPlayResult(int32_t handle, int32_t slot, uint32_t generation, bool ok, const std::function<void(bool)>& onPlayResult);

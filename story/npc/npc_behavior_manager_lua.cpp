@@ -65,6 +65,13 @@ void InstallNPCBehaviorBindings(Lua::Env& env) {
                 [](Lua::LuaTable point, float time, std::function<void()> done) {
                     NpcBehaviorLua().MoveCamera(NpcBehaviorLuaPoint(point), time, std::move(done));
                 })
+        .Static("GetAreaIdByPos", [](float x, float y) { return NpcBehaviorLua().GetAreaIdByPos(x, y); })
+        .Static("GetWorldAreaIdByPos", [](float x, float y) { return NpcBehaviorLua().GetWorldAreaIdByPos(x, y); })
+        .Static("CheckAreaNavAbilityOnlyAreaId", [](int32_t area) { return NpcBehaviorLua().CheckAreaNavAbilityOnlyAreaId(area); })
+        .Static("CheckAreaNavAbility", [](int32_t worldArea) { return NpcBehaviorLua().CheckAreaNavAbility(worldArea); })
+        .Static("CheckAreaNavAbilityByPos", [](float x, float y) { return NpcBehaviorLua().CheckAreaNavAbilityByPos(x, y); })
+        .Static("CheckAreaNavAbilityByFid", [](int64_t fid) { return NpcBehaviorLua().CheckAreaNavAbilityByFid(fid); })
+        .Static("GetFID", [](int32_t area, int32_t node) { return NpcBehaviorLua().GetFID(area, node); })
         .Static("pauseAI",
                 [](bool pause, std::optional<std::vector<int32_t>> ids) {
                     if (ids)

@@ -223,6 +223,42 @@ TEST(NpcBehaviorCleanUp, StoppingUndoesTheNamedCharactersAndOnlyThePropsShown) {
     EXPECT_EQ(got, (std::vector<std::string>{"3/30/4 now", "4/40/1 now", "1/10/1 now", "2/20/4 now"}));
 }
 
+TEST_F(NpcBehaviorPositionTest, AreaQueriesReadTheWorldAreaIdAndItsNavigationBit) {
+    auto& b = NPCBehaviorManager::Instance();
+    // World 2: area 3 walkable (bits 2|4), area 4 clickable only, area 5 missing.
+    b.worldId = [] { return std::optional<int32_t>(2); };
+    b.areaAbility = [](int32_t area) -> int64_t { return area == 3 ? 6 : area == 4 ? 4 : -1; };
+    b.clickAreaAt = [](float x, float) { return x < 0 ? -1 : static_cast<int32_t>(x); };
+    b.nodeStyle = [](int32_t area, int32_t node) -> int64_t { return area == 3 && node == 0 ? 10203000001 : -1; };
+    EXPECT_EQ(b.GetAreaIdByPos(3, 0), 3);
+    EXPECT_EQ(b.GetWorldAreaIdByPos(3, 0), 10203);
+    struct Case {
+        const char* name;
+        std::function<bool()> query;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"walkable area", [&] { return b.CheckAreaNavAbilityOnlyAreaId(3); }, true},
+        {"click-only area", [&] { return b.CheckAreaNavAbilityOnlyAreaId(4); }, false},
+        {"missing area", [&] { return b.CheckAreaNavAbilityOnlyAreaId(5); }, false},
+        {"world area of this world", [&] { return b.CheckAreaNavAbility(10203); }, true},
+        {"world area of another world", [&] { return b.CheckAreaNavAbility(10303); }, false},
+        {"by position", [&] { return b.CheckAreaNavAbilityByPos(3, 0); }, true},
+        {"by position off the areas", [&] { return b.CheckAreaNavAbilityByPos(-1, 0); }, false},
+        {"furniture id of 14 digits", [&] { return b.CheckAreaNavAbilityByFid(10203000000123); }, true},
+        {"furniture id of another area", [&] { return b.CheckAreaNavAbilityByFid(10204000000123); }, false},
+        {"furniture id below 10000", [&] { return b.CheckAreaNavAbilityByFid(9999); }, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.query(), c.expected) << c.name;
+    EXPECT_EQ(b.GetFID(3, 0), "10203000001");
+    EXPECT_EQ(b.GetFID(3, 9), "-1");
+    // Without a world every query answers none.
+    b.Reset();
+    EXPECT_EQ(b.GetAreaIdByPos(3, 0), -1);
+    EXPECT_FALSE(b.CheckAreaNavAbility(10203));
+    EXPECT_EQ(b.GetFID(3, 0), "-1");
+}
+
 TEST_F(NpcBehaviorPositionTest, TheEnginePauseReachesTheScriptsCallback) {
     NPCBehaviorManager::InstallEngineHooks();
     std::vector<std::pair<bool, size_t>> calls;
