@@ -1,5 +1,7 @@
 #include "story/npc/npc_behavior_manager_lua.h"
 
+#include <set>
+
 #include "services/lua/binding/lua_binding.h"
 #include "story/npc/npc_behavior_manager.h"
 #include "story/npc/npc_controller_manager.h"
@@ -24,6 +26,45 @@ void InstallNPCBehaviorBindings(Lua::Env& env) {
         .Property("NpcOwnerParam", [](NpcInfo* i) { return i->NpcOwnerParam; })
         .Property("NpcOwner", [](NpcInfo* i) { return static_cast<int32_t>(i->NpcOwner()); })
         .Property("NpcController", [](NpcInfo* i) { return i->NpcController.get(); });
+    using M = NpcControllerManager;
+    Lua::Class<M>(env, "NpcControllerManager")
+        // The running world's manager; nil without one.
+        .StaticProperty("Current", [] { return M::Current(); })
+        .Static("ActiveNpcClick", [] { M::ActiveNpcClick(); })
+        .Property("isDisposed", [](M* m) { return m->isDisposed; }, [](M* m, bool d) { m->isDisposed = d; })
+        .Property("MerinPosX", [](M* m) { return m->MerinPosX(); })
+        .Property("MerinPosY", [](M* m) { return m->MerinPosY(); })
+        .Method("Dispose", [](M* m) { m->Dispose(); })
+        .Method("Update", [](M* m) { m->Update(); })
+        .Method("GetNpcInfo", [](M* m, int32_t id) { return m->GetNpcInfo(id); })
+        .Method("GetCurrentNpcSlots", [](M* m) { return m->GetCurrentNpcSlots(); })
+        .Method("ClearRequestLoadNpcId", [](M* m) { m->ClearRequestLoadNpcId(); })
+        .Method("EnsureNpcAsync",
+                [](M* m, int32_t id, int32_t state, std::function<void()> done) { m->EnsureNpcAsync(id, state, std::move(done)); })
+        .Method("ReleaseAllNpcUnusedAnimClip", [](M* m) { m->ReleaseAllNpcUnusedAnimClip(); })
+        .Method("ClearNpcHand", [](M* m) { m->ClearNpcHand(); })
+        .Method("ResetAllNpcState", [](M* m) { m->ResetAllNpcState(); })
+        .Method("IsInCameraViewRange",
+                [](M* m, float x, float y, float z, float r, float h) { return m->IsInCameraViewRange(x, y, z, r, h); })
+        .Method("DisappearAllNpc", [](M* m, double fade) { m->DisappearAllNpc(fade); })
+        .Method("AppearAllNpc", [](M* m, double fade) { m->AppearAllNpc(fade); })
+        .Method("EnableNpcAppear", [](M* m, bool on) { m->EnableNpcAppear(on); })
+        .Method("HideAllNpcFast", [](M* m) { m->HideAllNpcFast(); })
+        .Method("ShowAllNpcFast", [](M* m) { m->ShowAllNpcFast(); })
+        .Method("ShowAllNPCButHide",
+                [](M* m, std::vector<int32_t> ids, double fade) {
+                    m->ShowAllNPCButHide(std::set<int32_t>(ids.begin(), ids.end()), fade);
+                })
+        .Method("StopAllNpc", [](M* m) { m->StopAllNpc(); })
+        .Method("StopNpcImm", [](M* m, std::vector<int32_t> ids) { m->StopNpcImm(ids); })
+        .Method("SetupNpc4Task",
+                [](M* m, int32_t task, bool skipped, std::function<void()> done, std::optional<bool> pre) {
+                    m->SetupNpc4Task(task, skipped, std::move(done), pre.value_or(false));
+                })
+        .Method("ForceNpcStay", [](M* m, int32_t id, bool stay) { m->ForceNpcStay(id, stay); })
+        .Method("IsNpcForceStay", [](M* m, int32_t id) { return m->IsNpcForceStay(id); })
+        .Method("ForceNpcEnd", [](M* m) { m->ForceNpcEnd(); })
+        .Method("RemoveNpc", [](M* m, int32_t id, bool force) { m->RemoveNpc(id, force); });
     Lua::Class<B>(env, "NPCBehaviorManager")
         .StaticProperty("INVALID_HANDLE", [] { return B::INVALID_HANDLE; })
         .Static("initialize", [] { NpcBehaviorLua().initialize(); })

@@ -1,6 +1,7 @@
 #pragma once
-// The behaviour manager offered to the Lua scripts: its operations, its
-// queries and the five callback fields the behaviour scripts fill.
+// The two character managers offered to the Lua scripts: the running world's
+// NpcControllerManager, and the behaviour manager with its queries and the
+// five callback fields the behaviour scripts fill.
 
 namespace Lua {
 class Env;

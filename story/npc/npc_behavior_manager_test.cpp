@@ -168,6 +168,22 @@ TEST_F(NpcBehaviorPositionTest, TheScriptsFillTheCallbacksAndAreRefusedOutsideTh
     EXPECT_EQ(r[1].AsInteger(), NPCBehaviorManager::INVALID_HANDLE);
     lua.DoString("CS.NPCBehaviorManager.onNPCBeClicked = nil");
     EXPECT_FALSE(b.onNPCBeClicked);
+
+    // The running world's character manager, as the scripts reach it.
+    EXPECT_TRUE(lua.DoString("return CS.NpcControllerManager.Current == nil")[0].AsBool());
+    NpcControllerManager m(storyworld::NpcWorldSetup{});
+    m.MakeCurrent();
+    auto got = lua.DoString(R"(
+        local m = CS.NpcControllerManager.Current
+        m:ForceNpcStay(3, true)
+        m:StopNpcImm({0, -1, 99999})
+        return m:IsNpcForceStay(3), m:GetNpcInfo(3) == nil, m.isDisposed
+    )");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_TRUE(got[0].AsBool());
+    EXPECT_TRUE(got[1].AsBool());
+    EXPECT_FALSE(got[2].AsBool());
+    EXPECT_TRUE(m.IsNpcForceStay(3));
 }
 
 class NpcBehaviorHandClip : public testing::KindClip, public IHandObjectClip {
