@@ -11,6 +11,7 @@
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/transitions/transition_cutscene_hooks.h"
+#include "storyworld/world/long_tap_furniture_helper.h"
 
 namespace story {
 
@@ -111,6 +112,11 @@ void InstallCutscenePlayer() {
     };
     FinishTimelineBehaviour::ApplyReturnCamera = [] {
         if (auto* camera = storyworld::BaseCameraController::Root()) camera->ApplyReturnCamera();
+    };
+    // No pick-one-of-three long tap while a main-line task's cut-scene plays.
+    storyworld::LongTapFurnitureHooks::isInMainTask = [] {
+        TaskTimelineModule* module = TaskTimelineModule::Existing();
+        return module && module->IsInMainTask();
     };
     // The screen covers turn the skip button off while covered; the effect registry hears the director stop.
     storyworld::TransitionCutsceneHooks::EnableSkipButton = [](bool enable) {
