@@ -21,7 +21,7 @@
 #include "services/files/file_manager.h"
 #include "story/npc/npc_controller.h"
 #include "story/tasks/task_manager.h"
-#include "story/tasks/task_manager_lua.h"
+#include "story/tasks/task_timeline_module.h"
 #include "story/timeline/finish_timeline_clip.h"
 #include "story/timeline/freedom_timeline_playable.h"
 #include "story/timeline/npc_timeline_world.h"
@@ -101,7 +101,7 @@ void CutsceneRunEnd() {
     story::FinishTimelineBehaviour::TaskLineReady = nullptr;
     story::FinishTimelineBehaviour::ShouldReturnCamera = nullptr;
     story::FinishTimelineBehaviour::ApplyReturnCamera = nullptr;
-    story::TaskTimelineModule::TaskId = 0;
+    Global::Singleton::RemoveInstance<story::TaskTimelineModule>();
     Global::Singleton::RemoveInstance<story::FreedomTimelinePlayable>();
     Global::Singleton::RemoveInstance<story::TimelineManager>();
     storage::PlayerArchive::Dispose();
@@ -134,7 +134,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         return 1;
     }
     auto tasks = Global::Singleton::GetInstance<story::TaskManager>();
-    story::TaskTimelineModule::TaskId = tasks->GetCurrentTaskId();
+    story::TaskTimelineModule::Get().MarkTaskCutscene(tasks->GetCurrentTaskId(), true);
     Global::ManualFrameClock clock;
     Global::ScopedFrameClock useClock(clock);
     story::NpcTimelineWorld world;
@@ -148,7 +148,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     story::FinishTimelineBehaviour::ShouldReturnCamera = [&] {
         const bool back = returnCamera && returnCamera();
         CutsceneRunLine({{"step", "camera"},
-                         {"task", story::TaskTimelineModule::TaskId},
+                         {"task", story::TaskTimelineModule::CurrentTaskId()},
                          {"return", back},
                          {"time", CutsceneRunTime(now)}});
         return back;

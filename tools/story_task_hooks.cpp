@@ -12,6 +12,7 @@
 #include "story/npc/npc_controller_manager.h"
 #include "story/tasks/task_manager.h"
 #include "story/tasks/task_manager_lua.h"
+#include "story/tasks/task_timeline_module.h"
 #include "story/timeline/story_cutscene_player.h"
 #include "ui/localisation/language_manager.h"
 
@@ -27,7 +28,7 @@ void InstallStoryTaskHooks(std::function<void()> startDownload) {
         // A task without a cut-scene asset ends its cut-scene as it starts.
         m.PlayTimeline = [](int32_t taskId) {
             story::PlayTaskCutscene(taskId, [taskId] {
-                if (story::TaskTimelineModule::OnTimelineComplete) story::TaskTimelineModule::OnTimelineComplete(taskId);
+                if (story::TaskTimelineModule::ScriptsCutsceneEnded) story::TaskTimelineModule::ScriptsCutsceneEnded(taskId);
             });
         };
         m.GMJumpTaskChange = [](int32_t oldType, int32_t newType) {

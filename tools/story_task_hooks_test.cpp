@@ -8,6 +8,7 @@
 #include "runtime/core/task.h"
 #include "story/tasks/task_manager.h"
 #include "story/tasks/task_manager_lua.h"
+#include "story/tasks/task_timeline_module.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ TEST(StoryTaskHooks, EveryTaskManagerStartedGetsTheHostsServices) {
     int downloads = 0;
     std::vector<int32_t> cutScenesEnded;
     InstallStoryTaskHooks([&downloads] { ++downloads; });
-    story::TaskTimelineModule::OnTimelineComplete = [&cutScenesEnded](int32_t id) { cutScenesEnded.push_back(id); };
+    story::TaskTimelineModule::ScriptsCutsceneEnded = [&cutScenesEnded](int32_t id) { cutScenesEnded.push_back(id); };
 
     story::TaskManager m(nullptr);
     m.Init();
@@ -32,7 +33,7 @@ TEST(StoryTaskHooks, EveryTaskManagerStartedGetsTheHostsServices) {
     EXPECT_TRUE(texts.IsCompleted());
 
     story::TaskManager::HostHooks = nullptr;
-    story::TaskTimelineModule::OnTimelineComplete = nullptr;
+    story::TaskTimelineModule::ScriptsCutsceneEnded = nullptr;
     Global::Singleton::ResetForTests();
 }
 

@@ -1,5 +1,6 @@
 #include "story/npc/npc_behavior_manager.h"
 
+#include <any>
 #include <charconv>
 #include <set>
 
@@ -7,15 +8,24 @@
 #include "content/requests/asset_request_pack.h"
 #include "engine/game_object.h"
 #include "engine/timeline.h"
+#include "story/timeline/addressable_clip.h"
 #include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
 
 #include "engine/log_console.h"
 #include "engine/npc_behavior_manager.h"
+#include "runtime/core/event_manager.h"
 #include "story/npc/npc_controller_manager.h"
+#include "story/npc/npc_hand_object.h"
+#include "story/tasks/task_timeline_module.h"
 #include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/scene/isometric_scene_utility.h"
+#include "storyworld/world/isometric_world.h"
+#include "storyworld/world/isometric_world_behavior.h"
 #include "tables/npc_timeline_position_table_generated.h"
 #include "tables/table_open.h"
 
@@ -280,6 +290,66 @@ void NPCBehaviorManager::OnDirectorStopped(engine::PlayableDirector* director) {
     }
 }
 
+namespace {
+
+bool NpcBehaviorIsKind(const ICutsceneKind* k, CutsceneKind kind) {
+    return k && k->cutsceneKind() == kind;
+}
+
+}  // namespace
+
+namespace {
+
+// The prop a clip showed, as the immediate hide that takes it away; none for other clips.
+std::optional<HandObjectParam> NpcBehaviorPropAway(const engine::PlayableAsset* clip) {
+    const auto* hand = dynamic_cast<const IHandObjectClip*>(clip);
+    if (!hand) return std::nullopt;
+    const auto action = static_cast<HandObjectActionType>(hand->handObjectActionType());
+    if (action != HandObjectActionType::FadeIn && action != HandObjectActionType::ScriptShow) return std::nullopt;
+    HandObjectParam param;
+    param.NpcName = hand->npcId();
+    param.HandObjId = hand->handObjectId();
+    param.ActionType = static_cast<int32_t>(action == HandObjectActionType::FadeIn ? HandObjectActionType::FadeOut
+                                                                                    : HandObjectActionType::ScriptHide);
+    param.IsImmediately = true;
+    return param;
+}
+
+}  // namespace
+
+void NPCBehaviorManager::CleanUpWalk(const engine::TimelineAsset* timeline, std::set<int32_t>& npcs,
+                                     std::vector<HandObjectParam>& props, int depth) {
+    if (!timeline || depth > engine::PlayableDirector::kMaxNesting) return;
+    auto takeAway = [&props](const engine::PlayableAsset* clip) {
+        if (auto p = NpcBehaviorPropAway(clip)) props.push_back(*p);
+    };
+    for (const auto& track : timeline->rootTracks) {
+        if (!track) continue;
+        const auto* trackKind = dynamic_cast<const ICutsceneKind*>(track.get());
+        const bool npcTrack = NpcBehaviorIsKind(trackKind, CutsceneKind::NpcTrack);
+        const bool handTrack = NpcBehaviorIsKind(trackKind, CutsceneKind::HandObjectTrack);
+        const bool nesting = dynamic_cast<const engine::ControlTrack*>(track.get()) != nullptr;
+        for (const auto& clip : track->clips) {
+            const engine::PlayableAsset* asset = clip.asset.get();
+            const auto* kind = dynamic_cast<const ICutsceneKind*>(asset);
+            const bool npcClip = NpcBehaviorIsKind(kind, CutsceneKind::NpcClip);
+            if (npcTrack) {
+                if (npcClip) npcs.insert(kind->npcName());
+            } else if (nesting) {
+                if (const auto* nested = dynamic_cast<const engine::ControlPlayableAsset*>(asset);
+                    nested && nested->hasSourceObject && nested->timeline)
+                    CleanUpWalk(nested->timeline.get(), npcs, props, depth + 1);
+                else if (npcClip)
+                    npcs.insert(kind->npcName());
+                else
+                    takeAway(asset);
+            } else if (handTrack) {
+                takeAway(asset);
+            }
+        }
+    }
+}
+
 void NPCBehaviorManager::StopTimeline(int32_t handle) {
     if (handle < 1 || !_isEnable) return;
     auto it = m_handle2Index.find(handle);
@@ -293,7 +363,12 @@ void NPCBehaviorManager::StopTimeline(int32_t handle) {
     engine::PlayableDirector* director = m_aiDirectors[static_cast<size_t>(slot)].get();
     if (!director) return;
     std::set<int32_t> npcs;
-    TimelineManager::CollectNpc(std::dynamic_pointer_cast<engine::TimelineAsset>(director->playableAsset).get(), npcs);
+    std::vector<HandObjectParam> props;
+    CleanUpWalk(dynamic_cast<const engine::TimelineAsset*>(director->playableAsset.get()), npcs, props, 0);
+    for (const HandObjectParam& p : props) {
+        NpcInfo* info = nullptr;
+        if (TryGetNpc(p.NpcName, info)) info->NpcController->SetupHandObject4Cache(p, nullptr);
+    }
     for (int32_t id : npcs) {
         NpcInfo* info = nullptr;
         if (!TryGetNpc(id, info)) continue;
@@ -341,8 +416,112 @@ void NPCBehaviorManager::InstallEngineHooks() {
     };
 }
 
+namespace {
+
+storyworld::IsometricWorld* NpcBehaviorWorld() { return storyworld::IsometricWorldBehavior::Instance(); }
+
+}  // namespace
+
+int32_t NPCBehaviorManager::GetAreaIdByPos(float x, float y) const {
+    if (clickAreaAt) return clickAreaAt(x, y);
+    storyworld::IsometricWorld* world = NpcBehaviorWorld();
+    return world && world->services.clicks ? world->services.clicks->GetClickArea(engine::Vector3{x, y, 0}) : -1;
+}
+
+std::optional<int32_t> NPCBehaviorManager::QueryWorldId() const {
+    if (worldId) return worldId();
+    storyworld::IsometricWorld* world = NpcBehaviorWorld();
+    return world ? std::optional(world->WorldId) : std::nullopt;
+}
+
+int32_t NPCBehaviorManager::GetWorldAreaIdByPos(float x, float y) const {
+    return GetAreaIdByPos(x, y) + QueryWorldId().value_or(0) * 100 + 10000;
+}
+
+bool NPCBehaviorManager::CheckAreaNavAbilityOnlyAreaId(int32_t areaId) const {
+    int64_t ability = -1;
+    if (areaAbility)
+        ability = areaAbility(areaId);
+    else if (storyworld::IsometricWorld* world = NpcBehaviorWorld(); world && world->Data())
+        ability = world->Data()->GetAreaAbility(areaId);
+    // An area the world does not hold has no abilities (its -1 would read as every bit).
+    return ability >= 0 && storyworld::AreaAbilityHelper::Contain(ability, storyworld::AreaAbility::Navigation);
+}
+
+bool NPCBehaviorManager::CheckAreaNavAbility(int32_t worldAreaId) const {
+    const std::optional<int32_t> world = QueryWorldId();
+    if (!world || worldAreaId / 100 - worldAreaId / 10000 * 100 != *world) return false;
+    return CheckAreaNavAbilityOnlyAreaId(worldAreaId % 100);
+}
+
+bool NPCBehaviorManager::CheckAreaNavAbilityByPos(float x, float y) const {
+    return CheckAreaNavAbility(GetWorldAreaIdByPos(x, y));
+}
+
+bool NPCBehaviorManager::CheckAreaNavAbilityByFid(int64_t fid) const {
+    if (fid < 10000) return false;
+    // The five most significant digits are the world area id 1WWAA.
+    int64_t head = fid;
+    while (head >= 100000) head /= 10;
+    return CheckAreaNavAbility(static_cast<int32_t>(head));
+}
+
+std::string NPCBehaviorManager::GetFID(int32_t areaId, int32_t node) const {
+    int64_t style = -1;
+    if (nodeStyle)
+        style = nodeStyle(areaId, node);
+    else if (storyworld::IsometricWorld* world = NpcBehaviorWorld(); world && world->Data())
+        style = world->Data()->GetFnProperty(areaId, node, storyworld::FnPropertyType::Style);
+    return std::to_string(style);
+}
+
+void NPCBehaviorManager::initialize() {
+    auto* bus = Core::Event::EventManager::Instance();
+    if (!bus) return;
+    if (!_onSimpleTapNpcHandle)
+        _onSimpleTapNpcHandle = bus->RegisterObserver(kSimpleTapNpc, [this](Core::Event::GameEvent& e) { OnSimpleTapNpc(e); });
+    if (!_onSimpleTapFurHandle)
+        _onSimpleTapFurHandle = bus->RegisterObserver(kSimpleTapFur, [this](Core::Event::GameEvent& e) { OnSimpleTapFur(e); });
+    if (!_onTouchEndFurHandle)
+        _onTouchEndFurHandle = bus->RegisterObserver(kTouchEndFur, [this](Core::Event::GameEvent& e) { OnTouchEndFur(e); });
+}
+
+namespace {
+
+bool NpcBehaviorInMainTask() {
+    TaskTimelineModule* module = TaskTimelineModule::Existing();
+    return module && module->IsInMainTask();
+}
+
+// The event's item as T; null (with a warning naming the event) when missing or of another type.
+template <class T>
+const T* NpcBehaviorTapItem(const Core::Event::GameEvent& e, size_t index) {
+    const T* v = index < e.Data().size() ? std::any_cast<T>(&e.Data()[index]) : nullptr;
+    if (!v) Debug::LogWarning("tap event " + std::to_string(e.ID()) + " without item " + std::to_string(index));
+    return v;
+}
+
+}  // namespace
+
+void NPCBehaviorManager::OnSimpleTapNpc(Core::Event::GameEvent& e) {
+    if (NpcBehaviorInMainTask() || !onNPCBeClicked) return;
+    if (const int32_t* id = NpcBehaviorTapItem<int32_t>(e, 1)) onNPCBeClicked(*id);
+}
+
+void NPCBehaviorManager::OnSimpleTapFur(Core::Event::GameEvent& e) {
+    if (NpcBehaviorInMainTask() || !onFurnitureClicked) return;
+    const int64_t* fid = NpcBehaviorTapItem<int64_t>(e, 1);
+    const int32_t* area = NpcBehaviorTapItem<int32_t>(e, 2);
+    const engine::Vector3* at = NpcBehaviorTapItem<engine::Vector3>(e, 3);
+    if (!fid || !area || !at || *area == -1) return;
+    onFurnitureClicked(std::to_string(*fid), *at);
+}
+
 void NPCBehaviorManager::Reset() {
     if (_isEnable) OnExitHomeScene();
+    if (auto* bus = Core::Event::EventManager::Instance())
+        for (uint32_t id : {_onSimpleTapNpcHandle, _onSimpleTapFurHandle, _onTouchEndFurHandle})
+            if (id) bus->UnRegisterObserver(id);
     *this = NPCBehaviorManager();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <map>
+#include <set>
 #include <memory>
 
 #include "engine/object.h"
@@ -28,6 +29,7 @@ class FlatbufferObjManager;
 }
 namespace engine {
 class GameObject;
+class PlayableAsset;
 class PlayableDirector;
 class TimelineAsset;
 class Transform;
@@ -40,10 +42,15 @@ namespace storyworld {
 class BaseCameraController;
 }
 
+namespace Core::Event {
+class GameEvent;
+}
+
 namespace story {
 
 class NpcControllerManager;
 class NpcInfo;
+struct HandObjectParam;
 
 class NPCBehaviorManager {
 public:
@@ -113,6 +120,20 @@ public:
     // The camera's 2-D move; callback runs when the camera reports the move's end.
     void MoveCamera(engine::Vector2 point, float time, std::function<void()> callback);
 
+    // World queries over the running story world; -1 / false without one.
+    // The world's reads; by default those of the world behaviour's world.
+    std::function<int32_t(float x, float y)> clickAreaAt;  // the click area under the point, -1 for none
+    std::function<std::optional<int32_t>()> worldId;
+    std::function<int64_t(int32_t areaId)> areaAbility;  // negative: no such area
+    std::function<int64_t(int32_t areaId, int32_t node)> nodeStyle;  // -1: out of range
+    int32_t GetAreaIdByPos(float x, float y) const;
+    int32_t GetWorldAreaIdByPos(float x, float y) const;
+    bool CheckAreaNavAbilityOnlyAreaId(int32_t areaId) const;
+    bool CheckAreaNavAbility(int32_t worldAreaId) const;
+    bool CheckAreaNavAbilityByPos(float x, float y) const;
+    bool CheckAreaNavAbilityByFid(int64_t fid) const;
+    std::string GetFID(int32_t areaId, int32_t node) const;
+
     // Behaviour cut-scenes on a pool of directors under one root beside the world.
     struct TimelineLoad {
         std::shared_ptr<engine::TimelineAsset> timeline;  // null: not loaded, or not a timeline
@@ -124,6 +145,16 @@ public:
     // The world root's transform; the directors' root becomes its sibling.
     std::function<engine::Transform*()> worldRoot;
     static constexpr int32_t kNoDirector = -2;
+
+    // Registers the three tap observers, once.
+    void initialize();
+    // Taps from the story world; dropped while a main-line task's cut-scene plays.
+    void OnSimpleTapNpc(Core::Event::GameEvent& e);
+    void OnSimpleTapFur(Core::Event::GameEvent& e);
+    void OnTouchEndFur(Core::Event::GameEvent&) {}
+    static constexpr uint32_t kSimpleTapNpc = 4001;
+    static constexpr uint32_t kSimpleTapFur = 4002;
+    static constexpr uint32_t kTouchEndFur = 4007;
 
     void OnEnterHomeScene();
     void OnExitHomeScene();
@@ -140,6 +171,11 @@ public:
     size_t DirectorCount() const { return m_aiDirectors.size(); }
     size_t PendingLoads() const { return _pendingLoads; }
 
+    // What stopping a cut-scene undoes: the characters its clips name (nested
+    // timelines included) and the props its clips showed, as immediate hides.
+    static void CleanUpWalk(const engine::TimelineAsset* timeline, std::set<int32_t>& npcs,
+                            std::vector<HandObjectParam>& props, int depth = 0);
+
     // Back to the state of a fresh run (tests).
     void Reset();
 
@@ -149,6 +185,7 @@ private:
         AssetBundleMgr::AssetRequestHandle* RequestHandle = nullptr;
     };
     NpcControllerManager* Mgr() const;
+    std::optional<int32_t> QueryWorldId() const;
     Framework::Tasks::Task<void> StartSequence(int32_t handle, int32_t slot, uint32_t generation, std::string key,
                                                std::function<void(bool)> onPlayResult);
     void OnPlayResult(int32_t handle, int32_t slot, uint32_t generation, bool ok, const std::function<void(bool)>& onPlayResult);
@@ -157,6 +194,7 @@ private:
     engine::PlayableDirector* DirectorOf(int32_t handle) const;
 
     bool _isEnable = false;
+    uint32_t _onSimpleTapNpcHandle = 0, _onSimpleTapFurHandle = 0, _onTouchEndFurHandle = 0;
     engine::ObjectRef<engine::GameObject> m_aiTimelineRoot;
     std::vector<engine::ObjectRef<engine::PlayableDirector>> m_aiDirectors;
     std::vector<std::function<void()>> m_aiTimelineStoppedActions;

@@ -6,6 +6,13 @@
 #include "engine/game_object.h"
 #include "engine/log_console.h"
 #include "engine/npc_behavior_manager.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
+#include "story/npc/npc_behavior_manager_lua.h"
+#include "story/npc/npc_hand_object.h"
+#include "story/timeline/testing/cutscene_fixture.h"
+#include "story/tasks/task_timeline_module.h"
 #include "story/npc/npc_controller_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "tables/npc_timeline_position_table_generated.h"
@@ -101,6 +108,171 @@ TEST_F(NpcBehaviorPositionTest, CachingFillsTheManagersCachesAndOnlyItsOwnNameCl
     EXPECT_TRUE(m.cacheTimelineNpcPosition.empty());
     b.SetTimelineNpcPosition("still", true);
     EXPECT_EQ(m.cacheTimelineNpcPosition.at(3), (engine::Vector2{4, 4}));
+}
+
+TEST_F(NpcBehaviorPositionTest, TapsReachTheScriptsOutsideMainTaskCutscenes) {
+    auto& b = NPCBehaviorManager::Instance();
+    b.initialize();
+    b.initialize();
+    std::vector<std::string> taps;
+    b.onNPCBeClicked = [&](int32_t id) { taps.push_back("npc " + std::to_string(id)); };
+    b.onFurnitureClicked = [&](const std::string& fid, engine::Vector3 at) {
+        taps.push_back("fur " + fid + " " + std::to_string(static_cast<int>(at.x)));
+    };
+    auto* bus = Core::Event::EventManager::Instance();
+    const engine::Vector3 at{5, 6, 0};
+    auto tapAll = [&] {
+        bus->DispatchEvent(NPCBehaviorManager::kSimpleTapNpc, at, int32_t{7});
+        bus->DispatchEvent(NPCBehaviorManager::kSimpleTapFur, engine::Vector2{}, int64_t{10101000123}, int32_t{3}, at, int32_t{0});
+        // No click area under the tap, and an item of another type: dropped.
+        bus->DispatchEvent(NPCBehaviorManager::kSimpleTapFur, engine::Vector2{}, int64_t{1}, int32_t{-1}, at, int32_t{0});
+        bus->DispatchEvent(NPCBehaviorManager::kSimpleTapNpc, at, std::string("7"));
+        bus->DispatchEvent(NPCBehaviorManager::kTouchEndFur, engine::Vector2{});
+    };
+    tapAll();
+    EXPECT_EQ(taps, (std::vector<std::string>{"npc 7", "fur 10101000123 5"}));
+    // A main-line task's cut-scene silences taps until its real end.
+    TaskTimelineModule::Get().MarkTaskCutscene(101, true);
+    tapAll();
+    EXPECT_EQ(taps.size(), 2u);
+    TaskTimelineModule::Get().MarkTaskCutscene(101, false);
+    tapAll();
+    EXPECT_EQ(taps.size(), 4u);
+    Global::Singleton::RemoveInstance<TaskTimelineModule>();
+}
+
+TEST_F(NpcBehaviorPositionTest, TheScriptsFillTheCallbacksAndAreRefusedOutsideTheHomeScene) {
+    Lua::Env lua;
+    InstallNPCBehaviorBindings(lua);
+    auto& b = NPCBehaviorManager::Instance();
+    b.initialize();
+    lua.DoString(R"(
+        local B = CS.NPCBehaviorManager
+        heard = {}
+        B.onNPCBeClicked = function(id) heard[#heard + 1] = "npc " .. id end
+        B.onFurnitureClicked = function(fid, at) heard[#heard + 1] = "fur " .. fid .. " " .. at.x end
+        B._pauseAI = function(p, ids) heard[#heard + 1] = "pause " .. tostring(p) .. " " .. (ids and #ids or "all") end
+        B._onTaskOver = function(task, skipped) heard[#heard + 1] = "over " .. task .. " " .. tostring(skipped) end
+        handle = B.PlayTimeline("NPCBehavior/Wave", function() heard[#heard + 1] = "result" end, nil)
+    )");
+    auto* bus = Core::Event::EventManager::Instance();
+    bus->DispatchEvent(NPCBehaviorManager::kSimpleTapNpc, engine::Vector3{}, int32_t{7});
+    bus->DispatchEvent(NPCBehaviorManager::kSimpleTapFur, engine::Vector2{}, int64_t{42}, int32_t{3},
+                       engine::Vector3{2.5f, 0, 0}, int32_t{0});
+    b.pauseAI(true);
+    b.pauseAI(false, {3, 4});
+    b.OnTaskOver(101, true);
+    auto r = lua.DoString("return table.concat(heard, \",\"), handle");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].AsString(), "npc 7,fur 42 2.5,pause true all,pause false 2,over 101 true");
+    EXPECT_EQ(r[1].AsInteger(), NPCBehaviorManager::INVALID_HANDLE);
+    lua.DoString("CS.NPCBehaviorManager.onNPCBeClicked = nil");
+    EXPECT_FALSE(b.onNPCBeClicked);
+
+    // The running world's character manager, as the scripts reach it.
+    EXPECT_TRUE(lua.DoString("return CS.NpcControllerManager.Current == nil")[0].AsBool());
+    NpcControllerManager m(storyworld::NpcWorldSetup{});
+    m.MakeCurrent();
+    auto got = lua.DoString(R"(
+        local m = CS.NpcControllerManager.Current
+        m:ForceNpcStay(3, true)
+        m:StopNpcImm({0, -1, 99999})
+        return m:IsNpcForceStay(3), m:GetNpcInfo(3) == nil, m.isDisposed
+    )");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_TRUE(got[0].AsBool());
+    EXPECT_TRUE(got[1].AsBool());
+    EXPECT_FALSE(got[2].AsBool());
+    EXPECT_TRUE(m.IsNpcForceStay(3));
+}
+
+class NpcBehaviorHandClip : public testing::KindClip, public IHandObjectClip {
+public:
+    NpcBehaviorHandClip(int32_t npc, int32_t prop, HandObjectActionType action)
+        : KindClip(CutsceneKind::HandObjectClip), npc_(npc), prop_(prop), action_(action) {}
+    int32_t npcId() const override { return npc_; }
+    int32_t handObjectId() const override { return prop_; }
+    int32_t handObjectActionType() const override { return static_cast<int32_t>(action_); }
+
+private:
+    int32_t npc_, prop_;
+    HandObjectActionType action_;
+};
+
+TEST(NpcBehaviorCleanUp, StoppingUndoesTheNamedCharactersAndOnlyThePropsShown) {
+    using namespace story::testing;
+    using A = HandObjectActionType;
+    auto npc = [](int32_t id) { return std::make_shared<KindClip>(CutsceneKind::NpcClip, id); };
+    auto hand = [](int32_t id, int32_t prop, A a) { return std::make_shared<NpcBehaviorHandClip>(id, prop, a); };
+    auto npcTrack = [] { return std::make_shared<KindTrack>(CutsceneKind::NpcTrack); };
+    auto handTrack = [] { return std::make_shared<KindTrack>(CutsceneKind::HandObjectTrack); };
+    auto nestedOf = [](std::shared_ptr<engine::TimelineAsset> tl, bool source = true) {
+        auto c = std::make_shared<engine::ControlPlayableAsset>();
+        c->timeline = std::move(tl);
+        c->hasSourceObject = source;
+        return c;
+    };
+    auto inner = TimelineOf({TrackOf(npcTrack(), {{0, 1, "n", npc(3)}}),
+                             TrackOf(handTrack(), {{0, 1, "h", hand(3, 30, A::ScriptShow)}})});
+    auto tl = TimelineOf({
+        TrackOf(npcTrack(), {{0, 1, "a", npc(1)}, {1, 2, "b", npc(2)}, {2, 3, "again", npc(1)}}),
+        // A character clip off a character track names nobody.
+        TrackOf(std::make_shared<engine::TrackAsset>(), {{0, 1, "stray", npc(9)}}),
+        TrackOf(std::make_shared<engine::ControlTrack>(),
+                {{0, 1, "nested", nestedOf(inner)},
+                 {0, 1, "no source", nestedOf(TimelineOf({TrackOf(npcTrack(), {{0, 1, "x", npc(8)}})}), false)},
+                 {1, 2, "direct", npc(4)},
+                 {1, 2, "prop", hand(4, 40, A::FadeIn)}}),
+        TrackOf(handTrack(), {{0, 1, "in", hand(1, 10, A::FadeIn)},
+                              {1, 2, "out", hand(1, 11, A::FadeOut)},
+                              {2, 3, "show", hand(2, 20, A::ScriptShow)},
+                              {3, 4, "hide", hand(2, 21, A::ScriptHide)}}),
+    });
+    std::set<int32_t> npcs;
+    std::vector<HandObjectParam> props;
+    NPCBehaviorManager::CleanUpWalk(tl.get(), npcs, props);
+    EXPECT_EQ(npcs, (std::set<int32_t>{1, 2, 3, 4}));
+    std::vector<std::string> got;
+    for (const auto& p : props)
+        got.push_back(std::to_string(p.NpcName) + "/" + std::to_string(p.HandObjId) + "/" + std::to_string(p.ActionType) +
+                      (p.IsImmediately ? " now" : ""));
+    EXPECT_EQ(got, (std::vector<std::string>{"3/30/4 now", "4/40/1 now", "1/10/1 now", "2/20/4 now"}));
+}
+
+TEST_F(NpcBehaviorPositionTest, AreaQueriesReadTheWorldAreaIdAndItsNavigationBit) {
+    auto& b = NPCBehaviorManager::Instance();
+    // World 2: area 3 walkable (bits 2|4), area 4 clickable only, area 5 missing.
+    b.worldId = [] { return std::optional<int32_t>(2); };
+    b.areaAbility = [](int32_t area) -> int64_t { return area == 3 ? 6 : area == 4 ? 4 : -1; };
+    b.clickAreaAt = [](float x, float) { return x < 0 ? -1 : static_cast<int32_t>(x); };
+    b.nodeStyle = [](int32_t area, int32_t node) -> int64_t { return area == 3 && node == 0 ? 10203000001 : -1; };
+    EXPECT_EQ(b.GetAreaIdByPos(3, 0), 3);
+    EXPECT_EQ(b.GetWorldAreaIdByPos(3, 0), 10203);
+    struct Case {
+        const char* name;
+        std::function<bool()> query;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"walkable area", [&] { return b.CheckAreaNavAbilityOnlyAreaId(3); }, true},
+        {"click-only area", [&] { return b.CheckAreaNavAbilityOnlyAreaId(4); }, false},
+        {"missing area", [&] { return b.CheckAreaNavAbilityOnlyAreaId(5); }, false},
+        {"world area of this world", [&] { return b.CheckAreaNavAbility(10203); }, true},
+        {"world area of another world", [&] { return b.CheckAreaNavAbility(10303); }, false},
+        {"by position", [&] { return b.CheckAreaNavAbilityByPos(3, 0); }, true},
+        {"by position off the areas", [&] { return b.CheckAreaNavAbilityByPos(-1, 0); }, false},
+        {"furniture id of 14 digits", [&] { return b.CheckAreaNavAbilityByFid(10203000000123); }, true},
+        {"furniture id of another area", [&] { return b.CheckAreaNavAbilityByFid(10204000000123); }, false},
+        {"furniture id below 10000", [&] { return b.CheckAreaNavAbilityByFid(9999); }, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.query(), c.expected) << c.name;
+    EXPECT_EQ(b.GetFID(3, 0), "10203000001");
+    EXPECT_EQ(b.GetFID(3, 9), "-1");
+    // Without a world every query answers none.
+    b.Reset();
+    EXPECT_EQ(b.GetAreaIdByPos(3, 0), -1);
+    EXPECT_FALSE(b.CheckAreaNavAbility(10203));
+    EXPECT_EQ(b.GetFID(3, 0), "-1");
 }
 
 TEST_F(NpcBehaviorPositionTest, TheEnginePauseReachesTheScriptsCallback) {

@@ -1,5 +1,7 @@
 #include "story/npc/npc_controller_lua.h"
 
+#include "story/npc/npc_behavior_manager_lua.h"
+
 #include <functional>
 #include <string>
 
@@ -13,6 +15,7 @@ namespace story {
 
 void InstallNpcControllerBindings(Lua::Env& env) {
     InstallBalloonBindings(env);
+    InstallNPCBehaviorBindings(env);
     using C = NpcController;
     using Callback = std::function<void()>;
     Lua::Class<C>(env, "NpcController")

@@ -1,4 +1,5 @@
 #include "story/tasks/task_manager_lua.h"
+#include "story/tasks/task_timeline_module_lua.h"
 
 #include <filesystem>
 #include <memory>
@@ -179,9 +180,7 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Field("position", &TaskTopTipsData::position)
         .Field("taskIds", &TaskTopTipsData::taskIds)
         .Field("icons", &TaskTopTipsData::icons);
-    Lua::Class<TaskTimelineModule>(env, "TaskTimelineModule").Static("OnTimelineComplete", [](int32_t taskId) {
-        if (TaskTimelineModule::OnTimelineComplete) TaskTimelineModule::OnTimelineComplete(taskId);
-    });
+    InstallTaskTimelineBindings(env);
     using P = PreviewFurnitureController;
     auto preview = [] { return Global::Singleton::GetInstance<P>(); };
     Lua::Class<P>(env, "PreviewFurnitureController")

@@ -1,4 +1,5 @@
 #include "story/tasks/task_manager_lua.h"
+#include "story/tasks/task_timeline_module.h"
 
 #include <gtest/gtest.h>
 
@@ -106,10 +107,10 @@ TEST_F(TaskManagerLuaTest, ScriptsLoadSubmitAndReadTheArchive) {
 
 TEST_F(TaskManagerLuaTest, TheTimelineSlotReachesWhatFillsIt) {
     int32_t completed = 0;
-    TaskTimelineModule::OnTimelineComplete = [&](int32_t id) { completed = id; };
+    TaskTimelineModule::ScriptsCutsceneEnded = [&](int32_t id) { completed = id; };
     lua.DoString("CS.TaskTimelineModule.OnTimelineComplete(10101001)");
     EXPECT_EQ(completed, 10101001);
-    TaskTimelineModule::OnTimelineComplete = nullptr;
+    TaskTimelineModule::ScriptsCutsceneEnded = nullptr;
     lua.DoString("CS.TaskTimelineModule.OnTimelineComplete(10101002)");
     EXPECT_EQ(completed, 10101001);
 }

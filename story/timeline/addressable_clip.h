@@ -45,6 +45,8 @@ enum class CutsceneKind : int32_t {
     FinishTrack,
     OpenUiClip,
     IllustrationClip,
+    HandObjectTrack,
+    HandObjectClip,
 };
 
 class ICutsceneKind {
@@ -53,6 +55,16 @@ public:
     virtual CutsceneKind cutsceneKind() const = 0;
     // The character an NPC clip directs.
     virtual int32_t npcName() const { return 0; }
+};
+
+// A clip of a hand-prop track: what it does to which character's prop.
+class IHandObjectClip {
+public:
+    virtual ~IHandObjectClip() = default;
+    virtual int32_t npcId() const = 0;
+    virtual int32_t handObjectId() const = 0;
+    // A HandObjectActionType.
+    virtual int32_t handObjectActionType() const = 0;
 };
 
 // A dialog clip that may hold the cut-scene at its end.

@@ -5,12 +5,13 @@
 #include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
 #include "story/tasks/task_manager.h"
-#include "story/tasks/task_manager_lua.h"
+#include "story/tasks/task_timeline_module.h"
 #include "story/timeline/finish_timeline_clip.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/transitions/transition_cutscene_hooks.h"
+#include "storyworld/world/long_tap_furniture_helper.h"
 
 namespace story {
 
@@ -107,10 +108,15 @@ void InstallCutscenePlayer() {
     // Straight on into the next task's pre-cut-scene, the camera stays where the cut-scene left it.
     FinishTimelineBehaviour::ShouldReturnCamera = [] {
         TaskManager* tasks = CutscenePlayerTaskLine();
-        return tasks && !tasks->NeedPlayPreCutscene(TaskTimelineModule::TaskId);
+        return tasks && !tasks->NeedPlayPreCutscene(TaskTimelineModule::CurrentTaskId());
     };
     FinishTimelineBehaviour::ApplyReturnCamera = [] {
         if (auto* camera = storyworld::BaseCameraController::Root()) camera->ApplyReturnCamera();
+    };
+    // No pick-one-of-three long tap while a main-line task's cut-scene plays.
+    storyworld::LongTapFurnitureHooks::isInMainTask = [] {
+        TaskTimelineModule* module = TaskTimelineModule::Existing();
+        return module && module->IsInMainTask();
     };
     // The screen covers turn the skip button off while covered; the effect registry hears the director stop.
     storyworld::TransitionCutsceneHooks::EnableSkipButton = [](bool enable) {
@@ -143,10 +149,10 @@ void PlayTaskCutscene(int32_t taskId, std::function<void()> done) {
     }
     // The asset lives until the cut-scene's real end.
     player->PrepareAssetsAsync(asset.get(), [player, asset, done, taskId] {
-        TaskTimelineModule::TaskId = taskId;
+        TaskTimelineModule::Get().MarkTaskCutscene(taskId, true);
         player->Play(asset.get(), nullptr, [asset, done, taskId](engine::PlayableDirector*, bool realFinish, int32_t) {
             if (!realFinish) return;
-            if (TaskTimelineModule::TaskId == taskId) TaskTimelineModule::TaskId = 0;
+            TaskTimelineModule::Get().MarkTaskCutscene(taskId, false);
             if (done) done();
         });
     });
