@@ -338,11 +338,8 @@ bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::Isomet
     // a long tap opens the choice only over a style past the first.
     constexpr int64_t kSceneRunChoiceFid = 10201100100200;
     constexpr int64_t kSceneRunActivityFid = 10202100100100;   // the activity furniture
-    if (w.SceneData == nullptr || w.FurnitureSelectedDataMgr == nullptr) return false;
-    storyworld::ThreeInOneData data;
-    data.context = {w.SceneData, w.FurnitureSelectedDataMgr, w.FurnitureSlotMutexExtendMgr(), nullptr};
-    storyworld::ThreeInOneData::Current = &data;
-    storyworld::LongTapFurnitureHooks::isValidFn4ThreeInOne = [&data](int64_t fid) { return data.IsValidFn4ThreeInOne(fid); };
+    // The loaded world's own choice data answers the long tap.
+    if (w.SceneData == nullptr || storyworld::ThreeInOneData::Current != w.GetThreeInOneData()) return false;
     storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen = [] { return ThreeInOneManager::Instance().IsViewOpened(); };
     bool playing = false;
     ThreeInOneManager::IsTimelineFinished = [&playing] { return !playing; };
@@ -458,7 +455,6 @@ bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::Isomet
     host.DisableTapInteract();
     ThreeInOneManager::IsTimelineFinished = nullptr;
     storyworld::LongTapFurnitureHooks::Reset();
-    storyworld::ThreeInOneData::Current = nullptr;
     return ok;
 }
 

@@ -16,7 +16,7 @@ namespace storyworld {
 
 class Attachment;
 
-class TransitionGroup final : public IsometricWorld::IObjectPoolReset {
+class TransitionGroup final : public ::IsometricWorld::IObjectPoolReset {
 public:
     TransitionGroup() { ResetGroupInfo(); }
 

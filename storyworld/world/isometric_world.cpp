@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/application.h"
 #include "runtime/core/async_upload_controller.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
@@ -18,8 +19,12 @@
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
 #include "storyworld/scene/isometric_scene_utility.h"
+#include "storyworld/scenes/custom_global_data.h"
 #include "storyworld/story/task_fid_generator.h"
 #include "storyworld/story/task_table_manager.h"
+#include "storyworld/story/three_in_one_data.h"
+#include "storyworld/transitions/slice_translator.h"
+#include "storyworld/transitions/transition_cutscene_hooks.h"
 
 namespace storyworld {
 
@@ -36,14 +41,35 @@ void IsoWorldStage(const std::string& text) { ZBDebug::Log(kIsoWorldStage + text
 
 std::string IsoWorldBool(bool b) { return b ? "True" : "False"; }
 
+// The playing world whose cut-scene data the translator's take-overs reach.
+IsometricWorld* g_isoWorldOldFurnitureOwner = nullptr;
+
 }  // namespace
 
 IsometricWorld::IsometricWorld()
-    : _selection(std::make_unique<FurnitureSelectedDataManager>()), _slotMutex(std::make_unique<FurnitureSlotMutexExtend>()) {
+    : _selection(std::make_unique<FurnitureSelectedDataManager>()),
+      _slotMutex(std::make_unique<FurnitureSlotMutexExtend>()),
+      _threeInOneData(std::make_unique<ThreeInOneData>()) {
     FurnitureSelectedDataMgr = _selection.get();
+    if (engine::Application::isPlaying()) {
+        _customData = std::make_unique<CustomGlobalData>(
+            TransitionCutsceneHooks::TimelineDirector ? TransitionCutsceneHooks::TimelineDirector() : nullptr);
+        // A furniture the scene takes over leaves the cut-scene's old-furniture record.
+        g_isoWorldOldFurnitureOwner = this;
+        SliceTranslator::OldFurnitureRemove = [](Attachment* furniture) {
+            CustomGlobalData* data = g_isoWorldOldFurnitureOwner ? g_isoWorldOldFurnitureOwner->CustomData() : nullptr;
+            if (data && data->OldFurnitureData()) data->OldFurnitureData()->Remove(furniture);
+        };
+    }
 }
 
-IsometricWorld::~IsometricWorld() { Dispose(); }
+IsometricWorld::~IsometricWorld() {
+    Dispose();
+    if (g_isoWorldOldFurnitureOwner == this) {
+        g_isoWorldOldFurnitureOwner = nullptr;
+        SliceTranslator::OldFurnitureRemove = nullptr;
+    }
+}
 
 config::FlatbufferObjManager& IsometricWorld::Tables() const {
     return services.tables ? *services.tables : config::FlatbufferObjManager::Instance();
@@ -140,6 +166,8 @@ void IsometricWorld::BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable>
     step = 13;
     _selection->Init(*_sceneData, false);
     _slotMutex->Init(*_sceneData, *_selection, nullptr, Tables());
+    _threeInOneData->context = {_sceneData.get(), _selection.get(), _slotMutex.get(), nullptr};
+    ThreeInOneData::Current = _threeInOneData.get();
     WorldId = id;
     step = 14;
     if (!branch && services.gifts) services.gifts->EnsureAcquiredGiftFurnitureUnlock(id, _selection.get(), _sceneData.get(), true);
@@ -173,6 +201,11 @@ void IsometricWorld::ReleaseCurScene() {
     _npcLoadingDone = _sceneLoadingDone = SwitchWorldAsyncOK = _enable = false;
     Global::AsyncUploadController::SwitchMode(Global::AsyncUploadMode::Low);
     if (TaskProgressSlots::SetListeners) TaskProgressSlots::SetListeners(nullptr, nullptr);
+    if (_threeInOneData) {
+        if (ThreeInOneData::Current == _threeInOneData.get()) ThreeInOneData::Current = nullptr;
+        _threeInOneData->Dispose();
+        _threeInOneData->context = {};
+    }
     if (_selection) _selection->Clear();
     if (_slotMutex) _slotMutex->Clear();
     if (_sceneData) _sceneData->Dispose();
@@ -197,6 +230,7 @@ void IsometricWorld::Dispose() {
     AreaStateSet.Reset();
     if (_selection) _selection->Dispose();
     if (_slotMutex) _slotMutex->Dispose();
+    if (_customData) _customData->Dispose();
 }
 
 void IsometricWorld::Update() {

@@ -25,6 +25,7 @@ class FlatbufferObjManager;
 namespace storyworld {
 
 class CoverWorldHost;
+class CustomGlobalData;
 class FurnitureSelectedDataManager;
 class FurnitureSlotMutexExtend;
 class GiftFurnitureManager;
@@ -39,6 +40,7 @@ class SectionInfoManager;
 struct SceneDataWorld;
 class TaskFidGenerator;
 class TaskTableManager;
+class ThreeInOneData;
 
 // A chapter row as gift recovery reads it.
 struct TaskChapterGifts {
@@ -160,6 +162,10 @@ public:
     NavigationMapManager* NavigationManager() const { return _navigation.get(); }
     engine::INpcControllerManager* NpcControllerManager() const { return _npcManager.get(); }
     FurnitureSlotMutexExtend* FurnitureSlotMutexExtendMgr() const { return _slotMutex.get(); }
+    // The style choice's record and operations; the choice's current data while a world is loaded.
+    ThreeInOneData* GetThreeInOneData() const { return _threeInOneData.get(); }
+    // What cut-scene clips share (old furniture, effects); only while the game is playing.
+    CustomGlobalData* CustomData() const { return _customData.get(); }
     bool IsBranchRoom() const { return _branchRoomInfo.isBranchRoom; }
     int32_t RoomId() const { return _branchRoomInfo.roomId; }
 
@@ -180,6 +186,8 @@ private:
     std::unique_ptr<NavigationMapManager> _navigation;
     std::unique_ptr<FurnitureSelectedDataManager> _selection;
     std::unique_ptr<FurnitureSlotMutexExtend> _slotMutex;
+    std::unique_ptr<ThreeInOneData> _threeInOneData;
+    std::unique_ptr<CustomGlobalData> _customData;
     std::unique_ptr<engine::INpcControllerManager> _npcManager;
     std::unique_ptr<IsometricSceneTable> _sceneTable;
     std::unique_ptr<TaskFidGenerator> _fidGenerator;
