@@ -270,6 +270,7 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     // Languages: the built-in start-up texts of the stored or device language,
     // and the word filter started by the channel configuration step.
     Localisation::InstallLocalisationHooks();
+    InstallStoryTextHooks();
     hooks.getUpdateText = [](int id) {
         auto languages = Global::Singleton::GetInstance<Localisation::LanguageManager>();
         if (!languages->updateLanguage()) languages->CreateUpdateLangConfig();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <algorithm>
+#include <any>
 #include <cstdio>
 #include <map>
 #include <unistd.h>
@@ -21,12 +22,17 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/physics.h"
 #include "engine/renderer.h"
 #include "engine/testing/package_writer.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/core/task.h"
 #include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/furniture/furniture_selected_data_manager.h"
+#include "storyworld/homefeatures/activity_furniture_controller.h"
+#include "storyworld/story/three_in_one_manager.h"
+#include "storyworld/world/long_tap_furniture_helper.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
@@ -319,6 +325,141 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
     return status;
 }
 
+namespace {
+
+// The sample group's style choice on the loaded world: a long tap opens it,
+// a style is highlighted, confirmed while a cut-scene plays and applied once
+// it ends; then the activity furniture goes away out of view. One JSON line
+// per step ("choiceStep"); false when a step did not happen.
+bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::IsometricWorld& w, int world) {
+    using storyworld::ThreeInOneManager;
+    using Ev = Core::Event::GameEventDef;
+    // A style of the three-style group (one of its styles without an icon);
+    // a long tap opens the choice only over a style past the first.
+    constexpr int64_t kSceneRunChoiceFid = 10201100100200;
+    constexpr int64_t kSceneRunActivityFid = 10202100100100;   // the activity furniture
+    // The loaded world's own choice data answers the long tap.
+    if (w.SceneData == nullptr || storyworld::ThreeInOneData::Current != w.ThreeInOne()) return false;
+    storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen = [] { return ThreeInOneManager::Instance().IsViewOpened(); };
+    bool playing = false;
+    ThreeInOneManager::IsTimelineFinished = [&playing] { return !playing; };
+    host.EnableTapInteract();
+
+    ordered_json events = ordered_json::array();
+    std::vector<uint32_t> observers;
+    for (uint32_t id : {Ev::ThreeInOneLongTouchEnter, Ev::ThreeInOneLongTouchExit, Ev::ThreeInOneEnter, Ev::ThreeInOneExit,
+                        Ev::ThreeInOneConfirm, Ev::ThreeInOneCancel, Ev::ThreeInOneTokenNotEnough})
+        observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(id, [&events](Core::Event::GameEvent& e) {
+            ordered_json ev;
+            ev["event"] = e.ID();
+            if (e.Data().size() > 1) {  // the long touch's fid or the reason it was refused
+                if (const auto* fid = std::any_cast<int64_t>(&e.Data()[1])) ev["fid"] = *fid;
+                if (const auto* reason = std::any_cast<int32_t>(&e.Data()[1])) ev["reason"] = *reason;
+            }
+            if (e.ID() == Ev::ThreeInOneEnter) {
+                const auto& d = std::any_cast<const storyworld::ThreeInOneEnterData&>(e.Data().at(0));
+                ev["fIds"] = d.fIds ? *d.fIds : std::vector<int64_t>{};
+                ev["icons"] = d.icons ? *d.icons : std::vector<std::string>{};
+                ev["selectIndex"] = d.selectIndex;
+            }
+            events.push_back(ev);
+        }));
+    const auto at = w.SceneData->GetFidStruct(kSceneRunChoiceFid);
+    auto shown = [&]() -> int64_t {
+        return at ? w.SceneData->GetFnProperty(at->AreaId, at->FNodeId, storyworld::FnPropertyType::Style) : 0;
+    };
+    auto previewed = [&]() -> int64_t {
+        storyworld::FurnitureSelectedDataOperator* op = at ? w.FurnitureSelectedDataMgr->GetOperator(at->AreaId) : nullptr;
+        return op ? op->GetSelectedCacheFid(at->FNodeId) : 0;
+    };
+    storyworld::ActivityFurnitureController activity;
+    activity.Init();
+    auto settle = [&] {
+        for (int i = 0; i < kSceneRunSettleFrames; ++i) {
+            host.Update();
+            activity.Update();
+            engine::FrameDriver::RunFrame(kSceneRunFrameSeconds);
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        }
+    };
+    auto line = [&](const char* step, ordered_json extra = ordered_json::object()) {
+        ordered_json j;
+        j["world"] = world;
+        j["choiceStep"] = step;
+        j["events"] = events;
+        events = ordered_json::array();
+        j["shown"] = shown();
+        j["previewed"] = previewed();
+        j["attached"] = w.Scene() != nullptr && w.Scene()->GetFssAttachmentById(shown()) != nullptr;
+        for (auto& [k, v] : extra.items()) j[k] = v;
+        std::cout << j.dump() << "\n";
+    };
+
+    ThreeInOneManager& choice = ThreeInOneManager::Instance();
+    bool ok = at.has_value();
+    if (at) w.SceneData->ChangeFnProperty({at->AreaId, at->FNodeId, storyworld::FnPropertyType::Style, kSceneRunChoiceFid, 0}, false, false);
+    settle();
+    line("styled");
+    const int64_t before = shown();
+    Core::Event::EventManager::Instance()->DispatchEvent(Ev::LongTapStartFur, engine::Vector2{150, 100}, kSceneRunChoiceFid,
+                                                         static_cast<int32_t>(at ? at->AreaId : -1), engine::Vector3{});
+    line("long tap");
+    if (storyworld::LongTapFurnitureHelper* tap = host.GetLongTapFurnitureHelper()) tap->Open4ThreeInOneView(kSceneRunChoiceFid);
+    ok = ok && choice.IsViewOpened();
+    line("open");
+    // The first view entry, the style the open one came from.
+    choice.OnChange(0);
+    line("highlight", {{"index", 0}});
+    playing = true;
+    choice.CheckPreView(0);
+    line("confirm during a cut-scene", {{"waiting", choice.preConfirmList().size()}});
+    playing = false;
+    choice.OnConfirm();
+    settle();
+    ok = ok && shown() != before;
+    line("cut-scene ended", {{"waiting", choice.preConfirmList().size()}, {"from", before}});
+
+    storyworld::ActivityFurnitureController::currentWorld = {&w, w.services.clicks};
+    const auto node = w.SceneData->GetFidStruct(kSceneRunActivityFid);
+    auto activityShown = [&]() -> int64_t {
+        return node ? w.SceneData->GetFnProperty(node->AreaId, node->FNodeId, storyworld::FnPropertyType::Style) : 0;
+    };
+    const int64_t activityBefore = activityShown();
+    // The sample sections carry no click templates: the activity furniture's
+    // tap object is placed as its template would place it, at the camera.
+    if (w.services.clicks != nullptr && w.services.clicks->ClickWorld() != nullptr) {
+        auto* tapGo = engine::GameObject::Create("ActivityTap");
+        tapGo->transform()->SetParent(w.services.clicks->ClickWorld()->transform());
+        if (engine::Camera* cam = engine::Camera::main()) {
+            const engine::Vector3 p = cam->transform()->position();
+            tapGo->transform()->SetPosition({p.x, p.y, 0});
+        }
+        auto* tap = tapGo->AddComponent<storyworld::ClickFurIDValue>();
+        tap->FnID = storyworld::HomeClickMgr::GetAFNIDFomeFID(kSceneRunActivityFid);
+        tapGo->AddComponent<engine::BoxCollider2D>()->size = {0.5f, 0.5f};
+        w.services.clicks->AFNIDToBasicClickObj[tap->FnID] = tap;
+    }
+    activity.DestroyFurniture(kSceneRunActivityFid, true);
+    settle();
+    line("activity in view", {{"fid", kSceneRunActivityFid}, {"now", activityShown()}, {"waiting", activity.WaitDestroyList().size()}});
+    if (engine::Camera* cam = engine::Camera::main()) cam->transform()->SetPosition({1000, 1000, -10});
+    settle();
+    line("activity hidden", {{"fid", kSceneRunActivityFid}, {"from", activityBefore}, {"now", activityShown()},
+                             {"waiting", activity.WaitDestroyList().size()}});
+    ok = ok && activityBefore != 0 && activityShown() == 0;
+
+    for (uint32_t o : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(o);
+    activity.ClearData();
+    storyworld::ActivityFurnitureController::currentWorld = {};
+    choice.Reset();
+    host.DisableTapInteract();
+    ThreeInOneManager::IsTimelineFinished = nullptr;
+    storyworld::LongTapFurnitureHooks::Reset();
+    return ok;
+}
+
+}  // namespace
+
 int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int world) {
     const fs::path sections = fs::path(assets) / "sections";
     std::error_code ec;
@@ -362,6 +503,17 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     w.services.tables = &tables;
     w.services.sections = &packed.manager;
     w.services.worldLocation = [](int32_t id) -> std::optional<std::string> { return SceneRunAreaLocation(id); };
+    // The click objects the scene places, seen through the main camera.
+    auto* clickRoot = engine::GameObject::Create("HomeClickWorld");
+    storyworld::HomeClickMgr clicks;
+    clicks.SetClickWorld(clickRoot);
+    w.services.clicks = &clicks;
+    auto* camGo = engine::GameObject::Create("HomeCamera");
+    camGo->SetTag("MainCamera");
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->orthographicSize = 2.0f;
+    cam->targetWidth = 300;
+    cam->targetHeight = 200;
     int endOfLoading = 0;
     host->AddEndStreamLoadAssetCallBack([&] { ++endOfLoading; });
     int switched = 0;
@@ -381,8 +533,13 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
     }
     flush();
+    const bool chose = ok && endOfLoading == 1 && SceneRunChoice(*host, w, world);
+    if (ok && endOfLoading == 1 && !chose) std::cerr << "tessily_story: world " << world << ": the style choice did not finish\n";
     Core::Event::EventManager::Instance()->UnRegisterObserver(observer);
     engine::Object::DestroyImmediate(root);
+    clicks.Dispose();
+    engine::Object::DestroyImmediate(clickRoot);
+    engine::Object::DestroyImmediate(camGo);
     if (ok && endOfLoading != 1) std::cerr << "tessily_story: world " << world << " did not finish loading\n";
-    return ok && endOfLoading == 1 ? 0 : 1;
+    return ok && endOfLoading == 1 && chose ? 0 : 1;
 }

@@ -12,6 +12,9 @@ int RunStoryScene(const std::string& assets, const std::string& data, int world,
 // `tessily_story worlds N`, after the tables: the world behaviour switches
 // into world N over the built packs (data: the run's data folder, already
 // taken) and one JSON line is printed per switch step, with its loading
-// moment where it has one, then the switch's answer and the end of loading.
-// 0 when the switch answered true and the world loaded.
+// moment where it has one, then the switch's answer and the end of loading;
+// then, in the loaded world, the sample group's style choice (long tap, open,
+// highlight, a confirm during a cut-scene applied once it ends) and the
+// activity furniture hidden out of view, one "choiceStep" line each.
+// 0 when the switch answered true, the world loaded and the choice went through.
 int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int world);

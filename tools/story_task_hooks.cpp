@@ -14,6 +14,7 @@
 #include "story/tasks/task_manager_lua.h"
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/story_cutscene_player.h"
+#include "storyworld/story/attachment_component.h"
 #include "ui/localisation/language_manager.h"
 
 void InstallStoryTaskHooks(std::function<void()> startDownload) {
@@ -45,4 +46,12 @@ void InstallStoryArchiveFiles() {
             if (engine::FileReader::ReadAll(path, out)) return out;
             return std::nullopt;
         });
+}
+
+void InstallStoryTextHooks() {
+    storyworld::TMPAttachmentComponent::UIText = [](int32_t id) {
+        auto languages = Global::Singleton::GetInstance<Localisation::LanguageManager>();
+        return languages->UIModule ? languages->UIModule->GetText(id, false).value_or("") : std::string();
+    };
+    storyworld::TMPAttachmentComponent::ShapeRightToLeft = [](const std::string& line) { return Localisation::ShapeArabic(line); };
 }

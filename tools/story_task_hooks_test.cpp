@@ -9,6 +9,11 @@
 #include "story/tasks/task_manager.h"
 #include "story/tasks/task_manager_lua.h"
 #include "story/tasks/task_timeline_module.h"
+#include "engine/game_object.h"
+#include "engine/ui_graphics.h"
+#include "storyworld/story/attachment_component.h"
+#include "ui/localisation/language_manager.h"
+#include "ui/localisation/testing/localisation_fixture.h"
 
 namespace {
 
@@ -37,4 +42,62 @@ TEST(StoryTaskHooks, EveryTaskManagerStartedGetsTheHostsServices) {
     Global::Singleton::ResetForTests();
 }
 
+namespace story_text_hooks_test {
+
+using Localisation::testing::UITable;
+
+// The home sign over the real language manager: the default board text comes
+// from the UI table of the current language, and an Arabic name is shaped
+// exactly once, however it reached the sign.
+class StoryTextHooks : public Localisation::testing::LocalisationTest {
+protected:
+    void SetUp() override {
+        LocalisationTest::SetUp();
+        Put("Language/UI/3.bin", UITable({{"3116", "Home of {0}"}}));
+        Put("Language/UI/15.bin", UITable({{"3116", "\u0628\u064A\u062A"}}));
+        manager = Global::Singleton::GetInstance<Localisation::LanguageManager>();
+        auto init = manager->InitAsync();
+        RunUntil(init);
+        InstallStoryTextHooks();
+        sign = engine::GameObject::Create("HomeSign");
+        engine::GameObject::Create("Label")->transform()->SetParent(sign->transform());
+        sign->transform()->GetChild(0)->gameObject()->AddComponent<engine::Text>();
+        board = sign->AddComponent<storyworld::TMPAttachmentComponent>();
+    }
+    void TearDown() override {
+        engine::Object::DestroyImmediate(sign);
+        storyworld::TMPAttachmentComponent::UIText = nullptr;
+        storyworld::TMPAttachmentComponent::ShapeRightToLeft = nullptr;
+        manager.reset();
+        Global::Singleton::RemoveInstance<Localisation::LanguageManager>();
+        LocalisationTest::TearDown();
+    }
+    void Switch(Localisation::Language language) {
+        auto t = manager->SetLanguageAsync(static_cast<int32_t>(language));
+        RunUntil(t);
+    }
+    std::shared_ptr<Localisation::LanguageManager> manager;
+    engine::GameObject* sign = nullptr;
+    storyworld::TMPAttachmentComponent* board = nullptr;
+};
+
+TEST_F(StoryTextHooks, TheSignTakesTheUITextAndShapesArabicOnce) {
+    const auto& text = storyworld::TMPAttachmentComponent::UIText;
+    ASSERT_TRUE(text);
+    Switch(Localisation::Language::EN);
+    EXPECT_EQ(text(storyworld::TMPAttachmentComponent::HomeBoardDefaultTextId), "Home of {0}");
+    EXPECT_EQ(text(99), "");  // no such row
+    board->RefreshText("Ann\nBo");
+    EXPECT_EQ(board->GetText(), "Ann\nBo");
+
+    Switch(Localisation::Language::AR);
+    const std::string arabic = "\u0628\u064A\u062A";
+    EXPECT_EQ(text(storyworld::TMPAttachmentComponent::HomeBoardDefaultTextId), arabic);  // unshaped: the sign shapes it
+    board->RefreshText(arabic + "\n" + arabic);
+    const std::string shaped = Localisation::ShapeArabic(arabic);
+    EXPECT_NE(shaped, arabic);
+    EXPECT_EQ(board->GetText(), shaped + "\n" + shaped);
+}
+
+}  // namespace story_text_hooks_test
 }  // namespace

@@ -100,6 +100,7 @@
 #include "tools/story_npc_run.h"
 #include "storyworld/story/task_table_manager.h"
 #include "tools/story_scene_run.h"
+#include "tools/story_task_hooks.h"
 #include "tools/story_tasks_run.h"
 
 namespace fs = std::filesystem;
@@ -1329,6 +1330,7 @@ int main(int argc, char** argv) {
     }
     engine::LogConsole::SetEcho(false);
     engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
+    InstallStoryTextHooks();
     if (o->state) return State(*o);
     if (o->scene) return RunStoryScene(o->assets, o->data, o->world, o->frames);
     if (o->tasks) return Tasks(*o);

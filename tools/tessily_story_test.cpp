@@ -29,6 +29,7 @@ std::vector<nlohmann::json> Lines(const std::string& out, bool steps = false, bo
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
         nlohmann::json j = nlohmann::json::parse(line);
+        if (j.contains("choiceStep")) continue;
         if (j.contains("switchStep") ? switchSteps : !switchSteps && j.contains("step") == steps) lines.push_back(j);
     }
     return lines;
@@ -251,6 +252,34 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
             EXPECT_EQ(l["event"], 4034);
         }
 
+    // In the loaded world a long tap opens the sample group's choice: the view
+    // lists the styles with an icon only, its first entry is previewed and
+    // confirmed during a cut-scene, applied once it ends; the activity
+    // furniture waits while on screen and goes once the camera looks away.
+    std::map<std::string, nlohmann::json> choice;
+    std::istringstream out(a.out);
+    for (std::string l; std::getline(out, l);)
+        if (auto j = nlohmann::json::parse(l); j.contains("choiceStep")) choice[j["choiceStep"].get<std::string>()] = j;
+    using J = nlohmann::json;
+    const int64_t a1 = 10201100100100, a2 = 10201100100200;  // the styles with icons; 10201100100300 has none
+    EXPECT_EQ(choice["long tap"]["events"], J::parse(R"([{"event":1021,"fid":10201100100200}])"));
+    EXPECT_EQ(choice["open"]["events"][0]["fIds"], J::array({a1, a2}));
+    EXPECT_EQ(choice["open"]["events"][0]["selectIndex"], 1);
+    EXPECT_EQ(choice["highlight"]["previewed"], a1);
+    EXPECT_EQ(choice["highlight"]["shown"], a2);
+    const J& during = choice["confirm during a cut-scene"];
+    EXPECT_EQ(during["waiting"], 1);
+    EXPECT_EQ(during["shown"], a2);  // nothing applied while the cut-scene plays
+    const J& after = choice["cut-scene ended"];
+    EXPECT_EQ(after["events"], J::parse(R"([{"event":1025}])"));
+    EXPECT_EQ(after["waiting"], 0);
+    EXPECT_EQ(after["shown"], a1);
+    EXPECT_TRUE(after["attached"].get<bool>());
+    EXPECT_EQ(choice["activity in view"]["waiting"], 1);
+    EXPECT_EQ(choice["activity in view"]["now"], 10202100100100);
+    EXPECT_EQ(choice["activity hidden"]["waiting"], 0);
+    EXPECT_EQ(choice["activity hidden"]["now"], 0);
+
     // The home scene walk: world 3 lacks its module, world 2 switches in and shifts.
     std::map<std::string, nlohmann::json> step;
     for (const auto& l : Lines(a.out, true)) step[l["step"].get<std::string>()] = l;
@@ -273,7 +302,6 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_GT(step["drag"]["camera"][0].get<double>(), -5.0);
 
     // Taps on world 2's click templates and its character reach the events.
-    using J = nlohmann::json;
     EXPECT_EQ(step["tap furniture"]["events"], J::array({"4002 10201100100100", "4003 1"}));
     EXPECT_EQ(step["long-tap furniture"]["events"], J::array({"4005 10202100100100", "4006 10202100100100"}));
     EXPECT_EQ(step["tap character"]["events"], J::array({"4001 5", "4003 2"}));

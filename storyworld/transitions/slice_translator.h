@@ -47,9 +47,9 @@ private:
     TransitionGroup* TakeGroup();
 
     // The lists own what they hold; the pools own what they queue.
-    IsometricWorld::ObjectPool<TransitionGroup> _transitionGroupPool;
+    ::IsometricWorld::ObjectPool<TransitionGroup> _transitionGroupPool;
     std::vector<TransitionGroup*> _activatedTransitionGroups;
-    IsometricWorld::ObjectPool<TransitionParam> _transitionParamPool;
+    ::IsometricWorld::ObjectPool<TransitionParam> _transitionParamPool;
     std::vector<TransitionParam*> _waitToActiveTransitionParam;
 };
 

@@ -17,11 +17,6 @@ void TransitionGroupSetActive(Attachment* a, bool active) {
 }
 }  // namespace
 
-IPlayableRenderAttachment* TransitionGroup::Transition() const {
-    if (_transitionIsObject && !_transitionLife.alive()) return nullptr;
-    return _transition;
-}
-
 void TransitionGroup::SetTransition(IPlayableRenderAttachment* transition) {
     _transition = transition;
     auto* obj = dynamic_cast<engine::Object*>(transition);
@@ -73,13 +68,6 @@ void TransitionGroup::Translate(Attachment* source, Attachment* target, IPlayabl
     }
     if (target && target != source) TransitionGroupSetActive(target, false);
     if (opp == FurnitureDestroyOpp::StartTransition) TransitionGroupSetActive(source, false);
-}
-
-void TransitionGroup::Update() {
-    if (_isFinish || !_transition) return;
-    // A transition whose object went counts as complete.
-    IPlayableRenderAttachment* t = Transition();
-    if (!t || t->PlayComplete()) HandleFinish(false);
 }
 
 void TransitionGroup::HandleFinish(bool force) {

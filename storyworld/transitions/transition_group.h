@@ -9,13 +9,14 @@
 
 #include "content/requests/object_pool.h"
 #include "engine/game_object.h"
+#include "storyworld/attachments/playable_render_attachment.h"
 #include "storyworld/transitions/transition_param.h"
 
 namespace storyworld {
 
 class Attachment;
 
-class TransitionGroup final : public IsometricWorld::IObjectPoolReset {
+class TransitionGroup final : public ::IsometricWorld::IObjectPoolReset {
 public:
     TransitionGroup() { ResetGroupInfo(); }
 
@@ -30,7 +31,14 @@ public:
     static bool Translate(Attachment* source, engine::GameObject* transitionObject, const std::function<void(bool)>& finish,
                           const void* param, FurnitureDestroyOpp opp, IPlayableRenderAttachment*& transitionAttachment);
 
-    void Update();
+    // Every frame for every active group: inline, so the per-frame pass costs
+    // little more than reading the transitions' completion flags.
+    void Update() {
+        if (_isFinish || !_transition) return;
+        // A transition whose object went counts as complete.
+        IPlayableRenderAttachment* t = Transition();
+        if (!t || t->PlayComplete()) HandleFinish(false);
+    }
     void ForceFinish() { HandleFinish(true); }
     // Only when switching to the target or forced; a finished group stays finished.
     void HandleFinish(bool force);
@@ -56,20 +64,23 @@ private:
     Attachment* Source() const { return _source.get(); }
     Attachment* Target() const { return _target.get(); }
     // Null once the transition's object is gone.
-    IPlayableRenderAttachment* Transition() const;
+    IPlayableRenderAttachment* Transition() const {
+        return _transitionIsObject && !_transitionLife.alive() ? nullptr : _transition;
+    }
     void SetTransition(IPlayableRenderAttachment* transition);
     void EndTransition();
 
-    engine::ObjectRef<Attachment> _source;
-    engine::ObjectRef<Attachment> _target;
+    // What Update reads first, side by side.
     IPlayableRenderAttachment* _transition = nullptr;
     engine::ObjectRef<engine::Object> _transitionLife;
+    bool _isFinish = false;
     bool _transitionIsObject = false;
     bool _isSwitchToTargetState = false;
     FurnitureDestroyOpp _furnitureDestroyOpp = FurnitureDestroyOpp::StartTransition;
-    ITransitionProducer* _producer = nullptr;
-    bool _isFinish = false;
     float _startTime = 0.0f;
+    engine::ObjectRef<Attachment> _source;
+    engine::ObjectRef<Attachment> _target;
+    ITransitionProducer* _producer = nullptr;
 };
 
 }  // namespace storyworld

@@ -27,6 +27,8 @@
 #include "storyworld/story/three_in_one_data.h"
 #include "storyworld/story/three_in_one_manager.h"
 #include "storyworld/story/task_table_manager.h"
+#include "storyworld/transitions/slice_translator.h"
+#include "storyworld/transitions/transition_cutscene_hooks.h"
 
 namespace storyworld {
 
@@ -43,6 +45,9 @@ void IsoWorldStage(const std::string& text) { ZBDebug::Log(kIsoWorldStage + text
 
 std::string IsoWorldBool(bool b) { return b ? "True" : "False"; }
 
+// The playing world whose cut-scene data the translator's take-overs reach.
+IsometricWorld* g_isoWorldOldFurnitureOwner = nullptr;
+
 }  // namespace
 
 IsometricWorld::IsometricWorld()
@@ -52,11 +57,26 @@ IsometricWorld::IsometricWorld()
       _isolate(std::make_unique<IsolateFurnitureSlot>()),
       _threeInOne(std::make_unique<ThreeInOneData>()) {
     FurnitureSelectedDataMgr = _selection.get();
-    if (engine::Application::isPlaying()) _customData = std::make_unique<CustomGlobalData>();
+    if (engine::Application::isPlaying()) {
+        _customData = std::make_unique<CustomGlobalData>(
+            TransitionCutsceneHooks::TimelineDirector ? TransitionCutsceneHooks::TimelineDirector() : nullptr);
+        // A furniture the scene takes over leaves the cut-scene's old-furniture record.
+        g_isoWorldOldFurnitureOwner = this;
+        SliceTranslator::OldFurnitureRemove = [](Attachment* furniture) {
+            CustomGlobalData* data = g_isoWorldOldFurnitureOwner ? g_isoWorldOldFurnitureOwner->CustomData() : nullptr;
+            if (data && data->OldFurnitureData()) data->OldFurnitureData()->Remove(furniture);
+        };
+    }
     ThreeInOneData::Current = _threeInOne.get();
 }
 
-IsometricWorld::~IsometricWorld() { Dispose(); }
+IsometricWorld::~IsometricWorld() {
+    Dispose();
+    if (g_isoWorldOldFurnitureOwner == this) {
+        g_isoWorldOldFurnitureOwner = nullptr;
+        SliceTranslator::OldFurnitureRemove = nullptr;
+    }
+}
 
 config::FlatbufferObjManager& IsometricWorld::Tables() const {
     return services.tables ? *services.tables : config::FlatbufferObjManager::Instance();

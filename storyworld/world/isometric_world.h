@@ -49,6 +49,7 @@ class SectionInfoManager;
 struct SceneDataWorld;
 class TaskFidGenerator;
 class TaskTableManager;
+class ThreeInOneData;
 
 // A chapter row as gift recovery reads it.
 struct TaskChapterGifts {

@@ -13,10 +13,12 @@
 #include "services/lua/binding/lua_env.h"
 #include "services/lua/story_world_bindings.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
+#include "storyworld/attachments/playable_render_attachment.h"
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scenes/custom_global_data.h"
 #include "storyworld/story/three_in_one_data.h"
 #include "storyworld/story/three_in_one_manager.h"
+#include "storyworld/transitions/slice_translator.h"
 #include "storyworld/testing/world_host_fixture.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
@@ -224,6 +226,46 @@ TEST_F(WorldSwitchTest, TheWorldsOwnDataLivesWithItAndTheStyleChoiceFollowsTheLo
     EventManager::Instance()->UnRegisterObserver(o);
     ThreeInOneManager::Reset4Tests();
     EXPECT_EQ(exits, 1);
+
+TEST_F(WorldSwitchTest, TheLoadedWorldOwnsTheChoiceDataAndThePlayingWorldTheCutScenesSharedData) {
+    const bool wasPlaying = engine::Application::isPlaying();
+    engine::Application::SetIsPlaying(false);
+    {
+        IsometricWorld idle;  // not playing: no cut-scene data, no hook
+        EXPECT_EQ(idle.CustomData(), nullptr);
+        EXPECT_FALSE(SliceTranslator::OldFurnitureRemove);
+    }
+    engine::Application::SetIsPlaying(true);
+    {
+        IsometricWorld w;
+        Wire(w);
+        ASSERT_NE(w.CustomData(), nullptr);
+        OldFurnitureData* old = w.CustomData()->OldFurnitureData();
+        ASSERT_NE(old, nullptr);
+        EXPECT_EQ(ThreeInOneData::Current, w.ThreeInOne());
+        ASSERT_TRUE(w.SwitchWorldAsync(2, false, 0));
+        ASSERT_EQ(ThreeInOneData::Current, w.ThreeInOne());
+        EXPECT_EQ(ThreeInOneData::Current->context.world, w.SceneData);
+        EXPECT_EQ(ThreeInOneData::Current->context.selection, w.FurnitureSelectedDataMgr);
+
+        // A furniture the translator takes over leaves the record; the other stays.
+        auto* kept = engine::GameObject::Create("kept")->AddComponent<NormalRenderAttachment>();
+        auto* taken = engine::GameObject::Create("taken")->AddComponent<NormalRenderAttachment>();
+        old->Add(kept, 7, &w);
+        old->Add(taken, 8, &w);
+        ASSERT_TRUE(SliceTranslator::OldFurnitureRemove);
+        SliceTranslator::OldFurnitureRemove(taken);
+        EXPECT_EQ(old->Count(), 1);
+        engine::Object::DestroyImmediate(taken->gameObject());
+
+        w.ReleaseCurScene();
+        EXPECT_EQ(ThreeInOneData::Current->context.world, nullptr);
+        w.Dispose();
+        EXPECT_EQ(ThreeInOneData::Current, nullptr);
+        EXPECT_EQ(w.CustomData()->OldFurnitureData(), nullptr);
+    }
+    EXPECT_FALSE(SliceTranslator::OldFurnitureRemove);
+    engine::Application::SetIsPlaying(wasPlaying);
 }
 
 TEST_F(WorldSwitchTest, BranchRoomHasItsCharactersLoadedAndNoManager) {

@@ -78,7 +78,8 @@ bool LongTapFurnitureHelper::CheckLongTap4ThreeInOneValid(int64_t fid) const {
     } else if (fid % 100000 < 200) {
         ZBDebug::Log("CheckLongTap4ThreeInOneValid  fid % 100000 < 200 " + std::to_string(fid));
         return false;
-    } else if (!LongTapFurnitureHooks::isValidFn4ThreeInOne || !LongTapFurnitureHooks::isValidFn4ThreeInOne(fid)) {
+    } else if (!(LongTapFurnitureHooks::isValidFn4ThreeInOne ? LongTapFurnitureHooks::isValidFn4ThreeInOne(fid)
+                                                             : ThreeInOneData::Current && ThreeInOneData::Current->IsValidFn4ThreeInOne(fid))) {
         ZBDebug::Log("CheckLongTap4ThreeInOneValid  !IsValidFn4ThreeInOne " + std::to_string(fid));
         return false;
     }

@@ -22,7 +22,8 @@ struct LongTapFurnitureHooks {
     static inline std::function<bool()> isViewOpen;  // view id 0, not only completed
     static inline std::function<bool()> isThreeInOneLoading;
     static inline std::function<bool()> isThreeInOneViewOpen;
-    // Two or more selectable styles over the fid and its mutually exclusive slots.
+    // Two or more selectable styles over the fid and its mutually exclusive slots;
+    // unset, the loaded world's style choice data answers.
     static inline std::function<bool(int64_t fid)> isValidFn4ThreeInOne;
     static inline std::function<void(int64_t fid)> changeIcon4ThreeInOneView;
     static inline std::function<void()> closeFurnitureTwinkle;
