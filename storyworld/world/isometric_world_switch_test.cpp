@@ -226,6 +226,7 @@ TEST_F(WorldSwitchTest, TheWorldsOwnDataLivesWithItAndTheStyleChoiceFollowsTheLo
     EventManager::Instance()->UnRegisterObserver(o);
     ThreeInOneManager::Reset4Tests();
     EXPECT_EQ(exits, 1);
+}
 
 TEST_F(WorldSwitchTest, TheLoadedWorldOwnsTheChoiceDataAndThePlayingWorldTheCutScenesSharedData) {
     const bool wasPlaying = engine::Application::isPlaying();
