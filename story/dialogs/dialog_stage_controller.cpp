@@ -200,11 +200,27 @@ void DialogStageController::SetStagePosition(const std::vector<DialogViewNpcPosi
             Look(cur, b, 0);
             hidePrev();
         } else if (a && b) {
-            // The speaker's picture changed: the old one shrinks away, the new one grows in.
-            hidePrev();
+            // The speaker's picture changed: the old one fades and shrinks a little, then the
+            // new one shows in its place and grows back to full size.
             cur->color = {1, 1, 1, 0};
             cur->gameObject()->transform()->SetLocalScale({ListenerScale, ListenerScale, 1});
-            Look(cur, true, 0.1f);
+            if (prev) {
+                engine::DOFade(prev, PictureChangeAlpha, 0.1f)->SetEase(engine::Ease::InOutQuad);
+                engine::DOScale(prev->gameObject()->transform(), {ListenerScale, ListenerScale, 1}, 0.1f)
+                    ->SetEase(engine::Ease::InOutQuad);
+            }
+            auto timer = std::make_shared<float>(0);
+            engine::Tweening::To<float>([timer] { return *timer; }, [timer](float v) { *timer = v; }, 1.0f, 0.1f)
+                ->SetEase(engine::Ease::InOutQuad)
+                .SetTarget(cur)
+                .OnComplete([cur, prev] {
+                    cur->color = engine::Color::white();
+                    engine::DOScale(cur->gameObject()->transform(), {1, 1, 1}, 0.06f);
+                    if (prev == nullptr) return;
+                    prev->gameObject()->SetActive(false);
+                    prev->color = engine::Color::white();
+                    prev->gameObject()->transform()->SetLocalScale({1, 1, 1});
+                });
         } else if (a) {
             hidePrev();
             Look(cur, true, 0);

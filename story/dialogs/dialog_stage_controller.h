@@ -30,6 +30,7 @@ public:
     static constexpr float SlideTime = 0.3f;
     static constexpr float CrossSlideTime = 0.5f;
     static constexpr float ListenerScale = 0.9f;
+    static constexpr float PictureChangeAlpha = 0.75f;
 
     // Captures the ten anchor points (slots, entry points, side middles).
     void Start() override;
