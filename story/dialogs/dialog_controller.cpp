@@ -72,11 +72,23 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
     _currMap = &currPositionNpcMap;
     // The portraits of the line; the module keeps the maps and the row.
     auto showStage = [stageCtl = stagePanelController, last = &lastPositionNpcMap, curr = &currPositionNpcMap,
-                      row = dialogData.data, positions = &speakerPosition] {
+                      row = dialogData.data, positions = &speakerPosition](bool balloons) {
         if (stageCtl == nullptr) return;
         stageCtl->HandleNpcImageAnimation(*last, *curr);
+        if (balloons) stageCtl->ShowTalkBalloon(*positions, *last, *curr);
         stageCtl->ShowImages(row->speakerIconList, row->listenerIconList, row->highlightedList, *positions);
         stageCtl->SetStagePosition(*positions);
+        if (balloons)
+            stageCtl->ShowExpression(*positions, row->expressionName, row->speakerNamePathList, row->listenerNamePathList,
+                                     row->expressionBubblePosition.x, row->expressionBubblePosition.y);
+    };
+    // The staged entry shows the balloons with its text.
+    auto showBalloons = [stageCtl = stagePanelController, last = &lastPositionNpcMap, curr = &currPositionNpcMap,
+                         row = dialogData.data, positions = &speakerPosition] {
+        if (stageCtl == nullptr) return;
+        stageCtl->ShowExpression(*positions, row->expressionName, row->speakerNamePathList, row->listenerNamePathList,
+                                 row->expressionBubblePosition.x, row->expressionBubblePosition.y);
+        stageCtl->ShowTalkBalloon(*positions, *last, *curr);
     };
     const DialogEntryData& row = *dialogData.data;
     const std::string name = DialogControllerSpeakerName(row, speakerPosition);
@@ -98,7 +110,7 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
                  inEndAnim = false;
                  if (panel) panel->Reset();
                  if (stagePanelController) stagePanelController->PlayEnterAnimation();
-                 showStage();
+                 showStage(false);
                  stage = DialogPresentationStage::ShowNpc;
                  return 0.3f;
              },
@@ -110,7 +122,8 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
                  stage = DialogPresentationStage::Dialog;
                  return 0.0f;
              },
-             [this, showText, text] {
+             [this, showText, showBalloons, text] {
+                 showBalloons();
                  stage = DialogPresentationStage::Text;
                  return showText(text)();
              },
@@ -120,7 +133,7 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
              }});
     } else {
         Run({[panel, positions, style, entry, name, showStage] {
-                 showStage();
+                 showStage(true);
                  if (panel) {
                      panel->ShowDialogBox(*positions, style, *entry);
                      panel->ShowSpeakerName(*positions, name);
@@ -156,6 +169,10 @@ void DialogController::onSkipClick() {
 
 void DialogController::OnSkipAllClick() {
     if (onSkipClickAllCallback) onSkipClickAllCallback();
+}
+
+void DialogController::destroyNPCTalkBalloon() {
+    if (stagePanelController) stagePanelController->DestroyNpcTalkBalloon();
 }
 
 void DialogController::StopAnimation() {
@@ -196,6 +213,7 @@ void DialogController::PlayRemoveAnimAsync(BlackBorder blackBorder, DialogBlock*
              DialogControllerTrace("PlayLeaveAnim");
              PlayLeaveAnim(*data);
              DialogControllerTrace("DestroyExpression");
+             if (stagePanelController) stagePanelController->DestroyExpression();
              // The portraits slide out, faster and faster, for 0.35 s.
              _sliding = true;
              _slideTime = 0;

@@ -40,6 +40,8 @@ public:
     // The closing sequence; `removing` holds while it runs.
     void PlayRemoveAnimAsync(BlackBorder blackBorder, DialogBlock* data);
     void StopAnimation();
+    // Closes the ellipsis balloons the stage opened.
+    void destroyNPCTalkBalloon();
     bool busy() const { return _at < _steps.size() || _wait > 0 || _waitText; }
     void Update() override;
     void Step(float dt);

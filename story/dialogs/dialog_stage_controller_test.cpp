@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "engine/testing/engine_fixture.h"
@@ -129,6 +131,20 @@ TEST_F(DialogStageTest, ASpeakersNewPictureReplacesTheOldOneAfterItFades) {
     EXPECT_FLOAT_EQ(cur->color.a, 1);
     engine::Tweening::Update(0.1f);
     EXPECT_FLOAT_EQ(cur->gameObject()->transform()->localScale().x, 1);
+}
+
+TEST_F(DialogStageTest, TheLastLinesEllipsesCloseAndTheSpeakersOpenUntilTheDialogEnds) {
+    std::vector<std::tuple<int32_t, float, bool>> calls;
+    stage->talkEllipsis = [&](int32_t id, float duration, bool quit) { calls.emplace_back(id, duration, quit); };
+    stage->ShowTalkBalloon({P::Left1, P::Right2, P::Left1}, Map({{P::Left1, 1}, {P::Right1, 2}}),
+                           Map({{P::Left1, 1}, {P::Right2, 3}}));
+    using C = std::tuple<int32_t, float, bool>;
+    EXPECT_EQ(calls, (std::vector<C>{{1, 0, true}, {2, 0, true}, {1, -1, false}, {3, -1, false}, {1, -1, false}}));
+    EXPECT_EQ(stage->_speakerIdList, (std::vector<int32_t>{1, 3}));
+    calls.clear();
+    stage->DestroyNpcTalkBalloon();
+    EXPECT_EQ(calls, (std::vector<C>{{1, 0, true}, {3, 0, true}}));
+    EXPECT_TRUE(stage->_speakerIdList.empty());
 }
 
 }  // namespace
