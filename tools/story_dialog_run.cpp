@@ -88,17 +88,7 @@ private:
             names.emplace(row.speakerIdList[i], row.speakerNameList[i]);
         for (size_t i = 0; i < row.listenerIdList.size() && i < row.listenerNameList.size(); ++i)
             names.emplace(row.listenerIdList[i], row.listenerNameList[i]);
-        // The speaker's name: the only speaking position's character.
-        std::string speaker;
-        if (speakers.size() == 1) {
-            const auto p = static_cast<int32_t>(speakers[0]);
-            if (row.highlightedList.empty())
-                speaker = row.speakerNameList.empty() ? "" : row.speakerNameList[0];
-            else if (p < 4 && static_cast<size_t>(p - 1) < row.speakerNameList.size())
-                speaker = row.speakerNameList[static_cast<size_t>(p - 1)];
-            else if (p >= 4 && static_cast<size_t>(p - 4) < row.listenerNameList.size())
-                speaker = row.listenerNameList[static_cast<size_t>(p - 4)];
-        }
+        const std::string speaker = story::DialogController::RawSpeakerName(row, speakers);
         nlohmann::ordered_json positions = nlohmann::ordered_json::array();
         for (auto p : speakers) positions.push_back(DialogRunPositionName(p));
         nlohmann::ordered_json stage = nlohmann::ordered_json::object();

@@ -22,20 +22,10 @@ void DialogControllerTrace(const std::string& line) {
     if (ZBDebug::EnableLog) ZBDebug::Log("DialogController.PlayRemoveAnimAsync " + line);
 }
 
-// The character of the only speaking position.
-std::string DialogControllerRawSpeaker(const DialogEntryData& row, const std::vector<DialogViewNpcPosition>& speakers) {
-    if (speakers.size() != 1) return {};
-    if (row.highlightedList.empty()) return row.speakerNameList.empty() ? std::string() : row.speakerNameList[0];
-    const auto p = static_cast<size_t>(speakers[0]);
-    if (p >= 1 && p < 4 && p - 1 < row.speakerNameList.size()) return row.speakerNameList[p - 1];
-    if (p >= 4 && p - 4 < row.listenerNameList.size()) return row.listenerNameList[p - 4];
-    return {};
-}
-
 // The name over the box: the character's text in the current language, its
 // raw name when it has none.
 std::string DialogControllerSpeakerName(const DialogEntryData& row, const std::vector<DialogViewNpcPosition>& speakers) {
-    std::string raw = DialogControllerRawSpeaker(row, speakers);
+    std::string raw = DialogController::RawSpeakerName(row, speakers);
     if (raw.empty() || !Global::Singleton::IsCreateInstance<Localisation::LanguageManager>()) return raw;
     const std::optional<std::string> text = Global::Singleton::GetInstance<Localisation::LanguageManager>()->getNpcNameText(raw);
     if (!text || std::all_of(text->begin(), text->end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
@@ -44,6 +34,15 @@ std::string DialogControllerSpeakerName(const DialogEntryData& row, const std::v
 }
 
 }  // namespace
+
+std::string DialogController::RawSpeakerName(const DialogEntryData& row, const std::vector<DialogViewNpcPosition>& speakers) {
+    if (speakers.size() != 1) return {};
+    if (row.highlightedList.empty()) return row.speakerNameList.empty() ? std::string() : row.speakerNameList[0];
+    const auto p = static_cast<size_t>(speakers[0]);
+    if (p >= 1 && p < 4 && p - 1 < row.speakerNameList.size()) return row.speakerNameList[p - 1];
+    if (p >= 4 && p - 4 < row.listenerNameList.size()) return row.listenerNameList[p - 4];
+    return {};
+}
 
 bool DialogController::HasNextText() const { return dialogPanelController && !dialogPanelController->nextText.empty(); }
 
