@@ -31,6 +31,8 @@ public:
     Rect rect{};
     // Where it is held, in 0..1 of the rectangle.
     Vector2 pivot{};
+    // The nine-slice borders in pixels: left, bottom, right, top.
+    Vector4 border{};
     // A sprite over a pixel rectangle of a texture.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<const Texture> texture, Rect rect, Vector2 pivot);
 

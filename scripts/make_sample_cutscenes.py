@@ -49,7 +49,7 @@ def sample_markers():
 DIALOG_TEXTS = [
     ("d1010100101_1", "Morning, Osrik! The porch is full of leaves again."),
     ("d1010100101_2", "Then the broom is yours, Pella."),
-    ("d1010100101_3", "Only if you open the shutters."),
+    ("d1010100101_3", "Only if you open the shutters first. Then we sweep the steps together and still have the whole afternoon for the garden."),
     ("d1010100102_1", "Look at the porch now, <Playername>!"),
     ("d1010100102_2", "Not bad for one morning."),
     ("c1010100201_q", "Which job comes first?"),

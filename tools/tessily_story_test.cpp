@@ -144,6 +144,26 @@ TEST(TessilyStory, DialogPlaysEveryDialogOfTheAreaInIdOrderTheSameEveryRun) {
     EXPECT_EQ(sides, (std::vector<std::string>{"Left1", "Right1", "Left1"}));
     ASSERT_FALSE(said.empty());
     EXPECT_EQ(said[0]["text"], "Morning, Osrik! The porch is full of leaves again.");
+    // The box pages a long line: the pages make up the line, each of them fits the box, and the
+    // line's text is its last page.
+    const std::string longLine =
+        "Only if you open the shutters first. Then we sweep the steps together and still have the whole "
+        "afternoon for the garden.";
+    bool paged = false;
+    for (const auto& j : said) {
+        std::string joined;
+        for (const auto& page : j["pages"]) joined += page.get<std::string>();
+        EXPECT_EQ(j["text"], j["pages"].back()) << j.dump();
+        if (j["dialog"] != 1010100101 || j["line"] != 2) {
+            EXPECT_EQ(j["pages"].size(), 1u) << j.dump();
+            continue;
+        }
+        paged = true;
+        EXPECT_EQ(joined, longLine);
+        EXPECT_GT(j["pages"].size(), 1u);
+        for (const auto& page : j["pages"]) EXPECT_LT(page.get<std::string>().size(), longLine.size());
+    }
+    EXPECT_TRUE(paged);
     // Highlights (1, 5): the first speaker and the second listener.
     bool highlighted = false;
     for (const auto& j : said)

@@ -1,12 +1,18 @@
 #include "story/dialogs/dialog_controller.h"
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
 #include "engine/time.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/audio/audio_manager.h"
 #include "story/dialogs/dialog_block.h"
 #include "story/dialogs/dialog_colour_plate_controller.h"
 #include "story/dialogs/dialog_panel_controller.h"
 #include "story/dialogs/dialog_stage_controller.h"
+#include "ui/localisation/language_manager.h"
 
 namespace story {
 
@@ -16,8 +22,20 @@ void DialogControllerTrace(const std::string& line) {
     if (ZBDebug::EnableLog) ZBDebug::Log("DialogController.PlayRemoveAnimAsync " + line);
 }
 
-// The name over the box: the only speaking position's character.
+// The name over the box: the character's text in the current language, its
+// raw name when it has none.
 std::string DialogControllerSpeakerName(const DialogEntryData& row, const std::vector<DialogViewNpcPosition>& speakers) {
+    std::string raw = DialogController::RawSpeakerName(row, speakers);
+    if (raw.empty() || !Global::Singleton::IsCreateInstance<Localisation::LanguageManager>()) return raw;
+    const std::optional<std::string> text = Global::Singleton::GetInstance<Localisation::LanguageManager>()->getNpcNameText(raw);
+    if (!text || std::all_of(text->begin(), text->end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
+        return raw;
+    return *text;
+}
+
+}  // namespace
+
+std::string DialogController::RawSpeakerName(const DialogEntryData& row, const std::vector<DialogViewNpcPosition>& speakers) {
     if (speakers.size() != 1) return {};
     if (row.highlightedList.empty()) return row.speakerNameList.empty() ? std::string() : row.speakerNameList[0];
     const auto p = static_cast<size_t>(speakers[0]);
@@ -25,8 +43,6 @@ std::string DialogControllerSpeakerName(const DialogEntryData& row, const std::v
     if (p >= 4 && p - 4 < row.listenerNameList.size()) return row.listenerNameList[p - 4];
     return {};
 }
-
-}  // namespace
 
 bool DialogController::HasNextText() const { return dialogPanelController && !dialogPanelController->nextText.empty(); }
 
@@ -55,11 +71,23 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
     _currMap = &currPositionNpcMap;
     // The portraits of the line; the module keeps the maps and the row.
     auto showStage = [stageCtl = stagePanelController, last = &lastPositionNpcMap, curr = &currPositionNpcMap,
-                      row = dialogData.data, positions = &speakerPosition] {
+                      row = dialogData.data, positions = &speakerPosition](bool balloons) {
         if (stageCtl == nullptr) return;
         stageCtl->HandleNpcImageAnimation(*last, *curr);
+        if (balloons) stageCtl->ShowTalkBalloon(*positions, *last, *curr);
         stageCtl->ShowImages(row->speakerIconList, row->listenerIconList, row->highlightedList, *positions);
         stageCtl->SetStagePosition(*positions);
+        if (balloons)
+            stageCtl->ShowExpression(*positions, row->expressionName, row->speakerNamePathList, row->listenerNamePathList,
+                                     row->expressionBubblePosition.x, row->expressionBubblePosition.y);
+    };
+    // The staged entry shows the balloons with its text.
+    auto showBalloons = [stageCtl = stagePanelController, last = &lastPositionNpcMap, curr = &currPositionNpcMap,
+                         row = dialogData.data, positions = &speakerPosition] {
+        if (stageCtl == nullptr) return;
+        stageCtl->ShowExpression(*positions, row->expressionName, row->speakerNamePathList, row->listenerNamePathList,
+                                 row->expressionBubblePosition.x, row->expressionBubblePosition.y);
+        stageCtl->ShowTalkBalloon(*positions, *last, *curr);
     };
     const DialogEntryData& row = *dialogData.data;
     const std::string name = DialogControllerSpeakerName(row, speakerPosition);
@@ -81,7 +109,7 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
                  inEndAnim = false;
                  if (panel) panel->Reset();
                  if (stagePanelController) stagePanelController->PlayEnterAnimation();
-                 showStage();
+                 showStage(false);
                  stage = DialogPresentationStage::ShowNpc;
                  return 0.3f;
              },
@@ -93,7 +121,8 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
                  stage = DialogPresentationStage::Dialog;
                  return 0.0f;
              },
-             [this, showText, text] {
+             [this, showText, showBalloons, text] {
+                 showBalloons();
                  stage = DialogPresentationStage::Text;
                  return showText(text)();
              },
@@ -103,7 +132,7 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
              }});
     } else {
         Run({[panel, positions, style, entry, name, showStage] {
-                 showStage();
+                 showStage(true);
                  if (panel) {
                      panel->ShowDialogBox(*positions, style, *entry);
                      panel->ShowSpeakerName(*positions, name);
@@ -139,6 +168,10 @@ void DialogController::onSkipClick() {
 
 void DialogController::OnSkipAllClick() {
     if (onSkipClickAllCallback) onSkipClickAllCallback();
+}
+
+void DialogController::destroyNPCTalkBalloon() {
+    if (stagePanelController) stagePanelController->DestroyNpcTalkBalloon();
 }
 
 void DialogController::StopAnimation() {
@@ -179,6 +212,7 @@ void DialogController::PlayRemoveAnimAsync(BlackBorder blackBorder, DialogBlock*
              DialogControllerTrace("PlayLeaveAnim");
              PlayLeaveAnim(*data);
              DialogControllerTrace("DestroyExpression");
+             if (stagePanelController) stagePanelController->DestroyExpression();
              // The portraits slide out, faster and faster, for 0.35 s.
              _sliding = true;
              _slideTime = 0;

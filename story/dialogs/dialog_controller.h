@@ -15,6 +15,7 @@
 
 namespace story {
 
+class DialogEntryData;
 class DialogPanelController;
 class DialogColourPlateController;
 class DialogStageController;
@@ -25,6 +26,9 @@ class DialogController : public engine::Component, public IDialogController {
 public:
     static constexpr int32_t FirstLineSound = 200097;
     static constexpr float CanSkipDelay = 0.6f;
+
+    // The character of the only speaking position of a line; empty for none or several.
+    static std::string RawSpeakerName(const DialogEntryData& row, const std::vector<DialogViewNpcPosition>& speakers);
 
     bool HasNextText() const override;
     std::string& nextText() override;
@@ -40,6 +44,8 @@ public:
     // The closing sequence; `removing` holds while it runs.
     void PlayRemoveAnimAsync(BlackBorder blackBorder, DialogBlock* data);
     void StopAnimation();
+    // Closes the ellipsis balloons the stage opened.
+    void destroyNPCTalkBalloon();
     bool busy() const { return _at < _steps.size() || _wait > 0 || _waitText; }
     void Update() override;
     void Step(float dt);

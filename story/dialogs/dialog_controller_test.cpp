@@ -12,6 +12,7 @@
 #include "story/dialogs/dialog_panel_controller.h"
 #include "story/dialogs/text_ani.h"
 #include "ui/localisation/language_manager.h"
+#include "ui/localisation/localisation_services.h"
 
 namespace story {
 namespace {
@@ -85,6 +86,34 @@ TEST_F(DialogControllerTest, AFirstLineEntersInStagesAndALaterLineAtOnce) {
     // The same box: the next line's text starts in the same frame.
     controller->DoSayAsync(block->current(), speakers, "again", last, curr);
     EXPECT_EQ(panel->storyText->text, "again");
+}
+
+TEST_F(DialogControllerTest, TheNamePlateShowsTheCharactersTextOrItsRawName) {
+    panel->leftNamePanel = engine::GameObject::Create("LeftName");
+    panel->leftNamePanel->transform()->SetParent(root->transform(), false);
+    panel->leftNameText = panel->leftNamePanel->AddComponent<engine::Text>();
+    struct Case {
+        std::string speaker, dogName, shown;
+    };
+    const Case cases[] = {
+        {"MyDog", "Bo", "Bo"},        // the character's text
+        {"MyDog", "  ", "MyDog"},     // a blank text keeps the raw name
+        {"Pella", "Bo", "Pella"},     // a name without a text
+    };
+    for (const Case& c : cases) {
+        Localisation::Services().dogName = [&c] { return c.dogName; };
+        auto row = std::make_shared<DialogEntryData>();
+        row->speakerNameList = {c.speaker};
+        row->dialogBoxStyle = 101;
+        DialogBlock one(0, 5, DialogEntryList{row});
+        one.next();
+        controller->DoSayAsync(one.current(), speakers, "hello", last, curr);
+        Run(0.35f);
+        EXPECT_EQ(panel->leftNameText->text, c.shown) << c.speaker << " / '" << c.dogName << "'";
+        controller->StopAnimation();
+        Run(2);
+    }
+    Localisation::ResetServices();
 }
 
 TEST_F(DialogControllerTest, ButtonsFollowTheTextStateAndSkipWaitsForItsDelay) {

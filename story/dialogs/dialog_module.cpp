@@ -117,7 +117,14 @@ std::shared_ptr<DialogAnimData> DialogModule::GetDialogAnimData(int32_t id) cons
     return head;
 }
 
-std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogData& row) const {
+std::shared_ptr<DialogAnimData> DialogModule::CachedDialogAnimData(int32_t id, DialogAnimChainCache& chains) const {
+    auto [it, added] = chains.try_emplace(id);
+    if (added) it->second = GetDialogAnimData(id);
+    return it->second;
+}
+
+std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogData& row,
+                                                          DialogAnimChainCache& chains) const {
     auto e = std::make_shared<DialogEntryData>();
     const int32_t dialogId = row.DialogId();
     e->dialogImage = DialogModuleInts(row.DialogImage());
@@ -161,9 +168,9 @@ std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogD
          e->listenerIconList, false);
 
     for (int32_t id : e->enterAnim)
-        if (auto chain = GetDialogAnimData(id)) e->enterAnimData.push_back(std::move(chain));
+        if (auto chain = CachedDialogAnimData(id, chains)) e->enterAnimData.push_back(std::move(chain));
     for (int32_t id : e->leaveAnim)
-        if (auto chain = GetDialogAnimData(id)) e->leaveAnimData.push_back(std::move(chain));
+        if (auto chain = CachedDialogAnimData(id, chains)) e->leaveAnimData.push_back(std::move(chain));
     e->picObjData.reserve(e->dialogImage.size());
     for (int32_t id : e->dialogImage) {
         auto it = dialogImageTable.find(id);
@@ -190,18 +197,27 @@ bool DialogModule::LoadDialogDataAsync(const std::string& areaName) {
     auto holder = _tables.LoadNativeBinaryTableAsync<Dialogs::DialogDataTable>("DialogData/Dialog_" + areaName + ".bin").get();
     if (!holder || holder->table == nullptr) return false;
     if (const auto* rows = holder->table->Data()) {
+        // Chains never change while the rows load, so rows naming the same
+        // step share one chain.
+        DialogAnimChainCache chains;
         int32_t lastId = -1;
         bool lastHighlighted = false;
-        for (const Dialogs::DialogData* row : *rows) {
+        for (flatbuffers::uoffset_t i = 0; i < rows->size(); ++i) {
+            const Dialogs::DialogData* row = rows->Get(i);
             const int32_t id = row->DialogId();
             const bool highlighted = row->Highlighted() != nullptr && row->Highlighted()->size() > 0;
             if (id != lastId) {
                 if (_allDialogEntryData.count(id) != 0)
                     ZBDebug::LogErrorFormat("Dialogs - ID为{0}的对话在表中不连续！", {id});
+                // A dialog's rows stand together: room for the whole run at once.
+                flatbuffers::uoffset_t end = i + 1;
+                while (end < rows->size() && rows->Get(end)->DialogId() == id) ++end;
+                DialogEntryList& lines = _allDialogEntryData[id];
+                lines.reserve(lines.size() + (end - i));
             } else if (highlighted != lastHighlighted) {
                 ZBDebug::LogErrorFormat("Dialogs - ID为{0}的对话没有配置高亮人物，请策划检查配置！", {id});
             }
-            _allDialogEntryData[id].push_back(ConvertRow(*row));
+            _allDialogEntryData[id].push_back(ConvertRow(*row, chains));
             lastId = id;
             lastHighlighted = highlighted;
         }

@@ -132,7 +132,9 @@ private:
     void PlaceTwoPerson(const DialogEntry& entry, std::vector<int32_t>& highlightIds);
     void SetDialogData(int64_t dialogId, int32_t lineIndex, bool isSkip, bool isSkipAll);
     void LoadCharacterTables();
-    std::shared_ptr<DialogEntryData> ConvertRow(const Dialogs::DialogData& row) const;
+    using DialogAnimChainCache = std::unordered_map<int32_t, std::shared_ptr<DialogAnimData>>;
+    std::shared_ptr<DialogAnimData> CachedDialogAnimData(int32_t id, DialogAnimChainCache& chains) const;
+    std::shared_ptr<DialogEntryData> ConvertRow(const Dialogs::DialogData& row, DialogAnimChainCache& chains) const;
     int32_t NpcId(const std::string& name) const;
 
     config::FlatbufferObjManager& _tables;

@@ -1,14 +1,46 @@
 #include "story/dialogs/dialog_panel_controller.h"
 
+#include <cmath>
+
 #include "engine/game_object.h"
+#include "engine/renderer.h"
+#include "engine/tween_shortcuts.h"
 #include "engine/text_generator.h"
 #include "engine/time.h"
 #include "engine/ui_graphics.h"
+#include "runtime/core/singleton.h"
+#include "runtime/logging/zb_debug.h"
 #include "services/audio/audio_manager.h"
 #include "story/dialogs/dialog_block.h"
 #include "story/dialogs/text_ani.h"
+#include "ui/framework/ui_manager.h"
 
 namespace story {
+
+namespace {
+
+void DialogPanelRelease(ui::LoadRequestPtr& request) {
+    if (request) request->Release();
+    request = nullptr;
+}
+
+}  // namespace
+
+const char* DialogPanelController::SpriteNameOf(int32_t style) {
+    switch (style) {
+        case 101: return "UI_Dialog_dialogue_meddle_bg_9slices";
+        case 102: return "UI_Dialog_dialogue_Shock02";
+        case 103: return "UI_Dialog_dialogue_imagine3";
+        default: return "";
+    }
+}
+
+float DialogPanelController::AdaptationBoxWidth(float width, float spriteWidth, float borderLeft, float borderRight) {
+    const float tile = spriteWidth - borderLeft - borderRight;
+    // A sprite without a middle, or a box narrower than its borders, keeps its width.
+    if (!(tile > 0) || width <= borderLeft + borderRight) return width;
+    return width - std::fmod(width - borderLeft - borderRight, tile);
+}
 
 DialogAnglePos DialogPanelController::GetDialogPanelAnglePos(const std::vector<DialogViewNpcPosition>& positions) {
     using P = DialogViewNpcPosition;
@@ -48,7 +80,7 @@ void DialogPanelController::Reset() {
 }
 
 void DialogPanelController::ShowDialogBox(const std::vector<DialogViewNpcPosition>& positions, int32_t dialogPanelId,
-                                          const DialogEntry&) {
+                                          const DialogEntry& dialogData) {
     _boxType = dialogPanelId;
     _curAnglePosition = GetDialogPanelAnglePos(positions);
     _needShowAnim = _boxType != _preBoxType || _curAnglePosition != _preAnglePosition || &positions != _preSpeakerPositionList;
@@ -61,6 +93,108 @@ void DialogPanelController::ShowDialogBox(const std::vector<DialogViewNpcPositio
         else if (_boxType == 103)
             _showAnimTime = 0.8f * speedScale;
     }
+    PlayDialogBoxAnim(dialogData);
+}
+
+void DialogPanelController::PlayDialogBoxAnim(const DialogEntry& dialogData) {
+    if (dialogPanelBgChange == nullptr || dialogPanelBgChange->sprite == nullptr) {
+        DialogPanelRelease(tempLoadRequest);
+        return;
+    }
+    const std::string spriteName = SpriteNameOf(_boxType);
+    engine::Image* box = _boxType == 101 ? dialogPanelBg : dialogPanelBgChange;
+    if (!spriteName.empty()) {
+        ui::SpritePtr sprite;
+        if (loadSprite)
+            sprite = loadSprite(spriteName, tempLoadRequest);
+        else if (auto ui = Global::Singleton::GetInstance<UIManager>())
+            sprite = ui->LoadSpriteSync(DialogSpriteResType, spriteName, tempLoadRequest);
+        if (sprite == nullptr)
+            ZBDebug::LogErrorFormat("对话框资源加载错误 请找策划配置正确 =>对话框ID{0} 在{1}里", {_boxType, dialogData.dialogId});
+        else if (box)
+            box->sprite = sprite;
+    }
+    if (_boxType == 101) {
+        if (box) PlayBoxShowAnim(box->gameObject(), _boxType);
+        DialogPanelRelease(dialogPanelBgLoadRequest);
+        dialogPanelBgLoadRequest = std::move(tempLoadRequest);
+    } else {
+        // The tiled middle holds whole tiles (sprites at 100 pixels per unit).
+        if (auto* rt = dialogPanelBgChange->gameObject()->GetComponent<engine::RectTransform>()) {
+            const engine::Sprite& sp = *dialogPanelBgChange->sprite;
+            const float width = rt->size().x;
+            rt->sizeDelta.x += AdaptationBoxWidth(width, sp.rect.width, sp.border.x, sp.border.z) - width;
+        }
+        if (!spriteName.empty()) PlayBoxShowAnim(dialogPanelBgChange->gameObject(), _boxType);
+        DialogPanelRelease(dialogPanelBgChangeLoadRequest);
+        dialogPanelBgChangeLoadRequest = std::move(tempLoadRequest);
+    }
+    tempLoadRequest = nullptr;
+}
+
+void DialogPanelController::PlayBoxShowAnim(engine::GameObject* obj, int32_t dialogPanelId) {
+    if (!_needShowAnim || obj == nullptr) return;
+    struct ScaleStep {
+        engine::Vector3 to;
+        float duration;
+        engine::Ease ease;
+    };
+    std::vector<ScaleStep> steps;
+    float fade = 0.5f, fadeAt = 0, leftWiden = 0.3f;
+    using E = engine::Ease;
+    switch (dialogPanelId) {
+        case 101: steps = {{{1.08f, 1.03f, 1}, 0.3f, E::OutQuad}, {{1, 1, 1}, 0.2f, E::Linear}}; break;
+        case 102:
+            steps = {{{1.15f, 1.15f, 1}, 0.15f, E::OutQuad},
+                     {{0.95f, 0.95f, 1}, 0.1f, E::Linear},
+                     {{1.03f, 1.03f, 1}, 0.15f, E::Linear},
+                     {{1, 1, 1}, 0.1f, E::Linear}};
+            fade = 0.2f;
+            break;
+        case 103:
+            steps = {{{0.6f, 0.6f, 1}, 0.3f, E::OutQuad}, {{1.03f, 1.03f, 1}, 0.2f, E::OutQuad}, {{1, 1, 1}, 0.3f, E::Linear}};
+            fadeAt = 0.3f;  // not scaled
+            leftWiden = 0.5f;
+            break;
+        default: return;
+    }
+    if (_boxSequence) _boxSequence->Kill();
+    engine::Tweening::Kill(obj->transform());
+    obj->transform()->SetLocalScale({0.6f, 0.6f, 1});
+    _boxSequence = engine::Tweening::NewSequence();
+    for (const ScaleStep& st : steps)
+        _boxSequence->Append(engine::DOScale(obj->transform(), st.to, st.duration * speedScale)->SetEase(st.ease).shared_from_this());
+    if (auto* group = obj->GetComponent<engine::CanvasGroup>()) {
+        group->alpha = 0;
+        engine::DOFade(group, 1, fade * speedScale)->SetEase(E::OutQuint).SetDelay(fadeAt);
+    }
+    for (engine::GameObject* plate : {leftNamePanel, rightNamePanel}) {
+        if (plate == nullptr) continue;
+        plate->transform()->SetLocalScale({0, 1, 1});
+        engine::DOScale(plate->transform(), {1, 1, 1}, (plate == leftNamePanel ? leftWiden : 0.3f) * speedScale);
+        if (auto* image = plate->GetComponent<engine::Image>()) {
+            image->color = {1, 1, 1, 0};
+            auto t = engine::DOFade(image, 1, 0.15f * speedScale);
+            if (plate == leftNamePanel && dialogPanelId == 101) t->SetEase(E::InQuint);
+        }
+    }
+}
+
+void DialogPanelController::AnimShowBoxCommonRewind(engine::GameObject* obj) {
+    if (obj == nullptr) return;
+    if (_boxSequence) _boxSequence->Kill();
+    engine::Tweening::Kill(obj->transform());
+    _boxSequence = engine::Tweening::NewSequence();
+    _boxSequence->Append(engine::DOScale(obj->transform(), {0.6f, 0.6f, 1}, 0.2f * speedScale)->SetEase(engine::Ease::OutQuad).shared_from_this());
+    if (auto* group = obj->GetComponent<engine::CanvasGroup>())
+        _boxSequence->Append(engine::DOFade(group, 0, 0.3f * speedScale)->SetEase(engine::Ease::OutQuint).shared_from_this());
+}
+
+void DialogPanelController::OnDestroy() {
+    if (_boxSequence) _boxSequence->Kill();
+    DialogPanelRelease(dialogPanelBgLoadRequest);
+    DialogPanelRelease(dialogPanelBgChangeLoadRequest);
+    DialogPanelRelease(tempLoadRequest);
 }
 
 void DialogPanelController::SetAngleActive(const std::vector<engine::GameObject*>& list) {
@@ -172,6 +306,8 @@ void DialogPanelController::SetTextEmpty() {
 
 float DialogPanelController::RewindPlayBoxMa() {
     if (textObj) textObj->SetActive(false);
+    AnimShowBoxCommonRewind(_boxType == 101 ? (dialogPanelBg ? dialogPanelBg->gameObject() : nullptr)
+                                            : (dialogPanelBgChange ? dialogPanelBgChange->gameObject() : nullptr));
     if (leftNamePanel) leftNamePanel->SetActive(false);
     if (rightNamePanel) rightNamePanel->SetActive(false);
     _needAudioTalk = false;

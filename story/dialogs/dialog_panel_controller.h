@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/tween.h"
+#include "ui/framework/ui_hooks.h"
 #include "story/dialogs/dialog_view_npc_position.h"
 
 namespace engine {
 class GameObject;
+class Image;
 class RectTransform;
 class Text;
 }  // namespace engine
@@ -31,7 +34,14 @@ public:
     static constexpr const char* MissString = "String missing";
     static constexpr int32_t TalkSound = 200098;
 
+    static constexpr int32_t DialogSpriteResType = 4;
+
     static DialogAnglePos GetDialogPanelAnglePos(const std::vector<DialogViewNpcPosition>& speakerPositionList);
+    // The width of a tiled nine-slice box of `width` whose middle holds whole tiles of a
+    // sprite `spriteWidth` wide with those borders; `width` when the sprite has no middle.
+    static float AdaptationBoxWidth(float width, float spriteWidth, float borderLeft, float borderRight);
+    // The sprite name of a box style; empty for a style without one.
+    static const char* SpriteNameOf(int32_t style);
 
     void Init();
     void Reset();
@@ -58,6 +68,13 @@ public:
     engine::Text* leftNameText = nullptr;
     engine::Text* rightNameText = nullptr;
     std::vector<engine::GameObject*> commonAngleObjList, shockAngleObjList, imagineAngleObjList;
+    engine::Image* dialogPanelBg = nullptr;
+    engine::Image* dialogPanelBgChange = nullptr;
+    engine::GameObject* dialogPanelShockAngles = nullptr;
+    engine::GameObject* dialogPanelImagineAngles = nullptr;
+    ui::LoadRequestPtr dialogPanelBgLoadRequest, dialogPanelBgChangeLoadRequest, tempLoadRequest;
+    // Loads a box sprite by name; the game's UI manager (resource type 4) when unset.
+    std::function<ui::SpritePtr(const std::string& spriteName, ui::LoadRequestPtr& request)> loadSprite;
     float speedScale = 1;
     std::string nextText;
     std::function<void()> onSentenceComplete;
@@ -77,6 +94,11 @@ public:
 private:
     enum class Phase { Idle, Waiting, Revealing };
     void SetAngleActive(const std::vector<engine::GameObject*>& list);
+    void PlayDialogBoxAnim(const DialogEntry& dialogData);
+    void PlayBoxShowAnim(engine::GameObject* obj, int32_t dialogPanelId);
+    void AnimShowBoxCommonRewind(engine::GameObject* obj);
+    void OnDestroy() override;
+    engine::SequencePtr _boxSequence;
     TextAni* _textAni = nullptr;
     engine::RectTransform* _storyRectTransform = nullptr;
     bool init = false;

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/game_object.h"
+#include "engine/log_console.h"
+#include "engine/renderer.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/tween.h"
 #include "engine/ui_graphics.h"
 #include "runtime/core/singleton.h"
 #include "story/dialogs/dialog_block.h"
 #include "story/dialogs/text_ani.h"
+#include "ui/framework/testing/memory_ui_assets.h"
 #include "ui/localisation/language_manager.h"
 
 namespace story {
@@ -40,6 +44,7 @@ protected:
         panel->Reset();
     }
     void TearDown() override {
+        engine::Tweening::KillAll();
         engine::Object::DestroyImmediate(root);
         Global::Singleton::RemoveInstance<Localisation::LanguageManager>();
     }
@@ -152,6 +157,85 @@ TEST_F(DialogPanelTest, TheTextStateGatesTheTaps) {
     EXPECT_EQ(panel->ChangeState(), 2);
     panel->StopTextAnimation();
     EXPECT_EQ(panel->ChangeState(), 3);
+}
+
+
+namespace dialog_panel_box_test {
+
+TEST(DialogPanelBox, TheNineSliceMiddleHoldsWholeTiles) {
+    struct Case {
+        float width, spriteWidth, left, right, fitted;
+    };
+    const Case cases[] = {
+        {500, 100, 20, 20, 460},  // 460 = borders + 7 middles of 60
+        {460, 100, 20, 20, 460},  // already whole
+        {30, 100, 20, 20, 30},    // narrower than its borders
+        {500, 40, 20, 20, 500},   // a sprite without a middle
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(DialogPanelController::AdaptationBoxWidth(c.width, c.spriteWidth, c.left, c.right), c.fitted)
+            << c.width << " " << c.spriteWidth;
+}
+
+}  // namespace dialog_panel_box_test
+
+TEST_F(DialogPanelTest, TheBoxLoadsItsStylesSpriteFitsItsWidthAndAnimatesInAndOut) {
+    auto boxOf = [&](const std::string& name) {
+        engine::GameObject* go = Child(name);
+        go->AddComponent<engine::RectTransform>()->sizeDelta = {500, 100};
+        go->AddComponent<engine::CanvasGroup>();
+        auto* image = go->AddComponent<engine::Image>();
+        image->sprite = std::make_shared<engine::Sprite>("old");
+        return image;
+    };
+    panel->dialogPanelBg = boxOf("Bg");
+    panel->dialogPanelBgChange = boxOf("BgChange");
+    std::vector<std::shared_ptr<ui::testing::MemoryRequest>> requests;
+    panel->loadSprite = [&](const std::string& name, ui::LoadRequestPtr& request) -> ui::SpritePtr {
+        auto r = std::make_shared<ui::testing::MemoryRequest>();
+        requests.push_back(r);
+        request = r;
+        if (name == "UI_Dialog_dialogue_imagine3") return nullptr;
+        auto sprite = std::make_shared<engine::Sprite>(name, nullptr, engine::Rect{0, 0, 100, 50});
+        sprite->border = {20, 0, 20, 0};
+        return sprite;
+    };
+    auto step = [](float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.05f) engine::Tweening::Update(0.05f);
+    };
+    const std::vector<P> speakers{P::Left1};
+
+    // 101: the common box gets its sprite and grows in from 0.6 over 0.5 s.
+    panel->ShowDialogBox(speakers, 101, entry);
+    EXPECT_EQ(panel->dialogPanelBg->sprite->name(), "UI_Dialog_dialogue_meddle_bg_9slices");
+    auto* bg = panel->dialogPanelBg->gameObject();
+    EXPECT_FLOAT_EQ(bg->transform()->localScale().x, 0.6f);
+    EXPECT_FLOAT_EQ(bg->GetComponent<engine::CanvasGroup>()->alpha, 0);
+    step(0.55f);
+    EXPECT_FLOAT_EQ(bg->transform()->localScale().x, 1);
+    EXPECT_FLOAT_EQ(bg->GetComponent<engine::CanvasGroup>()->alpha, 1);
+
+    // 102: the other box, its width fitted to whole middle tiles; the old request goes.
+    panel->ShowDialogBox(speakers, 102, entry);
+    auto* change = panel->dialogPanelBgChange->gameObject();
+    EXPECT_EQ(panel->dialogPanelBgChange->sprite->name(), "UI_Dialog_dialogue_Shock02");
+    EXPECT_FLOAT_EQ(change->GetComponent<engine::RectTransform>()->size().x, 460);
+    EXPECT_FALSE(requests[0]->released);  // the common box still holds its sprite
+
+    // 103 without its sprite: logged, the old sprite stays and the box still animates.
+    engine::ScopedLogCapture log;
+    panel->ShowDialogBox(speakers, 103, entry);
+    EXPECT_TRUE(log.Contains("对话框资源加载错误"));
+    EXPECT_EQ(panel->dialogPanelBgChange->sprite->name(), "UI_Dialog_dialogue_Shock02");
+    EXPECT_TRUE(requests[1]->released);
+    step(1);
+    EXPECT_FLOAT_EQ(change->transform()->localScale().x, 1);
+
+    // The close shrinks and fades the current box in 0.5 s.
+    EXPECT_FLOAT_EQ(panel->RewindPlayBoxMa(), 0.5f);
+    step(0.55f);
+    EXPECT_FLOAT_EQ(change->transform()->localScale().x, 0.6f);
+    EXPECT_FLOAT_EQ(change->GetComponent<engine::CanvasGroup>()->alpha, 0);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "engine/tween_shortcuts.h"
 #include "engine/ui_graphics.h"
 #include "runtime/logging/zb_debug.h"
+#include "story/npc/npc_controller.h"
+#include "story/npc/npc_controller_manager.h"
 
 namespace story {
 
@@ -200,11 +202,27 @@ void DialogStageController::SetStagePosition(const std::vector<DialogViewNpcPosi
             Look(cur, b, 0);
             hidePrev();
         } else if (a && b) {
-            // The speaker's picture changed: the old one shrinks away, the new one grows in.
-            hidePrev();
+            // The speaker's picture changed: the old one fades and shrinks a little, then the
+            // new one shows in its place and grows back to full size.
             cur->color = {1, 1, 1, 0};
             cur->gameObject()->transform()->SetLocalScale({ListenerScale, ListenerScale, 1});
-            Look(cur, true, 0.1f);
+            if (prev) {
+                engine::DOFade(prev, PictureChangeAlpha, 0.1f)->SetEase(engine::Ease::InOutQuad);
+                engine::DOScale(prev->gameObject()->transform(), {ListenerScale, ListenerScale, 1}, 0.1f)
+                    ->SetEase(engine::Ease::InOutQuad);
+            }
+            auto timer = std::make_shared<float>(0);
+            engine::Tweening::To<float>([timer] { return *timer; }, [timer](float v) { *timer = v; }, 1.0f, 0.1f)
+                ->SetEase(engine::Ease::InOutQuad)
+                .SetTarget(cur)
+                .OnComplete([cur, prev] {
+                    cur->color = engine::Color::white();
+                    engine::DOScale(cur->gameObject()->transform(), {1, 1, 1}, 0.06f);
+                    if (prev == nullptr) return;
+                    prev->gameObject()->SetActive(false);
+                    prev->color = engine::Color::white();
+                    prev->gameObject()->transform()->SetLocalScale({1, 1, 1});
+                });
         } else if (a) {
             hidePrev();
             Look(cur, true, 0);
@@ -233,6 +251,64 @@ void DialogStageController::UpdatePos(float t) {
     for (int32_t p = 1; p <= 6; ++p)
         if (auto* rt = DialogStageRect(GetCurSpeaker(static_cast<DialogViewNpcPosition>(p))))
             rt->anchoredPosition.x += (p < 4 ? -1.0f : 1.0f) * t * 0.5f * 1000;
+}
+
+void DialogStageController::ShowExpression(const std::vector<DialogViewNpcPosition>& speakerPosition,
+                                           const std::string& expressionName, const std::vector<std::string>& speakerPath,
+                                           const std::vector<std::string>& listenerPath, float x, float y) {
+    if (speakerPosition.size() != 1 || expressionName.empty()) return;
+    DestroyExpression();
+    const auto p = static_cast<int32_t>(speakerPosition[0]);
+    engine::RectTransform* anchor = p < 4 ? leftExpressionTransform : rightExpressionTransform;
+    if (anchor && p >= 1 && static_cast<size_t>(p - 1) < _speakerPosList.size())
+        anchor->anchoredPosition = _speakerPosList[static_cast<size_t>(p - 1)];
+    const std::vector<std::string>& paths = _isNewConfig && p > 3 ? listenerPath : speakerPath;
+    _expression = ExpressionBalloonManager::ShowExpression(expressionName, anchor, paths.empty() ? std::string() : paths[0],
+                                                           {x, y});
+}
+
+void DialogStageController::DestroyExpression() {
+    if (_expression) _expression->Dispose();
+    _expression.reset();
+}
+
+namespace {
+
+void DialogStageTalkEllipsis(const std::function<void(int32_t, float, bool)>& hook, int32_t npcId, float duration,
+                             bool isQuit) {
+    if (hook) {
+        hook(npcId, duration, isQuit);
+        return;
+    }
+    NpcControllerManager* npcs = NpcControllerManager::Current();
+    NpcInfo* info = npcs ? npcs->GetNpcInfo(npcId) : nullptr;
+    if (info && info->NpcController) info->NpcController->talkEllipsis(duration, isQuit);
+}
+
+}  // namespace
+
+void DialogStageController::ShowTalkBalloon(const std::vector<DialogViewNpcPosition>& speakerPosition,
+                                            const DialogPositionNpcMap& lastPositionNpcMap,
+                                            const DialogPositionNpcMap& currPositionNpcMap) {
+    _speakerIdList.clear();
+    for (const auto& [position, id] : lastPositionNpcMap)
+        if (id != 0) DialogStageTalkEllipsis(talkEllipsis, id, 0, true);
+    for (DialogViewNpcPosition p : speakerPosition) {
+        const int32_t id = currPositionNpcMap.Get(p);
+        if (id == 0) continue;
+        DialogStageTalkEllipsis(talkEllipsis, id, -1, false);
+        if (std::find(_speakerIdList.begin(), _speakerIdList.end(), id) == _speakerIdList.end()) _speakerIdList.push_back(id);
+    }
+}
+
+void DialogStageController::DestroyNpcTalkBalloon() {
+    for (int32_t id : _speakerIdList) DialogStageTalkEllipsis(talkEllipsis, id, 0, true);
+    _speakerIdList.clear();
+}
+
+void DialogStageController::OnDestroy() {
+    DestroyExpression();
+    engine::Tweening::KillTargetsOf(gameObject(), true);
 }
 
 }  // namespace story

@@ -3,11 +3,13 @@
 // sets of images (the current line's and the previous line's) so a
 // character that moves slides from where it stood; speakers are shown white
 // at full size, listeners grey 0.7 at 0.9; the black bars slide in and out.
-// The expression and ellipsis balloons belong to the balloon side and are
-// not driven here. Main thread only.
+// The speaker's expression balloon and the world characters' ellipsis
+// balloons come from the balloon side. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/color.h"
@@ -15,6 +17,7 @@
 #include "engine/tween.h"
 #include "engine/vector.h"
 #include "story/dialogs/dialog_view_npc_position.h"
+#include "story/npc/expression_balloon.h"
 
 namespace engine {
 class Image;
@@ -30,6 +33,7 @@ public:
     static constexpr float SlideTime = 0.3f;
     static constexpr float CrossSlideTime = 0.5f;
     static constexpr float ListenerScale = 0.9f;
+    static constexpr float PictureChangeAlpha = 0.75f;
 
     // Captures the ten anchor points (slots, entry points, side middles).
     void Start() override;
@@ -46,6 +50,24 @@ public:
     engine::Image* GetLastSpeaker(DialogViewNpcPosition position) const;
     void SwapCurAndLastNew() { _speakerIndex = _speakerIndex == 0 ? 6 : 0; }
     static engine::TweenPtr OffsetTransformAnim(engine::Transform* target, float x, float y, float duration);
+    // The speaker's expression balloon beside its portrait; one speaker and a named expression only.
+    void ShowExpression(const std::vector<DialogViewNpcPosition>& speakerPosition, const std::string& expressionName,
+                        const std::vector<std::string>& speakerPath, const std::vector<std::string>& listenerPath,
+                        float x, float y);
+    void DestroyExpression();
+    // Ellipsis balloons over the world's characters: the last line's close, the speakers' open.
+    void ShowTalkBalloon(const std::vector<DialogViewNpcPosition>& speakerPosition,
+                         const DialogPositionNpcMap& lastPositionNpcMap, const DialogPositionNpcMap& currPositionNpcMap);
+    void DestroyNpcTalkBalloon();
+    void OnDestroy() override;
+
+    engine::RectTransform* leftExpressionTransform = nullptr;
+    engine::RectTransform* rightExpressionTransform = nullptr;
+    std::unique_ptr<ExpressionBalloon> _expression;
+    std::vector<int32_t> _speakerIdList;
+    // Opens (duration -1) or closes a world character's ellipsis balloon; the current
+    // story world's characters when unset.
+    std::function<void(int32_t npcId, float duration, bool isQuit)> talkEllipsis;
 
     float shadowBgAnimDuration = 0.2f;
     engine::RectTransform* shadowBgDown = nullptr;

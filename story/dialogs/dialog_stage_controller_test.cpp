@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/game_object.h"
+#include "engine/renderer.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/tween.h"
 #include "engine/ui_graphics.h"
@@ -97,6 +100,51 @@ TEST_F(DialogStageTest, SpeakersAreWhiteAndListenersGreyAndSmaller) {
     // The speaker is drawn on top.
     EXPECT_EQ(stage->GetCurSpeaker(P::Right1)->gameObject()->transform()->GetSiblingIndex(),
               static_cast<int>(root->transform()->childCount()) - 1);
+}
+
+TEST_F(DialogStageTest, ASpeakersNewPictureReplacesTheOldOneAfterItFades) {
+    auto picture = [](const std::string& texture) {
+        return std::make_shared<engine::Sprite>(texture, std::make_shared<engine::Texture>(texture), engine::Rect{});
+    };
+    const auto both = Map({{P::Left1, 1}, {P::Right1, 2}});
+    stage->HandleNpcImageAnimation(Map({}), both);
+    stage->GetCurSpeaker(P::Left1)->sprite = picture("smile");
+    stage->SetStagePosition({P::Left1});
+    engine::Tweening::Update(1.0f);
+    // The same speaker goes on with another picture.
+    stage->HandleNpcImageAnimation(both, both);
+    engine::Image* prev = stage->GetLastSpeaker(P::Left1);
+    engine::Image* cur = stage->GetCurSpeaker(P::Left1);
+    cur->sprite = picture("laugh");
+    cur->gameObject()->SetActive(true);
+    stage->SetStagePosition({P::Left1});
+    EXPECT_FLOAT_EQ(cur->color.a, 0);
+    EXPECT_FLOAT_EQ(cur->gameObject()->transform()->localScale().x, 0.9f);
+    engine::Tweening::Update(0.05f);
+    EXPECT_TRUE(prev->gameObject()->activeSelf());
+    EXPECT_LT(prev->color.a, 1);
+    engine::Tweening::Update(0.06f);
+    // Past 0.1 s: the old picture is gone, back to white at full size; the new one shows and grows.
+    EXPECT_FALSE(prev->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(prev->color.a, 1);
+    EXPECT_FLOAT_EQ(prev->gameObject()->transform()->localScale().x, 1);
+    EXPECT_FLOAT_EQ(cur->color.a, 1);
+    engine::Tweening::Update(0.1f);
+    EXPECT_FLOAT_EQ(cur->gameObject()->transform()->localScale().x, 1);
+}
+
+TEST_F(DialogStageTest, TheLastLinesEllipsesCloseAndTheSpeakersOpenUntilTheDialogEnds) {
+    std::vector<std::tuple<int32_t, float, bool>> calls;
+    stage->talkEllipsis = [&](int32_t id, float duration, bool quit) { calls.emplace_back(id, duration, quit); };
+    stage->ShowTalkBalloon({P::Left1, P::Right2, P::Left1}, Map({{P::Left1, 1}, {P::Right1, 2}}),
+                           Map({{P::Left1, 1}, {P::Right2, 3}}));
+    using C = std::tuple<int32_t, float, bool>;
+    EXPECT_EQ(calls, (std::vector<C>{{1, 0, true}, {2, 0, true}, {1, -1, false}, {3, -1, false}, {1, -1, false}}));
+    EXPECT_EQ(stage->_speakerIdList, (std::vector<int32_t>{1, 3}));
+    calls.clear();
+    stage->DestroyNpcTalkBalloon();
+    EXPECT_EQ(calls, (std::vector<C>{{1, 0, true}, {3, 0, true}}));
+    EXPECT_TRUE(stage->_speakerIdList.empty());
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+// Scripts open the dialog screen when a dialog starts, route its buttons to
+// the module and finish the dialog when the screen closes.
+
+#include "story/dialogs/dialog_module_lua.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "engine/testing/engine_fixture.h"
+#include "runtime/core/event_manager.h"
+#include "services/analytics/user_data_manager.h"
+#include "services/lua/binding/lua_binding.h"
+#include "story/dialogs/dialog_controller.h"
+#include "story/dialogs/dialog_module.h"
+#include "storyworld/testing/config_tables.h"
+#include "ui/framework/ui_lua_bindings.h"
+
+namespace story {
+namespace {
+namespace dialog_module_lua_test {
+
+constexpr const char* kDialogLuaDriver = R"(
+    local DM, DC = CS.DialogModule, CS.DialogController
+    hides = {}
+    showListener = DM.AddShowListener(function()
+        local c = DC.Get(screen)
+        c.onNextClickCallback = function() DM.OnNextClick() end
+        c.onSkipClickCallback = function() DM.OnSkipClick() end
+        DM.dialogController = c
+    end)
+    hideListener = DM.AddHideListener(function(blackBorder)
+        hides[#hides + 1] = blackBorder
+        if blackBorder >= 0 then DM.OnFinish() end
+    end)
+)";
+
+class DialogModuleLuaTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Core::Event::EventManager::Instance(&bus);
+        UserDataManager::Instance().ResetForTests();
+        module.services.languageText = [](int32_t, const std::string& key) { return key; };
+        module.services.sendFtue = [](const std::string&) {};
+        screen = engine::GameObject::Create("DialogView");
+        controller = screen->AddComponent<DialogController>();
+        controller->playSoundEffect = [](int32_t) {};
+        ui::InstallUIBindings(lua);
+        InstallDialogBindings(lua, [this]() -> DialogModule& { return module; });
+        lua.Global().Set(std::string("screen"), screen);
+        lua.DoString(kDialogLuaDriver);
+        storyworld::testing::PutTable(folder, "DialogDataTable", "DialogData/Dialog_W1A1.bin",
+                                      R"({"DialogId": 1010100501, "Language": "a", "SpeakerName": ["A/x"]},
+                                         {"DialogId": 1010100501, "Language": "b", "SpeakerName": ["B/x"]},
+                                         {"DialogId": 1010100501, "Language": "c", "SpeakerName": ["A/x"]})");
+    }
+    void TearDown() override {
+        lua.DoString("CS.DialogModule.RemoveListener(showListener) CS.DialogModule.RemoveListener(hideListener)");
+        module.OnStop();
+        module.dialogController = nullptr;
+        engine::Object::DestroyImmediate(screen);
+        Core::Event::EventManager::Instance(nullptr);
+    }
+    std::vector<int64_t> Hides() {
+        auto r = lua.DoString("local out = {} for i, v in ipairs(hides) do out[i] = v end return table.unpack(out)");
+        std::vector<int64_t> out;
+        for (const auto& v : r) out.push_back(v.AsInteger());
+        return out;
+    }
+    Core::Event::EventManager bus;
+    tables::testing::TableFolder folder;
+    DialogModule module{folder.manager};
+    Lua::Env lua;
+    engine::GameObject* screen = nullptr;
+    DialogController* controller = nullptr;
+    std::vector<int32_t> says;
+    int finished = 0;
+};
+
+TEST_F(DialogModuleLuaTest, TheScriptOpensTheScreenRoutesTheButtonsAndFinishes) {
+    struct Case {
+        bool skip;                  // skip on the second line, past the skip delay
+        std::vector<int32_t> says;  // the lines that started
+    };
+    const Case cases[] = {{false, {0, 1, 2}}, {true, {0, 1}}};
+    for (const Case& c : cases) {
+        module.OnStop();  // clears the callbacks and closes the screen of the case before
+        module.dialogController = nullptr;
+        lua.DoString("hides = {}");
+        says.clear();
+        finished = 0;
+        module.onSay = [this](int32_t i) { says.push_back(i); };
+        module.onDialogFinish = [this] { ++finished; };
+        module.GetEntitiesAsync(1010100501);
+        module.CreateDialogBlock(1, 1010100501);
+        module.blackBorder = BlackBorder::EndBlackBorder;
+        module.OnEnterClip();
+        ASSERT_EQ(module.dialogController, controller) << "the script opened the screen";
+        controller->onNextClick();
+        if (c.skip) {
+            controller->Step(DialogController::CanSkipDelay);
+            controller->onSkipClick();
+        } else {
+            controller->onNextClick();
+            controller->onNextClick();
+        }
+        EXPECT_EQ(says, c.says) << c.skip;
+        EXPECT_EQ(Hides(), std::vector<int64_t>{static_cast<int64_t>(BlackBorder::EndBlackBorder)}) << c.skip;
+        EXPECT_EQ(finished, 1) << c.skip;
+    }
+    // A stop closes the screen without a finish.
+    lua.DoString("hides = {}");
+    module.OnStop();
+    EXPECT_EQ(Hides(), std::vector<int64_t>{-1});
+}
+
+}  // namespace dialog_module_lua_test
+}  // namespace
+}  // namespace story
