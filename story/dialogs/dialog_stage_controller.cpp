@@ -39,9 +39,14 @@ void DialogStageController::Start() {
 engine::TweenPtr DialogStageController::OffsetTransformAnim(engine::Transform* target, float x, float y, float duration) {
     auto* rt = target ? target->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
     if (rt == nullptr) return nullptr;
-    auto t = engine::Tweening::To<engine::Vector2>([rt] { return rt->anchoredPosition; },
-                                                   [rt](engine::Vector2 v) { rt->anchoredPosition = v; },
+    // The bar or portrait may go before its tween ends (a closed screen).
+    engine::ObjectRef<engine::RectTransform> ref(rt);
+    auto t = engine::Tweening::To<engine::Vector2>([ref] { return ref ? ref->anchoredPosition : engine::Vector2{}; },
+                                                   [ref](engine::Vector2 v) {
+                                                       if (ref) ref->anchoredPosition = v;
+                                                   },
                                                    engine::Vector2{x, y}, duration);
+    t->SetTarget(rt);
     t->SetEase(engine::Ease::InOutQuad);
     return t;
 }
