@@ -228,8 +228,9 @@ bool NpcControllerManager::SetupNpcCacheImpl(int32_t npcId, AssetRequestPack* pa
     if (!prefab) {
         pack->RevertUseCount(name);
         _requestLoadNpcId.erase(npcId);
+        const engine::Object* loaded = request->asset();
         Debug::Log("NpcControllerManager - 人物加载失败 " + std::to_string(npcId) + " " +
-                   (request->asset() ? typeid(*request->asset()).name() : "null") + " " + name);
+                   (loaded ? typeid(*loaded).name() : "null") + " " + name);
         return false;
     }
     engine::Transform* root = _setup.root ? _setup.root() : nullptr;

@@ -17,7 +17,7 @@
 namespace engine {
 class Animator;
 class GameObject;
-struct Sprite;
+class Sprite;
 }  // namespace engine
 
 namespace storyworld {
