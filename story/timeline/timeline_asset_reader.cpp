@@ -1,4 +1,5 @@
 #include "story/timeline/timeline_asset_reader.h"
+#include "story/timeline/timeline_reader_fields.h"
 
 #include <cmath>
 #include <map>
@@ -13,25 +14,7 @@
 
 namespace story {
 
-namespace {
-
 using json = nlohmann::json;
-
-struct TimelineReaderKinds {
-    std::map<std::string, TimelineAssetReader::ClipFactory, std::less<>> clips;
-    std::map<std::string, TimelineAssetReader::TrackFactory, std::less<>> tracks;
-};
-
-void TimelineReaderBuiltIns(TimelineReaderKinds& k);
-
-TimelineReaderKinds& TimelineReaderRegistry() {
-    static TimelineReaderKinds kinds = [] {
-        TimelineReaderKinds k;
-        TimelineReaderBuiltIns(k);
-        return k;
-    }();
-    return kinds;
-}
 
 [[noreturn]] void TimelineReaderFail(const std::string& msg) { throw TimelineAssetError(msg); }
 
@@ -48,7 +31,7 @@ const json* TimelineReaderField(const json& obj, const char* key, json::value_t 
     return &*it;
 }
 
-double TimelineReaderNumber(const json& obj, const char* key, bool required, double fallback = 0) {
+double TimelineReaderNumber(const json& obj, const char* key, bool required, double fallback) {
     const json* v = TimelineReaderField(obj, key, json::value_t::number_float, "a number", required);
     if (!v) return fallback;
     const double d = v->get<double>();
@@ -56,10 +39,17 @@ double TimelineReaderNumber(const json& obj, const char* key, bool required, dou
     return d;
 }
 
+// A whole number past int64 would wrap into a small one.
+int64_t TimelineReaderWhole(const json& v, const char* key) {
+    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+        TimelineReaderFail(std::string("field \"") + key + "\" is out of range");
+    return v.get<int64_t>();
+}
+
 int32_t TimelineReaderInt(const json& obj, const char* key, int32_t fallback) {
     const json* v = TimelineReaderField(obj, key, json::value_t::number_integer, "an integer", false);
     if (!v) return fallback;
-    const int64_t i = v->get<int64_t>();
+    const int64_t i = TimelineReaderWhole(*v, key);
     if (i < INT32_MIN || i > INT32_MAX) TimelineReaderFail(std::string("field \"") + key + "\" is out of range");
     return static_cast<int32_t>(i);
 }
@@ -86,9 +76,45 @@ std::vector<int32_t> TimelineReaderIntList(const json& obj, const char* key) {
     if (!v) return out;
     for (const auto& e : *v) {
         if (!e.is_number_integer()) TimelineReaderFail(std::string("field \"") + key + "\" must hold integers");
-        out.push_back(e.get<int32_t>());
+        const int64_t i = TimelineReaderWhole(e, key);
+        if (i < INT32_MIN || i > INT32_MAX) TimelineReaderFail(std::string("field \"") + key + "\" is out of range");
+        out.push_back(static_cast<int32_t>(i));
     }
     return out;
+}
+
+int64_t TimelineReaderInt64(const json& obj, const char* key, int64_t fallback) {
+    const json* v = TimelineReaderField(obj, key, json::value_t::number_integer, "an integer", false);
+    return v ? TimelineReaderWhole(*v, key) : fallback;
+}
+
+float TimelineReaderFloat(const json& obj, const char* key, float fallback) {
+    return static_cast<float>(TimelineReaderNumber(obj, key, false, fallback));
+}
+
+std::vector<std::string> TimelineReaderStringList(const json& obj, const char* key) {
+    std::vector<std::string> out;
+    const json* v = TimelineReaderField(obj, key, json::value_t::array, "an array", false);
+    if (!v) return out;
+    for (const auto& e : *v) {
+        if (!e.is_string()) TimelineReaderFail(std::string("field \"") + key + "\" must hold strings");
+        out.push_back(e.get<std::string>());
+    }
+    return out;
+}
+
+namespace {
+
+void TimelineReaderBuiltIns(TimelineReaderKinds& k);
+
+TimelineReaderKinds& TimelineReaderRegistry() {
+    static TimelineReaderKinds kinds = [] {
+        TimelineReaderKinds k;
+        TimelineReaderBuiltIns(k);
+        RegisterStoryTimelineKinds(k);
+        return k;
+    }();
+    return kinds;
 }
 
 void TimelineReaderBuiltIns(TimelineReaderKinds& k) {

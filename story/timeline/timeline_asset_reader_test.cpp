@@ -78,6 +78,10 @@ TEST(TimelineAssetReaderTest, DamagedAssetsAreRefusedNamingTrackAndClip) {
         {R"({"tracks": [{"type": "TrackAsset", "name": "a", "muted": "no"}]})", "track \"a\": field \"muted\""},
         {R"({"tracks": [{"type": "LanguageTrack", "name": "l", "clips": [{"type": "LanguageClip", "start": 0, "end": 1, "behaviourTemplate": {"items": [{"language": 2}]}}]}]})",
          "track \"l\" clip 0: language 2"},
+        {R"({"tracks": [{"type": "FinishTimelineTrack", "name": "f", "clips": [{"type": "FinishTimelineClip", "start": 0, "end": 1, "template": {"destroyNpcs": [18446744073709551615]}}]}]})",
+         "track \"f\" clip 0: field \"destroyNpcs\" is out of range"},
+        {R"({"tracks": [{"type": "DialogTrack", "name": "d", "clips": [{"type": "DialogClip", "start": 0, "end": 1, "template": {"dialogId": 18446744073709551615}}]}]})",
+         "track \"d\" clip 0: field \"dialogId\" is out of range"},
         {Nested(TimelineAssetReader::kMaxDepth + 2), "nested too deep"},
     };
     for (const auto& c : cases) {
