@@ -8,6 +8,8 @@ sample_markers: 15 s; a finish marker at 12 s; show-skip-all clips at 8 s and
 
 dialog_test: the dialog viewer's cut-scene: its texts (EN), one dialog clip
 whose dialog the viewer sets, and a finish marker; nothing else plays.
+
+sample_dialog, sample_walk, sample_build: see their functions below.
 """
 
 import json
@@ -72,7 +74,55 @@ def dialog_test():
     ]}
 
 
-SAMPLES = {"sample_markers": sample_markers, "dialog_test": dialog_test}
+# sample_dialog: cut-scenes that talk and wait. Its tracks come in two
+# families: the talking ones (dialogs, black screens, video, sound) and the
+# ones handed to screens (choice, pages, illustration).
+def sample_dialog_talk_tracks():
+    return []
+
+
+def sample_dialog_page_tracks():
+    return []
+
+
+def sample_dialog():
+    return {"name": "sample_dialog", "duration": 40,
+            "tracks": sample_dialog_talk_tracks() + sample_dialog_page_tracks()}
+
+
+# sample_walk: characters and camera; the characters' tracks (commands,
+# balloons, props) and the rest (effects, camera, day-night, stop).
+def sample_walk_npc_tracks():
+    return []
+
+
+def sample_walk_camera_tracks():
+    return []
+
+
+def sample_walk():
+    return {"name": "sample_walk", "duration": 20,
+            "tracks": sample_walk_npc_tracks() + sample_walk_camera_tracks()}
+
+
+# sample_build: cut-scenes that change the world; the building tracks
+# (build, three-in-one) and the rest (disappear, node state, fades, scene
+# objects, regions, nested timelines).
+def sample_build_build_tracks():
+    return []
+
+
+def sample_build_world_tracks():
+    return []
+
+
+def sample_build():
+    return {"name": "sample_build", "duration": 30,
+            "tracks": sample_build_build_tracks() + sample_build_world_tracks()}
+
+
+SAMPLES = {"sample_markers": sample_markers, "dialog_test": dialog_test, "sample_dialog": sample_dialog,
+           "sample_walk": sample_walk, "sample_build": sample_build}
 
 
 def main(argv):
