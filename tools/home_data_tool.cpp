@@ -857,16 +857,20 @@ int RunTerrain(const std::string& path, const std::optional<std::string>& paint)
 // per object kind the sample's blocks place (buildings, terrain objects,
 // walls, the surface and the locked-zone marker), keyed by template path.
 int RunDisplayTemplates(const fs::path& root) {
+    // size: the cells the blocks give the kind (x, y) and its height.
     struct Kind {
         uint32_t objectType, asset;
         const char* name;
+        int32_t size[3];
     };
-    const Kind kinds[] = {{1001, 1, "House"},   {1001, 2, "House"},     {1002, 1, "Workshop"}, {1002, 2, "Workshop"},
-                          {1003, 1, "Tower"},   {1003, 2, "Tower"},     {2001, 1, "Surface_16X16"},
-                          {3001, 1, "Bush"},    {4001, 1, "Wall"},      {9001, 1, "ForbiddenZone"},
-                          {kPortObjectType, kPortAsset, "Port"}, {kRodObjectType, 1, "FishingRod"},
-                          {kRodObjectType, 2, "FishingRod"}, {kSquareObjectType, 1, "BoardSquare"},
-                          {kFundBoxObjectType, 1, "FundBox"}};
+    const Kind kinds[] = {{1001, 1, "House", {3, 2, 1}},        {1001, 2, "House", {3, 2, 1}},
+                          {1002, 1, "Workshop", {3, 2, 1}},     {1002, 2, "Workshop", {3, 2, 1}},
+                          {1003, 1, "Tower", {3, 2, 1}},        {1003, 2, "Tower", {3, 2, 1}},
+                          {2001, 1, "Surface_16X16", {16, 16, 0}}, {3001, 1, "Bush", {1, 1, 1}},
+                          {4001, 1, "Wall", {4, 1, 1}},         {9001, 1, "ForbiddenZone", {1, 1, 0}},
+                          {kPortObjectType, kPortAsset, "Port", {3, 2, 1}}, {kRodObjectType, 1, "FishingRod", {}},
+                          {kRodObjectType, 2, "FishingRod", {}}, {kSquareObjectType, 1, "BoardSquare", {1, 1, 1}},
+                          {kFundBoxObjectType, 1, "FundBox", {3, 3, 1}}};
     home::RegisterIsoComponentKinds();
     home::RegisterRenderComponentKinds();
     nlohmann::json list = nlohmann::json::array();
@@ -887,6 +891,8 @@ int RunDisplayTemplates(const fs::path& root) {
         } else if (k.objectType == kRodObjectType) {
             tree["components"] = nlohmann::json::array();  // a held prop, not a placed object
         }
+        if (k.objectType != kRodObjectType)
+            tree["fields"] = {{"IsoObject", {{"_size", {k.size[0], k.size[1], k.size[2]}}}}};
         engine::CheckObjectTree(tree);
         list.push_back({{"path", home::InstanceObject::GetObjectPath(ObjectIdOf(k.objectType, k.asset))}, {"tree", tree}});
     }

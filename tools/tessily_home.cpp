@@ -78,6 +78,7 @@
 #include "home/features/monopoly_manager.h"
 #include "home/features/monopoly_single_thing.h"
 #include "home/edit/iso_world.h"
+#include "storyworld/homefeatures/edit_object.h"
 #include "storyworld/homefeatures/home_features_steps.h"
 #include "storyworld/homefeatures/iso_edit_mode2.h"
 #include "home/format/world_setting_file.h"
@@ -1493,7 +1494,10 @@ int RunEnter(const Order& o) {
     home::FmBuildRestrictionAttributesManager warehouseRules;
     // The slot goes back to the least form before the tables it reads go.
     struct WarehouseSlotReset {
-        ~WarehouseSlotReset() { home::SetIsoEditMode2Factory(nullptr); }
+        ~WarehouseSlotReset() {
+            home::SetIsoEditMode2Factory(nullptr);
+            home::SetEditObjectFactory(nullptr);
+        }
     } warehouseSlotReset;
     if (!o.touches.empty()) {
         config::FlatbufferObjManager::Instance().SetAssetLoader(
@@ -1503,6 +1507,8 @@ int RunEnter(const Order& o) {
             m.FmBuildManager(&warehouseBuilds);
             m.FmBuildRestrictionAttributesManager(&warehouseRules);
         });
+        // The selected object is edited through the real model, sized by its template.
+        storyworld::InstallEditObjectSlot();
     }
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();

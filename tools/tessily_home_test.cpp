@@ -116,7 +116,7 @@ TEST(TessilyHome, TheFeatureScriptStoresTakesOutThrowsAndDumpsTheSameOnTwoRuns) 
     EXPECT_EQ(last["end"]["warehouse"]["actions"], nlohmann::json({{house, 1}, {tower, -1}}));
     EXPECT_TRUE(last["end"]["warehouse"]["changed"].get<bool>());
     bool placed = false;
-    for (const auto& b : last["saved"]["buildings"]) placed |= b["object"] == 1100300001 && b["box"] == nlohmann::json({13, 13, 14, 14});
+    for (const auto& b : last["saved"]["buildings"]) placed |= b["object"] == 1100300001 && b["box"] == nlohmann::json({13, 13, 16, 15});  // the tower's 3 x 2 cells
     EXPECT_TRUE(placed);
     // Two throws, a landed line per die; the doubles show their effect.
     ASSERT_EQ(dice.size(), 2u);
@@ -161,7 +161,7 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
     };
     EXPECT_TRUE(standsAt(1100100001, {9, 9, 11, 12}));
     EXPECT_FALSE(standsAt(1100100001, {2, 2, 5, 4}));
-    EXPECT_TRUE(standsAt(1100200001, {13, 13, 14, 14}));
+    EXPECT_TRUE(standsAt(1100200001, {13, 13, 16, 15}));  // the workshop's 3 x 2 cells
     // The road laid over four tiles, the last two erased on confirming.
     std::vector<bool> roads;
     for (const auto& r : saved["roads"]) roads.push_back(r["road"].get<int>() != 0);
@@ -182,7 +182,7 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
         return std::find(boxes.begin(), boxes.end(), std::make_pair(object, box)) != boxes.end();
     };
     EXPECT_TRUE(reported(1100100001, {9, 9, 11, 12}));
-    EXPECT_TRUE(reported(1100200001, {13, 13, 14, 14}));
+    EXPECT_TRUE(reported(1100200001, {13, 13, 16, 15}));
     EXPECT_FALSE(reported(1100100001, {2, 2, 5, 4}));
     EXPECT_EQ(Home({"--enter", "--report"}, scratch).out, later.out);
     // A damaged copy is reported and the guide's blocks are read instead.
