@@ -1,6 +1,12 @@
 // The object edit mode's frame during a drag against an idle frame of the
 // same sample home (aim: within 1.3x), and the terrain overlay rebuilt for a
 // 100-cell stroke, one rebuild per frame.
+//
+// Instructions per frame (callgrind, inside Frame only): idle 36.1k; drag
+// 57.5k with the gesture log's stamp printed by snprintf, 53.7k written by
+// hand (1.49x). Of the drag's extra 17.6k about 4.6k are its two log lines
+// a frame (stamp, prefix, the console and its sink), 1.8k the finger
+// rebuild, the rest the drag's own cell and box work.
 #include <benchmark/benchmark.h>
 
 #include "engine/frame_driver.h"
@@ -19,7 +25,8 @@ struct EditBenchHome final : home::edit_testing::EditSceneTest {
         Unlock({9, 9});
     }
     void Close() { TearDown(); }
-    void Frame(float dt = kDt) {
+    // Kept out of line so an instruction count can be taken per frame.
+    [[gnu::noinline]] void Frame(float dt = kDt) {
         engine::FrameDriver::SetTouches(touches.Frame(dt));
         engine::FrameDriver::RunFrame(dt);
         Tasks();

@@ -345,9 +345,12 @@ void Skivan::RaiseTwo(EvtType t, float deltaPinch, float frameDeltaTime) {
 
 void Skivan::RaiseGesture(EvtType t, Gesture& g) {
     g.type = t;
-    ZBDebug::Log("CustomClick", "Skivan_RaiseEvent_" + std::string(ToString(t)));
-    if (t == EvtType::On_SimpleTap) ZBDebug::Log("CustomClick", "Skivan_On_SimpleTap");
-    if (t == EvtType::On_DoubleTap) ZBDebug::Log("CustomClick", "Skivan_On_DoubleTap");
+    // Every frame of a drag raises one: the name is put together only when it is logged.
+    if (ZBDebug::EnableLog.load()) {
+        ZBDebug::Log("CustomClick", "Skivan_RaiseEvent_" + std::string(ToString(t)));
+        if (t == EvtType::On_SimpleTap) ZBDebug::Log("CustomClick", "Skivan_On_SimpleTap");
+        if (t == EvtType::On_DoubleTap) ZBDebug::Log("CustomClick", "Skivan_On_DoubleTap");
+    }
     EventOf(t).Invoke(g);
 }
 

@@ -226,13 +226,23 @@ std::string ZBDebug::GetLogText(std::string_view tag, std::string_view message) 
     if (EnableTime.load()) {
         // "HH:mm:ss.fff tag::prefixmessage", built directly: touch gestures log every frame.
         const DateTime now = DateTime::Now();
-        char stamp[24];
-        const int n = std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d ", now.Hour(), now.Minute(), now.Second(),
-                                    now.Millisecond());
+        // Written by hand: a formatted print per line was the larger part of a drag frame's log.
+        char stamp[13] = {'0', '0', ':', '0', '0', ':', '0', '0', '.', '0', '0', '0', ' '};
+        auto two = [&stamp](int at, int v) {
+            stamp[at] = static_cast<char>('0' + v / 10 % 10);
+            stamp[at + 1] = static_cast<char>('0' + v % 10);
+        };
+        two(0, now.Hour());
+        two(3, now.Minute());
+        two(6, now.Second());
+        const int ms = now.Millisecond();
+        stamp[9] = static_cast<char>('0' + ms / 100 % 10);
+        two(10, ms % 100);
+        const size_t n = sizeof stamp;
         const std::string prefix = Prefix();
         std::string t;
-        t.reserve(static_cast<size_t>(n) + tag.size() + 2 + prefix.size() + message.size());
-        t.append(stamp, static_cast<size_t>(n));
+        t.reserve(n + tag.size() + 2 + prefix.size() + message.size());
+        t.append(stamp, n);
         t.append(tag);
         t += "::";
         t += prefix;

@@ -84,6 +84,8 @@ TEST_F(ZBDebugTest, LogTimeMatchesItsPattern) {
                         UtcOf(12, 30, 0, 500) - 86400000 * int64_t{30000}}) {
         clock.SetUtcMs(utc);
         EXPECT_EQ(ZBDebug::GetLogTime(), Global::StringFormat::Format("{0:HH:mm:ss.fff} ", {DateTime::Now()}));
+        // The tagged line writes its stamp on its own path.
+        EXPECT_EQ(ZBDebug::GetLogText("T", "m"), ZBDebug::GetLogTime() + "T::" + ZBDebug::Prefix() + "m");
     }
     EXPECT_EQ((clock.SetUtcMs(UtcOf(1, 2, 3, 4)), ZBDebug::GetLogTime()), "01:02:03.004 ");
 }
