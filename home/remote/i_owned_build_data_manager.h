@@ -75,6 +75,8 @@ public:
     virtual void EndCollectModifyData(bool forceLock) = 0;
     virtual void AddProsperity(uint32_t configObjectId) = 0;
     virtual void SubProsperity(uint32_t configObjectId) = 0;
+    // Whether the player's house of that kind still holds furniture.
+    virtual bool HasFurnitureInHouse(uint32_t configObjectId) = 0;
 };
 
 }  // namespace home

@@ -68,6 +68,9 @@ public:
     void EndCollectModifyData(bool forceLock) override { Call(Table(), Path(), "EndCollectModifyData", forceLock); }
     void AddProsperity(uint32_t c) override { Call(Table(), Path(), "AddProsperity", static_cast<int64_t>(c)); }
     void SubProsperity(uint32_t c) override { Call(Table(), Path(), "SubProsperity", static_cast<int64_t>(c)); }
+    bool HasFurnitureInHouse(uint32_t c) override {
+        return Call<bool>(Table(), Path(), "HasFurnitureInHouse", static_cast<int64_t>(c));
+    }
 
 private:
     // A table of data instance id -> detail, by id (the table's own order is

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "home/remote/i_owned_build_data_manager.h"
+#include "home/scene/new_home_system_data_manager.h"
 #include "home/tables/fm_build_manager.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/world/utility.h"
@@ -17,7 +19,19 @@ const IsoEditMode2::Tab kIsoEditNoTab;
 
 }  // namespace
 
-IsoEditMode2::IsoEditMode2() : _fieldId(140000101000000000ull), _inDoor{0, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 3, 4} {}
+IsoEditMode2::IsoEditMode2() : _fieldId(140000101000000000ull), _inDoor{0, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 3, 4} {
+    // The scripts' build-detail manager knows what each house holds; a
+    // failing script counts as an empty house.
+    hasFurnitureInHouse = [](uint32_t configId) {
+        try {
+            home::IOwnedBuildDataManager* owned = home::NewHomeSystemDataManager::Instance().GetOwnedBuildDataManager(false);
+            return owned != nullptr && owned->HasFurnitureInHouse(configId);
+        } catch (const std::exception& e) {
+            ZBDebug::LogError(std::string("IsoEditMode2 HasFurnitureInHouse: ") + e.what());
+            return false;
+        }
+    };
+}
 
 void IsoEditMode2::FmBuildManager(home::FMBuildManager* manager) {
     if (manager == nullptr) {

@@ -4,7 +4,9 @@
 
 #include <map>
 
+#include "engine/file_reader.h"
 #include "engine/log_console.h"
+#include "home/scene/new_home_system_data_manager.h"
 
 namespace storyworld {
 namespace {
@@ -182,6 +184,35 @@ TEST_F(IsoEditMode2Test, DisposeDropsTabsAndStorageAndTheSlotMakesTheFullForm) {
     EXPECT_NE(dynamic_cast<IsoEditMode2*>(made.get()), nullptr);
     home::SetIsoEditMode2Factory(nullptr);
     EXPECT_EQ(dynamic_cast<IsoEditMode2*>(home::CreateIsoEditMode2().get()), nullptr);
+}
+
+// Without a hook of its own the mode asks the scripts' build-detail manager.
+TEST(IsoEditMode2Scripts, StoredHousesAskTheScriptsWhetherTheyHoldFurniture) {
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    std::string script;
+    ASSERT_TRUE(engine::FileReader::ReadAll(std::string(dir ? dir : ".") + "/assets/home/scripts/new_home_data_manager.lua", script));
+    constexpr uint32_t house = 1100100005, bare = 1100100015;
+    auto storeBoth = [&](IsoEditMode2& mode) {
+        mode.buildingRow = [](uint32_t) -> std::optional<IsoEditMode2::BuildingRow> { return IsoEditMode2::BuildingRow{{3, 17}, 2}; };
+        mode.Init(true, {});
+        mode.SetBuildingStorage(uint64_t{house} * IsoEditMode2::StorageScale, 0, 1);
+        mode.SetBuildingStorage(uint64_t{bare} * IsoEditMode2::StorageScale, 0, 1);
+        return mode.GetStorageHouses();
+    };
+    engine::ScopedLogCapture log;
+    {
+        Lua::Env env;
+        home::NewHomeSystemDataManager::InstallBindings(env);
+        env.DoString(script, "new_home_data_manager.lua");
+        ASSERT_TRUE(home::NewHomeSystemDataManager::Instance().Init(env));
+        env.DoString("NewHomeSystemDataManager.buildObjectDetailManager:Store(" + std::to_string(house) + ")");
+        IsoEditMode2 mode;
+        EXPECT_EQ(storeBoth(mode), std::vector<uint64_t>{uint64_t{house} * IsoEditMode2::StorageScale});
+    }
+    // The machine is gone: a failing script counts as an empty house, logged.
+    IsoEditMode2 mode;
+    EXPECT_TRUE(storeBoth(mode).empty());
+    EXPECT_TRUE(log.Contains("IsoEditMode2 HasFurnitureInHouse"));
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ public:
     void EndCollectModifyData(bool) override { --collecting; }
     void AddProsperity(uint32_t c) override { ++prosperity[c]; }
     void SubProsperity(uint32_t c) override { --prosperity[c]; }
+    bool HasFurnitureInHouse(uint32_t c) override { return furnished.count(c) > 0; }
+    std::map<uint32_t, bool> furnished;
 };
 
 }  // namespace home::world_testing
