@@ -68,7 +68,7 @@ def dialog_test():
             {"type": "LanguageClip", "start": 0, "end": 0.1, "behaviourTemplate": {"items": [
                 {"language": EN, "asset": {"name": "dialog_test_lan_3.txt", "text": texts(DIALOG_TEXTS)}}]}}]},
         {"type": "DialogTrack", "name": "Dialog", "clips": [
-            {"type": "DialogClip", "start": 0.2, "end": 0.5, "template": {"dialogId": 0, "blackBorder": 0}}]},
+            {"type": "DialogClip", "start": 0.2, "end": 0.5, "template": {"dialogId": 0, "isCloseBlackBorder": 0}}]},
         {"type": "FinishTimelineTrack", "name": "Finish", "clips": [
             {"type": "FinishTimelineClip", "start": 1.0, "end": 1.2, "template": {"needReturnCamera": False}}]},
     ]}
