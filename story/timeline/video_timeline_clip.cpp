@@ -7,10 +7,10 @@
 #include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
-#include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/tween_shortcuts.h"
 #include "engine/video_player.h"
+#include "runtime/core/frame_clock.h"
 #include "runtime/core/time_manager.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/audio/audio_manager.h"
@@ -82,7 +82,7 @@ void VideoTimelineBehaviourBase::StopPlayer() {
     if (_timer) _timer->cancel();
     _timer.reset();
     if (_playerObject == nullptr) return;
-    engine::Object::Destroy(_playerObject);
+    engine::Object::DestroyImmediate(_playerObject);
     _playerObject = nullptr;
     _videoPlayer = nullptr;
     if (mainCamera) mainCamera->cullingMask = mainCameraCullingMask;
@@ -101,7 +101,7 @@ void VideoTimelineBehaviour::OnBehaviourPlay(engine::Playable& playable, const e
     button->onClick = [director, to] {
         TimelineManager* m = TimelineManager::Existing();
         if (director != nullptr && m != nullptr && m->Director() == director)
-            director->time = to - engine::Time::deltaTime();
+            director->time = to - Global::FrameClock::Current().deltaTime();
     };
 }
 
@@ -109,7 +109,7 @@ void VideoTimelineBehaviour::OnBehaviourPause(engine::Playable&, const engine::F
     const bool created = _playerObject != nullptr;
     StopPlayer();
     if (created && cgSkipCanvas) {
-        engine::Object::Destroy(cgSkipCanvas);
+        engine::Object::DestroyImmediate(cgSkipCanvas);
         cgSkipCanvas = nullptr;
     }
 }
