@@ -11,6 +11,7 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
+#include "engine/transform.h"
 #include "engine/testing/package_writer.h"
 #include "engine/tween.h"
 #include "engine/video_player.h"
@@ -50,6 +51,8 @@ nlohmann::ordered_json CutsceneTalkValue(const std::any& v) {
     if (const auto* b = std::any_cast<story::BlackBorder>(&v)) return static_cast<int32_t>(*b);
     if (const auto* r = std::any_cast<storyworld::FullScreenRendererInfoPtr>(&v))
         return nlohmann::ordered_json{{"screen", *r ? (*r)->screenType : -1}};
+    if (const auto* t = std::any_cast<engine::Transform*>(&v))
+        return *t ? nlohmann::ordered_json{{"object", (*t)->gameObject()->name()}} : nlohmann::ordered_json();
     return "?";
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/core/time_manager.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/audio/audio_manager.h"
+#include "startup/video/cg_players.h"
 #include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_manager.h"
 #include "story/timeline/timeline_reader_fields.h"
@@ -51,7 +52,7 @@ VideoTimelineBehaviourBase::~VideoTimelineBehaviourBase() {
     if (_timer) _timer->cancel();
 }
 
-bool VideoTimelineBehaviourBase::StartPlayer() {
+bool VideoTimelineBehaviourBase::StartPlayer(bool platformPlayer) {
     if (videoPlayerPrefab.empty() || VideoClipName.empty()) return false;
     VideoTimelinePauseMusic();
     if (!engine::Application::isPlaying() || _hasRun) return false;
@@ -66,14 +67,22 @@ bool VideoTimelineBehaviourBase::StartPlayer() {
         return false;
     }
     _playerObject = engine::GameObject::Create(videoPlayerPrefab);
+    mainCamera = engine::Camera::main();
+    if (mainCamera) mainCameraCullingMask = mainCamera->cullingMask;
+    if (platformPlayer) {
+        auto* wx = _playerObject->AddComponent<WXCGPlayerController>();
+        // A cut-scene's video is no opening video: neither auto-play nor its analytics.
+        wx->autoPlay = false;
+        wx->useDataCollection = false;
+        wx->videoURL = VideoClipName;
+        return true;
+    }
     _videoPlayer = _playerObject->AddComponent<engine::VideoPlayer>();
     _videoPlayer->clip = std::move(video);
     // Playback errors are not the cut-scene's concern.
     _videoPlayer->errorReceived = [](engine::VideoPlayer*, const std::string&) {};
     _videoPlayer->audioOutputMode = storage::UserInfoArchive::isBGMClose ? engine::VideoPlayer::AudioOutputMode::None
                                                                          : engine::VideoPlayer::AudioOutputMode::Direct;
-    mainCamera = engine::Camera::main();
-    if (mainCamera) mainCameraCullingMask = mainCamera->cullingMask;
     return true;
 }
 
@@ -96,6 +105,7 @@ void VideoTimelineBehaviour::OnBehaviourPlay(engine::Playable& playable, const e
     if (!showSkipBtn) return;
     engine::PlayableDirector* director = playable.director;
     cgSkipCanvas = engine::GameObject::Create("CGSkipCanvas");
+    engine::Object::DontDestroyOnLoad(cgSkipCanvas);
     auto* button = cgSkipCanvas->AddComponent<VideoSkipButton>();
     const double to = skipTime;
     button->onClick = [director, to] {
@@ -119,16 +129,21 @@ void VideoTimelineBehaviour::OnSkipClick() {
         if (auto* button = cgSkipCanvas->GetComponent<VideoSkipButton>()) button->Click();
 }
 
+void VideoTimelineBehaviourBase::MakeOverlay(engine::GameObject*& mask, engine::GameObject*& go,
+                                             std::function<void()> onClick) {
+    mask = engine::GameObject::Create("Mask");
+    mask->transform()->SetParent(_playerObject->transform(), false);
+    go = engine::GameObject::Create("Go");
+    go->transform()->SetParent(_playerObject->transform(), false);
+    mask->SetActive(false);
+    go->SetActive(false);
+    go->AddComponent<VideoSkipButton>()->onClick = std::move(onClick);
+}
+
 void VideoCameraTimelineBehaviour::OnBehaviourPlay(engine::Playable&, const engine::FrameData&) {
     if (!StartPlayer()) return;
     _playerObject->transform()->SetAsLastSibling();
-    maskGoCache = engine::GameObject::Create("Mask");
-    maskGoCache->transform()->SetParent(_playerObject->transform(), false);
-    btnGoCache = engine::GameObject::Create("Go");
-    btnGoCache->transform()->SetParent(_playerObject->transform(), false);
-    maskGoCache->SetActive(false);
-    btnGoCache->SetActive(false);
-    btnGoCache->AddComponent<VideoSkipButton>()->onClick = [this] { OnClickGo(); };
+    MakeOverlay(maskGoCache, btnGoCache, [this] { OnClickGo(); });
     _videoPlayer->Play();
 }
 
@@ -153,6 +168,39 @@ void VideoCameraTimelineBehaviour::OnClickGo() {
 
 void VideoCameraTimelineBehaviour::OnBehaviourPause(engine::Playable&, const engine::FrameData&) {
     maskGoCache = btnGoCache = nullptr;
+    StopPlayer();
+}
+
+void WXVideoCameraTimelineBehaviour::OnBehaviourPlay(engine::Playable&, const engine::FrameData&) {
+    if (!StartPlayer(true)) return;
+    _wxCGPlayer = _playerObject->GetComponent<WXCGPlayerController>();
+    _playerObject->transform()->SetAsLastSibling();
+    MakeOverlay(maskGoCache, btnGoCache, [this] { OnClickGo(); });
+    _wxCGPlayer->CGPlay();
+}
+
+void WXVideoCameraTimelineBehaviour::ProcessFrame(engine::Playable&, const engine::FrameData&) {
+    if (hasClickedBtn || _autoPaused || _wxCGPlayer == nullptr || !(_wxCGPlayer->playPosition > 0)) return;
+    _autoPaused = true;
+    maskGoCache->SetActive(true);
+    btnGoCache->SetActive(true);
+    if (mainCamera) mainCamera->cullingMask = 0;
+    _wxCGPlayer->Pause();
+    if (TimelineManager* m = TimelineManager::Existing()) m->IsPlaying(false);
+}
+
+void WXVideoCameraTimelineBehaviour::OnClickGo() {
+    if (!_autoPaused || hasClickedBtn || _wxCGPlayer == nullptr) return;
+    engine::DOScale(maskGoCache->transform(), {1.3f, 1.3f, 1.3f}, 1.0f);
+    btnGoCache->SetActive(false);
+    hasClickedBtn = true;
+    _wxCGPlayer->CGPlay();
+    if (TimelineManager* m = TimelineManager::Existing()) m->IsPlaying(true);
+}
+
+void WXVideoCameraTimelineBehaviour::OnBehaviourPause(engine::Playable&, const engine::FrameData&) {
+    maskGoCache = btnGoCache = nullptr;
+    _wxCGPlayer = nullptr;
     StopPlayer();
 }
 

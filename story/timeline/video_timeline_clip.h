@@ -19,6 +19,7 @@
 namespace Core::Manager {
 class ICancel;
 }
+class WXCGPlayerController;
 namespace engine {
 class Camera;
 class GameObject;
@@ -62,9 +63,11 @@ struct VideoTimelineBehaviourBase : engine::PlayableBehaviour {
     void SetTimelineInstanceId(int32_t id) { _timeLineInstanceId = id; }
 
 protected:
-    // Steps 1 to 6 of a start: music, the skip-button hiding, the player and
-    // the video; false when the clip shows nothing.
-    bool StartPlayer();
+    // Steps 1 to 6 of a start: music, the skip-button hiding, the player (the
+    // platform's with platformPlayer) and the video; false when the clip shows nothing.
+    bool StartPlayer(bool platformPlayer = false);
+    // The overlay's hidden "Mask" and "Go" under the player, "Go" calling onClick.
+    void MakeOverlay(engine::GameObject*& mask, engine::GameObject*& go, std::function<void()> onClick);
     // Stops the music pause and takes the player down.
     void StopPlayer();
 };
@@ -88,6 +91,22 @@ struct VideoCameraTimelineBehaviour : VideoTimelineBehaviourBase {
     void ProcessFrame(engine::Playable& playable, const engine::FrameData& info) override;
     void OnBehaviourPause(engine::Playable& playable, const engine::FrameData& info) override;
     // The tap on the overlay's button.
+    void OnClickGo();
+};
+
+// The video-camera clip's work on the mini-game platform's player: the same
+// steps, with the platform player's position (above 0, not yet paused) as the
+// first-frame test. No stored clip makes it yet: the video-camera clip makes
+// the engine-player behaviour.
+struct WXVideoCameraTimelineBehaviour : VideoTimelineBehaviourBase {
+    WXCGPlayerController* _wxCGPlayer = nullptr;
+    engine::GameObject* btnGoCache = nullptr;
+    engine::GameObject* maskGoCache = nullptr;
+    bool hasClickedBtn = false;
+    bool _autoPaused = false;
+    void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
+    void ProcessFrame(engine::Playable& playable, const engine::FrameData& info) override;
+    void OnBehaviourPause(engine::Playable& playable, const engine::FrameData& info) override;
     void OnClickGo();
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/transform.h"
+#include "startup/video/cg_players.h"
 #include "story/timeline/testing/media_cutscene_fixture.h"
 #include "story/timeline/timeline_asset_reader.h"
 
@@ -85,6 +86,51 @@ TEST_F(VideoTimelineClipTest, TheVideoCameraClipFreezesOnItsFirstFrameUntilTappe
     EXPECT_NEAR(mask->transform()->localScale().x, 1.3f, 1e-3);
     EXPECT_GT(Player().Director()->time, held + 1.0);
     Frames(4.0);
+    EXPECT_EQ(music, (std::vector<std::string>{"pause", "resume"}));
+}
+
+// No stored clip makes the platform variant: a test clip does.
+class WXVideoCameraTestClip : public VideoTimelineClip {
+public:
+    std::shared_ptr<engine::Playable> CreatePlayable(engine::PlayableGraph& graph, engine::GameObject*) override {
+        auto b = std::make_shared<WXVideoCameraTimelineBehaviour>();
+        b->_timeLineInstanceId = _timelineInstanceID;
+        b->videoPlayerPrefab = videoPlayerPrefab;
+        b->VideoClipName = VideoClipName;
+        return graph.Create(std::move(b));
+    }
+};
+
+TEST_F(VideoTimelineClipTest, ThePlatformVariantFreezesOnceItsPlayerHasAPosition) {
+    auto clip = std::make_shared<WXVideoCameraTestClip>();
+    clip->videoPlayerPrefab = "WXPlayer";
+    clip->VideoClipName = "intro.mp4";
+    auto track = std::make_shared<VideoTrack>();
+    track->clips.push_back({2, 6, "wx", clip});
+    auto tl = TimelineOf({track}, 8);
+    Prepare(tl);
+    Player().Play(tl, nullptr, nullptr);
+    Frames(2.5);
+    auto* object = engine::GameObject::Find("WXPlayer");
+    ASSERT_NE(object, nullptr);
+    auto* wx = object->GetComponent<WXCGPlayerController>();
+    ASSERT_NE(wx, nullptr);
+    EXPECT_TRUE(wx->isPlaying);
+    EXPECT_TRUE(Player().IsPlaying()) << "no position yet: the cut-scene runs on";
+    wx->playPosition = 0.1f;
+    Frames(0.1);
+    EXPECT_FALSE(Player().IsPlaying());
+    const double held = Player().Director()->time;
+    Frames(1.0);
+    EXPECT_EQ(Player().Director()->time, held);
+    engine::GameObject* go = nullptr;
+    for (engine::Transform* ch : object->transform()->children())
+        if (ch->gameObject()->name() == "Go") go = ch->gameObject();
+    ASSERT_NE(go, nullptr);
+    go->GetComponent<VideoSkipButton>()->Click();
+    EXPECT_TRUE(Player().IsPlaying());
+    Frames(5.0);
+    EXPECT_EQ(engine::GameObject::Find("WXPlayer"), nullptr);
     EXPECT_EQ(music, (std::vector<std::string>{"pause", "resume"}));
 }
 
