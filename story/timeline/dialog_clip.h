@@ -38,6 +38,22 @@ struct DialogActions {
     std::vector<DialogAction> actions;
 };
 
+// One dialog step with two action timelines and the portraits' settings, for
+// the authoring tools; nothing plays it.
+struct DialogTimelineData {
+    int32_t index = -1;
+    std::shared_ptr<engine::TimelineAsset> dialogAction;
+    float loop = -1.0f;
+    std::shared_ptr<engine::TimelineAsset> dialogAction1;
+    float loop1 = -1.0f;
+    std::string leftShowImage;
+    bool leftHideImage = false;
+    int32_t leftShowAni = 0;
+    std::string rightShowImage;
+    bool rightHideImage = false;
+    int32_t rightShowAni = 0;
+};
+
 struct DialogBehaviour : engine::PlayableBehaviour {
     int32_t dialogId = 0;
     // By the line's position in the block.
