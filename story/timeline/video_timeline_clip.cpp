@@ -48,8 +48,15 @@ void VideoTimelineHideCutsceneSkip() {
 
 VideoSkipButton::~VideoSkipButton() = default;
 
+// A graph dropped without the clip's stop still takes its objects down: their
+// buttons call back into the behaviour.
 VideoTimelineBehaviourBase::~VideoTimelineBehaviourBase() {
     if (_timer) _timer->cancel();
+    if (_playerObject) engine::Object::DestroyImmediate(_playerObject.get());
+}
+
+VideoTimelineBehaviour::~VideoTimelineBehaviour() {
+    if (cgSkipCanvas) engine::Object::DestroyImmediate(cgSkipCanvas.get());
 }
 
 bool VideoTimelineBehaviourBase::StartPlayer(bool platformPlayer) {
@@ -90,9 +97,9 @@ void VideoTimelineBehaviourBase::StopPlayer() {
     VideoTimelineResumeMusic();
     if (_timer) _timer->cancel();
     _timer.reset();
-    if (_playerObject == nullptr) return;
-    engine::Object::DestroyImmediate(_playerObject);
-    _playerObject = nullptr;
+    if (!_playerObject) return;
+    engine::Object::DestroyImmediate(_playerObject.get());
+    _playerObject = {};
     _videoPlayer = nullptr;
     if (mainCamera) mainCamera->cullingMask = mainCameraCullingMask;
 }
@@ -105,7 +112,7 @@ void VideoTimelineBehaviour::OnBehaviourPlay(engine::Playable& playable, const e
     if (!showSkipBtn) return;
     engine::PlayableDirector* director = playable.director;
     cgSkipCanvas = engine::GameObject::Create("CGSkipCanvas");
-    engine::Object::DontDestroyOnLoad(cgSkipCanvas);
+    engine::Object::DontDestroyOnLoad(cgSkipCanvas.get());
     auto* button = cgSkipCanvas->AddComponent<VideoSkipButton>();
     const double to = skipTime;
     button->onClick = [director, to] {
@@ -116,11 +123,11 @@ void VideoTimelineBehaviour::OnBehaviourPlay(engine::Playable& playable, const e
 }
 
 void VideoTimelineBehaviour::OnBehaviourPause(engine::Playable&, const engine::FrameData&) {
-    const bool created = _playerObject != nullptr;
+    const bool created = static_cast<bool>(_playerObject);
     StopPlayer();
     if (created && cgSkipCanvas) {
-        engine::Object::DestroyImmediate(cgSkipCanvas);
-        cgSkipCanvas = nullptr;
+        engine::Object::DestroyImmediate(cgSkipCanvas.get());
+        cgSkipCanvas = {};
     }
 }
 

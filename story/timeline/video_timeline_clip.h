@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/object.h"
 #include "engine/timeline.h"
 #include "story/timeline/addressable_clip.h"
 
@@ -53,7 +54,8 @@ struct VideoTimelineBehaviourBase : engine::PlayableBehaviour {
     std::string VideoClipName;
     int32_t _timeLineInstanceId = 0;
     bool _hasRun = false;
-    engine::GameObject* _playerObject = nullptr;
+    // Weak: a scene teardown may take the objects first.
+    engine::ObjectRef<engine::GameObject> _playerObject;
     engine::VideoPlayer* _videoPlayer = nullptr;
     engine::Camera* mainCamera = nullptr;
     int32_t mainCameraCullingMask = 0;
@@ -75,7 +77,8 @@ protected:
 struct VideoTimelineBehaviour : VideoTimelineBehaviourBase {
     bool showSkipBtn = true;
     double skipTime = 0;
-    engine::GameObject* cgSkipCanvas = nullptr;
+    engine::ObjectRef<engine::GameObject> cgSkipCanvas;
+    ~VideoTimelineBehaviour() override;
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
     void OnBehaviourPause(engine::Playable& playable, const engine::FrameData& info) override;
     // The skip button's press: one frame before the clip's end.
