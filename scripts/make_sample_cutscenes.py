@@ -68,7 +68,7 @@ def dialog_test():
             {"type": "LanguageClip", "start": 0, "end": 0.1, "behaviourTemplate": {"items": [
                 {"language": EN, "asset": {"name": "dialog_test_lan_3.txt", "text": texts(DIALOG_TEXTS)}}]}}]},
         {"type": "DialogTrack", "name": "Dialog", "clips": [
-            {"type": "DialogClip", "start": 0.2, "end": 0.5, "template": {"dialogId": 0, "blackBorder": 0}}]},
+            {"type": "DialogClip", "start": 0.2, "end": 0.5, "template": {"dialogId": 0, "isCloseBlackBorder": 0}}]},
         {"type": "FinishTimelineTrack", "name": "Finish", "clips": [
             {"type": "FinishTimelineClip", "start": 1.0, "end": 1.2, "template": {"needReturnCamera": False}}]},
     ]}
@@ -77,8 +77,38 @@ def dialog_test():
 # sample_dialog: cut-scenes that talk and wait. Its tracks come in two
 # families: the talking ones (dialogs, black screens, video, sound) and the
 # ones handed to screens (choice, pages, illustration).
+# The talking tracks: a 1 s dialog at 10 s, an end-pause dialog at 13 s to
+# 15 s whose first line waves, a black screen that closes at 24 s, shows a
+# caption and opens at 27 s, a video from 30 s to 36 s with its skip button,
+# and a bell at 38 s.
 def sample_dialog_talk_tracks():
-    return []
+    wave = {"name": "sample_dialog_wave", "duration": 1, "tracks": [{"type": "TrackAsset", "name": "Wave"}]}
+    white = {"r": 1, "g": 1, "b": 1, "a": 1}
+    return [
+        {"type": "LanguageTrack", "name": "Texts", "clips": [
+            {"type": "LanguageClip", "start": 0, "end": 0.5, "behaviourTemplate": {"items": [
+                {"language": EN, "asset": {"name": "sample_dialog_lan_3.txt",
+                                           "text": texts([("title", "The porch at dusk")] + DIALOG_TEXTS)}}]}}]},
+        {"type": "DialogTrack", "name": "Talk", "clips": [
+            {"type": "DialogClip", "start": 10, "end": 11, "displayName": "porch",
+             "template": {"dialogId": 1010100102, "isCloseBlackBorder": 0}},
+            {"type": "DialogClip", "start": 13, "end": 15, "displayName": "leaves",
+             "template": {"dialogId": 1010100101, "isEndPause": True, "isCloseBlackBorder": 2,
+                          "actions": [{"actions": [{"timelineAsset": wave, "timelineAssetName": wave["name"]}]}]}}]},
+        {"type": "BlackScreenTrack", "name": "Night", "clips": [
+            {"type": "BlackScreenStartClip", "start": 24, "end": 25.5, "displayName": "close",
+             "template": {"type": 0, "v3": {"x": 0.5, "y": 0.5, "z": 0}}},
+            {"type": "BlackScreenEndClip", "start": 27, "end": 28, "displayName": "open", "template": {"type": 0}}]},
+        {"type": "BlackScreenTextTrack", "name": "Caption", "clips": [
+            {"type": "BlackScreenTextClip", "start": 25.5, "end": 26.5, "displayName": "next morning",
+             "template": {"type": 2, "textID": 1001, "TextFontColor": white}}]},
+        {"type": "VideoTrack", "name": "Film", "clips": [
+            {"type": "VideoTimelineClip", "start": 30, "end": 36, "displayName": "film",
+             "videoPlayerPrefab": "SampleVideoPlayer", "VideoClipName": "sample_dialog_film.mp4", "showSkipBtn": True}]},
+        {"type": "AudioTrack", "name": "Sounds", "clips": [
+            {"type": "AudioControllerClip", "start": 38, "end": 39, "displayName": "bell",
+             "template": {"audioName": "sample_dialog_bell"}}]},
+    ]
 
 
 def sample_dialog_page_tracks():

@@ -30,6 +30,7 @@
 #include "story/timeline/timeline_manager.h"
 #include "tables/npc_data_table_generated.h"
 #include "tables/table_open.h"
+#include "tools/story_cutscene_talk.h"
 #include "tools/story_task_hooks.h"
 
 namespace fs = std::filesystem;
@@ -154,9 +155,17 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         return back;
     };
 
+    CutsceneTalkRun talk(data, [&now] { return now; }, CutsceneRunLine);
+    if (!talk.Open()) {
+        CutsceneRunEnd();
+        return 1;
+    }
     bool prepared = false;
     player->PrepareAssetsAsync(&asset, [&prepared] { prepared = true; });
-    for (int i = 0; i < 100 && !prepared; ++i) Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    for (int i = 0; i < 100 && !prepared; ++i) {
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        talk.Loading();
+    }
     if (!prepared || !manager.IsReady) {
         std::cerr << "tessily_story: cut-scene " << name << " was not prepared\n";
         CutsceneRunEnd();
@@ -186,6 +195,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         CutsceneRunLine({{"step", "skip button"}, {"action", "hide"}, {"time", CutsceneRunTime(now)}});
     };
     skip.CreateTimelineSkipUi(0, nullptr, true);
+    talk.Watch(manager);
 
     bool ended = false;
     player->Play(&asset, nullptr, [&](engine::PlayableDirector*, bool realFinish, int32_t reason) {
@@ -207,6 +217,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         if (Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>())
             story::FreedomTimelinePlayable::Instance().Step(kCutsceneRunFrame);
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        talk.Frame(kCutsceneRunFrame);
         if (!ended && manager.IsPlaying() != playing) {
             playing = manager.IsPlaying();
             CutsceneRunLine({{"step", playing ? "resume" : "hold"}, {"time", CutsceneRunTime(now)}});

@@ -1,10 +1,18 @@
 #include "story/timeline/timeline_reader_fields.h"
 
+#include "story/timeline/audio_controller_clip.h"
+#include "story/timeline/black_screen_clip.h"
+#include "story/timeline/dialog_clip.h"
+#include "story/timeline/video_timeline_clip.h"
+
 namespace story {
 
 // One line per clip family; each family reads its own fields in its own file.
 void RegisterStoryTimelineKinds(TimelineReaderKinds& kinds) {
-    (void)kinds;
+    RegisterDialogClipKinds(kinds);
+    RegisterBlackScreenClipKinds(kinds);
+    RegisterVideoTimelineClipKinds(kinds);
+    RegisterAudioControllerClipKinds(kinds);
 }
 
 }  // namespace story
