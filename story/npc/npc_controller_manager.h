@@ -135,6 +135,8 @@ public:
 
     // The world's character table is known (the cut-scenes collect nothing without one).
     bool HasNpcTable() const { return _setup.npcTable != nullptr; }
+    // What each character's controller asks of the world, as the manager filled it.
+    const NpcWorldServices& Services() const { return _services; }
     // A character's animation groups; null when it has none.
     storyworld::NpcAnimGroup* NpcAnimationTable(int32_t npcId) const {
         return _services.animGroupOf ? _services.animGroupOf(npcId) : nullptr;
