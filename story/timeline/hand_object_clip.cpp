@@ -84,12 +84,10 @@ Framework::Tasks::Task<void> HandObjectClip::CollectAssetsAsync(std::vector<std:
 
 namespace {
 
-using json = nlohmann::json;
-
 template <class Clip>
-std::shared_ptr<engine::PlayableAsset> HandObjectClipRead(const json& c, int) {
+std::shared_ptr<engine::PlayableAsset> HandObjectClipRead(const nlohmann::json& c, int) {
     auto clip = std::make_shared<Clip>();
-    const json& t = TimelineReaderObject(c, "template", false);
+    const nlohmann::json& t = TimelineReaderObject(c, "template", false);
     HandObjectBehaviour& b = clip->template_;
     b.handObjectId = TimelineReaderInt(t, "handObjectId", 0);
     const int32_t action = TimelineReaderInt(t, "handObjectActionType", 0);
@@ -102,9 +100,9 @@ std::shared_ptr<engine::PlayableAsset> HandObjectClipRead(const json& c, int) {
 }
 
 template <class Clip>
-std::shared_ptr<engine::PlayableAsset> HandObjectActionClipRead(const json& c, int) {
+std::shared_ptr<engine::PlayableAsset> HandObjectActionClipRead(const nlohmann::json& c, int) {
     auto clip = std::make_shared<Clip>();
-    const json& t = TimelineReaderObject(c, "template", false);
+    const nlohmann::json& t = TimelineReaderObject(c, "template", false);
     clip->template_.handObjectId = TimelineReaderInt(t, "handObjectId", 0);
     clip->template_.actionName = TimelineReaderString(t, "actionName");
     clip->template_.npcId = TimelineReaderInt(t, "npcId", 0);
@@ -112,9 +110,9 @@ std::shared_ptr<engine::PlayableAsset> HandObjectActionClipRead(const json& c, i
 }
 
 template <class Clip>
-std::shared_ptr<engine::PlayableAsset> HandObjectAnimatorClipRead(const json& c, int) {
+std::shared_ptr<engine::PlayableAsset> HandObjectAnimatorClipRead(const nlohmann::json& c, int) {
     auto clip = std::make_shared<Clip>();
-    const json& t = TimelineReaderObject(c, "template", false);
+    const nlohmann::json& t = TimelineReaderObject(c, "template", false);
     clip->template_.handObjectId = TimelineReaderInt(t, "handObjectId", 0);
     clip->template_.triggerName = TimelineReaderString(t, "triggerName");
     clip->template_.npcId = TimelineReaderInt(t, "npcId", 0);

@@ -39,7 +39,11 @@ void NpcTimelineClipData::OnBehaviourPlay(engine::Playable&, const engine::Frame
 }
 
 void NpcTimelineClipData::ProcessFrame(engine::Playable&, const engine::FrameData&) {
-    if (isUpdateDisplayOrder && npcInfo && NpcClipManager()) NpcClipUpdateOrder(npcInfo);
+    if (!isUpdateDisplayOrder || !npcInfo) return;
+    // The character may have been removed since its clip started: its old record is gone.
+    NpcControllerManager* manager = NpcClipManager();
+    npcInfo = manager ? manager->GetNpcInfo(npcName) : nullptr;
+    NpcClipUpdateOrder(npcInfo);
 }
 
 void NpcTimelineClipData::RunCommands() {
@@ -230,26 +234,24 @@ void NewNpcTrack::updateClipDuration(const NpcClipDurationWorld& world) {
 
 namespace {
 
-using json = nlohmann::json;
-
-engine::Vector2 NpcClipVector(const json& obj, const char* key) {
-    const json& v = TimelineReaderObject(obj, key, false);
+engine::Vector2 NpcClipVector(const nlohmann::json& obj, const char* key) {
+    const nlohmann::json& v = TimelineReaderObject(obj, key, false);
     return {TimelineReaderFloat(v, "x", 0), TimelineReaderFloat(v, "y", 0)};
 }
 
 // An enumeration's stored number, refused outside [0, last].
 template <class E>
-E NpcClipEnum(const json& obj, const char* key, int32_t last) {
+E NpcClipEnum(const nlohmann::json& obj, const char* key, int32_t last) {
     const int32_t v = TimelineReaderInt(obj, key, 0);
     if (v < 0 || v > last) TimelineReaderFail(std::string("field \"") + key + "\" is out of range");
     return static_cast<E>(v);
 }
 
-std::shared_ptr<engine::PlayableAsset> NpcClipRead(const json& c, int) {
+std::shared_ptr<engine::PlayableAsset> NpcClipRead(const nlohmann::json& c, int) {
     auto clip = std::make_shared<NPCTimelineClip>();
     clip->BalloonText = TimelineReaderInt(c, "BalloonText", 0);
     clip->BalloonType = NpcClipEnum<NPCBalloonType>(c, "BalloonType", 3);
-    const json& t = TimelineReaderObject(c, "data", false);
+    const nlohmann::json& t = TimelineReaderObject(c, "data", false);
     NpcTimelineClipData& d = clip->data;
     d.npcName = TimelineReaderInt(t, "npcName", 0);
     d.eLoadAnim = NpcClipEnum<LoadAnim>(t, "eLoadAnim", 1);

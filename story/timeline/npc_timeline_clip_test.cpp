@@ -130,6 +130,20 @@ TEST_F(NpcTimelineClipTest, AHiddenCharacterShowsAtOnceAndAStartedInstanceNeverR
     EXPECT_EQ(log.size(), 3u);
 }
 
+TEST_F(NpcTimelineClipTest, TheDepthRefreshLetsGoOfARemovedCharacter) {
+    Adopt({1});
+    auto clip = Clip(1, [](NpcTimelineClipData& d) { d.isUpdateDisplayOrder = true; });
+    engine::Playable& p = Start(*clip);
+    auto& behaviour = static_cast<NpcTimelineClipData&>(*p.behaviour);
+    ASSERT_EQ(behaviour.npcInfo, manager->GetNpcInfo(1));
+    p.behaviour->ProcessFrame(p, {});
+    EXPECT_EQ(behaviour.npcInfo, manager->GetNpcInfo(1));
+    manager->RemoveNpc(1, true);
+    ASSERT_FALSE(manager->ExistNpc(1));
+    p.behaviour->ProcessFrame(p, {});
+    EXPECT_EQ(behaviour.npcInfo, nullptr) << "the removed record is not touched again";
+}
+
 TEST_F(NpcTimelineClipTest, MissingRecordsAreWarnedAndNothingRunsWithoutTheWorld) {
     auto clip = Clip(3, [](NpcTimelineClipData& d) { d.npcRotateType = NPCRotateType::RotateTo; });
     {
