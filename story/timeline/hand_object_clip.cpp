@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/application.h"
+#include "story/npc/npc_assets_tool.h"
 #include "story/npc/npc_controller_manager.h"
 #include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_reader_fields.h"
@@ -78,6 +79,14 @@ Framework::Tasks::Task<void> HandObjectClip::CollectAssetsAsync(std::vector<std:
         return failed.Task();
     }
     return {};
+}
+
+const std::vector<ClipAsset>& HandObjectClip::GetClipAssets(const ClipData&) {
+    _clipAssets.clear();
+    for (const std::string& p : NpcAssetsTool::GetNpcAssets(template_.npcId)) _clipAssets.push_back({template_.npcId, p, p, {}});
+    for (const std::string& p : NpcAssetsTool::GetHandObjectAssets(template_.handObjectId))
+        _clipAssets.push_back({template_.handObjectId, p, p, {}});
+    return _clipAssets;
 }
 
 // --- stored form -------------------------------------------------------------

@@ -60,6 +60,11 @@ public:
 class HandObjectClip : public HandObjectClipBase {
 public:
     Framework::Tasks::Task<void> CollectAssetsAsync(std::vector<std::string>& keys) override;
+    // Designer tools: the character's assets, then the prop's.
+    const std::vector<ClipAsset>& GetClipAssets(const ClipData& clipData) override;
+
+private:
+    std::vector<ClipAsset> _clipAssets;
 };
 
 class HandObjectActionClip : public AddressableClip {

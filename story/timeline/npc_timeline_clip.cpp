@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
+#include "story/npc/npc_assets_tool.h"
 #include "story/npc/npc_controller_manager.h"
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/timeline_analyzer.h"
@@ -154,6 +155,17 @@ Framework::Tasks::Task<void> NPCTimelineClip::CollectAssetsAsync(std::vector<std
         return failed.Task();
     }
     return {};
+}
+
+const std::vector<ClipAsset>& NPCTimelineClip::GetClipAssets(const ClipData&) {
+    _clipAssets.clear();
+    auto add = [this](const std::vector<std::string>& paths) {
+        for (const std::string& p : paths) _clipAssets.push_back({data.npcName, p, p, {}});
+    };
+    add(NpcAssetsTool::GetNpcAssets(data.npcName));
+    add(NpcAssetsTool::GetNpcBaseAnimationAssets(data.npcName));
+    if (data.MAGroupID != 0) add(NpcAssetsTool::GetNpcAnimationGroupAssets(data.npcName, data.MAGroupID));
+    return _clipAssets;
 }
 
 // --- designer durations ------------------------------------------------------

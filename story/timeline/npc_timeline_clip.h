@@ -108,6 +108,11 @@ public:
     bool CheckIsEmptyClip() const;
     std::shared_ptr<engine::Playable> CreatePlayable(engine::PlayableGraph& graph, engine::GameObject* owner) override;
     Framework::Tasks::Task<void> CollectAssetsAsync(std::vector<std::string>& keys) override;
+    // Designer tools: the character's assets, its base animations and its group's.
+    const std::vector<ClipAsset>& GetClipAssets(const ClipData& clipData) override;
+
+private:
+    std::vector<ClipAsset> _clipAssets;
 };
 
 // What the duration rule asks of the world.
