@@ -5,6 +5,7 @@
 
 #include "engine/application.h"
 #include "engine/random.h"
+#include "match3/guide/home/guide_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
 #include "story/npc/npc_assets_tool.h"
@@ -94,7 +95,10 @@ void NpcTimelineClipData::RunCommands() {
 
 void NpcTimelineClipData::ShowBalloon() {
     if (npcBalloonType == NPCBalloonType::None || balloonTextList.empty()) return;
-    if (InForcedBlackMaskGuide && InForcedBlackMaskGuide()) return;
+    if (InForcedBlackMaskGuide ? InForcedBlackMaskGuide()
+                               : Global::Singleton::IsCreateInstance<Core::GuideManager>() &&
+                                     Global::Singleton::GetInstance<Core::GuideManager>()->InForcedBlackMaskGuide())
+        return;
     auto draw = [](const std::vector<int32_t>& list) {
         const int32_t n = static_cast<int32_t>(list.size());
         int32_t i = BalloonDraw ? BalloonDraw(n) : engine::Random::Range(0, n);

@@ -88,7 +88,7 @@ struct NpcTimelineClipData : engine::PlayableBehaviour {
     static inline std::function<int32_t(int32_t count)> BalloonDraw;
     // The balloon text of an id: the language manager's unless set.
     static inline std::function<std::string(int32_t id)> BalloonText;
-    // A forced guide step with a black mask shows; none: never.
+    // A forced guide step with a black mask shows; the home guide's answer unless set.
     static inline std::function<bool()> InForcedBlackMaskGuide;
 
 private:
