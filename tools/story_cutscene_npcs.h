@@ -4,7 +4,8 @@
 // character of NPCData/NpcConfig.bin in its slot (its model template when
 // the assets hold one) and the hand props packaged for the cut-scene's
 // pack. Each command a clip gives a character, each text balloon and each
-// change of a held prop is one JSON line.
+// change of a held prop is one JSON line. The sample ships no balloon texts:
+// a balloon shows its text id ("#20101"). Walks go straight (no walking map).
 
 #include <functional>
 #include <memory>
