@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/log_console.h"
+#include "story/tasks/task_timeline_module.h"
 #include "story/timeline/testing/npc_clip_fixture.h"
 #include "story/timeline/timeline_asset_reader.h"
 
@@ -128,6 +129,13 @@ TEST_F(NpcTimelineClipTest, AHiddenCharacterShowsAtOnceAndAStartedInstanceNeverR
     // Another playing of the cut-scene is another instance.
     Start(*clip);
     EXPECT_EQ(log.size(), 3u);
+    // While the task line skips the cut-scene a clip does nothing and may still run later.
+    TaskTimelineModule::Get().NeedSkipEvent = true;
+    engine::Playable& skipped = Start(*clip);
+    EXPECT_EQ(log.size(), 3u);
+    TaskTimelineModule::Get().NeedSkipEvent = false;
+    skipped.Play();
+    EXPECT_EQ(log.size(), 4u);
 }
 
 TEST_F(NpcTimelineClipTest, TheDepthRefreshLetsGoOfARemovedCharacter) {
