@@ -123,7 +123,31 @@ def sample_dialog():
 # sample_walk: characters and camera; the characters' tracks (commands,
 # balloons, props) and the rest (effects, camera, day-night, stop).
 def sample_walk_npc_tracks():
-    return []
+    def npc(start, end, data):
+        return {"type": "NPCTimelineClip", "start": start, "end": end, "data": data}
+    pella, osrik = 2, 3
+    return [
+        {"type": "NewNpcTrack", "name": "Pella", "clips": [
+            # Placed and turned, stood still, then off to the porch with a word.
+            npc(0.5, 3.0, {"npcName": pella, "npcSetStateType": 3, "initialPosition": {"x": 1.0, "y": -1.0},
+                           "initialRotation": 90, "forceIdle": True,
+                           "npcMoveType": 1, "targetPosition": {"x": 3.5, "y": -1.0}, "nPCWalkingType": 1,
+                           "npcBalloonType": 1, "balloonDuration": 2.5, "balloonTextList": [20101],
+                           "balloonOffset": {"x": 0, "y": 40}}),
+            npc(6.0, 7.2, {"npcName": pella, "npcRotateType": 1, "targetRotation": 180}),
+        ]},
+        {"type": "NewNpcTrack", "name": "Osrik", "clips": [
+            # Walks out of the yard and is gone.
+            npc(1.0, 4.0, {"npcName": osrik, "npcMoveType": 1, "targetPosition": {"x": -2.0, "y": 1.5},
+                           "nPCWalkingType": 1, "destroyAfterMove": 1}),
+        ]},
+        {"type": "HandObjectTrack", "name": "Book", "clips": [
+            {"type": "HandObjectClip", "start": 4.0, "end": 4.5,
+             "template": {"handObjectId": 4, "handObjectActionType": 0, "npcId": pella}},
+            {"type": "HandObjectActionClip", "start": 5.0, "end": 5.5,
+             "template": {"handObjectId": 4, "actionName": "effectStart", "npcId": pella}},
+        ]},
+    ]
 
 
 def sample_walk_camera_tracks():

@@ -30,6 +30,7 @@
 #include "story/timeline/timeline_manager.h"
 #include "tables/npc_data_table_generated.h"
 #include "tables/table_open.h"
+#include "tools/story_cutscene_npcs.h"
 #include "tools/story_cutscene_talk.h"
 #include "tools/story_task_hooks.h"
 
@@ -44,42 +45,6 @@ constexpr int kCutsceneRunAfterFrames = 150;
 double CutsceneRunTime(double t) { return std::round(t * 1000) / 1000; }
 
 void CutsceneRunLine(nlohmann::ordered_json j) { std::cout << j.dump() << "\n" << std::flush; }
-
-// The sample world's characters, one controller each, shown as the world opens.
-struct CutsceneRunCast {
-    std::vector<engine::GameObject*> objects;
-    std::vector<std::unique_ptr<story::NpcController>> npcs;
-    ~CutsceneRunCast() {
-        for (auto& npc : npcs) npc->Dispose();
-        npcs.clear();
-        for (auto* go : objects) engine::Object::DestroyImmediate(go);
-    }
-};
-
-bool CutsceneRunLoadCast(config::FlatbufferObjManager& tables, CutsceneRunCast& cast) {
-    auto npcTable = tables::KeptTable<NPCData::NpcConfigTable>::Open(tables, "NPCData/NpcConfig.bin");
-    const auto* rows = npcTable ? npcTable->table->Data() : nullptr;
-    if (!rows) return false;
-    for (const NPCData::NpcConfig* row : *rows) {
-        const std::string name = row->AddressableName() ? row->AddressableName()->str() : std::string("Npc");
-        auto* go = engine::GameObject::Create(name);
-        story::NpcWorldServices services;
-        services.npcName = [name](int32_t) { return name; };
-        auto npc = std::make_unique<story::NpcController>(story::NpcController::NowNpcState::Show, services);
-        npc->init(row->NpcID(), go->transform());
-        cast.objects.push_back(go);
-        cast.npcs.push_back(std::move(npc));
-    }
-    return true;
-}
-
-// Who of the cast is shown now, in the table's order.
-nlohmann::ordered_json CutsceneRunShown(const CutsceneRunCast& cast) {
-    std::vector<int32_t> shown, hidden;
-    for (const auto& npc : cast.npcs)
-        (npc->nowNpcState == story::NpcController::NowNpcState::Show ? shown : hidden).push_back(npc->NPCID());
-    return {{"shown", shown}, {"hidden", hidden}};
-}
 
 // The sample task line, loaded from the data folder's archive (a fresh one
 // the first time): the finish marker asks it whether the camera returns.
@@ -124,9 +89,10 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     config::FlatbufferObjManager& tables = config::FlatbufferObjManager::Instance();
     tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
-    CutsceneRunCast cast;
-    if (!CutsceneRunLoadCast(tables, cast)) {
-        std::cerr << "tessily_story: cannot load NPCData/NpcConfig.bin from " << assets << "\n";
+    double now = 0;
+    CutsceneRunNpcs cast(tables, assets, data, now, CutsceneRunLine);
+    if (!cast.error().empty()) {
+        std::cerr << "tessily_story: " << cast.error() << "\n";
         return 1;
     }
     if (!CutsceneRunLoadTaskLine(data)) {
@@ -138,12 +104,8 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     story::TaskTimelineModule::Get().MarkTaskCutscene(tasks->GetCurrentTaskId(), true);
     Global::ManualFrameClock clock;
     Global::ScopedFrameClock useClock(clock);
-    story::NpcTimelineWorld world;
-    for (auto& npc : cast.npcs) world.AddNpc(npc.get());
-    story::TimelineManager::SetWorld(&world);
     auto* player = engine::CutscenePlayer::Instance();
     auto& manager = story::TimelineManager::Get();
-    double now = 0;
     // The task line's answer, shown as the finish marker asks it.
     auto returnCamera = story::FinishTimelineBehaviour::ShouldReturnCamera;
     story::FinishTimelineBehaviour::ShouldReturnCamera = [&] {
@@ -163,6 +125,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     bool prepared = false;
     player->PrepareAssetsAsync(&asset, [&prepared] { prepared = true; });
     for (int i = 0; i < 100 && !prepared; ++i) {
+        cast.Step(0);  // the engine frames that finish the pack loads
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
         talk.Loading();
     }
@@ -178,7 +141,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
                      {"keys", story::TimelineAnalyzer::GetRequestPack(id) ? story::TimelineAnalyzer::GetRequestPack(id)->Length() : 0},
                      {"language", static_cast<int32_t>(texts.langID)},
                      {"title", texts.GetLanguageText("title")}});
-    nlohmann::ordered_json castShown = CutsceneRunShown(cast);
+    nlohmann::ordered_json castShown = cast.Shown();
     CutsceneRunLine({{"step", "npcs"}, {"shown", castShown["shown"]}, {"hidden", castShown["hidden"]}, {"time", 0}});
     auto& skip = *manager.timelineSkip;
     skip.createTimelineSkipUiAct = [](int32_t task, std::function<void()>) {
@@ -214,6 +177,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         now += kCutsceneRunFrame;
         timers->Update();
         manager.Step(kCutsceneRunFrame);
+        cast.Step(kCutsceneRunFrame);
         if (Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>())
             story::FreedomTimelinePlayable::Instance().Step(kCutsceneRunFrame);
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
@@ -229,7 +193,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
             running = r;
             CutsceneRunLine({{"step", "sub-timelines"}, {"running", r}, {"time", CutsceneRunTime(now)}});
         }
-        if (auto nowShown = CutsceneRunShown(cast); nowShown != castShown) {
+        if (auto nowShown = cast.Shown(); nowShown != castShown) {
             castShown = std::move(nowShown);
             CutsceneRunLine({{"step", "npcs"},
                              {"shown", castShown["shown"]},

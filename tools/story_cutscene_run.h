@@ -4,7 +4,8 @@
 // virtual time over the sample story world (its characters from
 // NPCData/NpcConfig.bin, its task line loaded from the data folder), one JSON
 // line per step: prepared, the characters shown and hidden, the skip button,
-// holds, sub-timelines, the finish marker's camera question and the stops.
+// holds, sub-timelines, the finish marker's camera question and the stops;
+// the characters' commands, balloons and props (tools/story_cutscene_npcs.h).
 
 #include <string>
 

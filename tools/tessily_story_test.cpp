@@ -133,6 +133,51 @@ TEST(TessilyStory, TheTalkingSampleCutscenePrintsTheLinesOfItsFixture) {
         << "tools/fixtures/cutscene_sample_dialog.jsonl";
 }
 
+// The walking sample's character lines: commands, balloons and props, as checked in.
+TEST(TessilyStory, TheWalkingSampleDirectsTheWorldsCharactersAsItsFixtureSays) {
+    tools_test::ScratchFolder scratch;
+    const std::string data = scratch.path() + "/data";
+    auto a = Story({"--data", data, "cutscene", "sample_walk"}, scratch);
+    ASSERT_EQ(a.status, 0) << a.err;
+    auto b = Story({"--data", data, "cutscene", "sample_walk"}, scratch);
+    EXPECT_EQ(a.out, b.out);
+    std::vector<nlohmann::json> got;
+    for (const auto& l : Lines(a.out, true))
+        if (l["step"] == "npc" || l["step"] == "balloon" || l["step"] == "prop") got.push_back(l);
+    std::vector<nlohmann::json> want;
+    std::ifstream fixture(std::string(TESSILY_STORY_SOURCE_DIR) + "/tools/fixtures/cutscene_sample_walk_npcs.jsonl");
+    ASSERT_TRUE(fixture);
+    for (std::string line; std::getline(fixture, line);) want.push_back(nlohmann::json::parse(line));
+    EXPECT_EQ(got, want);
+
+    auto first = [&](int id, const char* command) -> nlohmann::json {
+        for (const auto& l : got)
+            if (l["step"] == "npc" && l["id"] == id && l["command"] == command) return l;
+        return {};
+    };
+    // Pella: placed and turned at 0.5 s, walks on after her clip and arrives where it sent her.
+    ASSERT_FALSE(first(2, "moveTo").is_null());
+    EXPECT_EQ(first(2, "moveTo")["position"], nlohmann::json::array({1.0, -1.0}));
+    EXPECT_EQ(first(2, "moveTo")["facing"], 90.0);
+    EXPECT_EQ(first(2, "arrived")["position"], first(2, "moveTo")["target"]);
+    EXPECT_GT(first(2, "arrived")["time"].get<double>(), 2.0) << "after its clip ended";
+    // Osrik walks out and is removed where he arrived.
+    EXPECT_EQ(first(3, "NpcDirectDestroy")["position"], first(3, "moveToThenDestroy")["target"]);
+    EXPECT_FALSE(first(3, "removed").is_null());
+    // One text balloon over Pella; her prop comes to her hand, then its effect goes on.
+    std::vector<nlohmann::json> balloons, props;
+    for (const auto& l : got) {
+        if (l["step"] == "balloon") balloons.push_back(l);
+        if (l["step"] == "prop") props.push_back(l);
+    }
+    ASSERT_EQ(balloons.size(), 1u);
+    EXPECT_EQ(balloons[0]["id"], 2);
+    ASSERT_EQ(props.size(), 2u);
+    EXPECT_NEAR(props[0]["time"].get<double>(), 4.0, 0.05);
+    EXPECT_NEAR(props[1]["time"].get<double>(), 5.0, 0.05);
+    EXPECT_EQ(props[1]["on"], nlohmann::json::array({"Pages", "Dust"}));
+}
+
 TEST(TessilyStory, DialogPlaysEveryDialogOfTheAreaInIdOrderTheSameEveryRun) {
     tools_test::ScratchFolder scratch;
     auto a = Story({"dialog", "10101"}, scratch);

@@ -133,6 +133,15 @@ public:
     tsl::ordered_map<int32_t, NpcInfo*> GetAtHomeNpc() const;
     int32_t SlotCount() const { return static_cast<int32_t>(_npcSlots.size()); }
 
+    // The world's character table is known (the cut-scenes collect nothing without one).
+    bool HasNpcTable() const { return _setup.npcTable != nullptr; }
+    // What each character's controller asks of the world, as the manager filled it.
+    const NpcWorldServices& Services() const { return _services; }
+    // A character's animation groups; null when it has none.
+    storyworld::NpcAnimGroup* NpcAnimationTable(int32_t npcId) const {
+        return _services.animGroupOf ? _services.animGroupOf(npcId) : nullptr;
+    }
+
     NpcCollectResult CollectRequestNpcLocation(int32_t npcId, std::vector<std::string>& names);
     NpcCollectResult CollectRequestNpcAnimGroupLocation(int32_t npcId, int32_t groupId, std::vector<std::string>& names);
     NpcCollectResult CollectRequestNpcAnimationLocation(int32_t npcId, int32_t animationId, std::vector<std::string>& names);

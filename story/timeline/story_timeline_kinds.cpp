@@ -4,6 +4,8 @@
 #include "story/timeline/black_screen_clip.h"
 #include "story/timeline/dialog_clip.h"
 #include "story/timeline/video_timeline_clip.h"
+#include "story/timeline/hand_object_clip.h"
+#include "story/timeline/npc_timeline_clip.h"
 
 namespace story {
 
@@ -13,6 +15,8 @@ void RegisterStoryTimelineKinds(TimelineReaderKinds& kinds) {
     RegisterBlackScreenClipKinds(kinds);
     RegisterVideoTimelineClipKinds(kinds);
     RegisterAudioControllerClipKinds(kinds);
+    RegisterNpcTimelineClipKinds(kinds);
+    RegisterHandObjectClipKinds(kinds);
 }
 
 }  // namespace story

@@ -1,0 +1,145 @@
+#pragma once
+// The NPC track of a cut-scene: each clip runs one command block for one
+// story character when it first starts (make sure it exists and is shown,
+// place and turn it, walk it, turn it on the spot, trigger an action, remove
+// it, show a balloon). The character's own action queue carries the commands
+// out, so a walk goes on after the clip and the cut-scene have ended. Also
+// the designer rule that sets clip durations from walking paths and speeds.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <tsl/ordered_map.h>
+
+#include "engine/timeline.h"
+#include "engine/vector.h"
+#include "story/npc/load_animation_manager.h"
+#include "story/timeline/addressable_clip.h"
+
+namespace story {
+
+class NpcInfo;
+struct TimelineReaderKinds;
+
+enum class LoadAnim : int32_t { None = 0, LoadAnims = 1 };
+enum class NPCBalloonType : int32_t { None = 0, Text = 1, Shock = 2, Sprite = 3 };
+// Bit flags.
+struct NPCSetStateType {
+    enum : int32_t { None = 0, Position = 1, Rotation = 2 };
+};
+enum class NPCMoveType : int32_t { None = 0, MoveTo = 1 };
+enum class NPCRotateType : int32_t { None = 0, RotateTo = 1 };
+enum class NPCDestroyAfterMove : int32_t { None = 0, Destroy = 1, DirectDestroy = 2 };
+enum class NPCMerinWalkingType : int32_t { MoveSpeedNormal = 0, MoveSpeedFast = 1, MoveSpeedRun = 2 };
+
+struct NpcTimelineClipData : engine::PlayableBehaviour {
+    int32_t npcName = 0;
+    NpcInfo* npcInfo = nullptr;
+    LoadAnim eLoadAnim = LoadAnim::None;
+    int32_t MAGroupID = 0;
+    // A ModuleActionPar; 0 none.
+    int32_t eAniSeatInfo = 0;
+    // WalkingType00 to WalkingType07.
+    int32_t nPCWalkingType = 0;
+    float WalkingScale = 1;
+    NPCBalloonType npcBalloonType = NPCBalloonType::None;
+    float balloonDuration = 0;
+    bool balloonShowLeft = false;
+    engine::Vector2 balloonOffset{};
+    int32_t balloonTextId = 0;
+    std::vector<int32_t> balloonTextList;
+    std::vector<int32_t> shockballoonTextList;
+    int32_t npcSetStateType = NPCSetStateType::None;
+    engine::Vector2 initialPosition{};
+    float initialRotation = 0;
+    bool forceIdle = false;
+    NPCMoveType npcMoveType = NPCMoveType::None;
+    engine::Vector2 targetPosition{};
+    NPCMerinWalkingType walkingType = NPCMerinWalkingType::MoveSpeedNormal;
+    NPCRotateType npcRotateTypeAfterMove = NPCRotateType::None;
+    float targetRotationAfterMove = 0;
+    NPCDestroyAfterMove destroyAfterMove = NPCDestroyAfterMove::None;
+    NPCRotateType npcRotateType = NPCRotateType::None;
+    float targetRotation = 0;
+    bool isUpdateDisplayOrder = false;
+    bool _hasRun = false;
+    int32_t _timeLineInstanceId = 0;
+    float ClipLength = 0.2f;
+
+    bool isInitPosition() const { return (npcSetStateType & NPCSetStateType::Position) != 0; }
+    bool isInitRotation() const { return (npcSetStateType & NPCSetStateType::Rotation) != 0; }
+    bool isMove() const { return npcMoveType != NPCMoveType::None; }
+    bool isDestroyAfterMove() const { return isMove() && destroyAfterMove == NPCDestroyAfterMove::Destroy; }
+    bool isRotateAfterMove() const { return isMove() && npcRotateTypeAfterMove != NPCRotateType::None; }
+    bool isAction() const { return eAniSeatInfo != 0; }
+    bool isRotate() const { return !isMove() && npcRotateType != NPCRotateType::None; }
+    bool isDirectDestroy() const { return !isMove() && destroyAfterMove == NPCDestroyAfterMove::DirectDestroy; }
+    bool isOnlyAction() const { return isAction() && !isMove() && npcRotateType == NPCRotateType::None; }
+    float GetCurClipLenght() const { return ClipLength; }
+    void SetTimelineInstanceId(int32_t id) { _timeLineInstanceId = id; }
+
+    void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
+    void ProcessFrame(engine::Playable& playable, const engine::FrameData& info) override;
+
+    // The balloon's index into a list of `count` (> 0) ids: the engine's generator unless set.
+    static inline std::function<int32_t(int32_t count)> BalloonDraw;
+    // The balloon text of an id: the language manager's unless set.
+    static inline std::function<std::string(int32_t id)> BalloonText;
+    // A forced guide step with a black mask shows; the home guide's answer unless set.
+    static inline std::function<bool()> InForcedBlackMaskGuide;
+
+private:
+    void RunCommands();
+    void ShowBalloon();
+};
+
+class NPCTimelineClip : public AddressableClip, public ICutsceneKind {
+public:
+    NpcTimelineClipData data;
+    // Read by nothing at run time.
+    int32_t BalloonText = 0;
+    NPCBalloonType BalloonType = NPCBalloonType::None;
+
+    CutsceneKind cutsceneKind() const override { return CutsceneKind::NpcClip; }
+    int32_t npcName() const override { return data.npcName; }
+    bool CheckIsEmptyClip() const;
+    std::shared_ptr<engine::Playable> CreatePlayable(engine::PlayableGraph& graph, engine::GameObject* owner) override;
+    Framework::Tasks::Task<void> CollectAssetsAsync(std::vector<std::string>& keys) override;
+    // Designer tools: the character's assets, its base animations and its group's.
+    const std::vector<ClipAsset>& GetClipAssets(const ClipData& clipData) override;
+
+private:
+    std::vector<ClipAsset> _clipAssets;
+};
+
+// What the duration rule asks of the world.
+struct NpcClipDurationWorld {
+    // A walking path from one point to another for a character; none when there is no way.
+    std::function<std::optional<std::vector<engine::Vector2>>(engine::Vector2, engine::Vector2, int32_t)> findPath;
+    // The character's walking speed of a walking type (GetNeedNewAnimationSpeed).
+    std::function<float(int32_t npcId, int32_t walkingType)> speed;
+};
+
+class NewNpcTrack : public AddressableTrack, public ICutsceneKind {
+public:
+    CutsceneKind cutsceneKind() const override { return CutsceneKind::NpcTrack; }
+
+    static constexpr float kTurnAfterMoveSeconds = 1.334f;
+    // Sets the durations of the track's NPC clips (their ends) from their walks and commands.
+    void updateClipDuration(const NpcClipDurationWorld& world);
+    static void CalcPath(const std::vector<engine::Vector2>& points, const std::vector<engine::TimelineClip*>& clips,
+                         const NpcClipDurationWorld& world);
+    // The first speed of the walking type in the character's list; 1 when none
+    // matches, or (logged) when the character has no list or its speed is no
+    // positive number.
+    static float GetNeedNewAnimationSpeed(const std::string& npcName,
+                                          const tsl::ordered_map<std::string, std::vector<NPC::Tools::MoveSpeed>>& moveSpeedDic,
+                                          int32_t walkingType);
+};
+
+void RegisterNpcTimelineClipKinds(TimelineReaderKinds& kinds);
+
+}  // namespace story

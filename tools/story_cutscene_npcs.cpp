@@ -1,0 +1,281 @@
+#include "tools/story_cutscene_npcs.h"
+
+#include <any>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "content/requests/asset_request_pack.h"
+#include "engine/asset_package.h"
+#include "engine/file_reader.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/renderer.h"
+#include "engine/testing/package_writer.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/game_event_def.h"
+#include "story/npc/load_animation_manager.h"
+#include "story/npc/npc_controller_manager.h"
+#include "story/npc/npc_template.h"
+#include "story/timeline/npc_timeline_clip.h"
+#include "storyworld/scenes/npc_talk_balloon.h"
+#include "storyworld/scenes/table_batch_npc_data.h"
+#include "tables/character_tables.h"
+#include "tables/npc_data_table_generated.h"
+#include "tables/table_open.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double CutsceneNpcsRound(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+using CutsceneNpcsPut = std::function<void(const story::NpcController&, const char*, nlohmann::ordered_json)>;
+
+// A character of the world whose commands are printed after they are given.
+class CutsceneRunNpc final : public story::NpcController {
+public:
+    CutsceneRunNpc(story::NpcWorldServices world, CutsceneNpcsPut put) : NpcController(NowNpcState::Show, std::move(world)), put_(std::move(put)) {}
+    void ForceStop() override {
+        NpcController::ForceStop();
+        put_(*this, "ForceStop", {});
+    }
+    void setRotation(float r) override {
+        NpcController::setRotation(r);
+        put_(*this, "setRotation", {{"rotation", CutsceneNpcsRound(r)}});
+    }
+    void moveTo(engine::Vector2 p, int32_t type, std::function<void()> onEnd) override {
+        NpcController::moveTo(p, type, std::move(onEnd));
+        if (!inWalk_) put_(*this, "moveTo", Target(p, type));
+    }
+    void moveToThenRotateTo(engine::Vector2 p, float r, int32_t type) override {
+        inWalk_ = true;
+        NpcController::moveToThenRotateTo(p, r, type);
+        inWalk_ = false;
+        auto extra = Target(p, type);
+        extra["rotation"] = CutsceneNpcsRound(r);
+        put_(*this, "moveToThenRotateTo", extra);
+    }
+    void moveToThenDestroy(engine::Vector2 p, int32_t type) override {
+        inWalk_ = true;
+        NpcController::moveToThenDestroy(p, type);
+        inWalk_ = false;
+        put_(*this, "moveToThenDestroy", Target(p, type));
+    }
+    void NpcDirectDestroy() override {
+        put_(*this, "NpcDirectDestroy", {});
+        NpcController::NpcDirectDestroy();
+    }
+    void SpotTurn(float r, std::function<void()> onEnd) override {
+        NpcController::SpotTurn(r, std::move(onEnd));
+        put_(*this, "SpotTurn", {{"rotation", CutsceneNpcsRound(r)}});
+    }
+    void triggerAction(int32_t type) override {
+        NpcController::triggerAction(type);
+        put_(*this, "triggerAction", {{"action", type}});
+    }
+
+private:
+    static nlohmann::ordered_json Target(engine::Vector2 p, int32_t type) {
+        return {{"target", {CutsceneNpcsRound(p.x), CutsceneNpcsRound(p.y)}}, {"walkingType", type}};
+    }
+    CutsceneNpcsPut put_;
+    bool inWalk_ = false;
+};
+
+// What a held prop shows: whether it is held and which of its parts are on.
+std::string CutsceneNpcsPropState(engine::GameObject* go, std::vector<std::string>& on) {
+    if (!go) return "";
+    for (int i = 0; i < go->transform()->childCount(); ++i) {
+        engine::GameObject* child = go->transform()->GetChild(i)->gameObject();
+        if (child->activeSelf()) on.push_back(child->name());
+    }
+    std::string key = "held";
+    for (const auto& n : on) key += " " + n;
+    return key;
+}
+
+}  // namespace
+
+struct CutsceneRunNpcs::State {
+    State(config::FlatbufferObjManager& tables, const double& now, LineFn line)
+        : npcs(tables), props(tables), speeds(tables), now(now), line(std::move(line)) {}
+    storyworld::TableBatchNpcData npcs;
+    tables::HandObjectIndex props;
+    story::LoadAnimationManager speeds;
+    const double& now;
+    LineFn line;
+    engine::GameObject* root = nullptr;
+    std::unique_ptr<story::NpcControllerManager> manager;
+    bool packaged = false;
+    std::vector<uint32_t> observers;
+    std::vector<int32_t> ids;
+    std::set<int32_t> present;
+    std::map<int32_t, bool> walking;
+    std::map<std::pair<int32_t, int32_t>, std::string> heldProps;
+
+    void Put(nlohmann::ordered_json j) {
+        j["time"] = std::round(now * 1000) / 1000;
+        line(std::move(j));
+    }
+    void Command(const story::NpcController& npc, const char* command, const nlohmann::ordered_json& extra) {
+        nlohmann::ordered_json j{{"step", "npc"}, {"id", npc.NPCID()}, {"command", command},
+                                 {"position", {CutsceneNpcsRound(npc.position().x), CutsceneNpcsRound(npc.position().y)}},
+                                 {"facing", CutsceneNpcsRound(story::FacingOf(npc.rotation()))}};
+        for (const auto& [k, v] : extra.items()) j[k] = v;
+        Put(std::move(j));
+    }
+    void OnBalloon(Core::Event::GameEvent& e) {
+        const auto& d = e.Data();
+        if (d.size() < 8 || d[0].type() != typeid(std::string) ||
+            std::any_cast<std::string>(d[0]) != storyworld::BalloonKind::BalloonText)
+            return;
+        Put({{"step", "balloon"},
+             {"id", std::any_cast<int32_t>(d[4])},
+             {"text", std::any_cast<std::string>(d[5])},
+             {"duration", CutsceneNpcsRound(std::any_cast<float>(d[2]))},
+             {"shock", std::any_cast<bool>(d[7])}});
+    }
+};
+
+CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data,
+                                 const double& now, LineFn line)
+    : s_(std::make_unique<State>(tables, now, std::move(line))) {
+    State& s = *s_;
+    s.npcs.SetTaskNpcWorldId(1, false);
+    std::vector<storyworld::ISceneTableBatchLoading*> members = {&s.npcs};
+    storyworld::BatchTableList list;
+    for (auto* m : members) m->PrepareTable().get();
+    for (auto* m : members) m->CollectTablePaths(list);
+    for (auto* m : members) m->ProcessTable(list);
+    for (auto* m : members) m->TableReadyAndClearTmp();
+    auto rows = tables::KeptTable<NPCData::NpcConfigTable>::Open(tables, storyworld::TableBatchNpcData::NpcConfigLocation);
+    if (!rows || !rows->table->Data() || s.npcs.NpcCount() <= 0) {
+        error_ = std::string("cannot load ") + storyworld::TableBatchNpcData::NpcConfigLocation + " from " + assets;
+        return;
+    }
+    s.props.InitHandObjectIdMap();
+    s.speeds.InitializeAsync();
+
+    // The hand props by their asset names, packaged for the cut-scene's pack.
+    std::vector<std::pair<std::string, nlohmann::json>> templates;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(assets) / "Props", ec)) {
+        if (e.path().extension() != story::kNpcTemplateExtension) continue;
+        std::vector<uint8_t> bytes;
+        if (!engine::FileReader::ReadAll(e.path().string(), bytes)) continue;
+        nlohmann::json tree = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        if (tree.is_object()) templates.emplace_back("Props/" + e.path().stem().string(), std::move(tree));
+    }
+    std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!templates.empty()) {
+        story::RegisterNpcComponentKinds();
+        story::RegisterNpcTemplateKinds();
+        engine::testing::PackageWriter package;
+        package.AddTemplates("cutscene_props", templates).Version("1.0.0");
+        package.Write((fs::path(data) / "cutscene_package").string());
+        fs::create_directories(fs::path(data) / "cutscene_download", ec);
+        s.packaged = engine::AssetPackage::Initialize((fs::path(data) / "cutscene_package").string(),
+                                                      (fs::path(data) / "cutscene_download").string());
+        if (!s.packaged) {
+            error_ = engine::AssetPackage::lastError();
+            return;
+        }
+    }
+
+    s.root = engine::GameObject::Create("NpcRoot");
+    storyworld::NpcWorldSetup setup;
+    setup.npcTable = &s.npcs;
+    engine::GameObject* root = s.root;
+    setup.root = [root] { return root->transform(); };
+    story::NpcWorldServices services;
+    // The sample world has no walking map here: a walk goes straight.
+    services.findPath = [](engine::Vector2 from, engine::Vector2 to, int32_t) {
+        return std::optional<std::vector<engine::Vector2>>(std::vector<engine::Vector2>{from, to});
+    };
+    services.animationTable = &s.speeds;
+    services.handObjects = &s.props;
+    s.manager = std::make_unique<story::NpcControllerManager>(setup, services);
+    State* state = s_.get();
+    for (const NPCData::NpcConfig* row : *rows->table->Data()) {
+        const int32_t id = row->NpcID();
+        const std::string name = row->AddressableName() ? row->AddressableName()->str() : std::string();
+        std::string err;
+        const fs::path model = fs::path(assets) / "npcs" / (name + story::kNpcTemplateExtension);
+        engine::GameObject* go = !name.empty() && fs::exists(model, ec) ? story::InstantiateNpcTemplate(model.string(), root->transform(), err)
+                                                                        : nullptr;
+        if (!go) go = engine::GameObject::Create(name.empty() ? "Npc" : name);
+        if (!s.manager->AdoptNpc(id, go, 0, 0, 0)) {
+            engine::Object::DestroyImmediate(go);
+            continue;
+        }
+        story::NpcInfo* info = s.manager->GetNpcInfo(id);
+        info->NpcController->Dispose();
+        info->NpcController = std::make_unique<CutsceneRunNpc>(
+            s.manager->Services(), [state](const story::NpcController& npc, const char* command, nlohmann::ordered_json extra) {
+                state->Command(npc, command, extra);
+            });
+        info->NpcController->init(id, go->transform());
+        s.ids.push_back(id);
+        s.present.insert(id);
+    }
+    s.manager->MakeCurrent();
+    story::NpcTimelineClipData::BalloonText = [](int32_t id) { return "#" + std::to_string(id); };
+    s.observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(
+        Core::Event::GameEventDef::ShowBalloon, [state](Core::Event::GameEvent& e) { state->OnBalloon(e); }));
+}
+
+CutsceneRunNpcs::~CutsceneRunNpcs() {
+    story::NpcTimelineClipData::BalloonText = nullptr;
+    for (uint32_t o : s_->observers) Core::Event::EventManager::Instance()->UnRegisterObserver(o);
+    if (s_->manager) s_->manager->Dispose();
+    s_->manager.reset();
+    if (s_->root) engine::Object::DestroyImmediate(s_->root);
+    s_->npcs.Dispose();
+    if (s_->packaged) engine::AssetPackage::Shutdown();
+}
+
+nlohmann::ordered_json CutsceneRunNpcs::Shown() const {
+    std::vector<int32_t> shown, hidden;
+    if (s_->manager)
+        for (int32_t id : s_->ids)
+            if (story::NpcInfo* info = s_->manager->GetNpcInfo(id); info && info->NpcController)
+                (info->NpcController->nowNpcState == story::NpcController::NowNpcState::Show ? shown : hidden).push_back(id);
+    return {{"shown", shown}, {"hidden", hidden}};
+}
+
+void CutsceneRunNpcs::Step(float dt) {
+    State& s = *s_;
+    if (!s.manager) return;
+    // The engine's frame moves the clock the characters walk by and the prop fades.
+    engine::FrameDriver::RunFrame(dt);
+    s.manager->Update();
+    s.manager->LateUpdate();
+    for (int32_t id : s.ids) {
+        story::NpcInfo* info = s.manager->GetNpcInfo(id);
+        if (!info || !info->NpcController) {
+            if (s.present.erase(id)) s.Put({{"step", "npc"}, {"id", id}, {"command", "removed"}});
+            continue;
+        }
+        story::NpcController& npc = *info->NpcController;
+        const story::NpcAction* action = npc._NpcActionManager.CurrentAction();
+        const bool walks = action && action->_ENpcAction == story::NpcAction::ENpcAction::EMove;
+        if (s.walking[id] && !walks) s.Command(npc, "arrived", {});
+        s.walking[id] = walks;
+        if (!npc.npcHandObject) continue;
+        for (int32_t prop = 1; prop <= 16; ++prop) {
+            engine::GameObject* held = npc.npcHandObject->HeldObject(prop);
+            std::vector<std::string> on;
+            const std::string key = CutsceneNpcsPropState(held, on);
+            std::string& last = s.heldProps[{id, prop}];
+            if (key == last) continue;
+            last = key;
+            nlohmann::ordered_json j{{"step", "prop"}, {"id", id}, {"prop", prop}, {"held", held != nullptr}};
+            if (held) {
+                j["bone"] = held->transform()->parent() ? held->transform()->parent()->gameObject()->name() : "";
+                j["on"] = on;
+            }
+            s.Put(std::move(j));
+        }
+    }
+}
