@@ -1,4 +1,5 @@
 #include "tools/story_cutscene_npcs.h"
+#include "tools/cutscene_run_package.h"
 
 #include <any>
 #include <cmath>
@@ -107,7 +108,6 @@ struct CutsceneRunNpcs::State {
     LineFn line;
     engine::GameObject* root = nullptr;
     std::unique_ptr<story::NpcControllerManager> manager;
-    bool packaged = false;
     std::vector<uint32_t> observers;
     std::vector<int32_t> ids;
     std::set<int32_t> present;
@@ -138,8 +138,8 @@ struct CutsceneRunNpcs::State {
     }
 };
 
-CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data,
-                                 const double& now, LineFn line)
+CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets,
+                                 CutsceneRunPackage& package, const double& now, LineFn line)
     : s_(std::make_unique<State>(tables, now, std::move(line))) {
     State& s = *s_;
     s.npcs.SetTaskNpcWorldId(1, false);
@@ -171,16 +171,7 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
     if (!templates.empty()) {
         story::RegisterNpcComponentKinds();
         story::RegisterNpcTemplateKinds();
-        engine::testing::PackageWriter package;
-        package.AddTemplates("cutscene_props", templates).Version("1.0.0");
-        package.Write((fs::path(data) / "cutscene_package").string());
-        fs::create_directories(fs::path(data) / "cutscene_download", ec);
-        s.packaged = engine::AssetPackage::Initialize((fs::path(data) / "cutscene_package").string(),
-                                                      (fs::path(data) / "cutscene_download").string());
-        if (!s.packaged) {
-            error_ = engine::AssetPackage::lastError();
-            return;
-        }
+        package.Writer().AddTemplates("cutscene_props", templates);
     }
 
     s.root = engine::GameObject::Create("NpcRoot");
@@ -232,7 +223,6 @@ CutsceneRunNpcs::~CutsceneRunNpcs() {
     s_->manager.reset();
     if (s_->root) engine::Object::DestroyImmediate(s_->root);
     s_->npcs.Dispose();
-    if (s_->packaged) engine::AssetPackage::Shutdown();
 }
 
 nlohmann::ordered_json CutsceneRunNpcs::Shown() const {
@@ -244,11 +234,9 @@ nlohmann::ordered_json CutsceneRunNpcs::Shown() const {
     return {{"shown", shown}, {"hidden", hidden}};
 }
 
-void CutsceneRunNpcs::Step(float dt) {
+void CutsceneRunNpcs::Step() {
     State& s = *s_;
     if (!s.manager) return;
-    // The engine's frame moves the clock the characters walk by and the prop fades.
-    engine::FrameDriver::RunFrame(dt);
     s.manager->Update();
     s.manager->LateUpdate();
     for (int32_t id : s.ids) {

@@ -21,11 +21,14 @@ namespace story {
 class NpcControllerManager;
 }
 
+class CutsceneRunPackage;
+
 class CutsceneRunNpcs {
 public:
     using LineFn = std::function<void(nlohmann::ordered_json)>;
     // now: the run's time, read at each line.
-    CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data,
+    // The hand props join the run's package.
+    CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets, CutsceneRunPackage& package,
                     const double& now, LineFn line);
     ~CutsceneRunNpcs();
     CutsceneRunNpcs(const CutsceneRunNpcs&) = delete;
@@ -35,8 +38,9 @@ public:
     const std::string& error() const { return error_; }
     // Who is shown and hidden now, in the table's order.
     nlohmann::ordered_json Shown() const;
-    // One frame of the characters (walks, removals, prop fades), then the lines of what changed.
-    void Step(float dt);
+    // After the engine's frame (which moves the walks and the prop fades):
+    // the characters' update, then the lines of what changed.
+    void Step();
 
 private:
     struct State;

@@ -12,6 +12,7 @@
 #include "data/tables/table_asset_loader.h"
 #include "engine/asset_bundle.h"
 #include "engine/file_reader.h"
+#include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
@@ -30,6 +31,7 @@
 #include "story/timeline/timeline_manager.h"
 #include "tables/npc_data_table_generated.h"
 #include "tables/table_open.h"
+#include "tools/cutscene_run_package.h"
 #include "tools/story_cutscene_npcs.h"
 #include "tools/story_cutscene_talk.h"
 #include "tools/story_task_hooks.h"
@@ -90,7 +92,9 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     config::FlatbufferObjManager& tables = config::FlatbufferObjManager::Instance();
     tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
     double now = 0;
-    CutsceneRunNpcs cast(tables, assets, data, now, CutsceneRunLine);
+    // Every part of the run adds its bundles before the package opens.
+    CutsceneRunPackage package(data);
+    CutsceneRunNpcs cast(tables, assets, package, now, CutsceneRunLine);
     if (!cast.error().empty()) {
         std::cerr << "tessily_story: " << cast.error() << "\n";
         return 1;
@@ -118,16 +122,17 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     };
 
     CutsceneTalkRun talk(data, [&now] { return now; }, CutsceneRunLine);
-    if (!talk.Open()) {
+    talk.Package(package);
+    if (std::string error; !package.Open(error)) {
+        std::cerr << "tessily_story: the run's asset package: " << error << "\n";
         CutsceneRunEnd();
         return 1;
     }
     bool prepared = false;
     player->PrepareAssetsAsync(&asset, [&prepared] { prepared = true; });
     for (int i = 0; i < 100 && !prepared; ++i) {
-        cast.Step(0);  // the engine frames that finish the pack loads
+        engine::FrameDriver::RunFrame(0);  // the engine frames that finish the pack loads
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
-        talk.Loading();
     }
     if (!prepared || !manager.IsReady) {
         std::cerr << "tessily_story: cut-scene " << name << " was not prepared\n";
@@ -177,11 +182,13 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         now += kCutsceneRunFrame;
         timers->Update();
         manager.Step(kCutsceneRunFrame);
-        cast.Step(kCutsceneRunFrame);
+        // One engine frame: the walks, fades and tweens move once.
+        engine::FrameDriver::RunFrame(kCutsceneRunFrame);
+        cast.Step();
         if (Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>())
             story::FreedomTimelinePlayable::Instance().Step(kCutsceneRunFrame);
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
-        talk.Frame(kCutsceneRunFrame);
+        talk.Frame();
         if (!ended && manager.IsPlaying() != playing) {
             playing = manager.IsPlaying();
             CutsceneRunLine({{"step", playing ? "resume" : "hold"}, {"time", CutsceneRunTime(now)}});

@@ -1,4 +1,5 @@
 #include "tools/story_cutscene_talk.h"
+#include "tools/cutscene_run_package.h"
 
 #include <any>
 #include <cmath>
@@ -62,7 +63,6 @@ struct CutsceneTalkRun::State {
     fs::path data;
     std::function<double()> now;
     Line line;
-    bool opened = false;
     std::vector<uint32_t> observers;
     story::TimelineManager* manager = nullptr;
     // Frames left before each shown dialog block is finished.
@@ -89,31 +89,15 @@ CutsceneTalkRun::~CutsceneTalkRun() {
         for (uint32_t id : _state->observers) bus->UnRegisterObserver(id);
     story::VideoTimelineMusic::Pause = nullptr;
     story::VideoTimelineMusic::Resume = nullptr;
-    if (_state->opened) engine::AssetPackage::Shutdown();
 }
 
-bool CutsceneTalkRun::Open() {
-    engine::testing::PackageWriter package;
-    package
-        .AddBundle("sample_dialog_media",
-                   std::vector<std::tuple<std::string, std::string, std::string>>{
-                       {"sample_dialog_film.mp4", engine::VideoClip::kAssetKind, R"({"length": 6})"},
-                       {"sample_dialog_bell.ogg", engine::AudioClip::kAssetKind, engine::AudioClip::AssetBytes(1.5f)}})
-        .Version("1.0.0");
-    const fs::path folder = _state->data / "cutscene_package";
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    package.Write(folder.string());
-    fs::create_directories(_state->data / "cutscene_download", ec);
-    if (!engine::AssetPackage::Initialize(folder.string(), (_state->data / "cutscene_download").string())) {
-        std::cerr << "tessily_story: " << engine::AssetPackage::lastError() << "\n";
-        return false;
-    }
-    _state->opened = true;
-    return true;
+void CutsceneTalkRun::Package(CutsceneRunPackage& package) {
+    package.Writer().AddBundle(
+        "sample_dialog_media",
+        std::vector<std::tuple<std::string, std::string, std::string>>{
+            {"sample_dialog_film.mp4", engine::VideoClip::kAssetKind, R"({"length": 6})"},
+            {"sample_dialog_bell.ogg", engine::AudioClip::kAssetKind, engine::AudioClip::AssetBytes(1.5f)}});
 }
-
-void CutsceneTalkRun::Loading() { engine::FrameDriver::RunFrame(0); }
 
 void CutsceneTalkRun::Watch(story::TimelineManager& manager) {
     State& s = *_state;
@@ -157,9 +141,8 @@ void CutsceneTalkRun::Watch(story::TimelineManager& manager) {
     s.audioEvents = engine::AudioRecorder::Events().size();
 }
 
-void CutsceneTalkRun::Frame(float dt) {
+void CutsceneTalkRun::Frame() {
     State& s = *_state;
-    engine::Tweening::Update(dt);
     for (size_t i = 0; i < s.answers.size(); ++i) {
         if (--s.answers[i] > 0) continue;
         s.answers.erase(s.answers.begin() + static_cast<std::ptrdiff_t>(i));

@@ -6,8 +6,8 @@
 // Until the dialog screens run in Lua, a host hook stands in for them: each
 // dialog block shown is finished after a set number of frames (the first
 // after 30, the second after 90, every later one after 30). The black
-// screen's overlays are answered at once. The sample's video and bell are
-// written as a small asset package into the data folder.
+// screen's overlays are answered at once. The sample's video and bell join
+// the run's asset package.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +16,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+class CutsceneRunPackage;
 
 namespace story {
 class TimelineManager;
@@ -29,14 +31,12 @@ public:
     CutsceneTalkRun(const CutsceneTalkRun&) = delete;
     CutsceneTalkRun& operator=(const CutsceneTalkRun&) = delete;
 
-    // Opens the media package; false (with the reason on stderr) when it cannot.
-    bool Open();
-    // One engine frame of no time while the cut-scene's assets load.
-    void Loading();
+    // Adds the media bundle to the run's package, before it is opened.
+    void Package(CutsceneRunPackage& package);
     // After the run has set the skip button's callbacks.
     void Watch(story::TimelineManager& manager);
-    // Once per frame of dt seconds, after the cut-scene's step.
-    void Frame(float dt);
+    // Once per frame, after the cut-scene's step and the engine's frame.
+    void Frame();
 
 private:
     struct State;
