@@ -1,10 +1,23 @@
 #include "story/timeline/timeline_reader_fields.h"
 
+#include "story/timeline/avatar_clip.h"
+#include "story/timeline/camera_controller_clip.h"
+#include "story/timeline/fade_npc_clip.h"
+#include "story/timeline/home_prefab_instance_manager.h"
+#include "story/timeline/stop_clip.h"
+
 namespace story {
 
 // One line per clip family; each family reads its own fields in its own file.
 void RegisterStoryTimelineKinds(TimelineReaderKinds& kinds) {
-    (void)kinds;
+    RegisterNpcEffectClipKinds(kinds);
+    RegisterAvatarClipKinds(kinds);
+    RegisterCameraClipKinds(kinds);
+    RegisterHomeInstanceClipKinds(kinds);
+    RegisterDayNightClipKinds(kinds);
+    RegisterSpineClipKinds(kinds);
+    RegisterStopClipKinds(kinds);
+    RegisterTaskNeedClipKinds(kinds);
 }
 
 }  // namespace story
