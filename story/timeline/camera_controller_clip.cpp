@@ -97,10 +97,11 @@ void CameraControllerBehaviour::Apply(storyworld::BaseCameraController& controll
             controller.doOrthoSizeAndSetEase(endSize, d, zoomEase);
         else
             controller.moveCameraSizeNotInHome(endSize, d, zoomEase);
-        // Keeps ZoomPosition on the same place of the screen while the size changes.
+        // Keeps ZoomPosition on the same place of the screen while the size changes:
+        // the move follows the size's ease (the plain move's default ease would let the point drift).
         const float k = s != 0 && std::isfinite(s) ? 1 - endSize / s : 0;
-        controller.doMove({c.x + (ZoomPosition.x - c.x) * k, c.y + (ZoomPosition.y - c.y) * k, kCameraClipDepth}, d,
-                          nullptr, false);
+        controller.doMoveAndSetEase({c.x + (ZoomPosition.x - c.x) * k, c.y + (ZoomPosition.y - c.y) * k, kCameraClipDepth},
+                                    d, zoomEase);
     }
     if (needReturnCamera) controller.ReturnDefaultCamera();
 }
