@@ -30,6 +30,7 @@
 #include "story/timeline/timeline_manager.h"
 #include "tables/npc_data_table_generated.h"
 #include "tables/table_open.h"
+#include "tools/story_cutscene_camera.h"
 #include "tools/story_task_hooks.h"
 
 namespace fs = std::filesystem;
@@ -143,6 +144,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     auto* player = engine::CutscenePlayer::Instance();
     auto& manager = story::TimelineManager::Get();
     double now = 0;
+    const auto cameraWatch = WatchCutsceneCamera(manager, [&now] { return now; });
     // The task line's answer, shown as the finish marker asks it.
     auto returnCamera = story::FinishTimelineBehaviour::ShouldReturnCamera;
     story::FinishTimelineBehaviour::ShouldReturnCamera = [&] {
