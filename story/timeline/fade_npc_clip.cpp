@@ -29,7 +29,15 @@ NpcController* NpcEffectLoaded(NpcControllerManager* manager, int32_t npcId) {
     return info ? info->NpcController.get() : nullptr;
 }
 
+void NpcEffectEnsure(int32_t npcId) {
+    if (NpcControllerManager* manager = NpcControllerManager::Current()) manager->EnsureNpcAsync(npcId, 0, nullptr);
+}
+
 }  // namespace
+
+void ExpressionBalloonBehaviour::LoadNpc() const { NpcEffectEnsure(npcId); }
+
+void FadeNpcBehaviour::LoadNpc() const { NpcEffectEnsure(NpcName); }
 
 bool ExpressionBalloonClip::CheckIsEmptyClip() const {
     return duration <= 0 || template_.npcId == 0 || template_.expressionName.empty() ||

@@ -24,6 +24,8 @@ struct ExpressionBalloonBehaviour : engine::PlayableBehaviour {
     std::string expressionName;
     float balloonDuration = 0;
     bool isShowBalloon = false;
+    // Designer aid: makes sure the character exists.
+    void LoadNpc() const;
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
 };
 
@@ -56,6 +58,8 @@ struct FadeNpcBehaviour : engine::PlayableBehaviour {
     NpcWaterParamFields npcWaterParam;
     bool hasRun = false;
     int32_t NpcName = 0;
+    // Designer aid: makes sure the character exists.
+    void LoadNpc() const;
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
 };
 

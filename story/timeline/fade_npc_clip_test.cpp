@@ -165,6 +165,41 @@ TEST_F(NpcEffectTest, TheWaterLookSkipsAnEmptyPartName) {
     EXPECT_FLOAT_EQ(parts[1]->GetFloat("_RotAngle"), -30);
 }
 
+TEST(ExpressionBalloonClipTest, EmptyClipsAndTheDesignerAsset) {
+    struct Case {
+        const char* name;
+        double duration;
+        int32_t npc;
+        const char* expression;
+        bool balloon;
+        float balloonDuration;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"complete", 1, 1, "Smile", true, 1, false},
+        {"no length", 0, 1, "Smile", false, 0, true},
+        {"no character", 1, 0, "Smile", false, 0, true},
+        {"no expression", 1, 1, "", false, 0, true},
+        {"a balloon of no time", 1, 1, "Smile", true, 0.000001f, true},
+        {"no balloon, no time", 1, 1, "Smile", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        ExpressionBalloonClip clip;
+        clip.duration = c.duration;
+        clip.template_ = {};
+        clip.template_.npcId = c.npc;
+        clip.template_.expressionName = c.expression;
+        clip.template_.isShowBalloon = c.balloon;
+        clip.template_.balloonDuration = c.balloonDuration;
+        EXPECT_EQ(clip.CheckIsEmptyClip(), c.empty) << c.name;
+        const auto& assets = clip.GetClipAssets({});
+        ASSERT_EQ(assets.size(), *c.expression ? 1u : 0u) << c.name;
+        if (*c.expression) {
+            EXPECT_EQ(assets[0].Path, "Assets/ArtAssetBuild/Bubble3D/Smile");
+        }
+    }
+}
+
 }  // namespace npc_effect_test
 }  // namespace
 }  // namespace story
