@@ -8,6 +8,8 @@
 
 #include <any>
 
+#include "engine/camera.h"
+#include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "engine/tween.h"
 #include "runtime/core/event_manager.h"
@@ -131,6 +133,23 @@ TEST_F(OneShotClipTest, TheTaskNeedListIsTheFirstClipsThreeIds) {
     ASSERT_NE(need, nullptr);
     EXPECT_EQ(need->getTaskNeedList(), (std::vector<int64_t>{9000000001, 7, 8}));
     EXPECT_TRUE(dynamic_cast<TaskNeedTrack&>(*tl->rootTracks.at(1)).getTaskNeedList().empty());
+}
+
+TEST_F(OneShotClipTest, TheMailAnimationStaysUnderTheMainCameraAfterItsClip) {
+    auto* mail = engine::GameObject::Create("Mail");
+    auto clip = std::make_shared<MailSpineClip>();
+    clip->template_.mailSpinePrefab = mail;
+    auto tl = TimelineOf({TrackOf(std::make_shared<MailSpineTrack>(), {{0.1, 0.5, "", clip}})}, 1);
+    Player().Play(tl, nullptr, nullptr);
+    Seconds(1.5);  // no main camera: nothing is made
+    auto* camera = engine::GameObject::Create("Main");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<engine::Camera>();
+    Player().Play(tl, nullptr, nullptr);
+    Seconds(1.5);
+    ASSERT_EQ(camera->transform()->childCount(), 1);
+    EXPECT_NE(camera->transform()->GetChild(0)->gameObject()->name().find("Mail"), std::string::npos);
+    EXPECT_FALSE(Player().Director()->IsGraphValid());
 }
 
 }  // namespace stop_clip_test
