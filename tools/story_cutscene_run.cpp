@@ -32,6 +32,7 @@
 #include "tables/npc_data_table_generated.h"
 #include "tables/table_open.h"
 #include "tools/cutscene_run_package.h"
+#include "tools/story_cutscene_camera.h"
 #include "tools/story_cutscene_npcs.h"
 #include "tools/story_cutscene_talk.h"
 #include "tools/story_task_hooks.h"
@@ -110,6 +111,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     Global::ScopedFrameClock useClock(clock);
     auto* player = engine::CutscenePlayer::Instance();
     auto& manager = story::TimelineManager::Get();
+    const auto cameraWatch = WatchCutsceneCamera(manager, [&now] { return now; });
     // The task line's answer, shown as the finish marker asks it.
     auto returnCamera = story::FinishTimelineBehaviour::ShouldReturnCamera;
     story::FinishTimelineBehaviour::ShouldReturnCamera = [&] {

@@ -6,6 +6,11 @@
 #include "story/timeline/video_timeline_clip.h"
 #include "story/timeline/hand_object_clip.h"
 #include "story/timeline/npc_timeline_clip.h"
+#include "story/timeline/avatar_clip.h"
+#include "story/timeline/camera_controller_clip.h"
+#include "story/timeline/fade_npc_clip.h"
+#include "story/timeline/home_prefab_instance_manager.h"
+#include "story/timeline/stop_clip.h"
 
 namespace story {
 
@@ -17,6 +22,14 @@ void RegisterStoryTimelineKinds(TimelineReaderKinds& kinds) {
     RegisterAudioControllerClipKinds(kinds);
     RegisterNpcTimelineClipKinds(kinds);
     RegisterHandObjectClipKinds(kinds);
+    RegisterNpcEffectClipKinds(kinds);
+    RegisterAvatarClipKinds(kinds);
+    RegisterCameraClipKinds(kinds);
+    RegisterHomeInstanceClipKinds(kinds);
+    RegisterDayNightClipKinds(kinds);
+    RegisterSpineClipKinds(kinds);
+    RegisterStopClipKinds(kinds);
+    RegisterTaskNeedClipKinds(kinds);
 }
 
 }  // namespace story
