@@ -1,10 +1,14 @@
 #include "story/timeline/timeline_reader_fields.h"
 
+#include "story/timeline/build_clip.h"
+#include "story/timeline/three_in_one_clip.h"
+
 namespace story {
 
 // One line per clip family; each family reads its own fields in its own file.
 void RegisterStoryTimelineKinds(TimelineReaderKinds& kinds) {
-    (void)kinds;
+    RegisterBuildClipKinds(kinds);
+    RegisterThreeInOneClipKinds(kinds);
 }
 
 }  // namespace story
