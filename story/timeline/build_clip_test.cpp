@@ -15,7 +15,7 @@ using testing::TimelineOf;
 using testing::TrackOf;
 
 template <class Clip = BuildClip>
-std::shared_ptr<Clip> Step(int64_t target, const char* anim = "Assets/Cut/A.txt") {
+std::shared_ptr<Clip> BuildClipStep(int64_t target, const char* anim = "Assets/Cut/A.txt") {
     auto clip = std::make_shared<Clip>();
     clip->template_.AnimationName = anim;
     clip->template_.TargetId = target;
@@ -58,7 +58,7 @@ TEST_F(BuildClipTest, TheStartQueuesTheNodesFurnitureByTheFormOfTheTarget) {
         world = std::make_unique<MemoryAnimationWorld>();
         AnimationWorld::Set(world.get());
         if (r.shown) world->Show(r.shown);
-        auto clip = Step(r.target);
+        auto clip = BuildClipStep(r.target);
         clip->template_.IsCut = r.isCut;
         PlayFor(OneStep(clip), 0.2);
         EXPECT_EQ(world->TakePatches(), r.patches);
@@ -85,7 +85,7 @@ TEST_F(BuildClipTest, BadTargetsAndMissingSectionsQueueNothing) {
         SCOPED_TRACE(r.name);
         errors.clear();
         world->failInstantiate = r.failInstantiate;
-        PlayFor(OneStep(Step(r.target == 0 ? world->Fid(2, 3) : r.target)), 0.2);
+        PlayFor(OneStep(BuildClipStep(r.target == 0 ? world->Fid(2, 3) : r.target)), 0.2);
         EXPECT_TRUE(world->TakePatches().empty());
         EXPECT_EQ(world->translator.WaitingCount() + world->translator.ActiveCount(), 0u);
         ASSERT_FALSE(errors.empty());
@@ -96,7 +96,7 @@ TEST_F(BuildClipTest, BadTargetsAndMissingSectionsQueueNothing) {
 
 TEST_F(BuildClipTest, NodeZeroLooksAtNoFurnitureObject) {
     storyworld::Attachment* shown = world->Show(world->Fid(0, 1));
-    PlayFor(OneStep(Step(world->Fid(0, 3))), 0.2);
+    PlayFor(OneStep(BuildClipStep(world->Fid(0, 3))), 0.2);
     EXPECT_EQ(world->attachmentLookups, 0);
     EXPECT_TRUE(shown->gameObject()->activeSelf());
     EXPECT_EQ(world->TakePatches(), (std::vector<std::string>{"1 0 2 " + std::to_string(world->Fid(0, 3))}));
@@ -124,12 +124,12 @@ TEST_F(BuildClipTest, ACancelPutsBackOnlyIdsEndingIn100OrMarkedToRevert) {
         std::shared_ptr<engine::PlayableAsset> asset;
         std::shared_ptr<engine::TrackAsset> track;
         if (r.threeInOne) {
-            auto clip = Step<ThreeInOneBuildClip>(world->Fid(2, 3));
+            auto clip = BuildClipStep<ThreeInOneBuildClip>(world->Fid(2, 3));
             clip->template_.AssetPathId = id;
             asset = clip;
             track = std::make_shared<ThreeInOneTrack>();
         } else {
-            auto clip = Step(world->Fid(2, 3));
+            auto clip = BuildClipStep(world->Fid(2, 3));
             clip->template_.AssetPathId = id;
             clip->template_.RevertWhenCancel = r.revert;
             asset = clip;
@@ -153,7 +153,7 @@ class BuildCoverTest : public BuildClipTest {
 protected:
     int64_t CoverFid() const { return world->covers.NodeFid(1, 2); }
     std::shared_ptr<BuildClip> CoverStep(int32_t style) {
-        auto clip = Step(world->Fid(2, style));
+        auto clip = BuildClipStep(world->Fid(2, style));
         clip->template_.IsCreateCover = true;
         return clip;
     }
@@ -180,7 +180,7 @@ TEST_F(BuildCoverTest, OnlyBuildStepsOnRootBuildTracksMakeCovers) {
     auto nested = TrackOf(std::make_shared<BuildTrack>(), {{0, 1, "nested", CoverStep(3)}});
     auto group = std::make_shared<engine::GroupTrack>();
     group->childTracks.push_back(nested);
-    auto effect = Step<BuildEffectClip>(world->Fid(2, 4));
+    auto effect = BuildClipStep<BuildEffectClip>(world->Fid(2, 4));
     effect->template_.IsCreateCover = true;
     auto other = TrackOf(std::make_shared<BuildTrack>(), {{0, 1, "effect", effect}});
     PlayFor(TimelineOf({group, other}, 2), 0.5);
@@ -223,7 +223,7 @@ TEST_F(BuildCoverTest, TheCoverGoesBackOnASkipOrAnEndOnlyWhenAsked) {
 }
 
 TEST_F(BuildClipTest, ADirectorThatLoopsBackStartsNothingAgain) {
-    PlayFor(OneStep(Step(world->Fid(2, 3)), 1), 0.5);
+    PlayFor(OneStep(BuildClipStep(world->Fid(2, 3)), 1), 0.5);
     ASSERT_EQ(world->transitions.size(), 1u);
     Run(0.7);
     Player().Director()->time = 0.2;
@@ -233,7 +233,7 @@ TEST_F(BuildClipTest, ADirectorThatLoopsBackStartsNothingAgain) {
 
 TEST_F(BuildClipTest, EachStepKindHandsItsParameterToTheTransition) {
     world->Show(world->Fid(2, 1));
-    auto fade = Step<BlackMaskFadeClip>(world->Fid(2, 3));
+    auto fade = BuildClipStep<BlackMaskFadeClip>(world->Fid(2, 3));
     fade->template_.fadeType = FadeType::FadeType_Disappear;
     struct Row {
         const char* name;
@@ -241,12 +241,12 @@ TEST_F(BuildClipTest, EachStepKindHandsItsParameterToTheTransition) {
         int32_t action;  // -1: played without one
     };
     const std::vector<Row> rows = {
-        {"build", Step(world->Fid(3, 3)), -1},
-        {"effect", Step<BuildEffectClip>(world->Fid(3, 3)), 0},
-        {"effect stop destroys", Step<BuildEffectStopClip>(world->Fid(3, 3)), 1},
-        {"three-in-one effect stop fades out", Step<ThreeInOneBuildEffectStopClip>(world->Fid(3, 3)), 2},
+        {"build", BuildClipStep(world->Fid(3, 3)), -1},
+        {"effect", BuildClipStep<BuildEffectClip>(world->Fid(3, 3)), 0},
+        {"effect stop destroys", BuildClipStep<BuildEffectStopClip>(world->Fid(3, 3)), 1},
+        {"three-in-one effect stop fades out", BuildClipStep<ThreeInOneBuildEffectStopClip>(world->Fid(3, 3)), 2},
         {"black-mask fade", fade, 1},
-        {"black mask leaving the area", Step<HideBlackMaskAreaClip>(world->Fid(3, 3)), 1},
+        {"black mask leaving the area", BuildClipStep<HideBlackMaskAreaClip>(world->Fid(3, 3)), 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -319,9 +319,9 @@ TEST(BuildClipAnswers, TransitionRecordsSeeTheTargetOnlyInItsBaseState) {
 }
 
 TEST_F(BuildClipTest, PreCollectionLoadsTheSectionAndAddsItsKey) {
-    auto known = Step(world->Fid(2, 3));
-    auto unknown = Step(world->Fid(2, 3), "Assets/Cut/Missing.txt");
-    auto none = Step(world->Fid(2, 3), "");
+    auto known = BuildClipStep(world->Fid(2, 3));
+    auto unknown = BuildClipStep(world->Fid(2, 3), "Assets/Cut/Missing.txt");
+    auto none = BuildClipStep(world->Fid(2, 3), "");
     std::vector<std::string> keys;
     known->CollectAssetsAsync(keys);
     unknown->CollectAssetsAsync(keys);
