@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/requests/asset_request_pack.h"
 #include "story/timeline/animation_module.h"
 #include "story/timeline/testing/animation_world_fixture.h"
 #include "story/timeline/three_in_one_clip.h"
@@ -92,6 +93,16 @@ TEST_F(BuildClipTest, BadTargetsAndMissingSectionsQueueNothing) {
         EXPECT_NE(errors.back().find(r.error), std::string::npos) << errors.back();
         Player().Stop();
     }
+}
+
+TEST_F(BuildClipTest, TheAssetGetterServesThePackOfTheLastStep) {
+    PlayFor(OneStep(BuildClipStep(world->Fid(2, 3))), 0.2);
+    AnimationModuleAssetGetter& getter = AnimationModule::s_AnimationModuleAssetGetter;
+    ASSERT_NE(getter.Pack(), nullptr);
+    EXPECT_EQ(getter.Pack()->UseCount("Assets/Cut/A.txt"), 0) << "looked up without taking a use";
+    errors.clear();
+    EXPECT_EQ(getter.GetAsset("Assets/Cut/Missing.txt"), nullptr);
+    EXPECT_EQ(errors, std::vector<std::string>{"AnimationModule - 加载Assets/Cut/Missing.txt失败"});
 }
 
 TEST_F(BuildClipTest, NodeZeroLooksAtNoFurnitureObject) {
