@@ -186,8 +186,45 @@ def sample_walk():
 # sample_build: cut-scenes that change the world; the building tracks
 # (build, three-in-one) and the rest (disappear, node state, fades, scene
 # objects, regions, nested timelines).
+# World 2, area 1: node 2 is built to style 2 under a cover that goes back at
+# the clip's end, with an effect played and stopped around it; node 1 offers
+# the pick-one-of-three (styles 1 to 3), its build variants by style index,
+# the selection read back from the node and a record of the chosen fid; a
+# black mask fades in over node 3.
+SAMPLE_BUILD_NODE = 10201100200000
+SAMPLE_BUILD_CHOICE = 10201100100000
+SAMPLE_BUILD_MASK = 10201100300000
+
+
+def sample_build_step(kind, start, end, anim, target, **fields):
+    template = {"AnimationName": anim, "TargetId": target, "ClipEndFrameTime": end}
+    template.update(fields)
+    return {"type": kind, "start": start, "end": end, "displayName": kind, "template": template}
+
+
 def sample_build_build_tracks():
-    return []
+    build_anim = "W0201_n003_s00200_section.bytes"
+    mask_anim = "W0201_n004_s00100_section.bytes"
+    # One variant per entry of the group's style list (styles 1, 3, 2).
+    variants = [sample_build_step("ThreeInOneBuildClip", 6, 8, build_anim, SAMPLE_BUILD_CHOICE + 100 * style,
+                                  index=i, IsCreateCover=True, IsDestroyCover=True)
+                for i, style in enumerate([1, 3, 2])]
+    return [
+        {"type": "BuildTrack", "name": "Build", "clips": [
+            sample_build_step("BuildClip", 1, 3.5, build_anim, SAMPLE_BUILD_NODE + 200,
+                              IsCreateCover=True, IsDestroyCover=True, IsDestroyCoverWhenSkip=True, Opp=2)]},
+        {"type": "BuildEffectTrack", "name": "Effect", "clips": [
+            sample_build_step("BuildEffectClip", 1, 2.5, build_anim, 0),
+            sample_build_step("BuildEffectStopClip", 2.5, 3.5, build_anim, 0)]},
+        {"type": "ThreeInOneTrack", "name": "Choice", "clips": [
+            {"type": "ThreeInOneClip", "start": 4, "end": 5, "displayName": "choice",
+             "template": {"fNId": SAMPLE_BUILD_CHOICE, "IsRestore": True}}] + variants + [
+            {"type": "ThreeInOneRecordClip", "start": 8, "end": 8.5, "template": {"fid": SAMPLE_BUILD_CHOICE + 300}},
+            {"type": "ThreeInOneSetCurSelect2FnFIDClip", "start": 8.5, "end": 9,
+             "template": {"fNId": SAMPLE_BUILD_CHOICE}}]},
+        {"type": "BlackMaskFadeTrack", "name": "Mask", "clips": [
+            sample_build_step("BlackMaskFadeClip", 9, 10, mask_anim, SAMPLE_BUILD_MASK + 200, fadeType=0)]},
+    ]
 
 
 def sample_build_world_tracks():

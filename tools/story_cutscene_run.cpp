@@ -32,6 +32,7 @@
 #include "tables/npc_data_table_generated.h"
 #include "tables/table_open.h"
 #include "tools/cutscene_run_package.h"
+#include "tools/story_build_run.h"
 #include "tools/story_cutscene_camera.h"
 #include "tools/story_cutscene_npcs.h"
 #include "tools/story_cutscene_talk.h"
@@ -107,6 +108,14 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     }
     auto tasks = Global::Singleton::GetInstance<story::TaskManager>();
     story::TaskTimelineModule::Get().MarkTaskCutscene(tasks->GetCurrentTaskId(), true);
+    CutsceneTalkRun talk(data, [&now] { return now; }, CutsceneRunLine);
+    talk.Package(package);
+    // Last to add its bundles: the world it may load opens the package.
+    StoryBuildRun build(assets, data, name, [&now] { return now; }, package);
+    if (!build.ok()) {
+        CutsceneRunEnd();
+        return 1;
+    }
     Global::ManualFrameClock clock;
     Global::ScopedFrameClock useClock(clock);
     auto* player = engine::CutscenePlayer::Instance();
@@ -123,8 +132,6 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         return back;
     };
 
-    CutsceneTalkRun talk(data, [&now] { return now; }, CutsceneRunLine);
-    talk.Package(package);
     if (std::string error; !package.Open(error)) {
         std::cerr << "tessily_story: the run's asset package: " << error << "\n";
         CutsceneRunEnd();
@@ -135,6 +142,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     for (int i = 0; i < 100 && !prepared; ++i) {
         engine::FrameDriver::RunFrame(0);  // the engine frames that finish the pack loads
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        build.Frame(manager);
     }
     if (!prepared || !manager.IsReady) {
         std::cerr << "tessily_story: cut-scene " << name << " was not prepared\n";
@@ -191,6 +199,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
             story::FreedomTimelinePlayable::Instance().Step(kCutsceneRunFrame);
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
         talk.Frame();
+        build.Frame(manager);
         if (!ended && manager.IsPlaying() != playing) {
             playing = manager.IsPlaying();
             CutsceneRunLine({{"step", playing ? "resume" : "hold"}, {"time", CutsceneRunTime(now)}});
@@ -214,6 +223,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     const size_t pending = Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>()
                                ? story::FreedomTimelinePlayable::Instance().PendingRepeatCount()
                                : 0;
+    build.End();
     CutsceneRunLine({{"step", "end"},
                      {"packs", story::TimelineAnalyzer::RequestPackCount()},
                      {"sub-timelines", running},

@@ -11,6 +11,8 @@
 #include "story/timeline/fade_npc_clip.h"
 #include "story/timeline/home_prefab_instance_manager.h"
 #include "story/timeline/stop_clip.h"
+#include "story/timeline/build_clip.h"
+#include "story/timeline/three_in_one_clip.h"
 
 namespace story {
 
@@ -30,6 +32,8 @@ void RegisterStoryTimelineKinds(TimelineReaderKinds& kinds) {
     RegisterSpineClipKinds(kinds);
     RegisterStopClipKinds(kinds);
     RegisterTaskNeedClipKinds(kinds);
+    RegisterBuildClipKinds(kinds);
+    RegisterThreeInOneClipKinds(kinds);
 }
 
 }  // namespace story
