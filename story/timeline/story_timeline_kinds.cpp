@@ -1,10 +1,12 @@
 #include "story/timeline/timeline_reader_fields.h"
 
+#include "story/timeline/fade_effect_clip.h"
+
 namespace story {
 
 // One line per clip family; each family reads its own fields in its own file.
 void RegisterStoryTimelineKinds(TimelineReaderKinds& kinds) {
-    (void)kinds;
+    RegisterFadeEffectKinds(kinds);
 }
 
 }  // namespace story
