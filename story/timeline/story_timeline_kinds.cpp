@@ -1,12 +1,14 @@
 #include "story/timeline/timeline_reader_fields.h"
 
 #include "story/timeline/fade_effect_clip.h"
+#include "story/timeline/nesting_timeline_clip.h"
 
 namespace story {
 
 // One line per clip family; each family reads its own fields in its own file.
 void RegisterStoryTimelineKinds(TimelineReaderKinds& kinds) {
     RegisterFadeEffectKinds(kinds);
+    RegisterNestingTimelineKinds(kinds);
 }
 
 }  // namespace story
