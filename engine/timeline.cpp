@@ -69,21 +69,24 @@ PlayableDirector::~PlayableDirector() { graph_.reset(); }
 
 size_t PlayableDirector::InstanceCount() const { return graph_ ? graph_->instances.size() : 0; }
 
-void PlayableDirector::DropGraph() {
+void PlayableDirector::DropGraph(bool wasPlaying) {
     auto g = std::move(graph_);
     graph_.reset();
     if (!g) return;
-    const FrameData info{0, speed_};
+    FrameData info{0, speed_};
+    info.effectivePlayState = wasPlaying ? PlayState::Playing : PlayState::Paused;
+    info.rootDone = duration > 0 && time >= duration;
     for (auto& in : g->instances) {
         if (!in.active) continue;
         in.active = false;
         in.playable->behaviour->OnBehaviourPause(*in.playable, info);
-        if (graph_) return;  // a callback built another graph: the old one is done
+        if (graph_) break;  // a callback built another graph: the old one is done
     }
+    for (auto& in : g->instances) in.playable->behaviour->OnPlayableDestroy(*in.playable);
 }
 
 void PlayableDirector::RebuildGraph() {
-    DropGraph();
+    DropGraph(playing_);
     auto tl = std::dynamic_pointer_cast<TimelineAsset>(playableAsset);
     duration = tl ? tl->duration() : 0;
     if (!tl) return;
@@ -106,7 +109,7 @@ void PlayableDirector::Play() {
 void PlayableDirector::Stop() {
     const bool was = playing_;
     playing_ = false;
-    DropGraph();
+    DropGraph(was);
     if (!was) return;
     for (size_t i = 0; i < stopped.size(); ++i)
         if (stopped[i]) stopped[i](this);
@@ -130,7 +133,11 @@ void PlayableDirector::Evaluate(double deltaTime) {
             if (graph_ != g) return;
         } else if (in.active) {
             in.active = false;
-            p.behaviour->OnBehaviourPause(p, info);
+            FrameData left = info;
+            // Only the director's own step runs a clip out; a seek leaves it playing.
+            if (deltaTime > 0 && time >= in.end) left.effectivePlayState = PlayState::Paused;
+            left.rootDone = time >= duration;
+            p.behaviour->OnBehaviourPause(p, left);
             if (graph_ != g) return;
         }
     }

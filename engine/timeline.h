@@ -40,10 +40,17 @@ struct Playable {
     void Play();
 };
 
-// What a playable knows of the frame it plays in.
+enum class PlayState { Paused, Playing };
+
+// What a playable knows of the frame it plays in. A clip left because its own
+// step ran past its end, or left while the director is not playing, sees
+// Paused; one left by a seek or cut off while the director plays sees Playing.
 struct FrameData {
     double deltaTime = 0;
     double effectiveSpeed = 1;
+    PlayState effectivePlayState = PlayState::Playing;
+    // The director's time reached its duration.
+    bool rootDone = false;
 };
 
 class PlayableBehaviour {
@@ -64,6 +71,8 @@ public:
         (void)playable;
         (void)info;
     }
+    // The graph holding the playable is dropped; after any pause call, once.
+    virtual void OnPlayableDestroy(Playable& playable) { (void)playable; }
 };
 
 // The graph the director builds its playables in.
@@ -158,7 +167,6 @@ public:
 };
 
 enum class DirectorUpdateMode { DSPClock, GameTime, UnscaledGameTime, Manual };
-enum class PlayState { Paused, Playing };
 
 class PlayableDirector : public Component {
 public:
@@ -208,7 +216,7 @@ public:
     };
 
 private:
-    void DropGraph();
+    void DropGraph(bool wasPlaying);
     bool playing_ = false;
     double speed_ = 1;
     std::shared_ptr<Graph> graph_;
