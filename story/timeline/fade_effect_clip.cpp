@@ -10,6 +10,7 @@
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/time_manager.h"
 #include "runtime/logging/debug.h"
+#include "story/timeline/animation_world.h"
 #include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_reader_fields.h"
 #include "storyworld/transitions/playable_effect_data.h"
@@ -110,7 +111,7 @@ void FadeEffectSceneFade(const std::shared_ptr<const FadeEffectParams>& p) {
     auto cancel = std::make_shared<std::shared_ptr<Core::Manager::ICancel>>();
     auto step = [p, startTime, next] {
         while (*next < p->effectId.size() && Global::FrameClock::Current().time() - startTime <= p->duration) {
-            engine::GameObject* go = IWorldClipHost::Get().FindNodeObject(p->effectId[*next]);
+            engine::GameObject* go = WorldClipNodeObject(p->effectId[*next]);
             if (!go) return false;
             FadeEffectFadeObject(p, go);
             ++*next;
@@ -142,7 +143,7 @@ void CloudMaskFadeOutBehavior::OnBehaviourPlay(engine::Playable&, const engine::
     if (!WorldClipFidValid(TargetId, "CloudMaskFadeOutClip")) return;
     const int32_t area = tables::fid::AreaOf(TargetId);
     const int32_t node = tables::fid::NodeOf(TargetId);
-    storyworld::CloudMask* mask = IWorldClipHost::Get().FindCloudMask(area, node);
+    storyworld::CloudMask* mask = WorldClipCloudMask(area, node);
     if (!mask) return;
     engine::ObjectRef<storyworld::CloudMask> ref(mask);
     const bool removeStyle = tables::fid::TypeOf(TargetId) == 1;
@@ -184,20 +185,22 @@ void FadeEffectPlayBehavior::OnBehaviourPlay(engine::Playable&, const engine::Fr
         FadeEffectSceneFade(p);
         return;
     }
-    IWorldClipHost& host = IWorldClipHost::Get();
+    IAnimationWorld* world = AnimationWorld::Get();
+    if (!world) return;
     s_FadeEffectPlayAssetGetter.Setup(TimelineAnalyzer::GetRequestPack(_timeLineInstanceId));
     for (const std::string& name : effectPrefabNames) {
         if (name.empty()) continue;
-        if (!host.HasSectionInfo(name)) {
+        if (!world->HasSectionInfoData(name)) {
             Debug::LogError("FadeEffectPlayBehavior - " + name + "切片信息失敗");
             continue;
         }
-        engine::GameObject* go = host.InstantiateSectionPrefab(name, &s_FadeEffectPlayAssetGetter);
+        engine::GameObject* go = world->InstantiateSectionPrefab(name, &s_FadeEffectPlayAssetGetter);
         if (!go) {
             Debug::LogError("FadeEffectPlayBehavior - " + name + "实例化失败");
             continue;
         }
-        if (storyworld::PlayableEffectData* registry = host.EffectData()) registry->AddPlayableEffect(go, name);
+        if (storyworld::PlayableEffectData* registry = IWorldClipHost::Get().EffectData())
+            registry->AddPlayableEffect(go, name);
         FadeEffectFadeObject(p, go);
     }
     s_FadeEffectPlayAssetGetter.Clear();
@@ -211,11 +214,12 @@ std::shared_ptr<engine::Playable> FadeEffectPlayClip::CreatePlayable(engine::Pla
 
 Framework::Tasks::Task<void> FadeEffectPlayClip::CollectAssetsAsync(std::vector<std::string>& keys) {
     if (template_.inScene || template_.persistent) return {};
-    IWorldClipHost& host = IWorldClipHost::Get();
+    IAnimationWorld* world = AnimationWorld::Get();
+    if (!world) return {};
     for (const std::string& name : template_.effectPrefabNames) {
         if (name.empty()) continue;
-        if (host.LoadSectionInfo(name)) {
-            host.AddTempSectionInfo(name);
+        if (world->GetAndLoadSectionInfo(name)) {
+            world->AddTempSectionInfo(name);
             keys.push_back(name);
         } else {
             Debug::LogError("LoadSectionInfo Error:" + name);

@@ -13,7 +13,9 @@
 
 #include "engine/timeline.h"
 #include "story/timeline/addressable_clip.h"
+#include "story/timeline/animation_clip.h"
 #include "story/timeline/world_clip_host.h"
+#include "tables/fid_math.h"
 
 namespace engine {
 class GameObject;
@@ -31,16 +33,17 @@ struct CloudMaskFadeOutBehavior : engine::PlayableBehaviour {
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
 };
 
-class CloudMaskFadeOutClip : public engine::PlayableAsset {
+class CloudMaskFadeOutClip : public engine::PlayableAsset, public ITransitionClip {
 public:
     CloudMaskFadeOutBehavior template_;
     std::shared_ptr<engine::Playable> CreatePlayable(engine::PlayableGraph& graph, engine::GameObject*) override {
         return graph.Create(std::make_shared<CloudMaskFadeOutBehavior>(template_));
     }
-    int32_t TargetFnPropertyType() const { return static_cast<int32_t>(storyworld::FnPropertyType::Style); }
-    int64_t TargetValue() { return template_.GetTargetId(); }
-    int32_t TargetValueLength() const { return 1; }
-    void SetIndex(int32_t) {}
+    int32_t TargetFnPropertyType() const override { return static_cast<int32_t>(storyworld::FnPropertyType::Style); }
+    // The node's fid (style and state cleared).
+    int64_t TargetValue() const override { return tables::fid::NodeFid(template_.TargetId); }
+    int32_t TargetValueLength() const override { return 1; }
+    void SetIndex(int32_t) override {}
 };
 
 struct FadeEffectPlayBehavior : engine::PlayableBehaviour {
@@ -69,20 +72,20 @@ struct FadeEffectPlayBehavior : engine::PlayableBehaviour {
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
 };
 
-class FadeEffectPlayClip : public AddressableClip {
+class FadeEffectPlayClip : public AddressableClip, public ITransitionClip, public ICheckEmptyClip {
 public:
     FadeEffectPlayBehavior template_;
     int32_t _targetValueCurSelectIndex = -1;
 
     std::shared_ptr<engine::Playable> CreatePlayable(engine::PlayableGraph& graph, engine::GameObject*) override;
     Framework::Tasks::Task<void> CollectAssetsAsync(std::vector<std::string>& keys) override;
-    bool CheckIsEmptyClip() const { return template_.effectPrefabNames.empty() || template_.effectId.empty(); }
-    int32_t TargetFnPropertyType() const { return template_.persistent ? 2 : -1; }
-    int64_t TargetValue() const;
-    int32_t TargetValueLength() const {
+    bool CheckIsEmptyClip() const override { return template_.effectPrefabNames.empty() || template_.effectId.empty(); }
+    int32_t TargetFnPropertyType() const override { return template_.persistent ? 2 : -1; }
+    int64_t TargetValue() const override;
+    int32_t TargetValueLength() const override {
         return template_.persistent ? static_cast<int32_t>(template_.effectId.size()) : 0;
     }
-    void SetIndex(int32_t index) {
+    void SetIndex(int32_t index) override {
         if (index >= 0 && index < static_cast<int32_t>(template_.effectId.size())) _targetValueCurSelectIndex = index;
     }
 };
@@ -94,14 +97,14 @@ struct FadeEffectDestroyBehavior : engine::PlayableBehaviour {
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
 };
 
-class FadeEffectDestroyClip : public engine::PlayableAsset {
+class FadeEffectDestroyClip : public engine::PlayableAsset, public ICheckEmptyClip {
 public:
     FadeEffectDestroyBehavior template_;
     int32_t clipCaps = 0;
     std::shared_ptr<engine::Playable> CreatePlayable(engine::PlayableGraph& graph, engine::GameObject*) override {
         return graph.Create(std::make_shared<FadeEffectDestroyBehavior>(template_));
     }
-    bool CheckIsEmptyClip() const { return template_.effectPrefabName.empty(); }
+    bool CheckIsEmptyClip() const override { return template_.effectPrefabName.empty(); }
 };
 
 class FadeEffectTrack : public AddressableTrack {};

@@ -20,6 +20,7 @@
 #include "engine/object.h"
 #include "engine/timeline.h"
 #include "story/timeline/addressable_clip.h"
+#include "story/timeline/animation_clip.h"
 
 namespace engine {
 class GameObject;
@@ -64,7 +65,7 @@ private:
     bool playing_ = false;
 };
 
-class NestingTimelineClip : public engine::ControlPlayableAsset, public IAddressableClip {
+class NestingTimelineClip : public engine::ControlPlayableAsset, public IAddressableClip, public ICheckEmptyClip {
 public:
     static constexpr int32_t MaxRandInt = 10000;
     static constexpr double Tick = 1e-12;
@@ -91,7 +92,7 @@ public:
     double duration() const { return _duration; }
     // Clip-in and speed multiplier, plus looping when a nested part loops.
     int32_t clipCaps() const { return 12 | (_supportLoop ? 1 : 0); }
-    bool CheckIsEmptyClip() const { return templateObject == nullptr; }
+    bool CheckIsEmptyClip() const override { return templateObject == nullptr; }
     engine::GameObject* InstancedObject() const { return _instancedObject ? _instancedObject->get() : nullptr; }
 
     std::vector<std::shared_ptr<engine::TimelineAsset>> BeginNested(const engine::TimelineAsset& outer,

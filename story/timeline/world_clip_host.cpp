@@ -2,13 +2,11 @@
 
 #include "content/requests/asset_request_pack.h"
 #include "runtime/logging/debug.h"
+#include "story/timeline/animation_world.h"
 #include "story/timeline/timeline_reader_fields.h"
 #include "storyworld/attachments/attachment.h"
 #include "storyworld/navigation/navigation_map_manager.h"
-#include "storyworld/scene/isometric_scene.h"
-#include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scenes/custom_global_data.h"
-#include "storyworld/sections/section_info_manager.h"
 #include "storyworld/transitions/timeline_scene_playable_asset_manager.h"
 #include "storyworld/world/cloud_mask.h"
 #include "storyworld/world/isometric_world.h"
@@ -23,43 +21,6 @@ using storyworld::IsometricWorldBehavior;
 
 class WorldClipRunningHost final : public IWorldClipHost {
 public:
-    storyworld::IFurnitureWorld* SceneData() override {
-        IsometricWorld* w = IsometricWorldBehavior::Instance();
-        return w ? w->SceneData : nullptr;
-    }
-    engine::GameObject* FindNodeObject(int64_t fid) override {
-        IsometricWorld* w = IsometricWorldBehavior::Instance();
-        storyworld::IsometricScene* scene = w ? w->Scene() : nullptr;
-        storyworld::Attachment* a = scene ? scene->GetFssAttachmentById(fid) : nullptr;
-        return a ? a->gameObject() : nullptr;
-    }
-    storyworld::CloudMask* FindCloudMask(int32_t area, int32_t node) override {
-        IsometricWorld* w = IsometricWorldBehavior::Instance();
-        storyworld::IsometricSceneData* data = w ? w->Data() : nullptr;
-        storyworld::IsometricScene* scene = w ? w->Scene() : nullptr;
-        if (!data || !scene) return nullptr;
-        const storyworld::Int2Range range = data->Item(area);
-        if (range.y <= 0) return nullptr;
-        storyworld::Attachment* a = scene->GetFssAttachment(range.x + node);
-        return a ? a->gameObject()->GetComponentInChildren<storyworld::CloudMask>(true) : nullptr;
-    }
-    bool LoadSectionInfo(const std::string& key) override {
-        storyworld::SectionInfoManager* s = Sections();
-        return s && s->GetAndLoadSectionInfo(key) != nullptr;
-    }
-    void AddTempSectionInfo(const std::string& key) override {
-        if (storyworld::SectionInfoManager* s = Sections()) s->AddTempSectionInfo(key);
-    }
-    bool HasSectionInfo(const std::string& key) override {
-        storyworld::SectionInfoManager* s = Sections();
-        return s && s->GetSectionInfoData(key) != nullptr;
-    }
-    engine::GameObject* InstantiateSectionPrefab(const std::string& key,
-                                                 storyworld::sections::ISectionAssetGetter* getter) override {
-        storyworld::SectionInfoManager* s = Sections();
-        storyworld::SectionInfoData* d = s ? s->GetSectionInfoData(key) : nullptr;
-        return d ? d->InstantiateSectionPrefab(key, getter) : nullptr;
-    }
     storyworld::PlayableEffectData* EffectData() override {
         storyworld::CustomGlobalData* c = Custom();
         return c ? c->EffectData() : nullptr;
@@ -80,10 +41,6 @@ public:
     }
 
 private:
-    static storyworld::SectionInfoManager* Sections() {
-        IsometricWorld* w = IsometricWorldBehavior::Instance();
-        return w ? w->services.sections : nullptr;
-    }
     static storyworld::CustomGlobalData* Custom() {
         IsometricWorld* w = IsometricWorldBehavior::Instance();
         return w ? w->CustomData() : nullptr;
@@ -99,9 +56,21 @@ IWorldClipHost* g_worldClipInstalled = nullptr;
 
 }  // namespace
 
-std::optional<storyworld::FidStruct> IWorldClipHost::GetFidStruct(int64_t fid) {
-    storyworld::IFurnitureWorld* w = SceneData();
-    return w ? w->GetFidStruct(fid) : std::nullopt;
+storyworld::IFurnitureWorld* WorldClipSceneData() {
+    IAnimationWorld* w = AnimationWorld::Get();
+    return w ? w->SceneData() : nullptr;
+}
+
+engine::GameObject* WorldClipNodeObject(int64_t fid) {
+    IAnimationWorld* w = AnimationWorld::Get();
+    storyworld::Attachment* a = w ? w->GetFssAttachmentById(fid) : nullptr;
+    return a ? a->gameObject() : nullptr;
+}
+
+storyworld::CloudMask* WorldClipCloudMask(int32_t area, int32_t node) {
+    IAnimationWorld* w = AnimationWorld::Get();
+    storyworld::Attachment* a = w ? w->GetFssAttachment(area, node) : nullptr;
+    return a ? a->gameObject()->GetComponentInChildren<storyworld::CloudMask>() : nullptr;
 }
 
 IWorldClipHost& IWorldClipHost::Get() {
@@ -126,7 +95,7 @@ bool WorldClipFidValid(int64_t fid, const char* clip) {
 }
 
 void WorldClipPatch(int32_t area, int32_t node, storyworld::FnPropertyType type, int64_t value) {
-    storyworld::IFurnitureWorld* w = IWorldClipHost::Get().SceneData();
+    storyworld::IFurnitureWorld* w = WorldClipSceneData();
     if (!w) return;
     w->ChangeFnProperty(storyworld::FnPatch{area, node, type, value, 0}, true, false);
 }

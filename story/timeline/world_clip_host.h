@@ -1,10 +1,9 @@
 #pragma once
-// What the clips that change the story world ask of it: the node patch queue,
-// the scene's node objects and cloud masks, section records, the effect
-// registries, the navigation unlocks and the scene playable objects. The
-// default host reads the running world (IsometricWorldBehavior); tests
-// install their own. Every answer may be "none": the clip skips its step.
-// Main thread only.
+// What the clips that change the story world ask of it beyond the animation
+// world: the effect registries, the navigation unlocks and the scene
+// playable objects. The default host reads the running world
+// (IsometricWorldBehavior); tests install their own. Every answer may be
+// "none": the clip skips its step. Main thread only.
 
 #include <cstdint>
 #include <optional>
@@ -37,21 +36,7 @@ namespace story {
 class IWorldClipHost {
 public:
     virtual ~IWorldClipHost() = default;
-    // The node properties and their patch queue; null: no story world.
-    virtual storyworld::IFurnitureWorld* SceneData() = 0;
-    // Area and node of a fid the scene knows.
-    virtual std::optional<storyworld::FidStruct> GetFidStruct(int64_t fid);
-    // The object of the node attachment shown for the fid, or null (not streamed in yet, or no scene).
-    virtual engine::GameObject* FindNodeObject(int64_t fid) = 0;
-    // The cloud mask below the attachment of the node; null when there is none.
-    virtual storyworld::CloudMask* FindCloudMask(int32_t area, int32_t node) = 0;
-    // Loads the section record (its pack on first use); false without one.
-    virtual bool LoadSectionInfo(const std::string& key) = 0;
-    virtual void AddTempSectionInfo(const std::string& key) = 0;
-    // A record of an open pack.
-    virtual bool HasSectionInfo(const std::string& key) = 0;
-    virtual engine::GameObject* InstantiateSectionPrefab(const std::string& key,
-                                                         storyworld::sections::ISectionAssetGetter* getter) = 0;
+    // The cut-scene effect registries of the world's shared cut-scene data.
     virtual storyworld::PlayableEffectData* EffectData() = 0;
     virtual storyworld::PlayableEffectData* DisappearAnimationData() = 0;
     virtual void UnlockRegion(int32_t areaId) = 0;
@@ -63,6 +48,14 @@ public:
     // Null puts the running world's back.
     static void Install(IWorldClipHost* host);
 };
+
+// The node data, scene objects and sections come through the animation
+// world (AnimationWorld); these are null without one.
+storyworld::IFurnitureWorld* WorldClipSceneData();
+// The object of the node attachment shown for the fid (null while it streams in).
+engine::GameObject* WorldClipNodeObject(int64_t fid);
+// The cloud mask below the attachment on the area's node.
+storyworld::CloudMask* WorldClipCloudMask(int32_t area, int32_t node);
 
 // Section objects of a clip built from the cut-scene's pre-loaded pack; a
 // path the pack did not load is logged with the clip's own prefix.
