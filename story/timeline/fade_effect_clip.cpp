@@ -214,17 +214,8 @@ std::shared_ptr<engine::Playable> FadeEffectPlayClip::CreatePlayable(engine::Pla
 
 Framework::Tasks::Task<void> FadeEffectPlayClip::CollectAssetsAsync(std::vector<std::string>& keys) {
     if (template_.inScene || template_.persistent) return {};
-    IAnimationWorld* world = AnimationWorld::Get();
-    if (!world) return {};
-    for (const std::string& name : template_.effectPrefabNames) {
-        if (name.empty()) continue;
-        if (world->GetAndLoadSectionInfo(name)) {
-            world->AddTempSectionInfo(name);
-            keys.push_back(name);
-        } else {
-            Debug::LogError("LoadSectionInfo Error:" + name);
-        }
-    }
+    for (const std::string& name : template_.effectPrefabNames)
+        if (!name.empty()) WorldClipCollectSection(name, keys);
     return {};
 }
 

@@ -1,7 +1,9 @@
 #include "story/timeline/timeline_reader_fields.h"
 
+#include "story/timeline/disappear_animation_clip.h"
 #include "story/timeline/fade_effect_clip.h"
 #include "story/timeline/nesting_timeline_clip.h"
+#include "story/timeline/scene_playable_asset_clip.h"
 
 namespace story {
 
@@ -9,6 +11,8 @@ namespace story {
 void RegisterStoryTimelineKinds(TimelineReaderKinds& kinds) {
     RegisterFadeEffectKinds(kinds);
     RegisterNestingTimelineKinds(kinds);
+    RegisterDisappearAnimationKinds(kinds);
+    RegisterScenePlayableAssetKinds(kinds);
 }
 
 }  // namespace story

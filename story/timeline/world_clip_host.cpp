@@ -100,6 +100,16 @@ void WorldClipPatch(int32_t area, int32_t node, storyworld::FnPropertyType type,
     w->ChangeFnProperty(storyworld::FnPatch{area, node, type, value, 0}, true, false);
 }
 
+void WorldClipCollectSection(const std::string& key, std::vector<std::string>& keys) {
+    IAnimationWorld* w = AnimationWorld::Get();
+    if (w && w->GetAndLoadSectionInfo(key)) {
+        w->AddTempSectionInfo(key);
+        keys.push_back(key);
+    } else {
+        Debug::LogError("LoadSectionInfo Error:" + key);
+    }
+}
+
 std::vector<int64_t> WorldClipReadInt64List(const nlohmann::json& obj, const char* key) {
     std::vector<int64_t> out;
     const nlohmann::json* v = TimelineReaderField(obj, key, nlohmann::json::value_t::array, "an array", false);

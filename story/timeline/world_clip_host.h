@@ -26,6 +26,10 @@ namespace storyworld {
 class CloudMask;
 class PlayableEffectData;
 class TimelineScenePlayableAssetManager;
+// Pre-collection of one section key: loaded, marked temporary for the
+// cut-scene and appended to the keys; a key that does not load is logged.
+void WorldClipCollectSection(const std::string& key, std::vector<std::string>& keys);
+
 // A stored list of whole numbers (fids); other entries refuse the asset.
 std::vector<int64_t> WorldClipReadInt64List(const nlohmann::json& obj, const char* key);
 
@@ -76,6 +80,10 @@ private:
 bool WorldClipFidValid(int64_t fid, const char* clip);
 // Queues a node patch with the slot rules on, not a preview; nothing without a world.
 void WorldClipPatch(int32_t area, int32_t node, storyworld::FnPropertyType type, int64_t value);
+
+// Pre-collection of one section key: loaded, marked temporary for the
+// cut-scene and appended to the keys; a key that does not load is logged.
+void WorldClipCollectSection(const std::string& key, std::vector<std::string>& keys);
 
 // A stored list of whole numbers (fids); other entries refuse the asset.
 std::vector<int64_t> WorldClipReadInt64List(const nlohmann::json& obj, const char* key);
