@@ -50,11 +50,15 @@ int FadeEffectColorId() {
     return id;
 }
 
-// The furniture of every fid of the clip: kept by a fade-in, removed by a fade-out.
+// The style a persistent fade switches on: the fid, or 0 for a fid without style and state.
+int64_t FadeEffectShownStyle(int64_t fid) { return tables::fid::ValueOf(fid) != 0 ? fid : 0; }
+
+// The furniture of every fid of the clip: kept by a fade-in (as it was
+// switched on), removed by a fade-out.
 void FadeEffectSettle(const FadeEffectParams& p) {
     for (int64_t fid : p.effectId)
         WorldClipPatch(tables::fid::AreaOf(fid), tables::fid::NodeOf(fid), FnPropertyType::Style,
-                       p.endValue == 0 ? 0 : fid);
+                       p.endValue == 0 ? 0 : FadeEffectShownStyle(fid));
 }
 
 void FadeEffectTweenObject(const std::shared_ptr<const FadeEffectParams>& p, engine::GameObject* go) {
@@ -181,7 +185,7 @@ void FadeEffectPlayBehavior::OnBehaviourPlay(engine::Playable&, const engine::Fr
     if (persistent) {
         for (int64_t fid : p->effectId)
             WorldClipPatch(tables::fid::AreaOf(fid), tables::fid::NodeOf(fid), FnPropertyType::Style,
-                           tables::fid::ValueOf(fid) != 0 ? fid : 0);
+                           FadeEffectShownStyle(fid));
         FadeEffectSceneFade(p);
         return;
     }
