@@ -41,6 +41,8 @@ std::string NestingTimelineName(const engine::TimelineAsset* t) { return t && !t
 
 NestingTimelineBehaviour::~NestingTimelineBehaviour() { NestingDestroyOnce(instance); }
 
+void NestingTimelineBehaviour::OnPlayableDestroy(engine::Playable&) { NestingDestroyOnce(instance); }
+
 void NestingTimelineBehaviour::OnBehaviourPlay(engine::Playable&, const engine::FrameData&) {
     engine::GameObject* go = instance ? instance->get() : nullptr;
     if (!go || playing_) return;

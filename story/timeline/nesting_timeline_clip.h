@@ -59,6 +59,8 @@ struct NestingTimelineBehaviour : engine::PlayableBehaviour {
     ~NestingTimelineBehaviour() override;
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
     void OnBehaviourPause(engine::Playable& playable, const engine::FrameData& info) override;
+    // The instance goes with the graph that made it.
+    void OnPlayableDestroy(engine::Playable& playable) override;
 
 private:
     bool wasActive_ = true;
