@@ -15,19 +15,21 @@ namespace story {
 
 namespace {
 
-// The manager keeps what it made by an object; one stands for each cut-scene asset.
+// The manager keeps one object per key object; each started clip gets its
+// own, grouped by the cut-scene asset it played in.
 struct ScenePlayableTimelineKey : engine::Object {};
 
-std::map<const engine::PlayableAsset*, std::unique_ptr<ScenePlayableTimelineKey>>& ScenePlayableKeys() {
-    static std::map<const engine::PlayableAsset*, std::unique_ptr<ScenePlayableTimelineKey>> keys;
+using ScenePlayableKeyMap = std::map<const engine::PlayableAsset*, std::vector<std::unique_ptr<ScenePlayableTimelineKey>>>;
+
+ScenePlayableKeyMap& ScenePlayableKeys() {
+    static ScenePlayableKeyMap keys;
     return keys;
 }
 
-const engine::Object* ScenePlayableKeyOf(const engine::PlayableAsset* timeline) {
-    auto& keys = ScenePlayableKeys();
-    auto& key = keys[timeline];
-    if (!key) key = std::make_unique<ScenePlayableTimelineKey>();
-    return key.get();
+const engine::Object* ScenePlayableNewKey(const engine::PlayableAsset* timeline) {
+    auto& list = ScenePlayableKeys()[timeline];
+    list.push_back(std::make_unique<ScenePlayableTimelineKey>());
+    return list.back().get();
 }
 
 // Destroys what was made for the timeline once; later requests find nothing.
@@ -35,10 +37,11 @@ void ScenePlayableDestroyFor(const engine::PlayableAsset* timeline) {
     auto& keys = ScenePlayableKeys();
     auto it = keys.find(timeline);
     if (it == keys.end()) return;
-    std::unique_ptr<ScenePlayableTimelineKey> key = std::move(it->second);
+    std::vector<std::unique_ptr<ScenePlayableTimelineKey>> list = std::move(it->second);
     keys.erase(it);
-    if (storyworld::TimelineScenePlayableAssetManager* m = IWorldClipHost::Get().ScenePlayableAssets())
-        m->DestroyPlayableAsset(key.get());
+    storyworld::TimelineScenePlayableAssetManager* m = IWorldClipHost::Get().ScenePlayableAssets();
+    if (!m) return;
+    for (const auto& key : list) m->DestroyPlayableAsset(key.get());
 }
 
 // One per started clip on the player's stop callbacks, named so that a
@@ -81,7 +84,7 @@ void ScenePlayableAssetBehaviour::OnBehaviourPlay(engine::Playable&, const engin
     storyworld::TimelineScenePlayableAssetManager* m = IWorldClipHost::Get().ScenePlayableAssets();
     if (!director || !m) return;
     const engine::PlayableAsset* timeline = director->playableAsset.get();
-    m->CreatePlayableAsset(_timeLineInstanceId, ScenePlayableKeyOf(timeline), AnimationName);
+    m->CreatePlayableAsset(_timeLineInstanceId, ScenePlayableNewKey(timeline), AnimationName);
     TimelineManager::Existing()->OnStopEvent.push_back(ScenePlayableStopHandler{timeline});
 }
 
