@@ -37,6 +37,10 @@ void NestingDestroyOnce(const std::shared_ptr<engine::ObjectRef<engine::GameObje
 
 std::string NestingTimelineName(const engine::TimelineAsset* t) { return t && !t->name.empty() ? t->name : "(unnamed)"; }
 
+void NestingMisconfigured(const ClipData& data, const std::string& what) {
+    Debug::LogError("nested timeline invalid, it is not configured correctly: " + data.ToString() + " template " + what);
+}
+
 }  // namespace
 
 NestingTimelineBehaviour::~NestingTimelineBehaviour() { NestingDestroyOnce(instance); }
@@ -240,8 +244,7 @@ Framework::Tasks::Task<void> NestingTimelineClip::CollectTimelineAssetsAsyncRunT
 
 const std::vector<ClipAsset>& NestingTimelineClip::GetClipAssets(const ClipData& data) {
     if (!templateObject || !templateObject->timeline) {
-        Debug::LogError("nested timeline invalid, it is not configured correctly: " + data.ToString() + " template " +
-                        (templateObject ? TemplateKey() : std::string("null")));
+        NestingMisconfigured(data, templateObject ? TemplateKey() : std::string("null"));
         return AddressableClip::ClipAssets;
     }
     clipAssets_.clear();
@@ -264,8 +267,7 @@ const std::vector<ClipAsset>& NestingTimelineClip::GetClipAssets(const ClipData&
     collect(templateObject->timeline.get());
     for (const auto* d : Directors()) {
         if (!d->timeline) {
-            Debug::LogError("nested timeline invalid, it is not configured correctly: " + data.ToString() + " template " +
-                            TemplateKey() + " director " + d->name);
+            NestingMisconfigured(data, TemplateKey() + " director " + d->name);
             continue;
         }
         collect(d->timeline.get());
@@ -275,15 +277,13 @@ const std::vector<ClipAsset>& NestingTimelineClip::GetClipAssets(const ClipData&
 
 const std::vector<std::shared_ptr<engine::TimelineAsset>>& NestingTimelineClip::GetTimelineAssets(const ClipData& data) {
     if (!templateObject || !templateObject->timeline) {
-        Debug::LogError("nested timeline invalid, it is not configured correctly: " + data.ToString() + " template " +
-                        (templateObject ? TemplateKey() : std::string("null")));
+        NestingMisconfigured(data, templateObject ? TemplateKey() : std::string("null"));
         return AddressableClip::TimelineAssets;
     }
     timelineAssets_.assign(1, templateObject->timeline);
     for (const auto* d : Directors()) {
         if (!d->timeline) {
-            Debug::LogError("nested timeline invalid, it is not configured correctly: " + data.ToString() + " template " +
-                            TemplateKey() + " director " + d->name);
+            NestingMisconfigured(data, TemplateKey() + " director " + d->name);
             continue;
         }
         if (d->timeline != templateObject->timeline) timelineAssets_.push_back(d->timeline);

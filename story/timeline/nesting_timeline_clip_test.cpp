@@ -19,7 +19,7 @@ using testing::TimelineOf;
 using testing::TrackOf;
 
 // Counts its starts.
-class CountClip : public engine::PlayableAsset {
+class NestingCountClip : public engine::PlayableAsset {
 public:
     int plays = 0;
     std::shared_ptr<engine::Playable> CreatePlayable(engine::PlayableGraph& graph, engine::GameObject*) override {
@@ -29,20 +29,20 @@ public:
     }
 };
 
-std::shared_ptr<NestingTimelineClip> NestingOf(std::shared_ptr<NestingTimelineTemplate> tmpl) {
+std::shared_ptr<NestingTimelineClip> NestingClipOf(std::shared_ptr<NestingTimelineTemplate> tmpl) {
     auto clip = std::make_shared<NestingTimelineClip>();
     clip->templateObject = std::move(tmpl);
     return clip;
 }
 
-std::shared_ptr<NestingTimelineTemplate> TemplateOf(std::string name, std::shared_ptr<engine::TimelineAsset> tl) {
+std::shared_ptr<NestingTimelineTemplate> NestingTemplateOf(std::string name, std::shared_ptr<engine::TimelineAsset> tl) {
     auto t = std::make_shared<NestingTimelineTemplate>();
     t->name = std::move(name);
     t->timeline = std::move(tl);
     return t;
 }
 
-std::shared_ptr<engine::TimelineAsset> OuterOf(std::vector<engine::TimelineClip> clips, double duration = 10) {
+std::shared_ptr<engine::TimelineAsset> NestingOuterOf(std::vector<engine::TimelineClip> clips, double duration = 10) {
     return TimelineOf({TrackOf(std::make_shared<NestingTimelineTrack>(), std::move(clips))}, duration, "Outer");
 }
 
@@ -98,11 +98,11 @@ TEST_F(NestingTimelineClipTest, TheClipLastsTheLongestNestedPartPlusOneTickAndLo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timeline);
-        auto tmpl = TemplateOf("Fx", TimelineOf({}, c.timeline, "Inner"));
+        auto tmpl = NestingTemplateOf("Fx", TimelineOf({}, c.timeline, "Inner"));
         tmpl->particles = c.particles;
-        auto clip = NestingOf(tmpl);
+        auto clip = NestingClipOf(tmpl);
         clip->updateParticle = c.updateParticle;
-        Play(OuterOf({{0, 3, "nest", clip}}));
+        Play(NestingOuterOf({{0, 3, "nest", clip}}));
         if (c.duration < 0)
             EXPECT_EQ(NestingTimelineClip::DoubleToDiscreteTime(clip->duration()),
                       NestingTimelineClip::DoubleToDiscreteTime(c.timeline) + 1);
@@ -122,13 +122,13 @@ TEST_F(NestingTimelineClipTest, NestedClipsPlayInsideTheClipWhileTheInstanceShow
     for (const Case& c : {Case{PostPlaybackState::Active, true}, Case{PostPlaybackState::Inactive, false},
                           Case{PostPlaybackState::Revert, false}}) {
         SCOPED_TRACE(static_cast<int>(c.post));
-        auto inner = std::make_shared<CountClip>();
-        auto tmpl = TemplateOf("Fx", TimelineOf({TrackOf(std::make_shared<engine::TrackAsset>(), {{0.5, 1, "in", inner}})},
+        auto inner = std::make_shared<NestingCountClip>();
+        auto tmpl = NestingTemplateOf("Fx", TimelineOf({TrackOf(std::make_shared<engine::TrackAsset>(), {{0.5, 1, "in", inner}})},
                                                 1, "Inner"));
         tmpl->particles = {{1, false}};
-        auto clip = NestingOf(tmpl);
+        auto clip = NestingClipOf(tmpl);
         clip->postPlayback = c.post;
-        Play(OuterOf({{1, 3, "nest", clip}}));
+        Play(NestingOuterOf({{1, 3, "nest", clip}}));
         engine::GameObject* go = clip->InstancedObject();
         ASSERT_NE(go, nullptr);
         auto* ps = go->GetComponentInChildren<engine::ParticleSystem>(true);
@@ -163,19 +163,19 @@ TEST_F(NestingTimelineClipTest, ATemplateReachingItselfOrNestingPastTheCapIsRefu
         logs.Clear();
         std::vector<std::shared_ptr<NestingTimelineTemplate>> tmpls;
         std::vector<std::shared_ptr<NestingTimelineClip>> clips;
-        for (int i = 0; i < c.chain; ++i) tmpls.push_back(TemplateOf("T" + std::to_string(i), nullptr));
+        for (int i = 0; i < c.chain; ++i) tmpls.push_back(NestingTemplateOf("T" + std::to_string(i), nullptr));
         for (int i = 0; i < c.chain; ++i) {
             const bool last = i + 1 == c.chain;
             if (last && !c.loops) {
                 tmpls[i]->timeline = TimelineOf({}, 1, "Leaf");
                 continue;
             }
-            clips.push_back(NestingOf(tmpls[last ? 0 : i + 1]));
+            clips.push_back(NestingClipOf(tmpls[last ? 0 : i + 1]));
             tmpls[i]->timeline = TimelineOf({TrackOf(std::make_shared<NestingTimelineTrack>(), {{0, 2, "n", clips.back()}})},
                                             2, "Inner" + std::to_string(i));
         }
-        auto sibling = std::make_shared<CountClip>();
-        auto outer = TimelineOf({TrackOf(std::make_shared<NestingTimelineTrack>(), {{0, 3, "nest", NestingOf(tmpls[0])}}),
+        auto sibling = std::make_shared<NestingCountClip>();
+        auto outer = TimelineOf({TrackOf(std::make_shared<NestingTimelineTrack>(), {{0, 3, "nest", NestingClipOf(tmpls[0])}}),
                                  TrackOf(std::make_shared<engine::TrackAsset>(), {{0, 1, "sibling", sibling}})},
                                 5, "Outer");
         Play(outer);
@@ -192,9 +192,9 @@ TEST_F(NestingTimelineClipTest, ATemplateReachingItselfOrNestingPastTheCapIsRefu
 }
 
 TEST_F(NestingTimelineClipTest, ADurationPastTheTickRangeRefusesThatClipOnly) {
-    auto tooLong = NestingOf(TemplateOf("Long", TimelineOf({}, 1e8, "Long")));
-    auto fine = NestingOf(TemplateOf("Short", TimelineOf({}, 2, "Short")));
-    Play(OuterOf({{0, 3, "long", tooLong}, {0, 3, "short", fine}}));
+    auto tooLong = NestingClipOf(NestingTemplateOf("Long", TimelineOf({}, 1e8, "Long")));
+    auto fine = NestingClipOf(NestingTemplateOf("Short", TimelineOf({}, 2, "Short")));
+    Play(NestingOuterOf({{0, 3, "long", tooLong}, {0, 3, "short", fine}}));
     EXPECT_TRUE(logs.Contains("Time is over the discrete range."));
     EXPECT_EQ(tooLong->InstancedObject(), nullptr);
     EXPECT_NE(fine->InstancedObject(), nullptr);
@@ -202,10 +202,10 @@ TEST_F(NestingTimelineClipTest, ADurationPastTheTickRangeRefusesThatClipOnly) {
 }
 
 TEST_F(NestingTimelineClipTest, TheInstanceGoesOnceWithItsGraphOrItsClip) {
-    auto clip = NestingOf(TemplateOf("Fx", TimelineOf({}, 1, "Inner")));
-    Play(OuterOf({{0, 3, "nest", clip}}));
+    auto clip = NestingClipOf(NestingTemplateOf("Fx", TimelineOf({}, 1, "Inner")));
+    Play(NestingOuterOf({{0, 3, "nest", clip}}));
     engine::ObjectRef<engine::GameObject> first(clip->InstancedObject());
-    Play(OuterOf({{0, 3, "nest", clip}}));  // a rebuild drops the old graph and its instance
+    Play(NestingOuterOf({{0, 3, "nest", clip}}));  // a rebuild drops the old graph and its instance
     EXPECT_TRUE(!first.get() || first->destroyRequested());
     engine::ObjectRef<engine::GameObject> second(clip->InstancedObject());
     ASSERT_TRUE(second.get());
@@ -224,12 +224,12 @@ TEST_F(NestingCollectTest, NestedKeysAreCollectedUnderTheOuterInstanceAndEachTim
     auto otherKey = std::make_shared<KeyClip>();
     otherKey->keys = {"Assets/Cut/B.txt"};
     auto other = TimelineOf({TrackOf(std::make_shared<AddressableTrack>(), {{0, 1, "k", otherKey}})}, 1, "Other");
-    auto tmpl = TemplateOf("Fx", root);
+    auto tmpl = NestingTemplateOf("Fx", root);
     tmpl->directors = {{"same", root, false}, {"other", other, false}};
-    auto clip = NestingOf(tmpl);
+    auto clip = NestingClipOf(tmpl);
     clip->searchHierarchy = true;
     auto empty = std::make_shared<NestingTimelineClip>();  // no template: skipped without a word
-    auto outer = OuterOf({{0, 2, "nest", clip}, {0, 2, "empty", empty}});
+    auto outer = NestingOuterOf({{0, 2, "nest", clip}, {0, 2, "empty", empty}});
     engine::ScopedLogCapture logs;
     TimelineAnalyzer::SetNextInstanceIdForTests(41);
     std::vector<std::string> keys;
@@ -246,14 +246,14 @@ TEST_F(NestingCollectTest, NestedKeysAreCollectedUnderTheOuterInstanceAndEachTim
 TEST_F(NestingCollectTest, ATimelineReachingItselfIsCollectedOnce) {
     auto key = std::make_shared<KeyClip>();
     key->keys = {"Assets/Cut/A.txt"};
-    auto tmpl = TemplateOf("Loop", nullptr);
-    auto inner = NestingOf(tmpl);
+    auto tmpl = NestingTemplateOf("Loop", nullptr);
+    auto inner = NestingClipOf(tmpl);
     tmpl->timeline = TimelineOf({TrackOf(std::make_shared<AddressableTrack>(), {{0, 1, "k", key}}),
                                  TrackOf(std::make_shared<NestingTimelineTrack>(), {{0, 1, "again", inner}})},
                                 1, "Loop");
     engine::ScopedLogCapture logs;
     std::vector<std::string> keys;
-    auto t = TimelineAnalyzer::CollectAssetsAsync(OuterOf({{0, 2, "nest", NestingOf(tmpl)}}), keys);
+    auto t = TimelineAnalyzer::CollectAssetsAsync(NestingOuterOf({{0, 2, "nest", NestingClipOf(tmpl)}}), keys);
     ASSERT_TRUE(FramesUntil([&] { return t.IsCompleted(); }, 10));
     t.Result();
     EXPECT_EQ(keys, std::vector<std::string>{"Assets/Cut/A.txt"});
