@@ -1,6 +1,7 @@
 #include "story/timeline/world_clip_host.h"
 
 #include "content/requests/asset_request_pack.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
 #include "story/timeline/animation_world.h"
 #include "story/timeline/timeline_reader_fields.h"
@@ -36,8 +37,7 @@ public:
         if (storyworld::NavigationMapManager* n = Navigation()) n->UnlockRegionById(regionId);
     }
     storyworld::TimelineScenePlayableAssetManager* ScenePlayableAssets() override {
-        if (!scenePlayables_.IsInitialized()) scenePlayables_.Init();
-        return &scenePlayables_;
+        return Global::Singleton::GetInstance<storyworld::TimelineScenePlayableAssetManager>().get();
     }
 
 private:
@@ -49,7 +49,6 @@ private:
         IsometricWorld* w = IsometricWorldBehavior::Instance();
         return w ? w->NavigationManager() : nullptr;
     }
-    storyworld::TimelineScenePlayableAssetManager scenePlayables_;
 };
 
 IWorldClipHost* g_worldClipInstalled = nullptr;
