@@ -215,6 +215,24 @@ TEST_F(NestingTimelineClipTest, TheInstanceGoesOnceWithItsGraphOrItsClip) {
     EXPECT_TRUE(!second.get() || second->destroyRequested());
 }
 
+TEST_F(NestingTimelineClipTest, TheDesignerListsNameEachNestedTimelineOnceAndReportMisconfiguredTemplates) {
+    auto root = TimelineOf({}, 1, "Root");
+    auto other = TimelineOf({}, 1, "Other");
+    auto tmpl = NestingTemplateOf("Fx", root);
+    tmpl->directors = {{"same", root, false}, {"broken", nullptr, false}, {"other", other, false}};
+    auto clip = NestingClipOf(tmpl);
+    clip->searchHierarchy = true;
+    const ClipData data{nullptr, nullptr, clip.get()};
+    EXPECT_EQ(clip->GetTimelineAssets(data), (std::vector<std::shared_ptr<engine::TimelineAsset>>{root, other}));
+    EXPECT_TRUE(logs.Contains("director broken"));
+    logs.Clear();
+    NestingTimelineClip none;
+    EXPECT_TRUE(none.GetTimelineAssets(data).empty());
+    EXPECT_TRUE(none.GetClipAssets(data).empty());
+    EXPECT_TRUE(logs.Contains("template null"));
+    EXPECT_TRUE(none.CheckIsEmptyClip());
+}
+
 class NestingCollectTest : public testing::CutsceneTest {};
 
 TEST_F(NestingCollectTest, NestedKeysAreCollectedUnderTheOuterInstanceAndEachTimelineOnce) {
