@@ -42,7 +42,9 @@ public:
 
 // The translator knows a clip behaviour by these; the fields of the same
 // names live on the behaviours below.
-class AnimationTransitionProducer : public engine::PlayableBehaviour, public storyworld::ITransitionProducer {
+class AnimationTransitionProducer : public engine::PlayableBehaviour,
+                                    public storyworld::ITransitionProducer,
+                                    public std::enable_shared_from_this<AnimationTransitionProducer> {
 public:
     bool IsAnimationClip() const final { return true; }
     double ClipEndFrameTime() const final { return ProducerClipEndFrameTime(); }
@@ -101,6 +103,10 @@ public:
     int64_t GetTargetId() const { return TargetId; }
     // The module leaves three-in-one building steps alone on a cancel.
     virtual bool IsThreeInOneBuild() const { return false; }
+    // The clip kind, for errors.
+    virtual const char* ClipName() const { return "AnimationClip"; }
+    // False, with an error naming the clip, for a value that is no fid.
+    bool CheckFid(int64_t fid, const char* what) const;
 
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) final;
     void OnBehaviourPause(engine::Playable& playable, const engine::FrameData& info) override;

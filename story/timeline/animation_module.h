@@ -6,7 +6,9 @@
 // assets of the cut-scene's pack. Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "storyworld/scene/fn_property_type.h"
 #include "storyworld/sections/atomic_prefab.h"
@@ -45,6 +47,11 @@ public:
                      bool isSwitchToTargetState, storyworld::FurnitureDestroyOpp opp);
     // A cancelled cut-scene puts the node back (three-in-one building steps excepted).
     void OnExitClip(AnimationBehavior* behaviour, storyworld::FnPropertyType fnPropertyType, TimelineStopReason reason);
+    void OnStop() override;
+
+private:
+    // Behaviours that started transitions, kept alive while the translator may name them.
+    std::vector<std::shared_ptr<engine::PlayableBehaviour>> _kept, _previous;
 };
 
 }  // namespace story
