@@ -22,11 +22,13 @@ void TimelineBuildInstances(PlayableDirector& director, const TimelineAsset& tim
             if (!clip.asset) continue;
             const double start = std::max(clip.start + offset, from);
             const double end = std::min(clip.end + offset, to);
-            if (auto* control = dynamic_cast<ControlPlayableAsset*>(clip.asset.get())) {
-                if (control->hasSourceObject && control->timeline && control->timeline.get() != &timeline)
-                    TimelineBuildInstances(director, *control->timeline, clip.start + offset, start, end, depth + 1, g);
-            }
+            auto* control = dynamic_cast<ControlPlayableAsset*>(clip.asset.get());
+            if (control)
+                for (const auto& nested : control->BeginNested(timeline, depth))
+                    if (nested && nested.get() != &timeline)
+                        TimelineBuildInstances(director, *nested, clip.start + offset, start, end, depth + 1, g);
             auto playable = clip.asset->CreatePlayable(g.graph, director.gameObject());
+            if (control) control->EndNested();
             if (!playable) continue;
             playable->director = &director;
             playable->duration = clip.duration();

@@ -139,6 +139,17 @@ public:
     // The object template the nested director sits on; missing when false.
     bool hasSourceObject = true;
     std::shared_ptr<TimelineAsset> timeline;
+
+    // The timelines built inside the clip, asked once per build with the
+    // timeline the clip sits on and its nesting depth (0: the root timeline):
+    // by default `timeline` when there is a source object. EndNested follows
+    // once the clip's own playable is made.
+    virtual std::vector<std::shared_ptr<TimelineAsset>> BeginNested(const TimelineAsset& outer, int depth) {
+        (void)depth;
+        if (!hasSourceObject || !timeline || timeline.get() == &outer) return {};
+        return {timeline};
+    }
+    virtual void EndNested() {}
 };
 
 class ControlTrack : public TrackAsset {};

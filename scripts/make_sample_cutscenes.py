@@ -227,8 +227,36 @@ def sample_build_build_tracks():
     ]
 
 
+def fid(area, kind, node, style, state=0, world=2):
+    return 10**13 + world * 10**11 + area * 10**9 + kind * 10**8 + node * 10**5 + style * 100 + state
+
+
+# After the building steps, in the same area: the stool on node 4 vanishes and
+# plays its disappear animation, node 0 takes state 1, the cloud over node 3
+# fades for 2 s and goes, region 10201 unlocks, and a nested sparkle timeline
+# sets node 0's state 2 half a second into its clip.
 def sample_build_world_tracks():
-    return []
+    sparkle = {"name": "sample_build_sparkle", "duration": 2, "tracks": [
+        {"type": "FNSAnimationTrack", "name": "SparkleState", "clips": [
+            {"type": "FNSAnimationClip", "start": 0.5, "end": 1, "template": {"fnsId": fid(1, 2, 0, 1, 2)}}]}]}
+    return [
+        {"type": "DisappearAnimationTrack", "name": "Disappear", "clips": [
+            {"type": "CreateDisappearAnimationClip", "start": 14, "end": 14.5,
+             "template": {"AnimationNames": ["sample_build_stool_vanish"], "DisappearFId": [fid(1, 1, 4, 1)]}},
+            {"type": "PlayDisappearAnimationClip", "start": 15, "end": 16,
+             "template": {"AnimationName": "sample_build_stool_vanish"}}]},
+        {"type": "FNSAnimationTrack", "name": "NodeState", "clips": [
+            {"type": "FNSAnimationClip", "start": 17, "end": 17.5, "template": {"fnsId": fid(1, 2, 0, 1, 1)}}]},
+        {"type": "FadeEffectTrack", "name": "Cloud", "clips": [
+            {"type": "CloudMaskFadeOutClip", "start": 19, "end": 21,
+             "template": {"TargetId": fid(1, 1, 3, 2), "Duration": 2}}]},
+        {"type": "RegionActiveTrack", "name": "Region", "clips": [
+            {"type": "RegionActiveClip", "start": 22, "end": 22.5, "template": {"RegionId": 10201}}]},
+        {"type": "NestingTimelineTrack", "name": "Nested", "clips": [
+            {"type": "NestingTimelineClip", "start": 24, "end": 26.5, "particleRandomSeed": 7,
+             "templateObject": {"name": "sample_build_sparkle", "timeline": sparkle,
+                                "particles": [{"duration": 2, "loop": False}]}}]},
+    ]
 
 
 def sample_build():

@@ -12,6 +12,10 @@
 #include "story/timeline/home_prefab_instance_manager.h"
 #include "story/timeline/stop_clip.h"
 #include "story/timeline/build_clip.h"
+#include "story/timeline/disappear_animation_clip.h"
+#include "story/timeline/fade_effect_clip.h"
+#include "story/timeline/nesting_timeline_clip.h"
+#include "story/timeline/scene_playable_asset_clip.h"
 #include "story/timeline/three_in_one_clip.h"
 
 namespace story {
@@ -34,6 +38,10 @@ void RegisterStoryTimelineKinds(TimelineReaderKinds& kinds) {
     RegisterTaskNeedClipKinds(kinds);
     RegisterBuildClipKinds(kinds);
     RegisterThreeInOneClipKinds(kinds);
+    RegisterFadeEffectKinds(kinds);
+    RegisterNestingTimelineKinds(kinds);
+    RegisterDisappearAnimationKinds(kinds);
+    RegisterScenePlayableAssetKinds(kinds);
 }
 
 }  // namespace story
