@@ -10,6 +10,8 @@ dialog_test: the dialog viewer's cut-scene: its texts (EN), one dialog clip
 whose dialog the viewer sets, and a finish marker; nothing else plays.
 
 sample_dialog, sample_walk, sample_build: see their functions below.
+sample_dialog_pack: the assets of sample_dialog's pack by key, which the
+cut-scene run packages (see sample_dialog_pack below).
 """
 
 import json
@@ -81,8 +83,46 @@ def sample_dialog_talk_tracks():
     return []
 
 
+# A choice at 20 s (its question and answers are the dialog table's rows of
+# 1010100201; the left answer says 1010100102, the right 1010100101), a share
+# page at 25 s with its picture, and at 30 s an illustration shown as a letter
+# and a phone screen. The sample screens (assets/story/Lua/PageScreens.lua)
+# answer the choice, close the page after 30 frames and close the illustration.
 def sample_dialog_page_tracks():
-    return []
+    return [
+        {"type": "LanguageTrack", "name": "Texts", "clips": [
+            {"type": "LanguageClip", "start": 0, "end": 0.1, "behaviourTemplate": {"items": [
+                {"language": EN, "asset": {"name": "sample_dialog_lan_3.txt", "text": texts(DIALOG_TEXTS)}}]}}]},
+        {"type": "DialogTrack", "name": "Choice", "clips": [
+            {"type": "DialogSelectClip", "start": 20, "end": 20.5, "displayName": "first job",
+             "template": {"dialogSelectId": 1010100201,
+                          "dialogSelectLeft": {"dialogId": 1010100102},
+                          "dialogSelectRight": {"dialogId": 1010100101}}}]},
+        {"type": "OpenUIViewTrack", "name": "Pages", "clips": [
+            {"type": "OpenUIViewClip", "start": 25, "end": 25.5, "displayName": "share",
+             "template": {"type": 2, "systemType": 0, "spriteName": "Page_Share", "HideAllNpc": True}}]},
+        {"type": "IllustrationTrack", "name": "Illustrations", "clips": [
+            {"type": "IllustrationClip", "start": 30, "end": 30.5, "displayName": "letter",
+             "template": {"illustrationName": "IllustrationRes/Garden_Letter.prefab", "isPhone": True, "isLetter": True,
+                          "phoneInfo": {"phoneNpcName": "Pella", "phoneImage": "Phone_Pella"},
+                          "letterInfo": {"envelopeContent": 101, "paperTitle": 102, "paperContent": 103,
+                                         "paperSignature": 104}, "skipNameId": 105}}]},
+    ]
+
+
+# The assets of a cut-scene's pack by key: pictures (PNG of a size and colour)
+# and object templates. The cut-scene run packages them before it prepares
+# the cut-scene, so its clips find them under their keys.
+def sample_dialog_pack():
+    return {"pictures": [
+        {"key": "Pella_smile", "size": [4, 4], "rgba": [230, 180, 120, 255]},
+        {"key": "Merin_idle", "size": [4, 4], "rgba": [120, 160, 230, 255]},
+        {"key": "Page_Share", "size": [8, 6], "rgba": [40, 120, 60, 255]},
+        {"key": "Phone_Pella", "size": [6, 8], "rgba": [20, 20, 20, 255]}],
+        "templates": [
+        {"key": "Assets/Art/Icons/broom.prefab", "tree": {"name": "broom"}},
+        {"key": "IllustrationRes/Garden_Letter.prefab", "tree": {"name": "Garden_Letter"}},
+        {"key": "Letter_Template.prefab", "tree": {"name": "Letter_Template"}}]}
 
 
 def sample_dialog():
@@ -122,7 +162,7 @@ def sample_build():
 
 
 SAMPLES = {"sample_markers": sample_markers, "dialog_test": dialog_test, "sample_dialog": sample_dialog,
-           "sample_walk": sample_walk, "sample_build": sample_build}
+           "sample_walk": sample_walk, "sample_build": sample_build, "sample_dialog_pack": sample_dialog_pack}
 
 
 def main(argv):

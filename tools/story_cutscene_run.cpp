@@ -30,6 +30,7 @@
 #include "story/timeline/timeline_manager.h"
 #include "tables/npc_data_table_generated.h"
 #include "tables/table_open.h"
+#include "tools/story_page_screens.h"
 #include "tools/story_task_hooks.h"
 
 namespace fs = std::filesystem;
@@ -153,6 +154,8 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
                          {"time", CutsceneRunTime(now)}});
         return back;
     };
+    // The cut-scene's pack and the sample screens that answer its choices and pages.
+    auto pageScreens = OpenStoryPageScreens(assets, data, name, [&now] { return CutsceneRunTime(now); }, CutsceneRunLine);
 
     bool prepared = false;
     player->PrepareAssetsAsync(&asset, [&prepared] { prepared = true; });
