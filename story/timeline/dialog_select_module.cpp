@@ -27,7 +27,13 @@ std::vector<DialogSelectRow> DialogSelectRowsOf(int32_t dialogSelectId) {
     auto holder = config::FlatbufferObjManager::Instance()
                       .LoadNativeBinaryTableAsync<Dialogs::DialogDataTable>("DialogData/Dialog_" + module + ".bin")
                       .get();
-    if (!holder || holder->table == nullptr || holder->table->Data() == nullptr) return rows;
+    if (!holder) return rows;
+    // The rows are copied out: the shared table goes back at once.
+    struct Release {
+        config::FlatbufferObjManager::Holder<Dialogs::DialogDataTable>& h;
+        ~Release() { h->Dispose(); }
+    } release{holder};
+    if (holder->table == nullptr || holder->table->Data() == nullptr) return rows;
     for (const Dialogs::DialogData* row : *holder->table->Data()) {
         if (row->DialogId() != dialogSelectId) continue;
         DialogSelectRow r;
