@@ -3,6 +3,7 @@
 #include <any>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/asset_package.h"
@@ -90,17 +91,23 @@ bool PageScreensPackage(const fs::path& description, const fs::path& data) {
         return false;
     }
     std::vector<std::tuple<std::string, std::string, std::string>> assets;
-    for (const auto& p : d.value("pictures", json::array())) {
-        const int w = p.at("size").at(0), h = p.at("size").at(1);
-        std::vector<uint8_t> rgba;
-        for (int i = 0; i < w * h; ++i)
-            for (int c = 0; c < 4; ++c) rgba.push_back(static_cast<uint8_t>(p.at("rgba").at(c).get<int>()));
-        std::vector<uint8_t> png;
-        if (!engine::EncodePng(rgba.data(), w, h, png)) continue;
-        assets.emplace_back(p.at("key").get<std::string>(), "texture", std::string(png.begin(), png.end()));
+    try {
+        for (const auto& p : d.value("pictures", json::array())) {
+            const int w = p.at("size").at(0).get<int>(), h = p.at("size").at(1).get<int>();
+            if (w <= 0 || h <= 0 || w > 4096 || h > 4096) throw std::runtime_error("picture size out of range");
+            std::vector<uint8_t> rgba;
+            for (int i = 0; i < w * h; ++i)
+                for (int c = 0; c < 4; ++c) rgba.push_back(static_cast<uint8_t>(p.at("rgba").at(c).get<int>()));
+            std::vector<uint8_t> png;
+            if (!engine::EncodePng(rgba.data(), w, h, png)) continue;
+            assets.emplace_back(p.at("key").get<std::string>(), "texture", std::string(png.begin(), png.end()));
+        }
+        for (const auto& t : d.value("templates", json::array()))
+            assets.emplace_back(t.at("key").get<std::string>(), engine::AssetBundle::kTemplateKind, t.at("tree").dump());
+    } catch (const std::exception& e) {
+        std::cerr << "tessily_story: " << description.string() << ": " << e.what() << "\n";
+        return false;
     }
-    for (const auto& t : d.value("templates", json::array()))
-        assets.emplace_back(t.at("key").get<std::string>(), engine::AssetBundle::kTemplateKind, t.at("tree").dump());
     engine::testing::PackageWriter package;
     package.AddBundle("cutscene_pack", assets).Version("1.0.0");
     package.Write(data / "cutscene_package");
