@@ -1,8 +1,30 @@
 #include "engine/video_player.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/asset_bundle.h"
 #include "engine/time.h"
 
 namespace engine {
+
+std::shared_ptr<const VideoClip> VideoClip::FromAsset(const Object* asset, std::string name) {
+    const auto* a = dynamic_cast<const Asset*>(asset);
+    if (a == nullptr || a->kind() != kAssetKind) return nullptr;
+    auto doc = nlohmann::json::parse(a->text(), nullptr, false);
+    if (!doc.is_object() || !doc.contains("length") || !doc["length"].is_number()) return nullptr;
+    const double length = doc["length"].get<double>();
+    if (!(length >= 0) || length > 86400) return nullptr;
+    auto clip = std::make_shared<VideoClip>();
+    clip->name = name.empty() ? a->name() : std::move(name);
+    clip->length = length;
+    if (doc.contains("frameRate")) {
+        if (!doc["frameRate"].is_number()) return nullptr;
+        const double rate = doc["frameRate"].get<double>();
+        if (!(rate > 0) || rate > 1000) return nullptr;
+        clip->frameRate = static_cast<float>(rate);
+    }
+    return clip;
+}
 
 void VideoPlayer::Play() {
     if (failToPlay) {

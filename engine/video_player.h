@@ -16,9 +16,15 @@
 namespace engine {
 
 struct VideoClip {
+    static constexpr const char* kAssetKind = "videoclip";
+
     std::string name;
     double length = 0;  // seconds
     float frameRate = 30;
+
+    // The clip an asset of kAssetKind holds ({"length": seconds, "frameRate"}),
+    // named `name` (the asset's name when empty); null when it is no readable clip.
+    static std::shared_ptr<const VideoClip> FromAsset(const Object* asset, std::string name = {});
 };
 
 class VideoPlayer : public Component {

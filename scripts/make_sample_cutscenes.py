@@ -70,39 +70,70 @@ def dialog_test():
             {"type": "LanguageClip", "start": 0, "end": 0.1, "behaviourTemplate": {"items": [
                 {"language": EN, "asset": {"name": "dialog_test_lan_3.txt", "text": texts(DIALOG_TEXTS)}}]}}]},
         {"type": "DialogTrack", "name": "Dialog", "clips": [
-            {"type": "DialogClip", "start": 0.2, "end": 0.5, "template": {"dialogId": 0, "blackBorder": 0}}]},
+            {"type": "DialogClip", "start": 0.2, "end": 0.5, "template": {"dialogId": 0, "isCloseBlackBorder": 0}}]},
         {"type": "FinishTimelineTrack", "name": "Finish", "clips": [
             {"type": "FinishTimelineClip", "start": 1.0, "end": 1.2, "template": {"needReturnCamera": False}}]},
     ]}
 
 
-# sample_dialog: cut-scenes that talk and wait. Its tracks come in two
-# families: the talking ones (dialogs, black screens, video, sound) and the
-# ones handed to screens (choice, pages, illustration).
+# sample_dialog: cut-scenes that talk and wait. Its texts, then its tracks in
+# two families: the talking ones (dialogs, black screens, video, sound) and
+# the ones handed to screens (choice, pages, illustration).
+def sample_dialog_texts():
+    return {"type": "LanguageTrack", "name": "Texts", "clips": [
+        {"type": "LanguageClip", "start": 0, "end": 0.5, "behaviourTemplate": {"items": [
+            {"language": EN, "asset": {"name": "sample_dialog_lan_3.txt",
+                                       "text": texts([("title", "The porch at dusk")] + DIALOG_TEXTS)}}]}}]}
+
+
+# The talking tracks: a 1 s dialog at 10 s, an end-pause dialog at 13 s to
+# 15 s whose first line waves, a black screen that closes at 24 s, shows a
+# caption and opens at 27 s, a video from 30 s to 36 s with its skip button,
+# and a bell at 38 s.
 def sample_dialog_talk_tracks():
-    return []
+    wave = {"name": "sample_dialog_wave", "duration": 1, "tracks": [{"type": "TrackAsset", "name": "Wave"}]}
+    white = {"r": 1, "g": 1, "b": 1, "a": 1}
+    return [
+        {"type": "DialogTrack", "name": "Talk", "clips": [
+            {"type": "DialogClip", "start": 10, "end": 11, "displayName": "porch",
+             "template": {"dialogId": 1010100102, "isCloseBlackBorder": 0}},
+            {"type": "DialogClip", "start": 13, "end": 15, "displayName": "leaves",
+             "template": {"dialogId": 1010100101, "isEndPause": True, "isCloseBlackBorder": 2,
+                          "actions": [{"actions": [{"timelineAsset": wave, "timelineAssetName": wave["name"]}]}]}}]},
+        {"type": "BlackScreenTrack", "name": "Night", "clips": [
+            {"type": "BlackScreenStartClip", "start": 24, "end": 25.5, "displayName": "close",
+             "template": {"type": 0, "v3": {"x": 0.5, "y": 0.5, "z": 0}}},
+            {"type": "BlackScreenEndClip", "start": 27, "end": 28, "displayName": "open", "template": {"type": 0}}]},
+        {"type": "BlackScreenTextTrack", "name": "Caption", "clips": [
+            {"type": "BlackScreenTextClip", "start": 25.5, "end": 26.5, "displayName": "next morning",
+             "template": {"type": 2, "textID": 1001, "TextFontColor": white}}]},
+        {"type": "VideoTrack", "name": "Film", "clips": [
+            {"type": "VideoTimelineClip", "start": 30, "end": 36, "displayName": "film",
+             "videoPlayerPrefab": "SampleVideoPlayer", "VideoClipName": "sample_dialog_film.mp4", "showSkipBtn": True}]},
+        {"type": "AudioTrack", "name": "Sounds", "clips": [
+            {"type": "AudioControllerClip", "start": 38, "end": 39, "displayName": "bell",
+             "template": {"audioName": "sample_dialog_bell"}}]},
+    ]
 
 
 # A choice at 20 s (its question and answers are the dialog table's rows of
 # 1010100201; the left answer says 1010100102, the right 1010100101), a share
-# page at 25 s with its picture, and at 30 s an illustration shown as a letter
-# and a phone screen. The sample screens (assets/story/Lua/PageScreens.lua)
-# answer the choice, close the page after 30 frames and close the illustration.
+# page at 22 s with its picture, and at 37 s, after the video, an illustration
+# shown as a letter and a phone screen. The sample screens
+# (assets/story/Lua/PageScreens.lua) answer the choice, close the page after
+# 30 frames and close the illustration.
 def sample_dialog_page_tracks():
     return [
-        {"type": "LanguageTrack", "name": "Texts", "clips": [
-            {"type": "LanguageClip", "start": 0, "end": 0.1, "behaviourTemplate": {"items": [
-                {"language": EN, "asset": {"name": "sample_dialog_lan_3.txt", "text": texts(DIALOG_TEXTS)}}]}}]},
         {"type": "DialogTrack", "name": "Choice", "clips": [
             {"type": "DialogSelectClip", "start": 20, "end": 20.5, "displayName": "first job",
              "template": {"dialogSelectId": 1010100201,
                           "dialogSelectLeft": {"dialogId": 1010100102},
                           "dialogSelectRight": {"dialogId": 1010100101}}}]},
         {"type": "OpenUIViewTrack", "name": "Pages", "clips": [
-            {"type": "OpenUIViewClip", "start": 25, "end": 25.5, "displayName": "share",
+            {"type": "OpenUIViewClip", "start": 22, "end": 22.5, "displayName": "share",
              "template": {"type": 2, "systemType": 0, "spriteName": "Page_Share", "HideAllNpc": True}}]},
         {"type": "IllustrationTrack", "name": "Illustrations", "clips": [
-            {"type": "IllustrationClip", "start": 30, "end": 30.5, "displayName": "letter",
+            {"type": "IllustrationClip", "start": 37, "end": 37.5, "displayName": "letter",
              "template": {"illustrationName": "IllustrationRes/Garden_Letter.prefab", "isPhone": True, "isLetter": True,
                           "phoneInfo": {"phoneNpcName": "Pella", "phoneImage": "Phone_Pella"},
                           "letterInfo": {"envelopeContent": 101, "paperTitle": 102, "paperContent": 103,
@@ -110,9 +141,10 @@ def sample_dialog_page_tracks():
     ]
 
 
-# The assets of a cut-scene's pack by key: pictures (PNG of a size and colour)
-# and object templates. The cut-scene run packages them before it prepares
-# the cut-scene, so its clips find them under their keys.
+# The assets of a cut-scene's pack by key: pictures (PNG of a size and colour),
+# object templates, videos and sounds (of a length in seconds). The cut-scene
+# run packages them before it prepares the cut-scene, so its clips find them
+# under their keys.
 def sample_dialog_pack():
     return {"pictures": [
         {"key": "Pella_smile", "size": [4, 4], "rgba": [230, 180, 120, 255]},
@@ -122,12 +154,14 @@ def sample_dialog_pack():
         "templates": [
         {"key": "Assets/Art/Icons/broom.prefab", "tree": {"name": "broom"}},
         {"key": "IllustrationRes/Garden_Letter.prefab", "tree": {"name": "Garden_Letter"}},
-        {"key": "Letter_Template.prefab", "tree": {"name": "Letter_Template"}}]}
+        {"key": "Letter_Template.prefab", "tree": {"name": "Letter_Template"}}],
+        "videos": [{"key": "sample_dialog_film.mp4", "length": 6}],
+        "sounds": [{"key": "sample_dialog_bell.ogg", "length": 1.5}]}
 
 
 def sample_dialog():
     return {"name": "sample_dialog", "duration": 40,
-            "tracks": sample_dialog_talk_tracks() + sample_dialog_page_tracks()}
+            "tracks": [sample_dialog_texts()] + sample_dialog_talk_tracks() + sample_dialog_page_tracks()}
 
 
 # sample_walk: characters and camera; the characters' tracks (commands,

@@ -30,6 +30,7 @@
 #include "story/timeline/timeline_manager.h"
 #include "tables/npc_data_table_generated.h"
 #include "tables/table_open.h"
+#include "tools/story_cutscene_talk.h"
 #include "tools/story_page_screens.h"
 #include "tools/story_task_hooks.h"
 
@@ -154,12 +155,20 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
                          {"time", CutsceneRunTime(now)}});
         return back;
     };
+    // Every event raised is printed, before the sample screens answer it.
+    CutsceneTalkRun talk([&now] { return now; }, CutsceneRunLine);
     // The cut-scene's pack and the sample screens that answer its choices and pages.
     auto pageScreens = OpenStoryPageScreens(assets, data, name, [&now] { return CutsceneRunTime(now); }, CutsceneRunLine);
-
+    if (!pageScreens) {
+        CutsceneRunEnd();
+        return 1;
+    }
     bool prepared = false;
     player->PrepareAssetsAsync(&asset, [&prepared] { prepared = true; });
-    for (int i = 0; i < 100 && !prepared; ++i) Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    for (int i = 0; i < 100 && !prepared; ++i) {
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        talk.Loading();
+    }
     if (!prepared || !manager.IsReady) {
         std::cerr << "tessily_story: cut-scene " << name << " was not prepared\n";
         CutsceneRunEnd();
@@ -189,6 +198,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         CutsceneRunLine({{"step", "skip button"}, {"action", "hide"}, {"time", CutsceneRunTime(now)}});
     };
     skip.CreateTimelineSkipUi(0, nullptr, true);
+    talk.Watch(manager);
 
     bool ended = false;
     player->Play(&asset, nullptr, [&](engine::PlayableDirector*, bool realFinish, int32_t reason) {
@@ -210,9 +220,13 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         if (Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>())
             story::FreedomTimelinePlayable::Instance().Step(kCutsceneRunFrame);
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        talk.Frame(kCutsceneRunFrame);
         if (!ended && manager.IsPlaying() != playing) {
             playing = manager.IsPlaying();
-            CutsceneRunLine({{"step", playing ? "resume" : "hold"}, {"time", CutsceneRunTime(now)}});
+            // "at": where the cut-scene stands, which the holds and jumps move apart from the run's time.
+            CutsceneRunLine({{"step", playing ? "resume" : "hold"},
+                             {"at", manager.Director() ? CutsceneRunTime(manager.Director()->time) : 0.0},
+                             {"time", CutsceneRunTime(now)}});
         }
         const size_t r = Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>()
                              ? story::FreedomTimelinePlayable::Instance().RunningCount()

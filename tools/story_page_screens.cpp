@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "engine/asset_package.h"
+#include "engine/audio.h"
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
 #include "engine/png.h"
 #include "engine/renderer.h"
 #include "engine/testing/package_writer.h"
+#include "engine/video_player.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/task.h"
 #include "services/lua/binding/lua_binding.h"
@@ -37,51 +39,53 @@ T PageScreensArg(const GameEvent& e, size_t i) {
     return v ? *v : T{};
 }
 
-std::string PageScreensEventName(uint32_t id) {
-    for (const auto& entry : GameEventDef::All())
-        if (entry.value == id) return std::string(entry.name);
-    return std::to_string(id);
-}
-
 ordered_json PageScreensSprite(const std::shared_ptr<engine::Sprite>& s) { return s ? ordered_json(s->name()) : ordered_json(); }
 ordered_json PageScreensObject(const engine::GameObject* go) { return go ? ordered_json(go->name()) : ordered_json(); }
 
-// What an event carries, as the run prints it.
-ordered_json PageScreensData(const GameEvent& e) {
+}  // namespace
+
+bool StoryPageEventData(const GameEvent& e, ordered_json& data) {
     switch (e.ID()) {
     case GameEventDef::ShowDialogSelectUI: {
         auto i = PageScreensArg<std::shared_ptr<story::DialogSelectInfo>>(e, 0);
-        if (!i) return nullptr;
-        return {{"question", i->QuestionLanguageText}, {"speaker", i->QuestionName},
-                {"portrait", PageScreensSprite(i->QuestionSprite)},
-                {"left", i->AnswerLeftLanguageText}, {"leftType", i->AnswerLeftType},
-                {"leftIcon", PageScreensObject(i->AnswerLeftIconGo)},
-                {"right", i->AnswerRightLanguageText}, {"rightType", i->AnswerRightType}};
+        data = i ? ordered_json{{"question", i->QuestionLanguageText}, {"speaker", i->QuestionName},
+                                {"portrait", PageScreensSprite(i->QuestionSprite)},
+                                {"left", i->AnswerLeftLanguageText}, {"leftType", i->AnswerLeftType},
+                                {"leftIcon", PageScreensObject(i->AnswerLeftIconGo)},
+                                {"right", i->AnswerRightLanguageText}, {"rightType", i->AnswerRightType}}
+                 : ordered_json();
+        return true;
     }
     case GameEventDef::ShowOpenUI:
     case GameEventDef::ShowOtherUI: {
         auto i = PageScreensArg<std::shared_ptr<story::OpenUIInfo>>(e, 0);
-        if (!i) return nullptr;
-        ordered_json d = {{"type", i->type}, {"systemType", i->systemType}, {"picture", PageScreensSprite(i->sprite)}};
-        if (e.ID() == GameEventDef::ShowOpenUI) d["captured"] = PageScreensArg<bool>(e, 1);
-        return d;
+        data = nullptr;
+        if (!i) return true;
+        data = {{"type", i->type}, {"systemType", i->systemType}, {"picture", PageScreensSprite(i->sprite)}};
+        if (e.ID() == GameEventDef::ShowOpenUI) data["captured"] = PageScreensArg<bool>(e, 1);
+        return true;
     }
     case GameEventDef::ShowIllustration: {
+        data = nullptr;
         auto* m = story::TimelineManager::Existing();
-        if (!m) return nullptr;
+        if (!m) return true;
         const auto& ill = m->GetTrackModule<story::IllustrationModule>();
-        return {{"illustration", PageScreensObject(ill.illustrationPrefab)},
+        data = {{"illustration", PageScreensObject(ill.illustrationPrefab)},
                 {"letter", PageScreensObject(ill.letterPrefab)},
                 {"phone", PageScreensSprite(ill.sprite)},
                 {"phoneNpc", ill.phoneInfo.phoneNpcName}};
+        return true;
     }
     case GameEventDef::OpenNameEditorUI:
-        return {{"viewType", PageScreensArg<int32_t>(e, 1)}, {"languageId", PageScreensArg<int32_t>(e, 3)}};
-    default: return ordered_json::object();
+        data = {{"viewType", PageScreensArg<int32_t>(e, 1)}, {"languageId", PageScreensArg<int32_t>(e, 3)}};
+        return true;
+    default: return false;
     }
 }
 
-// Packages the pictures and templates of the description; false when there is none.
+namespace {
+
+// Packages the pictures, templates, videos and sounds of the description; false when there is none.
 bool PageScreensPackage(const fs::path& description, const fs::path& data) {
     std::vector<uint8_t> bytes;
     if (!engine::FileReader::ReadAll(description.string(), bytes)) return false;
@@ -104,6 +108,14 @@ bool PageScreensPackage(const fs::path& description, const fs::path& data) {
         }
         for (const auto& t : d.value("templates", json::array()))
             assets.emplace_back(t.at("key").get<std::string>(), engine::AssetBundle::kTemplateKind, t.at("tree").dump());
+        for (const auto& v : d.value("videos", json::array())) {
+            json clip = {{"length", v.at("length").get<double>()}};
+            if (v.contains("frameRate")) clip["frameRate"] = v.at("frameRate").get<double>();
+            assets.emplace_back(v.at("key").get<std::string>(), engine::VideoClip::kAssetKind, clip.dump());
+        }
+        for (const auto& a : d.value("sounds", json::array()))
+            assets.emplace_back(a.at("key").get<std::string>(), engine::AudioClip::kAssetKind,
+                                engine::AudioClip::AssetBytes(a.at("length").get<float>()));
     } catch (const std::exception& e) {
         std::cerr << "tessily_story: " << description.string() << ": " << e.what() << "\n";
         return false;
@@ -130,8 +142,6 @@ public:
             lua.DoString("PageScreens.Close()", "PageScreens");
         } catch (const std::exception&) {
         }
-        if (auto* bus = Core::Event::EventManager::Instance())
-            for (uint32_t id : observers) bus->UnRegisterObserver(id);
         if (packaged) engine::AssetPackage::Shutdown();
     }
     // Once per frame, on the main thread's posted work.
@@ -153,7 +163,6 @@ public:
     }
     Lua::Env lua;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-    std::vector<uint32_t> observers;
     bool packaged = false;
 };
 
@@ -169,18 +178,6 @@ StoryPageScreensPtr OpenStoryPageScreens(const std::string& assets, const std::s
         std::cerr << "tessily_story: cannot read " << file.string() << "\n";
         return nullptr;
     }
-    // The run's line of an event comes before the screens answer it.
-    auto* bus = Core::Event::EventManager::Instance();
-    for (uint32_t id : {GameEventDef::ShowDialogSelectUI, GameEventDef::HideDialogSelectUI, GameEventDef::ShowOpenUI,
-                        GameEventDef::ShowOtherUI, GameEventDef::ShowIllustration, GameEventDef::HideIllustration,
-                        GameEventDef::OpenNameEditorUI})
-        screens->observers.push_back(bus->RegisterObserver(id, [now, line](GameEvent& e) {
-            line({{"step", "event"},
-                  {"id", e.ID()},
-                  {"name", PageScreensEventName(e.ID())},
-                  {"data", PageScreensData(e)},
-                  {"time", now()}});
-        }));
     story::InstallTrackModuleBindings(screens->lua);
     screens->lua.Global().Set("PageScreensLine", std::function<void(std::string, std::string)>(
                                                      [now, line](std::string step, std::string what) {

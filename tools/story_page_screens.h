@@ -1,15 +1,19 @@
 #pragma once
 // The sample screens of a cut-scene run: the cut-scene's pack packaged from
-// "cutscenes/<name>_pack.json" of the content folder (pictures and object
-// templates by key), a Lua machine with the page modules' bindings running
-// "Lua/PageScreens.lua" once per frame, and one line per page event raised
-// ("event": id, name, data) and per step the screens take.
+// "cutscenes/<name>_pack.json" of the content folder (pictures, object
+// templates, videos and sounds by key), a Lua machine with the page modules'
+// bindings running "Lua/PageScreens.lua" once per frame, one line per step
+// the screens take, and what the page events carry as the run prints them.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+namespace Core::Event {
+class GameEvent;
+}
 
 class StoryPageScreens;
 
@@ -23,3 +27,7 @@ using StoryPageScreensPtr = std::unique_ptr<StoryPageScreens, StoryPageScreensDe
 StoryPageScreensPtr OpenStoryPageScreens(const std::string& assets, const std::string& data, const std::string& name,
                                          std::function<double()> now,
                                          std::function<void(nlohmann::ordered_json)> line);
+
+// The data of a choice, page, illustration or name-editor event as the run
+// prints it; false for another event.
+bool StoryPageEventData(const Core::Event::GameEvent& e, nlohmann::ordered_json& data);

@@ -119,6 +119,21 @@ TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAft
     EXPECT_NE(missing.err.find("no_such_scene"), std::string::npos);
 }
 
+// The talking sample: dialogs held and answered, the choice and its answer,
+// the share page, the black screen with its caption, the video skipped, the
+// illustration, the bell, then the stop. When the sample
+// changes on purpose, rewrite the fixture with the run's output.
+TEST(TessilyStory, TheTalkingSampleCutscenePrintsTheLinesOfItsFixture) {
+    tools_test::ScratchFolder scratch;
+    const std::string data = scratch.path() + "/data";
+    auto a = Story({"--data", data, "cutscene", "sample_dialog"}, scratch);
+    auto b = Story({"--data", data, "cutscene", "sample_dialog"}, scratch);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.out, tools_test::Slurp(std::string(TESSILY_STORY_SOURCE_DIR) + "/tools/fixtures/cutscene_sample_dialog.jsonl"))
+        << "tools/fixtures/cutscene_sample_dialog.jsonl";
+}
+
 TEST(TessilyStory, DialogPlaysEveryDialogOfTheAreaInIdOrderTheSameEveryRun) {
     tools_test::ScratchFolder scratch;
     auto a = Story({"dialog", "10101"}, scratch);

@@ -24,37 +24,26 @@ struct DialogSelectState {
     bool answerHolding = false;
 };
 
-// Plays an answer as a dialog block at the choice clip's place.
-void DialogSelectPlayAnswer(const DialogBehaviour& answer, int32_t instanceId, double clipEnd, const TimelineHold& hold,
-                            const std::shared_ptr<DialogSelectState>& state) {
+// Plays an answer as a dialog clip at the choice clip's place.
+void DialogSelectPlayAnswer(const DialogBehaviour& answer, int32_t instanceId, double clipLength,
+                            const TimelineHold& hold, const std::shared_ptr<DialogSelectState>& state) {
     TimelineManager* manager = TimelineManager::Existing();
     // A late answer for a cut-scene that has stopped changes nothing.
     if (manager == nullptr || !hold.Current() || state->answered) return;
     state->answered = true;
+    // The choice clip's playable may be gone by now; the dialog reads only its length.
+    engine::Playable clip;
+    clip.duration = clipLength;
+    DialogBehaviour dialog = answer;
+    dialog.PlayDialog(instanceId, clip, hold.director);
+    if (answer.isEndPause) return;
+    // The screen is done before the answer's block: the block, not the screen, resumes.
+    state->answerHolding = !manager->IsPlaying();
     DialogModule& module = manager->GetTrackModule<DialogModule>();
-    module.CreateDialogBlock(instanceId, answer.dialogId);
-    if (!answer.isEndPause) {
-        manager->IsPlaying(false);
-        state->answerHolding = true;
-    }
-    module.blackBorder = answer.blackBorder;
-    module.onSay = [actions = answer.actions, instanceId](int32_t index) {
-        auto& freedom = FreedomTimelinePlayable::Instance();
-        freedom.setStopLoop(index, false);
-        for (const DialogLineAction& a : actions)
-            if (a.lineIndex == index && a.timeline)
-                freedom.play(a.timeline, instanceId, a.repeatInterval, a.repeatInterval > 0 ? index : -1);
-    };
-    const bool endPause = answer.isEndPause;
-    module.onDialogFinish = [hold, clipEnd, endPause, state] {
-        TimelineManager* m = TimelineManager::Existing();
-        if (m == nullptr || !hold.Current()) return;
+    module.onDialogFinish = [finish = std::move(module.onDialogFinish), state] {
         state->answerHolding = false;
-        if (endPause) return;
-        if (hold.director->time < clipEnd) hold.director->time = clipEnd;
-        m->IsPlaying(true);
+        if (finish) finish();
     };
-    module.OnEnterClip();
 }
 
 Framework::Tasks::Task<void> DialogSelectRoutine(int32_t instanceId, int32_t dialogSelectId, std::function<void()> left,
@@ -85,35 +74,14 @@ Framework::Tasks::Task<void> DialogSelectRoutine(int32_t instanceId, int32_t dia
     if (m != nullptr && hold.Current() && !state->answerHolding) m->IsPlaying(true);
 }
 
-void DialogSelectAddRowKeys(const DialogEntryData& row, std::vector<std::string>& keys) {
-    for (const auto& k : row.speakerPathList) keys.push_back(k);
-    for (const auto& k : row.listenerPathList) keys.push_back(k);
-    if (!row.expressionName.empty()) keys.push_back(DialogModule::GetExpression2DNamePath(row.expressionName));
-    for (const DialogPicObjData& pic : row.picObjData) {
-        if (!pic.name.empty()) keys.push_back(DialogModule::GetDialogNamePath(pic));
-        if (!pic.pic.empty()) keys.push_back(DialogModule::GetDialogImagePath(pic));
+// An answer's fields are a dialog clip's; a refusal names the answer.
+void DialogSelectReadAnswer(const json& t, const char* key, int depth, DialogBehaviour& out) {
+    const json& answer = TimelineReaderObject(t, key, false);
+    try {
+        ReadDialogBehaviour(answer, depth, out);
+    } catch (const TimelineAssetError& e) {
+        TimelineReaderFail(std::string(key) + ": " + e.what());
     }
-}
-
-DialogBehaviour DialogSelectReadAnswer(const json& t, const char* key, int depth) {
-    const json& a = TimelineReaderObject(t, key, false);
-    DialogBehaviour b;
-    b.dialogId = TimelineReaderInt(a, "dialogId", 0);
-    b.isEndPause = TimelineReaderBool(a, "isEndPause", false);
-    const int32_t border = TimelineReaderInt(a, "blackBorder", 0);
-    if (border < 0 || border > 2) TimelineReaderFail(std::string(key) + ": blackBorder " + std::to_string(border) + " is no border change");
-    b.blackBorder = static_cast<BlackBorder>(border);
-    if (const json* actions = TimelineReaderField(a, "actions", json::value_t::array, "an array", false))
-        for (const auto& x : *actions) {
-            if (!x.is_object()) TimelineReaderFail(std::string(key) + ": field \"actions\" must hold objects");
-            DialogLineAction action;
-            action.lineIndex = TimelineReaderInt(x, "lineIndex", 0);
-            action.repeatInterval = static_cast<float>(TimelineReaderNumber(x, "repeatInterval", false, -1));
-            if (x.contains("timeline"))
-                action.timeline = TimelineAssetReader::ReadTimeline(TimelineReaderObject(x, "timeline", true), depth + 1);
-            b.actions.push_back(std::move(action));
-        }
-    return b;
 }
 
 }  // namespace
@@ -126,14 +94,14 @@ void DialogSelectBehaviour::OnBehaviourPlay(engine::Playable& playable, const en
     TimelineManager& manager = TimelineManager::Get();
     manager.IsPlaying(false);
     const TimelineHold hold = TimelineHold::Take(_director);
-    const double clipEnd = _director->time - playable.time + playable.duration;
+    const double clipLength = playable.duration;
     auto state = std::make_shared<DialogSelectState>();
     const int32_t id = _timeLineInstanceId;
-    auto left = [answer = dialogSelectLeft, id, clipEnd, hold, state] {
-        DialogSelectPlayAnswer(answer, id, clipEnd, hold, state);
+    auto left = [answer = dialogSelectLeft, id, clipLength, hold, state] {
+        DialogSelectPlayAnswer(answer, id, clipLength, hold, state);
     };
-    auto right = [answer = dialogSelectRight, id, clipEnd, hold, state] {
-        DialogSelectPlayAnswer(answer, id, clipEnd, hold, state);
+    auto right = [answer = dialogSelectRight, id, clipLength, hold, state] {
+        DialogSelectPlayAnswer(answer, id, clipLength, hold, state);
     };
     DialogSelectRoutine(id, dialogSelectId, std::move(left), std::move(right), hold, label, state);
 }
@@ -141,8 +109,7 @@ void DialogSelectBehaviour::OnBehaviourPlay(engine::Playable& playable, const en
 std::vector<std::shared_ptr<engine::TimelineAsset>> DialogSelectBehaviour::GetAllDialogActions() const {
     std::vector<std::shared_ptr<engine::TimelineAsset>> out;
     for (const DialogBehaviour* answer : {&dialogSelectLeft, &dialogSelectRight})
-        for (const DialogLineAction& a : answer->actions)
-            if (a.timeline) out.push_back(a.timeline);
+        for (auto& timeline : answer->GetAllDialogActions()) out.push_back(std::move(timeline));
     return out;
 }
 
@@ -177,18 +144,10 @@ Framework::Tasks::Task<void> DialogSelectClip::CollectAssetsAsync(std::vector<st
 Framework::Tasks::Task<void> DialogSelectClip::CollectDialogAssets(std::vector<std::shared_ptr<DialogEntryData>> rows,
                                                                    std::vector<std::string>& keys) {
     for (const auto& row : rows)
-        if (row) DialogSelectAddRowKeys(*row, keys);
-    const int32_t instanceId = _timelineInstanceID;
+        if (row) DialogClip::CollectDialogRowKeys(*row, keys);
     // Both answers' actions on each call: an action's keys come twice, the pack keeps one request per key.
-    for (const auto& timeline : template_.GetAllDialogActions())
-        for (const auto& track : timeline->outputs())
-            for (const auto& clip : track->clips) {
-                auto* addressable = dynamic_cast<AddressableClip*>(clip.asset.get());
-                if (addressable == nullptr) continue;
-                addressable->SetTimelineInstanceId(timeline.get(), instanceId);
-                auto collect = addressable->CollectAssetsAsync(keys);
-                if (collect.IsValid()) co_await collect;
-            }
+    auto actions = DialogClip::CollectActionAssets(template_.GetAllDialogActions(), keys, _timelineInstanceID);
+    if (actions.IsValid()) co_await actions;
 }
 
 void RegisterDialogSelectClipKinds(TimelineReaderKinds& kinds) {
@@ -196,8 +155,8 @@ void RegisterDialogSelectClipKinds(TimelineReaderKinds& kinds) {
         auto clip = std::make_shared<DialogSelectClip>();
         const json& t = TimelineReaderObject(c, "template", false);
         clip->template_.dialogSelectId = TimelineReaderInt(t, "dialogSelectId", 0);
-        clip->template_.dialogSelectLeft = DialogSelectReadAnswer(t, "dialogSelectLeft", depth);
-        clip->template_.dialogSelectRight = DialogSelectReadAnswer(t, "dialogSelectRight", depth);
+        DialogSelectReadAnswer(t, "dialogSelectLeft", depth, clip->template_.dialogSelectLeft);
+        DialogSelectReadAnswer(t, "dialogSelectRight", depth, clip->template_.dialogSelectRight);
         clip->template_.label = {TimelineReaderString(c, "displayName"), TimelineReaderNumber(c, "start", false)};
         return clip;
     };

@@ -19,7 +19,7 @@ namespace story {
 
 struct TimelineReaderKinds;
 struct DialogSelectRow;
-struct DialogEntryData;
+class DialogEntryData;
 
 struct DialogSelectBehaviour : engine::PlayableBehaviour {
     DialogBehaviour dialogSelectLeft;

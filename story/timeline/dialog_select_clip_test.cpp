@@ -155,17 +155,17 @@ TEST_F(DialogSelectClipTest, AChoiceThatCannotOpenKeepsTheHoldUntilTheSkip) {
 
 TEST_F(DialogSelectClipTest, KeysComeFromTheRowsBothAnswersAndEachActionTwice) {
     auto tl = TimelineAssetReader::Read(ChoiceScene(R"("dialogSelectLeft": {"dialogId": 1010100501, "isEndPause": true,
-        "actions": [{"lineIndex": 1, "timeline": {"name": "wave", "tracks": [{"type": "TrackAsset", "clips": []}]}}]},
-        "dialogSelectRight": {"dialogId": 1010100601, "blackBorder": 2})"));
+        "actions": [{}, {"actions": [{"timelineAsset": {"name": "wave", "tracks": [{"type": "TrackAsset", "clips": []}]}}]}]},
+        "dialogSelectRight": {"dialogId": 1010100601, "isCloseBlackBorder": 2})"));
     auto* clip = dynamic_cast<DialogSelectClip*>(tl->outputs().at(1)->clips.at(0).asset.get());
     ASSERT_NE(clip, nullptr);
     EXPECT_TRUE(clip->template_.dialogSelectLeft.isEndPause);
-    EXPECT_EQ(clip->template_.dialogSelectRight.blackBorder, BlackBorder::EndBlackBorder);
+    EXPECT_EQ(clip->template_.dialogSelectRight.isCloseBlackBorder, BlackBorder::EndBlackBorder);
     ASSERT_EQ(clip->GetTimelineAssets({}).size(), 1u);
     // The action's own clip names a key.
     auto action = std::make_shared<KeyClip>();
     action->keys = {"Assets/Cut/A.txt"};
-    clip->template_.dialogSelectLeft.actions[0].timeline->rootTracks[0]->clips.push_back({0, 1, "k", action});
+    clip->template_.dialogSelectLeft.actions[1].actions[0].timelineAsset->rootTracks[0]->clips.push_back({0, 1, "k", action});
     std::vector<std::string> keys;
     auto collect = TimelineAnalyzer::CollectAssetsAsync(tl, keys);
     ASSERT_TRUE(collect.IsCompleted());
@@ -185,8 +185,8 @@ TEST_F(DialogSelectClipTest, KeysComeFromTheRowsBothAnswersAndEachActionTwice) {
         EXPECT_EQ(probe.CheckIsEmptyClip(), c.empty) << c.select << " " << c.left << " " << c.right;
     }
     std::string error;
-    EXPECT_EQ(TimelineAssetReader::TryRead(ChoiceScene(R"("dialogSelectLeft": {"blackBorder": 5})"), error), nullptr);
-    EXPECT_NE(error.find("dialogSelectLeft: blackBorder 5"), std::string::npos) << error;
+    EXPECT_EQ(TimelineAssetReader::TryRead(ChoiceScene(R"("dialogSelectLeft": {"isCloseBlackBorder": 5})"), error), nullptr);
+    EXPECT_NE(error.find("dialogSelectLeft: isCloseBlackBorder 5"), std::string::npos) << error;
 }
 
 }  // namespace dialog_select_clip_test

@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "story/timeline/dialog_clip.h"
 #include "story/timeline/finish_timeline_clip.h"
 #include "story/timeline/freedom_timeline_playable.h"
 #include "story/timeline/language_clip.h"
@@ -125,7 +124,6 @@ void TimelineReaderBuiltIns(TimelineReaderKinds& k) {
     k.tracks["ShowSkipAllTrack"] = [] { return std::make_shared<ShowSkipAllTrack>(); };
     k.tracks["LanguageTrack"] = [] { return std::make_shared<LanguageTrack>(); };
     k.tracks["FreedomTimelineTrack"] = [] { return std::make_shared<FreedomTimelineTrack>(); };
-    k.tracks["DialogTrack"] = [] { return std::make_shared<DialogTrack>(); };
 
     k.clips["ControlPlayableAsset"] = [](const json& c, int depth) {
         auto clip = std::make_shared<engine::ControlPlayableAsset>();
@@ -164,26 +162,6 @@ void TimelineReaderBuiltIns(TimelineReaderKinds& k) {
             }
             clip->behaviourTemplate.items.push_back(std::move(entry));
         }
-        return clip;
-    };
-    k.clips["DialogClip"] = [](const json& c, int depth) {
-        auto clip = std::make_shared<DialogClip>();
-        const json& t = TimelineReaderObject(c, "template", false);
-        clip->template_.dialogId = TimelineReaderInt(t, "dialogId", 0);
-        clip->template_.isEndPause = TimelineReaderBool(t, "isEndPause", false);
-        const int32_t border = TimelineReaderInt(t, "blackBorder", 0);
-        if (border < 0 || border > 2) TimelineReaderFail("blackBorder " + std::to_string(border) + " is no border change");
-        clip->template_.blackBorder = static_cast<BlackBorder>(border);
-        if (const json* actions = TimelineReaderField(t, "actions", json::value_t::array, "an array", false))
-            for (const auto& a : *actions) {
-                if (!a.is_object()) TimelineReaderFail("field \"actions\" must hold objects");
-                DialogLineAction action;
-                action.lineIndex = TimelineReaderInt(a, "lineIndex", 0);
-                action.repeatInterval = static_cast<float>(TimelineReaderNumber(a, "repeatInterval", false, -1));
-                if (a.contains("timeline"))
-                    action.timeline = TimelineAssetReader::ReadTimeline(TimelineReaderObject(a, "timeline", true), depth + 1);
-                clip->template_.actions.push_back(std::move(action));
-            }
         return clip;
     };
     k.clips["FreedomTimelineClip"] = [](const json& c, int depth) {

@@ -137,7 +137,8 @@ public:
     int32_t PreviewTimelineType = 0;
     int32_t ActiveTimelineInstanceId() const { return _activeTimelineInstanceId; }
     double DirectorDuration() const { return _directorDuration; }
-    // Raised by every Play: tells one play of a cut-scene from the next.
+    // Raised by every Play: a hold's continuation compares it with the one it
+    // held, so a late answer never moves or resumes a newer cut-scene.
     uint64_t PlayGeneration() const { return _playGeneration; }
 
     static void CollectNpc(const engine::TimelineAsset* asset, std::set<int32_t>& npcs);

@@ -1,0 +1,41 @@
+#pragma once
+// What `tessily_story cutscene` adds for the cut-scenes that talk and wait:
+// one line for every application event raised (id, name, data), the skip
+// button's enabling, the music's pauses and resumes, the sounds played, the
+// video's skip (pressed 2 s after its button shows) and the dialog answers.
+// Until the dialog screens run in Lua, a host hook stands in for them: each
+// dialog block shown is finished after a set number of frames (the first
+// after 30, the second after 90, every later one after 30). The black
+// screen's overlays are answered at once. The events are heard from the
+// making on, before any screen that answers them.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace story {
+class TimelineManager;
+}
+
+class CutsceneTalkRun {
+public:
+    using Line = std::function<void(nlohmann::ordered_json)>;
+    CutsceneTalkRun(std::function<double()> now, Line line);
+    ~CutsceneTalkRun();
+    CutsceneTalkRun(const CutsceneTalkRun&) = delete;
+    CutsceneTalkRun& operator=(const CutsceneTalkRun&) = delete;
+
+    // One engine frame of no time while the cut-scene's assets load.
+    void Loading();
+    // After the run has set the skip button's callbacks.
+    void Watch(story::TimelineManager& manager);
+    // Once per frame of dt seconds, after the cut-scene's step.
+    void Frame(float dt);
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+};
