@@ -5,6 +5,7 @@
 #include "data/tables/table_asset_loader.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/timeline/dialog_select_module.h"
+#include "story/timeline/testing/dialog_line_recorder.h"
 #include "story/timeline/testing/page_clips_fixture.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "storyworld/testing/config_tables.h"
@@ -15,20 +16,6 @@ namespace dialog_select_clip_test {
 
 using namespace story::testing;
 using Ev = Core::Event::GameEventDef;
-
-class LineRecorder : public IDialogController {
-public:
-    bool HasNextText() const override { return false; }
-    std::string& nextText() override { return next; }
-    void DoSayAsync(DialogEntry& e, const std::vector<DialogViewNpcPosition>&, const std::string&, DialogPositionNpcMap&,
-                    DialogPositionNpcMap&) override {
-        lines.push_back(int64_t{e.dialogId} * 10 + e.index);
-    }
-    void PlayEnterAnim(DialogBlock&) override {}
-    void PlayLeaveAnim(DialogBlock&) override {}
-    std::string next;
-    std::vector<int64_t> lines;
-};
 
 constexpr int32_t kChoice = 1010100201, kLeft = 1010100501, kRight = 1010100601;
 
@@ -70,7 +57,7 @@ protected:
         Player().Play(tl, nullptr, [this](engine::PlayableDirector*, bool, TimelineStopReason r) { stops.push_back(r); });
     }
     tables::testing::TableFolder folder;
-    LineRecorder view;
+    DialogLineRecorder view;
     std::vector<TimelineStopReason> stops;
 };
 
