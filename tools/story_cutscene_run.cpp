@@ -157,8 +157,8 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     };
     // Every event raised is printed, before the sample screens answer it.
     CutsceneTalkRun talk([&now] { return now; }, CutsceneRunLine);
-    // The cut-scene's pack and the sample screens that answer its choices and pages.
-    auto pageScreens = OpenStoryPageScreens(assets, data, name, [&now] { return CutsceneRunTime(now); }, CutsceneRunLine);
+    // The cut-scene's pack and the sample screens that answer its dialogs, choices and pages.
+    auto pageScreens = OpenStoryPageScreens(assets, data, name, kCutsceneRunFrame, [&now] { return CutsceneRunTime(now); }, CutsceneRunLine);
     if (!pageScreens) {
         CutsceneRunEnd();
         return 1;
@@ -212,7 +212,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     size_t running = 0;
     int after = 0;
     auto* timers = Core::Manager::TimeManager::Instance();
-    for (int frame = 0; frame < 30 * 60 && after < kCutsceneRunAfterFrames; ++frame) {
+    for (int frame = 0; frame < 30 * 180 && after < kCutsceneRunAfterFrames; ++frame) {
         clock.Advance(kCutsceneRunFrame);
         now += kCutsceneRunFrame;
         timers->Update();

@@ -27,9 +27,6 @@ using Core::Event::GameEventDef;
 
 namespace {
 
-constexpr int kCutsceneTalkFirstAnswer = 30;
-constexpr int kCutsceneTalkSecondAnswer = 90;
-constexpr int kCutsceneTalkLaterAnswer = 30;
 constexpr int kCutsceneTalkVideoSkipFrames = 60;
 
 double CutsceneTalkTime(double t) { return std::round(t * 1000) / 1000; }
@@ -61,9 +58,6 @@ struct CutsceneTalkRun::State {
     Line line;
     std::vector<uint32_t> observers;
     story::TimelineManager* manager = nullptr;
-    // Frames left before each shown dialog block is finished.
-    std::vector<int> answers;
-    int shownDialogs = 0;
     int videoSkipIn = -1;
     size_t audioEvents = 0;
 
@@ -88,11 +82,6 @@ CutsceneTalkRun::CutsceneTalkRun(std::function<double()> now, Line line) : _stat
                 for (const auto& v : e.Data()) data.push_back(CutsceneTalkValue(v));
             }
             s.Say({{"step", "event"}, {"id", id}, {"name", name}, {"data", data}});
-            if (id == GameEventDef::ShowDialog) {
-                const int n = s.shownDialogs++;
-                s.answers.push_back(n == 0 ? kCutsceneTalkFirstAnswer
-                                           : n == 1 ? kCutsceneTalkSecondAnswer : kCutsceneTalkLaterAnswer);
-            }
             // The overlay screen answers with the material its shader declares.
             if (id == GameEventDef::ShowFullScreen && !e.Data().empty())
                 if (const auto* info = std::any_cast<storyworld::FullScreenRendererInfoPtr>(&e.Data()[0]); info && *info) {
@@ -136,13 +125,6 @@ void CutsceneTalkRun::Watch(story::TimelineManager& manager) {
 void CutsceneTalkRun::Frame(float dt) {
     State& s = *_state;
     engine::Tweening::Update(dt);
-    for (size_t i = 0; i < s.answers.size(); ++i) {
-        if (--s.answers[i] > 0) continue;
-        s.answers.erase(s.answers.begin() + static_cast<std::ptrdiff_t>(i));
-        s.Say({{"step", "answer"}, {"what", "dialog finished"}});
-        if (s.manager) s.manager->GetTrackModule<story::DialogModule>().OnFinish();
-        break;
-    }
     engine::GameObject* canvas = engine::GameObject::Find("CGSkipCanvas");
     if (canvas == nullptr) {
         s.videoSkipIn = -1;

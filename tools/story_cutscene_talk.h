@@ -2,12 +2,10 @@
 // What `tessily_story cutscene` adds for the cut-scenes that talk and wait:
 // one line for every application event raised (id, name, data), the skip
 // button's enabling, the music's pauses and resumes, the sounds played, the
-// video's skip (pressed 2 s after its button shows) and the dialog answers.
-// Until the dialog screens run in Lua, a host hook stands in for them: each
-// dialog block shown is finished after a set number of frames (the first
-// after 30, the second after 90, every later one after 30). The black
-// screen's overlays are answered at once. The events are heard from the
-// making on, before any screen that answers them.
+// video's skip (pressed 2 s after its button shows). The black screen's
+// overlays are answered at once; the dialogs are the sample screens' (see
+// story_page_screens.h). The events are heard from the making on, before any
+// screen that answers them.
 
 #include <cstdint>
 #include <functional>

@@ -17,17 +17,25 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/task.h"
 #include "services/lua/binding/lua_binding.h"
+#include "story/dialogs/dialog_controller.h"
+#include "story/dialogs/dialog_module.h"
+#include "story/dialogs/dialog_module_lua.h"
 #include "story/timeline/dialog_select_module.h"
 #include "story/timeline/illustration_module.h"
 #include "story/timeline/open_ui_module.h"
 #include "story/timeline/timeline_manager.h"
 #include "story/timeline/track_modules_lua.h"
+#include "tools/story_dialog_screen.h"
+#include "tools/story_scripts.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 using nlohmann::ordered_json;
 
 namespace {
+
+// Frames a dialog page stands before the sample dialog screen taps next.
+constexpr int kPageScreensDialogNextFrames = 6;
 
 using Core::Event::GameEvent;
 using Core::Event::GameEventDef;
@@ -139,9 +147,12 @@ public:
     ~StoryPageScreens() {
         *alive = false;
         try {
-            lua.DoString("PageScreens.Close()", "PageScreens");
+            lua.DoString("PageScreens.Close(); CutsceneDialogs:stop()", "PageScreens");
         } catch (const std::exception&) {
         }
+        if (dialogScreen)
+            if (story::TimelineManager* m = story::TimelineManager::Existing())
+                m->GetTrackModule<story::DialogModule>().dialogController = nullptr;
         if (packaged) engine::AssetPackage::Shutdown();
     }
     // Once per frame, on the main thread's posted work.
@@ -153,8 +164,9 @@ public:
                 engine::AssetBundle::CompletePendingRequests();
                 engine::AssetPackage::CompletePendingRequests();
             }
+            if (dialogScreen) dialogScreen->Step(frameSeconds);
             try {
-                lua.DoString("PageScreens.Frame()", "PageScreens");
+                lua.DoString("PageScreens.Frame(); CutsceneDialogs:frame()", "PageScreens");
             } catch (const std::exception& e) {
                 std::cerr << "tessily_story: PageScreens.lua: " << e.what() << "\n";
             }
@@ -162,6 +174,9 @@ public:
         });
     }
     Lua::Env lua;
+    float frameSeconds = 0;
+    // The headless dialog screen the scripts open when a dialog starts.
+    std::unique_ptr<StoryDialogScreen> dialogScreen;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     bool packaged = false;
 };
@@ -169,8 +184,10 @@ public:
 void StoryPageScreensDeleter::operator()(StoryPageScreens* s) const { delete s; }
 
 StoryPageScreensPtr OpenStoryPageScreens(const std::string& assets, const std::string& data, const std::string& name,
-                                         std::function<double()> now, std::function<void(ordered_json)> line) {
+                                         float frameSeconds, std::function<double()> now,
+                                         std::function<void(ordered_json)> line) {
     StoryPageScreensPtr screens(new StoryPageScreens);
+    screens->frameSeconds = frameSeconds;
     screens->packaged = PageScreensPackage(fs::path(assets) / "cutscenes" / (name + "_pack.json"), data);
     std::vector<uint8_t> script;
     const fs::path file = fs::path(assets) / "Lua" / "PageScreens.lua";
@@ -179,6 +196,11 @@ StoryPageScreensPtr OpenStoryPageScreens(const std::string& assets, const std::s
         return nullptr;
     }
     story::InstallTrackModuleBindings(screens->lua);
+    story::InstallDialogBindings(screens->lua);
+    InstallStoryScripts(screens->lua, (fs::path(assets) / "Lua").string());
+    screens->dialogScreen =
+        std::make_unique<StoryDialogScreen>(story::TimelineManager::Get().GetTrackModule<story::DialogModule>());
+    screens->lua.Global().Set("CutsceneDialogScreen", screens->dialogScreen->controller());
     screens->lua.Global().Set("PageScreensLine", std::function<void(std::string, std::string)>(
                                                      [now, line](std::string step, std::string what) {
                                                          line({{"step", step}, {"what", what}, {"time", now()}});
@@ -186,6 +208,9 @@ StoryPageScreensPtr OpenStoryPageScreens(const std::string& assets, const std::s
     try {
         screens->lua.DoString(std::string(script.begin(), script.end()), "PageScreens.lua");
         screens->lua.DoString("PageScreens.Line = PageScreensLine; PageScreens.Open()", "PageScreens");
+        screens->lua.DoString("CutsceneDialogs = require('DialogScreen').start({next = " +
+                                  std::to_string(kPageScreensDialogNextFrames) + "}, CutsceneDialogScreen)",
+                              "DialogScreen");
     } catch (const std::exception& e) {
         std::cerr << "tessily_story: PageScreens.lua: " << e.what() << "\n";
         return nullptr;

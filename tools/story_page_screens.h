@@ -1,9 +1,11 @@
 #pragma once
 // The sample screens of a cut-scene run: the cut-scene's pack packaged from
 // "cutscenes/<name>_pack.json" of the content folder (pictures, object
-// templates, videos and sounds by key), a Lua machine with the page modules'
-// bindings running "Lua/PageScreens.lua" once per frame, one line per step
-// the screens take, and what the page events carry as the run prints them.
+// templates, videos and sounds by key), a Lua machine with the page and
+// dialog modules' bindings running "Lua/PageScreens.lua" and the dialog
+// screen module "Lua/DialogScreen.lua" (over the headless dialog screen,
+// which prints the lines said) once per frame of `frameSeconds`, one line per
+// step the screens take, and what the page events carry as the run prints them.
 
 #include <functional>
 #include <memory>
@@ -25,7 +27,7 @@ using StoryPageScreensPtr = std::unique_ptr<StoryPageScreens, StoryPageScreensDe
 // Null, with the reason on stderr, when the screens' script cannot run; the
 // screens answer until the returned object goes.
 StoryPageScreensPtr OpenStoryPageScreens(const std::string& assets, const std::string& data, const std::string& name,
-                                         std::function<double()> now,
+                                         float frameSeconds, std::function<double()> now,
                                          std::function<void(nlohmann::ordered_json)> line);
 
 // The data of a choice, page, illustration or name-editor event as the run
