@@ -17,6 +17,7 @@
 #include "runtime/core/game_event_def.h"
 #include "services/audio/audio_manager.h"
 #include "story/dialogs/dialog_module.h"
+#include "story/tasks/task_top_tips_data.h"
 #include "story/timeline/timeline_manager.h"
 #include "story/timeline/video_timeline_clip.h"
 #include "storyworld/transitions/black_screen_animation_data.h"
@@ -44,6 +45,8 @@ nlohmann::ordered_json CutsceneTalkValue(const std::any& v) {
     if (const auto* c = std::any_cast<engine::Color>(&v)) return {c->r, c->g, c->b, c->a};
     if (const auto* t = std::any_cast<storyworld::BlackScreenTextType>(&v)) return static_cast<int32_t>(*t);
     if (const auto* b = std::any_cast<story::BlackBorder>(&v)) return static_cast<int32_t>(*b);
+    if (const auto* t = std::any_cast<story::TaskTopTipsData>(&v))
+        return nlohmann::ordered_json{{"position", t->position}, {"tasks", t->taskIds}, {"icons", t->icons}};
     if (const auto* r = std::any_cast<storyworld::FullScreenRendererInfoPtr>(&v))
         return nlohmann::ordered_json{{"screen", *r ? (*r)->screenType : -1}};
     if (const auto* t = std::any_cast<engine::Transform*>(&v))
