@@ -32,6 +32,15 @@ Lua::LuaTable TimelineLuaModuleFace(const Lua::Env& env, const char* name) {
     return cs.IsValid() ? cs.Get<Lua::LuaTable>(name) : Lua::LuaTable();
 }
 
+// A module property: the player makes its module, Lua gets the module's face.
+template <class M>
+auto TimelineLuaModuleGetter(const Lua::Env* env, M& (TimelineManager::*module)(), const char* face) {
+    return [env, module, face] {
+        (TimelineLuaPlayer().*module)();
+        return TimelineLuaModuleFace(*env, face);
+    };
+}
+
 // done(ok, message) once the cut-scene's assets are loaded or the preparation failed.
 Framework::Tasks::Task<void> TimelineLuaPrepare(std::shared_ptr<engine::TimelineAsset> asset,
                                                 std::function<void(bool, std::string)> done) {
@@ -121,22 +130,10 @@ void InstallTimelineBindings(Lua::Env& env) {
                         [](std::vector<TimelineManager::PlayCallback> v) { TimelineLuaPlayer().OnPlayEvent = std::move(v); })
         .StaticProperty("OnStopEvent", [] { return TimelineLuaPlayer().OnStopEvent; },
                         [](std::vector<TimelineManager::StopCallback> v) { TimelineLuaPlayer().OnStopEvent = std::move(v); })
-        .StaticProperty("DialogModule", [e = &env] {
-            TimelineLuaPlayer().DialogModule();
-            return TimelineLuaModuleFace(*e, "DialogModule");
-        })
-        .StaticProperty("DialogSelectModule", [e = &env] {
-            TimelineLuaPlayer().DialogSelectModule();
-            return TimelineLuaModuleFace(*e, "DialogSelectModule");
-        })
-        .StaticProperty("IllustrationModule", [e = &env] {
-            TimelineLuaPlayer().IllustrationModule();
-            return TimelineLuaModuleFace(*e, "IllustrationModule");
-        })
-        .StaticProperty("OpenUIModule", [e = &env] {
-            TimelineLuaPlayer().OpenUIModule();
-            return TimelineLuaModuleFace(*e, "OpenUIModule");
-        })
+        .StaticProperty("DialogModule", TimelineLuaModuleGetter(&env, &TimelineManager::DialogModule, "DialogModule"))
+        .StaticProperty("DialogSelectModule", TimelineLuaModuleGetter(&env, &TimelineManager::DialogSelectModule, "DialogSelectModule"))
+        .StaticProperty("IllustrationModule", TimelineLuaModuleGetter(&env, &TimelineManager::IllustrationModule, "IllustrationModule"))
+        .StaticProperty("OpenUIModule", TimelineLuaModuleGetter(&env, &TimelineManager::OpenUIModule, "OpenUIModule"))
         .Static("Init", [] { TimelineLuaPlayer().Init(); })
         .Static("InitInEditor", [] { TimelineLuaPlayer().InitInEditor(); })
         .Static("OnDestroy", [] { TimelineLuaPlayer().OnDestroy(); })
