@@ -36,9 +36,9 @@ void DialogSelectPlayAnswer(const DialogBehaviour& answer, int32_t instanceId, d
     clip.duration = clipLength;
     DialogBehaviour dialog = answer;
     dialog.PlayDialog(instanceId, clip, hold.director);
-    if (answer.isEndPause) return;
-    // The screen is done before the answer's block: the block, not the screen, resumes.
-    state->answerHolding = !manager->IsPlaying();
+    // The screen is done before a held answer's block: the block, not the screen, resumes.
+    state->answerHolding = !answer.isEndPause && !manager->IsPlaying();
+    if (!state->answerHolding) return;
     DialogModule& module = manager->GetTrackModule<DialogModule>();
     module.onDialogFinish = [finish = std::move(module.onDialogFinish), state] {
         state->answerHolding = false;
