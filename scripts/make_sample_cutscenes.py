@@ -14,6 +14,8 @@ task in each area: their texts (EN) and the area's dialogs one clip after
 another, nothing else.
 
 sample_dialog, sample_walk, sample_build: see their functions below.
+sample_dialog_pack: the assets of sample_dialog's pack by key, which the
+cut-scene run packages (see sample_dialog_pack below).
 """
 
 import json
@@ -79,7 +81,7 @@ def dialog_test():
 
 
 def task_dialogs(name, dialog_ids):
-    clips = [{"type": "DialogClip", "start": 0.2 + i, "end": 0.5 + i, "template": {"dialogId": d, "blackBorder": 0}}
+    clips = [{"type": "DialogClip", "start": 0.2 + i, "end": 0.5 + i, "template": {"dialogId": d, "isCloseBlackBorder": 0}}
              for i, d in enumerate(dialog_ids)]
     return {"name": name, "duration": len(dialog_ids) + 0.5, "tracks": [
         {"type": "LanguageTrack", "name": "Texts", "clips": [
@@ -89,9 +91,16 @@ def task_dialogs(name, dialog_ids):
     ]}
 
 
-# sample_dialog: cut-scenes that talk and wait. Its tracks come in two
-# families: the talking ones (dialogs, black screens, video, sound) and the
-# ones handed to screens (choice, pages, illustration).
+# sample_dialog: cut-scenes that talk and wait. Its texts, then its tracks in
+# two families: the talking ones (dialogs, black screens, video, sound) and
+# the ones handed to screens (choice, pages, illustration).
+def sample_dialog_texts():
+    return {"type": "LanguageTrack", "name": "Texts", "clips": [
+        {"type": "LanguageClip", "start": 0, "end": 0.5, "behaviourTemplate": {"items": [
+            {"language": EN, "asset": {"name": "sample_dialog_lan_3.txt",
+                                       "text": texts([("title", "The porch at dusk")] + DIALOG_TEXTS)}}]}}]}
+
+
 # The talking tracks: a 1 s dialog at 10 s, an end-pause dialog at 13 s to
 # 15 s whose first line waves, a black screen that closes at 24 s, shows a
 # caption and opens at 27 s, a video from 30 s to 36 s with its skip button,
@@ -100,10 +109,6 @@ def sample_dialog_talk_tracks():
     wave = {"name": "sample_dialog_wave", "duration": 1, "tracks": [{"type": "TrackAsset", "name": "Wave"}]}
     white = {"r": 1, "g": 1, "b": 1, "a": 1}
     return [
-        {"type": "LanguageTrack", "name": "Texts", "clips": [
-            {"type": "LanguageClip", "start": 0, "end": 0.5, "behaviourTemplate": {"items": [
-                {"language": EN, "asset": {"name": "sample_dialog_lan_3.txt",
-                                           "text": texts([("title", "The porch at dusk")] + DIALOG_TEXTS)}}]}}]},
         {"type": "DialogTrack", "name": "Talk", "clips": [
             {"type": "DialogClip", "start": 10, "end": 11, "displayName": "porch",
              "template": {"dialogId": 1010100102, "isCloseBlackBorder": 0}},
@@ -126,13 +131,52 @@ def sample_dialog_talk_tracks():
     ]
 
 
+# A choice at 20 s (its question and answers are the dialog table's rows of
+# 1010100201; the left answer says 1010100102, the right 1010100101), a share
+# page at 22 s with its picture, and at 37 s, after the video, an illustration
+# shown as a letter and a phone screen. The sample screens
+# (assets/story/Lua/PageScreens.lua) answer the choice, close the page after
+# 30 frames and close the illustration.
 def sample_dialog_page_tracks():
-    return []
+    return [
+        {"type": "DialogTrack", "name": "Choice", "clips": [
+            {"type": "DialogSelectClip", "start": 20, "end": 20.5, "displayName": "first job",
+             "template": {"dialogSelectId": 1010100201,
+                          "dialogSelectLeft": {"dialogId": 1010100102},
+                          "dialogSelectRight": {"dialogId": 1010100101}}}]},
+        {"type": "OpenUIViewTrack", "name": "Pages", "clips": [
+            {"type": "OpenUIViewClip", "start": 22, "end": 22.5, "displayName": "share",
+             "template": {"type": 2, "systemType": 0, "spriteName": "Page_Share", "HideAllNpc": True}}]},
+        {"type": "IllustrationTrack", "name": "Illustrations", "clips": [
+            {"type": "IllustrationClip", "start": 37, "end": 37.5, "displayName": "letter",
+             "template": {"illustrationName": "IllustrationRes/Garden_Letter.prefab", "isPhone": True, "isLetter": True,
+                          "phoneInfo": {"phoneNpcName": "Pella", "phoneImage": "Phone_Pella"},
+                          "letterInfo": {"envelopeContent": 101, "paperTitle": 102, "paperContent": 103,
+                                         "paperSignature": 104}, "skipNameId": 105}}]},
+    ]
+
+
+# The assets of a cut-scene's pack by key: pictures (PNG of a size and colour),
+# object templates, videos and sounds (of a length in seconds). The cut-scene
+# run packages them before it prepares the cut-scene, so its clips find them
+# under their keys.
+def sample_dialog_pack():
+    return {"pictures": [
+        {"key": "Pella_smile", "size": [4, 4], "rgba": [230, 180, 120, 255]},
+        {"key": "Merin_idle", "size": [4, 4], "rgba": [120, 160, 230, 255]},
+        {"key": "Page_Share", "size": [8, 6], "rgba": [40, 120, 60, 255]},
+        {"key": "Phone_Pella", "size": [6, 8], "rgba": [20, 20, 20, 255]}],
+        "templates": [
+        {"key": "Assets/Art/Icons/broom.prefab", "tree": {"name": "broom"}},
+        {"key": "IllustrationRes/Garden_Letter.prefab", "tree": {"name": "Garden_Letter"}},
+        {"key": "Letter_Template.prefab", "tree": {"name": "Letter_Template"}}],
+        "videos": [{"key": "sample_dialog_film.mp4", "length": 6}],
+        "sounds": [{"key": "sample_dialog_bell.ogg", "length": 1.5}]}
 
 
 def sample_dialog():
     return {"name": "sample_dialog", "duration": 40,
-            "tracks": sample_dialog_talk_tracks() + sample_dialog_page_tracks()}
+            "tracks": [sample_dialog_texts()] + sample_dialog_talk_tracks() + sample_dialog_page_tracks()}
 
 
 # sample_walk: characters and camera; the characters' tracks (commands,
@@ -280,7 +324,7 @@ def sample_build():
 
 
 SAMPLES = {"sample_markers": sample_markers, "dialog_test": dialog_test, "sample_dialog": sample_dialog,
-           "sample_walk": sample_walk, "sample_build": sample_build,
+           "sample_walk": sample_walk, "sample_build": sample_build, "sample_dialog_pack": sample_dialog_pack,
            "task_dialogs_w1a1": lambda: task_dialogs("task_dialogs_w1a1", [1010100101, 1010100102]),
            "task_dialogs_w1a2": lambda: task_dialogs("task_dialogs_w1a2", [1010200101])}
 

@@ -36,6 +36,7 @@
 #include "tools/story_cutscene_camera.h"
 #include "tools/story_cutscene_npcs.h"
 #include "tools/story_cutscene_talk.h"
+#include "tools/story_page_screens.h"
 #include "tools/story_task_hooks.h"
 
 namespace fs = std::filesystem;
@@ -108,8 +109,15 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     }
     auto tasks = Global::Singleton::GetInstance<story::TaskManager>();
     story::TaskTimelineModule::Get().MarkTaskCutscene(tasks->GetCurrentTaskId(), true);
-    CutsceneTalkRun talk(data, [&now] { return now; }, CutsceneRunLine);
-    talk.Package(package);
+    // Every event raised is printed, before the sample screens answer it.
+    CutsceneTalkRun talk([&now] { return now; }, CutsceneRunLine);
+    // The cut-scene's pack and the sample screens that answer its dialogs, choices and pages.
+    auto pageScreens = OpenStoryPageScreens(assets, name, kCutsceneRunFrame, [&now] { return CutsceneRunTime(now); },
+                                            CutsceneRunLine, package);
+    if (!pageScreens) {
+        CutsceneRunEnd();
+        return 1;
+    }
     // Last to add its bundles: the world it may load opens the package.
     StoryBuildRun build(assets, data, name, [&now] { return now; }, package);
     if (!build.ok()) {
@@ -187,7 +195,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     size_t running = 0;
     int after = 0;
     auto* timers = Core::Manager::TimeManager::Instance();
-    for (int frame = 0; frame < 30 * 60 && after < kCutsceneRunAfterFrames; ++frame) {
+    for (int frame = 0; frame < 30 * 180 && after < kCutsceneRunAfterFrames; ++frame) {
         clock.Advance(kCutsceneRunFrame);
         now += kCutsceneRunFrame;
         timers->Update();
@@ -202,7 +210,10 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         build.Frame(manager);
         if (!ended && manager.IsPlaying() != playing) {
             playing = manager.IsPlaying();
-            CutsceneRunLine({{"step", playing ? "resume" : "hold"}, {"time", CutsceneRunTime(now)}});
+            // "at": where the cut-scene stands, which the holds and jumps move apart from the run's time.
+            CutsceneRunLine({{"step", playing ? "resume" : "hold"},
+                             {"at", manager.Director() ? CutsceneRunTime(manager.Director()->time) : 0.0},
+                             {"time", CutsceneRunTime(now)}});
         }
         const size_t r = Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>()
                              ? story::FreedomTimelinePlayable::Instance().RunningCount()

@@ -1,38 +1,33 @@
 #include "tools/story_cutscene_talk.h"
-#include "tools/cutscene_run_package.h"
 
 #include <any>
 #include <cmath>
 #include <iostream>
 #include <string>
 
-#include "engine/asset_package.h"
 #include "engine/audio.h"
 #include "engine/color.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "engine/transform.h"
-#include "engine/testing/package_writer.h"
 #include "engine/tween.h"
 #include "engine/video_player.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "services/audio/audio_manager.h"
 #include "story/dialogs/dialog_module.h"
+#include "story/tasks/task_top_tips_data.h"
 #include "story/timeline/timeline_manager.h"
 #include "story/timeline/video_timeline_clip.h"
 #include "storyworld/transitions/black_screen_animation_data.h"
 #include "storyworld/transitions/full_screen_renderer_info.h"
+#include "tools/story_page_screens.h"
 
-namespace fs = std::filesystem;
 using Core::Event::GameEventDef;
 
 namespace {
 
-constexpr int kCutsceneTalkFirstAnswer = 30;
-constexpr int kCutsceneTalkSecondAnswer = 90;
-constexpr int kCutsceneTalkLaterAnswer = 30;
 constexpr int kCutsceneTalkVideoSkipFrames = 60;
 
 double CutsceneTalkTime(double t) { return std::round(t * 1000) / 1000; }
@@ -50,6 +45,8 @@ nlohmann::ordered_json CutsceneTalkValue(const std::any& v) {
     if (const auto* c = std::any_cast<engine::Color>(&v)) return {c->r, c->g, c->b, c->a};
     if (const auto* t = std::any_cast<storyworld::BlackScreenTextType>(&v)) return static_cast<int32_t>(*t);
     if (const auto* b = std::any_cast<story::BlackBorder>(&v)) return static_cast<int32_t>(*b);
+    if (const auto* t = std::any_cast<story::TaskTopTipsData>(&v))
+        return nlohmann::ordered_json{{"position", t->position}, {"tasks", t->taskIds}, {"icons", t->icons}};
     if (const auto* r = std::any_cast<storyworld::FullScreenRendererInfoPtr>(&v))
         return nlohmann::ordered_json{{"screen", *r ? (*r)->screenType : -1}};
     if (const auto* t = std::any_cast<engine::Transform*>(&v))
@@ -60,14 +57,10 @@ nlohmann::ordered_json CutsceneTalkValue(const std::any& v) {
 }  // namespace
 
 struct CutsceneTalkRun::State {
-    fs::path data;
     std::function<double()> now;
     Line line;
     std::vector<uint32_t> observers;
     story::TimelineManager* manager = nullptr;
-    // Frames left before each shown dialog block is finished.
-    std::vector<int> answers;
-    int shownDialogs = 0;
     int videoSkipIn = -1;
     size_t audioEvents = 0;
 
@@ -77,44 +70,21 @@ struct CutsceneTalkRun::State {
     }
 };
 
-CutsceneTalkRun::CutsceneTalkRun(fs::path data, std::function<double()> now, Line line)
-    : _state(std::make_unique<State>()) {
-    _state->data = std::move(data);
+CutsceneTalkRun::CutsceneTalkRun(std::function<double()> now, Line line) : _state(std::make_unique<State>()) {
     _state->now = std::move(now);
     _state->line = std::move(line);
-}
-
-CutsceneTalkRun::~CutsceneTalkRun() {
-    if (auto* bus = Core::Event::EventManager::Instance())
-        for (uint32_t id : _state->observers) bus->UnRegisterObserver(id);
-    story::VideoTimelineMusic::Pause = nullptr;
-    story::VideoTimelineMusic::Resume = nullptr;
-}
-
-void CutsceneTalkRun::Package(CutsceneRunPackage& package) {
-    package.Writer().AddBundle(
-        "sample_dialog_media",
-        std::vector<std::tuple<std::string, std::string, std::string>>{
-            {"sample_dialog_film.mp4", engine::VideoClip::kAssetKind, R"({"length": 6})"},
-            {"sample_dialog_bell.ogg", engine::AudioClip::kAssetKind, engine::AudioClip::AssetBytes(1.5f)}});
-}
-
-void CutsceneTalkRun::Watch(story::TimelineManager& manager) {
     State& s = *_state;
-    s.manager = &manager;
     auto* bus = Core::Event::EventManager::Instance();
     for (const auto& entry : GameEventDef::All()) {
         const uint32_t id = entry.value;
         const std::string name(entry.name);
         s.observers.push_back(bus->RegisterObserver(id, [&s, id, name](Core::Event::GameEvent& e) {
-            nlohmann::ordered_json data = nlohmann::ordered_json::array();
-            for (const auto& v : e.Data()) data.push_back(CutsceneTalkValue(v));
-            s.Say({{"step", "event"}, {"id", id}, {"name", name}, {"data", data}});
-            if (id == GameEventDef::ShowDialog) {
-                const int n = s.shownDialogs++;
-                s.answers.push_back(n == 0 ? kCutsceneTalkFirstAnswer
-                                           : n == 1 ? kCutsceneTalkSecondAnswer : kCutsceneTalkLaterAnswer);
+            nlohmann::ordered_json data;
+            if (!StoryPageEventData(e, data)) {
+                data = nlohmann::ordered_json::array();
+                for (const auto& v : e.Data()) data.push_back(CutsceneTalkValue(v));
             }
+            s.Say({{"step", "event"}, {"id", id}, {"name", name}, {"data", data}});
             // The overlay screen answers with the material its shader declares.
             if (id == GameEventDef::ShowFullScreen && !e.Data().empty())
                 if (const auto* info = std::any_cast<storyworld::FullScreenRendererInfoPtr>(&e.Data()[0]); info && *info) {
@@ -127,6 +97,19 @@ void CutsceneTalkRun::Watch(story::TimelineManager& manager) {
                 }
         }));
     }
+}
+
+CutsceneTalkRun::~CutsceneTalkRun() {
+    if (auto* bus = Core::Event::EventManager::Instance())
+        for (uint32_t id : _state->observers) bus->UnRegisterObserver(id);
+    story::VideoTimelineMusic::Pause = nullptr;
+    story::VideoTimelineMusic::Resume = nullptr;
+}
+
+
+void CutsceneTalkRun::Watch(story::TimelineManager& manager) {
+    State& s = *_state;
+    s.manager = &manager;
     manager.timelineSkip->enableSkipButtonAction = [&s](bool enable) {
         s.Say({{"step", "skip button"}, {"action", enable ? "enable" : "disable"}});
     };
@@ -143,13 +126,6 @@ void CutsceneTalkRun::Watch(story::TimelineManager& manager) {
 
 void CutsceneTalkRun::Frame() {
     State& s = *_state;
-    for (size_t i = 0; i < s.answers.size(); ++i) {
-        if (--s.answers[i] > 0) continue;
-        s.answers.erase(s.answers.begin() + static_cast<std::ptrdiff_t>(i));
-        s.Say({{"step", "answer"}, {"what", "dialog finished"}});
-        if (s.manager) s.manager->GetTrackModule<story::DialogModule>().OnFinish();
-        break;
-    }
     engine::GameObject* canvas = engine::GameObject::Find("CGSkipCanvas");
     if (canvas == nullptr) {
         s.videoSkipIn = -1;

@@ -2,22 +2,17 @@
 // What `tessily_story cutscene` adds for the cut-scenes that talk and wait:
 // one line for every application event raised (id, name, data), the skip
 // button's enabling, the music's pauses and resumes, the sounds played, the
-// video's skip (pressed 2 s after its button shows) and the dialog answers.
-// Until the dialog screens run in Lua, a host hook stands in for them: each
-// dialog block shown is finished after a set number of frames (the first
-// after 30, the second after 90, every later one after 30). The black
-// screen's overlays are answered at once. The sample's video and bell join
-// the run's asset package.
+// video's skip (pressed 2 s after its button shows). The black screen's
+// overlays are answered at once; the dialogs are the sample screens' (see
+// story_page_screens.h). The events are heard from the making on, before any
+// screen that answers them.
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include <nlohmann/json.hpp>
-
-class CutsceneRunPackage;
 
 namespace story {
 class TimelineManager;
@@ -26,13 +21,11 @@ class TimelineManager;
 class CutsceneTalkRun {
 public:
     using Line = std::function<void(nlohmann::ordered_json)>;
-    CutsceneTalkRun(std::filesystem::path data, std::function<double()> now, Line line);
+    CutsceneTalkRun(std::function<double()> now, Line line);
     ~CutsceneTalkRun();
     CutsceneTalkRun(const CutsceneTalkRun&) = delete;
     CutsceneTalkRun& operator=(const CutsceneTalkRun&) = delete;
 
-    // Adds the media bundle to the run's package, before it is opened.
-    void Package(CutsceneRunPackage& package);
     // After the run has set the skip button's callbacks.
     void Watch(story::TimelineManager& manager);
     // Once per frame, after the cut-scene's step and the engine's frame.

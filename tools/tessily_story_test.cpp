@@ -122,8 +122,9 @@ TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAft
     EXPECT_NE(missing.err.find("no_such_scene"), std::string::npos);
 }
 
-// The talking sample: dialogs held and answered, the black screen with its
-// caption, the video skipped, the bell, then the stop. When the sample
+// The talking sample: dialogs held and answered, the choice and its answer,
+// the share page, the black screen with its caption, the video skipped, the
+// illustration, the bell, then the stop. When the sample
 // changes on purpose, rewrite the fixture with the run's output.
 TEST(TessilyStory, TheTalkingSampleCutscenePrintsTheLinesOfItsFixture) {
     tools_test::ScratchFolder scratch;

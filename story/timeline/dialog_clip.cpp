@@ -119,36 +119,44 @@ const std::vector<ClipAsset>& DialogClip::GetClipAssets(const ClipData&) {
     return _clipAssets;
 }
 
+void DialogClip::CollectDialogRowKeys(const DialogEntryData& row, std::vector<std::string>& keys) {
+    for (const auto& k : row.speakerPathList)
+        if (!k.empty()) keys.push_back(k);
+    for (const auto& k : row.listenerPathList)
+        if (!k.empty()) keys.push_back(k);
+    if (!row.expressionName.empty()) keys.push_back(DialogModule::GetExpression2DNamePath(row.expressionName));
+    for (const DialogPicObjData& pic : row.picObjData) {
+        if (!pic.name.empty()) keys.push_back(DialogModule::GetDialogNamePath(pic));
+        if (!pic.pic.empty()) keys.push_back(DialogModule::GetDialogImagePath(pic));
+    }
+}
+
 void DialogClip::CollectDialogKeys(int32_t dialogId, std::vector<std::string>& keys) {
     DialogModule& module = TimelineManager::Get().GetTrackModule<DialogModule>();
-    for (const auto& row : module.GetEntitiesAsync(dialogId)) {
-        for (const auto& k : row->speakerPathList)
-            if (!k.empty()) keys.push_back(k);
-        for (const auto& k : row->listenerPathList)
-            if (!k.empty()) keys.push_back(k);
-        if (!row->expressionName.empty()) keys.push_back(DialogModule::GetExpression2DNamePath(row->expressionName));
-        for (const DialogPicObjData& pic : row->picObjData) {
-            if (!pic.name.empty()) keys.push_back(DialogModule::GetDialogNamePath(pic));
-            if (!pic.pic.empty()) keys.push_back(DialogModule::GetDialogImagePath(pic));
+    for (const auto& row : module.GetEntitiesAsync(dialogId))
+        if (row) CollectDialogRowKeys(*row, keys);
+}
+
+Framework::Tasks::Task<void> DialogClip::CollectActionAssets(
+    const std::vector<std::shared_ptr<engine::TimelineAsset>>& timelines, std::vector<std::string>& keys,
+    int32_t instanceId) {
+    DialogClipNested nested;
+    for (const auto& timeline : timelines) {
+        if (!timeline) continue;
+        for (const auto& track : timeline->outputs()) {
+            if (!track) continue;
+            for (const auto& clip : track->clips)
+                if (auto* addressable = dynamic_cast<AddressableClip*>(clip.asset.get()))
+                    nested.emplace_back(timeline.get(), addressable);
         }
     }
+    if (nested.empty()) return {};
+    return DialogClipCollectNested(std::move(nested), keys, instanceId);
 }
 
 Framework::Tasks::Task<void> DialogClip::CollectAssetsAsync(std::vector<std::string>& keys) {
     CollectDialogKeys(template_.dialogId, keys);
-    DialogClipNested nested;
-    for (const DialogActions& line : template_.actions)
-        for (const DialogAction& a : line.actions) {
-            if (!a.timelineAsset) continue;
-            for (const auto& track : a.timelineAsset->outputs()) {
-                if (!track) continue;
-                for (const auto& clip : track->clips)
-                    if (auto* addressable = dynamic_cast<AddressableClip*>(clip.asset.get()))
-                        nested.emplace_back(a.timelineAsset.get(), addressable);
-            }
-        }
-    if (nested.empty()) return {};
-    return DialogClipCollectNested(std::move(nested), keys, _timelineInstanceID);
+    return CollectActionAssets(template_.GetAllDialogActions(), keys, _timelineInstanceID);
 }
 
 void ReadDialogBehaviour(const nlohmann::json& t, int depth, DialogBehaviour& out) {

@@ -24,6 +24,7 @@
 namespace story {
 
 struct TimelineReaderKinds;
+class DialogEntryData;
 
 struct DialogAction {
     std::shared_ptr<engine::TimelineAsset> timelineAsset;
@@ -88,6 +89,13 @@ public:
 
     // The keys of a dialog's rows, in row order (repeats kept).
     static void CollectDialogKeys(int32_t dialogId, std::vector<std::string>& keys);
+    // The keys of one row: portraits, the expression bubble, picture objects.
+    static void CollectDialogRowKeys(const DialogEntryData& row, std::vector<std::string>& keys);
+    // The keys of the clips inside action timelines, one clip after the other,
+    // each clip told the timeline it sits in and the cut-scene's instance id.
+    static Framework::Tasks::Task<void> CollectActionAssets(
+        const std::vector<std::shared_ptr<engine::TimelineAsset>>& timelines, std::vector<std::string>& keys,
+        int32_t instanceId);
 
 private:
     std::vector<ClipAsset> _clipAssets;

@@ -6,6 +6,7 @@
 #include "runtime/core/event_manager.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/timeline/testing/cutscene_fixture.h"
+#include "story/timeline/testing/dialog_line_recorder.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "services/gm/gm_behaviour.h"
 #include "storyworld/testing/config_tables.h"
@@ -16,20 +17,6 @@ namespace dialog_clip_test {
 
 using namespace story::testing;
 using Ev = Core::Event::GameEventDef;
-
-class QuietDialogController : public IDialogController {
-public:
-    bool HasNextText() const override { return false; }
-    std::string& nextText() override { return next; }
-    void DoSayAsync(DialogEntry& e, const std::vector<DialogViewNpcPosition>&, const std::string&, DialogPositionNpcMap&,
-                    DialogPositionNpcMap&) override {
-        lines.push_back(e.index);
-    }
-    void PlayEnterAnim(DialogBlock&) override {}
-    void PlayLeaveAnim(DialogBlock&) override {}
-    std::string next;
-    std::vector<int32_t> lines;
-};
 
 class DialogClipTest : public CutsceneTest {
 protected:
@@ -70,13 +57,13 @@ TEST_F(DialogClipTest, APlainClipHoldsAtItsStartAndGoesOnPastItsLength) {
     auto tl = TimelineAssetReader::Read(PlainDialog(10, 1, 13));
     Prepare(tl);
     DialogModule& module = Player().GetTrackModule<DialogModule>();
-    QuietDialogController view;
+    DialogLineRecorder view;
     module.dialogController = &view;
     std::vector<int32_t> stops;
     Player().Play(tl, nullptr, [&](engine::PlayableDirector*, bool real, TimelineStopReason) { stops.push_back(real); });
     Seconds(10.2);
     EXPECT_EQ(shows, 1);
-    EXPECT_EQ(view.lines, std::vector<int32_t>{0});
+    EXPECT_EQ(view.lines, std::vector<int64_t>{int64_t{1010100501} * 10});
     EXPECT_EQ(module.blackBorder, BlackBorder::StartBlackBorder);
     EXPECT_FALSE(Player().IsPlaying());
     const double held = Player().Director()->time;
@@ -102,7 +89,7 @@ TEST_F(DialogClipTest, AnEndPauseClipHoldsAtItsEndOnlyWhileTheDialogIsOpen) {
         auto tl = TimelineAssetReader::Read(PlainDialog(2, 2, 8, 1010100501, true));
         Prepare(tl);
         DialogModule& module = Player().GetTrackModule<DialogModule>();
-        QuietDialogController view;
+        DialogLineRecorder view;
         module.dialogController = &view;
         Player().Play(tl, nullptr, nullptr);
         Seconds(2.1);
@@ -140,7 +127,7 @@ TEST_F(DialogClipTest, LineActionsStartByTheLinesPosition) {
             {"actions": []}]}}]}]})");
     Prepare(tl);
     DialogModule& module = Player().GetTrackModule<DialogModule>();
-    QuietDialogController view;
+    DialogLineRecorder view;
     module.dialogController = &view;
     Player().Play(tl, nullptr, nullptr);
     Seconds(1.2);
@@ -162,7 +149,7 @@ TEST_F(DialogClipTest, LineActionsStartByTheLinesPosition) {
 
 TEST_F(DialogClipTest, ALateFinishLeavesANewerCutsceneAlone) {
     DialogModule& module = Player().GetTrackModule<DialogModule>();
-    QuietDialogController view;
+    DialogLineRecorder view;
     module.dialogController = &view;
     Player().Play(TimelineAssetReader::Read(PlainDialog(1, 1, 5)), nullptr, nullptr);
     Seconds(1.2);

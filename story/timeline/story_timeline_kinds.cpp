@@ -1,8 +1,10 @@
-#include "story/timeline/timeline_reader_fields.h"
-
 #include "story/timeline/audio_controller_clip.h"
 #include "story/timeline/black_screen_clip.h"
 #include "story/timeline/dialog_clip.h"
+#include "story/timeline/dialog_select_clip.h"
+#include "story/timeline/illustration_clip.h"
+#include "story/timeline/open_ui_view_clip.h"
+#include "story/timeline/timeline_reader_fields.h"
 #include "story/timeline/video_timeline_clip.h"
 #include "story/timeline/hand_object_clip.h"
 #include "story/timeline/npc_timeline_clip.h"
@@ -42,6 +44,9 @@ void RegisterStoryTimelineKinds(TimelineReaderKinds& kinds) {
     RegisterNestingTimelineKinds(kinds);
     RegisterDisappearAnimationKinds(kinds);
     RegisterScenePlayableAssetKinds(kinds);
+    RegisterDialogSelectClipKinds(kinds);
+    RegisterOpenUiViewClipKinds(kinds);
+    RegisterIllustrationClipKinds(kinds);
 }
 
 }  // namespace story

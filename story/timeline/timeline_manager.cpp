@@ -8,8 +8,12 @@
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
+#include "story/dialogs/dialog_module.h"
 #include "story/timeline/addressable_clip.h"
+#include "story/timeline/dialog_select_module.h"
 #include "story/timeline/freedom_timeline_playable.h"
+#include "story/timeline/illustration_module.h"
+#include "story/timeline/open_ui_module.h"
 
 namespace story {
 
@@ -93,6 +97,15 @@ void TimelineManager::Init() {
     _assetKeys.reserve(64);
     _isInitialized = true;
 }
+
+void TimelineManager::InitInEditor() {
+    if (!_isInitialized) Init();
+}
+
+story::DialogModule& TimelineManager::DialogModule() { return GetTrackModule<story::DialogModule>(); }
+story::DialogSelectModule& TimelineManager::DialogSelectModule() { return GetTrackModule<story::DialogSelectModule>(); }
+story::IllustrationModule& TimelineManager::IllustrationModule() { return GetTrackModule<story::IllustrationModule>(); }
+story::OpenUIModule& TimelineManager::OpenUIModule() { return GetTrackModule<story::OpenUIModule>(); }
 
 void TimelineManager::OnDestroy() {
     _isInitialized = false;

@@ -34,6 +34,11 @@ class AssetRequestPack;
 
 namespace story {
 
+class DialogModule;
+class DialogSelectModule;
+class IllustrationModule;
+class OpenUIModule;
+
 enum class TimelineStopReason : int32_t { None = 0, Success = 1, Cancel = 2, Skip = 3, Error = -1 };
 enum class TimelineStopMode : int32_t { ApplicationQuit = 0, Manual = 1, Finish = 2 };
 
@@ -111,6 +116,9 @@ public:
     ~TimelineManager() override;
 
     void Init() override;
+    // Readies the player outside the game's frame loop, for the authoring
+    // tools' previews: the same objects as Init, made once.
+    void InitInEditor();
     void OnDestroy() override;
     bool IsInitialized() const override { return _isInitialized; }
     // One frame by the frame clock's delta time.
@@ -165,6 +173,11 @@ public:
         return ref;
     }
     size_t ModuleCount() const { return _trackModules.size(); }
+    // The track modules of the clip kinds, each created on first use.
+    story::DialogModule& DialogModule();
+    story::DialogSelectModule& DialogSelectModule();
+    story::IllustrationModule& IllustrationModule();
+    story::OpenUIModule& OpenUIModule();
 
     std::unique_ptr<TimelinePause> timelinePause;
     std::unique_ptr<TimelineSkip> timelineSkip;

@@ -1,11 +1,19 @@
 // Scripts drive the cut-scene player: hold and resume, the stop reason, the
-// skip button's callbacks and the enumerations.
+// skip button's callbacks and the enumerations; they reach its track modules,
+// prepare and play a cut-scene and replace its stop handlers.
 
 #include "story/timeline/timeline_manager_lua.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "services/lua/binding/lua_binding.h"
+#include "story/dialogs/dialog_module.h"
+#include "story/dialogs/dialog_module_lua.h"
+#include "story/timeline/dialog_select_module.h"
+#include "story/timeline/illustration_module.h"
+#include "story/timeline/open_ui_module.h"
 #include "story/timeline/testing/cutscene_fixture.h"
 
 namespace story {
@@ -47,6 +55,90 @@ TEST_F(TimelineLuaTest, ScriptsHoldSkipAndReadTheReason) {
     EXPECT_TRUE(r[4].AsBool());
     EXPECT_EQ(r[5].AsInteger(), 1);
     EXPECT_EQ(reasons, std::vector<TimelineStopReason>{TimelineStopReason::Cancel});
+}
+
+TEST_F(TimelineLuaTest, TheModulePropertiesMakeEachModuleOnceAndHandOutItsFace) {
+    EXPECT_EQ(Player().ModuleCount(), 0u);
+    auto r = lua.DoString(R"(
+        local TM = CS.TimelineManager
+        return TM.DialogModule == CS.DialogModule, TM.DialogSelectModule == CS.DialogSelectModule,
+               TM.IllustrationModule == CS.IllustrationModule, TM.OpenUIModule == CS.OpenUIModule
+    )");
+    ASSERT_EQ(r.size(), 4u);
+    for (const auto& v : r) EXPECT_TRUE(v.AsBool());
+    EXPECT_EQ(Player().ModuleCount(), 4u);
+    EXPECT_EQ(&Player().DialogModule(), &Player().GetTrackModule<DialogModule>());
+    EXPECT_EQ(&Player().OpenUIModule(), &Player().GetTrackModule<OpenUIModule>());
+    EXPECT_EQ(&Player().DialogSelectModule(), &Player().GetTrackModule<DialogSelectModule>());
+    Player().IllustrationModule().isPhone = true;
+    lua.DoString("CS.TimelineManager.IllustrationModule.isLetter = true");
+    EXPECT_EQ(Player().ModuleCount(), 4u);
+    EXPECT_TRUE(lua.DoString("return CS.TimelineManager.IllustrationModule.isPhone")[0].AsBool());
+    EXPECT_TRUE(Player().GetTrackModule<IllustrationModule>().isLetter);
+
+    // A host's own dialog face, installed first, stays.
+    DialogModule other;
+    other.blackBorder = BlackBorder::EndBlackBorder;
+    Lua::Env host;
+    InstallDialogBindings(host, [&other]() -> DialogModule& { return other; });
+    InstallTimelineBindings(host);
+    EXPECT_EQ(host.DoString("return CS.TimelineManager.DialogModule.blackBorder")[0].AsInteger(), 2);
+}
+
+TEST_F(TimelineLuaTest, ScriptsPrepareAndPlayACutsceneAndReplaceItsStopHandlers) {
+    lua.DoString(R"(
+        local TM = CS.TimelineManager
+        R = {}
+        R.refused = CS.TimelineAsset.Read('{"name": "x", "tracks": [{"type": "NoSuchTrack"}]}') == nil
+        R.asset = CS.TimelineAsset.Read('{"name": "walk", "duration": 2, "tracks": [{"type": "TrackAsset", "name": "t"}]}')
+        TM.InitInEditor()
+        TM.PrepareAssetsAsync(R.asset, function(ok, message) R.prepared = ok; R.message = message end)
+    )");
+    EXPECT_TRUE(log_.Contains("NoSuchTrack"));
+    ASSERT_TRUE(FramesUntil([&] { return !lua.DoString("return R.prepared")[0].IsNil(); }, 50));
+    auto r = lua.DoString(R"(
+        local TM = CS.TimelineManager
+        TM.Play(R.asset, function(d) R.played = d.duration end, function(d, real, reason) R.first = reason end)
+        return R.refused, R.prepared, R.asset.name, R.played, #TM.OnStopEvent, TM.TryGetTimelineNpc() == nil, #TM.GetTimelineNpc()
+    )");
+    ASSERT_EQ(r.size(), 7u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsString(), "walk");
+    EXPECT_DOUBLE_EQ(r[3].AsNumber(), 2.0);
+    EXPECT_EQ(r[4].AsInteger(), 1);
+    EXPECT_TRUE(r[5].AsBool());
+    EXPECT_EQ(r[6].AsInteger(), 0);
+    for (int i = 0; i < 15; ++i) Tick(1.0f / 30);
+    r = lua.DoString(R"(
+        local TM = CS.TimelineManager
+        local at = TM.Director.time
+        TM.OnStopEvent = {function(d, real, reason) R.second = reason end}
+        TM.Cancel()
+        return at, R.first == nil, R.second, TM.IsFinished
+    )");
+    EXPECT_NEAR(r[0].AsNumber(), 0.5, 0.05);
+    EXPECT_TRUE(r[1].AsBool()) << "the replaced handler does not run";
+    EXPECT_EQ(r[2].AsInteger(), static_cast<int64_t>(TimelineStopReason::Cancel));
+    EXPECT_TRUE(r[3].AsBool());
+
+    // A pack that cannot load: the script hears the failure and the player is not ready.
+    TimelineManager::LoadPack = [](const std::vector<std::string>&) -> AssetBundleMgr::AssetRequestPack* {
+        throw std::runtime_error("the pack is refused");
+    };
+    lua.DoString(R"(
+        R.prepared = nil
+        local bell = CS.TimelineAsset.Read('{"name": "bell", "duration": 1, "tracks": [{"type": "AudioTrack", "clips": [' ..
+            '{"type": "AudioControllerClip", "start": 0, "end": 1, "template": {"audioName": "bell"}}]}]}')
+        CS.TimelineManager.PrepareAssetsAsync(bell, function(ok, message) R.prepared = ok; R.message = message end)
+    )");
+    const bool heard = FramesUntil([&] { return !lua.DoString("return R.prepared")[0].IsNil(); }, 50);
+    TimelineManager::LoadPack = nullptr;
+    ASSERT_TRUE(heard);
+    r = lua.DoString("return R.prepared, R.message, CS.TimelineManager.IsReady");
+    EXPECT_FALSE(r[0].AsBool());
+    EXPECT_NE(r[1].AsString().find("the pack is refused"), std::string::npos) << r[1].AsString();
+    EXPECT_FALSE(r[2].AsBool());
 }
 
 }  // namespace timeline_manager_lua_test
