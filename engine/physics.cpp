@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/game_object.h"
+#include "engine/mathf.h"
 #include "engine/transform.h"
 
 namespace engine {
@@ -45,8 +46,7 @@ bool SegmentsMeet(Vector2 p0, Vector2 p1, Vector2 q0, Vector2 q1) {
     return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
 }
 
-bool Overlap(const Collider2D& a, const Collider2D& b) {
-    const auto pa = a.WorldPaths(), pb = b.WorldPaths();
+bool PhysicsRingsOverlap(const std::vector<std::vector<Vector2>>& pa, const std::vector<std::vector<Vector2>>& pb) {
     for (const auto& ra : pa)
         for (const auto& rb : pb) {
             if (!ra.empty() && Inside(rb, ra[0])) return true;
@@ -57,6 +57,8 @@ bool Overlap(const Collider2D& a, const Collider2D& b) {
         }
     return false;
 }
+
+bool Overlap(const Collider2D& a, const Collider2D& b) { return PhysicsRingsOverlap(a.WorldPaths(), b.WorldPaths()); }
 
 void Tell(Collider2D* self, Collider2D* other, bool enter) {
     if (self->gameObject() == nullptr) return;
@@ -194,6 +196,28 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 directio
     }
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
     return hits;
+}
+
+bool ContactFilter2D::Keeps(const Collider2D& c) const {
+    if (useLayerMask && !InLayer(&c, layerMask)) return false;
+    if (useDepth) {
+        const float z = c.transform()->position().z;
+        if (z < minDepth || z > maxDepth) return false;
+    }
+    return true;
+}
+
+int Physics2D::OverlapBox(Vector2 point, Vector2 size, float angle, const ContactFilter2D& filter,
+                          std::vector<Collider2D*>& results) {
+    results.clear();
+    const float rad = angle * Mathf::Deg2Rad, c = std::cos(rad), s = std::sin(rad);
+    const float hx = size.x * 0.5f, hy = size.y * 0.5f;
+    std::vector<std::vector<Vector2>> box(1);
+    for (const Vector2 corner : {Vector2{-hx, -hy}, Vector2{hx, -hy}, Vector2{hx, hy}, Vector2{-hx, hy}})
+        box[0].push_back({point.x + corner.x * c - corner.y * s, point.y + corner.x * s + corner.y * c});
+    for (Collider2D* col : All())
+        if (col->isActiveAndEnabled() && filter.Keeps(*col) && PhysicsRingsOverlap(box, col->WorldPaths())) results.push_back(col);
+    return static_cast<int>(results.size());
 }
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {

@@ -86,9 +86,33 @@ struct RaycastHit2D {
     explicit operator bool() const { return collider != nullptr; }
 };
 
+// Which colliders a filtered query keeps: by layer mask and by depth (the
+// object's z), each only when switched on.
+struct ContactFilter2D {
+    bool useLayerMask = false;
+    int layerMask = -1;
+    bool useDepth = false;
+    float minDepth = 0, maxDepth = 0;
+    void SetLayerMask(int mask) {
+        layerMask = mask;
+        useLayerMask = true;
+    }
+    void SetDepth(float min, float max) {
+        minDepth = min;
+        maxDepth = max;
+        useDepth = true;
+    }
+    bool Keeps(const Collider2D& c) const;
+};
+
 class Physics2D {
 public:
     static constexpr int kAllLayers = -1;
+    // The colliders (in creation order) that overlap the box of size at point,
+    // turned by angle degrees, and pass the filter; results is refilled, its
+    // count returned.
+    static int OverlapBox(Vector2 point, Vector2 size, float angle, const ContactFilter2D& filter,
+                          std::vector<Collider2D*>& results);
     // The first collider (in creation order) that holds the point.
     static Collider2D* OverlapPoint(Vector2 point, int layerMask = kAllLayers);
     static std::vector<Collider2D*> OverlapPointAll(Vector2 point, int layerMask = kAllLayers);

@@ -28,6 +28,7 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/core/task.h"
+#include "story/npc/npc_controller_manager.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "storyworld/homefeatures/activity_furniture_controller.h"
@@ -38,6 +39,7 @@
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/scene/isometric_scene.h"
 #include "storyworld/scene/isometric_scene_table.h"
+#include "storyworld/scenes/table_batch_npc_data.h"
 #include "storyworld/tasks/i_scene_table_batch_loading.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
@@ -476,6 +478,12 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     SceneRunSections packed(sections, data);
     if (!packed.ok) return 1;
 
+    storyworld::TableBatchNpcData npcTable(tables);
+    npcTable.SetTaskNpcWorldId(world, false);
+    storyworld::ISceneTableBatchLoading* npcLoaders[] = {&npcTable};
+    const bool npcTableReady = storyworld::IsometricWorld::BatchLoadingTables(npcLoaders);
+    if (!npcTableReady) std::cerr << "tessily_story: world " << world << ": the character tables did not load\n";
+
     // The steps that record a loading moment, by how the step's line starts.
     static const std::pair<std::string_view, int> kMoments[] = {
         {"加载World Table -- 23 -- 2", 1035}, {"加载Area Tables -- 23 -- 4", 1036}, {"清理旧世界 -- 23 -- 8", 1037},
@@ -503,6 +511,16 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     w.services.tables = &tables;
     w.services.sections = &packed.manager;
     w.services.worldLocation = [](int32_t id) -> std::optional<std::string> { return SceneRunAreaLocation(id); };
+    // The world switcher's side of the characters: the world switched to makes
+    // its character tables (loaded before the switch) current, and the story's
+    // character manager is made over them through the factory.
+    int32_t currentWorld = -1;
+    w.services.setCurrentWorld = [&currentWorld](int32_t id) { currentWorld = id; };
+    w.services.currentNpcTable = [&]() -> storyworld::TableBatchNpcData* {
+        return npcTableReady && currentWorld == world ? &npcTable : nullptr;
+    };
+    w.services.npcRoot = [root] { return root->transform(); };
+    story::NpcControllerManager::InstallFactory();
     // The click objects the scene places, seen through the main camera.
     auto* clickRoot = engine::GameObject::Create("HomeClickWorld");
     storyworld::HomeClickMgr clicks;
@@ -526,6 +544,8 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     answer["switchStep"] = "answer";
     answer["switched"] = ok;
     if (switched) answer["event"] = Core::Event::GameEventDef::SwitchWorldAsyncOK;
+    // The world's character manager, sized by the character table.
+    if (const story::NpcControllerManager* npcs = story::NpcControllerManager::Current()) answer["npcSlots"] = npcs->SlotCount();
     std::cout << answer.dump() << "\n";
     for (int i = 0; ok && i < kSceneRunSettleFrames && endOfLoading == 0; ++i) {
         host->Update();
@@ -537,6 +557,8 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     if (ok && endOfLoading == 1 && !chose) std::cerr << "tessily_story: world " << world << ": the style choice did not finish\n";
     Core::Event::EventManager::Instance()->UnRegisterObserver(observer);
     engine::Object::DestroyImmediate(root);
+    storyworld::NpcWorldManagerFactory::Install(nullptr);
+    npcTable.Dispose();
     clicks.Dispose();
     engine::Object::DestroyImmediate(clickRoot);
     engine::Object::DestroyImmediate(camGo);

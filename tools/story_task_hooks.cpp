@@ -1,5 +1,6 @@
 #include "tools/story_task_hooks.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,36 @@
 #include "storyworld/story/attachment_component.h"
 #include "ui/localisation/language_manager.h"
 
+namespace {
+
+void StoryHooksCutsceneEnded(int32_t taskId) {
+    if (story::TaskTimelineModule::ScriptsCutsceneEnded) story::TaskTimelineModule::ScriptsCutsceneEnded(taskId);
+}
+
+// The task's cut-scene through the task cut-scene module; its first real stop
+// report tells the host the cut-scene is over, once.
+void PlayTaskTimeline(int32_t taskId) {
+    story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
+    const std::optional<story::TaskCutsceneRow> row = module.hooks.taskRow ? module.hooks.taskRow(taskId) : std::nullopt;
+    if (!row) {
+        // A task the task table does not hold has no cut-scene: it ends as it starts.
+        StoryHooksCutsceneEnded(taskId);
+        return;
+    }
+    // A task without a cut-scene asset reports its end under task 0.
+    const int32_t reported = row->Animation.empty() ? 0 : taskId;
+    auto id = std::make_shared<uint64_t>(0);
+    *id = module.AddOnTimelineComplete(
+        [id, taskId, reported](bool realFinish, story::TimelineStopReason, int32_t ended, const story::StoryDcStruct&) {
+            if (!realFinish || ended != reported) return;
+            if (story::TaskTimelineModule* m = story::TaskTimelineModule::Existing()) m->RemoveOnTimelineComplete(*id);
+            StoryHooksCutsceneEnded(taskId);
+        });
+    module.PlayTimeline(taskId);
+}
+
+}  // namespace
+
 void InstallStoryTaskHooks(std::function<void()> startDownload) {
     story::TaskManager::InstallStoryWorldSlots();
     story::InstallCutscenePlayer();
@@ -26,12 +57,7 @@ void InstallStoryTaskHooks(std::function<void()> startDownload) {
         m.LoadLanguageByArea = [](int32_t areaId) {
             return Global::Singleton::GetInstance<Localisation::LanguageManager>()->LoadLanguageByAreaAsync(areaId);
         };
-        // A task without a cut-scene asset ends its cut-scene as it starts.
-        m.PlayTimeline = [](int32_t taskId) {
-            story::PlayTaskCutscene(taskId, [taskId] {
-                if (story::TaskTimelineModule::ScriptsCutsceneEnded) story::TaskTimelineModule::ScriptsCutsceneEnded(taskId);
-            });
-        };
+        m.PlayTimeline = PlayTaskTimeline;
         m.GMJumpTaskChange = [](int32_t oldType, int32_t newType) {
             Global::Singleton::GetInstance<storage::IntArray2DataManager>()->GMJumpTaskChange(oldType, newType);
         };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/core/singleton.h"
@@ -10,6 +13,7 @@
 #include "story/tasks/task_manager_lua.h"
 #include "story/tasks/task_timeline_module.h"
 #include "engine/game_object.h"
+#include "engine/timeline.h"
 #include "engine/ui_graphics.h"
 #include "storyworld/story/attachment_component.h"
 #include "ui/localisation/language_manager.h"
@@ -28,7 +32,7 @@ TEST(StoryTaskHooks, EveryTaskManagerStartedGetsTheHostsServices) {
     ASSERT_TRUE(m.StartDownload && m.PlayTimeline && m.GMJumpTaskChange && m.LoadLanguageByArea);
     m.StartDownload();
     EXPECT_EQ(downloads, 1);
-    // A task without a cut-scene asset ends its cut-scene as it starts.
+    // A task the task table does not hold ends its cut-scene as it starts.
     m.PlayTimeline(10101002);
     EXPECT_EQ(cutScenesEnded, std::vector<int32_t>{10101002});
     m.GMJumpTaskChange(10101, 10101);  // no int-array data open: nothing to mark, no fault
@@ -36,6 +40,34 @@ TEST(StoryTaskHooks, EveryTaskManagerStartedGetsTheHostsServices) {
     auto texts = m.LoadLanguageByArea(10101);
     for (int i = 0; i < 100 && !texts.IsCompleted(); ++i) Framework::Tasks::MainThreadContext::Instance().RunPosted();
     EXPECT_TRUE(texts.IsCompleted());
+
+    story::TaskManager::HostHooks = nullptr;
+    story::TaskTimelineModule::ScriptsCutsceneEnded = nullptr;
+    Global::Singleton::ResetForTests();
+}
+
+
+// The task's cut-scene goes through the task cut-scene module: a task without
+// an asset (reported under task 0) and one whose asset cannot be played each
+// end once, and a handler never outlives its cut-scene.
+TEST(StoryTaskHooks, TaskCutscenesEndThroughTheModuleOnce) {
+    std::vector<int32_t> ended;
+    InstallStoryTaskHooks(nullptr);
+    story::TaskTimelineModule::ScriptsCutsceneEnded = [&ended](int32_t id) { ended.push_back(id); };
+    story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
+    module.hooks.taskRow = [](int32_t taskId) -> std::optional<story::TaskCutsceneRow> {
+        story::TaskCutsceneRow row;
+        row.TaskName = std::to_string(taskId);
+        if (taskId % 2 == 0) row.Animation = "Cutscenes/missing";
+        return row;
+    };
+    module.hooks.loadAsset = [](const std::string&) { return std::shared_ptr<engine::TimelineAsset>(); };
+    module.hooks.after = [](float, std::function<void()> fn) { fn(); };
+    story::TaskManager m(nullptr);
+    m.Init();
+    for (int32_t task : {11, 12, 13, 14}) m.PlayTimeline(task);
+    EXPECT_EQ(ended, (std::vector<int32_t>{11, 12, 13, 14}));
+    EXPECT_FALSE(module.IsInTask());
 
     story::TaskManager::HostHooks = nullptr;
     story::TaskTimelineModule::ScriptsCutsceneEnded = nullptr;

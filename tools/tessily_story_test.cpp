@@ -316,6 +316,7 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
         if (l["switchStep"] == "answer") {
             EXPECT_TRUE(l["switched"].get<bool>());
             EXPECT_EQ(l["event"], 4034);
+            EXPECT_EQ(l["npcSlots"], 12) << "the story's character manager over the world's character table";
         }
 
     // In the loaded world a long tap opens the sample group's choice: the view

@@ -5,9 +5,11 @@
 
 #include <map>
 
+#include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
 #include "story/npc/npc_behavior_manager.h"
+#include "story/npc/npc_controller_manager.h"
 #include "story/timeline/testing/cutscene_fixture.h"
 
 namespace story {
@@ -117,6 +119,30 @@ TEST_F(NpcBehaviorCutsceneTest, ClearsWhileLoadingOrPlayingCancelAndGiveThePacks
     EXPECT_FALSE(b().isEnable());
     EXPECT_EQ(TimelineAnalyzer::RequestPackCount(), baseline);
     EXPECT_EQ(b().PlayTimeline("X", [](bool) {}, nullptr), NPCBehaviorManager::INVALID_HANDLE);
+}
+
+
+TEST_F(NpcBehaviorCutsceneTest, TheCurrentWorldsFramesAloneAdvanceAndEndACutscene) {
+    const storyworld::NpcWorldSetup noCharacters;
+    NpcControllerManager current(noCharacters, {}), other(noCharacters, {});
+    current.MakeCurrent();
+    const int32_t h = Play("walk");
+    Finish("walk", Plain(0.5));
+    ASSERT_EQ(results, (std::vector<std::string>{"walk ok"}));
+    double last = b().getTimelineTime(h);
+    int frames = 0;
+    for (; frames < 60 && stops.empty(); ++frames) {
+        engine::FrameDriver::RunFrame(1.0f / 30);
+        other.Update();  // another world's manager steps nothing
+        current.Update();
+        if (!stops.empty()) break;
+        const double now = b().getTimelineTime(h);
+        ASSERT_NEAR(now - last, 1.0 / 30, 1e-4) << "frame " << frames;
+        last = now;
+    }
+    EXPECT_EQ(stops, (std::vector<std::string>{"walk"}));
+    EXPECT_NEAR(frames, 15, 1);
+    EXPECT_EQ(b().getTimelineTime(h), -1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "content/requests/asset_request_handle.h"
 #include "content/requests/asset_request_pack.h"
+#include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/timeline.h"
 #include "story/timeline/addressable_clip.h"
@@ -16,6 +17,7 @@
 #include "engine/log_console.h"
 #include "engine/npc_behavior_manager.h"
 #include "runtime/core/event_manager.h"
+#include "runtime/core/layer_mask_define.h"
 #include "story/npc/npc_controller_manager.h"
 #include "story/npc/npc_hand_object.h"
 #include "story/tasks/task_timeline_module.h"
@@ -26,6 +28,7 @@
 #include "storyworld/scene/isometric_scene_utility.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
+#include "tables/character_tables.h"
 #include "tables/npc_timeline_position_table_generated.h"
 #include "tables/table_open.h"
 
@@ -475,7 +478,83 @@ std::string NPCBehaviorManager::GetFID(int32_t areaId, int32_t node) const {
     return std::to_string(style);
 }
 
+// --- furniture and pet houses ----------------------------------------------------
+
+namespace {
+
+storyworld::HomeClickMgr* NpcBehaviorClicks(const std::function<storyworld::HomeClickMgr*()>& hook) {
+    if (hook) return hook();
+    storyworld::IsometricWorld* world = NpcBehaviorWorld();
+    return world ? world->services.clicks : nullptr;
+}
+
+}  // namespace
+
+bool NPCBehaviorManager::IsInPetHouse(int32_t npcId, const std::string& path) const {
+    NpcInfo* info = nullptr;
+    if (!TryGetNpc(npcId, info) || !info || !info->transform) return false;
+    engine::GameObject* house = path.empty() ? nullptr : engine::GameObject::Find(path);
+    const auto* collider = house ? house->GetComponent<engine::PolygonCollider2D>() : nullptr;
+    if (!collider) return false;
+    const engine::Vector3 p = info->transform->position();
+    return collider->OverlapPoint({p.x, p.y});
+}
+
+engine::GameObject* NPCBehaviorManager::GetFurnitureClickObj(const std::string& fid) const {
+    int64_t id = 0;
+    if (!NpcBehaviorNumber(std::string_view(fid), id)) {
+        Debug::LogWarning("NPCBehaviorManager.GetFurnitureClickObj: \"" + fid + "\" is no furniture id");
+        return nullptr;
+    }
+    storyworld::HomeClickMgr* clicks = NpcBehaviorClicks(clickManager);
+    storyworld::ClickFurIDValue* v = clicks ? clicks->ComputeClickObj(storyworld::HomeClickMgr::GetAFNIDFomeFID(id), id) : nullptr;
+    return v ? v->gameObjCache() : nullptr;
+}
+
+AppModules::Furniture::FurnitureTypeList* NPCBehaviorManager::GetFurTypeData() {
+    tables::FurnitureTypeData& data = furTypeData ? *furTypeData : tables::FurnitureTypeData::Instance();
+    data.GetFurTypeBin();
+    return &data._furTypeListData;
+}
+
+bool NPCBehaviorManager::IsInCameraViewRange(engine::Vector3 point, const engine::Camera* camera, float sizeX, float sizeY) {
+    if (!camera) return false;
+    const engine::Vector3 v = camera->WorldToViewportPoint(point);
+    const float h = 2 * camera->orthographicSize;
+    const float w = camera->aspect() * h;
+    if (h <= 0 || w <= 0) return false;
+    const float mx = sizeX / w;
+    return v.x > mx && v.x < 1 - mx && v.y > 0 && v.y < 1 - sizeY / h;
+}
+
+int32_t NPCBehaviorManager::GetFurnitureCountInRangeView(engine::Vector2 origin, engine::Vector2 size) {
+    engine::Physics2D::OverlapBox(origin, size, 0, contactFilter, _overlapResults);
+    inRangeViewColliders.clear();
+    const engine::Camera* camera = engine::Camera::main();
+    for (engine::Collider2D* c : _overlapResults) {
+        const auto* value = c->GetComponent<storyworld::ClickFurIDValue>();
+        if (!value) continue;
+        for (const engine::Vector3& p : value->TouchPositions)
+            if (IsInCameraViewRange(p, camera, kFurnitureViewSizeX, kFurnitureViewSizeY)) {
+                inRangeViewColliders.emplace_back(c);
+                break;
+            }
+    }
+    _overlapResults.clear();
+    return static_cast<int32_t>(inRangeViewColliders.size());
+}
+
+const std::vector<engine::GameObject*>& NPCBehaviorManager::GetFurnitureInRangeView() {
+    furnitureObjs.clear();
+    for (const auto& c : inRangeViewColliders)
+        if (engine::Collider2D* collider = c.get()) furnitureObjs.push_back(collider->gameObject());
+    return furnitureObjs;
+}
+
 void NPCBehaviorManager::initialize() {
+    contactFilter = {};
+    contactFilter.SetDepth(-10, 9999);
+    contactFilter.SetLayerMask(Global::LayerMaskDefine::GetMask(Global::LayerMaskDefine::ClickFurniture));
     auto* bus = Core::Event::EventManager::Instance();
     if (!bus) return;
     if (!_onSimpleTapNpcHandle)

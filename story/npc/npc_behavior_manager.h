@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "engine/object.h"
+#include "engine/physics.h"
 #include "engine/vector.h"
 #include "runtime/core/task.h"
 #include <tsl/ordered_map.h>
@@ -27,7 +28,15 @@ class AssetRequestHandle;
 namespace config {
 class FlatbufferObjManager;
 }
+namespace AppModules::Furniture {
+struct FurnitureTypeList;
+}
+namespace tables {
+class FurnitureTypeData;
+}
 namespace engine {
+class Camera;
+class Collider2D;
 class GameObject;
 class PlayableAsset;
 class PlayableDirector;
@@ -40,6 +49,7 @@ struct NPCTimelinePositionTable;
 
 namespace storyworld {
 class BaseCameraController;
+class HomeClickMgr;
 }
 
 namespace Core::Event {
@@ -134,6 +144,26 @@ public:
     bool CheckAreaNavAbilityByFid(int64_t fid) const;
     std::string GetFID(int32_t areaId, int32_t node) const;
 
+    // Furniture and pet houses. The world's click manager; by default the world behaviour's.
+    std::function<storyworld::HomeClickMgr*()> clickManager;
+    // The furniture types; null: the shared table's.
+    tables::FurnitureTypeData* furTypeData = nullptr;
+    static constexpr float kFurnitureViewSizeX = 0.25f;
+    static constexpr float kFurnitureViewSizeY = 1.48f;
+    // Whether the loaded character stands inside the 2-D polygon collider of the object at that path.
+    bool IsInPetHouse(int32_t npcId, const std::string& path) const;
+    // The furniture's clickable object; null for none or an id that is not a whole number.
+    engine::GameObject* GetFurnitureClickObj(const std::string& fid) const;
+    AppModules::Furniture::FurnitureTypeList* GetFurTypeData();
+    // The clickable furniture under the box whose touch points the main camera sees; kept for the call below.
+    int32_t GetFurnitureCountInRangeView(engine::Vector2 origin, engine::Vector2 size);
+    // The objects of what the last count kept; the same list every time.
+    const std::vector<engine::GameObject*>& GetFurnitureInRangeView();
+    // Margins in world units: sizeX on the left and the right, sizeY at the top, none at the bottom.
+    static bool IsInCameraViewRange(engine::Vector3 point, const engine::Camera* camera, float sizeX, float sizeY);
+    // Depth -10 to 9999 and the clickable furniture's layer; set by initialize.
+    engine::ContactFilter2D contactFilter;
+
     // Behaviour cut-scenes on a pool of directors under one root beside the world.
     struct TimelineLoad {
         std::shared_ptr<engine::TimelineAsset> timeline;  // null: not loaded, or not a timeline
@@ -205,6 +235,10 @@ private:
     // Bumped by every clear: a slot index from before never reaches a new director.
     uint32_t _generation = 0;
     size_t _pendingLoads = 0;
+    // What the last furniture count kept; held weakly, so a destroyed collider reads as none.
+    std::vector<engine::ObjectRef<engine::Collider2D>> inRangeViewColliders;
+    std::vector<engine::Collider2D*> _overlapResults;
+    std::vector<engine::GameObject*> furnitureObjs;
     tsl::ordered_map<std::string, LineConfigData> _timelineNpcPositionConfig;
     std::optional<std::string> _cacheTimelineName;
 };

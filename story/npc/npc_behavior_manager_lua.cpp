@@ -2,9 +2,12 @@
 
 #include <set>
 
+#include "engine/camera.h"
+#include "engine/game_object.h"
 #include "services/lua/binding/lua_binding.h"
 #include "story/npc/npc_behavior_manager.h"
 #include "story/npc/npc_controller_manager.h"
+#include "tables/character_tables.h"
 
 namespace story {
 
@@ -113,6 +116,21 @@ void InstallNPCBehaviorBindings(Lua::Env& env) {
         .Static("CheckAreaNavAbilityByPos", [](float x, float y) { return NpcBehaviorLua().CheckAreaNavAbilityByPos(x, y); })
         .Static("CheckAreaNavAbilityByFid", [](int64_t fid) { return NpcBehaviorLua().CheckAreaNavAbilityByFid(fid); })
         .Static("GetFID", [](int32_t area, int32_t node) { return NpcBehaviorLua().GetFID(area, node); })
+        .Static("IsInPetHouse", [](int32_t id, std::string path) { return NpcBehaviorLua().IsInPetHouse(id, path); })
+        .Static("GetFurnitureClickObj", [](std::string fid) { return NpcBehaviorLua().GetFurnitureClickObj(fid); })
+        .Static("GetFurTypeData", [] { return NpcBehaviorLua().GetFurTypeData(); })
+        // Origin and size travel as tables with x and y.
+        .Static("GetFurnitureCountInRangeView",
+                [](Lua::LuaTable origin, Lua::LuaTable size) {
+                    return NpcBehaviorLua().GetFurnitureCountInRangeView(NpcBehaviorLuaPoint(origin), NpcBehaviorLuaPoint(size));
+                })
+        .Static("GetFurnitureInRangeView", [] { return NpcBehaviorLua().GetFurnitureInRangeView(); })
+        .Static("IsInCameraViewRange",
+                [](Lua::LuaTable point, engine::Camera* camera, float sizeX, float sizeY) {
+                    const engine::Vector3 p{point.TryGet<float>("x").value_or(0.0f), point.TryGet<float>("y").value_or(0.0f),
+                                            point.TryGet<float>("z").value_or(0.0f)};
+                    return B::IsInCameraViewRange(p, camera, sizeX, sizeY);
+                })
         .Static("pauseAI",
                 [](bool pause, std::optional<std::vector<int32_t>> ids) {
                     if (ids)

@@ -4,7 +4,9 @@
 
 #include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/layer_mask.h"
 #include "engine/log_console.h"
+#include "engine/physics.h"
 #include "engine/npc_behavior_manager.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
@@ -15,7 +17,13 @@
 #include "story/tasks/task_timeline_module.h"
 #include "story/npc/npc_controller_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/testing/task_area_tables.h"
+#include "tables/character_tables.h"
+#include "tables/npc_data_table_generated.h"
 #include "tables/npc_timeline_position_table_generated.h"
+#include "tables/table_samples.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
 #include "tables/table_test_support.h"
@@ -305,6 +313,174 @@ TEST_F(NpcBehaviorPositionTest, MoveCameraCallsBackAtTheCamerasEndReportAndKeeps
     EXPECT_EQ(listener.ends, 1) << "the world's listener still hears the move";
     EXPECT_EQ(controller->CameraMotion(), &listener);
     engine::Object::DestroyImmediate(go);
+}
+
+
+// Clickable furniture and a pet house in a small world seen by the main
+// camera (300 x 200, size 5: x -7.5 to 7.5, y -5 to 5); character 1 stands at (3, -2).
+class NpcBehaviorFurnitureTest : public NpcBehaviorPositionTest {
+protected:
+    void SetUp() override {
+        engine::LayerMask::SetLayerName(9, "ClickFurniture");
+        flatbuffers::FlatBufferBuilder b;
+        auto row = NPCData::CreateNpcConfig(b, 1, b.CreateString("NPC1"));
+        b.Finish(NPCData::CreateNpcConfigTable(b, b.CreateVector(std::vector{row})));
+        folder.Put(storyworld::TableBatchNpcData::NpcConfigLocation,
+                   std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()));
+        folder.Put(tables::FurnitureTypeData::kTableName, tables::samples::FurnitureTypes({{1, "Chair"}, {2, "Bed"}}));
+        table.SetTaskNpcWorldId(1, false);
+        ASSERT_TRUE(storyworld::testing::LoadBatch({&table}));
+        storyworld::NpcWorldSetup setup;
+        setup.npcTable = &table;
+        npcs = std::make_unique<NpcControllerManager>(setup);
+        ASSERT_TRUE(npcs->AdoptNpc(1, engine::GameObject::Create("NPC1"), 3, -2, 0));
+        camera = engine::GameObject::Create("Camera");
+        camera->SetTag("MainCamera");
+        auto* cam = camera->AddComponent<engine::Camera>();
+        cam->orthographicSize = 5;
+        cam->targetWidth = 300;
+        cam->targetHeight = 200;
+        camera->transform()->SetPosition({0, 0, -10});
+        b_().npcManager = [this] { return npcs.get(); };
+        b_().clickManager = [this] { return &clicks; };
+        b_().furTypeData = &types;
+        b_().initialize();
+    }
+    void TearDown() override {
+        npcs->Dispose();
+        npcs.reset();
+        table.Dispose();
+        for (engine::GameObject* go : made) engine::Object::DestroyImmediate(go);
+        engine::Object::DestroyImmediate(camera);
+        clicks.Dispose();
+        engine::LayerMask::ResetNames();
+        NpcBehaviorPositionTest::TearDown();
+    }
+    static NPCBehaviorManager& b_() { return NPCBehaviorManager::Instance(); }
+    // A unit-square collider at (x, y, z); touch points make it clickable furniture.
+    engine::GameObject* Furniture(const std::string& name, engine::Vector3 at, std::optional<std::vector<engine::Vector3>> touch,
+                                  int layer = 9) {
+        auto* go = engine::GameObject::Create(name);
+        go->SetLayer(layer);
+        go->transform()->SetPosition(at);
+        go->AddComponent<engine::PolygonCollider2D>();
+        if (touch) go->AddComponent<storyworld::ClickFurIDValue>()->TouchPositions = *touch;
+        made.push_back(go);
+        return go;
+    }
+    tables::FurnitureTypeData types{folder.manager};
+    storyworld::TableBatchNpcData table{folder.manager};
+    std::unique_ptr<NpcControllerManager> npcs;
+    storyworld::HomeClickMgr clicks;
+    engine::GameObject* camera = nullptr;
+    std::vector<engine::GameObject*> made;
+};
+
+TEST_F(NpcBehaviorFurnitureTest, FurnitureInViewKeepsWhatTheCameraSeesInTheQueryOrder) {
+    Furniture("sofa", {1, 1, 0}, {{{9, 9, 0}, {1, 1, 0}}});         // its second touch point is in view
+    Furniture("lamp", {2, 1, 0}, {{{2, 4.9f, 0}}});                 // inside the top margin
+    Furniture("chair", {-2, 0, 0}, {{{-7.4f, 0, 0}}});              // inside the side margin
+    Furniture("stool", {-1, 0, 0}, {{{-7.2f, -4.9f, 0}}});          // no margin at the bottom
+    Furniture("rug", {1.5f, 0.5f, 20000}, {{{1, 1, 0}}});           // below the depth range
+    Furniture("table", {0, 0, 0}, {{}});                            // no touch points
+    Furniture("plain", {0, 1, 0}, std::nullopt);                    // no furniture component
+    Furniture("shadow", {0.5f, 0.5f, 0}, {{{1, 1, 0}}}, 0);         // another layer
+    Furniture("far", {30, 30, 0}, {{{1, 1, 0}}});                   // outside the box
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (engine::GameObject* go : b_().GetFurnitureInRangeView()) out.push_back(go->name());
+        return out;
+    };
+    EXPECT_EQ(b_().GetFurnitureCountInRangeView({0, 0}, {10, 10}), 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"sofa", "stool"}));
+    EXPECT_EQ(&b_().GetFurnitureInRangeView(), &b_().GetFurnitureInRangeView()) << "one list, refilled";
+    EXPECT_EQ(b_().GetFurnitureCountInRangeView({1, 1}, {0.5f, 0.5f}), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"sofa"}));
+    engine::Object::DestroyImmediate(made.front());
+    made.erase(made.begin());
+    EXPECT_TRUE(names().empty()) << "a destroyed collider reads as none";
+
+    struct Case {
+        engine::Vector3 point;
+        bool camera;
+        bool in;
+    };
+    const std::vector<Case> views = {
+        {{0, 0, 0}, true, true},       {{-7.24f, 0, 0}, true, true},  {{-7.26f, 0, 0}, true, false},
+        {{7.24f, 0, 0}, true, true},   {{7.26f, 0, 0}, true, false},  {{0, 3.5f, 0}, true, true},
+        {{0, 3.55f, 0}, true, false},
+        {{0, -4.99f, 0}, true, true},  {{0, -5.01f, 0}, true, false}, {{0, 0, 0}, false, false},
+    };
+    const auto* cam = camera->GetComponent<engine::Camera>();
+    for (const Case& c : views)
+        EXPECT_EQ(NPCBehaviorManager::IsInCameraViewRange(c.point, c.camera ? cam : nullptr, 0.25f, 1.48f), c.in)
+            << c.point.x << ", " << c.point.y;
+}
+
+TEST_F(NpcBehaviorFurnitureTest, PetHousesClickObjectsAndFurnitureTypes) {
+    auto* home = engine::GameObject::Create("Home");
+    made.push_back(home);
+    auto* house = engine::GameObject::Create("PetHouse");
+    house->transform()->SetParent(home->transform(), false);
+    house->transform()->SetPosition({3, -2, 0});
+    house->AddComponent<engine::PolygonCollider2D>();
+    auto* bed = engine::GameObject::Create("Bed");
+    bed->transform()->SetParent(home->transform(), false);
+    bed->transform()->SetPosition({3, -2, 0});
+    bed->AddComponent<engine::BoxCollider2D>();
+    struct House {
+        int32_t npc;
+        const char* path;
+        bool in;
+    };
+    for (const House& c : std::vector<House>{{1, "Home/PetHouse", true},
+                                             {1, "Home/Bed", false},  // no polygon collider
+                                             {1, "Home/Nothing", false},
+                                             {1, "", false},
+                                             {2, "Home/PetHouse", false}})  // not loaded
+        EXPECT_EQ(b_().IsInPetHouse(c.npc, c.path), c.in) << c.npc << " " << c.path;
+    npcs->GetNpcInfo(1)->NpcController->set_position({4, -2, 0});
+    EXPECT_FALSE(b_().IsInPetHouse(1, "Home/PetHouse")) << "the character walked out";
+
+    // Area 2, node 1: a chosen style's object by fid, else the node's basic object.
+    auto* chosen = Furniture("sofa", {0, 0, 0}, {{}});
+    auto* basic = Furniture("node", {0, 0, 0}, {{}});
+    clicks.FIDToClickObj[10202000100101] = engine::ObjectRef<storyworld::ClickFurIDValue>(chosen->GetComponent<storyworld::ClickFurIDValue>());
+    clicks.AFNIDToBasicClickObj[2001] = engine::ObjectRef<storyworld::ClickFurIDValue>(basic->GetComponent<storyworld::ClickFurIDValue>());
+    engine::ScopedLogCapture log;
+    struct Click {
+        const char* fid;
+        engine::GameObject* object;
+    };
+    for (const Click& c : std::vector<Click>{{"10202000100101", chosen}, {"10202000100999", basic}, {"10203000100101", nullptr},
+                                             {"sofa", nullptr}, {"", nullptr}, {"99999999999999999999", nullptr}})
+        EXPECT_EQ(b_().GetFurnitureClickObj(c.fid), c.object) << c.fid;
+    EXPECT_TRUE(log.Contains("\"sofa\" is no furniture id"));
+
+    AppModules::Furniture::FurnitureTypeList* list = b_().GetFurTypeData();
+    ASSERT_EQ(list->data.size(), 2u);
+    EXPECT_EQ(list->data[1].TypeName, "Bed");
+    EXPECT_EQ(b_().GetFurTypeData(), list);
+    EXPECT_EQ(list->data.size(), 2u) << "read once";
+
+    // The scripts reach the same answers.
+    Lua::Env lua;
+    Lua::Class<engine::GameObject>(lua, "GameObject").Property("name", [](engine::GameObject* g) { return g->name(); });
+    InstallNPCBehaviorBindings(lua);
+    Furniture("desk", {1, 1, 0}, {{{1, 1, 0}}});
+    auto r = lua.DoString(R"(
+        local B = CS.NPCBehaviorManager
+        local n = B.GetFurnitureCountInRangeView({x = 1, y = 1}, {x = 1, y = 1})
+        local objs = B.GetFurnitureInRangeView()
+        return n, objs[1].name, B.IsInPetHouse(1, "Home/PetHouse"), B.GetFurnitureClickObj("10202000100999").name,
+               B.GetFurnitureClickObj("x") == nil
+    )");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].AsInteger(), 1);
+    EXPECT_EQ(r[1].AsString(), "desk");
+    EXPECT_FALSE(r[2].AsBool());
+    EXPECT_EQ(r[3].AsString(), "node");
+    EXPECT_TRUE(r[4].AsBool());
 }
 
 }  // namespace

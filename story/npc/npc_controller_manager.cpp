@@ -20,6 +20,7 @@
 #include "runtime/core/game_event_def.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "story/npc/npc_balloon_position.h"
+#include "story/npc/npc_behavior_manager.h"
 #include "story/timeline/npc_timeline_world.h"
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/cover/home_npc_cover.h"
@@ -493,8 +494,12 @@ void NpcControllerManager::Update() {
     CheckAlphaShow();
     CheckCreate();
     sortNPCAndNPC();
+    const float dt = engine::Time::deltaTime();
     for (auto& info : _npcSlots)
-        if (info && info->NpcController) info->NpcController->Update(engine::Time::deltaTime());
+        if (info && info->NpcController) info->NpcController->Update(dt);
+    // The behaviour cut-scenes direct the current world's characters: stepped
+    // once a frame, after the characters' own updates, by that world alone.
+    if (current_ == this) NPCBehaviorManager::Instance().Update(dt);
     std::vector<int32_t> remove;
     remove.swap(_pendingRemove);
     for (int32_t id : remove) RemoveNpc(id, false);
