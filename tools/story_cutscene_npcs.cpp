@@ -97,6 +97,34 @@ std::string CutsceneNpcsPropState(engine::GameObject* go, std::vector<std::strin
 
 }  // namespace
 
+bool PackageStoryTemplates(const std::string& assets, const std::string& data, const std::vector<StoryTemplateFolder>& folders,
+                           std::string& error) {
+    std::vector<std::pair<std::string, nlohmann::json>> templates;
+    std::error_code ec;
+    for (const auto& [folder, prefix] : folders)
+        for (const auto& e : fs::directory_iterator(fs::path(assets) / folder, ec)) {
+            if (e.path().extension() != story::kNpcTemplateExtension) continue;
+            std::vector<uint8_t> bytes;
+            if (!engine::FileReader::ReadAll(e.path().string(), bytes)) continue;
+            nlohmann::json tree = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+            if (tree.is_object()) templates.emplace_back(prefix + e.path().stem().string(), std::move(tree));
+        }
+    if (templates.empty()) return false;
+    std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    story::RegisterNpcComponentKinds();
+    story::RegisterNpcTemplateKinds();
+    engine::testing::PackageWriter package;
+    package.AddTemplates("story_templates", templates).Version("1.0.0");
+    package.Write((fs::path(data) / "story_template_package").string());
+    fs::create_directories(fs::path(data) / "story_template_download", ec);
+    if (!engine::AssetPackage::Initialize((fs::path(data) / "story_template_package").string(),
+                                          (fs::path(data) / "story_template_download").string())) {
+        error = engine::AssetPackage::lastError();
+        return false;
+    }
+    return true;
+}
+
 struct CutsceneRunNpcs::State {
     State(config::FlatbufferObjManager& tables, const double& now, LineFn line)
         : npcs(tables), props(tables), speeds(tables), now(now), line(std::move(line)) {}
@@ -139,7 +167,7 @@ struct CutsceneRunNpcs::State {
 };
 
 CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data,
-                                 const double& now, LineFn line)
+                                 const double& now, LineFn line, bool adopt)
     : s_(std::make_unique<State>(tables, now, std::move(line))) {
     State& s = *s_;
     s.npcs.SetTaskNpcWorldId(1, false);
@@ -157,31 +185,12 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
     s.props.InitHandObjectIdMap();
     s.speeds.InitializeAsync();
 
-    // The hand props by their asset names, packaged for the cut-scene's pack.
-    std::vector<std::pair<std::string, nlohmann::json>> templates;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(fs::path(assets) / "Props", ec)) {
-        if (e.path().extension() != story::kNpcTemplateExtension) continue;
-        std::vector<uint8_t> bytes;
-        if (!engine::FileReader::ReadAll(e.path().string(), bytes)) continue;
-        nlohmann::json tree = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-        if (tree.is_object()) templates.emplace_back("Props/" + e.path().stem().string(), std::move(tree));
-    }
-    std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (!templates.empty()) {
-        story::RegisterNpcComponentKinds();
-        story::RegisterNpcTemplateKinds();
-        engine::testing::PackageWriter package;
-        package.AddTemplates("cutscene_props", templates).Version("1.0.0");
-        package.Write((fs::path(data) / "cutscene_package").string());
-        fs::create_directories(fs::path(data) / "cutscene_download", ec);
-        s.packaged = engine::AssetPackage::Initialize((fs::path(data) / "cutscene_package").string(),
-                                                      (fs::path(data) / "cutscene_download").string());
-        if (!s.packaged) {
-            error_ = engine::AssetPackage::lastError();
-            return;
-        }
-    }
+    // The hand props by their asset names, packaged for the cut-scene's pack;
+    // the characters' models too when the task placement loads them.
+    std::vector<StoryTemplateFolder> folders{{"Props", "Props/"}};
+    if (!adopt) folders.push_back({"npcs", ""});
+    s.packaged = PackageStoryTemplates(assets, data, folders, error_);
+    if (!error_.empty()) return;
 
     s.root = engine::GameObject::Create("NpcRoot");
     storyworld::NpcWorldSetup setup;
@@ -198,11 +207,13 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
     s.manager = std::make_unique<story::NpcControllerManager>(setup, services);
     State* state = s_.get();
     for (const NPCData::NpcConfig* row : *rows->table->Data()) {
+        if (!adopt) break;
         const int32_t id = row->NpcID();
+        std::error_code exists;
         const std::string name = row->AddressableName() ? row->AddressableName()->str() : std::string();
         std::string err;
         const fs::path model = fs::path(assets) / "npcs" / (name + story::kNpcTemplateExtension);
-        engine::GameObject* go = !name.empty() && fs::exists(model, ec) ? story::InstantiateNpcTemplate(model.string(), root->transform(), err)
+        engine::GameObject* go = !name.empty() && fs::exists(model, exists) ? story::InstantiateNpcTemplate(model.string(), root->transform(), err)
                                                                         : nullptr;
         if (!go) go = engine::GameObject::Create(name.empty() ? "Npc" : name);
         if (!s.manager->AdoptNpc(id, go, 0, 0, 0)) {
@@ -234,6 +245,10 @@ CutsceneRunNpcs::~CutsceneRunNpcs() {
     s_->npcs.Dispose();
     if (s_->packaged) engine::AssetPackage::Shutdown();
 }
+
+story::NpcControllerManager* CutsceneRunNpcs::manager() const { return s_->manager.get(); }
+
+engine::Transform* CutsceneRunNpcs::root() const { return s_->root ? s_->root->transform() : nullptr; }
 
 nlohmann::ordered_json CutsceneRunNpcs::Shown() const {
     std::vector<int32_t> shown, hidden;

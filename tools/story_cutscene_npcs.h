@@ -17,22 +17,40 @@
 
 #include "data/tables/flatbuffer_obj_manager.h"
 
+namespace engine {
+class Transform;
+}
 namespace story {
 class NpcControllerManager;
 }
 
+// A folder of <assets> whose templates are packaged, and the prefix of their asset names.
+struct StoryTemplateFolder {
+    std::string folder;
+    std::string prefix;
+};
+// Packages the templates of the folders and opens the package; true when it
+// is open (the caller shuts it down). error is set when it cannot open.
+bool PackageStoryTemplates(const std::string& assets, const std::string& data, const std::vector<StoryTemplateFolder>& folders,
+                           std::string& error);
+
 class CutsceneRunNpcs {
 public:
     using LineFn = std::function<void(nlohmann::ordered_json)>;
-    // now: the run's time, read at each line.
+    // now: the run's time, read at each line. adopt: every character of the
+    // table stands in its slot from the start; otherwise the manager loads
+    // them (their models packaged by their asset names) when placed.
     CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data,
-                    const double& now, LineFn line);
+                    const double& now, LineFn line, bool adopt = true);
     ~CutsceneRunNpcs();
     CutsceneRunNpcs(const CutsceneRunNpcs&) = delete;
     CutsceneRunNpcs& operator=(const CutsceneRunNpcs&) = delete;
 
     // Empty when the world is up.
     const std::string& error() const { return error_; }
+    story::NpcControllerManager* manager() const;
+    // The characters' root; null when the world is not up.
+    engine::Transform* root() const;
     // Who is shown and hidden now, in the table's order.
     nlohmann::ordered_json Shown() const;
     // One frame of the characters (walks, removals, prop fades), then the lines of what changed.

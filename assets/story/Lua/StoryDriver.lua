@@ -4,6 +4,9 @@
 -- changed the progress the archive goes to the save database.
 -- A task whose row names a cut-scene plays it before the submit; its dialogs
 -- go through the dialog screen (DialogScreen.lua).
+-- The characters stand as the current task places them; the behaviour side
+-- plays a short chat among them before the line goes on, and every task's
+-- cut-scene re-places them for its outcome before the submit.
 -- StoryTaskBudget: how many tasks this run submits (nil: all).
 
 local TM = CS.TaskManager
@@ -88,6 +91,22 @@ local function playCutscene(task)
     return ended
 end
 
+-- The characters' behaviour side: taps, the task begin and over callbacks,
+-- then the world's characters and a behaviour cut-scene among them.
+local Npcs = CS.StoryTaskNpcs
+local NB = CS.NPCBehaviorManager
+local SettleFrames = 300
+NB.initialize()
+NB._onTaskBegin = function(task) NB.pauseAI(true) end
+NB._onTaskOver = function(task, skipped) NB.pauseAI(false) end
+NB.OnEnterHomeScene()
+if not Npcs.Place(TM.GetCurrentTaskId()) then Out.Step("failed", TM.GetCurrentTaskId(), {}) end
+local chatOver = false
+NB.PlayTimeline("behaviour_chat", function(playing)
+    if not playing then chatOver = true end
+end, function() chatOver = true end)
+Npcs.PlayFrames(function() return chatOver end, SettleFrames)
+
 local budget = StoryTaskBudget or 1000
 local submitted = 0
 while submitted < budget do
@@ -102,6 +121,7 @@ while submitted < budget do
         Out.Step("failed", task, {})
         break
     end
+    Npcs.PlayFrames(function() return not Npcs.Placing end, SettleFrames)
     TM.SubmitTask(task)
     submitted = submitted + 1
     Out.Step("submit", task, TM.GetList(New))
@@ -116,4 +136,5 @@ while submitted < budget do
     end
     store()
 end
+NB.OnExitHomeScene()
 store()
