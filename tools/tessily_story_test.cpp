@@ -668,6 +668,61 @@ TEST(TessilyStory, ExportThenBakeWalksTheSameAsTheShippedSample) {
     EXPECT_EQ(ours.out, shipped.out);
 }
 
+// The characters' side of the task line: every line that is no step, in order.
+std::vector<nlohmann::json> TaskLineEvents(const std::string& out) {
+    std::vector<nlohmann::json> events;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        nlohmann::json j = nlohmann::json::parse(line);
+        if (j.contains("event")) events.push_back(std::move(j));
+    }
+    return events;
+}
+
+TEST(TessilyStory, TheTaskLinePlacesItsCharactersAroundEachCutsceneAsItsFixtureSays) {
+    tools_test::ScratchFolder scratch;
+    auto run = Story({"--data", scratch.path() + "/data", "tasks"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto got = TaskLineEvents(run.out);
+    std::vector<nlohmann::json> want;
+    std::ifstream fixture(std::string(TESSILY_STORY_SOURCE_DIR) + "/tools/fixtures/tasks_sample_line_npcs.jsonl");
+    ASSERT_TRUE(fixture);
+    for (std::string line; std::getline(fixture, line);) want.push_back(nlohmann::json::parse(line));
+    EXPECT_EQ(got, want);
+
+    // Before the first task: its characters stand, then the behaviour chat: Pella talks, Ulbrecht thinks.
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got[0]["event"], "npc_placed");
+    EXPECT_EQ(got[1], nlohmann::json::parse(R"({"event":"balloon","id":2,"text":"#20102","duration":1.0,"shock":false,"time":0.3})"));
+    EXPECT_EQ(got[2]["id"], 4);
+    EXPECT_EQ(got[2]["shock"], true);
+    // Each task's cut-scene between its start and its submit: played, ended with success, the task
+    // over, then its characters re-placed for that task with the protagonist among them.
+    std::vector<std::string> order;
+    int64_t task = 0;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json j = nlohmann::json::parse(line);
+        const std::string step = j.value("step", "");
+        if (step == "start") task = j["task"];
+        if (step == "submit") {
+            EXPECT_EQ(order, (std::vector<std::string>{"timeline_play", "timeline_complete", "task_end", "npc_placed"})) << task;
+            order.clear();
+            task = 0;
+        }
+        const std::string event = j.value("event", "");
+        if (task == 0 || event.empty() || event == "balloon") continue;
+        EXPECT_EQ(j["task"], task) << line;
+        order.push_back(event);
+        if (event == "timeline_complete") EXPECT_EQ(j["reason"], "Success") << line;
+        if (event == "npc_placed") {
+            bool merin = false;
+            for (const auto& npc : j["npcs"]) merin = merin || npc["id"] == 1;
+            EXPECT_TRUE(merin) << line;
+        }
+    }
+}
+
 TEST(TessilyStory, TasksCrossIntoTheSecondAreaAndASecondRunResumes) {
     tools_test::ScratchFolder scratch;
     const std::string data = scratch.path() + "/data";
