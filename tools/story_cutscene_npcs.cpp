@@ -97,18 +97,15 @@ std::string CutsceneNpcsPropState(engine::GameObject* go, std::vector<std::strin
 
 }  // namespace
 
-bool PackageStoryTemplates(const std::string& assets, const std::string& data, const std::vector<StoryTemplateFolder>& folders,
+bool PackageStoryTemplates(const std::string& data, const std::vector<std::pair<std::string, std::string>>& files,
                            std::string& error) {
     std::vector<std::pair<std::string, nlohmann::json>> templates;
-    std::error_code ec;
-    for (const auto& [folder, prefix] : folders)
-        for (const auto& e : fs::directory_iterator(fs::path(assets) / folder, ec)) {
-            if (e.path().extension() != story::kNpcTemplateExtension) continue;
-            std::vector<uint8_t> bytes;
-            if (!engine::FileReader::ReadAll(e.path().string(), bytes)) continue;
-            nlohmann::json tree = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-            if (tree.is_object()) templates.emplace_back(prefix + e.path().stem().string(), std::move(tree));
-        }
+    for (const auto& [name, file] : files) {
+        std::vector<uint8_t> bytes;
+        if (!engine::FileReader::ReadAll(file, bytes)) continue;
+        nlohmann::json tree = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        if (tree.is_object()) templates.emplace_back(name, std::move(tree));
+    }
     if (templates.empty()) return false;
     std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     story::RegisterNpcComponentKinds();
@@ -116,6 +113,7 @@ bool PackageStoryTemplates(const std::string& assets, const std::string& data, c
     engine::testing::PackageWriter package;
     package.AddTemplates("story_templates", templates).Version("1.0.0");
     package.Write((fs::path(data) / "story_template_package").string());
+    std::error_code ec;
     fs::create_directories(fs::path(data) / "story_template_download", ec);
     if (!engine::AssetPackage::Initialize((fs::path(data) / "story_template_package").string(),
                                           (fs::path(data) / "story_template_download").string())) {
@@ -123,6 +121,17 @@ bool PackageStoryTemplates(const std::string& assets, const std::string& data, c
         return false;
     }
     return true;
+}
+
+bool PackageStoryTemplates(const std::string& assets, const std::string& data, const std::vector<StoryTemplateFolder>& folders,
+                           std::string& error) {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::error_code ec;
+    for (const auto& [folder, prefix] : folders)
+        for (const auto& e : fs::directory_iterator(fs::path(assets) / folder, ec))
+            if (e.path().extension() == story::kNpcTemplateExtension)
+                files.emplace_back(prefix + e.path().stem().string(), e.path().string());
+    return PackageStoryTemplates(data, files, error);
 }
 
 struct CutsceneRunNpcs::State {

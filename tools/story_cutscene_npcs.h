@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +33,9 @@ struct StoryTemplateFolder {
 // Packages the templates of the folders and opens the package; true when it
 // is open (the caller shuts it down). error is set when it cannot open.
 bool PackageStoryTemplates(const std::string& assets, const std::string& data, const std::vector<StoryTemplateFolder>& folders,
+                           std::string& error);
+// The same over (asset name, template file) pairs.
+bool PackageStoryTemplates(const std::string& data, const std::vector<std::pair<std::string, std::string>>& files,
                            std::string& error);
 
 class CutsceneRunNpcs {

@@ -581,6 +581,8 @@ TEST(TessilyStory, ACharacterWalksTurnsActsAndTakesAPropTheSameEveryRun) {
     // The action cuts the turn short: the character snaps to its facing.
     EXPECT_EQ(events["action"].at("facing"), 180.0);
     EXPECT_EQ(events["prop"].at("prop"), "Props/Broom");
+    // Taken from the package it was written into, as the game loads props.
+    EXPECT_TRUE(fs::exists(data + "/story_template_package"));
     // The prop model hangs on the bone of the character template.
     EXPECT_EQ(events["prop"].at("bone"), "Dummy002");
     const auto& done = lines.back();
