@@ -100,7 +100,10 @@ std::string CutsceneNpcsPropState(engine::GameObject* go, std::vector<std::strin
 bool PackageStoryTemplates(const std::string& data, const std::vector<std::pair<std::string, std::string>>& files,
                            std::string& error) {
     std::vector<std::pair<std::string, nlohmann::json>> templates;
+    std::set<std::string> named;
     for (const auto& [name, file] : files) {
+        // The first template of a name is the one packaged.
+        if (!named.insert(name).second) continue;
         std::vector<uint8_t> bytes;
         if (!engine::FileReader::ReadAll(file, bytes)) continue;
         nlohmann::json tree = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
@@ -195,9 +198,13 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
     s.speeds.InitializeAsync();
 
     // The hand props by their asset names, packaged for the cut-scene's pack;
-    // the characters' models too when the task placement loads them.
+    // the characters' models too when the task placement loads them (the
+    // model folder also holds the props the task states hand out).
     std::vector<StoryTemplateFolder> folders{{"Props", "Props/"}};
-    if (!adopt) folders.push_back({"npcs", ""});
+    if (!adopt) {
+        folders.push_back({"npcs", "Props/"});
+        folders.push_back({"npcs", ""});
+    }
     s.packaged = PackageStoryTemplates(assets, data, folders, error_);
     if (!error_.empty()) return;
 

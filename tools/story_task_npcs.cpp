@@ -17,6 +17,9 @@
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
+#include "storyworld/tasks/area_task_record_manager.h"
+#include "storyworld/tasks/task_area_adjacency.h"
+#include "storyworld/world/isometric_world.h"
 #include "tools/story_cutscene_npcs.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +47,11 @@ bool TaskNpcsCutsceneKey(const std::string& key) {
 }  // namespace
 
 struct StoryTaskNpcs::State {
+    explicit State(config::FlatbufferObjManager& tables) : areas(1, 0, &tables), records(&areas, &tables) {}
     double now = 0;
+    // World 1's task records: where each task leaves its characters.
+    storyworld::TaskAreaAdjacency areas;
+    storyworld::AreaTaskRecordManager records;
     std::unique_ptr<CutsceneRunNpcs> cast;
     std::vector<uint32_t> observers;
     uint64_t completeId = 0;
@@ -69,7 +76,7 @@ struct StoryTaskNpcs::State {
 };
 
 StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data)
-    : s_(std::make_unique<State>()) {
+    : s_(std::make_unique<State>(tables)) {
     State* s = s_.get();
     // The characters' own lines, keyed apart from the task line's steps.
     s->cast = std::make_unique<CutsceneRunNpcs>(
@@ -84,6 +91,14 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
     if (!s->cast->error().empty()) return;
     story::NpcControllerManager& manager = *s->manager();
     manager.placement.worldId = [] { return 1; };
+    s->areas.PrepareTable().get();
+    storyworld::ISceneTableBatchLoading* loaders[] = {&s->records};
+    if (s->areas.Initialized() && storyworld::IsometricWorld::BatchLoadingTables(loaders))
+        manager.placement.records = [s](int32_t world) -> const storyworld::AreaTaskRecordManager* {
+            return world == 1 ? &s->records : nullptr;
+        };
+    else
+        std::cerr << "tessily_story: world 1's task records did not load; the characters stand at the origin\n";
 
     story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
     // The module's placement at a cut-scene's end, reported once it is done.
@@ -143,6 +158,7 @@ StoryTaskNpcs::~StoryTaskNpcs() {
     if (auto* bus = Core::Event::EventManager::Instance())
         for (uint32_t o : s_->observers) bus->UnRegisterObserver(o);
     s_->cast.reset();
+    s_->records.Dispose();
 }
 
 const std::string& StoryTaskNpcs::error() const { return s_->cast->error(); }
