@@ -14,8 +14,8 @@ task in each area: their texts (EN) and the area's dialogs one clip after
 another, nothing else.
 
 task_walk_<task>: the character cut-scene of each other task of world 1's
-sample line: the protagonist walks to the task's spot and turns to it, and
-the task's helper answers with a balloon.
+sample line: the protagonist steps in beside the task's spot, walks to it
+and turns, and the task's helper turns to her and answers with a balloon.
 
 behaviour_chat: a behaviour cut-scene: Pella talks, then Ulbrecht thinks (a
 shock balloon and a one-off expression action).
@@ -116,7 +116,8 @@ def task_walk(task, helper, spot, facing):
     x, y = spot
     return {"name": f"task_walk_{task}", "duration": 4, "tracks": [
         {"type": "NewNpcTrack", "name": "Merin", "clips": [
-            npc_clip(0.2, 2.5, {"npcName": MERIN, "npcMoveType": 1, "targetPosition": {"x": x, "y": y},
+            npc_clip(0.2, 2.5, {"npcName": MERIN, "npcSetStateType": 1, "initialPosition": {"x": x - 1.5, "y": y},
+                                "npcMoveType": 1, "targetPosition": {"x": x, "y": y},
                                 "nPCWalkingType": 0, "npcRotateTypeAfterMove": 1, "targetRotationAfterMove": facing})]},
         {"type": "NewNpcTrack", "name": "Helper", "clips": [
             npc_clip(0.5, 1.5, {"npcName": helper, "npcRotateType": 1, "targetRotation": (facing + 180) % 360,

@@ -222,8 +222,14 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
     services.handObjects = &s.props;
     s.manager = std::make_unique<story::NpcControllerManager>(setup, services);
     State* state = s_.get();
+    auto put = [state](const story::NpcController& npc, const char* command, nlohmann::ordered_json extra) {
+        state->Command(npc, command, extra);
+    };
     for (const NPCData::NpcConfig* row : *rows->table->Data()) {
-        if (!adopt) break;
+        if (!adopt) {
+            s.ids.push_back(row->NpcID());
+            continue;
+        }
         const int32_t id = row->NpcID();
         std::error_code exists;
         const std::string name = row->AddressableName() ? row->AddressableName()->str() : std::string();
@@ -238,14 +244,15 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
         }
         story::NpcInfo* info = s.manager->GetNpcInfo(id);
         info->NpcController->Dispose();
-        info->NpcController = std::make_unique<CutsceneRunNpc>(
-            s.manager->Services(), [state](const story::NpcController& npc, const char* command, nlohmann::ordered_json extra) {
-                state->Command(npc, command, extra);
-            });
+        info->NpcController = std::make_unique<CutsceneRunNpc>(s.manager->Services(), put);
         info->NpcController->init(id, go->transform());
         s.ids.push_back(id);
         s.present.insert(id);
     }
+    // The characters the manager loads later report their commands too.
+    s.manager->makeController = [put](const story::NpcWorldServices& services) -> std::unique_ptr<story::NpcController> {
+        return std::make_unique<CutsceneRunNpc>(services, put);
+    };
     s.manager->MakeCurrent();
     story::NpcTimelineClipData::BalloonText = [](int32_t id) { return "#" + std::to_string(id); };
     s.observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(
@@ -288,6 +295,7 @@ void CutsceneRunNpcs::Step(float dt) {
             if (s.present.erase(id)) s.Put({{"step", "npc"}, {"id", id}, {"command", "removed"}});
             continue;
         }
+        s.present.insert(id);
         story::NpcController& npc = *info->NpcController;
         const story::NpcAction* action = npc._NpcActionManager.CurrentAction();
         const bool walks = action && action->_ENpcAction == story::NpcAction::ENpcAction::EMove;

@@ -692,15 +692,24 @@ TEST(TessilyStory, TheTaskLinePlacesItsCharactersAroundEachCutsceneAsItsFixtureS
     for (std::string line; std::getline(fixture, line);) want.push_back(nlohmann::json::parse(line));
     EXPECT_EQ(got, want);
 
-    // Before the first task: its characters stand, then the behaviour chat: Pella talks, Ulbrecht thinks.
-    ASSERT_GE(got.size(), 3u);
-    EXPECT_EQ(got[0]["event"], "npc_placed");
-    EXPECT_EQ(got[1], nlohmann::json::parse(R"({"event":"balloon","id":2,"text":"#20102","duration":1.0,"shock":false,"time":0.3})"));
-    EXPECT_EQ(got[2]["id"], 4);
-    EXPECT_EQ(got[2]["shock"], true);
+    // Before the first task: its characters stand, then the behaviour chat: Pella talks, Ulbrecht
+    // thinks (a one-off expression and a shock balloon).
+    std::vector<nlohmann::json> chat;
+    for (const auto& e : got) {
+        if (e["event"] == "timeline_play") break;
+        if (e["event"] == "balloon" || e.value("command", "") == "triggerAction") chat.push_back(e);
+    }
+    ASSERT_EQ(chat.size(), 3u);
+    EXPECT_EQ(chat[0], nlohmann::json::parse(R"({"event":"balloon","id":2,"text":"#20102","duration":1.0,"shock":false,"time":0.3})"));
+    EXPECT_EQ(chat[1]["id"], 4);
+    EXPECT_EQ(chat[1]["action"], 1);
+    EXPECT_EQ(chat[2]["id"], 4);
+    EXPECT_EQ(chat[2]["shock"], true);
     // Each task's cut-scene between its start and its submit: played, ended with success, the task
-    // over, then its characters re-placed for that task with the protagonist among them.
+    // over, then its characters re-placed for that task with the protagonist among them. Where the
+    // cut-scene walks the protagonist, she arrives where it sent her before it ends.
     std::vector<std::string> order;
+    nlohmann::json walkTo, arrivedAt;
     int64_t task = 0;
     std::istringstream in(run.out);
     for (std::string line; std::getline(in, line);) {
@@ -713,7 +722,17 @@ TEST(TessilyStory, TheTaskLinePlacesItsCharactersAroundEachCutsceneAsItsFixtureS
             task = 0;
         }
         const std::string event = j.value("event", "");
-        if (task == 0 || event.empty() || event == "balloon") continue;
+        if (task == 0 || event.empty() || event == "balloon" || event == "prop") continue;
+        if (event == "npc") {
+            if (j["id"] != 1 || order.size() != 1) continue;
+            if (j["command"] == "moveToThenRotateTo") walkTo = j["target"];
+            if (j["command"] == "arrived") arrivedAt = j["position"];
+            continue;
+        }
+        if (event == "timeline_complete") {
+            EXPECT_EQ(arrivedAt, walkTo) << task;
+            walkTo = arrivedAt = nullptr;
+        }
         EXPECT_EQ(j["task"], task) << line;
         order.push_back(event);
         if (event == "timeline_complete") EXPECT_EQ(j["reason"], "Success") << line;
