@@ -186,6 +186,8 @@ void StoryTaskNpcs::Install(Lua::Env& lua) {
             return placed;
         })
         .StaticProperty("Placing", [s] { return s->placing > 0; })
+        // The behaviour side's own line: what it did for a task.
+        .Static("Line", [](std::string event, int32_t task) { TaskNpcsPut({{"event", event}, {"task", task}}); })
         // Frames of the characters until fn returns true (false when the frames run out first).
         .Static("PlayFrames", [this](std::function<bool()> done, int frames) {
             for (int frame = 0; frame < frames; ++frame) {

@@ -705,9 +705,10 @@ TEST(TessilyStory, TheTaskLinePlacesItsCharactersAroundEachCutsceneAsItsFixtureS
     EXPECT_EQ(chat[1]["action"], 1);
     EXPECT_EQ(chat[2]["id"], 4);
     EXPECT_EQ(chat[2]["shock"], true);
-    // Each task's cut-scene between its start and its submit: played, ended with success, the task
-    // over, then its characters re-placed for that task with the protagonist among them. Where the
-    // cut-scene walks the protagonist, she arrives where it sent her before it ends.
+    // Each task's cut-scene between its start and its submit: the behaviour paused, the cut-scene
+    // played and ended with success, the task over, the behaviour resumed as its characters are
+    // re-placed for that task with the protagonist among them. Where the cut-scene walks the
+    // protagonist, she arrives where it sent her before it ends.
     std::vector<std::string> order;
     nlohmann::json walkTo, arrivedAt;
     int64_t task = 0;
@@ -717,14 +718,16 @@ TEST(TessilyStory, TheTaskLinePlacesItsCharactersAroundEachCutsceneAsItsFixtureS
         const std::string step = j.value("step", "");
         if (step == "start") task = j["task"];
         if (step == "submit") {
-            EXPECT_EQ(order, (std::vector<std::string>{"timeline_play", "timeline_complete", "task_end", "npc_placed"})) << task;
+            EXPECT_EQ(order, (std::vector<std::string>{"behaviour_pause", "timeline_play", "timeline_complete", "task_end",
+                                                       "behaviour_resume", "npc_placed"}))
+                << task;
             order.clear();
             task = 0;
         }
         const std::string event = j.value("event", "");
         if (task == 0 || event.empty() || event == "balloon" || event == "prop") continue;
         if (event == "npc") {
-            if (j["id"] != 1 || order.size() != 1) continue;
+            if (j["id"] != 1 || order.size() != 2) continue;
             if (j["command"] == "moveToThenRotateTo") walkTo = j["target"];
             if (j["command"] == "arrived") arrivedAt = j["position"];
             continue;

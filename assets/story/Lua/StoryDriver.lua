@@ -91,20 +91,39 @@ local function playCutscene(task)
     return ended
 end
 
--- The characters' behaviour side: taps, the task begin and over callbacks,
--- then the world's characters and a behaviour cut-scene among them.
+-- The characters' behaviour side: taps, the pause and task callbacks, then
+-- the world's characters and a behaviour cut-scene among them. A task's
+-- cut-scene pauses the behaviour (a chat still playing stops) until the task
+-- has placed its characters again; a tapped character starts the chat.
 local Npcs = CS.StoryTaskNpcs
 local NB = CS.NPCBehaviorManager
 local SettleFrames = 300
+local aiPaused, chat, chatOver = false, nil, true
+local function playChat()
+    if aiPaused or not chatOver then return end
+    chatOver = false
+    chat = NB.PlayTimeline("behaviour_chat", function(playing)
+        if not playing then chatOver = true end
+    end, function()
+        chatOver = true
+        chat = nil
+    end)
+end
 NB.initialize()
-NB._onTaskBegin = function(task) NB.pauseAI(true) end
-NB._onTaskOver = function(task, skipped) NB.pauseAI(false) end
+NB._pauseAI = function(pause, ids) if ids == nil then aiPaused = pause end end
+NB._onTaskBegin = function(task)
+    if chat ~= nil then NB.StopTimeline(chat) end
+    aiPaused = true
+    Npcs.Line("behaviour_pause", task)
+end
+NB._onTaskOver = function(task, skipped)
+    aiPaused = false
+    Npcs.Line("behaviour_resume", task)
+end
+NB.onNPCBeClicked = function(id) playChat() end
 NB.OnEnterHomeScene()
 if not Npcs.Place(TM.GetCurrentTaskId()) then Out.Step("failed", TM.GetCurrentTaskId(), {}) end
-local chatOver = false
-NB.PlayTimeline("behaviour_chat", function(playing)
-    if not playing then chatOver = true end
-end, function() chatOver = true end)
+playChat()
 Npcs.PlayFrames(function() return chatOver end, SettleFrames)
 
 local budget = StoryTaskBudget or 1000
