@@ -1,9 +1,9 @@
 #pragma once
-// The sample story world's characters for `tessily_story cutscene`: the
-// world's character manager over the sample tables, made current, with every
-// character of NPCData/NpcConfig.bin in its slot (its model template when
-// the assets hold one) and the hand props packaged for the cut-scene's
-// pack. Each command a clip gives a character, each text balloon and each
+// The sample story world's characters for `tessily_story cutscene` and
+// `tessily_story tasks`: the world's character manager over the sample
+// tables, made current, with every character of NPCData/NpcConfig.bin in its
+// slot (its model template when the assets hold one) or loaded when placed,
+// and the hand props packaged for the cut-scene's pack. Each command a clip gives a character, each text balloon and each
 // change of a held prop is one JSON line. The sample ships no balloon texts:
 // a balloon shows its text id ("#20101"). Walks go straight (no walking map).
 
