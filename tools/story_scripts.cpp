@@ -1,5 +1,6 @@
 #include "tools/story_scripts.h"
 
+#include <cctype>
 #include <filesystem>
 #include <optional>
 

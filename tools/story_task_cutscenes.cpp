@@ -1,5 +1,6 @@
 #include "tools/story_task_cutscenes.h"
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <iostream>
