@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <mutex>
 #include <system_error>
 
@@ -15,7 +16,8 @@ struct AppState {
     std::mutex mutex;
     RuntimePlatform platform = RuntimePlatform::Android;
     bool isEditor = false;
-    bool isPlaying = true;
+    // Read by every sorting and cover update: no lock for it.
+    std::atomic<bool> isPlaying{true};
     SystemLanguage language = SystemLanguage::English;
     std::string version = "1.0.0";
     std::string productName = "Tessily";
@@ -110,8 +112,8 @@ bool Application::isMobilePlatform() {
 }
 bool Application::isEditor() { return WithState([](AppState& s) { return s.isEditor; }); }
 void Application::SetIsEditor(bool on) { WithState([&](AppState& s) { s.isEditor = on; }); }
-bool Application::isPlaying() { return WithState([](AppState& s) { return s.isPlaying; }); }
-void Application::SetIsPlaying(bool on) { WithState([&](AppState& s) { s.isPlaying = on; }); }
+bool Application::isPlaying() { return State().isPlaying.load(std::memory_order_relaxed); }
+void Application::SetIsPlaying(bool on) { State().isPlaying.store(on, std::memory_order_relaxed); }
 SystemLanguage Application::systemLanguage() { return WithState([](AppState& s) { return s.language; }); }
 void Application::SetSystemLanguage(SystemLanguage l) { WithState([&](AppState& s) { s.language = l; }); }
 std::string Application::version() { return WithState([](AppState& s) { return s.version; }); }

@@ -270,7 +270,9 @@ Bounds BoxCollider::bounds() const {
     Bounds b;
     const Transform* t = transform();
     const Vector3 scale = t ? t->lossyScale() : Vector3(1, 1, 1);
-    const Vector3 c = t ? t->TransformPoint(center) : center;
+    // An uncentred box sits on its object's position: no full matrix for it.
+    const bool uncentred = center.x == 0 && center.y == 0 && center.z == 0;
+    const Vector3 c = !t ? center : uncentred ? t->position() : t->TransformPoint(center);
     b.center = c;
     b.extents = {std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f, std::fabs(size.z * scale.z) * 0.5f};
     return b;

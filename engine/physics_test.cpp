@@ -97,5 +97,39 @@ TEST_F(PhysicsTest, BoxRaysHitTheNearestBoxInTheMask) {
     EXPECT_NEAR(far->bounds().extents.x, 1.0f, 1e-6);
 }
 
+
+TEST_F(PhysicsTest, BoxOverlapsKeepWhatTheFilterPassesInCreationOrder) {
+    LayerMask::SetLayerName(9, "ClickFurniture");
+    Collider2D* a = Make({0, 0}, 9)->AddComponent<PolygonCollider2D>();
+    Collider2D* deep = Make({0.5f, 0}, 9)->AddComponent<PolygonCollider2D>();
+    deep->transform()->SetPosition({0.5f, 0, 20000});
+    Collider2D* other = Make({0, 0.5f}, 0)->AddComponent<PolygonCollider2D>();
+    Collider2D* corner = Make({1.75f, 0}, 9)->AddComponent<PolygonCollider2D>();  // x 1.25 to 2.25
+    ContactFilter2D furniture;
+    furniture.SetDepth(-10, 9999);
+    furniture.SetLayerMask(LayerMask::GetMask({"ClickFurniture"}));
+    struct Case {
+        const char* name;
+        Vector2 at, size;
+        float angle;
+        const ContactFilter2D& filter;
+        std::vector<Collider2D*> hits;
+    };
+    const ContactFilter2D all;
+    const std::vector<Case> cases = {
+        {"unfiltered", {0, 0}, {1, 1}, 0, all, {a, deep, other}},
+        {"layer and depth", {0, 0}, {1, 1}, 0, furniture, {a}},
+        {"a square short of the side one", {0, 0}, {2, 2}, 0, furniture, {a}},
+        {"turned, its corner reaches it", {0, 0}, {2, 2}, 45, furniture, {a, corner}},
+        {"inside one collider", {1.75f, 0}, {0.1f, 0.1f}, 0, furniture, {corner}},
+        {"nothing there", {9, 9}, {1, 1}, 0, all, {}},
+    };
+    std::vector<Collider2D*> results{a};  // refilled, not appended to
+    for (const Case& c : cases) {
+        EXPECT_EQ(Physics2D::OverlapBox(c.at, c.size, c.angle, c.filter, results), static_cast<int>(c.hits.size())) << c.name;
+        EXPECT_EQ(results, c.hits) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -651,46 +651,43 @@ void NpcControllerManager::sortNPCAndNPC() {
         const engine::Vector3 p = info->NpcController->position();
         if (!view.In(p.x, p.y, p.z, kViewRadius, kViewHeight)) continue;
         if (info->coverLogic) info->coverLogic->UpdateSortingOrder(false);
-        // Positions are read once per sort, not at every comparison.
-        _sortKeys.push_back({info.get(), info->transform->position()});
+        // Positions are read once per sort, not at every comparison (the
+        // controller's position is its object's, read once).
+        _sortKeys.push_back({info.get(), info->NpcController->root == info->transform ? p : info->transform->position()});
     }
     if (_sortKeys.empty()) return;
     std::stable_sort(_sortKeys.begin(), _sortKeys.end(),
                      [](const SortKey& a, const SortKey& b) { return PosInverseComparer(a.pos, b.pos) < 0; });
     const size_t n = _sortKeys.size();
-    _sortMin.resize(n);
-    _sortMax.resize(n);
+    _sortBoxes.resize(n);
+    _sortLayerValues.resize(n);
     for (size_t i = 0; i < n; ++i) {
         NpcInfo* a = _sortKeys[i].info;
         _npcSortList.push_back(a);
         a->sortIndex = static_cast<int32_t>(i);
         const engine::Bounds b = GetBounds(a->transform, a->boxCollider, a->renderers, a->myRenderer);
-        _sortMin[i] = b.min();
-        _sortMax[i] = b.max();
-    }
-    for (size_t i = 0; i < n; ++i) {
-        const engine::Vector3 amin = _sortMin[i], amax = _sortMax[i];
-        for (size_t j = i + 1; j < n; ++j) {
-            const engine::Vector3 bmin = _sortMin[j], bmax = _sortMax[j];
-            if (amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y && amin.z <= bmax.z &&
-                bmin.z <= amax.z)
-                _npcSortList[i]->backNpcs.push_back(_npcSortList[j]);
-        }
-    }
-    // Layer values are looked up once per character; a correction carries the front's value.
-    _sortLayerValues.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        engine::SortingGroup* g = _npcSortList[i]->sortingGroup;
+        _sortBoxes[i] = {b.min(), b.max()};
+        // Layer values are looked up once per character; a correction carries the front's value.
+        engine::SortingGroup* g = a->sortingGroup;
         _sortLayerValues[i] = g ? engine::SortingLayer::GetLayerValueFromID(g->sortingLayerID) : 0;
     }
-    for (NpcInfo* front : _npcSortList) {
-        engine::SortingGroup* fg = front->sortingGroup;
+    // Every overlapping pair, front i before back j, corrected as it is found:
+    // the pairs come in the order a list of back characters per front one
+    // would give them, so a correction to j is seen when j is the front, with
+    // no list to fill and clear.
+    for (size_t i = 0; i < n; ++i) {
+        const SortBox a = _sortBoxes[i];
+        engine::SortingGroup* fg = _npcSortList[i]->sortingGroup;
         if (!fg) continue;
-        const int fv = _sortLayerValues[static_cast<size_t>(front->sortIndex)];
-        for (NpcInfo* back : front->backNpcs) {
-            engine::SortingGroup* bg = back->sortingGroup;
+        for (size_t j = i + 1; j < n; ++j) {
+            const SortBox& b = _sortBoxes[j];
+            if (!(a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+                  a.min.z <= b.max.z && b.min.z <= a.max.z))
+                continue;
+            engine::SortingGroup* bg = _npcSortList[j]->sortingGroup;
             if (!bg) continue;
-            int& bv = _sortLayerValues[static_cast<size_t>(back->sortIndex)];
+            const int fv = _sortLayerValues[i];
+            int& bv = _sortLayerValues[j];
             if (bv > fv || (bv == fv && bg->sortingOrder >= fg->sortingOrder)) {
                 bg->sortingLayerID = fg->sortingLayerID;
                 bg->sortingOrder = fg->sortingOrder - 1;
@@ -698,7 +695,6 @@ void NpcControllerManager::sortNPCAndNPC() {
             }
         }
     }
-    for (NpcInfo* info : _npcSortList) info->backNpcs.clear();
 }
 
 // --- group operations ----------------------------------------------------------

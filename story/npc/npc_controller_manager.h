@@ -309,7 +309,10 @@ private:
         engine::Vector3 pos;
     };
     std::vector<SortKey> _sortKeys;
-    std::vector<engine::Vector3> _sortMin, _sortMax;
+    struct SortBox {
+        engine::Vector3 min, max;
+    };
+    std::vector<SortBox> _sortBoxes;
     std::vector<int> _sortLayerValues;
     std::vector<int32_t> _pendingRemove;
     std::shared_ptr<NpcTimelineWorld> _timelineWorld;
