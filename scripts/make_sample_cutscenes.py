@@ -13,6 +13,13 @@ task_dialogs_w1a1, task_dialogs_w1a2: the task cut-scenes of world 1's first
 task in each area: their texts (EN) and the area's dialogs one clip after
 another, nothing else.
 
+task_walk_<task>: the character cut-scene of each other task of world 1's
+sample line: the protagonist steps in beside the task's spot, walks to it
+and turns, and the task's helper turns to her and answers with a balloon.
+
+behaviour_chat: a behaviour cut-scene: Pella talks, then Ulbrecht thinks (a
+shock balloon and a one-off expression action).
+
 sample_dialog, sample_walk, sample_build: see their functions below.
 sample_dialog_pack: the assets of sample_dialog's pack by key, which the
 cut-scene run packages (see sample_dialog_pack below).
@@ -99,6 +106,48 @@ def sample_dialog_texts():
         {"type": "LanguageClip", "start": 0, "end": 0.5, "behaviourTemplate": {"items": [
             {"language": EN, "asset": {"name": "sample_dialog_lan_3.txt",
                                        "text": texts([("title", "The porch at dusk")] + DIALOG_TEXTS)}}]}}]}
+
+
+def npc_clip(start, end, data):
+    return {"type": "NPCTimelineClip", "start": start, "end": end, "data": data}
+
+
+# The tasks with a character cut-scene: task, the helper who answers (one the
+# task before leaves standing), the spot and the facing.
+TASK_WALKS = [
+    (10101002, 2, (1.5, -0.5), 90), (10101003, 3, (2.0, 0.5), 180), (10101004, 2, (-1.0, 1.0), 270),
+    (10101005, 2, (0.5, 2.0), 0), (10101006, 3, (-2.0, -1.5), 90), (10101007, 2, (1.0, 1.5), 180),
+    (10101008, 2, (-0.5, -2.0), 270), (10102002, 3, (2.5, -1.0), 0), (10102003, 2, (-1.5, 0.5), 90),
+    (10102004, 3, (1.0, -2.5), 180), (10102005, 2, (-2.5, 2.0), 270), (10102006, 4, (0.0, 2.5), 0),
+    (10102007, 3, (3.0, 1.0), 90), (10102008, 2, (-3.0, -0.5), 180),
+]
+MERIN = 1
+
+
+def task_walk(task, helper, spot, facing):
+    x, y = spot
+    return {"name": f"task_walk_{task}", "duration": 4, "tracks": [
+        {"type": "NewNpcTrack", "name": "Merin", "clips": [
+            npc_clip(0.2, 2.5, {"npcName": MERIN, "npcSetStateType": 1, "initialPosition": {"x": x - 1.5, "y": y},
+                                "npcMoveType": 1, "targetPosition": {"x": x, "y": y},
+                                "nPCWalkingType": 0, "npcRotateTypeAfterMove": 1, "targetRotationAfterMove": facing})]},
+        {"type": "NewNpcTrack", "name": "Helper", "clips": [
+            npc_clip(0.5, 1.5, {"npcName": helper, "npcRotateType": 1, "targetRotation": (facing + 180) % 360,
+                                "npcBalloonType": 1, "balloonDuration": 1.5, "balloonTextList": [20100 + helper],
+                                "balloonOffset": {"x": 0, "y": 40}})]},
+    ]}
+
+
+def behaviour_chat():
+    pella, ulbrecht = 2, 4
+    return {"name": "behaviour_chat", "duration": 3, "tracks": [
+        {"type": "NewNpcTrack", "name": "Pella", "clips": [
+            npc_clip(0.2, 1.2, {"npcName": pella, "npcRotateType": 1, "targetRotation": 90, "npcBalloonType": 1,
+                                "balloonDuration": 1.0, "balloonTextList": [20102]})]},
+        {"type": "NewNpcTrack", "name": "Ulbrecht", "clips": [
+            npc_clip(1.4, 2.4, {"npcName": ulbrecht, "eLoadAnim": 1, "eAniSeatInfo": 1, "npcBalloonType": 2, "balloonDuration": 1.0,
+                                "balloonTextList": [20103], "shockballoonTextList": [20104]})]},
+    ]}
 
 
 # The talking tracks: a 1 s dialog at 10 s, an end-pause dialog at 13 s to
@@ -326,7 +375,10 @@ def sample_build():
 SAMPLES = {"sample_markers": sample_markers, "dialog_test": dialog_test, "sample_dialog": sample_dialog,
            "sample_walk": sample_walk, "sample_build": sample_build, "sample_dialog_pack": sample_dialog_pack,
            "task_dialogs_w1a1": lambda: task_dialogs("task_dialogs_w1a1", [1010100101, 1010100102]),
-           "task_dialogs_w1a2": lambda: task_dialogs("task_dialogs_w1a2", [1010200101])}
+           "task_dialogs_w1a2": lambda: task_dialogs("task_dialogs_w1a2", [1010200101]),
+           "behaviour_chat": behaviour_chat}
+for _walk in TASK_WALKS:
+    SAMPLES[f"task_walk_{_walk[0]}"] = lambda walk=_walk: task_walk(*walk)
 
 
 def main(argv):

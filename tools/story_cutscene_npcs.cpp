@@ -98,6 +98,64 @@ std::string CutsceneNpcsPropState(engine::GameObject* go, std::vector<std::strin
 
 }  // namespace
 
+namespace {
+
+// The templates of (asset name, file) pairs, the first of a name kept, by name.
+std::vector<std::pair<std::string, nlohmann::json>> StoryTemplatesOf(
+    const std::vector<std::pair<std::string, std::string>>& files) {
+    std::vector<std::pair<std::string, nlohmann::json>> templates;
+    std::set<std::string> named;
+    for (const auto& [name, file] : files) {
+        // The first template of a name is the one packaged.
+        if (!named.insert(name).second) continue;
+        std::vector<uint8_t> bytes;
+        if (!engine::FileReader::ReadAll(file, bytes)) continue;
+        nlohmann::json tree = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        if (tree.is_object()) templates.emplace_back(name, std::move(tree));
+    }
+    std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!templates.empty()) {
+        story::RegisterNpcComponentKinds();
+        story::RegisterNpcTemplateKinds();
+    }
+    return templates;
+}
+
+std::vector<std::pair<std::string, std::string>> StoryTemplateFiles(const std::string& assets,
+                                                                    const std::vector<StoryTemplateFolder>& folders) {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::error_code ec;
+    for (const auto& [folder, prefix] : folders)
+        for (const auto& e : fs::directory_iterator(fs::path(assets) / folder, ec))
+            if (e.path().extension() == story::kNpcTemplateExtension)
+                files.emplace_back(prefix + e.path().stem().string(), e.path().string());
+    return files;
+}
+
+}  // namespace
+
+bool PackageStoryTemplates(const std::string& data, const std::vector<std::pair<std::string, std::string>>& files,
+                           std::string& error) {
+    const auto templates = StoryTemplatesOf(files);
+    if (templates.empty()) return false;
+    engine::testing::PackageWriter package;
+    package.AddTemplates("story_templates", templates).Version("1.0.0");
+    package.Write((fs::path(data) / "story_template_package").string());
+    std::error_code ec;
+    fs::create_directories(fs::path(data) / "story_template_download", ec);
+    if (!engine::AssetPackage::Initialize((fs::path(data) / "story_template_package").string(),
+                                          (fs::path(data) / "story_template_download").string())) {
+        error = engine::AssetPackage::lastError();
+        return false;
+    }
+    return true;
+}
+
+bool PackageStoryTemplates(const std::string& assets, const std::string& data, const std::vector<StoryTemplateFolder>& folders,
+                           std::string& error) {
+    return PackageStoryTemplates(data, StoryTemplateFiles(assets, folders), error);
+}
+
 struct CutsceneRunNpcs::State {
     State(config::FlatbufferObjManager& tables, const double& now, LineFn line)
         : npcs(tables), props(tables), speeds(tables), now(now), line(std::move(line)) {}
@@ -108,6 +166,7 @@ struct CutsceneRunNpcs::State {
     LineFn line;
     engine::GameObject* root = nullptr;
     std::unique_ptr<story::NpcControllerManager> manager;
+    bool packaged = false;
     std::vector<uint32_t> observers;
     std::vector<int32_t> ids;
     std::set<int32_t> present;
@@ -138,8 +197,8 @@ struct CutsceneRunNpcs::State {
     }
 };
 
-CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets,
-                                 CutsceneRunPackage& package, const double& now, LineFn line)
+CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data,
+                                 const double& now, LineFn line, bool adopt, CutsceneRunPackage* package)
     : s_(std::make_unique<State>(tables, now, std::move(line))) {
     State& s = *s_;
     s.npcs.SetTaskNpcWorldId(1, false);
@@ -157,21 +216,20 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
     s.props.InitHandObjectIdMap();
     s.speeds.InitializeAsync();
 
-    // The hand props by their asset names, packaged for the cut-scene's pack.
-    std::vector<std::pair<std::string, nlohmann::json>> templates;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(fs::path(assets) / "Props", ec)) {
-        if (e.path().extension() != story::kNpcTemplateExtension) continue;
-        std::vector<uint8_t> bytes;
-        if (!engine::FileReader::ReadAll(e.path().string(), bytes)) continue;
-        nlohmann::json tree = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-        if (tree.is_object()) templates.emplace_back("Props/" + e.path().stem().string(), std::move(tree));
+    // The hand props by their asset names, packaged for the cut-scene's pack;
+    // the characters' models too when the task placement loads them (the
+    // model folder also holds the props the task states hand out).
+    std::vector<StoryTemplateFolder> folders{{"Props", "Props/"}};
+    if (!adopt) {
+        folders.push_back({"npcs", "Props/"});
+        folders.push_back({"npcs", ""});
     }
-    std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (!templates.empty()) {
-        story::RegisterNpcComponentKinds();
-        story::RegisterNpcTemplateKinds();
-        package.Writer().AddTemplates("cutscene_props", templates);
+    if (package != nullptr) {
+        const auto templates = StoryTemplatesOf(StoryTemplateFiles(assets, folders));
+        if (!templates.empty()) package->Writer().AddTemplates("story_templates", templates);
+    } else {
+        s.packaged = PackageStoryTemplates(assets, data, folders, error_);
+        if (!error_.empty()) return;
     }
 
     s.root = engine::GameObject::Create("NpcRoot");
@@ -188,12 +246,20 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
     services.handObjects = &s.props;
     s.manager = std::make_unique<story::NpcControllerManager>(setup, services);
     State* state = s_.get();
+    auto put = [state](const story::NpcController& npc, const char* command, nlohmann::ordered_json extra) {
+        state->Command(npc, command, extra);
+    };
     for (const NPCData::NpcConfig* row : *rows->table->Data()) {
+        if (!adopt) {
+            s.ids.push_back(row->NpcID());
+            continue;
+        }
         const int32_t id = row->NpcID();
+        std::error_code exists;
         const std::string name = row->AddressableName() ? row->AddressableName()->str() : std::string();
         std::string err;
         const fs::path model = fs::path(assets) / "npcs" / (name + story::kNpcTemplateExtension);
-        engine::GameObject* go = !name.empty() && fs::exists(model, ec) ? story::InstantiateNpcTemplate(model.string(), root->transform(), err)
+        engine::GameObject* go = !name.empty() && fs::exists(model, exists) ? story::InstantiateNpcTemplate(model.string(), root->transform(), err)
                                                                         : nullptr;
         if (!go) go = engine::GameObject::Create(name.empty() ? "Npc" : name);
         if (!s.manager->AdoptNpc(id, go, 0, 0, 0)) {
@@ -202,14 +268,15 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
         }
         story::NpcInfo* info = s.manager->GetNpcInfo(id);
         info->NpcController->Dispose();
-        info->NpcController = std::make_unique<CutsceneRunNpc>(
-            s.manager->Services(), [state](const story::NpcController& npc, const char* command, nlohmann::ordered_json extra) {
-                state->Command(npc, command, extra);
-            });
+        info->NpcController = std::make_unique<CutsceneRunNpc>(s.manager->Services(), put);
         info->NpcController->init(id, go->transform());
         s.ids.push_back(id);
         s.present.insert(id);
     }
+    // The characters the manager loads later report their commands too.
+    s.manager->makeController = [put](const story::NpcWorldServices& services) -> std::unique_ptr<story::NpcController> {
+        return std::make_unique<CutsceneRunNpc>(services, put);
+    };
     s.manager->MakeCurrent();
     story::NpcTimelineClipData::BalloonText = [](int32_t id) { return "#" + std::to_string(id); };
     s.observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(
@@ -223,7 +290,12 @@ CutsceneRunNpcs::~CutsceneRunNpcs() {
     s_->manager.reset();
     if (s_->root) engine::Object::DestroyImmediate(s_->root);
     s_->npcs.Dispose();
+    if (s_->packaged) engine::AssetPackage::Shutdown();
 }
+
+story::NpcControllerManager* CutsceneRunNpcs::manager() const { return s_->manager.get(); }
+
+engine::Transform* CutsceneRunNpcs::root() const { return s_->root ? s_->root->transform() : nullptr; }
 
 nlohmann::ordered_json CutsceneRunNpcs::Shown() const {
     std::vector<int32_t> shown, hidden;
@@ -234,7 +306,14 @@ nlohmann::ordered_json CutsceneRunNpcs::Shown() const {
     return {{"shown", shown}, {"hidden", hidden}};
 }
 
-void CutsceneRunNpcs::Step() {
+void CutsceneRunNpcs::Step(float dt) {
+    if (!s_->manager) return;
+    // The engine's frame moves the clock the characters walk by and the prop fades.
+    engine::FrameDriver::RunFrame(dt);
+    AfterFrame();
+}
+
+void CutsceneRunNpcs::AfterFrame() {
     State& s = *s_;
     if (!s.manager) return;
     s.manager->Update();
@@ -245,6 +324,7 @@ void CutsceneRunNpcs::Step() {
             if (s.present.erase(id)) s.Put({{"step", "npc"}, {"id", id}, {"command", "removed"}});
             continue;
         }
+        s.present.insert(id);
         story::NpcController& npc = *info->NpcController;
         const story::NpcAction* action = npc._NpcActionManager.CurrentAction();
         const bool walks = action && action->_ENpcAction == story::NpcAction::ENpcAction::EMove;

@@ -1,9 +1,9 @@
 #pragma once
-// The sample story world's characters for `tessily_story cutscene`: the
-// world's character manager over the sample tables, made current, with every
-// character of NPCData/NpcConfig.bin in its slot (its model template when
-// the assets hold one) and the hand props packaged for the cut-scene's
-// pack. Each command a clip gives a character, each text balloon and each
+// The sample story world's characters for `tessily_story cutscene` and
+// `tessily_story tasks`: the world's character manager over the sample
+// tables, made current, with every character of NPCData/NpcConfig.bin in its
+// slot (its model template when the assets hold one) or loaded when placed,
+// and the hand props packaged for the cut-scene's pack. Each command a clip gives a character, each text balloon and each
 // change of a held prop is one JSON line. The sample ships no balloon texts:
 // a balloon shows its text id ("#20101"). Walks go straight (no walking map).
 
@@ -11,36 +11,61 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "data/tables/flatbuffer_obj_manager.h"
 
+namespace engine {
+class Transform;
+}
 namespace story {
 class NpcControllerManager;
 }
+
+// A folder of <assets> whose templates are packaged, and the prefix of their asset names.
+struct StoryTemplateFolder {
+    std::string folder;
+    std::string prefix;
+};
+// Packages the templates of the folders and opens the package; true when it
+// is open (the caller shuts it down). error is set when it cannot open.
+bool PackageStoryTemplates(const std::string& assets, const std::string& data, const std::vector<StoryTemplateFolder>& folders,
+                           std::string& error);
+// The same over (asset name, template file) pairs.
+bool PackageStoryTemplates(const std::string& data, const std::vector<std::pair<std::string, std::string>>& files,
+                           std::string& error);
 
 class CutsceneRunPackage;
 
 class CutsceneRunNpcs {
 public:
     using LineFn = std::function<void(nlohmann::ordered_json)>;
-    // now: the run's time, read at each line.
-    // The hand props join the run's package.
-    CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets, CutsceneRunPackage& package,
-                    const double& now, LineFn line);
+    // now: the run's time, read at each line. adopt: every character of the
+    // table stands in its slot from the start; otherwise the manager loads
+    // them (their models packaged by their asset names) when placed. With a
+    // run package the templates join it (the run opens it); otherwise they
+    // get a package of their own under data.
+    CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data,
+                    const double& now, LineFn line, bool adopt = true, CutsceneRunPackage* package = nullptr);
     ~CutsceneRunNpcs();
     CutsceneRunNpcs(const CutsceneRunNpcs&) = delete;
     CutsceneRunNpcs& operator=(const CutsceneRunNpcs&) = delete;
 
     // Empty when the world is up.
     const std::string& error() const { return error_; }
+    story::NpcControllerManager* manager() const;
+    // The characters' root; null when the world is not up.
+    engine::Transform* root() const;
     // Who is shown and hidden now, in the table's order.
     nlohmann::ordered_json Shown() const;
-    // After the engine's frame (which moves the walks and the prop fades):
-    // the characters' update, then the lines of what changed.
-    void Step();
+    // One engine frame of dt and then AfterFrame.
+    void Step(float dt);
+    // After an engine frame (which moves the walks and the prop fades): the
+    // characters' update, then the lines of what changed.
+    void AfterFrame();
 
 private:
     struct State;

@@ -97,7 +97,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     double now = 0;
     // Every part of the run adds its bundles before the package opens.
     CutsceneRunPackage package(data);
-    CutsceneRunNpcs cast(tables, assets, package, now, CutsceneRunLine);
+    CutsceneRunNpcs cast(tables, assets, data, now, CutsceneRunLine, true, &package);
     if (!cast.error().empty()) {
         std::cerr << "tessily_story: " << cast.error() << "\n";
         return 1;
@@ -202,7 +202,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         manager.Step(kCutsceneRunFrame);
         // One engine frame: the walks, fades and tweens move once.
         engine::FrameDriver::RunFrame(kCutsceneRunFrame);
-        cast.Step();
+        cast.AfterFrame();
         if (Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>())
             story::FreedomTimelinePlayable::Instance().Step(kCutsceneRunFrame);
         Framework::Tasks::MainThreadContext::Instance().RunPosted();

@@ -7,15 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "content/requests/asset_request_pack.h"
 #include "engine/animator.h"
+#include "engine/asset_package.h"
+#include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "runtime/core/task.h"
 #include "story/npc/load_animation_manager.h"
 #include "story/npc/npc_controller.h"
+#include "story/npc/npc_hand_object.h"
 #include "story/npc/npc_template.h"
 #include "tables/character_tables.h"
 #include "tables/npc_data_table_generated.h"
 #include "tables/table_accessor.h"
 #include "tables/table_open.h"
+#include "tools/story_cutscene_npcs.h"
 
 namespace tools {
 namespace {
@@ -78,7 +84,23 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
         return 1;
     }
 
+    // The prop's template, packaged under its asset name.
+    bool propPackaged = false;
+    {
+        const HandObject::HandObjectConfig* p = props.GetHandObject(order.prop);
+        const std::optional<std::string> asset = props.PropAsset(order.prop);
+        const std::optional<std::string> propFile =
+            p && p->PrefabName() ? NpcRunTemplateFile(order.templates, p->PrefabName()->string_view()) : std::nullopt;
+        std::string packError;
+        if (asset && propFile && !order.packageDir.empty())
+            propPackaged = PackageStoryTemplates(order.packageDir, {{*asset, *propFile}}, packError);
+        if (!propPackaged)
+            std::cerr << "tessily_story: npc: prop " << order.prop << " not packaged" << (packError.empty() ? "" : ": " + packError)
+                      << "\n";
+    }
+
     story::NpcWorldServices world;
+    world.handObjects = &props;
     world.findPath = [&nav](engine::Vector2 a, engine::Vector2 b, int32_t id) { return nav.FindPath(a, b, id); };
     world.animationTable = &speeds;
     world.npcName = [name](int32_t) { return name; };
@@ -116,6 +138,7 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
         std::cerr << "tessily_story: npc: no path for character " << order.npc << "\n";
         npc.Dispose();
         engine::Object::DestroyImmediate(go);
+        if (propPackaged) engine::AssetPackage::Shutdown();
         return 1;
     }
     // The controller graph's stand-ins: a walk plays "Walk", a turn request "turn".
@@ -142,21 +165,26 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
             line("action");
         }
         if (arrivedAt >= 0 && frame == arrivedAt + kNpcRunPropAfter) {
-            const HandObject::HandObjectConfig* p = props.GetHandObject(order.prop);
-            std::optional<tables::HandType> bone = p ? tables::HandObjectIndex::Bone(*p) : std::nullopt;
+            // The prop comes out of the package as the game loads it, onto the bone its row names.
             std::optional<std::string> asset = props.PropAsset(order.prop);
-            engine::Transform* hand = bone ? npc.getBoneByType(static_cast<int32_t>(*bone)) : nullptr;
-            const std::optional<std::string> propFile =
-                p && p->PrefabName() ? NpcRunTemplateFile(order.templates, p->PrefabName()->string_view()) : std::nullopt;
-            // The prop's model hangs on its bone.
-            std::string propError;
-            engine::GameObject* model = hand && propFile ? story::InstantiateNpcTemplate(*propFile, hand, propError) : nullptr;
-            if (asset && model) {
+            AssetBundleMgr::AssetRequestPack* pack = propPackaged && asset ? AssetBundleMgr::AssetRequestPack::LoadAsync({*asset}) : nullptr;
+            for (int wait = 0; pack && !pack->IsDone() && wait < kNpcRunMaxFrames; ++wait) {
+                engine::FrameDriver::RunFrame(kNpcRunFrame);
+                Framework::Tasks::MainThreadContext::Instance().RunPosted();
+            }
+            story::HandObjectParam param;
+            param.NpcName = order.npc;
+            param.HandObjId = order.prop;
+            param.ActionType = static_cast<int32_t>(story::HandObjectActionType::FadeIn);
+            if (pack) npc.SetupHandObject4Cache(param, pack);
+            AssetBundleMgr::AssetRequestPack::Release(pack);
+            engine::GameObject* model = npc.npcHandObject ? npc.npcHandObject->HeldObject(order.prop) : nullptr;
+            engine::Transform* hand = model ? model->transform()->parent() : nullptr;
+            if (asset && hand) {
                 prop = *asset;
                 propBone = hand->gameObject()->name();
             } else {
-                std::cerr << "tessily_story: npc: prop " << order.prop << " not taken"
-                          << (propError.empty() ? "" : ": " + propError) << "\n";
+                std::cerr << "tessily_story: npc: prop " << order.prop << " not taken\n";
             }
             line("prop");
         }
@@ -175,6 +203,7 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
     out << done.dump() << "\n";
     npc.Dispose();
     engine::Object::DestroyImmediate(go);
+    if (propPackaged) engine::AssetPackage::Shutdown();
     return arrived ? 0 : 1;
 }
 

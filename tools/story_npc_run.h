@@ -21,6 +21,8 @@ struct NpcWalkOrder {
     int32_t prop = 1;
     // Folder of the character and prop templates ("<name>.prefab").
     std::string templates;
+    // Where the prop's package is written; the prop is loaded from it.
+    std::string packageDir;
 };
 
 // Prints one JSON line every 10 frames and an "arrived" line; 0 when the

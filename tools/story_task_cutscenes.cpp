@@ -79,7 +79,7 @@ void StoryTaskCutscenes::Install(Lua::Env& lua) {
     StoryDialogScreen* screen = _screen.get();
     Lua::Class<StoryCutscenes>(lua, "StoryCutscenes")
         .StaticProperty("DialogScreen", [screen] { return screen->controller(); })
-        .Static("PlayFrames", [screen](std::function<bool()> done) {
+        .Static("PlayFrames", [this, screen](std::function<bool()> done) {
             auto& clock = Global::FrameClock::Default();
             auto* timers = Core::Manager::TimeManager::Instance();
             for (int frame = 0; frame < kTaskCutsceneMaxFrames; ++frame) {
@@ -88,6 +88,7 @@ void StoryTaskCutscenes::Install(Lua::Env& lua) {
                 if (story::TimelineManager* m = story::TimelineManager::Existing()) m->Step(kTaskCutsceneFrame);
                 if (Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>())
                     story::FreedomTimelinePlayable::Instance().Step(kTaskCutsceneFrame);
+                if (_onFrame) _onFrame(kTaskCutsceneFrame);
                 Framework::Tasks::MainThreadContext::Instance().RunPosted();
                 screen->Step(kTaskCutsceneFrame);
                 if (done()) return true;

@@ -8,6 +8,7 @@
 // calling fn after each, until it returns true (false when a minute of
 // frames passes first).
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,8 +28,11 @@ public:
     // Offers "StoryCutscenes", the dialog module and screen, the task
     // cut-scene module, and the modules the driver requires from <assets>/Lua.
     void Install(Lua::Env& lua);
+    // Runs after each played frame's cut-scene step (the world's characters).
+    void OnFrame(std::function<void(float dt)> step) { _onFrame = std::move(step); }
 
 private:
     std::string _assets;
     std::unique_ptr<StoryDialogScreen> _screen;
+    std::function<void(float)> _onFrame;
 };

@@ -1,6 +1,7 @@
 #include "tools/story_tasks_run.h"
 #include "tools/story_task_cutscenes.h"
 #include "tools/story_task_hooks.h"
+#include "tools/story_task_npcs.h"
 
 #include <filesystem>
 #include <iostream>
@@ -65,6 +66,13 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
     story::InstallTimelineBindings(lua);
     StoryTaskCutscenes cutscenes(assets);
     cutscenes.Install(lua);
+    StoryTaskNpcs npcs(tables, assets, data);
+    if (!npcs.error().empty()) {
+        std::cerr << "tessily_story: " << npcs.error() << "\n";
+        return 1;
+    }
+    npcs.Install(lua);
+    cutscenes.OnFrame([&npcs](float dt) { npcs.Step(dt); });
     bool stored = true;
     Lua::Class<StoryTasks>(lua, "StoryTasks")
         .Static("Step", [](std::string step, int32_t task, std::vector<int32_t> fresh) { Step(step, task, fresh); })

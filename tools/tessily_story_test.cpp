@@ -655,6 +655,8 @@ TEST(TessilyStory, ACharacterWalksTurnsActsAndTakesAPropTheSameEveryRun) {
     // The action cuts the turn short: the character snaps to its facing.
     EXPECT_EQ(events["action"].at("facing"), 180.0);
     EXPECT_EQ(events["prop"].at("prop"), "Props/Broom");
+    // Taken from the package it was written into, as the game loads props.
+    EXPECT_TRUE(fs::exists(data + "/story_template_package"));
     // The prop model hangs on the bone of the character template.
     EXPECT_EQ(events["prop"].at("bone"), "Dummy002");
     const auto& done = lines.back();
@@ -740,6 +742,83 @@ TEST(TessilyStory, ExportThenBakeWalksTheSameAsTheShippedSample) {
     auto shipped = Story({"--data", dir + "/data", "walk"}, scratch);
     ASSERT_EQ(ours.status, 0) << ours.err;
     EXPECT_EQ(ours.out, shipped.out);
+}
+
+// The characters' side of the task line: every line that is no step, in order.
+std::vector<nlohmann::json> TaskLineEvents(const std::string& out) {
+    std::vector<nlohmann::json> events;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        nlohmann::json j = nlohmann::json::parse(line);
+        if (j.contains("event")) events.push_back(std::move(j));
+    }
+    return events;
+}
+
+TEST(TessilyStory, TheTaskLinePlacesItsCharactersAroundEachCutsceneAsItsFixtureSays) {
+    tools_test::ScratchFolder scratch;
+    auto run = Story({"--data", scratch.path() + "/data", "tasks"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto got = TaskLineEvents(run.out);
+    std::vector<nlohmann::json> want;
+    std::ifstream fixture(std::string(TESSILY_STORY_SOURCE_DIR) + "/tools/fixtures/tasks_sample_line_npcs.jsonl");
+    ASSERT_TRUE(fixture);
+    for (std::string line; std::getline(fixture, line);) want.push_back(nlohmann::json::parse(line));
+    EXPECT_EQ(got, want);
+
+    // Before the first task: its characters stand, then the behaviour chat: Pella talks, Ulbrecht
+    // thinks (a one-off expression and a shock balloon).
+    std::vector<nlohmann::json> chat;
+    for (const auto& e : got) {
+        if (e["event"] == "timeline_play") break;
+        if (e["event"] == "balloon" || e.value("command", "") == "triggerAction") chat.push_back(e);
+    }
+    ASSERT_EQ(chat.size(), 3u);
+    EXPECT_EQ(chat[0], nlohmann::json::parse(R"({"event":"balloon","id":2,"text":"#20102","duration":1.0,"shock":false,"time":0.3})"));
+    EXPECT_EQ(chat[1]["id"], 4);
+    EXPECT_EQ(chat[1]["action"], 1);
+    EXPECT_EQ(chat[2]["id"], 4);
+    EXPECT_EQ(chat[2]["shock"], true);
+    // Each task's cut-scene between its start and its submit: the behaviour paused, the cut-scene
+    // played and ended with success, the task over, the behaviour resumed as its characters are
+    // re-placed for that task with the protagonist among them. Where the cut-scene walks the
+    // protagonist, she arrives where it sent her before it ends.
+    std::vector<std::string> order;
+    nlohmann::json walkTo, arrivedAt;
+    int64_t task = 0;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json j = nlohmann::json::parse(line);
+        const std::string step = j.value("step", "");
+        if (step == "start") task = j["task"];
+        if (step == "submit") {
+            EXPECT_EQ(order, (std::vector<std::string>{"behaviour_pause", "timeline_play", "timeline_complete", "task_end",
+                                                       "behaviour_resume", "npc_placed"}))
+                << task;
+            order.clear();
+            task = 0;
+        }
+        const std::string event = j.value("event", "");
+        if (task == 0 || event.empty() || event == "balloon" || event == "prop") continue;
+        if (event == "npc") {
+            if (j["id"] != 1 || order.size() != 2) continue;
+            if (j["command"] == "moveToThenRotateTo") walkTo = j["target"];
+            if (j["command"] == "arrived") arrivedAt = j["position"];
+            continue;
+        }
+        if (event == "timeline_complete") {
+            EXPECT_EQ(arrivedAt, walkTo) << task;
+            walkTo = arrivedAt = nullptr;
+        }
+        EXPECT_EQ(j["task"], task) << line;
+        order.push_back(event);
+        if (event == "timeline_complete") EXPECT_EQ(j["reason"], "Success") << line;
+        if (event == "npc_placed") {
+            bool merin = false;
+            for (const auto& npc : j["npcs"]) merin = merin || npc["id"] == 1;
+            EXPECT_TRUE(merin) << line;
+        }
+    }
 }
 
 TEST(TessilyStory, TasksCrossIntoTheSecondAreaAndASecondRunResumes) {

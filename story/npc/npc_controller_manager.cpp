@@ -260,7 +260,9 @@ void NpcControllerManager::AddCreatedNpc(int32_t npcId, int32_t slot, engine::Ga
     cover->NpcID = npcId;
 
     auto info = std::make_unique<NpcInfo>();
-    info->NpcController = std::make_unique<story::NpcController>(story::NpcController::NowNpcState::Show, _services);
+    if (makeController) info->NpcController = makeController(_services);
+    if (!info->NpcController)
+        info->NpcController = std::make_unique<story::NpcController>(story::NpcController::NowNpcState::Show, _services);
     info->NpcController->init(npcId, go->transform());
     info->NpcController->set_position({x, y, 0});
     info->NpcController->setRotation(rotation);

@@ -137,6 +137,8 @@ public:
     bool HasNpcTable() const { return _setup.npcTable != nullptr; }
     // What each character's controller asks of the world, as the manager filled it.
     const NpcWorldServices& Services() const { return _services; }
+    // Makes the controller of each character the manager creates; a plain one when unset.
+    std::function<std::unique_ptr<NpcController>(const NpcWorldServices&)> makeController;
     // A character's animation groups; null when it has none.
     storyworld::NpcAnimGroup* NpcAnimationTable(int32_t npcId) const {
         return _services.animGroupOf ? _services.animGroupOf(npcId) : nullptr;

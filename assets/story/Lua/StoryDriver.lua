@@ -4,6 +4,9 @@
 -- changed the progress the archive goes to the save database.
 -- A task whose row names a cut-scene plays it before the submit; its dialogs
 -- go through the dialog screen (DialogScreen.lua).
+-- The characters stand as the current task places them; the behaviour side
+-- plays a short chat among them before the line goes on, and every task's
+-- cut-scene re-places them for its outcome before the submit.
 -- StoryTaskBudget: how many tasks this run submits (nil: all).
 
 local TM = CS.TaskManager
@@ -88,6 +91,41 @@ local function playCutscene(task)
     return ended
 end
 
+-- The characters' behaviour side: taps, the pause and task callbacks, then
+-- the world's characters and a behaviour cut-scene among them. A task's
+-- cut-scene pauses the behaviour (a chat still playing stops) until the task
+-- has placed its characters again; a tapped character starts the chat.
+local Npcs = CS.StoryTaskNpcs
+local NB = CS.NPCBehaviorManager
+local SettleFrames = 300
+local aiPaused, chat, chatOver = false, nil, true
+local function playChat()
+    if aiPaused or not chatOver then return end
+    chatOver = false
+    chat = NB.PlayTimeline("behaviour_chat", function(playing)
+        if not playing then chatOver = true end
+    end, function()
+        chatOver = true
+        chat = nil
+    end)
+end
+NB.initialize()
+NB._pauseAI = function(pause, ids) if ids == nil then aiPaused = pause end end
+NB._onTaskBegin = function(task)
+    if chat ~= nil then NB.StopTimeline(chat) end
+    aiPaused = true
+    Npcs.Line("behaviour_pause", task)
+end
+NB._onTaskOver = function(task, skipped)
+    aiPaused = false
+    Npcs.Line("behaviour_resume", task)
+end
+NB.onNPCBeClicked = function(id) playChat() end
+NB.OnEnterHomeScene()
+if not Npcs.Place(TM.GetCurrentTaskId()) then Out.Step("failed", TM.GetCurrentTaskId(), {}) end
+playChat()
+Npcs.PlayFrames(function() return chatOver end, SettleFrames)
+
 local budget = StoryTaskBudget or 1000
 local submitted = 0
 while submitted < budget do
@@ -102,6 +140,7 @@ while submitted < budget do
         Out.Step("failed", task, {})
         break
     end
+    Npcs.PlayFrames(function() return not Npcs.Placing end, SettleFrames)
     TM.SubmitTask(task)
     submitted = submitted + 1
     Out.Step("submit", task, TM.GetList(New))
@@ -116,4 +155,5 @@ while submitted < budget do
     end
     store()
 end
+NB.OnExitHomeScene()
 store()

@@ -1,0 +1,200 @@
+#include "tools/story_task_npcs.h"
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/file_reader.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/task.h"
+#include "services/lua/binding/lua_binding.h"
+#include "story/npc/npc_behavior_manager.h"
+#include "story/npc/npc_behavior_manager_lua.h"
+#include "story/npc/npc_controller_manager.h"
+#include "story/tasks/task_timeline_module.h"
+#include "story/timeline/timeline_asset_reader.h"
+#include "story/timeline/timeline_manager.h"
+#include "storyworld/tasks/area_task_record_manager.h"
+#include "storyworld/tasks/task_area_adjacency.h"
+#include "storyworld/world/isometric_world.h"
+#include "tools/story_cutscene_npcs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kTaskNpcsFrame = 1.0f / 30;
+// A placement that loads nothing for this long is given up.
+constexpr int kTaskNpcsPlaceFrames = 30 * 10;
+
+struct StoryTaskNpcsLua {};
+
+double TaskNpcsRound(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+void TaskNpcsPut(nlohmann::ordered_json j) { std::cout << j.dump() << "\n" << std::flush; }
+
+// A behaviour cut-scene's key names one file of the cut-scene folder, nothing else.
+bool TaskNpcsCutsceneKey(const std::string& key) {
+    if (key.empty() || key.size() > 128 || key.front() == '.') return false;
+    for (char c : key)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
+
+}  // namespace
+
+struct StoryTaskNpcs::State {
+    explicit State(config::FlatbufferObjManager& tables) : areas(1, 0, &tables), records(&areas, &tables) {}
+    double now = 0;
+    // World 1's task records: where each task leaves its characters.
+    storyworld::TaskAreaAdjacency areas;
+    storyworld::AreaTaskRecordManager records;
+    std::unique_ptr<CutsceneRunNpcs> cast;
+    std::vector<uint32_t> observers;
+    uint64_t completeId = 0;
+    int32_t endedTask = 0;
+    // Placements asked for and not done yet.
+    int placing = 0;
+
+    story::NpcControllerManager* manager() const { return cast ? cast->manager() : nullptr; }
+
+    void Placed(int32_t task) {
+        nlohmann::ordered_json npcs = nlohmann::ordered_json::array();
+        if (story::NpcControllerManager* m = manager())
+            for (story::NpcInfo* info : m->GetCurrentNpcSlots()) {
+                if (!info || !info->NpcController) continue;
+                const auto p = info->NpcController->position();
+                npcs.push_back({{"id", info->NpcController->NPCID()},
+                                {"position", {TaskNpcsRound(p.x), TaskNpcsRound(p.y)}},
+                                {"state", info->NpcState}});
+            }
+        TaskNpcsPut({{"event", "npc_placed"}, {"task", task}, {"npcs", npcs}});
+    }
+};
+
+StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data)
+    : s_(std::make_unique<State>(tables)) {
+    State* s = s_.get();
+    // The characters' own lines, keyed apart from the task line's steps.
+    s->cast = std::make_unique<CutsceneRunNpcs>(
+        tables, assets, data, s->now,
+        [](nlohmann::ordered_json j) {
+            nlohmann::ordered_json out{{"event", j.value("step", std::string())}};
+            for (const auto& [k, v] : j.items())
+                if (k != "step") out[k] = v;
+            TaskNpcsPut(std::move(out));
+        },
+        false);
+    if (!s->cast->error().empty()) return;
+    story::NpcControllerManager& manager = *s->manager();
+    manager.placement.worldId = [] { return 1; };
+    s->areas.PrepareTable().get();
+    storyworld::ISceneTableBatchLoading* loaders[] = {&s->records};
+    if (s->areas.Initialized() && storyworld::IsometricWorld::BatchLoadingTables(loaders))
+        manager.placement.records = [s](int32_t world) -> const storyworld::AreaTaskRecordManager* {
+            return world == 1 ? &s->records : nullptr;
+        };
+    else
+        std::cerr << "tessily_story: world 1's task records did not load; the characters stand at the origin\n";
+
+    story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
+    // The module's placement at a cut-scene's end, reported once it is done.
+    module.hooks.setupNpc4Task = [s](int32_t taskId, bool skipped, std::function<void()> complete, bool pre) {
+        story::NpcControllerManager* m = s->manager();
+        if (!m) return;
+        ++s->placing;
+        m->SetupNpc4Task(
+            taskId, skipped,
+            [s, taskId, complete = std::move(complete)] {
+                --s->placing;
+                if (complete) complete();
+                s->Placed(taskId);
+            },
+            pre);
+    };
+    s->completeId = module.AddOnTimelineComplete(
+        [s](bool realFinish, story::TimelineStopReason reason, int32_t taskId, const story::StoryDcStruct&) {
+            s->endedTask = taskId;
+            TaskNpcsPut({{"event", "timeline_complete"}, {"task", taskId}, {"realFinish", realFinish},
+                         {"reason", story::TimelineStopReasonName(reason)}});
+        });
+    auto* bus = Core::Event::EventManager::Instance();
+    s->observers.push_back(bus->RegisterObserver(story::TaskTimelineModule::kTaskTimelinePlay, [](Core::Event::GameEvent&) {
+        story::TaskTimelineModule* m = story::TaskTimelineModule::Existing();
+        const int32_t task = m ? m->TaskId() : 0;
+        std::optional<story::TaskCutsceneRow> row = m && m->hooks.taskRow ? m->hooks.taskRow(task) : std::nullopt;
+        TaskNpcsPut({{"event", "timeline_play"}, {"task", task}, {"timeline", row ? row->Animation : std::string()}});
+    }));
+    s->observers.push_back(bus->RegisterObserver(story::TaskTimelineModule::kTaskEnd, [s](Core::Event::GameEvent&) {
+        TaskNpcsPut({{"event", "task_end"}, {"task", s->endedTask}});
+    }));
+
+    // Behaviour cut-scenes come as stored timelines from the content folder, beside the characters.
+    story::NPCBehaviorManager& behaviour = story::NPCBehaviorManager::Instance();
+    behaviour.loadTimeline = [folder = fs::path(assets) / "cutscenes"](const std::string& key) {
+        story::NPCBehaviorManager::TimelineLoad out;
+        std::string text, error;
+        if (!TaskNpcsCutsceneKey(key))
+            std::cerr << "tessily_story: refused the behaviour cut-scene key \"" << key << "\"\n";
+        else if (engine::FileReader::ReadAll((folder / (key + ".json")).string(), text)) {
+            out.timeline = story::TimelineAssetReader::TryRead(text, error);
+            if (!out.timeline) std::cerr << "tessily_story: behaviour cut-scene " << key << ": " << error << "\n";
+        }
+        return Framework::Tasks::Task<story::NPCBehaviorManager::TimelineLoad>::FromResult(std::move(out));
+    };
+    CutsceneRunNpcs* cast = s->cast.get();
+    behaviour.worldRoot = [cast] { return cast->root(); };
+}
+
+StoryTaskNpcs::~StoryTaskNpcs() {
+    story::NPCBehaviorManager::Instance().Reset();
+    if (story::TaskTimelineModule* m = story::TaskTimelineModule::Existing()) {
+        m->RemoveOnTimelineComplete(s_->completeId);
+        m->hooks.setupNpc4Task = nullptr;
+    }
+    if (auto* bus = Core::Event::EventManager::Instance())
+        for (uint32_t o : s_->observers) bus->UnRegisterObserver(o);
+    s_->cast.reset();
+    s_->records.Dispose();
+}
+
+const std::string& StoryTaskNpcs::error() const { return s_->cast->error(); }
+
+void StoryTaskNpcs::Step(float dt) {
+    s_->now += dt;
+    s_->cast->Step(dt);
+}
+
+void StoryTaskNpcs::Install(Lua::Env& lua) {
+    story::InstallNPCBehaviorBindings(lua);
+    State* s = s_.get();
+    Lua::Class<StoryTaskNpcsLua>(lua, "StoryTaskNpcs")
+        // The task's characters, as the world places them when it opens on that task.
+        .Static("Place", [this, s](int32_t task) {
+            story::NpcControllerManager* m = s->manager();
+            if (!m) return false;
+            bool placed = false;
+            m->SetupNpc4Task(task, false, [&placed] { placed = true; });
+            for (int frame = 0; frame < kTaskNpcsPlaceFrames && !placed; ++frame) {
+                Step(kTaskNpcsFrame);
+                Framework::Tasks::MainThreadContext::Instance().RunPosted();
+            }
+            if (placed) s->Placed(task);
+            return placed;
+        })
+        .StaticProperty("Placing", [s] { return s->placing > 0; })
+        // The behaviour side's own line: what it did for a task.
+        .Static("Line", [](std::string event, int32_t task) { TaskNpcsPut({{"event", event}, {"task", task}}); })
+        // Frames of the characters until fn returns true (false when the frames run out first).
+        .Static("PlayFrames", [this](std::function<bool()> done, int frames) {
+            for (int frame = 0; frame < frames; ++frame) {
+                Step(kTaskNpcsFrame);
+                Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                if (done()) return true;
+            }
+            return false;
+        });
+}

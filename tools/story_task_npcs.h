@@ -1,0 +1,38 @@
+#pragma once
+// The characters of `tessily_story tasks`: the story world's character
+// manager over the sample tables, current, whose task placement loads the
+// characters from their packaged models; the task cut-scene module places
+// through it at each cut-scene's end. The scripts reach it as
+// "CS.StoryTaskNpcs" (Place(task): the task's characters, waited for) and
+// the behaviour manager as "CS.NPCBehaviorManager", its cut-scenes read from
+// <assets>/cutscenes/. JSON lines: "npc_placed" (each present character's
+// id, position and state), "timeline_play", "timeline_complete",
+// "task_end", and the characters' balloons and props.
+
+#include <memory>
+#include <string>
+
+namespace Lua {
+class Env;
+}
+namespace config {
+class FlatbufferObjManager;
+}
+
+class StoryTaskNpcs {
+public:
+    StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data);
+    ~StoryTaskNpcs();
+    StoryTaskNpcs(const StoryTaskNpcs&) = delete;
+    StoryTaskNpcs& operator=(const StoryTaskNpcs&) = delete;
+
+    // Empty when the characters are up.
+    const std::string& error() const;
+    void Install(Lua::Env& lua);
+    // One frame of the characters and their behaviour cut-scenes.
+    void Step(float dt);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
