@@ -812,7 +812,9 @@ TEST(TessilyStory, TheTaskLinePlacesItsCharactersAroundEachCutsceneAsItsFixtureS
         }
         EXPECT_EQ(j["task"], task) << line;
         order.push_back(event);
-        if (event == "timeline_complete") EXPECT_EQ(j["reason"], "Success") << line;
+        if (event == "timeline_complete") {
+            EXPECT_EQ(j["reason"], "Success") << line;
+        }
         if (event == "npc_placed") {
             bool merin = false;
             for (const auto& npc : j["npcs"]) merin = merin || npc["id"] == 1;
