@@ -135,7 +135,8 @@ TEST_F(BlockCacheTest, TheLastDisposeClosesTheSharedDatabase) {
     const auto file = Data("lbc_1.db");
     EXPECT_EQ(DataAccessLocalStorageIO::OpenCount(file), 2);
     report->Dispose();
-    PumpFor(std::chrono::milliseconds(30));
+    // The close runs in the background: a loaded machine may take a while.
+    EXPECT_TRUE(PumpUntil([&] { return DataAccessLocalStorageIO::OpenCount(file) == 1; }));
     EXPECT_EQ(DataAccessLocalStorageIO::OpenCount(file), 1);
     EXPECT_TRUE(Await(world->SetBlockByteCacheAsync(1, 2, BytesOf(1, 2))));
     ASSERT_TRUE(Await(world->GetBlockByteCacheAsync(1)));
