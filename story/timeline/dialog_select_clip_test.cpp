@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include "data/tables/table_asset_loader.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/timeline/dialog_select_module.h"
@@ -174,6 +179,21 @@ TEST_F(DialogSelectClipTest, KeysComeFromTheRowsBothAnswersAndEachActionTwice) {
     std::string error;
     EXPECT_EQ(TimelineAssetReader::TryRead(ChoiceScene(R"("dialogSelectLeft": {"isCloseBlackBorder": 5})"), error), nullptr);
     EXPECT_NE(error.find("dialogSelectLeft: isCloseBlackBorder 5"), std::string::npos) << error;
+}
+
+
+// The authoring list: every picture below the portrait folder, as a
+// "portrait/..." path, in order; nothing else and nothing without the folder.
+TEST(DialogSelectQuestionNames, EveryPortraitPictureBelowTheFolderInOrder) {
+    namespace fs = std::filesystem;
+    const fs::path project = fs::temp_directory_path() / ("question_names_" + std::to_string(::getpid()));
+    const fs::path portrait = project / "Art/System/UISprite/Questionbox/UIMaps/portrait";
+    fs::create_directories(portrait / "Merin");
+    for (const fs::path& f : {portrait / "b.png", portrait / "Merin" / "a.png", portrait / "note.txt"}) std::ofstream(f) << "x";
+    EXPECT_EQ(DialogSelectQuestionInfo::GetQuestionNames(project.string()),
+              (std::vector<std::string>{"portrait/Merin/a.png", "portrait/b.png"}));
+    fs::remove_all(project);
+    EXPECT_TRUE(DialogSelectQuestionInfo::GetQuestionNames(project.string()).empty());
 }
 
 }  // namespace dialog_select_clip_test

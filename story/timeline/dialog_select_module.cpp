@@ -1,10 +1,13 @@
 #include "story/timeline/dialog_select_module.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "content/modules/area_utility.h"
 #include "content/requests/asset_request_pack.h"
 #include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/application.h"
 #include "engine/game_object.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/logging/zb_debug.h"
@@ -122,6 +125,22 @@ Framework::Tasks::Task<std::vector<DialogSelectRow>> DialogSelectModule::LoadDia
 
 void DialogSelectModule::OnStop() {
     if (auto* bus = Core::Event::EventManager::Instance()) bus->DispatchEvent(Core::Event::GameEventDef::HideDialogSelectUI);
+}
+
+std::vector<std::string> DialogSelectQuestionInfo::GetQuestionNames(const std::string& projectFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(projectFolder.empty() ? engine::Application::dataPath() : projectFolder) /
+                          "Art/System/UISprite/Questionbox/UIMaps/portrait";
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return names;
+    // A folder that cannot be read ends the listing, never the tool.
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".png")
+            names.push_back((fs::path("portrait") / it->path().lexically_relative(root)).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace story

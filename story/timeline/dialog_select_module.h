@@ -43,6 +43,10 @@ struct DialogSelectInfo {
 struct DialogSelectQuestionInfo {
     std::string speakName;
     std::string languageId;
+    // For the authoring tools: every ".png" below the project's question-box
+    // portrait folder (subfolders too), as "portrait/..." paths, sorted.
+    // The project folder defaults to the application's data folder.
+    static std::vector<std::string> GetQuestionNames(const std::string& projectFolder = {});
 };
 
 // One choice row as the clip collects its keys.

@@ -13,6 +13,7 @@
 #include "story/timeline/dialog_select_module.h"
 #include "story/timeline/freedom_timeline_playable.h"
 #include "story/timeline/illustration_module.h"
+#include "story/timeline/animation_module.h"
 #include "story/timeline/open_ui_module.h"
 
 namespace story {
@@ -106,6 +107,7 @@ story::DialogModule& TimelineManager::DialogModule() { return GetTrackModule<sto
 story::DialogSelectModule& TimelineManager::DialogSelectModule() { return GetTrackModule<story::DialogSelectModule>(); }
 story::IllustrationModule& TimelineManager::IllustrationModule() { return GetTrackModule<story::IllustrationModule>(); }
 story::OpenUIModule& TimelineManager::OpenUIModule() { return GetTrackModule<story::OpenUIModule>(); }
+story::AnimationModule& TimelineManager::AnimationModule() { return GetTrackModule<story::AnimationModule>(); }
 
 void TimelineManager::OnDestroy() {
     _isInitialized = false;

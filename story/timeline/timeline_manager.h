@@ -38,6 +38,7 @@ class DialogModule;
 class DialogSelectModule;
 class IllustrationModule;
 class OpenUIModule;
+class AnimationModule;
 
 enum class TimelineStopReason : int32_t { None = 0, Success = 1, Cancel = 2, Skip = 3, Error = -1 };
 enum class TimelineStopMode : int32_t { ApplicationQuit = 0, Manual = 1, Finish = 2 };
@@ -178,6 +179,7 @@ public:
     story::DialogSelectModule& DialogSelectModule();
     story::IllustrationModule& IllustrationModule();
     story::OpenUIModule& OpenUIModule();
+    story::AnimationModule& AnimationModule();
 
     std::unique_ptr<TimelinePause> timelinePause;
     std::unique_ptr<TimelineSkip> timelineSkip;

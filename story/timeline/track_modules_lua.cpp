@@ -67,7 +67,8 @@ void InstallTrackModuleBindings(Lua::Env& env) {
     Lua::Class<DialogSelectQuestionInfo>(env, "DialogSelectQuestionInfo")
         .Static("New", [] { return std::make_shared<DialogSelectQuestionInfo>(); })
         .Field("speakName", &DialogSelectQuestionInfo::speakName)
-        .Field("languageId", &DialogSelectQuestionInfo::languageId);
+        .Field("languageId", &DialogSelectQuestionInfo::languageId)
+        .Static("GetQuestionNames", [] { return DialogSelectQuestionInfo::GetQuestionNames(); });
     Lua::Class<OpenUIInfo>(env, "OpenUIInfo")
         .Static("New", [] { return std::make_shared<OpenUIInfo>(); })
         .Field("type", &OpenUIInfo::type)
