@@ -1,7 +1,9 @@
 // Story dialogs: converting a content module's 3,000 dialog rows (names, NPC
 // ids, an animation chain and a picture per row) against copying the same
 // strings and ids out of the same table into plain vectors (aim: within 2x).
-// Both open the table through the same table cache each round.
+// Both open the table through the same table cache each round. A module's
+// reload fills the lines of its last conversion again; the first conversion
+// of a new module makes them all.
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +57,20 @@ void BM_DialogRowConversion(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kDialogBenchRows);
 }
 
+// The first conversion of a module: a new module each round, so no line of
+// an earlier conversion can be filled again.
+void BM_DialogRowFirstConversion(benchmark::State& state) {
+    engine::LogConsole::SetEcho(false);
+    tables::testing::TableFolder folder;
+    PutDialogBenchTables(folder);
+    for (auto _ : state) {
+        story::DialogModule module(folder.manager);
+        module.LoadDialogDataAsync("W1A1");
+        benchmark::DoNotOptimize(module.allDialogEntryData().size());
+    }
+    state.SetItemsProcessed(state.iterations() * kDialogBenchRows);
+}
+
 struct DialogBenchPlainRow {
     std::string language;
     std::vector<std::string> speakers, listeners;
@@ -91,6 +107,7 @@ void BM_DialogRowPlainCopy(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DialogRowConversion)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DialogRowFirstConversion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DialogRowPlainCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

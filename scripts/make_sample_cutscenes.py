@@ -9,6 +9,10 @@ sample_markers: 15 s; a finish marker at 12 s; show-skip-all clips at 8 s and
 dialog_test: the dialog viewer's cut-scene: its texts (EN), one dialog clip
 whose dialog the viewer sets, and a finish marker; nothing else plays.
 
+task_dialogs_w1a1, task_dialogs_w1a2: the task cut-scenes of world 1's first
+task in each area: their texts (EN) and the area's dialogs one clip after
+another, nothing else.
+
 sample_dialog, sample_walk, sample_build: see their functions below.
 """
 
@@ -71,6 +75,17 @@ def dialog_test():
             {"type": "DialogClip", "start": 0.2, "end": 0.5, "template": {"dialogId": 0, "blackBorder": 0}}]},
         {"type": "FinishTimelineTrack", "name": "Finish", "clips": [
             {"type": "FinishTimelineClip", "start": 1.0, "end": 1.2, "template": {"needReturnCamera": False}}]},
+    ]}
+
+
+def task_dialogs(name, dialog_ids):
+    clips = [{"type": "DialogClip", "start": 0.2 + i, "end": 0.5 + i, "template": {"dialogId": d, "blackBorder": 0}}
+             for i, d in enumerate(dialog_ids)]
+    return {"name": name, "duration": len(dialog_ids) + 0.5, "tracks": [
+        {"type": "LanguageTrack", "name": "Texts", "clips": [
+            {"type": "LanguageClip", "start": 0, "end": 0.1, "behaviourTemplate": {"items": [
+                {"language": EN, "asset": {"name": name + "_lan_3.txt", "text": texts(DIALOG_TEXTS)}}]}}]},
+        {"type": "DialogTrack", "name": "Dialog", "clips": clips},
     ]}
 
 
@@ -159,7 +174,9 @@ def sample_build():
 
 
 SAMPLES = {"sample_markers": sample_markers, "dialog_test": dialog_test, "sample_dialog": sample_dialog,
-           "sample_walk": sample_walk, "sample_build": sample_build}
+           "sample_walk": sample_walk, "sample_build": sample_build,
+           "task_dialogs_w1a1": lambda: task_dialogs("task_dialogs_w1a1", [1010100101, 1010100102]),
+           "task_dialogs_w1a2": lambda: task_dialogs("task_dialogs_w1a2", [1010200101])}
 
 
 def main(argv):

@@ -1,4 +1,5 @@
 #include "tools/story_tasks_run.h"
+#include "tools/story_task_cutscenes.h"
 #include "tools/story_task_hooks.h"
 
 #include <filesystem>
@@ -62,6 +63,8 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
     story::InstallTaskManagerBindings(lua);
     InstallTableManagerBindings(lua);
     story::InstallTimelineBindings(lua);
+    StoryTaskCutscenes cutscenes(assets);
+    cutscenes.Install(lua);
     bool stored = true;
     Lua::Class<StoryTasks>(lua, "StoryTasks")
         .Static("Step", [](std::string step, int32_t task, std::vector<int32_t> fresh) { Step(step, task, fresh); })

@@ -1,6 +1,7 @@
 #pragma once
 // `tessily_story tasks`: the task manager booted over the sample task line
-// and driven by assets/story/Lua/StoryDriver.lua, one JSON line per step.
+// and driven by assets/story/Lua/StoryDriver.lua, one JSON line per step; a
+// task's dialog cut-scene prints its lines as the dialog run does.
 
 #include <string>
 

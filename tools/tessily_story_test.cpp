@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -664,6 +665,28 @@ TEST(TessilyStory, TasksCrossIntoTheSecondAreaAndASecondRunResumes) {
     EXPECT_NE(first.out.find(R"({"step":"submit","task":10101008,"new":[10102001]})" "\n" R"({"step":"reload","task":10102)"),
               std::string::npos);
     EXPECT_EQ(a.back(), nlohmann::json::parse(R"({"step":"submit","task":10102002,"new":[]})"));
+    // The first task of each area plays its dialog cut-scene between its start and its submit: the
+    // same lines as the dialog viewer prints for those dialogs, each dialog closed by its finish.
+    auto told = [](const std::string& out, const std::set<int64_t>& dialogs, bool withTask) {
+        std::vector<std::string> lines;
+        int64_t task = 0;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json j = nlohmann::json::parse(line);
+            const std::string step = j.value("step", "");
+            if (step == "start" || step == "submit") task = step == "start" ? j["task"].get<int64_t>() : 0;
+            if (!j.contains("dialog") || !dialogs.count(j["dialog"].get<int64_t>())) continue;
+            lines.push_back((withTask ? std::to_string(task) + " " : std::string()) + j.dump());
+        }
+        return lines;
+    };
+    const std::set<int64_t> taskDialogs{1010100101, 1010100102, 1010200101};
+    std::vector<std::string> viewer;
+    for (const char* area : {"10101001", "10102001"})
+        for (const auto& line : told(Story({"dialog", area}, scratch).out, taskDialogs, false))
+            viewer.push_back((std::string(area) + " ") + line);
+    ASSERT_EQ(viewer.size(), 10u);
+    EXPECT_EQ(told(first.out, taskDialogs, true), viewer);
 
     auto second = Story({"--data", data, "tasks"}, scratch);
     ASSERT_EQ(second.status, 0) << second.err;
@@ -675,6 +698,8 @@ TEST(TessilyStory, TasksCrossIntoTheSecondAreaAndASecondRunResumes) {
     EXPECT_EQ(b[1]["task"], 10102001);
     EXPECT_EQ(b[4], nlohmann::json::parse(R"({"step":"start","task":10102003,"new":[]})"));
     EXPECT_EQ(b.back(), nlohmann::json::parse(R"({"step":"done","task":10102,"new":[]})"));
+    // The rest of the line has no cut-scenes.
+    EXPECT_EQ(second.out.find("\"dialog\""), std::string::npos);
     // The archive was stored where the main line keeps it.
     EXPECT_TRUE(fs::exists(data + "/player/TaskData/TaskArchive.bin"));
 }

@@ -18,15 +18,46 @@ namespace {
 
 std::string DialogModuleStr(const flatbuffers::String* s) { return s ? s->str() : std::string(); }
 
-template <class T>
-std::vector<int32_t> DialogModuleInts(const flatbuffers::Vector<T>* v) {
-    if (v == nullptr) return {};
-    return std::vector<int32_t>(v->begin(), v->end());
-}
-
 // Element i of a float vector; a vector shorter than read gives 0.
 float DialogModuleAt(const flatbuffers::Vector<float>* v, flatbuffers::uoffset_t i) {
     return v != nullptr && i < v->size() ? v->Get(i) : 0.0f;
+}
+
+// A line as a new row's, keeping the room its vectors had: a reconversion
+// fills it without allocating again. A field not named here simply starts anew.
+void DialogModuleRecycle(DialogEntryData& e) {
+    DialogEntryData fresh;
+    auto keep = [](auto& from, auto& to) {
+        from.clear();
+        to.swap(from);
+    };
+    keep(e.dialogImage, fresh.dialogImage);
+    keep(e.enterAnim, fresh.enterAnim);
+    keep(e.leaveAnim, fresh.leaveAnim);
+    keep(e.speakerIdList, fresh.speakerIdList);
+    keep(e.listenerIdList, fresh.listenerIdList);
+    keep(e.speakerNameList, fresh.speakerNameList);
+    keep(e.listenerNameList, fresh.listenerNameList);
+    keep(e.speakerNamePathList, fresh.speakerNamePathList);
+    keep(e.listenerNamePathList, fresh.listenerNamePathList);
+    keep(e.speakerPathList, fresh.speakerPathList);
+    keep(e.listenerPathList, fresh.listenerPathList);
+    keep(e.highlightedList, fresh.highlightedList);
+    keep(e.speakerIconList, fresh.speakerIconList);
+    keep(e.listenerIconList, fresh.listenerIconList);
+    keep(e.popTasks, fresh.popTasks);
+    keep(e.enterAnimData, fresh.enterAnimData);
+    keep(e.leaveAnimData, fresh.leaveAnimData);
+    keep(e.picObjData, fresh.picObjData);
+    e = std::move(fresh);
+}
+
+template <class T>
+void DialogModuleAssignInts(const flatbuffers::Vector<T>* v, std::vector<int32_t>& out) {
+    if (v == nullptr)
+        out.clear();
+    else
+        out.assign(v->begin(), v->end());
 }
 
 bool DialogModuleEqualsIgnoreCase(std::string_view a, std::string_view b) {
@@ -123,15 +154,21 @@ std::shared_ptr<DialogAnimData> DialogModule::CachedDialogAnimData(int32_t id, D
     return it->second;
 }
 
-std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogData& row,
-                                                          DialogAnimChainCache& chains) const {
-    auto e = std::make_shared<DialogEntryData>();
+std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogData& row, DialogAnimChainCache& chains,
+                                                          DialogEntryList& spare) const {
+    std::shared_ptr<DialogEntryData> e;
+    if (spare.empty()) {
+        e = std::make_shared<DialogEntryData>();
+    } else {
+        e = std::move(spare.back());
+        spare.pop_back();
+    }
     const int32_t dialogId = row.DialogId();
-    e->dialogImage = DialogModuleInts(row.DialogImage());
-    e->enterAnim = DialogModuleInts(row.EnterAnim());
-    e->leaveAnim = DialogModuleInts(row.LeaveAnim());
-    e->popTasks = DialogModuleInts(row.PopTasks());
-    e->highlightedList = DialogModuleInts(row.Highlighted());
+    DialogModuleAssignInts(row.DialogImage(), e->dialogImage);
+    DialogModuleAssignInts(row.EnterAnim(), e->enterAnim);
+    DialogModuleAssignInts(row.LeaveAnim(), e->leaveAnim);
+    DialogModuleAssignInts(row.PopTasks(), e->popTasks);
+    DialogModuleAssignInts(row.Highlighted(), e->highlightedList);
     e->language = DialogModuleStr(row.Language());
     e->dialogBoxStyle = row.DialogBoxStyle();
     e->expressionName = DialogModuleStr(row.ExpressionName());
@@ -149,15 +186,16 @@ std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogD
         ids.reserve(names->size());
         icons.resize(names->size());
         for (const flatbuffers::String* s : *names) {
-            const std::string text = DialogModuleStr(s);
+            const std::string_view text = s ? s->string_view() : std::string_view();
             const size_t slash = text.find('/');
             std::string name;
             if (slash != std::string::npos && slash >= 1)
                 name = text.substr(0, slash);
             else if (speaker)
-                ZBDebug::LogErrorFormat("Dialogs - 无效的Speaker Path：{0}，{1}", {dialogId, text});
-            namePaths.push_back(text);
-            paths.push_back(GetSpeakerNamePath(text));
+                ZBDebug::LogErrorFormat("Dialogs - 无效的Speaker Path：{0}，{1}", {dialogId, std::string(text)});
+            namePaths.emplace_back(text);
+            std::string& path = paths.emplace_back(text);
+            std::replace(path.begin(), path.end(), '/', '_');
             ids.push_back(NpcId(name));
             nameList.push_back(std::move(name));
         }
@@ -192,6 +230,14 @@ std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogD
 }
 
 bool DialogModule::LoadDialogDataAsync(const std::string& areaName) {
+    // The lines no block holds any more are filled again instead of freed and made anew.
+    DialogEntryList spare;
+    for (auto& [id, lines] : _allDialogEntryData)
+        for (auto& line : lines)
+            if (line && line.use_count() == 1) {
+                DialogModuleRecycle(*line);
+                spare.push_back(std::move(line));
+            }
     _allDialogEntryData.clear();
     LoadCharacterTables();
     auto holder = _tables.LoadNativeBinaryTableAsync<Dialogs::DialogDataTable>("DialogData/Dialog_" + areaName + ".bin").get();
@@ -217,7 +263,7 @@ bool DialogModule::LoadDialogDataAsync(const std::string& areaName) {
             } else if (highlighted != lastHighlighted) {
                 ZBDebug::LogErrorFormat("Dialogs - ID为{0}的对话没有配置高亮人物，请策划检查配置！", {id});
             }
-            _allDialogEntryData[id].push_back(ConvertRow(*row, chains));
+            _allDialogEntryData[id].push_back(ConvertRow(*row, chains, spare));
             lastId = id;
             lastHighlighted = highlighted;
         }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "engine/file_reader.h"
 #include "engine/game_object.h"
 #include "engine/testing/engine_fixture.h"
 #include "runtime/core/event_manager.h"
@@ -112,6 +115,59 @@ TEST_F(DialogModuleLuaTest, TheScriptOpensTheScreenRoutesTheButtonsAndFinishes) 
     lua.DoString("hides = {}");
     module.OnStop();
     EXPECT_EQ(Hides(), std::vector<int64_t>{-1});
+}
+
+// The dialog screen module the story scripts share (assets/story/Lua/DialogScreen.lua), over its frames.
+TEST_F(DialogModuleLuaTest, TheSharedScreenModuleTapsAfterItsFramesSkipsWhenAskedAndFinishes) {
+    const char* root = std::getenv("TESSILY_SOURCE_DIR");
+    ASSERT_NE(root, nullptr) << "TESSILY_SOURCE_DIR names the source tree";
+    std::string source;
+    ASSERT_TRUE(engine::FileReader::ReadAll(std::string(root) + "/assets/story/Lua/DialogScreen.lua", source));
+    lua.Global().Set(std::string("screenSource"), source);
+    lua.DoString("CS.DialogModule.RemoveListener(showListener) CS.DialogModule.RemoveListener(hideListener) "
+                 "showListener, hideListener = 0, 0 "
+                 "package.preload.DialogScreen = assert(load(screenSource, '@DialogScreen.lua'))");
+    struct Case {
+        const char* frames;
+        std::vector<int32_t> says;
+    };
+    const Case cases[] = {
+        {"{next = 3}", {0, 1, 2}},
+        // Skip 20 frames in, past the skip delay, while the first line still plays.
+        {"{next = 40, skip = 20}", {0}},
+        // A skip before the delay does nothing.
+        {"{next = 3, skip = 5}", {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        module.OnStop();
+        module.dialogController = nullptr;
+        says.clear();
+        finished = 0;
+        engine::GameObject* view = engine::GameObject::Create("DialogView");
+        auto* screenController = view->AddComponent<DialogController>();
+        screenController->playSoundEffect = [](int32_t) {};
+        lua.Global().Set(std::string("caseScreen"), screenController);
+        lua.DoString(std::string("screen = require('DialogScreen').start(") + c.frames + ", caseScreen)");
+        module.onSay = [this](int32_t i) { says.push_back(i); };
+        module.onDialogFinish = [this] { ++finished; };
+        module.GetEntitiesAsync(1010100501);
+        module.CreateDialogBlock(1, 1010100501);
+        module.blackBorder = BlackBorder::EndBlackBorder;
+        module.OnEnterClip();
+        EXPECT_EQ(module.dialogController, screenController) << c.frames;
+        for (int frame = 0; frame < 600 && finished == 0; ++frame) {
+            screenController->Step(1.0f / 30);
+            lua.DoString("screen:frame()");
+        }
+        EXPECT_EQ(says, c.says) << c.frames;
+        EXPECT_EQ(finished, 1) << c.frames;
+        EXPECT_FALSE(lua.DoString("return screen:isOpen()")[0].AsBool()) << c.frames;
+        lua.DoString("screen:stop()");
+        module.dialogController = nullptr;
+        engine::Object::DestroyImmediate(view);
+    }
+    // Frames that are no whole number above 0 are refused at the start.
+    EXPECT_THROW(lua.DoString("require('DialogScreen').start({next = 0}, caseScreen)"), Lua::LuaException);
 }
 
 }  // namespace dialog_module_lua_test

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "engine/log_console.h"
+#include "engine/renderer.h"
 #include "engine/testing/engine_fixture.h"
 #include "storyworld/testing/config_tables.h"
 
@@ -158,6 +161,92 @@ TEST_F(DialogConversionTest, AnotherModuleReloadsAndAMissingFileGivesNoRows) {
     m.CreateDialogBlock(1, kDialogA);
     m.OnStop();
     EXPECT_EQ(m.GetEntitiesAsync(kDialogA)[0]->language, "w1a1");
+}
+
+// Everything a conversion puts in a line, as text.
+std::string DialogLineText(const DialogEntryData& d) {
+    std::ostringstream o;
+    auto ints = [&o](const char* n, const std::vector<int32_t>& v) {
+        o << n << ":";
+        for (int32_t x : v) o << x << ",";
+        o << " ";
+    };
+    auto strs = [&o](const char* n, const std::vector<std::string>& v) {
+        o << n << ":";
+        for (const auto& x : v) o << x << ",";
+        o << " ";
+    };
+    auto chains = [&o](const char* n, const std::vector<std::shared_ptr<DialogAnimData>>& v) {
+        o << n << ":";
+        for (const auto& c : v)
+            for (const DialogAnimData* a = c.get(); a; a = a->nextData.get()) o << a->name << "." << a->anim << a->loop << ">";
+        o << " ";
+    };
+    ints("image", d.dialogImage), ints("enter", d.enterAnim), ints("leave", d.leaveAnim);
+    ints("speakerIds", d.speakerIdList), ints("listenerIds", d.listenerIdList), ints("highlighted", d.highlightedList);
+    ints("pop", d.popTasks);
+    strs("speakers", d.speakerNameList), strs("listeners", d.listenerNameList);
+    strs("speakerNamePaths", d.speakerNamePathList), strs("listenerNamePaths", d.listenerNamePathList);
+    strs("speakerPaths", d.speakerPathList), strs("listenerPaths", d.listenerPathList);
+    chains("enterChains", d.enterAnimData), chains("leaveChains", d.leaveAnimData);
+    o << "style:" << d.dialogBoxStyle << " language:" << d.language << " expression:" << d.expressionName << " bubble:"
+      << d.expressionBubblePosition.x << "," << d.expressionBubblePosition.y << " icons:";
+    for (const auto* icons : {&d.speakerIconList, &d.listenerIconList})
+        for (const auto& i : *icons) o << (i ? i->name() : "-") << ",";
+    for (const DialogPicObjData& p : d.picObjData)
+        o << " pic:" << p.name << "|" << p.namePath << "|" << p.pic << "|" << p.picPath << "|" << p.offset.x << ","
+          << p.offset.y << "|" << p.rotation.z << "|" << p.size << "|" << p.hasBackGround;
+    return o.str();
+}
+
+std::vector<std::string> DialogModuleText(const DialogModule& m) {
+    std::vector<std::string> out;
+    for (const auto& [id, lines] : m.allDialogEntryData())
+        for (const auto& line : lines) out.push_back(std::to_string(id) + " " + DialogLineText(*line));
+    return out;
+}
+
+// A reload fills the lines of the last conversion again: each holds the new
+// row's values only, as a new module's conversion gives them, and a line a
+// block still holds keeps its own.
+TEST_F(DialogConversionTest, AReloadFillsOldLinesWithTheNewRowsOnlyAndLeavesHeldLinesAlone) {
+    PutDialogs(R"(
+        {"DialogId": 1010100101, "Language": "rich", "SpeakerName": ["Merin/smile", "Bob/sad"], "ListenerName": ["Ann/x"],
+         "ExpressionName": "Happy", "ExpressionBubblePosition": [5, 6], "DialogBoxStyle": 102, "PopTasks": [1, 2],
+         "Highlighted": [1, 4], "DialogImage": [10, 11], "EnterAnim": [1, 4], "LeaveAnim": [6]},
+        {"DialogId": 1010100101, "Language": "held", "SpeakerName": ["Merin/smile"]},
+        {"DialogId": 1010100102, "Language": "third", "SpeakerName": ["Bob/sad"], "ListenerName": ["Merin/smile"],
+         "DialogImage": [10]})");
+    storyworld::testing::PutTable(folder, "DialogDataTable", "DialogData/Dialog_W1A2.bin", R"(
+        {"DialogId": 1010200101, "Language": "bare"},
+        {"DialogId": 1010200101, "Language": "one", "ListenerName": ["Ann/x"], "EnterAnim": [2]},
+        {"DialogId": 1010200102, "Language": "two", "SpeakerName": ["Cy/a"]},
+        {"DialogId": 1010200102, "Language": "three"})");
+    auto fresh = [this](int64_t dialogId) {
+        DialogModule m(folder.manager);
+        m.GetEntitiesAsync(dialogId);
+        return DialogModuleText(m);
+    };
+    const std::vector<std::string> w1a1 = fresh(kDialogA), w1a2 = fresh(1010200101);
+    DialogModule m(folder.manager);
+    m.GetEntitiesAsync(kDialogA);
+    // A block's picture load writes icons into the shared line; one line stays held.
+    m.allDialogEntryData().at(kDialogA)[0]->listenerIconList[0] = std::make_shared<engine::Sprite>("ann");
+    std::shared_ptr<DialogEntryData> held = m.allDialogEntryData().at(kDialogA)[1];
+    const std::string heldText = DialogLineText(*held);
+    for (int round = 0; round < 2; ++round) {
+        m.GetEntitiesAsync(1010200101);
+        EXPECT_EQ(DialogModuleText(m), w1a2) << round;
+        m.GetEntitiesAsync(kDialogA);
+        if (round == 0) {
+            // Only the icon written after the conversion differs.
+            ASSERT_EQ(w1a1.size(), 3u);
+            EXPECT_NE(w1a1[0].find("icons:-,-,-,"), std::string::npos);
+        }
+        EXPECT_EQ(DialogModuleText(m), w1a1) << round;
+        EXPECT_EQ(DialogLineText(*held), heldText) << round;
+        EXPECT_NE(m.allDialogEntryData().at(kDialogA)[1], held) << "a held line is not filled again";
+    }
 }
 
 }  // namespace

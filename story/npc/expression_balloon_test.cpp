@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/animation.h"
 #include "engine/component_registry.h"
+#include "engine/file_reader.h"
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
 #include "engine/transform.h"
@@ -15,6 +20,8 @@
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/time_manager.h"
 #include "storyworld/testing/config_tables.h"
+#include "tables/table_check.h"
+#include "tables/table_registry.h"
 
 namespace story {
 namespace {
@@ -106,6 +113,10 @@ protected:
                 {"Assets/ArtAssetBuild/Bubble2D/Eff_heart", json{{"name", "Heart"}, {"components", {"RectTransform", "Animation"}}}},
                 {"Assets/ArtAssetBuild/Bubble2D/Eff_sweat", json{{"name", "Sweat"}, {"components", {"RectTransform", "Animation"}}}},
                 {"Assets/ArtAssetBuild/Bubble2D/Eff_none", json{{"name", "None"}, {"components", {"RectTransform"}}}},
+                // The sample world's bubbles.
+                {"Assets/ArtAssetBuild/Bubble2D/Eff_head_heart", json{{"name", "Heart"}, {"components", {"RectTransform", "Animation"}}}},
+                {"Assets/ArtAssetBuild/Bubble2D/Eff_head_sweat", json{{"name", "Sweat"}, {"components", {"RectTransform", "Animation"}}}},
+                {"Assets/ArtAssetBuild/Bubble2D/Eff_head_luanma", json{{"name", "Mess"}, {"components", {"RectTransform", "Animation"}}}},
                 {"Assets/ArtAssetBuild/Bubble3D/Eff_spark",
                  json{{"name", "Spark"}, {"components", {"RectTransform"}}, {"children", {json{{"name", "p"}, {"components", {"ParticleSystem"}}}}}}},
                 {"Assets/ArtAssetBuild/Bubble3D/Eff_heart",
@@ -163,6 +174,49 @@ TEST_F(ExpressionBalloonTest, TwoDimensionalBubbleSitsBesideThePortraitBySide) {
         EXPECT_FLOAT_EQ(holder->anchoredPosition.y, c.expected.y) << c.holderX << " " << c.speaker;
         EXPECT_EQ(e->object()->transform()->parent(), holder->transform());
         EXPECT_FLOAT_EQ(e->intervalTime(), 0.5f);
+    }
+}
+
+// The sample world's expression tables (assets/story/expression*.json) in their stored form.
+TEST_F(ExpressionBalloonTest, SampleTablesPlaceTheSampleBubblesBesideThePortraits) {
+    const char* root = std::getenv("TESSILY_SOURCE_DIR");
+    ASSERT_NE(root, nullptr) << "TESSILY_SOURCE_DIR names the source tree";
+    for (auto [table, source, name] :
+         {std::tuple{"ExpressionTable", "expression.json", ExpressionConfigManager::ExpressionConfigName},
+          std::tuple{"ExpressionBubbleTable", "expression_bubble.json", ExpressionConfigManager::ExpressionBubbleConfigName}}) {
+        std::string text, error;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(engine::FileReader::ReadAll(std::string(root) + "/assets/story/" + source, text)) << source;
+        ASSERT_TRUE(tables::TableCheck::FromJson(*tables::TableRegistry::Find(table), text, bytes, error)) << error;
+        folder.Put(name, bytes);
+    }
+    struct Case {
+        float holderX;
+        const char* bubble;
+        const char* portrait;
+        engine::Vector2 at, expected;
+        float interval;
+        bool behind, turned;
+    } cases[] = {
+        {100, "Eff_head_heart", "Portraits/Npc1_Normal", {0, 0}, {120 + 20 + 160, 100 + 35}, 1.2f, false, false},
+        {-100, "Eff_head_sweat", "Portraits/Npc2_Normal", {0, 0}, {-170 + 10 - 120, 100 + 50}, 0.8f, true, true},
+        {-100, "Eff_head_luanma", "Portraits/Player_Normal", {30, 10}, {-170 - 0 - 30, 10 + 40}, 0.5f, false, true},
+        {100, "Eff_head_luanma", "Portraits/Player_Normal", {30, 10}, {30 + 0 + 160, 10 + 40}, 0.5f, false, false},
+        // A portrait without a row sits as the first row says.
+        {100, "Eff_head_sweat", "Portraits/Nobody", {0, 0}, {120 + 20 + 160, 100 + 35}, 0.8f, true, false},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.bubble) + " " + c.portrait + " at " + std::to_string(c.holderX);
+        engine::RectTransform* holder = Holder(c.holderX);
+        auto e = ExpressionBalloonManager::ShowExpression(c.bubble, holder, c.portrait, c.at);
+        ASSERT_NE(e, nullptr) << label;
+        EXPECT_FLOAT_EQ(holder->anchoredPosition.x, c.expected.x) << label;
+        EXPECT_FLOAT_EQ(holder->anchoredPosition.y, c.expected.y) << label;
+        EXPECT_FLOAT_EQ(e->intervalTime(), c.interval) << label;
+        const auto* parent = stage->transform();
+        EXPECT_EQ(parent->GetChild(c.behind ? 0 : parent->childCount() - 1), holder->transform()) << label;
+        EXPECT_NEAR(std::fmod(holder->transform()->localEulerAngles().y + 360, 360), c.turned ? 180 : 0, 1e-3) << label;
+        e->Dispose();
     }
 }
 

@@ -2,11 +2,18 @@
 -- then takes the current task, starts it, submits it and confirms, moving into
 -- the next area when the story leaves the open one. After every step that
 -- changed the progress the archive goes to the save database.
+-- A task whose row names a cut-scene plays it before the submit; its dialogs
+-- go through the dialog screen (DialogScreen.lua).
 -- StoryTaskBudget: how many tasks this run submits (nil: all).
 
 local TM = CS.TaskManager
 local Out = CS.StoryTasks
 local New, Current = 1, 2
+local DialogScreen = require("DialogScreen")
+local Cutscenes = CS.StoryCutscenes
+local TTM = CS.TaskTimelineModule
+-- Frames a shown dialog page waits for its tap.
+local PageFrames = 6
 
 local function store()
     if TM.ChangeCount > 0 then
@@ -64,6 +71,23 @@ end)
 TM.ConfirmTask(true)
 store()
 
+-- Plays the task's cut-scene to its real end; false when it did not end.
+local function playCutscene(task)
+    local row = TM.GetTaskData(task)
+    if row == nil or row.Animation == "" then return true end
+    local over = false
+    local complete = TTM.AddOnTimelineComplete(function(realFinish) if realFinish then over = true end end)
+    local screen = DialogScreen.start({next = PageFrames}, Cutscenes.DialogScreen)
+    TTM.PlayTimeline(task)
+    local ended = Cutscenes.PlayFrames(function()
+        screen:frame()
+        return over
+    end)
+    screen:stop()
+    TTM.RemoveOnTimelineComplete(complete)
+    return ended
+end
+
 local budget = StoryTaskBudget or 1000
 local submitted = 0
 while submitted < budget do
@@ -74,6 +98,10 @@ while submitted < budget do
     end
     TM.DoTask(task, false)
     Out.Step("start", task, {})
+    if not playCutscene(task) then
+        Out.Step("failed", task, {})
+        break
+    end
     TM.SubmitTask(task)
     submitted = submitted + 1
     Out.Step("submit", task, TM.GetList(New))

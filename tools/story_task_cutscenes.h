@@ -1,0 +1,34 @@
+#pragma once
+// The task cut-scenes of `tessily_story tasks`: a task whose row names an
+// Animation plays the cut-scene of that name from <assets>/cutscenes/ on the
+// task cut-scene module, its dialogs on the headless dialog screen (one JSON
+// line per line said and per finished dialog). The scripts drive it:
+// "CS.StoryCutscenes.DialogScreen" is the screen's controller and
+// "CS.StoryCutscenes.PlayFrames(fn)" plays frames of 1/30 s of virtual time,
+// calling fn after each, until it returns true (false when a minute of
+// frames passes first).
+
+#include <memory>
+#include <string>
+
+namespace Lua {
+class Env;
+}
+
+class StoryDialogScreen;
+
+class StoryTaskCutscenes {
+public:
+    explicit StoryTaskCutscenes(std::string assets);
+    ~StoryTaskCutscenes();
+    StoryTaskCutscenes(const StoryTaskCutscenes&) = delete;
+    StoryTaskCutscenes& operator=(const StoryTaskCutscenes&) = delete;
+
+    // Offers "StoryCutscenes", the dialog module and screen, the task
+    // cut-scene module, and the modules the driver requires from <assets>/Lua.
+    void Install(Lua::Env& lua);
+
+private:
+    std::string _assets;
+    std::unique_ptr<StoryDialogScreen> _screen;
+};
