@@ -245,6 +245,8 @@ void StoryBuildRun::Frame(story::TimelineManager& manager) {
 void StoryBuildRun::End() {
     State& s = *state_;
     if (!s.needed || !s.world) return;
+    // A choice confirmed inside the cut-scene is applied now it is over.
+    storyworld::ThreeInOneManager::Instance().OnConfirm();
     for (int i = 0; i < 10; ++i) s.sample.Frame(0.016f);
     std::vector<int64_t> styles;
     storyworld::IFurnitureWorld* data = s.sample.World()->SceneData;
