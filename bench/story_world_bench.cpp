@@ -1,8 +1,9 @@
 // The task area's level walk against a plain breadth-first walk over the
-// same graph held as adjacency vectors (aim: within 2x), and a host frame of
-// the world behaviour over the loaded, idle sample world against the same
-// frame calling the state and the scene directly and against an empty frame
-// (aim: within 1.3x).
+// same graph held as adjacency vectors (aim: within 2x), and an engine frame
+// whose update pass drives the world behaviour over the loaded, idle sample
+// world against the same frame with the behaviour left out, calling the state
+// and the scene directly, and against that frame with nothing in the world's
+// place (aim: within 1.3x).
 
 #include <benchmark/benchmark.h>
 
@@ -88,24 +89,27 @@ struct StoryBenchHost final : storyworld::testing::WorldHostTest {
     void Open() {
         SetUp();
         loaded = storyworld::IsometricWorldBehavior::SwitchWorldAsync(2, false, 0);
-        for (int i = 0; loaded && i < 200 && loadEnds == 0; ++i) HostFrame();
+        for (int i = 0; loaded && i < 200 && loadEnds == 0; ++i) BenchFrame();
         loaded = loaded && loadEnds == 1;
     }
+    // One engine frame; its update pass drives the behaviour once, as in the game.
     // A frame's draws and captured log lines go with the frame, as the host's do.
-    void EmptyFrame() {
+    void BenchFrame() {
         Frame();
         engine::Graphics::ClearRecords();
         log_.Clear();
     }
-    void HostFrame() {
-        host->Update();
-        EmptyFrame();
-    }
     void DirectFrame() {
         World().Data()->Update();
         World().Scene()->Update();
-        EmptyFrame();
+        BenchFrame();
     }
+    // While it lives, the engine's pass leaves the behaviour out.
+    struct HostOff {
+        explicit HostOff(StoryBenchHost& h) : h_(h) { h_.host->SetEnabled(false); }
+        ~HostOff() { h_.host->SetEnabled(true); }
+        StoryBenchHost& h_;
+    };
     bool loaded = false;
 };
 
@@ -122,20 +126,22 @@ StoryBenchHost& StoryHost() {
 void BM_StoryHostFrame(benchmark::State& state) {
     StoryBenchHost& h = StoryHost();
     if (!h.loaded) return state.SkipWithError("world 2 did not load");
-    for (auto _ : state) h.HostFrame();
+    for (auto _ : state) h.BenchFrame();
 }
 BENCHMARK(BM_StoryHostFrame);
 
 void BM_StoryDirectFrame(benchmark::State& state) {
     StoryBenchHost& h = StoryHost();
     if (!h.loaded) return state.SkipWithError("world 2 did not load");
+    StoryBenchHost::HostOff off(h);
     for (auto _ : state) h.DirectFrame();
 }
 BENCHMARK(BM_StoryDirectFrame);
 
 void BM_StoryEmptyFrame(benchmark::State& state) {
     StoryBenchHost& h = StoryHost();
-    for (auto _ : state) h.EmptyFrame();
+    StoryBenchHost::HostOff off(h);
+    for (auto _ : state) h.BenchFrame();
 }
 BENCHMARK(BM_StoryEmptyFrame);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -27,8 +28,10 @@
 #include "storyworld/transitions/slice_translator.h"
 #include "storyworld/world/isometric_world.h"
 #include "story/timeline/animation_world.h"
+#include "services/lua/binding/lua_binding.h"
 #include "story/timeline/timeline_manager.h"
 #include "tools/story_scene_run.h"
+#include "tools/story_scripts.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +39,6 @@ namespace {
 
 constexpr int kBuildRunWorld = 2;
 constexpr int32_t kBuildRunArea = 1;
-constexpr int32_t kBuildRunAnswer = 1;
 
 double BuildRunTime(double t) { return std::round(t * 1000) / 1000; }
 void BuildRunLine(const nlohmann::ordered_json& j) { std::cout << j.dump() << "\n" << std::flush; }
@@ -151,6 +153,8 @@ struct StoryBuildRun::State {
     StorySampleWorld sample;
     std::unique_ptr<BuildRunWorld> world;
     std::map<int32_t, int64_t> covers;  // node -> fid its cover shows
+    Lua::Env lua;
+    Lua::LuaTable screen;  // the scripts' choice screen
     size_t active = 0, waiting = 0;
     uint32_t enterObserver = 0;
 };
@@ -164,9 +168,18 @@ StoryBuildRun::StoryBuildRun(const std::string& assets, const std::string& data,
     if (!s.needed) return;
     s.ok = s.sample.Open(assets, data, kBuildRunWorld, &package) && s.sample.World() && s.sample.World()->SceneData;
     if (!s.ok) return;
+    // The choice view is answered by the scripts' screen module.
+    InstallStoryScripts(s.lua, (fs::path(assets) / "Lua").string());
+    try {
+        const std::vector<Lua::LuaValue> module = s.lua.DoString("return require('ThreeInOneScreen')", "choice screen");
+        if (!module.empty() && module[0].type() == Lua::LuaType::Table) s.screen = module[0].AsTable();
+    } catch (const std::exception& e) {
+        std::cerr << "tessily_story: ThreeInOneScreen.lua: " << e.what() << "\n";
+    }
+    s.ok = s.screen.IsValid();
+    if (!s.ok) return;
     s.world = std::make_unique<BuildRunWorld>(s.sample, s.now);
     story::AnimationWorld::Set(s.world.get());
-    // The host's side of the choice view: it answers with index 1.
     s.enterObserver = Core::Event::EventManager::Instance()->RegisterObserver(
         Core::Event::GameEventDef::ThreeInOneEnter, [this](Core::Event::GameEvent&) { state_->answerPending = true; });
     BuildRunLine({{"step", "world"}, {"world", kBuildRunWorld}, {"loaded", true}});
@@ -189,10 +202,20 @@ void StoryBuildRun::Frame(story::TimelineManager& manager) {
     storyworld::ThreeInOneManager& choice = storyworld::ThreeInOneManager::Instance();
     if (s.answerPending && choice.IsViewOpened()) {
         s.answerPending = false;
-        const int64_t fid = kBuildRunAnswer < static_cast<int32_t>(choice.fIds().size()) ? choice.fIds()[kBuildRunAnswer] : 0;
-        BuildRunLine({{"step", "answer"}, {"index", kBuildRunAnswer}, {"fid", fid}, {"time", BuildRunTime(now)}});
-        choice.OnChange(kBuildRunAnswer);
-        choice.CheckPreView(kBuildRunAnswer);
+        std::optional<int64_t> answer;
+        try {
+            const std::vector<Lua::LuaValue> r = s.screen.Get<Lua::LuaFunction>("open").CallMulti(choice.fIds());
+            if (!r.empty() && !r[0].IsNil()) answer = r[0].AsInteger();
+        } catch (const std::exception& e) {
+            std::cerr << "tessily_story: the choice screen failed: " << e.what() << "\n";
+        }
+        // An answer outside the offered styles leaves the view open, as a tap beside it would.
+        if (answer && *answer >= 0 && *answer < static_cast<int64_t>(choice.fIds().size())) {
+            const auto index = static_cast<int32_t>(*answer);
+            BuildRunLine({{"step", "answer"}, {"index", index}, {"fid", choice.fIds()[index]}, {"time", BuildRunTime(now)}});
+            choice.OnChange(index);
+            choice.CheckPreView(index);
+        }
     }
     if (storyworld::ThreeInOneData* data = s.world->ThreeInOne(); data && data->CurSelectIdx != s.lastIndex) {
         s.lastIndex = data->CurSelectIdx;
@@ -223,6 +246,8 @@ void StoryBuildRun::Frame(story::TimelineManager& manager) {
 void StoryBuildRun::End() {
     State& s = *state_;
     if (!s.needed || !s.world) return;
+    // A choice confirmed inside the cut-scene is applied now it is over.
+    storyworld::ThreeInOneManager::Instance().OnConfirm();
     for (int i = 0; i < 10; ++i) s.sample.Frame(0.016f);
     std::vector<int64_t> styles;
     storyworld::IFurnitureWorld* data = s.sample.World()->SceneData;

@@ -3,7 +3,7 @@
 // with world-building tracks in it, the sample story world is loaded before
 // the cut-scene is prepared, and one JSON line is printed per queued patch
 // (area, node, type, value), per change of a watched node's cover, for the
-// pick-one-of-three answer (the host answers index 1) and the variant that
+// pick-one-of-three answer (the scripts' choice screen gives it) and the variant that
 // plays, for a skip asked by --skip-at, and the area's node styles at the end.
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/story/three_in_one_manager.h"
 #include "storyworld/transitions/timeline_scene_playable_asset_manager.h"
 #include "storyworld/transitions/transition_cutscene_hooks.h"
 #include "storyworld/world/long_tap_furniture_helper.h"
@@ -119,6 +120,11 @@ void InstallCutscenePlayer() {
     storyworld::LongTapFurnitureHooks::isInMainTask = [] {
         TaskTimelineModule* module = TaskTimelineModule::Existing();
         return module && module->IsInMainTask();
+    };
+    // A style confirmed inside a cut-scene waits for its end, also while the choice holds the cut-scene.
+    storyworld::ThreeInOneManager::IsTimelineFinished = [] {
+        TimelineManager* m = TimelineManager::Existing();
+        return !m || m->IsFinished();
     };
     // The screen covers turn the skip button off while covered; the effect registry hears the director stop.
     storyworld::TransitionCutsceneHooks::EnableSkipButton = [](bool enable) {

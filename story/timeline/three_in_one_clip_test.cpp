@@ -2,8 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <any>
+#include <filesystem>
+#include <optional>
+
+#include "data/storage/int_array2_data_manager.h"
+#include "data/storage/player_archive.h"
+#include "data/storage/user_data_folder.h"
 #include "runtime/core/event_manager.h"
+#include "runtime/core/game_event_def.h"
 #include "services/gm/gm_behaviour.h"
+#include "story/tasks/task_manager.h"
+#include "story/timeline/story_cutscene_player.h"
+#include "storyworld/furniture/furniture_selected_data_manager.h"
+#include "storyworld/story/three_in_one_manager.h"
+#include "storyworld/testing/config_tables.h"
 #include "story/timeline/build_clip.h"
 #include "story/timeline/testing/animation_world_fixture.h"
 
@@ -147,6 +162,120 @@ TEST_F(ThreeInOneClipTest, TheSelectionSetterReadsTheIndexFromTheNodesStyle) {
         }
         Player().Stop();
     }
+}
+
+// The choice over a node with a style-group table: node 4 offers styles 1, 2
+// and 3; nodes 5 and 6 are its sub-slots and follow the chosen style.
+class ThreeInOneChoiceTest : public ThreeInOneClipTest {
+protected:
+    void SetUp() override {
+        ThreeInOneClipTest::SetUp();
+        storage::UserDataFolder::Set("/acct");
+        std::string fids, icons;
+        for (int32_t style : {1, 2, 3}) {
+            fids += (fids.empty() ? "" : ",") + std::to_string(world->Fid(4, style));
+            icons += std::string(icons.empty() ? "" : ",") + "\"icon/" + std::to_string(style) + "\"";
+        }
+        const int64_t group = world->Fid(4, 0) / 100000 * 100000;
+        storyworld::testing::PutTable(folder, "RunTimeFnInfo", "Fn/w1a1.bin",
+                                      "{ \"FNId\": " + std::to_string(group) + ", \"FId\": [" + fids +
+                                          "], \"IconPath\": [" + icons + "], \"GivingType\": [0, 0, 0] }",
+                                      "FnGroupInfos");
+        world->data.AddArea(1, 8, {1, 2, 3, 4, 5})
+            .SetFnIconTable(tables::KeptTable<FIDConfig::RunTimeFnInfo>::Open(folder.manager, "Fn/w1a1.bin"));
+        selection.Init(world->data, false);
+        world->choice.context.selection = &selection;
+        storyworld::ThreeInOneData::Current = &world->choice;
+        observer = Core::Event::EventManager::Instance()->RegisterObserver(
+            Core::Event::GameEventDef::ThreeInOneEnter, [this](Core::Event::GameEvent& e) {
+                enter = std::any_cast<storyworld::ThreeInOneEnterData>(e.Data().at(0));
+                ++entered;
+            });
+        engine::Application::SetDataPath(scratch.string() + "/app");
+        // The game's wiring: the choice asks the player whether a cut-scene is on.
+        InstallCutscenePlayer();
+    }
+    void TearDown() override {
+        Core::Event::EventManager::Instance()->UnRegisterObserver(observer);
+        if (Global::Singleton::IsCreateInstance<TaskManager>()) Global::Singleton::GetInstance<TaskManager>()->DestroyTempArchive();
+        storyworld::ThreeInOneManager::Instance().Reset();
+        storyworld::ThreeInOneManager::IsTimelineFinished = nullptr;
+        engine::CutscenePlayer::Install(nullptr);
+        storyworld::ThreeInOneData::Current = nullptr;
+        selection.Dispose();
+        Global::Singleton::GetInstance<storage::IntArray2DataManager>()->ClearAllData();
+        ThreeInOneClipTest::TearDown();
+        std::filesystem::remove_all(scratch);
+    }
+    std::shared_ptr<engine::TimelineAsset> ChoiceWithSubSlots() {
+        auto clip = std::make_shared<ThreeInOneClip>();
+        clip->template_.fNId = world->Fid(4, 0);
+        clip->template_.IsRestore = false;
+        clip->template_.subFnId = std::vector<int64_t>{world->Fid(5, 0), world->Fid(6, 0)};
+        return TimelineOf({TrackOf(std::make_shared<ThreeInOneTrack>(), {{1, 3, "choice", clip}})}, 5);
+    }
+    tables::testing::TableFolder folder;
+    storyworld::FurnitureSelectedDataManager selection;
+    storyworld::ThreeInOneEnterData enter;
+    int entered = 0;
+    uint32_t observer = 0;
+    std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("three_in_one_clip_" + std::to_string(::getpid()));
+};
+
+// The guide task of the first area leaves the choice open without a
+// preselected style while it is current or in progress.
+TEST_F(ThreeInOneChoiceTest, TheGuideTaskDecidesThePreselection) {
+    struct Row {
+        const char* name;
+        std::optional<TaskState> guide;  // the list that holds the guide task
+        int32_t preselected;
+    };
+    const std::vector<Row> rows = {
+        {"no task line", std::nullopt, 0},
+        {"guide task current", TaskState::Current, -1},
+        {"guide task in progress", TaskState::InProgress, -1},
+        {"guide task done", TaskState::CompletedAndConfirm, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.guide) {
+            auto tasks = Global::Singleton::GetInstance<TaskManager>();
+            tasks->CreateTempArchive();
+            const std::vector<int32_t> ids{10101003};
+            tasks->Archive()->SetInt(static_cast<int32_t>(*r.guide), &ids);
+        }
+        entered = 0;
+        PlayFor(ChoiceWithSubSlots(), 1.1);
+        ASSERT_EQ(entered, 1);
+        EXPECT_EQ(enter.selectIndex, r.preselected);
+        ASSERT_NE(enter.fIds, nullptr);
+        EXPECT_EQ(enter.fIds->size(), 3u);
+        Player().Stop();
+        storyworld::ThreeInOneManager::Instance().Reset();
+        if (r.guide) {
+            auto tasks = Global::Singleton::GetInstance<TaskManager>();
+            storage::PlayerArchive::Close(tasks->Archive().get());
+            tasks->DestroyTempArchive();
+        }
+        Global::Singleton::RemoveInstance<TaskManager>();
+    }
+}
+
+// A confirmed style carries over to the sub-slots, and the cut-scene goes on.
+TEST_F(ThreeInOneChoiceTest, TheSubSlotsTakeTheConfirmedStyle) {
+    PlayFor(ChoiceWithSubSlots(), 1.1);
+    ASSERT_TRUE(storyworld::ThreeInOneManager::Instance().IsViewOpened());
+    EXPECT_FALSE(Player().IsPlaying()) << "held for the choice";
+    storyworld::ThreeInOneManager::Instance().OnChange(1);
+    EXPECT_FALSE(storyworld::ThreeInOneManager::Instance().CheckPreView(1));
+    EXPECT_EQ(storyworld::ThreeInOneManager::Instance().preConfirmList().size(), 1u) << "applied after the cut-scene";
+    Run(0.2);
+    EXPECT_TRUE(Player().IsPlaying());
+    storyworld::FurnitureSelectedDataOperator* op = selection.GetOperator(1);
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->GetSelectedCacheFid(5), world->Fid(5, 2));
+    EXPECT_EQ(op->GetSelectedCacheFid(6), world->Fid(6, 2));
+    EXPECT_EQ(world->choice.CurSelectIdx, 1);
 }
 
 TEST(ThreeInOneAnswers, TheClipsReportTheirTargets) {

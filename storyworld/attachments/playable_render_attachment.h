@@ -21,9 +21,16 @@ namespace storyworld {
 
 enum class ActionType : int32_t { Play = 0, Destroy = 1, FadeOut = 2 };
 
+class PlayableRenderAttachmentLink;
+
 class IPlayableRenderAttachment {
 public:
-    virtual ~IPlayableRenderAttachment() = default;
+    IPlayableRenderAttachment() = default;
+    // A copy is a new transition: the holders stay with the original.
+    IPlayableRenderAttachment(const IPlayableRenderAttachment&) {}
+    IPlayableRenderAttachment& operator=(const IPlayableRenderAttachment&) { return *this; }
+    // Clears the holders' links (defined below).
+    virtual ~IPlayableRenderAttachment();
     virtual void Play(ActionType action) = 0;
     virtual void Play() = 0;
     virtual bool PlayComplete() const = 0;
@@ -31,7 +38,58 @@ public:
     virtual const void* GetParam() const = 0;
     virtual void DestroySelf() = 0;
     virtual float GetDuration() const = 0;
+
+private:
+    friend class PlayableRenderAttachmentLink;
+    PlayableRenderAttachmentLink* _links = nullptr;
 };
+
+// A holder's reference to a transition that a per-frame pass reads as a
+// plain pointer: the transition clears every link to it when it goes, and a
+// link leaves the transition's list when it is pointed elsewhere, reset or
+// destroyed, so neither side is left pointing at freed memory. Main thread.
+class PlayableRenderAttachmentLink {
+public:
+    PlayableRenderAttachmentLink() = default;
+    PlayableRenderAttachmentLink(const PlayableRenderAttachmentLink& o) { Set(o._target); }
+    PlayableRenderAttachmentLink& operator=(const PlayableRenderAttachmentLink& o) {
+        if (this != &o) Set(o._target);
+        return *this;
+    }
+    ~PlayableRenderAttachmentLink() { Set(nullptr); }
+
+    // Null once the transition went.
+    IPlayableRenderAttachment* get() const { return _target; }
+    void Set(IPlayableRenderAttachment* target) {
+        if (_target == target) return;
+        if (_target) {
+            (_prev ? _prev->_next : _target->_links) = _next;
+            if (_next) _next->_prev = _prev;
+            _prev = _next = nullptr;
+        }
+        _target = target;
+        if (_target) {
+            _next = _target->_links;
+            if (_next) _next->_prev = this;
+            _target->_links = this;
+        }
+    }
+
+private:
+    friend class IPlayableRenderAttachment;
+    IPlayableRenderAttachment* _target = nullptr;
+    PlayableRenderAttachmentLink* _prev = nullptr;
+    PlayableRenderAttachmentLink* _next = nullptr;
+};
+
+inline IPlayableRenderAttachment::~IPlayableRenderAttachment() {
+    for (PlayableRenderAttachmentLink* link = _links; link != nullptr;) {
+        PlayableRenderAttachmentLink* next = link->_next;
+        link->_target = nullptr;
+        link->_prev = link->_next = nullptr;
+        link = next;
+    }
+}
 
 // The record of a kind that reads nothing beyond its section buffer.
 struct NormalAttachmentData {};

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "runtime/core/frame_clock.h"
@@ -461,6 +463,48 @@ TEST_F(PlayableTest, TheBaseCompletesOnceItsObjectGoesDestroysItOnceAndLastsHalf
     c->DestroySelf();  // forgotten: nothing to destroy again
     c->Dispose();
     engine::FrameDriver::RunFrame(0.02f);
+}
+
+// A transition that is no engine object: the links must not need one.
+struct LinkTestTransition final : IPlayableRenderAttachment {
+    void Play(ActionType) override {}
+    void Play() override {}
+    bool PlayComplete() const override { return false; }
+    engine::GameObject* GetObject() const override { return nullptr; }
+    const void* GetParam() const override { return nullptr; }
+    void DestroySelf() override {}
+    float GetDuration() const override { return 1; }
+};
+
+TEST(PlayableLink, LinksClearWhenTheTransitionGoesAndLeaveItsListWhenTheyGoFirst) {
+    auto first = std::make_unique<LinkTestTransition>();
+    LinkTestTransition other;
+    PlayableRenderAttachmentLink head, tail;
+    head.Set(first.get());
+    {
+        // Links that go before the transition, from the middle and the front of its list.
+        PlayableRenderAttachmentLink middle, front;
+        middle.Set(first.get());
+        front.Set(first.get());
+    }
+    tail.Set(first.get());
+    PlayableRenderAttachmentLink moved = tail;  // a copy is linked on its own
+    moved.Set(&other);
+    PlayableRenderAttachmentLink copied = head;
+    {
+        // A copy of the transition is another transition: the links stay with the original.
+        LinkTestTransition copy(*first);
+        PlayableRenderAttachmentLink onCopy;
+        onCopy.Set(&copy);
+    }
+    EXPECT_EQ(head.get(), first.get());
+    EXPECT_EQ(copied.get(), first.get());
+    first.reset();
+    for (const PlayableRenderAttachmentLink* link : {&head, &tail, &copied}) EXPECT_EQ(link->get(), nullptr);
+    EXPECT_EQ(moved.get(), &other);
+    // A cleared link can be pointed again.
+    head.Set(&other);
+    EXPECT_EQ(head.get(), &other);
 }
 
 }  // namespace playable_render_attachment_test

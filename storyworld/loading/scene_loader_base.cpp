@@ -131,12 +131,12 @@ Framework::Tasks::Task<void> SceneLoaderBase::OnReleaseAsset() {
 
 bool SceneLoaderBase::Update() {
     if (!Enable) return true;
-    ProcessStreamWatchManager* watch = ProcessStreamWatchManager::Instance();
+    // An idle loader only reads its state: the stopwatch is looked up where a stage starts.
     switch (State) {
         case LoadingState::Finish: return false;
         case LoadingState::Collect:
             ++_passVersion;
-            watch->Watch(kSceneLoaderWatchStream, kSceneLoaderWatchCollect);
+            ProcessStreamWatchManager::Instance()->Watch(kSceneLoaderWatchStream, kSceneLoaderWatchCollect);
             if (SceneLoadingTrigger != nullptr) SceneLoadingTrigger->OnLoadingStart(this);
             Clear();
             CollectAsset();
@@ -152,7 +152,7 @@ bool SceneLoaderBase::Update() {
         case LoadingState::Setting_Stage1:
         case LoadingState::Setting_Stage2:
             if (State == LoadingState::Setting_Stage1) {
-                watch->Watch(kSceneLoaderWatchStream, kSceneLoaderWatchSetting);
+                ProcessStreamWatchManager::Instance()->Watch(kSceneLoaderWatchStream, kSceneLoaderWatchSetting);
                 if (SceneLoadingTrigger != nullptr) SceneLoadingTrigger->OnLoadingPreEnd(this);
                 State = LoadingState::Setting_Stage2;
             }

@@ -18,10 +18,8 @@ void TransitionGroupSetActive(Attachment* a, bool active) {
 }  // namespace
 
 void TransitionGroup::SetTransition(IPlayableRenderAttachment* transition) {
-    _transition = transition;
-    auto* obj = dynamic_cast<engine::Object*>(transition);
-    _transitionIsObject = obj != nullptr;
-    _transitionLife = obj;
+    _transition.Set(transition);
+    _transitionSet = transition != nullptr;
 }
 
 void TransitionGroup::SetGroupInfo(Attachment* source, Attachment* target, bool isSwitchToTargetState, FurnitureDestroyOpp opp,

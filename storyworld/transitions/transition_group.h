@@ -34,10 +34,11 @@ public:
     // Every frame for every active group: inline, so the per-frame pass costs
     // little more than reading the transitions' completion flags.
     void Update() {
-        if (_isFinish || !_transition) return;
-        // A transition whose object went counts as complete.
-        IPlayableRenderAttachment* t = Transition();
-        if (!t || t->PlayComplete()) HandleFinish(false);
+        if (IPlayableRenderAttachment* t = Transition()) {
+            if (!_isFinish && t->PlayComplete()) HandleFinish(false);
+        } else if (_transitionSet && !_isFinish) {
+            HandleFinish(false);  // a transition that went counts as complete
+        }
     }
     void ForceFinish() { HandleFinish(true); }
     // Only when switching to the target or forced; a finished group stays finished.
@@ -63,20 +64,18 @@ public:
 private:
     Attachment* Source() const { return _source.get(); }
     Attachment* Target() const { return _target.get(); }
-    // Null once the transition's object is gone.
-    IPlayableRenderAttachment* Transition() const {
-        return _transitionIsObject && !_transitionLife.alive() ? nullptr : _transition;
-    }
+    // Null once the transition is gone.
+    IPlayableRenderAttachment* Transition() const { return _transition.get(); }
     void SetTransition(IPlayableRenderAttachment* transition);
     void EndTransition();
 
-    // What Update reads first, side by side.
-    IPlayableRenderAttachment* _transition = nullptr;
-    engine::ObjectRef<engine::Object> _transitionLife;
+    // What Update reads, packed into 16 bytes so that groups held side by side
+    // rarely need two cache lines for it.
     bool _isFinish = false;
-    bool _transitionIsObject = false;
+    bool _transitionSet = false;  // a transition was given, gone or not
     bool _isSwitchToTargetState = false;
     FurnitureDestroyOpp _furnitureDestroyOpp = FurnitureDestroyOpp::StartTransition;
+    PlayableRenderAttachmentLink _transition;
     float _startTime = 0.0f;
     engine::ObjectRef<Attachment> _source;
     engine::ObjectRef<Attachment> _target;
