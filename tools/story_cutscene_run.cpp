@@ -21,6 +21,7 @@
 #include "services/files/account_manager.h"
 #include "services/files/file_manager.h"
 #include "story/npc/npc_controller.h"
+#include "story/npc/npc_controller_manager.h"
 #include "story/tasks/task_manager.h"
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/finish_timeline_clip.h"
@@ -124,6 +125,8 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         CutsceneRunEnd();
         return 1;
     }
+    // A world it loaded made its own characters current: the cut-scenes direct the run's.
+    if (cast.manager()) cast.manager()->MakeCurrent();
     Global::ManualFrameClock clock;
     Global::ScopedFrameClock useClock(clock);
     auto* player = engine::CutscenePlayer::Instance();
