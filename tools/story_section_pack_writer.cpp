@@ -111,4 +111,30 @@ std::optional<std::vector<WrittenSectionPack>> BuildSectionPacks(const json& des
     return out;
 }
 
+bool MergeSectionDescriptions(json& into, const json& more, std::string& error) {
+    if (!into.is_object() || !more.is_object()) return error = "a description must be an object", false;
+    json& packs = into["packs"];
+    if (packs.is_null()) packs = json::array();
+    const json morePacks = more.value("packs", json::array());
+    for (const json& p : morePacks) {
+        const std::string file = p.at("file").get<std::string>();
+        json* same = nullptr;
+        for (json& q : packs)
+            if (q.value("file", std::string()) == file) same = &q;
+        if (same == nullptr) {
+            packs.push_back(p);
+            continue;
+        }
+        for (const json& s : p.value("sections", json::array())) (*same)["sections"].push_back(s);
+    }
+    json& templates = into["templates"];
+    if (templates.is_null()) templates = json::object();
+    const json moreTemplates = more.value("templates", json::object());
+    for (const auto& [name, tree] : moreTemplates.items()) {
+        if (templates.contains(name)) return error = "template " + name + " given twice", false;
+        templates[name] = tree;
+    }
+    return true;
+}
+
 }  // namespace story_tools
