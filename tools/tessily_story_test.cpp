@@ -306,6 +306,7 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_TRUE(fading["fadeShown"].get<bool>());
     const J& faded = choice["transition ended"];
     EXPECT_EQ(faded["playing"], 0);
+    EXPECT_GE(faded["frames"].get<int>(), 31);  // the fade's half second at 16 ms a frame
     EXPECT_TRUE(faded["styleShown"].get<bool>());
     EXPECT_TRUE(faded["fadeGone"].get<bool>());
     // The feature furniture: the easel and the sign announce themselves, the
