@@ -4,12 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <algorithm>
 #include <any>
 #include <cstdio>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <span>
 #include <unistd.h>
@@ -33,11 +33,15 @@
 #include "runtime/core/game_event_def.h"
 #include "runtime/core/task.h"
 #include "story/npc/npc_controller_manager.h"
+#include "services/analytics/user_data_manager.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/story/attachment_component.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "storyworld/homefeatures/activity_furniture_controller.h"
+#include "storyworld/story/story_furniture_kinds.h"
 #include "storyworld/story/three_in_one_manager.h"
+#include "storyworld/story/wind_controller.h"
+#include "storyworld/transitions/slice_translator.h"
 #include "storyworld/world/long_tap_furniture_helper.h"
 #include "engine/object_tree.h"
 #include "services/lua/binding/lua_env.h"
@@ -46,7 +50,6 @@
 #include "storyworld/tasks/area_task_record_manager.h"
 #include "storyworld/transitions/full_screen_renderer_info_lua.h"
 #include "storyworld/transitions/home_black_screen_animation.h"
-#include "storyworld/transitions/slice_translator.h"
 #include "storyworld/world/house_number_controller.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
@@ -77,6 +80,7 @@ std::string SceneRunAreaLocation(int32_t world) {
 
 void SceneRunKinds() {
     storyworld::sections::RegisterSectionComponentKinds();
+    storyworld::RegisterStoryFurnitureKinds();
     storyworld::RegisterAttachmentKinds();
     storyworld::RegisterClickComponentKinds();
     storyworld::RegisterTextAttachmentKinds();
@@ -376,6 +380,104 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
 
 namespace {
 
+using SceneRunLine = std::function<void(const char*, ordered_json)>;
+
+// The feature furniture of the sample area: an easel, a home sign, a wind
+// object and the activity furniture, each a node of area 1 given its first
+// style; one line with what each announced and shows.
+bool SceneRunFeatureFurniture(storyworld::IsometricWorld& w, const std::function<void()>& settle, const SceneRunLine& line) {
+    using Ev = Core::Event::GameEventDef;
+    constexpr int32_t kFeatureArea = 1;
+    constexpr int32_t kFeatureNodes[] = {5, 6, 7, 8};  // easel, sign, wind, activity
+    std::vector<int32_t> heard;
+    std::vector<uint32_t> observers;
+    for (uint32_t id : {Ev::CreateEaselFur, Ev::CreateHomeBoard})
+        observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(
+            id, [&heard](Core::Event::GameEvent& e) { heard.push_back(static_cast<int32_t>(e.ID())); }));
+    // The sign fills in its home name only while the game plays.
+    const bool wasPlaying = engine::Application::isPlaying();
+    engine::Application::SetIsPlaying(true);
+    const std::string boardName = UserDataManager::Instance().boardName;
+    UserDataManager::Instance().boardName = "Fern Cottage";
+    for (int32_t node : kFeatureNodes)
+        w.SceneData->ChangeFnProperty({kFeatureArea, node, storyworld::FnPropertyType::Style,
+                                       storyworld::IsometricSceneUtility::CreateFid(2, kFeatureArea, 1, node, 1, 0), 0},
+                                      false, false);
+    settle();
+    engine::Application::SetIsPlaying(wasPlaying);
+    UserDataManager::Instance().boardName = boardName;
+    for (uint32_t o : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(o);
+    auto placed = [&](int32_t node) -> engine::GameObject* {
+        const int64_t fid = storyworld::IsometricSceneUtility::CreateFid(2, kFeatureArea, 1, node, 1, 0);
+        storyworld::Attachment* a = w.Scene() ? w.Scene()->GetFssAttachmentById(fid) : nullptr;
+        return a ? a->gameObject() : nullptr;
+    };
+    engine::GameObject* easel = placed(5);
+    engine::GameObject* sign = placed(6);
+    engine::GameObject* wind = placed(7);
+    auto* picture = easel ? easel->GetComponentInChildren<storyworld::ImageAttachmentComponent>(true) : nullptr;
+    auto* board = sign ? sign->GetComponentInChildren<storyworld::TMPAttachmentComponent>(true) : nullptr;
+    auto* field = wind ? wind->GetComponentInChildren<storyworld::WindController>(true) : nullptr;
+    auto center = [] {
+        const engine::Vector4 c = engine::Shader::GetGlobalVector(storyworld::WindController::WindCenterPosProperty);
+        return ordered_json::array({c.x, c.y});
+    };
+    const engine::Vector4 strength = engine::Shader::GetGlobalVector(storyworld::WindController::WindFieldParamProperty);
+    const ordered_json placedCenter = center();
+    // The wind object nudged below its publishing threshold, then past it.
+    ordered_json moves = ordered_json::array();
+    for (float step : {0.005f, 0.02f}) {
+        if (field == nullptr) break;
+        engine::Transform* t = field->transform();
+        const engine::Vector3 p = t->position();
+        t->SetPosition({p.x + step, p.y, p.z});
+        settle();
+        moves.push_back({{"by", step}, {"center", center()}});
+    }
+    line("feature furniture", {{"announced", heard},
+                               {"easel", {{"placed", easel != nullptr}, {"picture", picture != nullptr && picture->image() != nullptr}}},
+                               {"sign", {{"placed", sign != nullptr}, {"text", board ? board->GetText() : std::string()}}},
+                               {"wind", {{"placed", field != nullptr}, {"center", placedCenter}, {"field", {strength.x, strength.y, strength.z, strength.w}}, {"moves", moves}}},
+                               {"activity", placed(8) != nullptr}});
+    return picture != nullptr && board != nullptr && field != nullptr && placed(8) != nullptr;
+}
+
+// The chosen style fades in behind the sample fade transition, a section of
+// its own played through the slice translator: the style stays hidden while
+// the fade plays and shows once it ends. Lines "transition" and "transition
+// ended"; false when the fade did not load or never ended.
+bool SceneRunFadeTransition(storyworld::IsometricWorld& w, storyworld::Attachment* styled, const std::function<void()>& frame,
+                            const SceneRunLine& line) {
+    static const std::string kFadeKey = "W0201_n001_s00900_section.bytes";
+    storyworld::SectionInfoData* info = w.services.sections ? w.services.sections->GetAndLoadSectionInfo(kFadeKey) : nullptr;
+    if (info == nullptr || styled == nullptr) return false;
+    AssetBundleMgr::AssetRequestPack* pack = AssetBundleMgr::AssetRequestPack::LoadSectionPrefabAsync({kFadeKey});
+    for (int i = 0; i < kSceneRunSettleFrames && !pack->IsDone(); ++i) frame();
+    engine::AssetRequestPtr request = pack->IsSuccess() ? pack->Get(kFadeKey, false) : nullptr;
+    storyworld::DelegateSectionAssetGetter getter;
+    getter.Init([&request](const std::string&) -> engine::Object* { return request ? request->asset() : nullptr; });
+    engine::GameObject* fade = request ? info->InstantiateSectionPrefab(kFadeKey, &getter) : nullptr;
+    const engine::ObjectRef<engine::GameObject> fadeLife(fade);
+    bool ended = false;
+    if (fade != nullptr) {
+        storyworld::SliceTranslator translator;
+        translator.Translate(styled, styled, fade, nullptr, true, storyworld::FurnitureDestroyOpp::StartTransition, nullptr);
+        line("transition", {{"fade", fade->name()}, {"playing", translator.ActiveCount()},
+                            {"styleShown", styled->gameObject()->activeSelf()}, {"fadeShown", fade->activeSelf()}});
+        int frames = 0;
+        for (; frames < kSceneRunSettleFrames && translator.ActiveCount() > 0; ++frames) {
+            translator.UpdateTransitionGroups();
+            frame();
+        }
+        ended = translator.ActiveCount() == 0 && !fadeLife.alive() && styled->gameObject()->activeSelf();
+        line("transition ended", {{"frames", frames}, {"playing", translator.ActiveCount()},
+                                  {"styleShown", styled->gameObject()->activeSelf()}, {"fadeGone", !fadeLife.alive()}});
+    }
+    request.reset();
+    AssetBundleMgr::AssetRequestPack::Release(pack);
+    return ended;
+}
+
 // The sample group's style choice on the loaded world: a long tap opens it,
 // a style is highlighted, confirmed while a cut-scene plays and applied once
 // it ends; then the activity furniture goes away out of view. One JSON line
@@ -386,7 +488,7 @@ bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::Isomet
     // A style of the three-style group (one of its styles without an icon);
     // a long tap opens the choice only over a style past the first.
     constexpr int64_t kSceneRunChoiceFid = 10201100100200;
-    constexpr int64_t kSceneRunActivityFid = 10202100100100;   // the activity furniture
+    constexpr int64_t kSceneRunActivityFid = 10201100800100;   // the activity furniture
     // The loaded world's own choice data answers the long tap.
     if (w.SceneData == nullptr || storyworld::ThreeInOneData::Current != w.ThreeInOne()) return false;
     storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen = [] { return ThreeInOneManager::Instance().IsViewOpened(); };
@@ -467,6 +569,13 @@ bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::Isomet
     settle();
     ok = ok && shown() != before;
     line("cut-scene ended", {{"waiting", choice.preConfirmList().size()}, {"from", before}});
+    auto frame = [&] {
+        host.Update();
+        engine::FrameDriver::RunFrame(kSceneRunFrameSeconds);
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    };
+    ok = SceneRunFadeTransition(w, w.Scene() ? w.Scene()->GetFssAttachmentById(shown()) : nullptr, frame, line) && ok;
+    ok = SceneRunFeatureFurniture(w, settle, line) && ok;
 
     storyworld::ActivityFurnitureController::currentWorld = {&w, w.services.clicks};
     const auto node = w.SceneData->GetFidStruct(kSceneRunActivityFid);
@@ -474,19 +583,16 @@ bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::Isomet
         return node ? w.SceneData->GetFnProperty(node->AreaId, node->FNodeId, storyworld::FnPropertyType::Style) : 0;
     };
     const int64_t activityBefore = activityShown();
-    // The sample sections carry no click templates: the activity furniture's
-    // tap object is placed as its template would place it, at the camera.
-    if (w.services.clicks != nullptr && w.services.clicks->ClickWorld() != nullptr) {
-        auto* tapGo = engine::GameObject::Create("ActivityTap");
-        tapGo->transform()->SetParent(w.services.clicks->ClickWorld()->transform());
-        if (engine::Camera* cam = engine::Camera::main()) {
-            const engine::Vector3 p = cam->transform()->position();
-            tapGo->transform()->SetPosition({p.x, p.y, 0});
-        }
-        auto* tap = tapGo->AddComponent<storyworld::ClickFurIDValue>();
-        tap->FnID = storyworld::HomeClickMgr::GetAFNIDFomeFID(kSceneRunActivityFid);
-        tapGo->AddComponent<engine::BoxCollider2D>()->size = {0.5f, 0.5f};
+    // The activity furniture's template carries its tap object; the camera looks at it.
+    storyworld::Attachment* activityShownAt = w.Scene() ? w.Scene()->GetFssAttachmentById(kSceneRunActivityFid) : nullptr;
+    auto* tap = activityShownAt ? activityShownAt->gameObject()->GetComponentInChildren<storyworld::ClickFurIDValue>(true) : nullptr;
+    ok = ok && tap != nullptr && tap->FnID == storyworld::HomeClickMgr::GetAFNIDFomeFID(kSceneRunActivityFid);
+    if (tap != nullptr && w.services.clicks != nullptr) {
         w.services.clicks->AFNIDToBasicClickObj[tap->FnID] = tap;
+        if (engine::Camera* cam = engine::Camera::main()) {
+            const engine::Vector3 p = tap->transform()->position();
+            cam->transform()->SetPosition({p.x, p.y, -10});
+        }
     }
     activity.DestroyFurniture(kSceneRunActivityFid, true);
     settle();

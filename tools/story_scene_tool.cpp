@@ -8,10 +8,11 @@
 //   story_scene_tool props <props.json> <out-folder>
 //     writes each hand prop template of the description, keyed by its asset
 //     name ("Props/Book" -> "<out-folder>/Props/Book.prefab").
-//   story_scene_tool sections <sections.json> <out-folder>
-//     writes the story world's section packs (tools/story_section_pack_writer.h)
-//     and each section's template "<template>.prefab" listed under "templates";
-//     the areas' click templates ("clickTemplates") go to "click/<name>.prefab".
+//   story_scene_tool sections <sections.json>... <out-folder>
+//     writes the story world's section packs (tools/story_section_pack_writer.h),
+//     the descriptions merged in order, each section's template
+//     "<template>.prefab" listed under "templates", and the areas' click
+//     templates ("clickTemplates") under "click/<name>.prefab".
 // Exit status: 0 done, 1 a description that does not read or a tree that
 // does not check (the reason on stderr), 2 a bad order.
 #include <nlohmann/json.hpp>
@@ -33,6 +34,7 @@
 #include "storyworld/sections/atomic_prefab.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/story/attachment_component.h"
+#include "storyworld/story/story_furniture_kinds.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -42,7 +44,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: story_scene_tool templates <home_scene.json> <out-folder>\n"
     "       story_scene_tool props <props.json> <out-folder>\n"
-    "       story_scene_tool sections <sections.json> <out-folder>\n";
+    "       story_scene_tool sections <sections.json>... <out-folder>\n";
 
 json Square(float x, float y, float half) {
     return json::array({{x - half, y - half}, {x + half, y - half}, {x + half, y + half}, {x - half, y + half}});
@@ -174,14 +176,30 @@ int SectionClickTemplates(const json& d, const fs::path& out) {
     return 0;
 }
 
-int Sections(const fs::path& source, const fs::path& out) {
-    std::string text;
-    const bool read = static_cast<bool>(engine::FileReader::ReadAll(source.string(), text));
-    json d = read ? json::parse(text, nullptr, false) : json();
-    if (!read || d.is_discarded() || !d.is_object()) {
-        std::cerr << "story_scene_tool: cannot read " << source << "\n";
-        return 1;
+// The descriptions read and merged into one; false, the reason on stderr, when one does not read.
+bool ReadSectionDescriptions(const std::vector<fs::path>& sources, json& d) {
+    d = json::object();
+    for (const fs::path& source : sources) {
+        std::string text, error;
+        const bool read = static_cast<bool>(engine::FileReader::ReadAll(source.string(), text));
+        const json more = read ? json::parse(text, nullptr, false) : json();
+        if (!read || more.is_discarded() || !more.is_object()) {
+            std::cerr << "story_scene_tool: cannot read " << source << "\n";
+            return false;
+        }
+        if (!story_tools::MergeSectionDescriptions(d, more, error)) {
+            std::cerr << "story_scene_tool: " << source.filename().string() << ": " << error << "\n";
+            return false;
+        }
     }
+    return true;
+}
+
+int Sections(const std::vector<fs::path>& sources, const fs::path& out) {
+    json d;
+    if (!ReadSectionDescriptions(sources, d)) return 1;
+    storyworld::RegisterStoryFurnitureKinds();
+    const fs::path source = sources.front();
     std::string error;
     auto packs = story_tools::BuildSectionPacks(d, error);
     if (!packs) {
@@ -214,8 +232,10 @@ int Sections(const fs::path& source, const fs::path& out) {
 
 int main(int argc, char** argv) {
     const std::string order = argc == 4 ? argv[1] : "";
+    if (argc > 4 && std::string(argv[1]) == "sections")
+        return Sections(std::vector<fs::path>(argv + 2, argv + argc - 1), argv[argc - 1]);
     if (order == "templates") return Templates(argv[2], argv[3]);
-    if (order == "sections") return Sections(argv[2], argv[3]);
+    if (order == "sections") return Sections({argv[2]}, argv[3]);
     if (order == "props") return Props(argv[2], argv[3]);
     std::cerr << kUsage;
     return 2;

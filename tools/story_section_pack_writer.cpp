@@ -111,4 +111,38 @@ std::optional<std::vector<WrittenSectionPack>> BuildSectionPacks(const json& des
     return out;
 }
 
+bool MergeSectionDescriptions(json& into, const json& more, std::string& error) {
+    if (!into.is_object() || !more.is_object()) return error = "a description must be an object", false;
+    json& packs = into["packs"];
+    if (packs.is_null()) packs = json::array();
+    const json morePacks = more.value("packs", json::array());
+    if (!morePacks.is_array()) return error = "\"packs\" must be an array", false;
+    for (const json& p : morePacks) {
+        if (!p.is_object() || !p.contains("file") || !p["file"].is_string())
+            return error = "a pack needs its \"file\" name", false;
+        const std::string file = p["file"].get<std::string>();
+        json* same = nullptr;
+        for (json& q : packs)
+            if (q.value("file", std::string()) == file) same = &q;
+        if (same == nullptr) {
+            packs.push_back(p);
+            continue;
+        }
+        for (const json& s : p.value("sections", json::array())) (*same)["sections"].push_back(s);
+    }
+    // Section templates and the areas' click templates: each name once.
+    for (const char* key : {"templates", "clickTemplates"}) {
+        const json moreTemplates = more.value(key, json::object());
+        if (!moreTemplates.is_object()) return error = std::string("\"") + key + "\" must be an object", false;
+        if (moreTemplates.empty()) continue;
+        json& templates = into[key];
+        if (templates.is_null()) templates = json::object();
+        for (const auto& [name, tree] : moreTemplates.items()) {
+            if (templates.contains(name)) return error = std::string(key == std::string("templates") ? "template " : "click template ") + name + " given twice", false;
+            templates[name] = tree;
+        }
+    }
+    return true;
+}
+
 }  // namespace story_tools

@@ -33,4 +33,9 @@ struct WrittenSectionPack {
 // with the first fault, for a description that does not read.
 std::optional<std::vector<WrittenSectionPack>> BuildSectionPacks(const nlohmann::json& description, std::string& error);
 
+// Several descriptions as one: sections listed for the same pack file join
+// that pack in order, templates join by name. False, with the reason, for a
+// template two descriptions both give.
+bool MergeSectionDescriptions(nlohmann::json& into, const nlohmann::json& more, std::string& error);
+
 }  // namespace story_tools

@@ -33,9 +33,13 @@ public:
 };
 
 TEST(StorySectionPacks, TheSampleWorldsPacksReadAsVerifiedRecordsOfEveryKind) {
-    std::string text;
-    ASSERT_TRUE(engine::FileReader::ReadAll(TESSILY_STORY_SOURCE_DIR "/assets/story/sections_w02.json", text));
-    const json d = json::parse(text);
+    // The feature furniture's description joins the same two packs.
+    json d = json::object();
+    for (const char* file : {"sections_w02.json", "sections_w02_features.json"}) {
+        std::string text, error;
+        ASSERT_TRUE(engine::FileReader::ReadAll(std::string(TESSILY_STORY_SOURCE_DIR "/assets/story/") + file, text));
+        ASSERT_TRUE(story_tools::MergeSectionDescriptions(d, json::parse(text), error)) << error;
+    }
     storyworld::SectionInfoManager manager(std::make_shared<BuiltPacks>());
     std::set<int32_t> kinds;
     size_t records = 0;
@@ -61,7 +65,9 @@ TEST(StorySectionPacks, TheSampleWorldsPacksReadAsVerifiedRecordsOfEveryKind) {
                                    (s.at("AtomicPrefabs")[0].get<std::string>() + ".prefab")));
         }
     }
-    EXPECT_EQ(records, 23u);  // ten per area, the garden's plate in two styles and its transition
+    // Ten per area, the garden's plate in two styles and its transition, and
+    // the five feature sections of the second description.
+    EXPECT_EQ(records, 28u);
     // The areas' click templates went under click/.
     for (const auto& [name, tree] : d.at("clickTemplates").items())
         EXPECT_TRUE(fs::exists(fs::path(TESSILY_STORY_ASSETS_DIR) / "sections" / "click" / (name + ".prefab"))) << name;
@@ -95,6 +101,26 @@ TEST(StorySectionPacks, DescriptionsThatDoNotReadAreRefusedWithTheirFault) {
         EXPECT_FALSE(story_tools::BuildSectionPacks(c.description, error).has_value()) << c.fault;
         EXPECT_NE(error.find(c.fault), std::string::npos) << error;
     }
+}
+
+TEST(StorySectionPacks, DescriptionsMergeByPackFileAndRefuseATemplateGivenTwice) {
+    auto pack = [](const char* file, std::vector<const char*> keys) {
+        json sections = json::array();
+        for (const char* k : keys) sections.push_back({{"key", k}});
+        return json{{"file", file}, {"sections", sections}};
+    };
+    json d = {{"packs", {pack("AreaSection_02_01_S.bytes", {"a"})}}, {"templates", {{"A", json::object()}}}};
+    std::string error;
+    ASSERT_TRUE(story_tools::MergeSectionDescriptions(
+        d, {{"packs", {pack("AreaSection_02_02_S.bytes", {"c"}), pack("AreaSection_02_01_S.bytes", {"b"})}}, {"templates", {{"B", json::object()}}}},
+        error)) << error;
+    ASSERT_EQ(d["packs"].size(), 2u);
+    EXPECT_EQ(d["packs"][0]["sections"], json::parse(R"([{"key":"a"},{"key":"b"}])"));
+    EXPECT_EQ(d["packs"][1]["file"], "AreaSection_02_02_S.bytes");
+    EXPECT_TRUE(d["templates"].contains("A") && d["templates"].contains("B"));
+    EXPECT_FALSE(story_tools::MergeSectionDescriptions(d, {{"templates", {{"A", json::object()}}}}, error));
+    EXPECT_NE(error.find("template A given twice"), std::string::npos) << error;
+    EXPECT_FALSE(story_tools::MergeSectionDescriptions(d, json::array(), error));
 }
 
 TEST(StorySectionPacks, TheToolsOrdersAndItsFailures) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -383,8 +384,33 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(after["waiting"], 0);
     EXPECT_EQ(after["shown"], a1);
     EXPECT_TRUE(after["attached"].get<bool>());
+    // The chosen style comes in behind the sample fade through the slice
+    // translator: hidden while the fade plays, shown once it is gone.
+    const J& fading = choice["transition"];
+    EXPECT_EQ(fading["fade"], "W0201_n001_s00900_section");
+    EXPECT_EQ(fading["playing"], 1);
+    EXPECT_FALSE(fading["styleShown"].get<bool>());
+    EXPECT_TRUE(fading["fadeShown"].get<bool>());
+    const J& faded = choice["transition ended"];
+    EXPECT_EQ(faded["playing"], 0);
+    EXPECT_GE(faded["frames"].get<int>(), 31);  // the fade's half second at 16 ms a frame
+    EXPECT_TRUE(faded["styleShown"].get<bool>());
+    EXPECT_TRUE(faded["fadeGone"].get<bool>());
+    // The feature furniture: the easel and the sign announce themselves, the
+    // sign shows the home name, the wind publishes its field and only a move
+    // past its threshold.
+    const J& features = choice["feature furniture"];
+    for (int32_t ev : {4017, 4014})
+        EXPECT_NE(std::find(features["announced"].begin(), features["announced"].end(), ev), features["announced"].end()) << ev;
+    EXPECT_TRUE(features["easel"]["picture"].get<bool>());
+    EXPECT_EQ(features["sign"]["text"], "Fern Cottage");
+    const J& wind = features["wind"];
+    EXPECT_EQ(wind["field"], J::parse("[1.0, 0.0, 0.5, 2.0]"));
+    EXPECT_EQ(wind["moves"][0]["center"], wind["center"]);
+    EXPECT_NE(wind["moves"][1]["center"], wind["center"]);
+    EXPECT_TRUE(features["activity"].get<bool>());
     EXPECT_EQ(choice["activity in view"]["waiting"], 1);
-    EXPECT_EQ(choice["activity in view"]["now"], 10202100100100);
+    EXPECT_EQ(choice["activity in view"]["now"], 10201100800100);
     EXPECT_EQ(choice["activity hidden"]["waiting"], 0);
     EXPECT_EQ(choice["activity hidden"]["now"], 0);
 

@@ -119,7 +119,8 @@ void NpcMoveAction::GetMoveSpeed() {
     LastSpeedType = CurSpeedType;
 }
 
-void NpcMoveAction::update(float deltaTime) {
+// One call per walking character a frame: the steps below are folded into it.
+[[gnu::flatten]] void NpcMoveAction::update(float deltaTime) {
     if (endActionFlag) return;
     moveAndDegreeMessage(deltaTime);
     UpdateRot(deltaTime);
@@ -163,8 +164,13 @@ void NpcMoveAction::UpdateRot(float) {
 
 void NpcMoveAction::moveProcessTurn(float target, float maxDegreesSpeed) {
     const engine::Quaternion now = _controller->rotation();
-    if (lastTurn_.valid && lastTurn_.target == target && lastTurn_.speed == maxDegreesSpeed && now.Equals(lastTurn_.set))
+    if (lastTurn_.valid && lastTurn_.target == target && lastTurn_.speed == maxDegreesSpeed && now.Equals(lastTurn_.set)) [[likely]]
         return;
+    TurnStep(now, target, maxDegreesSpeed);
+}
+
+// Kept out of line so the settled case above stays a few compares.
+[[gnu::noinline]] void NpcMoveAction::TurnStep(engine::Quaternion now, float target, float maxDegreesSpeed) {
     const float a = FacingOf(now);
     const float delta = limitDegree(target - a);
     if (delta == 0) return;

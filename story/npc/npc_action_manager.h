@@ -79,6 +79,7 @@ public:
     void moveAndDegreeMessage(float deltaTime);
     void UpdateRot(float deltaTime);
     void moveProcessTurn(float targetDegrees, float maxDegreesSpeed);
+    void TurnStep(engine::Quaternion now, float targetDegrees, float maxDegreesSpeed);
     void FindPathCallBack(const std::optional<std::vector<engine::Vector2>>& path);
     engine::Vector2 GetEndPoint() const { return _endPoint; }
     bool HaveMovePath() const { return _havePath; }

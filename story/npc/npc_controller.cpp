@@ -84,6 +84,12 @@ void NpcController::talk(const std::string& sentence, float duration, bool showL
 
 void NpcController::Update(float deltaTime) {
     // Slot triggers wait for frames, paused or not.
+    if (!pendingSlotTriggers_.empty()) [[unlikely]] RunPendingSlotTriggers();
+    if (_paused) return;
+    _NpcActionManager.Update(deltaTime);
+}
+
+void NpcController::RunPendingSlotTriggers() {
     for (size_t i = 0; i < pendingSlotTriggers_.size();) {
         if (--pendingSlotTriggers_[i].framesLeft > 0) {
             ++i;
@@ -93,17 +99,27 @@ void NpcController::Update(float deltaTime) {
         pendingSlotTriggers_.erase(pendingSlotTriggers_.begin() + static_cast<std::ptrdiff_t>(i));
         if (npcAnimator.animator) npcAnimator.animator->SetTrigger(slot);
     }
-    if (_paused) return;
-    _NpcActionManager.Update(deltaTime);
 }
 
-engine::Vector3 NpcController::position() const { return root ? root->position() : engine::Vector3{}; }
+// A root without a parent reads and writes its local values directly: every
+// walking character does this each frame.
+engine::Vector3 NpcController::position() const {
+    if (!root) return {};
+    return root->parent() ? root->position() : root->localPosition();
+}
 
 void NpcController::set_position(engine::Vector3 p) {
-    if (root) root->SetPosition({p.x, p.y, -1.0f});
+    if (!root) return;
+    if (root->parent())
+        root->SetPosition({p.x, p.y, -1.0f});
+    else
+        root->SetLocalPosition({p.x, p.y, -1.0f});
 }
 
-engine::Quaternion NpcController::rotation() const { return root ? root->rotation() : engine::Quaternion{}; }
+engine::Quaternion NpcController::rotation() const {
+    if (!root) return {};
+    return root->parent() ? root->rotation() : root->localRotation();
+}
 
 void NpcController::set_rotation(engine::Quaternion q) {
     if (root) root->SetRotation(q);

@@ -176,6 +176,7 @@ private:
         std::string slot;
     };
     std::vector<PendingSlotTrigger> pendingSlotTriggers_;
+    void RunPendingSlotTriggers();
     bool _paused = false;
     NpcWorldServices world_;
 };

@@ -63,6 +63,10 @@ void PlayableSelectEffects(const std::vector<engine::ObjectRef<engine::GameObjec
 
 void BlackMaskAnimationAttachment::Awake() {
     PlayableRenderAttachment::Awake();
+    CollectRenderers();
+}
+
+void BlackMaskAnimationAttachment::CollectRenderers() {
     for (engine::Renderer* r : gameObject()->GetComponentsInChildren<engine::Renderer>(false))
         if (r->gameObject()->activeInHierarchy()) _attachRenderers.push_back(r);
 }
@@ -90,6 +94,10 @@ void BlackMaskAnimationAttachment::Play(ActionType action) {
 
 void BlackMaskAnimationAttachment::Fade(float start, float end) {
     _actionFinished = false;
+    // An object woken with its tree (a copy just made) is awake before its
+    // children count as active: their renderers are looked for again here,
+    // or the fade would end at once with nothing faded.
+    if (_attachRenderers.empty()) CollectRenderers();
     const float duration = GetDuration();
     std::shared_ptr<engine::Tween> colourTween;
     for (engine::Renderer* r : _attachRenderers) {

@@ -155,6 +155,7 @@ protected:
 
 private:
     void Fade(float start, float end);
+    void CollectRenderers();
     std::vector<engine::Renderer*> _attachRenderers;
     std::vector<std::shared_ptr<engine::Tween>> _tweens;
 };

@@ -1,7 +1,7 @@
 // The playable kinds: a black mask whose materials all fade by strength
 // completes at once while its tweens run on, a colour fade completes with
 // its tween, and the noisy circle mask spreads to SpreadSpeed per sixtieth
-// of a second.
+// of a second. A copied black mask still fades over its duration.
 
 #include "storyworld/attachments/playable_render_attachment.h"
 
@@ -9,7 +9,10 @@
 
 #include <memory>
 
+#include "engine/component_registry.h"
 #include "engine/frame_driver.h"
+#include "engine/instantiate.h"
+#include "engine/renderer.h"
 #include "engine/game_object.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/time_manager.h"
@@ -70,6 +73,30 @@ TEST_F(PlayableTest, ABlackMaskOfStrengthMaterialsCompletesAtOnceAndAColourFadeW
         }
         EXPECT_THROW(a->Play(static_cast<ActionType>(7)), std::out_of_range);
     }
+}
+
+TEST_F(PlayableTest, ACopiedBlackMaskFadesItsChildrenOverItsDuration) {
+    // A copy wakes its root before its children count as active; the fade
+    // still finds their renderers and lasts its duration.
+    RegisterAttachmentKinds();
+    engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
+    flatbuffers::FlatBufferBuilder fbb;
+    fbb.Finish(SectionCfg::CreateBlackMaskAnimationData(fbb, 0.5f, 255.0f));
+    auto record = SectionInfoManager::CreateSectionInfoData(samples::Section({11, samples::Done(fbb)}));
+    ASSERT_NE(record, nullptr);
+    engine::GameObject* tmpl = Object("mask", 1, false);
+    tmpl->AddComponent<BlackMaskAnimationAttachment>();
+    engine::GameObject* copy = engine::Instantiate(tmpl, nullptr);
+    made.push_back(copy);
+    auto* a = copy->GetComponent<BlackMaskAnimationAttachment>();
+    ASSERT_NE(a, nullptr);
+    a->SetupParam(nullptr, record->Param());
+    a->Play(ActionType::Play);
+    EXPECT_FALSE(a->PlayComplete());
+    for (int i = 0; i < 20; ++i) engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_FALSE(a->PlayComplete());
+    for (int i = 0; i < 10; ++i) engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_TRUE(a->PlayComplete());
 }
 
 TEST_F(PlayableTest, TheNoisyCircleMaskEndsAtSixtySpreadsPerSecond) {
