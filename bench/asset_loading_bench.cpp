@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
 #include <unordered_map>
 
 #include "content/bundles/asset_bundle_utility.h"
@@ -103,6 +104,25 @@ void BM_BareHashMapLookup(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(map.find(name));
 }
 BENCHMARK(BM_BareHashMapLookup);
+
+// The least a hit can do through this interface: the lookup, a count raised
+// for the holder and the answer through the caller's callback, which lowers it.
+void BM_BareLookupAndCountedCallback(benchmark::State& state) {
+    std::unordered_map<std::string, int> map{{"Assets/Tex.png", 201}};
+    const std::string name = "Assets/Tex.png";
+    int count = 0;
+    const std::function<void(int*, int)> release = [](int* value, int held) {
+        benchmark::DoNotOptimize(value);
+        *value -= held;
+    };
+    for (auto _ : state) {
+        auto it = map.find(name);
+        ++count;
+        release(&count, it == map.end() ? 0 : 1);
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(BM_BareLookupAndCountedCallback);
 
 void BM_SweepOver5000Items(benchmark::State& state) {
     Loader loader;

@@ -14,13 +14,6 @@ void LoadingQueueBlock::Reset(int32_t index) {
     for (auto& o : _objects) o.Dispose();
 }
 
-int32_t LoadingQueueBlock::Alloc() { return _freeLength == 0 ? -1 : _free[static_cast<size_t>(--_freeLength)]; }
-
-void LoadingQueueBlock::Free(int32_t slot) {
-    _objects[static_cast<size_t>(slot)].Dispose();
-    _free[static_cast<size_t>(_freeLength++)] = slot;
-}
-
 std::unique_ptr<LoadingQueueBlock> LoadingQueueBlockFactory::Get(int32_t index) {
     if (_freeBlocks.empty()) return std::make_unique<LoadingQueueBlock>(index);
     auto block = std::move(_freeBlocks.back());
@@ -64,32 +57,12 @@ LoadingQueueIndex::LoadingQueueIndex(size_t capacity) {
     while (cells < 2 * capacity) cells *= 2;
     _cells.assign(cells, LoadingQueueLocation::Invalid());
     _mask = cells - 1;
+    _growAt = cells / 2;
     _shift = 32;
     for (size_t c = cells; c > 1; c >>= 1) --_shift;
 }
 
-const LoadingQueueLocation* LoadingQueueIndex::Find(int32_t hash) const {
-    for (size_t i = Home(hash);; i = (i + 1) & _mask) {
-        const LoadingQueueLocation& c = _cells[i];
-        if (!c.valid()) return nullptr;
-        if (c.Hash == hash) return &c;
-    }
-}
-
-void LoadingQueueIndex::Insert(const LoadingQueueLocation& l) {
-    if (2 * (_count + 1) > _cells.size()) Grow();
-    size_t i = Home(l.Hash);
-    while (_cells[i].valid()) i = (i + 1) & _mask;
-    _cells[i] = l;
-    ++_count;
-}
-
-bool LoadingQueueIndex::Erase(int32_t hash) {
-    size_t i = Home(hash);
-    for (;; i = (i + 1) & _mask) {
-        if (!_cells[i].valid()) return false;
-        if (_cells[i].Hash == hash) break;
-    }
+void LoadingQueueIndex::ShiftBack(size_t i) {
     // Backward shift: later cells of the run move up into the hole when
     // their home does not lie between the hole and them.
     for (size_t j = (i + 1) & _mask;; j = (j + 1) & _mask) {
@@ -101,14 +74,13 @@ bool LoadingQueueIndex::Erase(int32_t hash) {
         }
     }
     _cells[i] = LoadingQueueLocation::Invalid();
-    --_count;
-    return true;
 }
 
 void LoadingQueueIndex::Grow() {
     std::vector<LoadingQueueLocation> old(2 * _cells.size(), LoadingQueueLocation::Invalid());
     old.swap(_cells);
     _mask = _cells.size() - 1;
+    _growAt = _cells.size() / 2;
     --_shift;
     _count = 0;
     for (const LoadingQueueLocation& c : old)
@@ -144,15 +116,6 @@ void LoadingAsyncQueue::Unlink(LoadingQueueObject& o) {
     o._preLocation = o._nextLocation = nullptr;
 }
 
-ILoadingOperator* LoadingAsyncQueue::Pop(LoadingQueueObject& o) {
-    ILoadingOperator* op = o._operator;
-    ProvideHandlePtr handle = std::move(o.handle);
-    const LoadingQueueLocation l = o._selfLocation;
-    _blocks[static_cast<size_t>(l.BlockIndex)]->Free(l.Index);
-    op->Provide(handle);
-    return op;
-}
-
 void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode) {
     if (!_loadingNowCacheMap.empty()) {
         if (auto it = _loadingNowCacheMap.find(handle->hash); it != _loadingNowCacheMap.end()) {
@@ -162,7 +125,8 @@ void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator
             return;
         }
     }
-    if (_queueMap.Find(handle->hash)) {
+    LoadingQueueLocation& cell = _queueMap.Claim(handle->hash);
+    if (cell.valid()) {
         // Two waiting requests cannot share a hash: serve this one now rather than lose it.
         Debug::LogError("LoadingQueue: request " + handle->internalId + " is waiting already, served at once");
         op->Provide(handle);
@@ -180,12 +144,7 @@ void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator
     }
     const int32_t slot = block->Alloc();
     const LoadingQueueLocation l{handle->hash, block->index(), slot};
-    try {
-        _queueMap.Insert(l);
-    } catch (...) {
-        block->Free(slot);  // no room to index it: the request is not waiting
-        throw;
-    }
+    _queueMap.Fill(cell, l);
     LoadingQueueObject& o = (*block)[slot];
     o.handle = handle;
     o._operator = op;
@@ -292,14 +251,6 @@ void LoadingQueueManager::Dispose() {
 std::unordered_set<int32_t>& LoadingQueueManager::ProcessedNodeMap() {
     static std::unordered_set<int32_t> map;
     return map;
-}
-
-void LoadingQueueManager::ReqLoadingOperation(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode,
-                                              LoadingSyncMode sync) {
-    if (sync == LoadingSyncMode::ASYNC)
-        _asyncQueue.Request(handle, op, mode);
-    else if (sync == LoadingSyncMode::SYNC)
-        _syncQueue.Request(handle, op);
 }
 
 void LoadingQueueManager::AdjustPriority(int32_t hash, InsertMode mode, LoadingSyncMode sync) {
