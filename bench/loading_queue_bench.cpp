@@ -82,6 +82,46 @@ void BM_DequeSteadyState(benchmark::State& state) {
 }
 BENCHMARK(BM_DequeSteadyState);
 
+// The least the queue's contract allows: the deque, plus the duplicate check
+// of a waiting hash (the same index, one probe to add, one to remove) and the
+// finished check of each started request.
+void BM_DequeWithHashIndexSteadyState(benchmark::State& state) {
+    std::deque<std::pair<ProvideHandlePtr, ILoadingOperator*>> waiting;
+    std::vector<ILoadingOperator*> workings;
+    LoadingQueueIndex index(1024);
+    Op op;
+    std::vector<ProvideHandlePtr> handles;
+    for (int i = 0; i < kBatch; ++i) {
+        handles.push_back(std::make_shared<ProvideHandle>());
+        handles.back()->hash = i;
+    }
+    for (auto _ : state) {
+        for (const auto& h : handles) {
+            LoadingQueueLocation& cell = index.Claim(h->hash);
+            if (cell.valid()) continue;
+            index.Fill(cell, {h->hash, 0, 0});
+            waiting.emplace_back(h, &op);
+        }
+        for (int i = 0; i < kBatch && !waiting.empty(); ++i) {
+            index.Erase(waiting.front().first->hash);
+            waiting.front().second->Provide(waiting.front().first);
+            workings.push_back(waiting.front().second);
+            waiting.pop_front();
+        }
+        for (size_t i = 0; i < workings.size();) {
+            if (workings[i]->State() == LoadingState::FINISH) {
+                workings[i] = workings.back();
+                workings.pop_back();
+            } else {
+                ++i;
+            }
+        }
+        benchmark::DoNotOptimize(waiting);
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_DequeWithHashIndexSteadyState);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -166,8 +166,13 @@ void LoadingAsyncQueue::Update() {
     if (_beginNode != nullptr) {
         const int32_t batch = _tmpBatchCount > 0 ? _tmpBatchCount : _batchCount;
         for (int32_t n = 0; n < batch && _beginNode != nullptr; ++n) {
+            // The head leaves: only its successor's link changes (Pop clears its own).
             LoadingQueueObject& o = *_beginNode;
-            Unlink(o);
+            _beginNode = o._nextLocation;
+            if (_beginNode != nullptr)
+                _beginNode->_preLocation = nullptr;
+            else
+                _endNode = nullptr;
             _queueMap.Erase(o._selfLocation.Hash);
             _workings.push_back(Pop(o));
         }
