@@ -87,23 +87,6 @@ void LoadingQueueIndex::Grow() {
         if (c.valid()) Insert(c);
 }
 
-void LoadingAsyncQueue::Link(LoadingQueueObject& o, InsertMode mode) {
-    if (_beginNode == nullptr) {
-        o._preLocation = o._nextLocation = nullptr;
-        _beginNode = _endNode = &o;
-    } else if (mode == InsertMode::HEAD) {
-        o._preLocation = nullptr;
-        o._nextLocation = _beginNode;
-        _beginNode->_preLocation = &o;
-        _beginNode = &o;
-    } else {
-        o._nextLocation = nullptr;
-        o._preLocation = _endNode;
-        _endNode->_nextLocation = &o;
-        _endNode = &o;
-    }
-}
-
 void LoadingAsyncQueue::Unlink(LoadingQueueObject& o) {
     if (o._preLocation != nullptr)
         o._preLocation->_nextLocation = o._nextLocation;
@@ -116,7 +99,7 @@ void LoadingAsyncQueue::Unlink(LoadingQueueObject& o) {
     o._preLocation = o._nextLocation = nullptr;
 }
 
-void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode) {
+void LoadingAsyncQueue::RequestSlow(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode) {
     if (!_loadingNowCacheMap.empty()) {
         if (auto it = _loadingNowCacheMap.find(handle->hash); it != _loadingNowCacheMap.end()) {
             handle->syncMode = it->second ? LoadingSyncMode::SYNC : LoadingSyncMode::ASYNC;
@@ -127,9 +110,7 @@ void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator
     }
     LoadingQueueLocation& cell = _queueMap.Claim(handle->hash);
     if (cell.valid()) {
-        // Two waiting requests cannot share a hash: serve this one now rather than lose it.
-        Debug::LogError("LoadingQueue: request " + handle->internalId + " is waiting already, served at once");
-        op->Provide(handle);
+        ServeWaitingAgain(handle, op);
         return;
     }
     LoadingQueueBlock* block = nullptr;
@@ -142,14 +123,13 @@ void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator
         _blocks.push_back(_factory.Get(static_cast<int32_t>(_blocks.size())));
         block = _blocks.back().get();
     }
-    const int32_t slot = block->Alloc();
-    const LoadingQueueLocation l{handle->hash, block->index(), slot};
-    _queueMap.Fill(cell, l);
-    LoadingQueueObject& o = (*block)[slot];
-    o.handle = handle;
-    o._operator = op;
-    o._selfLocation = l;
-    Link(o, mode);
+    Enqueue(*block, cell, handle, op, mode);
+}
+
+void LoadingAsyncQueue::ServeWaitingAgain(const ProvideHandlePtr& handle, ILoadingOperator* op) {
+    // Two waiting requests cannot share a hash: serve this one now rather than lose it.
+    Debug::LogError("LoadingQueue: request " + handle->internalId + " is waiting already, served at once");
+    op->Provide(handle);
 }
 
 void LoadingAsyncQueue::Update() {

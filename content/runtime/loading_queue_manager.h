@@ -168,7 +168,19 @@ public:
     explicit LoadingAsyncQueue(int32_t batchCount) : _queueMap(1024), _batchCount(batchCount < 1 ? 1 : batchCount) {
         _workings.reserve(64);
     }
-    void Request(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode);
+    void Request(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode) {
+        // The usual case inline: nothing remembered to load at once, room in the first block.
+        if (!_loadingNowCacheMap.empty() || _blocks.empty() || _blocks.front()->FreeLength() == 0) {
+            RequestSlow(handle, op, mode);
+            return;
+        }
+        LoadingQueueLocation& cell = _queueMap.Claim(handle->hash);
+        if (cell.valid()) {
+            ServeWaitingAgain(handle, op);
+            return;
+        }
+        Enqueue(*_blocks.front(), cell, handle, op, mode);
+    }
     void Update();
     void AdjustPriority(int32_t hash, InsertMode mode);
     void Cancel(int32_t hash);
@@ -182,8 +194,37 @@ public:
 
 private:
     LoadingQueueObject& At(const LoadingQueueLocation& l) { return (*_blocks[static_cast<size_t>(l.BlockIndex)])[l.Index]; }
-    void Link(LoadingQueueObject& o, InsertMode mode);
+    void Link(LoadingQueueObject& o, InsertMode mode) {
+        if (_beginNode == nullptr) {
+            o._preLocation = o._nextLocation = nullptr;
+            _beginNode = _endNode = &o;
+        } else if (mode == InsertMode::HEAD) {
+            o._preLocation = nullptr;
+            o._nextLocation = _beginNode;
+            _beginNode->_preLocation = &o;
+            _beginNode = &o;
+        } else {
+            o._nextLocation = nullptr;
+            o._preLocation = _endNode;
+            _endNode->_nextLocation = &o;
+            _endNode = &o;
+        }
+    }
     void Unlink(LoadingQueueObject& o);
+    void RequestSlow(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode);
+    void ServeWaitingAgain(const ProvideHandlePtr& handle, ILoadingOperator* op);
+    // Takes a slot of the block for the request, indexed in the free cell Claim gave.
+    void Enqueue(LoadingQueueBlock& block, LoadingQueueLocation& cell, const ProvideHandlePtr& handle,
+                 ILoadingOperator* op, InsertMode mode) {
+        const int32_t slot = block.Alloc();
+        const LoadingQueueLocation l{handle->hash, block.index(), slot};
+        _queueMap.Fill(cell, l);
+        LoadingQueueObject& o = block[slot];
+        o.handle = handle;
+        o._operator = op;
+        o._selfLocation = l;
+        Link(o, mode);
+    }
     // Runs the slot's Provide, frees the slot and gives the operator.
     ILoadingOperator* Pop(LoadingQueueObject& o) {
         ILoadingOperator* op = o._operator;
