@@ -13,6 +13,16 @@
 // allocation and release is a third of a load's instructions
 // (BM_LevelLoadDenseKept leaves the release out); the copying itself costs
 // about one verification. 2x would need a record made of fewer, larger blocks.
+// Then the element getter became the vector itself (no std::function call
+// per element) and a read record moves into its list once: a load went from
+// 273.8k to 251.5k instructions (verify 79.0k: 3.46x to 3.18x). Timed medians
+// of 3 on the loaded machine: 38.1 / 7.8 us (4.9x) before; 46.1-57.5 / 9.9-11.9
+// us (3.9x-5.2x) after, swinging with the load. The floor is
+// BM_LevelVerifyAndFlatCopyDense: the verification and one copy of each kept
+// value into one block reserved ahead, 138k instructions (1.75x the verify on
+// its own, 15.6-24.8 us): a load is 1.82x of it. Within 2x of the verify is
+// out of reach of any record this format fills; what is left over the floor is
+// the record's own blocks (about 250 per dense load) and its cell indexes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

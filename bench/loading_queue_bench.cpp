@@ -9,6 +9,16 @@
 // What is left is the index's probe on insert and erase, the slot's release
 // (its handle's count) and the two virtual calls per request; the deque has
 // neither an index nor a duplicate check.
+// Then one probe claims the index cell for a new request (no Find before the
+// Insert), the index, the slot's alloc and free, the link and the usual
+// request are inline, and a batch takes its heads without the general unlink.
+// Callgrind per item: 322 instructions before, 214 after; the deque 92, the
+// deque with the same duplicate index and finished check 151 (the least the
+// contract allows: 1.4x of it). Median of 3 (release, loaded machine): 225 ns
+// before against 46 ns (4.9x); after 163-240 ns against 39-94 ns (2.5x-4.3x,
+// the deque's own time moving most) and 119-173 ns for the floor (1.2x-2.0x).
+// What is left: each round's empty block goes back to the factory and comes
+// out again on the next request, as the blocks' contract says.
 #include <benchmark/benchmark.h>
 
 #include <deque>
