@@ -12,6 +12,16 @@
 // map 4.4-4.6 ns (7x) in the quieter runs. What is left is the answer
 // itself: the std::function call, the handle's Acquire and Release, the
 // asset's liveness check (a weak_ptr) and the kind's compare.
+// Then the catalog's entry is taken in place (no optional copied through
+// three calls), the cached asset is read once per hit instead of twice, and
+// the count's raise and release, the item's state check and its remembered
+// cache entry are inline. Kept key, callgrind: 310 instructions per hit
+// before, 202 after (bare map 60, lookup and counted callback 72; plain name
+// 258). Median of 3, same runs: kept key 29.6 ns before; after 14.7-17.4 ns
+// against a bare map of 5.4-9.5 ns (1.8x-2.9x; 2.7x in the quietest run),
+// plain name 19.4-36.7 ns (3.6x-3.9x), the lookup with its counted callback
+// 7.0-11.9 ns. What is left is the calls themselves (lookup, entry, answer,
+// the caller's std::function) and the kind's string compare.
 //
 // Sweep, median of 3 (release, shared build machine): 107 us when it checked
 // every item; 5.6 ns once items found in use leave its list until they change
@@ -19,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
 #include <unordered_map>
 
 #include "content/bundles/asset_bundle_utility.h"
@@ -103,6 +114,25 @@ void BM_BareHashMapLookup(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(map.find(name));
 }
 BENCHMARK(BM_BareHashMapLookup);
+
+// The least a hit can do through this interface: the lookup, a count raised
+// for the holder and the answer through the caller's callback, which lowers it.
+void BM_BareLookupAndCountedCallback(benchmark::State& state) {
+    std::unordered_map<std::string, int> map{{"Assets/Tex.png", 201}};
+    const std::string name = "Assets/Tex.png";
+    int count = 0;
+    const std::function<void(int*, int)> release = [](int* value, int held) {
+        benchmark::DoNotOptimize(value);
+        *value -= held;
+    };
+    for (auto _ : state) {
+        auto it = map.find(name);
+        ++count;
+        release(&count, it == map.end() ? 0 : 1);
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(BM_BareLookupAndCountedCallback);
 
 void BM_SweepOver5000Items(benchmark::State& state) {
     Loader loader;

@@ -13,6 +13,16 @@
 // allocation and release is a third of a load's instructions
 // (BM_LevelLoadDenseKept leaves the release out); the copying itself costs
 // about one verification. 2x would need a record made of fewer, larger blocks.
+// Then the element getter became the vector itself (no std::function call
+// per element) and a read record moves into its list once: a load went from
+// 273.8k to 251.5k instructions (verify 79.0k: 3.46x to 3.18x). Timed medians
+// of 3 on the loaded machine: 38.1 / 7.8 us (4.9x) before; 46.1-57.5 / 9.9-11.9
+// us (3.9x-5.2x) after, swinging with the load. The floor is
+// BM_LevelVerifyAndFlatCopyDense: the verification and one copy of each kept
+// value into one block reserved ahead, 138k instructions (1.75x the verify on
+// its own, 15.6-24.8 us): a load is 1.82x of it. Within 2x of the verify is
+// out of reach of any record this format fills; what is left over the floor is
+// the record's own blocks (about 250 per dense load) and its cell indexes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -155,6 +165,133 @@ void BM_LevelVerifyDense(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_LevelVerifyDense);
+
+// The least a load can do with this format: verify the buffer, then copy
+// each value the record keeps out of it once, into one block reserved ahead
+// (no record, no per-list blocks, no cell index). Written for the fields the
+// dense level fills.
+namespace flat_copy {
+using namespace LevelDataConfig;
+using Out = std::vector<int32_t>;
+
+template <class T>
+void Values(const flatbuffers::Vector<T>* v, Out& out) {
+    if (v == nullptr) return;
+    out.push_back(static_cast<int32_t>(v->size()));
+    for (auto x : *v) out.push_back(static_cast<int32_t>(x));
+}
+
+template <class Table, class Each>
+void Tables(const flatbuffers::Vector<flatbuffers::Offset<Table>>* v, Out& out, Each each) {
+    if (v == nullptr) return;
+    out.push_back(static_cast<int32_t>(v->size()));
+    for (const Table* t : *v) each(t);
+}
+
+void Grid(const flatbuffers::Vector<flatbuffers::Offset<LevelDataIntArrayTable>>* v, Out& out) {
+    Tables(v, out, [&](const LevelDataIntArrayTable* row) { Values(row->Element(), out); });
+}
+
+template <class Table>
+void Cells(const flatbuffers::Vector<flatbuffers::Offset<Table>>* v, Out& out) {
+    Tables(v, out, [&](const Table* c) { out.insert(out.end(), {c->Id(), c->Row(), c->Col()}); });
+}
+
+template <class Table>
+void IdNums(const flatbuffers::Vector<flatbuffers::Offset<Table>>* v, Out& out) {
+    Tables(v, out, [&](const Table* c) { out.insert(out.end(), {c->Id(), c->Num()}); });
+}
+
+// Cells with a path: the head, the fields `own` adds, the path.
+template <class Table, class Own>
+void Paths(const flatbuffers::Vector<flatbuffers::Offset<Table>>* v, Out& out, Own own) {
+    Tables(v, out, [&](const Table* t) {
+        out.insert(out.end(), {t->Id(), t->Row(), t->Col()});
+        own(t);
+        Tables(t->Path(), out, [&](const LevelDataRowColTable* c) { out.insert(out.end(), {c->Row(), c->Col()}); });
+    });
+}
+
+template <class Rule>
+void Rules(const flatbuffers::Vector<flatbuffers::Offset<Rule>>* v, Out& out) {
+    Tables(v, out, [&](const Rule* r) {
+        out.insert(out.end(), {r->Id(), r->Mode(), r->Start(), r->End(), r->P(), r->Q(), r->T()});
+        Tables(r->Conditions(), out,
+               [&](const LevelDataConditionTable* c) { out.insert(out.end(), {c->Op(), c->Id(), c->Num()}); });
+    });
+}
+
+void Level(const LevelDataTable* t, Out& out) {
+    out.insert(out.end(), {t->LevelId(), t->Seed(), t->Steps(), t->Rows(), t->Cols(), t->GameMode(),
+                           t->ColorCount(), t->IsHard(), t->LevelType()});
+    IdNums(t->Targets(), out);
+    IdNums(t->MainDropWeights(), out);
+    Values(t->ExcludeColors(), out);
+    Values(t->ColorChances(), out);
+    Values(t->StartColorWeights(), out);
+    for (auto* g : {t->Map(), t->Item(), t->Stack(), t->CanCageStack(), t->HBorder(), t->VBorder()}) Grid(g, out);
+    for (auto* c : {t->Ice(), t->Cloud(), t->Tile(), t->Dig(), t->Carpet(), t->IronChain()}) Cells(c, out);
+    Tables(t->Produce(), out, [&](const LevelDataProduceTable* p) {
+        out.insert(out.end(), {p->Id(), p->Row(), p->Col(), p->GroupId()});
+        Values(p->ColorChances(), out);
+        Values(p->ProduceItems(), out);
+        Tables(p->FixedSequences(), out, [&](const LevelDataFixedSequenceTable* f) {
+            out.push_back(f->IsDefault());
+            Tables(f->Items(), out,
+                   [&](const LevelDataIDHasSubNumTable* i) { out.insert(out.end(), {i->Id(), i->Num(), i->SubId()}); });
+        });
+        Rules(p->NumberRules(), out);
+        Rules(p->StepRules(), out);
+    });
+    Tables(t->GeneratorGroups(), out, [&](const LevelDataGroupRuleTable* g) {
+        out.insert(out.end(), {g->Id(), g->IsBuilder()});
+        Cells(g->Produces(), out);
+        Tables(g->DropRules(), out, [&](const LevelDataDropRuleTable* d) {
+            out.insert(out.end(), {d->MoveStart(), d->MoveEnd()});
+            IdNums(d->Weights(), out);
+            Tables(d->SpawnLimits(), out, [&](const LevelDataSpawnLimitTable* l) {
+                out.insert(out.end(), {l->Id(), l->MaxOnBoard(), l->MinOnBoard(), l->MaxDropPerRound(), l->MaxTotal(),
+                                       l->ReduceRate()});
+            });
+            Tables(d->NumberRules(), out, [&](const LevelDataNewNumberRuleTable* n) {
+                out.insert(out.end(), {n->Id(), n->MaxOnBoard(), n->MinOnBoard(), n->MaxTotal(), n->GeneratePieces(),
+                                       n->PerDrop()});
+            });
+            if (const auto* c = d->ContainerRules()) {
+                IdNums(c->Containers(), out);
+                out.push_back(c->MaxTotal());
+                Values(c->Probabilitys(), out);
+            }
+        });
+    });
+    Paths(t->Conveyor(), out, [&](const LevelDataConveyorTable* c) {
+        out.insert(out.end(), {c->HeadDirection(), c->TailDirection()});
+    });
+    Paths(t->Curtain(), out, [&](const LevelDataCurtainTable* c) {
+        if (const auto* target = c->Target()) out.insert(out.end(), {target->Id(), target->Num()});
+    });
+    Paths(t->Cat(), out, [](const LevelDataBasePathItemTable*) {});
+    Paths(t->Lamp(), out, [&](const LevelDataLampTable* l) {
+        out.push_back(l->StartColor());
+        Values(l->SelectColors(), out);
+    });
+    Paths(t->DirPath(), out, [&](const LevelDataDirPathTable* d) { out.push_back(d->Direction()); });
+}
+}  // namespace flat_copy
+
+void BM_LevelVerifyAndFlatCopyDense(benchmark::State& state) {
+    const auto& bytes = Dense();
+    std::vector<int32_t> out;
+    out.reserve(bytes.size());
+    for (auto _ : state) {
+        out.clear();
+        if (LevelData::VerifyBuffer(bytes)) flat_copy::Level(LevelDataConfig::GetLevelDataTable(bytes.data()), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["values"] = static_cast<double>(out.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_LevelVerifyAndFlatCopyDense);
 
 void BM_LevelDeserializeDense(benchmark::State& state) {
     const auto& bytes = Dense();

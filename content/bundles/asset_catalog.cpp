@@ -104,18 +104,19 @@ bool AssetCatalog::BuildImplicitIndex(std::optional<BinaryBundle::Bytes> bytes) 
     return true;
 }
 
-std::optional<CatalogItem> AssetCatalog::GetCatalogItemByAssetName(const std::string& assetName) const {
+const CatalogItem* AssetCatalog::FindCatalogItem(const std::string& assetName) const {
     auto it = _key2Index.find(assetName);
-    if (it == _key2Index.end()) return std::nullopt;
-    return _items[static_cast<size_t>(it->second)];
+    return it == _key2Index.end() ? nullptr : &_items[static_cast<size_t>(it->second)];
+}
+
+std::optional<CatalogItem> AssetCatalog::GetCatalogItemByAssetName(const std::string& assetName) const {
+    const CatalogItem* item = FindCatalogItem(assetName);
+    return item ? std::optional<CatalogItem>(*item) : std::nullopt;
 }
 
 std::optional<CatalogItem> AssetCatalog::GetCatalogItemByAssetName(const AssetNameKey& key) const {
-    if (key._generation != _indexGeneration) {
-        key._item = GetCatalogItemByAssetName(key._name);
-        key._generation = _indexGeneration;
-    }
-    return key._item;
+    const CatalogItem* item = FindCatalogItem(key);
+    return item ? std::optional<CatalogItem>(*item) : std::nullopt;
 }
 
 uint64_t AssetCatalog::NextIndexGeneration() {
@@ -140,7 +141,7 @@ const BundleAssetInfo* AssetCatalog::AssetInfo(const CatalogBundleInfo* table, i
     return table->Assets()->Get(static_cast<flatbuffers::uoffset_t>(localIndex));
 }
 
-std::optional<std::string> AssetCatalog::GetAssetPathByCatalogItem(const std::optional<CatalogItem>& item) {
+std::optional<std::string> AssetCatalog::GetAssetPathByCatalogItem(const CatalogItem* item) {
     if (!item) return std::nullopt;
     const CatalogBundleInfo* table = GetOrLoadBundleInfo(item->BundleCRC);
     const BundleAssetInfo* info = AssetInfo(table, item->LocalAssetIndex, BundleKey(item->BundleCRC));

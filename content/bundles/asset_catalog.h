@@ -85,8 +85,22 @@ public:
 
     std::optional<CatalogItem> GetCatalogItemByAssetName(const std::string& assetName) const;
     std::optional<CatalogItem> GetCatalogItemByAssetName(const AssetNameKey& key) const;
+    // The same entries in place, null when unknown: the catalog's own row
+    // (valid until it is built again) or the one the key remembers.
+    const CatalogItem* FindCatalogItem(const std::string& assetName) const;
+    const CatalogItem* FindCatalogItem(const AssetNameKey& key) const {
+        if (key._generation != _indexGeneration) {
+            const CatalogItem* item = FindCatalogItem(key._name);
+            key._item = item ? std::optional<CatalogItem>(*item) : std::nullopt;
+            key._generation = _indexGeneration;
+        }
+        return key._item ? &*key._item : nullptr;
+    }
     std::optional<std::string> GetResourceBundleCRCByAssetName(const std::string& assetName) const;
-    std::optional<std::string> GetAssetPathByCatalogItem(const std::optional<CatalogItem>& item);
+    std::optional<std::string> GetAssetPathByCatalogItem(const std::optional<CatalogItem>& item) {
+        return GetAssetPathByCatalogItem(item ? &*item : nullptr);
+    }
+    std::optional<std::string> GetAssetPathByCatalogItem(const CatalogItem* item);
     std::optional<std::string> GetAssetPathByAssetName(const std::string& assetName);
     // The same path, read in place (valid while the bundle's table stays loaded).
     std::optional<std::string_view> AssetPathViewByAssetName(const std::string& assetName);

@@ -87,25 +87,15 @@ void AssetOperatorReference::DestroyOperatorReference(std::shared_ptr<AssetOpera
     operatorReference.reset();
 }
 
-void AssetOperatorReference::Release(Handle& handle) {
+void AssetOperatorReference::ReleaseStale(Handle& handle) {
     if (!handle.ref_) {
         if (handle.generation_ == 0) return;  // never held anything
-    } else if (handle.valid()) {
-        handle.ref_->DecrementReferenceCount();
     } else {
         engine::LogConsole::Write(engine::LogType::Error,
                                   "AssetOperatorReference.Release: the reference was recycled; nothing released");
     }
     handle.ref_ = nullptr;
     handle.generation_ = 0;
-}
-
-AssetOperatorReference::Handle AssetOperatorReference::Acquire() {
-    ++_refCount;
-    Handle h;
-    h.ref_ = this;
-    h.generation_ = generation_;
-    return h;
 }
 
 size_t AssetOperatorReference::PoolSpareCount() { return RefPool().size(); }
@@ -186,19 +176,9 @@ std::shared_ptr<engine::AssetBundleRequest> ResItemCacheObj::BundleRequest() {
     return _bundleRequest;
 }
 
-engine::Object* ResItemCacheObj::Asset() {
-    if (_bundleRequest) BundleRequest();
-    return _asset.get();
-}
-
-engine::Object* ResItemCacheObj::AssetOfKind(std::string_view kind) {
-    engine::Object* asset = Asset();
-    if (asset == nullptr || kind.empty()) return asset;
-    if (asset != _kindOf) {
-        _assetKind = AssetKind::Of(asset);
-        _kindOf = asset;
-    }
-    return _assetKind == kind ? asset : nullptr;
+void ResItemCacheObj::RememberKind(engine::Object* asset) {
+    _assetKind = AssetKind::Of(asset);
+    _kindOf = asset;
 }
 
 void ResItemCacheObj::Dispose(bool unloadAsset) {

@@ -66,10 +66,24 @@ public:
     static std::shared_ptr<AssetOperatorReference> CreateOperatorReference(uint32_t bundleCRC, IAssetCacheObject* cacheObj);
     static void DestroyOperatorReference(std::shared_ptr<AssetOperatorReference>& operatorReference);
     // Lowers the holder's count once and empties the handle.
-    static void Release(Handle& handle);
+    static void Release(Handle& handle) {
+        if (handle.valid()) {
+            handle.ref_->DecrementReferenceCount();
+            handle.ref_ = nullptr;
+            handle.generation_ = 0;
+            return;
+        }
+        ReleaseStale(handle);
+    }
 
     // Raises the count and gives the new holder its handle.
-    Handle Acquire();
+    Handle Acquire() {
+        ++_refCount;
+        Handle h;
+        h.ref_ = this;
+        h.generation_ = generation_;
+        return h;
+    }
     void IncrementReferenceCount() { ++_refCount; }
     void DecrementReferenceCount() {
         if (_refCount > 0) --_refCount;
@@ -103,6 +117,9 @@ public:
     static uint64_t Releases() { return s_releases; }
 
 private:
+    // Release of an empty or recycled handle.
+    static void ReleaseStale(Handle& handle);
+
     IAssetCacheObject* _cacheObj = nullptr;
     uint32_t _bundleCRC = 0;
     int _refCount = 0;
@@ -171,10 +188,19 @@ public:
     void CacheAsset(uint32_t assetCRC, std::shared_ptr<engine::AssetBundleRequest> request);
     // The read still under way, or null once it is done (its asset moves in).
     std::shared_ptr<engine::AssetBundleRequest> BundleRequest();
-    engine::Object* Asset() override;
+    engine::Object* Asset() override {
+        if (_bundleRequest) BundleRequest();
+        return _asset.get();
+    }
     // The cached asset when AssetKind::Is holds for it, else null; the kind
     // is found once per asset, not by a type test on every hit.
-    engine::Object* AssetOfKind(std::string_view kind);
+    engine::Object* AssetOfKind(std::string_view kind) { return OfKind(Asset(), kind); }
+    // The same for an asset Asset() just gave.
+    engine::Object* OfKind(engine::Object* asset, std::string_view kind) {
+        if (asset == nullptr || kind.empty()) return asset;
+        if (asset != _kindOf) RememberKind(asset);
+        return _assetKind == kind ? asset : nullptr;
+    }
     uint32_t AssetCRC() const { return _assetCRC; }
     AssetOperatorReference* OperatorReference() const { return _operatorReference.get(); }
     void OnReleaseAsset(OnReleaseAssetCallBack hook) { _onReleaseAsset = std::move(hook); }
@@ -183,6 +209,8 @@ public:
     void Dispose(bool unloadAsset = true);
 
 private:
+    void RememberKind(engine::Object* asset);
+
     engine::ObjectRef<engine::Object> _asset;
     // The kind of the asset _kindOf, which AssetIs last looked at.
     const engine::Object* _kindOf = nullptr;

@@ -246,11 +246,9 @@ void ResourceItem::MarkUnused() {
         State = RES_ITEM_STATE::WILL_UNLOAD;
 }
 
-void ResourceItem::UnusedResumeLoaded() {
-    if (State == RES_ITEM_STATE::UNUSED || State == RES_ITEM_STATE::WILL_UNLOAD) {
-        State = RES_ITEM_STATE::LOADED;
-        TouchSweep();
-    }
+void ResourceItem::ResumeLoaded() {
+    State = RES_ITEM_STATE::LOADED;
+    TouchSweep();
 }
 
 void ResourceItem::Unload(bool isForce) {
@@ -637,28 +635,6 @@ void ResourceItem::LoadItemAsync(FinishedCallback onLoadFinished, const std::str
 
 // ---- sprite sheets, materials, references ----
 
-std::optional<CatalogItem> ResourceItem::LookUp(const std::string& assetName, bool& known) const {
-    known = true;
-    if (assetName.empty() || !m_assetCatalog) {
-        known = assetName.empty();
-        return std::nullopt;
-    }
-    auto item = m_assetCatalog->GetCatalogItemByAssetName(assetName);
-    known = item.has_value();
-    return item;
-}
-
-std::optional<CatalogItem> ResourceItem::LookUp(const AssetNameKey& assetName, bool& known) const {
-    known = true;
-    if (assetName.Name().empty() || !m_assetCatalog) {
-        known = assetName.Name().empty();
-        return std::nullopt;
-    }
-    auto item = m_assetCatalog->GetCatalogItemByAssetName(assetName);
-    known = item.has_value();
-    return item;
-}
-
 SpriteSheet* ResourceItem::LoadSpriteSheetSync(uint32_t assetCRC, const std::string& assetPath) {
     if (!m_bundle) return nullptr;
     std::vector<engine::Asset*> sprites;
@@ -823,8 +799,7 @@ bool ResourceItem::OnReleaseAsset(uint32_t assetCRC, engine::Object* asset) {
     return true;
 }
 
-ResItemCacheObj* ResourceItem::CachedAsset(uint32_t assetCRC) const {
-    if (m_lastCached != nullptr && m_lastCachedCRC == assetCRC) return m_lastCached;
+ResItemCacheObj* ResourceItem::FindCachedAsset(uint32_t assetCRC) const {
     auto it = m_cacheBundleAssets.find(assetCRC);
     if (it == m_cacheBundleAssets.end()) return nullptr;
     m_lastCached = it->second.get();

@@ -87,7 +87,9 @@ public:
     // True while in use; an unused item moves one state on.
     bool Check();
     void MarkUnused();
-    void UnusedResumeLoaded();
+    void UnusedResumeLoaded() {
+        if (State == RES_ITEM_STATE::UNUSED || State == RES_ITEM_STATE::WILL_UNLOAD) ResumeLoaded();
+    }
     void Unload(bool isForce);
     void UnloadBundleOnly(bool isForce);
     void Clear();
@@ -158,7 +160,9 @@ public:
     // For tests and the sweep's benchmark.
     size_t CachedAssetCount() const { return m_cacheBundleAssets.size(); }
     size_t SpriteSheetCount() const { return m_spriteSheets.size(); }
-    ResItemCacheObj* CachedAsset(uint32_t assetCRC) const;
+    ResItemCacheObj* CachedAsset(uint32_t assetCRC) const {
+        return m_lastCached != nullptr && m_lastCachedCRC == assetCRC ? m_lastCached : FindCachedAsset(assetCRC);
+    }
     SpriteSheet* CachedSpriteSheet(uint32_t assetCRC) const;
     void CacheSpriteAtlas(const std::string& assetName, engine::Object* atlas) { m_cacheSpriteAtlases[assetName] = atlas; }
     engine::Object* CachedSpriteAtlas(const std::string& assetName) const;
@@ -180,13 +184,35 @@ private:
     bool DownloadedFileMatches();
     bool CheckCacheObjectPool(std::vector<uint32_t>& listObject);
     bool CheckSpriteSheetPool(std::vector<uint32_t>& listObject);
-    std::optional<CatalogItem> LookUp(const std::string& assetName, bool& known) const;
-    std::optional<CatalogItem> LookUp(const AssetNameKey& assetName, bool& known) const;
-    int LoadSyncEntry(const std::string& assetName, const std::optional<CatalogItem>& entry, bool known,
-                      std::string_view kind, const RefCallback& onLoadFinished, int requestId, bool requestIns);
+    // The catalog's entry for a name, in place (null when unknown or the
+    // name is empty; an empty name counts as known).
+    const CatalogItem* LookUp(const std::string& assetName, bool& known) const {
+        return LookUpIn(assetName, assetName, known);
+    }
+    const CatalogItem* LookUp(const AssetNameKey& assetName, bool& known) const {
+        return LookUpIn(assetName, assetName.Name(), known);
+    }
+    template <class Name>
+    const CatalogItem* LookUpIn(const Name& key, const std::string& name, bool& known) const {
+        if (name.empty() || !m_assetCatalog) {
+            known = name.empty();
+            return nullptr;
+        }
+        const CatalogItem* item = m_assetCatalog->FindCatalogItem(key);
+        known = item != nullptr;
+        return item;
+    }
+    void ResumeLoaded();
+    ResItemCacheObj* FindCachedAsset(uint32_t assetCRC) const;
+    int LoadSyncEntry(const std::string& assetName, const CatalogItem* entry, bool known, std::string_view kind,
+                      const RefCallback& onLoadFinished, int requestId, bool requestIns);
     ResItemCacheObj* NewCacheEntry(uint32_t assetCRC);
     void ReturnDependencies(ResourceItemListPtr& list);
-    void Answer(ResItemCacheObj* entry, bool requestIns, std::string_view kind, const RefCallback& cb);
+    void Answer(ResItemCacheObj* entry, bool requestIns, std::string_view kind, const RefCallback& cb) {
+        Deliver(entry, entry ? entry->AssetOfKind(kind) : nullptr, requestIns, cb);
+    }
+    // Answers with the entry's asset already of the asked kind (null: nothing).
+    void Deliver(ResItemCacheObj* entry, engine::Object* asset, bool requestIns, const RefCallback& cb);
     void EndReading();
 
     std::vector<FinishedCallback> OnLoadFinishedEvent;

@@ -66,8 +66,7 @@ ResItemCacheObj* ResourceItem::NewCacheEntry(uint32_t assetCRC) {
     return raw;
 }
 
-void ResourceItem::Answer(ResItemCacheObj* entry, bool requestIns, std::string_view kind, const RefCallback& cb) {
-    engine::Object* asset = entry ? entry->AssetOfKind(kind) : nullptr;
+void ResourceItem::Deliver(ResItemCacheObj* entry, engine::Object* asset, bool requestIns, const RefCallback& cb) {
     if (!asset) {
         cb(nullptr, {});
         return;
@@ -82,18 +81,18 @@ void ResourceItem::Answer(ResItemCacheObj* entry, bool requestIns, std::string_v
 int ResourceItem::LoadSync(const std::string& assetName, std::string_view kind, const RefCallback& onLoadFinished,
                            int requestId, bool requestIns) {
     bool known = false;
-    auto entry = LookUp(assetName, known);
+    const CatalogItem* entry = LookUp(assetName, known);
     return LoadSyncEntry(assetName, entry, known, kind, onLoadFinished, requestId, requestIns);
 }
 
 int ResourceItem::LoadSync(const AssetNameKey& assetName, std::string_view kind, const RefCallback& onLoadFinished,
                            int requestId, bool requestIns) {
     bool known = false;
-    auto entry = LookUp(assetName, known);
+    const CatalogItem* entry = LookUp(assetName, known);
     return LoadSyncEntry(assetName.Name(), entry, known, kind, onLoadFinished, requestId, requestIns);
 }
 
-int ResourceItem::LoadSyncEntry(const std::string& assetName, const std::optional<CatalogItem>& entry, bool known,
+int ResourceItem::LoadSyncEntry(const std::string& assetName, const CatalogItem* entry, bool known,
                                 std::string_view kind, const RefCallback& onLoadFinished, int requestId,
                                 bool requestIns) {
     if (!known) {
@@ -127,11 +126,12 @@ int ResourceItem::LoadSyncEntry(const std::string& assetName, const std::optiona
             }
         }
     }
-    if (!cached || !cached->Asset()) {
+    engine::Object* asset = cached ? cached->Asset() : nullptr;
+    if (!asset) {
         onLoadFinished(nullptr, {});
         return 0;
     }
-    Answer(cached, requestIns, kind, onLoadFinished);
+    Deliver(cached, cached->OfKind(asset, kind), requestIns, onLoadFinished);
     return requestId;
 }
 

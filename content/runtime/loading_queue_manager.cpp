@@ -14,13 +14,6 @@ void LoadingQueueBlock::Reset(int32_t index) {
     for (auto& o : _objects) o.Dispose();
 }
 
-int32_t LoadingQueueBlock::Alloc() { return _freeLength == 0 ? -1 : _free[static_cast<size_t>(--_freeLength)]; }
-
-void LoadingQueueBlock::Free(int32_t slot) {
-    _objects[static_cast<size_t>(slot)].Dispose();
-    _free[static_cast<size_t>(_freeLength++)] = slot;
-}
-
 std::unique_ptr<LoadingQueueBlock> LoadingQueueBlockFactory::Get(int32_t index) {
     if (_freeBlocks.empty()) return std::make_unique<LoadingQueueBlock>(index);
     auto block = std::move(_freeBlocks.back());
@@ -64,32 +57,12 @@ LoadingQueueIndex::LoadingQueueIndex(size_t capacity) {
     while (cells < 2 * capacity) cells *= 2;
     _cells.assign(cells, LoadingQueueLocation::Invalid());
     _mask = cells - 1;
+    _growAt = cells / 2;
     _shift = 32;
     for (size_t c = cells; c > 1; c >>= 1) --_shift;
 }
 
-const LoadingQueueLocation* LoadingQueueIndex::Find(int32_t hash) const {
-    for (size_t i = Home(hash);; i = (i + 1) & _mask) {
-        const LoadingQueueLocation& c = _cells[i];
-        if (!c.valid()) return nullptr;
-        if (c.Hash == hash) return &c;
-    }
-}
-
-void LoadingQueueIndex::Insert(const LoadingQueueLocation& l) {
-    if (2 * (_count + 1) > _cells.size()) Grow();
-    size_t i = Home(l.Hash);
-    while (_cells[i].valid()) i = (i + 1) & _mask;
-    _cells[i] = l;
-    ++_count;
-}
-
-bool LoadingQueueIndex::Erase(int32_t hash) {
-    size_t i = Home(hash);
-    for (;; i = (i + 1) & _mask) {
-        if (!_cells[i].valid()) return false;
-        if (_cells[i].Hash == hash) break;
-    }
+void LoadingQueueIndex::ShiftBack(size_t i) {
     // Backward shift: later cells of the run move up into the hole when
     // their home does not lie between the hole and them.
     for (size_t j = (i + 1) & _mask;; j = (j + 1) & _mask) {
@@ -101,35 +74,17 @@ bool LoadingQueueIndex::Erase(int32_t hash) {
         }
     }
     _cells[i] = LoadingQueueLocation::Invalid();
-    --_count;
-    return true;
 }
 
 void LoadingQueueIndex::Grow() {
     std::vector<LoadingQueueLocation> old(2 * _cells.size(), LoadingQueueLocation::Invalid());
     old.swap(_cells);
     _mask = _cells.size() - 1;
+    _growAt = _cells.size() / 2;
     --_shift;
     _count = 0;
     for (const LoadingQueueLocation& c : old)
         if (c.valid()) Insert(c);
-}
-
-void LoadingAsyncQueue::Link(LoadingQueueObject& o, InsertMode mode) {
-    if (_beginNode == nullptr) {
-        o._preLocation = o._nextLocation = nullptr;
-        _beginNode = _endNode = &o;
-    } else if (mode == InsertMode::HEAD) {
-        o._preLocation = nullptr;
-        o._nextLocation = _beginNode;
-        _beginNode->_preLocation = &o;
-        _beginNode = &o;
-    } else {
-        o._nextLocation = nullptr;
-        o._preLocation = _endNode;
-        _endNode->_nextLocation = &o;
-        _endNode = &o;
-    }
 }
 
 void LoadingAsyncQueue::Unlink(LoadingQueueObject& o) {
@@ -144,16 +99,7 @@ void LoadingAsyncQueue::Unlink(LoadingQueueObject& o) {
     o._preLocation = o._nextLocation = nullptr;
 }
 
-ILoadingOperator* LoadingAsyncQueue::Pop(LoadingQueueObject& o) {
-    ILoadingOperator* op = o._operator;
-    ProvideHandlePtr handle = std::move(o.handle);
-    const LoadingQueueLocation l = o._selfLocation;
-    _blocks[static_cast<size_t>(l.BlockIndex)]->Free(l.Index);
-    op->Provide(handle);
-    return op;
-}
-
-void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode) {
+void LoadingAsyncQueue::RequestSlow(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode) {
     if (!_loadingNowCacheMap.empty()) {
         if (auto it = _loadingNowCacheMap.find(handle->hash); it != _loadingNowCacheMap.end()) {
             handle->syncMode = it->second ? LoadingSyncMode::SYNC : LoadingSyncMode::ASYNC;
@@ -162,10 +108,9 @@ void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator
             return;
         }
     }
-    if (_queueMap.Find(handle->hash)) {
-        // Two waiting requests cannot share a hash: serve this one now rather than lose it.
-        Debug::LogError("LoadingQueue: request " + handle->internalId + " is waiting already, served at once");
-        op->Provide(handle);
+    LoadingQueueLocation& cell = _queueMap.Claim(handle->hash);
+    if (cell.valid()) {
+        ServeWaitingAgain(handle, op);
         return;
     }
     LoadingQueueBlock* block = nullptr;
@@ -178,19 +123,13 @@ void LoadingAsyncQueue::Request(const ProvideHandlePtr& handle, ILoadingOperator
         _blocks.push_back(_factory.Get(static_cast<int32_t>(_blocks.size())));
         block = _blocks.back().get();
     }
-    const int32_t slot = block->Alloc();
-    const LoadingQueueLocation l{handle->hash, block->index(), slot};
-    try {
-        _queueMap.Insert(l);
-    } catch (...) {
-        block->Free(slot);  // no room to index it: the request is not waiting
-        throw;
-    }
-    LoadingQueueObject& o = (*block)[slot];
-    o.handle = handle;
-    o._operator = op;
-    o._selfLocation = l;
-    Link(o, mode);
+    Enqueue(*block, cell, handle, op, mode);
+}
+
+void LoadingAsyncQueue::ServeWaitingAgain(const ProvideHandlePtr& handle, ILoadingOperator* op) {
+    // Two waiting requests cannot share a hash: serve this one now rather than lose it.
+    Debug::LogError("LoadingQueue: request " + handle->internalId + " is waiting already, served at once");
+    op->Provide(handle);
 }
 
 void LoadingAsyncQueue::Update() {
@@ -207,8 +146,13 @@ void LoadingAsyncQueue::Update() {
     if (_beginNode != nullptr) {
         const int32_t batch = _tmpBatchCount > 0 ? _tmpBatchCount : _batchCount;
         for (int32_t n = 0; n < batch && _beginNode != nullptr; ++n) {
+            // The head leaves: only its successor's link changes (Pop clears its own).
             LoadingQueueObject& o = *_beginNode;
-            Unlink(o);
+            _beginNode = o._nextLocation;
+            if (_beginNode != nullptr)
+                _beginNode->_preLocation = nullptr;
+            else
+                _endNode = nullptr;
             _queueMap.Erase(o._selfLocation.Hash);
             _workings.push_back(Pop(o));
         }
@@ -292,14 +236,6 @@ void LoadingQueueManager::Dispose() {
 std::unordered_set<int32_t>& LoadingQueueManager::ProcessedNodeMap() {
     static std::unordered_set<int32_t> map;
     return map;
-}
-
-void LoadingQueueManager::ReqLoadingOperation(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode,
-                                              LoadingSyncMode sync) {
-    if (sync == LoadingSyncMode::ASYNC)
-        _asyncQueue.Request(handle, op, mode);
-    else if (sync == LoadingSyncMode::SYNC)
-        _syncQueue.Request(handle, op);
 }
 
 void LoadingQueueManager::AdjustPriority(int32_t hash, InsertMode mode, LoadingSyncMode sync) {

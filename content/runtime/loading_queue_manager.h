@@ -72,8 +72,11 @@ public:
     int32_t index() const { return _index; }
     int32_t FreeLength() const { return _freeLength; }
     int32_t AllocatedLength() const { return Size - _freeLength; }
-    int32_t Alloc();
-    void Free(int32_t slot);
+    int32_t Alloc() { return _freeLength == 0 ? -1 : _free[static_cast<size_t>(--_freeLength)]; }
+    void Free(int32_t slot) {
+        _objects[static_cast<size_t>(slot)].Dispose();
+        _free[static_cast<size_t>(_freeLength++)] = slot;
+    }
     LoadingQueueObject& operator[](int32_t slot) { return _objects[static_cast<size_t>(slot)]; }
 
 private:
@@ -106,19 +109,56 @@ public:
     explicit LoadingQueueIndex(size_t capacity);
     size_t Count() const { return _count; }
     // The slot of a waiting hash, or null.
-    const LoadingQueueLocation* Find(int32_t hash) const;
+    const LoadingQueueLocation* Find(int32_t hash) const {
+        for (size_t i = Home(hash);; i = (i + 1) & _mask) {
+            const LoadingQueueLocation& c = _cells[i];
+            if (!c.valid()) return nullptr;
+            if (c.Hash == hash) return &c;
+        }
+    }
     // Adds a hash not present.
-    void Insert(const LoadingQueueLocation& l);
-    bool Erase(int32_t hash);
+    void Insert(const LoadingQueueLocation& l) { Fill(Claim(l.Hash), l); }
+    // One probe for a lookup that may add: the hash's cell when present,
+    // else the free cell where it would go (room made first, so a Fill
+    // after it never grows the table).
+    LoadingQueueLocation& Claim(int32_t hash) {
+        if (_count >= _growAt) Grow();
+        for (size_t i = Home(hash);; i = (i + 1) & _mask) {
+            LoadingQueueLocation& c = _cells[i];
+            if (!c.valid() || c.Hash == hash) return c;
+        }
+    }
+    // Takes a free cell Claim gave, with nothing changed in between.
+    void Fill(LoadingQueueLocation& cell, const LoadingQueueLocation& l) noexcept {
+        cell = l;
+        ++_count;
+    }
+    bool Erase(int32_t hash) {
+        for (size_t i = Home(hash);; i = (i + 1) & _mask) {
+            LoadingQueueLocation& c = _cells[i];
+            if (!c.valid()) return false;
+            if (c.Hash != hash) continue;
+            // Most runs end at once: nothing behind the hole to move up.
+            if (_cells[(i + 1) & _mask].valid())
+                ShiftBack(i);
+            else
+                c = LoadingQueueLocation::Invalid();
+            --_count;
+            return true;
+        }
+    }
 
 private:
     size_t Home(int32_t hash) const {
         return static_cast<size_t>((static_cast<uint32_t>(hash) * 0x9E3779B1u) >> _shift);
     }
     void Grow();
+    // Empties cell i, moving later cells of its run up into the hole.
+    void ShiftBack(size_t i);
     // A free cell has BlockIndex -1; Hash is the key.
     std::vector<LoadingQueueLocation> _cells;
     size_t _mask = 0;
+    size_t _growAt = 0;  // half the cells
     int _shift = 0;
     size_t _count = 0;
 };
@@ -128,7 +168,19 @@ public:
     explicit LoadingAsyncQueue(int32_t batchCount) : _queueMap(1024), _batchCount(batchCount < 1 ? 1 : batchCount) {
         _workings.reserve(64);
     }
-    void Request(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode);
+    void Request(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode) {
+        // The usual case inline: nothing remembered to load at once, room in the first block.
+        if (!_loadingNowCacheMap.empty() || _blocks.empty() || _blocks.front()->FreeLength() == 0) {
+            RequestSlow(handle, op, mode);
+            return;
+        }
+        LoadingQueueLocation& cell = _queueMap.Claim(handle->hash);
+        if (cell.valid()) {
+            ServeWaitingAgain(handle, op);
+            return;
+        }
+        Enqueue(*_blocks.front(), cell, handle, op, mode);
+    }
     void Update();
     void AdjustPriority(int32_t hash, InsertMode mode);
     void Cancel(int32_t hash);
@@ -142,10 +194,46 @@ public:
 
 private:
     LoadingQueueObject& At(const LoadingQueueLocation& l) { return (*_blocks[static_cast<size_t>(l.BlockIndex)])[l.Index]; }
-    void Link(LoadingQueueObject& o, InsertMode mode);
+    void Link(LoadingQueueObject& o, InsertMode mode) {
+        if (_beginNode == nullptr) {
+            o._preLocation = o._nextLocation = nullptr;
+            _beginNode = _endNode = &o;
+        } else if (mode == InsertMode::HEAD) {
+            o._preLocation = nullptr;
+            o._nextLocation = _beginNode;
+            _beginNode->_preLocation = &o;
+            _beginNode = &o;
+        } else {
+            o._nextLocation = nullptr;
+            o._preLocation = _endNode;
+            _endNode->_nextLocation = &o;
+            _endNode = &o;
+        }
+    }
     void Unlink(LoadingQueueObject& o);
+    void RequestSlow(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode);
+    void ServeWaitingAgain(const ProvideHandlePtr& handle, ILoadingOperator* op);
+    // Takes a slot of the block for the request, indexed in the free cell Claim gave.
+    void Enqueue(LoadingQueueBlock& block, LoadingQueueLocation& cell, const ProvideHandlePtr& handle,
+                 ILoadingOperator* op, InsertMode mode) {
+        const int32_t slot = block.Alloc();
+        const LoadingQueueLocation l{handle->hash, block.index(), slot};
+        _queueMap.Fill(cell, l);
+        LoadingQueueObject& o = block[slot];
+        o.handle = handle;
+        o._operator = op;
+        o._selfLocation = l;
+        Link(o, mode);
+    }
     // Runs the slot's Provide, frees the slot and gives the operator.
-    ILoadingOperator* Pop(LoadingQueueObject& o);
+    ILoadingOperator* Pop(LoadingQueueObject& o) {
+        ILoadingOperator* op = o._operator;
+        ProvideHandlePtr handle = std::move(o.handle);
+        const LoadingQueueLocation l = o._selfLocation;
+        _blocks[static_cast<size_t>(l.BlockIndex)]->Free(l.Index);
+        op->Provide(handle);
+        return op;
+    }
 
     // Flat storage: below its first size, entering and leaving allocates nothing.
     LoadingQueueIndex _queueMap;
@@ -180,7 +268,12 @@ public:
     ~LoadingQueueManager();
     static LoadingQueueManager* instance;
 
-    void ReqLoadingOperation(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode, LoadingSyncMode sync);
+    void ReqLoadingOperation(const ProvideHandlePtr& handle, ILoadingOperator* op, InsertMode mode, LoadingSyncMode sync) {
+        if (sync == LoadingSyncMode::ASYNC)
+            _asyncQueue.Request(handle, op, mode);
+        else if (sync == LoadingSyncMode::SYNC)
+            _syncQueue.Request(handle, op);
+    }
     void AdjustPriority(int32_t hash, InsertMode mode, LoadingSyncMode sync);
     void CancelLoadingQueueObject(int32_t hash, LoadingSyncMode sync);
     void LoadingNowInAsyncQueue(const ProvideHandlePtr& handle, bool sync);

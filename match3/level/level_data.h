@@ -44,20 +44,29 @@ struct LevelDataLoadResult {
 
 class LevelData {
 public:
-    // Index -> optional view of one element of a vector of tables.
+    // Index -> optional view of one element of a vector of tables: the
+    // vector itself, so a read is a bounds check and an offset (no call
+    // through a type-erased function); null when the vector is absent.
     template <class Table>
-    using ElementGetter = std::function<const Table*(int32_t)>;
+    class ElementGetter {
+    public:
+        using Vector = flatbuffers::Vector<flatbuffers::Offset<Table>>;
+        ElementGetter() = default;
+        explicit ElementGetter(const Vector* vector) : vector_(vector) {}
+        const Table* operator()(int32_t i) const {
+            if (vector_ == nullptr || i < 0 || static_cast<flatbuffers::uoffset_t>(i) >= vector_->size()) return nullptr;
+            return vector_->Get(static_cast<flatbuffers::uoffset_t>(i));
+        }
+
+    private:
+        const Vector* vector_ = nullptr;
+    };
     using Grid = FlatGrid;
 
     // The element getter of a vector field; it yields nothing when the vector is absent.
     template <class Table>
     static ElementGetter<Table> Elements(const flatbuffers::Vector<flatbuffers::Offset<Table>>* vector) {
-        return [vector](int32_t i) -> const Table* {
-            if (vector == nullptr || i < 0 || static_cast<flatbuffers::uoffset_t>(i) >= vector->size()) {
-                return nullptr;
-            }
-            return vector->Get(static_cast<flatbuffers::uoffset_t>(i));
-        };
+        return ElementGetter<Table>(vector);
     }
     template <class Vector>
     static int32_t Length(const Vector* vector) {

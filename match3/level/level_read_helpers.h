@@ -80,7 +80,10 @@ std::vector<Record> ReadArray(const LevelData::ElementGetter<Table>& get, int32_
     for (int32_t i = 0; i < count; ++i) {
         try {
             std::optional<Record> record = read(get(i));
-            out.push_back(record ? std::move(*record) : Record{});
+            if (record)
+                out.push_back(std::move(*record));
+            else
+                out.emplace_back();
         } catch (LevelDataError& e) {
             e.AddContext("[" + std::to_string(i) + "]");
             throw;
