@@ -15,6 +15,7 @@
 #include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/object.h"
 #include "storyworld/attachments/attachment.h"
 #include "storyworld/attachments/playable_render_attachment.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
@@ -55,8 +56,9 @@ public:
         translator.Dispose();
         old.Dispose();
         covers.Dispose();
-        for (engine::GameObject* go : made)
-            if (!go->destroyRequested()) engine::Object::DestroyImmediate(go);
+        // A step's transition object may already be gone (destroyed when its step ended).
+        for (const engine::ObjectRef<engine::GameObject>& ref : made)
+            if (engine::GameObject* go = ref.get(); go && !go->destroyRequested()) engine::Object::DestroyImmediate(go);
     }
     int64_t Fid(int32_t node, int32_t style, int32_t state = 0) const { return data.Fid(kArea, node, style, state); }
     // Shows a furniture object on the node and sets the node's style.
@@ -118,7 +120,7 @@ public:
     std::set<std::string> sections{"Assets/Cut/A.txt", "Assets/Cut/B.txt"};
     std::vector<std::string> temp;
     std::vector<RecordingTransition*> transitions;
-    std::vector<engine::GameObject*> made;
+    std::vector<engine::ObjectRef<engine::GameObject>> made;
     int attachmentLookups = 0;
     bool failInstantiate = false;
     bool branchRoom = false;
