@@ -195,6 +195,12 @@ bool StoryBuildRun::ok() const { return state_->ok; }
 
 void StoryBuildRun::Frame(story::TimelineManager& manager) {
     State& s = *state_;
+    // --skip-at acts on every cut-scene, with a world or without.
+    if (SkipAt >= 0 && !s.skipped && manager.Director() && manager.Director()->time >= SkipAt && manager.IsPlaying()) {
+        s.skipped = true;
+        BuildRunLine({{"step", "skip"}, {"time", BuildRunTime(s.now())}});
+        manager.Skip();
+    }
     if (!s.needed || !s.world) return;
     s.sample.Frame(0);
     s.world->translator.UpdateTransitionGroups();
@@ -235,11 +241,6 @@ void StoryBuildRun::Frame(story::TimelineManager& manager) {
         s.active = active;
         s.waiting = waiting;
         BuildRunLine({{"step", "transitions"}, {"running", active}, {"waiting", waiting}, {"time", BuildRunTime(now)}});
-    }
-    if (SkipAt >= 0 && !s.skipped && manager.Director() && manager.Director()->time >= SkipAt && manager.IsPlaying()) {
-        s.skipped = true;
-        BuildRunLine({{"step", "skip"}, {"time", BuildRunTime(now)}});
-        manager.Skip();
     }
 }
 
