@@ -68,8 +68,6 @@ public:
     engine::AssetRequestPtr assetRequest;
     int32_t NpcState = 0;
     int32_t NpcOwnerParam = -1;
-    // The record's place in the depth sort's list (scratch of the sort).
-    int32_t sortIndex = -1;
 
     NpcOwnerType NpcOwner() const { return _npcOwner; }
     void NpcOwner(NpcOwnerType owner) {
