@@ -22,11 +22,13 @@ void TimelineBuildInstances(PlayableDirector& director, const TimelineAsset& tim
             if (!clip.asset) continue;
             const double start = std::max(clip.start + offset, from);
             const double end = std::min(clip.end + offset, to);
-            if (auto* control = dynamic_cast<ControlPlayableAsset*>(clip.asset.get())) {
-                if (control->hasSourceObject && control->timeline && control->timeline.get() != &timeline)
-                    TimelineBuildInstances(director, *control->timeline, clip.start + offset, start, end, depth + 1, g);
-            }
+            auto* control = dynamic_cast<ControlPlayableAsset*>(clip.asset.get());
+            if (control)
+                for (const auto& nested : control->BeginNested(timeline, depth))
+                    if (nested && nested.get() != &timeline)
+                        TimelineBuildInstances(director, *nested, clip.start + offset, start, end, depth + 1, g);
             auto playable = clip.asset->CreatePlayable(g.graph, director.gameObject());
+            if (control) control->EndNested();
             if (!playable) continue;
             playable->director = &director;
             playable->duration = clip.duration();
@@ -67,21 +69,24 @@ PlayableDirector::~PlayableDirector() { graph_.reset(); }
 
 size_t PlayableDirector::InstanceCount() const { return graph_ ? graph_->instances.size() : 0; }
 
-void PlayableDirector::DropGraph() {
+void PlayableDirector::DropGraph(bool wasPlaying) {
     auto g = std::move(graph_);
     graph_.reset();
     if (!g) return;
-    const FrameData info{0, speed_};
+    FrameData info{0, speed_};
+    info.effectivePlayState = wasPlaying ? PlayState::Playing : PlayState::Paused;
+    info.rootDone = duration > 0 && time >= duration;
     for (auto& in : g->instances) {
         if (!in.active) continue;
         in.active = false;
         in.playable->behaviour->OnBehaviourPause(*in.playable, info);
-        if (graph_) return;  // a callback built another graph: the old one is done
+        if (graph_) break;  // a callback built another graph: the old one is done
     }
+    for (auto& in : g->instances) in.playable->behaviour->OnPlayableDestroy(*in.playable);
 }
 
 void PlayableDirector::RebuildGraph() {
-    DropGraph();
+    DropGraph(playing_);
     auto tl = std::dynamic_pointer_cast<TimelineAsset>(playableAsset);
     duration = tl ? tl->duration() : 0;
     if (!tl) return;
@@ -104,7 +109,7 @@ void PlayableDirector::Play() {
 void PlayableDirector::Stop() {
     const bool was = playing_;
     playing_ = false;
-    DropGraph();
+    DropGraph(was);
     if (!was) return;
     for (size_t i = 0; i < stopped.size(); ++i)
         if (stopped[i]) stopped[i](this);
@@ -128,7 +133,11 @@ void PlayableDirector::Evaluate(double deltaTime) {
             if (graph_ != g) return;
         } else if (in.active) {
             in.active = false;
-            p.behaviour->OnBehaviourPause(p, info);
+            FrameData left = info;
+            // Only the director's own step runs a clip out; a seek leaves it playing.
+            if (deltaTime > 0 && time >= in.end) left.effectivePlayState = PlayState::Paused;
+            left.rootDone = time >= duration;
+            p.behaviour->OnBehaviourPause(p, left);
             if (graph_ != g) return;
         }
     }

@@ -40,10 +40,17 @@ struct Playable {
     void Play();
 };
 
-// What a playable knows of the frame it plays in.
+enum class PlayState { Paused, Playing };
+
+// What a playable knows of the frame it plays in. A clip left because its own
+// step ran past its end, or left while the director is not playing, sees
+// Paused; one left by a seek or cut off while the director plays sees Playing.
 struct FrameData {
     double deltaTime = 0;
     double effectiveSpeed = 1;
+    PlayState effectivePlayState = PlayState::Playing;
+    // The director's time reached its duration.
+    bool rootDone = false;
 };
 
 class PlayableBehaviour {
@@ -64,6 +71,8 @@ public:
         (void)playable;
         (void)info;
     }
+    // The graph holding the playable is dropped; after any pause call, once.
+    virtual void OnPlayableDestroy(Playable& playable) { (void)playable; }
 };
 
 // The graph the director builds its playables in.
@@ -130,6 +139,17 @@ public:
     // The object template the nested director sits on; missing when false.
     bool hasSourceObject = true;
     std::shared_ptr<TimelineAsset> timeline;
+
+    // The timelines built inside the clip, asked once per build with the
+    // timeline the clip sits on and its nesting depth (0: the root timeline):
+    // by default `timeline` when there is a source object. EndNested follows
+    // once the clip's own playable is made.
+    virtual std::vector<std::shared_ptr<TimelineAsset>> BeginNested(const TimelineAsset& outer, int depth) {
+        (void)depth;
+        if (!hasSourceObject || !timeline || timeline.get() == &outer) return {};
+        return {timeline};
+    }
+    virtual void EndNested() {}
 };
 
 class ControlTrack : public TrackAsset {};
@@ -147,7 +167,6 @@ public:
 };
 
 enum class DirectorUpdateMode { DSPClock, GameTime, UnscaledGameTime, Manual };
-enum class PlayState { Paused, Playing };
 
 class PlayableDirector : public Component {
 public:
@@ -197,7 +216,7 @@ public:
     };
 
 private:
-    void DropGraph();
+    void DropGraph(bool wasPlaying);
     bool playing_ = false;
     double speed_ = 1;
     std::shared_ptr<Graph> graph_;

@@ -28,7 +28,11 @@ struct TimelineTestBehaviour : PlayableBehaviour {
         if (onPlay) onPlay();
     }
     void ProcessFrame(Playable&, const FrameData&) override { ++frames; }
-    void OnBehaviourPause(Playable&, const FrameData&) override { g_timelineTestLog->push_back("pause " + name); }
+    void OnBehaviourPause(Playable&, const FrameData& info) override {
+        g_timelineTestLog->push_back("pause " + name + (info.effectivePlayState == PlayState::Paused ? " ran out" : " left") +
+                                     (info.rootDone ? " done" : ""));
+    }
+    void OnPlayableDestroy(Playable&) override { g_timelineTestLog->push_back("destroy " + name); }
 };
 
 struct TimelineTestClip : PlayableAsset {
@@ -78,12 +82,30 @@ TEST_F(TimelineDirectorTest, ClipsStartRunAndPauseInsideTheirIntervalsAndTheEndS
     director->Play();
     EXPECT_DOUBLE_EQ(director->duration, 2.0);
     for (int i = 0; i < 5; ++i) director->Evaluate(0.25);  // 0.25 .. 1.25
-    EXPECT_EQ(log, (std::vector<std::string>{"play a @0", "pause a", "play b @0"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"play a @0", "pause a ran out", "play b @0"}));
     director->Evaluate(1.0);  // 2.25: past the end
     EXPECT_EQ(log.back(), "stopped");
-    EXPECT_EQ(log[log.size() - 2], "pause b");
+    EXPECT_EQ(log[log.size() - 2], "destroy b");
+    EXPECT_EQ(log[log.size() - 4], "pause b ran out done");
     EXPECT_FALSE(director->isPlaying());
     EXPECT_EQ(a->made[0]->frames, 2);  // 0.5 and 0.75
+}
+
+TEST_F(TimelineDirectorTest, ASeekOrAStopWhilePlayingLeavesAClipPlayingAndTheDropDestroysEachOnce) {
+    auto a = Clip("a"), b = Clip("b");
+    auto track = std::make_shared<TrackAsset>();
+    track->clips = {{0, 1, "a", a}, {1, 2, "b", b}};
+    auto tl = std::make_shared<TimelineAsset>();
+    tl->rootTracks.push_back(track);
+    tl->fixedDuration = 3;
+    director->playableAsset = tl;
+    director->Play();
+    director->Evaluate(0.5);
+    director->time = 1.5;  // a seek over the end of a
+    director->Evaluate(0);
+    director->Stop();
+    EXPECT_EQ(log, (std::vector<std::string>{"play a @5", "pause a left", "play b @5", "pause b left", "destroy a",
+                                             "destroy b", "stopped"}));
 }
 
 TEST_F(TimelineDirectorTest, EachBuildCopiesTheTemplateAndSpeedZeroHoldsTime) {
@@ -122,7 +144,7 @@ TEST_F(TimelineDirectorTest, NestedTimelinesPlayAtTheirLocalTimeInsideTheControl
     director->Evaluate(0.5);  // 1.75: 0.75 into the nested timeline
     EXPECT_EQ(log, (std::vector<std::string>{"play inner @2"}));
     director->Evaluate(1.5);  // 3.25: the control clip is over, so is the nested one
-    EXPECT_EQ(log.back(), "pause inner");
+    EXPECT_EQ(log.back(), "pause inner ran out");
 }
 
 TEST_F(TimelineDirectorTest, AStopOrANewAssetFromInsideACallbackEndsTheStep) {
@@ -147,8 +169,9 @@ TEST_F(TimelineDirectorTest, AStopOrANewAssetFromInsideACallbackEndsTheStep) {
         director->time = 0;
         director->Play();
         director->Evaluate(0.1);
-        // The stopper's own instance gets its pause call from the drop; "later" never starts.
-        std::vector<std::string> expected{"play stopper @1", "pause stopper"};
+        // The stopper's own instance gets its pause call from the drop; "later" never starts,
+        // and both are destroyed with the dropped graph.
+        std::vector<std::string> expected{"play stopper @1", "pause stopper left", "destroy stopper", "destroy later"};
         if (variant == 0) expected.push_back("stopped");
         EXPECT_EQ(log, expected) << variant;
         director->Stop();

@@ -108,12 +108,77 @@ def sample_walk():
 # sample_build: cut-scenes that change the world; the building tracks
 # (build, three-in-one) and the rest (disappear, node state, fades, scene
 # objects, regions, nested timelines).
+# World 2, area 1: node 2 is built to style 2 under a cover that goes back at
+# the clip's end, with an effect played and stopped around it; node 1 offers
+# the pick-one-of-three (styles 1 to 3), its build variants by style index,
+# the selection read back from the node and a record of the chosen fid; a
+# black mask fades in over node 3.
+SAMPLE_BUILD_NODE = 10201100200000
+SAMPLE_BUILD_CHOICE = 10201100100000
+SAMPLE_BUILD_MASK = 10201100300000
+
+
+def sample_build_step(kind, start, end, anim, target, **fields):
+    template = {"AnimationName": anim, "TargetId": target, "ClipEndFrameTime": end}
+    template.update(fields)
+    return {"type": kind, "start": start, "end": end, "displayName": kind, "template": template}
+
+
 def sample_build_build_tracks():
-    return []
+    build_anim = "W0201_n003_s00200_section.bytes"
+    mask_anim = "W0201_n004_s00100_section.bytes"
+    # One variant per entry of the group's style list (styles 1, 3, 2).
+    variants = [sample_build_step("ThreeInOneBuildClip", 6, 8, build_anim, SAMPLE_BUILD_CHOICE + 100 * style,
+                                  index=i, IsCreateCover=True, IsDestroyCover=True)
+                for i, style in enumerate([1, 3, 2])]
+    return [
+        {"type": "BuildTrack", "name": "Build", "clips": [
+            sample_build_step("BuildClip", 1, 3.5, build_anim, SAMPLE_BUILD_NODE + 200,
+                              IsCreateCover=True, IsDestroyCover=True, IsDestroyCoverWhenSkip=True, Opp=2)]},
+        {"type": "BuildEffectTrack", "name": "Effect", "clips": [
+            sample_build_step("BuildEffectClip", 1, 2.5, build_anim, 0),
+            sample_build_step("BuildEffectStopClip", 2.5, 3.5, build_anim, 0)]},
+        {"type": "ThreeInOneTrack", "name": "Choice", "clips": [
+            {"type": "ThreeInOneClip", "start": 4, "end": 5, "displayName": "choice",
+             "template": {"fNId": SAMPLE_BUILD_CHOICE, "IsRestore": True}}] + variants + [
+            {"type": "ThreeInOneRecordClip", "start": 8, "end": 8.5, "template": {"fid": SAMPLE_BUILD_CHOICE + 300}},
+            {"type": "ThreeInOneSetCurSelect2FnFIDClip", "start": 8.5, "end": 9,
+             "template": {"fNId": SAMPLE_BUILD_CHOICE}}]},
+        {"type": "BlackMaskFadeTrack", "name": "Mask", "clips": [
+            sample_build_step("BlackMaskFadeClip", 9, 10, mask_anim, SAMPLE_BUILD_MASK + 200, fadeType=0)]},
+    ]
 
 
+def fid(area, kind, node, style, state=0, world=2):
+    return 10**13 + world * 10**11 + area * 10**9 + kind * 10**8 + node * 10**5 + style * 100 + state
+
+
+# After the building steps, in the same area: the stool on node 4 vanishes and
+# plays its disappear animation, node 0 takes state 1, the cloud over node 3
+# fades for 2 s and goes, region 10201 unlocks, and a nested sparkle timeline
+# sets node 0's state 2 half a second into its clip.
 def sample_build_world_tracks():
-    return []
+    sparkle = {"name": "sample_build_sparkle", "duration": 2, "tracks": [
+        {"type": "FNSAnimationTrack", "name": "SparkleState", "clips": [
+            {"type": "FNSAnimationClip", "start": 0.5, "end": 1, "template": {"fnsId": fid(1, 2, 0, 1, 2)}}]}]}
+    return [
+        {"type": "DisappearAnimationTrack", "name": "Disappear", "clips": [
+            {"type": "CreateDisappearAnimationClip", "start": 14, "end": 14.5,
+             "template": {"AnimationNames": ["sample_build_stool_vanish"], "DisappearFId": [fid(1, 1, 4, 1)]}},
+            {"type": "PlayDisappearAnimationClip", "start": 15, "end": 16,
+             "template": {"AnimationName": "sample_build_stool_vanish"}}]},
+        {"type": "FNSAnimationTrack", "name": "NodeState", "clips": [
+            {"type": "FNSAnimationClip", "start": 17, "end": 17.5, "template": {"fnsId": fid(1, 2, 0, 1, 1)}}]},
+        {"type": "FadeEffectTrack", "name": "Cloud", "clips": [
+            {"type": "CloudMaskFadeOutClip", "start": 19, "end": 21,
+             "template": {"TargetId": fid(1, 1, 3, 2), "Duration": 2}}]},
+        {"type": "RegionActiveTrack", "name": "Region", "clips": [
+            {"type": "RegionActiveClip", "start": 22, "end": 22.5, "template": {"RegionId": 10201}}]},
+        {"type": "NestingTimelineTrack", "name": "Nested", "clips": [
+            {"type": "NestingTimelineClip", "start": 24, "end": 26.5, "particleRandomSeed": 7,
+             "templateObject": {"name": "sample_build_sparkle", "timeline": sparkle,
+                                "particles": [{"duration": 2, "loop": False}]}}]},
+    ]
 
 
 def sample_build():

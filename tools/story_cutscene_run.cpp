@@ -30,6 +30,7 @@
 #include "story/timeline/timeline_manager.h"
 #include "tables/npc_data_table_generated.h"
 #include "tables/table_open.h"
+#include "tools/story_build_run.h"
 #include "tools/story_task_hooks.h"
 
 namespace fs = std::filesystem;
@@ -135,6 +136,12 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     }
     auto tasks = Global::Singleton::GetInstance<story::TaskManager>();
     story::TaskTimelineModule::Get().MarkTaskCutscene(tasks->GetCurrentTaskId(), true);
+    double now = 0;
+    StoryBuildRun build(assets, data, name, [&now] { return now; });
+    if (!build.ok()) {
+        CutsceneRunEnd();
+        return 1;
+    }
     Global::ManualFrameClock clock;
     Global::ScopedFrameClock useClock(clock);
     story::NpcTimelineWorld world;
@@ -142,7 +149,6 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     story::TimelineManager::SetWorld(&world);
     auto* player = engine::CutscenePlayer::Instance();
     auto& manager = story::TimelineManager::Get();
-    double now = 0;
     // The task line's answer, shown as the finish marker asks it.
     auto returnCamera = story::FinishTimelineBehaviour::ShouldReturnCamera;
     story::FinishTimelineBehaviour::ShouldReturnCamera = [&] {
@@ -156,7 +162,10 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
 
     bool prepared = false;
     player->PrepareAssetsAsync(&asset, [&prepared] { prepared = true; });
-    for (int i = 0; i < 100 && !prepared; ++i) Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    for (int i = 0; i < 100 && !prepared; ++i) {
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        build.Frame(manager);
+    }
     if (!prepared || !manager.IsReady) {
         std::cerr << "tessily_story: cut-scene " << name << " was not prepared\n";
         CutsceneRunEnd();
@@ -207,6 +216,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         if (Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>())
             story::FreedomTimelinePlayable::Instance().Step(kCutsceneRunFrame);
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        build.Frame(manager);
         if (!ended && manager.IsPlaying() != playing) {
             playing = manager.IsPlaying();
             CutsceneRunLine({{"step", playing ? "resume" : "hold"}, {"time", CutsceneRunTime(now)}});
@@ -230,6 +240,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     const size_t pending = Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>()
                                ? story::FreedomTimelinePlayable::Instance().PendingRepeatCount()
                                : 0;
+    build.End();
     CutsceneRunLine({{"step", "end"},
                      {"packs", story::TimelineAnalyzer::RequestPackCount()},
                      {"sub-timelines", running},

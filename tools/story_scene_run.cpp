@@ -565,3 +565,75 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     if (ok && endOfLoading != 1) std::cerr << "tessily_story: world " << world << " did not finish loading\n";
     return ok && endOfLoading == 1 && chose ? 0 : 1;
 }
+
+struct StorySampleWorld::Parts {
+    config::FlatbufferObjManager tables;
+    std::unique_ptr<SceneRunSections> packed;
+    engine::GameObject* root = nullptr;
+    storyworld::IsometricWorldBehavior* host = nullptr;
+    engine::GameObject* clickRoot = nullptr;
+    storyworld::HomeClickMgr clicks;
+    engine::GameObject* camGo = nullptr;
+};
+
+StorySampleWorld::StorySampleWorld() : parts_(std::make_unique<Parts>()) {}
+
+StorySampleWorld::~StorySampleWorld() {
+    Parts& p = *parts_;
+    if (p.root) engine::Object::DestroyImmediate(p.root);
+    p.clicks.Dispose();
+    if (p.clickRoot) engine::Object::DestroyImmediate(p.clickRoot);
+    if (p.camGo) engine::Object::DestroyImmediate(p.camGo);
+}
+
+bool StorySampleWorld::Open(const std::string& assets, const std::string& data, int world) {
+    Parts& p = *parts_;
+    const fs::path sections = fs::path(assets) / "sections";
+    std::error_code ec;
+    if (!fs::is_directory(sections, ec)) {
+        std::cerr << "tessily_story: no section packs under " << assets << "\n";
+        return false;
+    }
+    engine::Application::SetDataRoot(data);
+    SceneRunKinds();
+    p.tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
+    p.tables.SetApplicationDataPath(data);
+    p.packed = std::make_unique<SceneRunSections>(sections, data);
+    if (!p.packed->ok) return false;
+    p.root = engine::GameObject::Create("IsometricWorld");
+    p.host = p.root->AddComponent<storyworld::IsometricWorldBehavior>();
+    storyworld::IsometricWorld& w = *storyworld::IsometricWorldBehavior::Instance();
+    w.services.tables = &p.tables;
+    w.services.sections = &p.packed->manager;
+    w.services.worldLocation = [](int32_t id) -> std::optional<std::string> { return SceneRunAreaLocation(id); };
+    p.clickRoot = engine::GameObject::Create("HomeClickWorld");
+    p.clicks.SetClickWorld(p.clickRoot);
+    w.services.clicks = &p.clicks;
+    p.camGo = engine::GameObject::Create("HomeCamera");
+    p.camGo->SetTag("MainCamera");
+    auto* cam = p.camGo->AddComponent<engine::Camera>();
+    cam->orthographicSize = 2.0f;
+    cam->targetWidth = 300;
+    cam->targetHeight = 200;
+    int endOfLoading = 0;
+    p.host->AddEndStreamLoadAssetCallBack([&] { ++endOfLoading; });
+    if (!storyworld::IsometricWorldBehavior::SwitchWorldAsync(world, false, 0)) {
+        std::cerr << "tessily_story: world " << world << " did not switch\n";
+        return false;
+    }
+    for (int i = 0; i < kSceneRunSettleFrames && endOfLoading == 0; ++i) Frame(kSceneRunFrameSeconds);
+    if (endOfLoading == 0) std::cerr << "tessily_story: world " << world << " did not finish loading\n";
+    return endOfLoading > 0;
+}
+
+storyworld::IsometricWorld* StorySampleWorld::World() const { return storyworld::IsometricWorldBehavior::Instance(); }
+storyworld::IsometricWorldBehavior* StorySampleWorld::Host() const { return parts_->host; }
+storyworld::SectionInfoManager* StorySampleWorld::Sections() const {
+    return parts_->packed ? &parts_->packed->manager : nullptr;
+}
+
+void StorySampleWorld::Frame(float seconds) {
+    if (parts_->host) parts_->host->Update();
+    engine::FrameDriver::RunFrame(seconds);
+    Framework::Tasks::MainThreadContext::Instance().RunPosted();
+}

@@ -18,3 +18,33 @@ int RunStoryScene(const std::string& assets, const std::string& data, int world,
 // activity furniture hidden out of view, one "choiceStep" line each.
 // 0 when the switch answered true, the world loaded and the choice went through.
 int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int world);
+
+#include <memory>
+
+namespace storyworld {
+class IsometricWorld;
+class IsometricWorldBehavior;
+class SectionInfoManager;
+}  // namespace storyworld
+
+// A sample world loaded as `worlds N` loads it, for the other runs: its
+// tables, the built section packs and their templates, the behaviour host
+// switched into the world and settled.
+class StorySampleWorld {
+public:
+    StorySampleWorld();
+    ~StorySampleWorld();
+    StorySampleWorld(const StorySampleWorld&) = delete;
+    StorySampleWorld& operator=(const StorySampleWorld&) = delete;
+    // False, with the reason on stderr, when the world did not load.
+    bool Open(const std::string& assets, const std::string& data, int world);
+    storyworld::IsometricWorld* World() const;
+    storyworld::IsometricWorldBehavior* Host() const;
+    storyworld::SectionInfoManager* Sections() const;
+    // One host update, engine frame and round of posted work.
+    void Frame(float seconds);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};

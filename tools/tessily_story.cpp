@@ -95,6 +95,7 @@
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
 #include "tables/fid_tables.h"
+#include "tools/story_build_run.h"
 #include "tools/story_cutscene_run.h"
 #include "tools/story_dialog_run.h"
 #include "tools/story_npc_run.h"
@@ -114,7 +115,7 @@ constexpr const char* kUsage =
     "       tessily_story [--assets DIR] [--data DIR] state --world N [--script FILE]\n"
     "       tessily_story [--assets DIR] [--data DIR] [--budget N] tasks\n"
     "       tessily_story [--assets DIR] [--data DIR] [--frames N] scene --world N\n"
-    "       tessily_story [--assets DIR] [--data DIR] cutscene NAME\n"
+    "       tessily_story [--assets DIR] [--data DIR] [--skip-at SECONDS] cutscene NAME\n"
     "       tessily_story [--assets DIR] [--data DIR] dialog ID\n";
 
 struct Order {
@@ -132,6 +133,7 @@ struct Order {
     bool scene = false;
     int frames = 8;  // the scene run's camera steps
     std::string cutscene;
+    double skipAt = -1;  // the cut-scene's skip time (negative: none)
     int64_t dialog = 0;  // an area, task or dialog id
 };
 
@@ -165,6 +167,15 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             }
         } else if ((a == "--assets" || a == "--data" || a == "--script") && i + 1 < argc) {
             (a == "--assets" ? o.assets : a == "--data" ? o.data : o.script) = argv[++i];
+        } else if (a == "--skip-at" && i + 1 < argc) {
+            const std::string v = argv[++i];
+            double t = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), t);
+            if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(t) || t < 0) {
+                error = "--skip-at must be a time in seconds, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.skipAt = t;
         } else if (a == "--npc" && i + 1 < argc) {
             const std::string v = argv[++i];
             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.npc);
@@ -1311,6 +1322,7 @@ int Cutscene(const Order& o) {
     ScratchData data;
     std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
     if (!lock) return 1;
+    StoryBuildRun::SkipAt = o.skipAt;
     return RunStoryCutscene(o.assets, data.path.string(), o.cutscene);
 }
 

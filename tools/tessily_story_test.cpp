@@ -119,6 +119,30 @@ TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAft
     EXPECT_NE(missing.err.find("no_such_scene"), std::string::npos);
 }
 
+// The building sample over the sample world: its patches, covers, the host's
+// answer and the variant, the final node styles; and the skip path, where the
+// build's cover goes back and nothing after the skip is built.
+TEST(TessilyStory, TheBuildingSampleChangesTheSampleWorldAsItsLinesSay) {
+    tools_test::ScratchFolder scratch;
+    struct Row {
+        std::vector<std::string> args;
+        const char* fixture;
+    };
+    const std::vector<Row> rows = {
+        {{"cutscene", "sample_build"}, "sample_build_lines.jsonl"},
+        {{"--skip-at", "3", "cutscene", "sample_build"}, "sample_build_skip_lines.jsonl"},
+    };
+    for (const Row& r : rows) {
+        std::vector<std::string> args = {"--data", scratch.path() + "/" + r.fixture};
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        auto run = Story(args, scratch);
+        ASSERT_EQ(run.status, 0) << r.fixture << ": " << run.err;
+        EXPECT_EQ(run.out, tools_test::Slurp(std::string(TESSILY_STORY_SOURCE_DIR) + "/tools/fixtures/" + r.fixture)) << r.fixture;
+    }
+    auto bad = Story({"--data", scratch.path() + "/bad", "--skip-at", "soon", "cutscene", "sample_build"}, scratch);
+    EXPECT_NE(bad.status, 0);
+}
+
 TEST(TessilyStory, DialogPlaysEveryDialogOfTheAreaInIdOrderTheSameEveryRun) {
     tools_test::ScratchFolder scratch;
     auto a = Story({"dialog", "10101"}, scratch);

@@ -8,8 +8,10 @@
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/finish_timeline_clip.h"
 #include "story/timeline/timeline_asset_reader.h"
+#include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/transitions/timeline_scene_playable_asset_manager.h"
 #include "storyworld/transitions/transition_cutscene_hooks.h"
 #include "storyworld/world/long_tap_furniture_helper.h"
 
@@ -122,6 +124,10 @@ void InstallCutscenePlayer() {
     storyworld::TransitionCutsceneHooks::EnableSkipButton = [](bool enable) {
         TimelineManager* m = TimelineManager::Existing();
         if (m && m->timelineSkip) m->timelineSkip->EnableSkipButton(enable);
+    };
+    // The scene objects of a cut-scene come from its pre-loaded pack.
+    storyworld::TimelineScenePlayableAssetManager::RequestPackOf = [](int32_t id) {
+        return TimelineAnalyzer::GetRequestPack(id);
     };
     storyworld::TransitionCutsceneHooks::TimelineDirector = []() -> engine::PlayableDirector* {
         TimelineManager* m = TimelineManager::Existing();

@@ -112,6 +112,7 @@ protected:
     void SetUp() override {
         RequestsTest::SetUp();
         package.AddBundle("cuts", {{"Assets/Cut/A.txt", "a"}, {"Assets/Cut/B.txt", "b"}});
+        AddPackageContent();
         Open();
         Global::FrameClock::Set(&clock);
         TimelineAnalyzer::ResetForTests();
@@ -131,6 +132,8 @@ protected:
         Global::FrameClock::Set(nullptr);
         RequestsTest::TearDown();
     }
+    // More of the package, before it opens.
+    virtual void AddPackageContent() {}
     TimelineManager& Player() { return TimelineManager::Get(); }
     // One frame of dt seconds: the clock, timers, the player and the sub-timelines.
     void Tick(float dt) {
