@@ -97,7 +97,31 @@ def sample_walk_npc_tracks():
 
 
 def sample_walk_camera_tracks():
-    return []
+    def vec(x, y):
+        return {"x": x, "y": y}
+    return [
+        {"type": "ExpressionBalloonTrack", "name": "Faces", "clips": [
+            {"type": "ExpressionBalloonClip", "start": 2, "end": 3.5,
+             "template": {"npcId": 2, "expressionName": "Eff_head_heart", "balloonDuration": 1.5,
+                          "isShowBalloon": True}}]},
+        {"type": "FadeNpcTrack", "name": "Fade", "clips": [
+            {"type": "FadeNpcClip", "start": 9, "end": 10,
+             "template": {"m_npcFadType": 2, "NpcName": 3}}]},
+        {"type": "CameraTrack", "name": "Camera", "clips": [
+            {"type": "CameraControllerClip", "start": 1, "end": 3,
+             "cameraSetStateType": 1, "setPosition": vec(0, 0),
+             "moveType": 1, "targetPos": vec(4, 2), "moveEase": 0},
+            {"type": "CameraControllerClip", "start": 5, "end": 7,
+             "zoomType": 2, "endSize": 2.5, "ZoomPosition": vec(6, 4), "zoomEase": 1}]},
+        {"type": "DayNightTrack", "name": "Night", "clips": [
+            {"type": "DayNightStartClip", "start": 7.5, "end": 8},
+            {"type": "DayNightEndClip", "start": 10.5, "end": 11}]},
+        {"type": "StopTrack", "name": "Stop", "clips": [
+            {"type": "StopClip", "start": 12, "end": 12.5}]},
+        {"type": "CameraTrack", "name": "Never", "clips": [
+            {"type": "CameraControllerClip", "start": 14, "end": 16,
+             "cameraSetStateType": 2, "setSize": 9}]},
+    ]
 
 
 def sample_walk():

@@ -31,6 +31,7 @@
 #include "tables/npc_data_table_generated.h"
 #include "tables/table_open.h"
 #include "tools/story_build_run.h"
+#include "tools/story_cutscene_camera.h"
 #include "tools/story_task_hooks.h"
 
 namespace fs = std::filesystem;
@@ -149,6 +150,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     story::TimelineManager::SetWorld(&world);
     auto* player = engine::CutscenePlayer::Instance();
     auto& manager = story::TimelineManager::Get();
+    const auto cameraWatch = WatchCutsceneCamera(manager, [&now] { return now; });
     // The task line's answer, shown as the finish marker asks it.
     auto returnCamera = story::FinishTimelineBehaviour::ShouldReturnCamera;
     story::FinishTimelineBehaviour::ShouldReturnCamera = [&] {

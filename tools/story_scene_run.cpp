@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <any>
 #include <cstdio>
+#include <cmath>
+#include <functional>
 #include <map>
+#include <span>
 #include <unistd.h>
 
 #include "content/requests/asset_request_pack.h"
@@ -30,10 +33,20 @@
 #include "runtime/core/task.h"
 #include "story/npc/npc_controller_manager.h"
 #include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/story/attachment_component.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "storyworld/homefeatures/activity_furniture_controller.h"
 #include "storyworld/story/three_in_one_manager.h"
 #include "storyworld/world/long_tap_furniture_helper.h"
+#include "engine/object_tree.h"
+#include "services/lua/binding/lua_env.h"
+#include "storyworld/scene/isometric_scene_utility.h"
+#include "storyworld/story/task_table_manager.h"
+#include "storyworld/tasks/area_task_record_manager.h"
+#include "storyworld/transitions/full_screen_renderer_info_lua.h"
+#include "storyworld/transitions/home_black_screen_animation.h"
+#include "storyworld/transitions/slice_translator.h"
+#include "storyworld/world/house_number_controller.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
@@ -64,6 +77,8 @@ std::string SceneRunAreaLocation(int32_t world) {
 void SceneRunKinds() {
     storyworld::sections::RegisterSectionComponentKinds();
     storyworld::RegisterAttachmentKinds();
+    storyworld::RegisterClickComponentKinds();
+    storyworld::RegisterTextAttachmentKinds();
     engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
 }
 
@@ -127,6 +142,23 @@ bool SceneRunTemplates(const fs::path& sections, storyworld::SectionInfoManager&
     return !out.empty() || (error = "no section packs in " + sections.string(), false);
 }
 
+// The areas' click templates of the built content ("click/<name>.prefab"),
+// by their names; none when the folder is missing.
+bool SceneRunClickTemplates(const fs::path& sections, std::vector<std::pair<std::string, json>>& out, std::string& error) {
+    std::error_code ec;
+    std::vector<std::pair<std::string, json>> found;
+    for (const auto& e : fs::directory_iterator(sections / "click", ec)) {
+        if (e.path().extension() != ".prefab") continue;
+        std::string text;
+        json tree = engine::FileReader::ReadAll(e.path().string(), text) ? json::parse(text, nullptr, false) : json();
+        if (tree.is_discarded() || !tree.is_object()) return error = e.path().string() + ": not a template", false;
+        found.emplace_back(e.path().filename().string(), std::move(tree));
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& t : found) out.push_back(std::move(t));
+    return true;
+}
+
 // The built section packs by their asset paths and their templates packaged,
 // offered to the scene's requests while this lives.
 struct SceneRunSections {
@@ -140,10 +172,11 @@ struct SceneRunSections {
         loader->SetKeyTable(packKeys);
         std::vector<std::pair<std::string, json>> templates;
         std::string error;
-        if (!SceneRunTemplates(sections, manager, templates, error)) {
+        if (!SceneRunTemplates(sections, manager, templates, error) || !SceneRunClickTemplates(sections, templates, error)) {
             std::cerr << "tessily_story: " << error << "\n";
             return;
         }
+        for (const auto& [path, tree] : templates) trees[path] = tree;
         engine::testing::PackageWriter package;
         package.AddTemplates("story_sections", templates).Version("1.0.0");
         package.Write((data / "story_package").string());
@@ -163,6 +196,8 @@ struct SceneRunSections {
     std::shared_ptr<config::FolderTableAssetLoader> loader;
     storyworld::SectionInfoManager manager;
     storyworld::SectionInfoSource source{&manager};
+    // The packaged templates by their asset paths.
+    std::map<std::string, json> trees;
     bool ok = false;
 };
 
@@ -462,6 +497,195 @@ bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::Isomet
 
 }  // namespace
 
+namespace {
+
+// The sample line's first task: the next one of a player who has done none.
+constexpr int32_t kSceneRunNextTask = 10200001;
+// The sample transition section, played while node 3 of the garden changes style.
+constexpr const char* kSceneRunTransitionKey = "W0201_n003_s00900_section.bytes";
+constexpr int32_t kSceneRunGarden = 1;
+constexpr int32_t kSceneRunTransitionNode = 3;
+constexpr const char* kSceneRunHomeName = "Rosehill";
+
+// After the choice: the plate of the garden takes the home name, the world is
+// set up for the next task, one furniture change plays behind the sample
+// transition section, and the iris covers and uncovers the screen, answered
+// by the overlay screen script. One JSON line per step; false when one did
+// not happen.
+bool SceneRunFurther(storyworld::IsometricWorldBehavior& host, storyworld::IsometricWorld& w, int world, const fs::path& assets,
+                     config::FlatbufferObjManager& tables, SceneRunSections& packed) {
+    using storyworld::FnPropertyType;
+    Lua::Env lua;
+    storyworld::InstallStoryTransitionBindings(lua);
+    std::string script;
+    const fs::path overlay = assets / "Lua" / "StoryOverlay.lua";
+    if (!engine::FileReader::ReadAll(overlay.string(), script)) {
+        std::cerr << "tessily_story: cannot read " << overlay.string() << "\n";
+        return false;
+    }
+    try {
+        lua.DoString(script, "StoryOverlay.lua");
+    } catch (const std::exception& e) {
+        std::cerr << "tessily_story: StoryOverlay.lua: " << e.what() << "\n";
+        return false;
+    }
+    // Frames until done answers true (at most `most`); the frames taken, or -1.
+    auto frames = [&](const std::function<bool()>& done, int most) {
+        for (int i = 0; i < most; ++i) {
+            if (done && done()) return i;
+            host.Update();
+            engine::FrameDriver::RunFrame(kSceneRunFrameSeconds);
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+            lua.DoString("StoryOverlay.Tick()", "tick");
+        }
+        return done && !done() ? -1 : most;
+    };
+    auto emit = [&](const char* key, const char* step, ordered_json extra) {
+        ordered_json j;
+        j["world"] = world;
+        j[key] = step;
+        for (auto& [k, v] : extra.items()) j[k] = v;
+        std::cout << j.dump() << "\n";
+    };
+    storyworld::IsometricSceneData& data = *w.Data();
+    auto shownAt = [&](int32_t area, int32_t node) { return data.GetFnProperty(area, node, FnPropertyType::Style); };
+    bool ok = true;
+    // The camera looks at a point and the render grid streams what it sees.
+    auto lookAt = [&](float x, float y) {
+        const engine::Vector3 p{x, y, -10};
+        if (engine::Camera* cam = engine::Camera::main()) cam->transform()->SetPosition(p);
+        if (storyworld::IsometricRenderGridManager* grid = data.OwnRenderGridManager()) {
+            grid->BindCamera(engine::Camera::main());
+            grid->OnMoveStart(storyworld::CameraMoveEndType::MoveCameraEnd, p);
+            grid->OnMoveEnd(storyworld::CameraMoveEndType::MoveCameraEnd);
+        }
+        frames({}, kSceneRunSettleFrames);
+    };
+    lookAt(0, 0);
+
+    // The plate, with the camera over it.
+    {
+        lookAt(6, 4);
+        storyworld::HouseNumberController::Instance().RefreshHomeName(kSceneRunHomeName);
+        const int64_t plateFid = shownAt(storyworld::HouseNumberController::PlateArea, storyworld::HouseNumberController::PlateNode);
+        storyworld::Attachment* plate = w.Scene()->GetFssAttachmentById(plateFid);
+        ordered_json texts = ordered_json::array();
+        if (plate != nullptr)
+            for (auto* t : plate->gameObject()->GetComponentsInChildren<storyworld::TMPAttachmentComponent>(true)) texts.push_back(t->GetText());
+        emit("plateStep", "named", {{"fid", plateFid}, {"attached", plate != nullptr}, {"texts", texts}});
+        ok = ok && texts.size() == 1 && texts[0] == kSceneRunHomeName;
+        lookAt(0, 0);
+    }
+
+    // The next task's furniture.
+    {
+        storyworld::TaskTableManager tasks(world, 0, storyworld::TaskAreaFactory::FromTables(tables), tables);
+        storyworld::ISceneTableBatchLoading* loaders[] = {&tasks};
+        const bool loaded = storyworld::IsometricWorld::BatchLoadingTables(loaders);
+        storyworld::TaskTableManager* before = w.TaskTable;
+        w.TaskTable = &tasks;
+        std::span<const storyworld::TaskFnRecord> list;
+        int32_t index = -1;
+        const storyworld::AreaTaskRecordManager* records = tasks.TaskRecordManager();
+        if (!loaded || records == nullptr || !records->TryGetRecordIndex(kSceneRunNextTask, index) || !records->TryGetRecord(index, list))
+            list = {};
+        const int32_t area = tasks.IdMappingTable() ? tasks.IdMappingTable()->GetSceneWorldAreaId(kSceneRunNextTask) / 100 % 100 : -1;
+        std::vector<int64_t> was, chosen;
+        storyworld::FurnitureSelectedDataOperator* chooser = w.FurnitureSelectedDataMgr ? w.FurnitureSelectedDataMgr->GetOperator(area) : nullptr;
+        for (const auto& r : list) {
+            was.push_back(shownAt(area, r.FnIndex));
+            // The player's own choice for a node comes before the task's style.
+            const int64_t pick = chooser && r.FnType == static_cast<int32_t>(FnPropertyType::Style)
+                                     ? chooser->GetSelected(r.FnIndex, 0, 0, data.AreaTable(area)) : 0;
+            chosen.push_back(pick >= 1 ? pick : r.Value);
+        }
+        w.SetupWorld4Task(kSceneRunNextTask);
+        frames({}, kSceneRunSettleFrames);
+        ordered_json lines = ordered_json::array();
+        for (size_t i = 0; i < list.size(); ++i) {
+            const int64_t now = shownAt(area, list[i].FnIndex);
+            lines.push_back({{"area", area}, {"node", list[i].FnIndex}, {"type", list[i].FnType}, {"value", list[i].Value},
+                             {"chosen", chosen[i]}, {"from", was[i]}, {"now", now},
+                             {"attached", w.Scene()->GetFssAttachmentById(now) != nullptr}});
+            ok = ok && now == chosen[i];
+        }
+        emit("taskStep", "setup", {{"task", kSceneRunNextTask}, {"records", lines}});
+        ok = ok && !list.empty();
+        w.TaskTable = before;
+    }
+
+    // One furniture change behind the sample transition section.
+    {
+        lookAt(6, 0);
+        storyworld::SliceTranslator& translator = w.Scene()->Translator();
+        const int64_t from = shownAt(kSceneRunGarden, kSceneRunTransitionNode);
+        const int64_t to = storyworld::IsometricSceneUtility::CreateFid(world, kSceneRunGarden, 1, kSceneRunTransitionNode,
+                                                                       from / 100 % 1000 == 1 ? 2 : 1, 0);
+        storyworld::Attachment* source = w.Scene()->GetFssAttachmentById(from);
+        storyworld::SectionInfoData* record = packed.manager.GetAndLoadSectionInfo(kSceneRunTransitionKey);
+        auto tree = record == nullptr ? packed.trees.end() : packed.trees.find(record->SectionPrefabPath());
+        engine::GameObject* tmpl = tree == packed.trees.end() ? nullptr : engine::BuildObjectTree(tree->second, nullptr);
+        engine::GameObject* effect = nullptr;
+        if (tmpl != nullptr) {
+            tmpl->SetActive(false);
+            storyworld::DelegateSectionAssetGetter getter;
+            getter.Init([tmpl](const std::string&) -> engine::Object* { return tmpl; });
+            effect = record->InstantiateSectionPrefab(kSceneRunTransitionKey, &getter);
+            if (effect != nullptr) effect->SetActive(true);
+        }
+        if (source == nullptr || effect == nullptr)
+            std::cerr << "tessily_story: " << (source == nullptr ? "no furniture shown for " + std::to_string(from) : std::string("no transition object of ") + kSceneRunTransitionKey) << "\n";
+        if (source != nullptr && effect != nullptr) {
+            translator.GetWaitTransitionGroup(to, effect, nullptr, true, storyworld::FurnitureDestroyOpp::StartTransition, nullptr, source);
+            emit("transitionStep", "waiting", {{"from", from}, {"to", to}, {"key", kSceneRunTransitionKey},
+                                               {"waiting", translator.WaitingCount()}, {"sourceShown", source->gameObject()->activeSelf()}});
+            data.ChangeFnProperty({kSceneRunGarden, kSceneRunTransitionNode, FnPropertyType::Style, to, 0}, false, false);
+            const int started = frames([&] { return translator.ActiveCount() > 0; }, kSceneRunSettleFrames);
+            emit("transitionStep", "start", {{"frames", started}, {"waiting", translator.WaitingCount()}, {"active", translator.ActiveCount()}});
+            const int ended = frames([&] { return translator.ActiveCount() == 0; }, kSceneRunSettleFrames);
+            storyworld::Attachment* target = w.Scene()->GetFssAttachmentById(to);
+            const bool shown = target != nullptr && target->gameObject()->activeSelf();
+            emit("transitionStep", "end", {{"frames", ended}, {"active", translator.ActiveCount()}, {"shown", shown},
+                                           {"now", shownAt(kSceneRunGarden, kSceneRunTransitionNode)}});
+            ok = ok && started >= 0 && ended >= 0 && shown;
+        } else {
+            ok = false;
+        }
+        if (tmpl != nullptr) engine::Object::DestroyImmediate(tmpl);
+    }
+
+    // The iris closes on the screen and opens again.
+    {
+        using storyworld::HomeBlackScreenAnimation;
+        storyworld::BlackScreenAnimationData iris;
+        iris.type = storyworld::BlackScreenType::Circle;
+        const engine::Color black(0, 0, 0, 1);
+        constexpr float kSceneRunIrisBorder = 0.05f;
+        constexpr int kSceneRunIrisFrames = 60;  // past the iris's 0.8 s
+        auto radius = [] {
+            const auto& info = HomeBlackScreenAnimation::RendererInfo();
+            return info && info->material ? std::round(info->material->GetVector("_MaskArgs").x * 1000) / 1000 : 0.0;
+        };
+        auto overlay = [&](const char* field) { return lua.DoString(std::string("return StoryOverlay.") + field, "read")[0].AsInteger(); };
+        auto run = HomeBlackScreenAnimation::Run(iris, {}, 0, black, kSceneRunIrisBorder);
+        const int covered = frames([&] { return run.IsCompleted(); }, kSceneRunSettleFrames);
+        frames({}, kSceneRunIrisFrames);
+        emit("coverStep", "cover", {{"frames", covered}, {"answered", overlay("answered")}, {"radius", radius()}});
+        auto end = HomeBlackScreenAnimation::End(iris, {}, 0, black, kSceneRunIrisBorder);
+        const int uncovered = frames([&] { return end.IsCompleted(); }, kSceneRunSettleFrames);
+        frames({}, kSceneRunIrisFrames);
+        const auto& info = HomeBlackScreenAnimation::RendererInfo();
+        emit("coverStep", "uncover", {{"frames", uncovered}, {"hidden", overlay("hidden")}, {"closed", !info || info->IsClosed()}});
+        ok = ok && covered >= 0 && uncovered >= 0 && overlay("answered") == 1 && overlay("hidden") == 1;
+        lua.DoString("StoryOverlay.Remove()", "remove");
+        HomeBlackScreenAnimation::EndPendingRequests();
+        HomeBlackScreenAnimation::ResetState();
+    }
+    return ok;
+}
+
+}  // namespace
+
 int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int world) {
     const fs::path sections = fs::path(assets) / "sections";
     std::error_code ec;
@@ -555,6 +779,8 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     flush();
     const bool chose = ok && endOfLoading == 1 && SceneRunChoice(*host, w, world);
     if (ok && endOfLoading == 1 && !chose) std::cerr << "tessily_story: world " << world << ": the style choice did not finish\n";
+    const bool further = chose && SceneRunFurther(*host, w, world, assets, tables, packed);
+    if (chose && !further) std::cerr << "tessily_story: world " << world << ": the task, transition or cover steps did not finish\n";
     Core::Event::EventManager::Instance()->UnRegisterObserver(observer);
     engine::Object::DestroyImmediate(root);
     storyworld::NpcWorldManagerFactory::Install(nullptr);
@@ -563,7 +789,7 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     engine::Object::DestroyImmediate(clickRoot);
     engine::Object::DestroyImmediate(camGo);
     if (ok && endOfLoading != 1) std::cerr << "tessily_story: world " << world << " did not finish loading\n";
-    return ok && endOfLoading == 1 && chose ? 0 : 1;
+    return ok && endOfLoading == 1 && chose && further ? 0 : 1;
 }
 
 struct StorySampleWorld::Parts {

@@ -15,8 +15,14 @@ int RunStoryScene(const std::string& assets, const std::string& data, int world,
 // moment where it has one, then the switch's answer and the end of loading;
 // then, in the loaded world, the sample group's style choice (long tap, open,
 // highlight, a confirm during a cut-scene applied once it ends) and the
-// activity furniture hidden out of view, one "choiceStep" line each.
-// 0 when the switch answered true, the world loaded and the choice went through.
+// activity furniture hidden out of view, one "choiceStep" line each; then
+// the garden's house plate takes a home name ("plateStep"), the world is set
+// up for the line's next task ("taskStep"), node 3 of the garden changes
+// style behind the sample transition section through the scene's slice
+// translator ("transitionStep": waiting, start, end) and the iris covers and
+// uncovers the screen, its overlay answered by Lua/StoryOverlay.lua a few
+// frames late ("coverStep").
+// 0 when the switch answered true, the world loaded and every step went through.
 int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int world);
 
 #include <memory>

@@ -40,6 +40,7 @@ TEST(StorySceneRun, StreamsThenFollowsTheCameraAndOnePatchTheSameOnEveryRun) {
     EXPECT_EQ(replaced["shown"], replaced["to"]);
     EXPECT_EQ(replaced["covers"], replaced["to"]);  // the covers follow the node's new fid
     EXPECT_GT(lines.front()["coverNodes"].get<int>(), 0);
+    EXPECT_EQ(lines.front()["clickAreas"], 1);  // the garden's click template, placed with the garden
 
     const tools_test::Run second = RunProgram(TESSILY_STORY_PATH, order, scratch.path());
     ASSERT_EQ(second.status, 0) << second.err;

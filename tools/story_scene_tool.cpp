@@ -10,7 +10,8 @@
 //     name ("Props/Book" -> "<out-folder>/Props/Book.prefab").
 //   story_scene_tool sections <sections.json> <out-folder>
 //     writes the story world's section packs (tools/story_section_pack_writer.h)
-//     and each section's template "<template>.prefab" listed under "templates".
+//     and each section's template "<template>.prefab" listed under "templates";
+//     the areas' click templates ("clickTemplates") go to "click/<name>.prefab".
 // Exit status: 0 done, 1 a description that does not read or a tree that
 // does not check (the reason on stderr), 2 a bad order.
 #include <nlohmann/json.hpp>
@@ -30,6 +31,8 @@
 #include "engine/renderer.h"
 #include "story/npc/npc_hand_object.h"
 #include "storyworld/sections/atomic_prefab.h"
+#include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/story/attachment_component.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -155,6 +158,22 @@ int Props(const fs::path& source, const fs::path& out) {
     return 0;
 }
 
+// The areas' click templates, by the names the area configuration gives
+// them, under "click/" of the output folder.
+int SectionClickTemplates(const json& d, const fs::path& out) {
+    storyworld::RegisterClickComponentKinds();
+    const json clicks = d.value("clickTemplates", json::object());
+    for (const auto& entry : clicks.items()) {
+        const fs::path name(entry.key());
+        if (name.empty() || name.has_parent_path() || entry.key().front() == '.') {
+            std::cerr << "story_scene_tool: " << entry.key() << ": not a template name\n";
+            return 1;
+        }
+        if (!WriteTree(entry.key(), entry.value(), out / "click" / (entry.key() + storyworld::VirtualWorld::TemplateExtension))) return 1;
+    }
+    return 0;
+}
+
 int Sections(const fs::path& source, const fs::path& out) {
     std::string text;
     const bool read = static_cast<bool>(engine::FileReader::ReadAll(source.string(), text));
@@ -170,6 +189,7 @@ int Sections(const fs::path& source, const fs::path& out) {
         return 1;
     }
     storyworld::sections::RegisterSectionComponentKinds();
+    storyworld::RegisterTextAttachmentKinds();
     engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
     std::error_code ec;
     fs::create_directories(out, ec);
@@ -187,7 +207,7 @@ int Sections(const fs::path& source, const fs::path& out) {
     for (const auto& entry : templates.items()) {
         if (!WriteTree(entry.key(), entry.value(), out / (entry.key() + storyworld::VirtualWorld::TemplateExtension))) return 1;
     }
-    return 0;
+    return SectionClickTemplates(d, out);
 }
 
 }  // namespace

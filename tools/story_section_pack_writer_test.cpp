@@ -50,7 +50,7 @@ TEST(StorySectionPacks, TheSampleWorldsPacksReadAsVerifiedRecordsOfEveryKind) {
                 EXPECT_EQ(r->GetParamDurationValue(), 0.3f);
             }
             if (r->Type() == tables::AttachmentType::BlackMaskAnimation) {
-                EXPECT_EQ(r->GetParamDurationValue(), 0.8f);
+                EXPECT_EQ(r->GetParamDurationValue(), s.at("record").at("Duration").get<float>()) << s.at("key");
             }
             if (r->Type() == tables::AttachmentType::SliceCircleMaskNoiseAnimation) {
                 EXPECT_EQ(r->AssetTypes().back(), storyworld::SectionAssetKind::Material);
@@ -61,7 +61,10 @@ TEST(StorySectionPacks, TheSampleWorldsPacksReadAsVerifiedRecordsOfEveryKind) {
                                    (s.at("AtomicPrefabs")[0].get<std::string>() + ".prefab")));
         }
     }
-    EXPECT_EQ(records, 20u);
+    EXPECT_EQ(records, 23u);  // ten per area, the garden's plate in two styles and its transition
+    // The areas' click templates went under click/.
+    for (const auto& [name, tree] : d.at("clickTemplates").items())
+        EXPECT_TRUE(fs::exists(fs::path(TESSILY_STORY_ASSETS_DIR) / "sections" / "click" / (name + ".prefab"))) << name;
     EXPECT_EQ(manager.PackCount(), 2u);
     EXPECT_EQ(kinds, (std::set<int32_t>{0, 1, 6, 9, 11}));
 }

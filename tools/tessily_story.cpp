@@ -7,7 +7,8 @@
 // worlds N loads world N's task and character tables in one batch and prints
 // one JSON line per table a holder keeps: world, holder, table, rows, ready
 // and native bytes; then the world behaviour switches into world N (one
-// "switchStep" line per step, the answer, the end of loading); then, when
+// "switchStep" line per step, the answer, the end of loading, then the
+// choice, plate, task, transition and cover steps of tools/story_scene_run.h); then, when
 // the sample home scene is there, it loads the
 // stored "HomeSceneQuor" template (home_scene/ of the content folder, with
 // "CloudRoot" and "VirtualWorldPublic") through the scene registry, the

@@ -29,7 +29,9 @@ std::vector<nlohmann::json> Lines(const std::string& out, bool steps = false, bo
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
         nlohmann::json j = nlohmann::json::parse(line);
-        if (j.contains("choiceStep")) continue;
+        if (j.contains("choiceStep") || j.contains("plateStep") || j.contains("taskStep") || j.contains("transitionStep") ||
+            j.contains("coverStep"))
+            continue;
         if (j.contains("switchStep") ? switchSteps : !switchSteps && j.contains("step") == steps) lines.push_back(j);
     }
     return lines;
@@ -324,6 +326,39 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(choice["activity in view"]["now"], 10202100100100);
     EXPECT_EQ(choice["activity hidden"]["waiting"], 0);
     EXPECT_EQ(choice["activity hidden"]["now"], 0);
+
+    // Then the garden's plate takes the home name, the next task's furniture
+    // is set up, node 3 changes style behind the sample transition (the
+    // target shown only once the group ends), and the iris covers and
+    // uncovers the screen with the overlay the script answers a few frames late.
+    std::map<std::string, J> further;
+    std::istringstream rest(a.out);
+    for (std::string l; std::getline(rest, l);) {
+        const J j = J::parse(l);
+        for (const char* key : {"plateStep", "taskStep", "transitionStep", "coverStep"})
+            if (j.contains(key)) further[j[key].get<std::string>()] = j;
+    }
+    EXPECT_EQ(further["named"]["texts"], J::array({"Rosehill"}));
+    EXPECT_EQ(further["named"]["fid"].get<int64_t>() / 100000 % 1000, 13);
+    const J& setup = further["setup"];
+    EXPECT_EQ(setup["task"], 10200001);
+    ASSERT_EQ(setup["records"].size(), 1u);
+    EXPECT_EQ(setup["records"][0]["now"], 10201100000200);
+    EXPECT_NE(setup["records"][0]["from"], setup["records"][0]["now"]);
+    EXPECT_TRUE(setup["records"][0]["attached"].get<bool>());
+    EXPECT_EQ(further["waiting"]["waiting"], 1);
+    EXPECT_FALSE(further["waiting"]["sourceShown"].get<bool>());  // hidden as the transition starts
+    EXPECT_EQ(further["start"]["waiting"], 0);
+    EXPECT_EQ(further["start"]["active"], 1);
+    EXPECT_GE(further["start"]["frames"].get<int>(), 1);
+    EXPECT_EQ(further["end"]["active"], 0);
+    EXPECT_TRUE(further["end"]["shown"].get<bool>());
+    EXPECT_EQ(further["end"]["now"], further["waiting"]["to"]);
+    EXPECT_GE(further["cover"]["frames"].get<int>(), 3);  // the overlay answers after its frames
+    EXPECT_EQ(further["cover"]["answered"], 1);
+    EXPECT_DOUBLE_EQ(further["cover"]["radius"].get<double>(), -5.0);  // closed past the border
+    EXPECT_EQ(further["uncover"]["hidden"], 1);
+    EXPECT_TRUE(further["uncover"]["closed"].get<bool>());
 
     // The home scene walk: world 3 lacks its module, world 2 switches in and shifts.
     std::map<std::string, nlohmann::json> step;

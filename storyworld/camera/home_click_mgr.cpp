@@ -3,9 +3,12 @@
 #include "storyworld/world/virtual_world.h"
 
 #include "content/requests/asset_request_pack.h"
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
 #include "engine/instantiate.h"
 #include "engine/layer_mask.h"
 #include "engine/log_console.h"
+#include "engine/physics.h"
 #include "engine/renderer.h"
 #include "engine/transform.h"
 #include "storyworld/cover/home_npc_cover.h"
@@ -295,6 +298,16 @@ void HomeClickMgr::Dispose() {
     AddedClickAreas.clear();
     CoverInfoDic.clear();
     clickFurIDValue = clickFurIDValue2D = clickFurIDValue3D = nullptr;
+}
+
+void RegisterClickComponentKinds() {
+    using engine::ComponentFields;
+    engine::ComponentRegistry::Register<ClickFurIDValue>("ClickFurIDValue");
+    ComponentFields::Add("ClickFurIDValue", "FnID", &ClickFurIDValue::FnID);
+    ComponentFields::Add("ClickFurIDValue", "SortingOrder", &ClickFurIDValue::SortingOrder);
+    ComponentFields::Add("ClickFurIDValue", "SortingLayerID", &ClickFurIDValue::SortingLayerID);
+    engine::ComponentRegistry::Register<engine::BoxCollider2D>("BoxCollider2D");
+    ComponentFields::Add("BoxCollider2D", "size", &engine::BoxCollider2D::size);
 }
 
 }  // namespace storyworld

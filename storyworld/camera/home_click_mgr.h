@@ -168,4 +168,8 @@ private:
     engine::RaycastHit hit3D_{};
 };
 
+// The kinds click templates list: the tap objects (their area-node id and
+// sorting) and their box colliders.
+void RegisterClickComponentKinds();
+
 }  // namespace storyworld

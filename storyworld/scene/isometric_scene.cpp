@@ -27,6 +27,7 @@ IsometricScene::IsometricScene(IsometricSceneTable& table, IsometricSceneData& d
     data.SetSceneDataResponse(_sceneDataResponse.get());
     _attachments.resize(static_cast<size_t>(nodes));
     _areaStateAttachments.resize(_areaLoadedStates.size());
+    _sliceTranslator = std::make_unique<SliceTranslator>(nodes > 0 ? nodes : 1);
     if (SectionWorldRoot() == nullptr) {
         _root = engine::GameObject::Create("IsometricSceneRoot");
         SetSectionWorldRoot(_root->transform());
@@ -81,6 +82,7 @@ void IsometricScene::SettingClickArea(int32_t areaId) {
 void IsometricScene::Update() {
     if (_disposed) return;
     UpdateSceneLoaders(*_patchLoader, *_streamAreaLoader);
+    _sliceTranslator->UpdateTransitionGroups();
 }
 
 void IsometricScene::NotifyGuarded(const std::function<void()>& call) {
@@ -219,6 +221,16 @@ Attachment* IsometricScene::Instantiate(int64_t id, SceneLoaderBase* loader, con
     return a;
 }
 
+bool IsometricScene::ReplaceStyleAttachment(Attachment* current, Attachment* next) {
+    if (!_sliceTranslator->WaitsFor(current, next)) {
+        if (current != next) DestroyAttachment(current);
+        return true;
+    }
+    bool switching = true;
+    _sliceTranslator->TryTranslate(current, next, switching);
+    return switching;
+}
+
 void IsometricScene::DestroyAttachment(Attachment*& a) {
     if (a != nullptr && !a->gameObject()->destroyRequested()) {
         a->ReleaseAsset();
@@ -235,12 +247,15 @@ Framework::Tasks::Task<void> IsometricScene::SettingFnAttachmentAsync(int64_t id
     if (current != nullptr) {
         if (id == 0) {
             MarkRenderState(current->Fid, 0);
-            DestroyAttachment(current);
+            ReplaceStyleAttachment(current, nullptr);
             _attachments[static_cast<size_t>(attachmentIndex)] = nullptr;
             co_return;
         }
         MarkRenderState(id, 2);
-        if (current->Fid == id) co_return;
+        if (current->Fid == id) {
+            ReplaceStyleAttachment(current, current);
+            co_return;
+        }
     }
     if (id == 0) co_return;
     if (!loader->GetRecord(id, 1)) {
@@ -251,8 +266,7 @@ Framework::Tasks::Task<void> IsometricScene::SettingFnAttachmentAsync(int64_t id
     if (a == nullptr) co_return;
     MarkRenderState(id, 2);
     a->FadeTime = fadeTime;
-    DestroyAttachment(current);
-    _attachments[static_cast<size_t>(attachmentIndex)] = a;
+    if (ReplaceStyleAttachment(current, a)) _attachments[static_cast<size_t>(attachmentIndex)] = a;
 }
 
 void IsometricScene::SettingFnStateAttachment(int64_t id, int32_t attachmentIndex, SceneLoaderBase* loader) {
@@ -370,6 +384,7 @@ void IsometricScene::Dispose() {
     for (auto& [slot, r] : _fStateAttachments) destroy(r);
     _fStateAttachments.clear();
     for (auto& r : _areaStateAttachments) destroy(r);
+    _sliceTranslator->Dispose();
     _assetRequestPackSet.Clear();
     if (_root != nullptr) {
         if (SectionWorldRoot() == _root->transform()) SetSectionWorldRoot(nullptr);

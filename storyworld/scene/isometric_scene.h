@@ -20,6 +20,7 @@
 #include "storyworld/scene/scene_load_steam_watch.h"
 #include "storyworld/scene/section_asset_getter.h"
 #include "storyworld/sections/section_info_manager.h"
+#include "storyworld/transitions/slice_translator.h"
 
 namespace storyworld {
 
@@ -107,6 +108,8 @@ public:
     // Live attachments by kind (style, node state and area state together).
     std::map<int32_t, int32_t> AttachmentsByKind() const;
     void SetAttachmentFadeTime(float seconds) { _fadeTime = seconds; }
+    // The furniture transitions between a node's old and new style.
+    SliceTranslator& Translator() { return *_sliceTranslator; }
 
 private:
     // The render grid hears of patch loads and frees slots through the scene.
@@ -115,6 +118,9 @@ private:
     Attachment* Instantiate(int64_t id, SceneLoaderBase* loader, const char* what, Cancellation* cancellation);
     void MarkRenderState(int64_t fid, int32_t state);
     void DestroyAttachment(Attachment*& a);
+    // A node's style changes from current to next (null: none) through a
+    // transition waiting for it, or at once; true when next takes the slot.
+    bool ReplaceStyleAttachment(Attachment* current, Attachment* next);
     void NotifyGuarded(const std::function<void()>& call);
 
     IsometricSceneTable* _table;
@@ -135,6 +141,7 @@ private:
     int32_t _curPatchVersion = -1;
     float _fadeTime = 0.3f;
     SectionAssetGetter _sectionAssetGetter;
+    std::unique_ptr<SliceTranslator> _sliceTranslator;
     SceneLoadSteamWatch _sceneLoadSteamWatch;
     engine::GameObject* _root = nullptr;
     bool _disposed = false;

@@ -9,6 +9,7 @@
 
 #include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
+#include "storyworld/attachments/playable_render_attachment.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/testing/scene_fixture.h"
 
@@ -48,6 +49,60 @@ TEST_F(IsometricSceneTest, StylePatchesPlaceAndRemoveAttachmentsAndNodeStatesCha
     Settle();
     EXPECT_EQ(scene->GetFssAttachment(first), nullptr);
     EXPECT_EQ(scene->GetStateAttachment(first + 1), nullptr);
+}
+
+// A transition that completes when told to.
+class SceneTestTransition : public engine::Component, public IPlayableRenderAttachment {
+public:
+    void Play(ActionType) override {}
+    void Play() override {}
+    bool PlayComplete() const override { return complete; }
+    engine::GameObject* GetObject() const override { return gameObject(); }
+    const void* GetParam() const override { return nullptr; }
+    void DestroySelf() override { engine::Object::Destroy(gameObject()); }
+    float GetDuration() const override { return 1; }
+    bool complete = false;
+};
+
+// A transition waiting for a node's change plays between its old and new
+// style: a new style shows only once the transition ends, and a removed one
+// stays until then; the translator is driven by the scene's frame.
+TEST_F(IsometricSceneTest, AWaitingTransitionPlaysBetweenANodesOldAndNewStyle) {
+    scene->UseDefaultPriorityLoadingArea();
+    Settle();
+    const int32_t first = data->Item(1).x;
+    SliceTranslator& translator = scene->Translator();
+    auto transition = [&](int64_t target, Attachment* source) {
+        auto* go = engine::GameObject::Create("Effect");
+        auto* t = go->AddComponent<SceneTestTransition>();
+        translator.GetWaitTransitionGroup(target, go, nullptr, true, FurnitureDestroyOpp::StartTransition, nullptr, source);
+        return t;
+    };
+
+    SceneTestTransition* appear = transition(StyleFid(1, 0, 1), nullptr);
+    Patch(1, 0, FnPropertyType::Style, StyleFid(1, 0, 1));
+    Settle();
+    Attachment* shown = scene->GetFssAttachment(first);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(translator.WaitingCount(), 0u);
+    EXPECT_EQ(translator.ActiveCount(), 1u);
+    EXPECT_FALSE(shown->gameObject()->activeSelf()) << "shown when the transition ends";
+    appear->complete = true;
+    scene->Update();
+    EXPECT_TRUE(shown->gameObject()->activeSelf());
+
+    // Waiting on the node (style and state zero): the removal plays out first.
+    SceneTestTransition* vanish = transition(StyleFid(1, 0, 1) / 100000 * 100000, nullptr);
+    Patch(1, 0, FnPropertyType::Style, 0);
+    Settle();
+    EXPECT_EQ(scene->GetFssAttachment(first), nullptr);
+    EXPECT_FALSE(shown->gameObject()->destroyRequested()) << "the group holds the old furniture";
+    EXPECT_FALSE(shown->gameObject()->activeSelf()) << "hidden while the transition plays";
+    vanish->complete = true;
+    scene->Update();
+    EXPECT_TRUE(shown->gameObject()->destroyRequested());
+    scene->Update();
+    EXPECT_EQ(translator.ActiveCount(), 0u);
 }
 
 TEST_F(IsometricSceneTest, AFailedInstantiationGivesBackItsUsesAndTheSameKeysLoadLater) {

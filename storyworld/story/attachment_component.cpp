@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "engine/application.h"
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/skeleton_animation.h"
 #include "engine/ui_graphics.h"
@@ -101,6 +103,12 @@ void TMPAttachmentComponent::OnDestroy() {
     auto t = std::move(_tweener);
     _tweener = nullptr;
     t->Kill(false);
+}
+
+void RegisterTextAttachmentKinds() {
+    engine::ComponentRegistry::Register<engine::Text>("Text");
+    engine::ComponentFields::Add("Text", "text", &engine::Text::text);
+    engine::ComponentRegistry::Register<TMPAttachmentComponent>("TMPAttachmentComponent");
 }
 
 }  // namespace storyworld

@@ -57,6 +57,7 @@ public:
     void RefreshText(const std::string& homeName);
     void FadeIn(float duration, float delay);
     bool Fading() const { return _tweener != nullptr; }
+    std::unique_ptr<engine::Component> CloneComponent() const override { return std::make_unique<TMPAttachmentComponent>(); }
 
 protected:
     void Awake() override { Init(); }
@@ -69,5 +70,8 @@ private:
     bool isInit = false;
     std::shared_ptr<engine::Tween> _tweener;
 };
+
+// The kinds a plate's template lists: its text and the component that writes on it.
+void RegisterTextAttachmentKinds();
 
 }  // namespace storyworld

@@ -67,13 +67,21 @@ TransitionParam* SliceTranslator::GetWaitTransitionGroup(int64_t targetId, engin
     return p;
 }
 
-void SliceTranslator::TryTranslate(Attachment* source, Attachment* attachment, bool& isSwitchToTargetState) {
-    isSwitchToTargetState = true;
+int32_t SliceTranslator::WaitingIndex(const Attachment* source, const Attachment* attachment) const {
     for (size_t i = 0; i < _waitToActiveTransitionParam.size(); ++i) {
-        TransitionParam* e = _waitToActiveTransitionParam[i];
+        const TransitionParam* e = _waitToActiveTransitionParam[i];
         const bool byTarget = attachment && (e->TargetId == attachment->Fid || e->TargetId / 10 == attachment->Fid / 10);
         const bool byNode = source && e->TargetId == source->Fid / 100000 * 100000;
-        if (!byTarget && !byNode) continue;
+        if (byTarget || byNode) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void SliceTranslator::TryTranslate(Attachment* source, Attachment* attachment, bool& isSwitchToTargetState) {
+    isSwitchToTargetState = true;
+    if (const int32_t found = WaitingIndex(source, attachment); found >= 0) {
+        const size_t i = static_cast<size_t>(found);
+        TransitionParam* e = _waitToActiveTransitionParam[i];
         _waitToActiveTransitionParam.erase(_waitToActiveTransitionParam.begin() + static_cast<std::ptrdiff_t>(i));
         const TransitionParam taken = *e;
         e->Dispose();

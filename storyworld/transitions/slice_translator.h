@@ -34,6 +34,8 @@ public:
                    bool isSwitchToTargetState, FurnitureDestroyOpp opp, ITransitionProducer* producer);
     void Translate(Attachment* source, Attachment* target, IPlayableRenderAttachment* transition, const void* param,
                    bool isSwitchToTargetState, FurnitureDestroyOpp opp, ITransitionProducer* producer);
+    // True when a waiting transition matches the change from source to attachment.
+    bool WaitsFor(const Attachment* source, const Attachment* attachment) const { return WaitingIndex(source, attachment) >= 0; }
     void UpdateTransitionGroups();
     void DestroyAnimationGroupCollection(const ITransitionProducer* behavior);
     void DestroyTransitionGroup(const ITransitionProducer* transitionProducer);
@@ -45,6 +47,9 @@ public:
 
 private:
     TransitionGroup* TakeGroup();
+    // The first waiting entry for the change, -1 when none: by the target's
+    // fid (any last digit), or by the node of the source.
+    int32_t WaitingIndex(const Attachment* source, const Attachment* attachment) const;
 
     // The lists own what they hold; the pools own what they queue.
     ::IsometricWorld::ObjectPool<TransitionGroup> _transitionGroupPool;

@@ -103,9 +103,12 @@ void TransitionGroup::Destroy() {
     _isFinish = true;
     EndTransition();
     Attachment* target = Target();
-    if (!_isSwitchToTargetState || !target) return;
-    TransitionGroupSetActive(target, true);
-    RestartSkeletons(target->gameObject());
+    if (!_isSwitchToTargetState) return;
+    if (target) {
+        TransitionGroupSetActive(target, true);
+        RestartSkeletons(target->gameObject());
+    }
+    // Furniture removed behind a transition (no target) goes too, or its hidden object would stay for good.
     if (Attachment* source = Source(); source && _furnitureDestroyOpp == FurnitureDestroyOpp::StartTransition) {
         engine::Object::Destroy(source->gameObject());
         _source = {};

@@ -11,6 +11,8 @@
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
+#include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "storyworld/furniture/furniture_slot_mutex.h"
 #include "storyworld/furniture/furniture_world.h"
@@ -393,6 +395,8 @@ int32_t IsometricWorld::CalNativeSize() const {
     if (_sceneData) size += _sceneData->CalNativeSize();
     if (TaskTable) size += TaskTable->CalNativeSize();
     if (_navigation) size += _navigation->CalNativeSize();
+    if (TableBatchNpcData* npcs = services.currentNpcTable ? services.currentNpcTable() : nullptr) size += npcs->CalNativeSize();
+    if (services.covers != nullptr && services.covers->coverManager != nullptr) size += services.covers->coverManager->CalNativeSize();
     return size;
 }
 

@@ -14,6 +14,10 @@
 #include "services/lua/story_world_bindings.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "storyworld/attachments/playable_render_attachment.h"
+#include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/cover/unsafe_new_cover_manager.h"
+#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/testing/cover_tables.h"
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scenes/custom_global_data.h"
 #include "storyworld/story/three_in_one_data.h"
@@ -226,6 +230,50 @@ TEST_F(WorldSwitchTest, TheWorldsOwnDataLivesWithItAndTheStyleChoiceFollowsTheLo
     EventManager::Instance()->UnRegisterObserver(o);
     ThreeInOneManager::Reset4Tests();
     EXPECT_EQ(exits, 1);
+}
+
+// A character table batch of a known native size.
+struct SizedNpcTables final : TableBatchNpcData {
+    explicit SizedNpcTables(config::FlatbufferObjManager& m) : TableBatchNpcData(m) {}
+    int32_t CalNativeSize() const override { return 4096; }
+};
+
+// The world's native memory adds the switcher's character tables and the
+// cover manager to its own tables, state and maps.
+TEST_F(WorldSwitchTest, NativeSizeCountsTheCharacterTablesAndTheCovers) {
+    IsometricWorld w;
+    Wire(w);
+    ASSERT_TRUE(w.SwitchWorldAsync(2, false, 0));
+    const int32_t own = w.CalNativeSize();
+    EXPECT_GT(own, 0);
+
+    testing::CoverScene coverScene;
+    ASSERT_TRUE(coverScene.LoadCoverBytes(0, testing::CoverListBytes({testing::BoxCover(1, 0, 0, 4, 2, 10, 0)})));
+    ASSERT_TRUE(coverScene.LoadFidToCoverBytes(0, testing::FidToCoverBytes({{201000000001, {1}}})));
+    UnsafeNewCoverManager covers;
+    covers.Init(&coverScene);
+    covers.OnSettingFnAttchment(0, 201000000001, 1);
+    ASSERT_GT(covers.CalNativeSize(), 0);
+    CoverWorldHost coverHost;
+    SizedNpcTables npcs(folder.manager);
+
+    struct Case {
+        const char* why;
+        bool withNpcs, withCovers, withManager;
+        int32_t extra;
+    };
+    for (const Case& c : {Case{"neither", false, false, false, 0}, Case{"character tables", true, false, false, 4096},
+                          Case{"a cover host without its manager", false, true, false, 0},
+                          Case{"covers", false, true, true, covers.CalNativeSize()},
+                          Case{"both", true, true, true, 4096 + covers.CalNativeSize()}}) {
+        w.services.currentNpcTable = [&]() -> TableBatchNpcData* { return c.withNpcs ? &npcs : nullptr; };
+        coverHost.coverManager = c.withManager ? &covers : nullptr;
+        w.services.covers = c.withCovers ? &coverHost : nullptr;
+        EXPECT_EQ(w.CalNativeSize(), own + c.extra) << c.why;
+    }
+    w.services.covers = nullptr;
+    w.Dispose();
+    covers.Dispose();
 }
 
 TEST_F(WorldSwitchTest, TheLoadedWorldOwnsTheChoiceDataAndThePlayingWorldTheCutScenesSharedData) {
