@@ -116,6 +116,8 @@ public:
     // manager it makes is the current one (getNPC, the cut-scene world) until disposed.
     static void InstallFactory(std::function<NpcWorldServices(const storyworld::NpcWorldSetup&)> services = {});
     static NpcControllerManager* Current() { return current_; }
+    // The character table of the world this manager was made for.
+    storyworld::TableBatchNpcData* NpcTable() const { return _setup.npcTable; }
     // The manager getNPC, the taps and the cut-scenes reach (the factory's does this).
     void MakeCurrent();
 
