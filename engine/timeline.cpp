@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/game_object.h"
+
 namespace engine {
 
 namespace {
@@ -65,6 +67,76 @@ double TimelineAsset::duration() const {
     return d;
 }
 
+TimeControlSet TimeControlSet::Find(GameObject* root) {
+    TimeControlSet set;
+    if (!root) return set;
+    root->ForEachComponentInChildren<ITimeControl>(true, [&set](ITimeControl* c) {
+        set.entries_.push_back({ObjectRef<Component>(dynamic_cast<Component*>(c)), c});
+    });
+    return set;
+}
+
+void TimeControlSet::Start() {
+    if (started_) return;
+    started_ = true;
+    for (auto& e : entries_)
+        if (e.component) e.control->OnControlTimeStart();
+}
+
+void TimeControlSet::SetTime(double time) {
+    for (auto& e : entries_)
+        if (e.component) e.control->SetTime(time);
+}
+
+void TimeControlSet::Stop() {
+    if (!started_) return;
+    started_ = false;
+    for (auto& e : entries_)
+        if (e.component) e.control->OnControlTimeStop();
+}
+
+void TimeControlPlayable::OnBehaviourPlay(Playable&, const FrameData&) { controls.Start(); }
+void TimeControlPlayable::ProcessFrame(Playable& playable, const FrameData&) { controls.SetTime(playable.time); }
+void TimeControlPlayable::OnBehaviourPause(Playable&, const FrameData&) { controls.Stop(); }
+void TimeControlPlayable::OnPlayableDestroy(Playable&) { controls.Stop(); }
+
+GameObject* ControlPlayableAsset::ResolveSourceObject(const PlayableGraph& graph) const {
+    if (sourceObject.empty() || !graph.resolver) return nullptr;
+    return dynamic_cast<GameObject*>(graph.resolver->GetReferenceValue(sourceObject));
+}
+
+std::shared_ptr<Playable> ControlPlayableAsset::CreatePlayable(PlayableGraph& graph, GameObject*) {
+    if (!updateTimeControl) return nullptr;
+    TimeControlSet controls = TimeControlSet::Find(ResolveSourceObject(graph));
+    if (controls.empty()) return nullptr;
+    auto b = std::make_shared<TimeControlPlayable>();
+    b->controls = std::move(controls);
+    return graph.Create(std::move(b));
+}
+
+void PlayableDirector::SetReferenceValue(const std::string& id, Object* value) {
+    for (auto& [name, ref] : references_)
+        if (name == id) {
+            ref = ObjectRef<Object>(value);
+            return;
+        }
+    references_.emplace_back(id, ObjectRef<Object>(value));
+}
+
+Object* PlayableDirector::GetReferenceValue(const std::string& id, bool* idValid) const {
+    for (const auto& [name, ref] : references_)
+        if (name == id) {
+            if (idValid) *idValid = true;
+            return ref.get();
+        }
+    if (idValid) *idValid = false;
+    return nullptr;
+}
+
+void PlayableDirector::ClearReferenceValue(const std::string& id) {
+    std::erase_if(references_, [&id](const auto& r) { return r.first == id; });
+}
+
 PlayableDirector::~PlayableDirector() { graph_.reset(); }
 
 size_t PlayableDirector::InstanceCount() const { return graph_ ? graph_->instances.size() : 0; }
@@ -91,6 +163,7 @@ void PlayableDirector::RebuildGraph() {
     duration = tl ? tl->duration() : 0;
     if (!tl) return;
     auto g = std::make_shared<Graph>();
+    g->graph.resolver = this;
     TimelineBuildInstances(*this, *tl, 0, 0, duration, 0, *g);
     // Behaviourless playables never call back; drop them here once.
     g->instances.erase(std::remove_if(g->instances.begin(), g->instances.end(),

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/object.h"
 
 namespace engine {
 
@@ -79,6 +80,8 @@ public:
 class PlayableGraph {
 public:
     std::vector<std::shared_ptr<Playable>> playables;
+    // Where exposed names resolve while the graph is built (the building director).
+    PlayableDirector* resolver = nullptr;
     // A playable running the behaviour, kept by the graph.
     std::shared_ptr<Playable> Create(std::shared_ptr<PlayableBehaviour> behaviour, int inputCount = 0) {
         auto p = std::make_shared<Playable>();
@@ -131,6 +134,47 @@ public:
     bool isGroup() const override { return true; }
 };
 
+// A component with a clock of its own that a control clip drives: started
+// when the clip starts playing, given the clip's local time each frame, and
+// stopped when the clip stops.
+class ITimeControl {
+public:
+    virtual ~ITimeControl() = default;
+    virtual void OnControlTimeStart() = 0;
+    virtual void OnControlTimeStop() = 0;
+    virtual void SetTime(double time) = 0;
+};
+
+// The time-controlled components of an object and its children, in search
+// order (inactive ones included). A component removed meanwhile is skipped;
+// a stop follows only a start.
+class TimeControlSet {
+public:
+    static TimeControlSet Find(GameObject* root);
+    bool empty() const { return entries_.empty(); }
+    void Start();
+    void SetTime(double time);
+    void Stop();
+
+private:
+    struct Entry {
+        ObjectRef<Component> component;
+        ITimeControl* control = nullptr;
+    };
+    std::vector<Entry> entries_;
+    bool started_ = false;
+};
+
+// A control clip's playable driving its time-controlled components.
+class TimeControlPlayable : public PlayableBehaviour {
+public:
+    TimeControlSet controls;
+    void OnBehaviourPlay(Playable& playable, const FrameData& info) override;
+    void ProcessFrame(Playable& playable, const FrameData& info) override;
+    void OnBehaviourPause(Playable& playable, const FrameData& info) override;
+    void OnPlayableDestroy(Playable& playable) override;
+};
+
 // A clip that plays a nested timeline on a director of its own, in step with
 // the outer one: the nested timeline's clips play at the outer time minus the
 // clip's start, inside the clip.
@@ -139,6 +183,15 @@ public:
     // The object template the nested director sits on; missing when false.
     bool hasSourceObject = true;
     std::shared_ptr<TimelineAsset> timeline;
+    // The exposed name of the object the clip controls, resolved through the
+    // building director's references; empty or unresolved: no object.
+    std::string sourceObject;
+    // Drive the source object's time-controlled components (it and its children).
+    bool updateTimeControl = true;
+
+    GameObject* ResolveSourceObject(const PlayableGraph& graph) const;
+    // A time-control playable when there is something to control, else none.
+    std::shared_ptr<Playable> CreatePlayable(PlayableGraph& graph, GameObject* owner) override;
 
     // The timelines built inside the clip, asked once per build with the
     // timeline the clip sits on and its nesting depth (0: the root timeline):
@@ -201,6 +254,12 @@ public:
     void Evaluate() { Evaluate(0); }
     void SetSpeed(double speed) { speed_ = speed; }
     double GetSpeed() const { return speed_; }
+    // The exposed-reference table: names the director's clips resolve to
+    // objects. A removed object reads back as null with its name still valid.
+    void SetReferenceValue(const std::string& id, Object* value);
+    Object* GetReferenceValue(const std::string& id, bool* idValid = nullptr) const;
+    void ClearReferenceValue(const std::string& id);
+
     // The clip instances of the graph, for diagnostics.
     size_t InstanceCount() const;
 
@@ -219,6 +278,7 @@ private:
     void DropGraph(bool wasPlaying);
     bool playing_ = false;
     double speed_ = 1;
+    std::vector<std::pair<std::string, ObjectRef<Object>>> references_;
     std::shared_ptr<Graph> graph_;
 };
 

@@ -1,7 +1,8 @@
 // The director's graph: clip instances get their own behaviours, start,
 // per-frame and pause calls at the right times, nested timelines play in
 // step, the end and Stop raise stopped, and a stop from inside a callback
-// ends the step without touching the dropped graph.
+// ends the step without touching the dropped graph. A control clip drives
+// the time-controlled components of the object its exposed name resolves to.
 
 #include "engine/timeline.h"
 
@@ -176,6 +177,105 @@ TEST_F(TimelineDirectorTest, AStopOrANewAssetFromInsideACallbackEndsTheStep) {
         EXPECT_EQ(log, expected) << variant;
         director->Stop();
     }
+}
+
+// Records its calls as "<name> start", "<name> @<tenths>", "<name> stop".
+struct TimelineTestClock : Component, ITimeControl {
+    std::string name;
+    void OnControlTimeStart() override { g_timelineTestLog->push_back(name + " start"); }
+    void OnControlTimeStop() override { g_timelineTestLog->push_back(name + " stop"); }
+    void SetTime(double t) override {
+        g_timelineTestLog->push_back(name + " @" + std::to_string(static_cast<int>(t * 10 + 0.5)));
+    }
+};
+
+TEST_F(TimelineDirectorTest, AControlClipDrivesItsSourceObjectsClocksInSearchOrder) {
+    GameObject* source = GameObject::Create("source");
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(source->transform(), false);
+    child->SetActive(false);  // inactive ones are driven too
+    source->AddComponent<TimelineTestClock>()->name = "root";
+    child->AddComponent<TimelineTestClock>()->name = "child";
+    GameObject* other = GameObject::Create("other");
+    other->AddComponent<TimelineTestClock>()->name = "other";
+
+    struct Case {
+        std::string sourceName;
+        bool updateTimeControl;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"src",
+         true,
+         {"root start", "child start", "root @0", "child @0", "root @5", "child @5", "root @10", "child @10", "root stop",
+          "child stop"}},
+        {"missing", true, {}},  // a name without a reference controls nothing
+        {"", true, {}},
+        {"src", false, {}},
+    };
+    director->SetReferenceValue("src", other);
+    director->SetReferenceValue("src", source);  // a second set replaces the first
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sourceName + (c.updateTimeControl ? " on" : " off"));
+        log.clear();
+        auto control = std::make_shared<ControlPlayableAsset>();
+        control->sourceObject = c.sourceName;
+        control->updateTimeControl = c.updateTimeControl;
+        auto track = std::make_shared<ControlTrack>();
+        track->clips = {{0.5, 1.75, "control", control}};
+        auto tl = std::make_shared<TimelineAsset>();
+        tl->rootTracks.push_back(track);
+        tl->fixedDuration = 3;
+        director->playableAsset = tl;
+        director->RebuildGraph();
+        director->Play();
+        for (int i = 0; i < 4; ++i) director->Evaluate(0.5);  // 0.5 .. 2.0
+        director->Stop();
+        std::erase(log, "stopped");
+        EXPECT_EQ(log, c.expected);
+    }
+    Object::DestroyImmediate(source);
+    Object::DestroyImmediate(other);
+}
+
+TEST_F(TimelineDirectorTest, TheReferenceTableNamesObjectsUntilClearedOrRemoved) {
+    GameObject* a = GameObject::Create("a");
+    bool valid = false;
+    EXPECT_EQ(director->GetReferenceValue("a", &valid), nullptr);
+    EXPECT_FALSE(valid);
+    director->SetReferenceValue("a", a);
+    EXPECT_EQ(director->GetReferenceValue("a", &valid), a);
+    EXPECT_TRUE(valid);
+    Object::DestroyImmediate(a);
+    EXPECT_EQ(director->GetReferenceValue("a", &valid), nullptr);  // gone: no dangling object
+    EXPECT_TRUE(valid);
+    director->ClearReferenceValue("a");
+    director->GetReferenceValue("a", &valid);
+    EXPECT_FALSE(valid);
+}
+
+TEST_F(TimelineDirectorTest, AClockRemovedWhileItsClipPlaysIsNoLongerCalled) {
+    GameObject* source = GameObject::Create("source");
+    source->AddComponent<TimelineTestClock>()->name = "gone";
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(source->transform(), false);
+    child->AddComponent<TimelineTestClock>()->name = "kept";
+    director->SetReferenceValue("src", source);
+    auto control = std::make_shared<ControlPlayableAsset>();
+    control->sourceObject = "src";
+    auto track = std::make_shared<ControlTrack>();
+    track->clips = {{0, 2, "control", control}};
+    auto tl = std::make_shared<TimelineAsset>();
+    tl->rootTracks.push_back(track);
+    director->playableAsset = tl;
+    director->Play();
+    director->Evaluate(0.5);
+    Object::DestroyImmediate(source->GetComponent<TimelineTestClock>());
+    director->Evaluate(0.5);
+    director->Stop();
+    EXPECT_EQ(log, (std::vector<std::string>{"gone start", "kept start", "gone @5", "kept @5", "kept @10", "kept stop",
+                                             "stopped"}));
+    Object::DestroyImmediate(source);
 }
 
 }  // namespace timeline_test

@@ -653,7 +653,9 @@ void NpcControllerManager::sortNPCAndNPC() {
         if (info->coverLogic) info->coverLogic->UpdateSortingOrder(false);
         // Positions are read once per sort, not at every comparison (the
         // controller's position is its object's, read once).
-        _sortKeys.push_back({info.get(), info->NpcController->root == info->transform ? p : info->transform->position()});
+        SortKey& key = _sortKeys.emplace_back();
+        key.info = info.get();
+        key.pos = info->NpcController->root == info->transform ? p : info->transform->position();
     }
     if (_sortKeys.empty()) return;
     std::stable_sort(_sortKeys.begin(), _sortKeys.end(),
@@ -664,7 +666,6 @@ void NpcControllerManager::sortNPCAndNPC() {
     for (size_t i = 0; i < n; ++i) {
         NpcInfo* a = _sortKeys[i].info;
         _npcSortList.push_back(a);
-        a->sortIndex = static_cast<int32_t>(i);
         const engine::Bounds b = GetBounds(a->transform, a->boxCollider, a->renderers, a->myRenderer);
         _sortBoxes[i] = {b.min(), b.max()};
         // Layer values are looked up once per character; a correction carries the front's value.

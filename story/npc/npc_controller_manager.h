@@ -68,8 +68,6 @@ public:
     engine::AssetRequestPtr assetRequest;
     int32_t NpcState = 0;
     int32_t NpcOwnerParam = -1;
-    // The record's place in the depth sort's list (scratch of the sort).
-    int32_t sortIndex = -1;
 
     NpcOwnerType NpcOwner() const { return _npcOwner; }
     void NpcOwner(NpcOwnerType owner) {
@@ -118,6 +116,8 @@ public:
     // manager it makes is the current one (getNPC, the cut-scene world) until disposed.
     static void InstallFactory(std::function<NpcWorldServices(const storyworld::NpcWorldSetup&)> services = {});
     static NpcControllerManager* Current() { return current_; }
+    // The character table of the world this manager was made for.
+    storyworld::TableBatchNpcData* NpcTable() const { return _setup.npcTable; }
     // The manager getNPC, the taps and the cut-scenes reach (the factory's does this).
     void MakeCurrent();
 

@@ -110,6 +110,11 @@ void AvatarBehaviour::OnBehaviourPlay(engine::Playable& playable, const engine::
     RaiseChange();
 }
 
+std::function<storyworld::TableBatchNpcData*()> AvatarClip::NpcTable = []() -> storyworld::TableBatchNpcData* {
+    NpcControllerManager* npcs = NpcControllerManager::Current();
+    return npcs ? npcs->NpcTable() : nullptr;
+};
+
 Framework::Tasks::Task<void> AvatarClip::CollectAssetsAsync(std::vector<std::string>& keys) {
     storyworld::TableBatchNpcData* table = NpcTable ? NpcTable() : nullptr;
     if (!table) return {};

@@ -76,7 +76,8 @@ private:
 class AvatarClip : public AddressableClip {
 public:
     // The current story world's character table; none: no world with one.
-    static inline std::function<storyworld::TableBatchNpcData*()> NpcTable;
+    // By default the table the loaded world's character manager was made over.
+    static std::function<storyworld::TableBatchNpcData*()> NpcTable;
     AvatarBehaviour template_;
     bool CheckIsEmptyClip() const { return template_.avatarId == 0; }
     Framework::Tasks::Task<void> CollectAssetsAsync(std::vector<std::string>& keys) override;

@@ -1,6 +1,7 @@
 // Avatar clips on the real cut-scene player: the order of the change and
 // return events over a real event bus, and a stop handler that outlives its
-// graph only while its own stop is under way.
+// graph only while its own stop is under way; the avatar's assets come from
+// the loaded world's character table.
 
 #include "story/timeline/avatar_clip.h"
 
@@ -9,8 +10,13 @@
 #include <any>
 
 #include "runtime/core/event_manager.h"
+#include "story/npc/npc_controller_manager.h"
 #include "story/timeline/testing/cutscene_fixture.h"
 #include "story/timeline/timeline_asset_reader.h"
+#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/testing/config_tables.h"
+#include "storyworld/testing/task_area_tables.h"
+#include "tables/table_test_support.h"
 
 namespace story {
 namespace {
@@ -102,6 +108,36 @@ TEST_F(AvatarClipTest, AGraphTornDownBeforeItsStopLeavesNoHandlerThatRuns) {
     Player().Skip();
     EXPECT_EQ(events, (std::vector<std::string>{"change 42 playing", "return 42 stopped"}));
     EXPECT_EQ(stops, 2);
+}
+
+TEST_F(AvatarClipTest, TheLoadedWorldsCharacterTableNamesTheAvatarsAssets) {
+    tables::testing::TableFolder folder;
+    storyworld::testing::PutTable(folder, "NpcConfigTable", storyworld::TableBatchNpcData::NpcConfigLocation,
+                                  R"({"NpcID": 1, "NpcName": "npc1", "AddressableName": "NPC1"})");
+    storyworld::testing::PutTable(
+        folder, "AvatarConfigTable", storyworld::TableBatchNpcData::AvatarConfigLocation,
+        R"({"AvatarID": 42, "NPC": 1, "AddressableName": "NPC1_Summer", "AvatarEffectName": "Sparkle"})");
+    storyworld::TableBatchNpcData table{folder.manager};
+    table.SetTaskNpcWorldId(1, false);
+    ASSERT_TRUE(storyworld::testing::LoadBatch({&table}));
+    auto clip = std::make_shared<AvatarClip>();
+    clip->template_.avatarId = 42;
+    auto keysNow = [&clip] {
+        std::vector<std::string> keys;
+        (void)clip->CollectAssetsAsync(keys);
+        return keys;
+    };
+    EXPECT_TRUE(keysNow().empty());  // no world loaded
+    {
+        storyworld::NpcWorldSetup setup;
+        setup.npcTable = &table;
+        NpcControllerManager world(setup);
+        world.MakeCurrent();  // as a loaded world's manager is
+        EXPECT_EQ(keysNow(), (std::vector<std::string>{"Sparkle", "NPC1_Summer"}));
+        world.Dispose();
+    }
+    EXPECT_TRUE(keysNow().empty());  // the world is gone, so is its table
+    table.Dispose();
 }
 
 }  // namespace avatar_clip_test

@@ -45,7 +45,10 @@ void NestingMisconfigured(const ClipData& data, const std::string& what) {
 
 NestingTimelineBehaviour::~NestingTimelineBehaviour() { NestingDestroyOnce(instance); }
 
-void NestingTimelineBehaviour::OnPlayableDestroy(engine::Playable&) { NestingDestroyOnce(instance); }
+void NestingTimelineBehaviour::OnPlayableDestroy(engine::Playable&) {
+    timeControls.Stop();
+    NestingDestroyOnce(instance);
+}
 
 void NestingTimelineBehaviour::OnBehaviourPlay(engine::Playable&, const engine::FrameData&) {
     engine::GameObject* go = instance ? instance->get() : nullptr;
@@ -55,12 +58,18 @@ void NestingTimelineBehaviour::OnBehaviourPlay(engine::Playable&, const engine::
     if (active) go->SetActive(true);
     if (updateParticle)
         for (engine::ParticleSystem* ps : go->GetComponentsInChildren<engine::ParticleSystem>(true)) ps->Play(false);
+    timeControls.Start();
+}
+
+void NestingTimelineBehaviour::ProcessFrame(engine::Playable& playable, const engine::FrameData&) {
+    if (playing_) timeControls.SetTime(playable.time);
 }
 
 void NestingTimelineBehaviour::OnBehaviourPause(engine::Playable&, const engine::FrameData&) {
     engine::GameObject* go = instance ? instance->get() : nullptr;
     if (!go || !playing_) return;
     playing_ = false;
+    timeControls.Stop();
     if (updateParticle)
         for (engine::ParticleSystem* ps : go->GetComponentsInChildren<engine::ParticleSystem>(true)) ps->Stop(false);
     if (!active) return;
@@ -190,6 +199,7 @@ std::shared_ptr<engine::Playable> NestingTimelineClip::CreatePlayable(engine::Pl
     b->postPlayback = postPlayback;
     b->updateParticle = updateParticle;
     b->particleRandomSeed = particleRandomSeed;
+    if (updateTimeControl) b->timeControls = engine::TimeControlSet::Find(sourceObject.empty() ? go : ResolveSourceObject(graph));
     ControllingParticles = updateParticle && !templateObject->particles.empty();
     int inputs = 1 + (active ? 1 : 0);
     if (ControllingDirectors) inputs += static_cast<int>(1 + Directors().size());
@@ -335,6 +345,7 @@ void RegisterNestingTimelineKinds(TimelineReaderKinds& k) {
         clip->particleRandomSeed = static_cast<uint32_t>(seed);
         clip->updateDirector = TimelineReaderBool(c, "updateDirector", true);
         clip->updateTimeControl = TimelineReaderBool(c, "updateTimeControl", true);
+        clip->sourceObject = TimelineReaderString(c, "sourceObject");
         clip->searchHierarchy = TimelineReaderBool(c, "searchHierarchy", false);
         clip->active = TimelineReaderBool(c, "active", true);
         const int32_t post = TimelineReaderInt(c, "postPlayback", 2);

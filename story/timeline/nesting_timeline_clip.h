@@ -10,6 +10,11 @@
 // through others, and nesting past the engine's depth cap, are logged and
 // give the clip a playable without inputs; so is a nested duration past the
 // 64-bit tick range, for that clip only.
+//
+// With `updateTimeControl` the clip drives the time-controlled components of
+// the object its `sourceObject` names in the director's references (that
+// object and its children); without a name, those of the template's
+// instance. A name nothing answers to controls nothing.
 
 #include <cstdint>
 #include <limits>
@@ -56,8 +61,10 @@ struct NestingTimelineBehaviour : engine::PlayableBehaviour {
     PostPlaybackState postPlayback = PostPlaybackState::Revert;
     bool updateParticle = true;
     uint32_t particleRandomSeed = 0;
+    engine::TimeControlSet timeControls;
     ~NestingTimelineBehaviour() override;
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
+    void ProcessFrame(engine::Playable& playable, const engine::FrameData& info) override;
     void OnBehaviourPause(engine::Playable& playable, const engine::FrameData& info) override;
     // The instance goes with the graph that made it.
     void OnPlayableDestroy(engine::Playable& playable) override;
@@ -78,7 +85,6 @@ public:
     bool updateParticle = true;
     uint32_t particleRandomSeed = 0;
     bool updateDirector = true;
-    bool updateTimeControl = true;
     bool searchHierarchy = false;
     bool active = true;
     PostPlaybackState postPlayback = PostPlaybackState::Revert;

@@ -300,5 +300,41 @@ TEST_F(NestingTimelineClipTest, TheStoredClipReadsItsTemplateAndGivesAZeroSeedAR
                  TimelineAssetError);
 }
 
+// Records the calls a control clip makes of it.
+struct NestingTestClock : engine::Component, engine::ITimeControl {
+    std::vector<std::string>* calls = nullptr;
+    void OnControlTimeStart() override { calls->push_back("start"); }
+    void OnControlTimeStop() override { calls->push_back("stop"); }
+    void SetTime(double t) override { calls->push_back("@" + std::to_string(static_cast<int>(t * 10 + 0.5))); }
+};
+
+TEST_F(NestingTimelineClipTest, TheNamedSourceObjectsClocksFollowTheClip) {
+    std::vector<std::string> calls;
+    engine::GameObject* rig = engine::GameObject::Create("Rig");
+    rig->AddComponent<NestingTestClock>()->calls = &calls;
+    director->SetReferenceValue("Rig", rig);
+    struct Case {
+        const char* fields;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {R"("sourceObject": "Rig")", {"start", "@0", "@5", "@10", "stop"}},
+        {R"("sourceObject": "Lost")", {}},  // nothing answers to the name: nothing is controlled
+        {R"("sourceObject": "Rig", "updateTimeControl": false)", {}},
+        {R"("updateTimeControl": true)", {}},  // the template's own instance has no clocks
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        calls.clear();
+        Play(TimelineAssetReader::Read(std::string(R"({"name": "outer", "duration": 3, "tracks": [{"type": "NestingTimelineTrack",
+            "clips": [{"type": "NestingTimelineClip", "start": 1, "end": 2.2, )") + c.fields + R"(,
+            "templateObject": {"name": "Fx", "timeline": {"name": "inner", "duration": 1, "tracks": []}}}]}]})"));
+        Run(2.5, 0.5);
+        director->Stop();
+        EXPECT_EQ(calls, c.want);
+    }
+    engine::Object::DestroyImmediate(rig);
+}
+
 }  // namespace
 }  // namespace story

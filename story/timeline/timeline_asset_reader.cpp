@@ -128,6 +128,8 @@ void TimelineReaderBuiltIns(TimelineReaderKinds& k) {
     k.clips["ControlPlayableAsset"] = [](const json& c, int depth) {
         auto clip = std::make_shared<engine::ControlPlayableAsset>();
         clip->hasSourceObject = TimelineReaderBool(c, "hasSourceObject", true);
+        clip->sourceObject = TimelineReaderString(c, "sourceObject");
+        clip->updateTimeControl = TimelineReaderBool(c, "updateTimeControl", true);
         if (c.contains("timeline")) clip->timeline = TimelineAssetReader::ReadTimeline(
                                         TimelineReaderObject(c, "timeline", true), depth + 1);
         return clip;
