@@ -14,6 +14,16 @@
 
 namespace engine {
 
+const Asset* TimedAsset(const Object* asset, std::string_view kind, nlohmann::json& doc, double& length) {
+    const auto* a = dynamic_cast<const Asset*>(asset);
+    if (a == nullptr || a->kind() != kind) return nullptr;
+    doc = nlohmann::json::parse(a->text(), nullptr, false);
+    if (!doc.is_object() || !doc.contains("length") || !doc["length"].is_number()) return nullptr;
+    length = doc["length"].get<double>();
+    if (!(length >= 0) || length > 86400) return nullptr;
+    return a;
+}
+
 using json = nlohmann::json;
 
 struct AssetBundle::Entry {

@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/object.h"
 #include "engine/stream.h"
 #include "engine/zip_stream.h"
@@ -47,6 +49,11 @@ private:
     std::string kind_;
     std::vector<uint8_t> bytes_;
 };
+
+// A sound's or video's stored description: the asset of that kind whose text
+// is a JSON object with a "length" of 0 to 86,400 seconds; null otherwise.
+// doc and length are filled when it is one.
+const Asset* TimedAsset(const Object* asset, std::string_view kind, nlohmann::json& doc, double& length);
 
 class AssetBundle;
 using AssetBundlePtr = std::shared_ptr<AssetBundle>;

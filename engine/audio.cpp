@@ -14,12 +14,10 @@
 namespace engine {
 
 std::shared_ptr<const AudioClip> AudioClip::FromAsset(const Object* asset, std::string name) {
-    const auto* a = dynamic_cast<const Asset*>(asset);
-    if (a == nullptr || a->kind() != kAssetKind) return nullptr;
-    auto doc = nlohmann::json::parse(a->text(), nullptr, false);
-    if (!doc.is_object() || !doc.contains("length") || !doc["length"].is_number()) return nullptr;
-    const double length = doc["length"].get<double>();
-    if (!(length >= 0) || length > 86400) return nullptr;
+    nlohmann::json doc;
+    double length = 0;
+    const Asset* a = TimedAsset(asset, kAssetKind, doc, length);
+    if (a == nullptr) return nullptr;
     auto clip = std::make_shared<AudioClip>();
     clip->name = name.empty() ? a->name() : std::move(name);
     clip->length = static_cast<float>(length);
