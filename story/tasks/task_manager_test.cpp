@@ -15,6 +15,7 @@
 #include "engine/application.h"
 #include "engine/log_console.h"
 #include "runtime/core/task.h"
+#include "runtime/platform/testing/no_ab_test_logic.h"
 #include "runtime/platform/ab_test_logic.h"
 #include "runtime/core/singleton.h"
 #include "runtime/platform/game_utility.h"
@@ -653,23 +654,10 @@ TEST_F(TaskManagerTest, TheCameraGoesToTheMainCharacterAtTheChaptersLastTask) {
 }
 
 // The scripts' A/B answers: only the branch room's data type matters here.
-struct BranchRoomType : Core::IAbTestLogic {
+struct BranchRoomType : Core::testing::NoAbTestLogic {
     explicit BranchRoomType(const Core::OptText& t) : type(t) {}
     const Core::OptText& type;
     Core::OptText GetBranchRoomDataType() override { return type; }
-    Core::OptText GetTestDataTypeByTestName(const std::string&) override { return std::nullopt; }
-    Core::OptText GetTestContentGroupPrefix(int) override { return std::nullopt; }
-    Core::OptText GetTestContentDataType(int) override { return std::nullopt; }
-    Core::OptText GetLevelDataType() override { return std::nullopt; }
-    Core::OptText GetLevelDataGroupPrefix() override { return std::nullopt; }
-    Core::OptText GetGuideDataType(bool&) override { return std::nullopt; }
-    Core::OptText GetGuideConfigName() override { return std::nullopt; }
-    Core::OptText GetElementDataType() override { return std::nullopt; }
-    Core::OptText GetBranchRoomUnlockDataType() override { return std::nullopt; }
-    Core::OptText GetBranchRoomDataV31Type() override { return std::nullopt; }
-    Core::OptText GetHiddenBoardFunctionDataType() override { return std::nullopt; }
-    Core::OptText GetShopDataType() override { return std::nullopt; }
-    Core::OptText GetShareDataType() override { return std::nullopt; }
 };
 
 TEST_F(TaskManagerTest, ABranchRoomReadsItsShippedVariantOfTheAreaTable) {

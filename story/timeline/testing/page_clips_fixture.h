@@ -22,27 +22,15 @@
 #include "engine/screen.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/platform/ab_test_logic.h"
+#include "runtime/platform/testing/no_ab_test_logic.h"
 #include "story/timeline/testing/cutscene_fixture.h"
 
 namespace story::testing {
 
 // The scripts' A/B answers: only the share group matters here.
-struct ShareAb : Core::IAbTestLogic {
+struct ShareAb : Core::testing::NoAbTestLogic {
     Core::OptText share;
     Core::OptText GetShareDataType() override { return share; }
-    Core::OptText GetTestDataTypeByTestName(const std::string&) override { return std::nullopt; }
-    Core::OptText GetTestContentGroupPrefix(int) override { return std::nullopt; }
-    Core::OptText GetTestContentDataType(int) override { return std::nullopt; }
-    Core::OptText GetLevelDataType() override { return std::nullopt; }
-    Core::OptText GetLevelDataGroupPrefix() override { return std::nullopt; }
-    Core::OptText GetGuideDataType(bool&) override { return std::nullopt; }
-    Core::OptText GetGuideConfigName() override { return std::nullopt; }
-    Core::OptText GetElementDataType() override { return std::nullopt; }
-    Core::OptText GetBranchRoomUnlockDataType() override { return std::nullopt; }
-    Core::OptText GetBranchRoomDataType() override { return std::nullopt; }
-    Core::OptText GetBranchRoomDataV31Type() override { return std::nullopt; }
-    Core::OptText GetHiddenBoardFunctionDataType() override { return std::nullopt; }
-    Core::OptText GetShopDataType() override { return std::nullopt; }
 };
 
 inline std::string PagePng() {
