@@ -5,27 +5,14 @@
 #include "engine/component_registry.h"
 #include "story/timeline/testing/world_clip_fixture.h"
 #include "storyworld/attachments/playable_render_attachment.h"
+#include "storyworld/testing/counting_playable.h"
 
 namespace story {
 namespace {
 
 using nlohmann::json;
 
-// A placed object's attachment: counts plays and destructions.
-class ScenePlayableProbe : public engine::Component, public storyworld::IPlayableRenderAttachment {
-public:
-    void Play(storyworld::ActionType) override { Play(); }
-    void Play() override { ++plays; }
-    bool PlayComplete() const override { return false; }
-    engine::GameObject* GetObject() const override { return gameObject(); }
-    const void* GetParam() const override { return nullptr; }
-    void DestroySelf() override {
-        ++destroyed;
-        engine::Object::DestroyImmediate(gameObject());
-    }
-    float GetDuration() const override { return 1; }
-    static inline int plays = 0, destroyed = 0;
-};
+using ScenePlayableProbe = storyworld::testing::CountingPlayable;
 
 class ScenePlayableAssetClipTest : public testing::WorldClipTest {
 protected:

@@ -7,6 +7,7 @@
 #include "engine/component_registry.h"
 #include "engine/log_console.h"
 #include "storyworld/attachments/playable_render_attachment.h"
+#include "storyworld/testing/counting_playable.h"
 
 namespace storyworld {
 namespace {
@@ -17,21 +18,7 @@ using nlohmann::json;
 // Clip assets are only compared by address.
 struct ClipAsset : engine::Object {};
 
-// A placed object's attachment: counts its plays and destroys its object.
-class ClipPlayable : public engine::Component, public IPlayableRenderAttachment {
-public:
-    void Play(ActionType) override { Play(); }
-    void Play() override { ++plays; }
-    bool PlayComplete() const override { return false; }
-    engine::GameObject* GetObject() const override { return gameObject(); }
-    const void* GetParam() const override { return nullptr; }
-    void DestroySelf() override {
-        ++destroyed;
-        engine::Object::DestroyImmediate(gameObject());
-    }
-    float GetDuration() const override { return 1; }
-    static inline int plays = 0, destroyed = 0;
-};
+using ClipPlayable = storyworld::testing::CountingPlayable;
 
 class PlayableAssetManagerTest : public AssetBundleMgr::testing::RequestsTest {
 protected:
