@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t i = 0; i < tables::Length(grid->GridInfos()) && i < 64; ++i) {
         const int64_t f = grid->GridInfos()->Get(i)->Fid();
         g_sink = g_sink + static_cast<size_t>(grids.FRGInView(f, {{-8, -8}, {8, 8}}));
-        for (const tables::GridCell& c : grids.GetGridCoords(f)) g_sink = g_sink + static_cast<size_t>(c.x + c.y);
+        for (const tables::GridCell& c : grids.GetGridCoords(f)) g_sink = g_sink + static_cast<size_t>(c.x) + static_cast<size_t>(c.y);
         if (grids.GetFRGInfo(f).area != 1) __builtin_trap();
     }
     return 0;

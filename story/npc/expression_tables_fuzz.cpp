@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const engine::Vector2 p = config.GetExpressionPosition(key);
         const story::ExpressionBubbleData b = config.GetExpressionBubbleData(key);
         g_expressionFuzzSink = g_expressionFuzzSink + static_cast<size_t>(p.x != 0) + b.ExpressionBubbleID.size() +
-                               static_cast<size_t>(b.Level + b.Flip);
+                               static_cast<size_t>(b.Level) + static_cast<size_t>(b.Flip);
     }
     if (config.GetExpressionPosition("P/a").y == 2 && !bubbles) ExpressionsIndexed();
     if (bubbles && !config.GetExpressionBubbleData("missing").ExpressionBubbleID.empty()) BubblesIndexed();
