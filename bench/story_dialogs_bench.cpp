@@ -6,20 +6,20 @@
 // module also loads the picture and animation tables. The allocs counter
 // reports heap allocations per row.
 //
-// Figures (release, loaded 15-core machine; medians of 3 repetitions, µs per
+// Figures (release, loaded 15-core machine; medians of 3 repetitions, us per
 // 3,000 rows; instructions per round from callgrind):
 //   a vector per field, each line its own allocations (16.5 allocs a row):
 //     first conversion 3,496-6,132 us (31.1 M instructions), reload 1,539-3,198 us
 //     (lines no block held were refilled; 0.50 allocs, 14.7 M), plain copy
 //     1,083-1,692 us (5.02 allocs, 11.2 M): first conversion 2.8x the plain
-//     copy's instructions, 3.2-3.6x its time. Half the first conversion's time
+//     copy's instructions, 2.7-3.6x its time. Half the first conversion's time
 //     was malloc and free (perf).
 //   one arena per conversion (DialogLineArena; 0.46 allocs a row, the
 //     dialog id's map node and list): first conversion 1,630-1,725 us
 //     (15.4 M, 1.37x), reload 1,589-1,617 us (0.42 allocs, 15.1 M, 1.34x),
 //     plain copy 1,017-1,769 us: within 2x in time (1.0-1.7x across runs).
 //   What is left over the plain copy: the wider line (a resolved row holds
-//   20 lists and three texts against the copy's six fields), each line's
+//   18 lists and two texts against the copy's six fields), each line's
 //   destructor, and the reference counts of the arena and the shared chains.
 
 // The counting operator new below hands out malloc's memory, which the
