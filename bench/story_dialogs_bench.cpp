@@ -2,11 +2,35 @@
 // ids, an animation chain and a picture per row) against copying the same
 // strings and ids out of the same table into plain vectors (aim: within 2x).
 // Both open the table through the same table cache each round. A module's
-// reload fills the lines of its last conversion again; the first conversion
-// of a new module makes them all.
+// reload converts again into a new arena; the first conversion of a new
+// module also loads the picture and animation tables. The allocs counter
+// reports heap allocations per row.
+//
+// Figures (release, loaded 15-core machine; medians of 3 repetitions, us per
+// 3,000 rows; instructions per round from callgrind):
+//   a vector per field, each line its own allocations (16.5 allocs a row):
+//     first conversion 3,496-6,132 us (31.1 M instructions), reload 1,539-3,198 us
+//     (lines no block held were refilled; 0.50 allocs, 14.7 M), plain copy
+//     1,083-1,692 us (5.02 allocs, 11.2 M): first conversion 2.8x the plain
+//     copy's instructions, 2.7-3.6x its time. Half the first conversion's time
+//     was malloc and free (perf).
+//   one arena per conversion (DialogLineArena; 0.46 allocs a row, the
+//     dialog id's map node and list): first conversion 1,630-1,725 us
+//     (15.4 M, 1.37x), reload 1,589-1,617 us (0.42 allocs, 15.1 M, 1.34x),
+//     plain copy 1,017-1,769 us: within 2x in time (1.0-1.7x across runs).
+//   What is left over the plain copy: the wider line (a resolved row holds
+//   18 lists and two texts against the copy's six fields), each line's
+//   destructor, and the reference counts of the arena and the shared chains.
+
+// The counting operator new below hands out malloc's memory, which the
+// library's operator delete frees; GCC cannot see that they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,8 +42,34 @@
 
 namespace {
 
+std::atomic<size_t> g_dialogBenchAllocs{0};
+
+}  // namespace
+
+void* operator new(size_t n) {
+    g_dialogBenchAllocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* operator new(size_t n, std::align_val_t align) {
+    g_dialogBenchAllocs.fetch_add(1, std::memory_order_relaxed);
+    const size_t a = static_cast<size_t>(align);
+    if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+
+namespace {
+
 constexpr int kDialogBenchRows = 3000;
 constexpr int32_t kDialogBenchFirst = 1010100101;
+
+// Heap allocations per row over the rounds run so far.
+void DialogBenchCountAllocs(benchmark::State& state, size_t before) {
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(g_dialogBenchAllocs.load() - before) / kDialogBenchRows,
+        benchmark::Counter::kAvgIterations);
+}
 
 std::vector<uint8_t> DialogBenchTable(const char* root, const std::string& rows) {
     std::vector<uint8_t> bytes;
@@ -45,30 +95,16 @@ void PutDialogBenchTables(tables::testing::TableFolder& folder) {
                DialogBenchTable("DialogImageTable", R"({"ID": 1, "Name": "P", "Path": "Art", "Offset": [1, 2]})"));
 }
 
-void BM_DialogRowConversion(benchmark::State& state) {
-    engine::LogConsole::SetEcho(false);
-    tables::testing::TableFolder folder;
-    PutDialogBenchTables(folder);
-    story::DialogModule module(folder.manager);
-    for (auto _ : state) {
-        module.LoadDialogDataAsync("W1A1");
-        benchmark::DoNotOptimize(module.allDialogEntryData().size());
-    }
-    state.SetItemsProcessed(state.iterations() * kDialogBenchRows);
+// Each round is one function, so a profiler can count a round's instructions.
+[[gnu::noinline]] void DialogBenchReloadRound(story::DialogModule& module) {
+    module.LoadDialogDataAsync("W1A1");
+    benchmark::DoNotOptimize(module.allDialogEntryData().size());
 }
 
-// The first conversion of a module: a new module each round, so no line of
-// an earlier conversion can be filled again.
-void BM_DialogRowFirstConversion(benchmark::State& state) {
-    engine::LogConsole::SetEcho(false);
-    tables::testing::TableFolder folder;
-    PutDialogBenchTables(folder);
-    for (auto _ : state) {
-        story::DialogModule module(folder.manager);
-        module.LoadDialogDataAsync("W1A1");
-        benchmark::DoNotOptimize(module.allDialogEntryData().size());
-    }
-    state.SetItemsProcessed(state.iterations() * kDialogBenchRows);
+[[gnu::noinline]] void DialogBenchFirstConversionRound(config::FlatbufferObjManager& tables) {
+    story::DialogModule module(tables);
+    module.LoadDialogDataAsync("W1A1");
+    benchmark::DoNotOptimize(module.allDialogEntryData().size());
 }
 
 struct DialogBenchPlainRow {
@@ -77,32 +113,64 @@ struct DialogBenchPlainRow {
     std::vector<int32_t> enterAnim, dialogImage, popTasks;
 };
 
+void DialogBenchCopyStrings(const flatbuffers::Vector<flatbuffers::Offset<flatbuffers::String>>* v,
+                            std::vector<std::string>& out) {
+    if (v)
+        for (const auto* s : *v) out.push_back(s->str());
+}
+
+template <class T>
+void DialogBenchCopyInts(const flatbuffers::Vector<T>* v, std::vector<int32_t>& out) {
+    if (v) out.assign(v->begin(), v->end());
+}
+
+[[gnu::noinline]] void DialogBenchPlainCopyRound(config::FlatbufferObjManager& tables) {
+    auto holder = tables.LoadNativeBinaryTableAsync<Dialogs::DialogDataTable>("DialogData/Dialog_W1A1.bin").get();
+    std::vector<DialogBenchPlainRow> rows;
+    for (const Dialogs::DialogData* r : *holder->table->Data()) {
+        DialogBenchPlainRow p;
+        p.language = r->Language() ? r->Language()->str() : std::string();
+        DialogBenchCopyStrings(r->SpeakerName(), p.speakers);
+        DialogBenchCopyStrings(r->ListenerName(), p.listeners);
+        DialogBenchCopyInts(r->EnterAnim(), p.enterAnim);
+        DialogBenchCopyInts(r->DialogImage(), p.dialogImage);
+        DialogBenchCopyInts(r->PopTasks(), p.popTasks);
+        rows.push_back(std::move(p));
+    }
+    holder->Dispose();
+    benchmark::DoNotOptimize(rows.data());
+}
+
+void BM_DialogRowConversion(benchmark::State& state) {
+    engine::LogConsole::SetEcho(false);
+    tables::testing::TableFolder folder;
+    PutDialogBenchTables(folder);
+    story::DialogModule module(folder.manager);
+    const size_t allocsBefore = g_dialogBenchAllocs.load();
+    for (auto _ : state) DialogBenchReloadRound(module);
+    DialogBenchCountAllocs(state, allocsBefore);
+    state.SetItemsProcessed(state.iterations() * kDialogBenchRows);
+}
+
+// The first conversion of a module: a new module each round, so no line of
+// an earlier conversion is there to be refilled.
+void BM_DialogRowFirstConversion(benchmark::State& state) {
+    engine::LogConsole::SetEcho(false);
+    tables::testing::TableFolder folder;
+    PutDialogBenchTables(folder);
+    const size_t allocsBefore = g_dialogBenchAllocs.load();
+    for (auto _ : state) DialogBenchFirstConversionRound(folder.manager);
+    DialogBenchCountAllocs(state, allocsBefore);
+    state.SetItemsProcessed(state.iterations() * kDialogBenchRows);
+}
+
 void BM_DialogRowPlainCopy(benchmark::State& state) {
     engine::LogConsole::SetEcho(false);
     tables::testing::TableFolder folder;
     PutDialogBenchTables(folder);
-    auto copyStrings = [](const auto* v, std::vector<std::string>& out) {
-        if (v) for (const auto* s : *v) out.push_back(s->str());
-    };
-    auto copyInts = [](const auto* v, std::vector<int32_t>& out) {
-        if (v) out.assign(v->begin(), v->end());
-    };
-    for (auto _ : state) {
-        auto holder = folder.manager.LoadNativeBinaryTableAsync<Dialogs::DialogDataTable>("DialogData/Dialog_W1A1.bin").get();
-        std::vector<DialogBenchPlainRow> rows;
-        for (const Dialogs::DialogData* r : *holder->table->Data()) {
-            DialogBenchPlainRow p;
-            p.language = r->Language() ? r->Language()->str() : std::string();
-            copyStrings(r->SpeakerName(), p.speakers);
-            copyStrings(r->ListenerName(), p.listeners);
-            copyInts(r->EnterAnim(), p.enterAnim);
-            copyInts(r->DialogImage(), p.dialogImage);
-            copyInts(r->PopTasks(), p.popTasks);
-            rows.push_back(std::move(p));
-        }
-        holder->Dispose();
-        benchmark::DoNotOptimize(rows.data());
-    }
+    const size_t allocsBefore = g_dialogBenchAllocs.load();
+    for (auto _ : state) DialogBenchPlainCopyRound(folder.manager);
+    DialogBenchCountAllocs(state, allocsBefore);
     state.SetItemsProcessed(state.iterations() * kDialogBenchRows);
 }
 

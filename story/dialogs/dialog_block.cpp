@@ -35,10 +35,10 @@ DialogEntry::DialogEntry(int32_t timelineInstanceId, int32_t dialogId, int32_t i
         return request ? request->asset() : nullptr;
     };
     DialogEntryData& d = *this->data;
-    auto icons = [&](const std::vector<std::string>& paths, std::vector<std::shared_ptr<engine::Sprite>>& out) {
+    auto icons = [&](const DialogList<DialogText>& paths, DialogList<std::shared_ptr<engine::Sprite>>& out) {
         out.resize(paths.size());
         for (size_t i = 0; i < paths.size(); ++i)
-            if (engine::Object* asset = loaded(paths[i])) out[i] = SpriteOf(asset);
+            if (engine::Object* asset = loaded(std::string(paths[i]))) out[i] = SpriteOf(asset);
     };
     icons(d.speakerPathList, d.speakerIconList);
     icons(d.listenerPathList, d.listenerIconList);

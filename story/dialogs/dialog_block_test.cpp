@@ -24,7 +24,7 @@ protected:
     }
     static std::shared_ptr<DialogEntryData> Line(std::vector<DialogPicObjData> pics) {
         auto d = std::make_shared<DialogEntryData>();
-        d->picObjData = std::move(pics);
+        d->picObjData.assign(pics.begin(), pics.end());
         return d;
     }
     static DialogPicObjData Pic(float x, float size) {

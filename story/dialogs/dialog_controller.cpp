@@ -37,10 +37,11 @@ std::string DialogControllerSpeakerName(const DialogEntryData& row, const std::v
 
 std::string DialogController::RawSpeakerName(const DialogEntryData& row, const std::vector<DialogViewNpcPosition>& speakers) {
     if (speakers.size() != 1) return {};
-    if (row.highlightedList.empty()) return row.speakerNameList.empty() ? std::string() : row.speakerNameList[0];
+    if (row.highlightedList.empty())
+        return row.speakerNameList.empty() ? std::string() : std::string(row.speakerNameList[0]);
     const auto p = static_cast<size_t>(speakers[0]);
-    if (p >= 1 && p < 4 && p - 1 < row.speakerNameList.size()) return row.speakerNameList[p - 1];
-    if (p >= 4 && p - 4 < row.listenerNameList.size()) return row.listenerNameList[p - 4];
+    if (p >= 1 && p < 4 && p - 1 < row.speakerNameList.size()) return std::string(row.speakerNameList[p - 1]);
+    if (p >= 4 && p - 4 < row.listenerNameList.size()) return std::string(row.listenerNameList[p - 4]);
     return {};
 }
 

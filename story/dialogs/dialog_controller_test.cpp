@@ -103,7 +103,7 @@ TEST_F(DialogControllerTest, TheNamePlateShowsTheCharactersTextOrItsRawName) {
     for (const Case& c : cases) {
         Localisation::Services().dogName = [&c] { return c.dogName; };
         auto row = std::make_shared<DialogEntryData>();
-        row->speakerNameList = {c.speaker};
+        row->speakerNameList.emplace_back(c.speaker);
         row->dialogBoxStyle = 101;
         DialogBlock one(0, 5, DialogEntryList{row});
         one.next();

@@ -1,9 +1,17 @@
 #pragma once
 // The resolved form of one dialog line: what the dialog module makes of a
 // table row once per content module, shared by every block that plays it.
+//
+// A conversion puts all its lines, with their lists and texts, into one
+// arena (DialogLineArena): a line's control block keeps the arena alive, so
+// a line held past a reload (by a block, a clip or a script) stays whole, and
+// the arena goes with the last line of its conversion. A line made on its own
+// (DialogEntryData{}) uses the ordinary heap.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -14,6 +22,11 @@ class Sprite;
 }
 
 namespace story {
+
+// The texts and lists of a line: allocated where the line is.
+using DialogText = std::pmr::string;
+template <class T>
+using DialogList = std::pmr::vector<T>;
 
 // One animation step on a picture object and the step that follows it.
 class DialogAnimData {
@@ -39,32 +52,78 @@ public:
 
 class DialogEntryData {
 public:
-    std::vector<int32_t> dialogImage;
-    std::vector<int32_t> enterAnim;
-    std::vector<int32_t> leaveAnim;
-    std::vector<int32_t> speakerIdList;
-    std::vector<int32_t> listenerIdList;
+    using allocator_type = std::pmr::polymorphic_allocator<std::byte>;
+
+    DialogEntryData() : DialogEntryData(allocator_type()) {}
+    explicit DialogEntryData(const allocator_type& a)
+        : dialogImage(a), enterAnim(a), leaveAnim(a), speakerIdList(a), listenerIdList(a), language(a),
+          speakerNameList(a), listenerNameList(a), speakerNamePathList(a), listenerNamePathList(a),
+          speakerPathList(a), listenerPathList(a), highlightedList(a), expressionName(a), speakerIconList(a),
+          listenerIconList(a), popTasks(a), enterAnimData(a), leaveAnimData(a), picObjData(a) {}
+
+    DialogList<int32_t> dialogImage;
+    DialogList<int32_t> enterAnim;
+    DialogList<int32_t> leaveAnim;
+    DialogList<int32_t> speakerIdList;
+    DialogList<int32_t> listenerIdList;
     int32_t dialogBoxStyle = 0;
-    std::string language;
-    std::vector<std::string> speakerNameList;
-    std::vector<std::string> listenerNameList;
-    std::vector<std::string> speakerNamePathList;
-    std::vector<std::string> listenerNamePathList;
-    std::vector<std::string> speakerPathList;
-    std::vector<std::string> listenerPathList;
-    std::vector<int32_t> highlightedList;
-    std::string expressionName;
+    DialogText language;
+    DialogList<DialogText> speakerNameList;
+    DialogList<DialogText> listenerNameList;
+    DialogList<DialogText> speakerNamePathList;
+    DialogList<DialogText> listenerNamePathList;
+    DialogList<DialogText> speakerPathList;
+    DialogList<DialogText> listenerPathList;
+    DialogList<int32_t> highlightedList;
+    DialogText expressionName;
     engine::Vector2 expressionBubblePosition{0, 0};
-    std::vector<std::shared_ptr<engine::Sprite>> speakerIconList;
-    std::vector<std::shared_ptr<engine::Sprite>> listenerIconList;
-    std::vector<int32_t> popTasks;
-    std::vector<std::shared_ptr<DialogAnimData>> enterAnimData;
-    std::vector<std::shared_ptr<DialogAnimData>> leaveAnimData;
-    std::vector<DialogPicObjData> picObjData;
+    DialogList<std::shared_ptr<engine::Sprite>> speakerIconList;
+    DialogList<std::shared_ptr<engine::Sprite>> listenerIconList;
+    DialogList<int32_t> popTasks;
+    DialogList<std::shared_ptr<DialogAnimData>> enterAnimData;
+    DialogList<std::shared_ptr<DialogAnimData>> leaveAnimData;
+    DialogList<DialogPicObjData> picObjData;
 
     int32_t postTaskCount() const { return static_cast<int32_t>(popTasks.size()); }
 };
 
 using DialogEntryList = std::vector<std::shared_ptr<DialogEntryData>>;
+
+// The memory of one conversion's lines. Not thread-safe: lines are made and
+// used on the main thread.
+class DialogLineArena {
+public:
+    // initialBytes: the first block's size; later blocks grow from it.
+    explicit DialogLineArena(size_t initialBytes) : _memory(initialBytes) {}
+    DialogLineArena(const DialogLineArena&) = delete;
+    DialogLineArena& operator=(const DialogLineArena&) = delete;
+
+    std::pmr::memory_resource* resource() { return &_memory; }
+    // A line in the arena, its lists and texts in it too; the line keeps the arena.
+    static std::shared_ptr<DialogEntryData> MakeLine(const std::shared_ptr<DialogLineArena>& arena);
+
+private:
+    // Places a line's control block in the arena and holds the arena until
+    // the block itself is freed, after the line's lists are gone.
+    template <class T>
+    struct LineAllocator {
+        using value_type = T;
+        std::shared_ptr<DialogLineArena> arena;
+        explicit LineAllocator(std::shared_ptr<DialogLineArena> a) : arena(std::move(a)) {}
+        template <class U>
+        LineAllocator(const LineAllocator<U>& other) : arena(other.arena) {}
+        T* allocate(size_t n) { return static_cast<T*>(arena->_memory.allocate(n * sizeof(T), alignof(T))); }
+        void deallocate(T* p, size_t n) { arena->_memory.deallocate(p, n * sizeof(T), alignof(T)); }
+        template <class U>
+        bool operator==(const LineAllocator<U>& other) const { return arena == other.arena; }
+    };
+
+    std::pmr::monotonic_buffer_resource _memory;
+};
+
+inline std::shared_ptr<DialogEntryData> DialogLineArena::MakeLine(const std::shared_ptr<DialogLineArena>& arena) {
+    return std::allocate_shared<DialogEntryData>(LineAllocator<DialogEntryData>(arena),
+                                                 DialogEntryData::allocator_type(arena->resource()));
+}
 
 }  // namespace story

@@ -23,42 +23,18 @@ float DialogModuleAt(const flatbuffers::Vector<float>* v, flatbuffers::uoffset_t
     return v != nullptr && i < v->size() ? v->Get(i) : 0.0f;
 }
 
-// A line as a new row's, keeping the room its vectors had: a reconversion
-// fills it without allocating again. A field not named here simply starts anew.
-void DialogModuleRecycle(DialogEntryData& e) {
-    DialogEntryData fresh;
-    auto keep = [](auto& from, auto& to) {
-        from.clear();
-        to.swap(from);
-    };
-    keep(e.dialogImage, fresh.dialogImage);
-    keep(e.enterAnim, fresh.enterAnim);
-    keep(e.leaveAnim, fresh.leaveAnim);
-    keep(e.speakerIdList, fresh.speakerIdList);
-    keep(e.listenerIdList, fresh.listenerIdList);
-    keep(e.speakerNameList, fresh.speakerNameList);
-    keep(e.listenerNameList, fresh.listenerNameList);
-    keep(e.speakerNamePathList, fresh.speakerNamePathList);
-    keep(e.listenerNamePathList, fresh.listenerNamePathList);
-    keep(e.speakerPathList, fresh.speakerPathList);
-    keep(e.listenerPathList, fresh.listenerPathList);
-    keep(e.highlightedList, fresh.highlightedList);
-    keep(e.speakerIconList, fresh.speakerIconList);
-    keep(e.listenerIconList, fresh.listenerIconList);
-    keep(e.popTasks, fresh.popTasks);
-    keep(e.enterAnimData, fresh.enterAnimData);
-    keep(e.leaveAnimData, fresh.leaveAnimData);
-    keep(e.picObjData, fresh.picObjData);
-    e = std::move(fresh);
+template <class T>
+void DialogModuleAssignInts(const flatbuffers::Vector<T>* v, DialogList<int32_t>& out) {
+    if (v != nullptr) out.assign(v->begin(), v->end());
 }
 
-template <class T>
-void DialogModuleAssignInts(const flatbuffers::Vector<T>* v, std::vector<int32_t>& out) {
-    if (v == nullptr)
-        out.clear();
-    else
-        out.assign(v->begin(), v->end());
+std::string_view DialogModuleView(const flatbuffers::String* s) {
+    return s ? s->string_view() : std::string_view();
 }
+
+// A conversion's first arena block: about what a row with a speaker, a
+// listener, a step and a picture takes, so a common file needs one block.
+constexpr size_t DialogModuleArenaBytesPerRow = sizeof(DialogEntryData) + 512;
 
 bool DialogModuleEqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -99,9 +75,9 @@ int32_t DialogModule::NameHashId(std::string_view name) {
     return static_cast<int32_t>(XXH32(name.data(), name.size(), 0));
 }
 
-int32_t DialogModule::NpcId(const std::string& name) const {
+int32_t DialogModule::NpcId(std::string_view name) const {
     if (!_npcIdByName) return NameHashId(name);
-    const int32_t id = _npcIdByName(name);
+    const int32_t id = _npcIdByName(std::string(name));
     if (id == 0 && DialogModuleEqualsIgnoreCase(name, UnknowName)) return -1;
     return id;
 }
@@ -155,30 +131,24 @@ std::shared_ptr<DialogAnimData> DialogModule::CachedDialogAnimData(int32_t id, D
 }
 
 std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogData& row, DialogAnimChainCache& chains,
-                                                          DialogEntryList& spare) const {
-    std::shared_ptr<DialogEntryData> e;
-    if (spare.empty()) {
-        e = std::make_shared<DialogEntryData>();
-    } else {
-        e = std::move(spare.back());
-        spare.pop_back();
-    }
+                                                          const std::shared_ptr<DialogLineArena>& arena) const {
+    std::shared_ptr<DialogEntryData> e = DialogLineArena::MakeLine(arena);
     const int32_t dialogId = row.DialogId();
     DialogModuleAssignInts(row.DialogImage(), e->dialogImage);
     DialogModuleAssignInts(row.EnterAnim(), e->enterAnim);
     DialogModuleAssignInts(row.LeaveAnim(), e->leaveAnim);
     DialogModuleAssignInts(row.PopTasks(), e->popTasks);
     DialogModuleAssignInts(row.Highlighted(), e->highlightedList);
-    e->language = DialogModuleStr(row.Language());
+    e->language = DialogModuleView(row.Language());
     e->dialogBoxStyle = row.DialogBoxStyle();
-    e->expressionName = DialogModuleStr(row.ExpressionName());
+    e->expressionName = DialogModuleView(row.ExpressionName());
     if (const auto* pos = row.ExpressionBubblePosition(); pos != nullptr && pos->size() == 2)
         e->expressionBubblePosition = {pos->Get(0), pos->Get(1)};
 
     auto side = [&](const flatbuffers::Vector<flatbuffers::Offset<flatbuffers::String>>* names,
-                    std::vector<std::string>& namePaths, std::vector<std::string>& paths,
-                    std::vector<std::string>& nameList, std::vector<int32_t>& ids,
-                    std::vector<std::shared_ptr<engine::Sprite>>& icons, bool speaker) {
+                    DialogList<DialogText>& namePaths, DialogList<DialogText>& paths,
+                    DialogList<DialogText>& nameList, DialogList<int32_t>& ids,
+                    DialogList<std::shared_ptr<engine::Sprite>>& icons, bool speaker) {
         if (names == nullptr) return;
         namePaths.reserve(names->size());
         paths.reserve(names->size());
@@ -188,16 +158,16 @@ std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogD
         for (const flatbuffers::String* s : *names) {
             const std::string_view text = s ? s->string_view() : std::string_view();
             const size_t slash = text.find('/');
-            std::string name;
+            std::string_view name;
             if (slash != std::string::npos && slash >= 1)
                 name = text.substr(0, slash);
             else if (speaker)
                 ZBDebug::LogErrorFormat("Dialogs - 无效的Speaker Path：{0}，{1}", {dialogId, std::string(text)});
             namePaths.emplace_back(text);
-            std::string& path = paths.emplace_back(text);
+            DialogText& path = paths.emplace_back(text);
             std::replace(path.begin(), path.end(), '/', '_');
             ids.push_back(NpcId(name));
-            nameList.push_back(std::move(name));
+            nameList.emplace_back(name);
         }
     };
     side(row.SpeakerName(), e->speakerNamePathList, e->speakerPathList, e->speakerNameList, e->speakerIdList,
@@ -205,8 +175,10 @@ std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogD
     side(row.ListenerName(), e->listenerNamePathList, e->listenerPathList, e->listenerNameList, e->listenerIdList,
          e->listenerIconList, false);
 
+    e->enterAnimData.reserve(e->enterAnim.size());
     for (int32_t id : e->enterAnim)
         if (auto chain = CachedDialogAnimData(id, chains)) e->enterAnimData.push_back(std::move(chain));
+    e->leaveAnimData.reserve(e->leaveAnim.size());
     for (int32_t id : e->leaveAnim)
         if (auto chain = CachedDialogAnimData(id, chains)) e->leaveAnimData.push_back(std::move(chain));
     e->picObjData.reserve(e->dialogImage.size());
@@ -214,7 +186,7 @@ std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogD
         auto it = dialogImageTable.find(id);
         if (it == dialogImageTable.end()) continue;
         const DialogCharacters::DialogImage& img = *it->second;
-        DialogPicObjData pic;
+        DialogPicObjData& pic = e->picObjData.emplace_back();
         pic.name = DialogModuleStr(img.Name());
         pic.namePath = DialogModuleStr(img.Path());
         pic.pic = DialogModuleStr(img.Image());
@@ -224,20 +196,12 @@ std::shared_ptr<DialogEntryData> DialogModule::ConvertRow(const Dialogs::DialogD
                         DialogModuleAt(img.Rotation(), 2)};
         pic.size = img.Size();
         pic.hasBackGround = img.HasBackGround();
-        e->picObjData.push_back(std::move(pic));
     }
     return e;
 }
 
 bool DialogModule::LoadDialogDataAsync(const std::string& areaName) {
-    // The lines no block holds any more are filled again instead of freed and made anew.
-    DialogEntryList spare;
-    for (auto& [id, lines] : _allDialogEntryData)
-        for (auto& line : lines)
-            if (line && line.use_count() == 1) {
-                DialogModuleRecycle(*line);
-                spare.push_back(std::move(line));
-            }
+    // Lines a block or a script still holds keep the earlier conversion's arena.
     _allDialogEntryData.clear();
     LoadCharacterTables();
     auto holder = _tables.LoadNativeBinaryTableAsync<Dialogs::DialogDataTable>("DialogData/Dialog_" + areaName + ".bin").get();
@@ -246,6 +210,7 @@ bool DialogModule::LoadDialogDataAsync(const std::string& areaName) {
         // Chains never change while the rows load, so rows naming the same
         // step share one chain.
         DialogAnimChainCache chains;
+        auto arena = std::make_shared<DialogLineArena>(rows->size() * DialogModuleArenaBytesPerRow);
         int32_t lastId = -1;
         bool lastHighlighted = false;
         for (flatbuffers::uoffset_t i = 0; i < rows->size(); ++i) {
@@ -263,7 +228,7 @@ bool DialogModule::LoadDialogDataAsync(const std::string& areaName) {
             } else if (highlighted != lastHighlighted) {
                 ZBDebug::LogErrorFormat("Dialogs - ID为{0}的对话没有配置高亮人物，请策划检查配置！", {id});
             }
-            _allDialogEntryData[id].push_back(ConvertRow(*row, chains, spare));
+            _allDialogEntryData[id].push_back(ConvertRow(*row, chains, arena));
             lastId = id;
             lastHighlighted = highlighted;
         }
@@ -389,8 +354,8 @@ void DialogModule::PlaceTwoPerson(const DialogEntry& entry, std::vector<int32_t>
     if (row.speakerIdList.empty()) ZBDebug::LogErrorFormat("Dialogs - ID为{0}的对话没有说话人", {entry.dialogId});
     highlightIds.push_back(s);
     const int32_t l = row.listenerIdList.empty() ? 0 : row.listenerIdList[0];
-    const std::string lName = row.listenerNameList.empty() ? std::string() : row.listenerNameList[0];
-    const std::string sName = row.speakerNameList.empty() ? std::string() : row.speakerNameList[0];
+    const std::string_view lName = row.listenerNameList.empty() ? std::string_view() : row.listenerNameList[0];
+    const std::string_view sName = row.speakerNameList.empty() ? std::string_view() : row.speakerNameList[0];
     SetDialogData(entry.dialogId, entry.index, false, false);
     std::optional<int32_t> protagonist;
     if (DialogModuleEqualsIgnoreCase(lName, ProtagonistName))
@@ -459,15 +424,16 @@ void DialogModule::SayNext() {
         for (int32_t id : highlightIds) _speakerPositionList.push_back(_npcPositionMap.Get(id));
     }
     std::string text;
+    const std::string key(row.language);
     if (dialogController && !dialogController->nextText().empty())
         text = dialogController->nextText();
     else if (services.languageText)
-        text = services.languageText(entry.timeLineInstanceId, row.language);
+        text = services.languageText(entry.timeLineInstanceId, key);
     else
-        text = TimelineLanguageManager::GetTimelineLanguage(entry.timeLineInstanceId).GetLanguageText(row.language);
+        text = TimelineLanguageManager::GetTimelineLanguage(entry.timeLineInstanceId).GetLanguageText(key);
     text = FillNames(text);
     if (text.empty())
-        ZBDebug::LogErrorFormat("对话内容为空，问题出在{0}，键值为{1}的第{2}条对话！", {entry.dialogId, row.language, entry.index});
+        ZBDebug::LogErrorFormat("对话内容为空，问题出在{0}，键值为{1}的第{2}条对话！", {entry.dialogId, key, entry.index});
     if (stopEnterDialog) return;
     if (dialogController)
         dialogController->DoSayAsync(entry, _speakerPositionList, text, _lastPositionNpcMap, _currPositionNpcMap);

@@ -134,10 +134,10 @@ private:
     void LoadCharacterTables();
     using DialogAnimChainCache = std::unordered_map<int32_t, std::shared_ptr<DialogAnimData>>;
     std::shared_ptr<DialogAnimData> CachedDialogAnimData(int32_t id, DialogAnimChainCache& chains) const;
-    // spare: lines of an earlier conversion nobody else holds; one of them is filled when there is one.
+    // The line is made in the conversion's arena.
     std::shared_ptr<DialogEntryData> ConvertRow(const Dialogs::DialogData& row, DialogAnimChainCache& chains,
-                                                DialogEntryList& spare) const;
-    int32_t NpcId(const std::string& name) const;
+                                                const std::shared_ptr<DialogLineArena>& arena) const;
+    int32_t NpcId(std::string_view name) const;
 
     config::FlatbufferObjManager& _tables;
     NpcIdByName _npcIdByName;

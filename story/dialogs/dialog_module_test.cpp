@@ -54,9 +54,9 @@ TEST_F(DialogConversionTest, RowsResolveNamesPicturesAndChains) {
     EXPECT_EQ(a.language, "k1");
     EXPECT_EQ(a.dialogBoxStyle, 102);
     EXPECT_EQ(a.postTaskCount(), 1);
-    EXPECT_EQ(a.speakerNameList, std::vector<std::string>{"Merin"});
-    EXPECT_EQ(a.speakerPathList, std::vector<std::string>{"Merin_smile"});
-    EXPECT_EQ(a.listenerNamePathList, std::vector<std::string>{"Bob/sad"});
+    EXPECT_EQ(a.speakerNameList, DialogList<DialogText>{"Merin"});
+    EXPECT_EQ(a.speakerPathList, DialogList<DialogText>{"Merin_smile"});
+    EXPECT_EQ(a.listenerNamePathList, DialogList<DialogText>{"Bob/sad"});
     EXPECT_EQ(a.speakerIdList[0], DialogModule::NameHashId("Merin"));
     EXPECT_EQ(a.listenerIconList.size(), 1u);
     EXPECT_EQ(a.expressionBubblePosition.x, 5);
@@ -88,8 +88,8 @@ TEST_F(DialogConversionTest, RowsResolveNamesPicturesAndChains) {
 
     const DialogEntryData& b = *rows[1];
     // A bare name keys its portrait as written and has no character name.
-    EXPECT_EQ(b.speakerPathList, std::vector<std::string>{"Bob"});
-    EXPECT_EQ(b.speakerNameList, std::vector<std::string>{""});
+    EXPECT_EQ(b.speakerPathList, DialogList<DialogText>{"Bob"});
+    EXPECT_EQ(b.speakerNameList, DialogList<DialogText>{""});
     EXPECT_EQ(b.speakerIdList[0], 0);
     EXPECT_EQ(b.expressionBubblePosition.x, 0);
     EXPECT_EQ(b.expressionBubblePosition.y, 0);
@@ -135,8 +135,8 @@ TEST_F(DialogConversionTest, NpcIdsComeFromTheWorldTableOrAFixedHash) {
         DialogModule m(folder.manager);
         m.SetNpcIdByName([](const std::string& name) { return name == "Bob" ? 7 : 0; });
         const DialogEntryData& e = *m.GetEntitiesAsync(kDialogA)[0];
-        EXPECT_EQ(e.speakerIdList, (std::vector<int32_t>{-1, 7}));
-        EXPECT_EQ(e.listenerIdList, std::vector<int32_t>{-1});
+        EXPECT_EQ(e.speakerIdList, (DialogList<int32_t>{-1, 7}));
+        EXPECT_EQ(e.listenerIdList, DialogList<int32_t>{-1});
     }
     DialogModule m(folder.manager);
     const DialogEntryData& e = *m.GetEntitiesAsync(kDialogA)[0];
@@ -166,17 +166,17 @@ TEST_F(DialogConversionTest, AnotherModuleReloadsAndAMissingFileGivesNoRows) {
 // Everything a conversion puts in a line, as text.
 std::string DialogLineText(const DialogEntryData& d) {
     std::ostringstream o;
-    auto ints = [&o](const char* n, const std::vector<int32_t>& v) {
+    auto ints = [&o](const char* n, const auto& v) {
         o << n << ":";
         for (int32_t x : v) o << x << ",";
         o << " ";
     };
-    auto strs = [&o](const char* n, const std::vector<std::string>& v) {
+    auto strs = [&o](const char* n, const auto& v) {
         o << n << ":";
         for (const auto& x : v) o << x << ",";
         o << " ";
     };
-    auto chains = [&o](const char* n, const std::vector<std::shared_ptr<DialogAnimData>>& v) {
+    auto chains = [&o](const char* n, const auto& v) {
         o << n << ":";
         for (const auto& c : v)
             for (const DialogAnimData* a = c.get(); a; a = a->nextData.get()) o << a->name << "." << a->anim << a->loop << ">";
@@ -206,10 +206,10 @@ std::vector<std::string> DialogModuleText(const DialogModule& m) {
     return out;
 }
 
-// A reload fills the lines of the last conversion again: each holds the new
-// row's values only, as a new module's conversion gives them, and a line a
-// block still holds keeps its own.
-TEST_F(DialogConversionTest, AReloadFillsOldLinesWithTheNewRowsOnlyAndLeavesHeldLinesAlone) {
+// A reload makes the lines anew: each holds the new row's values only, as a
+// new module's conversion gives them, and a line a block still holds keeps
+// its own, even once its module is gone.
+TEST_F(DialogConversionTest, AReloadGivesTheNewRowsOnlyAndHeldLinesOutliveReloadsAndTheirModule) {
     PutDialogs(R"(
         {"DialogId": 1010100101, "Language": "rich", "SpeakerName": ["Merin/smile", "Bob/sad"], "ListenerName": ["Ann/x"],
          "ExpressionName": "Happy", "ExpressionBubblePosition": [5, 6], "DialogBoxStyle": 102, "PopTasks": [1, 2],
@@ -228,11 +228,14 @@ TEST_F(DialogConversionTest, AReloadFillsOldLinesWithTheNewRowsOnlyAndLeavesHeld
         return DialogModuleText(m);
     };
     const std::vector<std::string> w1a1 = fresh(kDialogA), w1a2 = fresh(1010200101);
-    DialogModule m(folder.manager);
+    auto owner = std::make_unique<DialogModule>(folder.manager);
+    DialogModule& m = *owner;
     m.GetEntitiesAsync(kDialogA);
     // A block's picture load writes icons into the shared line; one line stays held.
     m.allDialogEntryData().at(kDialogA)[0]->listenerIconList[0] = std::make_shared<engine::Sprite>("ann");
     std::shared_ptr<DialogEntryData> held = m.allDialogEntryData().at(kDialogA)[1];
+    // A list grown after the conversion grows in the line's memory too.
+    held->speakerIconList.resize(4);
     const std::string heldText = DialogLineText(*held);
     for (int round = 0; round < 2; ++round) {
         m.GetEntitiesAsync(1010200101);
@@ -247,6 +250,11 @@ TEST_F(DialogConversionTest, AReloadFillsOldLinesWithTheNewRowsOnlyAndLeavesHeld
         EXPECT_EQ(DialogLineText(*held), heldText) << round;
         EXPECT_NE(m.allDialogEntryData().at(kDialogA)[1], held) << "a held line is not filled again";
     }
+    // The held line keeps its conversion's memory after the module is gone.
+    owner.reset();
+    EXPECT_EQ(DialogLineText(*held), heldText);
+    held->speakerNameList.emplace_back("a name longer than a short string holds");
+    EXPECT_EQ(held->speakerNameList.back(), "a name longer than a short string holds");
 }
 
 }  // namespace

@@ -121,9 +121,9 @@ void DialogStageController::HandleNpcImageAnimation(const DialogPositionNpcMap& 
     }
 }
 
-void DialogStageController::ShowImages(const std::vector<std::shared_ptr<engine::Sprite>>& left,
-                                       const std::vector<std::shared_ptr<engine::Sprite>>& right,
-                                       const std::vector<int32_t>& highlightedList,
+void DialogStageController::ShowImages(std::span<const std::shared_ptr<engine::Sprite>> left,
+                                       std::span<const std::shared_ptr<engine::Sprite>> right,
+                                       std::span<const int32_t> highlightedList,
                                        const std::vector<DialogViewNpcPosition>& speakers) {
     _isNewConfig = !highlightedList.empty();
     auto put = [](engine::Image* image, const std::shared_ptr<engine::Sprite>& sprite, bool show) {
@@ -259,17 +259,17 @@ void DialogStageController::UpdatePos(float t) {
 }
 
 void DialogStageController::ShowExpression(const std::vector<DialogViewNpcPosition>& speakerPosition,
-                                           const std::string& expressionName, const std::vector<std::string>& speakerPath,
-                                           const std::vector<std::string>& listenerPath, float x, float y) {
+                                           std::string_view expressionName, std::span<const DialogText> speakerPath,
+                                           std::span<const DialogText> listenerPath, float x, float y) {
     if (speakerPosition.size() != 1 || expressionName.empty()) return;
     DestroyExpression();
     const auto p = static_cast<int32_t>(speakerPosition[0]);
     engine::RectTransform* anchor = p < 4 ? leftExpressionTransform : rightExpressionTransform;
     if (anchor && p >= 1 && static_cast<size_t>(p - 1) < _speakerPosList.size())
         anchor->anchoredPosition = _speakerPosList[static_cast<size_t>(p - 1)];
-    const std::vector<std::string>& paths = _isNewConfig && p > 3 ? listenerPath : speakerPath;
-    _expression = ExpressionBalloonManager::ShowExpression(expressionName, anchor, paths.empty() ? std::string() : paths[0],
-                                                           {x, y});
+    const std::span<const DialogText> paths = _isNewConfig && p > 3 ? listenerPath : speakerPath;
+    _expression = ExpressionBalloonManager::ShowExpression(std::string(expressionName), anchor,
+                                                           paths.empty() ? std::string() : std::string(paths[0]), {x, y});
 }
 
 void DialogStageController::DestroyExpression() {

@@ -9,13 +9,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/color.h"
 #include "engine/component.h"
 #include "engine/tween.h"
 #include "engine/vector.h"
+#include "story/dialogs/dialog_entry_data.h"
 #include "story/dialogs/dialog_view_npc_position.h"
 #include "story/npc/expression_balloon.h"
 
@@ -40,9 +43,9 @@ public:
     void PlayEnterAnimation();
     void PlayQuitAnimation();
     void HandleNpcImageAnimation(const DialogPositionNpcMap& lastPositionNpcMap, const DialogPositionNpcMap& currPositionNpcMap);
-    void ShowImages(const std::vector<std::shared_ptr<engine::Sprite>>& leftSpeakerIconList,
-                    const std::vector<std::shared_ptr<engine::Sprite>>& rightSpeakerIconList,
-                    const std::vector<int32_t>& highlightedList, const std::vector<DialogViewNpcPosition>& speakerPositionList);
+    void ShowImages(std::span<const std::shared_ptr<engine::Sprite>> leftSpeakerIconList,
+                    std::span<const std::shared_ptr<engine::Sprite>> rightSpeakerIconList,
+                    std::span<const int32_t> highlightedList, const std::vector<DialogViewNpcPosition>& speakerPositionList);
     void SetStagePosition(const std::vector<DialogViewNpcPosition>& speakerPositionList);
     void StopNpcImageAnimation();
     void UpdatePos(float t);
@@ -51,9 +54,9 @@ public:
     void SwapCurAndLastNew() { _speakerIndex = _speakerIndex == 0 ? 6 : 0; }
     static engine::TweenPtr OffsetTransformAnim(engine::Transform* target, float x, float y, float duration);
     // The speaker's expression balloon beside its portrait; one speaker and a named expression only.
-    void ShowExpression(const std::vector<DialogViewNpcPosition>& speakerPosition, const std::string& expressionName,
-                        const std::vector<std::string>& speakerPath, const std::vector<std::string>& listenerPath,
-                        float x, float y);
+    void ShowExpression(const std::vector<DialogViewNpcPosition>& speakerPosition, std::string_view expressionName,
+                        std::span<const DialogText> speakerPath, std::span<const DialogText> listenerPath, float x,
+                        float y);
     void DestroyExpression();
     // Ellipsis balloons over the world's characters: the last line's close, the speakers' open.
     void ShowTalkBalloon(const std::vector<DialogViewNpcPosition>& speakerPosition,

@@ -121,9 +121,9 @@ const std::vector<ClipAsset>& DialogClip::GetClipAssets(const ClipData&) {
 
 void DialogClip::CollectDialogRowKeys(const DialogEntryData& row, std::vector<std::string>& keys) {
     for (const auto& k : row.speakerPathList)
-        if (!k.empty()) keys.push_back(k);
+        if (!k.empty()) keys.emplace_back(k);
     for (const auto& k : row.listenerPathList)
-        if (!k.empty()) keys.push_back(k);
+        if (!k.empty()) keys.emplace_back(k);
     if (!row.expressionName.empty()) keys.push_back(DialogModule::GetExpression2DNamePath(row.expressionName));
     for (const DialogPicObjData& pic : row.picObjData) {
         if (!pic.name.empty()) keys.push_back(DialogModule::GetDialogNamePath(pic));
