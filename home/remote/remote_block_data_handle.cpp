@@ -43,11 +43,12 @@ void RemoteBlockDataHandle::Init(uint64_t blockId, RemoteBlockManager* manager) 
 }
 
 void RemoteBlockDataHandle::ReleaseAll() {
-    for (auto& r : _results)
-        if (r) {
-            r->Dispose();
-            r.reset();
-        }
+    for (auto* slots : {&_results, &_saving})
+        for (auto& r : *slots)
+            if (r) {
+                r->Dispose();
+                r.reset();
+            }
     for (auto& b : _syncBytes) b.reset();
     _localDataState.fill(LocalDataState::Nil);
     _remoteDataState.fill(RemoteDataState::Nil);
@@ -137,6 +138,14 @@ void RemoteBlockDataHandle::SetData(std::unique_ptr<PersistentData> data) {
     if (_results[i]) _results[i]->Dispose();
     _versions[i] = data->Version();
     _results[i] = std::move(data);
+    if (_saving[i] && _saving[i]->Version() <= _versions[i]) DropSaving(_results[i]->ObjectBlockType());
+}
+
+void RemoteBlockDataHandle::DropSaving(ObjectBlockType type) {
+    auto& saving = _saving[Index(type)];
+    if (!saving) return;
+    saving->Dispose();
+    saving.reset();
 }
 
 uint64_t RemoteBlockDataHandle::GetPersistentBlockId(ObjectBlockType type) const {
@@ -172,7 +181,11 @@ void RemoteBlockDataHandle::AutoSaveBlockData(uint32_t batchId, const BlockData&
             auto cmd = std::make_shared<ParseObject>();
             cmd->cmdType = ParseType::PersistentDataToByte;
             cmd->batchId = batchId;
-            cmd->datas = SnapshotSubBlock(*block, _remoteBlockManager ? _remoteBlockManager->WorldId() : 0);
+            const int32_t world = _remoteBlockManager ? _remoteBlockManager->WorldId() : 0;
+            cmd->datas = SnapshotSubBlock(*block, world);
+            // The parser owns its copy; this one answers resets until the conversion is back.
+            DropSaving(type);
+            _saving[i] = SnapshotSubBlock(*block, world);
             cmd->persistentBlockIds = std::vector<uint64_t>{GetPersistentBlockId(type)};
             _syncServerStates[i] = SyncDataState::Converting;
             if (_remoteBlockManager) _remoteBlockManager->GetRemoteBlockParser().AddParseCmd(std::move(cmd));

@@ -68,6 +68,19 @@ public:
     void SetData(std::unique_ptr<PersistentData> data);
     PersistentData* GetData(ObjectBlockType type) const { return _results[Index(type)].get(); }
     uint32_t GetVersion(ObjectBlockType type) const { return _versions[Index(type)]; }
+    // The newest record of a sub-block: the one a save handed to the parser
+    // while its conversion is under way, else the stored one. Blocks are set
+    // up and reset from it, so a reset just after a save keeps that save.
+    const PersistentData* LatestData(ObjectBlockType type) const {
+        const auto& saving = _saving[Index(type)];
+        return saving ? saving.get() : GetData(type);
+    }
+    uint32_t LatestVersion(ObjectBlockType type) const {
+        const auto& saving = _saving[Index(type)];
+        return saving ? saving->Version() : GetVersion(type);
+    }
+    // A save's conversion failed: the stored record is the newest again.
+    void DropSaving(ObjectBlockType type);
     uint64_t GetPersistentBlockId(ObjectBlockType type) const;
 
     bool CheckBlockPersistentValidity(const BlockData& blockData) const;
@@ -111,6 +124,7 @@ private:
 
     uint64_t _blockId = 0;
     std::array<std::unique_ptr<PersistentData>, kTypes> _results;
+    std::array<std::unique_ptr<PersistentData>, kTypes> _saving;
     std::array<LocalDataState, kTypes> _localDataState{};
     std::array<RemoteDataState, kTypes> _remoteDataState{};
     std::array<std::optional<std::vector<uint8_t>>, kTypes> _syncBytes;

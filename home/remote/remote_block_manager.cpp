@@ -275,8 +275,10 @@ void RemoteBlockManager::OnParseResultProcess(const ParseObjectPtr& parseObject)
                     handle->SetLocalDataState(type, LocalDataState::Finish);
                 else if (o.cmdType == ParseType::Remote)
                     handle->SetRemoteDataState(type, RemoteDataState::Finish);
-                else if (o.cmdType == ParseType::PersistentDataToByte && handle->GetSyncDataState(type) == SyncDataState::Converting)
+                else if (o.cmdType == ParseType::PersistentDataToByte && handle->GetSyncDataState(type) == SyncDataState::Converting) {
                     handle->SyncFinish(type, false);  // not encodable: back to the block's unsaved state
+                    handle->DropSaving(type);
+                }
             }
         o.Dispose();
         return;

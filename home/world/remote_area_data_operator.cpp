@@ -68,7 +68,7 @@ void RemoteAreaDataOperator::ResetRemoteData(BlockData& block) {
     for (ObjectBlockType type : RemoteBlockDataHandle::kSubBlockTypes) {
         ObjectBlock* sub = block.GetBlock(type);
         if (sub == nullptr || handle->GetLocalDataState(type) != LocalDataState::Finish) continue;
-        if (sub->Version() != handle->GetVersion(type)) OnRemoteDataProcess(*handle, type);
+        if (sub->Version() != handle->LatestVersion(type)) OnRemoteDataProcess(*handle, type);
     }
 }
 
@@ -83,7 +83,7 @@ void RemoteAreaDataOperator::OnRemoteDataProcess(RemoteBlockDataHandle& handle, 
                            ? _tempBlockData
                            : _worldData->GetCacheBlockData(handle.BlockId());
     if (block == nullptr) return;
-    if (handle.GetData(type) != nullptr)
+    if (handle.LatestData(type) != nullptr)
         StartRemoteBlockDataProcess(handle, *block, type);
     else
         StartConfigBlockDataProcess(*block, type);
@@ -93,7 +93,7 @@ void RemoteAreaDataOperator::StartRemoteBlockDataProcess(RemoteBlockDataHandle& 
                                                          ObjectBlockType type) {
     ObjectBlock* sub = block.GetBlock(type);
     if (sub == nullptr || _dataOperatorGroup == nullptr) return;
-    _dataOperatorGroup->ClearBlockDataOperator(block.BlockId(), handle.GetVersion(type), type);
+    _dataOperatorGroup->ClearBlockDataOperator(block.BlockId(), handle.LatestVersion(type), type);
     IBlockDataOperator* op = _dataOperatorGroup->GetBlockDataOperator(block.BlockId(), type);
     if (op == nullptr) {
         op = RemoteBlockDataOperatorFactory::CreateRemoteBlockDataOperator(block.BlockId(), type, &handle,

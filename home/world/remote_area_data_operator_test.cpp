@@ -192,6 +192,40 @@ TEST_F(RemoteAreaOperators, HandleDataFillsItsSubBlocksAndTheAreaFileTheRest) {
     EXPECT_EQ(Sub(id, T)->InstanceObjectCount(), 2);
 }
 
+// A cancel that comes while a save is still being converted goes back to
+// that save, not to the record stored before it.
+TEST_F(RemoteAreaOperators, AResetDuringASavesConversionKeepsTheSave) {
+    const uint64_t id = WorldSetting::LogicAreaToBlockId({{0, 0}, {0, 0}});
+    Cache(id, B, 3, {kSaved});
+    Start({8, 8});
+    ASSERT_TRUE(Pump([&] { return world.LoadAabbReady(); }));
+    BlockData* block = world.GetCacheBlockData(id);
+    RemoteBlockDataHandle* handle = AreaOf(id)->GetRemoteBlockDataHandle(*block);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(Sub(id, B)->InstanceObjectCount(), 1);
+
+    // Saved: the conversion waits for the parser's next late update.
+    ASSERT_TRUE(block->ApplyModifyData(ModifyData::GenerateAddData(B, {10, 10, 11, 11}, kSaved.objectId, 0, 0)));
+    const uint32_t saved = Sub(id, B)->PersistentVersion();
+    handle->AutoSaveBlockData(0, *block);
+    ASSERT_EQ(handle->GetSyncDataState(B), SyncDataState::Converting);
+    EXPECT_EQ(handle->GetVersion(B), 3u);
+    EXPECT_EQ(handle->LatestVersion(B), saved);
+
+    // An unsaved edit, then the cancel.
+    ASSERT_TRUE(block->ApplyModifyData(ModifyData::GenerateAddData(B, {12, 12, 13, 13}, kSaved.objectId, 0, 0)));
+    ASSERT_EQ(Sub(id, B)->InstanceObjectCount(), 3);
+    block->ResetBlockData();
+    EXPECT_EQ(Sub(id, B)->InstanceObjectCount(), 2);
+    EXPECT_EQ(Sub(id, B)->Version(), saved);
+
+    // The conversion comes back with the same record: a second reset changes nothing.
+    ASSERT_TRUE(Pump([&] { return handle->GetVersion(B) == saved; }));
+    EXPECT_EQ(handle->LatestData(B), handle->GetData(B));
+    block->ResetBlockData();
+    EXPECT_EQ(Sub(id, B)->InstanceObjectCount(), 2);
+}
+
 TEST_F(RemoteAreaOperators, ARecycledAreaGivesBackEachHandleOnce) {
     const uint64_t id = WorldSetting::LogicAreaToBlockId({{0, 0}, {0, 0}});
     Start({8, 8});

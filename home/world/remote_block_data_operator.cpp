@@ -17,16 +17,16 @@ void RemoteBlockDataOperator::Bind(uint64_t blockId, RemoteBlockDataHandle* hand
 }
 
 uint32_t RemoteBlockDataOperator::Version() {
-    return _remoteBlockDataHandle ? _remoteBlockDataHandle->GetVersion(BlockType()) : 0;
+    return _remoteBlockDataHandle ? _remoteBlockDataHandle->LatestVersion(BlockType()) : 0;
 }
 
 int32_t RemoteBlockDataOperator::ObjectLength() {
-    const PersistentData* data = _remoteBlockDataHandle ? _remoteBlockDataHandle->GetData(BlockType()) : nullptr;
+    const PersistentData* data = _remoteBlockDataHandle ? _remoteBlockDataHandle->LatestData(BlockType()) : nullptr;
     return data ? data->ObjectLength() : 0;
 }
 
 std::optional<ObjectData> RemoteBlockDataOperator::GetObjectData(int32_t index) {
-    const PersistentData* data = _remoteBlockDataHandle ? _remoteBlockDataHandle->GetData(BlockType()) : nullptr;
+    const PersistentData* data = _remoteBlockDataHandle ? _remoteBlockDataHandle->LatestData(BlockType()) : nullptr;
     if (data == nullptr) return std::nullopt;
     auto record = data->GetObjectData(index);
     if (!record) return std::nullopt;
@@ -46,7 +46,7 @@ void RemoteBlockDataOperator::OnRecycle() {
 
 void WallRemoteBlockDataOperator::SetupBlockData(ObjectBlock& block) {
     RemoteBlockDataOperator::SetupBlockData(block);
-    const PersistentData* data = _remoteBlockDataHandle ? _remoteBlockDataHandle->GetData(BlockType()) : nullptr;
+    const PersistentData* data = _remoteBlockDataHandle ? _remoteBlockDataHandle->LatestData(BlockType()) : nullptr;
     auto* wall = dynamic_cast<WallBlock*>(&block);
     auto* extend = data ? dynamic_cast<const PersistentWallExtendData*>(data->ExtendDatas()) : nullptr;
     if (wall == nullptr || extend == nullptr) return;
@@ -58,7 +58,7 @@ void WallRemoteBlockDataOperator::SetupBlockData(ObjectBlock& block) {
 
 void TerrainRemoteBlockDataOperator::SetupBlockData(ObjectBlock& block) {
     block.Clear();
-    const PersistentData* data = _remoteBlockDataHandle ? _remoteBlockDataHandle->GetData(BlockType()) : nullptr;
+    const PersistentData* data = _remoteBlockDataHandle ? _remoteBlockDataHandle->LatestData(BlockType()) : nullptr;
     auto* terrain = dynamic_cast<TerrainBlock*>(&block);
     auto* extend = data ? dynamic_cast<const PersistentTerrainExtendData*>(data->ExtendDatas()) : nullptr;
     // A record without extend data still shows its objects, as the wall
