@@ -68,18 +68,20 @@ void EditLogError(const std::string& text) { engine::LogConsole::Write(engine::L
 
 // ---- the pad's queries over the operator ----
 
-std::vector<InstanceObjData> IsoEditController::PadQueries::QueryArea(ObjectBlockType type, int4 aabb) const {
-    return op != nullptr ? op->QueryArea(type, aabb) : std::vector<InstanceObjData>{};
+void IsoEditController::PadQueries::QueryArea(ObjectBlockType type, int4 aabb, std::vector<InstanceObjData>& out) const {
+    if (op != nullptr) op->QueryArea(type, aabb, out);
+    else out.clear();
 }
-std::vector<ForbiddenZoneInstance> IsoEditController::PadQueries::QueryForbiddenZone(int4 aabb) const {
-    return op != nullptr ? op->QueryForbiddenZone(aabb) : std::vector<ForbiddenZoneInstance>{};
+void IsoEditController::PadQueries::QueryForbiddenZone(int4 aabb, std::vector<ForbiddenZoneInstance>& out) const {
+    if (op != nullptr) op->QueryForbiddenZone(aabb, out);
+    else out.clear();
 }
-std::vector<uint8_t> IsoEditController::PadQueries::QueryTerrainSurfaceType(int4 aabb) const {
-    std::vector<uint8_t> out;
-    if (op == nullptr) return out;
-    for (TerrainSurfaceType t : op->QueryTerrainSurfaceType(aabb))
-        out.push_back(t == TerrainSurfaceType::None ? 255 : static_cast<uint8_t>(t));
-    return out;
+void IsoEditController::PadQueries::QueryTerrainSurfaceType(int4 aabb, std::vector<uint8_t>& out) const {
+    out.clear();
+    if (op == nullptr) return;
+    op->QueryTerrainSurfaceType(aabb, surface);
+    // None is 255 already, the pad's mark for no surface.
+    for (TerrainSurfaceType t : surface) out.push_back(static_cast<uint8_t>(t));
 }
 
 // ---- binding ----

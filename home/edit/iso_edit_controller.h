@@ -44,6 +44,7 @@ class SceneWorld;
 class SceneWorldController;
 class SceneWorldManager;
 class SceneWorldOperator;
+enum class TerrainSurfaceType : uint8_t;
 
 class IsoEditController : public engine::Component {
 public:
@@ -189,9 +190,10 @@ protected:
 private:
     struct PadQueries final : IBottomPadQueries {
         SceneWorldOperator* op = nullptr;
-        std::vector<InstanceObjData> QueryArea(ObjectBlockType type, int4 aabb) const override;
-        std::vector<ForbiddenZoneInstance> QueryForbiddenZone(int4 aabb) const override;
-        std::vector<uint8_t> QueryTerrainSurfaceType(int4 aabb) const override;
+        mutable std::vector<TerrainSurfaceType> surface;  // room kept between moves
+        void QueryArea(ObjectBlockType type, int4 aabb, std::vector<InstanceObjData>& out) const override;
+        void QueryForbiddenZone(int4 aabb, std::vector<ForbiddenZoneInstance>& out) const override;
+        void QueryTerrainSurfaceType(int4 aabb, std::vector<uint8_t>& out) const override;
     };
 
     void BindPad();

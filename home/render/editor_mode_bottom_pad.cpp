@@ -90,9 +90,12 @@ void EditorModeBottomPad::UpdateCollisions() {
     _collisions.clear();
     const int4 b = _editObject->aabb;
     if (_queries == nullptr || b.x >= b.z) return;
-    const std::vector<InstanceObjData> builds = _queries->QueryArea(ObjectBlockType::Build, b);
-    const std::vector<ForbiddenZoneInstance> zones = _queries->QueryForbiddenZone(b);
-    const std::vector<uint8_t> surface = _queries->QueryTerrainSurfaceType(b);
+    _queries->QueryArea(ObjectBlockType::Build, b, _queryBuilds);
+    _queries->QueryForbiddenZone(b, _queryZones);
+    _queries->QueryTerrainSurfaceType(b, _querySurface);
+    const std::vector<InstanceObjData>& builds = _queryBuilds;
+    const std::vector<ForbiddenZoneInstance>& zones = _queryZones;
+    const std::vector<uint8_t>& surface = _querySurface;
     SupportSurfaceType support = SupportSurfaceType::Any;
     bool sidewalk = true;
     if (_rules) {
@@ -100,21 +103,28 @@ void EditorModeBottomPad::UpdateCollisions() {
         sidewalk = _rules->sidewalk;
     }
     const int32_t width = b.z - b.x;
+    bool roadsRead = false;
     for (int32_t x = b.x; x < b.z; ++x)
         for (int32_t y = b.y; y < b.w; ++y) {
             const int2 cell{x, y};
             const size_t index = static_cast<size_t>((y - b.y) * width + (x - b.x));
             const uint8_t type = index < surface.size() ? surface[index] : 255;
-            bool blocks = false;
-            if (type == 255) {
-                blocks = true;
-            } else if (_roadDataProxy != nullptr &&
-                       _roadDataProxy->GetRoadID(cell, static_cast<int32_t>(TerrainRoadMainType::Road)) != 0) {
-                blocks = !sidewalk;
-            } else if (support == SupportSurfaceType::OnlyGround) {
-                blocks = type == 0;
-            } else if (support == SupportSurfaceType::OnlyWater) {
-                blocks = type != 0;
+            bool blocks = true;
+            if (type != 255) {
+                // A road decides by the sidewalk rule, other ground by the support rule; the
+                // road is looked up only where the two differ.
+                const bool offRoad = support == SupportSurfaceType::OnlyGround  ? type == 0
+                                     : support == SupportSurfaceType::OnlyWater ? type != 0
+                                                                                : false;
+                blocks = offRoad;
+                if (offRoad == sidewalk && _roadDataProxy != nullptr) {
+                    if (!roadsRead) {
+                        _queryRoads.resize(static_cast<size_t>(width) * static_cast<size_t>(b.w - b.y));
+                        _roadDataProxy->GetRoadIDs(b, static_cast<int32_t>(TerrainRoadMainType::Road), _queryRoads.data());
+                        roadsRead = true;
+                    }
+                    if (_queryRoads[index] != 0) blocks = !sidewalk;
+                }
             }
             if (!blocks) {
                 const ForbiddenZoneInstance* zone = nullptr;

@@ -38,14 +38,15 @@ public:
     engine::Transform* isoTransform = nullptr;
 };
 
-// The scene queries a placement is tested against.
+// The scene queries a placement is tested against. Each replaces the
+// contents of out: the pad asks on every move and keeps the vectors' room.
 class IBottomPadQueries {
 public:
     virtual ~IBottomPadQueries() = default;
-    virtual std::vector<InstanceObjData> QueryArea(ObjectBlockType type, int4 aabb) const = 0;
-    virtual std::vector<ForbiddenZoneInstance> QueryForbiddenZone(int4 aabb) const = 0;
+    virtual void QueryArea(ObjectBlockType type, int4 aabb, std::vector<InstanceObjData>& out) const = 0;
+    virtual void QueryForbiddenZone(int4 aabb, std::vector<ForbiddenZoneInstance>& out) const = 0;
     // Row-major over the box (local y × width + local x); 255: no surface.
-    virtual std::vector<uint8_t> QueryTerrainSurfaceType(int4 aabb) const = 0;
+    virtual void QueryTerrainSurfaceType(int4 aabb, std::vector<uint8_t>& out) const = 0;
 };
 
 // The placement attributes of the object's row: Ground (1 water only, 0 or
@@ -102,6 +103,11 @@ private:
     MeshModifier* _meshModifier = nullptr;
     const IBottomPadQueries* _queries = nullptr;
     ITerrainDataProxy* _roadDataProxy = nullptr;
+    // The last move's query answers, kept for their room.
+    std::vector<InstanceObjData> _queryBuilds;
+    std::vector<ForbiddenZoneInstance> _queryZones;
+    std::vector<uint8_t> _querySurface;
+    std::vector<uint16_t> _queryRoads;
     int _layer = 0;
     bool _needUpdateShadowAndArrow = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/testing/engine_fixture.h"
 #include "engine/transform.h"
 #include "home/render/world_renderer.h"
+#include "home/terrain/testing/terrain_grid_fixture.h"
 #include "home/world/world_data.h"
 #include "tables/table_samples.h"
 #include "tables/table_test_support.h"
@@ -28,10 +29,10 @@ public:
         return z;
     }
     uint8_t surface = 1;
-    std::vector<InstanceObjData> QueryArea(ObjectBlockType, int4) const override { return builds; }
-    std::vector<ForbiddenZoneInstance> QueryForbiddenZone(int4) const override { return zones; }
-    std::vector<uint8_t> QueryTerrainSurfaceType(int4 b) const override {
-        return std::vector<uint8_t>(static_cast<size_t>((b.z - b.x) * (b.w - b.y)), surface);
+    void QueryArea(ObjectBlockType, int4, std::vector<InstanceObjData>& out) const override { out = builds; }
+    void QueryForbiddenZone(int4, std::vector<ForbiddenZoneInstance>& out) const override { out = zones; }
+    void QueryTerrainSurfaceType(int4 b, std::vector<uint8_t>& out) const override {
+        out.assign(static_cast<size_t>((b.z - b.x) * (b.w - b.y)), surface);
     }
 };
 
@@ -117,6 +118,39 @@ TEST_F(BottomPad, SurfaceRulesAndLockedZonesBlockCells) {
     queries.surface = 1;
     pad.ReLoad(&edit);
     EXPECT_TRUE(pad.HasCollision());
+}
+
+TEST_F(BottomPad, ARoadCellFollowsTheSidewalkRuleInsteadOfTheGroundRule) {
+    terrain_testing::GridProxy roads;
+    pad.Init(nullptr, &modifier, &queries, nullptr, nullptr, &roads);
+    pad.Mesh(tile);
+    struct Case {
+        uint8_t surface;
+        BottomPadRules rules;
+        bool road, blocked;
+    };
+    const Case cases[] = {
+        {1, {0, true}, true, false},   // anywhere, sidewalk allowed
+        {1, {0, false}, true, true},   // no sidewalk: the road blocks
+        {1, {0, false}, false, false},
+        {0, {5, true}, true, false},   // ground only: a road over water carries it
+        {0, {5, true}, false, true},
+        {0, {5, false}, true, true},
+        {1, {1, true}, true, false},   // water only: a road on ground carries it
+        {1, {1, true}, false, true},
+        {1, {1, false}, false, true},
+        {0, {1, false}, false, false},
+    };
+    for (const Case& c : cases) {
+        roads.ids.clear();
+        if (c.road)
+            for (int32_t x = edit.aabb.x; x < edit.aabb.z; ++x)
+                for (int32_t y = edit.aabb.y; y < edit.aabb.w; ++y) roads.ids[{x, y}] = 1;
+        queries.surface = c.surface;
+        pad.ReLoad(&edit, c.rules);
+        EXPECT_EQ(pad.HasCollision(), c.blocked)
+            << int(c.surface) << " ground " << c.rules.ground << " sidewalk " << c.rules.sidewalk << " road " << c.road;
+    }
 }
 
 TEST_F(BottomPad, WithoutGivenRulesTheWorldsPlacementAttributesDecide) {

@@ -52,13 +52,26 @@ bool IsObstacle(uint64_t objectId) {
     return config >= 1700000000u && config <= 1799999999u;
 }
 
-// Ascending ids, so every run walks the blocks in the same order.
-std::vector<uint64_t> Covered(const WorldSetting& setting, int4 box, std::unordered_set<uint64_t>& scratch) {
+// Ascending ids, so every run walks the blocks in the same order. A box
+// within one block, as an edited building's mostly is, needs no set.
+void CoveredInto(const WorldSetting& setting, int4 box, std::unordered_set<uint64_t>& scratch,
+                 std::vector<uint64_t>& ids) {
+    ids.clear();
+    const uint64_t first = setting.LogicGridLocationToBlockId({box.x, box.y});
+    if (first == setting.LogicGridLocationToBlockId({box.z, box.w})) {
+        if (first != WorldSetting::InvalidBlockId) ids.push_back(first);
+        return;
+    }
     scratch.clear();
     setting.GetCoveredBlockIdFromLogicGridAABBInternal(box, scratch);
-    std::vector<uint64_t> ids(scratch.begin(), scratch.end());
+    ids.assign(scratch.begin(), scratch.end());
     scratch.clear();
     std::sort(ids.begin(), ids.end());
+}
+
+std::vector<uint64_t> Covered(const WorldSetting& setting, int4 box, std::unordered_set<uint64_t>& scratch) {
+    std::vector<uint64_t> ids;
+    CoveredInto(setting, box, scratch, ids);
     return ids;
 }
 
@@ -69,11 +82,13 @@ int4 OccupiedCells(int4 box) { return {box.x, box.y, std::max(box.x, box.z - 1),
 
 void SceneWorldOperator::Init(SceneWorld* world) {
     _world = world;
+    _queryBlocks.setting = nullptr;
     _selectCache.Init(ClickRange);
 }
 
 void SceneWorldOperator::Dispose() {
     _world = nullptr;
+    _queryBlocks.setting = nullptr;
     _selectCache.Dispose();
     _tmpClickAssets.clear();
     _tmpBlockIdSet.clear();
@@ -148,15 +163,35 @@ std::optional<std::vector<InstanceObjData>> SceneWorldOperator::QueryPoint(Objec
     return out;
 }
 
+const std::vector<uint64_t>& SceneWorldOperator::QueryBlockIds(const WorldSetting& setting, int4 box) {
+    QueryBlocks& q = _queryBlocks;
+    const WorldSettingData& data = setting.SettingData();
+    if (q.setting != &setting || !(q.box == box) || q.gridSize != data.gridSize || q.blockSize != setting.BlockSize() ||
+        q.blockCount != data.blockCountSize) {
+        CoveredInto(setting, box, _tmpBlockIdSet, q.ids);
+        q.setting = &setting;
+        q.box = box;
+        q.gridSize = data.gridSize;
+        q.blockSize = setting.BlockSize();
+        q.blockCount = data.blockCountSize;
+    }
+    return q.ids;
+}
+
 std::vector<InstanceObjData> SceneWorldOperator::QueryArea(ObjectBlockType blockType, int4 box) {
     std::vector<InstanceObjData> out;
+    QueryArea(blockType, box, out);
+    return out;
+}
+
+void SceneWorldOperator::QueryArea(ObjectBlockType blockType, int4 box, std::vector<InstanceObjData>& out) {
+    out.clear();
     WorldData* d = Data();
-    if (d == nullptr) return out;
-    for (uint64_t id : Covered(d->Setting(), box, _tmpBlockIdSet)) {
+    if (d == nullptr) return;
+    for (uint64_t id : QueryBlockIds(d->Setting(), box)) {
         BlockData* block = d->GetActivatedBlockData(id);
         if (ObjectBlock* sub = block != nullptr ? block->GetBlock(blockType) : nullptr) sub->QueryArea(box, out);
     }
-    return out;
 }
 
 std::optional<std::vector<ForbiddenZoneInstance>> SceneWorldOperator::QueryForbiddenZone(int2 cell) {
@@ -167,25 +202,34 @@ std::optional<std::vector<ForbiddenZoneInstance>> SceneWorldOperator::QueryForbi
 
 std::vector<ForbiddenZoneInstance> SceneWorldOperator::QueryForbiddenZone(int4 box) {
     std::vector<ForbiddenZoneInstance> out;
-    WorldData* d = Data();
-    if (d == nullptr) return out;
-    for (uint64_t id : Covered(d->Setting(), box, _tmpBlockIdSet))
-        if (TerrainForbiddenZoneData* zones = ZoneDataOf(d->GetActivatedBlockData(id))) {
-            auto part = zones->QueryArea(box);
-            out.insert(out.end(), part.begin(), part.end());
-        }
+    QueryForbiddenZone(box, out);
     return out;
 }
 
+void SceneWorldOperator::QueryForbiddenZone(int4 box, std::vector<ForbiddenZoneInstance>& out) {
+    out.clear();
+    WorldData* d = Data();
+    if (d == nullptr) return;
+    for (uint64_t id : QueryBlockIds(d->Setting(), box))
+        if (TerrainForbiddenZoneData* zones = ZoneDataOf(d->GetActivatedBlockData(id))) zones->QueryArea(box, out);
+}
+
 std::vector<TerrainSurfaceType> SceneWorldOperator::QueryTerrainSurfaceType(int4 box) {
+    std::vector<TerrainSurfaceType> out;
+    QueryTerrainSurfaceType(box, out);
+    return out;
+}
+
+void SceneWorldOperator::QueryTerrainSurfaceType(int4 box, std::vector<TerrainSurfaceType>& out) {
+    out.clear();
     const int32_t width = box.z - box.x, height = box.w - box.y;
     // A box with min past max holds no cell.
-    if (width <= 0 || height <= 0) return {};
-    std::vector<TerrainSurfaceType> out(static_cast<size_t>(width) * static_cast<size_t>(height), TerrainSurfaceType::None);
+    if (width <= 0 || height <= 0) return;
+    out.assign(static_cast<size_t>(width) * static_cast<size_t>(height), TerrainSurfaceType::None);
     WorldData* d = Data();
-    if (d == nullptr) return out;
+    if (d == nullptr) return;
     const int32_t size = d->Setting().BlockSize();
-    for (uint64_t id : Covered(d->Setting(), box, _tmpBlockIdSet)) {
+    for (uint64_t id : QueryBlockIds(d->Setting(), box)) {
         BlockData* block = d->GetActivatedBlockData(id);
         PersistentTerrainExtendData* e = TerrainExtendOf(block);
         if (e == nullptr || !e->SurfaceData().Valid()) continue;
@@ -199,7 +243,6 @@ std::vector<TerrainSurfaceType> SceneWorldOperator::QueryTerrainSurfaceType(int4
                     static_cast<TerrainSurfaceType>(e->SurfaceData().GetData(local.y * size + local.x));
             }
     }
-    return out;
 }
 
 std::optional<int2> SceneWorldOperator::SceneToCell(engine::Vector3 scenePosition) const {

@@ -37,6 +37,7 @@ class IsoObject;
 class SceneWorld;
 class TerrainBlock;
 class WorldData;
+class WorldSetting;
 
 class SceneWorldOperator {
 public:
@@ -71,6 +72,11 @@ public:
     std::vector<ForbiddenZoneInstance> QueryForbiddenZone(int4 box);
     // Width x height entries, None where no activated block with surface answers.
     std::vector<TerrainSurfaceType> QueryTerrainSurfaceType(int4 box);
+    // The same answers into a caller's vector (its contents replaced), so a
+    // caller asking every frame, as a dragged preview does, keeps its room.
+    void QueryArea(ObjectBlockType blockType, int4 box, std::vector<InstanceObjData>& out);
+    void QueryForbiddenZone(int4 box, std::vector<ForbiddenZoneInstance>& out);
+    void QueryTerrainSurfaceType(int4 box, std::vector<TerrainSurfaceType>& out);
     static int32_t GetAabbIndex(int2 size, int2 local) { return local.y * size.x + local.x; }
 
     // The cell under a scene position (the renderer's inverse projection).
@@ -119,6 +125,17 @@ private:
 
     SceneWorld* _world = nullptr;
     std::unordered_set<uint64_t> _tmpBlockIdSet;
+    // The covered block ids of the box the filling queries last met, with
+    // what the ids depend on: a dragged preview asks all three of one box on
+    // every move. The queries call nothing that queries again.
+    struct QueryBlocks {
+        const WorldSetting* setting = nullptr;
+        int4 box{};
+        int32_t gridSize = 0, blockSize = 0, blockCount = 0;
+        std::vector<uint64_t> ids;
+    };
+    const std::vector<uint64_t>& QueryBlockIds(const WorldSetting& setting, int4 box);
+    QueryBlocks _queryBlocks;
     IsoQtSelectCache _selectCache;
     std::vector<CollisionClickAsset*> _tmpClickAssets;
     std::vector<IsoObject*> _emptyLookUp;

@@ -102,6 +102,27 @@ TEST_F(SceneOps, QueriesAnswerForActivatedBlocksOnly) {
         }
     EXPECT_EQ(Op().QueryTerrainSurfaceType({0, 0, 1, 1}).front(), TerrainSurfaceType::Water);
 
+    // The filling forms replace what the vector held and answer as the returning ones:
+    // within one block, across blocks, past the loaded ones and with min past max.
+    std::vector<InstanceObjData> builds(3);
+    std::vector<ForbiddenZoneInstance> zones(3);
+    std::vector<TerrainSurfaceType> types2(40, TerrainSurfaceType::Snow);
+    for (const int4 box : {int4{16, 16, 22, 22}, int4{0, 0, 32, 16}, int4{44, 20, 52, 22}, int4{30, 30, 2, 2}}) {
+        Op().QueryArea(kBuild, box, builds);
+        Op().QueryForbiddenZone(box, zones);
+        Op().QueryTerrainSurfaceType(box, types2);
+        std::vector<uint64_t> got, want;
+        for (const auto& o : builds) got.push_back(o.instanceId);
+        for (const auto& o : Op().QueryArea(kBuild, box)) want.push_back(o.instanceId);
+        EXPECT_EQ(got, want) << box.x << "," << box.y;
+        got.clear(), want.clear();
+        for (const auto& z : zones) got.push_back(z.instanceId);
+        for (const auto& z : Op().QueryForbiddenZone(box)) want.push_back(z.instanceId);
+        EXPECT_EQ(got, want) << box.x << "," << box.y;
+        EXPECT_EQ(types2, Op().QueryTerrainSurfaceType(box)) << box.x << "," << box.y;
+    }
+    EXPECT_EQ(builds.size(), 0u);  // the last box holds no cell
+
     const auto picked = Op().Select(kBuild, Scene({19.5f, 19.5f}));
     ASSERT_TRUE(picked);
     ASSERT_EQ(picked->size(), 1u);

@@ -57,6 +57,13 @@ public:
     }
     virtual uint16_t GetRoadID(int2 logicGrid) const = 0;
     virtual uint16_t GetRoadID(int2 logicGrid, int32_t roadMainType) const = 0;
+    // The cells of the box (max exclusive) into out, row by row from the
+    // bottom, as GetRoadID(cell, roadMainType) reads each of them.
+    virtual void GetRoadIDs(int4 box, int32_t roadMainType, uint16_t* out) const {
+        const int32_t width = box.z - box.x;
+        for (int32_t y = box.y; y < box.w; ++y)
+            for (int32_t x = box.x; x < box.z; ++x) out[(y - box.y) * width + (x - box.x)] = GetRoadID({x, y}, roadMainType);
+    }
     virtual void SetRoadID(int2 logicGrid, uint16_t roadID) = 0;
     virtual void SetRoadID(int2 logicGrid, uint16_t roadID, int32_t roadMainType) = 0;
     virtual int16_t GetRoadObjectTypeID(int2 logicGrid) const = 0;

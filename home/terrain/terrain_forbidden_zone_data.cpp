@@ -84,14 +84,18 @@ std::vector<ForbiddenZoneInstance> TerrainForbiddenZoneData::QueryPoint(int2 p) 
 
 std::vector<ForbiddenZoneInstance> TerrainForbiddenZoneData::QueryArea(int4 box) {
     std::vector<ForbiddenZoneInstance> out;
-    if (!_inited || _zoneSAP == nullptr) return out;
-    std::vector<AABBObject> hits;
-    _zoneSAP->QueryAreaEx(box, hits);
-    for (const AABBObject& h : hits) {
+    QueryArea(box, out);
+    return out;
+}
+
+void TerrainForbiddenZoneData::QueryArea(int4 box, std::vector<ForbiddenZoneInstance>& out) {
+    if (!_inited || _zoneSAP == nullptr) return;
+    _queryHits.clear();
+    _zoneSAP->QueryAreaEx(box, _queryHits);
+    for (const AABBObject& h : _queryHits) {
         const ForbiddenZoneInstance& ins = GetData(h.instanceId);
         if (ins.instanceId != 0) out.push_back(ins);
     }
-    return out;
 }
 
 bool TerrainForbiddenZoneData::SetData(uint64_t instanceId, ForbiddenZoneState state) {

@@ -66,6 +66,8 @@ public:
     const ForbiddenZoneInstance& GetData(int4 aabb) const;
     std::vector<ForbiddenZoneInstance> QueryPoint(int2 logicGridPos);
     std::vector<ForbiddenZoneInstance> QueryArea(int4 logicGridAABB);
+    // Appends the zones over the box to out.
+    void QueryArea(int4 logicGridAABB, std::vector<ForbiddenZoneInstance>& out);
     bool SetData(uint64_t instanceId, ForbiddenZoneState state);
 
     // The zone size for data that belongs to no world (saved bytes read for
@@ -87,6 +89,7 @@ private:
     std::vector<ForbiddenZoneInstance> _zoneInsData;
     std::unordered_map<uint64_t, int32_t> _zoneMapping;
     BlockSAP* _zoneSAP = nullptr;
+    std::vector<AABBObject> _queryHits;  // room kept between area queries
     bool _inited = false;
 };
 

@@ -264,6 +264,27 @@ uint16_t TerrainRuntimeDataProxy::GetRoadID(int2 g, int32_t roadMainType) const 
     return GetRoadID(RoadAnchor(g, roadMainType));
 }
 
+void TerrainRuntimeDataProxy::GetRoadIDs(int4 box, int32_t roadMainType, uint16_t* out) const {
+    // A dragged building asks on every move: its block is looked up once per
+    // run of cells in it, not once a cell.
+    const int32_t width = box.z - box.x;
+    uint64_t lastId = 0;
+    const PersistentTerrainExtendData* last = nullptr;
+    bool met = false;
+    for (int32_t y = box.y; y < box.w; ++y)
+        for (int32_t x = box.x; x < box.z; ++x) {
+            const int2 g = RoadAnchor({x, y}, roadMainType);
+            const uint64_t id = LogicGridToBlockId(g);
+            if (!met || id != lastId) {
+                last = Extend(id, false);
+                lastId = id;
+                met = true;
+            }
+            out[(y - box.y) * width + (x - box.x)] =
+                last == nullptr ? 0 : last->RoadData().GetData(PackBlockLocationGrid(LogicGridToBlockLocationGrid(g)));
+        }
+}
+
 void TerrainRuntimeDataProxy::SetRoadID(int2 g, uint16_t roadID) {
     const uint64_t id = LogicGridToBlockId(g);
     PersistentTerrainExtendData* e = Extend(id, true);

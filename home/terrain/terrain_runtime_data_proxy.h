@@ -60,6 +60,7 @@ public:
     void GetSurfaceTypes(int2 origin, int32_t size, uint8_t defaultSurfaceType, uint8_t* out) const override;
     uint16_t GetRoadID(int2 logicGrid) const override;
     uint16_t GetRoadID(int2 logicGrid, int32_t roadMainType) const override;
+    void GetRoadIDs(int4 box, int32_t roadMainType, uint16_t* out) const override;
     void SetRoadID(int2 logicGrid, uint16_t roadID) override;
     void SetRoadID(int2 logicGrid, uint16_t roadID, int32_t roadMainType) override;
     int16_t GetRoadObjectTypeID(int2 logicGrid) const override;

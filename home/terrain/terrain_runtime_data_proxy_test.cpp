@@ -154,6 +154,22 @@ TEST(ProxySurfaceReads, SquaresReadEveryCellAsSingleReadsDo) {
         }
 }
 
+TEST(ProxyRoadReads, BoxesReadEveryCellAsSingleReadsDo) {
+    FourBlocks w;
+    for (int32_t i = 0; i < 60; ++i) w.proxy.SetRoadID({(i * 13) % 40 - 4, (i * 7) % 40 - 4}, static_cast<uint16_t>(0x100 + i));
+    const int4 boxes[] = {{0, 0, 3, 2}, {14, 13, 18, 17}, {-3, -2, 2, 1}, {29, 30, 34, 33}, {5, 5, 5, 9}};
+    for (const int4 b : boxes)
+        for (const int32_t mainType : {static_cast<int32_t>(TerrainRoadMainType::Road), static_cast<int32_t>(TerrainRoadMainType::Floor)}) {
+            const int32_t width = b.z - b.x;
+            std::vector<uint16_t> ids(static_cast<size_t>(std::max(1, width * (b.w - b.y))), 0xEEEE);
+            w.proxy.GetRoadIDs(b, mainType, ids.data());
+            for (int32_t y = b.y; y < b.w; ++y)
+                for (int32_t x = b.x; x < b.z; ++x)
+                    ASSERT_EQ(ids[static_cast<size_t>((y - b.y) * width + (x - b.x))], w.proxy.GetRoadID({x, y}, mainType))
+                        << "box at (" << b.x << ", " << b.y << "), cell " << x << ", " << y << ", type " << mainType;
+        }
+}
+
 // Painting and UV updates over the four blocks, from a fixed sequence of
 // cells, keep giving the words, versions, change marks and journal lines
 // they gave when each update worked on copies of the blocks' arrays.

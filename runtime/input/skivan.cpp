@@ -1,5 +1,6 @@
 #include "runtime/input/skivan.h"
 
+#include <array>
 #include <string>
 
 #include "engine/camera.h"
@@ -39,6 +40,21 @@ std::string_view ToString(EvtType t) {
     }
     return "None";
 }
+
+namespace {
+// "Skivan_RaiseEvent_" and the event's name, made once per event type.
+std::string_view RaiseEventLine(EvtType t) {
+    static const auto lines = [] {
+        constexpr int n = static_cast<int>(EvtType::On_SkivanIsReady) + 1;
+        std::array<std::string, n> out;
+        for (int i = 0; i < n; ++i)
+            out[static_cast<size_t>(i)] = "Skivan_RaiseEvent_" + std::string(ToString(static_cast<EvtType>(i)));
+        return out;
+    }();
+    const auto i = static_cast<size_t>(t);
+    return i < lines.size() ? std::string_view(lines[i]) : std::string_view("Skivan_RaiseEvent_None");
+}
+}  // namespace
 
 void LogSubscriberException(const char* what) {
     engine::LogConsole::Write(engine::LogType::Exception, std::string("Exception in Skivan subscriber: ") + what);
@@ -345,9 +361,9 @@ void Skivan::RaiseTwo(EvtType t, float deltaPinch, float frameDeltaTime) {
 
 void Skivan::RaiseGesture(EvtType t, Gesture& g) {
     g.type = t;
-    // Every frame of a drag raises one: the name is put together only when it is logged.
-    if (ZBDebug::EnableLog.load()) {
-        ZBDebug::Log("CustomClick", "Skivan_RaiseEvent_" + std::string(ToString(t)));
+    // Every frame of a drag raises two: the line is put together only when it goes somewhere.
+    if (ZBDebug::LineOpen()) {
+        ZBDebug::Log("CustomClick", RaiseEventLine(t));
         if (t == EvtType::On_SimpleTap) ZBDebug::Log("CustomClick", "Skivan_On_SimpleTap");
         if (t == EvtType::On_DoubleTap) ZBDebug::Log("CustomClick", "Skivan_On_DoubleTap");
     }

@@ -15,6 +15,7 @@
 
 #include "engine/atomic_file_writer.h"
 #include "runtime/core/exception.h"
+#include "runtime/core/config.h"
 #include "runtime/core/io_tool.h"
 #include "runtime/logging/wall_clock.h"
 
@@ -266,6 +267,12 @@ std::string ZBDebug::GetLogText(std::string_view tag, std::string_view format, s
 
 // Output
 
+bool ZBDebug::LineOpen() {
+    if (!EnableLog.load()) return false;
+    // Through the engine an ordinary line passes only while the build's log switch is open.
+    return !UseEngine.load() || Config::IsLogOpen();
+}
+
 void ZBDebug::Internal_Log(std::string_view msg, const LogContext& context) {
     if (UseEngine.load()) Debug::Log(msg, context);
     else WriteStdout(msg);
@@ -280,19 +287,19 @@ void ZBDebug::Internal_LogError(std::string_view msg, const LogContext& context)
 }
 
 void ZBDebug::Log(std::string_view message) {
-    if (EnableLog.load()) Debug::Log(StandardText(message));
+    if (LineOpen()) Debug::Log(StandardText(message));
 }
 void ZBDebug::Log(std::string_view message, const LogContext& context) {
-    if (EnableLog.load()) Internal_Log(StandardText(message), context);
+    if (LineOpen()) Internal_Log(StandardText(message), context);
 }
 void ZBDebug::Log(std::string_view message, const Color& color) {
-    if (EnableLog.load()) Debug::Log(ColorMarkup(color, message));
+    if (LineOpen()) Debug::Log(ColorMarkup(color, message));
 }
 void ZBDebug::LogFormat(std::string_view message, std::span<const FormatArg> args) {
-    if (EnableLog.load()) Debug::LogFormat(StandardText(message), args);
+    if (LineOpen()) Debug::LogFormat(StandardText(message), args);
 }
 void ZBDebug::LogFormat(std::string_view message, const Color& color, std::span<const FormatArg> args) {
-    if (EnableLog.load()) Debug::LogFormat(ColorMarkup(color, message), args);
+    if (LineOpen()) Debug::LogFormat(ColorMarkup(color, message), args);
 }
 void ZBDebug::LogErrorFormat(std::string_view message, std::span<const FormatArg> args) {
     if (EnableLog.load()) Debug::LogErrorFormat(StandardText(message), args);
@@ -304,29 +311,29 @@ void ZBDebug::LogError(std::string_view message, const LogContext& context) {
     if (EnableLog.load()) Internal_LogError(StandardText(message), context);
 }
 void ZBDebug::LogWarning(std::string_view message) {
-    if (EnableLog.load()) Internal_LogWarning(StandardText(message));
+    if (LineOpen()) Internal_LogWarning(StandardText(message));
 }
 void ZBDebug::LogWarning(std::string_view message, const LogContext& context) {
-    if (EnableLog.load()) Internal_LogWarning(StandardText(message), context);
+    if (LineOpen()) Internal_LogWarning(StandardText(message), context);
 }
 
 void ZBDebug::Log(std::string_view tag, std::string_view message) {
-    if (EnableLog.load()) Internal_Log(GetLogText(tag, message));
+    if (LineOpen()) Internal_Log(GetLogText(tag, message));
 }
 void ZBDebug::LogError(std::string_view tag, std::string_view message) {
     if (EnableLog.load()) Internal_LogError(GetLogText(tag, message));
 }
 void ZBDebug::LogWarning(std::string_view tag, std::string_view message) {
-    if (EnableLog.load()) Internal_LogWarning(GetLogText(tag, message));
+    if (LineOpen()) Internal_LogWarning(GetLogText(tag, message));
 }
 void ZBDebug::Log(std::string_view tag, std::string_view format, std::span<const FormatArg> args) {
-    if (EnableLog.load()) Internal_Log(GetLogText(tag, format, args));
+    if (LineOpen()) Internal_Log(GetLogText(tag, format, args));
 }
 void ZBDebug::LogError(std::string_view tag, std::string_view format, std::span<const FormatArg> args) {
     if (EnableLog.load()) Internal_LogError(GetLogText(tag, format, args));
 }
 void ZBDebug::LogWarning(std::string_view tag, std::string_view format, std::span<const FormatArg> args) {
-    if (EnableLog.load()) Internal_LogWarning(GetLogText(tag, format, args));
+    if (LineOpen()) Internal_LogWarning(GetLogText(tag, format, args));
 }
 
 // Exception reports

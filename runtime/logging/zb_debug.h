@@ -5,8 +5,9 @@
 // can be appended to a run log file, collected into a report, and exception
 // reports reach an installed handler (the analytics service).
 //
-// Every line operation does nothing while EnableLog is off; callers test
-// EnableLog before composing costly messages. Safe to call from any thread.
+// Every line operation does nothing while EnableLog is off, and an ordinary
+// line nothing while it would not pass the engine's log switch; callers test
+// LineOpen before composing costly messages. Safe to call from any thread.
 
 #include <atomic>
 #include <cstdint>
@@ -74,6 +75,11 @@ public:
     static void SetPersistentDataPathProvider(std::function<std::string()> provider);
     static void SetBaseDirectoryProvider(std::function<std::string()> provider);
 
+    // Whether an ordinary (not error) line goes anywhere: EnableLog is on
+    // and, through the engine, the build's log switch is open. Lines are put
+    // together only then; callers composing a costly text test this.
+    static bool LineOpen();
+
     // Line output.
     static void Log(std::string_view message);
     static void Log(std::string_view message, const LogContext& context);
@@ -117,12 +123,12 @@ public:
     template <class T>
         requires IsValue<T>
     static void Log(const T& message) {
-        if (EnableLog.load()) Log(std::string_view(Global::FormatArg(message).ToText()));
+        if (LineOpen()) Log(std::string_view(Global::FormatArg(message).ToText()));
     }
     template <class T>
         requires IsValue<T>
     static void LogWarning(const T& message) {
-        if (EnableLog.load()) LogWarning(std::string_view(Global::FormatArg(message).ToText()));
+        if (LineOpen()) LogWarning(std::string_view(Global::FormatArg(message).ToText()));
     }
     template <class T>
         requires IsValue<T>

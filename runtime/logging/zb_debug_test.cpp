@@ -147,12 +147,24 @@ TEST_F(ZBDebugTest, MasterSwitchSilencesLinesButNotReports) {
 
 TEST_F(ZBDebugTest, LogSwitchGatesOrdinaryLinesOnly) {
     Config::IsLogOpen(false);
+    EXPECT_FALSE(ZBDebug::LineOpen());
     ZBDebug::Log("quiet");
     ZBDebug::LogWarning("quiet");
+    ZBDebug::Log("Tag", "quiet");
+    ZBDebug::LogWarning("Tag", "{0}", {1});
     Debug::LogFormat("{0}", {1});
     ZBDebug::LogError("loud");
+    ZBDebug::LogError("Tag", "loud");
     Debug::LogErrorFormat("e{0}", {2});
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"> 10:59:33.123 loud", "e2"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"> 10:59:33.123 loud", "10:59:33.123 Tag::> loud", "e2"}));
+    // Past the engine the switch does not apply.
+    ZBDebug::UseEngine = false;
+    EXPECT_TRUE(ZBDebug::LineOpen());
+    ZBDebug::UseEngine = true;
+    Config::IsLogOpen(true);
+    EXPECT_TRUE(ZBDebug::LineOpen());
+    ZBDebug::EnableLog = false;
+    EXPECT_FALSE(ZBDebug::LineOpen());
 }
 
 TEST_F(ZBDebugTest, WithoutTheEngineInternalLinesGoToStandardOutput) {
