@@ -31,6 +31,37 @@ std::vector<Vector2> NpcBenchPath(int k) {
     return p;
 }
 
+// One frame of every character; out of line so a profiler counts frames.
+[[gnu::noinline]] void NpcBenchFrame(std::vector<std::unique_ptr<story::NpcController>>& npcs,
+                                     const std::vector<engine::Animator*>& animators,
+                                     const std::vector<std::vector<Vector2>>& paths) {
+    for (int k = 0; k < kNpcBenchCount; ++k) {
+        story::NpcController& npc = *npcs[static_cast<size_t>(k)];
+        npc.Update(kNpcBenchFrame);
+        animators[static_cast<size_t>(k)]->Update(kNpcBenchFrame);
+        if (npc._NpcActionManager.CurrentAction()->_ENpcAction != story::NpcAction::ENpcAction::EMove) {
+            const Vector2 start = paths[static_cast<size_t>(k)].front();
+            npc.set_position({start.x, start.y, 0});
+            npc.moveTo(paths[static_cast<size_t>(k)].back(), 1, nullptr);
+        }
+    }
+}
+
+// One frame of every bare walker.
+[[gnu::noinline]] void BezierBenchFrame(std::vector<std::unique_ptr<storyworld::BezierPath>>& walkers,
+                                        const std::vector<std::vector<Vector2>>& paths) {
+    for (int k = 0; k < kNpcBenchCount; ++k) {
+        auto& w = walkers[static_cast<size_t>(k)];
+        if (w->isEnd()) {
+            w = std::make_unique<storyworld::BezierPath>(paths[static_cast<size_t>(k)]);
+            w->getStartDegree();
+        }
+        w->forward(1.0f, kNpcBenchFrame);
+        benchmark::DoNotOptimize(w->targetPoint);
+        benchmark::DoNotOptimize(w->targetDegrees);
+    }
+}
+
 void BM_NpcWalkingFrame(benchmark::State& state) {
     engine::FrameDriver::Reset();
     engine::LogConsole::SetEcho(false);
@@ -56,16 +87,7 @@ void BM_NpcWalkingFrame(benchmark::State& state) {
         npcs.push_back(std::move(npc));
     }
     for (auto _ : state) {
-        for (int k = 0; k < kNpcBenchCount; ++k) {
-            story::NpcController& npc = *npcs[static_cast<size_t>(k)];
-            npc.Update(kNpcBenchFrame);
-            animators[static_cast<size_t>(k)]->Update(kNpcBenchFrame);
-            if (npc._NpcActionManager.CurrentAction()->_ENpcAction != story::NpcAction::ENpcAction::EMove) {
-                const Vector2 start = paths[static_cast<size_t>(k)].front();
-                npc.set_position({start.x, start.y, 0});
-                npc.moveTo(paths[static_cast<size_t>(k)].back(), 1, nullptr);
-            }
-        }
+        NpcBenchFrame(npcs, animators, paths);
         benchmark::DoNotOptimize(npcs.front()->position());
     }
     for (auto& npc : npcs) npc->Dispose();
@@ -81,18 +103,7 @@ void BM_BezierWalkersFrame(benchmark::State& state) {
         paths.push_back(NpcBenchPath(k));
         walkers.push_back(std::make_unique<storyworld::BezierPath>(paths.back()));
     }
-    for (auto _ : state) {
-        for (int k = 0; k < kNpcBenchCount; ++k) {
-            auto& w = walkers[static_cast<size_t>(k)];
-            if (w->isEnd()) {
-                w = std::make_unique<storyworld::BezierPath>(paths[static_cast<size_t>(k)]);
-                w->getStartDegree();
-            }
-            w->forward(1.0f, kNpcBenchFrame);
-            benchmark::DoNotOptimize(w->targetPoint);
-            benchmark::DoNotOptimize(w->targetDegrees);
-        }
-    }
+    for (auto _ : state) BezierBenchFrame(walkers, paths);
     state.SetItemsProcessed(state.iterations() * kNpcBenchCount);
 }
 
