@@ -33,9 +33,16 @@ float FacingOf(engine::Quaternion q) {
 }
 
 // Euler (slope, 0, 0) times Euler (0, facing, 0), multiplied out.
+// Every character stands at the same tilt, so its half-angle sine and cosine
+// are worked out once.
 engine::Quaternion StandingRotation(float slope, float facing) {
+    static const float kStandingTilt = -30.0f;
+    static const float kStandingTiltHalf = kStandingTilt * (3.14159265358979f / 180.0f) * 0.5f;
+    static const float kStandingTiltSin = std::sin(kStandingTiltHalf), kStandingTiltCos = std::cos(kStandingTiltHalf);
     const float hs = slope * (3.14159265358979f / 180.0f) * 0.5f, hf = facing * (3.14159265358979f / 180.0f) * 0.5f;
-    const float sx = std::sin(hs), cx = std::cos(hs), sy = std::sin(hf), cy = std::cos(hf);
+    const bool usual = slope == kStandingTilt;
+    const float sx = usual ? kStandingTiltSin : std::sin(hs), cx = usual ? kStandingTiltCos : std::cos(hs);
+    const float sy = std::sin(hf), cy = std::cos(hf);
     return {sx * cy, cx * sy, sx * sy, cx * cy};
 }
 
@@ -310,7 +317,11 @@ void NpcActionManager::SetCurAction(const NpcAction::Data& data, ENpcAction next
 
 void NpcActionManager::Update(float deltaTime) {
     if (!_curNpcAction) return;
-    _curNpcAction->update(deltaTime);
+    // The walk is called directly: it is the action that runs most frames.
+    if (_curNpcAction == &move_)
+        move_.NpcMoveAction::update(deltaTime);
+    else
+        _curNpcAction->update(deltaTime);
     NpcAction* a = _curNpcAction;
     if (!a || a == _lastNpcAction || a->_actionState != NpcAction::NpcActionState::EactionEnd) return;
     _lastNpcAction = a;
