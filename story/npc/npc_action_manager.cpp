@@ -315,15 +315,7 @@ void NpcActionManager::SetCurAction(const NpcAction::Data& data, ENpcAction next
     action->EnterAction(data, std::move(actionEnd));
 }
 
-void NpcActionManager::Update(float deltaTime) {
-    if (!_curNpcAction) return;
-    // The walk is called directly: it is the action that runs most frames.
-    if (_curNpcAction == &move_)
-        move_.NpcMoveAction::update(deltaTime);
-    else
-        _curNpcAction->update(deltaTime);
-    NpcAction* a = _curNpcAction;
-    if (!a || a == _lastNpcAction || a->_actionState != NpcAction::NpcActionState::EactionEnd) return;
+void NpcActionManager::HandOver(NpcAction* a) {
     _lastNpcAction = a;
     a->ResetAction();
     NpcAction* next = Action(a->NextAction);

@@ -158,7 +158,19 @@ public:
     void RotationTo(float angle, NpcAction::Callback onEnd) {
         ChangeCurAction(angle, ENpcAction::ERotation, std::move(onEnd));
     }
-    void Update(float deltaTime);
+    // Steps the current action; the walk is called directly, as the action
+    // that runs most frames. An action that ended hands over to its next.
+    void Update(float deltaTime) {
+        NpcAction* a = _curNpcAction;
+        if (!a) return;
+        if (a == &move_)
+            move_.NpcMoveAction::update(deltaTime);
+        else
+            a->update(deltaTime);
+        a = _curNpcAction;
+        if (a && a != _lastNpcAction && a->_actionState == NpcAction::NpcActionState::EactionEnd) [[unlikely]]
+            HandOver(a);
+    }
     bool GetEndPoint(engine::Vector2& endPoint) const;
     void EndAction();
     void StopAction();
@@ -174,6 +186,8 @@ public:
     const NpcRotationAction* RotationAction() const { return _Controller ? &rotation_ : nullptr; }
 
 private:
+    void HandOver(NpcAction* ended);
+
     // Read every frame: the current action, the hand-over mark and the walk,
     // one after another (a character's frame stays on a few cache lines).
     NpcAction* _curNpcAction = nullptr;

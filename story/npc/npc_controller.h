@@ -77,11 +77,27 @@ public:
     virtual void Update(float deltaTime);
     virtual void LateUpdate() {}
 
-    engine::Vector3 position() const;
+    // A root without a parent reads and writes its local values directly:
+    // every walking character does this each frame.
+    engine::Vector3 position() const {
+        if (!root) return {};
+        return root->parent() ? root->position() : root->localPosition();
+    }
     // z is held at -1: the characters stand on one plane.
-    void set_position(engine::Vector3 p);
-    engine::Quaternion rotation() const;
-    void set_rotation(engine::Quaternion q);
+    void set_position(engine::Vector3 p) {
+        if (!root) return;
+        if (root->parent())
+            root->SetPosition({p.x, p.y, -1.0f});
+        else
+            root->SetLocalPosition({p.x, p.y, -1.0f});
+    }
+    engine::Quaternion rotation() const {
+        if (!root) return {};
+        return root->parent() ? root->rotation() : root->localRotation();
+    }
+    void set_rotation(engine::Quaternion q) {
+        if (root) root->SetRotation(q);
+    }
 
     virtual void moveTo(engine::Vector2 targetPosition, int32_t moveType, std::function<void()> onEnd);
     virtual void moveToThenRotateTo(engine::Vector2 targetPosition, float targetRotation, int32_t moveType);
