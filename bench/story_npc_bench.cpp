@@ -3,6 +3,31 @@
 // stepping the same 40 path walkers alone over the same paths in the same
 // run (aim: within 3x). A character that arrives is sent off again, as is a
 // bare walker.
+//
+// Figures per character per frame (callgrind --cache-sim=yes over
+// NpcBenchFrame and BezierBenchFrame, a 1 s run; timed medians of
+// --benchmark_repetitions=3 pinned to one core, four runs, machine shared):
+//   before:  characters 340 instructions, 15.2 D1 read misses (+0.9 write);
+//            walkers 129 instructions, 0.27 misses; timed 1,743-1,955 ns
+//            against 459-480 ns for the 40, 3.3-4.1x.
+//   after:   characters 323 instructions, 3.7 D1 read misses (+0.06 write);
+//            walkers 131 instructions, 0.04 misses; timed 1,424-1,496 ns
+//            against 454-517 ns, 2.9-3.2x (about 3.1x typical).
+// What changed: the queue holds its four actions in place instead of behind
+// an ordered map of pointers, the walk's per-frame fields follow the base
+// action's, the controller is cache-line aligned with its root, pause, slot
+// triggers and queue at its front, a path's step fields share one line, a
+// transform keeps its parent beside its local values, an animator whose
+// layers are all entered only advances their times, the walk is called
+// directly and the root's position and rotation are inline.
+// The floor: the misses fell from 15 to under 4 (a character's frame now
+// touches about 9 cache lines), so what is left is instructions, 2.5x a bare
+// step: a turn step on about one frame in twelve (a facing read through
+// atan2 and a standing rotation, about 400 instructions, 33 a frame on
+// average), the animator's frame (25-35) and the controller, queue and walk
+// bookkeeping with the transform's reads and writes (about 130). Cutting
+// these further changes the float work the walk's printed lines come from,
+// so the timed ratio stays at the aim's edge.
 
 #include <benchmark/benchmark.h>
 
