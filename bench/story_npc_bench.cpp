@@ -9,7 +9,8 @@
 // --benchmark_repetitions=3 pinned to one core, four runs, machine shared):
 //   before:  characters 340 instructions, 15.2 D1 read misses (+0.9 write);
 //            walkers 129 instructions, 0.27 misses; timed 1,743-1,955 ns
-//            against 459-480 ns for the 40, 3.3-4.1x.
+//            against 459-480 ns for the 40, 3.7-4.1x (3.3x in one run
+//            where both were slow).
 //   after:   characters 323 instructions, 3.7 D1 read misses (+0.06 write);
 //            walkers 131 instructions, 0.04 misses; timed 1,424-1,496 ns
 //            against 454-517 ns, 2.9-3.2x (about 3.1x typical).
