@@ -3,6 +3,32 @@
 // stepping the same 40 path walkers alone over the same paths in the same
 // run (aim: within 3x). A character that arrives is sent off again, as is a
 // bare walker.
+//
+// Figures per character per frame (callgrind --cache-sim=yes over
+// NpcBenchFrame and BezierBenchFrame, a 1 s run; timed medians of
+// --benchmark_repetitions=3 pinned to one core, four runs, machine shared):
+//   before:  characters 340 instructions, 15.2 D1 read misses (+0.9 write);
+//            walkers 129 instructions, 0.27 misses; timed 1,743-1,955 ns
+//            against 459-480 ns for the 40, 3.7-4.1x (3.3x in one run
+//            where both were slow).
+//   after:   characters 323 instructions, 3.7 D1 read misses (+0.06 write);
+//            walkers 131 instructions, 0.04 misses; timed 1,424-1,496 ns
+//            against 454-517 ns, 2.9-3.2x (about 3.1x typical).
+// What changed: the queue holds its four actions in place instead of behind
+// an ordered map of pointers, the walk's per-frame fields follow the base
+// action's, the controller is cache-line aligned with its root, pause, slot
+// triggers and queue at its front, a path's step fields share one line, a
+// transform keeps its parent beside its local values, an animator whose
+// layers are all entered only advances their times, the walk is called
+// directly and the root's position and rotation are inline.
+// The floor: the misses fell from 15 to under 4 (a character's frame now
+// touches about 9 cache lines), so what is left is instructions, 2.5x a bare
+// step: a turn step on about one frame in twelve (a facing read through
+// atan2 and a standing rotation, about 400 instructions, 33 a frame on
+// average), the animator's frame (25-35) and the controller, queue and walk
+// bookkeeping with the transform's reads and writes (about 130). Cutting
+// these further changes the float work the walk's printed lines come from,
+// so the timed ratio stays at the aim's edge.
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +57,37 @@ std::vector<Vector2> NpcBenchPath(int k) {
     return p;
 }
 
+// One frame of every character; out of line so a profiler counts frames.
+[[gnu::noinline]] void NpcBenchFrame(std::vector<std::unique_ptr<story::NpcController>>& npcs,
+                                     const std::vector<engine::Animator*>& animators,
+                                     const std::vector<std::vector<Vector2>>& paths) {
+    for (int k = 0; k < kNpcBenchCount; ++k) {
+        story::NpcController& npc = *npcs[static_cast<size_t>(k)];
+        npc.Update(kNpcBenchFrame);
+        animators[static_cast<size_t>(k)]->Update(kNpcBenchFrame);
+        if (npc._NpcActionManager.CurrentAction()->_ENpcAction != story::NpcAction::ENpcAction::EMove) {
+            const Vector2 start = paths[static_cast<size_t>(k)].front();
+            npc.set_position({start.x, start.y, 0});
+            npc.moveTo(paths[static_cast<size_t>(k)].back(), 1, nullptr);
+        }
+    }
+}
+
+// One frame of every bare walker.
+[[gnu::noinline]] void BezierBenchFrame(std::vector<std::unique_ptr<storyworld::BezierPath>>& walkers,
+                                        const std::vector<std::vector<Vector2>>& paths) {
+    for (int k = 0; k < kNpcBenchCount; ++k) {
+        auto& w = walkers[static_cast<size_t>(k)];
+        if (w->isEnd()) {
+            w = std::make_unique<storyworld::BezierPath>(paths[static_cast<size_t>(k)]);
+            w->getStartDegree();
+        }
+        w->forward(1.0f, kNpcBenchFrame);
+        benchmark::DoNotOptimize(w->targetPoint);
+        benchmark::DoNotOptimize(w->targetDegrees);
+    }
+}
+
 void BM_NpcWalkingFrame(benchmark::State& state) {
     engine::FrameDriver::Reset();
     engine::LogConsole::SetEcho(false);
@@ -56,16 +113,7 @@ void BM_NpcWalkingFrame(benchmark::State& state) {
         npcs.push_back(std::move(npc));
     }
     for (auto _ : state) {
-        for (int k = 0; k < kNpcBenchCount; ++k) {
-            story::NpcController& npc = *npcs[static_cast<size_t>(k)];
-            npc.Update(kNpcBenchFrame);
-            animators[static_cast<size_t>(k)]->Update(kNpcBenchFrame);
-            if (npc._NpcActionManager.CurrentAction()->_ENpcAction != story::NpcAction::ENpcAction::EMove) {
-                const Vector2 start = paths[static_cast<size_t>(k)].front();
-                npc.set_position({start.x, start.y, 0});
-                npc.moveTo(paths[static_cast<size_t>(k)].back(), 1, nullptr);
-            }
-        }
+        NpcBenchFrame(npcs, animators, paths);
         benchmark::DoNotOptimize(npcs.front()->position());
     }
     for (auto& npc : npcs) npc->Dispose();
@@ -81,18 +129,7 @@ void BM_BezierWalkersFrame(benchmark::State& state) {
         paths.push_back(NpcBenchPath(k));
         walkers.push_back(std::make_unique<storyworld::BezierPath>(paths.back()));
     }
-    for (auto _ : state) {
-        for (int k = 0; k < kNpcBenchCount; ++k) {
-            auto& w = walkers[static_cast<size_t>(k)];
-            if (w->isEnd()) {
-                w = std::make_unique<storyworld::BezierPath>(paths[static_cast<size_t>(k)]);
-                w->getStartDegree();
-            }
-            w->forward(1.0f, kNpcBenchFrame);
-            benchmark::DoNotOptimize(w->targetPoint);
-            benchmark::DoNotOptimize(w->targetDegrees);
-        }
-    }
+    for (auto _ : state) BezierBenchFrame(walkers, paths);
     state.SetItemsProcessed(state.iterations() * kNpcBenchCount);
 }
 

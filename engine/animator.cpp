@@ -127,14 +127,26 @@ void Animator::ApplyOverrides(const std::vector<Slot>& overrides) {
 
 void Animator::Update() { Update(Time::deltaTime()); }
 
+// Every frame of every animator: layers already in their state only advance
+// their time. The first layer still to enter hands the rest of the frame to
+// the out-of-line loop below, which may tell behaviours.
 void Animator::Update(float deltaTime) {
     const float dt = deltaTime * speed;
-    for (size_t li = 0; li < layers_.size(); ++li) {
+    const auto enterFrom = [this, dt](size_t first) __attribute__((noinline, cold)) {
+        for (size_t li = first; li < layers_.size(); ++li) {
+            Layer& l = layers_[li];
+            if (l.current < 0) continue;
+            // The default state is entered on the first frame the animator runs.
+            if (!l.entered) Switch(li, l.current, l.normalizedTime);
+            if (l.current < 0) continue;
+            l.normalizedTime += l.currentLength > 0 ? dt / l.currentLength : 1.0f;
+        }
+    };
+    for (size_t li = 0, n = layers_.size(); li < n; ++li) {
         Layer& l = layers_[li];
         if (l.current < 0) continue;
-        // The default state is entered on the first frame the animator runs.
-        if (!l.entered) Switch(li, l.current, l.normalizedTime);
-        if (l.current < 0) continue;
+        if (!l.entered) [[unlikely]]
+            return enterFrom(li);
         l.normalizedTime += l.currentLength > 0 ? dt / l.currentLength : 1.0f;
     }
 }

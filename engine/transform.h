@@ -84,12 +84,14 @@ private:
     friend class detail::World;
     explicit Transform(GameObject* owner) : gameObject_(owner) {}
 
-    GameObject* gameObject_;
+    // The parent and the local values first: whatever moves an object each
+    // frame reads and writes them together.
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1.0f, 1.0f, 1.0f};
+    GameObject* gameObject_;
+    std::vector<Transform*> children_;
 };
 
 }  // namespace engine

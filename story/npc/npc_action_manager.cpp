@@ -33,9 +33,16 @@ float FacingOf(engine::Quaternion q) {
 }
 
 // Euler (slope, 0, 0) times Euler (0, facing, 0), multiplied out.
+// Every character stands at the same tilt, so its half-angle sine and cosine
+// are worked out once.
 engine::Quaternion StandingRotation(float slope, float facing) {
+    static const float kStandingTilt = -30.0f;
+    static const float kStandingTiltHalf = kStandingTilt * (3.14159265358979f / 180.0f) * 0.5f;
+    static const float kStandingTiltSin = std::sin(kStandingTiltHalf), kStandingTiltCos = std::cos(kStandingTiltHalf);
     const float hs = slope * (3.14159265358979f / 180.0f) * 0.5f, hf = facing * (3.14159265358979f / 180.0f) * 0.5f;
-    const float sx = std::sin(hs), cx = std::cos(hs), sy = std::sin(hf), cy = std::cos(hf);
+    const bool usual = slope == kStandingTilt;
+    const float sx = usual ? kStandingTiltSin : std::sin(hs), cx = usual ? kStandingTiltCos : std::cos(hs);
+    const float sy = std::sin(hf), cy = std::cos(hf);
     return {sx * cy, cx * sy, sx * sy, cx * cy};
 }
 
@@ -164,7 +171,8 @@ void NpcMoveAction::UpdateRot(float) {
 
 void NpcMoveAction::moveProcessTurn(float target, float maxDegreesSpeed) {
     const engine::Quaternion now = _controller->rotation();
-    if (lastTurn_.valid && lastTurn_.target == target && lastTurn_.speed == maxDegreesSpeed && now.Equals(lastTurn_.set)) [[likely]]
+    if (lastTurnValid_ && lastTurnTarget_ == target && lastTurnSpeed_ == maxDegreesSpeed && now.Equals(lastTurnSet_))
+        [[likely]]
         return;
     TurnStep(now, target, maxDegreesSpeed);
 }
@@ -177,7 +185,10 @@ void NpcMoveAction::moveProcessTurn(float target, float maxDegreesSpeed) {
     const float step = std::clamp(maxDegreesSpeed / std::fabs(delta), 0.0f, 1.0f);
     _controller->set_rotation(StandingRotation(-30.0f, a + delta * step));
     // Settled: the full remaining turn was taken, so the next step would set this again.
-    lastTurn_ = {step >= 1.0f, target, maxDegreesSpeed, _controller->rotation()};
+    lastTurnValid_ = step >= 1.0f;
+    lastTurnTarget_ = target;
+    lastTurnSpeed_ = maxDegreesSpeed;
+    lastTurnSet_ = _controller->rotation();
 }
 
 void NpcMoveAction::EndAction() {
@@ -248,19 +259,32 @@ void NpcRotationAction::RestRotation() { _controller->root->SetRotation(Standing
 
 void NpcActionManager::Init(NpcController* controller) {
     _Controller = controller;
-    _Actions.clear();
-    _Actions.emplace(ENpcAction::EIdle, std::make_unique<IdleAction>());
-    _Actions.emplace(ENpcAction::EMove, std::make_unique<NpcMoveAction>());
-    _Actions.emplace(ENpcAction::ERotation, std::make_unique<NpcRotationAction>());
-    _Actions.emplace(ENpcAction::ENormalAction, std::make_unique<NpcAction>());
-    for (auto& [kind, action] : _Actions) action->Init(controller);
+    // Fresh actions, set up in the queue's order: idle, walk, turn, plain.
+    idle_ = IdleAction();
+    move_ = NpcMoveAction();
+    rotation_ = NpcRotationAction();
+    normal_ = NpcAction();
+    for (NpcAction* action : {static_cast<NpcAction*>(&idle_), static_cast<NpcAction*>(&move_),
+                              static_cast<NpcAction*>(&rotation_), &normal_})
+        action->Init(controller);
     _curNpcAction = nullptr;
     _lastNpcAction = nullptr;
 }
 
-NpcAction* NpcActionManager::Action(ENpcAction kind) const {
-    auto it = _Actions.find(kind);
-    return it == _Actions.end() ? nullptr : it->second.get();
+NpcAction* NpcActionManager::Action(ENpcAction kind) {
+    // A queue not set up yet has no actions to hand out.
+    if (!_Controller) return nullptr;
+    switch (kind) {
+        case ENpcAction::EIdle:
+            return &idle_;
+        case ENpcAction::ERotation:
+            return &rotation_;
+        case ENpcAction::EMove:
+            return &move_;
+        case ENpcAction::ENormalAction:
+            return &normal_;
+    }
+    return nullptr;
 }
 
 bool NpcActionManager::CanChangeAction(const NpcAction::Data& data, ENpcAction next) const {
@@ -291,11 +315,7 @@ void NpcActionManager::SetCurAction(const NpcAction::Data& data, ENpcAction next
     action->EnterAction(data, std::move(actionEnd));
 }
 
-void NpcActionManager::Update(float deltaTime) {
-    if (!_curNpcAction) return;
-    _curNpcAction->update(deltaTime);
-    NpcAction* a = _curNpcAction;
-    if (!a || a == _lastNpcAction || a->_actionState != NpcAction::NpcActionState::EactionEnd) return;
+void NpcActionManager::HandOver(NpcAction* a) {
     _lastNpcAction = a;
     a->ResetAction();
     NpcAction* next = Action(a->NextAction);

@@ -11,8 +11,6 @@
 #include <variant>
 #include <vector>
 
-#include <tsl/ordered_map.h>
-
 #include "engine/vector.h"
 #include "storyworld/navigation/bezier_path.h"
 
@@ -62,6 +60,8 @@ public:
     NpcController* Controller = nullptr;
 };
 
+// Its per-frame fields come first, right after the base, so a walking
+// character's step reads two cache lines of its own here.
 class NpcMoveAction : public NpcAction {
 public:
     static constexpr float startSpeed = 20.0f;
@@ -84,32 +84,40 @@ public:
     engine::Vector2 GetEndPoint() const { return _endPoint; }
     bool HaveMovePath() const { return _havePath; }
 
+    // --- read or written every frame ---
     NpcController* _controller = nullptr;
-    MyParameter _parameter;
-    Callback _onMoveEnd;
-    int32_t CurSpeedType = 0;
-    int32_t LastSpeedType = -1;
-    float moveSpeed = 1;
-    engine::Vector2 _endPoint;
-    bool _havePath = false;
     std::unique_ptr<storyworld::BezierPath> bezierpath;
+    float moveSpeed = 1;
+    float targetDegrees = 0;
+    int32_t startCounter = 0;
+    int32_t maxCounter = 12;
     bool isStarted = false;
     bool isPathing = false;
     bool isEnd = false;
-    int32_t startCounter = 0;
-    int32_t maxCounter = 12;
-    float targetDegrees = 0;
-    engine::Vector2 targetPosition;
-    engine::Vector3 position;
 
 private:
     // The last turn step: once the facing has settled, the same target gives
     // the same rotation again, so the step is skipped while nothing moved it.
-    struct TurnStep {
-        bool valid = false;
-        float target = 0, speed = 0;
-        engine::Quaternion set;
-    } lastTurn_;
+    bool lastTurnValid_ = false;
+
+public:
+    engine::Vector2 targetPosition;
+    engine::Vector3 position;
+
+private:
+    float lastTurnTarget_ = 0, lastTurnSpeed_ = 0;
+    engine::Quaternion lastTurnSet_;
+
+public:
+    // --- read when a walk starts or ends ---
+    MyParameter _parameter;
+    Callback _onMoveEnd;
+    int32_t CurSpeedType = 0;
+    int32_t LastSpeedType = -1;
+    engine::Vector2 _endPoint;
+    bool _havePath = false;
+
+private:
     // Runs the end callback once: it is cleared before it is called, so a
     // callback that asks for another walk cannot run again nested.
     void RunMoveEnd();
@@ -135,6 +143,11 @@ class NpcActionManager {
 public:
     using ENpcAction = NpcAction::ENpcAction;
 
+    NpcActionManager() = default;
+    // The actions live here and the queue points at them: never copied.
+    NpcActionManager(const NpcActionManager&) = delete;
+    NpcActionManager& operator=(const NpcActionManager&) = delete;
+
     void Init(NpcController* controller);
     void ChangeCurAction(const NpcAction::Data& data, ENpcAction next, NpcAction::Callback endAction);
     bool CanChangeAction(const NpcAction::Data& data, ENpcAction next) const;
@@ -145,7 +158,19 @@ public:
     void RotationTo(float angle, NpcAction::Callback onEnd) {
         ChangeCurAction(angle, ENpcAction::ERotation, std::move(onEnd));
     }
-    void Update(float deltaTime);
+    // Steps the current action; the walk is called directly, as the action
+    // that runs most frames. An action that ended hands over to its next.
+    void Update(float deltaTime) {
+        NpcAction* a = _curNpcAction;
+        if (!a) return;
+        if (a == &move_)
+            move_.NpcMoveAction::update(deltaTime);
+        else
+            a->update(deltaTime);
+        a = _curNpcAction;
+        if (a && a != _lastNpcAction && a->_actionState == NpcAction::NpcActionState::EactionEnd) [[unlikely]]
+            HandOver(a);
+    }
     bool GetEndPoint(engine::Vector2& endPoint) const;
     void EndAction();
     void StopAction();
@@ -153,17 +178,28 @@ public:
     void zbOnStateExit(const char* name);
 
     NpcAction* CurrentAction() const { return _curNpcAction; }
-    NpcAction* Action(ENpcAction kind) const;
-    NpcMoveAction* MoveAction() const { return static_cast<NpcMoveAction*>(Action(ENpcAction::EMove)); }
-    NpcRotationAction* RotationAction() const { return static_cast<NpcRotationAction*>(Action(ENpcAction::ERotation)); }
-
-    int32_t curActionRiority = -1;
+    NpcAction* Action(ENpcAction kind);
+    const NpcAction* Action(ENpcAction kind) const { return const_cast<NpcActionManager*>(this)->Action(kind); }
+    NpcMoveAction* MoveAction() { return _Controller ? &move_ : nullptr; }
+    const NpcMoveAction* MoveAction() const { return _Controller ? &move_ : nullptr; }
+    NpcRotationAction* RotationAction() { return _Controller ? &rotation_ : nullptr; }
+    const NpcRotationAction* RotationAction() const { return _Controller ? &rotation_ : nullptr; }
 
 private:
+    void HandOver(NpcAction* ended);
+
+    // Read every frame: the current action, the hand-over mark and the walk,
+    // one after another (a character's frame stays on a few cache lines).
     NpcAction* _curNpcAction = nullptr;
     NpcAction* _lastNpcAction = nullptr;
+    NpcMoveAction move_;
+    IdleAction idle_;
+    NpcRotationAction rotation_;
+    NpcAction normal_;
     NpcController* _Controller = nullptr;
-    tsl::ordered_map<ENpcAction, std::unique_ptr<NpcAction>> _Actions;
+
+public:
+    int32_t curActionRiority = -1;
 };
 
 }  // namespace story

@@ -101,30 +101,6 @@ void NpcController::RunPendingSlotTriggers() {
     }
 }
 
-// A root without a parent reads and writes its local values directly: every
-// walking character does this each frame.
-engine::Vector3 NpcController::position() const {
-    if (!root) return {};
-    return root->parent() ? root->position() : root->localPosition();
-}
-
-void NpcController::set_position(engine::Vector3 p) {
-    if (!root) return;
-    if (root->parent())
-        root->SetPosition({p.x, p.y, -1.0f});
-    else
-        root->SetLocalPosition({p.x, p.y, -1.0f});
-}
-
-engine::Quaternion NpcController::rotation() const {
-    if (!root) return {};
-    return root->parent() ? root->rotation() : root->localRotation();
-}
-
-void NpcController::set_rotation(engine::Quaternion q) {
-    if (root) root->SetRotation(q);
-}
-
 void NpcController::moveTo(engine::Vector2 targetPosition, int32_t moveType, std::function<void()> onEnd) {
     npcMoveType = moveType;
     _NpcActionManager.Moveto(NpcAction::MyParameter{targetPosition, moveType, 0}, std::move(onEnd));

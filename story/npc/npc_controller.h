@@ -54,7 +54,8 @@ struct NpcWorldServices {
     const tables::HandObjectIndex* handObjects = nullptr;
 };
 
-class NpcController : public engine::INpcController {
+// Over-aligned so the per-frame fields at its front start a cache line.
+class alignas(64) NpcController : public engine::INpcController {
 public:
     enum class NowNpcState : int32_t { Show = 0, Hide = 1 };
     enum class NPCFadeType : int32_t { None = 0, Appear = 1, Disappear = 2 };
@@ -76,11 +77,27 @@ public:
     virtual void Update(float deltaTime);
     virtual void LateUpdate() {}
 
-    engine::Vector3 position() const;
+    // A root without a parent reads and writes its local values directly:
+    // every walking character does this each frame.
+    engine::Vector3 position() const {
+        if (!root) return {};
+        return root->parent() ? root->position() : root->localPosition();
+    }
     // z is held at -1: the characters stand on one plane.
-    void set_position(engine::Vector3 p);
-    engine::Quaternion rotation() const;
-    void set_rotation(engine::Quaternion q);
+    void set_position(engine::Vector3 p) {
+        if (!root) return;
+        if (root->parent())
+            root->SetPosition({p.x, p.y, -1.0f});
+        else
+            root->SetLocalPosition({p.x, p.y, -1.0f});
+    }
+    engine::Quaternion rotation() const {
+        if (!root) return {};
+        return root->parent() ? root->rotation() : root->localRotation();
+    }
+    void set_rotation(engine::Quaternion q) {
+        if (root) root->SetRotation(q);
+    }
 
     virtual void moveTo(engine::Vector2 targetPosition, int32_t moveType, std::function<void()> onEnd);
     virtual void moveToThenRotateTo(engine::Vector2 targetPosition, float targetRotation, int32_t moveType);
@@ -151,10 +168,22 @@ public:
     int32_t NPCID() const { return npcID; }
     const NpcWorldServices& World() const { return world_; }
 
+    // Read every frame and kept together at the front: the root, the pause,
+    // the pending slot triggers and the action queue with its walk.
     engine::Transform* root = nullptr;
+
+private:
+    struct PendingSlotTrigger {
+        int framesLeft;
+        std::string slot;
+    };
+    std::vector<PendingSlotTrigger> pendingSlotTriggers_;
+    bool _paused = false;
+
+public:
+    NpcActionManager _NpcActionManager;
     storyworld::NPCTalkBalloon npcTalk;
     NPCAnimator npcAnimator;
-    NpcActionManager _NpcActionManager;
     std::unique_ptr<NpcHandObject> npcHandObject;
     engine::Animator* animOver = nullptr;
     AnimationClipOverrides clipOverrides;
@@ -171,13 +200,7 @@ private:
     tsl::ordered_map<std::string, std::unique_ptr<NpcAnimClipHandle>> _loadedAnimationClips;
     std::vector<std::string> _needRemoveTmp;
     std::vector<const engine::Asset*> curAnimClip;
-    struct PendingSlotTrigger {
-        int framesLeft;
-        std::string slot;
-    };
-    std::vector<PendingSlotTrigger> pendingSlotTriggers_;
     void RunPendingSlotTriggers();
-    bool _paused = false;
     NpcWorldServices world_;
 };
 

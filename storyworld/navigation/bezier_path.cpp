@@ -113,7 +113,7 @@ bool BezierPath::InSegment(size_t m) const {
 
 float BezierPath::SegmentHeading(size_t m) {
     if (m != headingSegment_) {
-        headingSegment_ = m;
+        headingSegment_ = static_cast<uint32_t>(m);
         headingDegrees_ = Heading(listTargetNode[m].pos, listTargetNode[m + 1].pos);
     }
     return headingDegrees_;
@@ -157,7 +157,7 @@ void BezierPath::forward(float moveSpeed, float time) {
         }
     }
     if (currentDistence != 0) {
-        lastSegment_ = m;
+        lastSegment_ = static_cast<uint32_t>(m);
         const ProcessNode& a = listTargetNode[m];
         const ProcessNode& b = listTargetNode[m + 1];
         const float span = b.oriDistenceToStart - a.oriDistenceToStart;

@@ -3,13 +3,14 @@
 // ends 0.5 units from its corner; the walker advances at constant speed
 // measured in the building grid's axes and faces clockwise from world up.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/vector.h"
 
 namespace storyworld {
 
-class BezierPath {
+class alignas(64) BezierPath {
 public:
     struct ProcessNode {
         explicit ProcessNode(engine::Vector2 pos, bool isBezier = false) : pos(pos), isBezierStart(isBezier) {}
@@ -29,21 +30,31 @@ public:
     bool IsStart() const { return isStart; }
     static float clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }
 
-    float bezierLimitLength = 0.5f;
-    float bezierStep = 9;
+    // --- read or written by every step, together on one cache line ---
+    std::vector<ProcessNode> listTargetNode;
     float currentDistence = 0;
     engine::Vector2 targetPoint;
     float targetDegrees = 0;
+    float totaltime = 0;
+    bool isStart = true;
+
+private:
+    // Walks move on: the segment found last is tried before a search.
+    uint32_t lastSegment_ = 0;
+    // The heading of the last segment asked for (segments do not change).
+    uint32_t headingSegment_ = UINT32_MAX;
+    float headingDegrees_ = 0;
+
+public:
+    float bezierLimitLength = 0.5f;
+    float bezierStep = 9;
     std::vector<engine::Vector2> listOriginalPoint;
     std::vector<engine::Vector2> listTargetPoint;
     std::vector<engine::Vector2> listBezierPoint;
     std::vector<engine::Vector2> path1;
     std::vector<ProcessNode> listOriginalNode;
     std::vector<ProcessNode> listBexierNode;
-    std::vector<ProcessNode> listTargetNode;
     std::vector<ProcessNode> listOriTargetNode;
-    bool isStart = true;
-    float totaltime = 0;
 
 private:
     void creatBezierPoint(engine::Vector2 p0, engine::Vector2 p1, engine::Vector2 p2);
@@ -51,11 +62,6 @@ private:
     float Heading(engine::Vector2 from, engine::Vector2 to) const;
     float SegmentHeading(size_t m);
     bool InSegment(size_t m) const;
-    // Walks move on: the segment found last is tried before a search.
-    size_t lastSegment_ = 0;
-    // The heading of the last segment asked for (segments do not change).
-    size_t headingSegment_ = static_cast<size_t>(-1);
-    float headingDegrees_ = 0;
 };
 
 }  // namespace storyworld
