@@ -23,9 +23,10 @@
 // Now, at a zoom where the drag stays on the screen: idle 36.1k (closed and
 // open alike); drag 44.1k closed (1.22x) and 47.2k open (1.31x); the edge
 // scroll drag 45.4k closed (1.26x) and 48.5k open (1.34x). Timed medians (3
-// repetitions, on a loaded machine, so only a rough guide): idle 4.2 us
-// closed and 4.8 us open, drag 5.6 us and 5.8 us, edge scroll drag 5.6 us
-// and 6.2 us.
+// repetitions) on the quietest run of a loaded machine: idle 4.2 us closed
+// and 4.8 us open, drag 5.6 us and 5.8 us, edge scroll drag 5.6 us and
+// 6.2 us; four further runs spread from 4.4 to 8.0 us idle and 5.9 to 11 us
+// drag, so the instruction counts are the figures to compare.
 //
 // The drag's extra 8.0k (closed): the placement check 4.5k and the
 // preview's mesh 0.3k, one move a frame; the cell under the finger 0.45k;
