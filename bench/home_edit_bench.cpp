@@ -1,40 +1,64 @@
 // The object edit mode's frame during a drag against an idle frame of the
 // same sample home (aim: within 1.3x), and the terrain overlay rebuilt for a
-// 100-cell stroke, one rebuild per frame. Both frames run with the build's
+// 100-cell stroke, one rebuild per frame. The frames run with the build's
 // log switch closed (log:0, as a released game ships) and open (log:1, as
-// development builds, the tools and the tests run).
+// development builds, the tools and the tests run). The drag is a normal one,
+// its finger well inside the screen; a second drag holds the finger in the
+// screen's edge zones, so that every frame also scrolls the camera.
 //
 // Instructions per frame (callgrind, inside Frame only, marginal over two
-// run lengths): idle 36.1k; drag 57.5k with the gesture log's stamp printed
-// by snprintf, 53.7k written by hand (1.49x). Of that drag's extra 17.6k
-// about 4.6k were its two log lines a frame, 1.8k the finger rebuild, the
-// rest the drag's own cell and box work, above all the preview's placement
-// check (8.5k a move: three scene queries each allocating and finding the
-// box's blocks through a set, and one road lookup a cell).
+// run lengths), earlier passes: idle 36.1k; drag 57.5k with the gesture
+// log's stamp printed by snprintf, 53.7k written by hand (1.49x). Of that
+// drag's extra 17.6k about 4.6k were its two log lines a frame, 1.8k the
+// finger rebuild, the rest the drag's own cell and box work, above all the
+// preview's placement check (8.5k a move: three scene queries each
+// allocating and finding the box's blocks through a set, and one road
+// lookup a cell). With the lines put together only when the log switch is
+// open, and the placement check at 4.7k a move (kept vectors, one block
+// lookup per box, roads read per block): drag 45.8k closed (1.27x), 48.8k
+// open (1.37x). Those drags stood at the sample's default zoom, where a cell
+// is larger than the screen: the finger was thousands of pixels off it and
+// every frame edge-scrolled the camera too.
 //
-// Now: idle 35.7k to 36.1k (it moves a little with the camera the drag
-// scrolls); drag 45.8k with the log closed (1.27x: the lines are not put
-// together at all) and 48.8k open (1.37x). The placement check is 4.7k a
-// move: the queries fill kept vectors, share one block lookup per box, and
-// the roads of a box are read per block. Timed medians (3 repetitions, on
-// the loaded machine): idle 4.9 us, drag 5.2 us closed and 5.6 us open.
+// Now, at a zoom where the drag stays on the screen: idle 36.1k (closed and
+// open alike); drag 44.1k closed (1.22x) and 47.2k open (1.31x); the edge
+// scroll drag 45.4k closed (1.26x) and 48.5k open (1.34x). Timed medians (3
+// repetitions) on the quietest run of a loaded machine: idle 4.2 us closed
+// and 4.8 us open, drag 5.6 us and 5.8 us, edge scroll drag 5.6 us and
+// 6.2 us; four further runs spread from 4.4 to 8.0 us idle and 5.9 to 11 us
+// drag, so the instruction counts are the figures to compare.
 //
-// What is left of the drag's extra 10k (closed): the placement check 4.7k,
-// the cell under the finger 0.5k, the touch system's two gestures and their
-// delivery 1.3k, the preview's three draws 0.5k, and the edge scroll with
-// its second follow of the finger 1.9k, which every frame here takes because
-// the bench's finger stands past the screen's edge zone. With
-// the log open its two lines cost another 3.0k (stamp, prefix, console and
-// the test capture); they are the touch system's own lines, kept as they are.
+// The drag's extra 8.0k (closed): the placement check 4.5k and the
+// preview's mesh 0.3k, one move a frame; the cell under the finger 0.45k;
+// the touch system's gesture and its delivery 1.3k; the second follow of
+// the finger from the mode's update 0.6k (the same cell, so no move); the
+// preview's three draws 0.5k. The edge scroll adds 1.3k, and the open log
+// 3.1k (the touch system's own two lines a frame: stamp, prefix, console and
+// the test capture, kept as they are).
 #include <benchmark/benchmark.h>
+
+#include <utility>
 
 #include "engine/frame_driver.h"
 #include "engine/graphics.h"
+#include "engine/screen.h"
 #include "home/edit/iso_terrain_edit_handlers.h"
 #include "home/edit/testing/edit_scene_fixture.h"
+#include "home/scene/iso_camera_controller.h"
 #include "runtime/core/config.h"
 
 namespace {
+
+// House A is picked up at kPickUp, then its finger goes to one of two cells
+// by turns, a frame each: kFree puts the house inside the unlocked zone,
+// kBlocked partly on the locked ground beside it, so every frame moves the
+// preview and checks its place.
+constexpr home::int2 kPickUp{3, 2}, kFree{10, 9}, kBlocked{7, 6};
+// The sample's default zoom (6) shows less than half a cell (a cell is 64 x
+// 32 scene units, the view 15 x 12), so no drag across cells stays on the
+// screen. The bench looks from further out, with a cell 256 x 128 pixels of
+// the 1000 x 800 screen, as a player dragging a building does.
+constexpr float kViewSize = 100;
 
 // The tests' sample home, opened once for the whole run.
 struct EditBenchHome final : home::edit_testing::EditSceneTest {
@@ -43,8 +67,17 @@ struct EditBenchHome final : home::edit_testing::EditSceneTest {
         SetUp();
         Start();
         Unlock({9, 9});
+        main->CameraController->OrthographicSize(kViewSize);
+        LookAt(kFree, kBlocked);
     }
     void Close() { TearDown(); }
+    // Centres the camera between two cells and lets the streaming settle.
+    void LookAt(home::int2 p, home::int2 q) {
+        const engine::Vector3 a = Scene(CellCentre(p)), b = Scene(CellCentre(q));
+        main->CameraController->CameraPos({(a.x + b.x) / 2, (a.y + b.y) / 2, home::IsoCameraController::CameraZ});
+        Touches(4);
+    }
+    engine::Vector3 CameraPos() { return main->CameraController->CameraPos(); }
     // Kept out of line so an instruction count can be taken per frame.
     [[gnu::noinline]] void Frame(float dt = kDt) {
         engine::FrameDriver::SetTouches(touches.Frame(dt));
@@ -76,27 +109,59 @@ void BM_IdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrame)->ArgName("log")->Arg(0)->Arg(1);
 
-void BM_DragFrame(benchmark::State& state) {
+// House A selected and picked up with the camera on it, the camera taken to
+// the drag's cells as the player's scroll would, then the finger goes to one
+// of two screen points each frame. "scrolled" tells whether the camera moved
+// during the frames (an edge scroll), "dragging" that the drag held.
+template <class Points>
+void DragFrames(benchmark::State& state, Points points) {
     EditBenchHome& h = Home();
     Config::IsLogOpen(state.range(0) != 0);
+    h.LookAt(kPickUp, kPickUp);
     h.SelectHouseA();
-    const engine::Vector2 a = h.ScreenOf(h.CellCentre({3, 2})), b = h.ScreenOf(h.CellCentre({10, 9}));
+    const engine::Vector2 a = h.ScreenOf(h.CellCentre(kPickUp));
     h.touches.Down(0, a);
     h.Frame();
     h.touches.MoveTo(0, {a.x + 40, a.y});
     h.Frame();
-    bool there = false;
+    h.LookAt(kFree, kBlocked);
+    const auto [p, q] = points(h);
+    const engine::Vector3 camera = h.CameraPos();
+    bool there = false, scrolled = false;
     for (auto _ : state) {
-        h.touches.MoveTo(0, there ? a : b);
+        h.touches.MoveTo(0, there ? p : q);
         there = !there;
         h.Frame();
+        scrolled |= h.CameraPos().y != camera.y;
     }
     state.counters["dragging"] = h.edit->Dragging() ? 1 : 0;
+    state.counters["scrolled"] = scrolled ? 1 : 0;
     h.touches.Up(0);
     h.Frame();
     h.edit->CancelSelectedObjects();
+    // Past the multi-tap window: the next run's selecting tap is a tap of its own.
+    h.Touches(25);
+    h.LookAt(kFree, kBlocked);
+}
+
+// A drag well inside the screen (the two cells 208 and 592 pixels up, in
+// the middle across): no edge scroll.
+void BM_DragFrame(benchmark::State& state) {
+    DragFrames(state, [](EditBenchHome& h) {
+        return std::pair{h.ScreenOf(h.CellCentre(kBlocked)), h.ScreenOf(h.CellCentre(kFree))};
+    });
 }
 BENCHMARK(BM_DragFrame)->ArgName("log")->Arg(0)->Arg(1);
+
+// The finger held in the bottom and the top edge zones by turns: every
+// frame also scrolls the camera, down and up by turns so it stays in place.
+void BM_EdgeScrollDragFrame(benchmark::State& state) {
+    DragFrames(state, [](EditBenchHome& h) {
+        const float x = h.ScreenOf(h.CellCentre(kFree)).x, y = static_cast<float>(engine::Screen::height());
+        return std::pair{engine::Vector2{x, 0.04f * y}, engine::Vector2{x, 0.96f * y}};
+    });
+}
+BENCHMARK(BM_EdgeScrollDragFrame)->ArgName("log")->Arg(0)->Arg(1);
 
 void BM_OverlayStroke100(benchmark::State& state) {
     EditBenchHome& h = Home();
