@@ -1536,10 +1536,10 @@ int RunEnter(const Order& o) {
             status = 1;
         };
         // The scripts' data manager: the block versions and saved bytes the
-        // reports read.
+        // blocks are loaded from and the reports read.
         const std::string dataScript = o.assets + "/scripts/new_home_data_manager.lua";
         std::string dataText;
-        if (o.report) {
+        {
             home::NewHomeSystemDataManager::InstallBindings(env);
             try {
                 if (!engine::FileReader::ReadAll(dataScript, dataText)) throw std::runtime_error("cannot read it");
