@@ -21,14 +21,26 @@
 // transform keeps its parent beside its local values, an animator whose
 // layers are all entered only advances their times, the walk is called
 // directly and the root's position and rotation are inline.
-// The floor: the misses fell from 15 to under 4 (a character's frame now
-// touches about 9 cache lines), so what is left is instructions, 2.5x a bare
-// step: a turn step on about one frame in twelve (a facing read through
-// atan2 and a standing rotation, about 400 instructions, 33 a frame on
-// average), the animator's frame (25-35) and the controller, queue and walk
-// bookkeeping with the transform's reads and writes (about 130). Cutting
-// these further changes the float work the walk's printed lines come from,
-// so the timed ratio stays at the aim's edge.
+//   then:    characters 307 instructions, 2.1 D1 read misses (+0.06 write);
+//            walkers 130 instructions, 0.03 misses; timed 1,407-1,667 ns
+//            against 454-512 ns, 2.95-3.34x, median of nine runs 3.10x (the
+//            earlier build alternating with it: 3.06-3.54x, median 3.19x).
+// What changed then: a path step reads its end distance and its heading
+// cache from its own first line (no read of the last node), an animator is
+// cache-line aligned with its speed and layers on that line and walks its
+// layers by pointer, and a facing read skips an fmod by 360 that cannot
+// change an angle atan2 keeps within 180 degrees.
+// The floor: halving the misses (3.9 to 2.1) left the time where it was, so
+// the frame is bound by its instructions and their latency, 2.4x a bare step
+// by count: a turn step on about one frame in twelve (atan2f behind its
+// errno wrapper, sincosf, the rotation's normalising square root: about 400
+// instructions in one dependent chain, 33 a frame on average), the
+// animator's frame (about 30) and the controller, queue and walk bookkeeping
+// with the transform's reads and writes (about 120). The turn step's facing
+// cannot come from the heading the walk last wrote: the facing read back
+// from the normalised rotation differs from it in the last bits (for all
+// but 3 of 36,000 facings 0.01 degrees apart), and the printed facings come
+// from the read. So the timed ratio stays at about 3x.
 
 #include <benchmark/benchmark.h>
 

@@ -142,12 +142,11 @@ void Animator::Update(float deltaTime) {
             l.normalizedTime += l.currentLength > 0 ? dt / l.currentLength : 1.0f;
         }
     };
-    for (size_t li = 0, n = layers_.size(); li < n; ++li) {
-        Layer& l = layers_[li];
-        if (l.current < 0) continue;
-        if (!l.entered) [[unlikely]]
-            return enterFrom(li);
-        l.normalizedTime += l.currentLength > 0 ? dt / l.currentLength : 1.0f;
+    for (Layer *const first = layers_.data(), *l = first, *const end = first + layers_.size(); l != end; ++l) {
+        if (l->current < 0) continue;
+        if (!l->entered) [[unlikely]]
+            return enterFrom(static_cast<size_t>(l - first));
+        l->normalizedTime += l->currentLength > 0 ? dt / l->currentLength : 1.0f;
     }
 }
 

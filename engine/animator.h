@@ -35,7 +35,9 @@ public:
     virtual void OnStateExit(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}
 };
 
-class Animator : public Component {
+// Over-aligned so a frame's reads (the component, speed and the layers) share
+// one cache line.
+class alignas(64) Animator : public Component {
 public:
     static int32_t StringToHash(std::string_view name) { return AnimatorStringToHash(name); }
 
@@ -62,6 +64,12 @@ public:
     float speed = 1;
     // 0 always animates; 1 and 2 let the engine skip it while no renderer of it is seen.
     int cullingMode = 0;
+
+private:
+    struct Layer;
+    std::vector<Layer> layers_;
+
+public:
     // Every layer back to its default state at time 0 (counted for tests).
     void Rebind();
     int rebinds() const { return rebinds_; }
@@ -134,7 +142,6 @@ private:
     // Moves a layer to another state, telling the old state's behaviours it
     // was left and the new one's it was entered.
     void Switch(size_t layerIndex, int state, float normalizedTime);
-    std::vector<Layer> layers_;
     int rebinds_ = 0;
     std::vector<std::string> triggers_;
     std::vector<int32_t> triggerIds_;

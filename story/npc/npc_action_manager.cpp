@@ -26,7 +26,9 @@ float FacingOf(engine::Quaternion q) {
         ey = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
     else
         ey = std::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
-    float r = std::fmod(ey * (180.0f / 3.14159265358979f), 360.0f);
+    // atan2 keeps the angle within 180 degrees, so folding it into 0 to 360
+    // is one add (fmod by 360 would leave it unchanged).
+    float r = ey * (180.0f / 3.14159265358979f);
     if (r < 0.0f) r += 360.0f;
     if (r >= 360.0f) r -= 360.0f;
     return r;

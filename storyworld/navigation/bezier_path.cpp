@@ -95,7 +95,10 @@ void BezierPath::FillDistances() {
         listTargetNode[j].distenceToStart = listTargetNode[j - 1].distenceToStart + s.magnitude();
         listTargetNode[j].oriDistenceToStart = listTargetNode[j - 1].oriDistenceToStart + GridLength(s);
     }
-    if (!listTargetNode.empty()) targetPoint = listTargetNode[0].pos;
+    if (!listTargetNode.empty()) {
+        targetPoint = listTargetNode[0].pos;
+        endDistance_ = listTargetNode.back().oriDistenceToStart;
+    }
 }
 
 float BezierPath::Heading(Vector2 from, Vector2 to) const {
@@ -111,14 +114,6 @@ bool BezierPath::InSegment(size_t m) const {
            currentDistence <= listTargetNode[m + 1].oriDistenceToStart;
 }
 
-float BezierPath::SegmentHeading(size_t m) {
-    if (m != headingSegment_) {
-        headingSegment_ = static_cast<uint32_t>(m);
-        headingDegrees_ = Heading(listTargetNode[m].pos, listTargetNode[m + 1].pos);
-    }
-    return headingDegrees_;
-}
-
 float BezierPath::getStartDegree() {
     if (listTargetNode.size() >= 2) targetDegrees = Heading(listTargetNode[0].pos, listTargetNode[1].pos);
     return targetDegrees;
@@ -132,8 +127,7 @@ void BezierPath::forward(float moveSpeed, float time) {
         const engine::Vector3 unit = BuildingGridAlgorithm::getOriginXY(1, 0);
         return Vector2(unit.x, unit.y).magnitude();
     }();
-    const float last = listTargetNode.back().oriDistenceToStart;
-    currentDistence = clamp(k * moveSpeed * totaltime, 0, last);
+    currentDistence = clamp(k * moveSpeed * totaltime, 0, endDistance_);
     size_t m = 0;
     if (currentDistence == 0) {
         targetPoint = listTargetNode[0].pos;
@@ -157,19 +151,20 @@ void BezierPath::forward(float moveSpeed, float time) {
         }
     }
     if (currentDistence != 0) {
-        lastSegment_ = static_cast<uint32_t>(m);
         const ProcessNode& a = listTargetNode[m];
         const ProcessNode& b = listTargetNode[m + 1];
         const float span = b.oriDistenceToStart - a.oriDistenceToStart;
         const float f = span > 0 ? (currentDistence - a.oriDistenceToStart) / span : 1.0f;
         targetPoint = a.pos * (1 - f) + b.pos * f;
     }
-    targetDegrees = SegmentHeading(m);
+    if (m != lastSegment_) headingDegrees_ = Heading(listTargetNode[m].pos, listTargetNode[m + 1].pos);
+    lastSegment_ = static_cast<uint32_t>(m);
+    targetDegrees = headingDegrees_;
 }
 
 bool BezierPath::isEnd() {
     if (listTargetNode.empty()) return true;
-    if (currentDistence - listTargetNode.back().oriDistenceToStart > -0.0001f) {
+    if (currentDistence - endDistance_ > -0.0001f) {
         targetPoint = listTargetNode.back().pos;
         return true;
     }

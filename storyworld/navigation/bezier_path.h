@@ -39,11 +39,13 @@ public:
     bool isStart = true;
 
 private:
-    // Walks move on: the segment found last is tried before a search.
-    uint32_t lastSegment_ = 0;
-    // The heading of the last segment asked for (segments do not change).
-    uint32_t headingSegment_ = UINT32_MAX;
+    // Walks move on: the segment found last is tried before a search, and
+    // headingDegrees_ is its heading (segments do not change). None before
+    // the first step.
+    uint32_t lastSegment_ = UINT32_MAX;
     float headingDegrees_ = 0;
+    // The last node's distance, read by every step without touching the node.
+    float endDistance_ = 0;
 
 public:
     float bezierLimitLength = 0.5f;
@@ -60,7 +62,6 @@ private:
     void creatBezierPoint(engine::Vector2 p0, engine::Vector2 p1, engine::Vector2 p2);
     void FillDistances();
     float Heading(engine::Vector2 from, engine::Vector2 to) const;
-    float SegmentHeading(size_t m);
     bool InSegment(size_t m) const;
 };
 
