@@ -58,8 +58,9 @@ void CoveredInto(const WorldSetting& setting, int4 box, std::unordered_set<uint6
                  std::vector<uint64_t>& ids) {
     ids.clear();
     const uint64_t first = setting.LogicGridLocationToBlockId({box.x, box.y});
-    if (first == setting.LogicGridLocationToBlockId({box.z, box.w})) {
-        if (first != WorldSetting::InvalidBlockId) ids.push_back(first);
+    // Both corners off the world may still hold blocks between them.
+    if (first != WorldSetting::InvalidBlockId && first == setting.LogicGridLocationToBlockId({box.z, box.w})) {
+        ids.push_back(first);
         return;
     }
     scratch.clear();

@@ -81,6 +81,9 @@ TEST_F(SceneOps, QueriesAnswerForActivatedBlocksOnly) {
     EXPECT_FALSE(Op().QueryPoint(kBuild, {-5, 3}));  // outside the world
     EXPECT_TRUE(Op().QueryArea(kBuild, {48, 48, 64, 64}).empty());
     EXPECT_EQ(Op().QueryArea(kBuild, {0, 0, 32, 16}).size(), 4u);
+    // A box whose corners both lie off the world still covers the blocks between them.
+    EXPECT_EQ(Op().QueryArea(kBuild, {-5, -5, 200, 200}).size(), Op().QueryArea(kBuild, {0, 0, 48, 48}).size());
+    EXPECT_FALSE(Op().QueryArea(kBuild, {-5, -5, 200, 200}).empty());
     EXPECT_TRUE(Op().QueryArea(kBuild, {30, 30, 2, 2}).empty());  // min past max
     EXPECT_TRUE(Op().QueryForbiddenZone(int4{30, 30, 2, 2}).empty());
     EXPECT_TRUE(Op().QueryTerrainSurfaceType({30, 30, 2, 2}).empty());
