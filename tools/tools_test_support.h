@@ -3,16 +3,21 @@
 // its exit status and output.
 
 #include <errno.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/testing/scratch_dir.h"
@@ -25,6 +30,9 @@ struct Run {
     int status = -1;  // exit status; -1 when the program did not exit normally
     std::string out;
     std::string err;
+    // Killed at the deadline while a sanitizer's exit-time leak check had
+    // the program's threads stopped.
+    bool stuckInSanitizerExit = false;
 };
 
 inline std::string Slurp(const std::string& path) {
@@ -50,21 +58,85 @@ inline pid_t SpawnProgram(const std::string& program, const std::vector<std::str
     return rc == 0 ? pid : -1;
 }
 
-// Waits for a spawned program; its exit status (-1 when it did not exit normally) and output.
-inline Run WaitProgram(pid_t pid, const std::string& scratch) {
+// How long one program run may take before the test gives up on it: well
+// past the slowest sanitizer run, and inside the test's own time limit, so a
+// program that hangs fails its test with its threads' stacks instead of
+// running out that limit with no word of where it stopped.
+constexpr int kProgramDeadlineSeconds = 240;
+
+// The stacks of every thread of a live process, from gdb when it is there.
+inline std::string ThreadStacks(pid_t pid, const std::string& scratch) {
+    const std::string path = scratch + "/stacks";
+    const std::string command = "timeout 60 gdb -p " + std::to_string(pid) +
+                                " -batch -ex 'thread apply all bt' >" + path + " 2>&1";
+    if (std::system(command.c_str()) != 0 && !std::filesystem::exists(path)) return "(gdb did not run)";
+    return Slurp(path);
+}
+
+// A sanitizer's leak check at exit stops the program's threads from a helper
+// of its own, a clone of the program that traces it. The helper's process id,
+// or 0 when nothing of that program traces it.
+inline pid_t SanitizerStopHelper(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    pid_t tracer = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("TracerPid:", 0) == 0) tracer = static_cast<pid_t>(std::stol(line.substr(10)));
+    if (tracer <= 0) return 0;
+    std::error_code a, b;
+    const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", a);
+    const auto tracerExe = std::filesystem::read_symlink("/proc/" + std::to_string(tracer) + "/exe", b);
+    return !a && !b && exe == tracerExe ? tracer : 0;
+}
+
+// Waits for a spawned program; its exit status (-1 when it did not exit
+// normally or was stopped at the deadline) and output.
+inline Run WaitProgram(pid_t pid, const std::string& scratch, int deadlineSeconds = kProgramDeadlineSeconds) {
     Run run;
     if (pid < 0) return run;
     int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);
+    bool killed = false;
+    for (;;) {
+        const pid_t got = waitpid(pid, &wstatus, WNOHANG);
+        if (got == pid) break;
+        if (got < 0 && errno != EINTR) return run;
+        if (std::chrono::steady_clock::now() > until) {
+            // The helper holds the program's threads, so only its own stack can be read.
+            const pid_t helper = SanitizerStopHelper(pid);
+            const std::string stacks = ThreadStacks(helper ? helper : pid, scratch);
+            ::kill(pid, SIGKILL);
+            if (helper) ::kill(helper, SIGKILL);
+            while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+            }
+            std::cerr << "program " << pid << " did not end within " << deadlineSeconds << " s and was killed"
+                      << (helper ? ", inside the sanitizer's leak check at exit; the check's thread:\n"
+                                 : "; its threads:\n")
+                      << stacks << std::flush;
+            run.stuckInSanitizerExit = helper != 0;
+            killed = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+    if (WIFEXITED(wstatus) && !killed) run.status = WEXITSTATUS(wstatus);
     run.out = Slurp(scratch + "/stdout");
     run.err = Slurp(scratch + "/stderr");
+    if (killed) run.err += "\n[killed at the deadline of " + std::to_string(deadlineSeconds) + " s]\n";
     return run;
 }
 
-inline Run RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch) {
-    return WaitProgram(SpawnProgram(program, args, scratch), scratch);
+// Runs the program to its end. A run the sanitizer's exit-time leak check
+// hung after the program's own work is run once more: that hang is the
+// runtime's (it stops every thread from a helper, and under load the helper
+// can wait forever), and the report above keeps the helper's stack.
+inline Run RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
+                      int deadlineSeconds = kProgramDeadlineSeconds) {
+    Run run = WaitProgram(SpawnProgram(program, args, scratch), scratch, deadlineSeconds);
+    if (run.stuckInSanitizerExit) {
+        std::cerr << "running " << program << " once more\n";
+        run = WaitProgram(SpawnProgram(program, args, scratch), scratch, deadlineSeconds);
+    }
+    return run;
 }
 
 // A fresh scratch folder per test, removed afterwards.
