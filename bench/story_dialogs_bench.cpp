@@ -22,42 +22,21 @@
 //   18 lists and two texts against the copy's six fields), each line's
 //   destructor, and the reference counts of the arena and the shared chains.
 
-// The counting operator new below hands out malloc's memory, which the
+// The counting operator new of allocation_count.h hands out malloc's memory, which the
 // library's operator delete frees; GCC cannot see that they match.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "engine/log_console.h"
 #include "story/dialogs/dialog_module.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
 #include "tables/table_test_support.h"
-
-namespace {
-
-std::atomic<size_t> g_dialogBenchAllocs{0};
-
-}  // namespace
-
-void* operator new(size_t n) {
-    g_dialogBenchAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* operator new(size_t n, std::align_val_t align) {
-    g_dialogBenchAllocs.fetch_add(1, std::memory_order_relaxed);
-    const size_t a = static_cast<size_t>(align);
-    if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
 
 namespace {
 
@@ -67,7 +46,7 @@ constexpr int32_t kDialogBenchFirst = 1010100101;
 // Heap allocations per row over the rounds run so far.
 void DialogBenchCountAllocs(benchmark::State& state, size_t before) {
     state.counters["allocs"] = benchmark::Counter(
-        static_cast<double>(g_dialogBenchAllocs.load() - before) / kDialogBenchRows,
+        static_cast<double>(BenchAllocations() - before) / kDialogBenchRows,
         benchmark::Counter::kAvgIterations);
 }
 
@@ -146,7 +125,7 @@ void BM_DialogRowConversion(benchmark::State& state) {
     tables::testing::TableFolder folder;
     PutDialogBenchTables(folder);
     story::DialogModule module(folder.manager);
-    const size_t allocsBefore = g_dialogBenchAllocs.load();
+    const size_t allocsBefore = BenchAllocations();
     for (auto _ : state) DialogBenchReloadRound(module);
     DialogBenchCountAllocs(state, allocsBefore);
     state.SetItemsProcessed(state.iterations() * kDialogBenchRows);
@@ -158,7 +137,7 @@ void BM_DialogRowFirstConversion(benchmark::State& state) {
     engine::LogConsole::SetEcho(false);
     tables::testing::TableFolder folder;
     PutDialogBenchTables(folder);
-    const size_t allocsBefore = g_dialogBenchAllocs.load();
+    const size_t allocsBefore = BenchAllocations();
     for (auto _ : state) DialogBenchFirstConversionRound(folder.manager);
     DialogBenchCountAllocs(state, allocsBefore);
     state.SetItemsProcessed(state.iterations() * kDialogBenchRows);
@@ -168,7 +147,7 @@ void BM_DialogRowPlainCopy(benchmark::State& state) {
     engine::LogConsole::SetEcho(false);
     tables::testing::TableFolder folder;
     PutDialogBenchTables(folder);
-    const size_t allocsBefore = g_dialogBenchAllocs.load();
+    const size_t allocsBefore = BenchAllocations();
     for (auto _ : state) DialogBenchPlainCopyRound(folder.manager);
     DialogBenchCountAllocs(state, allocsBefore);
     state.SetItemsProcessed(state.iterations() * kDialogBenchRows);

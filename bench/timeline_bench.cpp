@@ -4,16 +4,13 @@
 // transitions started directly through the animation module.
 // The allocs counter reports heap allocations per frame (expected 0).
 
-// The counting operator new below hands out malloc's memory, which the
+// The counting operator new of allocation_count.h hands out malloc's memory, which the
 // library's operator delete frees; GCC cannot see that they match.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include <filesystem>
@@ -21,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "bench/allocation_count.h"
 #include "content/bundles/asset_bundle_utility.h"
 #include "content/requests/asset_request_pack.h"
 #include "runtime/core/singleton.h"
@@ -41,18 +39,6 @@
 #include "story/timeline/build_clip.h"
 #include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_manager.h"
-
-namespace {
-
-std::atomic<size_t> g_timelineBenchAllocs{0};
-
-}  // namespace
-
-void* operator new(size_t n) {
-    g_timelineBenchAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
 
 namespace {
 
@@ -96,12 +82,12 @@ void BM_CutsceneFrame(benchmark::State& state) {
     auto* director = go->AddComponent<engine::PlayableDirector>();
     director->playableAsset = tl;
     director->Play();
-    const size_t before = g_timelineBenchAllocs.load();
+    const size_t before = BenchAllocations();
     for (auto _ : state) {
         if (director->time > kTimelineBenchLength) director->time = 0;
         director->Evaluate(kTimelineBenchFrame);
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_timelineBenchAllocs.load() - before),
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(BenchAllocations() - before),
                                                   benchmark::Counter::kAvgIterations);
     engine::Object::DestroyImmediate(go);
 }
@@ -135,9 +121,9 @@ void BM_HeldCutsceneFrame(benchmark::State& state) {
     player.Init();
     player.Play(tl, nullptr, nullptr);
     player.IsPlaying(false);
-    const size_t before = g_timelineBenchAllocs.load();
+    const size_t before = BenchAllocations();
     for (auto _ : state) player.Step(kTimelineBenchFrame);
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_timelineBenchAllocs.load() - before),
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(BenchAllocations() - before),
                                                   benchmark::Counter::kAvgIterations);
     player.Stop();
     player.OnDestroy();
