@@ -107,7 +107,7 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
     // The first start wrote the stored configuration.
     tools_test::Run again =
         RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data"}, scratch.path());
-    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.status, 0) << tools_test::LastLines(again.err, 40);
     EXPECT_NE((again.out + again.err).find("AppConfig LoadAppExternalConfig"), std::string::npos);
 }
 

@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,9 +32,10 @@ struct Run {
     int status = -1;  // exit status; -1 when the program did not exit normally
     std::string out;
     std::string err;
-    // Killed at the deadline while a sanitizer's exit-time leak check had
-    // the program's threads stopped.
-    bool stuckInSanitizerExit = false;
+    // Killed at the deadline after its own work, inside the exit: its main
+    // thread was running the exit handlers, or a sanitizer's exit-time leak
+    // check had its threads stopped, and no sanitizer had reported an error.
+    bool stuckAtExit = false;
 };
 
 inline std::string Slurp(const std::string& path) {
@@ -73,6 +76,80 @@ inline std::string ThreadStacks(pid_t pid, const std::string& scratch) {
     return Slurp(path);
 }
 
+// One thread's frames by function name, innermost first.
+struct ThreadFrames {
+    std::string thread;  // gdb's header line of the thread
+    std::vector<std::string> functions;
+};
+
+// gdb's "thread apply all bt" output, thread by thread, the main thread first.
+inline std::vector<ThreadFrames> ParseThreadStacks(const std::string& stacks) {
+    std::vector<ThreadFrames> threads;
+    std::istringstream lines(stacks);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Thread ", 0) == 0) {
+            threads.push_back({line, {}});
+            continue;
+        }
+        if (threads.empty() || line.size() < 2 || line[0] != '#') continue;
+        // "#3  0x00007f in name (args) at file:line" or "#3  name (args) at ..."
+        size_t at = line.find_first_not_of("0123456789", 1);
+        at = line.find_first_not_of(' ', at);
+        if (at == std::string::npos) continue;
+        if (line.compare(at, 2, "0x") == 0) {
+            const size_t in = line.find(" in ", at);
+            if (in == std::string::npos) continue;
+            at = in + 4;
+        }
+        const size_t stop = line.find(" (", at);
+        threads.back().functions.push_back(line.substr(at, stop == std::string::npos ? std::string::npos : stop - at));
+    }
+    std::stable_partition(threads.begin(), threads.end(),
+                          [](const ThreadFrames& t) { return t.thread.rfind("Thread 1 ", 0) == 0; });
+    return threads;
+}
+
+// A line per thread, its functions outermost last: what a report shows first,
+// ahead of the whole stacks.
+inline std::string StackSummary(const std::vector<ThreadFrames>& threads) {
+    std::string out;
+    for (const ThreadFrames& t : threads) {
+        out += t.thread.substr(0, t.thread.find(" (Thread"));
+        out += ':';
+        for (const std::string& f : t.functions) out += ' ' + (f.size() > 80 ? f.substr(0, 80) + "..." : f);
+        out += '\n';
+    }
+    return out;
+}
+
+// The main thread inside the process's exit: its own work is over.
+inline bool MainThreadInExit(const std::vector<ThreadFrames>& threads) {
+    if (threads.empty() || threads.front().thread.rfind("Thread 1 ", 0) != 0) return false;
+    for (const std::string& f : threads.front().functions)
+        if (f == "__run_exit_handlers" || f == "_dl_fini" || f == "__GI_exit" || f == "exit") return true;
+    return false;
+}
+
+// A sanitizer's report among what the program wrote.
+inline bool SanitizerReported(const std::string& err) {
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer",
+                             "ERROR: ThreadSanitizer", "runtime error:", "ERROR: UndefinedBehaviorSanitizer"})
+        if (err.find(mark) != std::string::npos) return true;
+    return false;
+}
+
+// The last lines of a text.
+inline std::string LastLines(const std::string& text, size_t count) {
+    size_t at = text.size();
+    if (at > 0 && text[at - 1] == '\n') --at;
+    while (count > 0 && at > 0) {
+        at = text.rfind('\n', at - 1);
+        if (at == std::string::npos) return text;
+        --count;
+    }
+    return count == 0 ? text.substr(at + 1) : text;
+}
+
 // A sanitizer's leak check at exit stops the program's threads from a helper
 // of its own, a clone of the program that traces it. The helper's process id,
 // or 0 when nothing of that program traces it.
@@ -89,7 +166,9 @@ inline pid_t SanitizerStopHelper(pid_t pid) {
 }
 
 // Waits for a spawned program; its exit status (-1 when it did not exit
-// normally or was stopped at the deadline) and output.
+// normally or was stopped at the deadline) and output. At the deadline the
+// report on standard error leads with what a short log keeps: the program's
+// last lines and a line per thread, then the whole stacks.
 inline Run WaitProgram(pid_t pid, const std::string& scratch, int deadlineSeconds = kProgramDeadlineSeconds) {
     Run run;
     if (pid < 0) return run;
@@ -108,11 +187,17 @@ inline Run WaitProgram(pid_t pid, const std::string& scratch, int deadlineSecond
             if (helper) ::kill(helper, SIGKILL);
             while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
             }
+            const std::vector<ThreadFrames> threads = ParseThreadStacks(stacks);
+            const std::string err = Slurp(scratch + "/stderr");
+            run.stuckAtExit = (helper != 0 || MainThreadInExit(threads)) && !SanitizerReported(err);
             std::cerr << "program " << pid << " did not end within " << deadlineSeconds << " s and was killed"
-                      << (helper ? ", inside the sanitizer's leak check at exit; the check's thread:\n"
-                                 : "; its threads:\n")
+                      << (helper ? ", inside the sanitizer's leak check at exit"
+                                 : run.stuckAtExit ? ", inside its exit" : "")
+                      << "; the last lines it wrote:\n"
+                      << (err.empty() ? std::string("(nothing)") : LastLines(err, 20)) << "\n"
+                      << (helper ? "the check's threads" : "its threads") << ", innermost first:\n"
+                      << StackSummary(threads) << "the whole stacks:\n"
                       << stacks << std::flush;
-            run.stuckInSanitizerExit = helper != 0;
             killed = true;
             break;
         }
@@ -125,14 +210,16 @@ inline Run WaitProgram(pid_t pid, const std::string& scratch, int deadlineSecond
     return run;
 }
 
-// Runs the program to its end. A run the sanitizer's exit-time leak check
-// hung after the program's own work is run once more: that hang is the
-// runtime's (it stops every thread from a helper, and under load the helper
-// can wait forever), and the report above keeps the helper's stack.
+// Runs the program to its end. A run that hung in its exit after its own
+// work, with no sanitizer report, is run once more: that hang is the
+// sanitizer runtime's (its exit-time leak check stops every thread from a
+// helper, and under load the helper can wait forever; its exit has been seen
+// waiting on its own thread list while every other thread sat idle), and the
+// report above keeps the stacks. A hang anywhere else fails at once.
 inline Run RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
                       int deadlineSeconds = kProgramDeadlineSeconds) {
     Run run = WaitProgram(SpawnProgram(program, args, scratch), scratch, deadlineSeconds);
-    if (run.stuckInSanitizerExit) {
+    if (run.stuckAtExit) {
         std::cerr << "running " << program << " once more\n";
         run = WaitProgram(SpawnProgram(program, args, scratch), scratch, deadlineSeconds);
     }
