@@ -26,7 +26,10 @@
 //   --ui-tree: one more line after the summary, {"uiTree": [...]}, the
 //     user-interface tree of every canvas once the content is in place (the
 //     update screen with its bar when a newer version came)
-// Standard output carries one JSON summary line (with "codePatchRecords": the
+// Standard output carries one JSON summary line (with "contentError": why the
+// content server could not be asked, "address: reason", or null; the run then
+// goes on offline with the content in place, and an error line says so;
+// "codePatchRecords": the
 // records of the code patch the boot applied, 0 without one or when refused;
 // "updateScreen": the bar's values frame by frame while the update screen was
 // open, or null); log lines and a line per
@@ -61,6 +64,7 @@
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
 #include "engine/hot_patch_runtime.h"
+#include "engine/log_console.h"
 #include "engine/ui_tree_dump.h"
 #include "engine/web_request.h"
 #include "qa/test_game.h"
@@ -145,12 +149,14 @@ std::optional<PlayerState> Read(storage::PlayerArchiveTable& table) {
 
 // The bar of the update screen the content check opened, each frame it changed.
 struct UpdateBar {
-    std::vector<float> values;
+    // In hundredths, worked out in double precision: a single-precision 0.04
+    // printed as a double would read 0.03999999910593033.
+    std::vector<double> values;
     void Sample() {
         UpdateView* view = BootingUpResourceSystem::updateView();
         auto* controller = view && view->updateUI ? view->updateUI->GetComponent<UpdateController>() : nullptr;
         if (!controller) return;
-        const float v = std::round(controller->slider * 100) / 100;
+        const double v = std::round(static_cast<double>(controller->slider) * 100) / 100;
         if (values.empty() || values.back() != v) values.push_back(v);
     }
     // Frames until the bar has caught up with the download.
@@ -304,6 +310,7 @@ int main(int argc, char** argv) {
     if (!host.Start(boot, error)) return Fail(error);
     int ran = 0;
     if (!host.RunPipeline(100000, ran)) return Fail("the boot pipeline did not finish");
+    if (!host.contentError().empty()) return Fail(host.contentError());
 
     // The player state of the previous start, read before anything changes it.
     const std::string statePath = engine::Application::persistentDataPath() + kStateFile;
@@ -321,11 +328,18 @@ int main(int argc, char** argv) {
     const std::set<std::string> stored = StoredFiles();
     auto check = BootingUpResourceSystem::CheckHotUpdate();
     if (!Await(check)) return Fail("the content update check did not end");
+    // A content server that cannot be asked leaves the content in place: the
+    // run goes on offline with it, and says so.
+    const std::string contentError = BootingUpResourceSystem::checkError();
     if (!engine::AssetPackage::isInitialized())
         return Fail("the content package is not usable: " + engine::AssetPackage::lastError());
     if (!BootingUpResourceSystem::hotUpdateError().empty())
         return Fail("the content update to a newer version failed, " + engine::AssetPackage::version() +
                     " is kept: " + BootingUpResourceSystem::hotUpdateError());
+    if (!contentError.empty())
+        engine::LogConsole::Write(engine::LogType::Error, "tessily_client: the content check at " + content +
+                                                              " failed, going on offline with content version " +
+                                                              engine::AssetPackage::version() + ": " + contentError);
     auto packs = BootingUpResourceSystem::DownloadAssetPacks();
     if (!Await(packs) || !packs.Result()) return Fail("the content download failed");
     std::vector<std::string> downloaded;
@@ -341,6 +355,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> background;
     if (boot.backgroundDownload && !DownloadInBackground(background, error)) return Fail(error);
     summary["contentVersion"] = engine::AssetPackage::version();
+    summary["contentError"] = contentError.empty() ? ordered_json(nullptr) : ordered_json(contentError);
     summary["codePatchRecords"] = engine::HotPatchRuntime::LoadedImages().size();
     summary["downloaded"] = downloaded;
     summary["verified"] = verified;
