@@ -15,7 +15,8 @@
 //   --ca: extra trusted roots (PEM) for the game server's certificate
 //   --assets: the folder holding startup/ and streaming/ (default assets)
 //   --levels: the level files (default <assets>/levels)
-//   --views: the item view bundle (default the build's)
+//   --views: the item view bundle (default the build's, refused when
+//     <assets>/views/item_views.json was changed after it was built)
 //   --patch-key: the public key (64 hex digits) code patches are checked
 //     against; without one no code patch applies
 //   --background-download: content modules go to the headless background
@@ -259,7 +260,7 @@ int main(int argc, char** argv) {
     host::GameServerOptions gameServer;
     std::string content, levels, views = TESSILY_ITEM_VIEWS_DIR;
     int level = 0, plays = 1, stopInSave = 0;
-    bool uiTree = false;
+    bool uiTree = false, viewsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--background-download") {
@@ -278,7 +279,7 @@ int main(int argc, char** argv) {
         else if (a == "--game-server") gameServer.url = v;
         else if (a == "--ca") gameServer.caFile = v;
         else if (a == "--levels") levels = v;
-        else if (a == "--views") views = v;
+        else if (a == "--views") views = v, viewsGiven = true;
         else if (a == "--patch-key") boot.patchKey = v;
         else if (a == "--level") {
             if (!ParseCount(v, 1, 100000, level)) return Usage("bad level " + std::string(v));
@@ -297,6 +298,18 @@ int main(int argc, char** argv) {
     std::error_code ec;
     boot.data = std::filesystem::absolute(boot.data, ec).string();
     if (levels.empty()) levels = boot.assets + "/levels";
+    // The build's view bundle is the built form of the views in --assets: an
+    // edit there since the build is refused rather than silently not played.
+    if (!viewsGiven) {
+        const std::filesystem::path source = std::filesystem::path(boot.assets) / "views" / "item_views.json";
+        const std::filesystem::path built = std::filesystem::path(views) / "item_views_bundle.json";
+        std::error_code a, b;
+        const auto sourceTime = std::filesystem::last_write_time(source, a);
+        const auto builtTime = std::filesystem::last_write_time(built, b);
+        if (!a && !b && sourceTime > builtTime)
+            return Fail("the item views " + source.string() + " are newer than their built bundle " + built.string() +
+                        ": build item_views_bundle again, or give --views");
+    }
 
     // Standard output carries the summary only: anything else written there goes to standard error.
     std::fflush(stdout);

@@ -461,6 +461,26 @@ TEST_F(ClientTest, AContentServerThatCannotBeAskedIsAnErrorAndTheRunGoesOnOfflin
     }
 }
 
+// The build's view bundle is the built form of the views in --assets: one
+// older than its source is refused, naming the source.
+TEST_F(ClientTest, ViewsChangedSinceTheBuildAreRefused) {
+    const std::filesystem::path assets = std::filesystem::path(scratch_.path()) / "assets";
+    std::filesystem::create_directories(assets);
+    for (const char* part : {"startup", "streaming", "levels", "views"})
+        std::filesystem::copy(SourceDir() + "/assets/" + part, assets / part, std::filesystem::copy_options::recursive);
+    const std::filesystem::path views = assets / "views" / "item_views.json";
+    std::filesystem::last_write_time(views, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    std::vector<std::string> args = Args();
+    *std::next(std::find(args.begin(), args.end(), "--assets")) = assets.string();
+    const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("tessily_client: the item views " + views.string() + " are newer than their built bundle"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(PackHits(), 0);
+}
+
 TEST_F(ClientTest, NoTokenPasswordOrDeviceIdReachesALogLine) {
     // The server's answers carry secrets of their own: the login answer a
     // password and an account id, and a push after it a login token.
