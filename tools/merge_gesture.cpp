@@ -66,7 +66,8 @@ std::optional<std::vector<MergeGesture>> MergeGesture::Read(std::string_view tex
             return std::nullopt;
         };
         if (!s.is_object() || s.size() != 1) return bad("one of tap, drag or wait");
-        const auto& [key, value] = *s.items().begin();
+        const std::string& key = s.begin().key();
+        const json& value = s.begin().value();
         MergeGesture g;
         if (key == "tap" || key == "drag") {
             const size_t n = key == "tap" ? 2 : 4;
