@@ -421,6 +421,9 @@ int main(int argc, char** argv) {
         Core::QA::TestGame game(options);
         if (!game.viewBundleError().empty()) return Fail("the item view bundle: " + game.viewBundleError());
         game.onLevelResult = [&](const Core::QA::LevelResult& r) {
+            for (const std::string& fault : r.guideErrors)
+                engine::LogConsole::Write(engine::LogType::Warning, "tessily_client: level " + std::to_string(r.level) +
+                                                                        ": " + fault + "; the level is played without it");
             last = r;
             ++state.plays;
             state.wins += r.success ? 1 : 0;
