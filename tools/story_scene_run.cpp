@@ -826,23 +826,47 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     const bool npcTableReady = storyworld::IsometricWorld::BatchLoadingTables(npcLoaders);
     if (!npcTableReady) std::cerr << "tessily_story: world " << world << ": the character tables did not load\n";
 
-    // The steps that record a loading moment, by how the step's line starts.
-    static const std::pair<std::string_view, int> kMoments[] = {
-        {"加载World Table -- 23 -- 2", 1035}, {"加载Area Tables -- 23 -- 4", 1036}, {"清理旧世界 -- 23 -- 8", 1037},
-        {"创建新世界对象 -- 23 -- 9", 1038},   {"获取新世界的数据来驱动资源加载 -- 23 -- 10", 1039},
-        {"OnEndStreamLoadAsset -- 23 -- 11", 1043}};
+    // The switch's steps by how the world's stage line starts: the step's
+    // name, its number (0: the line has none) and the loading moment it records.
+    struct SwitchStep {
+        std::string_view start;
+        const char* name;
+        int number;
+        int moment;
+    };
+    static const SwitchStep kSteps[] = {
+        {"Awake -- 22", "awake", 0, 0},
+        {"SwitchWorld -- 23 ", "switchWorld", 0, 0},
+        {"SwitchWorldAsync -- 23 -- 1 ", "switchWorldAsync", 1, 0},
+        {"加载World Table -- 23 -- 2", "loadWorldTable", 2, 1035},
+        {"加载World Table Finish -- 23 -- 3", "worldTableLoaded", 3, 0},
+        {"加载Area Tables -- 23 -- 4", "loadAreaTables", 4, 1036},
+        {"BatchLoadingTables -- 23 -- 5", "batchLoadingTables", 5, 0},
+        {"加载Area Tables -- 23 -- 6", "areaTablesLoaded", 6, 0},
+        {"SetTaskTable -- 23 -- 7", "setTaskTable", 7, 0},
+        {"清理旧世界 -- 23 -- 8", "clearOldWorld", 8, 1037},
+        {"创建新世界对象 -- 23 -- 9", "createNewWorld", 9, 1038},
+        {"获取新世界的数据来驱动资源加载 -- 23 -- 10", "loadWorldAssets", 10, 1039},
+        {"OnEndStreamLoadAsset -- 23 -- 11", "endStreamLoadAsset", 11, 1043}};
     constexpr std::string_view stage = "SStage IsometricWorldBehavior ====>>> ";
     engine::ScopedLogCapture log;
     auto flush = [&] {
         for (const auto& l : log.Lines()) {
             const size_t at = l.text.find(stage);
             if (at == std::string::npos) continue;
+            const std::string_view text = std::string_view(l.text).substr(at + stage.size());
+            const SwitchStep* step = nullptr;
+            for (const SwitchStep& s : kSteps)
+                if (text.starts_with(s.start)) step = &s;
+            if (!step) {
+                std::cerr << "tessily_story: world " << world << ": a switch step of no known name: " << text << "\n";
+                continue;
+            }
             ordered_json j;
             j["world"] = world;
-            const std::string step = l.text.substr(at + stage.size());
-            j["switchStep"] = step;
-            for (const auto& [start, moment] : kMoments)
-                if (step.starts_with(start)) j["moment"] = moment;
+            j["switchStep"] = step->name;
+            if (step->number) j["number"] = step->number;
+            if (step->moment) j["moment"] = step->moment;
             std::cout << j.dump() << "\n";
         }
         log.Clear();
