@@ -25,6 +25,9 @@ namespace story {
 class NpcControllerManager;
 }
 
+// The characters' animation clips beside their templates: "<clip>.anim".
+constexpr const char* kStoryClipExtension = ".anim";
+
 // A folder of <assets> whose templates are packaged, and the prefix of their asset names.
 struct StoryTemplateFolder {
     std::string folder;

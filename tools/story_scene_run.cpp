@@ -192,6 +192,7 @@ struct SceneRunSections {
         } else {
             engine::testing::PackageWriter package;
             package.AddTemplates("story_sections", templates).Version("1.0.0");
+            AddStoryAssetKeys(package);
             package.Write((data / "story_package").string());
             fs::create_directories(data / "story_download", ec);
             if (!engine::AssetPackage::Initialize((data / "story_package").string(), (data / "story_download").string())) {
