@@ -78,6 +78,12 @@ std::string SceneRunAreaLocation(int32_t world) {
     return location;
 }
 
+// A world's navigation tables, named as the navigation bake names them.
+storyworld::IsometricWorldNavigation SceneRunNavigation(int32_t world) {
+    const std::string w = std::to_string(world);
+    return {"LinkPoint_W" + w, "NpcToNavType_W" + w, "NavTypeToRegion_W" + w};
+}
+
 void SceneRunKinds() {
     storyworld::sections::RegisterSectionComponentKinds();
     storyworld::RegisterStoryFurnitureKinds();
@@ -818,6 +824,9 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     config::FlatbufferObjManager tables;
     tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
     tables.SetApplicationDataPath(data);
+    // The world's managers made over the shared table manager (the furniture
+    // colours, the gift furniture) read the same content.
+    config::FlatbufferObjManager::Instance().SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
     SceneRunSections packed(sections, data);
     if (!packed.ok) return 1;
 
@@ -878,6 +887,7 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     w.services.tables = &tables;
     w.services.sections = &packed.manager;
     w.services.worldLocation = [](int32_t id) -> std::optional<std::string> { return SceneRunAreaLocation(id); };
+    w.services.worldRow = [](int32_t id) -> std::optional<storyworld::IsometricWorldNavigation> { return SceneRunNavigation(id); };
     // The world switcher's side of the characters: the world switched to makes
     // its character tables (loaded before the switch) current, and the story's
     // character manager is made over them through the factory.
@@ -975,6 +985,7 @@ bool StorySampleWorld::Open(const std::string& assets, const std::string& data, 
     w.services.tables = &p.tables;
     w.services.sections = &p.packed->manager;
     w.services.worldLocation = [](int32_t id) -> std::optional<std::string> { return SceneRunAreaLocation(id); };
+    w.services.worldRow = [](int32_t id) -> std::optional<storyworld::IsometricWorldNavigation> { return SceneRunNavigation(id); };
     p.clickRoot = engine::GameObject::Create("HomeClickWorld");
     p.clicks.SetClickWorld(p.clickRoot);
     w.services.clicks = &p.clicks;
