@@ -293,12 +293,10 @@ TEST(TessilyStory, StateRunGivesTheSameFramesEveryRun) {
     std::istringstream in(a.out);
     for (std::string l; std::getline(in, l);) frames.push_back(nlohmann::json::parse(l));
     ASSERT_EQ(frames.size(), 8u);
-    // The first view loads area 1's corner; the patch outside the scene is dropped, named.
+    // The first view loads area 1's corner.
     EXPECT_EQ(frames[0]["cells"], nlohmann::json::parse("[[0,0],[2,2]]"));
     EXPECT_EQ(frames[0]["changed"], nlohmann::json::array({1}));
     EXPECT_FALSE(frames[0]["Loading"].empty());
-    EXPECT_NE(a.err.find("area 9, node 0, fid 10209100000100"), std::string::npos) << a.err;
-    EXPECT_NE(a.err.find("area 1, node 25"), std::string::npos) << a.err;
     // Panning on into area 2 releases what the view left behind.
     EXPECT_FALSE(frames[4]["released"].empty());
     EXPECT_EQ(frames[5]["changed"], nlohmann::json::array());
@@ -310,6 +308,17 @@ TEST(TessilyStory, StateRunGivesTheSameFramesEveryRun) {
     EXPECT_EQ(frames[7]["level"], 2);
     auto span = [](const nlohmann::json& f) { return f["cells"][1][0].get<int>() - f["cells"][0][0].get<int>(); };
     EXPECT_GT(span(frames[7]), span(frames[6]));
+    // A patch outside the scene (an area or a node it does not have) is dropped, named.
+    std::ifstream sample(std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story/state_w2.json");
+    nlohmann::json script = nlohmann::json::parse(sample);
+    script["frames"][2]["patches"].push_back({{"area", 9}, {"node", 0}, {"type", "Style"}, {"value", 10209100000100}});
+    script["frames"][4]["patches"] = nlohmann::json::array({{{"area", 1}, {"node", 25}, {"type", "Style"}, {"value", 10201102500100}}});
+    std::ofstream(scratch.path() + "/outside.json") << script.dump();
+    auto outside = Story({"--data", data, "state", "--world", "2", "--script", scratch.path() + "/outside.json"}, scratch);
+    ASSERT_EQ(outside.status, 0) << outside.err;
+    EXPECT_NE(outside.err.find("area 9, node 0, fid 10209100000100"), std::string::npos) << outside.err;
+    EXPECT_NE(outside.err.find("area 1, node 25"), std::string::npos) << outside.err;
+    EXPECT_EQ(outside.out.size(), a.out.size());
     auto bad = Story({"--data", data, "state", "--world", "2", "--script", scratch.path() + "/none.json"}, scratch);
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("none.json"), std::string::npos);
@@ -1176,11 +1185,10 @@ bool WarnsOrErrs(const std::string& err) {
 
 TEST(TessilyStoryTruth, TheReadmesSampleRunsPrintNoWarningOrError) {
     tools_test::ScratchFolder scratch;
-    std::vector<std::vector<std::string>> orders = {
+    const std::vector<std::vector<std::string>> orders = {
         {"worlds", "2"}, {"tasks"}, {"walk"}, {"walk", "--npc", "2", "--to", "20,5"}, {"state", "--world", "2"},
-        {"--frames", "8", "scene", "--world", "2"}, {"dialog", "10101"}};
-    for (const auto& e : fs::directory_iterator(std::string(TESSILY_STORY_ASSETS_DIR) + "/cutscenes"))
-        if (e.path().extension() == ".json") orders.push_back({"cutscene", e.path().stem().string()});
+        {"--frames", "8", "scene", "--world", "2"}, {"dialog", "10101"}, {"cutscene", "dialog_test"},
+        {"cutscene", "sample_markers"}, {"cutscene", "sample_dialog_pack"}};
     int n = 0;
     for (const auto& order : orders) {
         SCOPED_TRACE(testing::PrintToString(order));
