@@ -64,29 +64,23 @@ public:
         if (!v->is_array()) return Fail(name, "must be an array of integers, not " + Shown(*v));
         for (const json& e : *v) IntValue(e, name, min, max);
     }
-    // An array field; nothing when it is absent and optional, or faulty.
-    const json* Array(const char* name, bool required = false) {
-        const json* v = Field(name, required);
-        if (v && !v->is_array()) {
-            Fail(name, "must be an array, not " + Shown(*v));
-            return nullptr;
-        }
-        return v;
-    }
-    const json* Object(const char* name, bool required = false) {
-        const json* v = Field(name, required);
-        if (v && !v->is_object()) {
-            Fail(name, "must be an object, not " + Shown(*v));
-            return nullptr;
-        }
-        return v;
-    }
+    // An array or object field; nothing when it is absent and optional, or faulty.
+    const json* Array(const char* name, bool required = false) { return Kind(name, required, json::value_t::array, "an array"); }
+    const json* Object(const char* name, bool required = false) { return Kind(name, required, json::value_t::object, "an object"); }
     void Fail(const std::string& field, const std::string& why) {
         if (!ok()) return;
         error_ = where_ + (field.empty() ? "" : ": field \"" + field + "\"") + ": " + why;
     }
 
 private:
+    const json* Kind(const char* name, bool required, json::value_t kind, const char* what) {
+        const json* v = Field(name, required);
+        if (v && v->type() != kind) {
+            Fail(name, std::string("must be ") + what + ", not " + Shown(*v));
+            return nullptr;
+        }
+        return v;
+    }
     static std::string Shown(const json& v) {
         std::string s = v.dump(-1, ' ', false, json::error_handler_t::replace);
         return s.size() > 40 ? s.substr(0, 40) + "..." : s;
