@@ -1061,7 +1061,8 @@ TEST(TessilyStoryTruth, ACutTableFailsTheWorldsAndTasksRunsNamingIt) {
     // Tables the runs read past their batch, and so went on without.
     for (const Case& c : {Case{{"worlds", "2"}, "FurnitureID_W02_c.bytes", "cannot load FurnitureID_W02_c.bin: its bytes are damaged"},
                           Case{{"worlds", "2"}, "CameraData_camera_map.bytes", "cannot load CameraData/camera_map.bin"},
-                          Case{{"tasks"}, "TaskData_Task_W1A1.bytes", "cannot load TaskData/Task_W1A1.bin"}}) {
+                          Case{{"tasks"}, "AnimationLoad_MERIN.bytes", "cannot load AnimationLoad/MERIN.bin: its bytes are damaged"},
+                          Case{{"tasks"}, "AnimationLoad_MoveSpeed.bytes", "cannot load AnimationLoad/MoveSpeed.bin"}}) {
         SCOPED_TRACE(c.file);
         tools_test::ScratchFolder scratch;
         const fs::path assets = fs::path(scratch.path()) / "assets";
