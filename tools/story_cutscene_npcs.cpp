@@ -325,6 +325,21 @@ CutsceneRunNpcs::~CutsceneRunNpcs() {
 
 story::NpcControllerManager* CutsceneRunNpcs::manager() const { return s_->manager.get(); }
 
+bool CutsceneRunNpcs::LoadAdoptedClips() {
+    bool ok = true;
+    for (int32_t id : s_->present) {
+        const storyworld::NpcAnimGroup* anim = s_->manager->NpcAnimationTable(id);
+        if (!anim) continue;
+        auto loaded = s_->manager->SetupNpcAnimGroupAsync(id, anim->BaseAnimGroupId());
+        for (int i = 0; i < 1000 && !loaded.IsCompleted(); ++i) {
+            engine::FrameDriver::RunFrame(0);
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        }
+        ok = ok && loaded.IsCompleted() && !loaded.IsFaulted() && loaded.Result();
+    }
+    return ok;
+}
+
 engine::Transform* CutsceneRunNpcs::root() const { return s_->root ? s_->root->transform() : nullptr; }
 
 nlohmann::ordered_json CutsceneRunNpcs::Shown() const {

@@ -60,6 +60,9 @@ public:
     // Empty when the world is up.
     const std::string& error() const { return error_; }
     story::NpcControllerManager* manager() const;
+    // Loads the adopted characters' base animation clips from the open
+    // package, as their placement would have; false when one does not load.
+    bool LoadAdoptedClips();
     // The characters' root; null when the world is not up.
     engine::Transform* root() const;
     // Who is shown and hidden now, in the table's order.

@@ -148,6 +148,8 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         CutsceneRunEnd();
         return 1;
     }
+    // The adopted characters stand without their clips until the package is open.
+    if (!cast.LoadAdoptedClips()) std::cerr << "tessily_story: the characters' animation clips did not load\n";
     bool prepared = false;
     player->PrepareAssetsAsync(&asset, [&prepared] { prepared = true; });
     for (int i = 0; i < 100 && !prepared; ++i) {
