@@ -398,6 +398,9 @@ def sample_build():
 SAMPLES = {"sample_markers": sample_markers, "dialog_test": dialog_test, "sample_dialog": sample_dialog,
            "sample_walk": sample_walk, "sample_build": sample_build, "sample_dialog_pack": sample_dialog_pack,
            "sample_walk_pack": sample_walk_pack,
+           # The icons of the garden's second node's styles, shown by the style choice.
+           "sample_build_pack": lambda: {"pictures": [{"key": "Icons/fern_a", "size": [4, 4], "rgba": [60, 140, 60, 255]},
+                                                      {"key": "Icons/fern_c", "size": [4, 4], "rgba": [40, 110, 50, 255]}]},
            "task_dialogs_w1a1": lambda: task_dialogs("task_dialogs_w1a1", [1010100101, 1010100102]),
            "task_dialogs_w1a1_pack": lambda: dialog_pack(["Merin_idle", "Osrik_idle", "Pella_laugh", "Pella_smile"]),
            "task_dialogs_w1a2": lambda: task_dialogs("task_dialogs_w1a2", [1010200101]),
