@@ -125,7 +125,8 @@ constexpr const char* kUsage =
     "       tessily_story [--assets DIR] [--data DIR] dialog ID\n";
 
 struct Order {
-    std::string assets = TESSILY_STORY_SOURCE_ASSETS_DIR;
+    std::string assets = TESSILY_STORY_SOURCE_ASSETS_DIR;  // after the start: the built files' folder
+    std::string source;  // the source folder --assets names
     std::string data;
     int32_t world = 0;
     bool walk = false;
@@ -713,8 +714,11 @@ int Worlds(const Order& o) {
     for (const std::string& m : missing) std::cerr << "tessily_story: world " << o.world << ": cannot load " << m << "\n";
     const int switchStatus = missing.empty() ? RunStoryWorldSwitch(o.assets, data.path.string(), o.world) : 0;
     int homeStatus = 0;
-    const fs::path sceneDir = TESSILY_HOME_SCENE_DIR;
+    // The home scene's description from the source folder; a folder read as
+    // it stands without one walks the sample's.
     std::error_code ec;
+    const fs::path ownScene = fs::path(o.source) / "home_scene";
+    const fs::path sceneDir = fs::exists(ownScene / "home_scene.json", ec) ? ownScene : fs::path(TESSILY_HOME_SCENE_DIR);
     if (fs::exists(sceneDir / "home_scene.json", ec)) {
         try {
             homeStatus = HomeWalk(sceneDir, fs::path(o.assets) / "home_scene", manager);
@@ -1390,6 +1394,7 @@ int main(int argc, char** argv) {
         std::cerr << "tessily_story: " << contentError << "\n";
         return 1;
     }
+    o->source = content->source;
     o->assets = content->built;
     engine::LogConsole::SetEcho(false);
     // Warnings and errors keep the console's marks. A table whose bytes are
