@@ -237,6 +237,39 @@ bool CheckStateScript(const json& script, std::string& error) {
     return error.empty();
 }
 
+bool CheckHomeSceneScript(const json& script, std::string& error) {
+    error.clear();
+    Step top(script, "the home scene", error);
+    top.Int("startWorld", 0, 99, false);
+    top.Int("clickWorld", 0, 99, false);
+    if (const json* modules = top.Array("downloadedModules", true))
+        for (const json& m : *modules)
+            if (!m.is_string()) top.Fail("downloadedModules", "must be an array of strings");
+    if (const json* texts = top.Object("texts", true))
+        for (const auto& [id, text] : texts->items())
+            if (!text.is_string()) top.Fail("texts", "text " + id + " must be a string");
+    // Click files are read beside the description: plain relative paths only.
+    if (const json* clicks = top.Array("clickAreas"))
+        for (const json& c : *clicks) {
+            const bool plain = c.is_string() && !c.get_ref<const std::string&>().empty() &&
+                               c.get_ref<const std::string&>().find("..") == std::string::npos &&
+                               c.get_ref<const std::string&>().front() != '/';
+            if (!plain) top.Fail("clickAreas", "must list files below the scene's folder, not " + c.dump());
+        }
+    EachStep(top, "characters", false, [](Step& c) {
+        c.Int("npcId", 1, kInt32Max);
+        c.Numbers("position", 2, -kFar, kFar);
+        c.Text("layer");
+        c.Int("order", std::numeric_limits<int32_t>::min(), kInt32Max);
+    });
+    EachStep(top, "walk", true, [](Step& w) {
+        w.Text("step");
+        for (const char* pair : {"look", "pinch", "drag", "tap", "longTap"}) w.Numbers(pair, 2, -kFar, kFar, false);
+        w.Number("seconds", 0, 60, false);
+    });
+    return error.empty();
+}
+
 std::optional<json> ReadStoryScript(std::string_view text, const std::string& name, bool (*check)(const json&, std::string&),
                                     std::string& error) {
     json script = json::parse(text.begin(), text.end(), nullptr, false);

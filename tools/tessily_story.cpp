@@ -551,14 +551,8 @@ void HomeLine(HomeRun& run, const std::string& step) {
 }
 
 int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, config::FlatbufferObjManager& tables) {
-    std::ifstream in(sceneDir / "home_scene.json");
     HomeRun run;
-    try {
-        run.scene = json::parse(in);
-    } catch (const std::exception& e) {
-        std::cerr << "tessily_story: home scene: " << e.what() << "\n";
-        return 1;
-    }
+    if (const int status = ReadScript(sceneDir / "home_scene.json", tools::CheckHomeSceneScript, run.scene)) return status;
     gHome = &run;
     run.sceneDir = sceneDir;
     run.templateDir = templateDir;
@@ -727,6 +721,7 @@ int Worlds(const Order& o) {
             homeStatus = 1;
         }
     }
+    if (homeStatus == 2) return 2;
     return missing.empty() && switchStatus == 0 && homeStatus == 0 ? 0 : 1;
 }
 

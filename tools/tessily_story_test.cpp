@@ -1176,6 +1176,28 @@ TEST(TessilyStoryTruth, AWrongFieldOfAScriptExitsTwoNamingTheStepAndField) {
     }
 }
 
+TEST(TessilyStoryTruth, AWrongFieldOfTheHomeScenesWalkExitsTwoNamingTheStepAndField) {
+    tools_test::ScratchFolder scratch;
+    const fs::path assets = fs::path(scratch.path()) / "assets";
+    fs::copy(TESSILY_STORY_ASSETS_DIR, assets, fs::copy_options::recursive);
+    std::ifstream in(std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story/home_scene/home_scene.json");
+    const nlohmann::json sample = nlohmann::json::parse(in);
+    using P = nlohmann::json::json_pointer;
+    for (const auto& [field, value, told] : std::vector<std::tuple<P, nlohmann::json, std::string>>{
+             {P("/walk/1/look"), nlohmann::json::array({"east", 0}), "walk[1]: field \"look\": must be a number"},
+             {P("/walk/2/seconds"), 1e9, "walk[2]: field \"seconds\""},
+             {P("/characters/0/npcId"), 2.5, "characters[0]: field \"npcId\""},
+             {P("/clickAreas/0"), "../../elsewhere.json", "field \"clickAreas\""}}) {
+        SCOPED_TRACE(told);
+        nlohmann::json scene = sample;
+        scene[field] = value;
+        std::ofstream(assets / "home_scene" / "home_scene.json") << scene.dump();
+        auto r = Story({"--assets", assets.string(), "--data", scratch.path() + "/data", "worlds", "2"}, scratch);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+    }
+}
+
 // The lines a clean sample run must never print on stderr.
 bool WarnsOrErrs(const std::string& err) {
     std::istringstream in(err);
