@@ -47,6 +47,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -1394,16 +1395,26 @@ int main(int argc, char** argv) {
     engine::LogConsole::SetEcho(false);
     // Warnings and errors keep the console's marks. A table whose bytes are
     // there but damaged fails the run, even where the step that met it went on.
+    // Sinks run on the thread that logged.
+    static std::mutex damagedMutex;
     static std::vector<std::string> damaged;
-    engine::LogConsole::AddSink([](engine::LogType t, std::string_view m) {
+    auto print = [](engine::LogType t, std::string_view m) {
         const bool error = t == engine::LogType::Error || t == engine::LogType::Exception || t == engine::LogType::Assert;
         std::cerr << (error ? "[E] " : t == engine::LogType::Warning ? "[W] " : "") << m << "\n";
-        if (std::optional<std::string> table = DamagedTable(m);
-            table && std::find(damaged.begin(), damaged.end(), *table) == damaged.end())
-            damaged.push_back(*table);
+    };
+    const int sink = engine::LogConsole::AddSink([print](engine::LogType t, std::string_view m) {
+        print(t, m);
+        if (std::optional<std::string> table = DamagedTable(m)) {
+            std::lock_guard<std::mutex> lock(damagedMutex);
+            if (std::find(damaged.begin(), damaged.end(), *table) == damaged.end()) damaged.push_back(*table);
+        }
     });
     InstallStoryTextHooks();
     const int status = Run(*o);
+    // What is logged on the way out is printed still, without the run's list.
+    engine::LogConsole::AddSink(print);
+    engine::LogConsole::RemoveSink(sink);
+    std::lock_guard<std::mutex> lock(damagedMutex);
     for (const std::string& table : damaged) std::cerr << "tessily_story: cannot load " << table << ": its bytes are damaged\n";
     return status == 0 && !damaged.empty() ? 1 : status;
 }
