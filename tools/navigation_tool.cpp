@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -91,7 +92,7 @@ int Bake(const fs::path& in, const fs::path& out) {
     return status;
 }
 
-int gErrors = 0;  // errors logged while the order ran
+std::atomic<int> gErrors{0};  // errors logged while the order ran (sinks run on the thread that logged)
 
 int Export(const fs::path& scene, const fs::path& data) {
     std::string text;
