@@ -373,9 +373,9 @@ def sample_build_world_tracks():
     return [
         {"type": "DisappearAnimationTrack", "name": "Disappear", "clips": [
             {"type": "CreateDisappearAnimationClip", "start": 14, "end": 14.5,
-             "template": {"AnimationNames": ["sample_build_stool_vanish"], "DisappearFId": [fid(1, 1, 4, 1)]}},
+             "template": {"AnimationNames": ["W0201_n004_s00900_section.bytes"], "DisappearFId": [fid(1, 1, 4, 1)]}},
             {"type": "PlayDisappearAnimationClip", "start": 15, "end": 16,
-             "template": {"AnimationName": "sample_build_stool_vanish"}}]},
+             "template": {"AnimationName": "W0201_n004_s00900_section.bytes"}}]},
         {"type": "FNSAnimationTrack", "name": "NodeState", "clips": [
             {"type": "FNSAnimationClip", "start": 17, "end": 17.5, "template": {"fnsId": fid(1, 2, 0, 1, 1)}}]},
         {"type": "FadeEffectTrack", "name": "Cloud", "clips": [

@@ -1212,7 +1212,8 @@ TEST(TessilyStoryTruth, TheReadmesSampleRunsPrintNoWarningOrError) {
         {"worlds", "2"}, {"tasks"}, {"walk"}, {"walk", "--npc", "2", "--to", "20,5"}, {"state", "--world", "2"},
         {"--frames", "8", "scene", "--world", "2"}, {"dialog", "10101"}, {"cutscene", "dialog_test"},
         {"cutscene", "sample_markers"}, {"cutscene", "sample_dialog"}, {"cutscene", "sample_walk"},
-        {"cutscene", "behaviour_chat"}, {"cutscene", "task_dialogs_w1a1"}, {"cutscene", "task_dialogs_w1a2"}};
+        {"cutscene", "behaviour_chat"}, {"cutscene", "task_dialogs_w1a1"}, {"cutscene", "task_dialogs_w1a2"},
+        {"cutscene", "sample_build"}};
     for (const char* task : {"10101002", "10101003", "10101004", "10101005", "10101006", "10101007", "10101008", "10102002",
                              "10102003", "10102004", "10102005", "10102006", "10102007", "10102008"})
         orders.push_back({"cutscene", std::string("task_walk_") + task});
