@@ -1210,13 +1210,13 @@ TEST(TessilyStoryTruth, TheReadmesSampleRunsPrintNoWarningOrError) {
     tools_test::ScratchFolder scratch;
     std::vector<std::vector<std::string>> orders = {
         {"worlds", "2"}, {"tasks"}, {"walk"}, {"walk", "--npc", "2", "--to", "20,5"}, {"state", "--world", "2"},
-        {"--frames", "8", "scene", "--world", "2"}, {"dialog", "10101"}, {"cutscene", "dialog_test"},
-        {"cutscene", "sample_markers"}, {"cutscene", "sample_dialog"}, {"cutscene", "sample_walk"},
-        {"cutscene", "behaviour_chat"}, {"cutscene", "task_dialogs_w1a1"}, {"cutscene", "task_dialogs_w1a2"},
-        {"cutscene", "sample_build"}};
-    for (const char* task : {"10101002", "10101003", "10101004", "10101005", "10101006", "10101007", "10101008", "10102002",
-                             "10102003", "10102004", "10102005", "10102006", "10102007", "10102008"})
-        orders.push_back({"cutscene", std::string("task_walk_") + task});
+        {"--frames", "8", "scene", "--world", "2"}, {"dialog", "10101"}};
+    // Every sample cut-scene (a "<name>_pack" file describes a cut-scene's pack).
+    for (const auto& e : fs::directory_iterator(std::string(TESSILY_STORY_ASSETS_DIR) + "/cutscenes")) {
+        const std::string name = e.path().stem().string();
+        if (e.path().extension() == ".json" && !name.ends_with("_pack")) orders.push_back({"cutscene", name});
+    }
+    ASSERT_GT(orders.size(), 7u) << "no sample cut-scenes";
     int n = 0;
     for (const auto& order : orders) {
         SCOPED_TRACE(testing::PrintToString(order));
