@@ -4,10 +4,9 @@
 // Seeds reach: HomeSceneAccepted
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
-#include "tools/story_script_reader.h"
+#include "tools/story_script_fuzz.h"
 
 namespace {
 volatile size_t g_steps;
@@ -33,18 +32,6 @@ void ReadAsTheRunDoes(const nlohmann::json& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const auto scene = tools::ReadStoryScript(text, "scene", tools::CheckHomeSceneScript, error);
-    if (!scene) {
-        if (error.rfind("scene: ", 0) != 0) std::abort();
-        return 0;
-    }
-    try {
-        ReadAsTheRunDoes(*scene);
-    } catch (const nlohmann::json::exception&) {
-        std::abort();
-    }
-    HomeSceneAccepted(scene->at("walk").size());
-    return 0;
+    return tools::FuzzStoryScript(data, size, "scene", tools::CheckHomeSceneScript, ReadAsTheRunDoes,
+                                  [](const nlohmann::json& s) { HomeSceneAccepted(s.at("walk").size()); });
 }

@@ -4,10 +4,9 @@
 // Seeds reach: StateAccepted
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
-#include "tools/story_script_reader.h"
+#include "tools/story_script_fuzz.h"
 
 namespace {
 volatile size_t g_frames;
@@ -28,18 +27,6 @@ void ReadAsTheRunDoes(const nlohmann::json& script) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const auto script = tools::ReadStoryScript(text, "state", tools::CheckStateScript, error);
-    if (!script) {
-        if (error.rfind("state: ", 0) != 0) std::abort();
-        return 0;
-    }
-    try {
-        ReadAsTheRunDoes(*script);
-    } catch (const nlohmann::json::exception&) {
-        std::abort();
-    }
-    StateAccepted(script->at("frames").size());
-    return 0;
+    return tools::FuzzStoryScript(data, size, "state", tools::CheckStateScript, ReadAsTheRunDoes,
+                                  [](const nlohmann::json& s) { StateAccepted(s.at("frames").size()); });
 }

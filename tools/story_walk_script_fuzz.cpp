@@ -4,10 +4,9 @@
 // Seeds reach: WalkAccepted
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
-#include "tools/story_script_reader.h"
+#include "tools/story_script_fuzz.h"
 
 namespace {
 volatile size_t g_areas;
@@ -52,18 +51,6 @@ void ReadAsTheWalkDoes(const nlohmann::json& fx) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const auto walk = tools::ReadStoryScript(text, "walk", tools::CheckWalkScript, error);
-    if (!walk) {
-        if (error.rfind("walk: ", 0) != 0) std::abort();
-        return 0;
-    }
-    try {
-        ReadAsTheWalkDoes(*walk);
-    } catch (const nlohmann::json::exception&) {
-        std::abort();
-    }
-    WalkAccepted(walk->at("areas").size());
-    return 0;
+    return tools::FuzzStoryScript(data, size, "walk", tools::CheckWalkScript, ReadAsTheWalkDoes,
+                                  [](const nlohmann::json& s) { WalkAccepted(s.at("areas").size()); });
 }
