@@ -16,25 +16,31 @@
 // the server holds none (the sample script of the content folder's
 // "scripts" is the script side); one JSON line per request, answer, cache
 // write and upload ({"event": ...}) among the frame lines, then the ready
-// line once every active block is loaded; --server-version is the version
-// the sample script reports for every sub-block (default 0: the server
-// holds none). --room enters that room of the home before the blocks stream
+// line once every active block is loaded, waiting for the answers up to 30
+// s on the virtual clock; --server-version is the version the sample script
+// reports for every sub-block (default 1, the dev game server's; 0: the
+// server holds none). --room enters that room of the home before the blocks stream
 // in: the build sub-blocks are corrected against the room's owned buildings,
 // which --owned places in the sample script's store first; one JSON line
 // ({"owned": ...}) per room entry, corrected block and batch sync. With
 // --ops FILE the world is a scene world that takes one operator call per
 // line of the file once it is ready (see RunOps); the calls' answers are
-// printed instead of the frames. With --tour FILE the world is a
+// printed instead of the frames, and a line that is no call fails the run.
+// With --tour FILE the world is a
 // server-backed scene over its area files with the home features bound and
 // the sample script as their rules; each line of the file is one step
 // (see RunTour) and prints one JSON line of the events raised and what the
 // scripts report. Progress goes to stderr. The same order
-// gives the same lines. Exit status: 0 done, 1 content that cannot be
-// loaded, 2 a bad order or call file.
+// gives the same lines. Every script is read and checked whole before the
+// world starts (tools/home_scripts.h). Exit status: 0 done, 1 content or a
+// file that cannot be loaded (a damaged home file, a data folder that is no
+// folder, a missing script, a room that is not there, a failed call), 2 a
+// bad order or script.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +51,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 #include <unordered_map>
@@ -98,6 +105,7 @@
 #include "home/world/world_data.h"
 #include "home/remote/remote_block_manager.h"
 #include "home/remote/remote_block_data_handle.h"
+#include "net/bh_network_manager.h"
 #include "home/scene/new_home_system_data_manager.h"
 #include "runtime/core/event_manager.h"
 #include "home/scene/scene_world.h"
@@ -129,10 +137,21 @@ constexpr const char* kUsage =
     "                    [--camera SIZE] [--load-half N] [--unload-half N] [--game-server URL [--ca FILE]\n"
     "                    [--server-version N] [--room N [--owned CONFIG:X0,Y0,X1,Y1]...]] [--ops FILE]\n"
     "                    [--tour FILE]\n"
-    "       tessily_home --enter [--room N] [--friend ID] [--report] [--touches FILE] [--assets DIR] [--data DIR]\n";
+    "       tessily_home --enter [--room N] [--friend ID] [--report] [--touches FILE] [--assets DIR] [--data DIR]\n"
+    "--server-version N: the version of every sub-block the script side says the game server holds; a block\n"
+    "                    whose cached copy is older is asked of the server (default 1, the dev game server's;\n"
+    "                    0: the server holds none and nothing is asked).\n";
 constexpr int kReadyFrameLimit = 120;
-// Frames of at least 2 ms each: the cache and the game server's answers.
-constexpr int kRemoteReadyFrameLimit = 5000;
+// Frames of 1/30 s on the virtual clock.
+constexpr float kFrameSeconds = 1.0f / 30.0f;
+// How long a server-backed world waits for the game server's answers and the
+// block cache, on the virtual clock; the wait then fails naming what is missing.
+constexpr float kServerWaitSeconds = 30;
+constexpr int kServerWaitFrames = static_cast<int>(kServerWaitSeconds / kFrameSeconds);
+// The longest real wait between two frames for an answer on its way.
+constexpr auto kAnswerSlice = std::chrono::milliseconds(10);
+// The block cache's file closes in the background after the run: frames it may take.
+constexpr int kCacheCloseFrameLimit = 5000;
 
 struct Order {
     std::string assets = "assets/home";
@@ -143,7 +162,10 @@ struct Order {
     float camera = 6;
     int32_t loadHalf = -1, unloadHalf = -1;
     std::string gameServer, caFile;
-    int32_t serverVersion = 0;
+    // The version the script side reports the server holding for every
+    // sub-block: the dev game server's blocks are version 1; 0 says the
+    // server holds none, so nothing is asked of it.
+    int32_t serverVersion = 1;
     std::optional<int32_t> room;
     struct Owned {
         uint32_t configId = 0;
@@ -370,17 +392,54 @@ struct ScriptSide {
     }
 };
 
-// Every active block's server data is in: each handle holds its three
-// sub-blocks and no cache write is still running.
-bool RemoteSettled(const home::DynamicWorldData& world) {
+const char* SubBlockName(home::ObjectBlockType t) {
+    return t == home::ObjectBlockType::Terrain ? "terrain" : t == home::ObjectBlockType::Wall ? "wall" : "build";
+}
+
+// What a server-backed world still waits for, as text: the active blocks'
+// sub-blocks not read from the cache or not answered by the game server,
+// with uploads the saves that are not acknowledged, and the cache writes
+// still running; empty when nothing.
+std::string RemoteMissing(const home::DynamicWorldData& world, bool uploads = false) {
     const home::RemoteBlockManager* remote = world.RemoteBlockManager();
-    if (remote == nullptr || !remote->Valid() || remote->PendingCacheWrites() != 0) return false;
-    bool settled = true;
+    if (remote == nullptr) return "no block manager";
+    std::string missing;
+    auto add = [&missing](const std::string& what) { missing += (missing.empty() ? "" : "; ") + what; };
+    if (!remote->Valid()) add("the block manager is not set up");
     world.StreamingDataOperator().ForEachActivated([&](uint64_t id, home::BlockData*) {
         const home::RemoteBlockDataHandle* h = remote->GetBlockData(id);
-        settled = settled && h != nullptr && h->Valid();
+        if (h == nullptr) return add("block " + std::to_string(id) + ": no handle");
+        std::string parts;
+        for (home::ObjectBlockType t : home::RemoteBlockDataHandle::kSubBlockTypes) {
+            std::string why;
+            if (h->GetLocalDataState(t) != home::LocalDataState::Finish) why = "cache read";
+            else if (h->GetRemoteDataState(t) == home::RemoteDataState::Requesting) why = "server answer";
+            else if (uploads && h->GetSyncDataState(t) != home::SyncDataState::Nil &&
+                     h->GetSyncDataState(t) != home::SyncDataState::Finish)
+                why = "upload";
+            if (!why.empty()) parts += std::string(parts.empty() ? "" : ", ") + SubBlockName(t) + " " + why;
+        }
+        if (!parts.empty()) add("block " + std::to_string(id) + ": " + parts);
     });
-    return settled;
+    if (remote->PendingCacheWrites() != 0) add(std::to_string(remote->PendingCacheWrites()) + " cache writes");
+    return missing;
+}
+
+// Every active block's server data is in: each handle holds its three
+// sub-blocks and no cache write is still running.
+bool RemoteSettled(const home::DynamicWorldData& world) { return RemoteMissing(world).empty(); }
+
+// Between two frames of a world waiting on the game server or the block
+// cache: sleeps until an answer is there for the next frame to take (a
+// response received, or a finished cache read or write posted to this
+// thread), at most one slice. The world's clock is virtual, so the frames do
+// not run ahead of answers that are on their way.
+void AwaitAnswer() {
+    const auto until = std::chrono::steady_clock::now() + kAnswerSlice;
+    auto* network = QuorNetwork::BH_NetworkManager::Instance();
+    while (std::chrono::steady_clock::now() < until && network->PendingResponses() == 0 &&
+           Framework::Tasks::MainThreadContext::Instance().Pending() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // The data folder, the packaged content and the world's setting; 0, or the
@@ -546,7 +605,7 @@ int Run(const Order& o) {
             Global::Singleton::Update();
             Framework::Tasks::MainThreadContext::Instance().RunPosted();
             world.LateUpdate();
-            ::usleep(2000);  // the socket thread and the cache's pool work
+            if (!RemoteSettled(*dynamic)) AwaitAnswer();
         }
         renderer.LateUpdate();
         nlohmann::json line = {
@@ -575,11 +634,15 @@ int Run(const Order& o) {
         step(f, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     }
     int32_t frame = o.frames;
-    const int32_t limit = o.frames + (script ? kRemoteReadyFrameLimit : kReadyFrameLimit);
+    const int32_t limit = o.frames + (script ? kServerWaitFrames : kReadyFrameLimit);
     while (!ready() && frame < limit) step(frame++, to);
     if (!ready()) {
-        std::cerr << "tessily_home: the load box of world " << o.world << " did not fill"
-                  << (dynamic != nullptr ? " from the game server " + o.gameServer : std::string()) << "\n";
+        const std::string missing = dynamic != nullptr ? RemoteMissing(*dynamic) : std::string();
+        std::cerr << "tessily_home: the load box of world " << o.world << " did not fill";
+        if (dynamic != nullptr)
+            std::cerr << " from the game server " << o.gameServer << " in " << kServerWaitSeconds << " s"
+                      << (missing.empty() ? std::string() : ", waiting for " + missing);
+        std::cerr << "\n";
         finish();
         return 1;
     }
@@ -663,8 +726,10 @@ public:
         return op.ChangeWallpaper(*at, *c.wallpaperId);  // the reader knows no other op
     }
 
-    // The changed blocks as the save takes them.
-    void PrintSaves(const std::function<void()>& frame) {
+    // The changed blocks as the save takes them; a server-backed world then
+    // runs until the uploads are acknowledged. Empty, or what was still
+    // missing when the wait ran out.
+    std::string PrintSaves(const std::function<void()>& frame) {
         home::WorldData& world = *_scene.WorldData();
         for (uint64_t id : world.ChangeBlockIds()) {
             nlohmann::json line = {{"block", id}};
@@ -675,13 +740,18 @@ public:
                             sub->Version();
             std::cout << nlohmann::json{{"save", line}}.dump() << "\n";
         }
-        if (!_remote) {
+        auto* dynamic = dynamic_cast<home::DynamicWorldData*>(&world);
+        if (!_remote || dynamic == nullptr) {
             world.ClearChangeBlockIds();
-            return;
+            return {};
         }
         // The save runs at the frame's end; the uploads it starts are answered later.
-        for (int i = 0; i < 200 && !world.ChangeBlockIds().empty(); ++i) frame();
-        for (int i = 0; i < 50; ++i) frame();
+        auto waiting = [&] {
+            if (!world.ChangeBlockIds().empty()) return std::string("the save of the changed blocks");
+            return RemoteMissing(*dynamic, true);
+        };
+        for (int i = 0; i < kServerWaitFrames && !waiting().empty(); ++i) frame();
+        return waiting();
     }
 
 private:
@@ -758,9 +828,9 @@ int RunOps(const Order& o) {
         if (script) {
             Global::Singleton::Update();
             Framework::Tasks::MainThreadContext::Instance().RunPosted();
-            ::usleep(2000);
         }
         scene->LateUpdate();
+        if (dynamic != nullptr && !RemoteMissing(*dynamic, true).empty()) AwaitAnswer();
     };
     auto finish = [&] {
         scene->Dispose();
@@ -772,12 +842,16 @@ int RunOps(const Order& o) {
         }
         engine::AssetPackage::Shutdown();
     };
-    const int limit = script ? kRemoteReadyFrameLimit : kReadyFrameLimit;
+    const int limit = script ? kServerWaitFrames : kReadyFrameLimit;
     int frames = 0;
     auto ready = [&] { return scene->Ready() && world.LoadAabbReady() && (dynamic == nullptr || RemoteSettled(*dynamic)); };
     while (!ready() && frames++ < limit) frame();
     if (!ready()) {
-        std::cerr << "tessily_home: world " << o.world << " did not get ready for the calls\n";
+        const std::string missing = dynamic != nullptr ? RemoteMissing(*dynamic) : std::string();
+        std::cerr << "tessily_home: world " << o.world << " did not get ready for the calls"
+                  << (missing.empty() ? std::string() : " in " + std::to_string(static_cast<int>(kServerWaitSeconds)) +
+                                                            " s, waiting for " + missing)
+                  << "\n";
         finish();
         return 1;
     }
@@ -798,7 +872,12 @@ int RunOps(const Order& o) {
         else
             out["answer"] = answer;
         std::cout << out.dump() << "\n";
-        if (!world.ChangeBlockIds().empty()) runner.PrintSaves(frame);
+        if (world.ChangeBlockIds().empty()) continue;
+        if (const std::string missing = runner.PrintSaves(frame); !missing.empty()) {
+            std::cerr << "tessily_home: line " << line.line << ": the save was not uploaded in "
+                      << static_cast<int>(kServerWaitSeconds) << " s, waiting for " << missing << "\n";
+            status = 1;
+        }
     }
     if (status != 0) std::cerr << "tessily_home: " << o.ops << ": a line was no call\n";
     finish();
@@ -851,7 +930,8 @@ void TapFundBox(home::FuncObjClickManager& clicks) {
 // room's fund box through its collider on the "SubWorld" layer, seen by a
 // main camera whose screen is the scene plane; "report" is a script
 // expression whose text is printed with the step, "widgets" what the
-// widgets touched so far did and show.
+// widgets touched so far did and show. A key no step takes, or a value out
+// of its range, refuses the whole tour before it starts.
 int RunTour(const Order& o) {
     std::string text;
     if (const auto read = engine::FileReader::ReadAll(o.tour, text); !read) {
@@ -1615,7 +1695,7 @@ int RunEnter(const Order& o) {
     }
     // The block cache opens and closes its file in the background: let it end.
     auto dataAccess = Global::Singleton::GetInstance<storage::DataAccessManager>();
-    for (int i = 0; i < 5 || (dataAccess->Busy() && i < kRemoteReadyFrameLimit); ++i) {
+    for (int i = 0; i < 5 || (dataAccess->Busy() && i < kCacheCloseFrameLimit); ++i) {
         tasks->Update();
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
         if (i >= 5) ::usleep(2000);

@@ -546,6 +546,35 @@ TEST(TessilyHome, OperatorCallsOverTheSampleWorldAnswerTheSameOnTwoRuns) {
     }
 }
 
+// A game server that never answers the block loads: the world waits for
+// the answers for its time on the virtual clock, then fails naming the
+// sub-blocks still unanswered.
+TEST(TessilyHome, AServerThatDoesNotAnswerFailsNamingWhatIsMissing) {
+    tools_test::ScratchFolder scratch;
+    const std::vector<std::string> one = {"--pan", "8,8:8,8", "--load-half", "0", "--unload-half", "0"};
+    const auto plain = Home(one, scratch);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const uint64_t block = Lines(plain.out).front()["active"][0].get<uint64_t>();
+    const auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
+    QuorNetwork::testing::LoopbackGameServer::Options options;
+    options.certPem = cert.certPem;
+    options.keyPem = cert.keyPem;
+    QuorNetwork::testing::LoopbackGameServer server(options);
+    QuorNetwork::testing::HomeFaults faults;
+    faults.silent = true;
+    server.SetHomeFaults(faults);
+    auto args = one;
+    args.insert(args.end(), {"--game-server", server.Url(), "--ca", scratch.Put("ca.pem", cert.certPem),
+                             "--server-version", "2"});
+    const auto run = Home(args, scratch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("in 30 s, waiting for block " + std::to_string(block) +
+                           ": terrain server answer, wall server answer, build server answer"),
+              std::string::npos)
+        << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+    EXPECT_EQ(run.out.find("\"ready\""), std::string::npos);
+}
+
 TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
     tools_test::ScratchFolder scratch;
     const auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
