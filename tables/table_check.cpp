@@ -8,6 +8,8 @@
 #include <flatbuffers/idl.h>
 #include <flatbuffers/reflection.h>
 
+#include "engine/json_nesting.h"
+
 namespace tables {
 
 using flatbuffers::soffset_t;
@@ -265,26 +267,9 @@ void ForNestedFields(const TableRoot& root, ojson& j, F f) {
 // empty when it never does. Brackets are counted before any parser sees the
 // text, so no recursive parse starts on a document that would exhaust the stack.
 std::string DepthFault(std::string_view json) {
-    size_t depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < json.size(); ++i) {
-        const char c = json[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > TableCheck::kMaxJsonDepth)
-                return "JSON nests deeper than " + std::to_string(TableCheck::kMaxJsonDepth) + " levels at byte " +
-                       std::to_string(i);
-        } else if ((c == '}' || c == ']') && depth > 0) {
-            --depth;
-        }
-    }
-    return {};
+    const size_t at = engine::JsonNestingPast(json, TableCheck::kMaxJsonDepth);
+    if (at == std::string_view::npos) return {};
+    return "JSON nests deeper than " + std::to_string(TableCheck::kMaxJsonDepth) + " levels at byte " + std::to_string(at);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <set>
 #include <type_traits>
 
+#include "engine/json_nesting.h"
+
 namespace home_scripts {
 
 namespace {
@@ -16,27 +18,11 @@ using json = nlohmann::json;
 // from where float arithmetic stops counting in cells.
 constexpr double kMaxPosition = 1e6;
 
-// The first place the text nests deeper than kMaxDepth, outside strings;
-// empty when it never does.
+// Empty when the text nests no deeper than kMaxDepth, else the fault.
 std::string DepthFault(std::string_view text) {
-    size_t depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > kMaxDepth) return "nests deeper than " + std::to_string(kMaxDepth) + " levels";
-        } else if ((c == '}' || c == ']') && depth > 0) {
-            --depth;
-        }
-    }
-    return {};
+    const size_t at = engine::JsonNestingPast(text, kMaxDepth);
+    if (at == std::string_view::npos) return {};
+    return "nests deeper than " + std::to_string(kMaxDepth) + " levels at byte " + std::to_string(at);
 }
 
 // The text as JSON, or a discarded value with the reason.

@@ -32,12 +32,20 @@ json ServersLine(pid_t pid, const std::string& scratch) {
     return nullptr;
 }
 
-TEST(DevServersTest, TheClientRunsAgainstThePrintedAddressesAndTheServersStopOnASignal) {
-    tools_test::ScratchFolder servers, client;
-    const pid_t pid = tools_test::SpawnProgram(TESSILY_DEV_SERVERS_PATH, {}, servers.path());
-    ASSERT_GT(pid, 0);
+// Starts the servers as the README does: their line, or null (the servers
+// stopped) when they print none.
+json StartServers(const tools_test::ScratchFolder& servers, pid_t& pid) {
+    pid = tools_test::SpawnProgram(TESSILY_DEV_SERVERS_PATH, {}, servers.path());
+    if (pid <= 0) return nullptr;
     const json line = ServersLine(pid, servers.path());
     if (!line.is_object()) ::kill(pid, SIGKILL);
+    return line;
+}
+
+TEST(DevServersTest, TheClientRunsAgainstThePrintedAddressesAndTheServersStopOnASignal) {
+    tools_test::ScratchFolder servers, client;
+    pid_t pid = 0;
+    const json line = StartServers(servers, pid);
     ASSERT_TRUE(line.is_object()) << tools_test::Slurp(servers.path() + "/stderr");
     const std::string content = line.value("content", ""), gameServer = line.value("gameServer", ""),
                       ca = line.value("ca", "");
@@ -71,10 +79,8 @@ TEST(DevServersTest, TheClientRunsAgainstThePrintedAddressesAndTheServersStopOnA
 // prints an event line for each; the second run finds them in the cache.
 TEST(DevServersTest, TheHomeRunsAgainstThePrintedGameServerAndCachesItsBlocks) {
     tools_test::ScratchFolder servers, home;
-    const pid_t pid = tools_test::SpawnProgram(TESSILY_DEV_SERVERS_PATH, {}, servers.path());
-    ASSERT_GT(pid, 0);
-    const json line = ServersLine(pid, servers.path());
-    if (!line.is_object()) ::kill(pid, SIGKILL);
+    pid_t pid = 0;
+    const json line = StartServers(servers, pid);
     ASSERT_TRUE(line.is_object()) << tools_test::Slurp(servers.path() + "/stderr");
     const std::vector<std::string> args = {"--data", home.path() + "/data", "--game-server", line.value("gameServer", ""),
                                            "--ca", line.value("ca", "")};

@@ -40,6 +40,31 @@ std::vector<nlohmann::json> Lines(const std::string& out) {
     return lines;
 }
 
+// A game server on 127.0.0.1 with a certificate of its own, the CA file in the scratch folder.
+struct GameServer {
+    explicit GameServer(const tools_test::ScratchFolder& scratch)
+        : cert(QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"})),
+          ca(scratch.Put("ca.pem", cert.certPem)),
+          server([this] {
+              QuorNetwork::testing::LoopbackGameServer::Options options;
+              options.certPem = cert.certPem;
+              options.keyPem = cert.keyPem;
+              return options;
+          }()) {}
+    QuorNetwork::testing::TestCertificate cert;
+    std::string ca;
+    QuorNetwork::testing::LoopbackGameServer server;
+};
+
+// The one block a one-block window over (8, 8) shows.
+const std::vector<std::string> kOneBlock = {"--pan", "8,8:8,8", "--load-half", "0", "--unload-half", "0"};
+uint64_t OneBlock(const tools_test::ScratchFolder& scratch) {
+    const auto plain = Home(kOneBlock, scratch);
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    const auto lines = Lines(plain.out);
+    return lines.empty() ? 0 : lines.front()["active"][0].get<uint64_t>();
+}
+
 TEST(TessilyHome, EnteringTheHomeRunsTheEntryToTheFirstShownBlocks) {
     tools_test::ScratchFolder scratch;
     const auto first = Home({"--enter"}, scratch);
@@ -389,17 +414,11 @@ TEST(TessilyHome, BadOrdersAndMissingContent) {
 // finds them current in the cache and asks for nothing.
 TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     tools_test::ScratchFolder scratch;
-    const std::vector<std::string> one = {"--pan", "8,8:8,8", "--load-half", "0", "--unload-half", "0"};
-    const auto plain = Home(one, scratch);
-    ASSERT_EQ(plain.status, 0) << plain.err;
-    const uint64_t block = Lines(plain.out).front()["active"][0].get<uint64_t>();
-
-    const auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
-    const std::string ca = scratch.Put("ca.pem", cert.certPem);
-    QuorNetwork::testing::LoopbackGameServer::Options options;
-    options.certPem = cert.certPem;
-    options.keyPem = cert.keyPem;
-    QuorNetwork::testing::LoopbackGameServer server(options);
+    const std::vector<std::string>& one = kOneBlock;
+    const uint64_t block = OneBlock(scratch);
+    GameServer game(scratch);
+    QuorNetwork::testing::LoopbackGameServer& server = game.server;
+    const std::string& ca = game.ca;
     std::set<std::string> ids;
     for (auto type : {home::ObjectBlockType::Terrain, home::ObjectBlockType::Wall, home::ObjectBlockType::Build}) {
         home::PersistentData d;
@@ -551,21 +570,13 @@ TEST(TessilyHome, OperatorCallsOverTheSampleWorldAnswerTheSameOnTwoRuns) {
 // sub-blocks still unanswered.
 TEST(TessilyHome, AServerThatDoesNotAnswerFailsNamingWhatIsMissing) {
     tools_test::ScratchFolder scratch;
-    const std::vector<std::string> one = {"--pan", "8,8:8,8", "--load-half", "0", "--unload-half", "0"};
-    const auto plain = Home(one, scratch);
-    ASSERT_EQ(plain.status, 0) << plain.err;
-    const uint64_t block = Lines(plain.out).front()["active"][0].get<uint64_t>();
-    const auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
-    QuorNetwork::testing::LoopbackGameServer::Options options;
-    options.certPem = cert.certPem;
-    options.keyPem = cert.keyPem;
-    QuorNetwork::testing::LoopbackGameServer server(options);
+    const uint64_t block = OneBlock(scratch);
+    GameServer game(scratch);
     QuorNetwork::testing::HomeFaults faults;
     faults.silent = true;
-    server.SetHomeFaults(faults);
-    auto args = one;
-    args.insert(args.end(), {"--game-server", server.Url(), "--ca", scratch.Put("ca.pem", cert.certPem),
-                             "--server-version", "2"});
+    game.server.SetHomeFaults(faults);
+    auto args = kOneBlock;
+    args.insert(args.end(), {"--game-server", game.server.Url(), "--ca", game.ca, "--server-version", "2"});
     const auto run = Home(args, scratch);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("in 30 s, waiting for block " + std::to_string(block) +
@@ -577,12 +588,9 @@ TEST(TessilyHome, AServerThatDoesNotAnswerFailsNamingWhatIsMissing) {
 
 TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
     tools_test::ScratchFolder scratch;
-    const auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
-    const std::string ca = scratch.Put("ca.pem", cert.certPem);
-    QuorNetwork::testing::LoopbackGameServer::Options options;
-    options.certPem = cert.certPem;
-    options.keyPem = cert.keyPem;
-    QuorNetwork::testing::LoopbackGameServer server(options);
+    GameServer game(scratch);
+    QuorNetwork::testing::LoopbackGameServer& server = game.server;
+    const std::string& ca = game.ca;
     const std::string calls = scratch.Put("calls.jsonl",
                                           "{\"op\": \"ChangeForbiddenZoneState\", \"cell\": [9, 9], \"state\": 2}\n"
                                           "{\"op\": \"QueryForbiddenZone\", \"cell\": [9, 9]}\n");
