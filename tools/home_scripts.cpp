@@ -49,7 +49,8 @@ public:
         for (const auto& [key, value] : _object.items())
             if (keys.count(key) == 0) {
                 std::string known;
-                for (const std::string& k : keys) known += (known.empty() ? "" : ", ") + k;
+                for (const std::string& k : keys)
+                    if (k != "op") known += (known.empty() ? "" : ", ") + k;
                 Fail(key, "not a key here (it takes " + (known.empty() ? std::string("none") : known) + ")");
                 return;
             }

@@ -62,6 +62,7 @@
 #include "engine/asset_package.h"
 #include "engine/file_reader.h"
 #include "engine/atomic_file_writer.h"
+#include "engine/data_folder_lock.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/graphics.h"
@@ -126,7 +127,6 @@
 #include "tools/game_server_session.h"
 #include "tools/home_content_check.h"
 #include "tools/home_scripts.h"
-#include "engine/data_folder_lock.h"
 
 namespace fs = std::filesystem;
 
@@ -1706,7 +1706,19 @@ int RunEnter(const Order& o) {
 }
 }  // namespace
 
+static int Main(int argc, char** argv);
+
+// A fault nothing below caught still ends the run with its reason and status 1.
 int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "tessily_home: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+static int Main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help") {
             std::cout << kUsage;
