@@ -19,16 +19,13 @@ namespace {
 
 namespace IE = IsometricEngine;
 
-home::int4 Box(const IE::IE_AABB& a) { return {a.Min().X(), a.Min().Y(), a.Max().X(), a.Max().Y()}; }
 
 std::vector<home::InstanceObjData> Objects(const flatbuffers::Vector<const IE::ObjectData*>* list,
                                            home::ObjectBlockType type) {
     std::vector<home::InstanceObjData> out;
     if (list == nullptr) return out;
-    for (const IE::ObjectData* o : *list) {
-        const home::ObjectData data{o->FuncInstanceId(), o->ObjectId(), Box(o->Aabb())};
+    for (const home::ObjectData& data : home::AreaFile::ReadObjects(list))
         out.push_back({data, home::Utility::GetInstanceCRC64ID(data.objectId, data.aabb), type});
-    }
     return out;
 }
 
@@ -57,7 +54,7 @@ std::vector<uint8_t> WallPayload(const IE::WallBlockData& w) {
     home::WallExtendPayload p;
     if (w.Wallpapers() != nullptr)
         for (const IE::WallpaperInfo* i : *w.Wallpapers())
-            if (i->Aabb() != nullptr) p.Wallpapers.push_back({Box(*i->Aabb()), i->WallpaperId()});
+            if (i->Aabb() != nullptr) p.Wallpapers.push_back({home::IEAABBToInt4(*i->Aabb()), i->WallpaperId()});
     return p.ToBytes();
 }
 
