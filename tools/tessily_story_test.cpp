@@ -634,14 +634,21 @@ TEST(TessilyStory, WalkPrintsOnePathThenTheSameStepsEveryRunAndDetoursOnceTheGap
                                                   "1006 BalloonExpression 6", "1005 BalloonEllipsis 4",
                                                   "1006 BalloonEllipsis 2"}));
     // The book closes 0.7 s after it is put away and fades over 0.3 s; the
-    // broom has no closing of its own and stays.
+    // broom has no closing of its own and goes when it is put away.
     std::vector<std::string> props;
     for (const auto& l : lines)
         if (l.contains("prop"))
             for (const auto& [what, asset] : l.at("prop").items())
                 if (what != "kind") props.push_back(what + " " + asset.get<std::string>() + " " + l.at("t").dump());
     EXPECT_EQ(props, (std::vector<std::string>{"shown Props/Book 4.0", "put away Props/Book 7.0", "gone Props/Book 7.9",
-                                               "shown Props/Broom 13.0", "put away Props/Broom 15.0"}));
+                                               "shown Props/Broom 13.0", "put away Props/Broom 15.0", "gone Props/Broom 15.0"}));
+    // Every line comes in the order of its time.
+    double before = 0;
+    for (const auto& l : lines)
+        if (l.contains("t") && !l.contains("arrived")) {
+            EXPECT_GE(l.at("t").get<double>(), before) << l.dump();
+            before = l.at("t").get<double>();
+        }
     // Steps are 0.5 s apart.
     double last = 0;
     for (const auto& l : lines)
