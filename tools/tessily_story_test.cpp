@@ -378,9 +378,11 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(choice["highlight"]["shown"], a2);
     const J& during = choice["confirm during a cut-scene"];
     EXPECT_EQ(during["waiting"], 1);
+    // The confirmation is announced once, when the player confirms.
+    EXPECT_EQ(during["events"], J::parse(R"([{"event":1025}])"));
     EXPECT_EQ(during["shown"], a2);  // nothing applied while the cut-scene plays
     const J& after = choice["cut-scene ended"];
-    EXPECT_EQ(after["events"], J::parse(R"([{"event":1025}])"));
+    EXPECT_EQ(after["events"], J::array());
     EXPECT_EQ(after["waiting"], 0);
     EXPECT_EQ(after["shown"], a1);
     EXPECT_TRUE(after["attached"].get<bool>());
