@@ -402,8 +402,8 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     // sign shows the home name, the wind publishes its field and only a move
     // past its threshold.
     const J& features = choice["feature furniture"];
-    for (int32_t ev : {4017, 4014})
-        EXPECT_NE(std::find(features["announced"].begin(), features["announced"].end(), ev), features["announced"].end()) << ev;
+    // Once each: the templates they are copied from never start.
+    EXPECT_EQ(features["announced"], J::parse("[4017, 4014]"));
     EXPECT_TRUE(features["easel"]["picture"].get<bool>());
     EXPECT_EQ(features["sign"]["text"], "Fern Cottage");
     const J& wind = features["wind"];
