@@ -450,7 +450,8 @@ void DialogModule::SayNext() {
                     tips.taskIds.push_back(task);
                     tips.icons.push_back(*icon);
                 }
-        DialogModuleRaise(DialogModuleEv::ShowTaskTopTips, tips);
+        // Tips with no icon would show an empty strip.
+        if (!tips.taskIds.empty()) DialogModuleRaise(DialogModuleEv::ShowTaskTopTips, tips);
     }
 }
 
