@@ -7,7 +7,11 @@
 // which under glibc's own moving thresholds sits just over the trim bound, so
 // the heap shrank and regrew every reply and two thirds of the time went to
 // page faults. The same held for a client taking big replies; only a
-// long-lived block that happened to land above them hid it.
+// long-lived block that happened to land above them hid it (the message
+// type's name, looked up on every parse, once built the descriptor pool
+// during the first reply). Medians of 3 on the loaded machine: 4877 us
+// against a 312 us copy (15.6x) under glibc's thresholds; 358 us against
+// 296 us (1.21x) with the policy.
 
 #include <benchmark/benchmark.h>
 
