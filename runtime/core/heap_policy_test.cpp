@@ -11,10 +11,19 @@
 #include <malloc.h>
 #endif
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TESSILY_OWN_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TESSILY_OWN_ALLOCATOR 1
+#endif
+
 namespace {
 
 TEST(HeapPolicy, AFreedFrameIsServedFromTheHeapAndKept) {
-#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if !defined(__GLIBC__) || defined(TESSILY_OWN_ALLOCATOR)
     GTEST_SKIP() << "only glibc's own allocator takes the policy";
 #else
     ASSERT_TRUE(HeapPolicy::KeepFreedFrameMemory());
