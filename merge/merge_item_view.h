@@ -14,6 +14,9 @@
 #include "engine/physics.h"
 #include "engine/tween.h"
 #include "engine/ui_graphics.h"
+#include "merge/merge_box_view.h"
+#include "merge/merge_coner_clock.h"
+#include "merge/merge_coner_require.h"
 #include "merge/merge_drag_item.h"
 #include "merge/merge_item.h"
 
@@ -35,16 +38,11 @@ public:
     // The generator's corner badge: lock with clock, requirement bar or ready.
     enum class Coner { None, Lock, Charging, Lightning };
     Coner coner = Coner::None;
-    float clockFill = 0.0f;        // the clock's fill: 1 at the start of a cool-down
-    engine::Transform* clockHand = nullptr;
-    float requireProgress = 0.0f;  // the requirement bar, 0 to 1
+    MergeConerClock* conerClock = nullptr;      // on the lock badge
+    MergeConerRequire* conerRequire = nullptr;  // on the charging badge
     // A shown effect ("Effect_Merge_Release", "BreakEffect_3", "mergePieceTips", ...), else null.
     engine::GameObject* Effect(std::string_view name) const;
     bool hinting() const { return hintTween_ != nullptr; }
-    // The reward box's count badge and its cover over an empty box.
-    bool numGreenPoint = false;
-    std::string numGreenText;
-    bool boxCover = false;
 
     ~MergeItemView() override;
     engine::Vector3 GetPosition() const override;
@@ -62,7 +60,6 @@ public:
 private:
     friend class EngineMergeViews;
     void InitView(const MergeItem& item);
-    void InitBoxView(const MergeItem& box);
     void ShowIcon(const ActivityMergeEvent::MergeItemData* row, bool generatePicture = false);
     void InitProduceView(const MergeItem& item);
     void ShowConerView(const MergeItem& item);
@@ -76,7 +73,7 @@ private:
     void HideMergeHint();
     void RecoverySubView();
     engine::TweenPtr moveTween_;
-    engine::TweenPtr aniDelayTween_, requireTween_;
+    engine::TweenPtr aniDelayTween_;
     std::shared_ptr<engine::Sequence> hintTween_;
     engine::TweenPtr aniHintTween_;
     std::map<std::string, engine::GameObject*, std::less<>> effects_;  // made once, shown while active
@@ -86,7 +83,7 @@ private:
 };
 
 // Piece and box views made on engine objects under the piece layer, pooled
-// by template name ("piece", "box"). A view given back with a delay stays
+// by template ("piece": MergeItemView, "box": MergeBoxView). A view given back with a delay stays
 // shown for 1 s first.
 class EngineMergeViews final : public IMergeViewFactory {
 public:
@@ -99,10 +96,12 @@ public:
     size_t Pooled(const std::string& templateName) const;
 
 private:
-    MergeItemView* Take(const std::string& templateName);
+    MergeItemView* Take();
+    MergeBoxView* TakeBox();
     engine::GameObject* pieceLayer_;
     engine::GameObject* overLayer_;
-    std::map<std::string, std::deque<MergeItemView*>> pool_;
+    std::deque<MergeItemView*> piecePool_;
+    std::deque<MergeBoxView*> boxPool_;
 };
 
 }  // namespace merge
