@@ -34,9 +34,8 @@ void FrameDriver::Reset() {
         w.Reset();  // logs and refuses
         return;
     }
-    // Killed while their targets still live: a board started after the reset
-    // must not see the last one's tweens.
-    Tweening::KillAll();
+    // A board started after the reset must not see the last one's tweens.
+    Tweening::DropAll();
     w.Reset();
     Time::ResetClock();
     Input::Reset();
