@@ -136,13 +136,13 @@ void MergeItemView::PlayClip(std::string name, bool thenLoop) {
 
 engine::GameObject* MergeItemView::Effect(std::string_view name) const {
     auto it = effects_.find(name);
-    return it != effects_.end() && it->second->activeSelf() ? it->second : nullptr;
+    return it != effects_.end() ? it->second : nullptr;
 }
 
 void MergeItemView::ShowEffect(const std::string& name, engine::Transform* parent, engine::Vector3 at, float seconds) {
     if (Effect(name)) return;
-    engine::GameObject*& go = effects_[name];
-    if (!go) go = engine::GameObject::Create(name);
+    engine::GameObject* go = pool_ ? pool_->TakeEffect(name) : engine::GameObject::Create(name);
+    effects_[name] = go;
     go->transform()->SetParent(parent ? parent : transform(), false);
     go->transform()->SetPosition(at);
     go->SetActive(true);
@@ -172,13 +172,18 @@ void MergeItemView::ShowTipsEffect(const MergeItem& item) {
     tips->ShowFurnitures(paths, pos && pos->row == 0);
 }
 
-void MergeItemView::HideEffect(const std::string& name) {
+void MergeItemView::HideEffect(std::string name) {
     if (auto w = effectWaits_.find(name); w != effectWaits_.end() && w->second) std::exchange(w->second, nullptr)->Kill();
-    if (engine::GameObject* go = Effect(name)) {
-        if (auto* tips = go->GetComponent<MergeTips>()) tips->Hide();
-        go->SetActive(false);
+    auto it = effects_.find(name);
+    if (it == effects_.end()) return;
+    engine::GameObject* go = it->second;
+    effects_.erase(it);
+    if (auto* tips = go->GetComponent<MergeTips>()) tips->Hide();
+    go->SetActive(false);
+    if (pool_)
+        pool_->ReturnEffect(name, go);
+    else
         go->transform()->SetParent(transform(), false);
-    }
 }
 
 void MergeItemView::ShowMergeHint(const MergeItem& item, const MergeItem& target) {
@@ -229,7 +234,9 @@ void MergeItemView::HideMergeHint() {
 void MergeItemView::RecoverySubView() {
     if (aniDelayTween_) std::exchange(aniDelayTween_, nullptr)->Kill();
     HideMergeHint();
-    for (auto& [name, go] : effects_) HideEffect(name);
+    std::vector<std::string> shown;
+    for (const auto& [name, go] : effects_) shown.push_back(name);
+    for (const std::string& name : shown) HideEffect(name);
     if (conerRequire) conerRequire->Stop();
     coner = Coner::None;
     for (engine::GameObject* o : conerObjects_) o->SetActive(false);
@@ -263,8 +270,8 @@ void MergeItemView::Play(std::string_view step, const MergeItem& item, int32_t a
         ShowTipsEffect(item);
     } else if (step == "ShowCoverBreakEffect") {
         // A second break while one shows only ends the first.
-        for (auto& [name, go] : effects_)
-            if (name.starts_with("BreakEffect_") && go->activeSelf()) return HideEffect(name);
+        for (const auto& [name, go] : effects_)
+            if (name.starts_with("BreakEffect_")) return HideEffect(name);
         ShowEffect("BreakEffect_" + std::to_string(arg), transform(), GetPosition(), 0.5f);
     } else if (step == "ShowHoldOnMergeEffect") {
         const MergeItem* target = ItemById(item.manager, arg);
@@ -369,6 +376,7 @@ MergeItemView* EngineMergeViews::Take() {
     engine::GameObject* go = engine::GameObject::Create("MergePiece");
     go->transform()->SetParent(pieceLayer_->transform(), false);
     view = go->AddComponent<MergeItemView>();
+    view->pool_ = this;
     engine::GameObject* aniObject = Child(go->transform(), "Ani");
     view->ani = aniObject->transform();
     view->iconImage = Child(view->ani, "icon")->AddComponent<engine::Image>();
@@ -439,6 +447,25 @@ void EngineMergeViews::ReturnView(IMergeItemView* v, MergeItem&, bool box, float
     if (delayTime <= 0.0f) return park();
     // The delayed removal waits 1 s whatever delay was asked.
     engine::Tweening::To<float>([](float) {}, 0.0f, 1.0f, 1.0f)->OnComplete(park);
+}
+
+engine::GameObject* EngineMergeViews::TakeEffect(const std::string& templateName) {
+    auto& q = effectPool_[templateName];
+    if (q.empty()) return engine::GameObject::Create(templateName);
+    engine::GameObject* go = q.front();
+    q.pop_front();
+    return go;
+}
+
+void EngineMergeViews::ReturnEffect(const std::string& templateName, engine::GameObject* effect) {
+    effect->SetActive(false);
+    effect->transform()->SetParent(overLayer_->transform(), false);
+    effectPool_[templateName].push_back(effect);
+}
+
+size_t EngineMergeViews::PooledEffects(const std::string& templateName) const {
+    auto it = effectPool_.find(templateName);
+    return it == effectPool_.end() ? 0 : it->second.size();
 }
 
 size_t EngineMergeViews::Pooled(const std::string& templateName) const {

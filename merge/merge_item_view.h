@@ -22,6 +22,8 @@
 
 namespace merge {
 
+class EngineMergeViews;
+
 class MergeItemView final : public MergeDragItem, public IMergeItemView {
 public:
     static constexpr const char* kAtlasFolder = "Assets/ArtAssetBuild/UIXasset/Merge/AtlasImg/";
@@ -68,7 +70,7 @@ private:
     void PlayClip(std::string name, bool thenLoop);
     void ShowTipsEffect(const MergeItem& item);
     void ShowEffect(const std::string& name, engine::Transform* parent, engine::Vector3 at, float seconds);
-    void HideEffect(const std::string& name);
+    void HideEffect(std::string name);
     void ShowMergeHint(const MergeItem& item, const MergeItem& target);
     void HideMergeHint();
     void RecoverySubView();
@@ -76,7 +78,8 @@ private:
     engine::TweenPtr aniDelayTween_;
     std::shared_ptr<engine::Sequence> hintTween_;
     engine::TweenPtr aniHintTween_;
-    std::map<std::string, engine::GameObject*, std::less<>> effects_;  // made once, shown while active
+    std::map<std::string, engine::GameObject*, std::less<>> effects_;  // shown, from the pool by template
+    EngineMergeViews* pool_ = nullptr;
     std::map<std::string, engine::TweenPtr> effectWaits_;
     engine::GameObject* conerObjects_[3] = {nullptr, nullptr, nullptr};
     engine::TweenPtr flyTween_;
@@ -94,9 +97,15 @@ public:
     IMergeItemView* TakeIconView(const ActivityMergeEvent::MergeItemData* row) override;
     void ReturnIconView(IMergeItemView* view) override;
     size_t Pooled(const std::string& templateName) const;
+    // Effects and tips bubbles by template name, shared by every view; one
+    // given back waits hidden under the over layer.
+    engine::GameObject* TakeEffect(const std::string& templateName);
+    void ReturnEffect(const std::string& templateName, engine::GameObject* effect);
+    size_t PooledEffects(const std::string& templateName) const;
 
 private:
     MergeItemView* Take();
+    std::map<std::string, std::deque<engine::GameObject*>> effectPool_;
     MergeBoxView* TakeBox();
     engine::GameObject* pieceLayer_;
     engine::GameObject* overLayer_;

@@ -94,6 +94,27 @@ TEST_F(MergeItemViewTest, TouchesOnTheScreenBecomeTapsAndDropsOnTheBoard) {
     }
 }
 
+// Effects come from one pool by template: one given back by a piece is the
+// one the next piece shows.
+TEST_F(MergeItemViewTest, EffectsAreSharedFromOnePoolByTemplate) {
+    Start({{1010, 1020}});
+    MergeItemView* a = PieceView(0, 0);
+    MergeItemView* b = PieceView(0, 1);
+    a->Play("ShowReleaseEffect", *At(0, 0), 0);
+    engine::GameObject* shown = a->Effect("Effect_Merge_Release");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->activeSelf());
+    EXPECT_EQ(shown->transform()->parent(), a->transform());
+    for (int i = 0; i < 12; ++i) Step();  // given back after 0.5 s
+    EXPECT_EQ(a->Effect("Effect_Merge_Release"), nullptr);
+    EXPECT_FALSE(shown->activeSelf());
+    EXPECT_EQ(engineViews->PooledEffects("Effect_Merge_Release"), 1u);
+    b->Play("ShowReleaseEffect", *At(0, 1), 0);
+    EXPECT_EQ(b->Effect("Effect_Merge_Release"), shown);
+    EXPECT_EQ(shown->transform()->parent(), b->transform());
+    EXPECT_EQ(engineViews->PooledEffects("Effect_Merge_Release"), 0u);
+}
+
 TEST_F(MergeItemViewTest, PointerTapsAndDragsReachTheBoard) {
     Start({{1010, 1010, 1020}});
     MergeItemView* v = PieceView(0, 2);
