@@ -1,11 +1,51 @@
 #include "merge/merge_scene.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/object.h"
 #include "merge/merge_lua_bindings.h"
 #include "services/audio/audio_manager.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace merge {
+
+std::optional<MergeSceneContent> MergeSceneContent::Read(std::string_view text, std::string& error) {
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) {
+        error = "not a JSON object";
+        return std::nullopt;
+    }
+    MergeSceneContent c;
+    auto names = [&](const char* key, size_t count, std::vector<std::string*> out) {
+        if (!j.contains(key)) return true;
+        const nlohmann::json& a = j[key];
+        if (!a.is_array() || a.size() != count) {
+            error = std::string("\"") + key + "\" must be a list of " + std::to_string(count) + " sprite names";
+            return false;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (!a[i].is_string()) {
+                error = std::string("\"") + key + "\" entry " + std::to_string(i) + " is not a name";
+                return false;
+            }
+            *out[i] = a[i].get<std::string>();
+        }
+        return true;
+    };
+    c.coverSprites.resize(5);
+    if (!names("gridSprites", 3, {&c.gridSprite1, &c.gridSprite2, &c.gridSprite3}) ||
+        !names("coverSprites", 5, {&c.coverSprites[0], &c.coverSprites[1], &c.coverSprites[2], &c.coverSprites[3],
+                                   &c.coverSprites[4]}))
+        return std::nullopt;
+    if (j.contains("selectSprite")) {
+        if (!j["selectSprite"].is_string()) {
+            error = "\"selectSprite\" is not a name";
+            return std::nullopt;
+        }
+        c.selectSprite = j["selectSprite"].get<std::string>();
+    }
+    return c;
+}
 
 std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& env,
                                              std::unique_ptr<IMergeBridge> bridge,
@@ -26,7 +66,7 @@ std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& en
     engine::GameObject* pieceLayer = child("pieceLayer");
     engine::GameObject* overLayer = child("overLayer");
     engine::GameObject* selectImg = child("selectImg");
-    selectImg->AddComponent<engine::Image>()->sprite = std::make_shared<engine::Sprite>("Merge_SelectFrame");
+    selectImg->AddComponent<engine::Image>()->sprite = std::make_shared<engine::Sprite>(content.selectSprite);
     selectImg->SetActive(false);
 
     auto sprite = [](const std::string& name) { return std::make_shared<const engine::Sprite>(name); };

@@ -7,7 +7,9 @@
 // face installed. A host adds only its own concerns.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "merge/merge_item_view.h"
@@ -19,13 +21,20 @@ class Env;
 
 namespace merge {
 
-// The sprites the scene's templates carry, by name.
+// The sprites the scene's templates carry, by name, as the board's content
+// lists them ("merge_scene.json").
 struct MergeSceneContent {
+    static constexpr const char* kFileName = "merge_scene.json";
     std::string gridSprite1 = "Merge_Grid_1";
     std::string gridSprite2 = "Merge_Grid_2";
     std::string gridSprite3 = "Merge_Grid_HighLight";
+    std::string selectSprite = "Merge_SelectFrame";
     // Entry by cover id (0 unused): 1 cobweb, 2 and 3 paper box, 4 bubble.
     std::vector<std::string> coverSprites = {"", "Cover_1", "Cover_2", "Cover_3", "Cover_4"};
+
+    // {"gridSprites": [3 names], "selectSprite": name, "coverSprites": [5 names]};
+    // a missing key keeps its default. Nothing, with `error`, for any other text.
+    static std::optional<MergeSceneContent> Read(std::string_view json, std::string& error);
 };
 
 class MergeScene {

@@ -128,6 +128,21 @@ TEST_F(MergeSceneTest, ABoxHasItsOwnViewAndGeneratorsTheirBadges) {
     EXPECT_EQ(generator->conerRequire->gameObject()->name(), "ConerCharging");
 }
 
+TEST(MergeSceneContent, TheContentNamesTheSpritesAndABadFileIsRefused) {
+    std::string error;
+    auto c = MergeSceneContent::Read(R"({"gridSprites": ["a", "b", "lit"], "selectSprite": "frame"})", error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->gridSprite3, "lit");
+    EXPECT_EQ(c->selectSprite, "frame");
+    EXPECT_EQ(c->coverSprites.size(), 5u) << "a missing key keeps its default";
+    for (const char* bad : {"[]", "{", R"({"gridSprites": ["a"]})", R"({"coverSprites": ["", 1, "", "", ""]})",
+                            R"({"selectSprite": 3})"}) {
+        error.clear();
+        EXPECT_FALSE(MergeSceneContent::Read(bad, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
 // A scene opened after a reset starts with no tween of the one before.
 TEST_F(MergeSceneTest, AResetDropsTheLastBoardsTweens) {
     Open({{1010}});

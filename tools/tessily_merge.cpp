@@ -362,9 +362,24 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
         std::cerr << "tessily_merge: " << scriptPath << ": " << e.what() << "\n";
         return 1;
     }
+    // The scene's sprites as the content names them; defaults without the file.
+    merge::MergeSceneContent content;
+    const std::string contentPath = (std::filesystem::path(o.assets) / merge::MergeSceneContent::kFileName).string();
+    if (std::filesystem::is_regular_file(contentPath, ec)) {
+        std::string text, why;
+        auto read = engine::FileReader::ReadAll(contentPath, text, kMaxOrderBytes);
+        std::optional<merge::MergeSceneContent> got =
+            read ? merge::MergeSceneContent::Read(text, why) : std::nullopt;
+        if (!got) {
+            std::cerr << "tessily_merge: " << contentPath << ": " << (read ? why : read.reason) << "\n";
+            return 1;
+        }
+        content = std::move(*got);
+    }
     auto scene = merge::MergeScene::Open(
         manager, env,
-        std::make_unique<RecordedBridge>(merge::LuaMergeBridge(env.Global().Get<Lua::LuaTable>("MergeBridge")), calls));
+        std::make_unique<RecordedBridge>(merge::LuaMergeBridge(env.Global().Get<Lua::LuaTable>("MergeBridge")), calls),
+        content);
     merge::MergeMain& main = scene->main();
     // The sounds the board asked the audio manager for, printed per frame.
     std::vector<int32_t> sounds;

@@ -190,6 +190,18 @@ TEST(TessilyMerge, TheSourceFolderIsPlayedFromItsOwnJson) {
     const auto unedited = Lines(built.out).front()["cells"];
     EXPECT_EQ(std::find(unedited.begin(), unedited.end(), "5,0:1101"), unedited.end()) << unedited;
 
+    // The scene's sprites come from the folder's scene file; a bad one stops the run, named.
+    WriteFile(edited + "/merge_scene.json", R"({"coverSprites": ["", "web", "box", "crate", "soap"]})");
+    const auto sprites = Merge(scratch.path() + "/g", scratch, {}, edited);
+    ASSERT_EQ(sprites.status, 0) << sprites.err;
+    EXPECT_EQ(Lines(sprites.out).front()["views"]["covers"][0], "0,1:web");
+    WriteFile(edited + "/merge_scene.json", R"({"gridSprites": ["a"]})");
+    const auto badScene = Merge(scratch.path() + "/h", scratch, {}, edited);
+    EXPECT_EQ(badScene.status, 1);
+    EXPECT_NE(badScene.err.find(edited + "/merge_scene.json: "), std::string::npos) << badScene.err;
+    EXPECT_EQ(badScene.out, "");
+    std::filesystem::remove(edited + "/merge_scene.json");
+
     // A source that does not convert stops the run, named; so does a folder with neither form.
     WriteFile(edited + "/merge_item_data.json", R"({"Data": [{"ItemID": "one"}]})");
     const auto broken = Merge(scratch.path() + "/d", scratch, {}, edited);
