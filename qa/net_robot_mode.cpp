@@ -335,7 +335,10 @@ void NetRobotMode::TakeTask() {
     _preLevel = _nowLevel;
     if (task.level) _nowLevel = *task.level;
     noTask = _nowLevel < 0;
-    if (_preLevel != _nowLevel) _checkSeed = 0;
+    if (_preLevel != _nowLevel) {
+        _checkSeed = 0;
+        _checkSeedDrawn = false;
+    }
     _step = task.step;
     _randomTest = task.randomTest;
     _timeScale = task.timeScale;
@@ -377,7 +380,10 @@ void NetRobotMode::QueueLevelChange(bool smart) {
     if (_checkTag) {
         int32_t seed = 1;
         if (!smart) {
-            if (_checkSeed == 0) _checkSeed = std::uniform_int_distribution<int32_t>(0, 99)(seedDraw_);
+            if (!_checkSeedDrawn) {
+                _checkSeed = drawCheckSeed ? drawCheckSeed() : std::uniform_int_distribution<int32_t>(0, 99)(seedDraw_);
+                _checkSeedDrawn = true;
+            }
             seed = _checkSeed;
         }
         order["seed"] = seed;

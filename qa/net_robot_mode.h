@@ -77,6 +77,11 @@ public:
     bool _checkTag = false;
     bool _checkTextureTag = false;
     int32_t _checkSeed = 0;
+    // A drawn 0 is a seed too: the runs of one checked level must share it,
+    // or their boards differ and the check reports a mismatch that is not one.
+    bool _checkSeedDrawn = false;
+    // The check seed's draw, uniform over 0 to 99; tests replace it.
+    std::function<int32_t()> drawCheckSeed;
     bool _randomTest = false;
     std::string _startTime;
     std::vector<std::string> stackTraces;

@@ -254,6 +254,30 @@ TEST_F(NetMode, CheckTagRunsTheLevelThreeTimesWithOneSeed) {
                                                             "GetTestLevel"}));
 }
 
+// A check seed drawn as 0 is kept like any other: drawn again, the later
+// runs would play other boards and report a mismatch that is not one.
+TEST_F(NetMode, ACheckSeedDrawnAsZeroIsKeptForTheLevelsRuns) {
+    std::vector<int32_t> draws = {0, 98, 17};
+    m->drawCheckSeed = [&] {
+        const int32_t d = draws.front();
+        draws.erase(draws.begin());
+        return d;
+    };
+    server.Then("GetTestLevel", {200, R"({"level":8,"randomTest":true,"checkTag":3})"});
+    m->RunTestLevelTask();
+    settle(1);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        m->Update();
+        ASSERT_EQ(orders.size(), static_cast<size_t>(run + 1));
+        EXPECT_EQ(orders.back()["seed"].get<int32_t>(), 0);
+        readyForInput();
+        m->OnEnterState(StateName::FailState);
+        settle(static_cast<size_t>(2 + run));
+    }
+    EXPECT_EQ(draws.size(), 2u) << "one draw for the level's runs";
+}
+
 TEST_F(NetMode, TextureMismatchIsReportedEveryTime) {
     server.Then("GetTestLevel", {200, R"({"level":8,"randomTest":true,"checkTag":2})"});
     m->RunTestLevelTask();
