@@ -84,6 +84,8 @@ function(tessily_library lib)
         set_property(SOURCE ${src} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
+    # The fuzz tree's run builds only what its tests run (target fuzz_tests).
+    set_property(GLOBAL APPEND PROPERTY TESSILY_FUZZ_PROGRAMS ${lib})
     add_test(NAME ${lib}_instrumented
              COMMAND ${CMAKE_COMMAND} -DARCHIVE=$<TARGET_FILE:${lib}> -DNM=${CMAKE_NM}
                      -DIGNORELIST=${TESSILY_FUZZ_IGNORELIST} -P ${TESSILY_CMAKE_DIR}/check_fuzz_instrumented.cmake)
@@ -134,6 +136,7 @@ function(tessily_library lib)
       target_compile_options(${fname} PRIVATE -fsanitize=fuzzer)
       target_link_options(${fname} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${fname} PRIVATE ${lib} GTest::gtest)
+      set_property(GLOBAL APPEND PROPERTY TESSILY_FUZZ_PROGRAMS ${fname})
       # A short run: the corpus folders beside the target and at the top of the
       # module seed it when present. libFuzzer writes new inputs into its first
       # folder, so that one lives in the build tree and the checked-in seeds are
