@@ -165,6 +165,9 @@ set(TESSILY_FUZZ_IGNORELIST ${CMAKE_CURRENT_LIST_DIR}/fuzz_coverage_ignorelist.t
 # <target>_reaches runs the target once over its seeds and fails unless its
 # coverage includes each, and code of the library it tests.
 function(tessily_fuzz_checks fname src lib seeds)
+  # Fuzz targets declared outside a module's own list (tools/) join the
+  # fuzz tree's run too.
+  set_property(GLOBAL APPEND PROPERTY TESSILY_FUZZ_PROGRAMS ${fname} ${lib})
   file(STRINGS ${src} reach REGEX "^// Seeds reach:")
   if(NOT reach)
     message(FATAL_ERROR "${src}: no \"// Seeds reach:\" line naming the functions its seeds must reach")
