@@ -11,6 +11,7 @@
 #include "content/requests/testing/requests_fixture.h"
 #include "home/remote/local_block_cache_manager.h"
 #include "home/world/dynamic_world_data.h"
+#include "data/storage/data_access_manager.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "home/world/testing/sample_world_setting.h"
@@ -69,11 +70,15 @@ protected:
     }
     void TearDown() override {
         world.Dispose();
-        Pump([] { return false; }, std::chrono::milliseconds(50));
+        // The cache closes in the background.
+        EXPECT_TRUE(Pump([] {
+            return !Global::Singleton::GetInstance<storage::DataAccessManager>()->Busy() &&
+                   Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Count() == 0;
+        }));
         RequestsTest::TearDown();
     }
     // Frames until done, or until a deadline generous enough for a loaded machine.
-    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::minutes(2)) {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < until) {
             if (done()) return true;

@@ -109,7 +109,8 @@ protected:
         DestroyScene();
         // The block cache opens and closes its file in the background: let it end.
         auto dataAccess = Global::Singleton::GetInstance<storage::DataAccessManager>();
-        for (int i = 0; i < 5000 && dataAccess->Busy(); ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
+        while (dataAccess->Busy() && std::chrono::steady_clock::now() < deadline) {
             Global::Singleton::Update();  // the storage answers through the main-thread queue
             Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -174,7 +175,7 @@ protected:
     // from its own thread, which a loaded machine can hold up.
     template <class F>
     bool Pump(F done, int frames = 400) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         for (int i = 0; !done() && (i < frames || std::chrono::steady_clock::now() < deadline); ++i) Step();
         return done();
     }
