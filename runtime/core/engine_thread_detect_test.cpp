@@ -18,6 +18,7 @@
 #include "engine/log_console.h"
 #include "engine/testing/scratch_dir.h"
 #include "runtime/core/interval_monitor.h"
+#include "runtime/core/thread_pool.h"
 
 namespace fs = std::filesystem;
 using Global::EngineThreadDetect;
@@ -273,6 +274,11 @@ TEST_F(EngineThreadDetectTest, ThreadedPoolTaskRunsBesideTheMainThread) {
     }
     d.OnDestroy();
     EXPECT_GT(sleeps->load(), 0);
+    // The task ends before the test: at the process's exit it would still
+    // run while the statics it uses go. Two minutes only stop a hang.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!Framework::Tasks::ThreadPool::Idle() && std::chrono::steady_clock::now() < guard) std::this_thread::yield();
+    EXPECT_TRUE(Framework::Tasks::ThreadPool::Idle());
 }
 
 }  // namespace engine_thread_detect_test
