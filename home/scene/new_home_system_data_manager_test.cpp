@@ -17,6 +17,7 @@
 #include "home/world/dynamic_world_data.h"
 #include "net/testing/net_fixture.h"
 #include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/thread_pool.h"
 #include "services/lua/binding/lua_binding.h"
 #include "tables/table_samples.h"
 #include "tables/table_test_support.h"
@@ -219,7 +220,9 @@ protected:
         home.m.SetWorldData(nullptr);
         home.m.SetRemoteBlockManager(nullptr);
         world.Dispose();
-        EXPECT_TRUE(Settle());  // the cache closes in the background
+        // The cache closes in the background; nothing of the world's is left there.
+        EXPECT_TRUE(Settle());
+        EXPECT_TRUE(Pump([] { return Framework::Tasks::ThreadPool::Idle(); }));
         RequestsTest::TearDown();
     }
     // One frame: the per-frame step, the engine, the late step.

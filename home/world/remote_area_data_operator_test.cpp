@@ -13,6 +13,7 @@
 #include "home/world/dynamic_world_data.h"
 #include "data/storage/data_access_manager.h"
 #include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/thread_pool.h"
 #include "runtime/core/singleton.h"
 #include "home/world/testing/sample_world_setting.h"
 
@@ -70,9 +71,13 @@ protected:
     }
     void TearDown() override {
         world.Dispose();
-        // The cache closes in the background.
+        // The cache closes in the background: some frames, then on until
+        // nothing of the world's is left in the background.
+        int frames = 0;
+        Pump([&] { return ++frames > 50; });
         EXPECT_TRUE(Pump([] {
-            return !Global::Singleton::GetInstance<storage::DataAccessManager>()->Busy() &&
+            return Framework::Tasks::ThreadPool::Idle() &&
+                   !Global::Singleton::GetInstance<storage::DataAccessManager>()->Busy() &&
                    Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Count() == 0;
         }));
         RequestsTest::TearDown();
