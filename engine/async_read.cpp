@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/exit_stopped_workers.h"
 #include "engine/log_console.h"
 
 namespace engine {
@@ -81,12 +82,20 @@ public:
     void Enqueue(std::shared_ptr<detail::ReadState> st) {
         {
             std::lock_guard<std::mutex> lock(m_);
-            queue_.push_back(std::move(st));
             inFlight_++;
             started_++;
             maxInFlight_ = std::max(maxInFlight_, inFlight_);
+            if (!workers_.stopping()) {
+                queue_.push_back(std::move(st));
+                st = nullptr;
+            }
         }
-        cv_.notify_one();
+        if (!st) {
+            cv_.notify_one();
+            return;
+        }
+        // The process is exiting and the readers have ended: read here.
+        Run(*st);
     }
 
     void Suspend() {
@@ -124,27 +133,31 @@ public:
     }
 
 private:
-    ReadService() {
-        for (int i = 0; i < kReadThreads; ++i) std::thread([this] { Worker(); }).detach();
-    }
+    ReadService() { workers_.Start(kReadThreads, [this] { Worker(); }); }
 
     void Worker() {
+        std::unique_lock<std::mutex> lock(m_);
         for (;;) {
-            std::shared_ptr<detail::ReadState> st;
-            {
-                std::unique_lock<std::mutex> lock(m_);
-                cv_.wait(lock, [this] { return !suspended_ && !queue_.empty(); });
-                st = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            Perform(*st);
-            st->completion->Finish();
-            {
-                std::lock_guard<std::mutex> lock(m_);
-                inFlight_--;
-            }
-            idle_.notify_all();
+            cv_.wait(lock, [this] { return workers_.stopping() || (!suspended_ && !queue_.empty()); });
+            if (suspended_ || queue_.empty()) return;  // stopping, nothing to read now
+            std::shared_ptr<detail::ReadState> st = std::move(queue_.front());
+            queue_.pop_front();
+            workers_.Begin();
+            lock.unlock();
+            Run(*st);
+            lock.lock();
+            workers_.End();
         }
+    }
+
+    void Run(detail::ReadState& st) {
+        Perform(st);
+        st.completion->Finish();
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            inFlight_--;
+        }
+        idle_.notify_all();
     }
 
     static void Perform(detail::ReadState& st) {
@@ -182,6 +195,7 @@ private:
     int32_t inFlight_ = 0;
     int32_t maxInFlight_ = 0;
     int64_t started_ = 0;
+    ExitStoppedWorkers workers_{m_, cv_};
 };
 
 class JobService {
@@ -207,41 +221,53 @@ private:
         std::shared_ptr<detail::Completion> done;
     };
 
-    JobService() {
-        for (int i = 0; i < kJobThreads; ++i) std::thread([this] { Worker(); }).detach();
-    }
+    JobService() { workers_.Start(kJobThreads, [this] { Worker(); }); }
 
     void Push(Job j) {
         {
             std::lock_guard<std::mutex> lock(m_);
-            queue_.push_back(std::move(j));
+            if (!workers_.stopping()) {
+                queue_.push_back(std::move(j));
+                j.fn = nullptr;
+            }
         }
-        cv_.notify_one();
+        if (!j.fn) {
+            cv_.notify_one();
+            return;
+        }
+        // The process is exiting and the workers have ended: the job runs here.
+        Run(j);
     }
 
     void Worker() {
+        std::unique_lock<std::mutex> lock(m_);
         for (;;) {
-            Job j;
-            {
-                std::unique_lock<std::mutex> lock(m_);
-                cv_.wait(lock, [this] { return !queue_.empty(); });
-                j = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            try {
-                j.fn();
-            } catch (const std::exception& e) {
-                LogConsole::Write(LogType::Exception, std::string("JobSystem: job threw: ") + e.what());
-            } catch (...) {
-                LogConsole::Write(LogType::Exception, "JobSystem: job threw");
-            }
-            j.done->Finish();
-            {
-                std::lock_guard<std::mutex> lock(m_);
-                pending_--;
-            }
-            allDone_.notify_all();
+            cv_.wait(lock, [this] { return workers_.stopping() || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, nothing left to run
+            Job j = std::move(queue_.front());
+            queue_.pop_front();
+            workers_.Begin();
+            lock.unlock();
+            Run(j);
+            lock.lock();
+            workers_.End();
         }
+    }
+
+    void Run(Job& j) {
+        try {
+            j.fn();
+        } catch (const std::exception& e) {
+            LogConsole::Write(LogType::Exception, std::string("JobSystem: job threw: ") + e.what());
+        } catch (...) {
+            LogConsole::Write(LogType::Exception, "JobSystem: job threw");
+        }
+        j.done->Finish();
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            pending_--;
+        }
+        allDone_.notify_all();
     }
 
     friend class engine::JobSystem;
@@ -250,6 +276,7 @@ private:
     std::condition_variable allDone_;
     std::deque<Job> queue_;
     int64_t pending_ = 0;
+    ExitStoppedWorkers workers_{m_, cv_};
 };
 
 std::shared_ptr<detail::Completion> JobService::Schedule(std::function<void()> job, const std::shared_ptr<detail::Completion>& dep) {

@@ -276,8 +276,9 @@ TEST(WebRequest, CompletionArrivesAtTheEndOfAFrame) {
     bool done = false;
     r->OnCompleted([&](WebRequest& w) { done = w.succeeded(); });
     r->Send();
-    for (int i = 0; i < 500 && !done; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Frames until the transfer's end is handed over; never before a frame ends.
+    while (!done) {
+        std::this_thread::yield();
         FrameDriver::RunFrame(0.016f);
     }
     EXPECT_TRUE(done);

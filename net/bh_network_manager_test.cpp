@@ -286,7 +286,7 @@ TEST_F(ThreadedManagerTest, AHomeSizedAnswerArrivesWholeAndALargerOneClosesWith1
         ids.add_ids(i + 1);
     }
     m->SendProtoBufMessage(ProtoData::EncodeOuterRequestPacket(37002, ask.SerializeAsString(), m->GetSequenceId(), false, false));
-    ASSERT_TRUE(PumpUntil([&] { return homes.size() == 1 || !m->IsConnected(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return homes.size() == 1 || !m->IsConnected(); }));
     ASSERT_EQ(homes.size(), 1u) << "closed: " << m->LastConnectionEnd().code << " " << m->LastConnectionEnd().reason;
     const auto inner = ProtoData::DecodeOuterResponsePacket(homes[0].serialized());  // the whole frame
     ASSERT_TRUE(inner);

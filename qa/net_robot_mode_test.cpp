@@ -132,7 +132,7 @@ protected:
     }
     // Delivers answers and drained log lines until the server has seen n requests and none is in flight.
     void settle(size_t n) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + 120s;  // a hang guard only
         while (std::chrono::steady_clock::now() < deadline) {
             engine::WebRequest::WaitForCompletions(0.05);
             GameMessageView::Drain();

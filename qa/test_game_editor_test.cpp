@@ -128,7 +128,7 @@ TEST(TestGameEditorLink, EditorPlayOverTheLinkPlaysAtTheNextStep) {
     int relayed = 0;  // after the scene's own handler, which came first
     link->On("editor_message", [&](const nlohmann::json&) { ++relayed; });
     auto pump = [&](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
         while (std::chrono::steady_clock::now() < deadline) {
             GameMessageView::Drain();
             if (done()) return true;

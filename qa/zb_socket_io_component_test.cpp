@@ -86,7 +86,7 @@ protected:
         GameMessageView::ClearForTests();
     }
     // Runs the main thread's queue until done() or the deadline.
-    bool pump(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    bool pump(const std::function<bool()>& done, std::chrono::milliseconds limit = 120s) {  // a hang guard only
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             GameMessageView::Drain();
@@ -125,9 +125,10 @@ TEST_F(EditorLink, HandlersBeforeConnectingReceiveAndASwitchAttachesEachOnce) {
     ASSERT_TRUE(pump([&] { return link->IsOpen() && connects == 2; }));
     link->Emit("testmessage", "again");
     ASSERT_TRUE(pump([&] { return !got.empty(); }));
-    std::this_thread::sleep_for(100ms);
-    GameMessageView::Drain();
-    EXPECT_EQ(got, (std::vector<std::string>{"echo:again"}));
+    // The next echo is the next message: each handler ran once.
+    link->Emit("testmessage", "then");
+    ASSERT_TRUE(pump([&] { return got.size() >= 2; }));
+    EXPECT_EQ(got, (std::vector<std::string>{"echo:again", "echo:then"}));
 }
 
 TEST_F(EditorLink, DebuggerPickerAsksOnceOpenAndListsTheAnnouncedNames) {

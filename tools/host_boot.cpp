@@ -28,6 +28,7 @@
 #include "engine/headless_download_plugin.h"
 #include "engine/resources.h"
 #include "engine/resource_manager.h"
+#include "engine/web_request.h"
 #include "engine/runtime_initialize.h"
 #include "net/sdk/zb_vendor_sdk.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
@@ -401,6 +402,19 @@ const std::string& HostBoot::contentError() const {
     return state_ ? state_->content.error : none;
 }
 
+namespace {
+
+// The content check that the update component started once the pipeline
+// switched it on, still asking the content server.
+bool ContentCheckRunning() {
+    if (!Global::Singleton::IsCreateInstance<AssetsUpdateEnv>()) return false;
+    const auto env = Global::Singleton::GetInstance<AssetsUpdateEnv>();
+    const VersionUpdateController* versions = env ? env->versionUpdateController() : nullptr;
+    return versions != nullptr && versions->isHotUpdating();
+}
+
+}  // namespace
+
 bool HostBoot::RunPipeline(int frames, int& ran) {
     bool finished = false;
     ran = 0;
@@ -409,9 +423,16 @@ bool HostBoot::RunPipeline(int frames, int& ran) {
         auto* lua = LuaManager::Instance();
         if (!finished && lua->lua) finished = lua->global().TryGet<bool>("BootFinished").value_or(false);
         if (finished) {
-            // The first frame after the pipeline is the first idle one.
+            // The first frame after the pipeline is the first idle one; the
+            // content check it started answers from the network, on its own
+            // time, so the frames go on until its answer has been taken.
             Frame();
             ++ran;
+            while (ContentCheckRunning() && !engine::FrameDriver::hasQuit()) {
+                engine::WebRequest::WaitForCompletions(1.0);
+                Frame();
+                ++ran;
+            }
             break;
         }
     }

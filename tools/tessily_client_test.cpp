@@ -147,7 +147,8 @@ TEST_F(ClientTest, PlaysFromAnEmptyDataFolderAndAKillInASaveKeepsTheLastWholeSta
                                                scratch_.path());
     ASSERT_GT(pid, 0);
     std::string err;
-    for (int i = 0; i < 30000 && err.find("stopped in save 2") == std::string::npos; ++i) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
+    while (err.find("stopped in save 2") == std::string::npos && std::chrono::steady_clock::now() < guard) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         err = tools_test::Slurp(scratch_.path() + "/stderr");
         if (err.find("tessily_client: the") != std::string::npos) break;  // a failure: no point waiting

@@ -24,7 +24,8 @@ using nlohmann::json;
 
 // The servers' one line, once it is whole; null when they end first or never print it.
 json ServersLine(pid_t pid, const std::string& scratch) {
-    for (int i = 0; i < 10000; ++i) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
+    while (std::chrono::steady_clock::now() < guard) {
         const std::string out = tools_test::Slurp(scratch + "/stdout");
         if (!out.empty() && out.back() == '\n') return json::parse(out, nullptr, false);
         int status = 0;

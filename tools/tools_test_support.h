@@ -5,8 +5,10 @@
 #include <errno.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,11 +177,23 @@ inline Run WaitProgram(pid_t pid, const std::string& scratch, int deadlineSecond
     int wstatus = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);
     bool killed = false;
+    // The program's end is waited for as an event on its process descriptor.
+    const int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     for (;;) {
-        const pid_t got = waitpid(pid, &wstatus, WNOHANG);
+        const pid_t got = waitpid(pid, &wstatus, exited >= 0 ? WNOHANG : 0);
         if (got == pid) break;
-        if (got < 0 && errno != EINTR) return run;
-        if (std::chrono::steady_clock::now() > until) {
+        if (got < 0 && errno != EINTR) {
+            if (exited >= 0) ::close(exited);
+            return run;
+        }
+        if (exited < 0) continue;  // interrupted while waiting without a descriptor
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() > 0) {
+            pollfd end{exited, POLLIN, 0};
+            ::poll(&end, 1, static_cast<int>(std::min<int64_t>(left.count() + 1, 60000)));
+            continue;
+        }
+        {
             // The helper holds the program's threads, so only its own stack can be read.
             const pid_t helper = SanitizerStopHelper(pid);
             const std::string stacks = ThreadStacks(helper ? helper : pid, scratch);
@@ -201,8 +215,8 @@ inline Run WaitProgram(pid_t pid, const std::string& scratch, int deadlineSecond
             killed = true;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    if (exited >= 0) ::close(exited);
     if (WIFEXITED(wstatus) && !killed) run.status = WEXITSTATUS(wstatus);
     run.out = Slurp(scratch + "/stdout");
     run.err = Slurp(scratch + "/stderr");
@@ -210,20 +224,11 @@ inline Run WaitProgram(pid_t pid, const std::string& scratch, int deadlineSecond
     return run;
 }
 
-// Runs the program to its end. A run that hung in its exit after its own
-// work, with no sanitizer report, is run once more: that hang is the
-// sanitizer runtime's (its exit-time leak check stops every thread from a
-// helper, and under load the helper can wait forever; its exit has been seen
-// waiting on its own thread list while every other thread sat idle), and the
-// report above keeps the stacks. A hang anywhere else fails at once.
+// Runs the program to its end, or to its deadline (a hang in its exit after
+// its work counts as a hang: the report above says so and keeps the stacks).
 inline Run RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
                       int deadlineSeconds = kProgramDeadlineSeconds) {
-    Run run = WaitProgram(SpawnProgram(program, args, scratch), scratch, deadlineSeconds);
-    if (run.stuckAtExit) {
-        std::cerr << "running " << program << " once more\n";
-        run = WaitProgram(SpawnProgram(program, args, scratch), scratch, deadlineSeconds);
-    }
-    return run;
+    return WaitProgram(SpawnProgram(program, args, scratch), scratch, deadlineSeconds);
 }
 
 // A fresh scratch folder per test, removed afterwards.

@@ -1,6 +1,5 @@
 // The programs' test harness: a program that does not end is stopped at its
-// deadline with what it wrote, so its test fails instead of hanging; one that
-// hung only in its exit, after its work, gets one more run.
+// deadline with what it wrote, so its test fails instead of hanging.
 
 #include <gtest/gtest.h>
 
@@ -24,32 +23,29 @@ TEST(ToolsTestSupport, AProgramPastItsDeadlineIsKilledAndItsOutputKept) {
     EXPECT_EQ(ended.err, "done\n");
 }
 
-// Without gdb the main thread's place is unknown, and nothing is run again.
+// Without gdb the main thread's place is unknown.
 bool HaveGdb() { return std::system("gdb --version >/dev/null 2>&1") == 0; }
 
-TEST(ToolsTestSupport, AHangInTheExitAfterTheWorkIsRunOnceMoreUnlessASanitizerReported) {
+// A hang in the exit fails like any other; the report tells it apart unless
+// a sanitizer reported first.
+TEST(ToolsTestSupport, AHangInTheExitAfterTheWorkFailsAndIsToldApartUnlessASanitizerReported) {
     if (!HaveGdb()) GTEST_SKIP() << "gdb is not installed";
     struct Case {
         const char* name;
-        bool hangsEveryTime;
         const char* stderrText;
-        int status;        // of the run the harness returns
-        bool stuckAtExit;  // of that run
+        bool stuckAtExit;
     };
     for (const Case& c : {
-             Case{"once, then ends", false, "", 0, false},
-             Case{"every time: the second run is the last", true, "", -1, true},
-             Case{"after a sanitizer's report: kept", false, "==1==ERROR: AddressSanitizer: heap-use-after-free", -1,
-                  false},
+             Case{"a hang in the exit", "", true},
+             Case{"after a sanitizer's report", "==1==ERROR: AddressSanitizer: heap-use-after-free", false},
          }) {
         SCOPED_TRACE(c.name);
         tools_test::ScratchFolder scratch;
-        std::vector<std::string> args;
-        if (!c.hangsEveryTime) args = {scratch.path() + "/marker", c.stderrText};
-        const tools_test::Run run = tools_test::RunProgram(HANG_AT_EXIT_PATH, args, scratch.path(), 2);
-        EXPECT_EQ(run.status, c.status) << run.err;
+        const tools_test::Run run = tools_test::RunProgram(HANG_AT_EXIT_PATH, {c.stderrText}, scratch.path(), 2);
+        EXPECT_EQ(run.status, -1) << run.err;
         EXPECT_EQ(run.stuckAtExit, c.stuckAtExit);
         EXPECT_EQ(run.out, "work done\n");
+        EXPECT_NE(run.err.find("[killed at the deadline of 2 s]"), std::string::npos) << run.err;
     }
 }
 

@@ -77,8 +77,14 @@ protected:
             if (m_->GetDownloadableStateSet().refreshing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    // Frames until done; a frame while the worker refreshes is not counted
+    // (a loaded machine holds it up), and two minutes only stop a test that would hang.
     void Until(const std::function<bool()>& done) {
-        for (int i = 0; i < 2000 && !done(); ++i) Run(0.05f);
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        for (int i = 0; i < 2000 && !done() && std::chrono::steady_clock::now() < guard;) {
+            if (!m_->GetDownloadableStateSet().refreshing()) ++i;
+            Run(0.05f);
+        }
         ASSERT_TRUE(done());
     }
 

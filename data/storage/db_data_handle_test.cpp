@@ -52,9 +52,11 @@ TEST_F(HandleTest, ResultsArriveOnlyAfterAFrame) {
     auto conn = Connect();
     BlockHandle h;
     Await(h.Init(conn));
+    auto main = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+    const size_t queued = main->Count();
     auto write = h.InsertOrReplaceDataAsync(DbValue("a"), Block{{}, "a", Blob{1, 2, 3}});
-    // Give the pool time: without a frame the result is still held back.
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The pool's answer waits in the main thread's queue: without a frame the result is still held back.
+    while (main->Count() == queued) std::this_thread::yield();
     EXPECT_FALSE(write.IsCompleted());
     EXPECT_EQ(Await(write), 1);
     auto found = Await(h.FindDataAsync("a"));

@@ -177,18 +177,26 @@ TEST_F(ConnectionTest, OpeningAndClosing) {
 TEST_F(ConnectionTest, LockIsReentrantAndExcludesOtherThreads) {
     auto outer = db->Lock();
     auto inner = db->Lock();  // the same thread takes it again
+    ASSERT_NE(outer.mutex(), nullptr);
+    // Whether another thread gets the lock now (it lets it go at once).
+    const auto otherThreadGetsIt = [&] {
+        bool got = false;
+        std::thread([&] {
+            got = outer.mutex()->try_lock();
+            if (got) outer.mutex()->unlock();
+        }).join();
+        return got;
+    };
+    EXPECT_FALSE(otherThreadGetsIt());
+    inner.unlock();
+    EXPECT_FALSE(otherThreadGetsIt());  // still held once
+    outer.unlock();
+    EXPECT_TRUE(otherThreadGetsIt());
     std::atomic<bool> entered{false};
-    std::thread other([&] {
+    std::thread([&] {
         auto g = db->Lock();
         entered = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_FALSE(entered);
-    inner.unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_FALSE(entered);
-    outer.unlock();
-    other.join();
+    }).join();
     EXPECT_TRUE(entered);
 
     db->SkipLock(true);

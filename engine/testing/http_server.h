@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -73,7 +74,11 @@ public:
         thread_ = std::thread([this] { Loop(); });
     }
     ~HttpServer() {
-        stop_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
         thread_.join();
         for (auto& t : workers_) t.join();
         ::close(fd_);
@@ -81,7 +86,13 @@ public:
     // Before the first request.
     void SetConcurrent(bool concurrent) { concurrent_ = concurrent; }
     // Lets stalled answers end (their connection closes).
-    void Release() { released_ = true; }
+    void Release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
@@ -93,6 +104,11 @@ public:
     int hits(const std::string& path) {
         std::lock_guard lock(mutex_);
         return hits_[path];
+    }
+    // Waits until the path has been asked for more than `seen` times.
+    void WaitForHitsAbove(const std::string& path, int seen) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return hits_[path] > seen; });
     }
     std::vector<Request> requests() {
         std::lock_guard lock(mutex_);
@@ -161,6 +177,7 @@ private:
             requests_.push_back(rec);
             if (auto it = routes_.find(path); it != routes_.end()) route = it->second;
         }
+        changed_.notify_all();
         if (route.fault == Fault::CloseBeforeAnswer) return;
         if (route.fault == Fault::Stall) {
             Hold();
@@ -207,7 +224,8 @@ private:
         if (route.fault == Fault::StallAfter) Hold();
     }
     void Hold() {
-        while (!stop_ && !released_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || released_; });
     }
     static bool Send(int c, const std::string& bytes) {
         size_t off = 0;
@@ -227,6 +245,7 @@ private:
     std::thread thread_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
+    std::condition_variable changed_;  // a hit, a release, the stop
     std::map<std::string, Route> routes_;
     std::map<std::string, int> hits_;
     std::vector<Request> requests_;

@@ -170,7 +170,7 @@ TEST_F(BlockCacheTest, TheLastDisposeClosesTheSharedDatabase) {
     EXPECT_EQ(DataAccessLocalStorageIO::OpenCount(file), 0);
     EXPECT_FALSE(registry->GetDataAccess<std::string>(file));
     EXPECT_FALSE(Await(world->GetBlockByteCacheAsync(1)));
-    PumpFor(std::chrono::milliseconds(30));
+    EXPECT_TRUE(Settle());  // the file is closed in the background
 }
 
 // A file that is no database, or a damaged one, leaves the cache closed

@@ -183,7 +183,7 @@ TEST(RemoteBlockParser, TheWorkerHandsResultsBackInALaterFrame) {
     parser.AddParseCmd(decode);
     parser.LateUpdate();  // starts the worker and hands it the batch
     EXPECT_TRUE(second.seen.empty());
-    for (int frame = 0; frame < 5000 && second.seen.size() < 4; ++frame) {
+    while (second.seen.size() < 4) {  // the worker's batch arrives in a later frame
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         parser.LateUpdate();
     }
@@ -195,7 +195,7 @@ TEST(RemoteBlockParser, TheWorkerHandsResultsBackInALaterFrame) {
     // The worker stays; later commands reuse it.
     parser.UnregisterListener(&first);
     parser.AddParseCmd(Remote({14010}, Frame({}, 3)));
-    for (int frame = 0; frame < 5000 && second.seen.size() < 5; ++frame) {
+    while (second.seen.size() < 5) {  // the worker's batch arrives in a later frame
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         parser.LateUpdate();
     }

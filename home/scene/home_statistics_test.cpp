@@ -113,7 +113,7 @@ TEST_F(StatisticsTest, ACacheRowAtAnOldVersionGivesWayToTheScriptSidesBytes) {
         // The cache holds version 1 with a cottage; the script side lists version 2.
         EXPECT_TRUE(Await(cache.SetBlockByteCacheAsync(kBlockA, 1, Block(kBlockA, {{0, Obj(kCottage), {1, 1, 2, 2}}}))));
         cache.Dispose();
-        PumpFor(std::chrono::milliseconds(20));
+        ASSERT_TRUE(Settle());  // the file is closed
     }
     versions = {{kBlockA, 2}, {kMarker, 2}};
     bytes[kBlockA] = Block(kBlockA, {{0, Obj(kHouse), {5, 5, 7, 7}}}, 2);

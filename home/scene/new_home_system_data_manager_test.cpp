@@ -17,6 +17,7 @@
 #include "home/world/dynamic_world_data.h"
 #include "net/testing/net_fixture.h"
 #include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/thread_pool.h"
 #include "services/lua/binding/lua_binding.h"
 #include "tables/table_samples.h"
 #include "tables/table_test_support.h"
@@ -219,7 +220,9 @@ protected:
         home.m.SetWorldData(nullptr);
         home.m.SetRemoteBlockManager(nullptr);
         world.Dispose();
-        Pump([] { return false; }, std::chrono::milliseconds(50));  // the cache closes in the background
+        // The cache closes in the background; nothing of the world's is left there.
+        EXPECT_TRUE(Settle());
+        EXPECT_TRUE(Pump([] { return Framework::Tasks::ThreadPool::Idle(); }));
         RequestsTest::TearDown();
     }
     // One frame: the per-frame step, the engine, the late step.
@@ -230,11 +233,20 @@ protected:
         world.LateUpdate();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // Frames until done, or until a deadline generous enough for a loaded machine.
-    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    // Frames until done, or until a deadline that only stops a test that would hang.
+    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::minutes(2)) {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (!done() && std::chrono::steady_clock::now() < until) Step();
         return done();
+    }
+    // Some frames, then on until no database is opening or closing and
+    // nothing is queued for the main thread.
+    bool Settle(int frames = 50) {
+        for (int i = 0; i < frames; ++i) Step();
+        return Pump([] {
+            return !Global::Singleton::GetInstance<storage::DataAccessManager>()->Busy() &&
+                   Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Count() == 0;
+        });
     }
     uint64_t Block(int32_t x) const { return WorldSetting::LogicAreaToBlockId({{0, 0}, {x, 0}}); }
     ObjectBlock& Build(int32_t x) const { return *world.GetActivatedBlockData(Block(x))->GetBlock(ObjectBlockType::Build); }
@@ -351,7 +363,8 @@ TEST_F(ScriptedBatchTest, AutoSaveConvertsEditedSubBlocksAndConvertingHoldsAllUp
     EXPECT_EQ(h0->GetSyncDataState(ObjectBlockType::Build), SyncDataState::Converting);
     for (auto t : {ObjectBlockType::Terrain, ObjectBlockType::Wall}) EXPECT_EQ(h0->GetSyncDataState(t), SyncDataState::Nil);
     BatchSaveMap sent;
-    for (int i = 0; i < 2000 && sent.empty(); ++i) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
+    while (sent.empty() && std::chrono::steady_clock::now() < guard) {
         Frame();
         remote.LateUpdate(&sent);
         if (h0->GetSyncDataState(ObjectBlockType::Build) == SyncDataState::Converting) {
@@ -443,7 +456,7 @@ TEST_F(ScriptedBatchTest, OwnedBuildingsFollowTheBatches) {
     world.SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, {10, 10, 11, 11}, kOwned, 0, 0));
     Lua("CS.NewHomeSystemDataManager.Instance:EndModifyDataBatch()");
     ASSERT_TRUE(Pump([&] { return world.CurrentBatchId() == 9u; }));
-    Pump([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_TRUE(Settle(200));  // whatever the save could do meanwhile has been done
     EXPECT_EQ(Batch(9), "nil");
     EXPECT_TRUE(world.IsChangedBlock(Block(0)));
     world.OnSwitchRoomEnter(3);

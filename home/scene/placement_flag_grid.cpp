@@ -43,7 +43,8 @@ void PlacementFlagGrid::TakeStamps(SceneWorld& scene, int4 area, std::vector<Blo
                 s.extend = e;
                 s.zoneVersion = e->ForbiddenZoneData().Version();
                 s.surfaceVersion = e->SurfaceData().SurfaceDataVersion();
-                s.roadVersion = e->RoadData().RoadDataVersion();
+                // Roads can be set up again under the version they had.
+                s.roadVersion = e->RoadData().ChangeStamp();
                 s.flags |= (e->ForbiddenZoneData().Valid() ? 4u : 0u) | (e->SurfaceData().Valid() ? 8u : 0u) |
                            (e->RoadData().Valid() ? 16u : 0u);
                 // Zones set up again under the same version still show in their states.

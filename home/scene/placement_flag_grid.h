@@ -4,7 +4,7 @@
 // stays while nothing the check reads has changed. A search first compares
 // the stamps of the activated blocks near its box (their building and
 // terrain versions and record counts, the locked zones' version and states,
-// surface and road versions); any difference, or
+// the surface version, the roads' change stamp); any difference, or
 // another box, size or ground rule, starts the answers afresh. The flat
 // arrays are reused, so a search allocates nothing once they have grown.
 // Main thread only.
@@ -47,7 +47,7 @@ private:
         int64_t zoneVersion = 0;
         uint64_t zoneStates = 0;
         int64_t surfaceVersion = 0;
-        int64_t roadVersion = 0;
+        uint64_t roadVersion = 0;
         uint32_t flags = 0;
         bool operator==(const BlockStamp&) const = default;
     };

@@ -10,6 +10,7 @@
 #include "home/render/world_renderer.h"
 #include "home/scene/placement_utility.h"
 #include "home/scene/testing/scene_world_fixture.h"
+#include "home/terrain/persistent_terrain_extend_data.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/wall_block.h"
 #include "home/world/dynamic_world_data.h"
@@ -321,16 +322,37 @@ TEST_F(SceneOps, GroundChecksAndBuildingFit) {
 
 // The search keeps its answers between calls: each change under the box (a
 // building, a zone set up again under the same version, a zone state, the
-// surface, the block streamed away) must show in the next answer, which is
-// the same as a search with nothing kept.
+// surface, roads read again under the version they had, the block streamed
+// away) must show in the next answer, which is the same as a search with
+// nothing kept.
 TEST_F(SceneOps, TheFreePlotSearchFollowsEveryChangeUnderItsBox) {
     Start();
     const int32_t L = 1, O = 5;
     Zones({16, 16}, {{16, 16, O}, {24, 16, O}, {16, 24, O}, {24, 24, O}});
-    FmBuildRestrictionAttributesManager none;
+    // Any ground, no road cells under the building.
+    tables::testing::TableFolder folder;
+    folder.Put(FmBuildRestrictionAttributesManager::TableName, tables::samples::Restrictions({{0, 0, false}}));
+    FmBuildRestrictionAttributesManager noRoads{folder.manager};
     const uint64_t house = ObjectIdOf(1001, 1);
     auto search = [&] {
-        return PlacementUtility::SearchOnePosCanPutBuilding(*scene, none, 20, 20, house, {2, 2}, 6);
+        return PlacementUtility::SearchOnePosCanPutBuilding(*scene, noRoads, 20, 20, house, {2, 2}, 6);
+    };
+    // The block's roads read again (as from the bytes of a block whose data
+    // comes again), now around `cell`, under the version they had.
+    PutBuildingSearchResult before;
+    auto roadsAround = [&](int2 cell) {
+        PersistentTerrainExtendData* extend = Terrain(cell)->TerrainExtendData();
+        ASSERT_NE(extend, nullptr);
+        TerrainRoadData::RoadMap ids;
+        TerrainRoadData::RoadUVMap words;
+        for (int32_t x = cell.x - 1; x < cell.x + 3; ++x)
+            for (int32_t y = cell.y - 1; y < cell.y + 3; ++y) {
+                const int2 local = Data().Setting().LogicGridToBlockLocationGrid({x, y});
+                const int32_t at = local.y * 16 + local.x;
+                ids[at] = 1;
+                words[at] = std::make_shared<const std::vector<uint64_t>>(1, 1);
+            }
+        extend->RoadData().SetupData(extend->RoadData().RoadDataVersion(), std::move(ids), std::move(words));
     };
     auto fresh = [&] {
         PlacementFlagGrid kept = std::move(scene->PlacementGrid());
@@ -356,9 +378,11 @@ TEST_F(SceneOps, TheFreePlotSearchFollowsEveryChangeUnderItsBox) {
          [&] { Zones({16, 16}, {{16, 16, L}, {24, 16, O}, {16, 24, O}, {24, 24, O}}); }, true},
         {"the zone unlocked", [&] { EXPECT_TRUE(Op().ChangeForbiddenZoneState(int2{20, 20}, ForbiddenZoneState::Unlock, false)); }, true},
         {"no surface under the found cell", [&] { Surface({20, 20}, TerrainSurfaceType::None); }, true},
+        {"roads outside the box", [&] { roadsAround({29, 29}); }, false},
+        {"the roads read again, now over the found cell", [&] { roadsAround(before.cell); }, true},
         {"the blocks streamed away", [&] { MoveTo({56, 56}); }, true},
     };
-    PutBuildingSearchResult before = first;
+    before = first;
     for (const Step& st : steps) {
         st.change();
         const PutBuildingSearchResult got = search(), expected = fresh();

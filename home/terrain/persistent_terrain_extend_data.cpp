@@ -1,5 +1,6 @@
 #include "home/terrain/persistent_terrain_extend_data.h"
 
+#include <atomic>
 #include <bitset>
 #include <string>
 
@@ -93,13 +94,26 @@ void TerrainSurfaceData::Dispose() {
 
 // ---- roads
 
+namespace {
+// Stamps for road states, unique in the process: a new road data object at
+// the address of one gone does not repeat its stamp.
+std::atomic<uint64_t> g_roadStamps{0};
+}  // namespace
+
+TerrainRoadData::TerrainRoadData(PersistentTerrainExtendData* owner)
+    : _terrainExtendData(owner), _changeStamp(g_roadStamps.fetch_add(1, std::memory_order_relaxed) + 1) {}
+
+void TerrainRoadData::Changed() { _changeStamp = g_roadStamps.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 TerrainRoadData::RoadMap& TerrainRoadData::data() {
     if (!_roadData) _roadData.emplace();
+    Changed();
     return *_roadData;
 }
 
 TerrainRoadData::RoadUVMap& TerrainRoadData::uvData() {
     if (!_roadUVData) _roadUVData.emplace();
+    Changed();
     return *_roadUVData;
 }
 
@@ -146,12 +160,14 @@ void TerrainRoadData::AddVersion() {
 
 void TerrainRoadData::SetupData(int32_t version, std::optional<RoadMap> roadData,
                                 std::optional<RoadUVMap> roadUVData) {
+    Changed();
     _roadDataVersion = version;
     _roadData = std::move(roadData);
     _roadUVData = std::move(roadUVData);
 }
 
 void TerrainRoadData::Clear() {
+    Changed();
     _roadData.reset();
     _roadUVData.reset();
     _roadDataVersion = 0;

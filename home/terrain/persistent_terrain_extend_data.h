@@ -79,9 +79,15 @@ public:
     using RoadMap = boost::container::flat_map<int32_t, uint16_t>;
     using RoadUVMap = boost::container::flat_map<int32_t, RoadUVWords>;
 
-    explicit TerrainRoadData(PersistentTerrainExtendData* owner = nullptr) : _terrainExtendData(owner) {}
+    explicit TerrainRoadData(PersistentTerrainExtendData* owner = nullptr);
 
     int32_t RoadDataVersion() const { return _roadDataVersion; }
+    // Changes with every change of the roads, also those the version does
+    // not count (data set up again under the same version, a clear), and is
+    // never the same for two different road states of the process: what a
+    // reader that keeps answers about the roads compares.
+    uint64_t ChangeStamp() const { return _changeStamp; }
+    // The maps to change in place; counted as a change.
     RoadMap& data();
     RoadUVMap& uvData();
     bool HasData() const { return _roadData.has_value(); }
@@ -111,6 +117,8 @@ private:
     std::optional<RoadMap> _roadData;
     std::optional<RoadUVMap> _roadUVData;
     int32_t _roadDataVersion = 0;
+    uint64_t _changeStamp;
+    void Changed();
 };
 
 class PersistentTerrainExtendData final : public IPersistentExtendData {

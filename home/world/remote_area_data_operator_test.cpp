@@ -11,7 +11,9 @@
 #include "content/requests/testing/requests_fixture.h"
 #include "home/remote/local_block_cache_manager.h"
 #include "home/world/dynamic_world_data.h"
+#include "data/storage/data_access_manager.h"
 #include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/thread_pool.h"
 #include "runtime/core/singleton.h"
 #include "home/world/testing/sample_world_setting.h"
 
@@ -69,11 +71,19 @@ protected:
     }
     void TearDown() override {
         world.Dispose();
-        Pump([] { return false; }, std::chrono::milliseconds(50));
+        // The cache closes in the background: some frames, then on until
+        // nothing of the world's is left in the background.
+        int frames = 0;
+        Pump([&] { return ++frames > 50; });
+        EXPECT_TRUE(Pump([] {
+            return Framework::Tasks::ThreadPool::Idle() &&
+                   !Global::Singleton::GetInstance<storage::DataAccessManager>()->Busy() &&
+                   Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Count() == 0;
+        }));
         RequestsTest::TearDown();
     }
     // Frames until done, or until a deadline generous enough for a loaded machine.
-    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::minutes(2)) {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < until) {
             if (done()) return true;

@@ -48,7 +48,7 @@ protected:
 
     // The worker posts the release as its last step.
     static void waitForRelease() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
         while (GameMessageView::Pending() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     }
     // A frame may hold no fixed step; the queue drains in the next one that does.

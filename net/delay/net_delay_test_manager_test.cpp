@@ -82,7 +82,7 @@ protected:
     }
     // Waits for the worker's five rounds on both connections.
     bool WaitForProbes(FakeSocket& test) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
         while (fakes[0]->Sent().size() < 5 || test.Sent().size() < 5) {
             if (std::chrono::steady_clock::now() > until) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -77,6 +77,10 @@ struct LoopbackGameServer::Conn {
     std::mutex writeMutex;
     std::function<void(const std::string&)> send;  // under writeMutex
     std::function<void(uint16_t)> close;          // under writeMutex
+    // Pushes before the connection is set up (the client may see its
+    // handshake answered first): sent once it is. Under writeMutex.
+    std::vector<std::string> early;
+    uint16_t earlyClose = 0;
     std::atomic<bool> done{false};
     std::atomic<int64_t> loginUserId{0};  // the accepted login's user, 0 before
 };
@@ -159,7 +163,11 @@ void LoopbackGameServer::Push(const OuterResponsePacket& packet) {
     }
     for (auto& c : conns) {
         std::lock_guard<std::mutex> w(c->writeMutex);
-        if (!c->done && c->send) c->send(bytes);
+        if (c->done) continue;
+        if (c->send)
+            c->send(bytes);
+        else
+            c->early.push_back(bytes);
     }
 }
 
@@ -172,7 +180,11 @@ void LoopbackGameServer::DropAll(uint16_t closeCode) {
     for (auto& c : conns) {
         if (closeCode) {
             std::lock_guard<std::mutex> w(c->writeMutex);
-            if (!c->done && c->close) c->close(closeCode);
+            if (c->done) continue;
+            if (c->close)
+                c->close(closeCode);
+            else
+                c->earlyClose = closeCode;
         } else {
             ::shutdown(c->fd, SHUT_RDWR);
         }
@@ -547,6 +559,9 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w, asio::io_conte
         conn->close = [&io, &enqueue](uint16_t code) {
             asio::post(io, [&enqueue, code] { enqueue({Out::Close, {}, true, 0, code}); });
         };
+        for (const std::string& bytes : conn->early) conn->send(bytes);
+        conn->early.clear();
+        if (conn->earlyClose) conn->close(conn->earlyClose);
     }
     readNext();
     io.run();

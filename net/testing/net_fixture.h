@@ -65,7 +65,7 @@ protected:
             auto* m = BH_NetworkManager::Instance();
             if (m->CurrentSocket()) {
                 m->Close();
-                PumpUntil([&] { return !m->CurrentSocket(); }, 3000);
+                PumpUntil([&] { return !m->CurrentSocket(); });
             }
         }
         BH_NetworkManager::SetSocketFactory(nullptr);
@@ -94,8 +94,9 @@ protected:
     }
 
     // Runs engine frames (16 ms of engine time each, with a short real
-    // wait) until `done` holds; false on time-out.
-    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    // wait) until `done` holds. The time-out only stops a test that would
+    // hang: a loaded machine holds the socket thread up for seconds.
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 120000) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;

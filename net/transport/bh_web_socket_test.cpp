@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/post.hpp>
+
 #include <condition_variable>
 #include <fstream>
+#include <future>
 #include <mutex>
 
 #include "net/testing/net_fixture.h"
 #include "net/transport/converter.h"
+#include "net/transport/socket_thread.h"
 #include "protocol/core/proto_data.h"
 #include "protocol/core/proto_util.h"
 
@@ -49,12 +53,21 @@ struct Probe {
         }
         cv.notify_all();
     }
-    bool Wait(const std::function<bool()>& p, int ms = 5000) {
+    // The time-out only stops a test that would hang.
+    bool Wait(const std::function<bool()>& p, int ms = 120000) {
         std::unique_lock<std::mutex> l(m);
         return cv.wait_for(l, std::chrono::milliseconds(ms), p);
     }
     bool Ended() { return !closes.empty() || !errors.empty(); }
 };
+
+// Runs what the socket thread has queued so far: every callback of the work
+// queued before has run once this returns.
+void DrainSocketThread() {
+    std::promise<void> done;
+    boost::asio::post(QuorNetwork::SocketThread::Context(), [&] { done.set_value(); });
+    done.get_future().wait();
+}
 
 std::vector<uint8_t> Request(int32_t command, uint32_t seq, const std::string& payload = "") {
     std::string b = ProtoData::EncodeOuterRequestPacket(command, payload, seq, false, false).SerializeAsString();
@@ -94,7 +107,7 @@ TEST_F(ThreadedWebSocketTest, VerifiedTlsRoundTripThenCloseWithNormalCode) {
             << *p.closes[0].Reason;
         EXPECT_EQ(ws->ReadyState(), WebSocketState::Closed);
         ws->CloseAsync();  // already closed: nothing new
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        DrainSocketThread();
         EXPECT_EQ(p.closes.size(), 1u);
     }
     EXPECT_EQ(server->Log().size(), 2u);
@@ -189,8 +202,11 @@ TEST_F(ThreadedWebSocketTest, SlowPartialAndFragmentedAnswersArriveWholeOnce) {
         ASSERT_TRUE(p.Wait([&] { return p.messages.size() == 2; })) << c.name;
         EXPECT_EQ(Parse(p.messages[0]).serialized(), std::string(40, 'a'));
         EXPECT_EQ(Parse(p.messages[1]).sequenceid(), 2u);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        EXPECT_EQ(p.messages.size(), 2u) << c.name;
+        // The next answer is the next message: nothing came between.
+        ws->SendAsync(Request(30000, 3, ""));
+        ASSERT_TRUE(p.Wait([&] { return p.messages.size() >= 3; })) << c.name;
+        EXPECT_EQ(p.messages.size(), 3u) << c.name;
+        EXPECT_EQ(Parse(p.messages[2]).sequenceid(), 3u) << c.name;
     }
 }
 
@@ -306,7 +322,11 @@ TEST_F(ThreadedWebSocketTest, ResetCallBackAndAbortStopEvents) {
     ASSERT_TRUE(p.Wait([&] { return p.opens == 1; }));
     ws->ResetCallBack();
     ws->CloseAsync();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
+    while (ws->ReadyState() != WebSocketState::Closed && std::chrono::steady_clock::now() < guard)
+        std::this_thread::yield();
+    ASSERT_EQ(ws->ReadyState(), WebSocketState::Closed);
+    DrainSocketThread();
     EXPECT_TRUE(p.closes.empty());
 
     // A close that the server never answers ends by abort within the close time-out.

@@ -18,6 +18,7 @@
 #include "engine/log_console.h"
 #include "engine/testing/scratch_dir.h"
 #include "runtime/core/interval_monitor.h"
+#include "runtime/core/thread_pool.h"
 
 namespace fs = std::filesystem;
 using Global::EngineThreadDetect;
@@ -258,21 +259,26 @@ TEST_F(EngineThreadDetectTest, FailedRecordWriteIsLoggedAndKeepsRecording) {
 // running frames (the thread sanitizer build checks the shared fields).
 TEST_F(EngineThreadDetectTest, ThreadedPoolTaskRunsBesideTheMainThread) {
     EngineThreadDetect d;
-    std::atomic<int> sleeps{0};
-    d.SetSleep([&](int) {
-        sleeps.fetch_add(1);
+    // Shared with the task, whose last step may come after the test.
+    auto sleeps = std::make_shared<std::atomic<int>>(0);
+    d.SetSleep([sleeps](int) {
+        sleeps->fetch_add(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     d.Init();
-    for (int i = 0; i < 2000 && sleeps.load() < 50; ++i) {
+    for (int i = 0; i < 2000 && sleeps->load() < 50; ++i) {
         if (i % 100 < 60) d.Update();
         if (i % 7 == 0) d.SetMsg("Start: S" + std::to_string(i) + "@");
         d.Pause(i % 300 > 280);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     d.OnDestroy();
-    EXPECT_GT(sleeps.load(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the task's last step
+    EXPECT_GT(sleeps->load(), 0);
+    // The task ends before the test: at the process's exit it would still
+    // run while the statics it uses go. Two minutes only stop a hang.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!Framework::Tasks::ThreadPool::Idle() && std::chrono::steady_clock::now() < guard) std::this_thread::yield();
+    EXPECT_TRUE(Framework::Tasks::ThreadPool::Idle());
 }
 
 }  // namespace engine_thread_detect_test

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/exit_stopped_workers.h"
 #include "engine/log_console.h"
 #include "runtime/core/exception.h"
 
@@ -16,29 +17,30 @@ struct Pool {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::function<void()>> jobs;
-    std::vector<std::thread> workers;
+    engine::ExitStoppedWorkers workers{mutex, wake};
 
     // Delayed work, by due time; one thread waits for the earliest.
     std::mutex timerMutex;
     std::condition_variable timerWake;
     std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> timers;
-    std::thread timerThread;
+    engine::ExitStoppedWorkers timerThread{timerMutex, timerWake};
 
     Pool() {
-        unsigned n = std::max(4u, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < n; ++i) workers.emplace_back([this] { Work(); });
-        timerThread = std::thread([this] { Timers(); });
+        // The timer thread first: at exit the groups stop in this order, and
+        // delayed work that falls due meanwhile still finds the workers.
+        timerThread.Start(1, [this] { Timers(); });
+        workers.Start(std::max(4u, std::thread::hardware_concurrency()), [this] { Work(); });
     }
 
     void Work() {
+        std::unique_lock<std::mutex> lock(mutex);
         while (true) {
-            std::function<void()> job;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [this] { return !jobs.empty(); });
-                job = std::move(jobs.front());
-                jobs.pop_front();
-            }
+            wake.wait(lock, [this] { return workers.stopping() || !jobs.empty(); });
+            if (jobs.empty()) return;  // stopping, nothing left to run
+            std::function<void()> job = std::move(jobs.front());
+            jobs.pop_front();
+            workers.Begin();
+            lock.unlock();
             try {
                 job();
             } catch (...) {
@@ -46,12 +48,16 @@ struct Pool {
                 engine::LogConsole::Write(engine::LogType::Exception,
                                           Global::ExceptionText(std::current_exception()));
             }
+            job = nullptr;
+            lock.lock();
+            workers.End();
         }
     }
 
     void Timers() {
         std::unique_lock<std::mutex> lock(timerMutex);
-        while (true) {
+        // Delayed work not yet due at exit is dropped.
+        while (!timerThread.stopping()) {
             if (timers.empty()) {
                 timerWake.wait(lock);
                 continue;
@@ -63,15 +69,19 @@ struct Pool {
             }
             auto work = std::move(timers.begin()->second);
             timers.erase(timers.begin());
+            timerThread.Begin();
             lock.unlock();
             ThreadPool::Post(std::move(work));
             lock.lock();
+            timerThread.End();
         }
     }
 };
 
 Pool& P() {
-    static auto* pool = new Pool;  // never torn down
+    // Never destroyed: work posted during the exit still finds it (and runs
+    // on the poster's thread once the pool is stopping).
+    static auto* pool = new Pool;
     return *pool;
 }
 
@@ -81,21 +91,48 @@ void ThreadPool::Post(std::function<void()> work) {
     Pool& p = P();
     {
         std::lock_guard<std::mutex> lock(p.mutex);
-        p.jobs.push_back(std::move(work));
+        if (!p.workers.stopping()) {
+            p.jobs.push_back(std::move(work));
+            work = nullptr;
+        }
     }
-    p.wake.notify_one();
+    if (!work) {
+        p.wake.notify_one();
+        return;
+    }
+    // The pool is ending (the process is exiting): the work runs here.
+    try {
+        work();
+    } catch (...) {
+        engine::LogConsole::Write(engine::LogType::Exception, Global::ExceptionText(std::current_exception()));
+    }
 }
 
 void ThreadPool::PostAfter(std::chrono::milliseconds delay, std::function<void()> work) {
     Pool& p = P();
     {
         std::lock_guard<std::mutex> lock(p.timerMutex);
+        if (p.timerThread.stopping()) return;
         p.timers.emplace(std::chrono::steady_clock::now() + delay, std::move(work));
     }
     p.timerWake.notify_one();
 }
 
-unsigned ThreadPool::ThreadCount() { return static_cast<unsigned>(P().workers.size()); }
+bool ThreadPool::Idle() {
+    Pool& p = P();
+    {
+        std::lock_guard<std::mutex> lock(p.timerMutex);
+        if (!p.timers.empty() || p.timerThread.busy() > 0) return false;
+    }
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return p.jobs.empty() && p.workers.busy() == 0;
+}
+
+unsigned ThreadPool::ThreadCount() {
+    Pool& p = P();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return static_cast<unsigned>(p.workers.size());
+}
 
 void SerialQueue::Post(std::function<void()> work) {
     bool start = false;

@@ -3,9 +3,10 @@
 // CoScheduler.RunTask and MultithreadAsyncOp, the log writers, file tasks).
 // Work on it must not touch engine objects, Lua or main-thread services; it
 // goes back through MainThreadTaskManager or an awaiting async step.
-// The pool is never torn down: like background threads, its workers do not
-// keep the process alive. Plain locks and condition variables only, so the
-// thread sanitizer sees every hand-over.
+// The pool is never destroyed; at exit its idle workers are ended and joined
+// (work posted after that runs on the poster's thread, delayed work not yet
+// due is dropped). Plain locks and condition variables only, so the thread
+// sanitizer sees every hand-over.
 
 #include <chrono>
 #include <deque>
@@ -22,6 +23,9 @@ public:
     // Runs the work on a pool thread once the delay has passed.
     static void PostAfter(std::chrono::milliseconds delay, std::function<void()> work);
     static unsigned ThreadCount();
+    // No work queued, running or waiting for its time (for tests that wait
+    // for background work to settle).
+    static bool Idle();
 };
 
 // Work posted here runs on the pool one piece at a time, in order.

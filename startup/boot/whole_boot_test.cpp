@@ -139,8 +139,7 @@ TEST_F(WholeBootTest, ARunKilledDuringTheMoveLeavesTheOldVersionAndTheNextRunCom
         for (int i = 0; i < 100000 && !task.IsCompleted(); ++i) Frame();
         _exit(0);
     }
-    for (int i = 0; i < 5000 && server_.hits(route_ + "v126/manifest.json") == before; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server_.WaitForHitsAbove(route_ + "v126/manifest.json", before);
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);

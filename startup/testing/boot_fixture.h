@@ -85,9 +85,14 @@ protected:
     void Frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) Frame(dt);
     }
+    // Frames until done() or the frame budget is spent; a frame with a
+    // transfer in flight is not counted (a loaded machine holds transfers up
+    // for seconds), and two minutes only stop a test that would hang.
     bool RunUntil(const std::function<bool()>& done, int frames = 3000, float dt = 1.0f / 60) {
-        for (int i = 0; i < frames; ++i) {
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        for (int i = 0; i < frames && std::chrono::steady_clock::now() < guard;) {
             if (done()) return true;
+            if (engine::WebRequest::InFlightCount() == 0) ++i;
             Frame(dt);
         }
         if (done()) return true;

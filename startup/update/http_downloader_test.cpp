@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <random>
 
@@ -17,6 +15,7 @@
 #include "engine/testing/http_server.h"
 #include "engine/testing/scratch_dir.h"
 #include "engine/web_request.h"
+#include "data/storage/testing/child_process.h"
 #include "startup/update/asset_bundle_downloader.h"
 #include "startup/update/cdn_filter.h"
 #include "startup/update/download_speed_monitor.h"
@@ -125,7 +124,8 @@ TEST_F(DownloaderTest, ATargetOfKnownSizeIsPresizedFromTheFirstFragment) {
         o.error = e;
         o.state = s;
     });
-    for (int i = 0; i < 400 && d.downloadedBytes() < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The first 1000 bytes arrive, then the server holds the rest back.
+    while (d.downloadedBytes() < 1000) std::this_thread::yield();
     EXPECT_EQ(d.totalBytes(), 200000);
     EXPECT_EQ(fs::file_size(d.tempPath()), 200000u);
     EXPECT_FALSE(fs::exists(target));
@@ -195,32 +195,42 @@ TEST_F(DownloaderTest, AssetBundleDownloaderAppendsAndReportsProgress) {
     EXPECT_EQ(fs::file_size(p), 250u);
 }
 
+// The child of the kill test: downloads the body again and again into the
+// target until it is killed. Its arguments: address, target and md5, one a line.
+TEST_F(DownloaderTest, KilledDownloaderChild) {
+    const char* file = std::getenv("TESSILY_DOWNLOAD_CHILD");
+    if (!file) GTEST_SKIP() << "runs only as the kill test's child";
+    std::ifstream in(file);
+    std::string url, target, md5;
+    std::getline(in, url);
+    std::getline(in, target);
+    std::getline(in, md5);
+    std::ofstream(std::string(file) + ".started") << "1";
+    for (;;) {
+        HttpDownloader d(url, "big", target, 2 << 20);
+        d.SetExpectedMd5(md5);
+        d.StartLoad(nullptr);
+        engine::WebRequest::WaitForCompletions(10);
+    }
+}
+
 TEST_F(DownloaderTest, AKilledDownloaderLeavesTheTargetAbsentOrWhole) {
-#if defined(__SANITIZE_THREAD__)
-    // Each forked downloader starts its transfer thread, which the race
-    // detector refuses in a child of a threaded process.
-    GTEST_SKIP() << "a forked child cannot start threads under ThreadSanitizer";
-#endif
     const std::string body(2 << 20, 'k');
     const std::string md5 = Md5OfBytes(body);
     server_.Serve("/big", {200, body});
     const fs::path target = root_ / "big.bin";
     std::mt19937 rng(46);
     for (int round = 0; round < 12; ++round) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            for (;;) {
-                HttpDownloader d(server_.base() + "big", "big", target.string(), static_cast<int64_t>(body.size()));
-                d.SetExpectedMd5(md5);
-                d.StartLoad(nullptr);
-                engine::WebRequest::WaitForCompletions(10);
-            }
-        }
+        // A spawned child, not a fork: its transfer threads start in a fresh
+        // process, which the race detector accepts.
+        const fs::path args = root_ / ("child" + std::to_string(round));
+        std::ofstream(args) << server_.base() << "big\n" << target.string() << "\n" << md5 << "\n";
+        storage::testing::SelfTestChild child("DownloaderTest.KilledDownloaderChild", "TESSILY_DOWNLOAD_CHILD=" + args.string());
+        ASSERT_GT(child.pid(), 0);
+        ASSERT_TRUE(storage::testing::WaitForMarker(args.string() + ".started"));
+        // The kill lands at a random point of the transfers.
         std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 40000));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        child.KillAndReap();
         if (fs::exists(target)) {
             EXPECT_EQ(Md5OfFile(target.string()), md5) << "round " << round;
         }

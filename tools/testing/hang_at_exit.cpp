@@ -1,10 +1,7 @@
 // A program for the harness's own test that ends its work and then hangs in
-// its exit handlers: the first time it is run with a marker file path (which
-// it then creates), or every time without one. A second argument is written
-// to standard error first.
+// its exit handlers. An argument is written to standard error first.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 namespace {
@@ -14,14 +11,9 @@ void HangForever() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2) std::fprintf(stderr, "%s\n", argv[2]);
+    if (argc > 1) std::fprintf(stderr, "%s\n", argv[1]);
     std::puts("work done");
     std::fflush(stdout);
-    bool hang = argc < 2;
-    if (!hang && !std::ifstream(argv[1])) {
-        std::ofstream(argv[1]) << "ran\n";
-        hang = true;
-    }
-    if (hang) std::atexit(HangForever);
+    std::atexit(HangForever);
     return 0;
 }

@@ -135,8 +135,9 @@ TEST_F(WordsFilterTest, ThreadedParseIsPublishedOnce) {
     Services().loadPackagedWordFile = [this] { return file; };
     auto parse = tool.preloadLib();
     // The main thread masks while the worker parses.
-    // A busy machine may hold the worker back: wait up to ten seconds.
-    for (int i = 0; i < 10000 && !parse.IsCompleted(); ++i) {
+    // A busy machine may hold the worker back; the deadline only stops a test that would hang.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!parse.IsCompleted() && std::chrono::steady_clock::now() < guard) {
         const std::string out = tool.SensitiveWordsReplace("xabcx", u'*');
         EXPECT_TRUE(out == "x***x" || out == "xabcx");
         Step();

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -61,9 +62,12 @@ private:
     pid_t pid_ = -1;
 };
 
-// Waits (up to about 20 s) for the child to create the marker file.
+// Waits for the child to create the marker file (false after two minutes,
+// which only a child that will never get there takes: it starts a whole test
+// program, slow on a loaded machine).
 inline bool WaitForMarker(const std::filesystem::path& marker) {
-    for (int i = 0; i < 20000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (std::filesystem::exists(marker)) return true;
         ::usleep(1000);
     }

@@ -12,9 +12,11 @@
 #include <thread>
 
 #include "data/storage/archive_data_manager.h"
+#include "data/storage/data_access_manager.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
+#include "runtime/core/thread_pool.h"
 #include "runtime/platform/testing/platform_fixture.h"
 
 namespace storage::testing {
@@ -46,8 +48,8 @@ protected:
         std::filesystem::create_directories(root);
     }
     void TearDown() override {
-        // Let background work that is still posting finish before the next test.
-        PumpFor(std::chrono::milliseconds(20));
+        // Background work that is still posting finishes before the next test.
+        EXPECT_TRUE(Settle());
         Global::Singleton::ResetForTests();
         ArchiveSQL::ArchiveDataManager::DataDir("");
         PlatformTest::TearDown();
@@ -60,21 +62,27 @@ protected:
         Global::Singleton::Update();
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
     }
-    // Pumps until the condition holds (false after about five seconds).
+    // Pumps until the condition holds. The deadline only stops a test that
+    // would hang: on a loaded machine the pool's answers take seconds.
     static bool PumpUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < deadline) {
             if (done()) return true;
             Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
     }
-    static void PumpFor(std::chrono::milliseconds span) {
-        const auto end = std::chrono::steady_clock::now() + span;
-        while (std::chrono::steady_clock::now() < end) {
-            Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    // Pumps until the background has nothing left: no pool work, no open or
+    // close of a database under way, nothing queued for the main thread.
+    static bool Settle() {
+        return PumpUntil([] {
+            const auto main = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+            const bool closing = Global::Singleton::IsCreateInstance<DataAccessManager>() &&
+                                 Global::Singleton::GetInstance<DataAccessManager>()->Busy();
+            return Framework::Tasks::ThreadPool::Idle() && !closing && main->Count() == 0 &&
+                   Framework::Tasks::MainThreadContext::Instance().Pending() == 0;
+        });
     }
     template <class T>
     static T Await(const Framework::Tasks::Task<T>& task) {

@@ -34,6 +34,7 @@
 #include "home/scene/testing/fake_iso_camera.h"
 #include "home/scene/testing/scene_world_fixture.h"
 #include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/thread_pool.h"
 #include "data/storage/data_access_manager.h"
 #include "runtime/core/singleton.h"
 
@@ -107,9 +108,14 @@ protected:
     }
     void TearDown() override {
         DestroyScene();
-        // The block cache opens and closes its file in the background: let it end.
+        // The block cache opens, reads and closes its file in the background:
+        // every answer is taken before the registry goes, or the routines
+        // waiting for it (and the connection they hold) would never end.
         auto dataAccess = Global::Singleton::GetInstance<storage::DataAccessManager>();
-        for (int i = 0; i < 5000 && dataAccess->Busy(); ++i) {
+        auto mainQueue = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
+        while ((dataAccess->Busy() || !Framework::Tasks::ThreadPool::Idle() || mainQueue->Count() > 0) &&
+               std::chrono::steady_clock::now() < deadline) {
             Global::Singleton::Update();  // the storage answers through the main-thread queue
             Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -174,7 +180,7 @@ protected:
     // from its own thread, which a loaded machine can hold up.
     template <class F>
     bool Pump(F done, int frames = 400) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         for (int i = 0; !done() && (i < frames || std::chrono::steady_clock::now() < deadline); ++i) Step();
         return done();
     }

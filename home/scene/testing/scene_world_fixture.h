@@ -122,7 +122,7 @@ protected:
     // from its own thread, which a loaded machine can hold up.
     template <class F>
     bool Pump(F done, int frames = 400) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         for (int i = 0; !done() && (i < frames || std::chrono::steady_clock::now() < deadline); ++i) Step();
         return done();
     }

@@ -50,10 +50,14 @@ protected:
         clock_.Advance(dt);
         UpdateManager::GetInstance().Update();
     }
-    // Frames until done() or the frame budget is spent; true when done.
+    // Frames until done() or the frame budget is spent; true when done. A
+    // frame with a transfer in flight is not counted (a loaded machine holds
+    // transfers up for seconds), and two minutes only stop a test that would hang.
     bool RunUntil(const std::function<bool()>& done, int frames = 3000, float dt = 0.02f) {
-        for (int i = 0; i < frames; ++i) {
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        for (int i = 0; i < frames && std::chrono::steady_clock::now() < guard;) {
             if (done()) return true;
+            if (engine::WebRequest::InFlightCount() == 0) ++i;
             Frame(dt);
         }
         return done();
