@@ -58,6 +58,7 @@
 #include "home/terrain/terrain_surface_builder.h"
 #include "tables/farm_tables_generated.h"
 #include "tables/table_check.h"
+#include "tools/program_switches.h"
 
 namespace {
 
@@ -947,6 +948,7 @@ int RunClickAssets(const fs::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, [](std::ostream& out) { Usage(out, 0); })) return *done;
     if (argc < 2) return Usage(std::cerr, 2);
     // Block records decode their terrain and wall payloads into the home's own objects.
     home::InstallHomeExtendDataCreator();

@@ -13,6 +13,7 @@
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "tables/table_check.h"
+#include "tools/program_switches.h"
 
 namespace {
 
@@ -21,11 +22,14 @@ namespace {
 // copies.
 constexpr size_t kMaxInputBytes = size_t{256} << 20;
 
+constexpr const char* kUsage =
+    "usage: table_data_tool check <Root> <file>\n"
+    "       table_data_tool json <Root> <file> [out.json]\n"
+    "       table_data_tool bin <Root> <in.json> <out>\n"
+    "       table_data_tool roots\n";
+
 int Usage() {
-    std::cerr << "usage: table_data_tool check <Root> <file>\n"
-                 "       table_data_tool json <Root> <file> [out.json]\n"
-                 "       table_data_tool bin <Root> <in.json> <out>\n"
-                 "       table_data_tool roots\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -41,6 +45,7 @@ std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     if (argc < 2) return Usage();
     const std::string command = argv[1];
     if (command == "roots") {

@@ -71,6 +71,7 @@
 #include "startup/update/module_download_engine.h"
 #include "tools/game_server_session.h"
 #include "tools/host_boot.h"
+#include "tools/program_switches.h"
 
 namespace {
 
@@ -78,10 +79,12 @@ using nlohmann::ordered_json;
 
 constexpr const char* kStateFile = "/Archive/player_state.archive";
 
+constexpr const char* kUsage =
+    "usage: tessily_client --data DIR --content URL --game-server URL --level N [--ca FILE] "
+    "[--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX] [--background-download] [--plays N] [--stop-in-save K] [--ui-tree]\n";
+
 int Usage(const std::string& why) {
-    std::cerr << "tessily_client: " << why << "\n"
-              << "usage: tessily_client --data DIR --content URL --game-server URL --level N [--ca FILE] "
-                 "[--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX] [--background-download] [--plays N] [--stop-in-save K] [--ui-tree]\n";
+    std::cerr << "tessily_client: " << why << "\n" << kUsage;
     return 2;
 }
 
@@ -248,6 +251,7 @@ bool VerifyDownloads(std::vector<std::string>& verified, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     host::BootOptions boot;
     boot.name = "tessily client";
     host::GameServerOptions gameServer;

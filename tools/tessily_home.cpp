@@ -115,6 +115,7 @@
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 #include "tools/game_server_session.h"
+#include "tools/program_switches.h"
 
 namespace fs = std::filesystem;
 
@@ -1669,11 +1670,7 @@ int RunEnter(const Order& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help") {
-            std::cout << kUsage;
-            return 0;
-        }
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     std::string error;
     const auto order = Parse(argc, argv, error);
     if (!order) {
@@ -1684,9 +1681,6 @@ int main(int argc, char** argv) {
     home::InstallHomeExtendDataCreator();
     // Content kinds before any home bundle is read: its templates name them.
     home::RegisterTerrainComponentKinds();
-    // Log lines go to stderr only, so stdout stays one JSON line per step.
-    engine::LogConsole::SetEcho(false);
-    engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
     if (order->enter) return RunEnter(*order);
     if (!order->tour.empty()) return RunTour(*order);
     return order->ops.empty() ? Run(*order) : RunOps(*order);

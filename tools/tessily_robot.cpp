@@ -23,6 +23,7 @@
 #include "qa/net_robot_mode.h"
 #include "qa/recovery_robot_mode.h"
 #include "qa/test_game.h"
+#include "tools/program_switches.h"
 
 using Core::QA::CMDRobotMode;
 using Core::QA::LevelResult;
@@ -167,6 +168,7 @@ int RunTaskServer(TestGame& game, const std::string& host, int32_t port, FILE* j
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kHelp)) return *done;
     std::string levels = "assets/levels";
     std::string views = TESSILY_ITEM_VIEWS_DIR;
     std::string order;

@@ -104,6 +104,7 @@
 #include "tools/story_scene_run.h"
 #include "tools/story_task_hooks.h"
 #include "tools/story_tasks_run.h"
+#include "tools/program_switches.h"
 
 namespace fs = std::filesystem;
 
@@ -1331,19 +1332,13 @@ int Cutscene(const Order& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help") {
-            std::cout << kUsage;
-            return 0;
-        }
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     std::string error;
     std::optional<Order> o = Parse(argc, argv, error);
     if (!o) {
         std::cerr << "tessily_story: " << error << "\n" << kUsage;
         return 2;
     }
-    engine::LogConsole::SetEcho(false);
-    engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
     InstallStoryTextHooks();
     if (o->state) return State(*o);
     if (o->scene) return RunStoryScene(o->assets, o->data, o->world, o->frames);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -14,6 +15,10 @@ void HangForever() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "--help") {
+        std::puts("usage: tools_hang_at_exit [MARKER [TEXT]]");
+        return 0;
+    }
     if (argc > 2) std::fprintf(stderr, "%s\n", argv[2]);
     std::puts("work done");
     std::fflush(stdout);
