@@ -57,6 +57,7 @@
 #include "ui/framework/zb_text.h"
 #include "services/tracking/event_tracker_mgr.h"
 #include "services/tracking/local_databases.h"
+#include "services/lua/bundle_res_manager.h"
 #include "services/lua/lua_manager.h"
 #include "services/lua/lua_script_assets.h"
 #include "startup/boot/boot_content_hooks.h"
@@ -242,6 +243,8 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     }
     auto scripts = std::make_shared<ScriptBundleAssets>();
     LuaManager::SetAssets(scripts);
+    // The developer tools' resource bundles (the log viewer's among them) are engine bundles.
+    BundleResManager::SetOpener(std::make_shared<EngineResBundleOpener>());
     LuaManager::AddBindingInstaller(InstallStartupBindings);
     LuaManager::AddBindingInstaller(InstallUpdateLogicBindings);
     LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
@@ -382,6 +385,8 @@ void HostBoot::Shutdown() {
     Frame();
     AssetBundleMgr::KeyedAssets::Stop();
     engine::AssetPackage::Shutdown();
+    BundleResManager::Instance()->resBundles.clear();
+    BundleResManager::SetOpener(nullptr);
     ZBDebug::Log("host", "{0} finished", {name_});
     Global::EngineHook::Uninstall();
     state_.reset();

@@ -371,7 +371,6 @@ int main(int argc, char** argv) {
     summary["playerData"] = {{"userId", received["userId"]}, {"nick", received["nick"]},
                              {"properties", received["properties"]}};
     summary["loadedState"] = loaded ? loaded->ToJson() : ordered_json(nullptr);
-    host.Shutdown();
 
     // The fault drill: the chosen save stops before its rename and waits to be killed.
     int saves = 0;
@@ -416,6 +415,8 @@ int main(int argc, char** argv) {
         if (!game.robotStart()) game.turnOrOffRobotTest();
         if (!game.RunToEnd()) return Fail("the level could not be played: " + game.error());
     }
+    // After the level: its sounds load from the content package the boot opened.
+    host.Shutdown();
     if (!error.empty()) return Fail(error);
     if (!last || saves != plays) return Fail("the robot played no level");
     summary["level"] = last->ToJson();
