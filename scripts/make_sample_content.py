@@ -20,7 +20,12 @@ sample words (each UTF-16 unit folded in as h * 131 + unit). The developer
 tools' resource bundle "res_bundle/reporter" holds the log viewer's object
 template "Reporter" and its version mark "reporterhashkey": the upper-case MD5
 of "reporter" and the middle part of the application version (1.0.0 gives 0).
-The output depends
+The shared shader bundle ("shader/common_shader", which the bundle loader
+names by the CRC-32 of that path) ships in Patches/ under its MD5, empty: the
+headless engine draws with no shaders. The built-in resource
+"assets/startup/Resources/Version1.txt" is the version table of the shipped
+bundles (the version, the code patch name, then one row per bundle: name,
+MD5, size and groups, tab-separated). The output depends
 only on this script and flatc: zip entries have a fixed time and no
 compression.
 """
@@ -31,6 +36,7 @@ import shutil
 import subprocess
 import tempfile
 import zipfile
+import zlib
 
 OUT = "assets/streaming"
 CHANNEL = "sample"
@@ -70,6 +76,12 @@ FIRST_PACKS = [
 
 # The application version the resource bundles are marked for.
 APP_VERSION = "1.0.0"
+
+# The shipped bundle version table, a built-in resource of the start-up
+# content named by the packaged resource version of AppConfig.json.
+RESOURCES = "assets/startup/Resources"
+RES_VER = 1
+SHARED_SHADERS = "shader/common_shader"
 
 # The words the filter masks in typed texts.
 FILTER_WORDS = ["darn", "heck"]
@@ -193,6 +205,11 @@ def main():
     write(os.path.join(OUT, "FilterWord", "FilterWord.bin"), b"".join(word_hash(w).to_bytes(4, "little") for w in FILTER_WORDS))
     write(os.path.join(OUT, "Patches", "versions.txt"), VERSION)
     write(os.path.join(OUT, "res_bundle", "reporter"), res_bundle("reporter", "Reporter"))
+    shaders = zip_bundle(SHARED_SHADERS, [], [])
+    write(os.path.join(OUT, "Patches", md5(shaders)), shaders)
+    shader_bundle = str(zlib.crc32(SHARED_SHADERS.encode()) & 0xFFFFFFFF)
+    write(os.path.join(RESOURCES, "Version%d.txt" % RES_VER), "%d\n\n%s\t%s\t%d\tshader" % (
+        RES_VER, shader_bundle, md5(shaders), len(shaders)))
 
     # The keyed assets: one module in the main catalog, its bundle packaged.
     data = os.path.join(OUT, "KeyedAssetsData", CHANNEL)

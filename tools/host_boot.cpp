@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "content/bundles/asset_bundle_utility.h"
+#include "content/bundles/load_asset_mgr.h"
 #include "content/loading/bundle_asset_loader.h"
 #include "content/modules/ab_dlc_manager.h"
 #include "content/modules/dlc_versions.h"
@@ -69,6 +70,8 @@
 #include "startup/legacy/update_controller.h"
 #include "startup/legacy/update_logic.h"
 #include "startup/boot/update_downloads.h"
+#include "startup/config/app_config.h"
+#include "startup/update/update_manager.h"
 #include "startup/repair/assets_helper_plugin.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "storyworld/transitions/full_screen_renderer_info_lua.h"
@@ -105,6 +108,38 @@ void InstallContentModuleHooks(BootContentHooks& hooks) {
                      {std::to_string(m->sortedDLCs().size()), std::to_string(m->GetCompleteList().size())});
         return Framework::Tasks::Task<std::string>::FromResult(std::move(result));
     };
+}
+
+// The version table of the bundles shipped with the application: the
+// built-in text "Version<packaged resource version>" (the first local table
+// the update code reads), every row a bundle of the packaged folder. The
+// bundle loader finds its bundles in it from its start, the shared shader
+// bundle first; a missing or unreadable text leaves the table empty.
+AssetBundleMgr::ResourceVersionTable& ShippedBundles() {
+    static AssetBundleMgr::ResourceVersionTable table;
+    return table;
+}
+
+void InstallShippedBundles() {
+    auto& table = ShippedBundles();
+    table.clear();
+    const std::string name = "Version" + std::to_string(AppConfig::Instance().PackageResVer());
+    std::string dependencies, patch, version, error;
+    std::shared_ptr<NameTable> rows;
+    std::shared_ptr<GroupTable> groups;
+    if (const auto text = engine::Resources::LoadText(name);
+        text && UpdateManager::ResolveDecryptedVersionData(*text, dependencies, rows, groups, patch, version, error)) {
+        for (const auto& [bundle, row] : *rows) {
+            AssetBundleMgr::RES_ITEM_DATA shipped;
+            shipped.resName = row->resName;
+            shipped.resHash = row->resHash;
+            shipped.resSize = row->resSize;
+            shipped.isPackage = true;
+            shipped.resPathType = AssetBundleMgr::RES_PATH_TYPE::Streaming;
+            table.emplace(bundle, std::move(shipped));
+        }
+    }
+    AssetBundleMgr::LoadAssetMgr::Instance()->SetGetResourceVersionFunction([] { return &ShippedBundles(); });
 }
 
 // The packaged content folder and the downloaded one; content that is not
@@ -258,6 +293,7 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     InstallAssetLoaderStart(hooks);
     // The asset package and the keyed-asset system start with the bundle loader.
     hooks.startAssetLoader = [start = hooks.startAssetLoader] {
+        InstallShippedBundles();
         if (start) start();
         StartContentPackage();
     };

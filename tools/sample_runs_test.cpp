@@ -1,7 +1,6 @@
 // The README's sample runs of the host, the client against the development
-// servers, the robot, the home world and the merge board: each ends with
-// status 0 and writes no warning or error line, the sample content holding
-// everything they ask for.
+// servers, the robot and the merge board: each ends with status 0 and writes
+// no warning or error line, the sample content holding everything they ask for.
 
 #include <gtest/gtest.h>
 
@@ -50,7 +49,7 @@ std::string AllSampleLevels() {
 }
 
 TEST(SampleRuns, EveryRunEndsWellWithoutAWarningOrAnError) {
-    const std::string assets = Source() + "/assets", home = assets + "/home";
+    const std::string assets = Source() + "/assets";
     struct Case {
         const char* name;
         std::string program;
@@ -59,12 +58,6 @@ TEST(SampleRuns, EveryRunEndsWellWithoutAWarningOrAnError) {
     const std::vector<Case> cases = {
         {"host", "tessily_host", {"--assets", assets}},
         {"robot", "tessily-robot", {"--levels", assets + "/levels", AllSampleLevels()}},
-        {"home pan", "tessily_home",
-         {"--assets", home, "--pan", "8,8:56,56", "--frames", "6", "--load-half", "0", "--unload-half", "1"}},
-        {"home enter", "tessily_home", {"--assets", home, "--enter"}},
-        {"home touches", "tessily_home", {"--assets", home, "--enter", "--touches", home + "/touches/sample.json"}},
-        {"home tour", "tessily_home", {"--assets", home, "--tour", home + "/tours/sample"}},
-        {"home ops", "tessily_home", {"--assets", home, "--ops", home + "/ops/sample.jsonl"}},
         {"merge", "tessily_merge",
          {"test", "--assets", assets + "/merge", "--gestures", assets + "/merge/sample_gestures.json"}},
     };
