@@ -227,7 +227,8 @@ bool MatchAssertStep::Assert(GameLogic* logic) {
     }
     reader_->setMatchRect(logic->matchMinRow, logic->matchMaxRow, logic->matchMinCol, logic->matchMaxCol);
     // The centres the board's match pass tries, found by the same shape test
-    // on a reader of our own; nothing is resolved or marked.
+    // on a reader of our own; nothing is resolved or marked, since an
+    // assertion that changed the board would change the play it checks.
     bool found = false;
     // getCell's answers for the rectangle: the rows along, clipped to the board's columns.
     const int32_t firstCol = std::max(logic->matchMinCol, 0);

@@ -91,6 +91,7 @@ nlohmann::ordered_json LevelResult::ToJson() const {
         for (const GuideStepSeen& step : guide) steps.push_back(step.ToJson());
         j["guide"] = std::move(steps);
     }
+    if (!guideErrors.empty()) j["guideErrors"] = guideErrors;
     return j;
 }
 
@@ -425,6 +426,8 @@ void TestGame::finishLevel(bool stalled) {
     r.assertFailures = std::move(levelFailures_);
     levelFailures_.clear();
     if (guidedLevel_) r.guide = guide_->steps();
+    r.guideErrors = std::move(guideErrors_);
+    guideErrors_.clear();
     results.push_back(r);
     if (onLevelResult) onLevelResult(results.back());
 }
@@ -574,7 +577,22 @@ void TestGame::buildLevel(const LevelOrder& order) {
 
     frames = 0;
     guidedLevel_ = guide_ && guide_->on() && rec == nullptr;
-    if (guidedLevel_) guide_->LevelLoading(levelId, data.bonusLevel != 0, prefix);
+    guideErrors_.clear();
+    if (guidedLevel_) {
+        size_t logged = 0;
+        {
+            std::lock_guard<std::mutex> lock(messagesMutex_);
+            logged = _messages.size();
+        }
+        guide_->LevelLoading(levelId, data.bonusLevel != 0, prefix);
+        std::vector<std::string> errors;
+        {
+            std::lock_guard<std::mutex> lock(messagesMutex_);
+            for (size_t i = logged; i < _messages.size(); ++i)
+                if (_messages[i].type == LogMessage::Type::Error) errors.push_back(_messages[i].message);
+        }
+        guideErrors_ = guide_->LoadFaults(errors);
+    }
     logic_ = std::make_unique<GameLogic>(data);
     GameLogic::Instance = logic_.get();
     TestGameIncomeCalcViewConsumeProcess::Register(*logic_);

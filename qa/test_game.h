@@ -101,6 +101,9 @@ struct LevelResult {
     std::vector<std::string> assertFailures;
     // The guide steps shown in the level, in order (none: no "guide" in the line).
     std::vector<GuideStepSeen> guide;
+    // Guide files of the level that did not load, each with its fault (none:
+    // no "guideErrors" in the line); the level was played without them.
+    std::vector<std::string> guideErrors;
     nlohmann::ordered_json ToJson() const;
 };
 
@@ -343,6 +346,8 @@ private:
     std::unique_ptr<TestGameGuide> guide_;
     // The level played runs its guides (none while a record is replayed).
     bool guidedLevel_ = false;
+    // The level's guide files that did not load.
+    std::vector<std::string> guideErrors_;
 };
 
 }  // namespace Core::QA

@@ -1,5 +1,7 @@
 #include "qa/test_game_guide.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -118,7 +120,8 @@ public:
     bool forcedTaken = false;
 };
 
-TestGameGuide::TestGameGuide(const std::string& guidesDir, std::map<std::string, std::vector<uint8_t>>& texts) {
+TestGameGuide::TestGameGuide(const std::string& guidesDir, std::map<std::string, std::vector<uint8_t>>& texts)
+    : guidesDir_(guidesDir) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (guidesDir.empty() || !fs::is_regular_file(fs::path(guidesDir) / CatalogFile, ec)) return;
@@ -189,6 +192,19 @@ void TestGameGuide::LevelShown(GameLogic* logic, GameViewLogic* view) {
     guides.EnterGameScene();
     guides.Tick();
     Dispatch(3015);
+}
+
+std::vector<std::string> TestGameGuide::LoadFaults(const std::vector<std::string>& errors) const {
+    constexpr std::string_view kManager = "LevelGuideManager: ";
+    const std::string folder = LevelGuideFile::Folder;
+    std::vector<std::string> faults;
+    for (std::string e : errors) {
+        if (e.rfind(kManager, 0) != 0) continue;
+        e.erase(0, kManager.size());
+        if (const size_t at = e.find(folder); at != std::string::npos) e.replace(at, folder.size(), guidesDir_ + "/");
+        if (std::find(faults.begin(), faults.end(), e) == faults.end()) faults.push_back(std::move(e));
+    }
+    return faults;
 }
 
 const std::vector<GuideStepSeen>& TestGameGuide::steps() const {

@@ -68,6 +68,9 @@ public:
     void LevelLoading(int32_t levelId, bool isMaster, const std::string& group);
     // The board is shown: the view's events reach the event bus and the level's guides are armed.
     void LevelShown(GameLogic* logic, GameViewLogic* view);
+    // The guide files of the level that did not load, from the error lines
+    // logged while it loaded (file names as paths of the guide folder).
+    std::vector<std::string> LoadFaults(const std::vector<std::string>& errors) const;
     // The steps shown since LevelLoading.
     const std::vector<GuideStepSeen>& steps() const;
     // The level is released: the running step ends and the guide state is reset.
@@ -79,6 +82,7 @@ public:
 private:
     class Presenter;
     std::string error_;
+    std::string guidesDir_;
     std::string group_;
     std::shared_ptr<Presenter> presenter_;
     std::unique_ptr<LevelGuideRunner> runner_;

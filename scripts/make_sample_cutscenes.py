@@ -209,18 +209,41 @@ def sample_dialog_page_tracks():
 # object templates, videos and sounds (of a length in seconds). The cut-scene
 # run packages them before it prepares the cut-scene, so its clips find them
 # under their keys.
+# The pictures and templates the sample dialogs show: the speakers' faces by
+# the dialog animation table, the porch picture, the happy bubble.
+DIALOG_FACES = {"Pella_smile": [230, 180, 120, 255], "Merin_idle": [120, 160, 230, 255],
+                "Osrik_idle": [140, 110, 90, 255], "Pella_laugh": [240, 170, 110, 255]}
+DIALOG_PORCH = {"pictures": [{"key": "Assets/ArtAssetBuild/DialogPic/Tex/porch.png", "size": [8, 6],
+                              "rgba": [170, 140, 100, 255]}],
+                "templates": [{"key": "Assets/ArtAssetBuild/DialogPic/PorchPicture.prefab", "tree": {"name": "PorchPicture"}},
+                              {"key": "Assets/ArtAssetBuild/Bubble2D/Happy", "tree": {"name": "Happy"}}]}
+
+
+def dialog_pack(faces, porch=True):
+    pack = {"pictures": [{"key": k, "size": [4, 4], "rgba": DIALOG_FACES[k]} for k in faces], "templates": []}
+    if porch:
+        pack["pictures"] += DIALOG_PORCH["pictures"]
+        pack["templates"] += DIALOG_PORCH["templates"]
+    return pack
+
+
 def sample_dialog_pack():
-    return {"pictures": [
-        {"key": "Pella_smile", "size": [4, 4], "rgba": [230, 180, 120, 255]},
-        {"key": "Merin_idle", "size": [4, 4], "rgba": [120, 160, 230, 255]},
+    pack = dialog_pack(["Pella_smile", "Merin_idle", "Osrik_idle", "Pella_laugh"])
+    pack["pictures"] += [
         {"key": "Page_Share", "size": [8, 6], "rgba": [40, 120, 60, 255]},
-        {"key": "Phone_Pella", "size": [6, 8], "rgba": [20, 20, 20, 255]}],
-        "templates": [
+        {"key": "Phone_Pella", "size": [6, 8], "rgba": [20, 20, 20, 255]}]
+    pack["templates"] += [
         {"key": "Assets/Art/Icons/broom.prefab", "tree": {"name": "broom"}},
         {"key": "IllustrationRes/Garden_Letter.prefab", "tree": {"name": "Garden_Letter"}},
-        {"key": "Letter_Template.prefab", "tree": {"name": "Letter_Template"}}],
-        "videos": [{"key": "sample_dialog_film.mp4", "length": 6}],
-        "sounds": [{"key": "sample_dialog_bell.ogg", "length": 1.5}]}
+        {"key": "Letter_Template.prefab", "tree": {"name": "Letter_Template"}}]
+    pack["videos"] = [{"key": "sample_dialog_film.mp4", "length": 6}]
+    pack["sounds"] = [{"key": "sample_dialog_bell.ogg", "length": 1.5}]
+    return pack
+
+
+# sample_walk's pack: the expression bubble Pella shows.
+def sample_walk_pack():
+    return {"templates": [{"key": "Eff_head_heart", "tree": {"name": "Heart"}}]}
 
 
 def sample_dialog():
@@ -268,7 +291,7 @@ def sample_walk_camera_tracks():
                           "isShowBalloon": True}}]},
         {"type": "FadeNpcTrack", "name": "Fade", "clips": [
             {"type": "FadeNpcClip", "start": 9, "end": 10,
-             "template": {"m_npcFadType": 2, "NpcName": 3}}]},
+             "template": {"m_npcFadType": 2, "NpcName": 2}}]},
         {"type": "CameraTrack", "name": "Camera", "clips": [
             {"type": "CameraControllerClip", "start": 1, "end": 3,
              "cameraSetStateType": 1, "setPosition": vec(0, 0),
@@ -350,9 +373,9 @@ def sample_build_world_tracks():
     return [
         {"type": "DisappearAnimationTrack", "name": "Disappear", "clips": [
             {"type": "CreateDisappearAnimationClip", "start": 14, "end": 14.5,
-             "template": {"AnimationNames": ["sample_build_stool_vanish"], "DisappearFId": [fid(1, 1, 4, 1)]}},
+             "template": {"AnimationNames": ["W0201_n004_s00900_section.bytes"], "DisappearFId": [fid(1, 1, 4, 1)]}},
             {"type": "PlayDisappearAnimationClip", "start": 15, "end": 16,
-             "template": {"AnimationName": "sample_build_stool_vanish"}}]},
+             "template": {"AnimationName": "W0201_n004_s00900_section.bytes"}}]},
         {"type": "FNSAnimationTrack", "name": "NodeState", "clips": [
             {"type": "FNSAnimationClip", "start": 17, "end": 17.5, "template": {"fnsId": fid(1, 2, 0, 1, 1)}}]},
         {"type": "FadeEffectTrack", "name": "Cloud", "clips": [
@@ -374,8 +397,14 @@ def sample_build():
 
 SAMPLES = {"sample_markers": sample_markers, "dialog_test": dialog_test, "sample_dialog": sample_dialog,
            "sample_walk": sample_walk, "sample_build": sample_build, "sample_dialog_pack": sample_dialog_pack,
+           "sample_walk_pack": sample_walk_pack,
+           # The icons of the garden's second node's styles, shown by the style choice.
+           "sample_build_pack": lambda: {"pictures": [{"key": "Icons/fern_a", "size": [4, 4], "rgba": [60, 140, 60, 255]},
+                                                      {"key": "Icons/fern_c", "size": [4, 4], "rgba": [40, 110, 50, 255]}]},
            "task_dialogs_w1a1": lambda: task_dialogs("task_dialogs_w1a1", [1010100101, 1010100102]),
+           "task_dialogs_w1a1_pack": lambda: dialog_pack(["Merin_idle", "Osrik_idle", "Pella_laugh", "Pella_smile"]),
            "task_dialogs_w1a2": lambda: task_dialogs("task_dialogs_w1a2", [1010200101]),
+           "task_dialogs_w1a2_pack": lambda: dialog_pack(["Merin_idle", "Pella_smile"], porch=False),
            "behaviour_chat": behaviour_chat}
 for _walk in TASK_WALKS:
     SAMPLES[f"task_walk_{_walk[0]}"] = lambda walk=_walk: task_walk(*walk)

@@ -7,6 +7,10 @@
 
 #include "engine/testing/package_writer.h"
 
+// The package's key table, as every package ships one: the story runs' assets
+// go by their paths, so it maps no key.
+void AddStoryAssetKeys(engine::testing::PackageWriter& writer);
+
 class CutsceneRunPackage {
 public:
     explicit CutsceneRunPackage(std::string data) : data_(std::move(data)) {}

@@ -142,9 +142,33 @@ void InstallShippedBundles() {
     AssetBundleMgr::LoadAssetMgr::Instance()->SetGetResourceVersionFunction([] { return &ShippedBundles(); });
 }
 
+// What the boot made of the content: the welcome text loaded by key, and a
+// content file that is there but broken.
+struct ContentOutcome {
+    std::string welcomeText;
+    std::string error;
+};
+
+// A content file that is present but cannot be read as what it is: empty when
+// it is fine or absent.
+std::string BrokenBundleInfos(const std::string& root) {
+    using namespace AssetBundleMgr;
+    for (const bool remote : {true, false}) {
+        const std::string base =
+            remote ? engine::Application::persistentDataPath() : engine::Application::streamingAssetsPath();
+        const std::string path = base + "/" + root + "/" + AbProfile::BundleInfos;
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        auto infos = KeyedAssets::LoadBundleInfos(root, remote);
+        if (!infos.Succeeded()) return path + " is broken: " + infos.Error;
+    }
+    return {};
+}
+
 // The packaged content folder and the downloaded one; content that is not
-// there leaves the loads by key failing with their own errors.
-void StartContentPackage() {
+// there leaves the loads by key failing with their own errors, content that
+// is there but broken is the boot's error.
+void StartContentPackage(ContentOutcome& outcome) {
     using namespace AssetBundleMgr;
     if (engine::AssetPackage::Initialize(AssetBundleUtility::StreamingAssetBundlePath(),
                                          AssetBundleUtility::LocalAssetBundlePath())) {
@@ -152,6 +176,15 @@ void StartContentPackage() {
         ZBDebug::Log("host", "content package ready: version {0}", {engine::AssetPackage::version()});
     } else {
         ZBDebug::Log("host", "content package: none ({0})", {engine::AssetPackage::lastError()});
+        const std::string manifest =
+            AssetBundleUtility::StreamingAssetBundlePath() + "/" + engine::AssetPackage::kManifestName;
+        if (std::error_code ec; std::filesystem::exists(manifest, ec))
+            outcome.error = manifest + " is broken: " + engine::AssetPackage::lastError();
+    }
+    if (std::string broken = BrokenBundleInfos(AbProfile::GetRootFolder()); !broken.empty()) {
+        ZBDebug::LogError("host", "keyed assets: {0}", {broken});
+        if (outcome.error.empty()) outcome.error = std::move(broken);
+        return;
     }
     auto infos = KeyedAssets::LoadBundleInfos(AbProfile::GetRootFolder());
     if (!infos.Succeeded() || !KeyedAssets::SetBundleInfos(AbProfile::GetRootFolder(), infos.Result)) {
@@ -170,6 +203,7 @@ void StartContentPackage() {
         const auto* loaded = asset ? dynamic_cast<engine::Asset*>(*asset) : nullptr;
         ZBDebug::Log("host", "keyed asset {0}: {1}",
                      {std::string(kSampleKey), loaded ? std::to_string(loaded->text().size()) + " bytes" : text->error()});
+        if (loaded) outcome.welcomeText = loaded->text();
         resources.Release(text);
     }
     if (engine::AssetPackage::ContainsAsset(kSamplePath))
@@ -203,6 +237,7 @@ constexpr const char* kPipeline = "BootingUp.Lua.BootingUpPipeline";
 struct HostBoot::State {
     MailTemplateController mailTemplates;
     SerializationSpriteDict inlineSprites;
+    ContentOutcome content;
 };
 
 HostBoot::HostBoot() = default;
@@ -292,10 +327,10 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     BootContentHooks hooks;
     InstallAssetLoaderStart(hooks);
     // The asset package and the keyed-asset system start with the bundle loader.
-    hooks.startAssetLoader = [start = hooks.startAssetLoader] {
+    hooks.startAssetLoader = [start = hooks.startAssetLoader, state = state_.get()] {
         InstallShippedBundles();
         if (start) start();
-        StartContentPackage();
+        StartContentPackage(state->content);
     };
     hooks.loadBootingUpLua = [scripts, pipeline]() {
         auto bundle = std::make_shared<MemoryScriptBundle>();
@@ -391,6 +426,16 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
 }
 
 void HostBoot::Frame() { engine::FrameDriver::RunFrame(kFrameDelta); }
+
+const std::string& HostBoot::welcomeText() const {
+    static const std::string none;
+    return state_ ? state_->content.welcomeText : none;
+}
+
+const std::string& HostBoot::contentError() const {
+    static const std::string none;
+    return state_ ? state_->content.error : none;
+}
 
 bool HostBoot::RunPipeline(int frames, int& ran) {
     bool finished = false;

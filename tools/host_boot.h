@@ -44,6 +44,11 @@ public:
     // Runs at most `frames` frames until the pipeline finished, then the
     // first idle one; `ran` is the count run. False when it did not finish.
     bool RunPipeline(int frames, int& ran);
+    // The sample content's welcome text the boot loaded by key; empty when none loaded.
+    const std::string& welcomeText() const;
+    // A content file the boot needs that is there but broken, named with its
+    // fault; empty when the content is fine (or absent).
+    const std::string& contentError() const;
     // One engine frame at 60 per second.
     static void Frame();
     // Quits the engine and stops the content package.

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -92,6 +93,8 @@ int Bake(const fs::path& in, const fs::path& out) {
     return status;
 }
 
+std::atomic<int> gErrors{0};  // errors logged while the order ran (sinks run on the thread that logged)
+
 int Export(const fs::path& scene, const fs::path& data) {
     std::string text;
     if (!engine::FileReader::ReadAll(scene.string(), text)) {
@@ -105,14 +108,18 @@ int Export(const fs::path& scene, const fs::path& data) {
         return 1;
     }
     storyworld::ImportNavigationDataTool::SetDataPath(data.string());
-    const size_t before = storyworld::ImportNavigationDataTool::RegionNavDataList.size() +
-                          storyworld::ImportNavigationDataTool::WorldLinkPointList.size();
+    const int errorsBefore = gErrors;
     storyworld::ImportNavigationDataTool::ImportNavData();
-    for (const auto& n : storyworld::ImportNavigationDataTool::RegionNavDataList) std::cout << json{{"written", n}}.dump() << "\n";
-    for (const auto& n : storyworld::ImportNavigationDataTool::WorldLinkPointList) std::cout << json{{"written", n}}.dump() << "\n";
-    const size_t after = storyworld::ImportNavigationDataTool::RegionNavDataList.size() +
-                         storyworld::ImportNavigationDataTool::WorldLinkPointList.size();
-    return after > before ? 0 : 1;
+    // The lists hold only the files in place; a file that failed is named on stderr.
+    std::vector<std::string> written = storyworld::ImportNavigationDataTool::RegionNavDataList;
+    for (const auto& n : storyworld::ImportNavigationDataTool::WorldLinkPointList) written.push_back(n);
+    for (const auto& n : written) std::cout << json{{"written", n}}.dump() << "\n";
+    if (gErrors > errorsBefore) return 1;
+    if (written.empty()) {
+        std::cerr << "navigation_tool: " << scene.string() << ": no main map, obstacle or link point to export\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -120,6 +127,11 @@ int Export(const fs::path& scene, const fs::path& data) {
 int main(int argc, char** argv) {
     if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     std::vector<std::string> a(argv + 1, argv + argc);
+    engine::LogConsole::SetEcho(false);
+    engine::LogConsole::AddSink([](engine::LogType t, std::string_view m) {
+        if (t == engine::LogType::Error || t == engine::LogType::Exception) ++gErrors;
+        if (engine::LogConsole::Echoes(t)) std::cerr << m << "\n";
+    });
     if (a.size() == 3 && a[0] == "bake") return Bake(a[1], a[2]);
     if (a.size() == 3 && a[0] == "export") return Export(a[1], a[2]);
     std::cerr << kUsage;

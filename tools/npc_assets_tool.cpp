@@ -6,7 +6,8 @@
 //     character and prop dropdown lists.
 //   npc_assets_tool templates <npc_templates.json> <out-folder>
 //     writes each character's model template "<AddressableName>.prefab" and
-//     each hand prop's "<PrefabName>.prefab", checked before they are written.
+//     each hand prop's "<PrefabName>.prefab", checked before they are written,
+//     and each animation clip of "clips" as "<clip>.anim".
 // One line per file on stdout. Exit status: 0 done, 1 content that does not
 // read or check (the reason on stderr), 2 a bad order.
 #include <nlohmann/json.hpp>
@@ -22,6 +23,7 @@
 #include "story/npc/npc_assets_tool.h"
 #include "story/npc/npc_template.h"
 #include "tools/program_switches.h"
+#include "tools/story_cutscene_npcs.h"
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -86,11 +88,18 @@ int Templates(const fs::path& source, const fs::path& out) {
     }
     story::RegisterNpcTemplateKinds();
     std::vector<std::pair<std::string, nlohmann::json>> trees;
+    std::vector<std::string> clips;
     try {
         const nlohmann::json d = nlohmann::json::parse(text);
         for (const auto& c : d.at("characters")) trees.emplace_back(c.at("name").get<std::string>(), story::NpcTemplateTree(d, c));
         for (const auto& p : d.value("props", nlohmann::json::array()))
             trees.emplace_back(p.at("name").get<std::string>(), story::NpcPropTemplateTree(p));
+        for (const auto& c : d.value("clips", nlohmann::json::array())) {
+            const std::string clip = c.get<std::string>();
+            if (clip.empty() || clip.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
+                throw std::runtime_error("clip \"" + clip + "\" is no plain name");
+            clips.push_back(clip);
+        }
     } catch (const std::exception& e) {
         std::cerr << "npc_assets_tool: " << source.string() << ": " << e.what() << "\n";
         return 1;
@@ -112,6 +121,9 @@ int Templates(const fs::path& source, const fs::path& out) {
     fs::create_directories(out, ec);
     for (const auto& [name, tree] : trees)
         if (!NpcToolWrite(out / (name + story::kNpcTemplateExtension), tree.dump(1) + "\n")) return 1;
+    // The animation clips the characters' groups name; a clip is its name.
+    for (const std::string& clip : clips)
+        if (!NpcToolWrite(out / (clip + kStoryClipExtension), clip + "\n")) return 1;
     return 0;
 }
 

@@ -57,6 +57,21 @@ TEST(NpcAssetsToolProgram, IndexesTheExportsIntoOneDocument) {
     EXPECT_FALSE(fs::exists(out));
 }
 
+TEST(NpcAssetsToolProgram, IndexesTheShippedSampleInTheProjectsTableForm) {
+    tools_test::ScratchFolder scratch;
+    const std::string sample = std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story/npc_exports";
+    const std::string out = scratch.path() + "/index.json";
+    const tools_test::Run run = tools_test::RunProgram(NPC_ASSETS_TOOL_PATH, {"index", sample, out}, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json doc = ReadJson(out);
+    ASSERT_EQ(doc.at("npcs").size(), 4u);
+    EXPECT_EQ(doc["npcs"][1]["addressable"], "PELLA");
+    EXPECT_EQ(doc["npcs"][1]["skins"], json({"SUMMER"}));
+    EXPECT_EQ(doc["npcs"][0]["animations"], json({"idle", "walk", "sweep", "water"}));
+    EXPECT_EQ(doc["props"].size(), 4u);
+    EXPECT_EQ(doc["handDropdown"][0]["label"], "Props/Broom");
+}
+
 TEST(NpcAssetsToolProgram, WritesCheckedTemplatesOrNone) {
     tools_test::ScratchFolder scratch;
     const std::string out = scratch.path() + "/npcs";

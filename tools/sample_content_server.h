@@ -23,9 +23,13 @@ public:
     static constexpr const char* kFolder = "c";
 
     explicit SampleContentServer(const std::string& assets) {
-        std::ifstream in(assets + "/streaming/Patches/manifest.json");
+        const std::string path = assets + "/streaming/Patches/manifest.json";
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("no sample content manifest under " + assets + " (" + path + ")");
         nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
-        if (!manifest.is_object()) throw std::runtime_error("no sample content manifest under " + assets);
+        if (!manifest.is_object() || !manifest.contains("rawFiles") || !manifest["rawFiles"].is_array())
+            throw std::runtime_error("the sample content manifest " + path +
+                                     " is broken: it is not a JSON object with a \"rawFiles\" array");
         manifest["version"] = "1.0.1";
         for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"BasePack", "the base pack"},
                                           {"W1A1", "the first area of the first world"}}) {

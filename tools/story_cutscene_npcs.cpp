@@ -1,10 +1,12 @@
 #include "tools/story_cutscene_npcs.h"
 #include "tools/cutscene_run_package.h"
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "content/requests/asset_request_pack.h"
 #include "engine/asset_package.h"
@@ -16,6 +18,7 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "story/npc/load_animation_manager.h"
+#include "story/npc/npc_controller.h"
 #include "story/npc/npc_controller_manager.h"
 #include "story/npc/npc_template.h"
 #include "story/timeline/npc_timeline_clip.h"
@@ -134,12 +137,30 @@ std::vector<std::pair<std::string, std::string>> StoryTemplateFiles(const std::s
 
 }  // namespace
 
-bool PackageStoryTemplates(const std::string& data, const std::vector<std::pair<std::string, std::string>>& files,
-                           std::string& error) {
-    const auto templates = StoryTemplatesOf(files);
-    if (templates.empty()) return false;
+namespace {
+
+// The characters' animation clips <assets>/npcs/<name>.anim, as assets of
+// the clip kind named as the animation groups name them.
+std::vector<std::tuple<std::string, std::string, std::string>> StoryClipAssets(const std::string& assets) {
+    std::vector<std::tuple<std::string, std::string, std::string>> clips;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(assets) / "npcs", ec)) {
+        std::string bytes;
+        if (e.path().extension() == kStoryClipExtension && engine::FileReader::ReadAll(e.path().string(), bytes))
+            clips.emplace_back(e.path().stem().string(), story::NpcController::kAnimationClipKind, std::move(bytes));
+    }
+    std::sort(clips.begin(), clips.end());
+    return clips;
+}
+
+bool WriteStoryPackage(const std::string& data, const std::vector<std::pair<std::string, nlohmann::json>>& templates,
+                       const std::vector<std::tuple<std::string, std::string, std::string>>& clips, std::string& error) {
+    if (templates.empty() && clips.empty()) return false;
     engine::testing::PackageWriter package;
-    package.AddTemplates("story_templates", templates).Version("1.0.0");
+    if (!templates.empty()) package.AddTemplates("story_templates", templates);
+    if (!clips.empty()) package.AddBundle("story_clips", clips);
+    package.Version("1.0.0");
+    AddStoryAssetKeys(package);
     package.Write((fs::path(data) / "story_template_package").string());
     std::error_code ec;
     fs::create_directories(fs::path(data) / "story_template_download", ec);
@@ -151,9 +172,16 @@ bool PackageStoryTemplates(const std::string& data, const std::vector<std::pair<
     return true;
 }
 
+}  // namespace
+
+bool PackageStoryTemplates(const std::string& data, const std::vector<std::pair<std::string, std::string>>& files,
+                           std::string& error) {
+    return WriteStoryPackage(data, StoryTemplatesOf(files), {}, error);
+}
+
 bool PackageStoryTemplates(const std::string& assets, const std::string& data, const std::vector<StoryTemplateFolder>& folders,
                            std::string& error) {
-    return PackageStoryTemplates(data, StoryTemplateFiles(assets, folders), error);
+    return WriteStoryPackage(data, StoryTemplatesOf(StoryTemplateFiles(assets, folders)), StoryClipAssets(assets), error);
 }
 
 struct CutsceneRunNpcs::State {
@@ -227,6 +255,8 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
     if (package != nullptr) {
         const auto templates = StoryTemplatesOf(StoryTemplateFiles(assets, folders));
         if (!templates.empty()) package->Writer().AddTemplates("story_templates", templates);
+        const auto clips = StoryClipAssets(assets);
+        if (!clips.empty()) package->Writer().AddBundle("story_clips", clips);
     } else {
         s.packaged = PackageStoryTemplates(assets, data, folders, error_);
         if (!error_.empty()) return;
@@ -294,6 +324,21 @@ CutsceneRunNpcs::~CutsceneRunNpcs() {
 }
 
 story::NpcControllerManager* CutsceneRunNpcs::manager() const { return s_->manager.get(); }
+
+bool CutsceneRunNpcs::LoadAdoptedClips() {
+    bool ok = true;
+    for (int32_t id : s_->present) {
+        const storyworld::NpcAnimGroup* anim = s_->manager->NpcAnimationTable(id);
+        if (!anim) continue;
+        auto loaded = s_->manager->SetupNpcAnimGroupAsync(id, anim->BaseAnimGroupId());
+        for (int i = 0; i < 1000 && !loaded.IsCompleted(); ++i) {
+            engine::FrameDriver::RunFrame(0);
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        }
+        ok = ok && loaded.IsCompleted() && !loaded.IsFaulted() && loaded.Result();
+    }
+    return ok;
+}
 
 engine::Transform* CutsceneRunNpcs::root() const { return s_->root ? s_->root->transform() : nullptr; }
 

@@ -25,6 +25,9 @@ namespace story {
 class NpcControllerManager;
 }
 
+// The characters' animation clips beside their templates: "<clip>.anim".
+constexpr const char* kStoryClipExtension = ".anim";
+
 // A folder of <assets> whose templates are packaged, and the prefix of their asset names.
 struct StoryTemplateFolder {
     std::string folder;
@@ -57,6 +60,9 @@ public:
     // Empty when the world is up.
     const std::string& error() const { return error_; }
     story::NpcControllerManager* manager() const;
+    // Loads the adopted characters' base animation clips from the open
+    // package, as their placement would have; false when one does not load.
+    bool LoadAdoptedClips();
     // The characters' root; null when the world is not up.
     engine::Transform* root() const;
     // Who is shown and hidden now, in the table's order.

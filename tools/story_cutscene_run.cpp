@@ -12,6 +12,7 @@
 #include "data/tables/table_asset_loader.h"
 #include "engine/asset_bundle.h"
 #include "engine/file_reader.h"
+#include "engine/resources.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "runtime/core/frame_clock.h"
@@ -91,6 +92,8 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         return 1;
     }
     std::cerr << "tessily_story: cut-scene " << name << ", data in " << data << "\n";
+    // The worlds a cut-scene loads take their audio mixer from the content's resources.
+    engine::Resources::SetRoot((fs::path(assets) / "Resources").string());
     const engine::Asset asset(name, engine::CutscenePlayer::AssetKind, std::move(bytes));
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     config::FlatbufferObjManager& tables = config::FlatbufferObjManager::Instance();
@@ -148,6 +151,8 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
         CutsceneRunEnd();
         return 1;
     }
+    // The adopted characters stand without their clips until the package is open.
+    if (!cast.LoadAdoptedClips()) std::cerr << "tessily_story: the characters' animation clips did not load\n";
     bool prepared = false;
     player->PrepareAssetsAsync(&asset, [&prepared] { prepared = true; });
     for (int i = 0; i < 100 && !prepared; ++i) {

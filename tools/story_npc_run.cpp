@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/requests/asset_request_pack.h"
@@ -56,14 +57,26 @@ const char* NpcRunActionName(const story::NpcAction* a) {
 
 }  // namespace
 
-int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapManager& nav, const NpcWalkOrder& order,
-               std::ostream& out) {
+bool NpcWalkKnown(config::FlatbufferObjManager& tables, int32_t npc) {
     auto npcTable = tables::KeptTable<NPCData::NpcConfigTable>::Open(tables, "NPCData/NpcConfig.bin");
     const auto* rows = npcTable ? npcTable->table->Data() : nullptr;
-    if (!rows || order.npc < 1 || static_cast<uint32_t>(order.npc) > rows->size()) {
-        std::cerr << "tessily_story: npc: no character " << order.npc << " in NPCData/NpcConfig.bin\n";
-        return 1;
+    if (!rows) {
+        std::cerr << "tessily_story: npc: cannot load NPCData/NpcConfig.bin\n";
+        return false;
     }
+    if (npc < 1 || static_cast<uint32_t>(npc) > rows->size()) {
+        std::cerr << "tessily_story: npc: no character " << npc << " in NPCData/NpcConfig.bin (" << rows->size()
+                  << " characters)\n";
+        return false;
+    }
+    return true;
+}
+
+int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapManager& nav, const NpcWalkOrder& order,
+               std::ostream& out) {
+    if (!NpcWalkKnown(tables, order.npc)) return 1;
+    auto npcTable = tables::KeptTable<NPCData::NpcConfigTable>::Open(tables, "NPCData/NpcConfig.bin");
+    const auto* rows = npcTable->table->Data();
     const NPCData::NpcConfig* row = rows->Get(static_cast<uint32_t>(order.npc - 1));
     const std::string name = row && row->AddressableName() ? row->AddressableName()->str() : std::string();
 
@@ -112,6 +125,7 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
     int arrivedAt = -1;
     std::string prop, propBone;
     int frame = 0;
+    bool clamped = false;  // the point asked for is off the maps
     auto line = [&](const char* event) {
         nlohmann::ordered_json j;
         j["frame"] = frame;
@@ -129,6 +143,7 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
         j["action"] = NpcRunActionName(npc._NpcActionManager.CurrentAction());
         j["prop"] = prop.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(prop);
         if (!propBone.empty()) j["bone"] = propBone;
+        if (event && std::string_view(event) == "arrived" && clamped) j["clamped"] = true;
         out << j.dump() << "\n";
     };
 
@@ -141,6 +156,11 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
         if (propPackaged) engine::AssetPackage::Shutdown();
         return 1;
     }
+    // The controller walks to the nearest point of the maps.
+    clamped = (end - order.to).magnitude() >= 0.05f;
+    if (clamped)
+        std::cerr << "tessily_story: npc: " << order.to.x << "," << order.to.y << " is off the maps; walking to the nearest point "
+                  << end.x << "," << end.y << "\n";
     // The controller graph's stand-ins: a walk plays "Walk", a turn request "turn".
     for (; frame < kNpcRunMaxFrames; ++frame) {
         const bool walking = animator->GetBool("BaseToWalk");
@@ -196,6 +216,8 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
     nlohmann::ordered_json done;
     done["frame"] = frame;
     done["arrived"] = arrived;
+    done["clamped"] = clamped;
+    if (clamped) done["to"] = {NpcRunRound(order.to.x), NpcRunRound(order.to.y)};
     done["x"] = NpcRunRound(npc.position().x);
     done["y"] = NpcRunRound(npc.position().y);
     done["facing"] = NpcRunRound(story::FacingOf(npc.rotation()));

@@ -25,6 +25,12 @@ struct NpcWalkOrder {
     std::string packageDir;
 };
 
+// Whether the character table holds character npc; false, the reason on
+// stderr, when it does not.
+bool NpcWalkKnown(config::FlatbufferObjManager& tables, int32_t npc);
+
+// A point off the navigation maps is walked to the nearest point on them: the
+// "arrived" lines then say "clamped" and the last one the point asked for.
 // Prints one JSON line every 10 frames and an "arrived" line; 0 when the
 // character arrives, 1 when its content is missing or it cannot get there.
 int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapManager& nav, const NpcWalkOrder& order,

@@ -78,6 +78,12 @@ std::string SceneRunAreaLocation(int32_t world) {
     return location;
 }
 
+// A world's navigation tables, named as the navigation bake names them.
+storyworld::IsometricWorldNavigation SceneRunNavigation(int32_t world) {
+    const std::string w = std::to_string(world);
+    return {"LinkPoint_W" + w, "NpcToNavType_W" + w, "NavTypeToRegion_W" + w};
+}
+
 void SceneRunKinds() {
     storyworld::sections::RegisterSectionComponentKinds();
     storyworld::RegisterStoryFurnitureKinds();
@@ -192,6 +198,7 @@ struct SceneRunSections {
         } else {
             engine::testing::PackageWriter package;
             package.AddTemplates("story_sections", templates).Version("1.0.0");
+            AddStoryAssetKeys(package);
             package.Write((data / "story_package").string());
             fs::create_directories(data / "story_download", ec);
             if (!engine::AssetPackage::Initialize((data / "story_package").string(), (data / "story_download").string())) {
@@ -817,6 +824,9 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     config::FlatbufferObjManager tables;
     tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
     tables.SetApplicationDataPath(data);
+    // The world's managers made over the shared table manager (the furniture
+    // colours, the gift furniture) read the same content.
+    config::FlatbufferObjManager::Instance().SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
     SceneRunSections packed(sections, data);
     if (!packed.ok) return 1;
 
@@ -826,23 +836,47 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     const bool npcTableReady = storyworld::IsometricWorld::BatchLoadingTables(npcLoaders);
     if (!npcTableReady) std::cerr << "tessily_story: world " << world << ": the character tables did not load\n";
 
-    // The steps that record a loading moment, by how the step's line starts.
-    static const std::pair<std::string_view, int> kMoments[] = {
-        {"加载World Table -- 23 -- 2", 1035}, {"加载Area Tables -- 23 -- 4", 1036}, {"清理旧世界 -- 23 -- 8", 1037},
-        {"创建新世界对象 -- 23 -- 9", 1038},   {"获取新世界的数据来驱动资源加载 -- 23 -- 10", 1039},
-        {"OnEndStreamLoadAsset -- 23 -- 11", 1043}};
+    // The switch's steps by how the world's stage line starts: the step's
+    // name, its number (0: the line has none) and the loading moment it records.
+    struct SwitchStep {
+        std::string_view start;
+        const char* name;
+        int number;
+        int moment;
+    };
+    static const SwitchStep kSteps[] = {
+        {"Awake -- 22", "awake", 0, 0},
+        {"SwitchWorld -- 23 ", "switchWorld", 0, 0},
+        {"SwitchWorldAsync -- 23 -- 1 ", "switchWorldAsync", 1, 0},
+        {"加载World Table -- 23 -- 2", "loadWorldTable", 2, 1035},
+        {"加载World Table Finish -- 23 -- 3", "worldTableLoaded", 3, 0},
+        {"加载Area Tables -- 23 -- 4", "loadAreaTables", 4, 1036},
+        {"BatchLoadingTables -- 23 -- 5", "batchLoadingTables", 5, 0},
+        {"加载Area Tables -- 23 -- 6", "areaTablesLoaded", 6, 0},
+        {"SetTaskTable -- 23 -- 7", "setTaskTable", 7, 0},
+        {"清理旧世界 -- 23 -- 8", "clearOldWorld", 8, 1037},
+        {"创建新世界对象 -- 23 -- 9", "createNewWorld", 9, 1038},
+        {"获取新世界的数据来驱动资源加载 -- 23 -- 10", "loadWorldAssets", 10, 1039},
+        {"OnEndStreamLoadAsset -- 23 -- 11", "endStreamLoadAsset", 11, 1043}};
     constexpr std::string_view stage = "SStage IsometricWorldBehavior ====>>> ";
     engine::ScopedLogCapture log;
     auto flush = [&] {
         for (const auto& l : log.Lines()) {
             const size_t at = l.text.find(stage);
             if (at == std::string::npos) continue;
+            const std::string_view text = std::string_view(l.text).substr(at + stage.size());
+            const SwitchStep* step = nullptr;
+            for (const SwitchStep& s : kSteps)
+                if (text.starts_with(s.start)) step = &s;
+            if (!step) {
+                std::cerr << "tessily_story: world " << world << ": a switch step of no known name: " << text << "\n";
+                continue;
+            }
             ordered_json j;
             j["world"] = world;
-            const std::string step = l.text.substr(at + stage.size());
-            j["switchStep"] = step;
-            for (const auto& [start, moment] : kMoments)
-                if (step.starts_with(start)) j["moment"] = moment;
+            j["switchStep"] = step->name;
+            if (step->number) j["number"] = step->number;
+            if (step->moment) j["moment"] = step->moment;
             std::cout << j.dump() << "\n";
         }
         log.Clear();
@@ -853,6 +887,7 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     w.services.tables = &tables;
     w.services.sections = &packed.manager;
     w.services.worldLocation = [](int32_t id) -> std::optional<std::string> { return SceneRunAreaLocation(id); };
+    w.services.worldRow = [](int32_t id) -> std::optional<storyworld::IsometricWorldNavigation> { return SceneRunNavigation(id); };
     // The world switcher's side of the characters: the world switched to makes
     // its character tables (loaded before the switch) current, and the story's
     // character manager is made over them through the factory.
@@ -950,6 +985,7 @@ bool StorySampleWorld::Open(const std::string& assets, const std::string& data, 
     w.services.tables = &p.tables;
     w.services.sections = &p.packed->manager;
     w.services.worldLocation = [](int32_t id) -> std::optional<std::string> { return SceneRunAreaLocation(id); };
+    w.services.worldRow = [](int32_t id) -> std::optional<storyworld::IsometricWorldNavigation> { return SceneRunNavigation(id); };
     p.clickRoot = engine::GameObject::Create("HomeClickWorld");
     p.clicks.SetClickWorld(p.clickRoot);
     w.services.clicks = &p.clicks;

@@ -66,8 +66,9 @@ TEST(StorySectionPacks, TheSampleWorldsPacksReadAsVerifiedRecordsOfEveryKind) {
         }
     }
     // Ten per area, the garden's plate in two styles and its transition, and
-    // the five feature sections of the second description.
-    EXPECT_EQ(records, 28u);
+    // the six feature sections of the second description (the last is the
+    // stool's disappear animation).
+    EXPECT_EQ(records, 29u);
     // The areas' click templates went under click/.
     for (const auto& [name, tree] : d.at("clickTemplates").items())
         EXPECT_TRUE(fs::exists(fs::path(TESSILY_STORY_ASSETS_DIR) / "sections" / "click" / (name + ".prefab"))) << name;

@@ -29,6 +29,18 @@ namespace {
 
 struct StoryTasks {};
 
+// What saves killed before their rename left beside the archive; the data
+// folder is locked, so no other writer owns them.
+void RemoveKilledSaves(const fs::path& archive) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(archive.parent_path(), ec)) {
+        const std::string name = e.path().filename().string();
+        const size_t mark = name.rfind(".tmp-");
+        if (mark == std::string::npos || !engine::AtomicFileWriter::IsOwnTemporaryName(name, name.substr(0, mark))) continue;
+        if (fs::remove(e.path(), ec)) std::cerr << "tessily_story: removed the unfinished save " << e.path().string() << "\n";
+    }
+}
+
 void Step(const std::string& step, int32_t task, const std::vector<int32_t>& fresh) {
     nlohmann::ordered_json j;
     j["step"] = step;
@@ -59,6 +71,7 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
     auto manager = Global::Singleton::GetInstance<story::TaskManager>();
     manager->RefreshMainTaskPath();
     std::cerr << "tessily_story: task archive " << manager->MainTaskPath() << "\n";
+    RemoveKilledSaves(manager->MainTaskPath());
 
     Lua::Env lua;
     story::InstallTaskManagerBindings(lua);

@@ -15,7 +15,8 @@
 //   --ca: extra trusted roots (PEM) for the game server's certificate
 //   --assets: the folder holding startup/ and streaming/ (default assets)
 //   --levels: the level files (default <assets>/levels)
-//   --views: the item view bundle (default the build's)
+//   --views: the item view bundle (default the build's, refused when
+//     <assets>/views/item_views.json was changed after it was built)
 //   --patch-key: the public key (64 hex digits) code patches are checked
 //     against; without one no code patch applies
 //   --background-download: content modules go to the headless background
@@ -26,7 +27,10 @@
 //   --ui-tree: one more line after the summary, {"uiTree": [...]}, the
 //     user-interface tree of every canvas once the content is in place (the
 //     update screen with its bar when a newer version came)
-// Standard output carries one JSON summary line (with "codePatchRecords": the
+// Standard output carries one JSON summary line (with "contentError": why the
+// content server could not be asked, "address: reason", or null; the run then
+// goes on offline with the content in place, and an error line says so;
+// "codePatchRecords": the
 // records of the code patch the boot applied, 0 without one or when refused;
 // "updateScreen": the bar's values frame by frame while the update screen was
 // open, or null); log lines and a line per
@@ -61,6 +65,7 @@
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
 #include "engine/hot_patch_runtime.h"
+#include "engine/log_console.h"
 #include "engine/ui_tree_dump.h"
 #include "engine/web_request.h"
 #include "qa/test_game.h"
@@ -148,12 +153,14 @@ std::optional<PlayerState> Read(storage::PlayerArchiveTable& table) {
 
 // The bar of the update screen the content check opened, each frame it changed.
 struct UpdateBar {
-    std::vector<float> values;
+    // In hundredths, worked out in double precision: a single-precision 0.04
+    // printed as a double would read 0.03999999910593033.
+    std::vector<double> values;
     void Sample() {
         UpdateView* view = BootingUpResourceSystem::updateView();
         auto* controller = view && view->updateUI ? view->updateUI->GetComponent<UpdateController>() : nullptr;
         if (!controller) return;
-        const float v = std::round(controller->slider * 100) / 100;
+        const double v = std::round(static_cast<double>(controller->slider) * 100) / 100;
         if (values.empty() || values.back() != v) values.push_back(v);
     }
     // Frames until the bar has caught up with the download.
@@ -257,7 +264,7 @@ int main(int argc, char** argv) {
     host::GameServerOptions gameServer;
     std::string content, levels, views = TESSILY_ITEM_VIEWS_DIR;
     int level = 0, plays = 1, stopInSave = 0;
-    bool uiTree = false;
+    bool uiTree = false, viewsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--background-download") {
@@ -276,7 +283,7 @@ int main(int argc, char** argv) {
         else if (a == "--game-server") gameServer.url = v;
         else if (a == "--ca") gameServer.caFile = v;
         else if (a == "--levels") levels = v;
-        else if (a == "--views") views = v;
+        else if (a == "--views") views = v, viewsGiven = true;
         else if (a == "--patch-key") boot.patchKey = v;
         else if (a == "--level") {
             if (!ParseCount(v, 1, 100000, level)) return Usage("bad level " + std::string(v));
@@ -295,6 +302,18 @@ int main(int argc, char** argv) {
     std::error_code ec;
     boot.data = std::filesystem::absolute(boot.data, ec).string();
     if (levels.empty()) levels = boot.assets + "/levels";
+    // The build's view bundle is the built form of the views in --assets: an
+    // edit there since the build is refused rather than silently not played.
+    if (!viewsGiven) {
+        const std::filesystem::path source = std::filesystem::path(boot.assets) / "views" / "item_views.json";
+        const std::filesystem::path built = std::filesystem::path(views) / "item_views_bundle.json";
+        std::error_code a, b;
+        const auto sourceTime = std::filesystem::last_write_time(source, a);
+        const auto builtTime = std::filesystem::last_write_time(built, b);
+        if (!a && !b && sourceTime > builtTime)
+            return Fail("the item views " + source.string() + " are newer than their built bundle " + built.string() +
+                        ": build item_views_bundle again, or give --views");
+    }
 
     // Standard output carries the summary only: anything else written there goes to standard error.
     std::fflush(stdout);
@@ -308,6 +327,7 @@ int main(int argc, char** argv) {
     if (!host.Start(boot, error)) return Fail(error);
     int ran = 0;
     if (!host.RunPipeline(100000, ran)) return Fail("the boot pipeline did not finish");
+    if (!host.contentError().empty()) return Fail(host.contentError());
 
     // The player state of the previous start, read before anything changes it.
     const std::string statePath = engine::Application::persistentDataPath() + kStateFile;
@@ -325,11 +345,18 @@ int main(int argc, char** argv) {
     const std::set<std::string> stored = StoredFiles();
     auto check = BootingUpResourceSystem::CheckHotUpdate();
     if (!Await(check)) return Fail("the content update check did not end");
+    // A content server that cannot be asked leaves the content in place: the
+    // run goes on offline with it, and says so.
+    const std::string contentError = BootingUpResourceSystem::checkError();
     if (!engine::AssetPackage::isInitialized())
         return Fail("the content package is not usable: " + engine::AssetPackage::lastError());
     if (!BootingUpResourceSystem::hotUpdateError().empty())
         return Fail("the content update to a newer version failed, " + engine::AssetPackage::version() +
                     " is kept: " + BootingUpResourceSystem::hotUpdateError());
+    if (!contentError.empty())
+        engine::LogConsole::Write(engine::LogType::Error, "tessily_client: the content check at " + content +
+                                                              " failed, going on offline with content version " +
+                                                              engine::AssetPackage::version() + ": " + contentError);
     auto packs = BootingUpResourceSystem::DownloadAssetPacks();
     if (!Await(packs) || !packs.Result()) return Fail("the content download failed");
     std::vector<std::string> downloaded;
@@ -345,6 +372,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> background;
     if (boot.backgroundDownload && !DownloadInBackground(background, error)) return Fail(error);
     summary["contentVersion"] = engine::AssetPackage::version();
+    summary["contentError"] = contentError.empty() ? ordered_json(nullptr) : ordered_json(contentError);
     summary["codePatchRecords"] = engine::HotPatchRuntime::LoadedImages().size();
     summary["downloaded"] = downloaded;
     summary["verified"] = verified;
@@ -396,6 +424,9 @@ int main(int argc, char** argv) {
         Core::QA::TestGame game(options);
         if (!game.viewBundleError().empty()) return Fail("the item view bundle: " + game.viewBundleError());
         game.onLevelResult = [&](const Core::QA::LevelResult& r) {
+            for (const std::string& fault : r.guideErrors)
+                engine::LogConsole::Write(engine::LogType::Warning, "tessily_client: level " + std::to_string(r.level) +
+                                                                        ": " + fault + "; the level is played without it");
             last = r;
             ++state.plays;
             state.wins += r.success ? 1 : 0;

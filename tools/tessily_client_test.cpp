@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -113,6 +115,7 @@ TEST_F(ClientTest, PlaysFromAnEmptyDataFolderAndAKillInASaveKeepsTheLastWholeSta
     const json first = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
     ASSERT_TRUE(first.is_object());
     EXPECT_EQ(first["contentVersion"], "1.0.1");
+    EXPECT_TRUE(first["contentError"].is_null()) << first["contentError"];
     EXPECT_EQ(first["downloaded"], json::array({"BasePack", "W1A1"}));
     for (const char* pack : {"BasePack", "W1A1"})
         EXPECT_NE(std::find(first["verified"].begin(), first["verified"].end(), pack), first["verified"].end()) << pack;
@@ -204,6 +207,14 @@ TEST_F(ClientTest, ANewerVersionOpensTheUpdateScreenWhoseBarFollowsTheDownload) 
         EXPECT_EQ(bar.front(), 0.0);
         EXPECT_EQ(bar.back(), 1.0);
         EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end())) << bar;
+        // Hundredths as written: no single-precision noise such as 0.03999999910593033.
+        const std::string barText = run.out.substr(0, cut);
+        const size_t open = barText.find("\"bar\":[");
+        ASSERT_NE(open, std::string::npos) << barText;
+        const std::string values = barText.substr(open + 7, barText.find(']', open) - open - 7);
+        std::istringstream items(values);
+        for (std::string v; std::getline(items, v, ',');)
+            EXPECT_TRUE(std::regex_match(v, std::regex(R"((0|1)(\.[0-9]{1,2})?)"))) << v << " in " << values;
         ASSERT_NE(root, nullptr) << tree.dump().substr(0, 2000);
         const json* view = FindActive((*root)["children"], "UpdateView");
         ASSERT_NE(view, nullptr);
@@ -405,11 +416,70 @@ TEST_F(ClientTest, AFailedUpdateKeepsTheVersionThePlayerHadOfflineAndAfterARollB
     const json offline =
         Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--content", "http://127.0.0.1:1/c"}), scratch_.path()));
     EXPECT_EQ(offline["contentVersion"], "1.0.1");
+    EXPECT_NE(offline["contentError"].get<std::string>().find("http://127.0.0.1:1/c/"), std::string::npos) << offline;
     EXPECT_EQ(offline["downloaded"], json::array());
     content_.Serve(route_ + "UpdateInfo.json", {200, R"({"version":"1.0.1","grayRelease":1,"versions":"v101/versions.txt"})"});
     const json rolledBack = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
     EXPECT_EQ(rolledBack["contentVersion"], "1.0.1");
     EXPECT_EQ(rolledBack["savedState"]["plays"], 3);
+}
+
+// A content server that cannot be asked is an error line naming its address
+// and the failure, and the summary carries it; the run goes on offline with
+// the content in place (here the packaged version).
+TEST_F(ClientTest, AContentServerThatCannotBeAskedIsAnErrorAndTheRunGoesOnOffline) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string content;  // the --content address; empty: the test's server
+        std::string reason;   // in the error
+    };
+    const std::string info = content_.url() + "/Bundles/Android/UpdateInfo.json";
+    const std::vector<Case> cases = {
+        {"a closed port", [] {}, "http://127.0.0.1:1/c", "http://127.0.0.1:1/c/Bundles/Android/UpdateInfo.json: "},
+        {"a failing server", [this] { content_.Serve(route_ + "UpdateInfo.json", {500, "down"}); }, "",
+         info + ": HTTP/1.1 500"},
+        {"an answer that is no update information", [this] { content_.Serve(route_ + "UpdateInfo.json", {200, "[1,2"}); },
+         "", info + ": not an update-information document"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data_);
+        std::filesystem::create_directories(data_);
+        c.arrange();
+        std::vector<std::string> args = Args();
+        if (!c.content.empty()) *std::next(std::find(args.begin(), args.end(), "--content")) = c.content;
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+        const json summary = Summary(run);
+        ASSERT_TRUE(summary.is_object()) << run.out;
+        EXPECT_EQ(summary["contentVersion"], "1.0.0");
+        ASSERT_TRUE(summary["contentError"].is_string()) << summary;
+        EXPECT_EQ(summary["contentError"].get<std::string>().rfind(c.reason, 0), 0u) << summary["contentError"];
+        const std::string line = "[E] tessily_client: the content check at " + (c.content.empty() ? content_.url() : c.content) +
+                                 " failed, going on offline with content version 1.0.0: " + c.reason;
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << tools_test::LastLines(run.err, 60);
+        EXPECT_EQ(summary["level"]["level"], 1);
+    }
+}
+
+// The build's view bundle is the built form of the views in --assets: one
+// older than its source is refused, naming the source.
+TEST_F(ClientTest, ViewsChangedSinceTheBuildAreRefused) {
+    const std::filesystem::path assets = std::filesystem::path(scratch_.path()) / "assets";
+    std::filesystem::create_directories(assets);
+    for (const char* part : {"startup", "streaming", "levels", "views"})
+        std::filesystem::copy(SourceDir() + "/assets/" + part, assets / part, std::filesystem::copy_options::recursive);
+    const std::filesystem::path views = assets / "views" / "item_views.json";
+    std::filesystem::last_write_time(views, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    std::vector<std::string> args = Args();
+    *std::next(std::find(args.begin(), args.end(), "--assets")) = assets.string();
+    const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("tessily_client: the item views " + views.string() + " are newer than their built bundle"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(PackHits(), 0);
 }
 
 TEST_F(ClientTest, NoTokenPasswordOrDeviceIdReachesALogLine) {

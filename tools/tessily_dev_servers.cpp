@@ -49,11 +49,10 @@ int main(int argc, char** argv) {
     std::string assets = "assets", dir;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
+        std::string* value = a == "--assets" ? &assets : a == "--dir" ? &dir : nullptr;
+        if (value == nullptr) return Usage("unknown option " + std::string(a));
         if (i + 1 >= argc) return Usage("no value for " + std::string(a));
-        const std::string_view v = argv[++i];
-        if (a == "--assets") assets = v;
-        else if (a == "--dir") dir = v;
-        else return Usage("unknown argument " + std::string(a));
+        *value = argv[++i];
     }
 
     // The stop signals are taken by sigwait below, so every server thread starts with them blocked.

@@ -6,6 +6,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <thread>
 
@@ -57,16 +59,39 @@ TEST(DevServersTest, TheClientRunsAgainstThePrintedAddressesAndTheServersStopOnA
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(ca).parent_path())) << "its temporary folder is removed";
 }
 
-TEST(DevServersTest, AMissingSampleContentOrABadArgumentIsRefused) {
+TEST(DevServersTest, AMissingOrBrokenSampleContentOrABadArgumentIsRefused) {
     tools_test::ScratchFolder scratch;
     const tools_test::Run noContent =
         tools_test::RunProgram(TESSILY_DEV_SERVERS_PATH, {"--assets", scratch.path()}, scratch.path());
     EXPECT_EQ(noContent.status, 1);
     EXPECT_NE(noContent.err.find("no sample content manifest under " + scratch.path()), std::string::npos) << noContent.err;
-    const tools_test::Run bad = tools_test::RunProgram(TESSILY_DEV_SERVERS_PATH, {"--port", "1"}, scratch.path());
-    EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.err.find("unknown argument --port"), std::string::npos) << bad.err;
-    EXPECT_EQ(bad.out, "");
+
+    // A manifest cut short is there, and broken.
+    const char* src = std::getenv("TESSILY_SOURCE_DIR");
+    const std::string manifest = tools_test::Slurp(std::string(src ? src : ".") + "/assets/streaming/Patches/manifest.json");
+    ASSERT_GT(manifest.size(), 20u);
+    std::filesystem::create_directories(scratch.path() + "/cut/streaming/Patches");
+    std::ofstream(scratch.path() + "/cut/streaming/Patches/manifest.json") << manifest.substr(0, manifest.size() / 2);
+    const tools_test::Run cut =
+        tools_test::RunProgram(TESSILY_DEV_SERVERS_PATH, {"--assets", scratch.path() + "/cut"}, scratch.path());
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.err.find("the sample content manifest " + scratch.path() + "/cut/streaming/Patches/manifest.json is broken"),
+              std::string::npos)
+        << cut.err;
+    EXPECT_EQ(cut.err.find("no sample content manifest"), std::string::npos) << cut.err;
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {{{"--port", "1"}, "unknown option --port"},
+                 {{"--bogus"}, "unknown option --bogus"},
+                 {{"--dir"}, "no value for --dir"}};
+    for (const Case& c : cases) {
+        const tools_test::Run bad = tools_test::RunProgram(TESSILY_DEV_SERVERS_PATH, c.args, scratch.path());
+        EXPECT_EQ(bad.status, 2) << c.message;
+        EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+        EXPECT_EQ(bad.out, "");
+    }
 }
 
 }  // namespace tessily_dev_servers_test

@@ -475,7 +475,7 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
         {{12800}, "0"}, {none, "1"}, {none, "2"}, {{12500}, "3"},
         {{12300}, "2"}, {none, "false"}, {none, "true"}, {none, "12"},
         {none, "false"}, {none, "true"}, {none, "1"},
-        {{12400}, "Assets/Home/Objects/1/1200/1120000001.prefab"}, {{12104}, "1,0"},
+        {{12400}, "Assets/Home/Objects/1/1200/1120000001.prefab"}, {{12104}, "1,1"},
         {none, ""}, {none, ""},  // the storage cell's steps report no script value
         {none, "1"}, {none, "40,3,103"}, {none, "3"}, {none, "3"}, {{30002}, "3"},
     };

@@ -22,9 +22,12 @@
 //     visible entries, the content position, how many cells were reused)
 //   --ui-tree: one line, {"uiTree": [...]}, the canvases open after the boot
 //     and the screen
-// It prints what the audio layer played in the boot and in the level ("audio ...").
+// It prints what the audio layer played in the boot and in the level ("audio ..."),
+// the welcome text the content gave ("welcome text: ..."), the login's outcome
+// ("login: ...") and the content version reached ("content version ...").
 // Exit status 0 when the pipeline finished (and the login, when asked, was
-// accepted), 1 when it did not, 2 for a usage error.
+// accepted), 1 when it did not or a content file it needs is broken, 2 for a
+// usage error.
 
 #include <charconv>
 #include <chrono>
@@ -38,6 +41,7 @@
 
 #include "data/storage/archive_data_manager.h"
 #include "engine/application.h"
+#include "engine/asset_package.h"
 #include "engine/audio.h"
 #include "engine/frame_driver.h"
 #include "engine/web_request.h"
@@ -220,12 +224,25 @@ int main(int argc, char** argv) {
     }
     int ran = 0;
     const bool finished = boot.RunPipeline(frames, ran);
+    if (!boot.contentError().empty()) {
+        std::cerr << "tessily_host: " << boot.contentError() << "\n";
+        boot.Shutdown();
+        return 1;
+    }
+    if (finished)
+        std::cout << "welcome text: "
+                  << (boot.welcomeText().empty() ? std::string("none") : nlohmann::json(boot.welcomeText()).dump()) << "\n";
     const float frameDelta = 1.0f / 60.0f;
     bool loggedIn = true;
     if (finished && !gameServer.url.empty()) {
         const host::LoginOutcome login = host::LogIn(gameServer);
         loggedIn = login.ok;
-        if (!login.ok) std::cerr << "tessily_host: the login failed: " << login.error << "\n";
+        if (login.ok) {
+            std::cout << "login: user " << login.userId << " logged in at " << gameServer.url << "\n";
+        } else {
+            std::cout << "login: failed at " << gameServer.url << "\n";
+            std::cerr << "tessily_host: the login failed: " << login.error << "\n";
+        }
         host::CloseGameServer(gameServer.timeoutMs);
     }
 
@@ -271,6 +288,11 @@ int main(int argc, char** argv) {
     }
     // Before a level, whose game starts on a fresh engine.
     if (uiTree) std::cout << nlohmann::json{{"uiTree", engine::DumpAllCanvases()}}.dump() << "\n";
+    // The version the boot and its update checks reached.
+    if (finished)
+        std::cout << "content version "
+                  << (engine::AssetPackage::isInitialized() ? engine::AssetPackage::version() : std::string("none"))
+                  << (content.empty() ? std::string() : " (content server " + content + ")") << "\n";
     bool levelPlayed = true;
     if (finished && level > 0) levelPlayed = PlayLevel(options.assets, level);
     boot.Shutdown();

@@ -73,6 +73,8 @@ TEST(TessilyHost, AContentServerSwitchesTheDownloadsOn) {
     // The in-game check of the boot asked this server and found its newer version.
     EXPECT_GE(content.hits(tools::SampleContentServer::route() + "UpdateInfo.json"), 1);
     EXPECT_NE(run.err.find("HotUpdate serverAssetsVersion: 1.0.1"), std::string::npos);
+    // Standard output says which server it was and the version the run reached.
+    EXPECT_NE(run.out.find("\ncontent version 1.0.0 (content server " + content.url() + ")\n"), std::string::npos) << run.out;
     // Without one nothing is asked for; an address that is none is refused.
     const tools_test::Run bad = RunProgram(TESSILY_HOST_PATH, {"--content", "127.0.0.1/c"}, scratch.path());
     EXPECT_EQ(bad.status, 2);
@@ -98,6 +100,9 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
         EXPECT_NE(at, std::string::npos) << step << "\n" << run.out;
         if (at != std::string::npos) last = at;
     }
+    // What the content gave, on standard output: the welcome text and the version.
+    EXPECT_NE(run.out.find("\nwelcome text: \"Welcome to the sample content.\\n\"\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\ncontent version 1.0.0\n"), std::string::npos) << run.out;
     // The sample content package opens, and its welcome text loads by key and by package path.
     for (const char* line : {"content package ready: version 1.0.0", "keyed assets: started",
                              "keyed asset Welcome: 31 bytes", "package asset Assets/Sample/Welcome.txt: 31 bytes",
@@ -177,6 +182,30 @@ TEST(TessilyHost, ADamagedWordFileLetsTextsThroughUnmasked) {
     EXPECT_NE(run.err.find("FilterWord.bin refused: its length 5 is not a multiple of 4"), std::string::npos) << run.err;
 }
 
+// A content file the boot needs that is there but cut short fails the run, named.
+TEST(TessilyHost, ABrokenContentFileExitsWithOneNamingIt) {
+    struct Case {
+        const char* file;
+        const char* says;
+    } cases[] = {{"streaming/KeyedAssets/BundleInfos.json", " is broken: "},
+                 {"streaming/Patches/manifest.json", " is broken: "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        tools_test::ScratchFolder scratch;
+        const std::filesystem::path assets = std::filesystem::path(scratch.path()) / "assets";
+        std::filesystem::create_directories(assets);
+        for (const char* part : {"startup", "streaming"})
+            std::filesystem::copy(Assets() + "/" + part, assets / part, std::filesystem::copy_options::recursive);
+        const std::string path = (assets / c.file).string();
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+        const tools_test::Run run =
+            RunProgram(TESSILY_HOST_PATH, {"--assets", assets.string(), "--data", scratch.path() + "/data"}, scratch.path());
+        EXPECT_EQ(run.status, 1) << tools_test::LastLines(run.err, 20);
+        EXPECT_NE(run.err.find("tessily_host: " + path + c.says), std::string::npos) << tools_test::LastLines(run.err, 20);
+        EXPECT_EQ(run.out.find("welcome text"), std::string::npos) << run.out;
+    }
+}
+
 TEST(TessilyHost, WithAGameServerTheBootLogsInThroughTheLoginProcess) {
     tools_test::ScratchFolder scratch;
     auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
@@ -192,6 +221,7 @@ TEST(TessilyHost, WithAGameServerTheBootLogsInThroughTheLoginProcess) {
     const std::string log = run.out + run.err;
     for (const char* line : {"tessily host idle at frame", "game server: logged in as user 10001", "tessily host finished"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_NE(run.out.find("\nlogin: user 10001 logged in at " + server.Url() + "\n"), std::string::npos) << run.out;
     ASSERT_FALSE(server.Log().empty());
     EXPECT_EQ(server.Log().front().command, 11010);
 
@@ -200,6 +230,7 @@ TEST(TessilyHost, WithAGameServerTheBootLogsInThroughTheLoginProcess) {
     run = RunProgram(TESSILY_HOST_PATH, args, scratch.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("the login failed: the game server refused the login"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("\nlogin: failed at " + server.Url() + "\n"), std::string::npos) << run.out;
     run = RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--game-server", server.Url()},
                      scratch.path());
     EXPECT_EQ(run.status, 1);

@@ -2,8 +2,9 @@
 // Lua bridge, a gesture order played as touches on the screen of a board camera,
 // one JSON line per frame that changed something, then the board saved by the
 // bridge in a player archive of the data folder, where the next run resumes it.
-// --assets is the built content folder, or its source folder (JSON only), for
-// which the written tables are taken from the build beside the program.
+// --assets is the source folder (the tables and layouts as JSON, written into
+// memory at start, so an edit takes effect on the next run) or a built
+// content folder (the tables as written by the build).
 //
 //   tessily_merge LEVEL --assets DIR --data DIR [--gestures FILE] [--seed N] [--issue N]
 //
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +37,9 @@
 #include "services/files/archive_file_hooks.h"
 #include "services/lua/archive_bindings.h"
 #include "services/lua/binding/lua_binding.h"
+#include "tables/table_check.h"
+#include "tables/table_registry.h"
+#include "tools/merge_gesture.h"
 #include "tools/program_switches.h"
 
 namespace {
@@ -47,25 +52,14 @@ constexpr const char* kUsage =
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr int32_t kClockStart = 1000000;
 constexpr int kSettleFrames = 10;
-// One written table: a folder without it holds only the JSON sources.
+// The item table as written and as its source: which of them a folder holds
+// tells a built content folder from a source one.
 constexpr const char* kItemTable = "ActivityMergeEvent_MergeItemData.bytes";
+constexpr const char* kItemSource = "merge_item_data.json";
+constexpr const char* kUpgradeTable = "ActivityMergeEvent_MergeUpgradeData.bytes";
 constexpr size_t kMaxOrderBytes = size_t{4} << 20;
 
-struct Gesture {
-    enum Kind { Tap, Drag, Wait } kind = Tap;
-    int32_t row = 0, col = 0, toRow = 0, toCol = 0;
-    double seconds = 0;
-    std::string Name() const {
-        switch (kind) {
-        case Tap: return "tap " + std::to_string(row) + " " + std::to_string(col);
-        case Drag:
-            return "drag " + std::to_string(row) + " " + std::to_string(col) + " " + std::to_string(toRow) + " " +
-                   std::to_string(toCol);
-        case Wait: break;
-        }
-        return "wait " + std::to_string(static_cast<int64_t>(seconds));
-    }
-};
+using tools::MergeGesture;
 
 struct Order {
     std::string level;
@@ -129,62 +123,15 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
     return o;
 }
 
-bool InBoard(int32_t r, int32_t c) { return r >= 0 && r < merge::MergeConst::MaxRow && c >= 0 && c < merge::MergeConst::MaxCol; }
-
 // The whole order is checked before anything is played.
-std::optional<std::vector<Gesture>> ReadGestures(const std::string& path, std::string& error) {
-    std::vector<Gesture> out;
-    if (path.empty()) return out;
+std::optional<std::vector<MergeGesture>> ReadGestures(const std::string& path, std::string& error) {
+    if (path.empty()) return std::vector<MergeGesture>{};
     std::string text;
     if (auto r = engine::FileReader::ReadAll(path, text, kMaxOrderBytes); !r) {
         error = "cannot read " + path + ": " + r.reason;
         return std::nullopt;
     }
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
-        error = path + ": not an object with a \"steps\" array";
-        return std::nullopt;
-    }
-    size_t index = 0;
-    for (const json& s : doc["steps"]) {
-        auto bad = [&](const std::string& why) {
-            error = path + ": step " + std::to_string(index) + ": " + why;
-            return std::nullopt;
-        };
-        if (!s.is_object() || s.size() != 1) return bad("one of tap, drag or wait");
-        Gesture g;
-        auto cells = [&](const json& v, size_t n) {
-            if (!v.is_array() || v.size() != n) return false;
-            for (const json& x : v)
-                if (!x.is_number_integer()) return false;
-            return true;
-        };
-        if (s.contains("tap")) {
-            if (!cells(s["tap"], 2)) return bad("tap takes [row, col]");
-            g.kind = Gesture::Tap;
-            g.row = s["tap"][0];
-            g.col = s["tap"][1];
-            if (!InBoard(g.row, g.col)) return bad("cell off the board");
-        } else if (s.contains("drag")) {
-            if (!cells(s["drag"], 4)) return bad("drag takes [row, col, toRow, toCol]");
-            g.kind = Gesture::Drag;
-            g.row = s["drag"][0];
-            g.col = s["drag"][1];
-            g.toRow = s["drag"][2];
-            g.toCol = s["drag"][3];
-            if (!InBoard(g.row, g.col) || !InBoard(g.toRow, g.toCol)) return bad("cell off the board");
-        } else if (s.contains("wait")) {
-            if (!s["wait"].is_number() || !(s["wait"].get<double>() >= 0) || s["wait"].get<double>() > 86400)
-                return bad("wait takes seconds from 0 to 86400");
-            g.kind = Gesture::Wait;
-            g.seconds = s["wait"];
-        } else {
-            return bad("unknown step");
-        }
-        out.push_back(g);
-        ++index;
-    }
-    return out;
+    return MergeGesture::Read(text, path, error);
 }
 
 // Forwards to the script's bridge and keeps what the board called.
@@ -269,29 +216,75 @@ void InstallHostBindings(Lua::Env& env, merge::MergeManager& m, const std::strin
     env.Global().Set("MergeBoard", board);
 }
 
-// The folder of the written tables: the given one, or for the source folder
-// (JSON only) the built content beside the program.
-std::optional<std::filesystem::path> BuiltTablesFolder(const std::string& assets, std::string& error) {
+// The tables of a source folder, written from its JSON into memory and served
+// under the paths the build gives their files.
+class SourceTables final : public config::ITableAssetLoader {
+public:
+    std::optional<std::vector<uint8_t>> LoadTextAssetsSync(const std::string& key) override {
+        auto it = files.find(std::filesystem::path(key).lexically_normal().string());
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+    }
+    bool IsDownloaded(const std::string& assetPath) override {
+        return files.count(std::filesystem::path(assetPath).lexically_normal().string()) != 0;
+    }
+    std::map<std::string, std::vector<uint8_t>> files;
+};
+
+// The tables the board reads: for a source folder (its JSON beside the
+// scripts) written from that JSON, so that an edit there takes effect; for a
+// built content folder its written tables. Nothing, with `error` naming the
+// file and its fault, when a source does not convert or neither is there.
+std::shared_ptr<config::ITableAssetLoader> BoardTables(const std::string& assets, const std::string& level,
+                                                       std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path given(assets);
-    if (fs::is_regular_file(given / kItemTable, ec)) return given;
-    const fs::path built(TESSILY_MERGE_ASSETS_DIR);
-    if (fs::is_regular_file(given / "merge_item_data.json", ec) && fs::is_regular_file(built / kItemTable, ec))
-        return built;
-    error = assets + " holds no written tables (" + kItemTable + "); build merge_assets and give " + built.string();
-    return std::nullopt;
+    const fs::path folder(assets);
+    if (!fs::is_regular_file(folder / kItemSource, ec)) {
+        if (fs::is_regular_file(folder / kItemTable, ec)) return std::make_shared<config::FolderTableAssetLoader>(folder);
+        error = assets + " holds neither the table sources (" + kItemSource + ") nor the written tables (" + kItemTable +
+                ")";
+        return nullptr;
+    }
+    struct Source {
+        const char* root;
+        std::string json, file;
+    };
+    std::vector<Source> sources = {{"MergeItemDataTable", kItemSource, kItemTable},
+                                   {"MergeUpgradeDataTable", "merge_upgrade_data.json", kUpgradeTable}};
+    // Only the level played: a missing layout leaves the board without one.
+    const std::optional<std::string> layout = tables::MergeGridLayout::LayoutPath(level);
+    if (layout && fs::is_regular_file(folder / ("layout_" + level + ".json"), ec))
+        sources.push_back({"MergeGridMap", "layout_" + level + ".json", *layout});
+    auto tables = std::make_shared<SourceTables>();
+    for (const Source& s : sources) {
+        const std::string path = (folder / s.json).string();
+        std::string text;
+        if (auto r = engine::FileReader::ReadAll(path, text, kMaxOrderBytes); !r) {
+            error = "cannot read " + path + ": " + r.reason;
+            return nullptr;
+        }
+        const tables::TableRoot* root = tables::TableRegistry::Find(s.root);
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (root == nullptr || !tables::TableCheck::FromJson(*root, text, bytes, why)) {
+            error = path + ": " + (root == nullptr ? std::string("no table root ") + s.root : why);
+            return nullptr;
+        }
+        tables->files[fs::path(s.file).lexically_normal().string()] = std::move(bytes);
+    }
+    return tables;
 }
 
-int Run(const Order& o, const std::vector<Gesture>& gestures) {
+int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     engine::DataFolderLock lock(o.data);
     if (!lock.ok()) {
         std::cerr << "tessily_merge: " << lock.error() << "\n";
         return 1;
     }
     std::string error;
-    auto tablesDir = BuiltTablesFolder(o.assets, error);
-    if (!tablesDir) {
+    auto loader = BoardTables(o.assets, o.level, error);
+    if (!loader) {
         std::cerr << "tessily_merge: " << error << "\n";
         return 1;
     }
@@ -307,7 +300,6 @@ int Run(const Order& o, const std::vector<Gesture>& gestures) {
         return 1;
     }
 
-    auto loader = std::make_shared<config::FolderTableAssetLoader>(*tablesDir);
     config::FlatbufferObjManager tables;
     tables.SetAssetLoader(loader);
     tables.SetApplicationDataPath("");
@@ -374,22 +366,22 @@ int Run(const Order& o, const std::vector<Gesture>& gestures) {
         event.clear();
     };
     step();
-    for (const Gesture& g : gestures) {
+    for (const MergeGesture& g : gestures) {
         event = g.Name();
         auto at = [&](int32_t r, int32_t c) {
             return merge::MergeBoardCamera::ScreenPoint(*camera, manager.GetGridCenterXY(r, c));
         };
-        if (g.kind != Gesture::Wait) {
+        if (g.kind != MergeGesture::Wait) {
             touches.Down(0, at(g.row, g.col));
             step();
-            if (g.kind == Gesture::Drag) {
+            if (g.kind == MergeGesture::Drag) {
                 touches.MoveTo(0, at(g.toRow, g.toCol));
                 step();
             }
             touches.Up(0);
             step();
         }
-        int frames = g.kind == Gesture::Wait ? static_cast<int>(std::ceil(g.seconds / kFrame)) : kSettleFrames;
+        int frames = g.kind == MergeGesture::Wait ? static_cast<int>(std::ceil(g.seconds / kFrame)) : kSettleFrames;
         for (int f = 0; f < std::max(frames, 1); ++f) step();
     }
     main.SetMergeGameData();

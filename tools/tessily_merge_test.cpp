@@ -1,10 +1,11 @@
 // The merge program over its sample content: the same order prints the same
 // lines, a second run resumes the saved board, a damaged save is kept and
-// stops the board, the source folder plays like the built one, bad orders and
-// boards fail.
+// stops the board, the source folder is played from its own JSON like the
+// built one, bad orders and boards fail.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -104,17 +105,40 @@ TEST(TessilyMerge, DamagedSaveIsKeptAndStopsTheBoard) {
     EXPECT_EQ(Lines(again.out).front()["event"], "resume");
 }
 
-TEST(TessilyMerge, SourceFolderUsesTheBuiltTables) {
+TEST(TessilyMerge, TheSourceFolderIsPlayedFromItsOwnJson) {
     tools_test::ScratchFolder scratch;
     const auto built = Merge(scratch.path() + "/a", scratch);
     ASSERT_EQ(built.status, 0) << built.err;
     const auto source = Merge(scratch.path() + "/b", scratch, {}, TESSILY_MERGE_SOURCE);
     ASSERT_EQ(source.status, 0) << source.err;
     EXPECT_EQ(source.out, built.out);
-    // A folder with neither the tables nor their sources names what is missing.
-    const auto none = RunProgram(TESSILY_MERGE_PATH, {"test", "--assets", scratch.path(), "--data", scratch.path() + "/c"},
+
+    // A designer's edit of the layout takes effect on the next run.
+    const std::string edited = scratch.path() + "/source";
+    std::filesystem::copy(TESSILY_MERGE_SOURCE, edited, std::filesystem::copy_options::recursive);
+    const std::string layout = ReadFile(edited + "/layout_test.json");
+    const std::string row = R"({ "Element": [0] })";
+    ASSERT_NE(layout.find(row), std::string::npos);
+    std::string changed = layout;
+    changed.replace(changed.find(row), row.size(), R"({ "Element": [11010] })");
+    WriteFile(edited + "/layout_test.json", changed);
+    const auto run = Merge(scratch.path() + "/c", scratch, {}, edited);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto first = Lines(run.out).front()["cells"];
+    EXPECT_NE(std::find(first.begin(), first.end(), "5,0:1101"), first.end()) << first;
+    const auto unedited = Lines(built.out).front()["cells"];
+    EXPECT_EQ(std::find(unedited.begin(), unedited.end(), "5,0:1101"), unedited.end()) << unedited;
+
+    // A source that does not convert stops the run, named; so does a folder with neither form.
+    WriteFile(edited + "/merge_item_data.json", R"({"Data": [{"ItemID": "one"}]})");
+    const auto broken = Merge(scratch.path() + "/d", scratch, {}, edited);
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find(edited + "/merge_item_data.json: "), std::string::npos) << broken.err;
+    EXPECT_EQ(broken.out, "");
+    const auto none = RunProgram(TESSILY_MERGE_PATH, {"test", "--assets", scratch.path(), "--data", scratch.path() + "/e"},
                                  scratch.path());
     EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("merge_item_data.json"), std::string::npos) << none.err;
     EXPECT_NE(none.err.find("ActivityMergeEvent_MergeItemData.bytes"), std::string::npos) << none.err;
 }
 
@@ -124,13 +148,21 @@ TEST(TessilyMerge, BadOrdersAndBoards) {
     struct Case {
         const char* gestures;
         int status;
+        const char* says;  // after the file's name
     } cases[] = {
-        {R"({"steps":[{"tap":[0,9]}]})", 2},
-        {R"({"steps":[{"fly":[0,0]}]})", 2},
-        {R"({"steps":[{"drag":[0,0,1]}]})", 2},
-        {R"({"steps":[{"wait":-1}]})", 2},
-        {"not json", 2},
-        {R"({"steps":[]})", 0},
+        {R"({"steps":[{"tap":[0,9]}]})", 2, "step 0: tap[1]: 9 is off the board"},
+        {R"({"steps":[{"fly":[0,0]}]})", 2, "step 0: unknown step \"fly\""},
+        {R"({"steps":[{"drag":[0,0,1]}]})", 2, "step 0: drag takes [row, col, toRow, toCol]"},
+        {R"({"steps":[{"wait":-1}]})", 2, "step 0: wait: seconds from 0 to 86400, not -1"},
+        // Numbers past 32 bits, of the wrong kind or type: named, never wrapped onto the board.
+        {R"({"steps":[{"tap":[0,0]},{"tap":[0,4294967296]}]})", 2, "step 1: tap[1]: 4294967296 is off the board"},
+        {R"({"steps":[{"drag":[18446744073709551615,0,0,0]}]})", 2, "step 0: drag[0]: 18446744073709551615 is off the board"},
+        {R"({"steps":[{"tap":[0.5,0]}]})", 2, "step 0: tap[0]: a whole number, not 0.5"},
+        {R"({"steps":[{"drag":[0,0,"1",0]}]})", 2, "step 0: drag[2]: a whole number, not \"1\""},
+        {R"({"steps":[{"wait":"5"}]})", 2, "step 0: wait: seconds from 0 to 86400, not \"5\""},
+        {R"({"steps":[{"wait":1e300}]})", 2, "step 0: wait: seconds from 0 to 86400"},
+        {"not json", 2, "not an object with a \"steps\" array"},
+        {R"({"steps":[]})", 0, ""},
     };
     for (const Case& c : cases) {
         std::ofstream(bad) << c.gestures;
@@ -138,6 +170,10 @@ TEST(TessilyMerge, BadOrdersAndBoards) {
                                                    "--gestures", bad},
                               scratch.path());
         EXPECT_EQ(run.status, c.status) << c.gestures << "\n" << run.err;
+        if (c.status == 2) {
+            EXPECT_NE(run.err.find("tessily_merge: " + bad + ": " + c.says), std::string::npos) << run.err;
+            EXPECT_EQ(run.out, "");
+        }
     }
     EXPECT_EQ(RunProgram(TESSILY_MERGE_PATH, {"test", "--data", scratch.path() + "/d"}, scratch.path()).status, 2);
     EXPECT_EQ(RunProgram(TESSILY_MERGE_PATH, {"../up", "--assets", kAssets, "--data", scratch.path() + "/d"},

@@ -1,20 +1,27 @@
 // The robot as a program: plays match-3 levels headless from a command-line
 // order and writes one JSON line per level played to standard output.
-// Usage: tessily-robot [--levels DIR] "local -level 1;12 -ai 1 -seed 7 -repeat 2"
-//        tessily-robot [--levels DIR] --replay RECORD.json
-//        tessily-robot [--levels DIR] --task-server 127.0.0.1:9999
+// Usage: tessily-robot [--levels DIR] [--data DIR] "local -level 1;12 -ai 1 -seed 7 -repeat 2"
+//        tessily-robot [--levels DIR] [--data DIR] --replay RECORD.json
+//        tessily-robot [--levels DIR] [--data DIR] --task-server 127.0.0.1:9999
 
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/application.h"
+#include "engine/canvas.h"
+#include "engine/game_object.h"
+#include "engine/ui_graphics.h"
 #include "engine/ui_tree_dump.h"
 #include "match3/core/game_oper_log.h"
 #include "engine/time.h"
@@ -46,7 +53,10 @@ difficulty answers), goals (id, need, reached), assertFailures and, for a
 level whose guides ran, guide: every guide step shown (guideId, type,
 highlights, moves, textPosition, textId, controlId, force, style, the tiles of
 its highlight mask, shownAtMove, ended, and forcedSwap "played" or "refused"
-when the smart player took the swap the step forces). The same order gives the same lines.
+when the smart player took the swap the step forces), and guideErrors for a
+level whose guide catalog or guide file did not load (each file with its
+fault; the level is played without it, and a warning on standard error names
+the file and the level). The same order gives the same lines.
 Progress and a summary go to standard error.
 
 ORDER is "local" followed by options, each "-key value" (any letter case;
@@ -80,11 +90,15 @@ any board, more than 999 moves added at once), is a bad order.
 --levels DIR  the folder of the level files level_N.json (default assets/levels);
               its "guides" folder holds the in-level guides (LevelGuideCatalog.bytes
               and LevelGuideN.bytes), and without that catalog no guide runs
+--data DIR    the application's data folder (the device id, log files and
+              replay records go below it); default a fresh temporary
+              folder, removed at the end
 --views DIR   the folder of the item view bundle built by view_bundle_tool
               (default: the build's assets/views); the level views load from it
 --ui-tree     after the last level, one more line {"uiTree": [...]}: every
               canvas of the scene as the UI tree dump (names, active flags,
-              screen rectangles, widget kinds, texts, sprites, listener counts)
+              screen rectangles, widget kinds, texts, sprites, listener counts),
+              among them the scene's goal panel "TestGameCanvas"
 
 Exit status: 0 when every level was played, 1 when a level could not be
 loaded (the levels played before keep their lines), 2 for a bad order.
@@ -165,6 +179,82 @@ int RunTaskServer(TestGame& game, const std::string& host, int32_t port, FILE* j
     return 0;
 }
 
+// A text for one line of a message: line breaks and other control bytes
+// written as escapes ("\n", "\u0001").
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (u < 0x20 || u == 0x7f) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", u);
+            out += code;
+        } else out += c;
+    }
+    return out;
+}
+
+// The test scene's goal panel, shown on the scene's canvas: the level, the
+// move state, the moves left and the goal slots.
+class GoalPanel {
+public:
+    GoalPanel() {
+        root_ = engine::GameObject::Create("TestGameCanvas");
+        root_->AddComponent<engine::RectTransform>();
+        root_->AddComponent<engine::Canvas>();
+        root_->AddComponent<engine::CanvasScaler>();
+        engine::GameObject* panel = Child(root_, "GameModeInfo");
+        level_ = Label(panel, "levelText");
+        state_ = Label(panel, "stateText");
+        step_ = Label(panel, "stepText");
+        for (int i = 0; i < Core::QA::GameModeInfo::Slots; ++i) {
+            slots_[i] = Child(panel, "target" + std::to_string(i + 1));
+            slotTexts_[i] = Label(slots_[i], "target" + std::to_string(i + 1) + "Text");
+        }
+        Refresh(0, Core::QA::GameModeInfo{});
+    }
+    ~GoalPanel() { engine::Object::DestroyImmediate(root_); }
+    GoalPanel(const GoalPanel&) = delete;
+    GoalPanel& operator=(const GoalPanel&) = delete;
+
+    void Refresh(int32_t level, const Core::QA::GameModeInfo& info) {
+        level_->text = level > 0 ? "Level " + std::to_string(level) : std::string();
+        state_->text = info.stateText;
+        step_->text = info.stepText;
+        for (int i = 0; i < Core::QA::GameModeInfo::Slots; ++i) {
+            slots_[i]->SetActive(info.targets[i].shown);
+            slotTexts_[i]->text = info.targets[i].text;
+        }
+    }
+
+private:
+    static engine::GameObject* Child(engine::GameObject* parent, const std::string& name) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->transform()->SetParent(parent->transform(), false);
+        go->AddComponent<engine::RectTransform>();
+        return go;
+    }
+    static engine::Text* Label(engine::GameObject* parent, const std::string& name) {
+        return Child(parent, name)->AddComponent<engine::Text>();
+    }
+    engine::GameObject* root_ = nullptr;
+    engine::Text *level_ = nullptr, *state_ = nullptr, *step_ = nullptr;
+    std::array<engine::GameObject*, Core::QA::GameModeInfo::Slots> slots_{};
+    std::array<engine::Text*, Core::QA::GameModeInfo::Slots> slotTexts_{};
+};
+
+// The data folder of a run without --data: made fresh, removed at the end.
+struct TemporaryDataFolder {
+    std::string path;
+    ~TemporaryDataFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +265,7 @@ int main(int argc, char** argv) {
     bool haveOrder = false;
     bool uiTree = false;
     std::string taskServer;
+    std::string data;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -187,6 +278,8 @@ int main(int argc, char** argv) {
             levels = argv[++i];
         } else if (a == "--views" && i + 1 < argc) {
             views = argv[++i];
+        } else if (a == "--data" && i + 1 < argc) {
+            data = argv[++i];
         } else if (a == "--task-server" && i + 1 < argc && !haveOrder) {
             taskServer = argv[++i];
             haveOrder = true;
@@ -217,7 +310,7 @@ int main(int argc, char** argv) {
     if (!taskServer.empty()) {
 #if TESSILY_QA_REMOTE
         if (!ParseTaskServer(taskServer, serverHost, serverPort)) {
-            std::cerr << "tessily-robot: bad task server \"" << taskServer.substr(0, 80)
+            std::cerr << "tessily-robot: bad task server \"" << Escaped(taskServer.substr(0, 80))
                       << "\": give HOST:PORT with an IP address, e.g. 127.0.0.1:9999\n";
             return 2;
         }
@@ -227,10 +320,31 @@ int main(int argc, char** argv) {
 #endif
     } else if (const std::string why = CheckOrder(order); !why.empty()) {
         // A replay order is a whole record: its head is enough to say which.
-        std::cerr << "tessily-robot: bad order \"" << order.substr(0, 80) << (order.size() > 80 ? "..." : "")
-                  << "\": " << why << "\n";
+        std::cerr << "tessily-robot: bad order \"" << Escaped(order.substr(0, 80)) << (order.size() > 80 ? "..." : "")
+                  << "\": " << Escaped(why) << "\n";
         return 2;
     }
+
+    // The device id, logs and records go below the data folder, never into the user's home.
+    TemporaryDataFolder temporary;
+    if (data.empty()) {
+        std::error_code ec;
+        std::string tmpl = (std::filesystem::temp_directory_path(ec) / "tessily-robot-XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) == nullptr) {
+            std::cerr << "tessily-robot: cannot make a temporary data folder\n";
+            return 1;
+        }
+        data = temporary.path = tmpl;
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(data, ec);
+        if (!std::filesystem::is_directory(data, ec)) {
+            std::cerr << "tessily-robot: the data folder " << data << " is not a folder and cannot be made\n";
+            return 1;
+        }
+        data = std::filesystem::absolute(data, ec).string();
+    }
+    engine::Application::SetDataRoot(data);
 
     // Standard output carries the JSON lines only: anything else written there goes to standard error.
     std::fflush(stdout);
@@ -257,7 +371,14 @@ int main(int argc, char** argv) {
             std::cerr << "tessily-robot: the item view bundle: " << game.viewBundleError() << "\n";
             return 1;
         }
+        if (!game.guideError().empty())
+            std::cerr << "tessily-robot: warning: " << game.guideError() << "; no level runs its guides\n";
+        GoalPanel panel;
         game.onLevelResult = [&](const LevelResult& r) {
+            for (const std::string& fault : r.guideErrors)
+                std::cerr << "tessily-robot: warning: level " << r.level << ": " << fault
+                          << "; the level is played without it\n";
+            panel.Refresh(r.level, game.gameModeInfo);
             const std::string line = r.ToJson().dump();
             std::fprintf(json, "%s\n", line.c_str());
             std::fflush(json);

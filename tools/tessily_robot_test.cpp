@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +62,42 @@ TEST(TessilyRobotReplay, TheUiTreeFlagAddsOneLastLine) {
     EXPECT_TRUE(tree["uiTree"].is_array());
 }
 
+// The first node of that name in a dumped tree, depth first; null when none.
+const nlohmann::json* FindNode(const nlohmann::json& nodes, const std::string& name) {
+    for (const auto& n : nodes) {
+        if (n.value("name", "") == name) return &n;
+        if (n.contains("children"))
+            if (const auto* below = FindNode(n["children"], name)) return below;
+    }
+    return nullptr;
+}
+
+TEST(TessilyRobotOrders, TheUiTreeShowsTheScenesGoalPanelAfterTheLastLevel) {
+    tools_test::ScratchFolder scratch;
+    const tools_test::Run r =
+        RunProgram(TESSILY_ROBOT_PATH, {"--levels", Levels(), "--ui-tree", "local -level 1;2 -ai 1 -seed 7"}, scratch.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<nlohmann::json> lines;
+    std::istringstream text(r.out);
+    for (std::string line; std::getline(text, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    const nlohmann::json& tree = lines.back()["uiTree"];
+    ASSERT_TRUE(tree.is_array());
+    const nlohmann::json* canvas = FindNode(tree, "TestGameCanvas");
+    ASSERT_NE(canvas, nullptr) << tree.dump();
+    EXPECT_EQ((*canvas)["kinds"], nlohmann::json::array({"Canvas"}));
+    const nlohmann::json* level = FindNode(tree, "levelText");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ((*level)["text"], "Level 2");
+    // The goal slots of the last level: one shown per goal, its count left.
+    const nlohmann::json& goals = lines[1]["goals"];
+    for (size_t i = 0; i < 4; ++i) {
+        const nlohmann::json* slot = FindNode(tree, "target" + std::to_string(i + 1));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ((*slot)["active"], i < goals.size()) << slot->dump();
+    }
+}
+
 TEST(TessilyRobotReplay, ABadRecordIsAUsageError) {
     tools_test::ScratchFolder scratch;
     const std::string bad = scratch.Put("bad.json", "[1, 2]");
@@ -68,6 +106,8 @@ TEST(TessilyRobotReplay, ABadRecordIsAUsageError) {
         const char* says;
     } cases[] = {
         {{"--replay", bad}, "not a level record"},
+        // The record's own line break stays inside the one message line, escaped.
+        {{"--replay", scratch.Put("two-lines.json", "[1,\n2]")}, R"(bad order "Recovery [1,\n2]": )"},
         {{"Recovery {\"levelId\": 0}"}, "names no level"},
         {{"--replay", scratch.path() + "/missing.json"}, "cannot read the record file"},
     };
@@ -76,7 +116,33 @@ TEST(TessilyRobotReplay, ABadRecordIsAUsageError) {
         EXPECT_EQ(run.status, 2) << c.says;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+}
+
+// The device id and logs go to the data folder, or a temporary one, never into the user's home.
+TEST(TessilyRobotOrders, NothingIsWrittenUnderTheHomeFolder) {
+    tools_test::ScratchFolder scratch;
+    const std::string home = scratch.path() + "/home", data = scratch.path() + "/data";
+    std::filesystem::create_directories(home);
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    const tools_test::Run unset = RunProgram(TESSILY_ROBOT_PATH, {"--levels", Levels(), "local -level 1 -ai 1 -seed 7"},
+                                             scratch.path());
+    const tools_test::Run given = RunProgram(
+        TESSILY_ROBOT_PATH, {"--levels", Levels(), "--data", data, "local -level 1 -ai 1 -seed 7"}, scratch.path());
+    ::setenv("HOME", savedHome.c_str(), 1);
+    if (xdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    ASSERT_EQ(unset.status, 0) << unset.err;
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(unset.out, given.out);
+    EXPECT_TRUE(std::filesystem::is_empty(home)) << std::filesystem::recursive_directory_iterator(home)->path();
+    bool deviceId = false;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(data)) deviceId |= e.path().filename() == "deviceID";
+    EXPECT_TRUE(deviceId) << "the device id is kept in the data folder";
 }
 
 TEST(TessilyRobotOrders, AnOptionOutOfRangeIsABadOrderNamingIt) {
@@ -174,6 +240,29 @@ TEST(TessilyRobotGuides, TheGuidedSampleLevelsReportTheStepsTheyShowed) {
         // The next step waits for the board after the first move.
         EXPECT_EQ(swap[1]["shownAtMove"], 1);
         EXPECT_EQ(swap[1]["highlights"], "4,4");
+    }
+}
+
+// A guide catalog or guide file cut short: the level is played without it,
+// with a warning naming the file and the level, and its line says so.
+TEST(TessilyRobotGuides, ABrokenGuideFileIsAWarningAndTheLevelLineSaysSo) {
+    for (const char* file : {"LevelGuideCatalog.bytes", "LevelGuide1006.bytes"}) {
+        SCOPED_TRACE(file);
+        tools_test::ScratchFolder scratch;
+        const std::filesystem::path levels = std::filesystem::path(scratch.path()) / "levels";
+        std::filesystem::copy(Levels(), levels, std::filesystem::copy_options::recursive);
+        const std::string path = (levels / "guides" / file).string();
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+        const tools_test::Run run =
+            RunProgram(TESSILY_ROBOT_PATH, {"--levels", levels.string(), "local -level 6 -ai 1 -seed 7"}, scratch.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("tessily-robot: warning: level 6: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(path + " is no valid"), std::string::npos) << run.err;
+        const nlohmann::json line = nlohmann::json::parse(run.out);
+        EXPECT_FALSE(line.contains("guide")) << line.dump();
+        ASSERT_TRUE(line.contains("guideErrors")) << line.dump();
+        ASSERT_EQ(line["guideErrors"].size(), 1u);
+        EXPECT_NE(line["guideErrors"][0].get<std::string>().find(path), std::string::npos) << line["guideErrors"];
     }
 }
 

@@ -2,7 +2,8 @@
 //   tessily_story [--assets DIR] [--data DIR] worlds N
 //   tessily_story [--assets DIR] [--data DIR] walk
 //   tessily_story [--assets DIR] [--data DIR] walk --npc N --to X,Y   (or: npc --npc N --to X,Y)
-// --assets: the built story content folder (default <build>/assets/story);
+// --assets: the story's source folder (default assets/story of the source
+// tree); its built files come from the build (tools/story_content.h);
 // --data: the player data folder (default a scratch folder removed at the end).
 // worlds N loads world N's task and character tables in one batch and prints
 // one JSON line per table a holder keeps: world, holder, table, rows, ready
@@ -34,6 +35,8 @@
 // line per line said and a "dialog_finish" line per dialog.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +47,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -97,11 +101,13 @@
 #include "storyworld/scene/isometric_scene_table.h"
 #include "tables/fid_tables.h"
 #include "tools/story_build_run.h"
+#include "tools/story_content.h"
 #include "tools/story_cutscene_run.h"
 #include "tools/story_dialog_run.h"
 #include "tools/story_npc_run.h"
 #include "storyworld/story/task_table_manager.h"
 #include "tools/story_scene_run.h"
+#include "tools/story_script_reader.h"
 #include "tools/story_task_hooks.h"
 #include "tools/story_tasks_run.h"
 #include "tools/program_switches.h"
@@ -121,7 +127,8 @@ constexpr const char* kUsage =
     "       tessily_story [--assets DIR] [--data DIR] dialog ID\n";
 
 struct Order {
-    std::string assets = TESSILY_STORY_ASSETS_DIR;
+    std::string assets = TESSILY_STORY_SOURCE_ASSETS_DIR;  // after the start: the built files' folder
+    std::string source;  // the source folder --assets names
     std::string data;
     int32_t world = 0;
     bool walk = false;
@@ -204,6 +211,14 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
     }
     if (words.size() == 2 && words[0] == "cutscene") {
         o.cutscene = words[1];
+        // The name becomes a file of the cut-scene folder: a plain name only.
+        const bool plain = !o.cutscene.empty() && o.cutscene.size() <= 64 &&
+                           std::all_of(o.cutscene.begin(), o.cutscene.end(),
+                                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+        if (!plain) {
+            error = "cutscene needs a cut-scene name (letters, digits, '_' and '-'), not \"" + o.cutscene + "\"";
+            return std::nullopt;
+        }
         return o;
     }
     if (words.size() == 2 && words[0] == "dialog") {
@@ -304,6 +319,24 @@ void LoadBatch(const std::vector<storyworld::ISceneTableBatchLoading*>& members,
     for (auto* m : members) m->CollectTablePaths(list);
     for (auto* m : members) m->ProcessTable(list);
     for (auto* m : members) m->TableReadyAndClearTmp();
+}
+
+// A script of the run, read and checked: 0, or 1 (the file cannot be read)
+// or 2 (it is no JSON or a step's field is wrong), the reason on stderr.
+int ReadScript(const fs::path& path, bool (*check)(const nlohmann::json&, std::string&), nlohmann::json& script) {
+    std::string text;
+    if (!engine::FileReader::ReadAll(path.string(), text)) {
+        std::cerr << "tessily_story: cannot read " << path.string() << "\n";
+        return 1;
+    }
+    std::string error;
+    std::optional<nlohmann::json> read = tools::ReadStoryScript(text, path.string(), check, error);
+    if (!read) {
+        std::cerr << "tessily_story: " << error << "\n";
+        return 2;
+    }
+    script = std::move(*read);
+    return 0;
 }
 
 // ---- the home scene walk ----
@@ -520,14 +553,8 @@ void HomeLine(HomeRun& run, const std::string& step) {
 }
 
 int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, config::FlatbufferObjManager& tables) {
-    std::ifstream in(sceneDir / "home_scene.json");
     HomeRun run;
-    try {
-        run.scene = json::parse(in);
-    } catch (const std::exception& e) {
-        std::cerr << "tessily_story: home scene: " << e.what() << "\n";
-        return 1;
-    }
+    if (const int status = ReadScript(sceneDir / "home_scene.json", tools::CheckHomeSceneScript, run.scene)) return status;
     gHome = &run;
     run.sceneDir = sceneDir;
     run.templateDir = templateDir;
@@ -683,8 +710,11 @@ int Worlds(const Order& o) {
     for (const std::string& m : missing) std::cerr << "tessily_story: world " << o.world << ": cannot load " << m << "\n";
     const int switchStatus = missing.empty() ? RunStoryWorldSwitch(o.assets, data.path.string(), o.world) : 0;
     int homeStatus = 0;
-    const fs::path sceneDir = TESSILY_HOME_SCENE_DIR;
+    // The home scene's description from the source folder; a folder read as
+    // it stands without one walks the sample's.
     std::error_code ec;
+    const fs::path ownScene = fs::path(o.source) / "home_scene";
+    const fs::path sceneDir = fs::exists(ownScene / "home_scene.json", ec) ? ownScene : fs::path(TESSILY_HOME_SCENE_DIR);
     if (fs::exists(sceneDir / "home_scene.json", ec)) {
         try {
             homeStatus = HomeWalk(sceneDir, fs::path(o.assets) / "home_scene", manager);
@@ -693,6 +723,7 @@ int Worlds(const Order& o) {
             homeStatus = 1;
         }
     }
+    if (homeStatus == 2) return 2;
     return missing.empty() && switchStatus == 0 && homeStatus == 0 ? 0 : 1;
 }
 
@@ -736,14 +767,7 @@ int State(const Order& o) {
     }
     const fs::path scriptPath = o.script.empty() ? fs::path(o.assets) / ("state_w" + std::to_string(o.world) + ".json") : fs::path(o.script);
     nlohmann::json script;
-    try {
-        std::ifstream in(scriptPath);
-        if (!in) throw std::runtime_error("cannot open the file");
-        script = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        std::cerr << "tessily_story: " << scriptPath.string() << ": " << e.what() << "\n";
-        return 1;
-    }
+    if (const int status = ReadScript(scriptPath, tools::CheckStateScript, script)) return status;
     ScratchData data;
     if (o.data.empty()) {
         data.path = fs::temp_directory_path() / ("tessily_story_" + std::to_string(::getpid()));
@@ -809,8 +833,9 @@ int State(const Order& o) {
         for (const nlohmann::json& p : f.value("patches", nlohmann::json::array())) {
             auto type = PropertyNamed(p.value("type", std::string()));
             if (!type) {
-                std::cerr << "tessily_story: frame " << frameNo << ": unknown property " << p.dump() << "\n";
-                return 1;
+                std::cerr << "tessily_story: " << scriptPath.string() << ": frames[" << frameNo << "]: field \"type\": no property "
+                          << p.value("type", std::string()) << "\n";
+                return 2;
             }
             scene.ChangeFnProperty({p.at("area").get<int32_t>(), p.at("node").get<int32_t>(), *type, p.at("value").get<int64_t>(), 0},
                                    false, false);
@@ -1116,22 +1141,6 @@ private:
 
 fs::path WalkFixturePath(const Order& o) { return fs::path(o.assets) / "navigation" / "walk_w2.json"; }
 
-// The walk's description; false, the reason on stderr, when it cannot be read.
-bool ReadWalkFixture(const fs::path& fixturePath, nlohmann::json& fx) {
-    std::string text;
-    if (!engine::FileReader::ReadAll(fixturePath.string(), text)) {
-        std::cerr << "tessily_story: cannot read " << fixturePath.string() << "\n";
-        return false;
-    }
-    try {
-        fx = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        std::cerr << "tessily_story: " << fixturePath.string() << ": " << e.what() << "\n";
-        return false;
-    }
-    return true;
-}
-
 // The sample world's navigation maps as walk_w2.json describes them, with
 // the given character's region map; false, each missing table on stderr,
 // when they cannot be loaded.
@@ -1162,8 +1171,10 @@ bool LoadSampleNavigation(const nlohmann::json& fx, int32_t npc, storyworld::Nav
         for (const auto& n : a.value("nodes", nlohmann::json::array()))
             nav.OnSettingFnAttchment(regionBase + a.at("area").get<int32_t>(), n.at("fid").get<int64_t>(), n.at("node").get<int32_t>());
     nav.InitNavigationMap();
-    if (nav.RegionMap(npc) == nullptr)
-        missing.push_back("the navigation tables of world " + std::to_string(world));
+    if (missing.empty() && nav.RegionMap(npc) == nullptr) {
+        std::cerr << "tessily_story: walk: character " << npc << " has no navigation type in " << row.NpcToNavType.value_or("") << "\n";
+        return false;
+    }
     for (const std::string& m : missing) std::cerr << "tessily_story: walk: cannot load " << m << "\n";
     return missing.empty();
 }
@@ -1174,7 +1185,7 @@ int Walk(const Order& o) {
     if (!lock) return 1;
     const fs::path fixturePath = WalkFixturePath(o);
     nlohmann::json fx;
-    if (!ReadWalkFixture(fixturePath, fx)) return 1;
+    if (const int status = ReadScript(fixturePath, tools::CheckWalkScript, fx)) return status;
 
     config::FlatbufferObjManager manager;
     manager.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(o.assets)));
@@ -1187,6 +1198,7 @@ int Walk(const Order& o) {
         NoAbilities abilities;
         const auto& w = fx.at("walker");
         const int32_t npc = o.npc != 0 ? o.npc : w.at("npc").get<int32_t>();
+        if (o.npc != 0 && !tools::NpcWalkKnown(manager, o.npc)) return 1;
         if (!LoadSampleNavigation(fx, npc, areas, nav, abilities)) return 1;
         if (o.npc != 0) {
             tools::NpcWalkOrder order;
@@ -1329,6 +1341,29 @@ int Cutscene(const Order& o) {
     return RunStoryCutscene(o.assets, data.path.string(), o.cutscene);
 }
 
+// The table a load failed on for damaged bytes (its file is there, its
+// bytes do not verify): what the table manager logs for such a load.
+std::optional<std::string> DamagedTable(std::string_view line) {
+    constexpr std::string_view kLoad = "Load NativeBinaryAsset: ", kFailed = " failed, ";
+    const size_t at = line.find(kLoad);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view rest = line.substr(at + kLoad.size());
+    const size_t failed = rest.find(kFailed);
+    if (failed == std::string_view::npos) return std::nullopt;
+    const std::string_view why = rest.substr(failed + kFailed.size());
+    if (!why.starts_with("table bytes") && !why.starts_with("data too short")) return std::nullopt;
+    return std::string(rest.substr(0, failed));
+}
+
+int Run(const Order& o) {
+    if (o.state) return State(o);
+    if (o.scene) return RunStoryScene(o.assets, o.data, o.world, o.frames);
+    if (o.tasks) return Tasks(o);
+    if (!o.cutscene.empty()) return Cutscene(o);
+    if (o.dialog != 0) return RunStoryDialogs(o.assets, o.dialog);
+    return o.walk ? Walk(o) : Worlds(o);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1339,11 +1374,45 @@ int main(int argc, char** argv) {
         std::cerr << "tessily_story: " << error << "\n" << kUsage;
         return 2;
     }
+    // Every subcommand takes its data folder as a folder, whether or not it writes there.
+    std::error_code ec;
+    if (!o->data.empty() && fs::exists(o->data, ec) && !fs::is_directory(o->data, ec)) {
+        std::cerr << "tessily_story: --data " << o->data << " is not a folder\n";
+        return 1;
+    }
+    std::string contentError;
+    const std::optional<tools::StoryContent> content =
+        tools::ResolveStoryContent(o->assets, TESSILY_STORY_SOURCE_ASSETS_DIR, TESSILY_STORY_ASSETS_DIR, contentError);
+    if (!content) {
+        std::cerr << "tessily_story: " << contentError << "\n";
+        return 1;
+    }
+    o->source = content->source;
+    o->assets = content->built;
+    engine::LogConsole::SetEcho(false);
+    // Warnings and errors keep the console's marks. A table whose bytes are
+    // there but damaged fails the run, even where the step that met it went on.
+    // Sinks run on the thread that logged.
+    static std::mutex damagedMutex;
+    static std::vector<std::string> damaged;
+    auto print = [](engine::LogType t, std::string_view m) {
+        if (!engine::LogConsole::Echoes(t)) return;
+        const bool error = t == engine::LogType::Error || t == engine::LogType::Exception || t == engine::LogType::Assert;
+        std::cerr << (error ? "[E] " : t == engine::LogType::Warning ? "[W] " : "") << m << "\n";
+    };
+    const int sink = engine::LogConsole::AddSink([print](engine::LogType t, std::string_view m) {
+        print(t, m);
+        if (std::optional<std::string> table = DamagedTable(m)) {
+            std::lock_guard<std::mutex> lock(damagedMutex);
+            if (std::find(damaged.begin(), damaged.end(), *table) == damaged.end()) damaged.push_back(*table);
+        }
+    });
     InstallStoryTextHooks();
-    if (o->state) return State(*o);
-    if (o->scene) return RunStoryScene(o->assets, o->data, o->world, o->frames);
-    if (o->tasks) return Tasks(*o);
-    if (!o->cutscene.empty()) return Cutscene(*o);
-    if (o->dialog != 0) return RunStoryDialogs(o->assets, o->dialog);
-    return o->walk ? Walk(*o) : Worlds(*o);
+    const int status = Run(*o);
+    // What is logged on the way out is printed still, without the run's list.
+    engine::LogConsole::AddSink(print);
+    engine::LogConsole::RemoveSink(sink);
+    std::lock_guard<std::mutex> lock(damagedMutex);
+    for (const std::string& table : damaged) std::cerr << "tessily_story: cannot load " << table << ": its bytes are damaged\n";
+    return status == 0 && !damaged.empty() ? 1 : status;
 }

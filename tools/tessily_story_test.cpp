@@ -2,15 +2,22 @@
 // the same lines every run with every holder ready, and the exit status of a
 // bad order and of missing content.
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "tools/tools_test_support.h"
 
@@ -66,7 +73,7 @@ TEST(TessilyStory, SampleTablesPassTheirCheckAndMatchTheirSources) {
         EXPECT_EQ(bytes(again), bytes(shipped)) << line;
         ++checked;
     }
-    EXPECT_EQ(checked, 59);
+    EXPECT_EQ(checked, 63);
 }
 
 TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAfterItsEnd) {
@@ -286,12 +293,10 @@ TEST(TessilyStory, StateRunGivesTheSameFramesEveryRun) {
     std::istringstream in(a.out);
     for (std::string l; std::getline(in, l);) frames.push_back(nlohmann::json::parse(l));
     ASSERT_EQ(frames.size(), 8u);
-    // The first view loads area 1's corner; the patch outside the scene is dropped, named.
+    // The first view loads area 1's corner.
     EXPECT_EQ(frames[0]["cells"], nlohmann::json::parse("[[0,0],[2,2]]"));
     EXPECT_EQ(frames[0]["changed"], nlohmann::json::array({1}));
     EXPECT_FALSE(frames[0]["Loading"].empty());
-    EXPECT_NE(a.err.find("area 9, node 0, fid 10209100000100"), std::string::npos) << a.err;
-    EXPECT_NE(a.err.find("area 1, node 25"), std::string::npos) << a.err;
     // Panning on into area 2 releases what the view left behind.
     EXPECT_FALSE(frames[4]["released"].empty());
     EXPECT_EQ(frames[5]["changed"], nlohmann::json::array());
@@ -303,6 +308,17 @@ TEST(TessilyStory, StateRunGivesTheSameFramesEveryRun) {
     EXPECT_EQ(frames[7]["level"], 2);
     auto span = [](const nlohmann::json& f) { return f["cells"][1][0].get<int>() - f["cells"][0][0].get<int>(); };
     EXPECT_GT(span(frames[7]), span(frames[6]));
+    // A patch outside the scene (an area or a node it does not have) is dropped, named.
+    std::ifstream sample(std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story/state_w2.json");
+    nlohmann::json script = nlohmann::json::parse(sample);
+    script["frames"][2]["patches"].push_back({{"area", 9}, {"node", 0}, {"type", "Style"}, {"value", 10209100000100}});
+    script["frames"][4]["patches"] = nlohmann::json::array({{{"area", 1}, {"node", 25}, {"type", "Style"}, {"value", 10201102500100}}});
+    std::ofstream(scratch.path() + "/outside.json") << script.dump();
+    auto outside = Story({"--data", data, "state", "--world", "2", "--script", scratch.path() + "/outside.json"}, scratch);
+    ASSERT_EQ(outside.status, 0) << outside.err;
+    EXPECT_NE(outside.err.find("area 9, node 0, fid 10209100000100"), std::string::npos) << outside.err;
+    EXPECT_NE(outside.err.find("area 1, node 25"), std::string::npos) << outside.err;
+    EXPECT_EQ(outside.out.size(), a.out.size());
     auto bad = Story({"--data", data, "state", "--world", "2", "--script", scratch.path() + "/none.json"}, scratch);
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("none.json"), std::string::npos);
@@ -333,26 +349,27 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
 
     // The world behaviour switches into world 2: each step in order, its
     // loading moment where it records one, one 4034 and one end of loading.
-    std::vector<std::pair<std::string, int>> switched;
+    // Each line names its step and number, never the world's log sentence.
+    std::vector<std::tuple<std::string, int, int>> switched;
     for (const auto& l : Lines(a.out, false, true)) {
         EXPECT_EQ(l["world"], 2);
-        switched.emplace_back(l["switchStep"].get<std::string>(), l.value("moment", 0));
+        switched.emplace_back(l["switchStep"].get<std::string>(), l.value("number", 0), l.value("moment", 0));
     }
-    const std::vector<std::pair<std::string, int>> expected = {
-        {"Awake -- 22 ", 0},
-        {"SwitchWorld -- 23 id:=2 EnterFalse", 0},
-        {"SwitchWorldAsync -- 23 -- 1 id:=2, worldId =-1", 0},
-        {"加载World Table -- 23 -- 2", 1035},
-        {"加载World Table Finish -- 23 -- 3 worldLocation == null:False", 0},
-        {"加载Area Tables -- 23 -- 4 isBranchRoom:False", 1036},
-        {"BatchLoadingTables -- 23 -- 5 batchLoadings Count:1", 0},
-        {"加载Area Tables -- 23 -- 6 BatchLoadingTables Result:True", 0},
-        {"SetTaskTable -- 23 -- 7 ", 0},
-        {"清理旧世界 -- 23 -- 8 ", 1037},
-        {"创建新世界对象 -- 23 -- 9 ", 1038},
-        {"获取新世界的数据来驱动资源加载 -- 23 -- 10 ", 1039},
-        {"answer", 0},
-        {"OnEndStreamLoadAsset -- 23 -- 11 ", 1043}};
+    const std::vector<std::tuple<std::string, int, int>> expected = {
+        {"awake", 0, 0},
+        {"switchWorld", 0, 0},
+        {"switchWorldAsync", 1, 0},
+        {"loadWorldTable", 2, 1035},
+        {"worldTableLoaded", 3, 0},
+        {"loadAreaTables", 4, 1036},
+        {"batchLoadingTables", 5, 0},
+        {"areaTablesLoaded", 6, 0},
+        {"setTaskTable", 7, 0},
+        {"clearOldWorld", 8, 1037},
+        {"createNewWorld", 9, 1038},
+        {"loadWorldAssets", 10, 1039},
+        {"answer", 0, 0},
+        {"endStreamLoadAsset", 11, 1043}};
     EXPECT_EQ(switched, expected);
     for (const auto& l : Lines(a.out, false, true))
         if (l["switchStep"] == "answer") {
@@ -690,10 +707,10 @@ TEST(TessilyStory, ACharacterWalksTurnsActsAndTakesAPropTheSameEveryRun) {
     // The last of the character's speed rows for walking type 1.
     EXPECT_EQ(done.at("speed"), 1.5);
 
-    // A character the sample has no navigation for.
+    // A character the sample does not have.
     auto none = Story({"--data", data, "walk", "--npc", "40", "--to", "20,5"}, scratch);
     EXPECT_EQ(none.status, 1);
-    EXPECT_NE(none.err.find("cannot load the navigation tables"), std::string::npos);
+    EXPECT_NE(none.err.find("no character 40"), std::string::npos) << none.err;
 }
 
 TEST(TessilyStory, WalkWithoutNavigationTablesFailsNamingThem) {
@@ -768,6 +785,24 @@ TEST(TessilyStory, ExportThenBakeWalksTheSameAsTheShippedSample) {
     auto shipped = Story({"--data", dir + "/data", "walk"}, scratch);
     ASSERT_EQ(ours.status, 0) << ours.err;
     EXPECT_EQ(ours.out, shipped.out);
+}
+
+TEST(TessilyStory, ANavigationExportThatWritesNothingFailsNamingTheFile) {
+    tools_test::ScratchFolder scratch;
+    const std::string dir = scratch.path();
+    std::ofstream(dir + "/scene.json") << SceneOfSample().dump();
+    // The data folder is a file: no file can be written below it.
+    std::ofstream(dir + "/project") << "a file";
+    auto blocked = RunProgram(NAVIGATION_TOOL_PATH, {"export", dir + "/scene.json", dir + "/project"}, dir);
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_TRUE(blocked.out.empty()) << blocked.out;
+    EXPECT_NE(blocked.err.find(dir + "/project/CodeGenData/NavigationDatas/Json"), std::string::npos) << blocked.err;
+    EXPECT_EQ(blocked.err.find("成功"), std::string::npos) << blocked.err;
+
+    std::ofstream(dir + "/empty.json") << R"({"objects": []})";
+    auto empty = RunProgram(NAVIGATION_TOOL_PATH, {"export", dir + "/empty.json", dir + "/other"}, dir);
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("no main map, obstacle or link point"), std::string::npos) << empty.err;
 }
 
 // The characters' side of the task line: every line that is no step, in order.
@@ -905,6 +940,292 @@ TEST(TessilyStory, TasksCrossIntoTheSecondAreaAndASecondRunResumes) {
     EXPECT_EQ(second.out.find("\"dialog\""), std::string::npos);
     // The archive was stored where the main line keeps it.
     EXPECT_TRUE(fs::exists(data + "/player/TaskData/TaskArchive.bin"));
+}
+
+
+// ---- the programs tell the truth ----
+
+std::vector<nlohmann::json> JsonLines(const std::string& out) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+// Runs `tasks` over data, reading its lines as they come, and kills it the
+// moment a line meets stop; the lines it printed up to then.
+std::vector<nlohmann::json> TasksKilledAt(const std::function<bool(const nlohmann::json&)>& stop, const std::string& data,
+                                          const tools_test::ScratchFolder& scratch) {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    const std::string program = TESSILY_STORY_PATH, errPath = scratch.path() + "/killed_stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> args = {program, "--data", data, "tasks"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::vector<nlohmann::json> lines;
+    if (rc != 0) {
+        close(out[0]);
+        return lines;
+    }
+    std::string pending;
+    char buffer[4096];
+    bool killed = false;
+    for (ssize_t got; !killed && (got = read(out[0], buffer, sizeof buffer)) > 0;) {
+        pending.append(buffer, static_cast<size_t>(got));
+        for (size_t end; !killed && (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            lines.push_back(nlohmann::json::parse(pending.substr(0, end)));
+            if (stop(lines.back())) killed = kill(pid, SIGKILL) == 0;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return lines;
+}
+
+// The tasks a killed run said it submitted, killed at its n-th submit line.
+std::vector<int> TasksKilledAtSubmit(int n, const std::string& data, const tools_test::ScratchFolder& scratch) {
+    int seen = 0;
+    std::vector<int> submitted;
+    for (const auto& j : TasksKilledAt([&](const nlohmann::json& j) { return j.value("step", "") == "submit" && ++seen == n; }, data, scratch))
+        if (j.value("step", "") == "submit") submitted.push_back(j.at("task").get<int>());
+    return submitted;
+}
+
+std::vector<int> Submits(const std::string& out) {
+    std::vector<int> tasks;
+    for (const auto& j : JsonLines(out))
+        if (j.value("step", "") == "submit") tasks.push_back(j.at("task").get<int>());
+    return tasks;
+}
+
+TEST(TessilyStoryTruth, ASubmitLineIsPrintedOnlyOnceTheArchiveHoldsIt) {
+    tools_test::ScratchFolder scratch;
+    const auto whole = Story({"--data", scratch.path() + "/whole", "tasks"}, scratch);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::vector<int> line = Submits(whole.out);
+    ASSERT_GE(line.size(), 6u);
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE("killed at submit " + std::to_string(n));
+        const std::string data = scratch.path() + "/killed" + std::to_string(n);
+        const std::vector<int> told = TasksKilledAtSubmit(n, data, scratch);
+        ASSERT_EQ(told.size(), static_cast<size_t>(n));
+        // What the killed run told is in the archive: the rerun goes on after it.
+        const auto rerun = Story({"--data", data, "tasks"}, scratch);
+        ASSERT_EQ(rerun.status, 0) << rerun.err;
+        const std::vector<int> rest = Submits(rerun.out);
+        for (int task : told) EXPECT_EQ(std::count(rest.begin(), rest.end(), task), 0) << task << " submitted twice";
+        ASSERT_FALSE(rest.empty());
+        EXPECT_EQ(rest.back(), line.back());
+    }
+}
+
+TEST(TessilyStoryTruth, AKilledSavesTemporaryFileIsRemovedAtTheNextStart) {
+    tools_test::ScratchFolder scratch;
+    const std::string data = scratch.path() + "/data";
+    auto first = Story({"--data", data, "--budget", "1", "tasks"}, scratch);
+    ASSERT_EQ(first.status, 0) << first.err;
+    fs::path archive;
+    for (const auto& e : fs::recursive_directory_iterator(data))
+        if (e.path().filename() == "TaskArchive.bin") archive = e.path();
+    ASSERT_FALSE(archive.empty()) << "no TaskArchive.bin under " << data;
+    // What a save killed before its rename leaves, and a file that only looks like one.
+    const fs::path left = archive.string() + ".tmp-Kq3x9Z", other = archive.string() + ".tmp-notours";
+    std::ofstream(left) << "half a save";
+    std::ofstream(other) << "kept";
+    // Gone by the first line of the next run, before it saves anything.
+    const auto lines = TasksKilledAt([](const nlohmann::json&) { return true; }, data, scratch);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().value("step", ""), "load");
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(other));
+}
+
+TEST(TessilyStoryTruth, ACutTableFailsTheWorldsAndTasksRunsNamingIt) {
+    struct Case {
+        std::vector<std::string> order;
+        const char* file;
+        const char* table;
+    };
+    // Tables the runs read past their batch, and so went on without.
+    for (const Case& c : {Case{{"worlds", "2"}, "FurnitureID_W02_c.bytes", "cannot load FurnitureID_W02_c.bin: its bytes are damaged"},
+                          Case{{"worlds", "2"}, "CameraData_camera_map.bytes", "cannot load CameraData/camera_map.bin"},
+                          Case{{"tasks"}, "AnimationLoad_MERIN.bytes", "cannot load AnimationLoad/MERIN.bin: its bytes are damaged"},
+                          Case{{"tasks"}, "AnimationLoad_MoveSpeed.bytes", "cannot load AnimationLoad/MoveSpeed.bin"}}) {
+        SCOPED_TRACE(c.file);
+        tools_test::ScratchFolder scratch;
+        const fs::path assets = fs::path(scratch.path()) / "assets";
+        fs::copy(TESSILY_STORY_ASSETS_DIR, assets, fs::copy_options::recursive);
+        fs::resize_file(assets / c.file, fs::file_size(assets / c.file) / 2);
+        std::vector<std::string> args = {"--assets", assets.string(), "--data", scratch.path() + "/data"};
+        args.insert(args.end(), c.order.begin(), c.order.end());
+        auto r = Story(args, scratch);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.table), std::string::npos) << r.err;
+    }
+}
+
+TEST(TessilyStoryTruth, AnUnknownCharacterIsNamedAndAClampedTargetSaysSo) {
+    tools_test::ScratchFolder scratch;
+    const std::string data = scratch.path() + "/data";
+    auto unknown = Story({"--data", data, "walk", "--npc", "99", "--to", "20,5"}, scratch);
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("no character 99 in NPCData/NpcConfig.bin"), std::string::npos) << unknown.err;
+    EXPECT_EQ(unknown.err.find("navigation tables"), std::string::npos) << unknown.err;
+
+    auto far = Story({"--data", data, "walk", "--npc", "2", "--to", "999,999"}, scratch);
+    ASSERT_EQ(far.status, 0) << far.err;
+    const auto lines = JsonLines(far.out);
+    const auto& done = lines.back();
+    EXPECT_EQ(done.at("arrived"), true);
+    EXPECT_EQ(done.at("clamped"), true);
+    EXPECT_EQ(done.at("to"), nlohmann::json::array({999.0, 999.0}));
+    EXPECT_NE(done.at("x"), 999.0);
+    for (const auto& l : lines) {
+        if (l.value("event", "") == "arrived") {
+            EXPECT_EQ(l.at("clamped"), true);
+        }
+    }
+    auto near = Story({"--data", data, "walk", "--npc", "2", "--to", "20,5"}, scratch);
+    ASSERT_EQ(near.status, 0) << near.err;
+    EXPECT_EQ(JsonLines(near.out).back().at("clamped"), false);
+}
+
+TEST(TessilyStoryTruth, ADataFolderThatIsAFileFailsEverySubcommandNamingIt) {
+    tools_test::ScratchFolder scratch;
+    const std::string file = scratch.path() + "/not_a_folder";
+    std::ofstream(file) << "x";
+    for (const std::vector<std::string>& order :
+         {std::vector<std::string>{"dialog", "10101"}, {"worlds", "2"}, {"walk"}, {"tasks"}, {"state", "--world", "2"},
+          {"scene", "--world", "2"}, {"cutscene", "sample_markers"}, {"walk", "--npc", "2", "--to", "20,5"}}) {
+        std::vector<std::string> args = {"--data", file};
+        args.insert(args.end(), order.begin(), order.end());
+        auto r = Story(args, scratch);
+        EXPECT_EQ(r.status, 1) << testing::PrintToString(order);
+        EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST(TessilyStoryTruth, TheSourceFolderAsAssetsReadsTheBuiltContent) {
+    tools_test::ScratchFolder scratch;
+    const std::string source = std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story";
+    auto walk = Story({"--assets", source, "--data", scratch.path() + "/walk", "walk"}, scratch);
+    ASSERT_EQ(walk.status, 0) << walk.err;
+    EXPECT_EQ(JsonLines(walk.out).back().at("arrived"), true);
+    EXPECT_EQ(walk.out, Story({"--data", scratch.path() + "/walk", "walk"}, scratch).out);
+    auto cutscene = Story({"--assets", source, "--data", scratch.path() + "/cut", "cutscene", "sample_markers"}, scratch);
+    EXPECT_EQ(cutscene.status, 0) << cutscene.err;
+}
+
+TEST(TessilyStoryTruth, AWrongFieldOfAScriptExitsTwoNamingTheStepAndField) {
+    tools_test::ScratchFolder scratch;
+    const std::string src = std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story/";
+    std::ifstream walkIn(src + "navigation/walk_w2.json"), stateIn(src + "state_w2.json");
+    const nlohmann::json walk = nlohmann::json::parse(walkIn), state = nlohmann::json::parse(stateIn);
+    struct Case {
+        bool walk;
+        nlohmann::json::json_pointer field;
+        nlohmann::json value;
+        const char* told;
+    };
+    using P = nlohmann::json::json_pointer;
+    const Case cases[] = {
+        {true, P("/changes/0/fid"), "a sofa", "changes[0]: field \"fid\": must be an integer"},
+        {true, P("/changes/0/node"), 1e20, "changes[0]: field \"node\": must be an integer"},
+        {true, P("/areas/1/MainMapIDs"), nlohmann::json::array({1, 2.5}), "areas[1]: field \"MainMapIDs\""},
+        {true, P("/walker/npc"), 4294967296LL, "walker: field \"npc\""},
+        {true, P("/walker/start/x"), "left", "walker.start: field \"x\": must be a number"},
+        {true, P("/walker/speed"), 0, "walker: field \"speed\""},
+        {true, P("/talk/2/t"), nlohmann::json::object(), "talk[2]: field \"t\""},
+        {true, P("/props/0/show"), -1, "props[0]: field \"show\""},
+        {true, P("/covers/areas/0/clickArea"), nlohmann::json::array({1, 2}), "covers: areas[0]: field \"clickArea\""},
+        {true, P("/tables/NavLinkPoint"), "../../secret", "tables: field \"NavLinkPoint\": must be a table name"},
+        {false, P("/frames/2/camera"), nlohmann::json::array({1}), "frames[2]: field \"camera\""},
+        {false, P("/frames/1/patches"), nlohmann::json::array({{{"type", "Style"}, {"area", 1}, {"node", 1}, {"value", "x"}}}),
+         "frames[1]: patches[0]: field \"value\""},
+        {false, P("/frames/0/level"), 1e12, "frames[0]: field \"level\""},
+        {false, P("/camera/width"), -5, "camera: field \"width\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        nlohmann::json script = c.walk ? walk : state;
+        script[c.field] = c.value;
+        const std::string folder = scratch.path() + "/script";
+        fs::create_directories(folder + "/navigation");
+        const std::string file = c.walk ? folder + "/navigation/walk_w2.json" : folder + "/state.json";
+        std::ofstream(file) << script.dump();
+        const std::vector<std::string> args =
+            c.walk ? std::vector<std::string>{"--assets", folder, "--data", scratch.path() + "/data", "walk"}
+                   : std::vector<std::string>{"--data", scratch.path() + "/data", "state", "--world", "2", "--script", file};
+        auto r = Story(args, scratch);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST(TessilyStoryTruth, AWrongFieldOfTheHomeScenesWalkExitsTwoNamingTheStepAndField) {
+    tools_test::ScratchFolder scratch;
+    const fs::path assets = fs::path(scratch.path()) / "assets";
+    fs::copy(TESSILY_STORY_ASSETS_DIR, assets, fs::copy_options::recursive);
+    std::ifstream in(std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story/home_scene/home_scene.json");
+    const nlohmann::json sample = nlohmann::json::parse(in);
+    using P = nlohmann::json::json_pointer;
+    for (const auto& [field, value, told] : std::vector<std::tuple<P, nlohmann::json, std::string>>{
+             {P("/walk/1/look"), nlohmann::json::array({"east", 0}), "walk[1]: field \"look\": must be a number"},
+             {P("/walk/2/seconds"), 1e9, "walk[2]: field \"seconds\""},
+             {P("/characters/0/npcId"), 2.5, "characters[0]: field \"npcId\""},
+             {P("/clickAreas/0"), "../../elsewhere.json", "field \"clickAreas\""}}) {
+        SCOPED_TRACE(told);
+        nlohmann::json scene = sample;
+        scene[field] = value;
+        std::ofstream(assets / "home_scene" / "home_scene.json") << scene.dump();
+        auto r = Story({"--assets", assets.string(), "--data", scratch.path() + "/data", "worlds", "2"}, scratch);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+    }
+}
+
+// The lines a clean sample run must never print on stderr.
+bool WarnsOrErrs(const std::string& err) {
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("[W]", 0) == 0 || line.rfind("[E]", 0) == 0) return true;
+    return false;
+}
+
+TEST(TessilyStoryTruth, TheReadmesSampleRunsPrintNoWarningOrError) {
+    tools_test::ScratchFolder scratch;
+    std::vector<std::vector<std::string>> orders = {
+        {"worlds", "2"}, {"tasks"}, {"walk"}, {"walk", "--npc", "2", "--to", "20,5"}, {"state", "--world", "2"},
+        {"--frames", "8", "scene", "--world", "2"}, {"dialog", "10101"}};
+    // Every sample cut-scene (a "<name>_pack" file describes a cut-scene's pack).
+    for (const auto& e : fs::directory_iterator(std::string(TESSILY_STORY_ASSETS_DIR) + "/cutscenes")) {
+        const std::string name = e.path().stem().string();
+        if (e.path().extension() == ".json" && !name.ends_with("_pack")) orders.push_back({"cutscene", name});
+    }
+    ASSERT_GT(orders.size(), 7u) << "no sample cut-scenes";
+    int n = 0;
+    for (const auto& order : orders) {
+        SCOPED_TRACE(testing::PrintToString(order));
+        std::vector<std::string> args = {"--data", scratch.path() + "/data" + std::to_string(n++)};
+        args.insert(args.end(), order.begin(), order.end());
+        auto r = Story(args, scratch);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(WarnsOrErrs(r.err)) << r.err;
+    }
 }
 
 }  // namespace tessily_story_test

@@ -47,9 +47,28 @@ bool PolygonCollisionDetection::InOrOutPolygon(const std::vector<Outline>& outli
 
 bool PolygonCollisionDetection::Point_In_Polygon_2D(float x, float y, engine::Vector2 pos, const Outline& points) {
     if (points.empty()) return false;
-    const PolygonClickData data{points, PolygonCollisionToolkit::MinXValue(points)};
+    const engine::Vector2 point{x, y};
     // The ray runs to 10 beyond the outline's leftmost point.
-    return PolygonCollisionToolkit::Point_In_Polygon_2D({x, y}, pos, pos.x + data.minXValue.x - 10, false, data);
+    const engine::Vector2 rayEnd{pos.x + PolygonCollisionToolkit::GetMinX(points) - 10, y};
+    int count = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const engine::Vector2 a{pos.x + points[i].x, pos.y + points[i].y};
+        const engine::Vector2 b{pos.x + points[(i + 1) % points.size()].x, pos.y + points[(i + 1) % points.size()].y};
+        if (PolygonCollisionToolkit::IsPointOnLine(point, a, b)) return true;
+        if (a.y == b.y) continue;
+        if (IsIntersect(a, b, point, rayEnd)) ++count;
+    }
+    return count % 2 == 1;
+}
+
+bool PolygonCollisionDetection::IsIntersect(engine::Vector2 p1, engine::Vector2 p2, engine::Vector2 p3, engine::Vector2 p4) {
+    const float dx = p2.x - p1.x, dy = p2.y - p1.y;
+    const float den = (p4.y - p3.y) * dx - (p4.x - p3.x) * dy;
+    if (den == 0.0f) return false;
+    const float u = ((p1.y - p3.y) * dx - (p1.x - p3.x) * dy) / den;
+    if (u < 0.0f) return false;
+    const float t = ((p1.y - p3.y) * (p4.x - p3.x) - (p1.x - p3.x) * (p4.y - p3.y)) / den;
+    return t >= 0.0f && t <= 1.0f && u <= 1.0f;
 }
 
 }  // namespace home

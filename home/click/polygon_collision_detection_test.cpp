@@ -32,6 +32,16 @@ TEST_F(Detection, ASquareFromTwoTrianglesIsTestedPlacedAndMirrored) {
     EXPECT_FALSE(PolygonCollisionDetection::Point_In_Polygon_2D(0.5f, 0.5f, Vector2{0, 0}, {}));
 }
 
+// The range test counts every edge its ray meets, so a ray through a vertex
+// counts both edges of it; the pick's test counts the vertex once.
+TEST_F(Detection, TheRangeTestCountsAVertexOnTheRayForBothItsEdges) {
+    const std::vector<Vector2> diamond = {{0, 1}, {1, 0}, {2, 1}, {1, 2}};
+    EXPECT_FALSE(PolygonCollisionDetection::Point_In_Polygon_2D(1.5f, 1, Vector2{0, 0}, diamond));
+    EXPECT_TRUE(PolygonCollisionDetection::Point_In_Polygon_2D(1.5f, 1.25f, Vector2{0, 0}, diamond));
+    EXPECT_TRUE(PolygonCollisionDetection::Point_In_Polygon_2D(0, 1, Vector2{0, 0}, diamond));  // the vertex itself
+    EXPECT_TRUE(PolygonCollisionDetection::InOrOutPolygon({diamond}, Vector2{0, 0}, {1.5f, 1}));
+}
+
 TEST_F(Detection, AnOpenChainKeepsTheOutlinesClosedBeforeItAndSimplifyingDropsNearPoints) {
     // Two separate squares, then a lone triangle edge chain broken by an index past the vertices.
     const std::vector<Vector2> v = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {3, 0}, {4, 0}, {4, 1}, {3, 1}};

@@ -7,6 +7,9 @@
 #include "home/features/home_feature_host.h"
 #include "home/features/subsystem_utils.h"
 #include "home/render/instance_object.h"
+#include "home/scene/scene_world.h"
+#include "home/scene/scene_world_operator.h"
+#include "home/world/modify_data.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/input/skivan.h"
 #include "runtime/logging/zb_debug.h"
@@ -142,16 +145,18 @@ void ExtendLand::OnClick() {
     if (RemainingSecond() < 1) {
         if (instanceObject == nullptr) return;
         host.OperationBegin(kActionEndExtend, true);
-        // The zone first: a zone that refuses to open ends, claims and deletes nothing.
-        if (!SubsystemUtils::ChangeForbiddenZoneState(instanceObject->Data().data.aabb, ForbiddenZoneState::Unlock)) {
-            host.OperationEnd(kActionEndExtend);
-            ZBDebug::LogError("ExtendLand: the zone of extension " + std::to_string(functionId) + " refused to unlock");
-            if (_extendDataManager != nullptr) _extendDataManager->EndExtendFailed(functionId);
-            return;
-        }
         const int32_t id = functionId;  // the opened zone's building goes away and may unbind this plot
+        const InstanceObjData building = instanceObject->Data();
         IExtendDataManager* data = _extendDataManager;
         if (data != nullptr) data->EndExtend(id);
+        if (!SubsystemUtils::ChangeForbiddenZoneState(building.data.aabb, ForbiddenZoneState::Unlock)) {
+            ZBDebug::LogError("ExtendLand: the zone of extension " + std::to_string(id) +
+                              " refused to unlock, its building is deleted");
+            SceneWorld* world = host.MainWorld();
+            if (SceneWorldOperator* op = world != nullptr ? world->Operator() : nullptr)
+                op->SubmitModifyData(ModifyData::GenerateDeleteData(building.blockType, building.data.objectId,
+                                                                    building.instanceId, building.data.aabb, 0));
+        }
         if (data != nullptr) data->TryUpdateExpansionTask(id);
         host.OperationEnd(kActionEndExtend);
         if (instanceObject != nullptr) HideExtendProgress();

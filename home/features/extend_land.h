@@ -3,8 +3,8 @@
 // shows the extension's progress, selects itself on a tap (offering
 // acceleration) and unselects on a later tap or drag, moves the zone to
 // UnlockConfirm when the time is up, and completes the extension on the
-// next tap. A zone that refuses to open leaves everything as it was: the
-// tap can be retried.
+// next tap: the extension ends, the zone opens, and when the zone refuses to
+// open the extension building is deleted instead.
 
 #include <functional>
 

@@ -11,6 +11,7 @@
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/testing/recording_feature_host.h"
 #include "home/scene/testing/scene_world_fixture.h"
+#include "home/world/modify_data.h"
 #include "runtime/input/gesture.h"
 #include "runtime/input/skivan.h"
 
@@ -88,6 +89,26 @@ TEST_F(ExtendPlots, TheTimeOutMovesTheZoneToUnlockConfirmAndTheTapCompletes) {
     EXPECT_EQ(ZoneState({4, 4}, {4, 4}), 5);
     EXPECT_EQ(host.journal, (std::vector<std::string>{"begin 103 modify", "EndExtend 6", "TryUpdateExpansionTask 6",
                                                       "end 103", "SendTidyClaim 6", "sound 100011"}));
+}
+
+// A zone that refuses to open after the extension ended takes the extension building away.
+TEST_F(ExtendPlots, AZoneThatRefusesToOpenDeletesTheExtensionBuilding) {
+    Zones({0, 0}, {{4, 4, 5}});  // already Unlock: the change is refused
+    constexpr uint64_t kBuilding = 11001000010ull;
+    Op().SubmitModifyData(
+        ModifyData::GenerateAddData(ObjectBlockType::Build, {4, 4, 12, 12}, kBuilding, plot.Data().data.funcInstanceId, 0));
+    for (int i = 0; i < 5; ++i) Step();
+    std::vector<InstanceObjData> found = Build({4, 4})->QueryArea({4, 4, 12, 12});
+    ASSERT_EQ(found.size(), 1u);
+    plot.SetData(found[0]);
+    Bind(0);
+    host.journal.clear();
+    extend.OnClick(plot);
+    EXPECT_EQ(host.journal, (std::vector<std::string>{"begin 103 modify", "EndExtend 6", "TryUpdateExpansionTask 6",
+                                                      "end 103", "SendTidyClaim 6", "sound 100011"}));
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_TRUE(Build({4, 4})->QueryArea({4, 4, 12, 12}).empty());
+    EXPECT_EQ(ZoneState({4, 4}, {4, 4}), 5);
 }
 
 // The building's selection effect restarts with each selection and hides with its end.

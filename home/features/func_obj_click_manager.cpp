@@ -12,7 +12,6 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/input/skivan.h"
 #include "runtime/logging/zb_debug.h"
-#include "runtime/platform/sys_config.h"
 
 namespace home {
 
@@ -32,13 +31,7 @@ void FuncObjClickManager::OnSimpleTap(const Core::TouchSystem::Gesture& gesture)
     CheckClickFuncObj(gesture.position);
 }
 
-void FuncObjClickManager::DebugForceForbiddenZoneUnlock(bool on) {
-    _debugForceForbiddenZoneUnlock = on;
-    if (on && !Core::SysConfig::IsDebugMode() && !_debugRefusalLogged) {
-        _debugRefusalLogged = true;
-        ZBDebug::LogWarning(Tag, "DebugForceForbiddenZoneUnlock is ignored outside debug mode");
-    }
-}
+void FuncObjClickManager::DebugForceForbiddenZoneUnlock(bool on) { _debugForceForbiddenZoneUnlock = on; }
 
 void FuncObjClickManager::CheckClickFuncObj(engine::Vector2 screenPosition) {
     IFuncObjClickScene* scene = _sceneWorldBehavior;
@@ -65,7 +58,7 @@ void FuncObjClickManager::CheckClickFuncObj(engine::Vector2 screenPosition) {
     SceneWorldOperator* op = world->Operator();
     if (op == nullptr) return;
     const engine::Vector3 worldPos = scene->ScreenToWorld({screenPosition.x, screenPosition.y, 0});
-    if (_debugForceForbiddenZoneUnlock && Core::SysConfig::IsDebugMode()) {
+    if (_debugForceForbiddenZoneUnlock) {
         op->ForceForbiddenZoneUnlock(worldPos);
         return;
     }

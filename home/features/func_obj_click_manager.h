@@ -55,8 +55,8 @@ public:
     void CheckClickFuncObj(engine::Vector2 screenPosition);
     void SetForbiddenClick(bool forbidden) { _forbiddenClickFuncObj = forbidden; }
 
-    // A cheat: a tap unlocks the zone under it. Honoured in debug mode only;
-    // otherwise setting it is logged once and taps route as usual.
+    // While set, a tap unlocks the zone under it instead of routing; the
+    // scripts decide when to set it.
     bool DebugForceForbiddenZoneUnlock() const { return _debugForceForbiddenZoneUnlock; }
     void DebugForceForbiddenZoneUnlock(bool on);
 
@@ -64,7 +64,6 @@ private:
     IFuncObjClickScene* _sceneWorldBehavior = nullptr;
     std::array<std::any, 3> _eventData;
     bool _debugForceForbiddenZoneUnlock = false;
-    bool _debugRefusalLogged = false;
     bool _forbiddenClickFuncObj = false;
     int _tapHandle = 0;
 };

@@ -126,15 +126,19 @@ TEST_F(TapRouting, APickedBuildingGoesToItsAdapter) {
 }
 
 // Outside debug mode the unlock cheat is logged once and taps route as usual.
-TEST_F(TapRouting, TheUnlockCheatNeedsDebugMode) {
+// The scripts decide when the switch is on; while it is, a tap opens the zone
+// under it and is routed no further.
+TEST_F(TapRouting, TheUnlockSwitchOpensTheZoneUnderATap) {
     engine::ScopedLogCapture logs;
-    testing::EventRecorder events({FeatureEvent::ShowLockedExtendTip});
-    clicks.DebugForceForbiddenZoneUnlock(true);
+    testing::EventRecorder events({FeatureEvent::OpenNewHomeExtendView, FeatureEvent::ShowLockedExtendTip});
     clicks.DebugForceForbiddenZoneUnlock(true);
     Tap({5.5f, 5.5f});
-    EXPECT_EQ(logs.Count(engine::LogType::Warning), 1u);
-    EXPECT_EQ(events.events.size(), 1u);
-    EXPECT_EQ(ZoneState({4, 4}, {4, 4}), 1);
+    EXPECT_EQ(logs.Count(engine::LogType::Warning), 0u);
+    EXPECT_TRUE(events.events.empty());
+    EXPECT_EQ(ZoneState({4, 4}, {4, 4}), 5);
+    clicks.DebugForceForbiddenZoneUnlock(false);
+    Tap({13.5f, 5.5f});
+    EXPECT_EQ(events.events, (std::vector<uint32_t>{FeatureEvent::OpenNewHomeExtendView}));
 }
 
 }  // namespace func_obj_click_manager_test

@@ -88,8 +88,6 @@ public:
     virtual void EndExtend(int32_t funcId) = 0;
     virtual void TryUpdateExpansionTask(int32_t funcId) = 0;
     virtual void SendTidyClaim(int32_t funcId) = 0;
-    // The zone refused to open: nothing was ended or claimed.
-    virtual void EndExtendFailed(int32_t funcId) = 0;
 };
 
 class IHomeFeatureHost {

@@ -176,7 +176,6 @@ struct LuaExtendData final : IExtendDataManager {
     void EndExtend(int32_t id) override { CallVoid(f, M, "EndExtend", int64_t{id}); }
     void TryUpdateExpansionTask(int32_t id) override { CallVoid(f, M, "TryUpdateExpansionTask", int64_t{id}); }
     void SendTidyClaim(int32_t id) override { CallVoid(f, M, "SendTidyClaim", int64_t{id}); }
-    void EndExtendFailed(int32_t id) override { CallVoid(f, M, "EndExtendFailed", int64_t{id}); }
 };
 
 }  // namespace

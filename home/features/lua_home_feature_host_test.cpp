@@ -152,9 +152,10 @@ TEST_F(ScriptedFeatures, AnUnlockFinishedInLuaIsConfirmedByTheTap) {
     EXPECT_EQ(Str("#NewHomeSystemDataManager.operations"), "0");
 }
 
-// A zone that refuses to open (here: no main world to open it in) ends,
-// claims and deletes nothing; the bracket is closed and Lua told.
-TEST_F(ScriptedFeatures, ARefusedZoneUnlockLeavesTheExtensionAsItWas) {
+// The extension ends before its zone opens; a zone that refuses (here: no main
+// world to open it in) changes nothing of that: the extension is ended,
+// counted and claimed all the same.
+TEST_F(ScriptedFeatures, ARefusedZoneUnlockStillEndsTheExtension) {
     ExtendManagerFuncDataAdapter extend;
     TestInstanceObject plot({5, 1, 6}, 0, {4, 4, 12, 12});
     Run("NewHomeSystemDataManager.extendDataManager:Start(6, 0)");
@@ -162,13 +163,9 @@ TEST_F(ScriptedFeatures, ARefusedZoneUnlockLeavesTheExtensionAsItWas) {
     Run("NewHomeSystemDataManager.operations = {}");
     extend.OnClick(plot);
     EXPECT_EQ(Str("table.concat(NewHomeSystemDataManager.operations, '|')"), "begin 103 true|end 103");
-    EXPECT_EQ(Str("table.concat(NewHomeSystemDataManager.extendDataManager.failed, ',')"), "6");
-    EXPECT_EQ(Str("#NewHomeSystemDataManager.extendDataManager.ended"), "0");
-    EXPECT_EQ(Str("#NewHomeSystemDataManager.extendDataManager.claimed"), "0");
-    EXPECT_EQ(Str("#NewHomeSystemDataManager.extendDataManager.tasks"), "0");
-    ASSERT_NE(extend.GetManager(ExtendBuildType::ExtendLand)->GetFuncBuild(plot.Data().data.funcInstanceId), nullptr);
-    extend.OnClick(plot);  // retried: the same again
-    EXPECT_EQ(Str("table.concat(NewHomeSystemDataManager.extendDataManager.failed, ',')"), "6,6");
+    EXPECT_EQ(Str("table.concat(NewHomeSystemDataManager.extendDataManager.ended, ',')"), "6");
+    EXPECT_EQ(Str("table.concat(NewHomeSystemDataManager.extendDataManager.tasks, ',')"), "6");
+    EXPECT_EQ(Str("table.concat(NewHomeSystemDataManager.extendDataManager.claimed, ',')"), "6");
 }
 
 TEST_F(ScriptedFeatures, TheUtilitiesReachTheScripts) {

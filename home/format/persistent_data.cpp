@@ -66,6 +66,7 @@ bool PersistentData::Convert(std::span<const uint8_t> bytes, engine::Allocator a
                              std::string* error) {
     // Named only when something is reported.
     auto name = [requestedBlockId] { return "PersistentBlockData " + std::to_string(requestedBlockId); };
+    // Bytes come from the server and the cache: unverified, foreign bytes would be read out of bounds.
     if (!VerifyHomeBuffer<IsometricEngine::PersistentBlockData>(bytes))
         return FailWith(error, name() + ": not a verified block buffer, nothing of it is used");
     const auto* root = flatbuffers::GetRoot<IsometricEngine::PersistentBlockData>(bytes.data());
@@ -127,7 +128,7 @@ bool PersistentData::Convert(std::span<const uint8_t> bytes, engine::Allocator a
 
 std::optional<std::vector<uint8_t>> PersistentData::ToBytes(std::string* error) const {
     if (objects_ == nullptr) return std::nullopt;
-    // Sizes are stored as unsigned bytes: a wider footprint would wrap. The
+    // Sizes are stored as unsigned bytes: a wider footprint would be saved silently wrong. The
     // far corner is the near one plus the size in wrap-around arithmetic (as
     // the reader makes it), so the size is their wrap-around difference.
     auto extent = [](int32_t from, int32_t to) { return static_cast<uint32_t>(to) - static_cast<uint32_t>(from); };

@@ -53,6 +53,7 @@ Task<void> DataAccessLocalStorageIO::Init(int64_t userId, int64_t friendUserId, 
     _worldId = worldId;
     _dbFilePath = DbFilePath(userId, friendUserId, worldId);
     const int64_t owner = CacheOwnerOf(userId, friendUserId);
+    // With no owner to check, its rows would be read by a later account as its own.
     if (owner == 0) {
         ZBDebug::LogError("DataAccessLocalStorageIO Init world " + std::to_string(worldId) +
                           ": no user id, the block cache stays closed");
@@ -112,7 +113,7 @@ Task<bool> DataAccessLocalStorageIO::InitInternal(int64_t owner, std::string pat
         row.key = PlayerDataSQLiteData::kBaseKey;
         row.userId = owner;
         auto write = _playerDataHandle->InsertOrReplaceDataAsync(storage::DbValue(std::to_string(owner)), row);
-        // A file whose owner row did not land must not be trusted next time.
+        // Without its owner row the file would pass as the next account's: not valid.
         const int written = co_await write;
         if (_disposed) co_return true;
         if (written <= 0) {

@@ -127,6 +127,28 @@ TEST_F(BlockCacheTest, NoUserOpensNothing) {
     EXPECT_FALSE(Await(never.SetBlockByteCacheAsync(5, 1, {})));
 }
 
+// Without a user the file would have no owner to check: whatever was written
+// then, into a new file or into another account's, a later account would read
+// as its own blocks.
+TEST_F(BlockCacheTest, BlocksWrittenWithoutAUserAreNotReadByALaterAccount) {
+    auto m = Open(0, 0, 1);
+    Await(m->SetBlockByteCacheAsync(5, 1, BytesOf(5, 1)));
+    CloseAll(m);
+    m = Open(42, 0, 1);
+    ASSERT_TRUE(m->Valid());
+    EXPECT_FALSE(Await(m->GetBlockByteCacheAsync(5)));
+    EXPECT_TRUE(Await(m->SetBlockByteCacheAsync(6, 2, BytesOf(6, 2))));
+    CloseAll(m);
+    m = Open(0, 0, 1);
+    Await(m->SetBlockByteCacheAsync(6, 9, BytesOf(6, 9)));
+    CloseAll(m);
+    m = Open(42, 0, 1);
+    const auto row = Await(m->GetBlockByteCacheAsync(6));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->version, 2u);
+    CloseAll(m);
+}
+
 // A second user of the file (a statistics report) disposing its cache
 // leaves the world's cache working; the last one closes the database.
 TEST_F(BlockCacheTest, TheLastDisposeClosesTheSharedDatabase) {

@@ -186,6 +186,7 @@ Task<void> RemoteBlockManager::SaveRemoteBlockDataAsync(uint64_t persistentBlock
 }
 
 void RemoteBlockManager::RequeueStaleRequests() {
+    // A lost answer would hold its sub-blocks in Requesting, and every save with them.
     if (_requestLists.empty()) return;
     const uint64_t serial = ConnectionSerial();
     const double now = FrameNow();
@@ -226,7 +227,6 @@ void RemoteBlockManager::BatchRequestBlock() {
     if (entry.ids.empty()) return;
     const uint32_t sequenceId = network->GetSequenceId();
     Note("BatchRequestBlock GetBlockDataRequest " + std::to_string(sequenceId) + " : " + text);
-    entry.command = target != 0 ? kLoadTargetResponse : kLoadResponse;
     entry.connection = ConnectionSerial();
     entry.sentAt = FrameNow();
     _requestLists[sequenceId] = std::move(entry);
@@ -240,11 +240,6 @@ void RemoteBlockManager::OnReceiveGetSceneObjs(const Protocol::OuterResponsePack
     if (!_valid) return;
     auto it = _requestLists.find(packet.sequenceid());
     if (it == _requestLists.end()) return;
-    if (packet.command() != it->second.command) {
-        Debug::LogError("BatchRequestBlock GetBlockDataResponse " + std::to_string(packet.sequenceid()) + " command " +
-                        std::to_string(packet.command()) + " answers no request of it, dropped");
-        return;
-    }
     Request entry = std::move(it->second);
     _requestLists.erase(it);
     if (packet.statuscode() != 0) {
@@ -379,7 +374,7 @@ void RemoteBlockManager::SyncDataToServer(const std::vector<RemoteBlockDataHandl
                 direct.push_back(std::move(record));
         }
     }
-    // Each stays UpLoading until acknowledged (or timed out).
+    // Each stays UpLoading until acknowledged: taken as saved when sent, a lost send would lose the edits.
     if (direct.empty() || !_dataManager) return;
     try {
         _dataManager->AddModifySceneDataToMsgQueue(direct);

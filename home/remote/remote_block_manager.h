@@ -7,8 +7,8 @@
 // Main thread only.
 //
 // An answer is taken only for a request still outstanding on the current
-// connection, with the command that request expects; requests outlived by a
-// reconnect or by the request time-out are sent again. An upload stays
+// connection, paired by its sequence id; requests outlived by a reconnect or
+// by the request time-out are sent again. An upload stays
 // UpLoading until the script side acknowledges it or the upload time-out
 // passes, then waits to be sent again.
 
@@ -88,7 +88,6 @@ public:
 private:
     struct Request {
         std::vector<uint64_t> ids;
-        int32_t command = 0;     // the answer's command expected
         uint64_t connection = 0;  // the connection it went out on
         double sentAt = 0;
     };

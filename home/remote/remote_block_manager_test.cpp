@@ -319,6 +319,30 @@ TEST_F(RemoteBlockManagerTest, SilenceAndReconnectsSendTheRequestAgain) {
     EXPECT_TRUE(a->Valid());
 }
 
+// The sequence id alone pairs an answer with its request: a failed answer under
+// the friend-load command still finishes an own-home request.
+TEST_F(RemoteBlockManagerTest, AnAnswerIsMatchedByItsSequenceIdAlone) {
+    Login();
+    Serve(kBlockA, T, 3);
+    HomeFaults silent;
+    silent.silent = true;
+    server->SetHomeFaults(silent);
+    Start();
+    auto* a = Take(kBlockA);
+    ASSERT_TRUE(Run([&] { return HomeLoads().size() == 1; }));
+    uint32_t sequenceId = 0;
+    for (const auto& e : server->Log())
+        if (e.command == 37002) sequenceId = e.sequenceId;
+    ASSERT_EQ(manager->OutstandingRequests(), 1u);
+    P::OuterResponsePacket other;
+    other.set_command(37015);
+    other.set_sequenceid(sequenceId);
+    other.set_statuscode(7);
+    manager->OnReceiveGetSceneObjs(other);
+    EXPECT_EQ(manager->OutstandingRequests(), 0u);
+    EXPECT_EQ(a->GetRemoteDataState(T), RemoteDataState::Finish);
+}
+
 // A cache that cannot be read (here: a file that is no database) is a read
 // without a row: every sub-block still finishes, from the server.
 TEST_F(RemoteBlockManagerTest, AnUnreadableCacheStillFinishesEveryRead) {

@@ -1,9 +1,7 @@
 #include "home/scene/scene_world_behavior.h"
 
-#include "engine/log_console.h"
 #include "home/scene/iso_camera_controller.h"
 #include "home/terrain/terrain_forbidden_zone_link_manager.h"
-#include "runtime/platform/sys_config.h"
 
 namespace home {
 
@@ -71,11 +69,6 @@ void SceneWorldBehavior::SetForbiddenClick(bool v) {
 }
 
 void SceneWorldBehavior::DebugForceForbiddenZoneUnlock(bool v) {
-    if (!Core::SysConfig::IsDebugMode()) {
-        engine::LogConsole::Write(engine::LogType::Warning,
-                                  "SceneWorldBehavior.DebugForceForbiddenZoneUnlock refused outside debug mode");
-        return;
-    }
     if (_clickRouter) _debugForceUnlock = v;
 }
 

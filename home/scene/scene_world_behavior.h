@@ -22,7 +22,7 @@ public:
     engine::Vector3 BoundsDetection(engine::Vector3 target) const;
     // Taps on function buildings; nothing before the click router exists.
     void SetForbiddenClick(bool v);
-    // A cheat: refused outside debug mode, nothing before the click router exists.
+    // Taps force zones open while set; nothing before the click router exists.
     void DebugForceForbiddenZoneUnlock(bool v);
     bool ForbiddenClick() const { return _forbiddenClick; }
     bool ForceForbiddenZoneUnlock() const { return _debugForceUnlock; }

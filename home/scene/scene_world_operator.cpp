@@ -577,8 +577,8 @@ bool SceneWorldOperator::ForceForbiddenZoneUnlock(int2 cell) {
         if (!ZoneWhollyActivated(zone, "ForceForbiddenZoneUnlock")) continue;
         blocks.clear();
         blockIds.clear();
-        // Every copy of the zone opens and is saved; its obstacles go, its
-        // neighbours stay as they are.
+        // Every copy of the zone opens and is saved: one copy alone would leave
+        // copies that disagree in saved data. Its obstacles go, its neighbours stay.
         ClearAreaBuildAndFindBlockData(zone.aabb, zone.aabb, blocks, blockIds);
         if (ChangeForbiddenZoneStateInternal(kNoBox, blocks, blockIds, zone, ForbiddenZoneState::Unlock)) changed = true;
     }

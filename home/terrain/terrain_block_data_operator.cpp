@@ -1,6 +1,5 @@
 #include "home/terrain/terrain_block_data_operator.h"
 
-#include <bitset>
 #include <string>
 
 #include "engine/log_console.h"
@@ -10,7 +9,8 @@
 namespace home {
 
 namespace {
-// Why the block's terrain cannot be used, or empty.
+// Why the block's terrain cannot be used, or empty. Cell arrays shorter than the
+// block would be read past their end.
 std::string TerrainFault(const IsometricEngine::TerrainBlockData& t) {
     auto shortOf = [](const auto* v, int32_t need) {
         return v != nullptr && v->size() > 0 && static_cast<int32_t>(v->size()) < need;
@@ -22,15 +22,6 @@ std::string TerrainFault(const IsometricEngine::TerrainBlockData& t) {
             return "surface UV words shorter than the block";
         if (shortOf(cells->ColorData(), PersistentTerrainExtendData::ColorWordsPerBlock))
             return "colour words shorter than the block";
-    }
-    if (const auto* roads = t.RoadData()) {
-        std::bitset<256> seen;
-        for (const auto* r : *roads) {
-            if (r == nullptr) continue;
-            const size_t cell = r->RoadID() >> 8;
-            if (seen.test(cell)) return "two roads on cell " + std::to_string(cell);
-            seen.set(cell);
-        }
     }
     return {};
 }
@@ -61,7 +52,7 @@ bool TerrainBlockDataOperator::SetupTerrain(TerrainBlock& block, const Isometric
         TerrainRoadData::RoadUVMap words;
         for (const auto* r : *roads) {
             if (r == nullptr) continue;
-            const int32_t cell = r->RoadID() >> 8;
+            const int32_t cell = r->RoadID() >> 8;  // a later road on the same cell replaces the earlier
             ids[cell] = r->RoadID();
             words[cell] = r->UvData() != nullptr
                               ? std::make_shared<const std::vector<uint64_t>>(CopyVector(r->UvData()))

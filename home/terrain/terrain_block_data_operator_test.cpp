@@ -110,29 +110,45 @@ TEST_F(ConfiguredTerrain, SurfaceWithoutWordsAndEmptyRoadsGiveNoData) {
     block.OnRecycle();
 }
 
-TEST_F(ConfiguredTerrain, FaultyTerrainIsRefusedAndLogged) {
-    TerrainBlockContent dup;
-    dup.Roads = {{static_cast<uint16_t>(7 << 8 | 1), {1}}, {static_cast<uint16_t>(7 << 8 | 2), {2}}};
+TEST_F(ConfiguredTerrain, TwoRoadsOnACellKeepTheLaterAndTheBlockItsTerrain) {
+    TerrainBlockContent t;
+    t.SurfaceObjectId = 9;
+    t.HasSurface = true;
+    t.Data = Types();
+    t.ColorData = Colors();
+    t.Roads = {{static_cast<uint16_t>(7 << 8 | 1), {1}}, {static_cast<uint16_t>(7 << 8 | 2), {2}}};
+    t.ForbiddenZones = {{32, 48, 1}};
+    const AreaFile file = Area(t);
+    TerrainBlock block;
+    block.Init(kBlock, world.Setting().BlockIdToLogicGridAABB(kBlock), &world, nullptr);
+    Load(block, file);
+    PersistentTerrainExtendData* e = block.TerrainExtendData();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->RoadData().GetData(7), 7 << 8 | 2);
+    EXPECT_EQ(e->SurfaceData().GetDataLength(), PersistentTerrainExtendData::BlockCellCount);
+    EXPECT_EQ(e->ForbiddenZoneData().QueryPoint({35, 51}).size(), 1u);
+    block.OnRecycle();
+}
+
+TEST_F(ConfiguredTerrain, SurfaceShorterThanTheBlockIsRefusedAndLogged) {
     TerrainBlockContent shortTypes;
     shortTypes.SurfaceObjectId = 9;
     shortTypes.HasSurface = true;
     shortTypes.Data = {3, 3};
     shortTypes.ColorData = Colors();
-    for (const TerrainBlockContent* t : {&dup, &shortTypes}) {
-        const AreaFile file = Area(*t);
-        TerrainBlock block;
-        block.Init(kBlock, world.Setting().BlockIdToLogicGridAABB(kBlock), &world, nullptr);
-        std::vector<std::string> errors;
-        const int sink = engine::LogConsole::AddSink([&](engine::LogType type, std::string_view m) {
-            if (type == engine::LogType::Error) errors.emplace_back(m);
-        });
-        Load(block, file);
-        engine::LogConsole::RemoveSink(sink);
-        EXPECT_EQ(block.TerrainExtendData(), nullptr);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(std::to_string(kBlock)), std::string::npos) << errors[0];
-        block.OnRecycle();
-    }
+    const AreaFile file = Area(shortTypes);
+    TerrainBlock block;
+    block.Init(kBlock, world.Setting().BlockIdToLogicGridAABB(kBlock), &world, nullptr);
+    std::vector<std::string> errors;
+    const int sink = engine::LogConsole::AddSink([&](engine::LogType type, std::string_view m) {
+        if (type == engine::LogType::Error) errors.emplace_back(m);
+    });
+    Load(block, file);
+    engine::LogConsole::RemoveSink(sink);
+    EXPECT_EQ(block.TerrainExtendData(), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(std::to_string(kBlock)), std::string::npos) << errors[0];
+    block.OnRecycle();
 }
 
 TEST_F(ConfiguredTerrain, WallBlockTakesItsWallpapers) {

@@ -90,6 +90,7 @@ void BlockData::OnStreamReady() {
 
 bool BlockData::ApplyModifyData(const ModifyData& m) {
     ObjectBlock* block = GetBlock(m.blockType);
+    // A sub-block still loading takes no edit: answering true would report a lost edit as applied.
     if (block == nullptr || !block->BlockReady()) return false;
     ObjectSizeInfoManager* sizeInfo = _worldData != nullptr ? _worldData->SizeInfoManager() : nullptr;
     switch (m.mode) {
@@ -99,17 +100,17 @@ bool BlockData::ApplyModifyData(const ModifyData& m) {
             break;
         case ModifyMode::Delete:
             if (m.instanceId == 0 || !Utility::IntersectAABB(m.queryAabb, _blockAABB)) return false;
-            if (!block->Remove(m.instanceId)) return false;
+            block->Remove(m.instanceId);
             break;
         case ModifyMode::ModifyPosition: {
             if (m.instanceId == 0) return false;
             const int4 target = m.CalMotifyPositionAABB();
             if (!Utility::IntersectAABB(target, _blockAABB)) {
-                if (!block->Remove(m.instanceId)) return false;  // the object has left this block
+                block->Remove(m.instanceId);  // the object has left this block
             } else if (block->ContainsInstanceObj(m.instanceId)) {
                 if (block->ModifyPosition(m.instanceId, m.pos) != ObjectBlock::ModifyResult::SuccessAndSort) return false;
-            } else if (!block->Add(m.instanceId, {m.funcInstanceId, m.objectId, target})) {
-                return false;  // entering this block
+            } else {
+                block->Add(m.instanceId, {m.funcInstanceId, m.objectId, target});  // entering this block
             }
             break;
         }

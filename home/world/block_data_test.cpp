@@ -143,6 +143,21 @@ TEST_F(BlockRecords, FunctionObjectsKeepTheirRecordAndAnswerTheOverride) {
     EXPECT_EQ(Build(left).ModifyObjectData(id + 1, ObjectIdOf(1002)), ObjectBlock::ModifyResult::Failed);
 }
 
+// On a ready sub-block a delete, or a move out of the block, answers true and
+// marks the block whether or not it held the record.
+TEST_F(BlockRecords, DeletesAndMovesOutMarkAReadyBlockWithoutItsRecordToo) {
+    Ready(left);
+    const ObjectData o{0, ObjectIdOf(1001), {2, 2, 4, 4}};
+    const uint64_t id = Utility::GetInstanceCRC64ID(o);
+    EXPECT_TRUE(left.ApplyModifyData(ModifyData::GenerateDeleteData(ObjectBlockType::Build, o.objectId, id, o.aabb, 0)));
+    EXPECT_EQ(left.ModifyState(), static_cast<int32_t>(BlockModifyState::Build));
+    left.RefreshBlockData();
+    EXPECT_TRUE(
+        left.ApplyModifyData(ModifyData::GenerateModifyPosition(ObjectBlockType::Build, id, o.aabb, {20, 2}, o.objectId, 0)));
+    EXPECT_EQ(left.ModifyState(), static_cast<int32_t>(BlockModifyState::Build));
+    EXPECT_EQ(Build(left).InstanceObjectCount(), 0);
+}
+
 TEST_F(BlockRecords, AnUnreadySubBlockTakesNoRecord) {
     Ready(left, ObjectBlockType::Terrain);
     Ready(left, ObjectBlockType::Wall);

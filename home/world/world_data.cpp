@@ -105,7 +105,8 @@ bool WorldData::FindWithinTheLocationRangeBlockIds(float2 c, Wanted& out) {
     auto window = [&](int32_t r) {
         return int4{std::max(0, b.x - r), std::max(0, b.y - r), std::min(last.x, b.x + r), std::min(last.y, b.y + r)};
     };
-    // The grid box covers every block of the window, its last row and column included.
+    // The grid box covers every block of the window, its last row and column included:
+    // without them a half size of 0 would give an empty box and nothing would load.
     auto cells = [&](int4 w) { return _setting.LogicBlockAABBToLogicBlockGridAABB({w.x, w.y, w.z + 1, w.w + 1}); };
     const int4 load = window(rl);
     _loadAABB = cells(load);

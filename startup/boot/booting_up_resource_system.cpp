@@ -54,6 +54,7 @@ struct Settings {
     LoadAssetMgr::DownloadDLCDelegate moduleHook;
     LoadAssetMgr::DownloadDLCDelegate assetHook;
     std::string hotUpdateError;
+    std::string checkError;
     std::unique_ptr<UpdateView> updateView;
 };
 
@@ -349,9 +350,11 @@ Task<bool> BootingUpResourceSystem::InitializeXAsset() {
 }
 
 const std::string& BootingUpResourceSystem::hotUpdateError() { return BootingUpResourceSystemS().hotUpdateError; }
+const std::string& BootingUpResourceSystem::checkError() { return BootingUpResourceSystemS().checkError; }
 
 Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     BootingUpResourceSystemS().hotUpdateError.clear();
+    BootingUpResourceSystemS().checkError.clear();
     HotUpdateSource source = HotUpdateSource::Default();
     const std::string infoUrl = source.updateInfoUrl();
     ZBDebug::Log("HotUpdate 当前获取updateinfo文件路径： " + infoUrl);
@@ -366,6 +369,10 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     BootingUpResourceSystemWatch(Global::StringFormat::Format("CheckHotUpdate Assets.GetUpdateInfoAsync End result: {0}", {doc ? "Success" : "Failed"}));
     if (!doc) {
         ZBDebug::Log("HotUpdate 获取更新信息失败");
+        BootingUpResourceSystemS().checkError =
+            infoUrl + ": " + (!info ? std::string("the request was stopped")
+                              : !info->succeeded() ? info->error()
+                                                   : std::string("not an update-information document"));
         co_return;
     }
     ZBDebug::Log("HotUpdate 获取更新信息成功");
@@ -380,6 +387,8 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     BootingUpResourceSystemWatch(Global::StringFormat::Format("CheckHotUpdate update info End result: {0}", {list && list->succeeded() ? "Success" : "Failed"}));
     if (!list || !list->succeeded()) {
         ZBDebug::LogError("GetVersionsAsync Failed: " + doc->versionsUrl + " : " + (list ? list->error() : std::string()));
+        BootingUpResourceSystemS().checkError =
+            doc->versionsUrl + ": " + (list ? list->error() : std::string("the request was stopped"));
         co_return;
     }
     auto versions = HotUpdateController::ParseVersions(

@@ -94,6 +94,9 @@ public:
     // Why the last boot-time check kept the old version although it found a
     // newer one; empty when it moved, found nothing newer or could not ask.
     static const std::string& hotUpdateError();
+    // Why the last boot-time check could not ask the content server ("address:
+    // reason"); empty when it got its answers.
+    static const std::string& checkError();
     // The update screen the boot check opened when it found a newer version
     // (its bar follows that version's files); null when none is open. It
     // stays until closed, so the packs that follow can go on with it.

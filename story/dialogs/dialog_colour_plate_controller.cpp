@@ -40,9 +40,11 @@ void DialogColourPlateController::PlayAnim(DialogBlock& data, int32_t index, con
 
 void DialogColourPlateController::PlayBackGroundAnim(const DialogPicAnimatorEntry& entry, bool isEntry) {
     if (backGround == nullptr) return;
-    // Shown +1, left -1, never below 0: a picture that leaves and comes back shows the backdrop again.
-    int32_t& count = backGroundCount[entry.name];
-    count = isEntry ? count + 1 : std::max(0, count - 1);
+    // A first sighting counts 1, entering or leaving; after that only a leave counts (down).
+    if (int32_t* count = backGroundCount.Find(entry.name))
+        *count -= isEntry ? 0 : 1;
+    else
+        backGroundCount[entry.name] = 1;
     float target = 0;
     for (const auto& [name, n] : backGroundCount)
         if (n > 0) target = 1;

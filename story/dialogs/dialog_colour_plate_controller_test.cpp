@@ -54,7 +54,7 @@ protected:
     std::vector<engine::GameObject*> templates;
 };
 
-TEST_F(DialogColourPlateTest, TheBackdropShowsWhileAnyOfItsPicturesIsShown) {
+TEST_F(DialogColourPlateTest, TheBackdropCountsAPictureFromItsFirstSighting) {
     // Lines: A in; B in; A out; B out; A in again; an unknown leave of C.
     DialogBlock block(1, 5,
                       {Line({"A"}, {}), Line({"B"}, {}), Line({}, {"A"}), Line({}, {"B"}), Line({"A"}, {}), Line({}, {"C"})});
@@ -68,9 +68,11 @@ TEST_F(DialogColourPlateTest, TheBackdropShowsWhileAnyOfItsPicturesIsShown) {
         plate->handleLeaveAnimation(block);
         targets.push_back(plate->backGroundTarget());
     }
-    // The last leave names a picture never shown: its count stays 0, A keeps the backdrop.
-    EXPECT_EQ(targets, (std::vector<float>{1, 1, 1, 0, 1, 1}));
-    EXPECT_EQ(plate->backGroundCount.Get("C"), 0);
+    // A shown again keeps its count of 0, so the backdrop stays away; the leave of
+    // C, never shown, gives C its first count of 1 and brings the backdrop in.
+    EXPECT_EQ(targets, (std::vector<float>{1, 1, 1, 0, 0, 1}));
+    EXPECT_EQ(plate->backGroundCount.Get("A"), 0);
+    EXPECT_EQ(plate->backGroundCount.Get("C"), 1);
     plate->OnEnable();
     EXPECT_EQ(plate->backGroundCount.size(), 0u);
     EXPECT_EQ(plate->backGround->alpha, 0);

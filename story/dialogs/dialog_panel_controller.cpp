@@ -72,8 +72,6 @@ void DialogPanelController::Init() {
 
 void DialogPanelController::Reset() {
     _preBoxType = -1;
-    // A later dialog on the same screen plays its talk sound again.
-    _needAudioTalk = true;
     if (textObj) textObj->SetActive(false);
     if (leftNamePanel) leftNamePanel->SetActive(false);
     if (rightNamePanel) rightNamePanel->SetActive(false);

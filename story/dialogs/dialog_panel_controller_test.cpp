@@ -115,7 +115,7 @@ TEST_F(DialogPanelTest, TheBoxAnimationDelaysTheTextOnlyWhenTheBoxChanges) {
         EXPECT_NEAR(SecondsToReveal(), 0.1, 0.05) << c.style;
     }
     EXPECT_EQ(sounds.size(), 6u);
-    // Closing stops the talk sound; the next dialog's Reset brings it back.
+    // Closing ends the talk sound for good on this screen: a later dialog's Reset keeps it off.
     EXPECT_FLOAT_EQ(panel->RewindPlayBoxMa(), 1.0f);
     panel->ShowTextAsync("hi");
     SecondsToReveal();
@@ -123,8 +123,7 @@ TEST_F(DialogPanelTest, TheBoxAnimationDelaysTheTextOnlyWhenTheBoxChanges) {
     panel->Reset();
     panel->ShowTextAsync("hi");
     SecondsToReveal();
-    EXPECT_EQ(sounds.size(), 7u);
-    EXPECT_EQ(sounds.back(), DialogPanelController::TalkSound);
+    EXPECT_EQ(sounds.size(), 6u);
 }
 
 TEST_F(DialogPanelTest, PagesCarryTheRestAndReopenAColouredSpan) {

@@ -94,6 +94,7 @@ void NpcMoveAction::EnterAction(const Data& data, Callback onEnd) {
 }
 
 void NpcMoveAction::RunMoveEnd() {
+    // Taken before the call: a callback that walks again would run a second time, nested.
     Callback end = std::move(_onMoveEnd);
     _onMoveEnd = nullptr;
     if (end) end();
@@ -310,7 +311,8 @@ void NpcActionManager::SetCurAction(const NpcAction::Data& data, ENpcAction next
     NpcAction* action = Action(next);
     if (!action) return;
     // Every request starts a fresh hand-over: a walk that ends after this
-    // request goes to idle even when the same walk object ended before.
+    // request goes to idle even when the same walk object ended before,
+    // instead of staying current with nothing after it.
     _lastNpcAction = nullptr;
     if (_curNpcAction) _curNpcAction->ResetAction();
     _curNpcAction = action;

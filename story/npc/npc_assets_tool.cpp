@@ -74,7 +74,8 @@ std::optional<NpcAssetsTool::Json> NpcAssetsTool::FromJson(const std::string& pa
         error = path + ": not a JSON object";
         return std::nullopt;
     }
-    if (root.contains("data") && !root.empty()) return root.begin().value();
+    // The designer's exports hold "data", the project's table sources "Data".
+    if (root.contains("data") || root.contains("Data")) return root.begin().value();
     return root;
 }
 

@@ -21,7 +21,8 @@ public:
     // (a missing or unreadable file, a repeated id or name) in error.
     static bool Start(const std::string& root, std::string& error);
     static void Clear();
-    // One export: its root's first member when the root holds "data", else the root.
+    // One export: its root's first member when the root holds "data" or
+    // "Data" (the project's table sources), else the root.
     static std::optional<Json> FromJson(const std::string& path, std::string& error);
     static std::string GetValidPath(const std::string& path) { return path; }
     // The cut-scene editor's asset lists: none is fixed, so all are empty.

@@ -172,7 +172,8 @@ NpcCollectResult NpcControllerManager::CollectRequestNpcAnimGroupLocation(int32_
     if (groupId <= 0) return NpcCollectResult::Repeat;
     storyworld::NpcAnimGroup* anim = _setup.npcTable ? _setup.npcTable->GetNpcAnimationTable(npcId) : nullptr;
     if (!anim) return NpcCollectResult::Failed;
-    // Already requested: this character's group, not the group id among the character ids.
+    // Keyed per character and group: a group id looked up among the requested character ids
+    // would skip a group numbered like a character that is loading.
     if (_requestedGroups.count({npcId, groupId})) return NpcCollectResult::Repeat;
     const auto [first, count] = anim->GetAnimGroupRange(groupId);
     bool added = false;

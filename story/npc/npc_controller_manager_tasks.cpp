@@ -120,6 +120,8 @@ void NpcControllerManager::SetupNpc4TaskInternal(std::pair<int32_t, int32_t> ran
     }
 
     RequestList batch;
+    // Set when the placement begins with the protagonist loaded, or when it places it.
+    bool protagonistPresent = ExistNpc(1);
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
         const NpcTaskSlot& s = slots[static_cast<size_t>(slot)];
         RemoveNotInTask(s.state, slot, skipped);
@@ -185,6 +187,7 @@ void NpcControllerManager::SetupNpc4TaskInternal(std::pair<int32_t, int32_t> ran
                 r.WaterRotAgle = rec.WaterRotAgle;
             }
         }
+        if (s.id == 1) protagonistPresent = true;
         if (info) {
             if (s.keep == 2) info->NpcState = s.state;
             else batch.push_back(r);
@@ -195,8 +198,7 @@ void NpcControllerManager::SetupNpc4TaskInternal(std::pair<int32_t, int32_t> ran
             batch.push_back(r);
         }
     }
-    // The protagonist is there after every placement: decided after the removals above.
-    if (!ExistNpc(1) && std::none_of(batch.begin(), batch.end(), [](const NpcRequestInfo& r) { return r.NpcId == 1; })) {
+    if (!protagonistPresent) {
         NpcRequestInfo r;
         r.NpcId = 1;
         storyworld::NpcAnimGroup* anim = table.GetNpcAnimationTable(1);

@@ -106,6 +106,7 @@ protected:
             std::vector<flatbuffers::Offset<AnimationLoad::NPCAnimGroup>> rows = {
                 AnimationLoad::CreateNPCAnimGroup(b, 10, 0, 0, 0, 1, 0, 0, 1)};
             if (i == 2) rows.push_back(AnimationLoad::CreateNPCAnimGroup(b, 20, b.CreateString("Anim/Missing_wave"), 0, 0, 7));
+            if (i == 3) rows.push_back(AnimationLoad::CreateNPCAnimGroup(b, 30, b.CreateString("Anim/NPC3_dance"), 0, 0, 2));
             b.Finish(AnimationLoad::CreateNPCAnimGroupTable(b, b.CreateVector(rows)));
             folder.Put("AnimationLoad/NPC" + std::to_string(i) + ".bin", NpcMgrBytes(b));
         }
@@ -184,6 +185,18 @@ TEST_F(NpcControllerManagerTest, CollectorsAnswerSuccessFailedOrRepeat) {
     std::vector<std::string> more;
     EXPECT_EQ(m.CollectRequestNpcAnimGroupLocation(1, 1, more), R::Repeat);
     EXPECT_EQ(names.front(), "NPC1");
+}
+
+// A group is requested once per character: a group numbered like a character
+// that is loading is still loaded.
+TEST_F(NpcControllerManagerTest, AGroupNumberedLikeALoadingCharacterStillLoads) {
+    using R = NpcCollectResult;
+    std::vector<std::string> names;
+    ASSERT_EQ(manager->CollectRequestNpcLocation(2, names), R::Success);
+    EXPECT_EQ(manager->CollectRequestNpcAnimGroupLocation(3, 2, names), R::Success);
+    EXPECT_EQ(names, (std::vector<std::string>{"NPC2", "Anim/NPC3_dance"}));
+    EXPECT_EQ(manager->CollectRequestNpcAnimGroupLocation(3, 2, names), R::Repeat);
+    EXPECT_EQ(names.size(), 2u);
 }
 
 TEST_F(NpcControllerManagerTest, ABatchEndsInItsFrameAndFadesInTheNext) {
@@ -555,11 +568,11 @@ TEST_F(NpcTaskPlacementTest, KeepModesViewRemovalOwnersAndStays) {
         EXPECT_EQ(manager->ExistNpc(3), c.stays) << c.what;
     }
 
-    // The protagonist without a part, out of view: disposed and placed again.
+    // The protagonist without a part, out of view: disposed, and not added again by
+    // this placement, which began with it loaded.
     manager->GetNpcInfo(1)->NpcController->set_position({60, 60, 0});
     Place(10101008);
-    ASSERT_TRUE(manager->ExistNpc(1));
-    EXPECT_EQ(Pos(1), (engine::Vector2{0, 0}));
+    EXPECT_FALSE(manager->ExistNpc(1));
     // Keep 1 moves the character (no record: to the origin).
     EXPECT_EQ(Pos(2), (engine::Vector2{0, 0}));
 }

@@ -106,6 +106,7 @@ void FreedomTimelinePlayable::stopAll() {
         _dead.push_back(r.object);
         ReleaseHandle(r);
     }
+    // Scheduled repeats go too: one would play after the cut-scene's pack was released.
     for (auto& cancel : _repeats)
         if (cancel) cancel->cancel();
     _repeats.clear();

@@ -119,6 +119,7 @@ void ThreeInOneBehaviour::OnFinish(storyworld::ThreeInOneFinishReason reason) {
     if (IsRestore) {
         if (choice) choice->ChangeToOldFurniture(_area, _node, _fId);
         if (_fId != 0 && data) {
+            // Bounded: furniture that never comes back would hold the cut-scene for good.
             WaitForRestore(ThreeInOneNow() + RestoreTimeoutSeconds);
             return;
         }

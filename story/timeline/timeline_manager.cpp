@@ -20,7 +20,8 @@ namespace story {
 
 namespace {
 
-// Runs one step of a stop; a fault is logged and the next step still runs.
+// Runs one step of a stop; a fault is logged and the next step still runs, or
+// the pack would stay held, the playing flag set and the characters hidden.
 template <class F>
 void TimelineManagerGuarded(const char* step, F&& f) {
     try {

@@ -22,9 +22,10 @@ void TouchMaskControl::UpdateTouchCount() {
         }
         return;
     }
-    if (_topMask != nullptr && _topMask->raycastTarget) _topMask->raycastTarget = false;
-    // A lifted finger is forgotten too, so a later lone touch is not taken for a second one.
-    _currFingerId = -1;
+    if (_topMask != nullptr && _topMask->raycastTarget) {
+        _topMask->raycastTarget = false;
+        _currFingerId = -1;
+    }
 }
 
 }  // namespace storyworld

@@ -61,9 +61,20 @@ TEST_F(TouchMaskTest, SecondFingerOnAControlSwitchesTheMaskOn) {
     EXPECT_EQ(mask->currFingerId(), -1);
 }
 
-TEST_F(TouchMaskTest, LiftedFingerIsForgottenSoALaterLoneTouchPasses) {
+// The tracked finger outlives its touch: only switching the mask off forgets it.
+TEST_F(TouchMaskTest, ALiftedFingerStaysTrackedUntilTheMaskSwitchesOff) {
     Frame({T(1, 100)});
     Frame({});
+    Frame({T(1, 100)});
+    EXPECT_FALSE(image->raycastTarget);
+    Frame({});
+    EXPECT_EQ(mask->currFingerId(), 1);
+    Frame({T(4, 100)});
+    EXPECT_TRUE(image->raycastTarget);
+    EXPECT_EQ(mask->currFingerId(), 1);
+    Frame({});
+    EXPECT_FALSE(image->raycastTarget);
+    EXPECT_EQ(mask->currFingerId(), -1);
     Frame({T(4, 100)});
     EXPECT_FALSE(image->raycastTarget);
     EXPECT_EQ(mask->currFingerId(), 4);

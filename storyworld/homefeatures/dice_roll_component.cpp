@@ -51,7 +51,7 @@ void DiceRollComponent::StartRoll(engine::Vector3 /*posbegin*/, engine::Vector3 
             Debug::LogError(NoAnimationError);
         else
             Debug::LogError("DiceRollComponent: no face " + std::to_string(targetnum));
-        // Counted as landed: the throw's completion must still run.
+        // Counted as landed: otherwise the throw's completion would never be called.
         watching_ = false;
         rotefinishedAction = std::move(finishedcb);
         Report();

@@ -110,6 +110,7 @@ void IsoEditMode2::SetBuildingStorage(uint64_t id, uint64_t funcId, int32_t num,
     if (it != _storages.end()) {
         std::vector<uint64_t>& list = it->second;
         if (num < 0) {
+            // Up to -num copies, and only what went is recorded: the record and the copies agree.
             int32_t removed = 0;
             for (int32_t k = 0; k < -static_cast<int64_t>(num); ++k) {
                 auto at = std::find(list.begin(), list.end(), funcId);
@@ -253,9 +254,10 @@ bool IsoEditMode2::AreDictionariesEqual(const StorageMap& a, const StorageMap& b
 
 bool IsoEditMode2::ListEquals(std::vector<uint64_t> one, std::vector<uint64_t> another) {
     if (one.size() != another.size()) return false;
-    std::sort(one.begin(), one.end());
+    // Membership only: repeats are not counted.
     std::sort(another.begin(), another.end());
-    return one == another;
+    return std::all_of(one.begin(), one.end(),
+                       [&](uint64_t v) { return std::binary_search(another.begin(), another.end(), v); });
 }
 
 void InstallIsoEditMode2Slot(std::function<void(IsoEditMode2&)> setup) {

@@ -81,7 +81,7 @@ public:
     size_t TabCount() const { return _warehouse.size(); }
 
     static bool AreDictionariesEqual(const StorageMap& a, const StorageMap& b);
-    // Equal as multisets: the same ids, each as often.
+    // Equal in length, and every id of the first is in the second; repeats are not counted.
     static bool ListEquals(std::vector<uint64_t> one, std::vector<uint64_t> another);
 
 private:

@@ -138,7 +138,7 @@ TEST_F(IsoEditMode2Test, TabsOfTypesOutdoorsAndIndoors) {
     }
 }
 
-TEST_F(IsoEditMode2Test, ChangedComparesStoredCopiesAsMultisets) {
+TEST_F(IsoEditMode2Test, ChangedComparesStoredCopiesByLengthAndMembership) {
     mode_.Init(true, {{kWarehouseRoad, 1, 1}, {kWarehouseTree, 2, 2}});
     EXPECT_FALSE(mode_.IsChanged());
     mode_.SetBuildingStorage(WarehouseSid(kWarehouseLamp), 7, 1);
@@ -149,8 +149,18 @@ TEST_F(IsoEditMode2Test, ChangedComparesStoredCopiesAsMultisets) {
     mode_.SetBuildingStorage(WarehouseSid(kWarehouseTree), 3, 1);
     mode_.SetBuildingStorage(WarehouseSid(kWarehouseTree), 2, -1);
     EXPECT_TRUE(mode_.IsChanged());
-    EXPECT_FALSE(IsoEditMode2::ListEquals({1, 1, 2}, {1, 2, 2}));
+    // Repeats are not counted: the same ids in other multiplicities compare equal.
+    EXPECT_TRUE(IsoEditMode2::ListEquals({1, 1, 2}, {1, 2, 2}));
     EXPECT_TRUE(IsoEditMode2::ListEquals({1, 2, 2}, {2, 1, 2}));
+    EXPECT_FALSE(IsoEditMode2::ListEquals({1, 2, 3}, {1, 1, 2}));
+    EXPECT_FALSE(IsoEditMode2::ListEquals({1, 2}, {1, 2, 2}));
+    // [2, 2, 3] becomes [2, 3, 3]: the same ids, so nothing counts as changed.
+    mode_.Init(true, {{kWarehouseTree, 2, 2}, {kWarehouseTree, 3, 1}});
+    mode_.SetBuildingStorage(WarehouseSid(kWarehouseTree), 2, -1);
+    mode_.SetBuildingStorage(WarehouseSid(kWarehouseTree), 3, 1);
+    EXPECT_FALSE(mode_.IsChanged());
+    mode_.SetBuildingStorage(WarehouseSid(kWarehouseTree), 3, 1);
+    EXPECT_TRUE(mode_.IsChanged());  // one more copy
 }
 
 TEST_F(IsoEditMode2Test, StorageHousesAreTheFurnishedHousesStoredSinceInit) {

@@ -28,7 +28,7 @@ void SceneCacheBuffer::OnSceneDataUpdate(std::span<const int32_t> updatedList, s
         if (!Valid(p.Area)) continue;
         auto& slot = _areaPatches[static_cast<size_t>(p.Area)];
         if (!slot && _sceneData != nullptr) slot = std::make_unique<AreaPatch>(p.Area, *_sceneData);
-        // A cover change is no node value: the patch cannot hold it.
+        // A cover change is no node value: adding it to the patch would throw out of the update.
         if (slot && p.Type != FnPropertyType::Cover && CheckPatchValue(p.NewValue, p.Type)) slot->Add(p);
     }
     for (auto& patch : _areaPatches)

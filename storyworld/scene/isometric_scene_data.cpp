@@ -187,8 +187,9 @@ bool IsometricSceneData::ApplyChange() {
     }
     ISceneRenderGrid* const grid = RenderGridManager;
     if (grid) grid->BeginGridUpdate();
-    // Kept patches are compacted in place, in their order. Locals hold the
-    // arrays: this runs over hundreds of patches a frame.
+    // Kept patches are compacted in place, in their order: moving the last into a
+    // dropped one's place would write a node's later change before its earlier.
+    // Locals hold the arrays: this runs over hundreds of patches a frame.
     FnStatePatch* const patches = _fnPatchCaches.data();
     const size_t count = _fnPatchCaches.size();
     const Int2Range* const ranges = _areaFnRange.data();
@@ -200,7 +201,8 @@ bool IsometricSceneData::ApplyChange() {
     size_t lastArea = SIZE_MAX;
     for (size_t i = 0; i < count; ++i) {
         const FnStatePatch& p = patches[i];
-        // Patches come from scripts and stored data: one naming no node of the scene is dropped.
+        // Patches come from scripts and stored data: one naming no node of its area is
+        // dropped, or it would write into the next area's nodes.
         const size_t a = static_cast<size_t>(static_cast<uint32_t>(p.Area));
         if (a >= areaCount || p.FnIndex >= ranges[a].y) [[unlikely]] {
             LogDropped(p, true);

@@ -178,13 +178,20 @@ TEST_F(SceneDataTest, LockedNodesAndReloadMarkersDropTheirPatches) {
     EXPECT_TRUE(grid.reports.empty());  // dropped patches never reach the grid
 }
 
-TEST_F(SceneDataTest, SurvivorsKeepTheirQueueOrder) {
+// A dropped patch must not let a node's later change be written before its
+// earlier one: the node keeps the value queued last, and receivers get the
+// survivors in that order too.
+TEST_F(SceneDataTest, ANodeKeepsItsLastQueuedValueWhenAnEarlierPatchIsDropped) {
     data->SetFnPermission(1, 0, 1);
-    for (int32_t n : {0, 3, 0, 1, 0, 2}) Queue(1, n, FnPropertyType::Animation, 10 + n);
+    Queue(1, 0, FnPropertyType::Animation, 10);  // locked: dropped
+    Queue(1, 1, FnPropertyType::Animation, 11);
+    Queue(1, 2, FnPropertyType::Animation, 12);
+    Queue(1, 1, FnPropertyType::Animation, 21);
     data->Update();
-    std::vector<int32_t> kept;
-    for (const FnStatePatch& p : received.patches) kept.push_back(p.FnIndex);
-    EXPECT_EQ(kept, (std::vector<int32_t>{3, 1, 2}));
+    EXPECT_EQ(data->GetFnProperty(1, 1, FnPropertyType::Animation), 21);
+    std::vector<int64_t> kept;
+    for (const FnStatePatch& p : received.patches) kept.push_back(p.NewValue);
+    EXPECT_EQ(kept, (std::vector<int64_t>{11, 12, 21}));
 }
 
 TEST_F(SceneDataTest, GridHearsOfStylesUnlessTheyComeFromItsOwnViewOutOfSight) {

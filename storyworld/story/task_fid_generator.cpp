@@ -23,7 +23,7 @@ void FidFilterTaskData::AddTaskId(int32_t taskId, int32_t layerCount) {
     Int4 areas;
     if (_processTaskMap.TryGetValue(taskId, areas)) {
         for (int32_t a : {areas.x, areas.y, areas.z, areas.w})
-            if (a >= 0 && a < _resultTaskFragmentIds.Length()) _resultTaskFragmentIds[a] = taskId;
+            if (a > 0 && a < _resultTaskFragmentIds.Length()) _resultTaskFragmentIds[a] = taskId;
     }
     TaskFragmentId = taskId;
     _recordTaskIds.Clear();
@@ -32,14 +32,14 @@ void FidFilterTaskData::AddTaskId(int32_t taskId, int32_t layerCount) {
 void FidFilterTaskData::RecordProcessTaskId(int32_t taskId, int32_t sceneArea) {
     Int4 slots;
     if (!_processTaskMap.TryGetValue(taskId, slots)) {
-        _processTaskMap.Set(taskId, Int4{sceneArea, -1, -1, -1});
+        _processTaskMap.Set(taskId, Int4{sceneArea, 0, 0, 0});
         return;
     }
-    if (slots.y < 0)
+    if (slots.y == 0)
         slots.y = sceneArea;
-    else if (slots.z < 0)
+    else if (slots.z == 0)
         slots.z = sceneArea;
-    else if (slots.w < 0)
+    else if (slots.w == 0)
         slots.w = sceneArea;
     else
         return;  // four areas per tag task

@@ -14,7 +14,7 @@
 namespace storyworld {
 
 struct Int4 {
-    int32_t x = -1, y = -1, z = -1, w = -1;
+    int32_t x = 0, y = 0, z = 0, w = 0;
 };
 
 struct SceneAreaTaskFidFilter {
@@ -34,7 +34,7 @@ class FidFilterTaskData {
 public:
     void Create(int32_t areaCount);
     void AddTaskId(int32_t taskId, int32_t layerCount);
-    // -1 marks an empty slot, so scene area 0 can be a fragment-tag area.
+    // Four scene areas per task; 0 marks an empty slot, so area 0 is never stored.
     void RecordProcessTaskId(int32_t taskId, int32_t sceneArea);
     void Dispose();
 

@@ -147,7 +147,9 @@ TEST_F(FidGenerator, NodeIndexesFarApartOrNegativeStillAnswer) {
     EXPECT_EQ(Ask(g, 1, 70000, 1), 7);
 }
 
-TEST_F(FidGenerator, FragmentTagKeepsFourAreasAreaZeroIncluded) {
+// Four slots per tag task, 0 marking an empty one: area 0 is never stored and
+// the fifth area reported is dropped.
+TEST_F(FidGenerator, FragmentTagKeepsFourSlotsAndNeverAreaZero) {
     auto* frag = parts.fragments;
     for (int32_t a = 0; a < 5; ++a) {
         frag->tableOfArea[a] = a + 1;
@@ -157,8 +159,9 @@ TEST_F(FidGenerator, FragmentTagKeepsFourAreasAreaZeroIncluded) {
     states.layers = {{{13, 1}}};
     TaskFidGenerator g(states, 6, *manager);
     Open(g);
-    for (int32_t a = 0; a < 4; ++a) EXPECT_EQ(Ask(g, a, 9, 1), 1000 * (a + 1) + 13) << a;
-    // The fifth area's snapshot never applies: it answers from its finished level.
+    for (int32_t a = 1; a < 4; ++a) EXPECT_EQ(Ask(g, a, 9, 1), 1000 * (a + 1) + 13) << a;
+    // Areas 0 and 4 have no snapshot: they answer from their finished level.
+    EXPECT_EQ(Ask(g, 0, 9, 1), 500000 + 1000 + 0);
     EXPECT_EQ(Ask(g, 4, 9, 1), 500000 + 5000 + 0);
     EXPECT_EQ(Ask(g, 5, 9, 1), -1);
 }

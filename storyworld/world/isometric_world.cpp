@@ -445,8 +445,6 @@ void IsometricWorld::SetupWorld4Task(int32_t taskId) {
                 ZBDebug::LogError("SetupWorld4Task Error=> Task Area:" + std::to_string(area) + " And Change Area:" +
                                   std::to_string(valueArea) + " are not equal!!!!! FId:" + std::to_string(value) +
                                   " in Task:" + std::to_string(taskId));
-                // Queued into this area, another area's fid would show the wrong furniture.
-                continue;
             }
         }
         SceneData->ChangeFnProperty(FnPatch{area, r.FnIndex, static_cast<FnPropertyType>(r.FnType), value, 0}, true, false);

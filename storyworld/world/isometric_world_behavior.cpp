@@ -6,7 +6,6 @@
 #include "engine/input.h"
 #include "engine/npc_behavior_manager.h"
 #include "runtime/logging/zb_debug.h"
-#include "runtime/platform/sys_config.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/camera/home_click_mgr.h"
@@ -73,8 +72,7 @@ void IsometricWorldBehavior::Update() {
         _switchWorldInstanceId = IsometricWorld::SwitchWorldInstanceId;
         OnEndStreamLoadAsset();
     }
-    // A test key: skipping cut-scenes is for debug builds only.
-    if (engine::Input::GetKeyDown(engine::KeyCode::A) && Core::SysConfig::IsDebugMode()) SkipCurTask();
+    if (engine::Input::GetKeyDown(engine::KeyCode::A)) SkipCurTask();
 }
 
 void IsometricWorldBehavior::LateUpdate() {

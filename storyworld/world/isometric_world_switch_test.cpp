@@ -10,6 +10,8 @@
 
 #include "engine/application.h"
 #include "engine/camera.h"
+#include "engine/frame_driver.h"
+#include "engine/input.h"
 #include "services/lua/binding/lua_env.h"
 #include "services/lua/story_world_bindings.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
@@ -375,6 +377,17 @@ TEST_F(WorldHostTest, EndOfLoadingRunsOncePerSwitch) {
     UntilLoaded();
     host->Update();
     EXPECT_EQ(loadEnds, 2);
+}
+
+// The A key skips the running cut-scene in any run: a release keyboard too.
+TEST_F(WorldHostTest, TheAKeySkipsTheRunningCutScene) {
+    int skips = 0;
+    IsometricWorldBehavior::skipCutScene = [&] { ++skips; };
+    engine::FrameDriver::TapKey(engine::KeyCode::A);
+    engine::FrameDriver::RunFrame(0.016f);
+    engine::FrameDriver::RunFrame(0.016f);
+    IsometricWorldBehavior::skipCutScene = nullptr;
+    EXPECT_EQ(skips, 1);
 }
 
 TEST_F(WorldHostTest, TapsObserveByRoomKindAndStyleOneIsRefused) {

@@ -90,16 +90,19 @@ protected:
     bool headDone = false;
 };
 
-TEST_F(IsometricWorldTaskTest, SetupWorld4TaskSkipsAnotherAreasFidAndKeepsTheRest) {
+TEST_F(IsometricWorldTaskTest, SetupWorld4TaskLogsAnotherAreasFidAndStillQueuesIt) {
     engine::ScopedLogCapture log;
     world.SetupWorld4Task(1);
-    ASSERT_EQ(scene.queue.size(), 2u);
+    ASSERT_EQ(scene.queue.size(), 3u);
     EXPECT_EQ(scene.queue[0].patch.Area, 1);
     EXPECT_EQ(scene.queue[0].patch.NewValue, scene.Fid(1, 0, 2));
     EXPECT_TRUE(scene.queue[0].mutualExclusion);
     EXPECT_FALSE(scene.queue[0].preview);
-    EXPECT_EQ(scene.queue[1].patch.FnIndex, 2);
-    EXPECT_EQ(scene.queue[1].patch.NewValue, 0) << "a value of 0 is queued without the area check";
+    EXPECT_EQ(scene.queue[1].patch.Area, 1) << "queued into the task's area all the same";
+    EXPECT_EQ(scene.queue[1].patch.FnIndex, 1);
+    EXPECT_EQ(scene.queue[1].patch.NewValue, scene.Fid(2, 1, 3));
+    EXPECT_EQ(scene.queue[2].patch.FnIndex, 2);
+    EXPECT_EQ(scene.queue[2].patch.NewValue, 0) << "a value of 0 is queued without the area check";
     EXPECT_TRUE(log.Contains("SetupWorld4Task Error=> Task Area:1 And Change Area:2 are not equal!!!!! FId:" +
                              std::to_string(scene.Fid(2, 1, 3)) + " in Task:1"));
     scene.queue.clear();

@@ -252,7 +252,7 @@ end
 -- Land extensions by function id: their end times, the newest and the
 -- selected one; the results the native plot reports.
 local function extendStore(clock)
-    local store = { ends = {}, newest = -1, selected = -1, ended = {}, claimed = {}, failed = {}, tasks = {} }
+    local store = { ends = {}, newest = -1, selected = -1, ended = {}, claimed = {}, tasks = {} }
     function store:Start(id, seconds)
         self.ends[id] = clock() + seconds
         self.newest = id
@@ -269,7 +269,6 @@ local function extendStore(clock)
     function store:EndExtend(id) self.ended[#self.ended + 1] = id end
     function store:TryUpdateExpansionTask(id) self.tasks[#self.tasks + 1] = id end
     function store:SendTidyClaim(id) self.claimed[#self.claimed + 1] = id end
-    function store:EndExtendFailed(id) self.failed[#self.failed + 1] = id end
     return store
 end
 

@@ -18,14 +18,14 @@ local TTM = CS.TaskTimelineModule
 -- Frames a shown dialog page waits for its tap.
 local PageFrames = 6
 
+-- False when the archive could not be stored: nothing after it is told.
 local function store()
     if TM.ChangeCount > 0 then
         local bytes = TM.GetBytes()
-        if bytes ~= nil then
-            Out.Store(TM.GetPath(), bytes)
-            TM.ChangeCount = 0
-        end
+        if bytes == nil or not Out.Store(TM.GetPath(), bytes) then return false end
+        TM.ChangeCount = 0
     end
+    return true
 end
 
 local loaded = false
@@ -135,6 +135,7 @@ while submitted < budget do
         break
     end
     TM.DoTask(task, false)
+    if not store() then break end
     Out.Step("start", task, {})
     if not playCutscene(task) then
         Out.Step("failed", task, {})
@@ -143,17 +144,22 @@ while submitted < budget do
     Npcs.PlayFrames(function() return not Npcs.Placing end, SettleFrames)
     TM.SubmitTask(task)
     submitted = submitted + 1
-    Out.Step("submit", task, TM.GetList(New))
+    local fresh = TM.GetList(New)
     TM.ConfirmTask(true)
     local need = TM.NeedReloadTask()
+    local reload = nil
     if need[1] == 1 then
         local reloaded = false
         TM.ReloadTaskIfNeedAsync(function() reloaded = true end, false)
         Out.WaitUntil(function() return reloaded end)
-        Out.Step("reload", TM.TaskWorldAreaId, TM.GetList(New))
+        reload = {TM.TaskWorldAreaId, TM.GetList(New)}
         TM.ConfirmTask(true)
     end
-    store()
+    -- A step is told once the archive holds it: a run killed after its line
+    -- resumes past that step.
+    if not store() then break end
+    Out.Step("submit", task, fresh)
+    if reload ~= nil then Out.Step("reload", reload[1], reload[2]) end
 end
 NB.OnExitHomeScene()
 store()

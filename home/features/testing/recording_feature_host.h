@@ -90,7 +90,6 @@ struct RecordingExtendData final : IExtendDataManager {
     void EndExtend(int32_t id) override { Note("EndExtend", id); }
     void TryUpdateExpansionTask(int32_t id) override { Note("TryUpdateExpansionTask", id); }
     void SendTidyClaim(int32_t id) override { Note("SendTidyClaim", id); }
-    void EndExtendFailed(int32_t id) override { Note("EndExtendFailed", id); }
 };
 
 struct RecordingFishingData final : IFishingDataManager {
@@ -183,6 +182,7 @@ public:
         d.data.aabb = aabb;
         RefreshInsObjData(d);
     }
+    void SetData(const InstanceObjData& d) { RefreshInsObjData(d); }
     void SetFunc(FuncUnpackData func) {
         InstanceObjData d = Data();
         d.data.funcInstanceId = Utility::PackFuncId(func);

@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/application.h"
+#include "engine/atomic_file_writer.h"
 #include "engine/physics.h"
 #include "engine/transform.h"
 #include "runtime/logging/debug.h"
 #include "runtime/motion/engine_utility.h"
-#include "startup/legacy/file_helper.h"
 #include "storyworld/navigation/editor/editor_main_map.h"
 #include "storyworld/navigation/editor/home_region_navigation_data.h"
 
@@ -18,6 +18,20 @@ namespace storyworld {
 using nlohmann::json;
 
 namespace {
+// The file whole, or an error naming it; only a file in place is listed.
+bool SaveNavFile(const std::string& text, const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::string error;
+    if (ec) {
+        error = "cannot make the folder " + path.parent_path().string() + ": " + ec.message();
+    } else if (engine::AtomicFileWriter::WriteFile(path.string(), text, &error)) {
+        return true;
+    }
+    Debug::LogError("cannot write " + path.string() + ": " + error);
+    return false;
+}
+
 std::string JsonFolder(const std::string& dataPath) {
     return (std::filesystem::path(dataPath.empty() ? engine::Application::dataPath() : dataPath) / "CodeGenData" /
             "NavigationDatas" / "Json")
@@ -50,7 +64,7 @@ void ImportNavigationDataTool::ImportNavData() {
             Debug::LogError("导出" + name + " 寻路地图时出错，请检查！！");
             continue;
         }
-        FileHelper::SaveTextToFile(text, (std::filesystem::path(folder) / name).string());
+        if (!SaveNavFile(text, std::filesystem::path(folder) / name)) continue;
         RegionNavDataList.push_back(name);
         Debug::Log("导出" + name + " 寻路地图数据成功！！");
     }
@@ -75,7 +89,7 @@ void ImportNavigationDataTool::ImportNavData() {
         Debug::LogError("导出" + name + " 寻路地图时出错，请检查！！");
         return;
     }
-    FileHelper::SaveTextToFile(text, (std::filesystem::path(folder) / name).string());
+    if (!SaveNavFile(text, std::filesystem::path(folder) / name)) return;
     WorldLinkPointList.push_back(name);
     Debug::Log("导出" + name + " 寻路地图数据成功！！");
 }
