@@ -18,6 +18,9 @@
 //     dialog id's map node and list): first conversion 1,630-1,725 us
 //     (15.4 M, 1.37x), reload 1,589-1,617 us (0.42 allocs, 15.1 M, 1.34x),
 //     plain copy 1,017-1,769 us: within 2x in time (1.0-1.7x across runs).
+//   one arena per dialog (a line held past a reload keeps its dialog only;
+//     0.86 allocs a row): first conversion 1,651 us, reload 1,554 us (0.82
+//     allocs), plain copy 1,015 us: 1.5-1.6x.
 //   What is left over the plain copy: the wider line (a resolved row holds
 //   18 lists and two texts against the copy's six fields), each line's
 //   destructor, and the reference counts of the arena and the shared chains.

@@ -56,6 +56,20 @@ std::vector<std::shared_ptr<AssetBundle::Entry>>& Kept() {
 
 void LogError(const std::string& message) { LogConsole::Write(LogType::Error, message); }
 
+// Where loaded templates live: a persistent object that stays inactive, so a
+// template keeps its own flags for its copies but never wakes, starts or
+// updates as if it were placed in the scene.
+Transform* TemplateHolder() {
+    static ObjectRef<GameObject> holder;
+    if (!holder) {
+        GameObject* go = GameObject::Create("AssetBundleTemplates");
+        go->SetActive(false);
+        Object::DontDestroyOnLoad(go);
+        holder = go;
+    }
+    return holder.get()->transform();
+}
+
 }  // namespace
 
 void AsyncOperation::OnCompleted(std::function<void()> callback) {
@@ -281,8 +295,7 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
 Object* AssetBundle::Materialize(Entry& e) {
     if (e.kind == kTemplateKind) {
         if (GameObject* go = e.object.get()) return go;
-        GameObject* root = BuildObjectTree(e.tree, nullptr);
-        Object::DontDestroyOnLoad(root);
+        GameObject* root = BuildObjectTree(e.tree, TemplateHolder());
         e.object = root;
         return root;
     }

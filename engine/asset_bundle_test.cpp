@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/component_registry.h"
+#include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/instantiate.h"
 #include "engine/testing/bundle_writer.h"
@@ -204,6 +205,39 @@ TEST_F(AssetBundleTest, TemplatesCarryTheirListedComponentsIntoCopies) {
     ASSERT_EQ(copy->transform()->childCount(), 1);
     EXPECT_NE(copy->transform()->GetChild(0)->gameObject()->GetComponent<ListedCom>(), nullptr);
     EXPECT_EQ(ComponentRegistry::KindOf(*copy->GetComponent<ListedCom>()), "ListedCom");
+}
+
+// Counts its own wakes and starts, as content components that announce
+// themselves when they start do.
+struct CountedCom : Component {
+    static inline int awakes = 0, starts = 0;
+    void Awake() override { ++awakes; }
+    void Start() override { ++starts; }
+};
+
+// A loaded template is an asset, not a placed object: its components never
+// wake or start, while each copy of it does, active as the template says.
+TEST_F(AssetBundleTest, ALoadedTemplateNeverRunsWhileItsCopiesDo) {
+    ComponentRegistry::Register<CountedCom>("CountedCom");
+    CountedCom::awakes = CountedCom::starts = 0;
+    BundleWriter w("counted");
+    w.AddTemplate("Prefabs/easel.prefab", {{"name", "easel"},
+                                           {"components", {"CountedCom"}},
+                                           {"children", {{{"name", "off"}, {"active", false}}}}});
+    auto b = AssetBundle::LoadFromMemory(w.Bytes());
+    ASSERT_NE(b, nullptr);
+    auto* original = dynamic_cast<GameObject*>(b->LoadAsset("Prefabs/easel.prefab", AssetBundle::kTemplateKind));
+    ASSERT_NE(original, nullptr);
+    ASSERT_TRUE(FrameDriver::RunFrame(0.02f));
+    EXPECT_EQ(CountedCom::awakes, 0);
+    EXPECT_EQ(CountedCom::starts, 0);
+    EXPECT_TRUE(original->activeSelf());
+    GameObject* copy = Instantiate(original, nullptr);
+    ASSERT_TRUE(FrameDriver::RunFrame(0.02f));
+    EXPECT_TRUE(copy->activeInHierarchy());
+    EXPECT_FALSE(copy->transform()->GetChild(0)->gameObject()->activeSelf());
+    EXPECT_EQ(CountedCom::awakes, 1);
+    EXPECT_EQ(CountedCom::starts, 1);
 }
 
 }  // namespace asset_bundle_test

@@ -2,6 +2,8 @@
 // exceptions, driven frame by frame.
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -501,6 +503,49 @@ TEST_F(Lifecycle, SwitchesRunOnlyTheCallbacksAComponentReplaces) {
     EXPECT_TRUE(r1->isActiveAndEnabled());
     Frame();
     EXPECT_THAT(journal_, ElementsAre("p0.Update", "r1.Update"));
+}
+
+// A registry made after the world, as the content and asset layers' are.
+std::map<std::string, int>& LaterRegistry() {
+    static std::map<std::string, int> r;
+    return r;
+}
+
+// Tears itself down the way the story world's behaviour does: its own
+// destructor runs its OnDestroy, which removes objects and gives an entry of
+// a later registry back.
+class TearsDownOnItsOwn : public Component {
+public:
+    ~TearsDownOnItsOwn() override {
+        if (!done_) OnDestroy();
+    }
+    void OnDestroy() override {
+        done_ = true;
+        if (GameObject* c = child.get()) Object::DestroyImmediate(c);
+        LaterRegistry().erase("held");
+    }
+    ObjectRef<GameObject> child;
+
+private:
+    bool done_ = false;
+};
+
+// Objects still in the world when the process exits never run their
+// teardown against the world being destroyed or against statics that went
+// before it.
+TEST_F(Lifecycle, ObjectsLeftAtExitLeaveTheProcessCleanly) {
+    EXPECT_EXIT(
+        {
+            GameObject* root = GameObject::Create("root");
+            auto* c = root->AddComponent<TearsDownOnItsOwn>();
+            GameObject* child = GameObject::Create("child");
+            child->transform()->SetParent(root->transform(), false);
+            c->child = child;
+            for (int i = 0; i < 64; ++i) LaterRegistry()["entry" + std::to_string(i)] = i;
+            LaterRegistry()["held"] = 1;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace lifecycle_test

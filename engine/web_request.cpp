@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
+#include <vector>
 #include <mutex>
 #include <optional>
 
@@ -408,10 +410,13 @@ void SetWebRequestCaBundle(std::string pemPath) {
 
 void WebRequest::DeliverCompleted() {
     auto& r = registry();
-    std::deque<std::shared_ptr<WebRequest>> ready;
+    // Every frame asks: a frame with nothing finished allocates nothing.
+    std::vector<std::shared_ptr<WebRequest>> ready;
     {
         std::lock_guard lock(r.mutex);
-        ready.swap(r.finished);
+        if (r.finished.empty()) return;
+        ready.assign(std::make_move_iterator(r.finished.begin()), std::make_move_iterator(r.finished.end()));
+        r.finished.clear();
         r.inFlight -= ready.size();
     }
     for (auto& request : ready) request->Deliver();

@@ -32,10 +32,13 @@ enum class Pass { Fixed, Update, Late };
 
 class World {
 public:
-    // Inline: every object and component call asks for it.
+    // Inline: every object and component call asks for it. Never destroyed:
+    // objects still in it at exit would run their teardown against a world
+    // half destroyed and against statics that went before it (the game's
+    // quit clears the scenes while everything is whole).
     static World& Get() {
-        static World w;
-        return w;
+        static World* w = new World;
+        return *w;
     }
 
     void Reset();

@@ -48,7 +48,8 @@ void BHDispatchMessage::DispatchNetworkMessage(OuterResponsePacket& p) {
         EventDispatch::Instance().TriggerEvent(static_cast<EventConst>(command), p);
         return;
     }
-    if (SendDataCallBack.HasHandlers()) SendDataCallBack.Raise(command, p.sequenceid(), p);
+    // One read of the handler list: a raise with none does nothing.
+    SendDataCallBack.Raise(command, p.sequenceid(), p);
 }
 
 void BHDispatchMessage::PushTeamMassage() {

@@ -106,6 +106,9 @@ public:
     Sockets::NetworkPing& Ping() { return *ping_; }
     Sockets::NetworkTime& Time() { return *time_; }
 
+    // Responses received and not yet dispatched (Update dispatches them).
+    size_t PendingResponses() { return _responsePacketCenter.PendingCount(); }
+
     // Any thread.
     void EnqueueDCMessageInSubThread(const std::string& action, const std::string& param, const std::string& url);
     void EnqueueEventMessageInSubThread(uint32_t eventId);

@@ -21,9 +21,14 @@ public:
 
     explicit MultithreadingMsgCenter(std::string typeName) : typeName_(std::move(typeName)) {}
 
-    void EnqueueMessageInSubThread(T msg) {
+    // Taken by reference: a received packet moves once, straight into the queue.
+    void EnqueueMessageInSubThread(T&& msg) {
         std::lock_guard<std::mutex> lock(_swapLock);
         _messages[_enqueueIndex].push_back(std::move(msg));
+    }
+    void EnqueueMessageInSubThread(const T& msg) {
+        std::lock_guard<std::mutex> lock(_swapLock);
+        _messages[_enqueueIndex].push_back(msg);
     }
 
     void DequeueMessageInMainThread(const DispatchMessage& dispatchMessage) {

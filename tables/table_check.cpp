@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 #include <flatbuffers/idl.h>
 #include <flatbuffers/reflection.h>
+
+#include "engine/json_nesting.h"
 
 namespace tables {
 
@@ -66,13 +69,22 @@ private:
         // A vtable shorter than its two sizes just has no fields.
         if (vsize % 2 != 0) return Fail(path, static_cast<size_t>(vt), "vtable size is odd");
         if (!Inside(static_cast<size_t>(vt), vsize)) return Fail(path, static_cast<size_t>(vt), "vtable runs past the end");
+        size_t slots = 0;
         for (const reflection::Field* f : *obj->fields()) {
+            slots = std::max(slots, static_cast<size_t>(f->id()) + 1);
             size_t slot = 4 + 2 * static_cast<size_t>(f->id());
             if (slot + 2 > vsize) continue;
             uint16_t entry = U16(static_cast<size_t>(vt) + slot);
             if (entry == 0) continue;
             if (!Field(f, t + entry, Join(path, f->name()->string_view()), depth)) return false;
         }
+        // No identifier tells one root's file from another's, but a table
+        // holding fields its type does not have is no table of that type.
+        for (size_t id = slots; 4 + 2 * id + 2 <= vsize; ++id)
+            if (U16(static_cast<size_t>(vt) + 4 + 2 * id) != 0)
+                return Fail(path, t,
+                            "holds field " + std::to_string(id) + ", and " + obj->name()->str() + " has " +
+                                std::to_string(slots) + " (a table of another type, or of a later schema)");
         return true;
     }
 
@@ -189,11 +201,19 @@ std::string TableCheck::FindFault(const TableRoot& root, std::span<const uint8_t
     return walk.fault();
 }
 
+bool TableCheck::HasIdentifier(const TableRoot& root) {
+    std::span<const uint8_t> bfbs = root.schema();
+    const reflection::Schema* schema = reflection::GetSchema(bfbs.data());
+    return schema->file_ident() != nullptr && schema->file_ident()->size() != 0;
+}
+
 std::string TableCheck::Check(const TableRoot& root, std::span<const uint8_t> bytes) {
     std::vector<uint8_t> copy(bytes.begin(), bytes.end());
-    if (copy.size() >= 4 && root.verify(copy.data(), copy.size())) return {};
+    const bool verified = copy.size() >= 4 && root.verify(copy.data(), copy.size());
+    // The walk also runs over what the verifier accepts: it refuses values
+    // and fields the verifier lets through.
     std::string fault = FindFault(root, bytes);
-    if (fault.empty()) fault = std::string(root.name) + ": the verifier refuses the bytes";
+    if (fault.empty() && !verified) fault = std::string(root.name) + ": the verifier refuses the bytes";
     return fault;
 }
 
@@ -247,26 +267,9 @@ void ForNestedFields(const TableRoot& root, ojson& j, F f) {
 // empty when it never does. Brackets are counted before any parser sees the
 // text, so no recursive parse starts on a document that would exhaust the stack.
 std::string DepthFault(std::string_view json) {
-    size_t depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < json.size(); ++i) {
-        const char c = json[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > TableCheck::kMaxJsonDepth)
-                return "JSON nests deeper than " + std::to_string(TableCheck::kMaxJsonDepth) + " levels at byte " +
-                       std::to_string(i);
-        } else if ((c == '}' || c == ']') && depth > 0) {
-            --depth;
-        }
-    }
-    return {};
+    const size_t at = engine::JsonNestingPast(json, TableCheck::kMaxJsonDepth);
+    if (at == std::string_view::npos) return {};
+    return "JSON nests deeper than " + std::to_string(TableCheck::kMaxJsonDepth) + " levels at byte " + std::to_string(at);
 }
 
 }  // namespace
@@ -291,6 +294,44 @@ bool TableCheck::ToJson(const TableRoot& root, std::span<const uint8_t> bytes, s
     return true;
 }
 
+namespace {
+
+// The text generator writes a float that is NaN or infinite as a bare nan,
+// inf or -inf, which is no JSON; as a string it is, and the parser reads a
+// number in a string back as the number.
+std::string QuoteNonFiniteFloats(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size())
+                out += text[++i];
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        if (c == 'n' || c == 'i' || c == '-' || c == '+') {
+            size_t n = 0;
+            for (const char* word : {"nan", "inf", "-nan", "-inf", "+nan", "+inf"})
+                if (text.compare(i, std::strlen(word), word) == 0) n = std::strlen(word);
+            const bool ends = i + n == text.size() || std::strchr(" \t\r\n,]}", text[i + n]) != nullptr;
+            if (n > 0 && ends) {
+                out += '"' + text.substr(i, n) + '"';
+                i += n - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 bool TableCheck::ToFlatJson(const TableRoot& root, std::span<const uint8_t> bytes, std::string& json, std::string& error) {
     error = Check(root, bytes);
     if (!error.empty()) return false;
@@ -305,6 +346,7 @@ bool TableCheck::ToFlatJson(const TableRoot& root, std::span<const uint8_t> byte
         error = std::string(root.name) + ": a string is not valid UTF-8";
         return false;
     }
+    json = QuoteNonFiniteFloats(json);
     return true;
 }
 

@@ -22,11 +22,21 @@ public:
     // parsers' recursion on the stack survives.
     static constexpr size_t kMaxJsonDepth = 256;
 
-    // Empty when the bytes are a table of the root; else the fault.
+    // Empty when the bytes are a table of the root; else the fault. Beyond
+    // what the verifier checks, a table holding a field its type does not
+    // have is a fault: the formats carry no identifier, and that is how the
+    // file of another root shows. (A file whose tables hold only fields both
+    // roots have cannot be told apart.)
     static std::string Check(const TableRoot& root, std::span<const uint8_t> bytes);
+    // Whether the root's files carry a file identifier. Without one, a file
+    // of another root whose tables hold only fields of this root's types, of
+    // the same kinds, passes Check: bytes alone cannot tell the two apart.
+    static bool HasIdentifier(const TableRoot& root);
     // The first bad field the schema walk finds; empty when it finds none.
     static std::string FindFault(const TableRoot& root, std::span<const uint8_t> bytes);
-    // Checked bytes to JSON; false with the reason.
+    // Checked bytes to JSON; false with the reason. A float that is NaN or
+    // infinite goes out as the string "nan", "inf" or "-inf", which FromJson
+    // reads back as that float.
     static bool ToJson(const TableRoot& root, std::span<const uint8_t> bytes, std::string& json, std::string& error);
     // JSON to table bytes (every field the JSON names is written, absent
     // ones stay absent); the result is checked. False with the reason, also

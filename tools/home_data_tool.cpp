@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -58,6 +59,8 @@
 #include "home/terrain/terrain_surface_builder.h"
 #include "tables/farm_tables_generated.h"
 #include "tables/table_check.h"
+#include "tools/data_file_order.h"
+#include "tools/home_content_check.h"
 #include "tools/program_switches.h"
 
 namespace {
@@ -85,22 +88,16 @@ int Usage(std::ostream& out, int code) {
 
 void Line(const nlohmann::json& j) { std::cout << j.dump() << "\n"; }
 
-// A home root first, else a configuration table root.
-const tables::TableRoot* FindRoot(std::string_view name) {
-    if (const tables::TableRoot* r = home::HomeFileCheck::Find(name)) return r;
-    return tables::TableRegistry::Find(name);
-}
+const tables::TableRoot* FindRoot(std::string_view name) { return tools::HomeContentCheck::FindRoot(name); }
 
 std::string Check(const tables::TableRoot& root, std::span<const uint8_t> bytes) {
-    if (home::HomeFileCheck::Find(root.name) == &root) return home::HomeFileCheck::Check(root, bytes);
-    return tables::TableCheck::Check(root, bytes);
+    return tools::HomeContentCheck::Check(root, bytes);
 }
 
-bool Write(const fs::path& path, const Bytes& bytes, std::string& error) {
-    std::error_code ec;
-    if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
-    return engine::AtomicFileWriter::WriteFile(
-        path.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error);
+// 0, or 1 with the reason on stderr.
+int Write(const fs::path& path, std::string_view bytes) { return tools::DataFileOrder::Write(path.string(), bytes); }
+int Write(const fs::path& path, const Bytes& bytes) {
+    return Write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // The farm tables of the sample.
@@ -619,21 +616,6 @@ std::vector<SampleFile> Sample(std::string& error) {
     return files;
 }
 
-// The root of a file of the sample layout, by its path under the root.
-const tables::TableRoot* RootOfPath(const std::string& rel) {
-    auto has = [&](std::string_view s) { return rel.find(s) != std::string::npos; };
-    if (has("/WorldSetting/")) return FindRoot("WorldSettingData");
-    if (has("/Room/room.bytes")) return FindRoot("WorldRoomCamRestrictionSet");
-    if (has("/A_B_S/") || has("/A_B_D/")) return FindRoot("AreaData");
-    if (has("/BuildingSummary/")) return FindRoot("BuildingSummaryData");
-    if (rel.rfind(std::string(kTablesFolder) + "/", 0) == 0) {
-        for (const tables::TableRoot& r : tables::TableRegistry::Roots())
-            if (!r.file.empty() && rel == std::string(kTablesFolder) + "/" + config::FlatbufferObjManager::transKey(r.file))
-                return &r;
-    }
-    return nullptr;
-}
-
 int RunSample(const fs::path& root) {
     std::string error;
     const std::vector<SampleFile> files = Sample(error);
@@ -642,10 +624,7 @@ int RunSample(const fs::path& root) {
         return 1;
     }
     for (const SampleFile& f : files) {
-        if (!Write(root / f.path, f.bytes, error)) {
-            std::cerr << "cannot write " << (root / f.path).string() << ": " << error << "\n";
-            return 1;
-        }
+        if (Write(root / f.path, f.bytes) != 0) return 1;
         Line({{"file", f.path}, {"root", f.root}, {"bytes", f.bytes.size()}});
     }
     return 0;
@@ -663,7 +642,7 @@ int RunCheckAll(const fs::path& root) {
     std::sort(files.begin(), files.end());
     int status = 0;
     for (const std::string& rel : files) {
-        const tables::TableRoot* r = RootOfPath(rel);
+        const tables::TableRoot* r = tools::HomeContentCheck::RootOfPath(rel);
         if (r == nullptr) continue;
         Bytes bytes;
         engine::FileReader::Result read = engine::FileReader::ReadAll((root / rel).string(), bytes);
@@ -750,6 +729,9 @@ int RunPaint(const std::string& path, const home::WorldSettingData& data, home::
         for (int32_t dx = -1; dx <= 1; ++dx) before.push_back({{cell.x + dx, cell.y + dy}, {}});
     for (auto& [g, s] : before) s = state(g);
 
+    // The journal's times come from a fixed clock: the same paint prints the same line.
+    constexpr std::time_t kJournalTime = 1767225600;  // 2026-01-01 00:00:00 UTC
+    home::IsoWorldRecorder::SetClock([] { return kJournalTime; });
     home::IsoWorldRecorder::SetEnabled(true);
     home::IsoWorldRecorder::Clear();
     home::TerrainSurfaceBuilder surface;
@@ -899,11 +881,7 @@ int RunDisplayTemplates(const fs::path& root) {
     }
     const std::string text = nlohmann::json{{"templates", list}}.dump(1) + "\n";
     const fs::path out = root / home::InstanceObject::DisplayTemplatesFile;
-    std::string error;
-    if (!Write(out, Bytes(text.begin(), text.end()), error)) {
-        std::cerr << "cannot write " << out.string() << ": " << error << "\n";
-        return 1;
-    }
+    if (Write(out, text) != 0) return 1;
     Line({{"file", home::InstanceObject::DisplayTemplatesFile}, {"templates", list.size()}});
     return 0;
 }
@@ -935,11 +913,7 @@ int RunClickAssets(const fs::path& root) {
         home::PolygonCollisionToolkit::GetMeshOuterFrame(picture, triangles, asset);
         home::PolygonCollisionToolkit::OptimizationPointSet(asset, 0.1f);
         const std::string out = home::ClickAssetFile::Write(asset);
-        std::string error;
-        if (!Write(root / *path, Bytes(out.begin(), out.end()), error)) {
-            std::cerr << "cannot write " << (root / *path).string() << ": " << error << "\n";
-            return 1;
-        }
+        if (Write(root / *path, out) != 0) return 1;
         Line({{"file", *path}, {"outlines", asset.clickData.size()}});
     }
     return 0;
@@ -979,53 +953,39 @@ int main(int argc, char** argv) {
         }
         return RunTerrain(area, paint);
     }
-    const bool known = (command == "check" && argc == 4) || (command == "json" && (argc == 4 || argc == 5)) ||
-                       (command == "bin" && argc == 5);
-    if (!known) return Usage(std::cerr, 2);
-    const tables::TableRoot* root = FindRoot(argv[2]);
-    if (root == nullptr) {
-        std::cerr << "unknown root type " << argv[2] << " (see home_data_tool roots)\n";
-        return 2;
-    }
-    const std::string input = argv[3];
-    std::string content;
-    engine::FileReader::Result read = engine::FileReader::ReadAll(input, content);
-    if (!read) {
-        std::cerr << "cannot read " << input << ": " << read.reason << "\n";
-        return 1;
-    }
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(content.data()), content.size());
+    if (!tools::DataFileOrder::Matches(argc, argv)) return Usage(std::cerr, 2);
+    tools::DataFileOrder order;
+    if (const int status = tools::DataFileOrder::Read(argc, argv, FindRoot, "home_data_tool", order)) return status;
+    const tables::TableRoot& root = *order.root;
     std::string error;
     if (command == "check") {
-        error = Check(*root, bytes);
-        Line({{"file", input}, {"root", std::string(root->name)}, {"ok", error.empty()}, {"fault", error}});
+        error = Check(root, order.Bytes());
+        Line({{"file", order.input}, {"root", std::string(root.name)}, {"ok", error.empty()}, {"fault", error}});
         return error.empty() ? 0 : 1;
     }
     if (command == "json") {
         std::string json;
-        error = Check(*root, bytes);
-        if (error.empty() && !tables::TableCheck::ToFlatJson(*root, bytes, json, error)) error = error.empty() ? "no JSON" : error;
+        error = Check(root, order.Bytes());
+        if (error.empty() && !tables::TableCheck::ToFlatJson(root, order.Bytes(), json, error))
+            error = error.empty() ? "no JSON" : error;
+        // The check refuses what JSON has no form for; the text is parsed
+        // again all the same, so a fault there is reported, not thrown.
+        const nlohmann::ordered_json flat =
+            error.empty() ? nlohmann::ordered_json::parse(json, nullptr, false) : nlohmann::ordered_json();
+        if (error.empty() && flat.is_discarded()) error = "the table's text is no JSON";
         if (!error.empty()) {
-            std::cerr << input << ": " << error << "\n";
+            std::cerr << order.input << ": " << error << "\n";
             return 1;
         }
-        const std::string line = nlohmann::ordered_json::parse(json).dump() + "\n";
-        if (argc == 5) {
-            if (engine::AtomicFileWriter::WriteFile(argv[4], line, &error)) return 0;
-            std::cerr << "cannot write " << argv[4] << ": " << error << "\n";
-            return 1;
-        }
+        const std::string line = flat.dump() + "\n";
+        if (!order.output.empty()) return Write(order.output, line);
         std::cout << line;
         return 0;
     }
     std::vector<uint8_t> out;
-    if (!tables::TableCheck::FromFlatJson(*root, content, out, error) || !(error = Check(*root, out)).empty()) {
-        std::cerr << input << ": " << error << "\n";
+    if (!tables::TableCheck::FromFlatJson(root, order.content, out, error) || !(error = Check(root, out)).empty()) {
+        std::cerr << order.input << ": " << error << "\n";
         return 1;
     }
-    if (!Write(argv[4], out, error)) {
-        std::cerr << "cannot write " << argv[4] << ": " << error << "\n";
-        return 1;
-    }
-    return 0;
+    return Write(order.output, out);
 }

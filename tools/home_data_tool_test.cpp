@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -147,6 +149,16 @@ TEST(HomeDataTool, TerrainPaintPrintsTheChangedCellsJournalAndVersions) {
     const auto border = Lines(Tool({"terrain", area, "--paint", "16,20,Snow"}, scratch).out)[0];
     EXPECT_EQ(border["blocks"].size(), 2u);
 
+    // The journal's times are the tool's fixed clock, not the wall clock:
+    // the same paint prints the same line.
+    const std::time_t fixed = 1767225600;
+    std::tm local{};
+    localtime_r(&fixed, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "[%m/%d/%Y %H:%M:%S] ", &local);
+    for (const auto& line : paint["journal"]) EXPECT_EQ(line.get<std::string>().rfind(stamp, 0), 0u) << line;
+    EXPECT_EQ(Tool({"terrain", area, "--paint", "20,20,Water"}, scratch).out, run.out);
+
     EXPECT_EQ(Tool({"terrain", area, "--paint", "20,20,Lava"}, scratch).status, 2);
     EXPECT_EQ(Tool({"terrain", area, "--paint", "20;20"}, scratch).status, 2);
     EXPECT_EQ(Tool({"terrain", area, "--paint", "500,20,Grass"}, scratch).status, 1);
@@ -173,6 +185,29 @@ TEST(HomeDataTool, RecordsAsJsonAndBack) {
                      scratch);
     ASSERT_EQ(area.status, 0) << area.err;
     EXPECT_EQ(Lines(area.out)[0]["BuildDatas"].size(), 4u);
+}
+
+// A float that is NaN or infinite in a world setting is dumped as a string
+// JSON reads, and written back as that float.
+TEST(HomeDataTool, FloatsThatAreNoNumbersGoThroughJsonAndBack) {
+    tools_test::ScratchFolder scratch;
+    const std::string root = scratch.path() + "/home";
+    ASSERT_EQ(Tool({"sample", root}, scratch).status, 0);
+    auto setting = Lines(Tool({"json", "WorldSettingData", root + "/" + kSetting1}, scratch).out).at(0);
+    setting["DefaultZoom"] = "nan";
+    setting["MinmaxZoom"]["Y"] = "-inf";
+    const std::string nanJson = scratch.Put("nan.json", setting.dump());
+    const std::string nanBytes = scratch.path() + "/nan.bytes";
+    ASSERT_EQ(Tool({"bin", "WorldSettingData", nanJson, nanBytes}, scratch).status, 0);
+    EXPECT_EQ(Tool({"check", "WorldSettingData", nanBytes}, scratch).status, 0);
+    const auto json = Tool({"json", "WorldSettingData", nanBytes}, scratch);
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto back = Lines(json.out).at(0);
+    EXPECT_EQ(back["DefaultZoom"], "nan");
+    EXPECT_EQ(back["MinmaxZoom"]["Y"], "-inf");
+    const std::string again = scratch.path() + "/again.bytes";
+    ASSERT_EQ(Tool({"bin", "WorldSettingData", scratch.Put("back.json", json.out), again}, scratch).status, 0);
+    EXPECT_EQ(tools_test::Slurp(again), tools_test::Slurp(nanBytes));
 }
 
 TEST(HomeDataTool, FailuresNameTheFaultAndExitWithTheirStatus) {
@@ -202,6 +237,19 @@ TEST(HomeDataTool, FailuresNameTheFaultAndExitWithTheirStatus) {
         {{"--help"}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Tool(c.args, scratch).status, c.status) << (c.args.empty() ? "" : c.args[0]);
+
+    // A file far larger than any home file is refused unread (sparse: a
+    // gigabyte long without writing it).
+    const std::string huge = scratch.path() + "/huge.bin";
+    { std::ofstream(huge, std::ios::binary).put('\0'); }
+    fs::resize_file(huge, uintmax_t{1} << 30);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"check", "AreaData", huge}, {"json", "AreaData", huge}, {"bin", "AreaData", huge, scratch.path() + "/out"}}) {
+        const auto run = Tool(args, scratch);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_EQ(run.err, huge + ": 1073741824 bytes, over the limit of 256 MiB for a table or JSON file\n") << args[0];
+    }
+    EXPECT_FALSE(fs::exists(scratch.path() + "/out"));
     EXPECT_NE(Tool({"--help"}, scratch).out.find("usage: home_data_tool"), std::string::npos);
 }
 

@@ -34,6 +34,7 @@
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "runtime/core/engine_hook.h"
 #include "runtime/core/frame_clock.h"
+#include "runtime/core/heap_policy.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "story/npc/ui_visible_check.h"
@@ -247,6 +248,8 @@ HostBoot::~HostBoot() {
 }
 
 bool HostBoot::Start(const BootOptions& options, std::string& error) {
+    // Before the engine's threads start: big replies reuse the heap they freed.
+    HeapPolicy::KeepFreedFrameMemory();
     const std::string& assets = options.assets;
     const std::string& data = options.data;
     // The data root must be a folder (made when missing): the engine makes

@@ -4,23 +4,15 @@
 //   table_data_tool bin <Root> <in.json> <out>      convert JSON to a table file
 //   table_data_tool roots                           list the root types and their table names
 // Exit status: 0 done, 1 the input or output failed (with the reason), 2 usage.
-#include <filesystem>
 #include <iostream>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "engine/atomic_file_writer.h"
-#include "engine/file_reader.h"
 #include "tables/table_check.h"
+#include "tools/data_file_order.h"
 #include "tools/program_switches.h"
 
 namespace {
-
-// The largest input file taken: tables run to a few megabytes, so anything
-// near this is no table, and reading it whole would take its size again in
-// copies.
-constexpr size_t kMaxInputBytes = size_t{256} << 20;
 
 constexpr const char* kUsage =
     "usage: table_data_tool check <Root> <file>\n"
@@ -32,15 +24,6 @@ int Usage() {
     std::cerr << kUsage;
     return 2;
 }
-
-bool WriteFile(const std::string& path, std::string_view data) {
-    std::string error;
-    if (engine::AtomicFileWriter::WriteFile(path, data, &error)) return true;
-    std::cerr << "cannot write " << path << ": " << error << "\n";
-    return false;
-}
-
-std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 }  // namespace
 
@@ -54,54 +37,39 @@ int main(int argc, char** argv) {
             std::cout << r.name << "\t" << r.qualified << "\t" << (r.file.empty() ? "-" : r.file) << "\n";
         return 0;
     }
-    const bool known = (command == "check" && argc == 4) || (command == "json" && (argc == 4 || argc == 5)) ||
-                       (command == "bin" && argc == 5);
-    if (!known) return Usage();
-    const tables::TableRoot* root = tables::TableRegistry::Find(argv[2]);
-    if (root == nullptr) {
-        std::cerr << "unknown root type " << argv[2] << " (see table_data_tool roots)\n";
-        return 2;
-    }
-    const std::string input = argv[3];
-    std::string content;
-    if (std::error_code ec; std::filesystem::is_regular_file(input, ec)) {
-        const uintmax_t size = std::filesystem::file_size(input, ec);
-        if (!ec && size > kMaxInputBytes) {
-            std::cerr << input << ": " << size << " bytes, over the limit of " << (kMaxInputBytes >> 20)
-                      << " MiB for a table or JSON file\n";
-            return 1;
-        }
-    }
-    // The limit holds for a file that grows while it is read, too.
-    engine::FileReader::Result read = engine::FileReader::ReadAll(input, content, kMaxInputBytes);
-    if (!read) {
-        std::cerr << "cannot read " << input << ": " << read.reason << "\n";
-        return 1;
-    }
+    if (!tools::DataFileOrder::Matches(argc, argv)) return Usage();
+    tools::DataFileOrder order;
+    const auto find = [](std::string_view name) { return tables::TableRegistry::Find(name); };
+    if (const int status = tools::DataFileOrder::Read(argc, argv, find, "table_data_tool", order)) return status;
     std::string error;
     if (command == "check") {
-        error = tables::TableCheck::Check(*root, Bytes(content));
+        error = tables::TableCheck::Check(*order.root, order.Bytes());
         if (!error.empty()) {
-            std::cerr << input << ": " << error << "\n";
+            std::cerr << order.input << ": " << error << "\n";
             return 1;
         }
-        std::cout << input << ": a valid " << root->name << "\n";
+        std::cout << order.input << ": a valid " << order.root->name;
+        if (!tables::TableCheck::HasIdentifier(*order.root))
+            std::cout << " by its fields (the format has no identifier: a file of another root whose tables hold "
+                         "only such fields reads as one too)";
+        std::cout << "\n";
         return 0;
     }
     if (command == "json") {
         std::string json;
-        if (!tables::TableCheck::ToJson(*root, Bytes(content), json, error)) {
-            std::cerr << input << ": " << error << "\n";
+        if (!tables::TableCheck::ToJson(*order.root, order.Bytes(), json, error)) {
+            std::cerr << order.input << ": " << error << "\n";
             return 1;
         }
-        if (argc == 5) return WriteFile(argv[4], json) ? 0 : 1;
+        if (!order.output.empty()) return tools::DataFileOrder::Write(order.output, json);
         std::cout << json;
         return 0;
     }
     std::vector<uint8_t> bytes;
-    if (!tables::TableCheck::FromJson(*root, content, bytes, error)) {
-        std::cerr << input << ": " << error << "\n";
+    if (!tables::TableCheck::FromJson(*order.root, order.content, bytes, error)) {
+        std::cerr << order.input << ": " << error << "\n";
         return 1;
     }
-    return WriteFile(argv[4], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ? 0 : 1;
+    return tools::DataFileOrder::Write(order.output,
+                                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

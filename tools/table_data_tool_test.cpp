@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/atomic_file_writer.h"
 #include "tables/table_json_samples.h"
@@ -162,6 +165,46 @@ TEST(TableDataTool, DeepJsonIsRefusedNamingTheFileAndTheDepth) {
     EXPECT_EQ(text.status, 0) << text.err;
     tools_test::Run back = Tool({"json", "FurnitureExtendTable", dir + "/text.bin"}, scratch);
     EXPECT_NE(back.out.find(brackets), std::string::npos);
+}
+
+// The guide formats carry no identifier: a guide file checked as the
+// catalog is refused, its rows holding fields a catalog row does not have;
+// the other way round the bytes cannot tell, and the check says so.
+TEST(TableDataTool, AFileOfAnotherRootIsRefusedOrTheCheckSaysItCannotTell) {
+    tools_test::ScratchFolder scratch;
+    const char* src = std::getenv("TESSILY_SOURCE_DIR");
+    const std::string guides = std::string(src != nullptr ? src : ".") + "/assets/levels/guides/";
+    const tools_test::Run guide = Tool({"check", "LevelGuideCatalogTable", guides + "LevelGuide1006.bytes"}, scratch);
+    EXPECT_EQ(guide.status, 1);
+    EXPECT_EQ(guide.err.rfind(guides + "LevelGuide1006.bytes: Data[0]: holds field ", 0), 0u) << guide.err;
+    EXPECT_NE(guide.err.find("LevelGuideData.LevelGuideCatalog has 4"), std::string::npos) << guide.err;
+    EXPECT_EQ(Tool({"json", "LevelGuideCatalogTable", guides + "LevelGuide1006.bytes"}, scratch).status, 1);
+
+    const tools_test::Run catalog = Tool({"check", "LevelGuideTable", guides + "LevelGuideCatalog.bytes"}, scratch);
+    EXPECT_EQ(catalog.status, 0);
+    EXPECT_EQ(catalog.out.rfind(guides + "LevelGuideCatalog.bytes: a valid LevelGuideTable by its fields (the format has "
+                                         "no identifier",
+                                0),
+              0u)
+        << catalog.out;
+}
+
+// A float that is NaN or infinite dumps as a string JSON reads, and writes
+// back as that float.
+TEST(TableDataTool, FloatsThatAreNoNumbersGoThroughJsonAndBack) {
+    tools_test::ScratchFolder scratch;
+    const std::string dir = scratch.path();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Write(dir + "/camera.bin", samples::CameraMaps({{1, std::vector<float>{nan, -inf}, inf}}));
+    ASSERT_EQ(Tool({"check", "camera_map_structTable", dir + "/camera.bin"}, scratch).status, 0);
+    const tools_test::Run json = Tool({"json", "camera_map_structTable", dir + "/camera.bin"}, scratch);
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto doc = nlohmann::json::parse(json.out);
+    EXPECT_EQ(doc["Data"][0]["Pos"], nlohmann::json({"nan", "-inf"})) << json.out;
+    EXPECT_EQ(doc["Data"][0]["DefaultSize"], "inf") << json.out;
+    Write(dir + "/camera.json", json.out);
+    ASSERT_EQ(Tool({"bin", "camera_map_structTable", dir + "/camera.json", dir + "/again.bin"}, scratch).status, 0);
+    EXPECT_EQ(Tool({"json", "camera_map_structTable", dir + "/again.bin"}, scratch).out, json.out);
 }
 
 TEST(TableDataTool, AFileFarLargerThanAnyTableIsRefusedUnread) {

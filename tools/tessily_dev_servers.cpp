@@ -1,8 +1,10 @@
 // Servers to run the headless client against on this machine: the sample
 // content's loopback content server (publishing its newer version) and a
 // loopback game server with a certificate made at start, both on 127.0.0.1.
+// The game server holds the sample home's blocks (assets/home, world 1) for
+// its player, so a server-backed tessily_home run asks for them and caches them.
 // Usage: tessily_dev_servers [--assets DIR] [--dir DIR]
-//   --assets: the folder holding streaming/ (default assets)
+//   --assets: the folder holding streaming/ and home/ (default assets)
 //   --dir: where the CA file goes (default a fresh temporary folder, removed
 //     at the end)
 // Standard output carries one JSON line, {"content": URL, "gameServer": URL,
@@ -27,6 +29,7 @@
 #include "net/testing/test_certificate.h"
 #include "tools/sample_content_server.h"
 #include "tools/program_switches.h"
+#include "tools/sample_home_blocks.h"
 
 namespace {
 
@@ -92,6 +95,11 @@ int main(int argc, char** argv) {
         o.certPem = cert.certPem;
         o.keyPem = cert.keyPem;
         game = std::make_unique<QuorNetwork::testing::LoopbackGameServer>(o);
+        std::vector<tools::SampleHomeBlock> blocks;
+        std::string error;
+        if (!tools::SampleHomeBlocks::Read(assets + "/home", blocks, error)) return Fail("the sample home: " + error);
+        for (tools::SampleHomeBlock& b : blocks)
+            game->SetHomeBlock(QuorNetwork::testing::LoopbackGameServer::kDefaultUserId, b.tp, b.id, std::move(b.data));
     } catch (const std::exception& e) {
         return Fail(e.what());
     }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -25,12 +27,20 @@ json ServersLine(pid_t pid, const std::string& scratch) {
     return json::parse(tools_test::AwaitFirstLine(pid, scratch), nullptr, false);
 }
 
-TEST(DevServersTest, TheClientRunsAgainstThePrintedAddressesAndTheServersStopOnASignal) {
-    tools_test::ScratchFolder servers, client;
-    const pid_t pid = tools_test::SpawnProgram(TESSILY_DEV_SERVERS_PATH, {}, servers.path());
-    ASSERT_GT(pid, 0);
+// Starts the servers as the README does: their line, or null (the servers
+// stopped) when they print none.
+json StartServers(const tools_test::ScratchFolder& servers, pid_t& pid) {
+    pid = tools_test::SpawnProgram(TESSILY_DEV_SERVERS_PATH, {}, servers.path());
+    if (pid <= 0) return nullptr;
     const json line = ServersLine(pid, servers.path());
     if (!line.is_object()) ::kill(pid, SIGKILL);
+    return line;
+}
+
+TEST(DevServersTest, TheClientRunsAgainstThePrintedAddressesAndTheServersStopOnASignal) {
+    tools_test::ScratchFolder servers, client;
+    pid_t pid = 0;
+    const json line = StartServers(servers, pid);
     ASSERT_TRUE(line.is_object()) << tools_test::Slurp(servers.path() + "/stderr");
     const std::string content = line.value("content", ""), gameServer = line.value("gameServer", ""),
                       ca = line.value("ca", "");
@@ -57,6 +67,44 @@ TEST(DevServersTest, TheClientRunsAgainstThePrintedAddressesAndTheServersStopOnA
     const tools_test::Run stopped = tools_test::WaitProgram(pid, servers.path());
     EXPECT_EQ(stopped.status, 0) << stopped.err;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(ca).parent_path())) << "its temporary folder is removed";
+}
+
+// The headless home against the printed game server, as the README writes
+// its command: it asks for the sample home's blocks, caches the answers and
+// prints an event line for each; the second run finds them in the cache.
+TEST(DevServersTest, TheHomeRunsAgainstThePrintedGameServerAndCachesItsBlocks) {
+    tools_test::ScratchFolder servers, home;
+    pid_t pid = 0;
+    const json line = StartServers(servers, pid);
+    ASSERT_TRUE(line.is_object()) << tools_test::Slurp(servers.path() + "/stderr");
+    const std::vector<std::string> args = {"--data", home.path() + "/data", "--game-server", line.value("gameServer", ""),
+                                           "--ca", line.value("ca", "")};
+    // The event lines by kind: their words up to the first number.
+    auto events = [](const std::string& out) {
+        std::map<std::string, int> kinds;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);) {
+            const json j = json::parse(l, nullptr, false);
+            if (!j.is_object() || !j.contains("event")) continue;
+            const std::string e = j["event"].get<std::string>();
+            ++kinds[e.substr(0, e.find_first_of("0123456789") - 1)];
+        }
+        return kinds;
+    };
+    const tools_test::Run first = tools_test::RunProgram(TESSILY_HOME_PATH, args, home.path());
+    EXPECT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
+    const auto kinds = events(first.out);
+    EXPECT_EQ(kinds.count("BatchRequestBlock GetBlockDataRequest"), 1u) << first.out;
+    EXPECT_EQ(kinds.count("BatchRequestBlock GetBlockDataResponse"), 1u) << first.out;
+    ASSERT_EQ(kinds.count("SaveRemoteBlockData"), 1u) << first.out;
+    EXPECT_EQ(kinds.at("SaveRemoteBlockData") % 3, 0) << first.out;  // three sub-blocks a block
+    EXPECT_EQ(kinds.size(), 3u) << first.out;
+    const tools_test::Run second = tools_test::RunProgram(TESSILY_HOME_PATH, args, home.path());
+    EXPECT_EQ(second.status, 0) << second.err.substr(second.err.size() > 3000 ? second.err.size() - 3000 : 0);
+    EXPECT_TRUE(events(second.out).empty()) << second.out;
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(tools_test::WaitProgram(pid, servers.path()).status, 0);
 }
 
 TEST(DevServersTest, AMissingOrBrokenSampleContentOrABadArgumentIsRefused) {

@@ -16,25 +16,31 @@
 // the server holds none (the sample script of the content folder's
 // "scripts" is the script side); one JSON line per request, answer, cache
 // write and upload ({"event": ...}) among the frame lines, then the ready
-// line once every active block is loaded; --server-version is the version
-// the sample script reports for every sub-block (default 0: the server
-// holds none). --room enters that room of the home before the blocks stream
+// line once every active block is loaded, waiting for the answers up to 30
+// s on the virtual clock; --server-version is the version the sample script
+// reports for every sub-block (default 1, the dev game server's; 0: the
+// server holds none). --room enters that room of the home before the blocks stream
 // in: the build sub-blocks are corrected against the room's owned buildings,
 // which --owned places in the sample script's store first; one JSON line
 // ({"owned": ...}) per room entry, corrected block and batch sync. With
 // --ops FILE the world is a scene world that takes one operator call per
 // line of the file once it is ready (see RunOps); the calls' answers are
-// printed instead of the frames. With --tour FILE the world is a
+// printed instead of the frames, and a line that is no call fails the run.
+// With --tour FILE the world is a
 // server-backed scene over its area files with the home features bound and
 // the sample script as their rules; each line of the file is one step
 // (see RunTour) and prints one JSON line of the events raised and what the
 // scripts report. Progress goes to stderr. The same order
-// gives the same lines. Exit status: 0 done, 1 content that cannot be
-// loaded, 2 a bad order or call file.
+// gives the same lines. Every script is read and checked whole before the
+// world starts (tools/home_scripts.h). Exit status: 0 done, 1 content or a
+// file that cannot be loaded (a damaged home file, a data folder that is no
+// folder, a missing script, a room that is not there, a failed call), 2 a
+// bad order or script.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +51,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 #include <unordered_map>
@@ -55,6 +62,7 @@
 #include "engine/asset_package.h"
 #include "engine/file_reader.h"
 #include "engine/atomic_file_writer.h"
+#include "engine/data_folder_lock.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/graphics.h"
@@ -90,6 +98,7 @@
 #include "home/tables/fm_build_manager.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/tables/home_asset_bytes.h"
+#include "home/tables/room_camera_restriction_manager.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_config_asset.h"
 #include "home/world/dynamic_world_data.h"
@@ -97,6 +106,7 @@
 #include "home/world/world_data.h"
 #include "home/remote/remote_block_manager.h"
 #include "home/remote/remote_block_data_handle.h"
+#include "net/bh_network_manager.h"
 #include "home/scene/new_home_system_data_manager.h"
 #include "runtime/core/event_manager.h"
 #include "home/scene/scene_world.h"
@@ -115,6 +125,8 @@
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 #include "tools/game_server_session.h"
+#include "tools/home_content_check.h"
+#include "tools/home_scripts.h"
 #include "tools/program_switches.h"
 
 namespace fs = std::filesystem;
@@ -126,10 +138,21 @@ constexpr const char* kUsage =
     "                    [--camera SIZE] [--load-half N] [--unload-half N] [--game-server URL [--ca FILE]\n"
     "                    [--server-version N] [--room N [--owned CONFIG:X0,Y0,X1,Y1]...]] [--ops FILE]\n"
     "                    [--tour FILE]\n"
-    "       tessily_home --enter [--room N] [--friend ID] [--report] [--touches FILE] [--assets DIR] [--data DIR]\n";
+    "       tessily_home --enter [--room N] [--friend ID] [--report] [--touches FILE] [--assets DIR] [--data DIR]\n"
+    "--server-version N: the version of every sub-block the script side says the game server holds; a block\n"
+    "                    whose cached copy is older is asked of the server (default 1, the dev game server's;\n"
+    "                    0: the server holds none and nothing is asked).\n";
 constexpr int kReadyFrameLimit = 120;
-// Frames of at least 2 ms each: the cache and the game server's answers.
-constexpr int kRemoteReadyFrameLimit = 5000;
+// Frames of 1/30 s on the virtual clock.
+constexpr float kFrameSeconds = 1.0f / 30.0f;
+// How long a server-backed world waits for the game server's answers and the
+// block cache, on the virtual clock; the wait then fails naming what is missing.
+constexpr float kServerWaitSeconds = 30;
+constexpr int kServerWaitFrames = static_cast<int>(kServerWaitSeconds / kFrameSeconds);
+// The longest real wait between two frames for an answer on its way.
+constexpr auto kAnswerSlice = std::chrono::milliseconds(10);
+// The block cache's file closes in the background after the run: frames it may take.
+constexpr int kCacheCloseFrameLimit = 5000;
 
 struct Order {
     std::string assets = "assets/home";
@@ -140,7 +163,10 @@ struct Order {
     float camera = 6;
     int32_t loadHalf = -1, unloadHalf = -1;
     std::string gameServer, caFile;
-    int32_t serverVersion = 0;
+    // The version the script side reports the server holding for every
+    // sub-block: the dev game server's blocks are version 1; 0 says the
+    // server holds none, so nothing is asked of it.
+    int32_t serverVersion = 1;
     std::optional<int32_t> room;
     struct Owned {
         uint32_t configId = 0;
@@ -244,6 +270,7 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
             return error = "unknown or incomplete argument " + a, std::nullopt;
         }
     }
+    if (o.enter && o.pan) return error = "--enter starts the home at its own begin point: no --pan with it", std::nullopt;
     if (o.friendId != 0 && !o.enter) return error = "--friend needs --enter", std::nullopt;
     if (o.report && !o.enter) return error = "--report needs --enter", std::nullopt;
     if (!o.touches.empty() && !o.enter) return error = "--touches needs --enter", std::nullopt;
@@ -263,9 +290,17 @@ bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& e
         if (!in) return error = "cannot read " + e.path().string(), false;
         const std::string ext = e.path().extension().string();
         std::string bytes(std::istreambuf_iterator<char>(in), {});
+        const std::string relative = fs::relative(e.path(), assets).generic_string();
+        // Every mode loads from these files: each is checked here, so a
+        // damaged one fails the run naming it instead of leaving holes.
+        if (const tables::TableRoot* root = tools::HomeContentCheck::RootOfPath(relative)) {
+            const std::string fault = tools::HomeContentCheck::Check(
+                *root, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+            if (!fault.empty()) return error = e.path().string() + ": " + fault, false;
+        }
         const char* kind = ext == ".prefab" ? engine::AssetBundle::kTemplateKind : ext == ".png" ? "texture" : "text";
         if (ext == ".prefab" && !nlohmann::json::accept(bytes)) return error = e.path().string() + ": not a template", false;
-        files.emplace_back(fs::relative(e.path(), assets).generic_string(), kind, std::move(bytes));
+        files.emplace_back(relative, kind, std::move(bytes));
     }
     if (ec) return error = "cannot list " + assets.string() + ": " + ec.message(), false;
     std::sort(files.begin(), files.end());
@@ -318,7 +353,9 @@ nlohmann::json Box(home::int4 b) { return {b.x, b.y, b.z, b.w}; }
 struct ScratchFolder {
     fs::path path;
     bool owned = false;
+    std::unique_ptr<engine::DataFolderLock> lock;
     ~ScratchFolder() {
+        lock.reset();
         std::error_code ec;
         if (owned) fs::remove_all(path, ec);
     }
@@ -356,17 +393,54 @@ struct ScriptSide {
     }
 };
 
-// Every active block's server data is in: each handle holds its three
-// sub-blocks and no cache write is still running.
-bool RemoteSettled(const home::DynamicWorldData& world) {
+const char* SubBlockName(home::ObjectBlockType t) {
+    return t == home::ObjectBlockType::Terrain ? "terrain" : t == home::ObjectBlockType::Wall ? "wall" : "build";
+}
+
+// What a server-backed world still waits for, as text: the active blocks'
+// sub-blocks not read from the cache or not answered by the game server,
+// with uploads the saves that are not acknowledged, and the cache writes
+// still running; empty when nothing.
+std::string RemoteMissing(const home::DynamicWorldData& world, bool uploads = false) {
     const home::RemoteBlockManager* remote = world.RemoteBlockManager();
-    if (remote == nullptr || !remote->Valid() || remote->PendingCacheWrites() != 0) return false;
-    bool settled = true;
+    if (remote == nullptr) return "no block manager";
+    std::string missing;
+    auto add = [&missing](const std::string& what) { missing += (missing.empty() ? "" : "; ") + what; };
+    if (!remote->Valid()) add("the block manager is not set up");
     world.StreamingDataOperator().ForEachActivated([&](uint64_t id, home::BlockData*) {
         const home::RemoteBlockDataHandle* h = remote->GetBlockData(id);
-        settled = settled && h != nullptr && h->Valid();
+        if (h == nullptr) return add("block " + std::to_string(id) + ": no handle");
+        std::string parts;
+        for (home::ObjectBlockType t : home::RemoteBlockDataHandle::kSubBlockTypes) {
+            std::string why;
+            if (h->GetLocalDataState(t) != home::LocalDataState::Finish) why = "cache read";
+            else if (h->GetRemoteDataState(t) == home::RemoteDataState::Requesting) why = "server answer";
+            else if (uploads && h->GetSyncDataState(t) != home::SyncDataState::Nil &&
+                     h->GetSyncDataState(t) != home::SyncDataState::Finish)
+                why = "upload";
+            if (!why.empty()) parts += std::string(parts.empty() ? "" : ", ") + SubBlockName(t) + " " + why;
+        }
+        if (!parts.empty()) add("block " + std::to_string(id) + ": " + parts);
     });
-    return settled;
+    if (remote->PendingCacheWrites() != 0) add(std::to_string(remote->PendingCacheWrites()) + " cache writes");
+    return missing;
+}
+
+// Every active block's server data is in: each handle holds its three
+// sub-blocks and no cache write is still running.
+bool RemoteSettled(const home::DynamicWorldData& world) { return RemoteMissing(world).empty(); }
+
+// Between two frames of a world waiting on the game server or the block
+// cache: sleeps until an answer is there for the next frame to take (a
+// response received, or a finished cache read or write posted to this
+// thread), at most one slice. The world's clock is virtual, so the frames do
+// not run ahead of answers that are on their way.
+void AwaitAnswer() {
+    const auto until = std::chrono::steady_clock::now() + kAnswerSlice;
+    auto* network = QuorNetwork::BH_NetworkManager::Instance();
+    while (std::chrono::steady_clock::now() < until && network->PendingResponses() == 0 &&
+           Framework::Tasks::MainThreadContext::Instance().Pending() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // The data folder, the packaged content and the world's setting; 0, or the
@@ -378,8 +452,14 @@ int PrepareContent(const Order& o, ScratchFolder& data, std::optional<home::Worl
     } else {
         data.path = o.data;
     }
+    // The folder is made when missing and held for this run; a file, or a
+    // folder another run holds, is refused naming it.
+    data.lock = std::make_unique<engine::DataFolderLock>(data.path.string());
+    if (!data.lock->ok()) {
+        std::cerr << "tessily_home: " << data.lock->error() << "\n";
+        return 1;
+    }
     std::error_code ec;
-    fs::create_directories(data.path, ec);
     engine::Application::SetDataRoot(data.path.string());
     home::RegisterIsoComponentKinds();
     home::RegisterRenderComponentKinds();
@@ -526,7 +606,7 @@ int Run(const Order& o) {
             Global::Singleton::Update();
             Framework::Tasks::MainThreadContext::Instance().RunPosted();
             world.LateUpdate();
-            ::usleep(2000);  // the socket thread and the cache's pool work
+            if (!RemoteSettled(*dynamic)) AwaitAnswer();
         }
         renderer.LateUpdate();
         nlohmann::json line = {
@@ -555,11 +635,15 @@ int Run(const Order& o) {
         step(f, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     }
     int32_t frame = o.frames;
-    const int32_t limit = o.frames + (script ? kRemoteReadyFrameLimit : kReadyFrameLimit);
+    const int32_t limit = o.frames + (script ? kServerWaitFrames : kReadyFrameLimit);
     while (!ready() && frame < limit) step(frame++, to);
     if (!ready()) {
-        std::cerr << "tessily_home: the load box of world " << o.world << " did not fill"
-                  << (dynamic != nullptr ? " from the game server " + o.gameServer : std::string()) << "\n";
+        const std::string missing = dynamic != nullptr ? RemoteMissing(*dynamic) : std::string();
+        std::cerr << "tessily_home: the load box of world " << o.world << " did not fill";
+        if (dynamic != nullptr)
+            std::cerr << " from the game server " << o.gameServer << " in " << kServerWaitSeconds << " s"
+                      << (missing.empty() ? std::string() : ", waiting for " + missing);
+        std::cerr << "\n";
         finish();
         return 1;
     }
@@ -587,103 +671,66 @@ int Run(const Order& o) {
 // or "editError" and "code" for a ground check) and, after a change, one
 // {"save"} line per changed block; a server-backed world then runs until the
 // save is uploaded, its events printed among the lines. A line that is no
-// call is printed as {"line", "error"} and the run goes on.
+// call (home_scripts reads them) is printed as {"line", "error"} and the run
+// goes on, to end with exit status 1.
 class OpsRunner {
 public:
     OpsRunner(home::SceneWorld& scene, bool remote) : _scene(scene), _remote(remote) {}
 
-    // Nothing, with the reason, for a line that is no call.
-    std::optional<nlohmann::json> Call(const nlohmann::json& c, std::string& error) {
+    // The answer to a call the reader checked: its fields are there and in range.
+    nlohmann::json Call(const home_scripts::OpsCall& c) {
         home::SceneWorldOperator& op = *_scene.Operator();
-        const std::string name = c.value("op", "");
-        auto type = [&]() -> std::optional<home::ObjectBlockType> {
-            const int t = c.value("type", -1);
-            if (t < 0 || t > 2) return std::nullopt;
-            return static_cast<home::ObjectBlockType>(t);
-        };
-        auto ints = [&](const char* key, size_t n) -> std::optional<std::vector<int32_t>> {
-            if (!c.contains(key) || !c[key].is_array() || c[key].size() != n) return std::nullopt;
-            std::vector<int32_t> v;
-            for (const auto& e : c[key]) {
-                if (!e.is_number_integer()) return std::nullopt;
-                v.push_back(e.get<int32_t>());
-            }
-            return v;
-        };
-        const auto cell = ints("cell", 2);
-        const auto box = ints("box", 4);
+        const std::string& name = c.op;
+        const auto type = static_cast<home::ObjectBlockType>(c.type.value_or(0));
         std::optional<engine::Vector3> at;
-        if (c.contains("at") && c["at"].is_array() && c["at"].size() == 2 && c["at"][0].is_number() && c["at"][1].is_number())
-            at = _scene.Renderer()->LogicPosToScreenPos({c["at"][0].get<float>(), c["at"][1].get<float>()});
-        const home::int2 p = cell ? home::int2{(*cell)[0], (*cell)[1]} : home::int2{};
-        const home::int4 b = box ? home::int4{(*box)[0], (*box)[1], (*box)[2], (*box)[3]} : home::int4{};
-        auto need = [&](bool ok, const char* what) {
-            if (!ok) error = name + " needs " + what;
-            return ok;
-        };
+        if (c.at) at = _scene.Renderer()->LogicPosToScreenPos({c.at->x, c.at->y});
+        const home::int2 p = c.cell ? home::int2{c.cell->x, c.cell->y} : home::int2{};
+        const home::int4 b = c.box ? home::int4{c.box->x0, c.box->y0, c.box->x1, c.box->y1} : home::int4{};
         if (name == "QueryPoint") {
-            if (!need(type() && cell, "type and cell")) return std::nullopt;
-            const auto r = op.QueryPoint(*type(), p);
+            const auto r = op.QueryPoint(type, p);
             return r ? Records(*r) : nlohmann::json(nullptr);
         }
-        if (name == "QueryArea") {
-            if (!need(type() && box, "type and box")) return std::nullopt;
-            return Records(op.QueryArea(*type(), b));
-        }
+        if (name == "QueryArea") return Records(op.QueryArea(type, b));
         if (name == "QueryForbiddenZone") {
-            if (cell) {
+            if (c.cell) {
                 const auto r = op.QueryForbiddenZone(p);
                 return r ? Zones(*r) : nlohmann::json(nullptr);
             }
-            if (!need(box.has_value(), "cell or box")) return std::nullopt;
             return Zones(op.QueryForbiddenZone(b));
         }
         if (name == "QueryTerrainSurfaceType") {
-            if (!need(box.has_value(), "box")) return std::nullopt;
             nlohmann::json out = nlohmann::json::array();
             for (auto t : op.QueryTerrainSurfaceType(b)) out.push_back(static_cast<int>(t));
             return out;
         }
-        if (name == "Select" || name == "IsoQtSelect") {
-            if (!need(type() && at, "type and at")) return std::nullopt;
-            if (name == "IsoQtSelect") {
-                home::InstanceObject* io = op.IsoQtSelect(*type(), *at, c.value("filter", uint64_t{0}));
-                return io != nullptr ? Record(io->Data()) : nlohmann::json(nullptr);
-            }
-            const auto r = op.Select(*type(), *at);
+        if (name == "IsoQtSelect") {
+            home::InstanceObject* io = op.IsoQtSelect(type, *at, c.filter);
+            return io != nullptr ? Record(io->Data()) : nlohmann::json(nullptr);
+        }
+        if (name == "Select") {
+            const auto r = op.Select(type, *at);
             if (!r) return nlohmann::json(nullptr);
             nlohmann::json out = nlohmann::json::array();
             for (home::InstanceObject* io : *r) out.push_back(Record(io->Data()));
             return out;
         }
         if (name == "CheckValidityOfEditing4Terrain") {
-            if (!need(cell || box, "cell or box")) return std::nullopt;
-            const bool water = c.value("water", false);
-            const home::EditError e = cell ? op.CheckValidityOfEditing4Terrain(p, water) : op.CheckValidityOfEditing4Terrain(b, water);
+            const home::EditError e =
+                c.cell ? op.CheckValidityOfEditing4Terrain(p, c.water) : op.CheckValidityOfEditing4Terrain(b, c.water);
             return nlohmann::json{{"editError", EditErrorName(e)}, {"code", static_cast<int>(e)}};
         }
         if (name == "ChangeForbiddenZoneState") {
-            const int s = c.value("state", -1);
-            if (!need((at || cell) && s >= 0 && s <= 5, "at or cell and a state 0..5")) return std::nullopt;
-            const auto state = static_cast<home::ForbiddenZoneState>(s);
-            const bool force = c.value("force", false);
-            return at ? op.ChangeForbiddenZoneState(*at, state, force) : op.ChangeForbiddenZoneState(p, state, force);
+            const auto state = static_cast<home::ForbiddenZoneState>(*c.state);
+            return at ? op.ChangeForbiddenZoneState(*at, state, c.force) : op.ChangeForbiddenZoneState(p, state, c.force);
         }
-        if (name == "ForceForbiddenZoneUnlock") {
-            if (!need(at || cell, "at or cell")) return std::nullopt;
-            return at ? op.ForceForbiddenZoneUnlock(*at) : op.ForceForbiddenZoneUnlock(p);
-        }
-        if (name == "ChangeWallpaper") {
-            if (!need(at && c.contains("wallpaperId") && c["wallpaperId"].is_number_integer(), "at and wallpaperId"))
-                return std::nullopt;
-            return op.ChangeWallpaper(*at, c["wallpaperId"].get<int32_t>());
-        }
-        error = "unknown op \"" + name + "\"";
-        return std::nullopt;
+        if (name == "ForceForbiddenZoneUnlock") return at ? op.ForceForbiddenZoneUnlock(*at) : op.ForceForbiddenZoneUnlock(p);
+        return op.ChangeWallpaper(*at, *c.wallpaperId);  // the reader knows no other op
     }
 
-    // The changed blocks as the save takes them.
-    void PrintSaves(const std::function<void()>& frame) {
+    // The changed blocks as the save takes them; a server-backed world then
+    // runs until the uploads are acknowledged. Empty, or what was still
+    // missing when the wait ran out.
+    std::string PrintSaves(const std::function<void()>& frame) {
         home::WorldData& world = *_scene.WorldData();
         for (uint64_t id : world.ChangeBlockIds()) {
             nlohmann::json line = {{"block", id}};
@@ -694,13 +741,18 @@ public:
                             sub->Version();
             std::cout << nlohmann::json{{"save", line}}.dump() << "\n";
         }
-        if (!_remote) {
+        auto* dynamic = dynamic_cast<home::DynamicWorldData*>(&world);
+        if (!_remote || dynamic == nullptr) {
             world.ClearChangeBlockIds();
-            return;
+            return {};
         }
         // The save runs at the frame's end; the uploads it starts are answered later.
-        for (int i = 0; i < 200 && !world.ChangeBlockIds().empty(); ++i) frame();
-        for (int i = 0; i < 50; ++i) frame();
+        auto waiting = [&] {
+            if (!world.ChangeBlockIds().empty()) return std::string("the save of the changed blocks");
+            return RemoteMissing(*dynamic, true);
+        };
+        for (int i = 0; i < kServerWaitFrames && !waiting().empty(); ++i) frame();
+        return waiting();
     }
 
 private:
@@ -732,10 +784,11 @@ private:
 
 int RunOps(const Order& o) {
     std::string calls;
-    if (!engine::FileReader::ReadAll(o.ops, calls)) {
-        std::cerr << "tessily_home: cannot read the call file " << o.ops << "\n";
-        return 2;
+    if (const auto read = engine::FileReader::ReadAll(o.ops, calls); !read) {
+        std::cerr << "tessily_home: cannot read the call file " << o.ops << ": " << read.reason << "\n";
+        return 1;
     }
+    const std::vector<home_scripts::OpsLine> lines = home_scripts::ReadOpsScript(calls);
     ScratchFolder data;
     std::optional<home::WorldSettingData> setting;
     if (const int status = PrepareContent(o, data, setting)) return status;
@@ -776,9 +829,9 @@ int RunOps(const Order& o) {
         if (script) {
             Global::Singleton::Update();
             Framework::Tasks::MainThreadContext::Instance().RunPosted();
-            ::usleep(2000);
         }
         scene->LateUpdate();
+        if (dynamic != nullptr && !RemoteMissing(*dynamic, true).empty()) AwaitAnswer();
     };
     auto finish = [&] {
         scene->Dispose();
@@ -790,43 +843,46 @@ int RunOps(const Order& o) {
         }
         engine::AssetPackage::Shutdown();
     };
-    const int limit = script ? kRemoteReadyFrameLimit : kReadyFrameLimit;
+    const int limit = script ? kServerWaitFrames : kReadyFrameLimit;
     int frames = 0;
     auto ready = [&] { return scene->Ready() && world.LoadAabbReady() && (dynamic == nullptr || RemoteSettled(*dynamic)); };
     while (!ready() && frames++ < limit) frame();
     if (!ready()) {
-        std::cerr << "tessily_home: world " << o.world << " did not get ready for the calls\n";
+        const std::string missing = dynamic != nullptr ? RemoteMissing(*dynamic) : std::string();
+        std::cerr << "tessily_home: world " << o.world << " did not get ready for the calls"
+                  << (missing.empty() ? std::string() : " in " + std::to_string(static_cast<int>(kServerWaitSeconds)) +
+                                                            " s, waiting for " + missing)
+                  << "\n";
         finish();
         return 1;
     }
     std::cerr << "tessily_home: world " << o.world << " ready after " << frames << " frames; calls from " << o.ops << "\n";
     OpsRunner runner(*scene, dynamic != nullptr);
-    std::istringstream in(calls);
-    int lineNo = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++lineNo;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        std::string error;
-        nlohmann::json call = nlohmann::json::parse(line, nullptr, false);
-        std::optional<nlohmann::json> answer;
-        if (call.is_discarded() || !call.is_object())
-            error = "not a JSON object";
-        else
-            answer = runner.Call(call, error);
-        if (!answer) {
-            std::cout << nlohmann::json{{"line", lineNo}, {"error", error}}.dump() << "\n";
+    // A line that is no call is reported and the run goes on; the run then fails.
+    int status = 0;
+    for (const home_scripts::OpsLine& line : lines) {
+        if (!line.call) {
+            std::cout << nlohmann::json{{"line", line.line}, {"error", line.error}}.dump() << "\n";
+            status = 1;
             continue;
         }
-        nlohmann::json out = {{"call", call}};
-        if (answer->is_object() && answer->contains("editError"))
-            out.update(*answer);
+        const nlohmann::json answer = runner.Call(*line.call);
+        nlohmann::json out = {{"call", line.call->raw}};
+        if (answer.is_object() && answer.contains("editError"))
+            out.update(answer);
         else
-            out["answer"] = *answer;
+            out["answer"] = answer;
         std::cout << out.dump() << "\n";
-        if (!world.ChangeBlockIds().empty()) runner.PrintSaves(frame);
+        if (world.ChangeBlockIds().empty()) continue;
+        if (const std::string missing = runner.PrintSaves(frame); !missing.empty()) {
+            std::cerr << "tessily_home: line " << line.line << ": the save was not uploaded in "
+                      << static_cast<int>(kServerWaitSeconds) << " s, waiting for " << missing << "\n";
+            status = 1;
+        }
     }
+    if (status != 0) std::cerr << "tessily_home: " << o.ops << ": a line was no call\n";
     finish();
-    return 0;
+    return status;
 }
 
 // The tap router's view of the tour's scene: no world manager around it,
@@ -875,11 +931,18 @@ void TapFundBox(home::FuncObjClickManager& clicks) {
 // room's fund box through its collider on the "SubWorld" layer, seen by a
 // main camera whose screen is the scene plane; "report" is a script
 // expression whose text is printed with the step, "widgets" what the
-// widgets touched so far did and show.
+// widgets touched so far did and show. A key no step takes, or a value out
+// of its range, refuses the whole tour before it starts.
 int RunTour(const Order& o) {
-    std::string steps;
-    if (!engine::FileReader::ReadAll(o.tour, steps)) {
-        std::cerr << "tessily_home: cannot read the tour file " << o.tour << "\n";
+    std::string text;
+    if (const auto read = engine::FileReader::ReadAll(o.tour, text); !read) {
+        std::cerr << "tessily_home: cannot read the tour file " << o.tour << ": " << read.reason << "\n";
+        return 1;
+    }
+    std::string readError;
+    const auto steps = home_scripts::ReadTour(text, readError);
+    if (!steps) {
+        std::cerr << "tessily_home: " << o.tour << ": " << readError << "\n";
         return 2;
     }
     ScratchFolder data;
@@ -989,30 +1052,24 @@ int RunTour(const Order& o) {
     auto widgets = std::make_unique<tour::TourWidgets>([&scene]() -> home::SceneWorld* { return scene.get(); },
                                                        std::vector<int32_t>{11, 12});
     bool widgetsTouched = false;
-    auto scenePos = [&](const nlohmann::json& p) {
-        const engine::Vector3 s = scene->Renderer()->LogicPosToScreenPos({p.at(0).get<float>(), p.at(1).get<float>()});
+    auto scenePos = [&](home_scripts::Point p) {
+        const engine::Vector3 s = scene->Renderer()->LogicPosToScreenPos({p.x, p.y});
         return engine::Vector2{s.x, s.y};
     };
-    std::istringstream in(steps);
-    int lineNo = 0, status = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++lineNo;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        const nlohmann::json step = nlohmann::json::parse(line, nullptr, false);
+    int status = 0;
+    for (const home_scripts::TourStep& step : *steps) {
         raised.clear();
-        nlohmann::json out = {{"step", lineNo}};
+        nlohmann::json out = {{"step", step.line}};
         try {
-            if (step.is_discarded() || !step.is_object()) throw std::runtime_error("not a JSON object");
-            if (step.contains("wait")) {
-                const double seconds = step.at("wait").get<double>();
-                for (double t = 0; t < seconds - 1e-6; t += kStep) {
+            if (step.wait) {
+                for (double t = 0; t < *step.wait - 1e-6; t += kStep) {
                     env.DoString("local c = NewHomeSystemDataManager.clock c.exact = (c.exact or c.now) + " +
                                  std::to_string(kStep) + " c.now = math.floor(c.exact)");
                     frame();
                 }
             }
-            if (step.contains("world")) {
-                const int32_t worldId = step.at("world").get<int32_t>();
+            if (step.world) {
+                const int32_t worldId = *step.world;
                 std::string error;
                 const auto bytes = home::LoadHomeAssetBytes(home::WorldSettingFile::Path(worldId));
                 const auto worldSetting = bytes ? home::WorldSettingFile::Read(*bytes, &error) : std::nullopt;
@@ -1021,45 +1078,39 @@ int RunTour(const Order& o) {
                 clickScene.world = scene.get();
                 clicks.Init(&clickScene);
             }
-            if (step.contains("lua")) env.DoString(step.at("lua").get<std::string>());
-            if (step.contains("tap")) {
-                const auto& p = step.at("tap");
-                const engine::Vector3 s = scene->Renderer()->LogicPosToScreenPos({p.at(0).get<float>(), p.at(1).get<float>()});
+            if (step.lua) env.DoString(*step.lua);
+            if (step.tap) {
+                const engine::Vector2 s = scenePos(*step.tap);
                 clicks.CheckClickFuncObj({s.x, s.y});
             }
-            if (step.contains("seed")) {
-                const auto& seed = step.at("seed");
-                widgets->DragSeed(seed.at("plant").get<int32_t>(), scenePos(seed.at("over")));
+            if (step.seed) {
+                widgets->DragSeed(step.seed->plant, scenePos(step.seed->over));
                 widgetsTouched = true;
             }
-            if (step.contains("harvest")) {
-                widgets->DragHarvest(scenePos(step.at("harvest")));
+            if (step.harvest) {
+                widgets->DragHarvest(scenePos(*step.harvest));
                 widgetsTouched = true;
             }
-            if (step.contains("storage")) {
-                const auto& cell = step.at("storage");
-                widgets->DragStorage(cell.at("object").get<uint64_t>(), cell.value("func", uint64_t{0}),
-                                     cell.value("count", 1), scenePos(cell.at("at")),
-                                     {cell.at("move").at(0).get<float>(), cell.at("move").at(1).get<float>()});
+            if (step.storage) {
+                const auto& cell = *step.storage;
+                widgets->DragStorage(cell.object, cell.func, cell.count, scenePos(cell.at), {cell.move.x, cell.move.y});
                 widgetsTouched = true;
             }
-            if (step.contains("piece")) {
-                const auto& piece = step.at("piece");
-                const engine::Vector2 to = scenePos(piece.at("to"));
-                widgets->JumpPiece({to.x, to.y, 0}, piece.at("dir").get<int32_t>());
+            if (step.piece) {
+                const engine::Vector2 to = scenePos(step.piece->to);
+                widgets->JumpPiece({to.x, to.y, 0}, step.piece->dir);
                 widgetsTouched = true;
             }
-            if (step.contains("fund")) {
-                widgets->OpenFund(step.at("fund").at(0).get<int64_t>(), step.at("fund").at(1).get<int64_t>());
+            if (step.fund) {
+                widgets->OpenFund(step.fund->first, step.fund->second);
                 widgetsTouched = true;
             }
-            if (step.contains("tapFund")) TapFundBox(clicks);
+            if (step.tapFund) TapFundBox(clicks);
             if (widgetsTouched) {
                 widgets->Describe();
                 if (auto lines = widgets->TakeLines(); !lines.empty()) out["widgets"] = lines;
             }
-            if (step.contains("report"))
-                out["report"] = env.DoString("return tostring(" + step.at("report").get<std::string>() + ")").at(0).AsString();
+            if (step.report) out["report"] = env.DoString("return tostring(" + *step.report + ")").at(0).AsString();
             out["events"] = raised;
         } catch (const std::exception& e) {
             out["error"] = e.what();
@@ -1304,42 +1355,8 @@ bool KeepSavedBlocks(const std::string& folder, home::SceneWorld& world) {
     return true;
 }
 
-int PlayTouches(const Order& o, home::IsometricSceneBase& scene, home::SceneWorldController& controller,
-                const std::function<void()>& frame) {
-    std::string text;
-    if (!engine::FileReader::ReadAll(o.touches, text)) {
-        std::cerr << "tessily_home: cannot read " << o.touches << "\n";
-        return 2;
-    }
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
-        std::cerr << "tessily_home: " << o.touches << ": not a touch script (an object with \"steps\")\n";
-        return 2;
-    }
-    auto cellOf = [](const nlohmann::json& j, const char* key) -> std::optional<home::int2> {
-        const auto it = j.find(key);
-        if (it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number_integer() ||
-            !(*it)[1].is_number_integer())
-            return std::nullopt;
-        return home::int2{(*it)[0].get<int32_t>(), (*it)[1].get<int32_t>()};
-    };
-    // Validate the whole script before touching the world.
-    static const std::set<std::string> kOps = {"editMode", "openZone", "tap", "longPress", "drag", "rotate", "confirm",
-                                               "end", "cancel", "store", "create", "terrain", "stroke", "endTerrain",
-                                               "frames"};
-    for (const auto& st : doc["steps"]) {
-        if (!st.is_object() || !st.contains("op") || !st["op"].is_string() ||
-            (kOps.count(st["op"].get<std::string>()) == 0 && !storyworld::HomeFeaturesSteps::Handles(st["op"]))) {
-            std::cerr << "tessily_home: " << o.touches << ": unknown step " << st.dump() << "\n";
-            return 2;
-        }
-        const std::string op = st["op"];
-        const bool needsCell = op == "tap" || op == "longPress" || op == "openZone";
-        if ((needsCell && !cellOf(st, "cell")) || (op == "drag" && (!cellOf(st, "from") || !cellOf(st, "to")))) {
-            std::cerr << "tessily_home: " << o.touches << ": a cell is two integers in " << st.dump() << "\n";
-            return 2;
-        }
-    }
+int PlayTouches(const Order& o, const std::vector<home_scripts::TouchStep>& steps, home::IsometricSceneBase& scene,
+                home::SceneWorldController& controller, const std::function<void()>& frame) {
     engine::Screen::SetResolution(1280, 720);
     Core::TouchSystem::Skivan::Instance()->overUiTest = [](engine::Vector2) { return false; };
     auto* edit = controller.gameObject()->AddComponent<home::IsoEditController>();
@@ -1380,32 +1397,33 @@ int PlayTouches(const Order& o, home::IsometricSceneBase& scene, home::SceneWorl
     // The entry's camera moves and zooms end before the first touch.
     hold(90);
     storyworld::HomeFeaturesSteps features(o.assets, [](const nlohmann::json& l) { std::cout << l.dump() << "\n"; });
-    for (const auto& st : doc["steps"]) {
-        const std::string op = st["op"];
+    auto cellOf = [](const std::optional<home_scripts::Cell>& c) { return home::int2{c->x, c->y}; };
+    for (const home_scripts::TouchStep& st : steps) {
+        const std::string& op = st.op;
         nlohmann::json line{{"step", op}};
         if (storyworld::HomeFeaturesSteps::Handles(op)) {
-            features.Run(st, *edit, hold, line);
+            features.Run(st.raw, *edit, hold, line);
         } else if (op == "editMode") {
-            edit->EditMode(st.value("on", true));
+            edit->EditMode(st.on);
         } else if (op == "openZone") {
-            const home::int2 c = *cellOf(st, "cell");
+            const home::int2 c = cellOf(st.cell);
             line["opened"] = world.Operator()->DebugForceForbiddenZoneUnlock(c);
             world.Operator()->ApplyAutoSavePersistentChangeBlockInFrameEnd();
             hold(2);
         } else if (op == "tap") {
-            touches.Down(0, screenOf(*cellOf(st, "cell")));
+            touches.Down(0, screenOf(cellOf(st.cell)));
             touchFrame();
             touches.Up(0);
             touchFrame();
             hold(12);
         } else if (op == "longPress") {
-            touches.Down(0, screenOf(*cellOf(st, "cell")));
-            hold(1 + static_cast<int>(st.value("seconds", 0.6f) / kDt));
+            touches.Down(0, screenOf(cellOf(st.cell)));
+            hold(1 + static_cast<int>(st.seconds / kDt));
             touches.Up(0);
             hold(2);
         } else if (op == "drag") {
-            const engine::Vector2 a = screenOf(*cellOf(st, "from")), b = screenOf(*cellOf(st, "to"));
-            const int n = std::max(1, st.value("steps", 6));
+            const engine::Vector2 a = screenOf(cellOf(st.from)), b = screenOf(cellOf(st.to));
+            const int n = st.steps;
             touches.Down(0, a);
             touchFrame();
             for (int i = 1; i <= n; ++i)
@@ -1415,11 +1433,9 @@ int PlayTouches(const Order& o, home::IsometricSceneBase& scene, home::SceneWorl
             touches.Up(0);
             touchFrame();
         } else if (op == "stroke") {
-            const auto& cells = st.value("cells", nlohmann::json::array());
             bool first = true;
-            for (const auto& c : cells) {
-                if (!c.is_array() || c.size() != 2) continue;
-                const engine::Vector2 p = screenOf({c[0].get<int32_t>(), c[1].get<int32_t>()});
+            for (const home_scripts::Cell& c : st.cells) {
+                const engine::Vector2 p = screenOf({c.x, c.y});
                 if (first)
                     touches.Down(0, p);
                 else
@@ -1442,19 +1458,18 @@ int PlayTouches(const Order& o, home::IsometricSceneBase& scene, home::SceneWorl
         } else if (op == "store") {
             edit->StorageSelectedObjects();
         } else if (op == "create") {
-            const uint64_t object = home::Utility::PackConfigObjectIdToObjectId(st.value("object", uint64_t{0}));
-            edit->CreateEditObjFromWarehouse(object, st.value("func", uint64_t{0}), st.value("count", 1), nullptr,
-                                             st.value("bought", false), st.value("price", 0), st.value("currency", 1), false);
+            const uint64_t object = home::Utility::PackConfigObjectIdToObjectId(st.object);
+            edit->CreateEditObjFromWarehouse(object, st.func, st.count, nullptr, st.bought, st.price, st.currency, false);
         } else if (op == "terrain") {
             home::ObjectUnpackData d;
             d.typeId = 2;
-            d.objectTypeId = st.value("kind", 0u);
-            d.objectAssetId = st.value("asset", 0u);
+            d.objectTypeId = st.kind;
+            d.objectAssetId = st.asset;
             line["started"] = terrain.BeginEdit(home::Utility::PackObjectId(d));
         } else if (op == "endTerrain") {
-            terrain.EndEdit(st.value("confirm", true));
+            terrain.EndEdit(st.confirm);
         } else if (op == "frames") {
-            hold(std::clamp(st.value("n", 1), 1, 1000));
+            hold(std::clamp(st.frames, 1, 1000));
         }
         line["selected"] = edit->Selected();
         if (edit->Selected() && edit->GetEditObject() != nullptr) line["box"] = BoxJson(edit->GetEditObject()->PadRecord().aabb);
@@ -1471,13 +1486,10 @@ int PlayTouches(const Order& o, home::IsometricSceneBase& scene, home::SceneWorl
          world.WorldData()->FindViewInstanceObjects({0, 0, 16, 16}, home::ObjectBlockType::Build, versions))
         buildings.push_back({{"object", home::Utility::UnpackObjectIdToConfigObjectId(b.data.objectId)},
                              {"box", BoxJson(b.data.aabb)}});
-    for (const auto& st : doc["steps"])
-        if (st["op"] == "stroke")
-            for (const auto& c : st.value("cells", nlohmann::json::array()))
-                if (c.is_array() && c.size() == 2) {
-                    const home::int2 cell{c[0].get<int32_t>(), c[1].get<int32_t>()};
-                    roads.push_back({{"cell", {cell.x, cell.y}}, {"road", world.TerrainDataProxy()->GetRoadID(cell, 0)}});
-                }
+    for (const home_scripts::TouchStep& st : steps)
+        if (st.op == "stroke")
+            for (const home_scripts::Cell& c : st.cells)
+                roads.push_back({{"cell", {c.x, c.y}}, {"road", world.TerrainDataProxy()->GetRoadID({c.x, c.y}, 0)}});
     std::cout << nlohmann::json{{"step", "saved"}, {"buildings", buildings}, {"roads", roads}}.dump() << "\n";
     if (!o.data.empty() && !KeepSavedBlocks(o.data, world)) return 1;
     for (uint32_t id : observers) bus->UnRegisterObserver(id);
@@ -1487,6 +1499,21 @@ int PlayTouches(const Order& o, home::IsometricSceneBase& scene, home::SceneWorl
 }
 
 int RunEnter(const Order& o) {
+    // The touch script is read and checked whole before the home starts.
+    std::vector<home_scripts::TouchStep> touchSteps;
+    if (!o.touches.empty()) {
+        std::string text, error;
+        if (const auto read = engine::FileReader::ReadAll(o.touches, text); !read) {
+            std::cerr << "tessily_home: cannot read the touch script " << o.touches << ": " << read.reason << "\n";
+            return 1;
+        }
+        auto steps = home_scripts::ReadTouchScript(text, error);
+        if (!steps) {
+            std::cerr << "tessily_home: " << o.touches << ": " << error << "\n";
+            return 2;
+        }
+        touchSteps = std::move(*steps);
+    }
     ScratchFolder data;
     std::optional<home::WorldSettingData> setting;
     if (const int status = PrepareContent(o, data, setting)) return status;
@@ -1574,6 +1601,17 @@ int RunEnter(const Order& o) {
                 fail(entry + ": " + e.what());
             }
             if (status == 0 && scene.controller == nullptr) fail("the entry script made no home scene");
+            // A room the room world's file does not hold would start the
+            // home in no room at all.
+            if (status == 0 && o.room) {
+                home::RoomCameraRestrictionManager rooms;
+                if (scene.room == nullptr)
+                    fail("no room " + std::to_string(*o.room) + ": the home scene has no room world");
+                else if (!rooms.Init(scene.room->worldId) || rooms.Get(*o.room) == nullptr)
+                    fail("no room " + std::to_string(*o.room) + " in the room file of world " +
+                         std::to_string(scene.room->worldId));
+                rooms.Dispose();
+            }
         }
         if (status == 0) {
             auto& manager = *Global::Singleton::GetInstance<home::SceneWorldManager>();
@@ -1621,7 +1659,7 @@ int RunEnter(const Order& o) {
                           << "\n";
                 std::cout << "\"WorldReady\"\n";
                 if (!o.touches.empty()) {
-                    const int played = PlayTouches(o, *current, c, [&] {
+                    const int played = PlayTouches(o, touchSteps, *current, c, [&] {
                         engine::FrameDriver::RunFrame(1.0f / 30.0f);
                         tasks->Update();
                         Framework::Tasks::MainThreadContext::Instance().RunPosted();
@@ -1658,7 +1696,7 @@ int RunEnter(const Order& o) {
     }
     // The block cache opens and closes its file in the background: let it end.
     auto dataAccess = Global::Singleton::GetInstance<storage::DataAccessManager>();
-    for (int i = 0; i < 5 || (dataAccess->Busy() && i < kRemoteReadyFrameLimit); ++i) {
+    for (int i = 0; i < 5 || (dataAccess->Busy() && i < kCacheCloseFrameLimit); ++i) {
         tasks->Update();
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
         if (i >= 5) ::usleep(2000);
@@ -1669,8 +1707,20 @@ int RunEnter(const Order& o) {
 }
 }  // namespace
 
+static int Main(int argc, char** argv);
+
+// A fault nothing below caught still ends the run with its reason and status 1.
 int main(int argc, char** argv) {
     if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "tessily_home: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+static int Main(int argc, char** argv) {
     std::string error;
     const auto order = Parse(argc, argv, error);
     if (!order) {

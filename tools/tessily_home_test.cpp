@@ -40,6 +40,31 @@ std::vector<nlohmann::json> Lines(const std::string& out) {
     return lines;
 }
 
+// A game server on 127.0.0.1 with a certificate of its own, the CA file in the scratch folder.
+struct GameServer {
+    explicit GameServer(const tools_test::ScratchFolder& scratch)
+        : cert(QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"})),
+          ca(scratch.Put("ca.pem", cert.certPem)),
+          server([this] {
+              QuorNetwork::testing::LoopbackGameServer::Options options;
+              options.certPem = cert.certPem;
+              options.keyPem = cert.keyPem;
+              return options;
+          }()) {}
+    QuorNetwork::testing::TestCertificate cert;
+    std::string ca;
+    QuorNetwork::testing::LoopbackGameServer server;
+};
+
+// The one block a one-block window over (8, 8) shows.
+const std::vector<std::string> kOneBlock = {"--pan", "8,8:8,8", "--load-half", "0", "--unload-half", "0"};
+uint64_t OneBlock(const tools_test::ScratchFolder& scratch) {
+    const auto plain = Home(kOneBlock, scratch);
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    const auto lines = Lines(plain.out);
+    return lines.empty() ? 0 : lines.front()["active"][0].get<uint64_t>();
+}
+
 TEST(TessilyHome, EnteringTheHomeRunsTheEntryToTheFirstShownBlocks) {
     tools_test::ScratchFolder scratch;
     const auto first = Home({"--enter"}, scratch);
@@ -212,7 +237,112 @@ TEST(TessilyHome, ABadTouchScriptIsABadOrder) {
         EXPECT_EQ(Home({"--enter", "--touches", bad}, scratch).status, 2) << c.name;
     }
     EXPECT_EQ(Home({"--touches", bad}, scratch).status, 2);
-    EXPECT_EQ(Home({"--enter", "--touches", scratch.path() + "/missing.json"}, scratch).status, 2);
+}
+
+// Every script is read and checked whole before the world starts: a value of
+// the wrong type or out of its range, or a key the step does not take, is a
+// bad order naming the step and the field, and nothing runs.
+TEST(TessilyHome, ScriptsAreCheckedWholeNamingTheStepAndTheField) {
+    tools_test::ScratchFolder scratch;
+    const struct {
+        const char* mode;
+        std::string text;
+        std::string fault;
+    } cases[] = {
+        {"--touches", R"({"steps": [{"op": "tap", "cell": [4294967296, 2]}]})", "step 1 (tap): cell[0]: 4294967296 is not"},
+        {"--touches", R"({"steps": [{"op": "rotate"}, {"op": "tap", "cell": [1, -2147483649]}]})", "step 2 (tap): cell[1]"},
+        {"--touches", R"({"steps": [{"op": "stroke", "cells": [[1, 2], [3]]}]})", "step 1 (stroke): cells[1]: a cell is"},
+        {"--touches", R"({"steps": [{"op": "frames", "n": "ten"}]})", "step 1 (frames): n: not an integer"},
+        {"--touches", R"({"steps": [{"op": "dice", "seed": "x"}]})", "step 1 (dice): seed: not an integer"},
+        {"--touches", R"({"steps": [{"op": "editMode", "on": "yes"}]})", "step 1 (editMode): on: not true or false"},
+        {"--touches", R"({"steps": [{"op": "tap", "cel": [1, 2]}]})", "step 1 (tap): cel: not a key here"},
+        {"--touches", R"({"steps": [{"op": "tap"}]})", "step 1 (tap): needs a cell"},
+        {"--touches", std::string(40, '[') + std::string(40, ']'), "nests deeper than"},
+        {"--tour", "{\"wait\": 1}\n\n{\"wiat\": 1}\n", "step 3: wiat: not a key here"},
+        {"--tour", "{\"world\": 4294967296}\n", "step 1: world: 4294967296 is not"},
+        {"--tour", "{\"wait\": \"long\"}\n", "step 1: wait: not a number"},
+        {"--tour", "{\"storage\": {\"object\": 1, \"at\": [1, 2]}}\n", "step 1: storage: needs object, at and move"},
+        {"--tour", "{\"tap\": [1, 2e300]}\n", "step 1: tap[1]: not a number"},
+        {"--tour", "[1, 2]\n", "step 1: not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = scratch.Put("script", c.text);
+        std::vector<std::string> args = {c.mode, file};
+        if (std::string_view(c.mode) == "--touches") args.insert(args.begin(), "--enter");
+        const auto run = Home(args, scratch);
+        EXPECT_EQ(run.status, 2) << c.text;
+        EXPECT_NE(run.err.find(file + ": " + c.fault), std::string::npos) << c.text << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << c.text;
+    }
+}
+
+// A script file that is not there is a file that cannot be read, as for the
+// data tools: exit status 1, naming it.
+TEST(TessilyHome, AMissingScriptFileIsStatusOne) {
+    tools_test::ScratchFolder scratch;
+    const std::string missing = scratch.path() + "/missing.json";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--enter", "--touches", missing}, {"--ops", missing}, {"--tour", missing}}) {
+        const auto run = Home(args, scratch);
+        EXPECT_EQ(run.status, 1) << args[args.size() - 2];
+        EXPECT_NE(run.err.find("cannot read the"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+    }
+}
+
+// A data folder that is a file is refused naming it, in every mode.
+TEST(TessilyHome, ADataFolderThatIsAFileFailsEveryModeNamingIt) {
+    tools_test::ScratchFolder scratch;
+    const std::string file = scratch.Put("plain", "not a folder");
+    const std::string home = Source() + "/assets/home";
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {"--pan", "8,8:8,8"},
+             {"--enter"},
+             {"--enter", "--touches", home + "/touches/sample.json"},
+             {"--ops", home + "/ops/sample.jsonl"},
+             {"--tour", home + "/tours/sample"}}) {
+        const std::string mode = args[0] + (args.size() > 1 ? " " + args[1] : "");
+        args.insert(args.begin(), {"--assets", home, "--data", file});
+        const auto run = RunProgram(TESSILY_HOME_PATH, args, scratch.path());
+        EXPECT_EQ(run.status, 1) << mode << "\n" << run.err;
+        EXPECT_NE(run.err.find(file), std::string::npos) << mode << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << mode;
+    }
+}
+
+// Every mode checks the home files it loads before the world starts: a cut
+// area file fails the run naming it, also where the view never reaches its
+// area. A room the room file does not hold and a pan of the entered home are
+// refused.
+TEST(TessilyHome, DamagedContentAndRoomsThatAreNotThereAreRefused) {
+    tools_test::ScratchFolder scratch;
+    const std::string assets = scratch.path() + "/assets";
+    std::filesystem::copy(Source() + "/assets/home", assets, std::filesystem::copy_options::recursive);
+    const std::string area = assets + "/Assets/CodeGenData/IsometricEngine/Runtime/World/1/A_B_D/1000010001.bytes";
+    const std::string bytes = tools_test::Slurp(area);
+    std::ofstream(area, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 40);
+    for (const std::vector<std::string>& mode : std::vector<std::vector<std::string>>{
+             {"--pan", "8,8:8,8", "--load-half", "0", "--unload-half", "0"},
+             {"--enter"},
+             {"--ops", Source() + "/assets/home/ops/sample.jsonl"},
+             {"--tour", Source() + "/assets/home/tours/sample"}}) {
+        std::vector<std::string> args = {"--assets", assets, "--data", scratch.path() + "/data"};
+        args.insert(args.end(), mode.begin(), mode.end());
+        const auto run = RunProgram(TESSILY_HOME_PATH, args, scratch.path());
+        EXPECT_EQ(run.status, 1) << mode[0];
+        EXPECT_NE(run.err.find(area + ": "), std::string::npos) << mode[0] << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << mode[0];
+    }
+
+    const auto room = Home({"--enter", "--room", "99"}, scratch);
+    EXPECT_EQ(room.status, 1);
+    EXPECT_NE(room.err.find("no room 99 in the room file of world 2"), std::string::npos) << room.err;
+    EXPECT_EQ(room.out.find("WorldReady"), std::string::npos) << room.out;
+    EXPECT_EQ(Home({"--enter", "--room", "3"}, scratch).status, 0);
+
+    const auto both = Home({"--enter", "--pan", "8,8:8,8"}, scratch);
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("--pan"), std::string::npos) << both.err;
 }
 
 TEST(TessilyHome, PanOverTheSampleWorldIsTheSameOnTwoRuns) {
@@ -284,17 +414,11 @@ TEST(TessilyHome, BadOrdersAndMissingContent) {
 // finds them current in the cache and asks for nothing.
 TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     tools_test::ScratchFolder scratch;
-    const std::vector<std::string> one = {"--pan", "8,8:8,8", "--load-half", "0", "--unload-half", "0"};
-    const auto plain = Home(one, scratch);
-    ASSERT_EQ(plain.status, 0) << plain.err;
-    const uint64_t block = Lines(plain.out).front()["active"][0].get<uint64_t>();
-
-    const auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
-    const std::string ca = scratch.Put("ca.pem", cert.certPem);
-    QuorNetwork::testing::LoopbackGameServer::Options options;
-    options.certPem = cert.certPem;
-    options.keyPem = cert.keyPem;
-    QuorNetwork::testing::LoopbackGameServer server(options);
+    const std::vector<std::string>& one = kOneBlock;
+    const uint64_t block = OneBlock(scratch);
+    GameServer game(scratch);
+    QuorNetwork::testing::LoopbackGameServer& server = game.server;
+    const std::string& ca = game.ca;
     std::set<std::string> ids;
     for (auto type : {home::ObjectBlockType::Terrain, home::ObjectBlockType::Wall, home::ObjectBlockType::Build}) {
         home::PersistentData d;
@@ -412,21 +536,61 @@ TEST(TessilyHome, OperatorCallsOverTheSampleWorldAnswerTheSameOnTwoRuns) {
     EXPECT_EQ(saves[1]["terrain"], 2);
     EXPECT_EQ(saves[3]["wall"], 1);
     EXPECT_EQ(saves[4]["wall"], 1);  // the same wallpaper again: saved, no new version
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0]["line"], 26);
+    EXPECT_TRUE(errors.empty()) << first.out;
 
-    const auto missing = Home({"--ops", scratch.path() + "/none.jsonl"}, scratch);
-    EXPECT_EQ(missing.status, 2);
+    // A line that is no call is reported where it stands, the calls around
+    // it are answered, and the run fails.
+    const std::string calls = scratch.Put("calls.jsonl",
+                                          "{\"op\": \"QueryPoint\", \"type\": 2, \"cell\": [3, 3]}\n"
+                                          "{\"op\": \"Demolish\", \"cell\": [3, 3]}\n"
+                                          "{\"op\": \"QueryPoint\", \"type\": \"build\", \"cell\": [3, 3]}\n"
+                                          "{\"op\": \"QueryArea\", \"type\": 2, \"box\": [0, 0, 4294967296, 16]}\n"
+                                          "not json\n"
+                                          "{\"op\": \"QueryPoint\", \"type\": 2, \"cell\": [3, 3], \"at\": [1, 1]}\n"
+                                          "{\"op\": \"QueryPoint\", \"type\": 2, \"cell\": [3, 3]}\n");
+    const auto mixed = Home({"--ops", calls}, scratch);
+    EXPECT_EQ(mixed.status, 1) << mixed.err;
+    const auto lines = Lines(mixed.out);
+    ASSERT_EQ(lines.size(), 7u) << mixed.out;
+    EXPECT_EQ(lines[0]["answer"], lines[6]["answer"]);
+    EXPECT_FALSE(lines[0]["answer"].is_null());
+    const std::pair<int, std::string> faults[] = {{2, "unknown op \"Demolish\""},
+                                                  {3, "QueryPoint: type: not an integer from 0 to 2"},
+                                                  {4, "QueryArea: box[2]: 4294967296 is not an integer"},
+                                                  {5, "not JSON"},
+                                                  {6, "QueryPoint: at: not a key here"}};
+    for (const auto& [line, fault] : faults) {
+        EXPECT_EQ(lines[line - 1]["line"], line);
+        EXPECT_EQ(lines[line - 1]["error"].get<std::string>().rfind(fault, 0), 0u) << lines[line - 1].dump();
+    }
+}
+
+// A game server that never answers the block loads: the world waits for
+// the answers for its time on the virtual clock, then fails naming the
+// sub-blocks still unanswered.
+TEST(TessilyHome, AServerThatDoesNotAnswerFailsNamingWhatIsMissing) {
+    tools_test::ScratchFolder scratch;
+    const uint64_t block = OneBlock(scratch);
+    GameServer game(scratch);
+    QuorNetwork::testing::HomeFaults faults;
+    faults.silent = true;
+    game.server.SetHomeFaults(faults);
+    auto args = kOneBlock;
+    args.insert(args.end(), {"--game-server", game.server.Url(), "--ca", game.ca, "--server-version", "2"});
+    const auto run = Home(args, scratch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("in 30 s, waiting for block " + std::to_string(block) +
+                           ": terrain server answer, wall server answer, build server answer"),
+              std::string::npos)
+        << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+    EXPECT_EQ(run.out.find("\"ready\""), std::string::npos);
 }
 
 TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
     tools_test::ScratchFolder scratch;
-    const auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
-    const std::string ca = scratch.Put("ca.pem", cert.certPem);
-    QuorNetwork::testing::LoopbackGameServer::Options options;
-    options.certPem = cert.certPem;
-    options.keyPem = cert.keyPem;
-    QuorNetwork::testing::LoopbackGameServer server(options);
+    GameServer game(scratch);
+    QuorNetwork::testing::LoopbackGameServer& server = game.server;
+    const std::string& ca = game.ca;
     const std::string calls = scratch.Put("calls.jsonl",
                                           "{\"op\": \"ChangeForbiddenZoneState\", \"cell\": [9, 9], \"state\": 2}\n"
                                           "{\"op\": \"QueryForbiddenZone\", \"cell\": [9, 9]}\n");

@@ -1024,8 +1024,8 @@ private:
 // table at a time ("show": id) and put it away later ("hide": id), from the
 // sample's templates "<HandObjectName>.prefab". Their timers and fades run on
 // a clock of their own in frames of 0.05 s; a line is printed when a prop is
-// shown, when it is put away and when it is gone (a kind without a closing
-// of its own stays, as the character's hand-prop manager leaves it).
+// shown, when it is put away and when it is gone (at once for a kind with
+// no closing of its own).
 class WalkProps {
 public:
     WalkProps(const nlohmann::json& fx, config::FlatbufferObjManager& manager, const fs::path& assets, std::vector<std::string>& missing)
@@ -1292,6 +1292,8 @@ int Walk(const Order& o) {
                 walk.forward(speed, step);
                 walk.isEnd();
                 pos = walk.targetPoint;
+                // What the props did up to this step comes before the step.
+                props.Advance(t, covers.Walker());
                 nlohmann::ordered_json at;
                 at["t"] = Round4(t);
                 at["leg"] = leg;
@@ -1301,7 +1303,6 @@ int Walk(const Order& o) {
                 covers.Sort(pos, at);
                 std::cout << at.dump() << "\n";
                 covers.Talk(t);
-                props.Advance(t, covers.Walker());
             }
             pos = legPoints.back();
             if ((pos - end).magnitude() < 0.05f || legPoints.back().Equals(plan->back())) break;

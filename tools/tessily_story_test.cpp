@@ -395,9 +395,11 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(choice["highlight"]["shown"], a2);
     const J& during = choice["confirm during a cut-scene"];
     EXPECT_EQ(during["waiting"], 1);
+    // The confirmation is announced once, when the player confirms.
+    EXPECT_EQ(during["events"], J::parse(R"([{"event":1025}])"));
     EXPECT_EQ(during["shown"], a2);  // nothing applied while the cut-scene plays
     const J& after = choice["cut-scene ended"];
-    EXPECT_EQ(after["events"], J::parse(R"([{"event":1025}])"));
+    EXPECT_EQ(after["events"], J::array());
     EXPECT_EQ(after["waiting"], 0);
     EXPECT_EQ(after["shown"], a1);
     EXPECT_TRUE(after["attached"].get<bool>());
@@ -417,8 +419,8 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     // sign shows the home name, the wind publishes its field and only a move
     // past its threshold.
     const J& features = choice["feature furniture"];
-    for (int32_t ev : {4017, 4014})
-        EXPECT_NE(std::find(features["announced"].begin(), features["announced"].end(), ev), features["announced"].end()) << ev;
+    // Once each: the templates they are copied from never start.
+    EXPECT_EQ(features["announced"], J::parse("[4017, 4014]"));
     EXPECT_TRUE(features["easel"]["picture"].get<bool>());
     EXPECT_EQ(features["sign"]["text"], "Fern Cottage");
     const J& wind = features["wind"];
@@ -651,14 +653,21 @@ TEST(TessilyStory, WalkPrintsOnePathThenTheSameStepsEveryRunAndDetoursOnceTheGap
                                                   "1006 BalloonExpression 6", "1005 BalloonEllipsis 4",
                                                   "1006 BalloonEllipsis 2"}));
     // The book closes 0.7 s after it is put away and fades over 0.3 s; the
-    // broom has no closing of its own and stays.
+    // broom has no closing of its own and goes when it is put away.
     std::vector<std::string> props;
     for (const auto& l : lines)
         if (l.contains("prop"))
             for (const auto& [what, asset] : l.at("prop").items())
                 if (what != "kind") props.push_back(what + " " + asset.get<std::string>() + " " + l.at("t").dump());
     EXPECT_EQ(props, (std::vector<std::string>{"shown Props/Book 4.0", "put away Props/Book 7.0", "gone Props/Book 7.9",
-                                               "shown Props/Broom 13.0", "put away Props/Broom 15.0"}));
+                                               "shown Props/Broom 13.0", "put away Props/Broom 15.0", "gone Props/Broom 15.0"}));
+    // Every line comes in the order of its time.
+    double before = 0;
+    for (const auto& l : lines)
+        if (l.contains("t") && !l.contains("arrived")) {
+            EXPECT_GE(l.at("t").get<double>(), before) << l.dump();
+            before = l.at("t").get<double>();
+        }
     // Steps are 0.5 s apart.
     double last = 0;
     for (const auto& l : lines)

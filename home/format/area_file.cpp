@@ -1,5 +1,7 @@
 #include "home/format/area_file.h"
 
+#include <cstring>
+
 #include "engine/log_console.h"
 
 namespace home {
@@ -75,8 +77,12 @@ std::vector<ObjectData> AreaFile::ReadObjects(const flatbuffers::Vector<const IE
     std::vector<ObjectData> out;
     if (objects == nullptr) return out;
     out.reserve(objects->size());
-    for (const IE::ObjectData* o : *objects) {
-        out.push_back({o->FuncInstanceId(), o->ObjectId(), IEAABBToInt4(o->Aabb())});
+    // The verifier checks a vector's length word, not that its 8-byte
+    // structs sit on 8-byte bounds, so each is copied out before it is read.
+    for (flatbuffers::uoffset_t i = 0; i < objects->size(); ++i) {
+        IE::ObjectData o;
+        std::memcpy(&o, objects->Data() + static_cast<size_t>(i) * sizeof o, sizeof o);
+        out.push_back({o.FuncInstanceId(), o.ObjectId(), IEAABBToInt4(o.Aabb())});
     }
     return out;
 }

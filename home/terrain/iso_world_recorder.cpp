@@ -19,6 +19,7 @@ namespace {
 struct Journal {
     bool enabled = false;
     std::function<void(std::string_view)> sink;
+    std::function<std::time_t()> clock;
     std::vector<std::string> lines;
     std::string path;
     std::FILE* file = nullptr;
@@ -31,7 +32,8 @@ Journal& J() {
 
 // Local date and time as month/day/year hours:minutes:seconds.
 std::string JournalNow() {
-    const auto t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    const std::time_t t =
+        J().clock ? J().clock() : std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[32];
@@ -88,6 +90,7 @@ void IsoWorldRecorder::SetEnabled(bool enabled) {
     if (!enabled) CloseJournal();
 }
 bool IsoWorldRecorder::Enabled() { return J().enabled; }
+void IsoWorldRecorder::SetClock(std::function<std::time_t()> now) { J().clock = std::move(now); }
 void IsoWorldRecorder::SetSink(std::function<void(std::string_view)> sink) { J().sink = std::move(sink); }
 
 void IsoWorldRecorder::SetJournalFile(std::string path) {

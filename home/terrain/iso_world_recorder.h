@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
     static bool Enabled();
     // Where lines go; without a sink they are kept for Lines() and the file.
     static void SetSink(std::function<void(std::string_view)> sink);
+    // The clock the lines' times are read from; null for the wall clock.
+    // A tool that prints the journal sets a fixed one, so runs compare.
+    static void SetClock(std::function<std::time_t()> now);
     // The journal file ("" for none); UsePersistentJournal picks the one
     // in the persistent data folder.
     static void SetJournalFile(std::string path);

@@ -21,10 +21,14 @@ struct EngineTargetTypeSpriteMap {
     SpritePtr sprite;
 };
 
+// An object's local identifier, kept as set (the home editor sorts by it).
 class GuidComponent : public engine::Component {
 public:
-    int64_t GetGuid() const { return 0; }
-    void SetGuid(int64_t) {}
+    int64_t GetGuid() const { return guid_; }
+    void SetGuid(int64_t guid) { guid_ = guid; }
+
+private:
+    int64_t guid_ = 0;
 };
 
 struct GuidMapping {

@@ -68,7 +68,12 @@ TEST_F(SmallRecords, GuidMappingJsonAndFlyPaths) {
     asset.AddAddRange({b, a});
     ASSERT_EQ(asset.FlyPathConfigs.size(), 3u);
     EXPECT_FLOAT_EQ(asset.FlyPathConfigs[1].Duration, 2.0f);
-    EXPECT_EQ(GuidComponent().GetGuid(), 0);
+    GuidComponent guid;
+    EXPECT_EQ(guid.GetGuid(), 0);
+    for (int64_t id : {int64_t{7}, INT64_MIN, int64_t{0}}) {
+        guid.SetGuid(id);
+        EXPECT_EQ(guid.GetGuid(), id) << "the id set is the id answered";
+    }
 }
 
 }  // namespace update_language_test

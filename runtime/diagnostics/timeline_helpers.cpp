@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/timeline_pause_point.h"
 #include "runtime/logging/debug.h"
 
 namespace Global {
@@ -105,17 +106,14 @@ void EditorTimeLimePause::setCurDialogEnd(int32_t id) {
 }
 
 bool EditorTimeLimePause::TimeEqual(float currentTime, float timeBlock) {
-    return timeBlock - 0.1f < currentTime && currentTime < timeBlock + 0.1f;
+    return engine::TimelinePausePoint::TimeEqual(currentTime, timeBlock);
 }
 
 void EditorTimeLimePause::UpdateScene() {
-    if (!playableDirector || _pauseState != PauseState::EPSPlay || playableDirector->time <= 1.0 || endTime.empty() ||
-        index < 0 || index >= static_cast<int32_t>(endTime.size()))
-        return;
-    if (TimeEqual(static_cast<float>(playableDirector->time), endTime[static_cast<size_t>(index)])) {
+    if (!playableDirector || _pauseState != PauseState::EPSPlay) return;
+    if (engine::TimelinePausePoint::Reached(playableDirector->time, index, endTime)) {
         isPlay = false;
         _pauseState = PauseState::EPSEnd;
-        index = -1;
     }
 }
 

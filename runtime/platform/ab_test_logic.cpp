@@ -10,6 +10,8 @@ namespace {
 std::mutex g_abTestLogicMutex;
 std::function<std::shared_ptr<IAbTestLogic>()> g_resolver;
 std::weak_ptr<AbTestLogic> g_instance;
+// Counts the resolvers installed: an object found through an earlier one is stale.
+uint64_t g_resolverGeneration = 0;
 }  // namespace
 
 AbTestLogic* AbTestLogic::GetInstance() {
@@ -24,6 +26,7 @@ AbTestLogic* AbTestLogic::GetInstance() {
 void AbTestLogic::SetLuaResolver(std::function<std::shared_ptr<IAbTestLogic>()> resolver) {
     std::lock_guard lock(g_abTestLogicMutex);
     g_resolver = std::move(resolver);
+    ++g_resolverGeneration;
 }
 
 void AbTestLogic::OnDestroy() {
@@ -32,14 +35,19 @@ void AbTestLogic::OnDestroy() {
 }
 
 IAbTestLogic* AbTestLogic::Lua() {
-    if (!_abTestLogic) {
-        std::function<std::shared_ptr<IAbTestLogic>()> resolver;
-        {
-            std::lock_guard lock(g_abTestLogicMutex);
-            resolver = g_resolver;
-        }
-        if (resolver) _abTestLogic = resolver();
+    std::function<std::shared_ptr<IAbTestLogic>()> resolver;
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(g_abTestLogicMutex);
+        generation = g_resolverGeneration;
+        if (!_abTestLogic || generation != _resolverGeneration) resolver = g_resolver;
     }
+    // Kept once found, until another resolver is installed.
+    if (generation != _resolverGeneration) {
+        _abTestLogic.reset();
+        _resolverGeneration = generation;
+    }
+    if (!_abTestLogic && resolver) _abTestLogic = resolver();
     return _abTestLogic.get();
 }
 

@@ -3,6 +3,7 @@
 // scripts provide as the global "AbTestLogic". Every answer is null while the
 // scripts have not provided it; the lookup is repeated until they have.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +66,8 @@ public:
 private:
     IAbTestLogic* Lua();
     std::shared_ptr<IAbTestLogic> _abTestLogic;
+    // The resolver _abTestLogic was found through.
+    uint64_t _resolverGeneration = 0;
     bool _isInitialized = false;
 };
 

@@ -297,7 +297,14 @@ TEST(AbTestLogic, AnswersNullUntilTheScriptsProvideTheirObject) {
     EXPECT_TRUE(flag);
     EXPECT_EQ(lookups, 3);  // kept once found
     EXPECT_FALSE(ab->IsInitialized());
+    // Scripts started anew provide another object: the kept one is not asked again.
+    struct OtherAb : LuaAb {
+        Core::OptText GetLevelDataType() override { return "C"; }
+    };
+    Core::AbTestLogic::SetLuaResolver([] { return std::make_shared<OtherAb>(); });
+    EXPECT_EQ(ab->GetLevelDataType(), "C");
     Core::AbTestLogic::SetLuaResolver(nullptr);
+    EXPECT_FALSE(ab->GetLevelDataType().has_value()) << "no scripts, no answers";
     Global::Singleton::RemoveInstance<Core::AbTestLogic>();
     Global::Singleton::ResetForTests();
 }

@@ -2,12 +2,14 @@
 // The resolved form of one dialog line: what the dialog module makes of a
 // table row once per content module, shared by every block that plays it.
 //
-// A conversion puts all its lines, with their lists and texts, into one
-// arena (DialogLineArena): a line's control block keeps the arena alive, so
-// a line held past a reload (by a block, a clip or a script) stays whole, and
-// the arena goes with the last line of its conversion. A line made on its own
+// A conversion puts each dialog's lines, with their lists and texts, into
+// an arena of that dialog (DialogLineArena): a line's control block keeps
+// the arena alive, so a line held past a reload (by a block, a clip or a
+// script) stays whole while the rest of the conversion goes, and the arena
+// goes with the last line of its dialog. A line made on its own
 // (DialogEntryData{}) uses the ordinary heap.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -94,15 +96,37 @@ using DialogEntryList = std::vector<std::shared_ptr<DialogEntryData>>;
 class DialogLineArena {
 public:
     // initialBytes: the first block's size; later blocks grow from it.
-    explicit DialogLineArena(size_t initialBytes) : _memory(initialBytes) {}
+    explicit DialogLineArena(size_t initialBytes) : _memory(initialBytes, &Blocks()) {}
     DialogLineArena(const DialogLineArena&) = delete;
     DialogLineArena& operator=(const DialogLineArena&) = delete;
 
     std::pmr::memory_resource* resource() { return &_memory; }
     // A line in the arena, its lists and texts in it too; the line keeps the arena.
     static std::shared_ptr<DialogEntryData> MakeLine(const std::shared_ptr<DialogLineArena>& arena);
+    // The bytes of every arena's blocks still held, for the memory a held line keeps.
+    static int64_t LiveBytes() { return Blocks().live.load(std::memory_order_relaxed); }
 
 private:
+    // The heap, counting the blocks arenas take from it.
+    struct BlockResource final : std::pmr::memory_resource {
+        std::atomic<int64_t> live{0};
+        void* do_allocate(size_t bytes, size_t align) override {
+            void* p = std::pmr::new_delete_resource()->allocate(bytes, align);
+            live.fetch_add(static_cast<int64_t>(bytes), std::memory_order_relaxed);
+            return p;
+        }
+        void do_deallocate(void* p, size_t bytes, size_t align) override {
+            live.fetch_sub(static_cast<int64_t>(bytes), std::memory_order_relaxed);
+            std::pmr::new_delete_resource()->deallocate(p, bytes, align);
+        }
+        bool do_is_equal(const std::pmr::memory_resource& o) const noexcept override { return this == &o; }
+    };
+    static BlockResource& Blocks() {
+        // Never destroyed: a line may outlive static destruction.
+        static BlockResource* blocks = new BlockResource;
+        return *blocks;
+    }
+
     // Places a line's control block in the arena and holds the arena until
     // the block itself is freed, after the line's lists are gone.
     template <class T>

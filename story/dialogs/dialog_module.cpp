@@ -32,8 +32,8 @@ std::string_view DialogModuleView(const flatbuffers::String* s) {
     return s ? s->string_view() : std::string_view();
 }
 
-// A conversion's first arena block: about what a row with a speaker, a
-// listener, a step and a picture takes, so a common file needs one block.
+// A dialog's first arena block, per row: about what a row with a speaker, a
+// listener, a step and a picture takes, so a common dialog needs one block.
 constexpr size_t DialogModuleArenaBytesPerRow = sizeof(DialogEntryData) + 512;
 
 bool DialogModuleEqualsIgnoreCase(std::string_view a, std::string_view b) {
@@ -210,7 +210,8 @@ bool DialogModule::LoadDialogDataAsync(const std::string& areaName) {
         // Chains never change while the rows load, so rows naming the same
         // step share one chain.
         DialogAnimChainCache chains;
-        auto arena = std::make_shared<DialogLineArena>(rows->size() * DialogModuleArenaBytesPerRow);
+        // One arena per run of a dialog's rows: a line held past a reload keeps its dialog's lines only.
+        std::shared_ptr<DialogLineArena> arena;
         int32_t lastId = -1;
         bool lastHighlighted = false;
         for (flatbuffers::uoffset_t i = 0; i < rows->size(); ++i) {
@@ -225,6 +226,7 @@ bool DialogModule::LoadDialogDataAsync(const std::string& areaName) {
                 while (end < rows->size() && rows->Get(end)->DialogId() == id) ++end;
                 DialogEntryList& lines = _allDialogEntryData[id];
                 lines.reserve(lines.size() + (end - i));
+                arena = std::make_shared<DialogLineArena>((end - i) * DialogModuleArenaBytesPerRow);
             } else if (highlighted != lastHighlighted) {
                 ZBDebug::LogErrorFormat("Dialogs - ID为{0}的对话没有配置高亮人物，请策划检查配置！", {id});
             }
@@ -448,7 +450,8 @@ void DialogModule::SayNext() {
                     tips.taskIds.push_back(task);
                     tips.icons.push_back(*icon);
                 }
-        DialogModuleRaise(DialogModuleEv::ShowTaskTopTips, tips);
+        // Tips with no icon would show an empty strip.
+        if (!tips.taskIds.empty()) DialogModuleRaise(DialogModuleEv::ShowTaskTopTips, tips);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/testing/engine_fixture.h"
 #include "runtime/core/event_manager.h"
 #include "services/analytics/user_data_manager.h"
@@ -146,6 +148,15 @@ TEST_F(DialogModulePlayTest, HighlightsPagesTipsAndNames) {
     EXPECT_EQ(view.said.back().index, 1);
     EXPECT_EQ(view.said.back().speakers, std::vector<Pos>{Pos::Right1});
     EXPECT_EQ(says, (std::vector<int32_t>{0, 1}));
+}
+
+// Tips show icons: a line whose tasks have none raises no tips.
+TEST_F(DialogModulePlayTest, ALineWhoseTasksHaveNoIconRaisesNoTips) {
+    Play(1010100101, R"({"DialogId": 1010100101, "Language": "a", "SpeakerName": ["A/x"], "Highlighted": [1], "PopTasks": [2, 3]})");
+    ASSERT_EQ(view.said.size(), 1u);
+    EXPECT_EQ(says, std::vector<int32_t>{0});
+    const std::vector<uint32_t> ids = EventIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), Ev::ShowTaskTopTips), 0);
 }
 
 TEST_F(DialogModulePlayTest, SkipGoesToTheLastLineAndReportsTheSkip) {

@@ -257,5 +257,26 @@ TEST_F(DialogConversionTest, AReloadGivesTheNewRowsOnlyAndHeldLinesOutliveReload
     EXPECT_EQ(held->speakerNameList.back(), "a name longer than a short string holds");
 }
 
+// A line held past its module keeps its own dialog's memory, not the memory
+// of the whole file it came from.
+TEST_F(DialogConversionTest, AHeldLineKeepsItsDialogsMemoryOnly) {
+    std::string rows;
+    for (int i = 0; i < 3000; ++i) {
+        if (i) rows += ",";
+        rows += R"({"DialogId": )" + std::to_string(1010100101 + i / 3) + R"(, "Language": "line )" + std::to_string(i) +
+                R"(", "SpeakerName": ["Merin/smile"], "ListenerName": ["Ann/x"], "EnterAnim": [1]})";
+    }
+    PutDialogs(rows);
+    const int64_t before = DialogLineArena::LiveBytes();
+    auto m = std::make_unique<DialogModule>(folder.manager);
+    std::shared_ptr<DialogEntryData> held = m->GetEntitiesAsync(kDialogA).at(0);
+    EXPECT_GT(DialogLineArena::LiveBytes() - before, 1000000) << "the whole file is converted";
+    m.reset();
+    EXPECT_EQ(held->language, "line 0");
+    EXPECT_LT(DialogLineArena::LiveBytes() - before, 16 * 1024);
+    held.reset();
+    EXPECT_EQ(DialogLineArena::LiveBytes(), before);
+}
+
 }  // namespace
 }  // namespace story

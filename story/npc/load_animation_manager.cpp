@@ -10,6 +10,8 @@ void LoadAnimationManager::InitializeAsync() {
 }
 
 void LoadAnimationManager::LoadMoveSpeedDataAsync() {
+    // A load replaces what an earlier one listed: rows are never listed twice.
+    Release();
     _moveSpeedTable = tables::KeptTable<AnimationLoad::MoveSpeedTable>::Open(*manager_, kMoveSpeedLocation);
     if (!_moveSpeedTable) {
         engine::LogConsole::Write(engine::LogType::Error, std::string(kMoveSpeedLocation) + " 加载失败");

@@ -58,6 +58,11 @@ TEST_F(MoveSpeedTest, RowsKeepTableOrderPerCharacterAndTheLastMatchWins) {
     // A second start gives the first table back before it loads again.
     m.InitializeAsync();
     EXPECT_EQ(m.MoveSpeedDic.at("NPC2").size(), 3u);
+    // Loading again on its own (the scripts may) lists each row once too.
+    m.LoadMoveSpeedDataAsync();
+    EXPECT_EQ(m.MoveSpeedDic.at("NPC2").size(), 3u);
+    EXPECT_EQ(m.MoveSpeedDic.at("NPC3").size(), 1u);
+    EXPECT_EQ(m.FindSpeed("NPC2", 1), 3.0f);
     m.Release();
     EXPECT_TRUE(m.MoveSpeedDic.empty());
 }

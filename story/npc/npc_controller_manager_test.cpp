@@ -288,6 +288,40 @@ TEST_F(NpcControllerManagerTest, AddNpcAndEnsureNpcAsync) {
     EXPECT_TRUE(manager->ExistNpc(1));
 }
 
+// Ids start at 1: 0 and one past the table's count find no slot, whichever
+// way a character would come in, and the first character keeps its slot.
+TEST_F(NpcControllerManagerTest, IdsOutsideTheTableFindNoSlot) {
+    engine::GameObject* first = engine::GameObject::Create("First");
+    ASSERT_TRUE(manager->AdoptNpc(1, first, 0, 0, 0));
+    const int32_t outside[] = {0, table.NpcCount() + 1};
+    for (int32_t id : outside) {
+        SCOPED_TRACE(id);
+        engine::ScopedLogCapture log;
+        engine::GameObject* other = engine::GameObject::Create("Other");
+        EXPECT_FALSE(manager->AdoptNpc(id, other, 1, 1, 0));
+        EXPECT_FALSE(manager->SetupNpcCache(id, nullptr, 1, 1, 0));
+        auto load = manager->SetupNpcAsync(id, 1, 1, 0);
+        ASSERT_TRUE(Run([&] { return load.IsCompleted(); }));
+        EXPECT_FALSE(load.Result());
+        for (const char* where : {"adopt", "cut-scene", "load"})
+            EXPECT_TRUE(log.Contains("character " + std::to_string(id) + " is not in the character table (" + where + ")")) << where;
+        EXPECT_FALSE(manager->ExistNpc(id));
+        int taken = 0;
+        for (const auto& slot : manager->GetAllNpc()) taken += slot != nullptr;
+        EXPECT_EQ(taken, 1);
+        ASSERT_NE(manager->GetAllNpc()[0], nullptr);
+        EXPECT_EQ(manager->GetAllNpc()[0]->gameObject, first);
+        EXPECT_EQ(manager->GetAllNpc()[0]->NpcController->NPCID(), 1);
+        engine::Object::DestroyImmediate(other);
+    }
+    // With the first slot free, id 0 still does not take it.
+    manager->RemoveNpc(1, true);
+    ASSERT_EQ(manager->GetAllNpc()[0], nullptr);
+    engine::GameObject* zero = engine::GameObject::Create("Zero");
+    EXPECT_FALSE(manager->AdoptNpc(0, zero, 0, 0, 0));
+    EXPECT_EQ(manager->GetAllNpc()[0], nullptr);
+}
+
 TEST_F(NpcControllerManagerTest, AThrowingStepClearsTheInFlightMark) {
     std::vector<int> order;
     manager->QueueRequests({Request(1)}, [&] {

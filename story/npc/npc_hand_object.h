@@ -33,12 +33,16 @@ struct HandObjectParam {
 };
 
 // On every prop model; kinds that play a closing animation override
-// showEndHandle and call its callback once it ends.
+// showEndHandle and call its callback once it ends. A kind with no closing
+// of its own is done at once: the holder lets the prop go only in that
+// callback.
 class HandObjectBase : public engine::Component {
 public:
     virtual void showStart() {}
     virtual void showEnd() {}
-    virtual void showEndHandle(std::function<void()> finishCallBack) { (void)finishCallBack; }
+    virtual void showEndHandle(std::function<void()> finishCallBack) {
+        if (finishCallBack) finishCallBack();
+    }
     void callFunction(const std::string& name);
     void effectStart() { SetEffect(effect, true); }
     void effectEnd() { SetEffect(effect, false); }

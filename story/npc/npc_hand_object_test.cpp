@@ -25,6 +25,9 @@ public:
     std::function<void()> pending;
 };
 
+constexpr const char* kPlainKinds[] = {"HandObjectSaozhou", "HandObjectSprayPaint", "HandObjectPhone", "HandObjectSashuihu",
+                                       "HandObjectScissors"};
+
 class NpcHandObjectTest : public AssetBundleMgr::testing::RequestsTest {
 protected:
     void SetUp() override {
@@ -33,12 +36,16 @@ protected:
         if (!engine::ComponentRegistry::Has("MeshRenderer"))
             engine::ComponentRegistry::Register<engine::MeshRenderer>("MeshRenderer");
         if (!engine::ComponentRegistry::Has("ClosingProp")) engine::ComponentRegistry::Register<ClosingProp>("ClosingProp");
-        package.AddTemplates("props", {
+        std::vector<std::pair<std::string, json>> props = {
             {"Props/Broom", json{{"name", "Broom"}, {"components", {"MeshRenderer"}}}},
             {"Props/Book", json{{"name", "Book"}, {"components", {"MeshRenderer", "ClosingProp"}}}},
             {"Props/Plain", json{{"name", "Plain"}, {"components", {"HandObjectBase"}}}},
             {"Props/Bare", json{{"name", "Bare"}}},
-        });
+        };
+        // The prop kinds with no closing of their own.
+        for (const char* kind : kPlainKinds)
+            props.push_back({std::string("Props/") + kind, json{{"name", kind}, {"components", {"MeshRenderer", kind}}}});
+        package.AddTemplates("props", props);
         Open();
         storyworld::testing::PutTable(folder, "HandObjectConfigTable", tables::HandObjectIndex::kTableName,
                                       R"({"HandObjectID": 1, "HandObjectName": "Props/Broom", "HandType": 1, "FadeInTime": 0.3, "FadeOutTime": 0.5},
@@ -46,7 +53,12 @@ protected:
                                          {"HandObjectID": 3, "HandObjectName": "Props/Plain", "HandType": 2},
                                          {"HandObjectID": 4, "HandObjectName": "Props/Bare", "HandType": 1, "FadeOutTime": 1.0},
                                          {"HandObjectID": 5, "HandObjectName": "Props/Missing", "HandType": 1},
-                                         {"HandObjectID": 6, "HandObjectName": "Props/Broom", "HandType": 3})");
+                                         {"HandObjectID": 6, "HandObjectName": "Props/Broom", "HandType": 3},
+                                         {"HandObjectID": 11, "HandObjectName": "Props/HandObjectSaozhou", "HandType": 1},
+                                         {"HandObjectID": 12, "HandObjectName": "Props/HandObjectSprayPaint", "HandType": 1},
+                                         {"HandObjectID": 13, "HandObjectName": "Props/HandObjectPhone", "HandType": 1},
+                                         {"HandObjectID": 14, "HandObjectName": "Props/HandObjectSashuihu", "HandType": 1},
+                                         {"HandObjectID": 15, "HandObjectName": "Props/HandObjectScissors", "HandType": 1})");
         ASSERT_TRUE(rows.InitHandObjectIdMap());
         character = engine::GameObject::Create("Npc");
         auto* body = engine::GameObject::Create("Body");
@@ -56,7 +68,9 @@ protected:
             b->transform()->SetParent(body->transform(), false);
             b->transform()->SetLocalScale({2, 2, 2});
         }
-        pack = AssetRequestPack::Load(std::vector<std::string>{"Props/Broom", "Props/Book", "Props/Plain", "Props/Bare", "Props/Missing"});
+        std::vector<std::string> keys{"Props/Broom", "Props/Book", "Props/Plain", "Props/Bare", "Props/Missing"};
+        for (const char* kind : kPlainKinds) keys.push_back(std::string("Props/") + kind);
+        pack = AssetRequestPack::Load(keys);
         hands = std::make_unique<NpcHandObject>(character->transform(), &rows);
     }
     void TearDown() override {
@@ -141,15 +155,24 @@ TEST_F(NpcHandObjectTest, ScriptedPropsShowAndCloseThemselves) {
     book->pending();
     EXPECT_EQ(hands->LiveInstances(), 0);
 
-    // A kind that does not override the closing stays in the scene, not held.
+    // A kind with no closing of its own is gone as soon as it is put away.
     ASSERT_TRUE(Do(3, HandObjectActionType::ScriptShow));
     engine::GameObject* plain = hands->HeldObject(3);
     EXPECT_EQ(plain->transform()->parent(), character->transform());
     ASSERT_TRUE(Do(3, HandObjectActionType::ScriptHide));
     EXPECT_FALSE(hands->Contains(3));
-    EXPECT_FALSE(plain->destroyRequested());
-    hands->Dispose();
     EXPECT_TRUE(plain->destroyRequested());
+    EXPECT_EQ(hands->LiveInstances(), 0);
+    for (int32_t id = 11; id <= 15; ++id) {
+        SCOPED_TRACE(kPlainKinds[id - 11]);
+        ASSERT_TRUE(Do(id, HandObjectActionType::ScriptShow));
+        engine::GameObject* prop = hands->HeldObject(id);
+        ASSERT_NE(prop, nullptr);
+        ASSERT_NE(prop->GetComponent<HandObjectBase>(), nullptr);
+        ASSERT_TRUE(Do(id, HandObjectActionType::ScriptHide));
+        EXPECT_TRUE(prop->destroyRequested());
+        EXPECT_EQ(hands->LiveInstances(), 0);
+    }
 }
 
 TEST_F(NpcHandObjectTest, BadRequestsChangeNothingAndGiveThePackBack) {

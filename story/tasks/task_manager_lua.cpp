@@ -62,6 +62,25 @@ std::shared_ptr<Row> TaskLuaRow(const std::shared_ptr<Owner>& owner, const Root*
     return std::shared_ptr<Row>(owner, const_cast<Row*>(root->Data()->Get(static_cast<flatbuffers::uoffset_t>(i))));
 }
 
+// A task row the scripts keep: a copy in bytes of its own, so a reload of
+// the area's table leaves what a script holds whole.
+std::shared_ptr<StoryTask::TaskData> TaskLuaRowCopy(const StoryTask::TaskData* row) {
+    if (!row) return nullptr;
+    flatbuffers::FlatBufferBuilder b;
+    auto text = [&b](const flatbuffers::String* t) { return t ? b.CreateString(t->c_str(), t->size()) : 0; };
+    auto ints = [&b](const flatbuffers::Vector<int32_t>* v) { return v ? b.CreateVector(v->data(), v->size()) : 0; };
+    const auto postTasks = ints(row->PostTasks());
+    const auto taskName = text(row->TaskName());
+    const auto taskIcon = text(row->TaskIcon());
+    const auto animation = text(row->Animation());
+    const auto sound = ints(row->Sound());
+    b.Finish(StoryTask::CreateTaskData(b, row->TaskId(), postTasks, taskName, taskIcon, row->Group(), row->Star(), animation,
+                                       row->PreCutscene(), row->HideTip(), row->AddStars(), row->SkipType(), sound, row->Tag()));
+    auto bytes = std::make_shared<flatbuffers::DetachedBuffer>(b.Release());
+    const auto* copy = flatbuffers::GetRoot<StoryTask::TaskData>(bytes->data());
+    return std::shared_ptr<StoryTask::TaskData>(bytes, const_cast<StoryTask::TaskData*>(copy));
+}
+
 template <class V>
 auto TaskLuaAt(const flatbuffers::Vector<V>* v, int32_t j) {
     return v && j >= 0 && j < static_cast<int32_t>(v->size()) ? v->Get(static_cast<flatbuffers::uoffset_t>(j)) : V{};
@@ -230,8 +249,8 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Static("GetTaskLength", [](int32_t s) { return Manager()->GetTaskLength(State(s)); })
         .Static("GetTask", [](int32_t s, int32_t index) { return Manager()->GetTask(State(s), index); })
         .Static("HasTaskData", [](int32_t id) { return Manager()->HasTaskData(id); })
-        // The row, or nil (with an error) when the open area has none.
-        .Static("GetTaskData", [](int32_t id) { return const_cast<StoryTask::TaskData*>(Manager()->GetTaskData(id)); })
+        // A copy of the row, or nil (with an error) when the open area has none.
+        .Static("GetTaskData", [](int32_t id) { return TaskLuaRowCopy(Manager()->GetTaskData(id)); })
         .Static("GetTaskStar", [](int32_t id) { return Manager()->GetTaskStar(id); })
         .Static("HasTag", [](int32_t s, int32_t tag) { return Manager()->HasTag(State(s), tag); })
         .Static("CurrentTaskHasTag", [](int32_t tag) { return Manager()->CurrentTaskHasTag(tag); })

@@ -105,6 +105,36 @@ TEST_F(TaskManagerLuaTest, ScriptsLoadSubmitAndReadTheArchive) {
     EXPECT_GT(r[6].AsInteger(), 0);
 }
 
+// A row a script keeps is its own: the area's table reloaded with other
+// contents (into memory the old table gave back) leaves it as it was read.
+TEST_F(TaskManagerLuaTest, ARowAScriptKeepsOutlivesATableReload) {
+    const char* first = R"({"TaskId": 10101001, "TaskName": "Old1", "PostTasks": [10101002]}, {"TaskId": 10101002})";
+    const char* second = R"({"TaskId": 10101001, "TaskName": "New1", "PostTasks": [10101003]}, {"TaskId": 10101003})";
+    storyworld::testing::PutTable(folder, "TaskDataTable", "TaskData/Task_W1A1.bin", first);
+    auto r = lua.DoString(R"(
+        local TM = CS.TaskManager
+        TM.LoadDataAsync("Branch/Room.bin", 0, nil, true)
+        held = TM.GetTaskData(10101001)
+        return held.TaskName
+    )");
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r[0].AsString(), "Old1");
+    Global::Singleton::GetInstance<TaskManager>()->Reset();
+    storyworld::testing::PutTable(folder, "TaskDataTable", "TaskData/Task_W1A1.bin", second);
+    r = lua.DoString(R"(
+        local TM = CS.TaskManager
+        TM.LoadDataAsync("Branch/Room.bin", 0, nil, true)
+        local fresh = TM.GetTaskData(10101001)
+        return held.TaskName, held.PostTasks(held, 0), held.PostTasksLength, fresh.TaskName, fresh.PostTasks(fresh, 0)
+    )");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].AsString(), "Old1");
+    EXPECT_EQ(r[1].AsInteger(), 10101002);
+    EXPECT_EQ(r[2].AsInteger(), 1);
+    EXPECT_EQ(r[3].AsString(), "New1");
+    EXPECT_EQ(r[4].AsInteger(), 10101003);
+}
+
 TEST_F(TaskManagerLuaTest, TheTimelineSlotReachesWhatFillsIt) {
     int32_t completed = 0;
     TaskTimelineModule::ScriptsCutsceneEnded = [&](int32_t id) { completed = id; };

@@ -111,7 +111,8 @@ void AnimationModule::OnExitClip(AnimationBehavior* behaviour, storyworld::FnPro
                                  TimelineStopReason reason) {
     if (!behaviour || reason != TimelineStopReason::Cancel || behaviour->IsThreeInOneBuild()) return;
     int64_t id = behaviour->AssetPathId;
-    if (id % 1000 != 100 && !behaviour->RevertWhenCancel) id = id % 1000 * 1000;
+    // Not marked to go back to its own id: the node goes back to its first style.
+    if (id % 1000 != 100 && !behaviour->RevertWhenCancel) id = id - id % 1000 + 100;
     IAnimationWorld* world = AnimationWorld::Get();
     storyworld::IFurnitureWorld* data = world ? world->SceneData() : nullptr;
     if (!data || !tables::fid::IsFid(id)) return;

@@ -113,7 +113,9 @@ TEST_F(BuildClipTest, NodeZeroLooksAtNoFurnitureObject) {
     EXPECT_EQ(world->TakePatches(), (std::vector<std::string>{"1 0 2 " + std::to_string(world->Fid(0, 3))}));
 }
 
-TEST_F(BuildClipTest, ACancelPutsBackOnlyIdsEndingIn100OrMarkedToRevert) {
+// A cancel puts the node back to the id itself when it ends in 100 or is
+// marked to revert, else to the node's first style.
+TEST_F(BuildClipTest, ACancelPutsBackTheIdWhenItEndsIn100OrIsMarkedElseTheFirstStyle) {
     struct Row {
         const char* name;
         int32_t style;  // of the AssetPathId fid on node 3
@@ -121,13 +123,15 @@ TEST_F(BuildClipTest, ACancelPutsBackOnlyIdsEndingIn100OrMarkedToRevert) {
         bool threeInOne;
         bool cancel;  // else skip
         bool reverted;
+        int32_t backTo;  // the style put back
     };
     const std::vector<Row> rows = {
-        {"an id ending in 100 on a cancel", 1, false, false, true, true},
-        {"another id on a cancel", 2, false, false, true, false},
-        {"another id marked to revert", 2, true, false, true, true},
-        {"a skip", 1, false, false, false, false},
-        {"a three-in-one building step", 1, false, true, true, false},
+        {"an id ending in 100 on a cancel", 1, false, false, true, true, 1},
+        {"another id on a cancel", 2, false, false, true, true, 1},
+        {"a later style on a cancel", 7, false, false, true, true, 1},
+        {"another id marked to revert", 2, true, false, true, true, 2},
+        {"a skip", 1, false, false, false, false, 0},
+        {"a three-in-one building step", 1, false, true, true, false, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -154,7 +158,7 @@ TEST_F(BuildClipTest, ACancelPutsBackOnlyIdsEndingIn100OrMarkedToRevert) {
         else
             Player().Skip();
         const std::vector<std::string> want =
-            r.reverted ? std::vector<std::string>{"1 3 2 " + std::to_string(id)} : std::vector<std::string>{};
+            r.reverted ? std::vector<std::string>{"1 3 2 " + std::to_string(world->Fid(3, r.backTo))} : std::vector<std::string>{};
         EXPECT_EQ(world->TakePatches(), want);
         Player().stopReason = TimelineStopReason::None;
     }

@@ -80,9 +80,10 @@ TEST_F(CameraClipTest, SetMoveZoomAndReturnFollowTheClip) {
         {"jump, then move from there", R"("cameraSetStateType": 1, "setPosition": {"x": 3, "y": 3},
            "moveType": 1, "targetPos": {"x": -1, "y": 1})", 2, 4,
          {{0.05, 2.9f, 2.95f, 4}, {1.0, 1, 2, 4}, {2.5, -1, 1, 4}}},
+        // The size the camera settles to goes back to the default size (6) too.
         {"the return replaces the move", R"("moveType": 1, "targetPos": {"x": 8, "y": 8},
            "cameraSetStateType": 1, "setPosition": {"x": 2, "y": 2}, "needReturnCamera": true)", 3, 4,
-         {{0.6, 0, 0, 4}, {3.5, 0, 0, 4}}},
+         {{0.6, 0, 0, 6}, {3.5, 0, 0, 6}}},
         {"a size set at once, then zoomed", R"("cameraSetStateType": 2, "setSize": 8,
            "zoomType": 1, "endSize": 4, "zoomEase": 1)", 2, 4, {{1.0, 0, 0, 6}, {2.5, 0, 0, 4}}},
     };

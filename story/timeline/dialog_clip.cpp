@@ -48,6 +48,9 @@ void DialogBehaviour::PlayDialog(int32_t instanceId, engine::Playable& playable,
     DialogModule& module = manager.GetTrackModule<DialogModule>();
     module.CreateDialogBlock(instanceId, dialogId);
     if (GmBehaviour::Instance().isDialog()) {
+        // No screen and no hold: an earlier dialog's handlers must not answer for this block.
+        module.onSay = nullptr;
+        module.onDialogFinish = nullptr;
         manager.IsPlaying(true);
         return;
     }

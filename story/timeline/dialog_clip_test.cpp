@@ -183,11 +183,17 @@ TEST_F(DialogClipTest, NeitherAnEmptyDialogNorTheDeveloperSwitchSkipTheirRules) 
     GmBehaviour::Instance().isDialog(true);
     const int before = shows;
     Player().Play(TimelineAssetReader::Read(PlainDialog(1, 1, 5)), nullptr, nullptr);
+    // An earlier line's handlers, as a dialog before this one left them.
+    bool stale = false;
+    module.onDialogFinish = [&stale] { stale = true; };
+    module.onSay = [&stale](int32_t) { stale = true; };
     Seconds(1.2);
     GmBehaviour::Instance().isDialog(false);
     EXPECT_TRUE(Player().IsPlaying());
     EXPECT_EQ(shows, before);
-    EXPECT_FALSE(module.onDialogFinish);
+    EXPECT_FALSE(module.onDialogFinish) << "the switch's dialog keeps no earlier handler";
+    EXPECT_FALSE(module.onSay);
+    EXPECT_FALSE(stale);
 }
 
 TEST_F(DialogClipTest, TheKeysComeFromTheRowsThenFromTheActionClips) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/timeline_pause_point.h"
 #include "story/timeline/addressable_clip.h"
 
 namespace story {
@@ -38,12 +39,9 @@ void TimelinePause::PlayTimeLine(const engine::TimelineAsset* asset) {
 void TimelinePause::UpdateScene(double deltaTime) {
     if (_manager && IsPlayTime && director && director->IsGraphValid()) director->Evaluate(deltaTime);
     if (!director || _pauseState != PauseState::Play) return;
-    const float t = static_cast<float>(director->time);
-    if (t <= 1.0f || _endTime.empty() || _index < 0 || _index >= static_cast<int32_t>(_endTime.size())) return;
-    if (TimeEqual(t, _endTime[static_cast<size_t>(_index)])) {
+    if (engine::TimelinePausePoint::Reached(director->time, _index, _endTime)) {
         IsPlayTime = false;
         _pauseState = PauseState::End;
-        _index = -1;
     }
 }
 
@@ -59,7 +57,7 @@ void TimelinePause::SetCurDialogEnd(int32_t parseId) {
 }
 
 bool TimelinePause::TimeEqual(float currentTime, float timeBlock) {
-    return timeBlock - 0.1f < currentTime && currentTime < timeBlock + 0.1f;
+    return engine::TimelinePausePoint::TimeEqual(currentTime, timeBlock);
 }
 
 }  // namespace story

@@ -349,8 +349,13 @@ void BaseCameraController::doOrthoSizeAndSetEase(float endSize, float duration, 
 }
 
 void BaseCameraController::ReturnDefaultCamera() {
+    // The size the fixed step smooths toward goes back too, or it would pull
+    // the tweened size back to where the camera was.
+    _cameraOrthographicSize = DefaultSize;
     moveCameraSizeNotInHome(DefaultSize, 0.5f, engine::Ease::Linear);
     doMove(Vector3{0, 0, DefaultZ}, 0.5f, nullptr, false);
+    // Both linear, the move as the size.
+    if (_moveTweener) _moveTweener->SetEase(engine::Ease::Linear);
 }
 
 bool BaseCameraController::MoveToFurnitureIdPos(int64_t fid) {

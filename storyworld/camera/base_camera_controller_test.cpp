@@ -215,6 +215,28 @@ TEST_F(CameraTest, ScriptedMovesReportTheirListenerSequences) {
     EXPECT_FLOAT_EQ(ctl->CameraOrthographicSize(), 7);
 }
 
+// Back to the default view in home mode, the fixed step running: the size
+// and the position both go linearly and arrive together.
+TEST_F(CameraTest, ReturningToTheDefaultViewInHomeModeGoesLinearlyAndStays) {
+    cam->orthographicSize = 10;
+    ctl->setOrthographicSize(10);
+    cam->transform()->SetPosition({4, 2, -10});
+    ctl->ReturnDefaultCamera();
+    for (int i = 0; i < 12; ++i) {
+        engine::Tweening::Update(0.02f);
+        ctl->FixedStep(0.02f, 0.02f);
+    }
+    // 0.24 s of 0.5 s, linearly.
+    EXPECT_NEAR(Pos().x, 4 * (1 - 0.48f), 0.01f);
+    EXPECT_NEAR(Pos().y, 2 * (1 - 0.48f), 0.01f);
+    for (int i = 0; i < 30; ++i) {
+        engine::Tweening::Update(0.02f);
+        ctl->FixedStep(0.02f, 0.02f);
+    }
+    EXPECT_NEAR(Pos().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(cam->orthographicSize, 6.0f, 1e-3f) << "the fixed step does not pull the size back";
+}
+
 TEST_F(CameraTest, InitCameraTakesTheWorldRowOfTheDevicesFileButNeverTheRectangle) {
     tables::testing::TableFolder folder;
     folder.Put(tables::CameraMapTable::kTableName, tables::samples::CameraMaps({{2, std::nullopt, 5.5f}, {2, std::nullopt, 9}}));

@@ -104,7 +104,8 @@ public:
     int64_t GetAreaAbility(int32_t areaId) const;
     int32_t GetAreaVersion(int32_t areaId) const;
     int32_t TotalFnStateCount() const { return static_cast<int32_t>(_fnodeStates.size()); }
-    bool NeedUpdate() const { return _nextVersion == _curVersion; }
+    // A batch is queued and not applied yet.
+    bool NeedUpdate() const { return _nextVersion == _curVersion && !_fnPatchCaches.empty(); }
     // The patches of the open batch, or of the last applied one.
     std::span<const FnStatePatch> Patches() const { return _fnPatchCaches; }
 

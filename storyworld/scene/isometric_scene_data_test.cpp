@@ -131,6 +131,7 @@ TEST_F(SceneDataTest, StoredChoicesOnTheRealWorldReplaceTheDefaults) {
 }
 
 TEST_F(SceneDataTest, ABatchAppliesAtTheNextUpdateOnce) {
+    EXPECT_FALSE(data->NeedUpdate()) << "nothing queued yet";
     Queue(1, 2, FnPropertyType::Style, Style(1, 2, 2));
     Queue(2, 0, FnPropertyType::Click, 5);
     EXPECT_TRUE(data->NeedUpdate());

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
@@ -17,6 +20,7 @@
 #include "runtime/core/game_event_def.h"
 #include "services/analytics/language_manager.h"
 #include "services/analytics/user_data_manager.h"
+#include "storyworld/story/story_furniture_kinds.h"
 
 namespace storyworld {
 namespace {
@@ -68,6 +72,18 @@ protected:
     ImageAttachmentComponent* easel = nullptr;
     std::vector<engine::GameObject*> made;
 };
+
+// The feature furniture's kinds carry every field their own registrations
+// give them, whichever registration a program calls first.
+TEST(StoryFurnitureKinds, TheTextAndClickKindsKeepAllTheirFields) {
+    RegisterStoryFurnitureKinds();
+    for (const auto& [kind, field] : std::vector<std::pair<const char*, const char*>>{
+             {"Text", "text"}, {"ClickFurIDValue", "FnID"}, {"ClickFurIDValue", "SortingOrder"},
+             {"ClickFurIDValue", "SortingLayerID"}, {"BoxCollider2D", "size"}, {"WindController", "Range"}})
+        EXPECT_NE(engine::ComponentFields::Find(kind, field), nullptr) << kind << "." << field;
+    for (const char* kind : {"Image", "Text", "ImageAttachmentComponent", "TMPAttachmentComponent", "WindController"})
+        EXPECT_TRUE(engine::ComponentRegistry::Has(kind)) << kind;
+}
 
 TEST_F(AttachmentComponentTest, AnEaselAnnouncesItselfUnlessACutSceneAnimatesIt) {
     for (bool animated : {false, true}) {

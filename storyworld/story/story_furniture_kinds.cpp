@@ -2,7 +2,6 @@
 
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
-#include "engine/physics.h"
 #include "engine/ui_graphics.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/story/attachment_component.h"
@@ -14,18 +13,15 @@ void RegisterStoryFurnitureKinds() {
     using engine::ComponentFields;
     using engine::ComponentRegistry;
     ComponentRegistry::Register<engine::Image>("Image");
-    ComponentRegistry::Register<engine::Text>("Text");
+    // The text and click kinds come from their own registrations, with all their fields.
+    RegisterTextAttachmentKinds();
+    RegisterClickComponentKinds();
     ComponentRegistry::Register<ImageAttachmentComponent>("ImageAttachmentComponent");
-    ComponentRegistry::Register<TMPAttachmentComponent>("TMPAttachmentComponent");
     ComponentRegistry::Register<WindController>("WindController");
     ComponentFields::Add("WindController", "Range", &WindController::Range);
     ComponentFields::Add("WindController", "FieldStrength", &WindController::FieldStrength);
     ComponentFields::Add("WindController", "DirectionFieldRight", &WindController::DirectionFieldRight);
     ComponentFields::Add("WindController", "IgnoreError", &WindController::IgnoreError);
-    ComponentRegistry::Register<ClickFurIDValue>("ClickFurIDValue");
-    ComponentFields::Add("ClickFurIDValue", "FnID", &ClickFurIDValue::FnID);
-    ComponentRegistry::Register<engine::BoxCollider2D>("BoxCollider2D");
-    ComponentFields::Add("BoxCollider2D", "size", &engine::BoxCollider2D::size);
 }
 
 }  // namespace storyworld

@@ -181,7 +181,7 @@ void ThreeInOneManager::OnChange(int32_t index) {
         data->ChangeToSelectedFurniture(_fnGroupInfos, _fnSelectList ? &*_fnSelectList : nullptr, SelectOfView(index), false);
 }
 
-void ThreeInOneManager::Confirm(int32_t selectIndex, bool inPreviewMode, int64_t fnId) {
+void ThreeInOneManager::Confirm(int32_t selectIndex, bool inPreviewMode, int64_t fnId, bool raise) {
     curSelectStateReason = ThreeInOneFinishReason::Confirm;
     _isOpened = false;
     _openView.reset();
@@ -193,7 +193,7 @@ void ThreeInOneManager::Confirm(int32_t selectIndex, bool inPreviewMode, int64_t
     ClearData();
     if (data && data->context.selection) data->context.selection->SelectApply(inPreviewMode);
     if (done) done(ThreeInOneFinishReason::Confirm);
-    ThreeInOneRaise(ThreeInOneEv::ThreeInOneConfirm);
+    if (raise) ThreeInOneRaise(ThreeInOneEv::ThreeInOneConfirm);
 }
 
 void ThreeInOneManager::OnThreeInOneOk(int32_t index, bool inPreviewMode, int64_t fnId) {
@@ -217,7 +217,8 @@ void ThreeInOneManager::OnConfirm() {
     // A callback may defer more; those wait for the next call.
     std::vector<PreConfirmData> pending = std::move(_preConfirmList);
     _preConfirmList.clear();
-    for (const PreConfirmData& e : pending) Confirm(e.index, false, e.fnId);
+    // Each was announced when the player confirmed it in preview.
+    for (const PreConfirmData& e : pending) Confirm(e.index, false, e.fnId, false);
 }
 
 void ThreeInOneManager::OnCancel(int32_t index, int32_t option) {

@@ -133,7 +133,8 @@ private:
     ThreeInOneData* Data() const { return ThreeInOneData::Current; }
     // The select entry a view index stands for; -1 outside the view.
     int32_t SelectOfView(int32_t viewIndex) const;
-    void Confirm(int32_t selectIndex, bool inPreviewMode, int64_t fnId);
+    // raise: announce the confirmation; a choice confirmed in preview was announced then.
+    void Confirm(int32_t selectIndex, bool inPreviewMode, int64_t fnId, bool raise = true);
     static bool TimelinePlaying();
     void RaiseEnter(const ThreeInOneEnterData& data) const;
 

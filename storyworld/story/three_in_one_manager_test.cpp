@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <map>
 #include <random>
@@ -182,10 +183,15 @@ TEST_F(ThreeInOneTest, ConfirmsDuringACutSceneWaitAndApplyInOrderWithTheirGroups
     ASSERT_EQ(view().preConfirmList().size(), 2u);
     EXPECT_EQ(first[Reason::Confirm], 1);
     EXPECT_EQ(second[Reason::Confirm], 1);
-    confirmed.clear();
+    // Each choice is announced once, when the player confirms it.
+    const std::vector<std::pair<int64_t, int32_t>> announced = {{Group(0), 2}, {Group(1), 0}};
+    EXPECT_EQ(confirmed, announced);
+    data.CurFnId = 0;
     playing = false;
     view().OnConfirm();
-    EXPECT_EQ(confirmed, (std::vector<std::pair<int64_t, int32_t>>{{Group(0), 2}, {Group(1), 0}}));
+    EXPECT_EQ(confirmed, announced) << "applying the waiting choices announces nothing again";
+    EXPECT_EQ(std::count(events.begin(), events.end(), Ev::ThreeInOneConfirm), 2);
+    EXPECT_EQ(data.CurFnId, Group(1)) << "the waiting choices are applied in order";
     EXPECT_TRUE(view().preConfirmList().empty());
     view().OnConfirm();  // nothing left
     EXPECT_EQ(confirmed.size(), 2u);

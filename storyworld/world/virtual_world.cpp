@@ -535,7 +535,9 @@ void VirtualWorld::CheckWorldPoint() {
             return;
         }
         const VirtualWorldConfig* loaded = Config(_currentWorldId);
-        bool show = loaded && cloudSetting.SubWorldIsReady(_currentWorldId) && Inside(*loaded, true);
+        // A world no cloud covers is ready once loaded.
+        const bool clouded = cloudSetting.Entry(_currentWorldId) != nullptr;
+        bool show = loaded && (!clouded || cloudSetting.SubWorldIsReady(_currentWorldId)) && Inside(*loaded, true);
         if (show != _showUI) ShowUIByLua();
         ClearJumpIfSet();
     }
@@ -599,8 +601,9 @@ void VirtualWorld::SwitchWorld(int32_t switchWorldId, bool execSwitchWorldByLua)
         if (switchWorldId != SceneWorldId) ClearHomeInterface();
         return;
     }
+    // The player stays where they were: the HUD comes back, and says so.
     _initUI = true;
-    _showUI = true;
+    if (!_showUI) ShowUIByLua();
     _canSetMerinPos = false;
     cloudSetting.SubWorldNotReady(switchWorldId, *failure, nullptr, false);
     _switchWorldEnd = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 
 #include "content/modules/ab_dlc_manager.h"
@@ -225,6 +226,31 @@ TEST_F(SwitcherTest, AWorldWithoutItsModuleStaysUnderCloudsWithOneCheckUntilTheV
     LookAt(200);
     LookAt(300);
     EXPECT_EQ(LuaCalls(), std::vector<std::string>{"enter 0 -1"});
+}
+
+// World 1 has no cloud entry: looking at it once it is loaded shows the HUD.
+TEST_F(SwitcherTest, AWorldNoCloudCoversShowsTheHudInItsView) {
+    ASSERT_EQ(vw->cloudSetting.Entry(1), nullptr);
+    vw->ForceSwitchWorld(1);
+    EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
+    ASSERT_EQ(vw->LoadedWorldId(), 1);
+    ASSERT_TRUE(vw->IsSwitchWorldEnd());
+    events.clear();
+    LookAt(5);
+    EXPECT_EQ(events, std::vector<std::string>{"1034"});
+    LookAt(6);
+    EXPECT_EQ(events.size(), 1u) << "shown once";
+}
+
+// A switch that fails (world 3's module is missing) leaves the player where
+// they were, with the HUD back and announced.
+TEST_F(SwitcherTest, AFailedSwitchShowsTheHudAgain) {
+    vw->ForceSwitchWorld(1);
+    EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
+    events.clear();
+    LookAt(200);
+    EXPECT_EQ(vw->LoadedWorldId(), 1);
+    EXPECT_NE(std::find(events.begin(), events.end(), "1034"), events.end());
 }
 
 TEST_F(SwitcherTest, TheNewHomeIsEnteredThroughTheLuaObjectAndItsTipIsFormattedOnce) {
