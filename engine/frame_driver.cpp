@@ -14,6 +14,7 @@
 #include "engine/runtime_initialize.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
+#include "engine/tween.h"
 #include "engine/web_request.h"
 #include "engine/world.h"
 
@@ -33,6 +34,8 @@ void FrameDriver::Reset() {
         w.Reset();  // logs and refuses
         return;
     }
+    // A board started after the reset must not see the last one's tweens.
+    Tweening::DropAll();
     w.Reset();
     Time::ResetClock();
     Input::Reset();

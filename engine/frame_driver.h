@@ -38,7 +38,7 @@ class FrameDriver {
 public:
     // A fresh engine: every object dropped without callbacks, one empty
     // active scene "Main", the clock at zero with default settings, no input,
-    // focused and not paused, no scene builders or event observers. Folders,
+    // focused and not paused, no scene builders, event observers or tweens. Folders,
     // preferences and device facts are left alone. Not from inside a frame.
     static void Reset();
 

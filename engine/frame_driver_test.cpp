@@ -9,6 +9,7 @@
 #include "engine/runtime_initialize.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/time.h"
+#include "engine/tween.h"
 
 namespace engine::testing {
 namespace {
@@ -47,6 +48,22 @@ protected:
     }
     ClockProbe* probe_ = nullptr;
 };
+
+// A reset forgets the tweens of the world before it, without running them.
+TEST_F(Frames, AResetForgetsTheTweensOfTheWorldBefore) {
+    float value = 0;
+    bool killed = false;
+    auto t = Tweening::To<float>([&value](float v) { value = v; }, 0.0f, 1.0f, 1.0f);
+    t->OnKill([&killed] { killed = true; });
+    FrameDriver::RunFrame(0.25f);
+    ASSERT_GT(value, 0.0f);
+    const float before = value;
+    FrameDriver::Reset();
+    EXPECT_EQ(Tweening::ActiveCount(), 0u);
+    for (int i = 0; i < 8; ++i) FrameDriver::RunFrame(0.25f);
+    EXPECT_EQ(value, before);
+    EXPECT_FALSE(killed);
+}
 
 TEST_F(Frames, FixedStepCatchUpTable) {
     struct Case {

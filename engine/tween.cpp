@@ -267,6 +267,13 @@ void Tweening::ManualUpdate(float deltaTime, float unscaledDeltaTime) {
     r.manualUpdating = false;
 }
 
+void Tweening::DropAll() {
+    Registry& r = Reg();
+    if (r.updating || r.manualUpdating) return;
+    r.active.clear();
+    r.pending.clear();
+}
+
 size_t Tweening::ActiveCount() {
     Registry& r = Reg();
     size_t n = 0;

@@ -253,6 +253,9 @@ public:
     // Tweens alive at top level (not counting those inside sequences).
     static size_t ActiveCount();
     static void KillAll(bool complete = false);
+    // Forgets every tween without running a callback: the world they moved is
+    // being reset, and their targets and callers may be gone.
+    static void DropAll();
     // Kills the live top-level tweens whose target is target (a tween inside
     // a sequence goes with its sequence); returns how many.
     static size_t Kill(const void* target, bool complete = false);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/tween_shortcuts.h"
+#include "merge/merge_main.h"
 #include "merge/merge_manager.h"
 #include "merge/merge_tips.h"
 
@@ -13,7 +14,7 @@ namespace merge {
 // Tweens outlive the scene: none may call back into a view that is gone.
 // Only tweens are touched here, the other objects may already be destroyed.
 MergeItemView::~MergeItemView() {
-    for (engine::TweenPtr* t : {&moveTween_, &flyTween_, &aniDelayTween_, &requireTween_, &aniHintTween_})
+    for (engine::TweenPtr* t : {&moveTween_, &flyTween_, &aniDelayTween_, &aniHintTween_})
         if (engine::TweenPtr dying = std::exchange(*t, nullptr)) dying->Kill();
     if (auto h = std::exchange(hintTween_, nullptr)) h->Kill();
     for (auto& [name, wait] : effectWaits_)
@@ -35,25 +36,19 @@ void MergeItemView::ShowIcon(const ActivityMergeEvent::MergeItemData* row, bool 
     iconImage->sprite = std::make_shared<engine::Sprite>(std::string(kAtlasFolder) + path);
 }
 
-// The count and icon follow the stack only: pending pieces count once landed.
-void MergeItemView::InitBoxView(const MergeItem& box) {
-    const StackCom* stack = box.GetCom<StackCom>();
-    const int32_t n = stack ? static_cast<int32_t>(stack->items.size()) : 0;
-    numGreenPoint = n > 0;
-    numGreenText = std::to_string(n);
-    boxCover = n < 1;
-    if (n >= 1 && box.manager)
-        if (const auto* row = box.manager->GetMergeItemData(stack->items.back())) ShowIcon(row);
-}
-
 void MergeItemView::InitView(const MergeItem& item) {
-    if (item.IsBox()) return InitBoxView(item);
     if (ani) ani->SetLocalScale({1, 1, 1});
     ShowIcon(item.data);
     if (coverImage) {
         const CoverCom* cover = item.Cover();
         coverImage->gameObject()->SetActive(cover != nullptr);
-        if (cover) coverImage->sprite = std::make_shared<engine::Sprite>("Cover_" + std::to_string(cover->coverId));
+        if (cover) {
+            // The scene's cover sprite when a scene holds the board.
+            const MergeMain* main = MergeMain::Instance();
+            std::shared_ptr<const engine::Sprite> sprite = main ? main->CoverSprite(cover->coverId) : nullptr;
+            coverImage->sprite =
+                sprite ? sprite : std::make_shared<engine::Sprite>("Cover_" + std::to_string(cover->coverId));
+        }
         // A paper box hides what it holds.
         iconImage->gameObject()->SetActive(!cover || cover->coverType() != CoverType::paperBox);
     }
@@ -114,20 +109,16 @@ void MergeItemView::ShowCDProgress(const MergeItem& item) {
     if (!p || p->cdStartTimestamp == p->cdEndTimestamp || coner != Coner::Lock || !item.manager) return;
     const float progress = static_cast<float>(item.manager->GetTime() - p->cdStartTimestamp) /
                            static_cast<float>(p->cdEndTimestamp - p->cdStartTimestamp);
-    clockFill = 1.0f - progress;
-    clockHand->SetLocalEulerAngles({0.0f, 0.0f, clockFill * 360.0f - 180.0f});
+    conerClock->ShowProgress(progress);
 }
 
 void MergeItemView::ShowRequireProgress(const MergeItem& item, float time) {
     const ProduceCom* p = item.GetCom<ProduceCom>();
     if (!p || coner != Coner::Charging) return;
     const float target = static_cast<float>(p->hasRequires.size()) / static_cast<float>(RequiredLength(item));
-    if (requireTween_) std::exchange(requireTween_, nullptr)->Kill();
     // A filled bar turns the badge to ready once it has run up.
     const MergeItem* owner = &item;
-    requireTween_ = engine::Tweening::To<float>([this](float v) { requireProgress = v; }, requireProgress, target, time);
-    requireTween_->SetEase(engine::Ease::Linear);
-    requireTween_->OnComplete([this, owner, target] {
+    conerRequire->ShowProgressAni(RequiredLength(item), target, time, [this, owner, target] {
         if (std::fabs(target - 1.0f) < 0.0001f && boundItem() == owner) InitProduceView(*owner);
     });
 }
@@ -145,13 +136,13 @@ void MergeItemView::PlayClip(std::string name, bool thenLoop) {
 
 engine::GameObject* MergeItemView::Effect(std::string_view name) const {
     auto it = effects_.find(name);
-    return it != effects_.end() && it->second->activeSelf() ? it->second : nullptr;
+    return it != effects_.end() ? it->second : nullptr;
 }
 
 void MergeItemView::ShowEffect(const std::string& name, engine::Transform* parent, engine::Vector3 at, float seconds) {
     if (Effect(name)) return;
-    engine::GameObject*& go = effects_[name];
-    if (!go) go = engine::GameObject::Create(name);
+    engine::GameObject* go = pool_ ? pool_->TakeEffect(name) : engine::GameObject::Create(name);
+    effects_[name] = go;
     go->transform()->SetParent(parent ? parent : transform(), false);
     go->transform()->SetPosition(at);
     go->SetActive(true);
@@ -181,13 +172,18 @@ void MergeItemView::ShowTipsEffect(const MergeItem& item) {
     tips->ShowFurnitures(paths, pos && pos->row == 0);
 }
 
-void MergeItemView::HideEffect(const std::string& name) {
+void MergeItemView::HideEffect(std::string name) {
     if (auto w = effectWaits_.find(name); w != effectWaits_.end() && w->second) std::exchange(w->second, nullptr)->Kill();
-    if (engine::GameObject* go = Effect(name)) {
-        if (auto* tips = go->GetComponent<MergeTips>()) tips->Hide();
-        go->SetActive(false);
+    auto it = effects_.find(name);
+    if (it == effects_.end()) return;
+    engine::GameObject* go = it->second;
+    effects_.erase(it);
+    if (auto* tips = go->GetComponent<MergeTips>()) tips->Hide();
+    go->SetActive(false);
+    if (pool_)
+        pool_->ReturnEffect(name, go);
+    else
         go->transform()->SetParent(transform(), false);
-    }
 }
 
 void MergeItemView::ShowMergeHint(const MergeItem& item, const MergeItem& target) {
@@ -238,8 +234,10 @@ void MergeItemView::HideMergeHint() {
 void MergeItemView::RecoverySubView() {
     if (aniDelayTween_) std::exchange(aniDelayTween_, nullptr)->Kill();
     HideMergeHint();
-    for (auto& [name, go] : effects_) HideEffect(name);
-    if (requireTween_) std::exchange(requireTween_, nullptr)->Kill();
+    std::vector<std::string> shown;
+    for (const auto& [name, go] : effects_) shown.push_back(name);
+    for (const std::string& name : shown) HideEffect(name);
+    if (conerRequire) conerRequire->Stop();
     coner = Coner::None;
     for (engine::GameObject* o : conerObjects_) o->SetActive(false);
     clip.clear();
@@ -272,8 +270,8 @@ void MergeItemView::Play(std::string_view step, const MergeItem& item, int32_t a
         ShowTipsEffect(item);
     } else if (step == "ShowCoverBreakEffect") {
         // A second break while one shows only ends the first.
-        for (auto& [name, go] : effects_)
-            if (name.starts_with("BreakEffect_") && go->activeSelf()) return HideEffect(name);
+        for (const auto& [name, go] : effects_)
+            if (name.starts_with("BreakEffect_")) return HideEffect(name);
         ShowEffect("BreakEffect_" + std::to_string(arg), transform(), GetPosition(), 0.5f);
     } else if (step == "ShowHoldOnMergeEffect") {
         const MergeItem* target = ItemById(item.manager, arg);
@@ -333,14 +331,20 @@ void MergeItemView::InitIcon(const ActivityMergeEvent::MergeItemData* row) {
 }
 
 IMergeItemView* EngineMergeViews::TakeView(MergeItem& item, bool box) {
-    MergeItemView* view = Take(box ? "box" : "piece");
+    if (box) {
+        MergeBoxView* view = TakeBox();
+        view->touchArea->SetEnabled(true);
+        view->Bind(&item, false);
+        return view;
+    }
+    MergeItemView* view = Take();
     view->touchArea->SetEnabled(true);
-    view->Bind(&item, !box);
+    view->Bind(&item, true);
     return view;
 }
 
 IMergeItemView* EngineMergeViews::TakeIconView(const ActivityMergeEvent::MergeItemData* row) {
-    MergeItemView* view = Take("piece");
+    MergeItemView* view = Take();
     view->InitIcon(row);
     return view;
 }
@@ -349,64 +353,123 @@ void EngineMergeViews::ReturnIconView(IMergeItemView* v) {
     auto* view = static_cast<MergeItemView*>(v);
     view->KillTweens();
     view->gameObject()->SetActive(false);
-    pool_["piece"].push_back(view);
+    piecePool_.push_back(view);
 }
 
-MergeItemView* EngineMergeViews::Take(const std::string& templateName) {
-    const bool box = templateName == "box";
-    auto& q = pool_[templateName];
+namespace {
+engine::GameObject* Child(engine::Transform* parent, const char* name) {
+    engine::GameObject* o = engine::GameObject::Create(name);
+    o->transform()->SetParent(parent, false);
+    return o;
+}
+}  // namespace
+
+MergeItemView* EngineMergeViews::Take() {
     MergeItemView* view;
-    if (!q.empty()) {
-        view = q.front();
-        q.pop_front();
+    if (!piecePool_.empty()) {
+        view = piecePool_.front();
+        piecePool_.pop_front();
         view->transform()->SetParent(pieceLayer_->transform(), false);
         view->gameObject()->SetActive(true);
-    } else {
-        engine::GameObject* go = engine::GameObject::Create(box ? "MergePieceShop" : "MergePiece");
-        go->transform()->SetParent(pieceLayer_->transform(), false);
-        view = go->AddComponent<MergeItemView>();
-        auto child = [](engine::Transform* parent, const char* name) {
-            engine::GameObject* o = engine::GameObject::Create(name);
-            o->transform()->SetParent(parent, false);
-            return o;
-        };
-        engine::GameObject* aniObject = child(go->transform(), "Ani");
-        view->ani = aniObject->transform();
-        view->iconImage = child(view->ani, "icon")->AddComponent<engine::Image>();
-        engine::GameObject* cover = child(view->ani, "cover");
-        engine::Transform* conermark = child(view->ani, "conermark")->transform();
-        const char* coners[] = {"ConerLock", "ConerCharging", "ConerLightning"};
-        for (int i = 0; i < 3; ++i) {
-            view->conerObjects_[i] = child(conermark, coners[i]);
-            view->conerObjects_[i]->SetActive(false);
-        }
-        view->clockHand = child(view->conerObjects_[0]->transform(), "clock1")->transform();
-        view->coverImage = cover->AddComponent<engine::Image>();
-        view->touchArea = go->AddComponent<engine::BoxCollider2D>();
-        view->touchArea->size = {std::fabs(MergeConst::CellWidth), std::fabs(MergeConst::CellHeight)};
-        view->pieceLayer = pieceLayer_->transform();
-        view->overLayer = overLayer_->transform();
+        return view;
     }
+    engine::GameObject* go = engine::GameObject::Create("MergePiece");
+    go->transform()->SetParent(pieceLayer_->transform(), false);
+    view = go->AddComponent<MergeItemView>();
+    view->pool_ = this;
+    engine::GameObject* aniObject = Child(go->transform(), "Ani");
+    view->ani = aniObject->transform();
+    view->iconImage = Child(view->ani, "icon")->AddComponent<engine::Image>();
+    engine::GameObject* cover = Child(view->ani, "cover");
+    engine::Transform* conermark = Child(view->ani, "conermark")->transform();
+    const char* coners[] = {"ConerLock", "ConerCharging", "ConerLightning"};
+    for (int i = 0; i < 3; ++i) {
+        view->conerObjects_[i] = Child(conermark, coners[i]);
+        view->conerObjects_[i]->SetActive(false);
+    }
+    view->conerClock = view->conerObjects_[0]->AddComponent<MergeConerClock>();
+    view->conerClock->bg = Child(view->conerObjects_[0]->transform(), "bg")->AddComponent<engine::Image>();
+    view->conerClock->clock1 = Child(view->conerObjects_[0]->transform(), "clock1")->transform();
+    view->conerRequire = view->conerObjects_[1]->AddComponent<MergeConerRequire>();
+    view->coverImage = cover->AddComponent<engine::Image>();
+    view->touchArea = go->AddComponent<engine::BoxCollider2D>();
+    view->touchArea->size = {std::fabs(MergeConst::CellWidth), std::fabs(MergeConst::CellHeight)};
+    view->pieceLayer = pieceLayer_->transform();
+    view->overLayer = overLayer_->transform();
+    return view;
+}
+
+MergeBoxView* EngineMergeViews::TakeBox() {
+    MergeBoxView* view;
+    if (!boxPool_.empty()) {
+        view = boxPool_.front();
+        boxPool_.pop_front();
+        view->transform()->SetParent(pieceLayer_->transform(), false);
+        view->gameObject()->SetActive(true);
+        return view;
+    }
+    engine::GameObject* go = engine::GameObject::Create("MergePieceShop");
+    go->transform()->SetParent(pieceLayer_->transform(), false);
+    view = go->AddComponent<MergeBoxView>();
+    engine::Transform* ani = Child(go->transform(), "Ani")->transform();
+    view->icon = Child(ani, "icon")->AddComponent<engine::Image>();
+    view->cover = Child(ani, "cover");
+    view->numGreenPoint = Child(ani, "numGreenPoint");
+    view->numGreenPoint->SetActive(false);
+    view->touchArea = go->AddComponent<engine::BoxCollider2D>();
+    view->touchArea->size = {std::fabs(MergeConst::CellWidth), std::fabs(MergeConst::CellHeight)};
+    view->pieceLayer = pieceLayer_->transform();
+    view->overLayer = overLayer_->transform();
     return view;
 }
 
 void EngineMergeViews::ReturnView(IMergeItemView* v, MergeItem&, bool box, float delayTime) {
-    auto* view = static_cast<MergeItemView*>(v);
-    view->Unbind();
-    view->touchArea->SetEnabled(false);
-    view->KillTweens();
-    auto park = [this, view, box] {
-        view->gameObject()->SetActive(false);
-        pool_[box ? "box" : "piece"].push_back(view);
-    };
+    std::function<void()> park;
+    if (box) {
+        auto* view = static_cast<MergeBoxView*>(v);
+        view->Unbind();
+        view->touchArea->SetEnabled(false);
+        view->KillTweens();
+        park = [this, view] {
+            view->gameObject()->SetActive(false);
+            boxPool_.push_back(view);
+        };
+    } else {
+        auto* view = static_cast<MergeItemView*>(v);
+        view->Unbind();
+        view->touchArea->SetEnabled(false);
+        view->KillTweens();
+        park = [this, view] {
+            view->gameObject()->SetActive(false);
+            piecePool_.push_back(view);
+        };
+    }
     if (delayTime <= 0.0f) return park();
     // The delayed removal waits 1 s whatever delay was asked.
     engine::Tweening::To<float>([](float) {}, 0.0f, 1.0f, 1.0f)->OnComplete(park);
 }
 
+engine::GameObject* EngineMergeViews::TakeEffect(const std::string& templateName) {
+    auto& q = effectPool_[templateName];
+    if (q.empty()) return engine::GameObject::Create(templateName);
+    engine::GameObject* go = q.front();
+    q.pop_front();
+    return go;
+}
+
+void EngineMergeViews::ReturnEffect(const std::string& templateName, engine::GameObject* effect) {
+    effect->SetActive(false);
+    effect->transform()->SetParent(overLayer_->transform(), false);
+    effectPool_[templateName].push_back(effect);
+}
+
+size_t EngineMergeViews::PooledEffects(const std::string& templateName) const {
+    auto it = effectPool_.find(templateName);
+    return it == effectPool_.end() ? 0 : it->second.size();
+}
+
 size_t EngineMergeViews::Pooled(const std::string& templateName) const {
-    auto it = pool_.find(templateName);
-    return it == pool_.end() ? 0 : it->second.size();
+    return templateName == "box" ? boxPool_.size() : templateName == "piece" ? piecePool_.size() : 0;
 }
 
 }  // namespace merge

@@ -14,10 +14,15 @@
 #include "engine/physics.h"
 #include "engine/tween.h"
 #include "engine/ui_graphics.h"
+#include "merge/merge_box_view.h"
+#include "merge/merge_coner_clock.h"
+#include "merge/merge_coner_require.h"
 #include "merge/merge_drag_item.h"
 #include "merge/merge_item.h"
 
 namespace merge {
+
+class EngineMergeViews;
 
 class MergeItemView final : public MergeDragItem, public IMergeItemView {
 public:
@@ -35,16 +40,11 @@ public:
     // The generator's corner badge: lock with clock, requirement bar or ready.
     enum class Coner { None, Lock, Charging, Lightning };
     Coner coner = Coner::None;
-    float clockFill = 0.0f;        // the clock's fill: 1 at the start of a cool-down
-    engine::Transform* clockHand = nullptr;
-    float requireProgress = 0.0f;  // the requirement bar, 0 to 1
+    MergeConerClock* conerClock = nullptr;      // on the lock badge
+    MergeConerRequire* conerRequire = nullptr;  // on the charging badge
     // A shown effect ("Effect_Merge_Release", "BreakEffect_3", "mergePieceTips", ...), else null.
     engine::GameObject* Effect(std::string_view name) const;
     bool hinting() const { return hintTween_ != nullptr; }
-    // The reward box's count badge and its cover over an empty box.
-    bool numGreenPoint = false;
-    std::string numGreenText;
-    bool boxCover = false;
 
     ~MergeItemView() override;
     engine::Vector3 GetPosition() const override;
@@ -62,7 +62,6 @@ public:
 private:
     friend class EngineMergeViews;
     void InitView(const MergeItem& item);
-    void InitBoxView(const MergeItem& box);
     void ShowIcon(const ActivityMergeEvent::MergeItemData* row, bool generatePicture = false);
     void InitProduceView(const MergeItem& item);
     void ShowConerView(const MergeItem& item);
@@ -71,22 +70,23 @@ private:
     void PlayClip(std::string name, bool thenLoop);
     void ShowTipsEffect(const MergeItem& item);
     void ShowEffect(const std::string& name, engine::Transform* parent, engine::Vector3 at, float seconds);
-    void HideEffect(const std::string& name);
+    void HideEffect(std::string name);
     void ShowMergeHint(const MergeItem& item, const MergeItem& target);
     void HideMergeHint();
     void RecoverySubView();
     engine::TweenPtr moveTween_;
-    engine::TweenPtr aniDelayTween_, requireTween_;
+    engine::TweenPtr aniDelayTween_;
     std::shared_ptr<engine::Sequence> hintTween_;
     engine::TweenPtr aniHintTween_;
-    std::map<std::string, engine::GameObject*, std::less<>> effects_;  // made once, shown while active
+    std::map<std::string, engine::GameObject*, std::less<>> effects_;  // shown, from the pool by template
+    EngineMergeViews* pool_ = nullptr;
     std::map<std::string, engine::TweenPtr> effectWaits_;
     engine::GameObject* conerObjects_[3] = {nullptr, nullptr, nullptr};
     engine::TweenPtr flyTween_;
 };
 
 // Piece and box views made on engine objects under the piece layer, pooled
-// by template name ("piece", "box"). A view given back with a delay stays
+// by template ("piece": MergeItemView, "box": MergeBoxView). A view given back with a delay stays
 // shown for 1 s first.
 class EngineMergeViews final : public IMergeViewFactory {
 public:
@@ -97,12 +97,20 @@ public:
     IMergeItemView* TakeIconView(const ActivityMergeEvent::MergeItemData* row) override;
     void ReturnIconView(IMergeItemView* view) override;
     size_t Pooled(const std::string& templateName) const;
+    // Effects and tips bubbles by template name, shared by every view; one
+    // given back waits hidden under the over layer.
+    engine::GameObject* TakeEffect(const std::string& templateName);
+    void ReturnEffect(const std::string& templateName, engine::GameObject* effect);
+    size_t PooledEffects(const std::string& templateName) const;
 
 private:
-    MergeItemView* Take(const std::string& templateName);
+    MergeItemView* Take();
+    std::map<std::string, std::deque<engine::GameObject*>> effectPool_;
+    MergeBoxView* TakeBox();
     engine::GameObject* pieceLayer_;
     engine::GameObject* overLayer_;
-    std::map<std::string, std::deque<MergeItemView*>> pool_;
+    std::deque<MergeItemView*> piecePool_;
+    std::deque<MergeBoxView*> boxPool_;
 };
 
 }  // namespace merge

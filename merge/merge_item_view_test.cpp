@@ -94,6 +94,27 @@ TEST_F(MergeItemViewTest, TouchesOnTheScreenBecomeTapsAndDropsOnTheBoard) {
     }
 }
 
+// Effects come from one pool by template: one given back by a piece is the
+// one the next piece shows.
+TEST_F(MergeItemViewTest, EffectsAreSharedFromOnePoolByTemplate) {
+    Start({{1010, 1020}});
+    MergeItemView* a = PieceView(0, 0);
+    MergeItemView* b = PieceView(0, 1);
+    a->Play("ShowReleaseEffect", *At(0, 0), 0);
+    engine::GameObject* shown = a->Effect("Effect_Merge_Release");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->activeSelf());
+    EXPECT_EQ(shown->transform()->parent(), a->transform());
+    for (int i = 0; i < 12; ++i) Step();  // given back after 0.5 s
+    EXPECT_EQ(a->Effect("Effect_Merge_Release"), nullptr);
+    EXPECT_FALSE(shown->activeSelf());
+    EXPECT_EQ(engineViews->PooledEffects("Effect_Merge_Release"), 1u);
+    b->Play("ShowReleaseEffect", *At(0, 1), 0);
+    EXPECT_EQ(b->Effect("Effect_Merge_Release"), shown);
+    EXPECT_EQ(shown->transform()->parent(), b->transform());
+    EXPECT_EQ(engineViews->PooledEffects("Effect_Merge_Release"), 0u);
+}
+
 TEST_F(MergeItemViewTest, PointerTapsAndDragsReachTheBoard) {
     Start({{1010, 1010, 1020}});
     MergeItemView* v = PieceView(0, 2);
@@ -152,21 +173,22 @@ TEST_F(MergeItemViewTest, BoxShowsItsCountAndTopIcon) {
     std::vector<std::vector<int32_t>> layout(7);
     layout[6] = {MergeConst::layoutBoxValue};
     Start(layout);
-    MergeItemView* box = PieceView(6, 0);
-    EXPECT_TRUE(box->boxCover);
-    EXPECT_FALSE(box->numGreenPoint);
+    auto* box = static_cast<MergeBoxView*>(At(6, 0)->transform);
+    EXPECT_TRUE(box->cover->activeSelf());
+    EXPECT_FALSE(box->numGreenPoint->activeSelf());
     StackCom* stack = At(6, 0)->GetCom<StackCom>();
     stack->items.assign(11, 101);
     stack->items.push_back(103);
     At(6, 0)->RefreshView();
     EXPECT_EQ(box->numGreenText, "12");
-    EXPECT_FALSE(box->boxCover);
-    const std::string icon = box->iconImage->sprite->name();
+    EXPECT_TRUE(box->numGreenPoint->activeSelf());
+    EXPECT_FALSE(box->cover->activeSelf());
+    const std::string icon = box->icon->sprite->name();
     stack->items.clear();
     At(6, 0)->RefreshView();
-    EXPECT_TRUE(box->boxCover);
-    EXPECT_FALSE(box->numGreenPoint);
-    EXPECT_EQ(box->iconImage->sprite->name(), icon) << "an empty box keeps its last icon";
+    EXPECT_TRUE(box->cover->activeSelf());
+    EXPECT_FALSE(box->numGreenPoint->activeSelf());
+    EXPECT_EQ(box->icon->sprite->name(), icon) << "an empty box keeps its last icon";
 }
 
 TEST_F(MergeItemViewTest, ADragLeftWithoutAFingerGoesBack) {
@@ -227,8 +249,8 @@ TEST_F(MergeItemViewTest, GeneratorBadgesFollowTheProduceState) {
     At(0, 0)->RefreshView();
     EXPECT_EQ(v->coner, MergeItemView::Coner::Lock);
     EXPECT_EQ(v->Effect("Effect_Merge_Pieceloop"), nullptr);
-    EXPECT_FLOAT_EQ(v->clockFill, 0.75f);
-    EXPECT_NEAR(v->clockHand->localEulerAngles().z, 90.0f, 0.01f);
+    EXPECT_FLOAT_EQ(v->conerClock->bgFill, 0.75f);
+    EXPECT_NEAR(v->conerClock->clock1->localEulerAngles().z, 90.0f, 0.01f);
     // A generator waiting for two kinds, one delivered: the bar runs to half,
     // and to the ready badge once the last one arrives.
     MergeItemView* g = PieceView(0, 1);
@@ -239,14 +261,14 @@ TEST_F(MergeItemViewTest, GeneratorBadgesFollowTheProduceState) {
     At(0, 1)->RefreshView();
     Step();
     EXPECT_EQ(g->coner, MergeItemView::Coner::Charging);
-    EXPECT_FLOAT_EQ(g->requireProgress, 0.5f);
+    EXPECT_FLOAT_EQ(g->conerRequire->GetNowProgress(), 0.5f);
     q->hasRequires.push_back(103);
     q->residueNum = 3;
     At(0, 1)->ShowRequireProgress();
     Step();
     EXPECT_EQ(g->coner, MergeItemView::Coner::Charging) << "still running up";
     Step(0.1f);
-    EXPECT_FLOAT_EQ(g->requireProgress, 1.0f);
+    EXPECT_FLOAT_EQ(g->conerRequire->GetNowProgress(), 1.0f);
     EXPECT_EQ(g->coner, MergeItemView::Coner::Lightning);
 }
 

@@ -84,7 +84,16 @@ bool MergeMain::Init(const IMergeGameData* mergeGameData, int64_t issue, bool is
         isFtue = !IsMergeGuideOver();
     }
     selectImgActive = false;
+    if (selectImg) selectImg->SetActive(false);
     return manager_.Init(mergeGameData, issue);
+}
+
+engine::GameObject* MergeMain::GetGridObject(const MergeItem* item) const {
+    const PosCom* pos = item ? item->GetCom<PosCom>() : nullptr;
+    const int32_t index = pos ? pos->row * MergeConst::MaxCol + pos->col : 0;
+    if (index < 0 || static_cast<size_t>(index) >= manager_.gridMap.size()) return nullptr;
+    MergeGridView* view = manager_.gridMap[index]._mergeGridView;
+    return view ? view->gameObject() : nullptr;
 }
 
 void MergeMain::Destroy() {
@@ -109,6 +118,10 @@ void MergeMain::Update(float dt) {
     else if (dt < 5.0f) {
         ++_framesAllGame;
         _allGameTime += dt;
+    }
+    if (selectImg) {
+        selectImg->SetActive(selectImgActive);
+        if (selectImgActive) selectImg->transform()->SetPosition(selectImgPos);
     }
     // Flights move on the views' tweens; the landed ones are dropped here.
     std::erase_if(boxFlights_, [](const MergeFlight* f) { return f->done; });

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_object.h"
+#include "engine/renderer.h"
 #include "engine/vector.h"
 #include "merge/i_msg_handler.h"
 #include "merge/merge_manager.h"
@@ -62,6 +64,21 @@ public:
     MergeMain& operator=(const MergeMain&) = delete;
 
     MergeManager& manager() { return manager_; }
+
+    // --- scene (set by the scene that holds the board; the views read them) ---
+    engine::GameObject* chessBoard = nullptr;  // parent of the 63 cell views
+    engine::GameObject* selectImg = nullptr;   // the frame over the selected piece
+    engine::GameObject* pieceLayer = nullptr;  // resting pieces
+    engine::GameObject* overLayer = nullptr;   // dragged and flying pieces, floating effects
+    std::vector<std::shared_ptr<const engine::Sprite>> CoverSprites;  // by cover id
+    std::shared_ptr<const engine::Sprite> GetCobWebSprite() const { return CoverSprite(1); }
+    std::shared_ptr<const engine::Sprite> GetBubbleSprite() const { return CoverSprite(4); }
+    std::shared_ptr<const engine::Sprite> CoverSprite(int32_t coverId) const {
+        return coverId >= 0 && static_cast<size_t>(coverId) < CoverSprites.size() ? CoverSprites[coverId] : nullptr;
+    }
+    // The cell view object under the item's position, else that of cell (0, 0).
+    engine::GameObject* GetGridObject(const MergeItem* item) const;
+
     bool selectImgActive = false;
     engine::Vector3 selectImgPos;
     engine::Vector3 shopIconPos;

@@ -346,19 +346,27 @@ TEST_F(NetMode, ErrorsAreReportedOncePerTraceMarkedAlways) {
     EXPECT_EQ(bodies, expected);
 }
 
-#if TESSILY_QA_REMOTE
 TEST_F(NetMode, AnIpOrderChoosesTheModeWithItsPort) {
+    const bool remote = TestGameRobot::remoteModes;
     TestGame::isAvailable = true;
+    {
+        // Without the remote modes an IP order takes nothing from the network.
+        TestGameRobot::remoteModes = false;
+        TestGameRobot off;
+        off.SetTestUrl("127.0.0.1");
+        EXPECT_EQ(dynamic_cast<NetRobotMode*>(off.RobotMode.get()), nullptr);
+    }
+    TestGameRobot::remoteModes = true;
     TestGameRobot r;
     r.testServerPort = server.port();
     r.SetTestUrl("127.0.0.1");
+    TestGameRobot::remoteModes = remote;
     TestGame::isAvailable = false;
     auto* mode = dynamic_cast<NetRobotMode*>(r.RobotMode.get());
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->_url, server.base());
     settle(1);
 }
-#endif
 
 }  // namespace net_robot_mode_test
 }  // namespace

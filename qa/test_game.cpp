@@ -4,13 +4,18 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
+#include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
 #include "engine/object.h"
 #include "engine/time.h"
 #include "engine/ui_controls.h"
+#include "engine/ui_graphics.h"
 #include "match3/board/game_logic.h"
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bridge/match3_config_bridge.h"
@@ -42,13 +47,20 @@
 #include "qa/in_level_pre_load_assert.h"
 #include "qa/recovery_robot_mode.h"
 #include "qa/robot_income_tables.h"
+#include "qa/select_debugger.h"
+#include "qa/select_level_server.h"
+#include "qa/test_game_debug.h"
 #include "qa/test_game_lua.h"
+#include "qa/test_local_console.h"
+#include "qa/test_robot_local_set_view.h"
+#include "qa/test_game_robot_lua.h"
 #include "qa/robot_random.h"
 #include "qa/test_game_income_calc_view_consume_process.h"
 #include "runtime/platform/sys_config.h"
 #include "runtime/pools/main_thread_pool_manager.h"
 #include "runtime/pools/pool_manager.h"
 #include "services/lua/dda_call.h"
+#include "services/lua/lua_manager.h"
 
 namespace Core::QA {
 
@@ -99,6 +111,12 @@ TestGame::TestGame() : TestGame(Options{}) {}
 
 TestGame::TestGame(Options options) : options_(std::move(options)) {
     _Instance = this;
+    MainThreadId = static_cast<int32_t>(std::hash<std::thread::id>{}(std::this_thread::get_id()) & 0x7fffffff);
+    // The game's scripts reach the robot while the scene is built: the
+    // running machine now, a machine made later when it starts.
+    luaFace_ = LuaManager::AddBindingInstaller(InstallTestGameRobotBindings);
+    if (Lua::Env* machine = LuaManager::Instance()->getLuaEnvButYouShouldNotDoThat())
+        InstallTestGameRobotBindings(*machine);
 #ifdef TESSILY_BUILT_LEVELS_DIR
     // The sample levels the build converted already: the same texts are not converted again.
     static std::once_flag built;
@@ -125,6 +143,7 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
         options_.guidesDir.empty() ? options_.levelsDir + "/guides" : options_.guidesDir, content_->texts);
     GameLogic::isThreadLogic = false;
     gameLayer_ = engine::GameObject::Create("gameLayer");
+    buildWidgets();
     GameResManager::Instance().setGameLayer(gameLayer_);
     // View clearing between levels is off here: pooled views and targets live from level to level.
     GameResManager::Instance().keepAllPools = [] { return isAvailable; };
@@ -156,6 +175,8 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
 
 TestGame::~TestGame() {
     destroyRoots();
+    if (engine::GameObject* w = widgets_.get()) engine::Object::DestroyImmediate(w);
+    LuaManager::RemoveBindingInstaller(luaFace_);
     if (lua_) {
         lua_->Destroy();
         lua_.reset();
@@ -353,7 +374,51 @@ void TestGame::SetAbTest(int32_t id, const std::string& group) {
     if (lua_) lua_->SetABTest(id, group);
 }
 
+namespace {
+engine::GameObject* Child(engine::GameObject* parent, const char* name) {
+    engine::GameObject* go = engine::GameObject::Create(name);
+    go->transform()->SetParent(parent->transform(), false);
+    return go;
+}
+}  // namespace
+
+// The scene's panels as the scene lays them out: the settings panel finds its
+// fields and its siblings by name when it wakes, so they are made first.
+void TestGame::buildWidgets() {
+    engine::GameObject* root = engine::GameObject::Create("TestGameUI");
+    widgets_ = root;
+    engine::GameObject* consoleGo = Child(root, "TestLocalConsole");
+    Child(consoleGo, "panel");
+    auto* console = consoleGo->AddComponent<TestLocalConsole>();
+    console->text = Child(consoleGo, "text")->AddComponent<engine::Text>();
+    console->top = Child(consoleGo, "top")->AddComponent<engine::Text>();
+    localConsole_ = console;
+    for (const char* name : {"RobotTest", "CameraAudioOff", "levelBg", "StartServerTest"}) Child(root, name);
+    Child(root, "InputField")->AddComponent<engine::InputField>();
+
+    engine::GameObject* panel = engine::GameObject::Create("TestRobotLocalSetView");
+    panel->SetActive(false);
+    panel->transform()->SetParent(root->transform(), false);
+    Child(panel, "Dropdown")->AddComponent<engine::Dropdown>();
+    Child(panel, "Speed")->AddComponent<engine::InputField>();
+    Child(panel, "Repeat")->AddComponent<engine::InputField>();
+    Child(panel, "items");
+    Child(Child(panel, "Set"), "UseNewFlag")->AddComponent<engine::Button>();
+    Child(panel, "ShowOrHideBtn")->AddComponent<engine::Button>();
+    robotSetView_ = panel->AddComponent<TestRobotLocalSetView>();
+    panel->SetActive(true);
+
+    testGameDebug_ = TestGameDebug::Build(root);
+    engine::GameObject* server = Child(root, "SelectLevelServer");
+    selectLevelServer_ = server->AddComponent<SelectLevelServer>();
+    selectLevelServer_->dpn = Child(server, "Dropdown")->AddComponent<engine::Dropdown>();
+    engine::GameObject* debugger = Child(root, "SelectDebugger");
+    selectDebugger_ = debugger->AddComponent<SelectDebugger>();
+    selectDebugger_->dpn = Child(debugger, "Dropdown")->AddComponent<engine::Dropdown>();
+}
+
 void TestGame::AttachLua(Lua::Env& env) {
+    InstallTestGameRobotBindings(env);
     lua_ = std::make_unique<TestGameLua>(env);
     robot_->_luaOk = false;
     Services::DDACall::Instance().isQASceneStarted = true;
@@ -649,6 +714,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
 }
 
 void TestGame::FixedUpdate() {
+    if (!IsPlaying) ++EditorStep;
     if (!error_.empty()) return;
     if (lua_ && !lua_->hooked()) {
         // No level runs before the scripts' table exists.

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/object.h"
 #include "match3/core/base_state.h"
 #include "match3/core/row_col.h"
 #include "qa/game_mode_info.h"
@@ -52,6 +53,11 @@ class SceneContent;
 namespace Core::QA {
 
 class ZBSocketIOComponent;
+class TestRobotLocalSetView;
+class TestLocalConsole;
+class TestGameDebug;
+class SelectLevelServer;
+class SelectDebugger;
 
 class TestGame;
 class TestGameLua;
@@ -135,6 +141,11 @@ public:
     static TestGame* Instance() { return _Instance; }
     static bool IsAvailable() { return isAvailable; }
     // The tester's switch between the new and the old flag rules; on only inside the test scene.
+    static inline int32_t MainThreadId = 0;       // the thread that made the scene
+    static inline bool isAvailableEditor = false;  // held for the scripts only
+    static inline bool IsFromAppMain = false;      // set by the scripts before they open the scene
+    static inline int32_t EditorStep = 0;          // fixed steps while IsPlaying is off
+    static inline bool IsPlaying = true;
     static inline bool useNewFlag = false;
     static bool IsUseNewFlag() { return useNewFlag && isAvailable; }
     static void SetUseNewFlag(bool on) { useNewFlag = on; }
@@ -154,6 +165,13 @@ public:
 
     // ---- the robot ----
     TestGameRobot* testGameRobot() { return robot_.get(); }
+    // The scene's widgets, built with it: the robot settings panel, the test
+    // console, the debug panels and the two pickers.
+    TestRobotLocalSetView* robotSetView() const { return robotSetView_; }
+    TestLocalConsole* localConsole() const { return localConsole_; }
+    TestGameDebug* testGameDebug() const { return testGameDebug_; }
+    SelectLevelServer* selectLevelServer() const { return selectLevelServer_; }
+    SelectDebugger* selectDebugger() const { return selectDebugger_; }
     bool robotStart() const { return robot_ && robot_->isOn(); }
     // Hands the robot its order (chooses its mode; the first level order waits for the next step).
     void StartRobotTest(const std::string& order);
@@ -290,6 +308,14 @@ private:
     std::unique_ptr<AssetBundleMgr::ItemViewsBundle> viewBundle_;
     std::string viewBundleError_;
     engine::GameObject* gameLayer_ = nullptr;
+    void buildWidgets();
+    int luaFace_ = -1;
+    engine::ObjectRef<engine::GameObject> widgets_;
+    TestRobotLocalSetView* robotSetView_ = nullptr;
+    TestLocalConsole* localConsole_ = nullptr;
+    TestGameDebug* testGameDebug_ = nullptr;
+    SelectLevelServer* selectLevelServer_ = nullptr;
+    SelectDebugger* selectDebugger_ = nullptr;
     std::unique_ptr<TestGameRobot> robot_;
     std::unique_ptr<GameLogic> logic_;
     std::unique_ptr<GameViewLogic> view_;

@@ -128,12 +128,10 @@ void TestGameRobot::SetTestUrl(const std::string& msg) {
             RecoveryLevelUtils::setSaveTag(true);
             RobotMode = std::make_unique<RecoveryRobotMode>();
         }
-#if TESSILY_QA_REMOTE
-        else if (NetRobotMode::IsIpAddress(msg)) {
+        else if (remoteModes && NetRobotMode::IsIpAddress(msg)) {
             RobotMode = std::make_unique<NetRobotMode>();
             _msg = NetRobotMode::BaseUrl(msg, testServerPort);
         }
-#endif
         else if (TestRobotLocalSetView::I != nullptr && TestRobotLocalSetView::I->GetRepeat() > 0) {
             RobotMode = std::make_unique<UIRobotMode>();
         }

@@ -97,6 +97,13 @@ public:
     LuaDelegate ErrorLog;
     // The test-task server's port of an IP order (QA builds with the remote modes).
     int32_t testServerPort = 9999;
+    // Whether an IP order takes tasks from the network: only a program built
+    // for QA turns it on (tessily-robot-qa), or a tree built with TESSILY_QA_REMOTE.
+#if TESSILY_QA_REMOTE
+    static inline bool remoteModes = true;
+#else
+    static inline bool remoteModes = false;
+#endif
     // The seed of _random at the next bind (the host sets it from the order's seed).
     uint32_t _randomSeed = 1;
 

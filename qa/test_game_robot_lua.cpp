@@ -34,7 +34,18 @@ void InstallTestGameRobotBindings(Lua::Env& env) {
     Lua::Class<TestGameRobotBehaviour>(env, "TestGameRobotBehaviour")
         .Property("robot", [](TestGameRobotBehaviour* b) { return b->robot.get(); });
     Lua::Class<TestGame>(env, "TestGame")
-        .StaticProperty("isAvailable", [] { return TestGame::isAvailable; })
+        .StaticProperty("Instance", [] { return TestGame::Instance(); })
+        .StaticProperty("MainThreadId", [] { return TestGame::MainThreadId; },
+                        [](int32_t v) { TestGame::MainThreadId = v; })
+        .StaticProperty("isAvailable", [] { return TestGame::isAvailable; }, [](bool v) { TestGame::isAvailable = v; })
+        .StaticProperty("isAvailableEditor", [] { return TestGame::isAvailableEditor; },
+                        [](bool v) { TestGame::isAvailableEditor = v; })
+        .StaticProperty("IsFromAppMain", [] { return TestGame::IsFromAppMain; },
+                        [](bool v) { TestGame::IsFromAppMain = v; })
+        .StaticProperty("EditorStep", [] { return TestGame::EditorStep; }, [](int32_t v) { TestGame::EditorStep = v; })
+        .StaticProperty("IsPlaying", [] { return TestGame::IsPlaying; }, [](bool v) { TestGame::IsPlaying = v; })
+        .Property("testGameRobot", [](TestGame* g) { return g->testGameRobot(); })
+        .Property("robotStart", [](TestGame* g) { return g->robotStart(); })
         .Static("IsUseNewFlag", [] { return TestGame::IsUseNewFlag(); })
         .Static("SetUseNewFlag", [](bool on) { TestGame::SetUseNewFlag(on); });
 }

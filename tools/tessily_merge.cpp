@@ -8,7 +8,9 @@
 //
 //   tessily_merge LEVEL --assets DIR --data DIR [--gestures FILE] [--seed N] [--issue N]
 //
-// A line: {"frame":N,"time":T,"event":"tap 0 0","calls":[...],"cells":["r,c:kind[/cover]",...]}.
+// A line: {"frame":N,"time":T,"event":"tap 0 0","calls":[...],"sounds":[id,...],
+// "cells":["r,c:kind[/cover]",...],"views":{"cellViews":63,"highlight":["r,c",...],
+// "select":"r,c" or null,"covers":["r,c:sprite",...]}}.
 // Progress and log lines go to stderr. Exit status: 0 played, 1 the board
 // cannot be loaded, 2 a bad order (arguments or gestures).
 
@@ -34,6 +36,7 @@
 #include "merge/merge_board_camera.h"
 #include "merge/merge_item_view.h"
 #include "merge/merge_main.h"
+#include "merge/merge_scene.h"
 #include "services/files/archive_file_hooks.h"
 #include "services/lua/archive_bindings.h"
 #include "services/lua/binding/lua_binding.h"
@@ -181,6 +184,33 @@ json Cells(merge::MergeManager& m) {
     return cells;
 }
 
+// What the scene shows: its cell views, the highlighted cells, the selection
+// frame's cell and the covers' sprites by cell.
+json Views(merge::MergeMain& main) {
+    merge::MergeManager& m = main.manager();
+    int32_t cellViews = 0;
+    json lit = json::array(), covers = json::array();
+    for (const merge::Grid& g : m.gridMap) {
+        if (!g._mergeGridView) continue;
+        ++cellViews;
+        if (g.isHighLight) lit.push_back(std::to_string(g.row) + "," + std::to_string(g.col));
+    }
+    for (int32_t r = 0; r < merge::MergeConst::MaxRow; ++r)
+        for (int32_t c = 0; c < merge::MergeConst::MaxCol; ++c) {
+            MergeItem* i = m.GetMergeItemByRowCol(r, c);
+            auto* view = i && i->Cover() && !i->IsBox() ? static_cast<merge::MergeItemView*>(i->transform) : nullptr;
+            if (view && view->coverImage && view->coverImage->sprite)
+                covers.push_back(std::to_string(r) + "," + std::to_string(c) + ":" + view->coverImage->sprite->name());
+        }
+    json select = nullptr;
+    if (main.selectImg && main.selectImg->activeSelf()) {
+        int32_t r = 0, c = 0;
+        const engine::Vector3 p = main.selectImg->transform()->position();
+        if (merge::MergeManager::GetRowCol(p.y, p.x, r, c)) select = std::to_string(r) + "," + std::to_string(c);
+    }
+    return {{"cellViews", cellViews}, {"highlight", lit}, {"select", select}, {"covers", covers}};
+}
+
 // The board's records by cell and the data folder its player archive goes in,
 // for the script; the script saves through the archive bindings.
 void InstallHostBindings(Lua::Env& env, merge::MergeManager& m, const std::string& dataFolder) {
@@ -308,7 +338,6 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     // is played as touches on the screen.
     engine::FrameDriver::Reset();
     engine::Camera* camera = merge::MergeBoardCamera::Create();
-    merge::EngineMergeViews views(engine::GameObject::Create("pieceLayer"), engine::GameObject::Create("overLayer"));
     engine::TouchScript touches;
     merge::MergeManager manager;
     int64_t frame = 0;
@@ -318,7 +347,6 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     manager.services.random = random.get();
     manager.services.validTime = [&] { return kClockStart + static_cast<int32_t>(std::floor(elapsed)); };
     manager.services.realtime = [&] { return static_cast<float>(elapsed); };
-    manager.services.views = &views;
     manager.level = o.level;
 
     Lua::Env env;
@@ -335,9 +363,31 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
         std::cerr << "tessily_merge: " << scriptPath << ": " << e.what() << "\n";
         return 1;
     }
-    merge::MergeMain main(std::make_unique<RecordedBridge>(
-                              merge::LuaMergeBridge(env.Global().Get<Lua::LuaTable>("MergeBridge")), calls),
-                          manager);
+    // The scene's sprites as the content names them; defaults without the file.
+    merge::MergeSceneContent content;
+    const std::string contentPath = (std::filesystem::path(o.assets) / merge::MergeSceneContent::kFileName).string();
+    if (std::filesystem::is_regular_file(contentPath, ec)) {
+        std::string text, why;
+        auto read = engine::FileReader::ReadAll(contentPath, text, kMaxOrderBytes);
+        std::optional<merge::MergeSceneContent> got =
+            read ? merge::MergeSceneContent::Read(text, why) : std::nullopt;
+        if (!got) {
+            std::cerr << "tessily_merge: " << contentPath << ": " << (read ? why : read.reason) << "\n";
+            return 1;
+        }
+        content = std::move(*got);
+    }
+    auto scene = merge::MergeScene::Open(
+        manager, env,
+        std::make_unique<RecordedBridge>(merge::LuaMergeBridge(env.Global().Get<Lua::LuaTable>("MergeBridge")), calls),
+        content);
+    merge::MergeMain& main = scene->main();
+    // The sounds the board asked the audio manager for, printed per frame.
+    std::vector<int32_t> sounds;
+    manager.services.playSound = [&sounds, play = manager.services.playSound](int32_t id) {
+        sounds.push_back(id);
+        play(id);
+    };
     if (!main.Init(game.get(), o.issue, true)) {
         std::cerr << "tessily_merge: the board of level " << o.level << " cannot be loaded from " << o.assets << "\n";
         return 1;
@@ -345,7 +395,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     std::cerr << "tessily_merge: level " << manager.level << (game ? " resumed" : " from its layout") << ", "
               << gestures.size() << " steps\n";
 
-    json last;
+    json last, lastViews;
     std::string event = game ? "resume" : "start";
     auto step = [&]() {
         main.Update(kFrame);
@@ -354,15 +404,21 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
         elapsed += kFrame;
         ++frame;
         json cells = Cells(manager);
-        if (calls.empty() && cells == last && event.empty()) return;
+        json shown = Views(main);
+        if (calls.empty() && sounds.empty() && cells == last && shown == lastViews && event.empty()) return;
         json line = {{"frame", frame},
                      {"time", manager.nowTime},
                      {"event", event.empty() ? json(nullptr) : json(event)},
                      {"calls", calls},
-                     {"cells", cells}};
-        std::cout << line.dump() << "\n";
+                     {"sounds", sounds},
+                     {"cells", cells},
+                     {"views", shown}};
+        // Out at once: a run killed now resumes the board of its last line.
+        std::cout << line.dump() << std::endl;
         last = std::move(cells);
+        lastViews = std::move(shown);
         calls.clear();
+        sounds.clear();
         event.clear();
     };
     step();
@@ -387,7 +443,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     main.SetMergeGameData();
     calls.clear();
     std::cerr << "tessily_merge: saved after " << frame << " frames\n";
-    main.Destroy();
+    scene.reset();
     engine::FrameDriver::Reset();
     return 0;
 }

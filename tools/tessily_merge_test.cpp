@@ -10,6 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -76,6 +80,63 @@ TEST(TessilyMerge, SameOrderSameLinesAndTheSecondRunResumes) {
     ASSERT_EQ(seeded.status, 0);
 }
 
+TEST(TessilyMerge, LinesShowTheSoundsAndTheScenesViews) {
+    tools_test::ScratchFolder scratch;
+    const auto run = Merge(scratch.path() + "/a", scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    bool clickSound = false, mergeSound = false, selected = false;
+    for (const auto& l : Lines(run.out)) {
+        EXPECT_EQ(l["views"]["cellViews"], 63);
+        for (const auto& id : l["sounds"]) {
+            clickSound |= id == 200160;
+            mergeSound |= id == 200074;
+        }
+        selected |= l["views"]["select"] == "0,0";
+    }
+    EXPECT_TRUE(clickSound);
+    EXPECT_TRUE(mergeSound);
+    EXPECT_TRUE(selected) << "the selection frame shows over a tapped piece";
+    const auto first = Lines(run.out).front();
+    EXPECT_EQ(first["views"]["covers"].size(), 4u) << first.dump();
+}
+
+// Killed at any line, the next run resumes the board of the last line printed.
+TEST(TessilyMerge, AKilledRunResumesTheBoardItLastShowed) {
+    tools_test::ScratchFolder scratch;
+    // A piece carried to and fro: the board changes every few frames.
+    std::string steps = R"({"steps": [)";
+    for (int i = 0; i < 250; ++i) steps += std::string(i ? "," : "") + R"({"drag": [3, 0, 5, 5]}, {"drag": [5, 5, 3, 0]})";
+    steps += "]}";
+    const std::string gestures = scratch.path() + "/long.json";
+    WriteFile(gestures, steps);
+    for (size_t killAt : {40u, 150u, 400u}) {
+        SCOPED_TRACE(killAt);
+        const std::string data = scratch.path() + "/data" + std::to_string(killAt);
+        const std::string runDir = data + "_run";
+        std::filesystem::create_directories(runDir);
+        const pid_t pid = tools_test::SpawnProgram(
+            TESSILY_MERGE_PATH, {"test", "--assets", kAssets, "--data", data, "--gestures", gestures}, runDir);
+        ASSERT_GT(pid, 0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto lines = [&] {
+            const std::string out = ReadFile(runDir + "/stdout");
+            return static_cast<size_t>(std::count(out.begin(), out.end(), '\n'));
+        };
+        while (lines() < killAt && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::string out = ReadFile(runDir + "/stdout");
+        out.erase(out.rfind('\n') + 1);  // a line cut by the kill was never shown
+        const auto shown = Lines(out);
+        ASSERT_FALSE(shown.empty());
+        const auto resumed = RunProgram(TESSILY_MERGE_PATH, {"test", "--assets", kAssets, "--data", data}, runDir);
+        ASSERT_EQ(resumed.status, 0) << resumed.err;
+        EXPECT_EQ(Lines(resumed.out).front()["cells"], shown.back()["cells"]);
+    }
+}
+
 TEST(TessilyMerge, DamagedSaveIsKeptAndStopsTheBoard) {
     tools_test::ScratchFolder scratch;
     const std::string data = scratch.path() + "/a";
@@ -128,6 +189,18 @@ TEST(TessilyMerge, TheSourceFolderIsPlayedFromItsOwnJson) {
     EXPECT_NE(std::find(first.begin(), first.end(), "5,0:1101"), first.end()) << first;
     const auto unedited = Lines(built.out).front()["cells"];
     EXPECT_EQ(std::find(unedited.begin(), unedited.end(), "5,0:1101"), unedited.end()) << unedited;
+
+    // The scene's sprites come from the folder's scene file; a bad one stops the run, named.
+    WriteFile(edited + "/merge_scene.json", R"({"coverSprites": ["", "web", "box", "crate", "soap"]})");
+    const auto sprites = Merge(scratch.path() + "/g", scratch, {}, edited);
+    ASSERT_EQ(sprites.status, 0) << sprites.err;
+    EXPECT_EQ(Lines(sprites.out).front()["views"]["covers"][0], "0,1:web");
+    WriteFile(edited + "/merge_scene.json", R"({"gridSprites": ["a"]})");
+    const auto badScene = Merge(scratch.path() + "/h", scratch, {}, edited);
+    EXPECT_EQ(badScene.status, 1);
+    EXPECT_NE(badScene.err.find(edited + "/merge_scene.json: "), std::string::npos) << badScene.err;
+    EXPECT_EQ(badScene.out, "");
+    std::filesystem::remove(edited + "/merge_scene.json");
 
     // A source that does not convert stops the run, named; so does a folder with neither form.
     WriteFile(edited + "/merge_item_data.json", R"({"Data": [{"ItemID": "one"}]})");

@@ -86,7 +86,10 @@ any board, more than 999 moves added at once), is a bad order.
               address, an IPv6 one in brackets) and report each level to it,
               until the server has no task: one line {"task": ...} per task
               taken and {"endpoint": ..., "status": N} per answer to a report
-              (status 0: no answer); QA builds only
+              (status 0: no answer); only in tessily-robot-qa, the QA
+              build of this program (not shipped):
+                scripts/qa_task_server --port 9999 &
+                build/release/tools/tessily-robot-qa --task-server 127.0.0.1:9999
 --levels DIR  the folder of the level files level_N.json (default assets/levels);
               its "guides" folder holds the in-level guides (LevelGuideCatalog.bytes
               and LevelGuideN.bytes), and without that catalog no guide runs
@@ -259,6 +262,9 @@ struct TemporaryDataFolder {
 
 int main(int argc, char** argv) {
     if (auto done = tools::ProgramSwitches::Take(argc, argv, kHelp)) return *done;
+#if TESSILY_QA_REMOTE
+    Core::QA::TestGameRobot::remoteModes = true;
+#endif
     std::string levels = "assets/levels";
     std::string views = TESSILY_ITEM_VIEWS_DIR;
     std::string order;
@@ -315,7 +321,7 @@ int main(int argc, char** argv) {
             return 2;
         }
 #else
-        std::cerr << "tessily-robot: --task-server needs a build with TESSILY_QA_REMOTE\n";
+        std::cerr << "tessily-robot: --task-server is in tessily-robot-qa, the QA build of this program\n";
         return 2;
 #endif
     } else if (const std::string why = CheckOrder(order); !why.empty()) {

@@ -278,13 +278,23 @@ TEST(TessilyRobotTaskServer, ABadServerIsAUsageError) {
     tools_test::ScratchFolder scratch;
     for (const char* server : {"127.0.0.1", "localhost:9999", "::1:9999", "127.0.0.1:0", "127.0.0.1:70000", "127.0.0.1:9x"}) {
         SCOPED_TRACE(server);
-        const tools_test::Run run = RunProgram(TESSILY_ROBOT_PATH, {"--task-server", server}, scratch.path());
+        const tools_test::Run run = RunProgram(TESSILY_ROBOT_QA_PATH, {"--task-server", server}, scratch.path());
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
     }
 }
 
-#if TESSILY_QA_REMOTE
+#if !TESSILY_QA_REMOTE
+// The shipped robot takes no orders from the network: it names the QA build.
+TEST(TessilyRobotTaskServer, TheShippedRobotHasNoTaskServerMode) {
+    tools_test::ScratchFolder scratch;
+    const tools_test::Run run = RunProgram(TESSILY_ROBOT_PATH, {"--task-server", "127.0.0.1:9999"}, scratch.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("tessily-robot-qa"), std::string::npos) << run.err;
+}
+#endif
+
 TEST(TessilyRobotTaskServer, PlaysTheServersTasksAndPrintsEachReport) {
     tools_test::ScratchFolder scratch;
     Core::QA::testing::BeastTaskServer server;
@@ -294,7 +304,7 @@ TEST(TessilyRobotTaskServer, PlaysTheServersTasksAndPrintsEachReport) {
     const char* dir = std::getenv("TESSILY_SOURCE_DIR");
     const std::string levels = std::string(dir != nullptr ? dir : ".") + "/assets/levels";
     const tools_test::Run run = RunProgram(
-        TESSILY_ROBOT_PATH, {"--levels", levels, "--task-server", "127.0.0.1:" + std::to_string(server.port())}, scratch.path());
+        TESSILY_ROBOT_QA_PATH, {"--levels", levels, "--task-server", "127.0.0.1:" + std::to_string(server.port())}, scratch.path());
     ASSERT_EQ(run.status, 0) << run.err;
     std::istringstream lines(run.out);
     std::vector<nlohmann::json> task, reports;
@@ -316,7 +326,6 @@ TEST(TessilyRobotTaskServer, PlaysTheServersTasksAndPrintsEachReport) {
     EXPECT_NE(requests[1].body.find("&round=4&"), std::string::npos);
     EXPECT_EQ(requests.back().endpoint(), "GetTestLevel");
 }
-#endif
 
 }  // namespace tessily_robot_task_server_test
 }  // namespace

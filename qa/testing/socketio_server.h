@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "match3/scene/testing/scene_content.h"
@@ -19,7 +20,9 @@ public:
     PythonSocketIOServer() {
         int out[2];
         if (::pipe(out) != 0) return;
-        const std::string script = scene_testing::SourceDir() + "/qa/testing/socketio_server.py";
+        // Found from any working folder: the source tree is known when built.
+        const char* root = std::getenv("TESSILY_SOURCE_DIR");
+        const std::string script = std::string(root != nullptr ? root : TESSILY_QA_SOURCE_DIR) + "/qa/testing/socketio_server.py";
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(out[1], STDOUT_FILENO);

@@ -1,0 +1,102 @@
+#include "merge/merge_scene.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/object.h"
+#include "merge/merge_lua_bindings.h"
+#include "services/audio/audio_manager.h"
+#include "services/lua/binding/lua_binding.h"
+
+namespace merge {
+
+std::optional<MergeSceneContent> MergeSceneContent::Read(std::string_view text, std::string& error) {
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) {
+        error = "not a JSON object";
+        return std::nullopt;
+    }
+    MergeSceneContent c;
+    auto names = [&](const char* key, size_t count, std::vector<std::string*> out) {
+        if (!j.contains(key)) return true;
+        const nlohmann::json& a = j[key];
+        if (!a.is_array() || a.size() != count) {
+            error = std::string("\"") + key + "\" must be a list of " + std::to_string(count) + " sprite names";
+            return false;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (!a[i].is_string()) {
+                error = std::string("\"") + key + "\" entry " + std::to_string(i) + " is not a name";
+                return false;
+            }
+            *out[i] = a[i].get<std::string>();
+        }
+        return true;
+    };
+    c.coverSprites.resize(5);
+    if (!names("gridSprites", 3, {&c.gridSprite1, &c.gridSprite2, &c.gridSprite3}) ||
+        !names("coverSprites", 5, {&c.coverSprites[0], &c.coverSprites[1], &c.coverSprites[2], &c.coverSprites[3],
+                                   &c.coverSprites[4]}))
+        return std::nullopt;
+    if (j.contains("selectSprite")) {
+        if (!j["selectSprite"].is_string()) {
+            error = "\"selectSprite\" is not a name";
+            return std::nullopt;
+        }
+        c.selectSprite = j["selectSprite"].get<std::string>();
+    }
+    return c;
+}
+
+std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& env,
+                                             std::unique_ptr<IMergeBridge> bridge,
+                                             const MergeSceneContent& content) {
+    std::unique_ptr<MergeScene> scene(new MergeScene());
+    scene->manager_ = &manager;
+    InstallMergeBindings(env);
+    if (!bridge) bridge = LuaMergeBridge(env.Global().Get<Lua::LuaTable>("MergeBridge"));
+
+    engine::GameObject* root = engine::GameObject::Create("MergeMain");
+    auto child = [root](const char* name) {
+        engine::GameObject* o = engine::GameObject::Create(name);
+        o->transform()->SetParent(root->transform(), false);
+        return o;
+    };
+    scene->root_ = root;
+    engine::GameObject* chessBoard = child("chessBoard");
+    engine::GameObject* pieceLayer = child("pieceLayer");
+    engine::GameObject* overLayer = child("overLayer");
+    engine::GameObject* selectImg = child("selectImg");
+    selectImg->AddComponent<engine::Image>()->sprite = std::make_shared<engine::Sprite>(content.selectSprite);
+    selectImg->SetActive(false);
+
+    auto sprite = [](const std::string& name) { return std::make_shared<const engine::Sprite>(name); };
+    manager.services.scene = {chessBoard, sprite(content.gridSprite1), sprite(content.gridSprite2),
+                              sprite(content.gridSprite3)};
+    scene->views_ = std::make_unique<EngineMergeViews>(pieceLayer, overLayer);
+    manager.services.views = scene->views_.get();
+    manager.services.playSound = [](int32_t id) { AudioManager::Instance().playSoundEffect(id); };
+
+    scene->main_ = std::make_unique<MergeMain>(std::move(bridge), manager);
+    MergeMain& main = *scene->main_;
+    main.chessBoard = chessBoard;
+    main.selectImg = selectImg;
+    main.pieceLayer = pieceLayer;
+    main.overLayer = overLayer;
+    for (const std::string& name : content.coverSprites)
+        main.CoverSprites.push_back(name.empty() ? nullptr : sprite(name));
+    return scene;
+}
+
+MergeScene::~MergeScene() {
+    if (main_) main_->Destroy();
+    main_.reset();
+    // The board's services must not outlive the scene they point into.
+    if (manager_) {
+        manager_->services.scene = {};
+        manager_->services.views = nullptr;
+        manager_->services.playSound = nullptr;
+    }
+    if (root_) engine::Object::Destroy(root_);
+}
+
+}  // namespace merge

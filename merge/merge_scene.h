@@ -1,0 +1,63 @@
+#pragma once
+// The merge event's scene as the game opens it: the root object with
+// MergeMain's scene objects (the chess board, the selection frame, the piece
+// and over layers, the cover sprites), the board's services wired to the
+// game's own (sounds through the audio manager, the cell views under the
+// chess board, piece and box views on engine objects) and the board's Lua
+// face installed. A host adds only its own concerns.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "merge/merge_item_view.h"
+#include "merge/merge_main.h"
+
+namespace Lua {
+class Env;
+}
+
+namespace merge {
+
+// The sprites the scene's templates carry, by name, as the board's content
+// lists them ("merge_scene.json").
+struct MergeSceneContent {
+    static constexpr const char* kFileName = "merge_scene.json";
+    std::string gridSprite1 = "Merge_Grid_1";
+    std::string gridSprite2 = "Merge_Grid_2";
+    std::string gridSprite3 = "Merge_Grid_HighLight";
+    std::string selectSprite = "Merge_SelectFrame";
+    // Entry by cover id (0 unused): 1 cobweb, 2 and 3 paper box, 4 bubble.
+    std::vector<std::string> coverSprites = {"", "Cover_1", "Cover_2", "Cover_3", "Cover_4"};
+
+    // {"gridSprites": [3 names], "selectSprite": name, "coverSprites": [5 names]};
+    // a missing key keeps its default. Nothing, with `error`, for any other text.
+    static std::optional<MergeSceneContent> Read(std::string_view json, std::string& error);
+};
+
+class MergeScene {
+public:
+    // Opens the scene over the manager. The bridge is the script's
+    // "MergeBridge" when none is given.
+    static std::unique_ptr<MergeScene> Open(MergeManager& manager, Lua::Env& env,
+                                            std::unique_ptr<IMergeBridge> bridge = nullptr,
+                                            const MergeSceneContent& content = {});
+    ~MergeScene();
+    MergeScene(const MergeScene&) = delete;
+    MergeScene& operator=(const MergeScene&) = delete;
+
+    MergeMain& main() { return *main_; }
+    engine::GameObject* root() const { return root_; }
+    EngineMergeViews& views() { return *views_; }
+
+private:
+    MergeScene() = default;
+    MergeManager* manager_ = nullptr;
+    engine::GameObject* root_ = nullptr;
+    std::unique_ptr<EngineMergeViews> views_;
+    std::unique_ptr<MergeMain> main_;
+};
+
+}  // namespace merge

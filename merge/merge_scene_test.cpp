@@ -1,0 +1,161 @@
+// The merge scene opened as the game opens it: the board's services come
+// from the scene, not from the test.
+
+#include "merge/merge_scene.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/frame_driver.h"
+#include "merge/testing/merge_test_board.h"
+#include "services/audio/audio_manager.h"
+#include "services/lua/binding/lua_binding.h"
+
+namespace merge {
+namespace {
+
+// The event script's side, as small as the board allows.
+constexpr const char* kBridge = R"(
+MergeBridge = { calls = {} }
+local function rec(name) return function(self) table.insert(self.calls, name) end end
+for _, n in ipairs({"ShowEnergyView", "ShowItemDetails", "GenOneMergeItem", "RemoveOneMergeItem",
+    "SetMergeGameData", "GuideStepOver", "GuideShopBoxClick", "GuideMergeItemFromOrder",
+    "GuideMergeItemFromShop", "GuideMergeGenBubble", "GuideMergeGenRequire", "GuideMergeProduceNoEnergy",
+    "GuideMergeGenTool", "NoEmptyGrid", "OnMerge", "SubEnergyValue"}) do MergeBridge[n] = rec(n) end
+function MergeBridge:GetEnergyValue() return 100 end
+function MergeBridge:IsMergeGuideOver() return true end
+function MergeBridge:IsShopGuideTriggered() return true end
+)";
+
+class MergeSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FrameDriver::Reset();
+        AudioManager::ResetForTests();
+        folder.Put(::tables::MergeTables::ItemTableName(1), testing::ItemTable(testing::StandardItems()));
+        folder.Put(::tables::MergeTables::UpgradeTableName(1), testing::UpgradeTable(testing::StandardUpgrades()));
+        manager.services.tables = &folder.manager;
+        manager.services.layouts = &layouts;
+        manager.services.validTime = [this] { return now; };
+        env.DoString(kBridge, "bridge");
+    }
+    void TearDown() override {
+        scene.reset();
+        AudioManager::ResetForTests();
+        engine::FrameDriver::Reset();
+        MergeConst::CellWidth = MergeConst::layoutCellWidth;
+        MergeConst::CellHeight = MergeConst::layoutCellHeight;
+        MergeConst::OffSetX = MergeConst::layoutOffSetX;
+        MergeConst::OffSetY = MergeConst::layoutOffSetY;
+    }
+    void Open(const std::vector<std::vector<int32_t>>& layout) {
+        layouts.Put(*::tables::MergeGridLayout::LayoutPath(manager.level), testing::LayoutBytes(layout));
+        scene = MergeScene::Open(manager, env);
+        ASSERT_TRUE(scene->main().Init(nullptr, 1, false));
+    }
+    void Frame(float dt = 0.05f) {
+        scene->main().Update(dt);
+        engine::FrameDriver::RunFrame(dt);
+    }
+    bool Played(int32_t id) { return AudioManager::Instance()._audioPlayTime.count(id) != 0; }
+    const engine::Sprite* Tile(int r, int c) { return manager.GetGrid(r, c)->_mergeGridView->mapImage->sprite.get(); }
+
+    ::tables::testing::TableFolder folder;
+    ::tables::testing::KeyedTableLoader layouts;
+    MergeManager manager;
+    Lua::Env env;
+    std::unique_ptr<MergeScene> scene;
+    int32_t now = 1000;
+};
+
+TEST_F(MergeSceneTest, TheBoardHasItsCellViewsPlaysItsSoundsAndShowsTheSelection) {
+    Open({{1010, 1010, 1014}});
+    MergeMain& main = scene->main();
+    ASSERT_NE(main.chessBoard, nullptr);
+    EXPECT_EQ(main.chessBoard->transform()->childCount(), 63);
+    const engine::Sprite* even = Tile(0, 0);
+    const engine::Sprite* odd = Tile(0, 1);
+    ASSERT_NE(even, nullptr);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_NE(even, odd);
+    EXPECT_EQ(Tile(1, 1), even);
+    EXPECT_EQ(Tile(1, 0), odd);
+    // An order for the kind lights its uncovered cells only.
+    manager.AddTargetId({101});
+    Frame();
+    const engine::Sprite* lit = manager.services.scene.sprite3.get();
+    EXPECT_EQ(Tile(0, 0), lit);
+    EXPECT_EQ(Tile(0, 1), lit);
+    EXPECT_NE(Tile(0, 2), lit) << "a bubble-covered piece is no target";
+    manager.RemoveTargetId(101);
+    EXPECT_EQ(Tile(0, 0), even);
+    // The bubble's cover sprite is the scene's.
+    auto* bubble = static_cast<MergeItemView*>(manager.GetMergeItemByRowCol(0, 2)->transform);
+    EXPECT_EQ(bubble->coverImage->sprite, main.GetBubbleSprite());
+
+    // A tap selects under the frame, a second one clicks with its sound; a
+    // merge plays the merge sound, each through the audio manager.
+    manager.GetMergeItemByRowCol(0, 0)->OnTap();
+    Frame();
+    EXPECT_TRUE(main.selectImg->activeSelf());
+    EXPECT_FLOAT_EQ(main.selectImg->transform()->position().x, manager.GetGridCenterXY(0, 0).x);
+    EXPECT_FALSE(Played(200160));
+    manager.GetMergeItemByRowCol(0, 0)->OnTap();
+    Frame();
+    EXPECT_TRUE(Played(200160));
+    MergeItem* item = manager.GetMergeItemByRowCol(0, 0);
+    item->OnBeginDrag();
+    item->OnDrag(manager.GetGridCenterXY(0, 1));
+    Frame();
+    item->OnEndDrag();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(manager.GetMergeItemByRowCol(0, 1)->itemId, 102);
+    EXPECT_TRUE(Played(200074));
+}
+
+TEST_F(MergeSceneTest, ABoxHasItsOwnViewAndGeneratorsTheirBadges) {
+    std::vector<std::vector<int32_t>> layout(7);
+    layout[0] = {2010};
+    layout[6] = {MergeConst::layoutBoxValue};
+    Open(layout);
+    auto* box = dynamic_cast<MergeBoxView*>(manager.GetMergeItemByRowCol(6, 0)->transform);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->cover->activeSelf());
+    auto* generator = dynamic_cast<MergeItemView*>(manager.GetMergeItemByRowCol(0, 0)->transform);
+    ASSERT_NE(generator, nullptr);
+    ASSERT_NE(generator->conerClock, nullptr);
+    ASSERT_NE(generator->conerRequire, nullptr);
+    EXPECT_EQ(generator->conerClock->gameObject()->name(), "ConerLock");
+    EXPECT_EQ(generator->conerRequire->gameObject()->name(), "ConerCharging");
+}
+
+TEST(MergeSceneContent, TheContentNamesTheSpritesAndABadFileIsRefused) {
+    std::string error;
+    auto c = MergeSceneContent::Read(R"({"gridSprites": ["a", "b", "lit"], "selectSprite": "frame"})", error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->gridSprite3, "lit");
+    EXPECT_EQ(c->selectSprite, "frame");
+    EXPECT_EQ(c->coverSprites.size(), 5u) << "a missing key keeps its default";
+    for (const char* bad : {"[]", "{", R"({"gridSprites": ["a"]})", R"({"coverSprites": ["", 1, "", "", ""]})",
+                            R"({"selectSprite": 3})"}) {
+        error.clear();
+        EXPECT_FALSE(MergeSceneContent::Read(bad, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+// A scene opened after a reset starts with no tween of the one before.
+TEST_F(MergeSceneTest, AResetDropsTheLastBoardsTweens) {
+    Open({{1010}});
+    auto* view = static_cast<MergeItemView*>(manager.GetMergeItemByRowCol(0, 0)->transform);
+    bool arrived = false;
+    view->ShowMoveAni(manager.GetGridCenterXY(3, 3), 1.0f, false, [&] { arrived = true; });
+    EXPECT_GT(engine::Tweening::ActiveCount(), 0u);
+    scene.reset();
+    engine::FrameDriver::Reset();
+    EXPECT_EQ(engine::Tweening::ActiveCount(), 0u);
+    for (int i = 0; i < 30; ++i) engine::FrameDriver::RunFrame(0.05f);
+    EXPECT_FALSE(arrived);
+}
+
+}  // namespace
+}  // namespace merge

@@ -1,0 +1,135 @@
+// The test scene as the game builds it: the robot's Lua face on the game's
+// Lua machine, the settings panel, the console, the debug panels and the
+// pickers, with nothing set up by the test.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "engine/application.h"
+#include "engine/frame_driver.h"
+#include "engine/ui_controls.h"
+#include "engine/ui_graphics.h"
+#include "match3/view/game_view_logic.h"
+#include "qa/app_main_robot_mode.h"
+#include "qa/select_debugger.h"
+#include "qa/select_level_server.h"
+#include "qa/test_game.h"
+#include "qa/test_game_config.h"
+#include "qa/test_game_debug.h"
+#include "qa/test_local_console.h"
+#include "qa/test_robot_local_set_view.h"
+#include "qa/testing/levels_dir.h"
+#include "qa/ui_robot_mode.h"
+#include "services/lua/lua_manager.h"
+
+namespace Core::QA {
+namespace {
+namespace fs = std::filesystem;
+
+TestGame::Options Opts() {
+    TestGame::Options o;
+    o.levelsDir = testing::SampleLevelsDir();
+    o.iterationsPerStep = 1;
+    return o;
+}
+
+class TestGameScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FrameDriver::Reset();
+        saved_ = engine::Application::persistentDataPath();
+        dir_ = fs::temp_directory_path() / ("tessily_test_scene_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        engine::Application::SetPersistentDataPath(dir_.string());
+    }
+    void TearDown() override {
+        engine::FrameDriver::Reset();
+        engine::Application::SetPersistentDataPath(saved_);
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+    std::string saved_;
+};
+
+// The game's machine, running when the scene is built, gets the robot; a
+// script starts the in-app mode on the level that runs and hears its end.
+TEST_F(TestGameScene, AScriptStartsTheInAppRobotOnTheOpenLevel) {
+    LuaManager* host = LuaManager::Instance();
+    host->lua = std::make_unique<Lua::Env>();
+    {
+        TestGame game(Opts());
+        game.StartRobotTest("local -level 1 -seed 7");
+        for (int i = 0; i < 100 && game.GetGameViewLogic() == nullptr; ++i) game.FixedUpdate();
+        ASSERT_NE(game.GetGameViewLogic(), nullptr);
+        Lua::Env& env = *host->lua;
+        env.DoString(R"(
+            told = nil
+            local robot = CS.TestGame.Instance.testGameRobot
+            robot.OnLevelEnd = function(s) told = s end
+            CS.TestGame.isAvailable = false  -- as the app orders it
+            robot:SetTestUrl('{"step": 3, "ai": 1}')
+            CS.TestGame.isAvailable = true
+            readBack = CS.TestGame.IsPlaying and CS.TestGame.EditorStep == 0 and CS.TestGame.MainThreadId ~= nil
+        )");
+        EXPECT_NE(dynamic_cast<AppMainRobotMode*>(game.testGameRobot()->RobotMode.get()), nullptr);
+        EXPECT_EQ(env.Global().TryGet<bool>(std::string("readBack")), true);
+        const int32_t usedBefore = game.GetGameViewLogic()->gameViewData.useStep;
+        for (int i = 0; i < 200000 && !env.Global().TryGet<std::string>(std::string("told")); ++i) {
+            game.FixedUpdate();
+            engine::FrameDriver::RunFrame(1.0f / 60);
+        }
+        EXPECT_EQ(env.Global().TryGet<std::string>(std::string("told")), "False");
+        EXPECT_EQ(game.GetGameViewLogic()->gameViewData.useStep - usedBefore, 3);
+        game.testGameRobot()->OnLevelEnd = nullptr;
+    }
+    host->lua.reset();
+}
+
+// The settings panel with a repeat count makes the scene's robot take the
+// settings-view mode, whose lines reach the scene's console.
+TEST_F(TestGameScene, ThePanelStartsTheSettingsViewModeAndItsLinesReachTheConsole) {
+    const TestGameConfig config = TestGameConfig::Config;
+    TestGameConfig::Config.isUIRobotAutoStart = false;
+    TestGame game(Opts());
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    ASSERT_NE(game.robotSetView(), nullptr);
+    EXPECT_EQ(TestRobotLocalSetView::I, game.robotSetView());
+    ASSERT_NE(game.localConsole(), nullptr);
+    EXPECT_EQ(TestLocalConsole::I, game.localConsole());
+    ASSERT_NE(game.testGameDebug(), nullptr);
+    ASSERT_NE(game.robotSetView()->_repeat, nullptr);
+    game.robotSetView()->_repeat->SetText("3");
+    game.StartRobotTest("ui");
+    EXPECT_NE(dynamic_cast<UIRobotMode*>(game.testGameRobot()->RobotMode.get()), nullptr);
+    EXPECT_EQ(game.localConsole()->top->text, "start TestLevel Task!");
+    TestGameConfig::Config = config;
+}
+
+// The pickers are in the scene: the server picker connects to the saved
+// server's address, the debugger picker lists its names.
+TEST_F(TestGameScene, ThePickersAreInTheSceneAndTheSavedServerIsTheOneConnected) {
+    {
+        TestGame game(Opts());
+        engine::FrameDriver::RunFrame(1.0f / 60);
+        ASSERT_NE(game.selectLevelServer(), nullptr);
+        ASSERT_NE(game.selectDebugger(), nullptr);
+        EXPECT_EQ(game.selectLevelServer()->connectedAddress(), "127.0.0.1:3100");
+        ASSERT_NE(game.selectDebugger()->dpn, nullptr);
+        ASSERT_FALSE(game.selectDebugger()->dpn->options.empty());
+        EXPECT_EQ(game.selectDebugger()->dpn->options[0].text, SelectDebugger::defaultDebbugName);
+        // Chosen in the picker: kept for the next scene.
+        game.selectLevelServer()->dpn->SetValue(1);
+        EXPECT_EQ(game.selectLevelServer()->connectedAddress(), "127.0.0.1:6005");
+    }
+    engine::FrameDriver::Reset();
+    TestGame again(Opts());
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_EQ(again.selectLevelServer()->connectedAddress(), "127.0.0.1:6005");
+}
+
+}  // namespace
+}  // namespace Core::QA
