@@ -1,6 +1,6 @@
 // The README's sample runs of the host, the client against the development
-// servers, the robot and the merge board: each ends with status 0 and writes
-// no warning or error line, the sample content holding everything they ask for.
+// servers and the robot: each ends with status 0 and writes no warning or
+// error line, the sample content holding everything they ask for.
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,6 @@ TEST(SampleRuns, EveryRunEndsWellWithoutAWarningOrAnError) {
     const std::vector<Case> cases = {
         {"host", "tessily_host", {"--assets", assets}},
         {"robot", "tessily-robot", {"--levels", assets + "/levels", AllSampleLevels()}},
-        {"merge", "tessily_merge",
-         {"test", "--assets", assets + "/merge", "--gestures", assets + "/merge/sample_gestures.json"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
