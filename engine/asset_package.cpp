@@ -257,6 +257,17 @@ bool AssetPackage::Initialize(std::string packagedFolder, std::string downloadFo
     }
     next.initialized = ok;
     next.passiveAddress = std::move(assetPackageState().passiveAddress);
+    // A bundle still in use stays open for the new manifest when its file is
+    // the same: the engine opens a bundle name once, so opening it again
+    // would fail every load from it until the last holder let go.
+    const AssetPackageState& before = assetPackageState();
+    for (const auto& [name, held] : before.open) {
+        const auto was = before.bundles.find(name);
+        const auto now = next.bundles.find(name);
+        if (!held.expired() && was != before.bundles.end() && now != next.bundles.end() &&
+            was->second.md5 == now->second.md5)
+            next.open[name] = held;
+    }
     assetPackageState() = std::move(next);
     if (!ok) LogConsole::Write(LogType::Error, "AssetPackage: " + assetPackageState().error);
     return ok;

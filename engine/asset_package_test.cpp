@@ -80,6 +80,22 @@ TEST_F(AssetPackageTest, LoadsCountReferencesAndCloseBundlesAtTheLastRelease) {
     }
 }
 
+TEST_F(AssetPackageTest, ABundleInUseServesLoadsAfterTheManifestIsReadAgain) {
+    w_.Write(dir_ / "packaged");
+    ASSERT_TRUE(AssetPackage::Initialize(packaged(), download()));
+    auto held = AssetPackage::LoadAsset("Assets/UI/A.txt");
+    ASSERT_TRUE(held && held->succeeded());
+    // A newer version read over it, the held bundle's file unchanged.
+    ASSERT_TRUE(AssetPackage::Initialize(packaged(), download()));
+    auto again = AssetPackage::LoadAsset("Assets/UI/B.txt");
+    ASSERT_TRUE(again && again->succeeded()) << (again ? again->error() : "");
+    EXPECT_EQ(dynamic_cast<Asset*>(again->asset())->text(), "b");
+    EXPECT_EQ(log_.Count(LogType::Error), 0u);
+    held->Release();
+    again->Release();
+    EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
+}
+
 TEST_F(AssetPackageTest, ManifestsThatNameFilesBadlyAreRefused) {
     const std::pair<const char*, nlohmann::json> cases[] = {
         {"md5 is not", {{"bundles", {{{"name", "x"}, {"md5", "../../etc/passwd"}}}}}},

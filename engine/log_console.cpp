@@ -24,6 +24,15 @@ std::shared_ptr<const SinkList>& Sinks() {
 }
 int g_nextHandle = 1;
 std::atomic<bool> g_echo{true};
+std::atomic<int> g_echoLevel{static_cast<int>(LogLevel::Info)};
+
+LogLevel LevelOf(LogType t) {
+    switch (t) {
+        case LogType::Log: return LogLevel::Info;
+        case LogType::Warning: return LogLevel::Warning;
+        default: return LogLevel::Error;
+    }
+}
 
 const char* Marker(LogType t) {
     switch (t) {
@@ -42,7 +51,7 @@ void LogConsole::Write(LogType type, std::string_view message) {
     std::shared_ptr<const SinkList> sinks;
     {
         std::lock_guard<std::mutex> lock(ConsoleMutex());
-        if (g_echo.load(std::memory_order_relaxed)) {
+        if (g_echo.load(std::memory_order_relaxed) && LogConsole::Echoes(type)) {
             std::fprintf(stderr, "[%s] %.*s\n", Marker(type), static_cast<int>(message.size()), message.data());
         }
         if (!Sinks()->empty()) sinks = Sinks();
@@ -71,6 +80,12 @@ void LogConsole::RemoveSink(int handle) {
 }
 
 void LogConsole::SetEcho(bool on) { g_echo.store(on); }
+
+void LogConsole::SetEchoLevel(LogLevel level) { g_echoLevel.store(static_cast<int>(level)); }
+
+bool LogConsole::Echoes(LogType type) {
+    return static_cast<int>(LevelOf(type)) <= g_echoLevel.load(std::memory_order_relaxed);
+}
 
 struct ScopedLogCapture::State {
     mutable std::mutex mutex;

@@ -14,6 +14,10 @@ enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exceptio
 
 using LogSink = std::function<void(LogType type, std::string_view message)>;
 
+// The least serious kind of line standard error echoes: errors (asserts and
+// exceptions with them), warnings and errors, or every line.
+enum class LogLevel : int { Error = 0, Warning = 1, Info = 2 };
+
 class LogConsole {
 public:
     // Thread-safe; lines from several threads never interleave within a line.
@@ -25,6 +29,9 @@ public:
 
     // Standard error echo; on by default, tests turn it off to keep output quiet.
     static void SetEcho(bool on);
+    // Which lines the echo writes (Info, every line, by default); sinks get every line.
+    static void SetEchoLevel(LogLevel level);
+    static bool Echoes(LogType type);
 };
 
 // Collects console lines for the lifetime of the object (tests).

@@ -45,6 +45,32 @@ TEST(LogConsole, ASinkMayRemoveItselfAndLogAgainWhileALineIsDelivered) {
     EXPECT_EQ(texts(after), (std::vector<std::string>{"again first", "first", "second"}));
 }
 
+TEST(LogConsole, TheEchoLevelKeepsLessSeriousLinesOffStandardErrorButSinksGetEveryLine) {
+    struct Case {
+        LogLevel level;
+        std::string echoed;
+    };
+    for (const Case& c : std::vector<Case>{{LogLevel::Info, "[I] i\n[W] w\n[E] e\n[A] a\n[X] x\n"},
+                                           {LogLevel::Warning, "[W] w\n[E] e\n[A] a\n[X] x\n"},
+                                           {LogLevel::Error, "[E] e\n[A] a\n[X] x\n"}}) {
+        LogConsole::SetEchoLevel(c.level);
+        std::vector<std::string> sunk;
+        const int sink = LogConsole::AddSink([&](LogType, std::string_view m) { sunk.emplace_back(m); });
+        ::testing::internal::CaptureStderr();
+        for (const auto& [type, text] : std::vector<std::pair<LogType, const char*>>{{LogType::Log, "i"},
+                                                                                    {LogType::Warning, "w"},
+                                                                                    {LogType::Error, "e"},
+                                                                                    {LogType::Assert, "a"},
+                                                                                    {LogType::Exception, "x"}})
+            LogConsole::Write(type, text);
+        const std::string echoed = ::testing::internal::GetCapturedStderr();
+        LogConsole::RemoveSink(sink);
+        LogConsole::SetEchoLevel(LogLevel::Info);
+        EXPECT_EQ(echoed, c.echoed);
+        EXPECT_EQ(sunk, (std::vector<std::string>{"i", "w", "e", "a", "x"}));
+    }
+}
+
 TEST(LogConsoleThreaded, LinesFromManyThreadsAreAllDelivered) {
     ScopedLogCapture cap;
     std::vector<std::thread> ts;

@@ -16,7 +16,16 @@ against tables/sound_effect_table.fbs and tables/audio_config_table.fbs) give
 the loading music and the effects a played level asks for their clips, which
 the packaged bundle holds under the keys "Audio_<id>". The sensitive-word
 file "FilterWord/FilterWord.bin" holds the little-endian 32-bit hashes of the
-sample words (each UTF-16 unit folded in as h * 131 + unit). The output depends
+sample words (each UTF-16 unit folded in as h * 131 + unit). The developer
+tools' resource bundle "res_bundle/reporter" holds the log viewer's object
+template "Reporter" and its version mark "reporterhashkey": the upper-case MD5
+of "reporter" and the middle part of the application version (1.0.0 gives 0).
+The shared shader bundle ("shader/common_shader", which the bundle loader
+names by the CRC-32 of that path) ships in Patches/ under its MD5, empty: the
+headless engine draws with no shaders. The built-in resource
+"assets/startup/Resources/Version1.txt" is the version table of the shipped
+bundles (the version, the code patch name, then one row per bundle: name,
+MD5, size and groups, tab-separated). The output depends
 only on this script and flatc: zip entries have a fixed time and no
 compression.
 """
@@ -27,6 +36,7 @@ import shutil
 import subprocess
 import tempfile
 import zipfile
+import zlib
 
 OUT = "assets/streaming"
 CHANNEL = "sample"
@@ -54,6 +64,25 @@ REDIRECTS = [(i, 200014) for i in range(200015, 200019)] + \
     [(i, 200034) for i in list(range(200035, 200040)) + list(range(200100, 200104))]
 
 
+# The first packs the boot asks for that ship with the application (the
+# content server's newer version adds the other two, "BasePack" and "W1A1"):
+# raw files of the package, each a short text.
+FIRST_PACKS = [
+    ("AssetKeyMapping", "the asset key mapping pack"),
+    ("BaseHome", "the base home pack"),
+    ("InLevel", "the in-level pack"),
+    ("W1A2", "the second area of the first world"),
+]
+
+# The application version the resource bundles are marked for.
+APP_VERSION = "1.0.0"
+
+# The shipped bundle version table, a built-in resource of the start-up
+# content named by the packaged resource version of AppConfig.json.
+RESOURCES = "assets/startup/Resources"
+RES_VER = 1
+SHARED_SHADERS = "shader/common_shader"
+
 # The words the filter masks in typed texts.
 FILTER_WORDS = ["darn", "heck"]
 
@@ -78,13 +107,8 @@ def md5(data):
     return hashlib.md5(data).hexdigest()
 
 
-def bundle(name, clips=()):
-    assets = [{"name": WELCOME, "kind": "text", "file": "data/0"}]
-    entries = [("data/0", WELCOME_TEXT.encode())]
-    for n, (path, data) in enumerate(clips, start=1):
-        assets.append({"name": path, "kind": "audioclip", "file": "data/%d" % n})
-        entries.append(("data/%d" % n, data))
-    entries.insert(0, ("assets.json", json.dumps({"name": name, "assets": assets}, separators=(",", ":")).encode()))
+def zip_bundle(name, assets, entries):
+    entries = [("assets.json", json.dumps({"name": name, "assets": assets}, separators=(",", ":")).encode())] + entries
     path = os.path.join(OUT, "bundle.tmp")
     with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as z:
         for entry, data in entries:
@@ -95,6 +119,23 @@ def bundle(name, clips=()):
         data = f.read()
     os.remove(path)
     return data
+
+
+def bundle(name, clips=()):
+    assets = [{"name": WELCOME, "kind": "text", "file": "data/0"}]
+    entries = [("data/0", WELCOME_TEXT.encode())]
+    for n, (path, data) in enumerate(clips, start=1):
+        assets.append({"name": path, "kind": "audioclip", "file": "data/%d" % n})
+        entries.append(("data/%d" % n, data))
+    return zip_bundle(name, assets, entries)
+
+
+def res_bundle(name, template):
+    middle = APP_VERSION.split(".")[1:-1]
+    mark = hashlib.md5((name + ".".join(middle)).encode()).hexdigest().upper()
+    return zip_bundle(name, [{"name": name + "hashkey", "kind": "text", "file": "data/0"},
+                             {"name": template, "kind": "template", "tree": {"name": template}}],
+                      [("data/0", mark.encode())])
 
 
 def compile_table(schema, name, value):
@@ -146,13 +187,15 @@ def main():
     # The asset package: the bundle by its MD5 beside the manifest.
     package = bundle("sample", [(clip_path(i), clip_bytes(length)) for i, _, _, _, _, length in SOUNDS])
     keys = key_table()
-    for data in (package, keys):
+    packs = [(name, text.encode()) for name, text in FIRST_PACKS]
+    for data in [package, keys] + [data for _, data in packs]:
         write(os.path.join(OUT, "Patches", md5(data)), data)
     write(os.path.join(OUT, "Patches", "manifest.json"), doc({
         "version": VERSION,
         "bundles": [{"name": "sample", "md5": md5(package), "size": len(package), "dependencies": [], "pack": 0}],
         "assets": [{"path": p, "bundle": "sample"} for p in [WELCOME] + [clip_path(s[0]) for s in SOUNDS]],
-        "rawFiles": [{"path": KEY_TABLE, "md5": md5(keys), "size": len(keys)}],
+        "rawFiles": [{"path": KEY_TABLE, "md5": md5(keys), "size": len(keys)}] +
+                    [{"path": name, "md5": md5(data), "size": len(data)} for name, data in packs],
         "assetPacks": [{"name": MODULE, "file": MODULE + ".pack",
                         "locations": [{"id": 0, "size": len(package), "offset": 0}], "bundles": [0]}],
     }))
@@ -161,6 +204,12 @@ def main():
     write(os.path.join(OUT, "AudioConfig_AudioConfig.bytes"), audio_config_table())
     write(os.path.join(OUT, "FilterWord", "FilterWord.bin"), b"".join(word_hash(w).to_bytes(4, "little") for w in FILTER_WORDS))
     write(os.path.join(OUT, "Patches", "versions.txt"), VERSION)
+    write(os.path.join(OUT, "res_bundle", "reporter"), res_bundle("reporter", "Reporter"))
+    shaders = zip_bundle(SHARED_SHADERS, [], [])
+    write(os.path.join(OUT, "Patches", md5(shaders)), shaders)
+    shader_bundle = str(zlib.crc32(SHARED_SHADERS.encode()) & 0xFFFFFFFF)
+    write(os.path.join(RESOURCES, "Version%d.txt" % RES_VER), "%d\n\n%s\t%s\t%d\tshader" % (
+        RES_VER, shader_bundle, md5(shaders), len(shaders)))
 
     # The keyed assets: one module in the main catalog, its bundle packaged.
     data = os.path.join(OUT, "KeyedAssetsData", CHANNEL)

@@ -61,6 +61,7 @@
 #include "tables/table_check.h"
 #include "tools/data_file_order.h"
 #include "tools/home_content_check.h"
+#include "tools/program_switches.h"
 
 namespace {
 
@@ -921,6 +922,7 @@ int RunClickAssets(const fs::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, [](std::ostream& out) { Usage(out, 0); })) return *done;
     if (argc < 2) return Usage(std::cerr, 2);
     // Block records decode their terrain and wall payloads into the home's own objects.
     home::InstallHomeExtendDataCreator();

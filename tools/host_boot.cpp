@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "content/bundles/asset_bundle_utility.h"
+#include "content/bundles/load_asset_mgr.h"
 #include "content/loading/bundle_asset_loader.h"
 #include "content/modules/ab_dlc_manager.h"
 #include "content/modules/dlc_versions.h"
@@ -59,6 +60,7 @@
 #include "ui/framework/zb_text.h"
 #include "services/tracking/event_tracker_mgr.h"
 #include "services/tracking/local_databases.h"
+#include "services/lua/bundle_res_manager.h"
 #include "services/lua/lua_manager.h"
 #include "services/lua/lua_script_assets.h"
 #include "startup/boot/boot_content_hooks.h"
@@ -70,6 +72,8 @@
 #include "startup/legacy/update_controller.h"
 #include "startup/legacy/update_logic.h"
 #include "startup/boot/update_downloads.h"
+#include "startup/config/app_config.h"
+#include "startup/update/update_manager.h"
 #include "startup/repair/assets_helper_plugin.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "storyworld/transitions/full_screen_renderer_info_lua.h"
@@ -106,6 +110,38 @@ void InstallContentModuleHooks(BootContentHooks& hooks) {
                      {std::to_string(m->sortedDLCs().size()), std::to_string(m->GetCompleteList().size())});
         return Framework::Tasks::Task<std::string>::FromResult(std::move(result));
     };
+}
+
+// The version table of the bundles shipped with the application: the
+// built-in text "Version<packaged resource version>" (the first local table
+// the update code reads), every row a bundle of the packaged folder. The
+// bundle loader finds its bundles in it from its start, the shared shader
+// bundle first; a missing or unreadable text leaves the table empty.
+AssetBundleMgr::ResourceVersionTable& ShippedBundles() {
+    static AssetBundleMgr::ResourceVersionTable table;
+    return table;
+}
+
+void InstallShippedBundles() {
+    auto& table = ShippedBundles();
+    table.clear();
+    const std::string name = "Version" + std::to_string(AppConfig::Instance().PackageResVer());
+    std::string dependencies, patch, version, error;
+    std::shared_ptr<NameTable> rows;
+    std::shared_ptr<GroupTable> groups;
+    if (const auto text = engine::Resources::LoadText(name);
+        text && UpdateManager::ResolveDecryptedVersionData(*text, dependencies, rows, groups, patch, version, error)) {
+        for (const auto& [bundle, row] : *rows) {
+            AssetBundleMgr::RES_ITEM_DATA shipped;
+            shipped.resName = row->resName;
+            shipped.resHash = row->resHash;
+            shipped.resSize = row->resSize;
+            shipped.isPackage = true;
+            shipped.resPathType = AssetBundleMgr::RES_PATH_TYPE::Streaming;
+            table.emplace(bundle, std::move(shipped));
+        }
+    }
+    AssetBundleMgr::LoadAssetMgr::Instance()->SetGetResourceVersionFunction([] { return &ShippedBundles(); });
 }
 
 // What the boot made of the content: the welcome text loaded by key, and a
@@ -281,6 +317,8 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     }
     auto scripts = std::make_shared<ScriptBundleAssets>();
     LuaManager::SetAssets(scripts);
+    // The developer tools' resource bundles (the log viewer's among them) are engine bundles.
+    BundleResManager::SetOpener(std::make_shared<EngineResBundleOpener>());
     LuaManager::AddBindingInstaller(InstallStartupBindings);
     LuaManager::AddBindingInstaller(InstallUpdateLogicBindings);
     LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
@@ -294,6 +332,7 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     InstallAssetLoaderStart(hooks);
     // The asset package and the keyed-asset system start with the bundle loader.
     hooks.startAssetLoader = [start = hooks.startAssetLoader, state = state_.get()] {
+        InstallShippedBundles();
         if (start) start();
         StartContentPackage(state->content);
     };
@@ -451,6 +490,8 @@ void HostBoot::Shutdown() {
     Frame();
     AssetBundleMgr::KeyedAssets::Stop();
     engine::AssetPackage::Shutdown();
+    BundleResManager::Instance()->resBundles.clear();
+    BundleResManager::SetOpener(nullptr);
     ZBDebug::Log("host", "{0} finished", {name_});
     Global::EngineHook::Uninstall();
     state_.reset();

@@ -13,6 +13,7 @@
 #include "engine/log_console.h"
 #include "match3/level/level_data.h"
 #include "match3/level/level_data_json.h"
+#include "tools/program_switches.h"
 
 namespace {
 
@@ -25,10 +26,13 @@ bool WriteFile(const std::string& path, const void* data, size_t size) {
     return false;
 }
 
+constexpr const char* kUsage =
+    "usage: level_data_tool json <level.bin> [out.json]\n"
+    "       level_data_tool bin <level.json> <out.bin>\n"
+    "       level_data_tool check <level.bin>\n";
+
 int Usage() {
-    std::cerr << "usage: level_data_tool json <level.bin> [out.json]\n"
-                 "       level_data_tool bin <level.json> <out.bin>\n"
-                 "       level_data_tool check <level.bin>\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -39,6 +43,7 @@ std::span<const uint8_t> Bytes(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     if (argc < 3) return Usage();
     const std::string command = argv[1];
     const std::string input = argv[2];

@@ -10,11 +10,14 @@
 #include <string>
 
 #include "services/balance/lua_balance.h"
+#include "tools/program_switches.h"
 
 namespace {
 
+constexpr const char* kUsage = "usage: lua_balance tag|revert FILE...\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: lua_balance tag|revert FILE...\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -31,6 +34,7 @@ void Revert(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     if (argc < 3) return Usage();
     std::string mode = argv[1];
     if (mode != "tag" && mode != "revert") return Usage();

@@ -22,6 +22,7 @@
 #include "engine/log_console.h"
 #include "storyworld/navigation/editor/import_navigation_data_tool.h"
 #include "storyworld/navigation/navigation_bake.h"
+#include "tools/program_switches.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -124,15 +125,12 @@ int Export(const fs::path& scene, const fs::path& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     std::vector<std::string> a(argv + 1, argv + argc);
-    if (!a.empty() && a[0] == "--help") {
-        std::cout << kUsage;
-        return 0;
-    }
     engine::LogConsole::SetEcho(false);
     engine::LogConsole::AddSink([](engine::LogType t, std::string_view m) {
         if (t == engine::LogType::Error || t == engine::LogType::Exception) ++gErrors;
-        std::cerr << m << "\n";
+        if (engine::LogConsole::Echoes(t)) std::cerr << m << "\n";
     });
     if (a.size() == 3 && a[0] == "bake") return Bake(a[1], a[2]);
     if (a.size() == 3 && a[0] == "export") return Export(a[1], a[2]);

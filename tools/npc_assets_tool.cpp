@@ -22,6 +22,7 @@
 #include "engine/object_tree.h"
 #include "story/npc/npc_assets_tool.h"
 #include "story/npc/npc_template.h"
+#include "tools/program_switches.h"
 #include "tools/story_cutscene_npcs.h"
 
 namespace fs = std::filesystem;
@@ -129,6 +130,7 @@ int Templates(const fs::path& source, const fs::path& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kNpcToolUsage)) return *done;
     const std::string order = argc == 4 ? argv[1] : "";
     if (order == "index") return Index(argv[2], argv[3]);
     if (order == "templates") return Templates(argv[2], argv[3]);

@@ -35,6 +35,7 @@
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/story/attachment_component.h"
 #include "storyworld/story/story_furniture_kinds.h"
+#include "tools/program_switches.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -231,6 +232,7 @@ int Sections(const std::vector<fs::path>& sources, const fs::path& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     const std::string order = argc == 4 ? argv[1] : "";
     if (argc > 4 && std::string(argv[1]) == "sections")
         return Sections(std::vector<fs::path>(argv + 2, argv + argc - 1), argv[argc - 1]);

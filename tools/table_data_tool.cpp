@@ -10,20 +10,25 @@
 
 #include "tables/table_check.h"
 #include "tools/data_file_order.h"
+#include "tools/program_switches.h"
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: table_data_tool check <Root> <file>\n"
+    "       table_data_tool json <Root> <file> [out.json]\n"
+    "       table_data_tool bin <Root> <in.json> <out>\n"
+    "       table_data_tool roots\n";
+
 int Usage() {
-    std::cerr << "usage: table_data_tool check <Root> <file>\n"
-                 "       table_data_tool json <Root> <file> [out.json]\n"
-                 "       table_data_tool bin <Root> <in.json> <out>\n"
-                 "       table_data_tool roots\n";
+    std::cerr << kUsage;
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     if (argc < 2) return Usage();
     const std::string command = argv[1];
     if (command == "roots") {

@@ -76,6 +76,7 @@
 #include "startup/update/module_download_engine.h"
 #include "tools/game_server_session.h"
 #include "tools/host_boot.h"
+#include "tools/program_switches.h"
 
 namespace {
 
@@ -83,10 +84,12 @@ using nlohmann::ordered_json;
 
 constexpr const char* kStateFile = "/Archive/player_state.archive";
 
+constexpr const char* kUsage =
+    "usage: tessily_client --data DIR --content URL --game-server URL --level N [--ca FILE] "
+    "[--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX] [--background-download] [--plays N] [--stop-in-save K] [--ui-tree]\n";
+
 int Usage(const std::string& why) {
-    std::cerr << "tessily_client: " << why << "\n"
-              << "usage: tessily_client --data DIR --content URL --game-server URL --level N [--ca FILE] "
-                 "[--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX] [--background-download] [--plays N] [--stop-in-save K] [--ui-tree]\n";
+    std::cerr << "tessily_client: " << why << "\n" << kUsage;
     return 2;
 }
 
@@ -255,6 +258,7 @@ bool VerifyDownloads(std::vector<std::string>& verified, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     host::BootOptions boot;
     boot.name = "tessily client";
     host::GameServerOptions gameServer;
@@ -395,7 +399,6 @@ int main(int argc, char** argv) {
     summary["playerData"] = {{"userId", received["userId"]}, {"nick", received["nick"]},
                              {"properties", received["properties"]}};
     summary["loadedState"] = loaded ? loaded->ToJson() : ordered_json(nullptr);
-    host.Shutdown();
 
     // The fault drill: the chosen save stops before its rename and waits to be killed.
     int saves = 0;
@@ -443,6 +446,8 @@ int main(int argc, char** argv) {
         if (!game.robotStart()) game.turnOrOffRobotTest();
         if (!game.RunToEnd()) return Fail("the level could not be played: " + game.error());
     }
+    // After the level: its sounds load from the content package the boot opened.
+    host.Shutdown();
     if (!error.empty()) return Fail(error);
     if (!last || saves != plays) return Fail("the robot played no level");
     summary["level"] = last->ToJson();

@@ -62,7 +62,8 @@ protected:
     }
 
     std::vector<std::string> Args(std::vector<std::string> extra = {}) const {
-        std::vector<std::string> args = {"--assets", SourceDir() + "/assets", "--data", data_, "--content",
+        // The tests read the run's info lines, which only --log info writes.
+        std::vector<std::string> args = {"--log", "info", "--assets", SourceDir() + "/assets", "--data", data_, "--content",
                                          content_.url(), "--game-server", game_->Url(), "--ca", ca_,
                                          "--level", "1"};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -375,10 +376,10 @@ TEST_F(ClientTest, AFailedUpdateKeepsTheVersionThePlayerHadOfflineAndAfterARollB
     ASSERT_EQ(versions, "1.0.0\n1.0.1\n");
 
     // 1.0.2 is published, and each way it can be broken leaves 1.0.1 as it was.
-    const std::string area = "the second area of the first world";
+    const std::string area = "the first area of the second world";
     json next = manifest101_;
     next["version"] = "1.0.2";
-    next["rawFiles"].push_back({{"path", "W1A2"}, {"md5", engine::AssetPackage::Md5Hex(area)}, {"size", area.size()}});
+    next["rawFiles"].push_back({{"path", "W2A1"}, {"md5", engine::AssetPackage::Md5Hex(area)}, {"size", area.size()}});
     json notHex = next;
     notHex["rawFiles"].back()["md5"] = std::string(32, 'z');
     content_.Serve(route_ + "UpdateInfo.json", {200, R"({"version":"1.0.2","grayRelease":1,"versions":"v102/versions.txt"})"});
@@ -392,9 +393,9 @@ TEST_F(ClientTest, AFailedUpdateKeepsTheVersionThePlayerHadOfflineAndAfterARollB
     const std::string cut = next.dump().substr(0, next.dump().size() / 2);
     content_.Serve(route_ + engine::AssetPackage::Md5Hex(area), {200, std::string(area.size(), 'x')});
     const std::vector<Case> cases = {
-        {"a corrupt pack", next.dump(), "the files of 1.0.2 did not arrive: W1A2: MD5 does not match"},
+        {"a corrupt pack", next.dump(), "the files of 1.0.2 did not arrive: W2A1: MD5 does not match"},
         {"a cut manifest", cut, "manifest " + manifestUrl + ": [json.exception.parse_error"},
-        {"an md5 that is not hex", notHex.dump(), "manifest " + manifestUrl + ": raw file \"W1A2\""},
+        {"an md5 that is not hex", notHex.dump(), "manifest " + manifestUrl + ": raw file \"W2A1\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

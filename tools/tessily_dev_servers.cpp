@@ -28,13 +28,15 @@
 #include "net/testing/loopback_game_server.h"
 #include "net/testing/test_certificate.h"
 #include "tools/sample_content_server.h"
+#include "tools/program_switches.h"
 #include "tools/sample_home_blocks.h"
 
 namespace {
 
+constexpr const char* kUsage = "usage: tessily_dev_servers [--assets DIR] [--dir DIR]\n";
+
 int Usage(const std::string& why) {
-    std::cerr << "tessily_dev_servers: " << why << "\n"
-              << "usage: tessily_dev_servers [--assets DIR] [--dir DIR]\n";
+    std::cerr << "tessily_dev_servers: " << why << "\n" << kUsage;
     return 2;
 }
 
@@ -46,6 +48,7 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     std::string assets = "assets", dir;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];

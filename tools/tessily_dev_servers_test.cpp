@@ -22,17 +22,9 @@ namespace tessily_dev_servers_test {
 
 using nlohmann::json;
 
-// The servers' one line, once it is whole; null when they end first or never print it.
+// The servers' one line; null when they end first or never print it.
 json ServersLine(pid_t pid, const std::string& scratch) {
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
-    while (std::chrono::steady_clock::now() < guard) {
-        const std::string out = tools_test::Slurp(scratch + "/stdout");
-        if (!out.empty() && out.back() == '\n') return json::parse(out, nullptr, false);
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return nullptr;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return nullptr;
+    return json::parse(tools_test::AwaitFirstLine(pid, scratch), nullptr, false);
 }
 
 // Starts the servers as the README does: their line, or null (the servers

@@ -127,6 +127,7 @@
 #include "tools/game_server_session.h"
 #include "tools/home_content_check.h"
 #include "tools/home_scripts.h"
+#include "tools/program_switches.h"
 
 namespace fs = std::filesystem;
 
@@ -1710,6 +1711,7 @@ static int Main(int argc, char** argv);
 
 // A fault nothing below caught still ends the run with its reason and status 1.
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     try {
         return Main(argc, argv);
     } catch (const std::exception& e) {
@@ -1719,11 +1721,6 @@ int main(int argc, char** argv) {
 }
 
 static int Main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help") {
-            std::cout << kUsage;
-            return 0;
-        }
     std::string error;
     const auto order = Parse(argc, argv, error);
     if (!order) {
@@ -1734,9 +1731,6 @@ static int Main(int argc, char** argv) {
     home::InstallHomeExtendDataCreator();
     // Content kinds before any home bundle is read: its templates name them.
     home::RegisterTerrainComponentKinds();
-    // Log lines go to stderr only, so stdout stays one JSON line per step.
-    engine::LogConsole::SetEcho(false);
-    engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
     if (order->enter) return RunEnter(*order);
     if (!order->tour.empty()) return RunTour(*order);
     return order->ops.empty() ? Run(*order) : RunOps(*order);

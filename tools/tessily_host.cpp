@@ -62,6 +62,7 @@
 #include "tools/game_server_session.h"
 #include "tools/host_boot.h"
 #include "tools/sample_screen.h"
+#include "tools/program_switches.h"
 
 namespace {
 
@@ -69,11 +70,15 @@ constexpr int kDefaultFrames = 300;
 constexpr int kMaxFrames = 1000000;
 constexpr int kMaxLevel = 100000;
 
-int Usage() {
-    std::cerr << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL] "
+void PrintUsage(std::ostream& out) {
+    out << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL] "
                  "[--background-download] [--game-server URL [--ca FILE]] "
                  "[--level N] [--screen NAME] [--ui-tree] [frames]   (frames: 1.."
-              << kMaxFrames << ", default " << kDefaultFrames << ")\n";
+        << kMaxFrames << ", default " << kDefaultFrames << ")\n";
+}
+
+int Usage() {
+    PrintUsage(std::cerr);
     return 2;
 }
 
@@ -158,6 +163,7 @@ void PrintAudioHeard(const std::string& part) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, PrintUsage)) return *done;
     int frames = kDefaultFrames;
     host::BootOptions options;
     host::GameServerOptions gameServer;

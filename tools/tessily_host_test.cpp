@@ -24,7 +24,11 @@
 namespace {
 namespace tessily_host_test {
 
-using tools_test::RunProgram;
+// The tests read the boot's info lines, which only --log info writes.
+tools_test::Run RunProgram(const std::string& program, std::vector<std::string> args, const std::string& scratch) {
+    args.insert(args.begin(), {"--log", "info"});
+    return tools_test::RunProgram(program, args, scratch);
+}
 
 std::string Assets() {
     const char* src = std::getenv("TESSILY_SOURCE_DIR");

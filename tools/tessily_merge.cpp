@@ -43,6 +43,7 @@
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
 #include "tools/merge_gesture.h"
+#include "tools/program_switches.h"
 
 namespace {
 
@@ -450,11 +451,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help") {
-            std::cout << kUsage;
-            return 0;
-        }
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     std::string error;
     auto order = Parse(argc, argv, error);
     if (!order) {
@@ -466,8 +463,5 @@ int main(int argc, char** argv) {
         std::cerr << "tessily_merge: " << error << "\n";
         return 2;
     }
-    // Log lines go to stderr only, so stdout stays one JSON line per frame.
-    engine::LogConsole::SetEcho(false);
-    engine::LogConsole::AddSink([](engine::LogType, std::string_view m) { std::cerr << m << "\n"; });
     return Run(*order, *gestures);
 }

@@ -30,6 +30,7 @@
 #include "qa/net_robot_mode.h"
 #include "qa/recovery_robot_mode.h"
 #include "qa/test_game.h"
+#include "tools/program_switches.h"
 
 using Core::QA::CMDRobotMode;
 using Core::QA::LevelResult;
@@ -260,6 +261,7 @@ struct TemporaryDataFolder {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kHelp)) return *done;
 #if TESSILY_QA_REMOTE
     Core::QA::TestGameRobot::remoteModes = true;
 #endif

@@ -110,6 +110,7 @@
 #include "tools/story_script_reader.h"
 #include "tools/story_task_hooks.h"
 #include "tools/story_tasks_run.h"
+#include "tools/program_switches.h"
 
 namespace fs = std::filesystem;
 
@@ -1367,11 +1368,7 @@ int Run(const Order& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help") {
-            std::cout << kUsage;
-            return 0;
-        }
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     std::string error;
     std::optional<Order> o = Parse(argc, argv, error);
     if (!o) {
@@ -1400,6 +1397,7 @@ int main(int argc, char** argv) {
     static std::mutex damagedMutex;
     static std::vector<std::string> damaged;
     auto print = [](engine::LogType t, std::string_view m) {
+        if (!engine::LogConsole::Echoes(t)) return;
         const bool error = t == engine::LogType::Error || t == engine::LogType::Exception || t == engine::LogType::Assert;
         std::cerr << (error ? "[E] " : t == engine::LogType::Warning ? "[W] " : "") << m << "\n";
     };

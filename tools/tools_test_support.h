@@ -231,6 +231,20 @@ inline Run RunProgram(const std::string& program, const std::vector<std::string>
     return WaitProgram(SpawnProgram(program, args, scratch), scratch, deadlineSeconds);
 }
 
+// The first line a spawned program writes to standard output, once it is
+// whole; empty when the program ends first or writes none within 20 s.
+inline std::string AwaitFirstLine(pid_t pid, const std::string& scratch) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
+    while (std::chrono::steady_clock::now() < guard) {
+        const std::string out = Slurp(scratch + "/stdout");
+        if (const size_t nl = out.find('\n'); nl != std::string::npos) return out.substr(0, nl);
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return {};
+}
+
 // A fresh scratch folder per test, removed afterwards.
 class ScratchFolder : public engine::testing::ScratchFolder {
 public:

@@ -31,6 +31,7 @@
 #include "engine/testing/bundle_writer.h"
 #include "match3/scene/item_view_templates.h"
 #include "match3/view/view_com_kinds.h"
+#include "tools/program_switches.h"
 
 namespace {
 
@@ -45,11 +46,14 @@ bool Write(const std::string& path, std::string_view bytes) {
     return false;
 }
 
+constexpr const char* kUsage = "usage: view_bundle_tool TEMPLATES OUTDIR\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, kUsage)) return *done;
     if (argc != 3) {
-        std::cerr << "usage: view_bundle_tool TEMPLATES OUTDIR\n";
+        std::cerr << kUsage;
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);

@@ -212,7 +212,8 @@ bool PlayerArchiveTable::TryLoadArchive() {
     if (isTransaction) {
         ByteCheckFunc check = [this](const Bytes* candidate) { return TryUpdateArchive(candidate); };
         content = ArchiveManager::Instance().GetArchiveData(ArchiveManager::GetNoBakPath(_path), false, &check);
-    } else {
+    } else if (hasArchive || std::filesystem::exists(_path + ".bak", ec)) {
+        // A first start has neither the file nor its backup: nothing to read, nothing to warn of.
         content = ArchiveFileAccess::TryReadBytes(_path);
     }
     PlayerArchive::LogFunc([&] {

@@ -257,6 +257,28 @@ TEST_F(ArchiveTest, SaveLoadAndTransactionMode) {
     EXPECT_FALSE(std::filesystem::exists(Path("tx")));
 }
 
+TEST_F(ArchiveTest, NothingIsReadWhereNeitherTheArchiveNorItsBackupExistsAndABackupAloneStillLoads) {
+    std::vector<std::string> asked;
+    ArchiveFileAccess access = testing::EngineFileAccess();
+    access.tryReadBytes = [&asked, read = access.tryReadBytes](const std::string& p) {
+        asked.push_back(p);
+        return read(p);
+    };
+    ArchiveFileAccess::Install(access);
+    const std::string path = Path("arch.bin");
+    PlayerArchiveTable none(false);
+    EXPECT_FALSE(none.Initialize(path));
+    EXPECT_TRUE(asked.empty());
+    none.Set<int64_t>(1, 0, 42);
+    none.Dispose();
+    // A save stopped between its steps leaves the backup only.
+    std::filesystem::rename(path, path + ".bak");
+    PlayerArchiveTable r(false);
+    ASSERT_TRUE(r.Initialize(path));
+    EXPECT_EQ(r.GetLong(1), std::vector<int64_t>{42});
+    EXPECT_EQ(asked, std::vector<std::string>{path});
+}
+
 TEST_F(ArchiveTest, DamagedArchiveIsNeverOverwritten) {
     const std::string path = Path("arch.bin");
     PlayerArchiveTable w(false);

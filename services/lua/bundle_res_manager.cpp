@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "engine/application.h"
+#include "engine/asset_bundle.h"
+#include "engine/game_object.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/md5.h"
 #include "services/lua/lua_manager.h"
@@ -24,7 +26,38 @@ std::string AppVersion() {
     return v ? v() : engine::Application::version();
 }
 
+// An open engine bundle; a name the list lacks gives nothing, without an error line.
+class EngineResBundle final : public IResBundle {
+public:
+    explicit EngineResBundle(engine::AssetBundlePtr bundle) : bundle_(std::move(bundle)) {}
+    std::optional<std::vector<uint8_t>> LoadTextAsset(const std::string& name) override {
+        if (!bundle_->Contains(name)) return std::nullopt;
+        const auto* asset = dynamic_cast<const engine::Asset*>(bundle_->LoadAsset(name));
+        if (!asset) return std::nullopt;
+        return asset->bytes();
+    }
+    engine::GameObject* LoadObjectTemplate(const std::string& name) override {
+        if (!bundle_->Contains(name)) return nullptr;
+        return dynamic_cast<engine::GameObject*>(bundle_->LoadAsset(name, engine::AssetBundle::kTemplateKind));
+    }
+
+private:
+    engine::AssetBundlePtr bundle_;
+};
+
+std::shared_ptr<IResBundle> Wrap(engine::AssetBundlePtr bundle) {
+    return bundle ? std::make_shared<EngineResBundle>(std::move(bundle)) : nullptr;
+}
+
 }  // namespace
+
+std::shared_ptr<IResBundle> EngineResBundleOpener::LoadFromMemory(const std::vector<uint8_t>& bytes) {
+    return Wrap(engine::AssetBundle::LoadFromMemory(bytes));
+}
+
+std::shared_ptr<IResBundle> EngineResBundleOpener::LoadFromFile(const std::string& path) {
+    return Wrap(engine::AssetBundle::LoadFromFile(path));
+}
 
 BundleResManager* BundleResManager::Instance() {
     static BundleResManager instance;

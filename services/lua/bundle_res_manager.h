@@ -37,6 +37,14 @@ public:
     virtual std::shared_ptr<IResBundle> LoadFromFile(const std::string& path) = 0;
 };
 
+// The engine's asset bundles as resource bundles: text assets and object
+// templates by their names in the bundle's list.
+class EngineResBundleOpener final : public IResBundleOpener {
+public:
+    std::shared_ptr<IResBundle> LoadFromMemory(const std::vector<uint8_t>& bytes) override;
+    std::shared_ptr<IResBundle> LoadFromFile(const std::string& path) override;
+};
+
 class BundleResManager {
 public:
     using Bytes = std::vector<uint8_t>;

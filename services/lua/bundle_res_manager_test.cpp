@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/application.h"
+#include "engine/game_object.h"
+#include "engine/testing/bundle_writer.h"
 #include "runtime/platform/md5.h"
 #include "services/lua/testing/lua_host_fixture.h"
 
@@ -102,6 +105,34 @@ TEST_F(BundleResManagerTest, PreloadOpensTheStreamingBundlesOnce) {
     EXPECT_EQ(m.resBundles.size(), 2u);
     m.PreloadResBundle().Result();
     EXPECT_EQ(opener->opens, 2);
+}
+
+TEST_F(BundleResManagerTest, TheEngineOpenerReadsMarksTextsAndTemplatesOfEngineBundles) {
+    namespace fs = std::filesystem;
+    const std::string savedStreaming = engine::Application::streamingAssetsPath();
+    const fs::path streaming = fs::path(engine::Application::persistentDataPath()) / "streaming";
+    fs::create_directories(streaming / "res_bundle");
+    engine::Application::SetStreamingAssetsPath(streaming.string());
+    engine::testing::BundleWriter("reporter")
+        .AddBytes("reporterhashkey", "text", *BundleResManager::ExpectedMark("reporter", version))
+        .AddBytes("Notes.txt", "text", "kept")
+        .AddTemplate("Reporter", {{"name", "Reporter"}})
+        .WriteFile((streaming / "res_bundle" / "reporter").string());
+    BundleResManager::SetOpener(std::make_shared<EngineResBundleOpener>());
+
+    engine::GameObject* reporter = m.LoadFromResBundle("Reporter", "reporter");
+    ASSERT_NE(reporter, nullptr);
+    EXPECT_EQ(reporter->name(), "Reporter");
+    EXPECT_EQ(m.LoadBytesFromResBundle("Notes.txt", "reporter"), (std::vector<uint8_t>{'k', 'e', 'p', 't'}));
+    // Names the bundle lacks give nothing, and nothing is logged beyond the loads themselves.
+    EXPECT_EQ(m.LoadFromResBundle("Absent", "reporter"), nullptr);
+    EXPECT_FALSE(m.LoadBytesFromResBundle("Absent.txt", "reporter").has_value());
+    EXPECT_EQ(log_.Count(engine::LogType::Warning), 0u);
+    EXPECT_EQ(log_.Count(engine::LogType::Error), 0u);
+    EXPECT_EQ(m.LoadFromResBundle("Reporter", "gm"), nullptr);  // no such file
+
+    m.resBundles.clear();
+    engine::Application::SetStreamingAssetsPath(savedStreaming);
 }
 
 }  // namespace bundle_res_manager_test

@@ -36,6 +36,7 @@
 #include "match3/config/income_table_generated.h"
 #include "match3/config/item_hit_datas_table_generated.h"
 #include "match3/config/match_game_core_config.h"
+#include "match3/config/pre_load_config_table_generated.h"
 #include "match3/config/ring_map_table_generated.h"
 #include "match3/config/five_five_ring_map_table_generated.h"
 #include "match3/config/un_income_table_generated.h"
@@ -419,6 +420,12 @@ private:
                                                         false));
             b.Finish(InLevelViewConfig::CreateGameResTable(b, b.CreateVector(rows)));
             setTable("InLevelViewConfig/GameRes_Element", finished(b));
+        }
+        {
+            // Nothing is preloaded ahead of a level: the views are made as the board asks.
+            flatbuffers::FlatBufferBuilder b;
+            b.Finish(LevelDataViewConfig::CreatePreLoadConfigTable(b));
+            setTable("InLevelViewConfig/PreLoadConfig", finished(b));
         }
     }
 };

@@ -1,0 +1,95 @@
+// The README's sample runs of the host, the client against the development
+// servers and the robot: each ends with status 0 and writes no warning or
+// error line, the sample content holding everything they ask for.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/tools_test_support.h"
+
+namespace {
+namespace sample_runs_test {
+
+std::string Source() {
+    const char* src = std::getenv("TESSILY_SOURCE_DIR");
+    return src ? src : ".";
+}
+
+std::string Program(const std::string& file) { return std::string(TOOLS_PROGRAM_DIR) + "/" + file; }
+
+// The warning, error, assert and exception lines of a program's standard error.
+std::string BadLines(const std::string& err) {
+    std::string bad;
+    for (size_t at = 0; at < err.size();) {
+        const size_t nl = err.find('\n', at);
+        const std::string line = err.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        for (const char* marker : {"[W] ", "[E] ", "[A] ", "[X] "})
+            if (line.rfind(marker, 0) == 0) bad += line + "\n";
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+    }
+    return bad;
+}
+
+std::string Tail(const std::string& text) { return text.substr(text.size() > 3000 ? text.size() - 3000 : 0); }
+
+// The robot plays every sample level, as scripts/run does without arguments.
+std::string AllSampleLevels() {
+    int n = 0;
+    while (std::filesystem::exists(Source() + "/assets/levels/level_" + std::to_string(n + 1) + ".json")) ++n;
+    return "local -level 1;" + std::to_string(n);
+}
+
+TEST(SampleRuns, EveryRunEndsWellWithoutAWarningOrAnError) {
+    const std::string assets = Source() + "/assets";
+    struct Case {
+        const char* name;
+        std::string program;
+        std::vector<std::string> args;  // --data DIR follows, a fresh folder for each
+    };
+    const std::vector<Case> cases = {
+        {"host", "tessily_host", {"--assets", assets}},
+        {"robot", "tessily-robot", {"--levels", assets + "/levels", AllSampleLevels()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tools_test::ScratchFolder scratch;
+        std::vector<std::string> args = c.args;
+        if (c.program != "tessily-robot") args.insert(args.end(), {"--data", scratch.path() + "/data"});
+        const tools_test::Run run = tools_test::RunProgram(Program(c.program), args, scratch.path());
+        EXPECT_EQ(run.status, 0) << Tail(run.err);
+        EXPECT_EQ(BadLines(run.err), "");
+        EXPECT_NE(run.out, "");
+    }
+}
+
+TEST(SampleRuns, TheClientAgainstTheDevelopmentServersWritesNoWarningOrError) {
+    tools_test::ScratchFolder servers, client;
+    const pid_t pid = tools_test::SpawnProgram(Program("tessily_dev_servers"), {}, servers.path());
+    ASSERT_GT(pid, 0);
+    const nlohmann::json line = nlohmann::json::parse(tools_test::AwaitFirstLine(pid, servers.path()), nullptr, false);
+    if (!line.is_object()) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(line.is_object()) << tools_test::Slurp(servers.path() + "/stderr");
+    const tools_test::Run run = tools_test::RunProgram(
+        Program("tessily_client"),
+        {"--data", client.path() + "/data", "--content", line.value("content", ""), "--game-server",
+         line.value("gameServer", ""), "--level", "1", "--ca", line.value("ca", "")},
+        client.path());
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const tools_test::Run stopped = tools_test::WaitProgram(pid, servers.path());
+    EXPECT_EQ(run.status, 0) << Tail(run.err);
+    EXPECT_EQ(BadLines(run.err), "");
+    EXPECT_EQ(stopped.status, 0) << stopped.err;
+    EXPECT_EQ(BadLines(stopped.err), "");
+}
+
+}  // namespace sample_runs_test
+}  // namespace
