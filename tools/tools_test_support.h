@@ -232,7 +232,7 @@ inline Run RunProgram(const std::string& program, const std::vector<std::string>
 }
 
 // The first line a spawned program writes to standard output, once it is
-// whole; empty when the program ends first or writes none within 20 s.
+// whole; empty when the program ends first or writes none.
 inline std::string AwaitFirstLine(pid_t pid, const std::string& scratch) {
     const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
     while (std::chrono::steady_clock::now() < guard) {
