@@ -20,6 +20,8 @@
 #include "runtime/core/singleton.h"
 #include "runtime/platform/game_utility.h"
 #include "story/tasks/task_chapter_module.h"
+#include "runtime/logging/zb_debug.h"
+#include "services/files/user_data_path_manager.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
@@ -510,6 +512,60 @@ TEST_F(TaskManagerTest, ChapterCountsFollowProgress) {
         EXPECT_EQ(ch.TaskCount, c.tasks);
         EXPECT_EQ(ch.GetChapterIndexByTaskId(10109999), 1);
     }
+}
+
+// The figures of the task screens and the main line's ids: the stars still
+// open in the current chapter, its progress, and the main line's ids, which
+// a branch room's open archive leaves as they were.
+TEST_F(TaskManagerTest, ChapterFiguresAndTheMainLineIds) {
+    // 1 -> 2 -> {3, 4} -> 5 -> 6, one chapter from 1 to 5.
+    Area(10101, {{10101001, {10101002}, 1}, {10101002, {10101003, 10101004}, 2}, {10101003, {10101005}, 4},
+                 {10101004, {10101005}, 8}, {10101005, {10101006}, 16}, {10101006, {}, 32}});
+    Chapters({{10101001, 10101001, 10101005}});
+    path = UserDataPathManager::NewTaskStateDataPath();
+    Store({{TaskState::CompletedAndConfirm, {10101001, 10101002}}, {TaskState::New, {10101003}},
+           {TaskState::Current, {10101004}}});
+    auto m = Load();
+    ASSERT_EQ(m->GetPath(), m->MainTaskPath());
+    EXPECT_EQ(m->GetCurChapterStar(), 4 + 8 + 16);  // not 32: past the chapter's last task
+
+    TaskChapterModule& ch = m->ChapterModule();
+    const std::tuple<int32_t, int32_t, float, const char*> progress[] = {{0, 0, 1.0f, "0/0"}, {10, 4, 0.4f, "4/10"}, {10, 10, 1.0f, "10/10"}};
+    for (const auto& [tasks, done, figure, text] : progress) {
+        ch.TaskCount = tasks;
+        ch.CompletedTaskCount = done;
+        EXPECT_FLOAT_EQ(m->GetChapterProgress(), figure) << text;
+        EXPECT_EQ(m->GetChapterProgressText(), text);
+    }
+
+    const bool enabled = TaskManager::EnableLog, zb = ZBDebug::EnableLog;
+    TaskManager::EnableLog = ZBDebug::EnableLog = true;
+    {
+        engine::ScopedLogCapture log;
+        m->RefreshMainTaskId();
+        EXPECT_EQ(m->GetCurrentMainTaskId(), 10101004);  // Current before New
+        EXPECT_EQ(m->GetCurrentMainTaskWorldId(), 1);
+        for (const char* line : {"GetCurrentTaskId current len: 1", "GetLastTaskId complete len: 0",
+                                 "GetLastTaskId completeAndConfirm len: 2",
+                                 "RefreshMainTaskId result currentMainTaskId: 10101004, lastMainTaskId: 10101002"})
+            EXPECT_TRUE(log.Contains(line)) << line;
+        EXPECT_FALSE(log.Contains("GetCurrentTaskId new len"));  // the first list that holds one answers
+    }
+    // A branch room's archive open: the main line keeps its ids.
+    Restart();
+    path = Path("user/TaskData/BranchArchive.bin");
+    Store({{TaskState::Current, {10101003}}});
+    auto t = m->LoadTaskAsync(path);
+    Finish(t);
+    ASSERT_NE(m->GetPath(), m->MainTaskPath());
+    {
+        engine::ScopedLogCapture log;
+        m->RefreshMainTaskId();
+        EXPECT_TRUE(log.Contains("RefreshMainTaskId error return"));
+    }
+    EXPECT_EQ(m->GetCurrentMainTaskId(), 10101004);
+    TaskManager::EnableLog = enabled;
+    ZBDebug::EnableLog = zb;
 }
 
 TEST_F(TaskManagerTest, ConvertDataIsTheShippedMappingTableOrNone) {
