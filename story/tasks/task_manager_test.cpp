@@ -568,6 +568,44 @@ TEST_F(TaskManagerTest, ChapterFiguresAndTheMainLineIds) {
     ZBDebug::EnableLog = zb;
 }
 
+// Allowed on, the first unfinished chapter is current before its first task
+// is done; an area without chapters counts none and points at the table's
+// last chapter; a chapter that ends in the next area names that area too.
+TEST_F(TaskManagerTest, ChaptersAllowedAheadAndAnAreaWithoutChapters) {
+    Area(10101, {{10101001, {10101002}}, {10101002, {10101003}}, {10101003, {10101004}}, {10101004, {10102001}}});
+    Area(10102, kArea2);
+    Chapters({{10101001, 10101001, 10101002}, {10101002, 10101003, 10102001}});
+    Store({{TaskState::CompletedAndConfirm, {10101001, 10101002}}});
+    {
+        auto m = Load();
+        TaskChapterModule& ch = m->ChapterModule();
+        EXPECT_TRUE(ch.HasTaskWorldAreaId(10101));
+        EXPECT_TRUE(ch.HasTaskWorldAreaId(10102));  // the second chapter ends there
+        struct Case {
+            bool allowed;
+            int32_t current, tasks, completed;
+        } cases[] = {{false, 10101001, 2, 2}, {true, 10101002, 2, 0}};  // the walk stays in the open area
+        for (const Case& c : cases) {
+            ch.UpdateCurrentChapterState(false, c.allowed);
+            ASSERT_NE(ch.CurrentChapter, nullptr);
+            EXPECT_EQ(ch.CurrentChapter->ChapterId(), c.current) << c.allowed;
+            EXPECT_EQ(ch.TaskCount, c.tasks) << c.allowed;
+            EXPECT_EQ(ch.CompletedTaskCount, c.completed) << c.allowed;
+            EXPECT_EQ(ch.CompletedChapterCount, 1);
+        }
+    }
+    Restart();
+    Store({{TaskState::Completed, {10102001}}});
+    auto m = Load();
+    ASSERT_EQ(m->TaskWorldAreaId(), 10102);
+    TaskChapterModule& ch = m->ChapterModule();
+    ch.UpdateCurrentChapterState(false, false);
+    EXPECT_EQ(ch.ChapterCount, 0);
+    EXPECT_FALSE(ch.IsAreaCompleted());
+    ASSERT_NE(ch.CurrentChapter, nullptr);
+    EXPECT_EQ(ch.CurrentChapter->ChapterId(), 10101002);  // the table's last row
+}
+
 TEST_F(TaskManagerTest, ConvertDataIsTheShippedMappingTableOrNone) {
     TaskManager m(&folder.manager);
     auto none = m.LoadArchiveConvertDataAsync();
