@@ -4,6 +4,7 @@
 
 #include "engine/animator.h"
 #include "engine/frame_driver.h"
+#include "engine/instantiate.h"
 #include "engine/log_console.h"
 #include "engine/particle_system.h"
 #include "engine/skeleton_animation.h"
@@ -116,6 +117,26 @@ TEST_F(Recorders, SkeletonCompletesANonLoopingAnimationOnceAndCountsListenerClea
     EXPECT_TRUE(s->AnimationState().Complete.empty());
     s->AnimationState().ClearTrack(0);
     EXPECT_EQ(s->currentAnimation(), "");
+}
+
+// A copied object keeps its skeleton's data and default animation, with nothing playing.
+TEST_F(Recorders, ACopiedSkeletonKeepsItsDataAndDefaultAnimation) {
+    auto* go = GameObject::Create("s");
+    auto* s = go->AddComponent<SkeletonAnimation>();
+    s->AddAnimation("idle", 0.5f);
+    s->AnimationName = "idle";
+    s->timeScale = 2;
+    s->SetAnimation(0, "idle", true);
+    GameObject* copy = Instantiate(go, nullptr);
+    auto* c = copy->GetComponent<SkeletonAnimation>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->HasAnimation("idle"));
+    EXPECT_EQ(c->AnimationDuration("idle"), 0.5f);
+    EXPECT_EQ(c->AnimationName, "idle");
+    EXPECT_EQ(c->timeScale, 2);
+    EXPECT_EQ(c->currentAnimation(), "");
+    Object::DestroyImmediate(copy);
+    Object::DestroyImmediate(go);
 }
 
 TEST_F(Recorders, ParticleTimeRunsToItsDurationAndAnimatorRebindGoesBackToTheDefault) {

@@ -6,6 +6,7 @@
 // (SkeletonGraphic, in ui_graphics.h) plays the same way.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +114,13 @@ protected:
     // Moves the tracks on by dt seconds (times the state's time scale): the
     // events passed, then the completions.
     void Advance(float dt);
+    // The skeleton data of another (animations, events, skins, time scale), not its tracks or calls.
+    void CopySkeletonData(const SkeletonPlayer& o) {
+        animations_ = o.animations_;
+        skin_ = o.skin_;
+        skins_ = o.skins_;
+        timeScale = o.timeScale;
+    }
 
 private:
     const std::vector<SkeletonEvent>* EventsOf(const std::string& animation) const;
@@ -137,6 +145,13 @@ public:
     using SkeletonPlayer::Update;
     // The authored default animation; empty when none.
     std::string AnimationName;
+    // A copy has the same data and default animation and nothing playing.
+    std::unique_ptr<Component> CloneComponent() const override {
+        auto c = std::make_unique<SkeletonAnimation>();
+        c->CopySkeletonData(*this);
+        c->AnimationName = AnimationName;
+        return c;
+    }
 
 protected:
     void Update() override;

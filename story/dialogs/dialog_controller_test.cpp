@@ -92,6 +92,9 @@ TEST_F(DialogControllerTest, TheNamePlateShowsTheCharactersTextOrItsRawName) {
     panel->leftNamePanel = engine::GameObject::Create("LeftName");
     panel->leftNamePanel->transform()->SetParent(root->transform(), false);
     panel->leftNameText = panel->leftNamePanel->AddComponent<engine::Text>();
+    auto* box = engine::GameObject::Create("Bg");
+    box->transform()->SetParent(root->transform(), false);
+    panel->dialogPanelBg = box->AddComponent<engine::Image>();  // without a box the plate is not touched
     struct Case {
         std::string speaker, dogName, shown;
     };

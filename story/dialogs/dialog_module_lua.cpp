@@ -7,7 +7,10 @@
 #include "engine/game_object.h"
 #include "runtime/core/event_manager.h"
 #include "services/lua/binding/lua_binding.h"
+#include "engine/renderer.h"
+#include "story/dialogs/dialog_block.h"
 #include "story/dialogs/dialog_controller.h"
+#include "story/dialogs/dialog_entry_data.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/timeline/timeline_manager.h"
 
@@ -26,6 +29,122 @@ int32_t DialogLuaBlackBorder(const Core::Event::GameEvent& e) {
     return b ? static_cast<int32_t>(*b) : -1;
 }
 
+// A line's lists cross as plain tables and are written back whole, in the line's own memory.
+template <class T>
+std::vector<T> DialogLuaList(const DialogList<T>& list) {
+    return std::vector<T>(list.begin(), list.end());
+}
+std::vector<std::string> DialogLuaList(const DialogList<DialogText>& list) {
+    std::vector<std::string> out;
+    out.reserve(list.size());
+    for (const DialogText& t : list) out.emplace_back(t);
+    return out;
+}
+template <class T>
+void DialogLuaAssign(DialogList<T>& list, const std::vector<T>& v) {
+    list.assign(v.begin(), v.end());
+}
+void DialogLuaAssign(DialogList<DialogText>& list, const std::vector<std::string>& v) {
+    list.clear();
+    for (const std::string& t : v) list.emplace_back(t.data(), t.size());
+}
+
+template <class T>
+using DialogLuaListField = DialogList<T> DialogEntryData::*;
+
+template <class T>
+void DialogLuaListProperty(Lua::Class<DialogEntryData>& c, const std::string& name, DialogLuaListField<T> member) {
+    using Plain = decltype(DialogLuaList(std::declval<const DialogList<T>&>()));
+    c.Property(
+        name, [member](DialogEntryData* d) -> Plain { return DialogLuaList(d->*member); },
+        [member](DialogEntryData* d, Plain v) { DialogLuaAssign(d->*member, v); });
+}
+
+std::shared_ptr<engine::Vector3> DialogLuaVector(const engine::Vector3& v) { return std::make_shared<engine::Vector3>(v); }
+
+// The records of a dialog line: every field of a line read and written, the
+// picture data and animation steps it holds, and the line within its block.
+void InstallDialogEntryBindings(Lua::Env& env) {
+    Lua::Class<engine::Sprite>(env, "Sprite").Property("name", [](engine::Sprite* s) { return s->name(); });
+    Lua::Class<engine::GameObject>(env, "GameObject").Property("name", [](engine::GameObject* g) { return g->name(); });
+    Lua::Class<engine::Vector2>(env, "Vector2")
+        .Property("x", [](engine::Vector2* v) { return v->x; }, [](engine::Vector2* v, float x) { v->x = x; })
+        .Property("y", [](engine::Vector2* v) { return v->y; }, [](engine::Vector2* v, float y) { v->y = y; });
+    Lua::Class<engine::Vector3>(env, "Vector3")
+        .Property("x", [](engine::Vector3* v) { return v->x; }, [](engine::Vector3* v, float x) { v->x = x; })
+        .Property("y", [](engine::Vector3* v) { return v->y; }, [](engine::Vector3* v, float y) { v->y = y; })
+        .Property("z", [](engine::Vector3* v) { return v->z; }, [](engine::Vector3* v, float z) { v->z = z; });
+    Lua::Class<DialogAnimData>(env, "DialogAnimData")
+        .Field("name", &DialogAnimData::name)
+        .Field("anim", &DialogAnimData::anim)
+        .Field("loop", &DialogAnimData::loop)
+        .Field("nextData", &DialogAnimData::nextData);
+    Lua::Class<DialogPicObjData>(env, "DialogPicObjData")
+        .Field("name", &DialogPicObjData::name)
+        .Field("namePath", &DialogPicObjData::namePath)
+        .Field("pic", &DialogPicObjData::pic)
+        .Field("picPath", &DialogPicObjData::picPath)
+        .Property("offset", [](DialogPicObjData* d) { return DialogLuaVector(d->offset); },
+                  [](DialogPicObjData* d, std::shared_ptr<engine::Vector3> v) { d->offset = v ? *v : engine::Vector3(); })
+        .Property("rotation", [](DialogPicObjData* d) { return DialogLuaVector(d->rotation); },
+                  [](DialogPicObjData* d, std::shared_ptr<engine::Vector3> v) { d->rotation = v ? *v : engine::Vector3(); })
+        .Field("size", &DialogPicObjData::size)
+        .Field("hasBackGround", &DialogPicObjData::hasBackGround);
+
+    Lua::Class<DialogEntryData> data(env, "DialogEntryData");
+    data.Field("dialogBoxStyle", &DialogEntryData::dialogBoxStyle)
+        .Property("language", [](DialogEntryData* d) { return std::string(d->language); },
+                  [](DialogEntryData* d, std::string v) { d->language.assign(v.data(), v.size()); })
+        .Property("expressionName", [](DialogEntryData* d) { return std::string(d->expressionName); },
+                  [](DialogEntryData* d, std::string v) { d->expressionName.assign(v.data(), v.size()); })
+        .Property("expressionBubblePosition",
+                  [](DialogEntryData* d) { return std::make_shared<engine::Vector2>(d->expressionBubblePosition); },
+                  [](DialogEntryData* d, std::shared_ptr<engine::Vector2> v) {
+                      d->expressionBubblePosition = v ? *v : engine::Vector2();
+                  })
+        // Copies of the pictures: a script writes the list back to change one.
+        .Property("picObjData",
+                  [](DialogEntryData* d) {
+                      std::vector<std::shared_ptr<DialogPicObjData>> out;
+                      for (const DialogPicObjData& p : d->picObjData) out.push_back(std::make_shared<DialogPicObjData>(p));
+                      return out;
+                  },
+                  [](DialogEntryData* d, std::vector<std::shared_ptr<DialogPicObjData>> v) {
+                      d->picObjData.clear();
+                      for (const auto& p : v) d->picObjData.push_back(p ? *p : DialogPicObjData());
+                  })
+        .Property("postTaskCount", [](DialogEntryData* d) { return d->postTaskCount(); });
+    DialogLuaListProperty(data, "dialogImage", &DialogEntryData::dialogImage);
+    DialogLuaListProperty(data, "enterAnim", &DialogEntryData::enterAnim);
+    DialogLuaListProperty(data, "leaveAnim", &DialogEntryData::leaveAnim);
+    DialogLuaListProperty(data, "speakerIdList", &DialogEntryData::speakerIdList);
+    DialogLuaListProperty(data, "listenerIdList", &DialogEntryData::listenerIdList);
+    DialogLuaListProperty(data, "speakerNameList", &DialogEntryData::speakerNameList);
+    DialogLuaListProperty(data, "listenerNameList", &DialogEntryData::listenerNameList);
+    DialogLuaListProperty(data, "speakerNamePathList", &DialogEntryData::speakerNamePathList);
+    DialogLuaListProperty(data, "listenerNamePathList", &DialogEntryData::listenerNamePathList);
+    DialogLuaListProperty(data, "speakerPathList", &DialogEntryData::speakerPathList);
+    DialogLuaListProperty(data, "listenerPathList", &DialogEntryData::listenerPathList);
+    DialogLuaListProperty(data, "highlightedList", &DialogEntryData::highlightedList);
+    DialogLuaListProperty(data, "speakerIconList", &DialogEntryData::speakerIconList);
+    DialogLuaListProperty(data, "listenerIconList", &DialogEntryData::listenerIconList);
+    DialogLuaListProperty(data, "popTasks", &DialogEntryData::popTasks);
+    DialogLuaListProperty(data, "enterAnimData", &DialogEntryData::enterAnimData);
+    DialogLuaListProperty(data, "leaveAnimData", &DialogEntryData::leaveAnimData);
+
+    Lua::Class<DialogEntry::ObjData>(env, "DialogObjData")
+        .Field("gameObject", &DialogEntry::ObjData::gameObject)
+        .Field("hasBackGround", &DialogEntry::ObjData::hasBackGround);
+    Lua::Class<DialogEntry>(env, "DialogEntry")
+        .Field("timeLineInstanceId", &DialogEntry::timeLineInstanceId)
+        .Field("dialogId", &DialogEntry::dialogId)
+        .Field("index", &DialogEntry::index)
+        .Field("data", &DialogEntry::data)
+        .Method("GetObjAsset",
+                [](DialogEntry* e, std::string name) { return std::make_shared<DialogEntry::ObjData>(e->GetObjAsset(name)); })
+        .Method("GetObjSprite", [](DialogEntry* e, std::string name) { return e->GetObjSprite(name); });
+}
+
 }  // namespace
 
 void InstallDialogBindings(Lua::Env& env, std::function<DialogModule&()> module) {
@@ -33,6 +152,7 @@ void InstallDialogBindings(Lua::Env& env, std::function<DialogModule&()> module)
         module ? std::move(module) : DialogLuaModuleOf([]() -> DialogModule& {
             return TimelineManager::Get().GetTrackModule<DialogModule>();
         }));
+    InstallDialogEntryBindings(env);
     Lua::Class<DialogController>(env, "DialogController")
         .Static("Get", [](engine::GameObject* go) { return go ? go->GetComponent<DialogController>() : nullptr; })
         .Field("onNextClickCallback", &DialogController::onNextClickCallback)

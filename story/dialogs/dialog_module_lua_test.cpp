@@ -13,7 +13,9 @@
 #include "runtime/core/event_manager.h"
 #include "services/analytics/user_data_manager.h"
 #include "services/lua/binding/lua_binding.h"
+#include "story/dialogs/dialog_block.h"
 #include "story/dialogs/dialog_controller.h"
+#include "story/dialogs/dialog_entry_data.h"
 #include "story/dialogs/dialog_module.h"
 #include "storyworld/testing/config_tables.h"
 #include "ui/framework/ui_lua_bindings.h"
@@ -115,6 +117,52 @@ TEST_F(DialogModuleLuaTest, TheScriptOpensTheScreenRoutesTheButtonsAndFinishes) 
     lua.DoString("hides = {}");
     module.OnStop();
     EXPECT_EQ(Hides(), std::vector<int64_t>{-1});
+}
+
+// Scripts read and write a line and its record in place; lists cross as tables written back whole.
+TEST_F(DialogModuleLuaTest, AScriptReadsAndWritesALineAndItsRecord) {
+    module.GetEntitiesAsync(1010100501);
+    module.CreateDialogBlock(1, 1010100501);
+    ASSERT_NE(module.DialogBlockEntry(), nullptr);
+    DialogEntry& line = module.DialogBlockEntry()->entry(1);
+    ASSERT_NE(line.data, nullptr);
+    auto step = std::make_shared<DialogAnimData>();
+    step->name = "pic";
+    line.data->enterAnimData.push_back(step);
+    line.data->picObjData.push_back(DialogPicObjData{"pic", "", "", "", {1, 2, 3}, {}, 0.5f, true});
+    DialogEntry other(1, 1010100501, 0, std::make_shared<DialogEntryData>());
+    lua.Global().Set(std::string("line"), &line);
+    lua.Global().Set(std::string("other"), &other);
+    auto r = lua.DoString(R"(
+        local d = line.data
+        local read = {d.speakerNameList[1], d.postTaskCount, line.dialogId, line.index, d.language,
+                      d.enterAnimData[1].name, d.picObjData[1].offset.y, tostring(d.picObjData[1].hasBackGround),
+                      tostring(line:GetObjSprite("none")), tostring(line:GetObjAsset("none").gameObject)}
+        d.dialogBoxStyle = 103
+        d.speakerNameList = {"Ann", "Bo"}
+        d.popTasks = {7, 8}
+        d.language = "hello"
+        d.enterAnimData[1].anim = "wave"
+        local pics = d.picObjData
+        pics[1].size = 2
+        d.picObjData = pics
+        line.index = 9
+        other.data = d
+        return table.concat(read, "|"), d.postTaskCount
+    )");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].AsString(), "B|0|1010100501|1|b|pic|2.0|true|nil|nil");
+    EXPECT_EQ(r[1].AsInteger(), 2);
+    EXPECT_EQ(line.data->dialogBoxStyle, 103);
+    ASSERT_EQ(line.data->speakerNameList.size(), 2u);
+    EXPECT_EQ(line.data->speakerNameList[1], "Bo");
+    EXPECT_EQ(line.data->popTasks, (DialogList<int32_t>{7, 8}));
+    EXPECT_EQ(line.data->language, "hello");
+    EXPECT_EQ(step->anim, "wave");  // the step itself, not a copy
+    EXPECT_EQ(line.data->picObjData.at(0).size, 2.0f);
+    EXPECT_EQ(line.data->picObjData.at(0).offset.z, 3.0f);
+    EXPECT_EQ(line.index, 9);
+    EXPECT_EQ(other.data, line.data);
 }
 
 // The dialog screen module the story scripts share (assets/story/Lua/DialogScreen.lua), over its frames.

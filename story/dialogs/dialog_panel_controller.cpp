@@ -1,5 +1,6 @@
 #include "story/dialogs/dialog_panel_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/game_object.h"
@@ -72,6 +73,8 @@ void DialogPanelController::Init() {
 
 void DialogPanelController::Reset() {
     _preBoxType = -1;
+    for (engine::GameObject* stem : {leftStem, rightStem, leftStemChange, rightStemChange})
+        if (stem) stem->SetActive(false);
     if (textObj) textObj->SetActive(false);
     if (leftNamePanel) leftNamePanel->SetActive(false);
     if (rightNamePanel) rightNamePanel->SetActive(false);
@@ -132,6 +135,10 @@ void DialogPanelController::PlayDialogBoxAnim(const DialogEntry& dialogData) {
 
 void DialogPanelController::PlayBoxShowAnim(engine::GameObject* obj, int32_t dialogPanelId) {
     if (!_needShowAnim || obj == nullptr) return;
+    BuildBoxShowAnim(obj, dialogPanelId, false);
+}
+
+bool DialogPanelController::BuildBoxShowAnim(engine::GameObject* obj, int32_t dialogPanelId, bool backwards) {
     struct ScaleStep {
         engine::Vector3 to;
         float duration;
@@ -154,28 +161,70 @@ void DialogPanelController::PlayBoxShowAnim(engine::GameObject* obj, int32_t dia
             fadeAt = 0.3f;  // not scaled
             leftWiden = 0.5f;
             break;
-        default: return;
+        default: return false;
     }
+    const engine::Vector3 small{0.6f, 0.6f, 1};
     if (_boxSequence) _boxSequence->Kill();
     engine::Tweening::Kill(obj->transform());
-    obj->transform()->SetLocalScale({0.6f, 0.6f, 1});
     _boxSequence = engine::Tweening::NewSequence();
-    for (const ScaleStep& st : steps)
-        _boxSequence->Append(engine::DOScale(obj->transform(), st.to, st.duration * speedScale)->SetEase(st.ease).shared_from_this());
-    if (auto* group = obj->GetComponent<engine::CanvasGroup>()) {
-        group->alpha = 0;
-        engine::DOFade(group, 1, fade * speedScale)->SetEase(E::OutQuint).SetDelay(fadeAt);
+    float total = 0;
+    if (!backwards) {
+        obj->transform()->SetLocalScale(small);
+        for (const ScaleStep& st : steps) {
+            _boxSequence->Append(engine::DOScale(obj->transform(), st.to, st.duration * speedScale)->SetEase(st.ease).shared_from_this());
+            total += st.duration * speedScale;
+        }
+    } else {
+        // The same steps from the end back to the small box, each eased the other way.
+        obj->transform()->SetLocalScale(steps.back().to);
+        for (size_t i = steps.size(); i-- > 0;) {
+            const engine::Vector3 to = i == 0 ? small : steps[i - 1].to;
+            const E ease = steps[i].ease == E::OutQuad ? E::InQuad : steps[i].ease;
+            _boxSequence->Append(engine::DOScale(obj->transform(), to, steps[i].duration * speedScale)->SetEase(ease).shared_from_this());
+            total += steps[i].duration * speedScale;
+        }
     }
+    if (auto* group = obj->GetComponent<engine::CanvasGroup>()) {
+        group->alpha = backwards ? 1.0f : 0.0f;
+        // Backwards, the fade ends where the forward one began.
+        const float at = backwards ? std::max(0.0f, total - fadeAt - fade * speedScale) : fadeAt;
+        engine::DOFade(group, backwards ? 0.0f : 1.0f, fade * speedScale)->SetEase(E::OutQuint).SetDelay(at);
+    }
+    // The shock close fades and narrows the plates away; the others bring them in as the show does.
+    const bool platesOut = backwards && dialogPanelId == 102;
     for (engine::GameObject* plate : {leftNamePanel, rightNamePanel}) {
         if (plate == nullptr) continue;
+        auto* image = plate->GetComponent<engine::Image>();
+        if (platesOut) {
+            engine::DOScale(plate->transform(), {0, 1, 1}, 0.3f * speedScale);
+            if (image) engine::DOFade(image, 0, 0.15f * speedScale);
+            continue;
+        }
         plate->transform()->SetLocalScale({0, 1, 1});
         engine::DOScale(plate->transform(), {1, 1, 1}, (plate == leftNamePanel ? leftWiden : 0.3f) * speedScale);
-        if (auto* image = plate->GetComponent<engine::Image>()) {
+        if (image) {
             image->color = {1, 1, 1, 0};
             auto t = engine::DOFade(image, 1, 0.15f * speedScale);
             if (plate == leftNamePanel && dialogPanelId == 101) t->SetEase(E::InQuint);
         }
     }
+    return true;
+}
+
+void DialogPanelController::animShowBoxShockRewind(engine::GameObject* obj) {
+    if (obj == nullptr) return;
+    BuildBoxShowAnim(obj, 102, true);
+    _showAnimTime = 0.5f * speedScale;
+}
+
+void DialogPanelController::animShowBoxImagineRewind(engine::GameObject* obj) {
+    if (obj == nullptr) return;
+    BuildBoxShowAnim(obj, 103, true);
+    _showAnimTime = 0.8f * speedScale;
+}
+
+void DialogPanelController::RewindPlayBoxShowAnim(engine::GameObject* obj, int32_t dialogPanelId) {
+    if (dialogPanelId >= 101 && dialogPanelId <= 103) AnimShowBoxCommonRewind(obj);
 }
 
 void DialogPanelController::AnimShowBoxCommonRewind(engine::GameObject* obj) {
@@ -186,6 +235,71 @@ void DialogPanelController::AnimShowBoxCommonRewind(engine::GameObject* obj) {
     _boxSequence->Append(engine::DOScale(obj->transform(), {0.6f, 0.6f, 1}, 0.2f * speedScale)->SetEase(engine::Ease::OutQuad).shared_from_this());
     if (auto* group = obj->GetComponent<engine::CanvasGroup>())
         _boxSequence->Append(engine::DOFade(group, 0, 0.3f * speedScale)->SetEase(engine::Ease::OutQuint).shared_from_this());
+    if (leftNamePanel) leftNamePanel->SetActive(false);
+    if (rightNamePanel) rightNamePanel->SetActive(false);
+    _showAnimTime = 0.5f * speedScale;
+}
+
+void DialogPanelController::RemoveDialogBox() {
+    engine::Image* box = _boxType == 101 ? dialogPanelBg : dialogPanelBgChange;
+    AnimShowBoxCommonRewind(box ? box->gameObject() : nullptr);
+}
+
+void DialogPanelController::RemoveDialogBoxToLeft() { AnimShowBoxCommonRewind(_boxType == 101 ? leftStem : leftStemChange); }
+
+void DialogPanelController::RemoveDialogBoxToRight() { AnimShowBoxCommonRewind(_boxType == 101 ? rightStem : rightStemChange); }
+
+void DialogPanelController::SetPanelObjActive(int32_t dialogPanelId) {
+    auto show = [](engine::GameObject* go, bool on) {
+        if (go) go->SetActive(on);
+    };
+    if (dialogPanelId == 101) {
+        show(dialogPanelBg ? dialogPanelBg->gameObject() : nullptr, true);
+        show(dialogPanelBgChange ? dialogPanelBgChange->gameObject() : nullptr, false);
+        SetAngleActive(commonAngleObjList);
+    } else if (dialogPanelId == 102 || dialogPanelId == 103) {
+        show(dialogPanelBg ? dialogPanelBg->gameObject() : nullptr, false);
+        show(dialogPanelBgChange ? dialogPanelBgChange->gameObject() : nullptr, true);
+        show(dialogPanelShockAngles, dialogPanelId == 102);
+        show(dialogPanelImagineAngles, dialogPanelId == 103);
+        SetAngleActive(dialogPanelId == 102 ? shockAngleObjList : imagineAngleObjList);
+    }
+}
+
+void DialogPanelController::ToggleNamePanel(bool left) {
+    auto show = [](engine::GameObject* go, bool on) {
+        if (go) go->SetActive(on);
+    };
+    const bool common = _boxType == 101;
+    const bool imagine = _boxType == 103;
+    show(left ? (common ? leftStem : leftStemChange) : (common ? rightStem : rightStemChange), true);
+    show(left ? rightStem : leftStem, false);
+    show(left ? rightStemChange : leftStemChange, false);
+    show(leftImagine1, imagine && left);
+    show(leftImagine2, imagine && left);
+    show(rightImagine1, imagine && !left);
+    show(rightImagine2, imagine && !left);
+    show(leftNamePanel, left);
+    show(rightNamePanel, !left);
+    _nameText = left ? leftNameText : rightNameText;
+}
+
+void DialogPanelController::toggleNamePanelToLeft() { ToggleNamePanel(true); }
+
+void DialogPanelController::toggleNamePanelToRight() { ToggleNamePanel(false); }
+
+void DialogPanelController::changeNamePanelPos() {
+    const bool shock = _boxType == 102;
+    auto place = [](engine::GameObject* plate, float x) {
+        if (plate == nullptr) return;
+        if (auto* rt = plate->GetComponent<engine::RectTransform>()) {
+            rt->SetAnchoredPosition({x, rt->anchoredPosition.y});
+            const engine::Vector3 p = rt->localPosition();
+            rt->SetLocalPosition({p.x, p.y, 0});
+        }
+    };
+    place(leftNamePanel, shock ? 150.0f : 95.0f);
+    place(rightNamePanel, shock ? -200.0f : -125.0f);
 }
 
 void DialogPanelController::OnDestroy() {
@@ -205,12 +319,8 @@ void DialogPanelController::SetAngleActive(const std::vector<engine::GameObject*
 }
 
 void DialogPanelController::ShowSpeakerName(const std::vector<DialogViewNpcPosition>& positions, const std::string& speakerName) {
-    if (_boxType == 101)
-        SetAngleActive(commonAngleObjList);
-    else if (_boxType == 102)
-        SetAngleActive(shockAngleObjList);
-    else if (_boxType == 103)
-        SetAngleActive(imagineAngleObjList);
+    if (dialogPanelBg == nullptr) return;
+    SetPanelObjActive(_boxType);
     const bool one = positions.size() == 1;
     const bool left = one && (_curAnglePosition == DialogAnglePos::Pos1 || _curAnglePosition == DialogAnglePos::Pos2);
     const bool right = one && (_curAnglePosition == DialogAnglePos::Pos3 || _curAnglePosition == DialogAnglePos::Pos4);
@@ -304,8 +414,8 @@ void DialogPanelController::SetTextEmpty() {
 
 float DialogPanelController::RewindPlayBoxMa() {
     if (textObj) textObj->SetActive(false);
-    AnimShowBoxCommonRewind(_boxType == 101 ? (dialogPanelBg ? dialogPanelBg->gameObject() : nullptr)
-                                            : (dialogPanelBgChange ? dialogPanelBgChange->gameObject() : nullptr));
+    RemoveDialogBox();
+    // Without a box to close the plates still go.
     if (leftNamePanel) leftNamePanel->SetActive(false);
     if (rightNamePanel) rightNamePanel->SetActive(false);
     _needAudioTalk = false;

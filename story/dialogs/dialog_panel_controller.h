@@ -56,6 +56,24 @@ public:
     void SetTextEmpty();
     // Hides the text and closes the box; the closing animation's length.
     float RewindPlayBoxMa();
+    // The closing animation on the current style's box, or on one side's stem.
+    void RemoveDialogBox();
+    void RemoveDialogBoxToLeft();
+    void RemoveDialogBoxToRight();
+    // The style's box objects and pointer parents shown, the others hidden.
+    void SetPanelObjActive(int32_t dialogPanelId);
+    // One side's stem (and for 103 its thought dots) and plate shown, the other side's hidden.
+    void toggleNamePanelToLeft();
+    void toggleNamePanelToRight();
+    // The plates' anchored x for the current style: the shock box is wider.
+    void changeNamePanelPos();
+    void PlayBoxShowAnim(engine::GameObject* obj, int32_t dialogPanelId);
+    // The closing animation on obj for the three styles.
+    void RewindPlayBoxShowAnim(engine::GameObject* obj, int32_t dialogPanelId);
+    // The shock and imagine show animations played backwards.
+    void animShowBoxShockRewind(engine::GameObject* obj);
+    void animShowBoxImagineRewind(engine::GameObject* obj);
+    void animRemoveBoxImagineRewind(engine::GameObject* obj) { AnimShowBoxCommonRewind(obj); }
     std::string getNextText(const std::string& str) const;
     int32_t recalculateText(const std::string& message) const;
     void Update() override;
@@ -63,10 +81,18 @@ public:
 
     engine::Text* storyText = nullptr;
     engine::GameObject* textObj = nullptr;
+    engine::GameObject* leftStem = nullptr;
+    engine::GameObject* rightStem = nullptr;
+    engine::GameObject* leftStemChange = nullptr;
+    engine::GameObject* rightStemChange = nullptr;
     engine::GameObject* leftNamePanel = nullptr;
     engine::GameObject* rightNamePanel = nullptr;
     engine::Text* leftNameText = nullptr;
     engine::Text* rightNameText = nullptr;
+    engine::GameObject* leftImagine1 = nullptr;
+    engine::GameObject* leftImagine2 = nullptr;
+    engine::GameObject* rightImagine1 = nullptr;
+    engine::GameObject* rightImagine2 = nullptr;
     std::vector<engine::GameObject*> commonAngleObjList, shockAngleObjList, imagineAngleObjList;
     engine::Image* dialogPanelBg = nullptr;
     engine::Image* dialogPanelBgChange = nullptr;
@@ -95,8 +121,10 @@ private:
     enum class Phase { Idle, Waiting, Revealing };
     void SetAngleActive(const std::vector<engine::GameObject*>& list);
     void PlayDialogBoxAnim(const DialogEntry& dialogData);
-    void PlayBoxShowAnim(engine::GameObject* obj, int32_t dialogPanelId);
     void AnimShowBoxCommonRewind(engine::GameObject* obj);
+    void ToggleNamePanel(bool left);
+    // The show animation of a style, forwards or backwards; false for a style without one.
+    bool BuildBoxShowAnim(engine::GameObject* obj, int32_t dialogPanelId, bool backwards);
     void OnDestroy() override;
     engine::SequencePtr _boxSequence;
     TextAni* _textAni = nullptr;

@@ -39,6 +39,7 @@ protected:
         panel->leftNameText = panel->leftNamePanel->AddComponent<engine::Text>();
         panel->rightNameText = panel->rightNamePanel->AddComponent<engine::Text>();
         for (int i = 0; i < 4; ++i) panel->commonAngleObjList.push_back(Child("Angle" + std::to_string(i)));
+        panel->dialogPanelBg = Child("Bg")->AddComponent<engine::Image>();
         panel->playSoundEffect = [this](int32_t id) { sounds.push_back(id); };
         panel->Init();
         panel->Reset();
@@ -235,6 +236,168 @@ TEST_F(DialogPanelTest, TheBoxLoadsItsStylesSpriteFitsItsWidthAndAnimatesInAndOu
     step(0.55f);
     EXPECT_FLOAT_EQ(change->transform()->localScale().x, 0.6f);
     EXPECT_FLOAT_EQ(change->GetComponent<engine::CanvasGroup>()->alpha, 0);
+}
+
+// The style objects, the stems and thought dots of each side, and the plates' places.
+class DialogPanelStyleTest : public DialogPanelTest {
+protected:
+    void SetUp() override {
+        DialogPanelTest::SetUp();
+        panel->dialogPanelBgChange = Child("BgChange")->AddComponent<engine::Image>();
+        panel->dialogPanelShockAngles = Child("ShockAngles");
+        panel->dialogPanelImagineAngles = Child("ImagineAngles");
+        for (int i = 0; i < 4; ++i) {
+            panel->shockAngleObjList.push_back(Child("Shock" + std::to_string(i)));
+            panel->imagineAngleObjList.push_back(Child("Imagine" + std::to_string(i)));
+        }
+        panel->leftStem = Child("LeftStem");
+        panel->rightStem = Child("RightStem");
+        panel->leftStemChange = Child("LeftStemChange");
+        panel->rightStemChange = Child("RightStemChange");
+        panel->leftImagine1 = Child("LeftDot1");
+        panel->leftImagine2 = Child("LeftDot2");
+        panel->rightImagine1 = Child("RightDot1");
+        panel->rightImagine2 = Child("RightDot2");
+        for (auto* plate : {panel->leftNamePanel, panel->rightNamePanel}) {
+            plate->AddComponent<engine::RectTransform>()->anchoredPosition = {7, 30};
+            plate->AddComponent<engine::Image>();
+        }
+        for (auto* box : {panel->dialogPanelBg, panel->dialogPanelBgChange}) box->gameObject()->AddComponent<engine::CanvasGroup>();
+    }
+    static std::vector<bool> Active(const std::vector<engine::GameObject*>& list) {
+        std::vector<bool> out;
+        for (auto* go : list) out.push_back(go->activeSelf());
+        return out;
+    }
+};
+
+TEST_F(DialogPanelStyleTest, EachStyleShowsItsBoxAndPointerParentWithItsOwnPointers) {
+    struct Case {
+        int32_t style;
+        bool bg, change, shock, imagine;
+        const std::vector<engine::GameObject*>* pointers;
+    };
+    const Case cases[] = {
+        {102, false, true, true, false, &panel->shockAngleObjList},
+        {103, false, true, false, true, &panel->imagineAngleObjList},
+        {101, true, false, false, true, &panel->commonAngleObjList},  // the pointer parents left as they were
+    };
+    const std::vector<P> speakers{P::Right1};  // Pos3: pointer 2
+    for (const Case& c : cases) {
+        panel->ShowDialogBox(speakers, c.style, entry);
+        panel->ShowSpeakerName(speakers, "Pella");
+        EXPECT_EQ(panel->dialogPanelBg->gameObject()->activeSelf(), c.bg) << c.style;
+        EXPECT_EQ(panel->dialogPanelBgChange->gameObject()->activeSelf(), c.change) << c.style;
+        EXPECT_EQ(panel->dialogPanelShockAngles->activeSelf(), c.shock) << c.style;
+        EXPECT_EQ(panel->dialogPanelImagineAngles->activeSelf(), c.imagine) << c.style;
+        EXPECT_EQ(Active(*c.pointers), (std::vector<bool>{false, false, true, false})) << c.style;
+        EXPECT_EQ(panel->rightNameText->text, "Pella");
+    }
+    // A style outside the three changes no style objects.
+    panel->SetPanelObjActive(104);
+    EXPECT_TRUE(panel->dialogPanelImagineAngles->activeSelf());
+    EXPECT_TRUE(panel->dialogPanelBg->gameObject()->activeSelf());
+    EXPECT_FALSE(panel->dialogPanelBgChange->gameObject()->activeSelf());
+}
+
+TEST_F(DialogPanelStyleTest, ASideShowsItsStemItsDotsForImagineAndItsPlateAtTheStylesPlace) {
+    struct Case {
+        int32_t style;
+        bool left;
+        std::vector<bool> stems;  // left, right, left changed, right changed
+        std::vector<bool> dots;   // left 1, 2, right 1, 2
+        float leftX, rightX;
+    };
+    const Case cases[] = {
+        {101, true, {true, false, false, false}, {false, false, false, false}, 95, -125},
+        {101, false, {false, true, false, false}, {false, false, false, false}, 95, -125},
+        {102, true, {false, false, true, false}, {false, false, false, false}, 150, -200},
+        {102, false, {false, false, false, true}, {false, false, false, false}, 150, -200},
+        {103, true, {false, false, true, false}, {true, true, false, false}, 95, -125},
+        {103, false, {false, false, false, true}, {false, false, true, true}, 95, -125},
+    };
+    for (const Case& c : cases) {
+        panel->Reset();
+        EXPECT_EQ(Active({panel->leftStem, panel->rightStem, panel->leftStemChange, panel->rightStemChange}),
+                  (std::vector<bool>{false, false, false, false}));
+        panel->_boxType = c.style;
+        c.left ? panel->toggleNamePanelToLeft() : panel->toggleNamePanelToRight();
+        EXPECT_EQ(Active({panel->leftStem, panel->rightStem, panel->leftStemChange, panel->rightStemChange}), c.stems)
+            << c.style << c.left;
+        EXPECT_EQ(Active({panel->leftImagine1, panel->leftImagine2, panel->rightImagine1, panel->rightImagine2}), c.dots)
+            << c.style << c.left;
+        EXPECT_EQ(panel->leftNamePanel->activeSelf(), c.left);
+        EXPECT_EQ(panel->rightNamePanel->activeSelf(), !c.left);
+        EXPECT_EQ(panel->_nameText, c.left ? panel->leftNameText : panel->rightNameText);
+        panel->changeNamePanelPos();
+        for (auto [plate, x] : {std::pair{panel->leftNamePanel, c.leftX}, std::pair{panel->rightNamePanel, c.rightX}}) {
+            auto* rt = plate->GetComponent<engine::RectTransform>();
+            EXPECT_EQ(rt->anchoredPosition.x, x) << c.style;
+            EXPECT_EQ(rt->anchoredPosition.y, 30);  // y kept
+            EXPECT_EQ(rt->localPosition().z, 0);
+        }
+    }
+}
+
+TEST_F(DialogPanelStyleTest, TheClosingAnimationsShrinkAndFadeTheirObjectAndTellTheirLength) {
+    auto step = [](float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.05f) engine::Tweening::Update(0.05f);
+    };
+    engine::GameObject* box = panel->dialogPanelBgChange->gameObject();
+    // The common close for the three styles, none for another.
+    for (int32_t style : {101, 102, 103, 104}) {
+        box->transform()->SetLocalScale({1, 1, 1});
+        box->GetComponent<engine::CanvasGroup>()->alpha = 1;
+        panel->RewindPlayBoxShowAnim(box, style);
+        step(0.55f);
+        EXPECT_FLOAT_EQ(box->transform()->localScale().x, style == 104 ? 1.0f : 0.6f) << style;
+        EXPECT_FLOAT_EQ(box->GetComponent<engine::CanvasGroup>()->alpha, style == 104 ? 1.0f : 0.0f) << style;
+    }
+    // The shock and imagine shows backwards, at twice the length.
+    panel->speedScale = 2;
+    struct Case {
+        void (DialogPanelController::*rewind)(engine::GameObject*);
+        float time;
+        float plateScale, plateAlpha;  // where the plates end
+    };
+    const Case cases[] = {
+        {&DialogPanelController::animShowBoxShockRewind, 1.0f, 0.0f, 0.0f},
+        {&DialogPanelController::animShowBoxImagineRewind, 1.6f, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        for (auto* plate : {panel->leftNamePanel, panel->rightNamePanel}) {
+            plate->transform()->SetLocalScale({1, 1, 1});
+            plate->GetComponent<engine::Image>()->color = {1, 1, 1, 1};
+        }
+        (panel->*c.rewind)(box);
+        EXPECT_FLOAT_EQ(panel->_showAnimTime, c.time);
+        EXPECT_FLOAT_EQ(box->GetComponent<engine::CanvasGroup>()->alpha, 1);
+        step(c.time / 2);
+        EXPECT_GT(box->transform()->localScale().x, 0.6f);
+        step(c.time / 2 + 0.1f);
+        EXPECT_FLOAT_EQ(box->transform()->localScale().x, 0.6f);
+        EXPECT_FLOAT_EQ(box->GetComponent<engine::CanvasGroup>()->alpha, 0);
+        for (auto* plate : {panel->leftNamePanel, panel->rightNamePanel}) {
+            EXPECT_FLOAT_EQ(plate->transform()->localScale().x, c.plateScale) << c.time;
+            EXPECT_FLOAT_EQ(plate->GetComponent<engine::Image>()->color.a, c.plateAlpha) << c.time;
+        }
+    }
+    // A side's close runs on its stem: the plain one for 101, the changed one otherwise.
+    panel->speedScale = 1;
+    for (int32_t style : {101, 102}) {
+        for (auto* stem : {panel->leftStem, panel->leftStemChange, panel->rightStem, panel->rightStemChange})
+            stem->transform()->SetLocalScale({1, 1, 1});
+        panel->_boxType = style;
+        panel->RemoveDialogBoxToLeft();
+        step(0.3f);
+        panel->RemoveDialogBoxToRight();
+        step(0.3f);
+        const bool common = style == 101;
+        EXPECT_FLOAT_EQ(panel->leftStem->transform()->localScale().x, common ? 0.6f : 1.0f);
+        EXPECT_FLOAT_EQ(panel->leftStemChange->transform()->localScale().x, common ? 1.0f : 0.6f);
+        EXPECT_FLOAT_EQ(panel->rightStem->transform()->localScale().x, common ? 0.6f : 1.0f);
+        EXPECT_FLOAT_EQ(panel->rightStemChange->transform()->localScale().x, common ? 1.0f : 0.6f);
+    }
 }
 
 }  // namespace

@@ -920,8 +920,11 @@ bool TaskManager::TryGetCanCompleteTaskCount(int32_t starNum, int32_t& taskCount
 int32_t TaskManager::GetCurrentTaskId(const PlayerArchiveTable* archive) const {
     const PlayerArchiveTable* a = archive ? archive : _taskArchive.get();
     LogFunc([] { return "GetCurrentTaskId"; });
-    for (TaskState s : {TaskState::Current, TaskState::New, TaskState::InProgress}) {
+    const std::pair<TaskState, const char*> lists[] = {
+        {TaskState::Current, "current"}, {TaskState::New, "new"}, {TaskState::InProgress, "inProgress"}};
+    for (const auto& [s, name] : lists) {
         std::vector<int32_t> ids = ListOf(a, s);
+        LogFunc([&, name = name] { return std::string("GetCurrentTaskId ") + name + " len: " + std::to_string(ids.size()); });
         if (!ids.empty()) return ids.front();
     }
     return 0;
@@ -930,8 +933,11 @@ int32_t TaskManager::GetCurrentTaskId(const PlayerArchiveTable* archive) const {
 int32_t TaskManager::GetLastTaskId(const PlayerArchiveTable* archive) const {
     const PlayerArchiveTable* a = archive ? archive : _taskArchive.get();
     LogFunc([] { return "GetLastTaskId"; });
-    for (TaskState s : {TaskState::Completed, TaskState::CompletedAndConfirm}) {
+    const std::pair<TaskState, const char*> lists[] = {{TaskState::Completed, "complete"},
+                                                       {TaskState::CompletedAndConfirm, "completeAndConfirm"}};
+    for (const auto& [s, name] : lists) {
         std::vector<int32_t> ids = ListOf(a, s);
+        LogFunc([&, name = name] { return std::string("GetLastTaskId ") + name + " len: " + std::to_string(ids.size()); });
         if (!ids.empty()) return ids.back();
     }
     LogFunc([] { return "GetLastTaskId no return 0"; });

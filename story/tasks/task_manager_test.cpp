@@ -20,6 +20,8 @@
 #include "runtime/core/singleton.h"
 #include "runtime/platform/game_utility.h"
 #include "story/tasks/task_chapter_module.h"
+#include "runtime/logging/zb_debug.h"
+#include "services/files/user_data_path_manager.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
@@ -510,6 +512,98 @@ TEST_F(TaskManagerTest, ChapterCountsFollowProgress) {
         EXPECT_EQ(ch.TaskCount, c.tasks);
         EXPECT_EQ(ch.GetChapterIndexByTaskId(10109999), 1);
     }
+}
+
+// The figures of the task screens and the main line's ids: the stars still
+// open in the current chapter, its progress, and the main line's ids, which
+// a branch room's open archive leaves as they were.
+TEST_F(TaskManagerTest, ChapterFiguresAndTheMainLineIds) {
+    // 1 -> 2 -> {3, 4} -> 5 -> 6, one chapter from 1 to 5.
+    Area(10101, {{10101001, {10101002}, 1}, {10101002, {10101003, 10101004}, 2}, {10101003, {10101005}, 4},
+                 {10101004, {10101005}, 8}, {10101005, {10101006}, 16}, {10101006, {}, 32}});
+    Chapters({{10101001, 10101001, 10101005}});
+    path = UserDataPathManager::NewTaskStateDataPath();
+    Store({{TaskState::CompletedAndConfirm, {10101001, 10101002}}, {TaskState::New, {10101003}},
+           {TaskState::Current, {10101004}}});
+    auto m = Load();
+    ASSERT_EQ(m->GetPath(), m->MainTaskPath());
+    EXPECT_EQ(m->GetCurChapterStar(), 4 + 8 + 16);  // not 32: past the chapter's last task
+
+    TaskChapterModule& ch = m->ChapterModule();
+    const std::tuple<int32_t, int32_t, float, const char*> progress[] = {{0, 0, 1.0f, "0/0"}, {10, 4, 0.4f, "4/10"}, {10, 10, 1.0f, "10/10"}};
+    for (const auto& [tasks, done, figure, text] : progress) {
+        ch.TaskCount = tasks;
+        ch.CompletedTaskCount = done;
+        EXPECT_FLOAT_EQ(m->GetChapterProgress(), figure) << text;
+        EXPECT_EQ(m->GetChapterProgressText(), text);
+    }
+
+    const bool enabled = TaskManager::EnableLog, zb = ZBDebug::EnableLog;
+    TaskManager::EnableLog = ZBDebug::EnableLog = true;
+    {
+        engine::ScopedLogCapture log;
+        m->RefreshMainTaskId();
+        EXPECT_EQ(m->GetCurrentMainTaskId(), 10101004);  // Current before New
+        EXPECT_EQ(m->GetCurrentMainTaskWorldId(), 1);
+        for (const char* line : {"GetCurrentTaskId current len: 1", "GetLastTaskId complete len: 0",
+                                 "GetLastTaskId completeAndConfirm len: 2",
+                                 "RefreshMainTaskId result currentMainTaskId: 10101004, lastMainTaskId: 10101002"})
+            EXPECT_TRUE(log.Contains(line)) << line;
+        EXPECT_FALSE(log.Contains("GetCurrentTaskId new len"));  // the first list that holds one answers
+    }
+    // A branch room's archive open: the main line keeps its ids.
+    Restart();
+    path = Path("user/TaskData/BranchArchive.bin");
+    Store({{TaskState::Current, {10101003}}});
+    auto t = m->LoadTaskAsync(path);
+    Finish(t);
+    ASSERT_NE(m->GetPath(), m->MainTaskPath());
+    {
+        engine::ScopedLogCapture log;
+        m->RefreshMainTaskId();
+        EXPECT_TRUE(log.Contains("RefreshMainTaskId error return"));
+    }
+    EXPECT_EQ(m->GetCurrentMainTaskId(), 10101004);
+    TaskManager::EnableLog = enabled;
+    ZBDebug::EnableLog = zb;
+}
+
+// Allowed on, the first unfinished chapter is current before its first task
+// is done; an area without chapters counts none and points at the table's
+// last chapter; a chapter that ends in the next area names that area too.
+TEST_F(TaskManagerTest, ChaptersAllowedAheadAndAnAreaWithoutChapters) {
+    Area(10101, {{10101001, {10101002}}, {10101002, {10101003}}, {10101003, {10101004}}, {10101004, {10102001}}});
+    Area(10102, kArea2);
+    Chapters({{10101001, 10101001, 10101002}, {10101002, 10101003, 10102001}});
+    Store({{TaskState::CompletedAndConfirm, {10101001, 10101002}}});
+    {
+        auto m = Load();
+        TaskChapterModule& ch = m->ChapterModule();
+        EXPECT_TRUE(ch.HasTaskWorldAreaId(10101));
+        EXPECT_TRUE(ch.HasTaskWorldAreaId(10102));  // the second chapter ends there
+        struct Case {
+            bool allowed;
+            int32_t current, tasks, completed;
+        } cases[] = {{false, 10101001, 2, 2}, {true, 10101002, 2, 0}};  // the walk stays in the open area
+        for (const Case& c : cases) {
+            ch.UpdateCurrentChapterState(false, c.allowed);
+            ASSERT_NE(ch.CurrentChapter, nullptr);
+            EXPECT_EQ(ch.CurrentChapter->ChapterId(), c.current) << c.allowed;
+            EXPECT_EQ(ch.TaskCount, c.tasks) << c.allowed;
+            EXPECT_EQ(ch.CompletedTaskCount, c.completed) << c.allowed;
+            EXPECT_EQ(ch.CompletedChapterCount, 1);
+        }
+    }
+    Restart();
+    Store({{TaskState::Completed, {10102001}}});
+    auto m = Load();
+    ASSERT_EQ(m->TaskWorldAreaId(), 10102);
+    TaskChapterModule& ch = m->ChapterModule();
+    ch.UpdateCurrentChapterState(false, false);
+    EXPECT_EQ(ch.ChapterCount, 0);
+    EXPECT_FALSE(ch.IsAreaCompleted());
+    ASSERT_NE(ch.CurrentChapter, nullptr);
+    EXPECT_EQ(ch.CurrentChapter->ChapterId(), 10101002);  // the table's last row
 }
 
 TEST_F(TaskManagerTest, ConvertDataIsTheShippedMappingTableOrNone) {

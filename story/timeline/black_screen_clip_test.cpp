@@ -10,6 +10,7 @@
 #include "engine/screen.h"
 #include "engine/tween.h"
 #include "runtime/core/event_manager.h"
+#include "story/tasks/task_timeline_module.h"
 #include "story/timeline/testing/cutscene_fixture.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "storyworld/transitions/home_black_screen_animation.h"
@@ -87,6 +88,21 @@ TEST_F(BlackScreenClipTest, TheScreenClosesAndOpensOnceWithTheSkipButtonOffBetwe
     EXPECT_EQ(skip, (std::vector<bool>{false, true})) << "enabled again after the end clip";
     EXPECT_EQ(captions, std::vector<size_t>{3}) << "the odd caption is skipped, the text one carries type, id, colour";
     EXPECT_TRUE(log.Contains("\"odd\" at 3 s")) << "the odd caption is logged with its clip";
+}
+
+// While the task line skips the cut-scene the screen does not close; once
+// the skip is over the same clip still can.
+TEST_F(BlackScreenClipTest, TheScreenStaysOpenWhileTheTaskLineSkips) {
+    auto tl = TimelineAssetReader::Read(kCloseOpen);
+    TaskTimelineModule::Get().NeedSkipEvent = true;
+    Player().Play(tl, nullptr, nullptr);
+    Frames(3.0);
+    EXPECT_EQ(overlays, 0);
+    EXPECT_TRUE(skip.empty());
+    TaskTimelineModule::Get().NeedSkipEvent = false;
+    Player().Director()->time = 0.5;
+    Frames(1.5);
+    EXPECT_EQ(overlays, 1);
 }
 
 TEST_F(BlackScreenClipTest, TheReaderRefusesAnUnknownScreenAndATextWithoutIdIsEmpty) {

@@ -70,6 +70,19 @@ TEST_F(BuildClipTest, TheStartQueuesTheNodesFurnitureByTheFormOfTheTarget) {
     }
 }
 
+// A step left out of the record still plays: only its answers to the
+// transition records are none.
+TEST_F(BuildClipTest, AStepNotRecordedStillPlaysItsTransition) {
+    auto clip = BuildClipStep(world->Fid(2, 3));
+    clip->template_.EnableRecord = false;
+    EXPECT_EQ(clip->TargetFnPropertyType(), -1);
+    EXPECT_EQ(clip->TargetValue(), -1);
+    PlayFor(OneStep(clip), 0.2);
+    EXPECT_EQ(world->TakePatches(), std::vector<std::string>{"1 2 2 " + std::to_string(world->Fid(2, 3))});
+    EXPECT_EQ(world->transitions.size(), 1u);
+    Player().Stop();
+}
+
 TEST_F(BuildClipTest, BadTargetsAndMissingSectionsQueueNothing) {
     struct Row {
         const char* name;

@@ -8,6 +8,7 @@
 
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
+#include "engine/timeline.h"
 #include "runtime/logging/debug.h"
 #include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_reader_fields.h"
@@ -43,11 +44,13 @@ void NestingMisconfigured(const ClipData& data, const std::string& what) {
 
 }  // namespace
 
-NestingTimelineBehaviour::~NestingTimelineBehaviour() { NestingDestroyOnce(instance); }
+NestingTimelineBehaviour::~NestingTimelineBehaviour() {
+    if (ownsInstance) NestingDestroyOnce(instance);
+}
 
 void NestingTimelineBehaviour::OnPlayableDestroy(engine::Playable&) {
     timeControls.Stop();
-    NestingDestroyOnce(instance);
+    if (ownsInstance) NestingDestroyOnce(instance);
 }
 
 void NestingTimelineBehaviour::OnBehaviourPlay(engine::Playable&, const engine::FrameData&) {
@@ -58,11 +61,22 @@ void NestingTimelineBehaviour::OnBehaviourPlay(engine::Playable&, const engine::
     if (active) go->SetActive(true);
     if (updateParticle)
         for (engine::ParticleSystem* ps : go->GetComponentsInChildren<engine::ParticleSystem>(true)) ps->Play(false);
+    for (auto& ref : directors)
+        if (engine::PlayableDirector* d = ref.get()) {
+            d->timeUpdateMode = engine::DirectorUpdateMode::Manual;
+            d->Play();
+        }
     timeControls.Start();
 }
 
 void NestingTimelineBehaviour::ProcessFrame(engine::Playable& playable, const engine::FrameData&) {
-    if (playing_) timeControls.SetTime(playable.time);
+    if (!playing_) return;
+    timeControls.SetTime(playable.time);
+    for (auto& ref : directors)
+        if (engine::PlayableDirector* d = ref.get(); d != nullptr && d->isPlaying()) {
+            d->time = playable.time;
+            d->Evaluate();
+        }
 }
 
 void NestingTimelineBehaviour::OnBehaviourPause(engine::Playable&, const engine::FrameData&) {
@@ -72,6 +86,8 @@ void NestingTimelineBehaviour::OnBehaviourPause(engine::Playable&, const engine:
     timeControls.Stop();
     if (updateParticle)
         for (engine::ParticleSystem* ps : go->GetComponentsInChildren<engine::ParticleSystem>(true)) ps->Stop(false);
+    for (auto& ref : directors)
+        if (engine::PlayableDirector* d = ref.get()) d->Stop();
     if (!active) return;
     if (postPlayback == PostPlaybackState::Active) go->SetActive(true);
     else if (postPlayback == PostPlaybackState::Inactive) go->SetActive(false);
@@ -181,8 +197,44 @@ void NestingTimelineClip::EndNested() {
     entered_ = false;
 }
 
-std::shared_ptr<engine::Playable> NestingTimelineClip::CreatePlayable(engine::PlayableGraph& graph, engine::GameObject*) {
-    if (refused_ || !templateObject) return graph.Create(std::make_shared<engine::PlayableBehaviour>());
+std::shared_ptr<engine::Playable> NestingTimelineClip::CreateSourcePlayable(engine::PlayableGraph& graph, engine::GameObject* owner) {
+    engine::GameObject* go = ResolveSourceObject(graph);
+    if (go == nullptr) return graph.Create(std::make_shared<engine::PlayableBehaviour>());
+    engine::PlayableDirector* ownDirector = owner ? owner->GetComponent<engine::PlayableDirector>() : nullptr;
+    if (ownDirector != nullptr) _controlDirectorAsset = ownDirector->playableAsset;
+    if (owner == go) {
+        Debug::LogWarning("NestingTimelineClip " + NestingTimelineName(_timelineAsset) +
+                          ": its source object is the object of the director it plays in; it is not activated");
+        active = false;
+        if (!searchHierarchy) updateDirector = false;
+    }
+    auto b = std::make_shared<NestingTimelineBehaviour>();
+    b->instance = std::make_shared<engine::ObjectRef<engine::GameObject>>(go);
+    b->ownsInstance = false;
+    b->active = active;
+    b->postPlayback = postPlayback;
+    b->updateParticle = updateParticle;
+    b->particleRandomSeed = particleRandomSeed;
+    if (updateDirector) {
+        std::vector<engine::PlayableDirector*> found;
+        if (searchHierarchy)
+            found = go->GetComponentsInChildren<engine::PlayableDirector>(true);
+        else if (auto* d = go->GetComponent<engine::PlayableDirector>())
+            found.push_back(d);
+        // The director playing this clip is never driven by it.
+        for (engine::PlayableDirector* d : found)
+            if (d != ownDirector && d->playableAsset != _controlDirectorAsset) b->directors.push_back(d);
+        ControllingDirectors = !b->directors.empty();
+    }
+    ControllingParticles = updateParticle && !go->GetComponentsInChildren<engine::ParticleSystem>(true).empty();
+    if (updateTimeControl) b->timeControls = engine::TimeControlSet::Find(go);
+    const int inputs = 1 + (active ? 1 : 0) + static_cast<int>(b->directors.size());
+    return graph.Create(std::move(b), inputs);
+}
+
+std::shared_ptr<engine::Playable> NestingTimelineClip::CreatePlayable(engine::PlayableGraph& graph, engine::GameObject* owner) {
+    if (refused_) return graph.Create(std::make_shared<engine::PlayableBehaviour>());
+    if (!templateObject) return CreateSourcePlayable(graph, owner);
     engine::GameObject* go = engine::GameObject::Create(templateObject->name.empty() ? "NestingTemplate" : templateObject->name);
     if (active) go->SetActive(false);
     for (const auto& p : templateObject->particles) {

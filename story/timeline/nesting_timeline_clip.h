@@ -15,6 +15,12 @@
 // the object its `sourceObject` names in the director's references (that
 // object and its children); without a name, those of the template's
 // instance. A name nothing answers to controls nothing.
+//
+// Without a template the object `sourceObject` names is itself controlled:
+// shown while the clip is active, its particle systems and its directors
+// (not the one playing this clip) run with the clip, and it stays when the
+// clip goes. Naming the playing director's own object is warned about and
+// turns activation off (and director control, unless searchHierarchy).
 
 #include <cstdint>
 #include <limits>
@@ -57,6 +63,10 @@ enum class PostPlaybackState : int32_t { Active = 0, Inactive = 1, Revert = 2 };
 // The controlled instance: shown while the clip is active, its particles run.
 struct NestingTimelineBehaviour : engine::PlayableBehaviour {
     std::shared_ptr<engine::ObjectRef<engine::GameObject>> instance;
+    // The template's instance goes with the graph; a scene object it only controls stays.
+    bool ownsInstance = true;
+    // Scene directors it plays in step with the clip (without a template).
+    std::vector<engine::ObjectRef<engine::PlayableDirector>> directors;
     bool active = true;
     PostPlaybackState postPlayback = PostPlaybackState::Revert;
     bool updateParticle = true;
@@ -92,6 +102,8 @@ public:
     bool _supportLoop = false;
     bool ControllingDirectors = false;
     bool ControllingParticles = false;
+    // The asset of the director that plays this clip's graph, found when the playable is built.
+    std::shared_ptr<engine::PlayableAsset> _controlDirectorAsset;
 
     NestingTimelineClip() { hasSourceObject = true; }
     ~NestingTimelineClip() override;
@@ -126,6 +138,8 @@ private:
     std::string TemplateKey() const;
     void UpdateDurationAndLoop();
     void DestroyInstance();
+    // Without a template: the source object itself is controlled.
+    std::shared_ptr<engine::Playable> CreateSourcePlayable(engine::PlayableGraph& graph, engine::GameObject* owner);
 
     const engine::TimelineAsset* _timelineAsset = nullptr;
     int32_t _timelineInstanceID = 0;

@@ -336,5 +336,54 @@ TEST_F(NestingTimelineClipTest, TheNamedSourceObjectsClocksFollowTheClip) {
     engine::Object::DestroyImmediate(rig);
 }
 
+// Without a template the named scene object is controlled: its particles
+// and its own director play with the clip, and it is shown while the clip
+// is active. Naming the director's own object is warned about and leaves its
+// activity (and, without searchHierarchy, its director) alone.
+TEST_F(NestingTimelineClipTest, WithoutATemplateTheSourceObjectIsControlled) {
+    engine::GameObject* rig = engine::GameObject::Create("Rig");
+    auto* ps = engine::GameObject::Create("Dust")->AddComponent<engine::ParticleSystem>();
+    ps->transform()->SetParent(rig->transform(), false);
+    ps->main.loop = true;
+    auto* inner = rig->AddComponent<engine::PlayableDirector>();
+    auto innerCount = std::make_shared<NestingCountClip>();
+    inner->playableAsset = TimelineOf({TrackOf(std::make_shared<NestingTimelineTrack>(), {{0, 1, "c", innerCount}})}, 5, "Inner");
+    rig->SetActive(false);
+    director->SetReferenceValue("Rig", rig);
+    auto clip = std::make_shared<NestingTimelineClip>();
+    clip->sourceObject = "Rig";
+    Play(NestingOuterOf({{1, 2, "rig", clip}}));
+    Run(1.5);
+    EXPECT_TRUE(rig->activeSelf());
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_TRUE(inner->isPlaying());
+    EXPECT_EQ(innerCount->plays, 1);
+    EXPECT_TRUE(clip->ControllingDirectors);
+    Run(1.0);
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_FALSE(inner->isPlaying());
+    EXPECT_FALSE(rig->activeSelf());  // reverted
+    EXPECT_EQ(clip->InstancedObject(), nullptr);
+    director->Stop();
+    EXPECT_NE(rig->transform(), nullptr);  // a scene object the clip only controls stays
+
+    // The director's own object.
+    director->SetReferenceValue("Self", owner);
+    auto self = std::make_shared<NestingTimelineClip>();
+    self->sourceObject = "Self";
+    auto tl = NestingOuterOf({{1, 2, "self", self}});
+    owner->SetActive(true);
+    Play(tl);
+    Run(1.5);
+    EXPECT_TRUE(logs.Contains("its source object is the object of the director it plays in"));
+    EXPECT_FALSE(self->active);
+    EXPECT_FALSE(self->updateDirector);
+    EXPECT_EQ(self->_controlDirectorAsset, tl);
+    EXPECT_TRUE(owner->activeSelf());
+    EXPECT_TRUE(director->isPlaying());
+    director->Stop();
+    engine::Object::DestroyImmediate(rig);
+}
+
 }  // namespace
 }  // namespace story

@@ -174,6 +174,72 @@ const std::vector<ClipAsset>& NPCTimelineClip::GetClipAssets(const ClipData&) {
 
 // --- designer durations ------------------------------------------------------
 
+AniSeatInfo NpcTimelineClipData::GetAniSeatInfo(int32_t action) {
+    using A = ModuleActionPar;
+    using S = AniSeatInfo;
+    switch (static_cast<A>(action)) {
+        case A::Once: return S::Once;
+        case A::Start: return S::Start;
+        case A::End: return S::End;
+        case A::Loop_act1: return S::Loop_Act1;
+        case A::Loop_act2: return S::Loop_Act2;
+        case A::Loop_act3: return S::Loop_Act3;
+        case A::Loop_act4: return S::Loop_Act4;
+        case A::Loop_act5: return S::Loop_Act5;
+        case A::Righthand_once: return S::Righthand_Once;
+        case A::Righthand_start: return S::Righthand_Start;
+        case A::Righthand_end: return S::Righthand_End;
+        case A::Righthand_loop_act: return S::Righthand_Loop_Act;
+        case A::Lefthand_start: return S::Lefthand_Start;
+        case A::Lefthand_end: return S::Lefthand_End;
+        case A::Lefthand_loop_act: return S::Lefthand_Loop_Act;
+        case A::LoopStart: return S::LoopStart;
+        case A::LoopEnd: return S::LoopEnd;
+        case A::LoopLoop_act1: return S::LoopLoop_Act1;
+        case A::LoopLoop_act2: return S::LoopLoop_Act2;
+        case A::Righthand_loopstart: return S::Righthand_LoopStart;
+        case A::Righthand_looploopend: return S::Righthand_LoopLoopEnd;
+        case A::Righthand_looploop_act: return S::Righthand_LoopLoop_Act;
+        case A::Lefthand_loopstart: return S::Lefthand_LoopStart;
+        case A::Lefthand_looploopend: return S::Lefthand_LoopLoopEnd;
+        case A::Lefthand_looploop_act: return S::Lefthand_LoopLoop_Act;
+        default: return S::enull;
+    }
+}
+
+void NpcTimelineClipData::GetNeedAnimationClip4Editor(const NpcClipEditorWorld& world, std::function<void()> onComplete) {
+    const AniSeatInfo seat = GetAniSeatInfo(eAniSeatInfo);
+    using A = ModuleActionPar;
+    const auto action = static_cast<A>(eAniSeatInfo);
+    if (action == A::Loop_immed || action == A::End_immed || action == A::Righthand_loopend_immed) {
+        ClipLength = 0.2f;
+        return;
+    }
+    storyworld::NpcAnimGroup* table = MAGroupID > 0 && world.animationTable ? world.animationTable(npcName) : nullptr;
+    if (table == nullptr || !world.loadClips) return;
+    const auto [first, count] = table->GetAnimGroupRange(MAGroupID);
+    std::vector<std::string> names;
+    for (int32_t i = first; first >= 0 && i < first + count; ++i)
+        if (const auto* row = table->GetAnimGroup4Index(i); row != nullptr && row->Name() != nullptr) names.push_back(row->Name()->str());
+    const std::string slot(AniSeatInfoName(seat));
+    // The designer waits on the load: this behaviour stays until the loader answers.
+    world.loadClips(names, [this, table, first = first, count = count, slot, onComplete](bool ok, const NpcClipEditorWorld::LoadedClips& clips) {
+        if (!ok) return;
+        for (const auto& [asset, length] : clips)
+            for (int32_t i = first; i < first + count; ++i) {
+                const auto* row = table->GetAnimGroup4Index(i);
+                if (row == nullptr || row->Name() == nullptr || row->Name()->string_view() != asset) continue;
+                if (row->SlotInfo() != nullptr && row->SlotInfo()->string_view() == slot) {
+                    ClipLength = length;
+                    Debug::Log(asset + "：" + slot + ": " + std::to_string(length) +
+                               " 策划需求：一个组有多个动画，每个都获取一次 但就不记，就只认最后一个，就是玩儿");
+                }
+                break;
+            }
+        if (onComplete) onComplete();
+    });
+}
+
 float NewNpcTrack::GetNeedNewAnimationSpeed(const std::string& npcName,
                                             const tsl::ordered_map<std::string, std::vector<NPC::Tools::MoveSpeed>>& moveSpeedDic,
                                             int32_t walkingType) {

@@ -17,11 +17,26 @@
 #include "engine/timeline.h"
 #include "engine/vector.h"
 #include "story/npc/load_animation_manager.h"
+#include "story/npc/npc_anim_defs.h"
 #include "story/timeline/addressable_clip.h"
+
+namespace storyworld {
+class NpcAnimGroup;
+}
 
 namespace story {
 
 class NpcInfo;
+
+// What the action-length aid asks of the editor: the character's animation
+// table and a loader of animation clips by asset name (their lengths, in the
+// order loaded; false when the load failed).
+struct NpcClipEditorWorld {
+    using LoadedClips = std::vector<std::pair<std::string, float>>;
+    std::function<storyworld::NpcAnimGroup*(int32_t npcId)> animationTable;
+    std::function<void(const std::vector<std::string>& assetNames, std::function<void(bool ok, const LoadedClips& clips)> done)>
+        loadClips;
+};
 struct TimelineReaderKinds;
 
 enum class LoadAnim : int32_t { None = 0, LoadAnims = 1 };
@@ -83,6 +98,13 @@ struct NpcTimelineClipData : engine::PlayableBehaviour {
 
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
     void ProcessFrame(engine::Playable& playable, const engine::FrameData& info) override;
+
+    // Designer aids. The animation slot an action (a ModuleActionPar) plays; enull for the rest.
+    static AniSeatInfo GetAniSeatInfo(int32_t action);
+    // ClipLength from the length of the group's clip in the action's slot (the
+    // last match wins), then onComplete; 0.2 at once for the immediate actions,
+    // which do not call back, and nothing without a group or an animation table.
+    void GetNeedAnimationClip4Editor(const NpcClipEditorWorld& world, std::function<void()> onComplete);
 
     // The balloon's index into a list of `count` (> 0) ids: the engine's generator unless set.
     static inline std::function<int32_t(int32_t count)> BalloonDraw;

@@ -9,6 +9,9 @@
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/testing/npc_clip_fixture.h"
 #include "story/timeline/timeline_asset_reader.h"
+#include "storyworld/scenes/npc_anim_group.h"
+#include "storyworld/testing/config_tables.h"
+#include "tables/table_test_support.h"
 
 namespace story {
 namespace {
@@ -380,6 +383,74 @@ TEST(NpcClipReader, StoredFieldsAndRefusedEnumerations) {
         EXPECT_EQ(TimelineAssetReader::TryRead(text, error), nullptr) << bad;
         EXPECT_NE(error.find("track \"Npcs\" clip 0"), std::string::npos) << error;
     }
+}
+
+
+// The slot each action plays, by value: the hand and loop variants that have
+// no slot of their own, and any value outside 1..37, play none.
+TEST(NpcClipEditorAids, EachActionMapsToItsAnimationSlot) {
+    const char* const expected[] = {
+        "enull", "Once", "Start", "End", "enull", "enull", "Loop_Act1", "Loop_Act2", "Loop_Act3",
+        "Righthand_Once", "Righthand_Start", "Righthand_End", "enull", "enull", "enull", "enull", "Righthand_Loop_Act",
+        "enull", "Lefthand_Start", "Lefthand_End", "enull", "enull", "enull", "enull", "Lefthand_Loop_Act",
+        "enull", "Loop_Act4", "Loop_Act5", "LoopStart", "LoopEnd", "LoopLoop_Act1", "LoopLoop_Act2",
+        "Righthand_LoopStart", "Righthand_LoopLoopEnd", "Righthand_LoopLoop_Act",
+        "Lefthand_LoopStart", "Lefthand_LoopLoopEnd", "Lefthand_LoopLoop_Act", "enull"};
+    for (int32_t action = 0; action < 39; ++action)
+        EXPECT_EQ(AniSeatInfoName(NpcTimelineClipData::GetAniSeatInfo(action)), expected[action]) << action;
+    EXPECT_EQ(NpcTimelineClipData::GetAniSeatInfo(-1), AniSeatInfo::enull);
+}
+
+// The action's length is the loaded length of the group's clip in its slot,
+// the last match winning; immediate actions last 0.2 s without a load.
+TEST(NpcClipEditorAids, TheActionLengthComesFromTheGroupsClipInItsSlot) {
+    tables::testing::TableFolder folder;
+    storyworld::testing::PutTable(folder, "NPCAnimGroupTable", "AnimationLoad/NPC2.bin",
+                                  R"({"ID": 1, "Name": "Anim/idle", "GroupID": 1, "SlotInfo": "Idle"},
+                                     {"ID": 2, "Name": "Anim/wave", "GroupID": 3, "SlotInfo": "Once"},
+                                     {"ID": 3, "Name": "Anim/keep", "GroupID": 3, "SlotInfo": "Loop"},
+                                     {"ID": 4, "Name": "Anim/bow", "GroupID": 3, "SlotInfo": "Once"})");
+    storyworld::NpcAnimGroup table(
+        tables::KeptTable<AnimationLoad::NPCAnimGroupTable>::Open(folder.manager, "AnimationLoad/NPC2.bin"));
+    std::vector<std::string> asked;
+    bool loads = true;
+    NpcClipEditorWorld world;
+    world.animationTable = [&](int32_t npc) { return npc == 2 ? &table : nullptr; };
+    world.loadClips = [&](const std::vector<std::string>& names, auto done) {
+        asked = names;
+        done(loads, {{"Anim/wave", 1.5f}, {"Anim/keep", 3.0f}, {"Anim/bow", 2.5f}});
+    };
+    struct Case {
+        const char* name;
+        int32_t npc, group;
+        ModuleActionPar action;
+        bool loads;
+        float length;
+        bool calledBack;
+    };
+    const Case cases[] = {
+        {"the last Once of the group", 2, 3, ModuleActionPar::Once, true, 2.5f, true},
+        {"an immediate action", 2, 3, ModuleActionPar::End_immed, true, 0.2f, false},
+        {"no group", 2, 0, ModuleActionPar::Once, true, 9.0f, false},
+        {"no animation table", 5, 3, ModuleActionPar::Once, true, 9.0f, false},
+        {"a failed load", 2, 3, ModuleActionPar::Once, false, 9.0f, false},
+        {"no clip in the slot", 2, 3, ModuleActionPar::Start, true, 9.0f, true},
+    };
+    for (const Case& c : cases) {
+        NpcTimelineClipData data;
+        data.npcName = c.npc;
+        data.MAGroupID = c.group;
+        data.eAniSeatInfo = static_cast<int32_t>(c.action);
+        data.ClipLength = 9.0f;
+        loads = c.loads;
+        bool calledBack = false;
+        engine::ScopedLogCapture log;
+        data.GetNeedAnimationClip4Editor(world, [&] { calledBack = true; });
+        EXPECT_FLOAT_EQ(data.ClipLength, c.length) << c.name;
+        EXPECT_EQ(calledBack, c.calledBack) << c.name;
+        EXPECT_EQ(log.Contains("Anim/bow：Once: 2.5"), c.length == 2.5f) << c.name;
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"Anim/wave", "Anim/keep", "Anim/bow"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "story/npc/npc_controller.h"
+#include "storyworld/story/three_in_one_manager.h"
 
 namespace story {
 
@@ -32,6 +33,12 @@ void NpcTimelineWorld::FadeAllNpcs(bool fadeIn, float fade) {
 
 void NpcTimelineWorld::ReleaseAllNpcUnusedAnimClip() {
     for (NpcController* npc : _npcs) npc->ReleaseNpcAnim();
+}
+
+bool NpcTimelineWorld::isLastFurniture() const { return storyworld::ThreeInOneManager::Instance().isLastFurniture(); }
+
+bool NpcTimelineWorld::isLastFurnitureByCancel() const {
+    return storyworld::ThreeInOneManager::Instance().isLastFurnitureByCancel();
 }
 
 }  // namespace story

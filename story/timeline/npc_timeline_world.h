@@ -36,6 +36,9 @@ public:
     void ClearTempSectionInfo() override {
         if (clearTempSectionInfo) clearTempSectionInfo();
     }
+    // A pick-one-of-three with scenes still to come keeps the characters as they are.
+    bool isLastFurniture() const override;
+    bool isLastFurnitureByCancel() const override;
 
 private:
     bool _isBranchRoom;

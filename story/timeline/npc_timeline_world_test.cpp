@@ -8,6 +8,7 @@
 #include "engine/game_object.h"
 #include "story/npc/npc_controller.h"
 #include "story/timeline/testing/cutscene_fixture.h"
+#include "storyworld/story/three_in_one_manager.h"
 
 namespace story {
 namespace {
@@ -79,6 +80,28 @@ TEST_F(NpcTimelineWorldTest, TheScenesCharactersStayAndTheOthersFade) {
         TimelineManager::SetWorld(nullptr);
         for (auto& npc : npcs) npc->ShowNpc(0);
     }
+}
+
+// Between the scenes of a pick-one-of-three the characters stay as the
+// scene left them; after its last scene they come back.
+TEST_F(NpcTimelineWorldTest, APickOneOfThreeWithScenesToComeLeavesTheCharactersFaded) {
+    const State S = State::Show, H = State::Hide;
+    const std::pair<std::pair<int32_t, int32_t>, std::vector<State>> cases[] = {{{1, 3}, {H, H, H}}, {{0, 0}, {S, S, S}}};
+    for (const auto& [progress, atEnd] : cases) {
+        storyworld::ThreeInOneManager::Instance().SetFurnitureProgress(progress.first, progress.second);
+        NpcTimelineWorld world;
+        for (auto& npc : npcs) world.AddNpc(npc.get());
+        TimelineManager::SetWorld(&world);
+        Player().Play(TimelineOf({TrackOf(std::make_shared<KindTrack>(CutsceneKind::NpcTrack),
+                                          {{0, 1, "plain", std::make_shared<KeyClip>()}})}),
+                      nullptr, nullptr);
+        Seconds(1.5);
+        EXPECT_FALSE(Player().IsPlaying());
+        EXPECT_EQ(States(), atEnd) << progress.first;
+        TimelineManager::SetWorld(nullptr);
+        for (auto& npc : npcs) npc->ShowNpc(0);
+    }
+    storyworld::ThreeInOneManager::Instance().SetFurnitureProgress(0, 0);
 }
 
 TEST_F(NpcTimelineWorldTest, ACharacterRemovedFromTheWorldIsNoLongerDirected) {

@@ -123,6 +123,29 @@ TEST_F(TimelineLanguageSharing, ALanguageClipRegistersThePlayersTextAndArabicIsS
     EXPECT_EQ(&TimelineLanguageManager::GetTimelineLanguage(id3.Result()), &TimelineLanguage::Empty());
 }
 
+// A clip is empty until every one of the 18 languages has an item; adding a
+// language again replaces its item rather than adding one.
+TEST(LanguageClipItems, AClipIsFullWithAllLanguagesAndALanguageAddedAgainReplacesItsItem) {
+    LanguageClipBehaviour clip;
+    auto text = [](const char* name) { return std::make_shared<TimelineTextAsset>(TimelineTextAsset{name, "1\r\nhi##Hi\r\n"}); };
+    for (int32_t l = static_cast<int32_t>(Localisation::Language::EN); l <= static_cast<int32_t>(Localisation::Language::NL); ++l) {
+        EXPECT_TRUE(clip.CheckIsEmptyClip()) << l;
+        clip.AddLanguageAsset(static_cast<Localisation::Language>(l), text("first"));
+    }
+    EXPECT_FALSE(clip.CheckIsEmptyClip());
+    auto replacement = text("second");
+    clip.AddLanguageAsset(Localisation::Language::JP, replacement);
+    EXPECT_EQ(clip.items.size(), LanguageClipBehaviour::kLanguageCount);
+    size_t jp = 0;
+    for (const auto& item : clip.items)
+        if (item.language == Localisation::Language::JP) {
+            ++jp;
+            EXPECT_EQ(item.asset, replacement);
+        }
+    EXPECT_EQ(jp, 1u);
+    EXPECT_FALSE(clip.CheckIsEmptyClip());
+}
+
 }  // namespace timeline_language_test
 }  // namespace
 }  // namespace story

@@ -6,11 +6,14 @@
 #include "data/storage/archive.h"
 #include "engine/application.h"
 #include "engine/camera.h"
+#include "engine/canvas.h"
+#include "engine/event_system.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "engine/tween_shortcuts.h"
 #include "engine/video_player.h"
 #include "runtime/core/frame_clock.h"
+#include "runtime/core/singleton.h"
 #include "runtime/core/time_manager.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/audio/audio_manager.h"
@@ -18,6 +21,7 @@
 #include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_manager.h"
 #include "story/timeline/timeline_reader_fields.h"
+#include "ui/framework/ui_manager.h"
 
 namespace story {
 
@@ -74,6 +78,10 @@ bool VideoTimelineBehaviourBase::StartPlayer(bool platformPlayer) {
         return false;
     }
     _playerObject = engine::GameObject::Create(videoPlayerPrefab);
+    // Shown on the UI's video layer, when the interface is up.
+    if (Global::Singleton::IsCreateInstance<UIManager>())
+        if (engine::Transform* layer = Global::Singleton::GetInstance<UIManager>()->GetLayer(VideoUILayer))
+            _playerObject->transform()->SetParent(layer, false);
     mainCamera = engine::Camera::main();
     if (mainCamera) mainCameraCullingMask = mainCamera->cullingMask;
     if (platformPlayer) {
@@ -113,6 +121,13 @@ void VideoTimelineBehaviour::OnBehaviourPlay(engine::Playable& playable, const e
     engine::PlayableDirector* director = playable.director;
     cgSkipCanvas = engine::GameObject::Create("CGSkipCanvas");
     engine::Object::DontDestroyOnLoad(cgSkipCanvas.get());
+    // Its own screen-filling canvas, laid out at the game's reference size and tappable.
+    cgSkipCanvas->AddComponent<engine::Canvas>();
+    auto* scaler = cgSkipCanvas->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1334, 750};
+    scaler->matchWidthOrHeight = 1;
+    cgSkipCanvas->AddComponent<engine::GraphicRaycaster>();
     auto* button = cgSkipCanvas->AddComponent<VideoSkipButton>();
     const double to = skipTime;
     button->onClick = [director, to] {

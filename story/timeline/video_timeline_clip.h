@@ -49,6 +49,8 @@ struct VideoTimelineMusic {
 
 // What the plain and the video-camera behaviours share.
 struct VideoTimelineBehaviourBase : engine::PlayableBehaviour {
+    // The UI layer the player shows on.
+    static constexpr uint32_t VideoUILayer = 35;
     // The name of the player object made for the video; none: no player.
     std::string videoPlayerPrefab;
     std::string VideoClipName;

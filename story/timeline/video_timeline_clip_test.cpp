@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/canvas.h"
+#include "engine/event_system.h"
+
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "startup/video/cg_players.h"
@@ -50,6 +53,14 @@ TEST_F(VideoTimelineClipTest, TheSkipButtonLandsOneFrameBeforeTheEndAndTheNextFr
     EXPECT_FALSE(Player().timelineSkip->IsSowing);
     auto* canvas = engine::GameObject::Find("CGSkipCanvas");
     ASSERT_NE(canvas, nullptr);
+    // Its own canvas at the game's reference size, matched on height, and tappable.
+    ASSERT_NE(canvas->GetComponent<engine::Canvas>(), nullptr);
+    auto* scaler = canvas->GetComponent<engine::CanvasScaler>();
+    ASSERT_NE(scaler, nullptr);
+    EXPECT_EQ(scaler->referenceResolution.x, 1334);
+    EXPECT_EQ(scaler->referenceResolution.y, 750);
+    EXPECT_EQ(scaler->matchWidthOrHeight, 1);
+    EXPECT_NE(canvas->GetComponent<engine::GraphicRaycaster>(), nullptr);
     canvas->GetComponent<VideoSkipButton>()->Click();
     EXPECT_NEAR(Player().Director()->time, 6.0 - 1.0 / 30, 1e-3);
     EXPECT_EQ(music, std::vector<std::string>{"pause"}) << "the stop comes with the next evaluation";

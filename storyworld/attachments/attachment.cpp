@@ -6,7 +6,11 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "content/loading/atomic_asset_reference.h"
+#include "engine/animation.h"
+#include "engine/animator.h"
 #include "engine/game_object.h"
+#include "engine/skeleton_animation.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/logging/debug.h"
@@ -22,6 +26,26 @@ void Attachment::TakeRequests(std::vector<AssetBundleMgr::AssetRequestHandle*> r
 void Attachment::Awake() {
     _isSection = gameObject()->name().find("_section") != std::string::npos;
     if (_isSection) _renderers = gameObject()->GetComponentsInChildren<engine::Renderer>(true);
+    AssetBundleMgr::LoadAttachmentAssets(gameObject()->GetComponents<AssetBundleMgr::AtomicAssetReference>());
+}
+
+void NormalRenderAttachment::Start() {
+    KindAttachment::Start();
+    engine::GameObject* self = gameObject();
+    for (engine::SortingGroup* group : self->GetComponentsInChildren<engine::SortingGroup>(true)) {
+        group->SetEnabled(false);
+        const std::string layer = group->sortingLayerName();
+        auto bake = [&](engine::Renderer* r) {
+            r->sortingOrder = group->sortingOrder;
+            r->sortingLayerName = layer;
+        };
+        // The group's own renderer is among those beneath it.
+        for (engine::Renderer* r : group->gameObject()->GetComponentsInChildren<engine::Renderer>(true)) bake(r);
+    }
+    for (engine::SkeletonAnimation* skeleton : self->GetComponentsInChildren<engine::SkeletonAnimation>(false))
+        if (skeleton->enabled()) skeleton->SetEnabled(false);
+    for (engine::Animator* a : self->GetComponentsInChildren<engine::Animator>(true)) a->cullingMode = kCullCompletely;
+    for (engine::Animation* a : self->GetComponentsInChildren<engine::Animation>(true)) a->cullingType = kBasedOnRenderers;
 }
 
 void Attachment::Start() {

@@ -95,7 +95,22 @@ public:
     }
 };
 
-using NormalRenderAttachment = KindAttachment<AttachmentType::NormalRender>;
+// A static furniture render: before its first frame the sorting groups
+// beneath it hand their order and layer to their renderers and go, its
+// skeletons stop drawing (keeping their last pose) and its animations are
+// culled while unseen.
+class NormalRenderAttachment final : public KindAttachment<AttachmentType::NormalRender> {
+public:
+    // An animator that stops while unseen; a legacy animation culled by its renderers.
+    static constexpr int kCullCompletely = 2;
+    static constexpr int kBasedOnRenderers = 1;
+
+protected:
+    void Start() override;
+};
+// A skeleton render under an animator that an object template carries; no
+// attachment type creates it.
+class SpineRenderAnimatorAttachment final : public KindAttachment<AttachmentType::SpineRender> {};
 using StaticAreaRenderAttachment = KindAttachment<AttachmentType::StaticAreaRender>;
 using SpineRenderAttachment = KindAttachment<AttachmentType::SpineRender>;
 using EmptyTypeAttachment = KindAttachment<AttachmentType::EmptyType>;

@@ -8,12 +8,18 @@
 
 #include <any>
 
+#include "content/loading/atomic_asset_reference.h"
+#include "engine/animation.h"
+#include "engine/animator.h"
+#include "engine/component_registry.h"
 #include "engine/frame_driver.h"
+#include "engine/skeleton_animation.h"
 #include "engine/game_object.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "storyworld/attachments/twinkle_attachment.h"
 #include "storyworld/sections/atomic_prefab.h"
+#include "storyworld/sections/section_info_manager.h"
 
 namespace storyworld {
 namespace {
@@ -128,6 +134,65 @@ TEST_F(AttachmentTest, TwinklingCopiesEachSourceMaterialOnceAndGivesItBack) {
     EXPECT_FALSE(twinkle->ShouldTwinkle());
     twinkle->SetRendererCanTwinkle();
     EXPECT_EQ(twinkle->CopyCount(), 1u);  // the copy was kept for the next blink
+}
+
+// A static render bakes its sorting groups into their renderers, inactive
+// ones included, stops its drawn skeletons and culls its animations unseen.
+TEST_F(AttachmentTest, AStaticRenderBakesItsSortingGroupsBeforeItsFirstFrame) {
+    engine::SortingLayer::SetLayers({"Default", "Furniture"});
+    auto* go = engine::GameObject::Create("furniture");
+    made.push_back(go);
+    auto add = [](engine::GameObject* parent, const char* name) {
+        auto* c = engine::GameObject::Create(name);
+        c->transform()->SetParent(parent->transform(), false);
+        return c;
+    };
+    engine::GameObject* grouped = add(go, "grouped");
+    auto* group = grouped->AddComponent<engine::SortingGroup>();
+    group->sortingOrder = 7;
+    group->SetSortingLayerName("Furniture");
+    auto* own = grouped->AddComponent<engine::SpriteRenderer>();
+    auto* below = add(grouped, "below")->AddComponent<engine::SpriteRenderer>();
+    engine::GameObject* hidden = add(grouped, "hidden");
+    auto* hiddenRenderer = hidden->AddComponent<engine::SpriteRenderer>();
+    hidden->SetActive(false);
+    auto* outside = add(go, "outside")->AddComponent<engine::SpriteRenderer>();
+    outside->sortingOrder = 3;
+    auto* skeleton = add(go, "spine")->AddComponent<engine::SkeletonAnimation>();
+    auto* animator = add(go, "animator")->AddComponent<engine::Animator>();
+    engine::GameObject* anim = add(go, "anim");
+    auto* legacy = anim->AddComponent<engine::Animation>();
+    anim->SetActive(false);
+    // The object's render references are loaded when it wakes.
+    auto* refs = go->AddComponent<AssetBundleMgr::RenderAssetReference>();
+    refs->references.resize(1);
+    go->AddComponent<NormalRenderAttachment>();
+    EXPECT_EQ(refs->references[0]._matRefLib, &refs->_matRefLib);
+    engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_FALSE(group->enabled());
+    for (engine::Renderer* r : {static_cast<engine::Renderer*>(own), static_cast<engine::Renderer*>(below),
+                                static_cast<engine::Renderer*>(hiddenRenderer)}) {
+        EXPECT_EQ(r->sortingOrder, 7) << r->gameObject()->name();
+        EXPECT_EQ(r->sortingLayerName, "Furniture") << r->gameObject()->name();
+    }
+    EXPECT_EQ(outside->sortingOrder, 3);
+    EXPECT_EQ(outside->sortingLayerName, "Default");
+    EXPECT_FALSE(skeleton->enabled());
+    EXPECT_EQ(animator->cullingMode, NormalRenderAttachment::kCullCompletely);
+    EXPECT_EQ(legacy->cullingType, NormalRenderAttachment::kBasedOnRenderers);
+    engine::SortingLayer::ResetLayers();
+}
+
+// Templates may carry the skeleton-animator render and the area recorder.
+TEST(AttachmentKinds, TemplatesCanCarryTheAnimatorRenderAndTheAreaRecorder) {
+    RegisterAttachmentKinds();
+    sections::RegisterSectionComponentKinds();
+    for (const char* kind : {"SpineRenderAnimatorAttachment", "IsoAreaRecorder"})
+        EXPECT_TRUE(engine::ComponentRegistry::Has(kind)) << kind;
+    auto* go = engine::GameObject::Create("spine");
+    auto* a = go->AddComponent<SpineRenderAnimatorAttachment>();
+    EXPECT_THROW(a->IsFinish(), std::exception);  // it cannot tell
+    engine::Object::DestroyImmediate(go);
 }
 
 }  // namespace attachment_test

@@ -1,12 +1,14 @@
 #include "storyworld/attachments/playable_render_attachment.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
 #include "engine/game_object.h"
 #include "runtime/logging/debug.h"
 #include "storyworld/sections/atomic_prefab.h"
+#include "storyworld/story/attachment_component.h"
 
 namespace storyworld {
 
@@ -323,8 +325,14 @@ bool SingleSpineAnimtorAttachment::PlayName(const std::string& name) {
     _animator->Rebind();
     _animator->Play(name);
     _animator->Update(0.0f);
+    PlayHouseNumberFadeInAnimation();
     PlayableSelectEffects(_effects, p == nullptr ? nullptr : p->ShowEffNames());
     return true;
+}
+
+void SingleSpineAnimtorAttachment::PlayHouseNumberFadeInAnimation() {
+    if (auto* text = gameObject()->GetComponentInChildren<TMPAttachmentComponent>(true))
+        text->FadeIn(HouseNumberFadeDuration, HouseNumberFadeDelay);
 }
 
 void SingleSpineAnimtorAttachment::OnDestroyImp() {
@@ -368,11 +376,30 @@ template <AttachmentType K, class Row>
 const char* SliceMaskAttachment<K, Row>::ApplyMask() {
     const Row* p = this->template Param<Row>();
     if (!_material || p == nullptr) return nullptr;
+    _originMaterials.clear();
     for (engine::Renderer* r : _maskRenderers) {
         r->gameObject()->SetActive(true);
-        if (Eligible(*r)) r->SetSharedMaterial(_material);
+        std::shared_ptr<engine::Material> previous = r->sharedMaterial();
+        if (Remembered(*r)) _originMaterials.emplace_back(r, previous);
+        if (!Eligible(*r)) continue;
+        r->SetSharedMaterial(_material);
+        // One material for all: it keeps the texture of the last renderer.
+        if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(r)) {
+            const bool hasTexture = sprite->sprite != nullptr && sprite->sprite->texture != nullptr;
+            Debug::Log(std::string(KindName()) + " tex:" + (hasTexture ? "True" : "False"));
+            _material->mainTexture = hasTexture ? sprite->sprite->texture : nullptr;
+        } else {
+            _material->mainTexture = previous ? previous->mainTexture : nullptr;
+        }
     }
     return Prepare(*p, *_material);
+}
+
+template <AttachmentType K, class Row>
+void SliceMaskAttachment<K, Row>::RestoreMaterials() {
+    for (auto& [ref, material] : _originMaterials)
+        if (engine::Renderer* r = ref.get()) r->SetSharedMaterial(material);
+    _originMaterials.clear();
 }
 
 template <AttachmentType K, class Row>
@@ -386,7 +413,11 @@ void SliceMaskAttachment<K, Row>::Play() {
     const Row* p = this->template Param<Row>();
     std::shared_ptr<engine::Material> material = _material;
     _tween = SliceMaskSpread([this, p, material, property](float v) { Spread(*p, *material, property, v); }, p->SpreadSpeed(),
-                             p->Duration(), &_value, [this] { this->OnActionComplete(); });
+                             p->Duration(), &_value, [this] {
+                                 // The renderers keep the mask.
+                                 _originMaterials.clear();
+                                 this->OnActionComplete();
+                             });
 }
 
 template class SliceMaskAttachment<AttachmentType::SliceCircleMaskAnimation, SectionCfg::SliceCircleMaskAnimationData>;
@@ -423,11 +454,24 @@ bool SliceCircleMaskNoiseAnimationAttachment::Eligible(const engine::Renderer& r
            r.gameObject()->name().find("Eff_") == std::string::npos;
 }
 
+bool SliceCircleMaskNoiseAnimationAttachment::Remembered(const engine::Renderer& r) const {
+    return dynamic_cast<const engine::ParticleSystemRenderer*>(&r) == nullptr;
+}
+
 const char* SliceSquareMaskNoiseAnimationAttachment::Prepare(const SectionCfg::SliceSquareMaskNoiseAnimationData& p,
                                                              engine::Material& material) {
-    const engine::Vector2 dir = tables::SliceSquareMaskDirection(p.RotationAngle());
-    material.SetInt(EdgeDirectionProperty, dir.y > 0.0f ? 1 : 0);
+    _moveDir = tables::SliceSquareMaskDirection(p.RotationAngle());
+    _startPos = tables::SliceSquareMaskStart(&p);
+    _lineSlope = std::tan(p.RotationAngle() * Deg2Rad);
+    material.SetInt(EdgeDirectionProperty, _moveDir.y > 0.0f ? 1 : 0);
     return EdgeProperty;
+}
+
+void SliceSquareMaskNoiseAnimationAttachment::Spread(const SectionCfg::SliceSquareMaskNoiseAnimationData&,
+                                                     engine::Material& material, const char* property, float v) {
+    // The edge through the start point moved v along the direction, as the line's offset.
+    const float b = (_moveDir.y * v + _startPos.y) - (_moveDir.x * v + _startPos.x) * _lineSlope;
+    material.SetFloat(property, b);
 }
 
 void SequenceAnimationAttachment::SetupAnimationClip(engine::Object* clip, float length) {
@@ -510,7 +554,10 @@ void SequenceAnimationAttachment::PlayStep() {
         return;
     }
     engine::Animation* anim = _anims[static_cast<size_t>(a)];
-    if (anim == nullptr) return;
+    if (anim == nullptr) {
+        Debug::LogError("SequenceAnimationAttachment - 第" + std::to_string(a) + "个动画丢失");
+        return;
+    }
     anim->gameObject()->SetActive(true);
     const std::string name = p->AnimationName() == nullptr ? std::string() : p->AnimationName()->str();
     engine::AnimationState* state = anim->GetState(name);

@@ -232,6 +232,9 @@ private:
 // duration, at once when it cannot play.
 class SingleSpineAnimtorAttachment final : public PlayableRenderAttachment<AttachmentType::SingleSpineAnimator, SectionCfg::SpineAnimtorBaseData> {
 public:
+    // The house-number text beneath it fades in once the animation is under way.
+    static constexpr float HouseNumberFadeDuration = 0.5f;
+    static constexpr float HouseNumberFadeDelay = 2.3f;
     using PlayableRenderAttachment::Play;
     void Play() override;
     void Play(const std::string& animationName);
@@ -243,6 +246,7 @@ protected:
 
 private:
     bool PlayName(const std::string& name);
+    void PlayHouseNumberFadeInAnimation();
     engine::SkeletonAnimation* _skeletonAnim = nullptr;
     engine::Animator* _animator = nullptr;
     std::vector<engine::ObjectRef<engine::GameObject>> _effects;
@@ -252,6 +256,8 @@ private:
 // The slice masks: the mask renderers of the parts take one shared mask
 // material whose property spreads from 0 to SpreadSpeed per sixtieth of a
 // second over Duration; the end of the spread completes the attachment.
+// Each renderer's material before the mask is remembered while the mask
+// spreads; a mask destroyed before its end gives them back.
 template <AttachmentType K, class Row>
 class SliceMaskAttachment : public PlayableRenderAttachment<K, Row> {
 public:
@@ -263,13 +269,24 @@ public:
     void SetupAtomicObject(const std::vector<sections::AtomicPrefab*>& parts) override;
     void SetupMaterial(std::shared_ptr<engine::Material> material) { _material = std::move(material); }
     float MaskValue() const { return _value; }
+    // The material a renderer had before the mask, while the mask spreads; null otherwise.
+    std::shared_ptr<engine::Material> OriginMaterial(const engine::Renderer* r) const {
+        for (const auto& [renderer, material] : _originMaterials)
+            if (renderer.get() == r) return material;
+        return nullptr;
+    }
 
 protected:
     void OnDestroyImp() override {
         if (_tween) _tween->Kill(false);
+        RestoreMaterials();
     }
+    // The class name its texture log names.
+    virtual const char* KindName() const = 0;
     // Whether a renderer takes the mask material.
     virtual bool Eligible(const engine::Renderer& r) const = 0;
+    // Whether a renderer's material is remembered.
+    virtual bool Remembered(const engine::Renderer&) const { return true; }
     // The start values and the property that spreads.
     virtual const char* Prepare(const Row& p, engine::Material& material) = 0;
     // One value of the spread on the mask material.
@@ -278,7 +295,9 @@ protected:
     const char* ApplyMask();
 
 private:
+    void RestoreMaterials();
     std::vector<engine::Renderer*> _maskRenderers;
+    std::vector<std::pair<engine::ObjectRef<engine::Renderer>, std::shared_ptr<engine::Material>>> _originMaterials;
     std::shared_ptr<engine::Material> _material;
     std::shared_ptr<engine::Tween> _tween;
     float _value = 0.0f;
@@ -293,6 +312,7 @@ public:
     void Init();
 
 protected:
+    const char* KindName() const override { return "SliceCircleMaskAnimationAttachment"; }
     bool Eligible(const engine::Renderer& r) const override;
     const char* Prepare(const SectionCfg::SliceCircleMaskAnimationData& p, engine::Material& material) override;
     void Spread(const SectionCfg::SliceCircleMaskAnimationData& p, engine::Material& material, const char* property,
@@ -308,21 +328,35 @@ public:
     void Init();
 
 protected:
+    const char* KindName() const override { return "SliceCircleMaskNoiseAnimationAttachment"; }
     bool Eligible(const engine::Renderer& r) const override;
+    bool Remembered(const engine::Renderer& r) const override;
     const char* Prepare(const SectionCfg::SliceCircleMaskNoiseAnimationData&, engine::Material&) override { return RadiusProperty; }
 };
 
-// The square: a straight edge across the angle's direction; "_b" spreads
-// and "_b_dir" tells the edge's side.
+// The square: a straight edge that moves along the angle less a right
+// angle; "_b" is the edge's offset, "_b_dir" tells the edge's side.
 class SliceSquareMaskNoiseAnimationAttachment final
     : public SliceMaskAttachment<AttachmentType::SliceSquareMaskNoiseAnimation, SectionCfg::SliceSquareMaskNoiseAnimationData> {
 public:
     static constexpr const char* EdgeProperty = "_b";
     static constexpr const char* EdgeDirectionProperty = "_b_dir";
+    static constexpr float StaticRotation = 90.0f;
+    static constexpr float Deg2Rad = 0.017453292f;
+    engine::Vector2 MoveDir() const { return _moveDir; }
+    float LineSlope() const { return _lineSlope; }
 
 protected:
+    const char* KindName() const override { return "SliceSquareMaskNoiseAnimationAttachment"; }
     bool Eligible(const engine::Renderer&) const override { return true; }
     const char* Prepare(const SectionCfg::SliceSquareMaskNoiseAnimationData& p, engine::Material& material) override;
+    void Spread(const SectionCfg::SliceSquareMaskNoiseAnimationData& p, engine::Material& material, const char* property,
+                float v) override;
+
+private:
+    engine::Vector2 _moveDir;
+    engine::Vector2 _startPos;
+    float _lineSlope = 0.0f;
 };
 
 // Part animations started one after another: each part wrapped in an

@@ -12,12 +12,15 @@
 #include "engine/component_registry.h"
 #include "engine/frame_driver.h"
 #include "engine/instantiate.h"
+#include "engine/log_console.h"
+#include "engine/ui_graphics.h"
 #include "engine/renderer.h"
 #include "engine/game_object.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/time_manager.h"
 #include "storyworld/sections/atomic_prefab.h"
 #include "storyworld/sections/section_info_manager.h"
+#include "storyworld/story/attachment_component.h"
 #include "tables/story_table_samples.h"
 
 namespace storyworld {
@@ -267,12 +270,24 @@ TEST_F(PlayableTest, ASingleSkeletonPlaysItsNamedOrDefaultAnimationOnceAndComple
     }
 }
 
-TEST_F(PlayableTest, TheSquareMaskEdgeSideFollowsItsAngle) {
-    const std::pair<float, int> cases[] = {{90.0f, 0}, {180.0f, 1}};
-    for (const auto& [angle, side] : cases) {
+// "_b" is the offset of the edge through StartPos moved v along (cos, sin)
+// of the angle less 90 degrees, with the angle's tangent as its slope.
+TEST_F(PlayableTest, TheSquareMaskEdgeMovesFromItsStartAlongItsAngle) {
+    struct Case {
+        float angle;
+        int side;
+        float dx, dy;
+        float end;  // "_b" at v = 60
+    };
+    const Case cases[] = {
+        {180.0f, 1, 0.0f, 1.0f, 62.0f},                // (0*60+2) - (0*60+1)*tan(pi)
+        {135.0f, 1, 0.70710677f, 0.70710677f, 87.8528f},  // slope -1
+        {45.0f, 0, 0.70710677f, -0.70710677f, -83.8528f},  // slope 1
+    };
+    for (const Case& c : cases) {
         flatbuffers::FlatBufferBuilder fbb;
-        const std::vector<float> start = {0, 0};
-        fbb.Finish(SectionCfg::CreateSliceSquareMaskNoiseAnimationDataDirect(fbb, 0.5f, 2.0f, &start, 0.0f, false, angle, "M"));
+        const std::vector<float> start = {1.0f, 2.0f};
+        fbb.Finish(SectionCfg::CreateSliceSquareMaskNoiseAnimationDataDirect(fbb, 0.5f, 2.0f, &start, 0.0f, false, c.angle, "M"));
         auto record = SectionInfoManager::CreateSectionInfoData(samples::Section({10, samples::Done(fbb)}));
         ASSERT_NE(record, nullptr);
         auto* a = Object("square", 0, false)->AddComponent<SliceSquareMaskNoiseAnimationAttachment>();
@@ -281,9 +296,80 @@ TEST_F(PlayableTest, TheSquareMaskEdgeSideFollowsItsAngle) {
         auto mask = std::make_shared<engine::Material>("mask");
         a->SetupMaterial(mask);
         a->Play();
-        EXPECT_EQ(mask->GetInt(SliceSquareMaskNoiseAnimationAttachment::EdgeDirectionProperty), side) << angle;
+        EXPECT_NEAR(a->MoveDir().x, c.dx, 1e-5f) << c.angle;
+        EXPECT_NEAR(a->MoveDir().y, c.dy, 1e-5f) << c.angle;
+        EXPECT_EQ(mask->GetInt(SliceSquareMaskNoiseAnimationAttachment::EdgeDirectionProperty), c.side) << c.angle;
         for (int i = 0; i < 200 && !a->PlayComplete(); ++i) engine::FrameDriver::RunFrame(0.02f);
-        EXPECT_NEAR(mask->GetFloat(SliceSquareMaskNoiseAnimationAttachment::EdgeProperty), 60.0f, 1e-3f) << angle;
+        EXPECT_TRUE(a->PlayComplete());
+        EXPECT_NEAR(a->MaskValue(), 60.0f, 1e-3f);
+        EXPECT_NEAR(mask->GetFloat(SliceSquareMaskNoiseAnimationAttachment::EdgeProperty), c.end, 1e-3f) << c.angle;
+    }
+}
+
+// The mask remembers what each renderer wore while it spreads and takes the
+// texture of each eligible renderer in turn: a sprite's texture, else the
+// previous material's main texture. Renderers keep the mask at its end; a
+// mask destroyed before its end gives the materials back.
+TEST_F(PlayableTest, ASliceMaskRemembersTheMaterialsAndCarriesTheLastRenderersTexture) {
+    flatbuffers::FlatBufferBuilder fbb;
+    fbb.Finish(SectionCfg::CreateSliceCircleMaskNoiseAnimationDataDirect(fbb, 0.5f, 1.0f, nullptr, false, "M"));
+    auto record = SectionInfoManager::CreateSectionInfoData(samples::Section({9, samples::Done(fbb)}));
+    ASSERT_NE(record, nullptr);
+    auto texture = std::make_shared<engine::Texture>("tile");
+    auto meshTexture = std::make_shared<engine::Texture>("wall");
+    for (bool destroyEarly : {false, true}) {
+        engine::ScopedLogCapture log;
+        engine::GameObject* part = Object("part", 0, false);
+        auto add = [&](const char* name) {
+            auto* c = engine::GameObject::Create(name);
+            c->transform()->SetParent(part->transform(), false);
+            c->SetActive(false);  // inactive renderers take the mask too
+            return c;
+        };
+        auto* bare = add("bare")->AddComponent<engine::SpriteRenderer>();
+        auto* sprite = add("sprite")->AddComponent<engine::SpriteRenderer>();
+        sprite->sprite = engine::Sprite::Create(texture, {0, 0, 4, 4}, {0.5f, 0.5f});
+        auto* effect = add("Eff_glow")->AddComponent<engine::SpriteRenderer>();
+        auto* particles = add("dust")->AddComponent<engine::ParticleSystemRenderer>();
+        auto* mesh = add("wall")->AddComponent<engine::MeshRenderer>();
+        auto wallMaterial = std::make_shared<engine::Material>("wall");
+        wallMaterial->mainTexture = meshTexture;
+        mesh->SetSharedMaterial(wallMaterial);
+        std::vector<std::shared_ptr<engine::Material>> before;
+        for (engine::Renderer* r : std::initializer_list<engine::Renderer*>{bare, sprite, effect, particles, mesh})
+            before.push_back(r->sharedMaterial());
+
+        engine::GameObject* own = engine::GameObject::Create("noisy");
+        if (!destroyEarly) made.push_back(own);
+        auto* a = own->AddComponent<SliceCircleMaskNoiseAnimationAttachment>();
+        a->SetupParam(nullptr, record->Param());
+        a->SetupAtomicObject({part->AddComponent<sections::AtomicPrefab>()});
+        auto mask = std::make_shared<engine::Material>("mask");
+        a->SetupMaterial(mask);
+        a->Play();
+        EXPECT_TRUE(log.Contains("SliceCircleMaskNoiseAnimationAttachment tex:False"));  // the bare sprite
+        EXPECT_TRUE(log.Contains("SliceCircleMaskNoiseAnimationAttachment tex:True"));
+        EXPECT_TRUE(mesh->gameObject()->activeSelf());
+        EXPECT_EQ(mask->mainTexture, meshTexture);  // the last eligible renderer's
+        EXPECT_EQ(bare->sharedMaterial(), mask);
+        EXPECT_EQ(sprite->sharedMaterial(), mask);
+        EXPECT_EQ(mesh->sharedMaterial(), mask);
+        EXPECT_EQ(effect->sharedMaterial(), before[2]);     // "Eff_" keeps its own
+        EXPECT_EQ(particles->sharedMaterial(), before[3]);  // as do particles
+        EXPECT_EQ(a->OriginMaterial(mesh), wallMaterial);
+        EXPECT_EQ(a->OriginMaterial(effect), before[2]);
+        EXPECT_EQ(a->OriginMaterial(particles), nullptr);  // particles are not remembered
+        if (destroyEarly) {
+            engine::Object::DestroyImmediate(own);
+            EXPECT_EQ(bare->sharedMaterial(), before[0]);
+            EXPECT_EQ(sprite->sharedMaterial(), before[1]);
+            EXPECT_EQ(mesh->sharedMaterial(), wallMaterial);
+            continue;
+        }
+        for (int i = 0; i < 200 && !a->PlayComplete(); ++i) engine::FrameDriver::RunFrame(0.02f);
+        ASSERT_TRUE(a->PlayComplete());
+        EXPECT_EQ(a->OriginMaterial(mesh), nullptr);
+        EXPECT_EQ(mesh->sharedMaterial(), mask);
     }
 }
 
@@ -333,6 +419,22 @@ TEST_F(SequenceTest, IntervalZeroPlaysEveryPartAtOnceYetWaitsTheTotalDuration) {
     EXPECT_FALSE(a->PlayComplete());
     Step(0.2f);
     EXPECT_TRUE(a->PlayComplete());
+}
+
+TEST_F(SequenceTest, AStepOnAnAbsentPartLogsTheLostAnimationAndTheNextStepPlays) {
+    flatbuffers::FlatBufferBuilder fbb;
+    const std::vector<int32_t> anims = {1, 0};
+    fbb.Finish(SectionCfg::CreateSequenceAnimationDataDirect(fbb, 0, 0.0f, 1.0f, "Pop", 0.0f, 1.0f, &anims, 1.0f));
+    records.push_back(SectionInfoManager::CreateSectionInfoData(samples::Section({12, samples::Done(fbb)})));
+    engine::GameObject* go = Object("seq", 0, false);
+    auto* a = go->AddComponent<SequenceAnimationAttachment>();
+    a->SetupParam(nullptr, records.back()->Param());
+    a->SetupAnimationClip(go, 1.0f);
+    a->SetupAtomicObject({Object("part", 1, false)->AddComponent<sections::AtomicPrefab>(), nullptr});
+    engine::ScopedLogCapture log;
+    a->Play();
+    EXPECT_TRUE(log.Contains("SequenceAnimationAttachment - 第1个动画丢失"));
+    EXPECT_TRUE(a->PartAnimations()[0]->isPlaying());
 }
 
 TEST_F(SequenceTest, FadeOutPlaysAtHalfSpeedOverTwoSecondsAndKeepsThePartsShown) {
@@ -422,6 +524,10 @@ TEST_F(SequenceTest, AnAnimatorSkeletonPosesPlaysItsStateShowsItsEffectsAndCompl
     effA->SetActive(false);  // inactive effects are found too
     auto* effB = engine::GameObject::Create("EffB");
     effB->transform()->SetParent(go->transform(), false);
+    auto* plate = engine::GameObject::Create("plate");
+    plate->transform()->SetParent(go->transform(), false);
+    engine::Text* text = plate->AddComponent<engine::Text>();
+    plate->AddComponent<TMPAttachmentComponent>();
     auto* a = go->AddComponent<SingleSpineAnimtorAttachment>();
     a->SetupParam(nullptr, records.back()->Param());
     a->SetupAtomicObject({});
@@ -437,6 +543,15 @@ TEST_F(SequenceTest, AnAnimatorSkeletonPosesPlaysItsStateShowsItsEffectsAndCompl
     EXPECT_FALSE(a->PlayComplete());
     Step(0.2f);
     EXPECT_TRUE(a->PlayComplete());
+    // The house number comes in over 0.5 s once 2.3 s have gone.
+    EXPECT_EQ(text->color.a, 0.0f);
+    for (int i = 0; i < 115; ++i) engine::FrameDriver::RunFrame(0.02f);  // 2.3 s
+    EXPECT_EQ(text->color.a, 0.0f);
+    for (int i = 0; i < 12; ++i) engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_GT(text->color.a, 0.0f);
+    EXPECT_LT(text->color.a, 1.0f);
+    for (int i = 0; i < 20; ++i) engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_EQ(text->color.a, 1.0f);
 
     // Without a configured name it cannot play: done at once.
     flatbuffers::FlatBufferBuilder none;

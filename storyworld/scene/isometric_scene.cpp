@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/game_object.h"
+#include "runtime/core/async_upload_controller.h"
 #include "runtime/logging/debug.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/cover/home_npc_cover.h"
@@ -104,6 +105,7 @@ void IsometricScene::OnLoadingStart(SceneLoaderBase* loader) {
     } else if (loader == _streamAreaLoader.get()) {
         TESSILY_SCENE_LOAD_WATCH(_sceneLoadSteamWatch.Begin());
         if (OnStartStreamLoadAsset) NotifyGuarded([&] { OnStartStreamLoadAsset(_streamAreaLoader->Version()); });
+        Global::AsyncUploadController::SwitchMode(Global::AsyncUploadMode::High);
     }
 }
 
@@ -126,6 +128,7 @@ void IsometricScene::OnLoadingEnd(SceneLoaderBase* loader) {
         TESSILY_SCENE_LOAD_WATCH(_sceneLoadSteamWatch.Watch("stream pass " + std::to_string(_streamAreaLoader->Version())));
         if (done) TESSILY_SCENE_LOAD_WATCH(_sceneLoadSteamWatch.End());
         if (OnEndStreamLoadAsset) NotifyGuarded([&] { OnEndStreamLoadAsset(done); });
+        if (done) Global::AsyncUploadController::SwitchMode(Global::AsyncUploadMode::Low);
     } else if (loader == _patchLoader.get()) {
         if (OnEndPatchLoadAsset) NotifyGuarded([&] { OnEndPatchLoadAsset(_curPatchVersion); });
         // The state's own listeners hear that this version's assets are in.

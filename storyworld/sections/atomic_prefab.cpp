@@ -1,4 +1,5 @@
 #include "storyworld/sections/atomic_prefab.h"
+#include "storyworld/sections/iso_world.h"
 
 #include <cmath>
 
@@ -238,6 +239,13 @@ void RegisterSectionComponentKinds() {
     engine::ComponentRegistry::Register<AlphaUpdater>("AlphaUpdater");
     engine::ComponentFields::Add("AlphaUpdater", "Alpha", &AlphaUpdater::Alpha);
     engine::ComponentRegistry::Register<FurnitureSpriteSpliter>("FurnitureSpriteSpliter");
+    // "IsoObject" names the home editor's object in the one registry: the
+    // story world's sort part is not registered under it.
+    engine::ComponentRegistry::Register<IsoAreaRecorder>("IsoAreaRecorder");
+    engine::ComponentFields::Add("IsoAreaRecorder", "WorldMinPos", &IsoAreaRecorder::WorldMinPos);
+    engine::ComponentFields::Add("IsoAreaRecorder", "WorldMaxPos", &IsoAreaRecorder::WorldMaxPos);
+    engine::ComponentFields::Add("IsoAreaRecorder", "AreaHeight", &IsoAreaRecorder::AreaHeight);
+    engine::ComponentFields::Add("IsoAreaRecorder", "WorldId", &IsoAreaRecorder::WorldId);
 }
 
 }  // namespace storyworld::sections

@@ -4,6 +4,7 @@
 // nodes get a depth from their place in the area. Main thread.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,14 @@ public:
     engine::Vector3 WorldMaxPos{1.0f, 1.0f, 0.0f};
     int32_t AreaHeight = 100;
     int32_t WorldId = 0;
+    std::unique_ptr<engine::Component> CloneComponent() const override {
+        auto c = std::make_unique<IsoAreaRecorder>();
+        c->WorldMinPos = WorldMinPos;
+        c->WorldMaxPos = WorldMaxPos;
+        c->AreaHeight = AreaHeight;
+        c->WorldId = WorldId;
+        return c;
+    }
 };
 
 }  // namespace storyworld::sections

@@ -449,6 +449,7 @@ void RegisterAttachmentKinds() {
     RegisterSectionAttachmentKind<NormalRenderAttachment>("NormalRenderAttachment");
     RegisterSectionAttachmentKind<StaticAreaRenderAttachment>("StaticAreaRenderAttachment");
     RegisterSectionAttachmentKind<SpineRenderAttachment>("SpineRenderAttachment");
+    RegisterSectionAttachmentKind<SpineRenderAnimatorAttachment>("SpineRenderAnimatorAttachment");
     RegisterSectionAttachmentKind<ShaderAnimationRenderAttachment>("ShaderAnimationRenderAttachment");
     RegisterSectionAttachmentKind<EffectRenderAttachment>("EffectRenderAttachment");
     RegisterSectionAttachmentKind<SequenceSpineAnimationAttachment>("SequenceSpineAnimationAttachment");

@@ -6,6 +6,8 @@
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "engine/renderer.h"
+#include "engine/sdf_text.h"
 #include "engine/skeleton_animation.h"
 #include "engine/ui_graphics.h"
 #include "runtime/core/event_manager.h"
@@ -46,6 +48,12 @@ void TMPAttachmentComponent::Init() {
     isInit = true;
     std::vector<engine::Text*> texts = gameObject()->GetComponentsInChildren<engine::Text>(true);
     _uiText = texts.empty() ? nullptr : texts.front();
+    if (_uiText != nullptr) return;
+    // A sign drawn in the world: its 3D text, slanted by its material.
+    std::vector<engine::SdfText*> meshTexts = gameObject()->GetComponentsInChildren<engine::SdfText>(true);
+    _textMeshPro = meshTexts.empty() ? nullptr : meshTexts.front();
+    if (_textMeshPro != nullptr)
+        if (auto* r = _textMeshPro->gameObject()->GetComponent<engine::MeshRenderer>()) r->material()->EnableKeyword(ShearKeyword);
 }
 
 void TMPAttachmentComponent::Start() {
@@ -77,9 +85,13 @@ void TMPAttachmentComponent::RefreshText(const std::string& homeName) {
 void TMPAttachmentComponent::SetText(const std::string& text) {
     Init();
     if (_uiText) _uiText->SetText(text);
+    if (_textMeshPro) _textMeshPro->SetText(text);
 }
 
-std::string TMPAttachmentComponent::GetText() const { return _uiText ? _uiText->text : std::string(); }
+std::string TMPAttachmentComponent::GetText() const {
+    if (_uiText) return _uiText->text;
+    return _textMeshPro ? _textMeshPro->text() : std::string();
+}
 
 engine::Color TMPAttachmentComponent::TextColor() const { return _uiText ? _uiText->color : engine::Color(0, 0, 0, 0); }
 

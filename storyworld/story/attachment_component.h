@@ -15,6 +15,7 @@
 
 namespace engine {
 class Image;
+class SdfText;
 class Sprite;
 class Text;
 }  // namespace engine
@@ -43,6 +44,7 @@ class TMPAttachmentComponent final : public AttachmentComponent {
 public:
     static constexpr int32_t HomeBoardDefaultTextId = 3116;
     static constexpr int32_t ArabicLanguage = 15;
+    static constexpr const char* ShearKeyword = "SHEAR_ON";
     // The localisation this layer cannot reach, installed by the interface
     // host: a UI text by id, and the right-to-left shaping of a line.
     static inline std::function<std::string(int32_t)> UIText;
@@ -67,6 +69,8 @@ protected:
 
 private:
     engine::Text* _uiText = nullptr;
+    // Only without a UI text.
+    engine::SdfText* _textMeshPro = nullptr;
     bool isInit = false;
     std::shared_ptr<engine::Tween> _tweener;
 };

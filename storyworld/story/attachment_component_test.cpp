@@ -13,6 +13,8 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
+#include "engine/sdf_text.h"
+#include "engine/renderer.h"
 #include "engine/skeleton_animation.h"
 #include "engine/tween.h"
 #include "engine/ui_graphics.h"
@@ -129,6 +131,31 @@ TEST_F(AttachmentComponentTest, TheHomeSignShowsTheBoardNameOrTheDefaultTextShap
         engine::FrameDriver::RunFrame(0.016f);
         EXPECT_EQ(events, std::vector<uint32_t>{Ev::CreateHomeBoard});
         EXPECT_EQ(sign->GetText(), c.shown);
+    }
+}
+
+// A sign drawn in the world has only a 3D text: it takes the name, its
+// material slants it, and the fade and colour (UI text only) leave it alone.
+TEST_F(AttachmentComponentTest, ASignWithOnlyA3DTextShowsTheNameSlanted) {
+    for (bool withUiText : {false, true}) {
+        engine::GameObject* go = WithChild<engine::SdfText>("sign");
+        auto* mesh = go->GetComponentsInChildren<engine::SdfText>(true).front();
+        auto* renderer = mesh->gameObject()->AddComponent<engine::MeshRenderer>();
+        if (withUiText) {
+            auto* ui = engine::GameObject::Create("ui");
+            ui->transform()->SetParent(go->transform(), false);
+            ui->AddComponent<engine::Text>();
+        }
+        auto* sign = go->AddComponent<TMPAttachmentComponent>();
+        sign->RefreshText("Casa");
+        EXPECT_EQ(sign->GetText(), "Casa");
+        // With a UI text the 3D text is not the sign's.
+        EXPECT_EQ(mesh->text(), withUiText ? "" : "Casa");
+        EXPECT_EQ(renderer->material()->IsKeywordEnabled(TMPAttachmentComponent::ShearKeyword), !withUiText);
+        if (withUiText) continue;
+        sign->FadeIn(0.5f, 0.0f);
+        EXPECT_FALSE(sign->Fading());
+        EXPECT_EQ(sign->TextColor().a, 0.0f);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/camera.h"
 #include "engine/frame_driver.h"
 #include "engine/input.h"
+#include "runtime/core/async_upload_controller.h"
 #include "services/lua/binding/lua_env.h"
 #include "services/lua/story_world_bindings.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
@@ -377,6 +378,24 @@ TEST_F(WorldHostTest, EndOfLoadingRunsOncePerSwitch) {
     UntilLoaded();
     host->Update();
     EXPECT_EQ(loadEnds, 2);
+}
+
+// Assets upload at the high budget while the stream loader works, and at the low one once it is done.
+TEST_F(WorldHostTest, TheStreamLoadRaisesTheUploadBudgetUntilItsLastPassEnds) {
+    Global::AsyncUploadController::ResetForTests();
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    bool sawHigh = false;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            host->Update();
+            sawHigh = sawHigh || Global::AsyncUploadController::mode() == Global::AsyncUploadMode::High;
+            return IsometricWorldBehavior::Instance()->WorldReady();
+        },
+        200));
+    EXPECT_TRUE(sawHigh);
+    host->Update();
+    EXPECT_EQ(loadEnds, 1);
+    EXPECT_EQ(Global::AsyncUploadController::mode(), Global::AsyncUploadMode::Low);
 }
 
 // The A key skips the running cut-scene in any run: a release keyboard too.
