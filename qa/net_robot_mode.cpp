@@ -291,6 +291,7 @@ void NetRobotMode::RequestTask() {
     TestGameAssertBridge::NewLevel();
     req = true;
     lastReqTime = now();
+    lastActivity_ = lastReqTime;
     if (!tasks.empty()) {
         req = false;
         TakeTask();
@@ -305,6 +306,7 @@ void NetRobotMode::RequestTask() {
             noTask = true;
             return;
         }
+        if (onTask) onTask(j);
         _checkTag = false;
         tasks.push_back(j);
         int32_t n = 0;
@@ -321,7 +323,6 @@ void NetRobotMode::TakeTask() {
     const nlohmann::ordered_json json = std::move(tasks.front());
     tasks.pop_front();
     _checkTextureTag = false;
-    if (onTask) onTask(json);
     Task task;
     if (const std::string fault = ReadTask(json, task); !fault.empty()) {
         // The whole task is dropped with its repeats; the period brings the next request.
@@ -400,6 +401,7 @@ void NetRobotMode::Update() {
         queue.clear();
         moveAt_.reset();
         levelReported_ = false;
+        lastActivity_ = now();
         TestGameAssertBridge::NewLevel();
         if (_robot != nullptr && _robot->_changeLevelAction) _robot->_changeLevelAction(order);
         return;
@@ -408,7 +410,7 @@ void NetRobotMode::Update() {
         moveAt_.reset();
         MakeMove();
     }
-    if (!req && now() - lastReqTime > REQ_OVER_TIME_UNIT) RequestTask();
+    if (!req && now() - lastActivity_ > REQ_OVER_TIME_UNIT) RequestTask();
 }
 
 void NetRobotMode::OnInSwapAndCanTouch() {
@@ -423,6 +425,7 @@ void NetRobotMode::MakeMove() {
         TestGameAssertBridge::AssertRemoveTimeInterval("step");
         TestGameAssertBridge::AssertTimeInterval("step", OVER_TIME_UNIT);
         RecordMoveTime();
+        lastActivity_ = now();
         TestGameRobot* robot = _robot;
         _robot->InSwapAndCanTouch([robot] { TestGameAssertBridge::AssertStepViewCall(robot->boundLogic()); });
         return;

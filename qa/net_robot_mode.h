@@ -101,7 +101,7 @@ public:
     std::function<std::string()> firstIpv4;
     // Each request as it is sent: endpoint and form body.
     std::function<void(const std::string& endpoint, const std::string& body)> onSend;
-    // Each task as it is taken.
+    // Each task as the server sent it: once, not for each run of a checked task.
     std::function<void(const nlohmann::ordered_json& task)> onTask;
     // The server had no task at the last request (a reply that is no object, or a negative level).
     bool noTask = false;
@@ -117,6 +117,9 @@ public:
     void OnEnterState(StateName state) override;
     void OnSwapFail() override {}
     bool IsReceiveMatch3Editor() override { return false; }
+
+    // The level now running has been reported (success or failure).
+    bool levelReported() const { return levelReported_; }
 
     // The test scene's screen check is done: a mismatch is reported, then the move follows.
     void OnTextureChecked(bool same);
@@ -163,6 +166,9 @@ private:
     int sink_ = 0;
     std::shared_ptr<NetRobotMode*> self_;
     std::optional<Clock::time_point> moveAt_;
+    // The last request, level start or move: the re-request period counts from it, so a
+    // level that plays longer than the period is not cut off before its report.
+    Clock::time_point lastActivity_;
     std::minstd_rand seedDraw_{std::random_device{}()};
     int32_t successToken_ = 0;
     bool levelReported_ = false;

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "engine/log_console.h"
+#include "engine/time.h"
 #include "engine/web_request.h"
 #include "match3/bridge/system_info_bridge.h"
 #include "match3/scene/game_message_view.h"
 #include "qa/net_robot_mode.h"
 #include "qa/test_game.h"
 #include "qa/testing/beast_task_server.h"
+#include "qa/testing/levels_dir.h"
 #include "runtime/platform/base64.h"
 
 namespace Core::QA {
@@ -229,6 +231,8 @@ TEST_F(NetMode, PostSuccessOpenHoldsTheReport) {
 }
 
 TEST_F(NetMode, CheckTagRunsTheLevelThreeTimesWithOneSeed) {
+    int taskLines = 0;
+    m->onTask = [&](const nlohmann::ordered_json&) { ++taskLines; };
     server.Then("GetTestLevel", {200, R"({"level":8,"randomTest":true,"checkTag":3})"});
     m->RunTestLevelTask();
     settle(1);
@@ -252,6 +256,44 @@ TEST_F(NetMode, CheckTagRunsTheLevelThreeTimesWithOneSeed) {
     // Three failure reports, then a fresh task request: the repeats came from the queue.
     EXPECT_EQ(server.endpoints(), (std::vector<std::string>{"GetTestLevel", "TestLevelFail", "TestLevelFail", "TestLevelFail",
                                                             "GetTestLevel"}));
+    EXPECT_EQ(taskLines, 1) << "one task from the server, whatever its runs";
+}
+
+// A level that plays longer than the re-request period keeps its task: the
+// period counts from its last move, and only a level that stops moving is
+// given up for a new request.
+TEST_F(NetMode, ALevelPlayingPastThePeriodKeepsItsReport) {
+    server.Then("GetTestLevel", {200, R"({"level":2,"randomTest":true})"});
+    server.Then("GetTestLevel", {200, R"({"level":3,"randomTest":true})"});
+    m->RunTestLevelTask();
+    settle(1);
+    m->Update();
+    ASSERT_EQ(orders.size(), 1u);
+    for (int move = 0; move < 40; ++move) {
+        readyForInput();
+        clock += 20s;
+        m->Update();
+    }
+    settle(1);
+    m->Update();
+    EXPECT_EQ(orders.size(), 1u) << "the level was cut off by a new task";
+    m->OnEnterState(StateName::FailState);
+    settle(3);
+    ASSERT_GE(server.requests().size(), 3u);
+    EXPECT_EQ(server.requests()[1].endpoint(), "TestLevelFail");
+    EXPECT_EQ(server.requests()[1].body.substr(0, 8), "level=2&");
+    // The next level stops moving: the period brings a new request.
+    m->Update();
+    ASSERT_EQ(orders.size(), 2u);
+    readyForInput();
+    clock += 299s;
+    m->Update();
+    settle(3);
+    EXPECT_EQ(server.requests().size(), 3u);
+    clock += 2s;
+    m->Update();
+    settle(4);
+    EXPECT_EQ(server.endpoints().back(), "GetTestLevel");
 }
 
 // A check seed drawn as 0 is kept like any other: drawn again, the later
@@ -390,6 +432,77 @@ TEST_F(NetMode, AnIpOrderChoosesTheModeWithItsPort) {
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->_url, server.base());
     settle(1);
+}
+
+// The scene plays the server's tasks: a won level is reported a success, a
+// lost one a failure, the two runs of a checked task replay one board (no
+// mismatch report), and each level's line comes with its report, before the
+// next task, under the player its task asked for.
+TEST(NetModeScene, EachRunIsReportedAsItEndedWithItsLine) {
+    engine::LogConsole::SetEcho(false);
+    testing::BeastTaskServer server;
+    server.Then("GetTestLevel", {200, R"({"level":1,"randomTest":true,"step":20,"testTaskGroup":1,"round":1})"});
+    server.Then("GetTestLevel", {200, R"({"level":2,"randomTest":false,"testTaskGroup":1,"round":2})"});
+    server.Then("GetTestLevel", {200, R"({"level":3,"randomTest":true,"step":15,"testTaskGroup":1,"round":3,"checkTag":2})"});
+    server.Serve("GetTestLevel", {200, "null"});
+    for (const char* endpoint : {"GetInComeConfig", "TestLevelSuccess", "TestLevelFail", "TestLevelError"})
+        server.Serve(endpoint, {200, "{}"});
+    const bool remote = TestGameRobot::remoteModes;
+    TestGameRobot::remoteModes = true;
+    std::vector<std::string> events;
+    std::vector<LevelResult> plays;
+    {
+        TestGame::Options options;
+        options.levelsDir = testing::SampleLevelsDir();
+        options.iterationsPerStep = 50;
+        TestGame game(options);
+        game.testGameRobot()->testServerPort = server.port();
+        game.StartRobotTest("127.0.0.1");
+        auto* mode = dynamic_cast<NetRobotMode*>(game.testGameRobot()->RobotMode.get());
+        ASSERT_NE(mode, nullptr);
+        // The scene's time, as the robot program counts it.
+        const auto origin = NetRobotMode::Clock::now();
+        mode->now = [&game, origin] {
+            return origin + std::chrono::duration_cast<NetRobotMode::Clock::duration>(
+                                std::chrono::duration<double>(static_cast<double>(game.totalFrames) * engine::Time::fixedDeltaTime()));
+        };
+        mode->drawCheckSeed = [] { return 70; };
+        mode->onTask = [&](const nlohmann::ordered_json& task) { events.push_back("task " + task["level"].dump()); };
+        mode->onSend = [&](const std::string& endpoint, const std::string&) {
+            if (endpoint.rfind("TestLevel", 0) == 0) events.push_back(endpoint);
+        };
+        game.onLevelResult = [&](const LevelResult& r) {
+            plays.push_back(r);
+            events.push_back("play " + std::to_string(r.level) + " " + r.player + (r.success ? " won" : " lost"));
+        };
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (game.error().empty() && std::chrono::steady_clock::now() < deadline) {
+            engine::WebRequest::DeliverCompleted();
+            if (mode->noTask && !mode->req && engine::WebRequest::InFlightCount() == 0 && mode->queue.empty()) break;
+            const int64_t before = game.totalFrames;
+            game.FixedUpdate();
+            if (game.totalFrames == before) engine::WebRequest::WaitForCompletions(0.005);
+        }
+        EXPECT_EQ(game.error(), "");
+        EXPECT_TRUE(mode->noTask) << "the run did not end";
+    }
+    TestGameRobot::remoteModes = remote;
+    engine::WebRequest::WaitForCompletions(10);
+    GameMessageView::ClearForTests();
+    engine::LogConsole::SetEcho(true);
+    ASSERT_GE(plays.size(), 3u);
+    const std::string third = plays[2].success ? "TestLevelSuccess" : "TestLevelFail";
+    const std::string thirdPlay = plays[2].success ? "play 3 random won" : "play 3 random lost";
+    EXPECT_EQ(events, (std::vector<std::string>{"task 1", "TestLevelSuccess", "play 1 random won",  //
+                                                "task 2", "TestLevelFail", "play 2 smart lost",     //
+                                                "task 3", third, thirdPlay, third, thirdPlay}));
+    // The checked runs played one board.
+    ASSERT_EQ(plays.size(), 4u);
+    EXPECT_EQ(plays[3].ToJson().dump(), [&] {
+        LevelResult r = plays[2];
+        r.play = plays[3].play;
+        return r.ToJson().dump();
+    }());
 }
 
 }  // namespace net_robot_mode_test

@@ -45,6 +45,7 @@
 #include "qa/board_assert.h"
 #include "qa/cmd_robot_mode.h"
 #include "qa/in_level_pre_load_assert.h"
+#include "qa/net_robot_mode.h"
 #include "qa/recovery_robot_mode.h"
 #include "qa/robot_income_tables.h"
 #include "qa/select_debugger.h"
@@ -334,7 +335,8 @@ void TestGame::turnOrOffRobotTest() { robot_->turnOnOrOff(); }
 
 const TestGame::ModeKinds& TestGame::castModeKinds(IRobotMode* mode) const {
     const std::type_info* type = mode != nullptr ? &typeid(*mode) : nullptr;
-    modeKinds_ = {mode, type, dynamic_cast<CMDRobotMode*>(mode), dynamic_cast<RecoveryRobotMode*>(mode)};
+    modeKinds_ = {mode, type, dynamic_cast<CMDRobotMode*>(mode), dynamic_cast<RecoveryRobotMode*>(mode),
+                  dynamic_cast<NetRobotMode*>(mode)};
     return modeKinds_;
 }
 
@@ -525,9 +527,14 @@ void TestGame::buildLevel(const LevelOrder& order) {
     const int32_t orderSeed = rec ? -1 : intOf(order, "seed", -1);
     ++plays_;
     const uint64_t runSeed = static_cast<uint64_t>(orderSeed > 0 ? orderSeed : 0);
-    robot_->_randomSeed = RobotRandom::Mix(runSeed, static_cast<uint64_t>(plays_) * 3 + 0);
-    TestGameIncomeCalcViewConsumeProcess::Seed(RobotRandom::Mix(runSeed, static_cast<uint64_t>(plays_) * 3 + 1));
-    const uint32_t coreSeed = RobotRandom::Mix(runSeed, static_cast<uint64_t>(plays_) * 3 + 2);
+    // The runs of a checked level are compared with each other: they draw as one run, not as
+    // the n-th play of the scene, or their boards part after the first move.
+    const auto checked = order.find("checkTag");
+    const bool sameRuns = !rec && checked != order.end() && checked->is_boolean() && checked->get<bool>();
+    const uint64_t run = sameRuns ? 0 : static_cast<uint64_t>(plays_);
+    robot_->_randomSeed = RobotRandom::Mix(runSeed, run * 3 + 0);
+    TestGameIncomeCalcViewConsumeProcess::Seed(RobotRandom::Mix(runSeed, run * 3 + 1));
+    const uint32_t coreSeed = RobotRandom::Mix(runSeed, run * 3 + 2);
     GameLogicBridge::SetClockSeedSource([coreSeed] { return coreSeed; });
 
     const std::string prefix = rec ? rec->levelDataGroupPrefix : std::string(kGroupPrefix);
@@ -767,6 +774,10 @@ void TestGame::FixedUpdate() {
         if (!reported_) {
             CMDRobotMode* mode = modeKinds().cmd;
             if (mode != nullptr && mode->finished && mode->queue.empty() && !pendingOrder_) finishLevel(false);
+            // A task's level ends with its report: its line comes before the server's answer
+            // and the next task, which sets the player of the next level.
+            if (const NetRobotMode* net = modeKinds().net; net != nullptr && net->levelReported() && !pendingOrder_)
+                finishLevel(false);
             // The record is used up: reported once the last move has played out and the
             // level waits for the player (or has ended), where the attempt was cut off.
             // Ten resting iterations in a row: the last commands sent have been taken.

@@ -63,6 +63,7 @@ class TestGame;
 class TestGameLua;
 class CMDRobotMode;
 class RecoveryRobotMode;
+class NetRobotMode;
 
 // A checker of the running level (board assertions). Checkers only read the
 // board; a failure goes to ReportAssertFailure and into the level's report.
@@ -331,6 +332,7 @@ private:
         const std::type_info* type = nullptr;
         CMDRobotMode* cmd = nullptr;
         RecoveryRobotMode* recovery = nullptr;
+        NetRobotMode* net = nullptr;
     };
     // Asked a few times every iteration: the unchanged mode is answered here.
     const ModeKinds& modeKinds() const {

@@ -85,8 +85,10 @@ any board, more than 999 moves added at once), is a bad order.
 --task-server HOST:PORT  take level tasks from a test-task server (an IP
               address, an IPv6 one in brackets) and report each level to it,
               until the server has no task: one line {"task": ...} per task
-              taken and {"endpoint": ..., "status": N} per answer to a report
-              (status 0: no answer); only in tessily-robot-qa, the QA
+              the server sends (once for all runs of a checked task), each
+              run's level line when its report is sent, and {"endpoint": ...,
+              "status": N} per answer to a report (status 0: no answer);
+              only in tessily-robot-qa, the QA
               build of this program (not shipped):
                 scripts/qa_task_server --port 9999 &
                 build/release/tools/tessily-robot-qa --task-server 127.0.0.1:9999

@@ -307,13 +307,20 @@ TEST(TessilyRobotTaskServer, PlaysTheServersTasksAndPrintsEachReport) {
         TESSILY_ROBOT_QA_PATH, {"--levels", levels, "--task-server", "127.0.0.1:" + std::to_string(server.port())}, scratch.path());
     ASSERT_EQ(run.status, 0) << run.err;
     std::istringstream lines(run.out);
-    std::vector<nlohmann::json> task, reports;
+    std::vector<nlohmann::json> task, reports, all;
     for (std::string line; std::getline(lines, line);) {
         const nlohmann::json j = nlohmann::json::parse(line);
         if (j.contains("task")) task.push_back(j["task"]);
         if (j.contains("endpoint")) reports.push_back(j);
+        all.push_back(j);
     }
     ASSERT_EQ(task.size(), 1u);
+    // The level's line comes with its report, under the task's player, before the answer.
+    ASSERT_EQ(all.size(), 3u) << run.out;
+    EXPECT_TRUE(all[0].contains("task"));
+    EXPECT_EQ(all[1].value("level", 0), 1) << all[1];
+    EXPECT_EQ(all[1].value("player", ""), "random") << all[1];
+    EXPECT_TRUE(all[2].contains("endpoint")) << all[2];
     EXPECT_EQ(task[0]["round"], 4);
     ASSERT_FALSE(reports.empty());
     const std::string first = reports[0]["endpoint"];
