@@ -1,5 +1,6 @@
 #include "engine/tween.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <unordered_set>
@@ -61,8 +62,11 @@ float Tween::Advance(float dt) {
 
 float Tween::Step(float dt, bool& finished) {
     elapsed_ += dt;
-    if (duration_ <= 0 || elapsed_ >= duration_) {
-        float left = duration_ <= 0 ? dt : elapsed_ - duration_;
+    // Frame times summed in float can end a rounding error short of the
+    // duration they add up to (48 frames of 1/60 s for 0.8 s): a tween that
+    // close to its end ends on this frame, not on the next.
+    if (duration_ <= 0 || elapsed_ >= duration_ - dt * 1e-3f) {
+        float left = duration_ <= 0 ? dt : std::max(0.0f, elapsed_ - duration_);
         elapsed_ = duration_;
         Apply(1.0f);
         finished = true;

@@ -44,6 +44,28 @@ TEST_F(TweenTest, LinearFloatTimingTable) {
     EXPECT_EQ(Tweening::ActiveCount(), 0u);
 }
 
+// A duration that whole frames add up to ends on its last frame, though the
+// frame times summed in float fall a rounding error short of it.
+TEST_F(TweenTest, AWholeNumberOfFramesEndsOnItsLastFrame) {
+    struct Case {
+        float seconds, dt;
+        int frames;
+    } cases[] = {{0.8f, 1.0f / 60, 48}, {1.0f, 1.0f / 60, 60}, {1.5f, 0.05f, 30}, {0.8f, 0.016f, 50}, {0.5f, 0.016f, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.seconds << " s at " << c.dt);
+        float v = 0;
+        auto t = Tweening::To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, c.seconds);
+        t->SetEase(Ease::Linear);
+        int frames = 0;
+        while (!t->IsComplete() && frames < 1000) {
+            Tweening::Update(c.dt);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(v, 1.0f);
+    }
+}
+
 TEST_F(TweenTest, EasesKeepTheirEndsAndShapes) {
     for (int e = 0; e <= static_cast<int>(Ease::InOutBounce); ++e) {
         EXPECT_FLOAT_EQ(EvaluateEase(static_cast<Ease>(e), 0), 0) << e;

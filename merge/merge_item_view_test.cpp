@@ -375,10 +375,11 @@ TEST_F(MergeItemViewTest, TheMergeHintNudgesBothPiecesTowardsEachOther) {
     const float len = std::sqrt((cb.x - ca.x) * (cb.x - ca.x) + (cb.y - ca.y) * (cb.y - ca.y));
     auto offset = [&](MergeItemView* v) { return v->ani->localPosition(); };
     // When the moving part first reaches its nudge, in seconds after the
-    // hint started: twice 0.4 s apart, then again a round (5.55 s) later.
+    // hint started: twice 0.4 s apart, then again a round (5.55 s) later
+    // (the round's second nudge, 0.4 s after that, is past the window).
     std::vector<float> peaks;
     bool out = false;
-    for (float now = 0.0f; now < 8.5f; now += 0.01f) {
+    for (float now = 0.0f; now < 8.3f; now += 0.01f) {
         Step(0.01f);
         const engine::Vector3 o = offset(a);
         const bool nudged = std::sqrt(o.x * o.x + o.y * o.y) > 0.09f;

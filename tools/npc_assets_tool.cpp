@@ -5,9 +5,9 @@
 //     document: each character with its animations and skins, and the
 //     character and prop dropdown lists.
 //   npc_assets_tool templates <npc_templates.json> <out-folder>
-//     writes each character's model template "<AddressableName>.prefab" and
-//     each hand prop's "<PrefabName>.prefab", checked before they are written,
-//     and each animation clip of "clips" as "<clip>.anim".
+//     writes each character's model template "<AddressableName>.prefab",
+//     checked before it is written, and each animation clip of "clips" as
+//     "<clip>.anim". The hand props' templates are story_scene_tool props'.
 // One line per file on stdout. Exit status: 0 done, 1 content that does not
 // read or check (the reason on stderr), 2 a bad order.
 #include <nlohmann/json.hpp>
@@ -92,8 +92,7 @@ int Templates(const fs::path& source, const fs::path& out) {
     try {
         const nlohmann::json d = nlohmann::json::parse(text);
         for (const auto& c : d.at("characters")) trees.emplace_back(c.at("name").get<std::string>(), story::NpcTemplateTree(d, c));
-        for (const auto& p : d.value("props", nlohmann::json::array()))
-            trees.emplace_back(p.at("name").get<std::string>(), story::NpcPropTemplateTree(p));
+        if (d.contains("props")) throw std::runtime_error("hand props are written by story_scene_tool props");
         for (const auto& c : d.value("clips", nlohmann::json::array())) {
             const std::string clip = c.get<std::string>();
             if (clip.empty() || clip.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)

@@ -75,14 +75,14 @@ TEST(NpcAssetsToolProgram, IndexesTheShippedSampleInTheProjectsTableForm) {
 TEST(NpcAssetsToolProgram, WritesCheckedTemplatesOrNone) {
     tools_test::ScratchFolder scratch;
     const std::string out = scratch.path() + "/npcs";
-    // The sample source writes one template per character and prop.
+    // The sample source writes one template per character; the props are story_scene_tool's.
     const std::string sample = std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story/npc_templates.json";
     const tools_test::Run run = tools_test::RunProgram(NPC_ASSETS_TOOL_PATH, {"templates", sample, out}, scratch.path());
     ASSERT_EQ(run.status, 0) << run.err;
     const json merin = ReadJson(out + "/MERIN.prefab");
     ASSERT_TRUE(merin.is_object());
     EXPECT_EQ(merin.at("fields").at("Animator").at("slots").size(), 16u);
-    EXPECT_TRUE(fs::exists(out + "/Broom.prefab"));
+    EXPECT_FALSE(fs::exists(out + "/Broom.prefab"));
 
     // A description with a character that has no renderers writes nothing at all.
     const std::string bad = scratch.path() + "/bad.json";
@@ -92,6 +92,38 @@ TEST(NpcAssetsToolProgram, WritesCheckedTemplatesOrNone) {
     EXPECT_NE(refused.err.find("B: no renderers"), std::string::npos) << refused.err;
     EXPECT_FALSE(fs::exists(scratch.path() + "/bad/A.prefab"));
     EXPECT_EQ(tools_test::RunProgram(NPC_ASSETS_TOOL_PATH, {"templates", bad}, scratch.path()).status, 2);
+    // A source that still lists props is refused rather than half written.
+    Put(bad, R"({"states": [{"name": "Idle"}], "characters": [{"name": "A", "renderers": ["Body"]}],
+                 "props": [{"name": "Broom", "renderers": ["Handle"]}]})");
+    const tools_test::Run props = tools_test::RunProgram(NPC_ASSETS_TOOL_PATH, {"templates", bad, scratch.path() + "/bad"}, scratch.path());
+    EXPECT_EQ(props.status, 1);
+    EXPECT_NE(props.err.find("story_scene_tool props"), std::string::npos) << props.err;
+}
+
+// One writer and one source for the hand props: every prop of the shipped
+// hand object table is written once by story_scene_tool props under its asset
+// name, and the character templates hold none.
+TEST(NpcAssetsToolProgram, EveryShippedPropHasOneTemplateUnderItsAssetName) {
+    tools_test::ScratchFolder scratch;
+    const std::string source = std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story";
+    const tools_test::Run run =
+        tools_test::RunProgram(STORY_SCENE_TOOL_PATH, {"props", source + "/props.json", scratch.path() + "/out"}, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json table = ReadJson(source + "/hand_object_config.json");
+    ASSERT_EQ(table.at("Data").size(), 4u);
+    size_t lines = 0;
+    for (size_t at = run.out.find('\n'); at != std::string::npos; at = run.out.find('\n', at + 1)) ++lines;
+    EXPECT_EQ(lines, 4u) << run.out;  // one file each
+    for (const json& row : table.at("Data")) {
+        const std::string asset = row.at("HandObjectName");
+        const json tree = ReadJson(scratch.path() + "/out/" + asset + ".prefab");
+        ASSERT_TRUE(tree.is_object()) << asset;
+        EXPECT_EQ(tree.at("name"), row.at("PrefabName")) << asset;
+    }
+    const json broom = ReadJson(scratch.path() + "/out/Props/Broom.prefab");
+    EXPECT_EQ(broom.at("components"), json({"MeshRenderer", "Animator", "HandObjectSaozhou"}));
+    const json characters = ReadJson(source + "/npc_templates.json");
+    EXPECT_FALSE(characters.contains("props"));
 }
 
 }  // namespace npc_assets_tool_test

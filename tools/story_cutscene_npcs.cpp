@@ -244,14 +244,11 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
     s.props.InitHandObjectIdMap();
     s.speeds.InitializeAsync();
 
-    // The hand props by their asset names, packaged for the cut-scene's pack;
-    // the characters' models too when the task placement loads them (the
-    // model folder also holds the props the task states hand out).
+    // The hand props by their asset names, packaged for the cut-scene's pack
+    // (the props the task states hand out among them); the characters' models
+    // too when the task placement loads them.
     std::vector<StoryTemplateFolder> folders{{"Props", "Props/"}};
-    if (!adopt) {
-        folders.push_back({"npcs", "Props/"});
-        folders.push_back({"npcs", ""});
-    }
+    if (!adopt) folders.push_back({"npcs", ""});
     if (package != nullptr) {
         const auto templates = StoryTemplatesOf(StoryTemplateFiles(assets, folders));
         if (!templates.empty()) package->Writer().AddTemplates("story_templates", templates);

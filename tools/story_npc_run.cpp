@@ -100,10 +100,8 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
     // The prop's template, packaged under its asset name.
     bool propPackaged = false;
     {
-        const HandObject::HandObjectConfig* p = props.GetHandObject(order.prop);
         const std::optional<std::string> asset = props.PropAsset(order.prop);
-        const std::optional<std::string> propFile =
-            p && p->PrefabName() ? NpcRunTemplateFile(order.templates, p->PrefabName()->string_view()) : std::nullopt;
+        const std::optional<std::string> propFile = asset ? NpcRunTemplateFile(order.propTemplates, *asset) : std::nullopt;
         std::string packError;
         if (asset && propFile && !order.packageDir.empty())
             propPackaged = PackageStoryTemplates(order.packageDir, {{*asset, *propFile}}, packError);

@@ -19,8 +19,11 @@ struct NpcWalkOrder {
     // Facing after the walk, and the prop the character takes.
     float face = 180;
     int32_t prop = 1;
-    // Folder of the character and prop templates ("<name>.prefab").
+    // Folder of the character templates ("<name>.prefab").
     std::string templates;
+    // Folder of the hand prop templates by asset name ("Props/Broom" ->
+    // "Props/Broom.prefab" below it).
+    std::string propTemplates;
     // Where the prop's package is written; the prop is loaded from it.
     std::string packageDir;
 };

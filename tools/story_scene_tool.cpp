@@ -7,7 +7,8 @@
 //     checked before it is written. One line per file on stdout.
 //   story_scene_tool props <props.json> <out-folder>
 //     writes each hand prop template of the description, keyed by its asset
-//     name ("Props/Book" -> "<out-folder>/Props/Book.prefab").
+//     name ("Props/Book" -> "<out-folder>/Props/Book.prefab"); the one writer
+//     of the props, which the story runs package under the same names.
 //   story_scene_tool sections <sections.json>... <out-folder>
 //     writes the story world's section packs (tools/story_section_pack_writer.h),
 //     the descriptions merged in order, each section's template
@@ -31,6 +32,7 @@
 #include "engine/component_registry.h"
 #include "engine/renderer.h"
 #include "story/npc/npc_hand_object.h"
+#include "story/npc/npc_template.h"
 #include "storyworld/sections/atomic_prefab.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/story/attachment_component.h"
@@ -147,6 +149,7 @@ int Props(const fs::path& source, const fs::path& out) {
         return 1;
     }
     story::RegisterNpcComponentKinds();
+    story::RegisterNpcTemplateKinds();  // the material tags the prop fades tween
     for (const auto& entry : d.items()) {
         const fs::path rel(entry.key());
         // Asset names stay inside the output folder.

@@ -1206,6 +1206,7 @@ int Walk(const Order& o) {
             order.start = engine::Vector2(w.at("start").at("x").get<float>(), w.at("start").at("y").get<float>());
             order.to = *o.to;
             order.templates = (fs::path(o.assets) / "npcs").string();
+            order.propTemplates = o.assets;
             order.packageDir = data.path.string();
             const int status = tools::RunNpcWalk(manager, nav, order, std::cout);
             nav.Dispose();

@@ -50,6 +50,10 @@ void AudioClipCache::Request(int32_t id, Callback callback) {
     _clipCachePools().Request()->LoadAudioClipAsync(id, std::move(callback));
 }
 
+void AudioClipCache::Request(int32_t id, Callback callback, Failed failed) {
+    _clipCachePools().Request()->LoadAudioClipAsync(id, std::move(callback), std::move(failed));
+}
+
 void AudioClipCache::Request(int32_t id, std::shared_ptr<const engine::AudioClip> audioClip, Callback callback) {
     _clipCachePools().Request()->Load(id, std::move(audioClip), std::move(callback));
 }
@@ -65,9 +69,10 @@ void AudioClipCache::SetInLevelCacheAudioId(const std::vector<int32_t>* audioIds
     inLevelCache().insert(audioIds->begin(), audioIds->end());
 }
 
-void AudioClipCache::LoadAudioClipAsync(int32_t id, Callback callback) {
+void AudioClipCache::LoadAudioClipAsync(int32_t id, Callback callback, Failed failed) {
     AudioId = id;
     _loadCallback = std::move(callback);
+    _failCallback = std::move(failed);
     UpdateState(true);
     _isLoading = true;
     const uint64_t generation = ++generation_;
@@ -98,10 +103,13 @@ void AudioClipCache::OnLoadEnd(std::shared_ptr<const engine::AudioClip> audioCli
     if (!Clip) {
         ZBDebug::LogError("AudioManager - 找不到音效资源 - " + std::to_string(AudioId));
         // Given back to the pool rather than left to no one.
+        Failed failed = std::move(_failCallback);
         Return(shared_from_this());
+        if (failed) failed();
         return;
     }
     _isLoading = false;
+    _failCallback = nullptr;
     if (_loadCallback) {
         Callback cb = _loadCallback;
         cb(shared_from_this());
@@ -118,6 +126,7 @@ void AudioClipCache::Release() {
     _isLoading = false;
     Clip.reset();
     _loadCallback = nullptr;
+    _failCallback = nullptr;
     AudioId = 0;
     InUse = false;
     _lastUseTicks = 0;

@@ -21,6 +21,8 @@ class AudioClipCache : public std::enable_shared_from_this<AudioClipCache> {
 public:
     using Ptr = std::shared_ptr<AudioClipCache>;
     using Callback = std::function<void(const Ptr&)>;
+    // Told when a load ends without a clip (the entry is back in the pool).
+    using Failed = std::function<void()>;
     // Starts the asynchronous load of a clip asset by key; the request holds
     // one reference for the caller; null when there is no such asset.
     using ClipLoader = std::function<engine::AssetRequestPtr(const std::string& key)>;
@@ -42,6 +44,7 @@ public:
     bool holdsRequest() const { return _handle != nullptr; }
 
     static void Request(int32_t id, Callback callback);
+    static void Request(int32_t id, Callback callback, Failed failed);
     static void RequestTask(int32_t id, Callback callback) { Request(id, std::move(callback)); }
     static void Request(int32_t id, std::shared_ptr<const engine::AudioClip> audioClip, Callback callback);
     static void Return(const Ptr& clipCache);
@@ -51,7 +54,7 @@ public:
     static std::set<int32_t>& inLevelCache();
     static GeneralPool<AudioClipCache>& _clipCachePools();
 
-    void LoadAudioClipAsync(int32_t id, Callback callback);
+    void LoadAudioClipAsync(int32_t id, Callback callback, Failed failed = nullptr);
     void Load(int32_t id, std::shared_ptr<const engine::AudioClip> audioClip, Callback callback);
     void OnLoadEnd(std::shared_ptr<const engine::AudioClip> audioClip);
     void Release();
@@ -68,6 +71,7 @@ public:
 
 private:
     Callback _loadCallback;
+    Failed _failCallback;
     engine::AssetRequestPtr _handle;
     bool _isLoading = false;
     // Raised by every load and release, so a completion meant for an earlier

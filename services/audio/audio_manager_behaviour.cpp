@@ -324,20 +324,39 @@ void AudioManagerBehaviour::PlayAudio(int32_t audioId, int64_t aliveTime) {
         DoPlayAudio(audioId, it->second);
         return;
     }
+    // Plays of an id whose clip is loading wait for that one load: effects
+    // fired together in one frame would each start a load of the same clip.
+    auto [waiting, first] = loadingPlays_.try_emplace(audioId);
+    waiting->second.push_back(alive);
+    if (!first) return;
     engine::ObjectRef<AudioManagerBehaviour> self(this);
-    AudioClipCache::Request(audioId, [self, audioId, alive](const AudioClipCache::Ptr& entry) {
-        AudioManagerBehaviour* b = self.get();
-        if (b == nullptr) {
-            AudioClipCache::Return(entry);
-            return;
-        }
-        // Two loads of one id: the entry kept first plays, the later one goes
-        // back to the pool instead of living on outside the registry.
-        auto [it, added] = b->cachedClips.emplace(audioId, entry);
-        if (!added) AudioClipCache::Return(entry);
-        it->second->_aliveTime = alive;
-        b->DoPlayAudio(audioId, it->second);
-    });
+    AudioClipCache::Request(
+        audioId,
+        [self, audioId](const AudioClipCache::Ptr& entry) {
+            AudioManagerBehaviour* b = self.get();
+            if (b == nullptr) {
+                AudioClipCache::Return(entry);
+                return;
+            }
+            std::vector<int64_t> plays;
+            if (auto w = b->loadingPlays_.find(audioId); w != b->loadingPlays_.end()) {
+                plays = std::move(w->second);
+                b->loadingPlays_.erase(w);
+            }
+            // A preload may have delivered the id meanwhile: the entry kept
+            // first plays, this one goes back to the pool.
+            auto [it, added] = b->cachedClips.emplace(audioId, entry);
+            if (!added) AudioClipCache::Return(entry);
+            const AudioClipCache::Ptr kept = it->second;
+            for (int64_t playAlive : plays) {
+                kept->_aliveTime = playAlive;
+                b->DoPlayAudio(audioId, kept);
+            }
+        },
+        [self, audioId] {
+            // Nothing plays; a later play tries the load again.
+            if (AudioManagerBehaviour* b = self.get()) b->loadingPlays_.erase(audioId);
+        });
 }
 
 bool AudioManagerBehaviour::DoBeforePlay(int32_t audioId, int32_t audioType) {

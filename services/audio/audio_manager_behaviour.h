@@ -151,6 +151,8 @@ private:
     std::map<int32_t, engine::ObjectRef<AudioLoader>> cachedAudio;
     std::unordered_map<int32_t, AudioClipCache::Ptr> cachedClips;
     std::vector<int32_t> inPreLoadProgressClips;
+    // The keep-alive of each play waiting for the one load of its id's clip.
+    std::unordered_map<int32_t, std::vector<int64_t>> loadingPlays_;
     engine::Transform* _audioRoot = nullptr;
     engine::ObjectRef<engine::GameObject> _audioItem;
     std::vector<AudioLoaderObject> _audioPool;

@@ -59,6 +59,40 @@ TEST_F(AudioPlayerTest, AnEffectPlaysOnceOnItsOwnSourceAndGivesItsLoaderBack) {
     EXPECT_EQ(Entry(1)->_aliveTime, AudioManagerBehaviour::DefaultExpiredInterval);
 }
 
+TEST_F(AudioPlayerTest, PlaysOfOneIdInOneFrameShareOneLoadAndEachStillPlays) {
+    auto& pool = AudioClipCache::_clipCachePools();
+    for (int i = 0; i < 13; ++i) p_->PlayAudio(1, i == 12 ? 7 * kSecond : 0);
+    EXPECT_EQ(pool.ActiveCount(), 1);  // one load in flight
+    Frames(1);
+    EXPECT_EQ(pool.Count(), 0);  // no second entry loaded and given back
+    EXPECT_EQ(Playing(), std::vector<std::string>{"Audio_1"});
+    EXPECT_EQ(p_->loaderCount(), 1u);
+    ASSERT_NE(Entry(1), nullptr);
+    EXPECT_EQ(Entry(1)->_useTimes, AudioClipCache::kMaxUseTimes);  // the load and thirteen plays
+    EXPECT_EQ(Entry(1)->_aliveTime, 7 * kSecond);                   // the last play's keep-alive
+
+    // A shared load that fails on arrival logs once, and the next play loads again.
+    struct LoaderScope {
+        ~LoaderScope() { AudioClipCache::SetClipLoader(nullptr); }
+    } scope;
+    AudioClipCache::SetClipLoader([](const std::string& key) {
+        return engine::AssetPackage::LoadAssetAsync(key == "Audio_9" ? "Audio_bad" : key, engine::AudioClip::kAssetKind);
+    });
+    for (int i = 0; i < 3; ++i) p_->PlayAudio(9, 0);
+    EXPECT_EQ(pool.ActiveCount(), 2);
+    Frames(1);
+    const auto failures = [this] {
+        size_t n = 0;
+        for (const auto& line : log_.Lines()) n += line.text.find("找不到音效资源 - 9") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(failures(), 1u);
+    p_->PlayAudio(9, 0);
+    Frames(1);
+    EXPECT_EQ(failures(), 2u);
+    EXPECT_EQ(pool.ActiveCount(), 1);  // only the clip of 1
+}
+
 TEST_F(AudioPlayerTest, EffectsSwitchedOffRefuseEffectRowsWhileAnAmbientLoopPlaysMuted) {
     storage::UserInfoArchive::isSfxClose = true;
     p_->PlayAudio(1, 0);

@@ -59,7 +59,8 @@ void DialogBehaviour::PlayDialog(int32_t instanceId, engine::Playable& playable,
     // The line handler keeps its own copy: the behaviour goes with its graph.
     DialogBehaviour lines;
     lines.actions = actions;
-    lines._timeLineInstanceId = _timeLineInstanceId;
+    // The block's cut-scene: a choice's answer carries no instance id of its own.
+    lines._timeLineInstanceId = instanceId;
     module.onSay = [lines = std::move(lines)](int32_t index) { lines.OnSay(index); };
     const uint64_t generation = manager.PlayGeneration();
     const double length = playable.duration;

@@ -107,6 +107,30 @@ TEST_F(DialogSelectClipTest, TheChoiceHoldsAsksAndPlaysOnlyThePickedAnswerBefore
     EXPECT_EQ(Ids().back(), Ev::HideDialogSelectUI);
 }
 
+// The right button plays the right answer's block and its line actions, for
+// the choice's cut-scene: the actions' clips take the cut-scene's instance id.
+TEST_F(DialogSelectClipTest, TheRightAnswerPlaysItsBlockAndItsLineActionsForTheCutscene) {
+    auto tl = TimelineAssetReader::Read(ChoiceScene(R"("dialogSelectLeft": {"dialogId": 1010100501},
+        "dialogSelectRight": {"dialogId": 1010100601,
+        "actions": [{"actions": [{"timelineAsset": {"name": "nod", "tracks": [{"type": "TrackAsset", "clips": []}]}}]}]})"));
+    auto* clip = dynamic_cast<DialogSelectClip*>(tl->outputs().at(1)->clips.at(0).asset.get());
+    ASSERT_NE(clip, nullptr);
+    auto action = std::make_shared<KeyClip>();
+    clip->template_.dialogSelectRight.actions[0].actions[0].timelineAsset->rootTracks[0]->clips.push_back({0, 1, "k", action});
+    TimelineAnalyzer::AllocTimelineInstanceId();  // an earlier cut-scene took id 0
+    Prepare(tl);
+    Player().Play(tl, nullptr, nullptr);
+    Seconds(2.1);
+    const auto show = *Last(Ev::ShowDialogSelectUI);
+    action->SetTimelineInstanceId(nullptr, -7);
+    Arg<std::function<void()>>(show, 2)();
+    Arg<std::shared_ptr<DialogSelectInfo>>(show, 0)->IsPlaying = false;
+    Seconds(0.5);
+    EXPECT_EQ(view.lines, (std::vector<int64_t>{int64_t{kRight} * 10}));
+    EXPECT_NE(clip->GetTimelineInstanceId(), 0);
+    EXPECT_EQ(action->GetTimelineInstanceId(), clip->GetTimelineInstanceId()) << "the first line's action plays for the cut-scene";
+}
+
 TEST_F(DialogSelectClipTest, AnAnswerAfterItsCutsceneStoppedChangesNothing) {
     PlayChoice();
     Seconds(2.1);

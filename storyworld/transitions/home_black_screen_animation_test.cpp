@@ -131,6 +131,38 @@ TEST_F(BlackScreenTest, IrisClosesToMinusBorderAndOpensOnTheSameOverlay) {
     EXPECT_EQ(hidden[0], info);
 }
 
+// At 60 frames a second the default iris closes on its 48th frame and opens
+// on its 48th, and the fade takes its 60 frames each way: no frame is added at the end.
+TEST_F(BlackScreenTest, CoverAndUncoverEndOnTheLastFrameOfTheirDuration) {
+    struct Case {
+        BlackScreenType type;
+        int frames;
+    };
+    for (const Case& c : {Case{BlackScreenType::Circle, 48}, Case{BlackScreenType::FullScreen, 60}}) {
+        SCOPED_TRACE(c.frames);
+        HomeBlackScreenAnimation::ResetState();
+        shown.clear();
+        hidden.clear();
+        auto run = Cover(c.type);
+        ASSERT_EQ(shown.size(), 1u);
+        const auto info = shown[0];
+        auto covered = [&] { return c.type == BlackScreenType::Circle ? Radius(info) == -5.0f : Alpha(info) == 1.0f; };
+        int frames = 0;
+        while (!covered() && frames < 200) {
+            Frame(1.0f / 60);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames) << "covered";
+        auto end = Uncover(c.type);
+        frames = 0;
+        while (hidden.empty() && frames < 200) {
+            Frame(1.0f / 60);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames) << "uncovered";
+    }
+}
+
 TEST_F(BlackScreenTest, FadeRunsToOpaqueAndBackAndTheTypeIsShared) {
     auto run = Cover(BlackScreenType::FullScreen);
     ASSERT_EQ(shown.size(), 1u);
