@@ -13,6 +13,7 @@
 #include <atomic>
 #include <fstream>
 
+#include "data/storage/testing/child_process.h"
 #include "engine/asset_package.h"
 #include "engine/testing/peak_memory.h"
 #include "engine/web_request.h"
@@ -119,12 +120,34 @@ TEST_F(WholeBootTest, FreshInstallThenASecondStartOnTheNewVersion) {
         EXPECT_TRUE(fs::exists(downloads() / kept)) << kept;
 }
 
+// The child of the kill test: a start on the parent's folders (whose packaged
+// configuration names the parent's server) that moves onto the newer version
+// until it is killed. Its argument file holds the parent's scratch root.
+TEST_F(WholeBootTest, KilledDuringTheMoveChild) {
+    const char* file = std::getenv("TESSILY_BOOT_CHILD");
+    if (!file) GTEST_SKIP() << "runs only as the kill test's child";
+    std::ifstream in(file);
+    std::string parentRoot;
+    std::getline(in, parentRoot);
+    const fs::path ownRoot = root_;
+    root_ = parentRoot;
+    engine::Application::SetPersistentDataPath(persistent().string());
+    engine::Resources::SetRoot(resources().string());
+    AssetBundleUtility::StreamingAssetBundlePath() = packaged().string();
+    AssetBundleUtility::LocalAssetBundlePath() = downloads().string();
+    UpdateManager::ResetForTests();
+    auto boot = Restart();
+    EXPECT_TRUE(Await(boot->InitializeXAsset()));
+    EXPECT_TRUE(Await(BootingUpResourceSystem::DownloadAssetPacks()));
+    std::ofstream(std::string(file) + ".started") << "1";
+    auto task = BootingUpResourceSystem::CheckHotUpdate();
+    for (int i = 0; i < 100000 && !task.IsCompleted(); ++i) Frame();
+    // Not killed in time: say so, and leave the parent's folders to the parent.
+    std::ofstream(std::string(file) + ".ended") << "1";
+    root_ = ownRoot;
+}
+
 TEST_F(WholeBootTest, ARunKilledDuringTheMoveLeavesTheOldVersionAndTheNextRunCompletesIt) {
-#if defined(__SANITIZE_THREAD__)
-    // The forked run starts its transfer threads, which the race detector
-    // refuses in a child of a threaded process.
-    GTEST_SKIP() << "a forked child cannot start threads under ThreadSanitizer";
-#endif
     auto boot = Restart();
     EXPECT_TRUE(Await(boot->InitializeXAsset()));
     EXPECT_TRUE(Await(BootingUpResourceSystem::DownloadAssetPacks()));
@@ -132,19 +155,21 @@ TEST_F(WholeBootTest, ARunKilledDuringTheMoveLeavesTheOldVersionAndTheNextRunCom
     server_.Serve(route_ + "v126/manifest.json",
                   {200, v2_.manifest().dump(), engine::testing::HttpServer::Fault::StallAfter, 10});
     const int before = server_.hits(route_ + "v126/manifest.json");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto task = BootingUpResourceSystem::CheckHotUpdate();
-        for (int i = 0; i < 100000 && !task.IsCompleted(); ++i) Frame();
-        _exit(0);
+    {
+        // A spawned child, not a fork: its transfer threads start in a fresh
+        // process, which the race detector accepts.
+        const fs::path args = root_.parent_path() / (root_.filename().string() + ".child");
+        std::ofstream(args) << root_.string() << "\n";
+        storage::testing::SelfTestChild child("WholeBootTest.KilledDuringTheMoveChild", "TESSILY_BOOT_CHILD=" + args.string());
+        ASSERT_GT(child.pid(), 0);
+        server_.WaitForHitsAbove(route_ + "v126/manifest.json", before);
+        child.KillAndReap();
+        server_.Release();
+        EXPECT_TRUE(fs::exists(args.string() + ".started"));
+        EXPECT_FALSE(fs::exists(args.string() + ".ended")) << "the child ended before it was killed";
+        std::error_code ec;
+        for (const char* suffix : {"", ".started", ".ended"}) fs::remove(args.string() + suffix, ec);
     }
-    server_.WaitForHitsAbove(route_ + "v126/manifest.json", before);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    server_.Release();
-    EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_FALSE(fs::exists(downloads() / "manifest.json"));
     EXPECT_FALSE(fs::exists(downloads() / "versions.txt"));
 
