@@ -71,6 +71,8 @@
 #include "engine/physics.h"
 #include "engine/log_console.h"
 #include "engine/testing/package_writer.h"
+#include "content/formats/asset_key_mapping_generated.h"
+#include "content/requests/asset_key_manager.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "data/tables/table_asset_loader.h"
 #include "engine/screen.h"
@@ -306,6 +308,15 @@ bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& e
     std::sort(files.begin(), files.end());
     engine::testing::PackageWriter package;
     package.AddBundle("home", files).Version("1.0.0");
+    // The home's assets are loaded by path, never by key: the key table the
+    // asset system opens at start is there, and empty.
+    {
+        flatbuffers::FlatBufferBuilder b;
+        const auto none = b.CreateVector(std::vector<flatbuffers::Offset<flatbuffers::String>>{});
+        b.Finish(AssetBundleMgr::CreateAssetKeyMapping(b, none, none));
+        package.AddRaw(AssetBundleMgr::AssetKeyManager::AssetKeyPath,
+                       std::string(reinterpret_cast<const char*>(b.GetBufferPointer()), b.GetSize()));
+    }
     // The object templates the world shows, when the folder has them.
     const fs::path templatesFile = assets / home::InstanceObject::DisplayTemplatesFile;
     if (fs::exists(templatesFile, ec)) {
