@@ -59,6 +59,7 @@
 #include "home/terrain/terrain_surface_builder.h"
 #include "tables/farm_tables_generated.h"
 #include "tables/table_check.h"
+#include "tables/table_registry.h"
 #include "tools/data_file_order.h"
 #include "tools/home_content_check.h"
 #include "tools/program_switches.h"
@@ -612,6 +613,28 @@ std::vector<SampleFile> Sample(std::string& error) {
                                                            b.CreateString("Paper_" + std::to_string(i + 1)),
                                                            b.CreateString("Icons/Paper"));
                      })});
+    // Tables the home reads that the sample leaves empty: no locked zone is
+    // linked to another, and the home plays no sound of its own.
+    for (const auto& [root, name] : {std::pair{"LFZInfoTable", "Farm/LFZInfo.bin"},
+                                     std::pair{"ConnectionInfoTable", "Farm/ConnectionInfo.bin"},
+                                     std::pair{"FZVersionLimitInfoTable", "Farm/FZVersionLimitInfo.bin"},
+                                     std::pair{"SoundEffectTable", "SoundEffect/SoundEffect.bin"},
+                                     std::pair{"AudioConfigTable", "AudioConfig/AudioConfig.bin"}}) {
+        const tables::TableRoot* r = tables::TableRegistry::Find(root);
+        Bytes bytes;
+        std::string why;
+        if (r == nullptr || !tables::TableCheck::FromJson(*r, R"({"Data": []})", bytes, why)) {
+            error = std::string("cannot write the empty table ") + name + ": " + why;
+            return files;
+        }
+        files.push_back({key(name), root, std::move(bytes)});
+    }
+    // The audio manager's mixer, with the groups and snapshots it switches.
+    const std::string mixer = R"({"groups": {"Master": 0, "Music": 0, "SFX": 0, "Ambient": 0},
+ "snapshots": {"Default": {"Music": 0, "SFX": 0, "Ambient": 0},
+               "MuteMusic": {"Music": -80}}}
+)";
+    files.push_back({"Resources/AudioMixer.json", "", Bytes(mixer.begin(), mixer.end())});
     FeatureSample(files);
     return files;
 }

@@ -1,6 +1,7 @@
 // The README's sample runs of the host, the client against the development
-// servers and the robot: each ends with status 0 and writes no warning or
-// error line, the sample content holding everything they ask for.
+// servers, the robot, the home modes but the tour (whose block cache has no
+// owner yet) and the merge board: each ends with status 0 and writes no
+// warning or error line, the sample content holding everything they ask for.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ std::string AllSampleLevels() {
 
 TEST(SampleRuns, EveryRunEndsWellWithoutAWarningOrAnError) {
     const std::string assets = Source() + "/assets";
+    const std::string home = assets + "/home";
     struct Case {
         const char* name;
         std::string program;
@@ -58,6 +60,13 @@ TEST(SampleRuns, EveryRunEndsWellWithoutAWarningOrAnError) {
     const std::vector<Case> cases = {
         {"host", "tessily_host", {"--assets", assets}},
         {"robot", "tessily-robot", {"--levels", assets + "/levels", AllSampleLevels()}},
+        {"home pan", "tessily_home",
+         {"--assets", home, "--pan", "8,8:56,56", "--frames", "6", "--load-half", "0", "--unload-half", "1"}},
+        {"home enter", "tessily_home", {"--assets", home, "--enter"}},
+        {"home touches", "tessily_home", {"--assets", home, "--enter", "--touches", home + "/touches/sample.json"}},
+        {"home ops", "tessily_home", {"--assets", home, "--ops", home + "/ops/sample.jsonl"}},
+        {"merge", "tessily_merge",
+         {"test", "--assets", assets + "/merge", "--gestures", assets + "/merge/sample_gestures.json"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

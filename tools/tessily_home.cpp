@@ -71,8 +71,11 @@
 #include "engine/physics.h"
 #include "engine/log_console.h"
 #include "engine/testing/package_writer.h"
+#include "content/formats/asset_key_mapping_generated.h"
+#include "content/requests/asset_key_manager.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "data/tables/table_asset_loader.h"
+#include "engine/resources.h"
 #include "engine/screen.h"
 #include "engine/touch_script.h"
 #include "home/edit/iso_edit_bindings.h"
@@ -306,6 +309,15 @@ bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& e
     std::sort(files.begin(), files.end());
     engine::testing::PackageWriter package;
     package.AddBundle("home", files).Version("1.0.0");
+    // The home's assets are loaded by path, never by key: the key table the
+    // asset system opens at start is there, and empty.
+    {
+        flatbuffers::FlatBufferBuilder b;
+        const auto none = b.CreateVector(std::vector<flatbuffers::Offset<flatbuffers::String>>{});
+        b.Finish(AssetBundleMgr::CreateAssetKeyMapping(b, none, none));
+        package.AddRaw(AssetBundleMgr::AssetKeyManager::AssetKeyPath,
+                       std::string(reinterpret_cast<const char*>(b.GetBufferPointer()), b.GetSize()));
+    }
     // The object templates the world shows, when the folder has them.
     const fs::path templatesFile = assets / home::InstanceObject::DisplayTemplatesFile;
     if (fs::exists(templatesFile, ec)) {
@@ -445,6 +457,25 @@ void AwaitAnswer() {
 
 // The data folder, the packaged content and the world's setting; 0, or the
 // exit status.
+// No login in the offline modes: the home is the local player's own, under
+// this id, so that its block cache has an owner.
+constexpr int64_t kLocalUserId = 1;
+
+// The entered home reads the farm and sound tables of the content's "Tables"
+// and the mixer of its "Resources"; the packaged loader comes back after.
+struct ContentTables {
+    explicit ContentTables(const Order& o) {
+        config::FlatbufferObjManager::Instance().SetAssetLoader(
+            std::make_shared<config::FolderTableAssetLoader>(fs::absolute(fs::path(o.assets)) / "Tables"));
+        engine::Resources::SetRoot((fs::absolute(fs::path(o.assets)) / "Resources").string());
+    }
+    ~ContentTables() {
+        config::FlatbufferObjManager::Instance().SetAssetLoader(config::FolderTableAssetLoader::PackagedContent());
+    }
+    ContentTables(const ContentTables&) = delete;
+    ContentTables& operator=(const ContentTables&) = delete;
+};
+
 int PrepareContent(const Order& o, ScratchFolder& data, std::optional<home::WorldSettingData>& setting) {
     if (o.data.empty()) {
         data.path = fs::temp_directory_path() / ("tessily_home_" + std::to_string(::getpid()));
@@ -948,6 +979,7 @@ int RunTour(const Order& o) {
     ScratchFolder data;
     std::optional<home::WorldSettingData> setting;
     if (const int status = PrepareContent(o, data, setting)) return status;
+    const ContentTables contentTables(o);
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
     Lua::Env env;
@@ -1494,7 +1526,6 @@ int PlayTouches(const Order& o, const std::vector<home_scripts::TouchStep>& step
     if (!o.data.empty() && !KeepSavedBlocks(o.data, world)) return 1;
     for (uint32_t id : observers) bus->UnRegisterObserver(id);
     engine::Object::DestroyImmediate(edit);
-    config::FlatbufferObjManager::Instance().SetAssetLoader(config::FolderTableAssetLoader::PackagedContent());
     return 0;
 }
 
@@ -1518,6 +1549,7 @@ int RunEnter(const Order& o) {
     std::optional<home::WorldSettingData> setting;
     if (const int status = PrepareContent(o, data, setting)) return status;
     // The edit modes read the farm tables (what may move, stand where, turn how).
+    const ContentTables contentTables(o);
     home::FMBuildManager warehouseBuilds;
     home::FmBuildRestrictionAttributesManager warehouseRules;
     // The slot goes back to the least form before the tables it reads go.
@@ -1528,8 +1560,6 @@ int RunEnter(const Order& o) {
         }
     } warehouseSlotReset;
     if (!o.touches.empty()) {
-        config::FlatbufferObjManager::Instance().SetAssetLoader(
-            std::make_shared<config::FolderTableAssetLoader>(fs::absolute(fs::path(o.assets)) / "Tables"));
         // Edit mode 2 keeps the warehouse by the same tables.
         storyworld::InstallIsoEditMode2Slot([&](storyworld::IsoEditMode2& m) {
             m.FmBuildManager(&warehouseBuilds);
@@ -1595,6 +1625,7 @@ int RunEnter(const Order& o) {
             const int32_t room = o.room.value_or(-1);
             try {
                 env.DoString(text, "home_entry.lua");
+                env.DoString("HomeEntry.userId = " + std::to_string(kLocalUserId));
                 env.DoString("VirtualWorld:EnterIsometricScene(" + std::to_string(o.friendId) + ", " + std::to_string(room) +
                              ", nil)");
             } catch (const std::exception& e) {

@@ -32,11 +32,13 @@
 #include "engine/log_console.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/resources.h"
 #include "engine/touch_script.h"
 #include "merge/merge_board_camera.h"
 #include "merge/merge_item_view.h"
 #include "merge/merge_main.h"
 #include "merge/merge_scene.h"
+#include "services/audio/audio_manager_behaviour.h"
 #include "services/files/archive_file_hooks.h"
 #include "services/lua/archive_bindings.h"
 #include "services/lua/binding/lua_binding.h"
@@ -60,6 +62,9 @@ constexpr int kSettleFrames = 10;
 constexpr const char* kItemTable = "ActivityMergeEvent_MergeItemData.bytes";
 constexpr const char* kItemSource = "merge_item_data.json";
 constexpr const char* kUpgradeTable = "ActivityMergeEvent_MergeUpgradeData.bytes";
+// The sounds the board plays go through the audio manager, which reads these.
+constexpr const char* kSoundTable = "SoundEffect_SoundEffect.bytes";
+constexpr const char* kAudioTable = "AudioConfig_AudioConfig.bytes";
 constexpr size_t kMaxOrderBytes = size_t{4} << 20;
 
 using tools::MergeGesture;
@@ -281,7 +286,9 @@ std::shared_ptr<config::ITableAssetLoader> BoardTables(const std::string& assets
         std::string json, file;
     };
     std::vector<Source> sources = {{"MergeItemDataTable", kItemSource, kItemTable},
-                                   {"MergeUpgradeDataTable", "merge_upgrade_data.json", kUpgradeTable}};
+                                   {"MergeUpgradeDataTable", "merge_upgrade_data.json", kUpgradeTable},
+                                   {"SoundEffectTable", "sound_effect.json", kSoundTable},
+                                   {"AudioConfigTable", "audio_config.json", kAudioTable}};
     // Only the level played: a missing layout leaves the board without one.
     const std::optional<std::string> layout = tables::MergeGridLayout::LayoutPath(level);
     if (layout && fs::is_regular_file(folder / ("layout_" + level + ".json"), ec))
@@ -343,6 +350,12 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     int64_t frame = 0;
     double elapsed = 0;
     manager.services.tables = &tables;
+    // The audio manager reads the board's sound tables and the content's mixer.
+    AudioManagerBehaviour::SetTableManager(&tables);
+    struct AudioTablesReset {
+        ~AudioTablesReset() { AudioManagerBehaviour::SetTableManager(nullptr); }
+    } audioTablesReset;
+    engine::Resources::SetRoot((std::filesystem::path(o.assets) / "Resources").string());
     manager.services.layouts = loader.get();
     manager.services.random = random.get();
     manager.services.validTime = [&] { return kClockStart + static_cast<int32_t>(std::floor(elapsed)); };
