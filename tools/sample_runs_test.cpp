@@ -1,7 +1,7 @@
 // The README's sample runs of the host, the client against the development
-// servers, the robot, the home modes but the tour (whose block cache has no
-// owner yet) and the merge board: each ends with status 0 and writes no
-// warning or error line, the sample content holding everything they ask for.
+// servers, the robot, the home modes and the merge board: each ends with
+// status 0 and writes no warning or error line, the sample content holding
+// everything they ask for.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +65,7 @@ TEST(SampleRuns, EveryRunEndsWellWithoutAWarningOrAnError) {
         {"home enter", "tessily_home", {"--assets", home, "--enter"}},
         {"home touches", "tessily_home", {"--assets", home, "--enter", "--touches", home + "/touches/sample.json"}},
         {"home ops", "tessily_home", {"--assets", home, "--ops", home + "/ops/sample.jsonl"}},
+        {"home tour", "tessily_home", {"--assets", home, "--tour", home + "/tours/sample"}},
         {"merge", "tessily_merge",
          {"test", "--assets", assets + "/merge", "--gestures", assets + "/merge/sample_gestures.json"}},
     };

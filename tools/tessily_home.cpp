@@ -124,6 +124,7 @@
 #include "home/scene/scene_world_manager_bindings.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/thread_pool.h"
 #include "data/storage/data_access_manager.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
@@ -1049,12 +1050,26 @@ int RunTour(const Order& o) {
         features.SetMainWorld(scene.get());
         isoRoot = engine::GameObject::Create("IsoWorld");
         at = o.pan && worldId == o.world ? o.pan->first : worldSetting.defaultBeginPoint;
-        scene->Init(worldId, 0, 0, worldSetting, isoRoot->AddComponent<home::IsoWorld>(), nullptr, at);
+        scene->Init(worldId, kLocalUserId, 0, worldSetting, isoRoot->AddComponent<home::IsoWorld>(), nullptr, at);
         scene->WorldData()->SetStreamHalfSize(o.loadHalf, o.unloadHalf);
         tasks->Update();
         int frames = 0;
         auto ready = [&] { return scene->Ready() && scene->WorldData()->LoadAabbReady(); };
-        while (!ready() && frames++ < kReadyFrameLimit) frame();
+        // The block cache opens and answers on the pool: each frame of the
+        // start waits in real time for that work, so how many frames the
+        // start takes (and so the tour's virtual clock) does not depend on
+        // the machine's speed.
+        auto settle = [&] {
+            for (const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                 std::chrono::steady_clock::now() < guard;) {
+                tasks->Update();
+                Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                if (Framework::Tasks::ThreadPool::Idle() && Framework::Tasks::MainThreadContext::Instance().Pending() == 0)
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+        for (settle(); !ready() && frames++ < kReadyFrameLimit; settle()) frame();
         if (!ready()) {
             std::cerr << "tessily_home: world " << worldId << " did not get ready for the tour\n";
             return false;
