@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "qa/testing/persistent_folder_test.h"
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "engine/frame_driver.h"
@@ -22,20 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Pickers : public ::testing::Test {
+class Pickers : public testing::PersistentFolderTest {
 protected:
-    void SetUp() override {
-        engine::FrameDriver::Reset();
-        saved_ = engine::Application::persistentDataPath();
-        dir_ = fs::temp_directory_path() / ("tessily_pickers_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        engine::Application::SetPersistentDataPath(dir_.string());
-    }
-    void TearDown() override {
-        engine::FrameDriver::Reset();
-        engine::Application::SetPersistentDataPath(saved_);
-        fs::remove_all(dir_);
-    }
+    Pickers() : PersistentFolderTest("tessily_pickers_") {}
     static std::string read(const std::string& path) {
         std::string s;
         engine::FileReader::ReadAll(path, s);
@@ -46,8 +36,6 @@ protected:
         for (const auto& o : d->options) out.push_back(o.text);
         return out;
     }
-    fs::path dir_;
-    std::string saved_;
 };
 
 TEST_F(Pickers, ServerChoiceIsKeptAndAnUnknownOneFallsBack) {

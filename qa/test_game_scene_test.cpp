@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/application.h"
+#include "qa/testing/persistent_folder_test.h"
 #include "engine/frame_driver.h"
 #include "engine/ui_controls.h"
 #include "engine/ui_graphics.h"
@@ -37,22 +38,9 @@ TestGame::Options Opts() {
     return o;
 }
 
-class TestGameScene : public ::testing::Test {
+class TestGameScene : public testing::PersistentFolderTest {
 protected:
-    void SetUp() override {
-        engine::FrameDriver::Reset();
-        saved_ = engine::Application::persistentDataPath();
-        dir_ = fs::temp_directory_path() / ("tessily_test_scene_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        engine::Application::SetPersistentDataPath(dir_.string());
-    }
-    void TearDown() override {
-        engine::FrameDriver::Reset();
-        engine::Application::SetPersistentDataPath(saved_);
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
-    std::string saved_;
+    TestGameScene() : PersistentFolderTest("tessily_test_scene_") {}
 };
 
 // The game's machine, running when the scene is built, gets the robot; a
