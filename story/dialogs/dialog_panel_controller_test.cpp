@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+
 #include "engine/game_object.h"
 #include "engine/log_console.h"
 #include "engine/renderer.h"
@@ -356,20 +359,23 @@ TEST_F(DialogPanelStyleTest, TheClosingAnimationsShrinkAndFadeTheirObjectAndTell
     // The shock and imagine shows backwards, at twice the length.
     panel->speedScale = 2;
     struct Case {
-        void (DialogPanelController::*rewind)(engine::GameObject*);
+        std::function<void()> rewind;
         float time;
         float plateScale, plateAlpha;  // where the plates end
     };
     const Case cases[] = {
-        {&DialogPanelController::animShowBoxShockRewind, 1.0f, 0.0f, 0.0f},
-        {&DialogPanelController::animShowBoxImagineRewind, 1.6f, 1.0f, 1.0f},
+        {[&] { panel->animShowBoxShockRewind(box); }, 1.0f, 0.0f, 0.0f},
+        {[&] { panel->animShowBoxImagineRewind(box); }, 1.6f, 1.0f, 1.0f},
     };
+    // A named list: the braced list of a range loop nested in another loop
+    // trips the compiler's scope check.
+    const std::array plates{panel->leftNamePanel, panel->rightNamePanel};
     for (const Case& c : cases) {
-        for (auto* plate : {panel->leftNamePanel, panel->rightNamePanel}) {
+        for (auto* plate : plates) {
             plate->transform()->SetLocalScale({1, 1, 1});
             plate->GetComponent<engine::Image>()->color = {1, 1, 1, 1};
         }
-        (panel->*c.rewind)(box);
+        c.rewind();
         EXPECT_FLOAT_EQ(panel->_showAnimTime, c.time);
         EXPECT_FLOAT_EQ(box->GetComponent<engine::CanvasGroup>()->alpha, 1);
         step(c.time / 2);
@@ -377,7 +383,7 @@ TEST_F(DialogPanelStyleTest, TheClosingAnimationsShrinkAndFadeTheirObjectAndTell
         step(c.time / 2 + 0.1f);
         EXPECT_FLOAT_EQ(box->transform()->localScale().x, 0.6f);
         EXPECT_FLOAT_EQ(box->GetComponent<engine::CanvasGroup>()->alpha, 0);
-        for (auto* plate : {panel->leftNamePanel, panel->rightNamePanel}) {
+        for (auto* plate : plates) {
             EXPECT_FLOAT_EQ(plate->transform()->localScale().x, c.plateScale) << c.time;
             EXPECT_FLOAT_EQ(plate->GetComponent<engine::Image>()->color.a, c.plateAlpha) << c.time;
         }

@@ -222,8 +222,9 @@ std::shared_ptr<engine::Playable> NestingTimelineClip::CreateSourcePlayable(engi
         else if (auto* d = go->GetComponent<engine::PlayableDirector>())
             found.push_back(d);
         // The director playing this clip is never driven by it.
+        const std::shared_ptr<engine::PlayableAsset> ownAsset = _controlDirectorAsset.lock();
         for (engine::PlayableDirector* d : found)
-            if (d != ownDirector && d->playableAsset != _controlDirectorAsset) b->directors.push_back(d);
+            if (d != ownDirector && d->playableAsset != ownAsset) b->directors.push_back(d);
         ControllingDirectors = !b->directors.empty();
     }
     ControllingParticles = updateParticle && !go->GetComponentsInChildren<engine::ParticleSystem>(true).empty();

@@ -102,8 +102,9 @@ public:
     bool _supportLoop = false;
     bool ControllingDirectors = false;
     bool ControllingParticles = false;
-    // The asset of the director that plays this clip's graph, found when the playable is built.
-    std::shared_ptr<engine::PlayableAsset> _controlDirectorAsset;
+    // The asset of the director that plays this clip's graph, found when the
+    // playable is built; held weakly, as that asset holds this clip.
+    std::weak_ptr<engine::PlayableAsset> _controlDirectorAsset;
 
     NestingTimelineClip() { hasSourceObject = true; }
     ~NestingTimelineClip() override;

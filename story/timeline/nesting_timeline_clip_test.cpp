@@ -378,7 +378,7 @@ TEST_F(NestingTimelineClipTest, WithoutATemplateTheSourceObjectIsControlled) {
     EXPECT_TRUE(logs.Contains("its source object is the object of the director it plays in"));
     EXPECT_FALSE(self->active);
     EXPECT_FALSE(self->updateDirector);
-    EXPECT_EQ(self->_controlDirectorAsset, tl);
+    EXPECT_EQ(self->_controlDirectorAsset.lock(), tl);
     EXPECT_TRUE(owner->activeSelf());
     EXPECT_TRUE(director->isPlaying());
     director->Stop();
