@@ -59,6 +59,7 @@
 #include "content/modules/ab_dlc_manager.h"
 #include "data/storage/archive_file_access.h"
 #include "data/storage/player_archive_table.h"
+#include "engine/asset_bundle.h"
 #include "engine/application.h"
 #include "engine/asset_package.h"
 #include "engine/atomic_file_writer.h"
@@ -446,7 +447,10 @@ int main(int argc, char** argv) {
         if (!game.robotStart()) game.turnOrOffRobotTest();
         if (!game.RunToEnd()) return Fail("the level could not be played: " + game.error());
     }
-    // After the level: its sounds load from the content package the boot opened.
+    // After the level: its sounds load from the content package the boot
+    // opened; loads the last frame asked for finish before the package goes.
+    engine::AssetBundle::CompletePendingRequests();
+    engine::AssetPackage::CompletePendingRequests();
     host.Shutdown();
     if (!error.empty()) return Fail(error);
     if (!last || saves != plays) return Fail("the robot played no level");
