@@ -11,6 +11,7 @@
 // Begin() / End(), all under that lock. Once stopping(), the owner runs new
 // work on the caller's thread.
 
+#include <openssl/crypto.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -35,6 +36,8 @@ public:
         for (unsigned i = 0; i < n; ++i)
             threads_.emplace_back([this, i, loop] {
                 loop();
+                // The thread's OpenSSL state (its error queue) goes with it.
+                OPENSSL_thread_stop();
                 std::lock_guard<std::mutex> done(mutex_);
                 left_[i] = true;
                 settled_.notify_all();
@@ -83,7 +86,14 @@ private:
     }
     static void Register(ExitStoppedWorkers* group) {
         std::lock_guard<std::mutex> lock(GroupsMutex());
-        if (Groups().empty()) std::atexit(&StopAll);
+        if (Groups().empty()) {
+            // OpenSSL starts here, on the starting thread, with its exit
+            // clean-up queued first: it then runs after the workers have
+            // ended and dropped their OpenSSL state, and no worker's first
+            // call starts it (the state it makes there is never freed).
+            OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+            std::atexit(&StopAll);
+        }
         Groups().push_back(group);
     }
     static void StopAll() {
