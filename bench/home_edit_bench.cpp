@@ -44,7 +44,7 @@
 #include "engine/screen.h"
 #include "home/edit/iso_terrain_edit_handlers.h"
 #include "home/edit/testing/edit_scene_fixture.h"
-#include "home/scene/iso_camera_controller.h"
+#include "home/scene_world/iso_camera_controller.h"
 #include "runtime/core/config.h"
 
 namespace {

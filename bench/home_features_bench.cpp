@@ -20,8 +20,8 @@
 
 #include "engine/log_console.h"
 #include "home/render/testing/sample_home_package.h"
-#include "home/scene/placement_utility.h"
-#include "home/scene/scene_world.h"
+#include "home/scene_world/placement_utility.h"
+#include "home/scene_world/scene_world.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/edit/iso_world.h"
 #include "home/terrain/terrain_block.h"

@@ -22,7 +22,7 @@
 #include "engine/renderer.h"
 #include "engine/time.h"
 #include "story/npc/npc_controller_manager.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/world/table_batch_npc_data.h"
 #include "storyworld/testing/task_area_tables.h"
 #include "tables/animation_load_table_generated.h"
 #include "tables/npc_data_table_generated.h"

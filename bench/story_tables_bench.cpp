@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/log_console.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
-#include "storyworld/story/task_fid_generator.h"
+#include "storyworld/world/table_batch_npc_data.h"
+#include "storyworld/task_areas/task_fid_generator.h"
 #include "storyworld/testing/task_area_tables.h"
 #include "tables/table_test_support.h"
 #include "tables/task_id_mapping_table_generated.h"

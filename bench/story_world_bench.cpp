@@ -13,7 +13,7 @@
 #include "engine/graphics.h"
 #include "storyworld/scene/isometric_scene.h"
 #include "storyworld/scene/isometric_scene_data.h"
-#include "storyworld/tasks/task_area_state_set.h"
+#include "storyworld/task_areas/task_area_state_set.h"
 #include "storyworld/testing/task_area_tables.h"
 #include "storyworld/testing/world_host_fixture.h"
 

@@ -46,7 +46,7 @@
 #include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/tables/foundation_icon_manager.h"
 #include "home/tables/object_size_info_manager.h"
-#include "home/scene/isometric_scene_base.h"
+#include "home/scene_world/isometric_scene_base.h"
 #include "home/tables/room_camera_restriction_manager.h"
 #include "home/tables/wallpaper_style_manager.h"
 #include "home/terrain/persistent_wall_extend_data.h"

@@ -35,8 +35,8 @@
 #include "story/npc/npc_template.h"
 #include "storyworld/sections/atomic_prefab.h"
 #include "storyworld/camera/home_click_mgr.h"
-#include "storyworld/story/attachment_component.h"
-#include "storyworld/story/story_furniture_kinds.h"
+#include "storyworld/attachments/attachment_component.h"
+#include "storyworld/furniture/story_furniture_kinds.h"
 #include "tools/program_switches.h"
 
 namespace fs = std::filesystem;

@@ -15,7 +15,7 @@
 #include "story/tasks/task_manager_lua.h"
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/story_cutscene_player.h"
-#include "storyworld/story/attachment_component.h"
+#include "storyworld/attachments/attachment_component.h"
 #include "ui/localisation/language_manager.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/game_object.h"
 #include "engine/timeline.h"
 #include "engine/ui_graphics.h"
-#include "storyworld/story/attachment_component.h"
+#include "storyworld/attachments/attachment_component.h"
 #include "ui/localisation/language_manager.h"
 #include "ui/localisation/testing/localisation_fixture.h"
 

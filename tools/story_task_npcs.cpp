@@ -17,8 +17,8 @@
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
-#include "storyworld/tasks/area_task_record_manager.h"
-#include "storyworld/tasks/task_area_adjacency.h"
+#include "storyworld/task_areas/area_task_record_manager.h"
+#include "storyworld/task_areas/task_area_adjacency.h"
 #include "storyworld/world/isometric_world.h"
 #include "tools/story_cutscene_npcs.h"
 

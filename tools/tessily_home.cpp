@@ -84,14 +84,14 @@
 #include "runtime/input/skivan.h"
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/func_obj_click_manager.h"
-#include "home/features/home_feature_bindings.h"
+#include "home/features/feature_utils_bindings.h"
 #include "home/features/lua_home_feature_host.h"
 #include "home/features/monopoly_manager.h"
 #include "home/features/monopoly_single_thing.h"
 #include "home/edit/iso_world.h"
-#include "storyworld/homefeatures/edit_object.h"
-#include "storyworld/homefeatures/home_features_steps.h"
-#include "storyworld/homefeatures/iso_edit_mode2.h"
+#include "storyworld/home_shell/edit_object.h"
+#include "storyworld/home_shell/home_features_steps.h"
+#include "storyworld/home_shell/iso_edit_mode2.h"
 #include "home/format/world_setting_file.h"
 #include "home/render/render_kinds.h"
 #include "home/render/terrain_forbidden_zone_instance_object.h"
@@ -110,18 +110,18 @@
 #include "home/remote/remote_block_manager.h"
 #include "home/remote/remote_block_data_handle.h"
 #include "net/bh_network_manager.h"
-#include "home/scene/new_home_system_data_manager.h"
+#include "home/scene_world/new_home_system_data_manager.h"
 #include "runtime/core/event_manager.h"
-#include "home/scene/scene_world.h"
-#include "home/scene/scene_world_operator.h"
-#include "home/scene/iso_camera_controller.h"
-#include "home/scene/scene_room_behavior.h"
-#include "home/scene/scene_world_behavior.h"
-#include "home/scene/scene_world_controller.h"
+#include "home/scene_world/scene_world.h"
+#include "home/scene_world/scene_world_operator.h"
+#include "home/scene_world/iso_camera_controller.h"
+#include "home/scene_world/scene_room_behavior.h"
+#include "home/scene_world/scene_world_behavior.h"
+#include "home/scene_world/scene_world_controller.h"
 #include "home/features/scene_func_obj_click_scene.h"
 #include "tools/tour_widgets.h"
-#include "home/scene/scene_world_manager.h"
-#include "home/scene/scene_world_manager_bindings.h"
+#include "home/scene_world/scene_world_manager.h"
+#include "home/scene_world/scene_world_manager_bindings.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/thread_pool.h"
@@ -992,7 +992,7 @@ int RunTour(const Order& o) {
         return 1;
     }
     home::NewHomeSystemDataManager::InstallBindings(env);
-    home::InstallHomeFeatureBindings(env);
+    home::InstallFeatureUtilsBindings(env);
     try {
         env.DoString(script, "new_home_data_manager.lua");
         env.DoString("NewHomeSystemDataManager.clock.now = 1000");

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "home/edit/testing/edit_scene_fixture.h"
-#include "home/scene/scene_world_manager.h"
+#include "home/scene_world/scene_world_manager.h"
 #include "home/tables/fm_build_manager.h"
 
 namespace home {

@@ -26,7 +26,7 @@
 #include "home/edit/iso_edit_slots.h"
 #include "home/edit/iso_terrain_edit_controller.h"
 #include "home/render/editor_mode_bottom_pad.h"
-#include "home/scene/edit_error.h"
+#include "home/scene_world/edit_error.h"
 #include "home/world/modify_data.h"
 #include "home/world/utility.h"
 #include "runtime/input/gesture.h"

@@ -9,7 +9,7 @@
 
 #include "home/edit/testing/edit_scene_fixture.h"
 #include "home/render/instance_object_group.h"
-#include "home/scene/scene_world_manager.h"
+#include "home/scene_world/scene_world_manager.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/terrain/iso_world_recorder.h"
 #include "home/terrain/persistent_wall_extend_data.h"

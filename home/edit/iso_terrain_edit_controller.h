@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/vector.h"
-#include "home/scene/edit_error.h"
+#include "home/scene_world/edit_error.h"
 #include "home/terrain/terrain_road_builder.h"
 #include "home/world/math_types.h"
 #include "runtime/input/gesture.h"

@@ -11,12 +11,12 @@
 #include "engine/screen.h"
 #include "home/features/subsystem_utils.h"
 #include "home/features/testing/recording_feature_host.h"
-#include "home/features/home_feature_bindings.h"
-#include "home/scene/iso_camera_controller.h"
-#include "home/scene/iso_scene_slots.h"
-#include "home/scene/scene_room_behavior.h"
-#include "home/scene/scene_world_controller.h"
-#include "home/scene/scene_world_manager.h"
+#include "home/features/feature_utils_bindings.h"
+#include "home/scene_world/iso_camera_controller.h"
+#include "home/scene_world/iso_scene_slots.h"
+#include "home/scene_world/scene_room_behavior.h"
+#include "home/scene_world/scene_world_controller.h"
+#include "home/scene_world/scene_world_manager.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -191,7 +191,7 @@ TEST_F(SubWorldCamera, MovesGoThroughTheRoomsControllerAndNothingWithoutARoom) {
     SubsystemUtils::SubWorldCameraDoOrthoSize(6, 0.5f, nullptr);
 
     Lua::Env env;
-    InstallHomeFeatureBindings(env);
+    InstallFeatureUtilsBindings(env);
     env.DoString("CS.SubsystemUtils.SubWorldCameraDoMoveByDuration(7, 0, -10, 2, nil, false)\n"
                  "moved = 0\n"
                  "CS.SubsystemUtils.SubWorldCameraDoMoveByDuration(8, 0, -10, 2, function() moved = moved + 1 end, true)");

@@ -7,7 +7,7 @@
 #include "home/features/home_feature_host.h"
 #include "home/features/subsystem_utils.h"
 #include "home/render/instance_object.h"
-#include "home/scene/scene_world.h"
+#include "home/scene_world/scene_world.h"
 #include "home/world/world_data.h"
 #include "home/world/world_setting.h"
 

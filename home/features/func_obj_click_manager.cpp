@@ -2,8 +2,8 @@
 
 #include "home/features/func_build_types.h"
 #include "home/render/instance_object.h"
-#include "home/scene/scene_world.h"
-#include "home/scene/scene_world_operator.h"
+#include "home/scene_world/scene_world.h"
+#include "home/scene_world/scene_world_operator.h"
 #include "home/terrain/terrain_forbidden_zone_data.h"
 #include "home/terrain/terrain_forbidden_zone_link_manager.h"
 #include "home/world/func_data_adapter_manager.h"

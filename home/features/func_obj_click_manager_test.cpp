@@ -6,7 +6,7 @@
 #include "home/features/func_build_types.h"
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/testing/recording_feature_host.h"
-#include "home/scene/testing/scene_world_fixture.h"
+#include "home/scene_world/testing/scene_world_fixture.h"
 
 namespace home {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/instantiate.h"
 #include "home/render/instance_object.h"
-#include "home/scene/new_home_system_data_manager.h"
+#include "home/scene_world/new_home_system_data_manager.h"
 #include "net/bh_network_manager.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/audio/audio_manager.h"

@@ -9,10 +9,10 @@
 #include "engine/transform.h"
 #include "home/features/extend_land.h"
 #include "home/features/field.h"
-#include "home/features/home_feature_bindings.h"
+#include "home/features/feature_utils_bindings.h"
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/testing/recording_feature_host.h"
-#include "home/scene/new_home_system_data_manager.h"
+#include "home/scene_world/new_home_system_data_manager.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace home {
@@ -169,7 +169,7 @@ TEST_F(ScriptedFeatures, ARefusedZoneUnlockStillEndsTheExtension) {
 }
 
 TEST_F(ScriptedFeatures, TheUtilitiesReachTheScripts) {
-    InstallHomeFeatureBindings(env);
+    InstallFeatureUtilsBindings(env);
     EXPECT_EQ(Int("CS.SubsystemUtils.GetPortFuncInstanceId()"),
               static_cast<int64_t>(Utility::PackFuncId({FuncBuildType::Special, SpecialBuildType::Port, 1})));
     EXPECT_EQ(Str("CS.SubsystemUtils.IsAABBInBound(16, 20, 24, 28, 16, 20, 64, 62)"), "true");

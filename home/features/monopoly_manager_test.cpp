@@ -11,7 +11,7 @@
 #include "engine/log_console.h"
 #include "engine/testing/engine_fixture.h"
 #include "home/features/func_data_adapter_base.h"
-#include "home/features/home_feature_bindings.h"
+#include "home/features/feature_utils_bindings.h"
 #include "home/features/testing/recording_feature_host.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -138,7 +138,7 @@ TEST_F(BoardRoom, TheCustomTapPicksSubWorldItems) {
 // drops a wait that never completed.
 TEST_F(BoardRoom, ScriptWaitsResumeFromTheFrameStep) {
     Lua::Env env;
-    InstallHomeFeatureBindings(env);
+    InstallFeatureUtilsBindings(env);
     env.DoString(R"(
         got = nil
         CS.MonopolyManager.QuestGrids(10000, function(ids) got = #ids .. ":" .. ids[1] .. ":" .. ids[40] end)

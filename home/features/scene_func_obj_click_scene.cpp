@@ -1,9 +1,9 @@
 #include "home/features/scene_func_obj_click_scene.h"
 
 #include "engine/camera.h"
-#include "home/scene/scene_world_behavior.h"
-#include "home/scene/scene_world_controller.h"
-#include "home/scene/scene_world_manager.h"
+#include "home/scene_world/scene_world_behavior.h"
+#include "home/scene_world/scene_world_controller.h"
+#include "home/scene_world/scene_world_manager.h"
 
 namespace home {
 

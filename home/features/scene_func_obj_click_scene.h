@@ -6,7 +6,7 @@
 
 #include "engine/object.h"
 #include "home/features/func_obj_click_manager.h"
-#include "home/scene/isometric_scene_base.h"
+#include "home/scene_world/isometric_scene_base.h"
 
 namespace home {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "home/scene/testing/home_scene_fixture.h"
+#include "home/scene_world/testing/home_scene_fixture.h"
 
 namespace home {
 namespace {

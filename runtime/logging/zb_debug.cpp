@@ -16,7 +16,7 @@
 #include "engine/atomic_file_writer.h"
 #include "runtime/core/exception.h"
 #include "runtime/core/config.h"
-#include "runtime/core/io_tool.h"
+#include "runtime/core/background_file_writer.h"
 #include "runtime/logging/wall_clock.h"
 
 namespace fs = std::filesystem;
@@ -494,7 +494,7 @@ void ZBDebug::OnLogMessageReceivedThreaded(std::string_view message, std::string
         std::lock_guard<std::mutex> lock(s.collectMutex);
         s.logs.push_back(std::move(entry));
     }
-    if (!logPath.empty()) IOTool::WriteFile(logPath, logPath + ".temp", json, true);
+    if (!logPath.empty()) BackgroundFileWriter::WriteFile(logPath, logPath + ".temp", json, true);
 }
 
 void ZBDebug::EndLogOutput(const std::string& outputPath) {

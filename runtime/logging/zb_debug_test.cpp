@@ -16,7 +16,7 @@
 
 #include "engine/log_console.h"
 #include "runtime/core/config.h"
-#include "runtime/core/io_tool.h"
+#include "runtime/core/background_file_writer.h"
 #include "runtime/logging/date_time.h"
 #include "runtime/logging/wall_clock.h"
 
@@ -280,7 +280,7 @@ TEST_F(ZBDebugTest, FilteredCollectionAndMirrorFile) {
     ZBDebug::OnLogMessageReceivedThreaded("ui click", "", LogType::Log);
     ZBDebug::OnLogMessageReceivedThreaded("network up", "", LogType::Log);
     ZBDebug::OnLogMessageReceivedThreaded("Net down", "", LogType::Error);
-    IOTool::WaitIdle();
+    BackgroundFileWriter::WaitIdle();
     EXPECT_EQ(ZBDebug::CollectedCount(), 2u);
     std::string text = ReadFile(mirror);
     EXPECT_NE(text.find("network up"), std::string::npos);

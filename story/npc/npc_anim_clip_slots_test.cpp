@@ -8,7 +8,7 @@
 #include "engine/animator.h"
 #include "engine/log_console.h"
 #include "story/npc/npc_controller.h"
-#include "storyworld/scenes/npc_anim_group.h"
+#include "storyworld/world/npc_anim_group.h"
 #include "storyworld/testing/config_tables.h"
 
 namespace story {

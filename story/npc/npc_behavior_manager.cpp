@@ -15,7 +15,7 @@
 #include "story/timeline/timeline_manager.h"
 
 #include "engine/log_console.h"
-#include "engine/npc_behavior_manager.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/layer_mask_define.h"
 #include "story/npc/npc_controller_manager.h"
@@ -413,7 +413,7 @@ NPCBehaviorManager& NPCBehaviorManager::Instance() {
 }
 
 void NPCBehaviorManager::InstallEngineHooks() {
-    engine::NPCBehaviorManager::pauseAIFunc = [](bool pause, const std::vector<int32_t>& ids) {
+    storyworld::NpcBehaviourHooks::pauseAIFunc = [](bool pause, const std::vector<int32_t>& ids) {
         if (ids.empty()) Instance().pauseAI(pause);
         else Instance().pauseAI(pause, ids);
     };

@@ -7,7 +7,7 @@
 #include "engine/layer_mask.h"
 #include "engine/log_console.h"
 #include "engine/physics.h"
-#include "engine/npc_behavior_manager.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
@@ -18,7 +18,7 @@
 #include "story/npc/npc_controller_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/camera/home_click_mgr.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/world/table_batch_npc_data.h"
 #include "storyworld/testing/task_area_tables.h"
 #include "tables/character_tables.h"
 #include "tables/npc_data_table_generated.h"
@@ -37,7 +37,7 @@ class NpcBehaviorPositionTest : public ::testing::Test {
 protected:
     void TearDown() override {
         NPCBehaviorManager::Instance().Reset();
-        engine::NPCBehaviorManager::Reset();
+        storyworld::NpcBehaviourHooks::Reset();
     }
     void Put(const std::string& rows) {
         std::vector<uint8_t> bytes;
@@ -289,8 +289,8 @@ TEST_F(NpcBehaviorPositionTest, TheEnginePauseReachesTheScriptsCallback) {
     NPCBehaviorManager::Instance()._pauseAI = [&](bool p, const std::vector<int32_t>* ids) {
         calls.push_back({p, ids ? ids->size() : 0});
     };
-    engine::NPCBehaviorManager::pauseAI(true);
-    engine::NPCBehaviorManager::pauseAI(false, {3, 4});
+    storyworld::NpcBehaviourHooks::pauseAI(true);
+    storyworld::NpcBehaviourHooks::pauseAI(false, {3, 4});
     EXPECT_EQ(calls, (std::vector<std::pair<bool, size_t>>{{true, 0}, {false, 2}}));
 }
 

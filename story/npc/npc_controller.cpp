@@ -4,7 +4,7 @@
 #include "content/requests/asset_request_pack.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
-#include "storyworld/scenes/npc_anim_group.h"
+#include "storyworld/world/npc_anim_group.h"
 #include "ui/effects/material_property_modifier.h"
 
 namespace story {

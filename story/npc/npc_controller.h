@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/npc_behavior_manager.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
 #include "engine/renderer.h"
 #include "engine/transform.h"
 #include "engine/vector.h"
@@ -22,7 +22,7 @@
 #include "story/npc/npc_animator.h"
 #include "story/npc/npc_hand_object.h"
 #include "story/npc/npc_task_state.h"
-#include "storyworld/scenes/npc_talk_balloon.h"
+#include "storyworld/world/npc_talk_balloon.h"
 
 class MaterialPropertyModifier;
 class NpcWaterParam;
@@ -55,7 +55,7 @@ struct NpcWorldServices {
 };
 
 // Over-aligned so the per-frame fields at its front start a cache line.
-class alignas(64) NpcController : public engine::INpcController {
+class alignas(64) NpcController : public storyworld::IWorldNpc {
 public:
     enum class NowNpcState : int32_t { Show = 0, Hide = 1 };
     enum class NPCFadeType : int32_t { None = 0, Appear = 1, Disappear = 2 };

@@ -24,8 +24,8 @@
 #include "story/timeline/npc_timeline_world.h"
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/cover/home_npc_cover.h"
-#include "storyworld/scenes/npc_anim_group.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/world/npc_anim_group.h"
+#include "storyworld/world/table_batch_npc_data.h"
 #include "ui/effects/material_property_modifier.h"
 
 namespace story {
@@ -119,7 +119,7 @@ void NpcControllerManager::MakeCurrent() {
     }
     TimelineManager::SetWorld(_timelineWorld.get());
     current_ = this;
-    engine::NPCBehaviorManager::npcLookup = [](int32_t id) -> engine::INpcController* {
+    storyworld::NpcBehaviourHooks::npcLookup = [](int32_t id) -> storyworld::IWorldNpc* {
         NpcInfo* info = current_ ? current_->GetNpcInfo(id) : nullptr;
         return info ? info->NpcController.get() : nullptr;
     };
@@ -567,7 +567,7 @@ void NpcControllerManager::Dispose() {
     isDisposed = true;
     if (current_ == this) {
         current_ = nullptr;
-        engine::NPCBehaviorManager::npcLookup = nullptr;
+        storyworld::NpcBehaviourHooks::npcLookup = nullptr;
         if (_timelineWorld && TimelineManager::World() == _timelineWorld.get()) TimelineManager::SetWorld(nullptr);
     }
     // The batches still waiting for their packs finish on their own and touch nothing.
@@ -704,7 +704,7 @@ void NpcControllerManager::sortNPCAndNPC() {
 void NpcControllerManager::DisappearAllNpc(double fade) {
     for (auto& info : _npcSlots)
         if (info && info->NpcController) info->NpcController->HideNpc(fade);
-    engine::NPCBehaviorManager::pauseAI(true);
+    storyworld::NpcBehaviourHooks::pauseAI(true);
 }
 
 void NpcControllerManager::AppearAllNpc(double fade) {
@@ -714,7 +714,7 @@ void NpcControllerManager::AppearAllNpc(double fade) {
             info->NpcController->PauseNpc(false);
             info->NpcController->ShowNpc(fade);
         }
-    engine::NPCBehaviorManager::pauseAI(false);
+    storyworld::NpcBehaviourHooks::pauseAI(false);
 }
 
 void NpcControllerManager::ChangeAllNpc(int layer) {
@@ -728,12 +728,12 @@ void NpcControllerManager::ChangeAllNpc(int layer) {
 
 void NpcControllerManager::HideAllNpcFast() {
     ChangeAllNpc(engine::LayerMask::NameToLayer("HideNodeLayer"));
-    engine::NPCBehaviorManager::pauseAI(false);
+    storyworld::NpcBehaviourHooks::pauseAI(false);
 }
 
 void NpcControllerManager::ShowAllNpcFast() {
     ChangeAllNpc(engine::LayerMask::NameToLayer("Role"));
-    engine::NPCBehaviorManager::pauseAI(true);
+    storyworld::NpcBehaviourHooks::pauseAI(true);
 }
 
 void NpcControllerManager::ShowAllNPCButHide(const std::set<int32_t>& ids, double fade) {
@@ -745,7 +745,7 @@ void NpcControllerManager::ShowAllNPCButHide(const std::set<int32_t>& ids, doubl
         if (show) npc.ShowNpc(fade);
         else npc.HideNpc(fade);
     }
-    engine::NPCBehaviorManager::pauseAI(false);
+    storyworld::NpcBehaviourHooks::pauseAI(false);
 }
 
 void NpcControllerManager::ActiveNpcClick() {
@@ -803,12 +803,12 @@ void NpcControllerManager::StopNpcImmOne(NpcInfo* info) {
 }
 
 void NpcControllerManager::StopAllNpc() {
-    engine::NPCBehaviorManager::pauseAI(true);
+    storyworld::NpcBehaviourHooks::pauseAI(true);
     for (auto& info : _npcSlots) StopNpcImmOne(info.get());
 }
 
 void NpcControllerManager::StopAllNpcs(const std::vector<int32_t>& ids) {
-    engine::NPCBehaviorManager::pauseAI(true);
+    storyworld::NpcBehaviourHooks::pauseAI(true);
     StopNpcImm(ids);
 }
 

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/npc_behavior_manager.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
 #include "engine/renderer.h"
 #include "engine/vector.h"
 #include "runtime/core/task.h"
@@ -100,7 +100,7 @@ struct NpcRequestInfo {
 
 using NpcPlacementHooks = storyworld::NpcPlacementHooks;
 
-class NpcControllerManager final : public storyworld::INpcWorldManager, public engine::INpcControllerManager {
+class NpcControllerManager final : public storyworld::INpcWorldManager, public storyworld::IWorldNpcManager {
 public:
     using Clock = std::function<int64_t()>;  // 100 ns ticks
     using RequestList = std::vector<NpcRequestInfo>;

@@ -6,11 +6,11 @@
 
 #include "engine/log_console.h"
 #include "story/npc/npc_controller_manager.h"
-#include "storyworld/scenes/npc_anim_group.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
-#include "storyworld/story/task_table_manager.h"
-#include "storyworld/tasks/area_task_record_manager.h"
-#include "storyworld/tasks/task_area_adjacency.h"
+#include "storyworld/world/npc_anim_group.h"
+#include "storyworld/world/table_batch_npc_data.h"
+#include "storyworld/task_areas/task_table_manager.h"
+#include "storyworld/task_areas/area_task_record_manager.h"
+#include "storyworld/task_areas/task_area_adjacency.h"
 #include "ui/effects/material_property_modifier.h"
 
 namespace story {

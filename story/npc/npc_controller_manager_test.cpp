@@ -18,7 +18,7 @@
 #include "story/npc/npc_template.h"
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/cover/home_npc_cover.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/world/table_batch_npc_data.h"
 #include "storyworld/testing/task_area_tables.h"
 #include "tables/animation_load_table_generated.h"
 #include "tables/hand_object_table_generated.h"
@@ -66,7 +66,7 @@ protected:
         if (manager) manager->Dispose();
         manager.reset();
         table.Dispose();
-        engine::NPCBehaviorManager::Reset();
+        storyworld::NpcBehaviourHooks::Reset();
         RequestsTest::TearDown();
     }
     void PutTables() {
@@ -357,7 +357,7 @@ TEST_F(NpcControllerManagerTest, TheFactoryMakesTheCurrentManagerForLookupsAndCu
     ASSERT_NE(m, nullptr);
     ASSERT_TRUE(m->placement.worldId);
     EXPECT_EQ(m->placement.worldId(), 2) << "the world's placement hooks reach the manager";
-    engine::INpcControllerManager& asWorldSees = *m;
+    storyworld::IWorldNpcManager& asWorldSees = *m;
     const std::vector<bool> empty = asWorldSees.GetCurrentNpcState();
     EXPECT_EQ(NpcControllerManager::Current(), m);
     ASSERT_NE(TimelineManager::World(), nullptr);
@@ -368,7 +368,7 @@ TEST_F(NpcControllerManagerTest, TheFactoryMakesTheCurrentManagerForLookupsAndCu
         Frame();
     }
     ASSERT_TRUE(done);
-    EXPECT_EQ(engine::NPCBehaviorManager::getNPC(2), m->GetNpcInfo(2)->NpcController.get());
+    EXPECT_EQ(storyworld::NpcBehaviourHooks::getNPC(2), m->GetNpcInfo(2)->NpcController.get());
     EXPECT_TRUE(TimelineManager::World()->HasNpcManager());
     const std::vector<bool> taken = asWorldSees.GetCurrentNpcState();
     EXPECT_EQ(std::count(taken.begin(), taken.end(), true), 1);
@@ -376,7 +376,7 @@ TEST_F(NpcControllerManagerTest, TheFactoryMakesTheCurrentManagerForLookupsAndCu
     EXPECT_FALSE(m->ExistNpc(2)) << "a character added since the earlier copy is removed";
     made->Dispose();
     EXPECT_EQ(NpcControllerManager::Current(), nullptr);
-    EXPECT_EQ(engine::NPCBehaviorManager::getNPC(2), nullptr);
+    EXPECT_EQ(storyworld::NpcBehaviourHooks::getNPC(2), nullptr);
     EXPECT_EQ(TimelineManager::World(), nullptr);
     storyworld::NpcWorldManagerFactory::Install(nullptr);
 }
@@ -472,7 +472,7 @@ TEST_F(NpcDepthSortTest, ViewRangeEdges) {
 
 TEST_F(NpcControllerManagerTest, GroupOperationsPauseTheBehaviourLogicAndStopNpcImmKeepsToTheSlots) {
     std::vector<bool> pauses;
-    engine::NPCBehaviorManager::pauseAIFunc = [&](bool p, const std::vector<int32_t>&) { pauses.push_back(p); };
+    storyworld::NpcBehaviourHooks::pauseAIFunc = [&](bool p, const std::vector<int32_t>&) { pauses.push_back(p); };
     bool done = false;
     manager->QueueRequests({Request(1), Request(2)}, [&] { done = true; });
     ASSERT_TRUE(Run([&] { return done; }));

@@ -12,8 +12,8 @@
 
 #include "engine/log_console.h"
 #include "story/npc/load_animation_manager.h"
-#include "storyworld/scenes/npc_anim_group.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/world/npc_anim_group.h"
+#include "storyworld/world/table_batch_npc_data.h"
 #include "storyworld/testing/task_area_tables.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"

@@ -10,7 +10,7 @@
 #include "engine/log_console.h"
 #include "story/npc/load_animation_manager.h"
 #include "story/npc/npc_task_state.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/world/table_batch_npc_data.h"
 #include "storyworld/testing/task_area_tables.h"
 #include "tables/animation_load_table_generated.h"
 #include "tables/npc_data_table_generated.h"

@@ -1,6 +1,6 @@
 #include "story/npc/npc_task_state.h"
 
-#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/world/table_batch_npc_data.h"
 
 namespace story {
 

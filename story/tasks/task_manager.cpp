@@ -17,8 +17,8 @@
 #include "services/files/user_data_path_manager.h"
 #include "story/tasks/task_chapter_module.h"
 #include "storyworld/camera/base_camera_controller.h"
-#include "storyworld/story/task_table_manager.h"
-#include "storyworld/tasks/area_task_record_manager.h"
+#include "storyworld/task_areas/task_table_manager.h"
+#include "storyworld/task_areas/area_task_record_manager.h"
 #include "storyworld/world/virtual_world.h"
 
 namespace story {

@@ -22,7 +22,7 @@
 #include "runtime/core/singleton_instance_base.h"
 #include "runtime/core/task.h"
 #include "story/tasks/task_graph.h"
-#include "storyworld/tasks/task_area_data.h"
+#include "storyworld/task_areas/task_area_data.h"
 #include "tables/table_open.h"
 #include "tables/task_data_table_generated.h"
 #include "tables/task_id_mapping_table_generated.h"

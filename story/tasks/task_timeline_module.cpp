@@ -13,7 +13,7 @@
 #include "story/tasks/task_manager.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "storyworld/camera/base_camera_controller.h"
-#include "storyworld/story/three_in_one_manager.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
 

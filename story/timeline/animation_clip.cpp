@@ -5,7 +5,7 @@
 #include "runtime/logging/debug.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/furniture/furniture_world.h"
-#include "storyworld/scenes/custom_global_data.h"
+#include "storyworld/scene/custom_global_data.h"
 #include "storyworld/transitions/slice_translator.h"
 #include "story/timeline/animation_module.h"
 #include "story/timeline/animation_world.h"

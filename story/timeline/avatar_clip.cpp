@@ -15,7 +15,7 @@
 #include "story/npc/npc_controller_manager.h"
 #include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_reader_fields.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/world/table_batch_npc_data.h"
 
 namespace story {
 

@@ -13,7 +13,7 @@
 #include "story/npc/npc_controller_manager.h"
 #include "story/timeline/testing/cutscene_fixture.h"
 #include "story/timeline/timeline_asset_reader.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/world/table_batch_npc_data.h"
 #include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/task_area_tables.h"
 #include "tables/table_test_support.h"

@@ -15,7 +15,7 @@
 #include "story/timeline/timeline_reader_fields.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/navigation/building_grid_algorithm.h"
-#include "storyworld/scenes/npc_anim_group.h"
+#include "storyworld/world/npc_anim_group.h"
 #include "ui/localisation/language_manager.h"
 
 namespace story {

@@ -9,7 +9,7 @@
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/testing/npc_clip_fixture.h"
 #include "story/timeline/timeline_asset_reader.h"
-#include "storyworld/scenes/npc_anim_group.h"
+#include "storyworld/world/npc_anim_group.h"
 #include "storyworld/testing/config_tables.h"
 #include "tables/table_test_support.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "story/npc/npc_controller.h"
-#include "storyworld/story/three_in_one_manager.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
 
 namespace story {
 

@@ -8,7 +8,7 @@
 #include "engine/game_object.h"
 #include "story/npc/npc_controller.h"
 #include "story/timeline/testing/cutscene_fixture.h"
-#include "storyworld/story/three_in_one_manager.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
 
 namespace story {
 namespace {

@@ -11,7 +11,7 @@
 #include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
-#include "storyworld/story/three_in_one_manager.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "storyworld/transitions/timeline_scene_playable_asset_manager.h"
 #include "storyworld/transitions/transition_cutscene_hooks.h"
 #include "storyworld/world/long_tap_furniture_helper.h"

@@ -16,7 +16,7 @@
 #include "storyworld/furniture/furniture_highlights.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "storyworld/furniture/furniture_world.h"
-#include "storyworld/story/three_in_one_data.h"
+#include "storyworld/furniture_choice/three_in_one_data.h"
 #include "story/tasks/task_manager.h"
 #include "story/timeline/animation_world.h"
 #include "story/timeline/build_clip.h"

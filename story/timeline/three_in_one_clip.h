@@ -16,7 +16,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "storyworld/story/three_in_one_manager.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "story/timeline/animation_clip.h"
 
 namespace story {

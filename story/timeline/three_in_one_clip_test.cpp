@@ -17,7 +17,7 @@
 #include "story/tasks/task_manager.h"
 #include "story/timeline/story_cutscene_player.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
-#include "storyworld/story/three_in_one_manager.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "storyworld/testing/config_tables.h"
 #include "story/timeline/build_clip.h"
 #include "story/timeline/testing/animation_world_fixture.h"

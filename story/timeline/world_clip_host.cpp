@@ -7,7 +7,7 @@
 #include "story/timeline/timeline_reader_fields.h"
 #include "storyworld/attachments/attachment.h"
 #include "storyworld/navigation/navigation_map_manager.h"
-#include "storyworld/scenes/custom_global_data.h"
+#include "storyworld/scene/custom_global_data.h"
 #include "storyworld/transitions/timeline_scene_playable_asset_manager.h"
 #include "storyworld/world/cloud_mask.h"
 #include "storyworld/world/isometric_world.h"

@@ -8,7 +8,7 @@
 #include "engine/game_object.h"
 #include "runtime/logging/debug.h"
 #include "storyworld/sections/atomic_prefab.h"
-#include "storyworld/story/attachment_component.h"
+#include "storyworld/attachments/attachment_component.h"
 
 namespace storyworld {
 

@@ -20,7 +20,7 @@
 #include "runtime/core/time_manager.h"
 #include "storyworld/sections/atomic_prefab.h"
 #include "storyworld/sections/section_info_manager.h"
-#include "storyworld/story/attachment_component.h"
+#include "storyworld/attachments/attachment_component.h"
 #include "tables/story_table_samples.h"
 
 namespace storyworld {

@@ -18,7 +18,7 @@
 #include "engine/tween.h"
 #include "engine/tween_ease.h"
 #include "engine/vector.h"
-#include "home/scene/iso_scene_slots.h"
+#include "home/scene_world/iso_scene_slots.h"
 #include "tables/world_tables.h"
 
 namespace engine {

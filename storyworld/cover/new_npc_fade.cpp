@@ -7,7 +7,7 @@
 #include "engine/renderer.h"
 #include "engine/time.h"
 #include "engine/transform.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/world/table_batch_npc_data.h"
 
 namespace storyworld {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "storyworld/furniture/furniture_world.h"
-#include "storyworld/scenes/furniture_color_manager.h"
+#include "storyworld/furniture/furniture_color_manager.h"
 
 namespace storage {
 class IntArray2DataManager;

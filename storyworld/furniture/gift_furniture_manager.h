@@ -23,11 +23,9 @@
 namespace storage {
 class IntArray2DataManager;
 }
-namespace engine {
-class INpcControllerManager;
-}
-
 namespace storyworld {
+
+class IWorldNpcManager;
 
 class BaseCameraController;
 
@@ -65,7 +63,7 @@ struct GiftWorldContext {
     const SoloFurnitureDLCExtend* solo = nullptr;
     // The camera controller of the world's behaviour object.
     BaseCameraController* camera = nullptr;
-    engine::INpcControllerManager* npcs = nullptr;
+    storyworld::IWorldNpcManager* npcs = nullptr;
     // Makes every character appear (the world's behaviour object).
     std::function<void()> showAllNpc = nullptr;
 };

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "storyworld/camera/base_camera_controller.h"
-#include "engine/npc_behavior_manager.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
 #include "engine/screen.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/core/event_manager.h"
@@ -14,7 +14,7 @@
 #include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "storyworld/furniture/gift_furniture_timeline_controller.h"
-#include "storyworld/story/three_in_one_manager.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "tables/table_accessor.h"
 
 namespace storyworld {
@@ -85,13 +85,13 @@ std::vector<int64_t> GiftFurnitureManager::ShownFurniture(const Gift::GiftFurnit
 }
 
 Framework::Tasks::Task<bool> GiftFurnitureManager::ReceiveShow(int32_t giftId, std::function<void()> onFinish) {
-    engine::NPCBehaviorManager::pauseAI(true);
+    storyworld::NpcBehaviourHooks::pauseAI(true);
     IsIdleState = false;
     const Gift::GiftFurniture* row = GetGiftFurnitureTableData(GetGetGiftFurnitureIndex(giftId));
     if (!_isInitialized || !IsAcquired(giftId) || !row) {
         IsIdleState = true;
         if (onFinish) onFinish();
-        engine::NPCBehaviorManager::pauseAI(false);
+        storyworld::NpcBehaviourHooks::pauseAI(false);
         return Framework::Tasks::Task<bool>::FromResult(false);
     }
     _wheelShowCache = ShownFurniture(*row, true);
@@ -133,7 +133,7 @@ void GiftFurnitureManager::EndWheelShow() {
     auto done = std::move(_wheelShowOnFinish);
     _wheelShowOnFinish = nullptr;
     if (done) done();
-    if (!TimelineController()._timelinePlaying) engine::NPCBehaviorManager::pauseAI(false);
+    if (!TimelineController()._timelinePlaying) storyworld::NpcBehaviourHooks::pauseAI(false);
     GiftFurnitureTimelineController::MarkEmptyAssetName();
 }
 

@@ -10,8 +10,8 @@
 #include "storyworld/camera/base_camera_controller.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
-#include "engine/npc_behavior_manager.h"
-#include "storyworld/story/three_in_one_manager.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "engine/testing/recording_cutscene_player.h"
 #include "engine/transform.h"
 #include "runtime/core/event_manager.h"
@@ -33,7 +33,7 @@ using engine::CutscenePlayer;
 using testing::MemoryWorld;
 using Ev = Core::Event::GameEventDef;
 
-struct NpcRecorder final : engine::INpcControllerManager, engine::INpcController {
+struct NpcRecorder final : storyworld::IWorldNpcManager, storyworld::IWorldNpc {
     void StopAllNpc() override { log.push_back("stop all"); }
     void StopAllNpcs(const std::vector<int32_t>& ids) override { log.push_back("stop " + std::to_string(ids.size())); }
     void NpcIdle() override { log.push_back("idle"); }
@@ -89,10 +89,10 @@ protected:
         GiftFurnitureManager::currentWorld = {&world, &selection, nullptr, nullptr, camera, &npcs, [this] { npcs.log.push_back("show all"); }};
         choice.context = GiftFurnitureManager::currentWorld;
         ThreeInOneData::Current = &choice;
-        engine::NPCBehaviorManager::pauseAIFunc = [this](bool p, const std::vector<int32_t>& ids) {
+        storyworld::NpcBehaviourHooks::pauseAIFunc = [this](bool p, const std::vector<int32_t>& ids) {
             aiPauses.push_back((p ? "pause " : "resume ") + std::to_string(ids.size()));
         };
-        engine::NPCBehaviorManager::npcLookup = [this](int32_t id) -> engine::INpcController* { return id == 7 ? &npcs : nullptr; };
+        storyworld::NpcBehaviourHooks::npcLookup = [this](int32_t id) -> storyworld::IWorldNpc* { return id == 7 ? &npcs : nullptr; };
         IFurnitureHighlights::Installed = &highlights;
         for (uint32_t id : {Ev::HideInQueueUIAndHUD, Ev::CancelHideInQueueUIAndHUD, Ev::ThreeInOneLongTouchExit, Ev::ThreeInOneEnter})
             observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(id, [this](Core::Event::GameEvent& e) {
@@ -108,7 +108,7 @@ protected:
         Global::Singleton::GetInstance<storage::IntArray2DataManager>()->ClearAllData();
         GiftFurnitureManager::currentWorld = {};
         ThreeInOneData::Current = nullptr;
-        engine::NPCBehaviorManager::Reset();
+        storyworld::NpcBehaviourHooks::Reset();
         IFurnitureHighlights::Installed = nullptr;
         player_.reset();
         ThreeInOneManager::Reset4Tests();

@@ -5,7 +5,7 @@
 #include "content/requests/asset_request_handle.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "engine/game_object.h"
-#include "engine/npc_behavior_manager.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
 #include "engine/cutscene_player.h"
 #include "engine/ui_graphics.h"
 #include "runtime/core/event_manager.h"
@@ -93,7 +93,7 @@ Framework::Tasks::Task<bool> GiftFurnitureTimelineController::Play(std::string t
     tm.Play(asset, nullptr, [this, life, onFinish](engine::PlayableDirector*, bool realFinish, int32_t) {
         if (!life.expired()) OnStop(realFinish, onFinish);
     });
-    engine::INpcControllerManager* npcs = GiftFurnitureManager::currentWorld.npcs;
+    storyworld::IWorldNpcManager* npcs = GiftFurnitureManager::currentWorld.npcs;
     if (npcs) {
         if (auto ids = tm.timelineNpcs())
             npcs->StopAllNpcs(*ids);
@@ -114,19 +114,19 @@ void GiftFurnitureTimelineController::OnStop(bool realFinish, const std::functio
     std::optional<std::vector<int32_t>> npcs;
     if (engine::CutscenePlayer* tm = TimelineMgr()) npcs = tm->timelineNpcs();
     if (onFinish) onFinish();
-    engine::NPCBehaviorManager::pauseAI(false);
+    storyworld::NpcBehaviourHooks::pauseAI(false);
     if (realFinish) {
         if (npcs) {
             for (int32_t id : *npcs)
-                if (engine::INpcController* c = engine::NPCBehaviorManager::getNPC(id)) c->NpcIdle();
-            engine::NPCBehaviorManager::pauseAI(false, *npcs);
+                if (storyworld::IWorldNpc* c = storyworld::NpcBehaviourHooks::getNPC(id)) c->NpcIdle();
+            storyworld::NpcBehaviourHooks::pauseAI(false, *npcs);
             if (GiftFurnitureManager::currentWorld.showAllNpc) GiftFurnitureManager::currentWorld.showAllNpc();
         }
         _timelinePlaying = false;
         SetMaskCatchesTaps(false);
         ReleaseHandle();
     } else if (npcs) {
-        engine::NPCBehaviorManager::pauseAI(true, *npcs);
+        storyworld::NpcBehaviourHooks::pauseAI(true, *npcs);
     }
 }
 

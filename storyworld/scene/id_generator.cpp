@@ -1,6 +1,6 @@
 #include "storyworld/scene/id_generator.h"
 
-#include "storyworld/story/task_fid_generator.h"
+#include "storyworld/task_areas/task_fid_generator.h"
 
 namespace storyworld {
 

@@ -10,7 +10,7 @@
 #include "storyworld/furniture/furniture_slot_mutex.h"
 #include "storyworld/furniture/solo_furniture_dlc.h"
 #include "storyworld/navigation/navigation_map_manager.h"
-#include "storyworld/story/task_fid_generator.h"
+#include "storyworld/task_areas/task_fid_generator.h"
 
 namespace storyworld {
 

@@ -17,7 +17,7 @@
 #include "storyworld/render_grid/isometric_render_grid_table.h"
 #include "storyworld/scene/i_cover_scene_table.h"
 #include "storyworld/scene/isometric_area_table.h"
-#include "storyworld/tasks/i_scene_table_batch_loading.h"
+#include "storyworld/task_areas/i_scene_table_batch_loading.h"
 #include "tables/world_tables.h"
 
 namespace storyworld {

@@ -7,7 +7,7 @@
 
 #include "engine/log_console.h"
 #include "storyworld/scene/id_generator.h"
-#include "storyworld/story/task_fid_generator.h"
+#include "storyworld/task_areas/task_fid_generator.h"
 #include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/task_area_tables.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "storyworld/story/task_table_manager.h"
-#include "storyworld/tasks/task_area_data.h"
-#include "storyworld/tasks/task_area_state_set.h"
+#include "storyworld/task_areas/task_table_manager.h"
+#include "storyworld/task_areas/task_area_data.h"
+#include "storyworld/task_areas/task_area_state_set.h"
 
 namespace storyworld::testing {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/game_object.h"
-#include "engine/npc_behavior_manager.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "storyworld/testing/scene_fixture.h"
@@ -22,7 +22,7 @@ using Core::Event::EventManager;
 using Core::Event::GameEvent;
 using Core::Event::GameEventDef;
 
-struct CountingNpcManager : engine::INpcControllerManager {
+struct CountingNpcManager : storyworld::IWorldNpcManager {
     void StopAllNpc() override {}
     void StopAllNpcs(const std::vector<int32_t>&) override {}
     void Update() override { ++updates; }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "storyworld/scenes/home_animation_data.h"
+#include "storyworld/scene/home_animation_data.h"
 
 namespace storyworld {
 

@@ -6,7 +6,7 @@
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "storyworld/camera/base_camera_controller.h"
-#include "storyworld/scenes/home_tool_components.h"
+#include "storyworld/scene/home_tool_components.h"
 #include "storyworld/world/cloud_setting.h"
 #include "storyworld/world/virtual_world.h"
 

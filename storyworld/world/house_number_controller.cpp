@@ -9,7 +9,7 @@
 #include "storyworld/attachments/attachment.h"
 #include "storyworld/scene/isometric_scene.h"
 #include "storyworld/scene/isometric_scene_data.h"
-#include "storyworld/story/attachment_component.h"
+#include "storyworld/attachments/attachment_component.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
 #include "storyworld/world/long_tap_furniture_helper.h"

@@ -23,12 +23,12 @@
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
 #include "storyworld/scene/isometric_scene_utility.h"
-#include "storyworld/scenes/custom_global_data.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
-#include "storyworld/story/task_fid_generator.h"
-#include "storyworld/story/three_in_one_data.h"
-#include "storyworld/story/three_in_one_manager.h"
-#include "storyworld/story/task_table_manager.h"
+#include "storyworld/scene/custom_global_data.h"
+#include "storyworld/world/table_batch_npc_data.h"
+#include "storyworld/task_areas/task_fid_generator.h"
+#include "storyworld/furniture_choice/three_in_one_data.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
+#include "storyworld/task_areas/task_table_manager.h"
 #include "storyworld/transitions/slice_translator.h"
 #include "storyworld/transitions/transition_cutscene_hooks.h"
 
@@ -122,7 +122,7 @@ bool IsometricWorld::SwitchWorldAsync(int32_t id, bool isBranchRoom, int32_t roo
         if (services.setCurrentWorld) services.setCurrentWorld(id);
         IsoWorldStage("SetTaskTable -- 23 -- 7 ");
         if (!isBranchRoom && !_npcManager) CreateNpcManager();
-        engine::NPCBehaviorManager::OnSwitchWorldClearData();
+        storyworld::NpcBehaviourHooks::OnSwitchWorldClearData();
         step = 7;
         IsoWorldMoment(1037);
         IsoWorldStage("清理旧世界 -- 23 -- 8 ");
@@ -248,7 +248,7 @@ void IsometricWorld::CreateNpcManager() {
         };
         if (!p.targetTaskWorldAreaId) p.targetTaskWorldAreaId = [this] { return TargetTaskWorldAreaId; };
         _npcWorldManager = NpcWorldManagerFactory::CreateManager(setup);
-        _npcManager = dynamic_cast<engine::INpcControllerManager*>(_npcWorldManager.get());
+        _npcManager = dynamic_cast<storyworld::IWorldNpcManager*>(_npcWorldManager.get());
         if (_npcWorldManager && !_npcManager)
             ZBDebug::LogError("IsometricWorld: the character manager does not take the world's steps");
         return;
@@ -502,9 +502,9 @@ void IsometricWorld::OnJumpTask(int32_t taskId, bool isOneClickBuild) {
         for (int32_t s = order->Length() - 1; s >= 0; --s) areas.push_back(order->GetTaskAreaId(s) % 100);
     if (services.gifts) services.gifts->ResetAllData(false);
     RecoveryTaskChapterGiftFurnitures();
-    engine::NPCBehaviorManager::OnTaskBegin(0);
+    storyworld::NpcBehaviourHooks::OnTaskBegin(0);
     if (_sceneData) _sceneData->ReloadAreasFnState(areas);
-    if (_npcManager) _npcManager->SetupNpc4Task(taskId, false, false, [] { engine::NPCBehaviorManager::OnTaskOver(0, false); });
+    if (_npcManager) _npcManager->SetupNpc4Task(taskId, false, false, [] { storyworld::NpcBehaviourHooks::OnTaskOver(0, false); });
 }
 
 bool IsometricWorld::IsUnLock4GiftPreviewWorldAreaId(int32_t targetWorldAreaId) const {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/npc_behavior_manager.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
 
-#include "storyworld/tasks/i_scene_table_batch_loading.h"
-#include "storyworld/tasks/task_area_data.h"
-#include "storyworld/tasks/task_area_state_set.h"
+#include "storyworld/task_areas/i_scene_table_batch_loading.h"
+#include "storyworld/task_areas/task_area_data.h"
+#include "storyworld/task_areas/task_area_state_set.h"
 #include "storyworld/world/i_npc_world_manager.h"
 
 namespace config {
@@ -106,7 +106,7 @@ struct IsometricWorldServices {
     NpcPlacementHooks npcPlacement;
     // The stand-in character manager, made only while no manager factory is
     // installed; none: the world has none.
-    std::function<std::unique_ptr<engine::INpcControllerManager>()> createNpcManager;
+    std::function<std::unique_ptr<storyworld::IWorldNpcManager>()> createNpcManager;
 };
 
 class IsometricWorld : public ITaskReloadWorldEvent, public IJumpTaskEvent {
@@ -194,7 +194,7 @@ public:
     IsometricSceneData* Data() const { return _sceneData.get(); }
     IsometricScene* Scene() const { return _scene.get(); }
     NavigationMapManager* NavigationManager() const { return _navigation.get(); }
-    engine::INpcControllerManager* NpcControllerManager() const { return _npcManager; }
+    storyworld::IWorldNpcManager* NpcControllerManager() const { return _npcManager; }
     FurnitureSlotMutexExtend* FurnitureSlotMutexExtendMgr() const { return _slotMutex.get(); }
     SoloFurnitureDLCExtend* SoloFurnitureDLCExtendMgr() const { return _solo.get(); }
     IsolateFurnitureSlot* IsolateFurnitureSlotMgr() const { return _isolate.get(); }
@@ -230,8 +230,8 @@ private:
     std::unique_ptr<CustomGlobalData> _customData;
     // The factory's manager, or the stand-in; _npcManager points at the one made.
     std::unique_ptr<INpcWorldManager> _npcWorldManager;
-    std::unique_ptr<engine::INpcControllerManager> _npcStandIn;
-    engine::INpcControllerManager* _npcManager = nullptr;
+    std::unique_ptr<storyworld::IWorldNpcManager> _npcStandIn;
+    storyworld::IWorldNpcManager* _npcManager = nullptr;
     std::unique_ptr<IsometricSceneTable> _sceneTable;
     std::unique_ptr<TaskFidGenerator> _fidGenerator;
     std::unique_ptr<IsometricSceneData> _sceneData;

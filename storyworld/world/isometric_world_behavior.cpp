@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/input.h"
-#include "engine/npc_behavior_manager.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
@@ -18,7 +18,7 @@
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
 #include "storyworld/scene/isometric_scene_utility.h"
-#include "storyworld/story/three_in_one_data.h"
+#include "storyworld/furniture_choice/three_in_one_data.h"
 #include "storyworld/transitions/home_black_screen_animation.h"
 #include "storyworld/transitions/transition_cutscene_hooks.h"
 #include "storyworld/world/isometric_world.h"
@@ -150,25 +150,25 @@ int IsometricWorldBehavior::AddEndStreamLoadAssetCallBack(std::function<void()> 
     return handle;
 }
 
-engine::INpcControllerManager* IsometricWorldBehavior::NpcManager() const {
+storyworld::IWorldNpcManager* IsometricWorldBehavior::NpcManager() const {
     IsometricWorld* w = _instance.get();
     return w && !w->IsBranchRoom() ? w->NpcControllerManager() : nullptr;
 }
 
 void IsometricWorldBehavior::HideAllNPC() {
-    if (engine::INpcControllerManager* m = NpcManager()) m->DisappearAllNpc(kWorldHostNpcFade);
+    if (storyworld::IWorldNpcManager* m = NpcManager()) m->DisappearAllNpc(kWorldHostNpcFade);
 }
 
 void IsometricWorldBehavior::ShowAllNPC() {
-    if (engine::INpcControllerManager* m = NpcManager()) m->AppearAllNpc(kWorldHostNpcFade);
+    if (storyworld::IWorldNpcManager* m = NpcManager()) m->AppearAllNpc(kWorldHostNpcFade);
 }
 
 void IsometricWorldBehavior::HideAllNPCFast() {
-    if (engine::INpcControllerManager* m = NpcManager()) m->HideAllNpcFast();
+    if (storyworld::IWorldNpcManager* m = NpcManager()) m->HideAllNpcFast();
 }
 
 void IsometricWorldBehavior::ShowAllNPCFast() {
-    if (engine::INpcControllerManager* m = NpcManager()) m->ShowAllNpcFast();
+    if (storyworld::IWorldNpcManager* m = NpcManager()) m->ShowAllNpcFast();
 }
 
 void IsometricWorldBehavior::ShowAllNPCButHide(const std::vector<int32_t>& npcIds) {
@@ -176,16 +176,16 @@ void IsometricWorldBehavior::ShowAllNPCButHide(const std::vector<int32_t>& npcId
 }
 
 void IsometricWorldBehavior::ShowAllNPCButHide(const std::set<int32_t>& npcIds) {
-    if (engine::INpcControllerManager* m = NpcManager()) m->ShowAllNPCButHide(npcIds, kWorldHostNpcFade);
+    if (storyworld::IWorldNpcManager* m = NpcManager()) m->ShowAllNPCButHide(npcIds, kWorldHostNpcFade);
 }
 
 std::vector<bool> IsometricWorldBehavior::GetCurrentNpcState() const {
-    engine::INpcControllerManager* m = NpcManager();
+    storyworld::IWorldNpcManager* m = NpcManager();
     return m ? m->GetCurrentNpcState() : std::vector<bool>{};
 }
 
 void IsometricWorldBehavior::SetBackNpcState(const std::vector<bool>& earlier) {
-    if (engine::INpcControllerManager* m = NpcManager()) m->SetBackNpcState(earlier);
+    if (storyworld::IWorldNpcManager* m = NpcManager()) m->SetBackNpcState(earlier);
 }
 
 std::optional<HomeCameraControllerData> IsometricWorldBehavior::GetCameraData() {

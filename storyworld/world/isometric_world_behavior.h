@@ -18,11 +18,9 @@
 #include "services/lua/story_world_bindings.h"
 #include "storyworld/world/long_tap_furniture_helper.h"
 
-namespace engine {
-class INpcControllerManager;
-}
-
 namespace storyworld {
+
+class IWorldNpcManager;
 
 class IsometricAreaTable;
 class IsometricWorld;
@@ -106,7 +104,7 @@ private:
     bool CheckNode(const char* operation, int32_t areaId, int32_t fnIndex) const;
     void QueueStyle(const char* operation, int64_t fid, int64_t value, bool isPreview) const;
     // The world's character manager outside a branch room, or null.
-    engine::INpcControllerManager* NpcManager() const;
+    storyworld::IWorldNpcManager* NpcManager() const;
 
     static std::unique_ptr<IsometricWorld> _instance;  // defined where the world type is complete
     static inline IsometricWorldBehavior* _root = nullptr;

@@ -19,12 +19,12 @@
 #include "storyworld/attachments/playable_render_attachment.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/world/table_batch_npc_data.h"
 #include "storyworld/testing/cover_tables.h"
 #include "storyworld/scene/isometric_scene_data.h"
-#include "storyworld/scenes/custom_global_data.h"
-#include "storyworld/story/three_in_one_data.h"
-#include "storyworld/story/three_in_one_manager.h"
+#include "storyworld/scene/custom_global_data.h"
+#include "storyworld/furniture_choice/three_in_one_data.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "storyworld/transitions/slice_translator.h"
 #include "storyworld/testing/world_host_fixture.h"
 #include "storyworld/world/isometric_world.h"
@@ -106,7 +106,7 @@ TEST_F(WorldSwitchTest, AFailedSwitchTellsTheSwitcherWhatIsCurrentAgain) {
          -1},
         {"before the release", true,
          [](IsometricWorld& w) {
-             w.services.createNpcManager = []() -> std::unique_ptr<engine::INpcControllerManager> {
+             w.services.createNpcManager = []() -> std::unique_ptr<storyworld::IWorldNpcManager> {
                  throw std::runtime_error("no characters");
              };
          },
@@ -126,7 +126,7 @@ TEST_F(WorldSwitchTest, AFailedSwitchTellsTheSwitcherWhatIsCurrentAgain) {
 }
 
 // A manager that records what the world asks of it through both of its faces.
-struct RecordingNpcWorldManager final : INpcWorldManager, engine::INpcControllerManager {
+struct RecordingNpcWorldManager final : INpcWorldManager, storyworld::IWorldNpcManager {
     explicit RecordingNpcWorldManager(std::vector<std::string>& calls) : calls(calls) {}
     void StopAllNpc() override {}
     void StopAllNpcs(const std::vector<int32_t>&) override {}
@@ -355,12 +355,12 @@ TEST_F(WorldSwitchTest, JumpKeepsChoicesOnlyForOneClickAndTellsTheCharacters) {
     w.OnJumpTask(7, false);
     EXPECT_EQ(choices->GetSelectedIndex(0), 0);
     std::vector<std::string> calls;
-    engine::NPCBehaviorManager::taskBeginFunc = [&](int32_t t) { calls.push_back("begin " + std::to_string(t)); };
-    engine::NPCBehaviorManager::taskOverFunc = [&](int32_t t, bool skipped) {
+    storyworld::NpcBehaviourHooks::taskBeginFunc = [&](int32_t t) { calls.push_back("begin " + std::to_string(t)); };
+    storyworld::NpcBehaviourHooks::taskOverFunc = [&](int32_t t, bool skipped) {
         calls.push_back("over " + std::to_string(t) + (skipped ? " skipped" : ""));
     };
     w.OnJumpTask(7, true);
-    engine::NPCBehaviorManager::Reset();
+    storyworld::NpcBehaviourHooks::Reset();
     EXPECT_EQ(calls, (std::vector<std::string>{"begin 0", "over 0"}));
 }
 

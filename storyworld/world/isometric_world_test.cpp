@@ -4,7 +4,7 @@
 
 #include "engine/log_console.h"
 #include "storyworld/furniture/furniture_slot_mutex.h"
-#include "storyworld/story/task_table_manager.h"
+#include "storyworld/task_areas/task_table_manager.h"
 #include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/memory_world.h"
 #include "storyworld/testing/task_area_tables.h"

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "storyworld/story/three_in_one_manager.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/logging/zb_debug.h"

@@ -18,7 +18,7 @@
 #include "engine/object.h"
 #include "engine/vector.h"
 #include "home/click/collision_click_asset.h"
-#include "home/scene/iso_scene_slots.h"
+#include "home/scene_world/iso_scene_slots.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/world/cloud_setting.h"
 #include "storyworld/world/virtual_world_table_manager.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "runtime/core/task.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
-#include "storyworld/story/task_table_manager.h"
-#include "storyworld/tasks/i_scene_table_batch_loading.h"
+#include "storyworld/world/table_batch_npc_data.h"
+#include "storyworld/task_areas/task_table_manager.h"
+#include "storyworld/task_areas/i_scene_table_batch_loading.h"
 
 namespace storyworld {
 

@@ -20,8 +20,8 @@
 #include "services/lua/binding/lua_env.h"
 #include "tables/function_unlock.h"
 #include "tables/table_samples.h"
-#include "home/scene/scene_world_controller.h"
-#include "home/scene/scene_world_manager.h"
+#include "home/scene_world/scene_world_controller.h"
+#include "home/scene_world/scene_world_manager.h"
 #include "runtime/core/singleton.h"
 #include "tables/table_test_support.h"
 

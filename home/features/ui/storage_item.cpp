@@ -4,7 +4,7 @@
 
 #include "engine/game_object.h"
 #include "home/edit/iso_edit_controller.h"
-#include "home/scene/iso_camera_controller.h"
+#include "home/scene_world/iso_camera_controller.h"
 #include "runtime/input/skivan.h"
 
 namespace home {

@@ -8,8 +8,8 @@
 #include "engine/game_object.h"
 #include "engine/testing/engine_fixture.h"
 #include "home/edit/iso_edit_controller.h"
-#include "home/scene/iso_camera_controller.h"
-#include "home/scene/testing/fake_iso_camera.h"
+#include "home/scene_world/iso_camera_controller.h"
+#include "home/scene_world/testing/fake_iso_camera.h"
 #include "runtime/input/skivan.h"
 
 namespace home {

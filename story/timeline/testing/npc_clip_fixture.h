@@ -23,7 +23,7 @@
 #include "story/npc/npc_template.h"
 #include "story/npc/npc_test_support.h"
 #include "story/timeline/timeline_analyzer.h"
-#include "storyworld/scenes/table_batch_npc_data.h"
+#include "storyworld/world/table_batch_npc_data.h"
 #include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/task_area_tables.h"
 #include "tables/character_tables.h"
@@ -155,7 +155,7 @@ protected:
         for (auto* p : packs) AssetBundleMgr::AssetRequestPack::Release(p);
         TimelineAnalyzer::ResetForTests();
         table.Dispose();
-        engine::NPCBehaviorManager::Reset();
+        storyworld::NpcBehaviourHooks::Reset();
         RequestsTest::TearDown();
     }
     // Places recording characters into their slots, then makes the manager the story world's.

@@ -1,0 +1,75 @@
+#include "home/scene_world/scene_world_behavior.h"
+
+#include "home/scene_world/iso_camera_controller.h"
+#include "home/terrain/terrain_forbidden_zone_link_manager.h"
+
+namespace home {
+
+SceneWorldBehavior::SceneWorldBehavior() = default;
+SceneWorldBehavior::~SceneWorldBehavior() { Dispose(); }
+
+void SceneWorldBehavior::Awake() {
+    if (CameraController != nullptr) CameraController->SetEnabled(false);
+}
+
+bool SceneWorldBehavior::InitCamera(bool needSetZoom) {
+    if (!IsometricSceneBase::InitCamera(needSetZoom)) return false;
+    CameraController->BoundsDetection = [this](engine::Vector3 t) { return BoundsDetection(t); };
+    CameraController->SetBoundsDetection(FriendAccess());
+    return true;
+}
+
+void SceneWorldBehavior::InitSubSystem() {
+    IsometricSceneBase::InitSubSystem();
+    _clickRouter = true;
+    _terrainForbiddenZoneLinkManager = std::make_unique<TerrainForbiddenZoneLinkManager>();
+    if (_dynamicSceneWorld && _dynamicSceneWorld->WorldData() != nullptr && _worldSetting) {
+        _terrainForbiddenZoneLinkManager->Init(_dynamicSceneWorld->WorldData()->WorldID(), *_worldSetting);
+        _dynamicSceneWorld->SetupTerrainForbiddenZoneLinkManager(_terrainForbiddenZoneLinkManager.get());
+    }
+}
+
+void SceneWorldBehavior::UpdateViewPosition() { IsometricSceneBase::UpdateViewPosition(); }
+
+void SceneWorldBehavior::Dispose() {
+    if (_dynamicSceneWorld) _dynamicSceneWorld->SetupTerrainForbiddenZoneLinkManager(nullptr);
+    IsometricSceneBase::Dispose();
+    if (_terrainForbiddenZoneLinkManager) _terrainForbiddenZoneLinkManager->Dispose();
+    _terrainForbiddenZoneLinkManager.reset();
+    _clickRouter = false;
+}
+
+engine::Vector3 SceneWorldBehavior::BoundsDetection(engine::Vector3 t) const {
+    if (_willBeDestroyed || !_dynamicSceneWorld || _dynamicSceneWorld->Renderer() == nullptr || !_worldSetting) return t;
+    const WorldRenderer& r = *_dynamicSceneWorld->Renderer();
+    const float2 p = r.ScreenPosToLogicPos(t);
+    const int4 view = r.GetViewLogicSize();
+    const float vMinX = p.x + static_cast<float>(view.x), vMinY = p.y + static_cast<float>(view.y);
+    const float vMaxX = p.x + static_cast<float>(view.z), vMaxY = p.y + static_cast<float>(view.w);
+    float4 a = _worldSettingData.visitAabb;
+    const float dx = a.z - a.x, dy = a.w - a.y;
+    if (dx * dx + dy * dy <= 0.0001f) {
+        const int2 range = _worldSetting->WorldRange();
+        a = {0, 0, static_cast<float>(range.x + 1), static_cast<float>(range.y + 1)};
+    }
+    auto shift = [](float aMin, float aMax, float vMin, float vMax) {
+        const float low = aMin - vMin;
+        if (low >= 0) return low;
+        const float high = vMax - aMax;
+        return high > 0 ? -high : 0.0f;
+    };
+    const float2 moved{p.x + shift(a.x, a.z, vMinX, vMaxX), p.y + shift(a.y, a.w, vMinY, vMaxY)};
+    engine::Vector3 out = r.LogicPosToScreenPos(moved);
+    out.z = t.z;
+    return out;
+}
+
+void SceneWorldBehavior::SetForbiddenClick(bool v) {
+    if (_clickRouter) _forbiddenClick = v;
+}
+
+void SceneWorldBehavior::DebugForceForbiddenZoneUnlock(bool v) {
+    if (_clickRouter) _debugForceUnlock = v;
+}
+
+}  // namespace home

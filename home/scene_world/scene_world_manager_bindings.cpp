@@ -1,0 +1,225 @@
+#include "home/scene_world/scene_world_manager_bindings.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/object.h"
+#include "home/scene_world/scene_room_behavior.h"
+#include "home/scene_world/scene_world_behavior.h"
+#include "home/scene_world/scene_world_controller.h"
+#include "home/scene_world/scene_world_manager.h"
+#include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
+
+namespace home {
+
+namespace {
+
+// A scene as the scripts hold it.
+struct SceneHandle {
+    engine::ObjectRef<IsometricSceneBase> scene;
+};
+// The controller as the scripts hold it.
+struct ControllerHandle {
+    engine::ObjectRef<SceneWorldController> controller;
+};
+
+std::shared_ptr<SceneHandle> HandleOf(IsometricSceneBase* s) {
+    if (s == nullptr) return nullptr;
+    return std::make_shared<SceneHandle>(SceneHandle{s});
+}
+
+using Point = std::optional<std::vector<double>>;
+
+// 64-bit ids travel as Lua integers, bit for bit.
+int64_t Id(uint64_t v) { return static_cast<int64_t>(v); }
+
+Lua::LuaTable DetailTable(const Lua::Env& env, const BuildObjectDetailStruct& d) {
+    Lua::LuaTable t = env.NewTable();
+    t.Set("objectConfigId", static_cast<int64_t>(d.objectConfigId));
+    t.Set("roomId", static_cast<int64_t>(d.roomId));
+    t.Set("minX", static_cast<int64_t>(d.minX));
+    t.Set("minY", static_cast<int64_t>(d.minY));
+    t.Set("maxX", static_cast<int64_t>(d.maxX));
+    t.Set("maxY", static_cast<int64_t>(d.maxY));
+    t.Set("warehouse", d.warehouse);
+    t.Set("functionId", Id(d.functionId));
+    t.Set("flipType", static_cast<int64_t>(d.flipType));
+    return t;
+}
+
+Lua::LuaTable DetailsTable(const Lua::Env& env, const std::vector<BuildObjectDetailStruct>& list) {
+    Lua::LuaTable t = env.NewTable();
+    int64_t i = 0;
+    for (const BuildObjectDetailStruct& d : list) t.Set(++i, DetailTable(env, d));
+    return t;
+}
+
+template <class C>
+Lua::LuaTable Sequence(const Lua::Env& env, const C& values) {
+    Lua::LuaTable t = env.NewTable();
+    int64_t i = 0;
+    for (auto v : values) t.Set(++i, static_cast<int64_t>(v));
+    return t;
+}
+
+Lua::LuaTable StatisticsTable(const Lua::Env& env, const StatisticalData& d) {
+    Lua::LuaTable objects = env.NewTable(), funcs = env.NewTable(), zones = env.NewTable(), list = env.NewTable();
+    for (const auto& [config, o] : d.objResults) {
+        Lua::LuaTable t = env.NewTable();
+        t.Set("objectId", static_cast<int64_t>(o.objectId));
+        t.Set("count", static_cast<int64_t>(o.count()));
+        t.Set("instanceIds", Sequence(env, o.instanceIds));
+        objects.Set(static_cast<int64_t>(config), t);
+    }
+    for (const auto& [config, f] : d.funResults) {
+        Lua::LuaTable t = env.NewTable();
+        t.Set("objectId", static_cast<int64_t>(f.objectId));
+        t.Set("funcInsIds", Sequence(env, f.funcInsIds()));
+        funcs.Set(static_cast<int64_t>(config), t);
+    }
+    int64_t i = 0;
+    for (const auto& [rect, ins] : d.forbiddenZoneResults.zones) {
+        Lua::LuaTable t = env.NewTable();
+        t.Set("x", static_cast<int64_t>(ins.zone.x));
+        t.Set("y", static_cast<int64_t>(ins.zone.y));
+        t.Set("state", static_cast<int64_t>(ins.zone.state));
+        t.Set("aabb", Sequence(env, rect));
+        t.Set("instanceId", Id(ins.instanceId));
+        list.Set(++i, t);
+    }
+    zones.Set("errorCount", static_cast<int64_t>(d.forbiddenZoneResults.errorCount()));
+    zones.Set("zones", list);
+    Lua::LuaTable out = env.NewTable();
+    out.Set("objResults", objects);
+    out.Set("funResults", funcs);
+    out.Set("forbiddenZoneResults", zones);
+    return out;
+}
+
+// Hands a report to the script's callback when it ends; a faulted report
+// calls it with nil and the message.
+void Answer(const Lua::Env& env, Framework::Tasks::Task<StatisticalData> task, std::optional<Lua::LuaFunction> done) {
+    if (!done || !done->IsValid()) return;
+    Lua::LuaFunction fn = *done;
+    const Lua::Env* e = &env;
+    task.OnCompleted([e, fn, task] {
+        try {
+            fn.Call<void>(StatisticsTable(*e, task.Result()));
+        } catch (const Lua::LuaException&) {
+            // the callback's own error, already logged by the host
+        } catch (const std::exception& ex) {
+            fn.Call<void>(Lua::LuaValue(), std::string(ex.what()));
+        }
+    });
+}
+
+}  // namespace
+
+void InstallSceneWorldManagerBindings(Lua::Env& env) {
+    Lua::Class<SceneHandle>(env, "IsometricSceneBase")
+        .Property("worldId", [](SceneHandle* h) -> int64_t { return h->scene ? h->scene->worldId : 0; })
+        .Property("FriendAccess", [](SceneHandle* h) { return h->scene && h->scene->FriendAccess(); })
+        .Property("WorldReady", [](SceneHandle* h) { return h->scene && h->scene->WorldReady(); })
+        .Property("StartFailed", [](SceneHandle* h) { return h->scene && h->scene->StartFailed(); })
+        .Property("IsValid", [](SceneHandle* h) { return static_cast<bool>(h->scene); })
+        .Method("Dispose", [](SceneHandle* h) {
+            if (h->scene) h->scene->Dispose();
+        })
+        .Method("SetForbiddenClick", [](SceneHandle* h, bool v) {
+            if (auto* m = dynamic_cast<SceneWorldBehavior*>(h->scene.get())) m->SetForbiddenClick(v);
+        })
+        .Method("DebugForceForbiddenZoneUnlock", [](SceneHandle* h, bool v) {
+            if (auto* m = dynamic_cast<SceneWorldBehavior*>(h->scene.get())) m->DebugForceForbiddenZoneUnlock(v);
+        });
+
+    Lua::Class<ControllerHandle>(env, "SceneWorldController")
+        .Property("CurMainWorld", [](ControllerHandle* h) { return !h->controller || h->controller->CurMainWorld(); })
+        .Property("CurRoomId", [](ControllerHandle* h) -> int64_t { return h->controller ? h->controller->CurRoomId() : -1; })
+        .Method("Switch", [](ControllerHandle* h, int64_t roomId) {
+            if (h->controller) h->controller->Switch(static_cast<int32_t>(roomId));
+        })
+        .Method("SwitchAsync", [](ControllerHandle* h, int64_t roomId, std::optional<Lua::LuaFunction> done) {
+            if (!h->controller) return;
+            Framework::Tasks::Task<void> task = h->controller->SwitchAsync(static_cast<int32_t>(roomId));
+            if (!done || !done->IsValid()) return;
+            Lua::LuaFunction fn = *done;
+            task.OnCompleted([fn] { fn.Call<void>(); });
+        })
+        .Method("SetCameraActive", [](ControllerHandle* h, bool on) {
+            if (h->controller) h->controller->SetCameraActive(on);
+        });
+
+    const Lua::Env* e = &env;
+    auto manager = [] { return Global::Singleton::GetInstance<SceneWorldManager>().get(); };
+    Lua::Class<SceneWorldManager>(env, "SceneWorldManager")
+        .StaticProperty("Instance", manager)
+        .Method("Init", [](SceneWorldManager* m) { m->Init(); })
+        .Method("OnDestroy", [](SceneWorldManager* m) { m->OnDestroy(); })
+        .Method("GetMainWorld", [](SceneWorldManager* m) { return HandleOf(m->GetMainWorld()); })
+        .Method("GetSubWorld", [](SceneWorldManager* m) { return HandleOf(m->GetSubWorld()); })
+        .Method("GetCurrentWorld", [](SceneWorldManager* m) { return HandleOf(m->GetCurrentWorld()); })
+        .Method("SetupInterface",
+                [](SceneWorldManager* m, std::shared_ptr<ControllerHandle> c) {
+                    if (c && c->controller) m->SetupInterface(c->controller.get());
+                })
+        .Method("ClearInterface", [](SceneWorldManager* m) { m->ClearInterface(); })
+        .Method("SetupWorld",
+                [](SceneWorldManager* m, int64_t userId, int64_t friendUserId, int64_t roomId) {
+                    m->SetupWorld(userId, friendUserId, static_cast<int32_t>(roomId));
+                })
+        .Method("StatisticalObjectData",
+                [e](SceneWorldManager* m, int64_t userId, int64_t friendUserId, std::optional<Lua::LuaFunction> done) {
+                    Answer(*e, m->StatisticalObjectData(userId, friendUserId), std::move(done));
+                })
+        .Method("StatisticalForbiddenZone",
+                [e](SceneWorldManager* m, int64_t userId, int64_t friendUserId, std::optional<Lua::LuaFunction> done) {
+                    Answer(*e, m->StatisticalForbiddenZone(userId, friendUserId), std::move(done));
+                })
+        .Method("GetSceneBuildingSummaryData",
+                [e](SceneWorldManager* m) { return DetailsTable(*e, m->GetSceneBuildingSummaryData().buildings); })
+        .Method("FixOldGuideBuildingDataAsync",
+                [e](SceneWorldManager* m, std::optional<Lua::LuaFunction> done) {
+                    Framework::Tasks::Task<FixOldGuideBuildingResult> task = m->FixOldGuideBuildingDataAsync();
+                    if (!done || !done->IsValid()) return;
+                    Lua::LuaFunction fn = *done;
+                    task.OnCompleted([e, fn, task] {
+                        try {
+                            const FixOldGuideBuildingResult& r = task.Result();
+                            Lua::LuaTable t = e->NewTable();
+                            t.Set("delInsIDs", Sequence(*e, r.delInsIDs));
+                            t.Set("removeToWarehouseInsIDs", Sequence(*e, r.removeToWarehouseInsIDs));
+                            t.Set("addDetails", DetailsTable(*e, r.addDetails));
+                            fn.Call<void>(t);
+                        } catch (const Lua::LuaException&) {
+                            // the callback's own error, already logged by the host
+                        } catch (const std::exception& ex) {
+                            fn.Call<void>(Lua::LuaValue(), std::string(ex.what()));
+                        }
+                    });
+                })
+        .Property("IsInitialized", [](SceneWorldManager* m) { return m->IsInitialized(); })
+        .Property("PureMode", [](SceneWorldManager* m) { return m->PureMode; },
+                  [](SceneWorldManager* m, bool v) { m->PureMode = v; })
+        .Property("SceneWorldController",
+                  [](SceneWorldManager* m) -> std::shared_ptr<ControllerHandle> {
+                      SceneWorldController* c = m->GetSceneWorldController();
+                      if (c == nullptr) return nullptr;
+                      return std::make_shared<ControllerHandle>(ControllerHandle{c});
+                  })
+        .Property("MainWorldBeginPoint",
+                  [](SceneWorldManager* m) -> Point {
+                      if (!m->MainWorldBeginPoint) return std::nullopt;
+                      return std::vector<double>{m->MainWorldBeginPoint->x, m->MainWorldBeginPoint->y};
+                  },
+                  [](SceneWorldManager* m, Point p) {
+                      if (!p || p->size() < 2) {
+                          m->MainWorldBeginPoint.reset();
+                          return;
+                      }
+                      m->MainWorldBeginPoint = float2{static_cast<float>((*p)[0]), static_cast<float>((*p)[1])};
+                  });
+}
+
+}  // namespace home

@@ -1,0 +1,77 @@
+#include "home/scene_world/scene_world_operator_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include "home/scene_world/testing/scene_world_fixture.h"
+#include "runtime/platform/sys_config.h"
+
+namespace home {
+namespace {
+namespace scene_world_operator_bindings_test {
+
+class OperatorBindings : public scene_testing::SceneWorldTest {
+protected:
+    void SetUp() override {
+        SceneWorldTest::SetUp();
+        Start();
+        InstallSceneWorldOperatorBindings(env, [this] { return scene ? scene->Operator() : nullptr; });
+        env.DoString("op = CS.SceneWorldOperator.Current");
+    }
+    template <class T>
+    T Eval(const std::string& expression) {
+        const Lua::LuaValue v = env.DoString("return " + expression).at(0);
+        if constexpr (std::is_same_v<T, bool>)
+            return v.AsBool();
+        else
+            return v.AsInteger();
+    }
+    void TearDown() override {
+        env.DoString("op = nil");
+        SceneWorldTest::TearDown();
+    }
+    Lua::Env env;
+};
+
+TEST_F(OperatorBindings, BadInputGetsAPlainAnswer) {
+    EXPECT_EQ(Eval<int64_t>("CS.EditError.PurchaseExtension"), 3);
+    EXPECT_EQ(Eval<int64_t>("op:CheckValidityOfEditing4Terrain(-5, 999, false)"), 1);
+    EXPECT_EQ(Eval<int64_t>("op:CheckValidityOfEditing4Terrain(1000000, 3, 9, 4, true)"), 1);
+    EXPECT_FALSE(Eval<bool>("op:HasInstanceObject(2, 12345)"));
+    EXPECT_FALSE(Eval<bool>("op:HasInstanceObject(9, 12345)"));  // no such block type
+    EXPECT_EQ(Eval<int64_t>("#op:QueryArea(2, 30, 30, 2, 2)"), 0);
+    EXPECT_EQ(Eval<int64_t>("#op:QueryForbiddenZone(30, 30, 2, 2)"), 0);
+    EXPECT_EQ(Eval<int64_t>("#op:QueryTerrainSurfaceType(30, 30, 2, 2)"), 0);
+    EXPECT_EQ(Eval<int64_t>("#op:LookUpForItem(5, 5, 1, 1)"), 0);
+    EXPECT_TRUE(Eval<bool>("op:QueryPoint(2, 500, 500) == nil"));
+    EXPECT_EQ(Eval<int64_t>("#op:QueryPoint(2, 18, 18)"), 1);
+    EXPECT_EQ(Eval<int64_t>("op:IsoQtSelect(2, 1.0e9, -1.0e9)"), 0);
+    EXPECT_FALSE(Eval<bool>("op:ChangeForbiddenZoneState(0, 0, 99, false)"));  // no such state
+    const int64_t shown = Eval<int64_t>("op:QueryPoint(2, 18, 18)[1]");
+    EXPECT_TRUE(Eval<bool>("op:HasInstanceObject(2, " + std::to_string(shown) + ")"));
+}
+
+TEST_F(OperatorBindings, CheatsAreRefusedOutsideDebugMode) {
+    Zones({0, 0}, {{8, 8, 1}});
+    const engine::Vector3 at = Scene({9.5f, 9.5f});
+    const std::string scene = std::to_string(at.x) + ", " + std::to_string(at.y);
+    for (const std::string& call : std::vector<std::string>{"op:ForceForbiddenZoneUnlockCell(9, 9)", "op:DebugForceForbiddenZoneUnlock(9, 9)",
+                                   "op:ForceForbiddenZoneUnlock(" + scene + ")",
+                                   "op:ChangeForbiddenZoneState(" + scene + ", 5, true)"})
+        EXPECT_FALSE(Eval<bool>(call)) << call;
+    EXPECT_EQ(ZoneState({0, 0}, {8, 8}), 1);
+    EXPECT_TRUE(log_.Contains("ForceForbiddenZoneUnlockCell refused outside debug mode"));
+    EXPECT_TRUE(Eval<bool>("op:ChangeForbiddenZoneState(" + scene + ", 3, false)"));  // a purchase step is no cheat
+    EXPECT_TRUE(Eval<bool>("op:ChangeForbiddenZoneState(" + scene + ", 2, true)"));   // nor a forced step back
+    EXPECT_EQ(ZoneState({0, 0}, {8, 8}), 2);
+
+    DebugRun(true);
+    Core::SysConfig::ResetCacheForTests();
+    EXPECT_TRUE(Eval<bool>("op:ForceForbiddenZoneUnlockCell(9, 9)"));
+    EXPECT_EQ(ZoneState({0, 0}, {8, 8}), 5);
+    DebugRun(false);
+    Core::SysConfig::ResetCacheForTests();
+}
+
+}  // namespace scene_world_operator_bindings_test
+}  // namespace
+}  // namespace home

@@ -1,0 +1,138 @@
+#include "storyworld/scene/scene_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/scene_manager.h"
+#include "engine/testing/engine_fixture.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/task.h"
+#include "services/lua/binding/lua_env.h"
+#include "storyworld/world/virtual_world.h"
+
+namespace storyworld {
+namespace {
+
+using Framework::Tasks::MainThreadContext;
+using Framework::Tasks::SynchronizationContext;
+
+class SceneManagerTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        previous = SynchronizationContext::Current();
+        SynchronizationContext::SetCurrent(&MainThreadContext::Instance());
+        Global::Singleton::ResetForTests();
+        for (const char* name : {"A", "B", "TestGame"})
+            engine::SceneManager::RegisterScene(name, [name](engine::Scene) { engine::GameObject::Create(std::string("in ") + name); });
+        SceneManager::templateLoader = [this](const std::string& key, std::function<void(engine::GameObject*)> done) {
+            keys.push_back(key);
+            pendingTemplate = [done] { done(engine::GameObject::Create("HomeSceneQuor")); };
+        };
+        for (uint32_t id : {2001u, 2002u})
+            observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(id, [this](Core::Event::GameEvent& e) {
+                events.push_back(std::to_string(e.ID()) + " " + std::any_cast<std::string>(e.Data()[0]));
+            }));
+        manager = Global::Singleton::GetInstance<SceneManager>();
+    }
+    void TearDown() override {
+        for (uint32_t o : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(o);
+        SceneManager::templateLoader = nullptr;
+        manager.reset();
+        Global::Singleton::ResetForTests();
+        MainThreadContext::Instance().RunPosted();
+        SynchronizationContext::SetCurrent(previous);
+        EngineTest::TearDown();
+    }
+    void Frame() {
+        engine::FrameDriver::RunFrame(0.016f);
+        if (pendingTemplate) std::exchange(pendingTemplate, nullptr)();
+        MainThreadContext::Instance().RunPosted();
+    }
+    template <class T>
+    bool Until(const T& task, int frames = 10) {
+        for (int i = 0; i < frames && !task.IsCompleted(); ++i) Frame();
+        return task.IsCompleted();
+    }
+
+    SynchronizationContext* previous = nullptr;
+    std::shared_ptr<SceneManager> manager;
+    std::vector<std::string> keys, events;
+    std::vector<uint32_t> observers;
+    std::function<void()> pendingTemplate;
+};
+
+TEST_F(SceneManagerTest, EveryOpenSceneStaysListedUntilUnloadedAndASingleLoadClearsAll) {
+    auto a = manager->LoadSceneAsync("A", false);
+    ASSERT_TRUE(Until(a));
+    auto b = manager->LoadSceneAsync("B", false);
+    ASSERT_TRUE(Until(b));
+    EXPECT_TRUE(manager->HasScene("A"));  // an additive scene before stays unloadable
+    EXPECT_TRUE(manager->HasScene("B"));
+    auto ua = manager->UnloadSceneAsync("A");
+    ASSERT_TRUE(Until(ua));
+    EXPECT_FALSE(manager->HasScene("A"));
+    EXPECT_FALSE(engine::SceneManager::GetSceneByName("A").IsValid());
+    auto t = manager->LoadSceneAsync("TestGame", false);
+    ASSERT_TRUE(Until(t));
+    EXPECT_EQ(manager->LoadedScenes(), std::vector<std::string>{"TestGame"});
+}
+
+TEST_F(SceneManagerTest, ALoadWaitsForActivationAndATemplateInstanceIsKeptOnlyWithRelease) {
+    auto* vw = engine::GameObject::Create("VirtualWorld")->AddComponent<VirtualWorld>();
+    vw->StartUp();
+    int before = 0, after = 0;
+    manager->AddOnBeforeSceneLoad([&] { ++before; });
+    manager->AddOnAfterSceneLoaded([&] { ++after; });
+    manager->allowSceneActivation = false;
+    auto held = manager->LoadSceneAsync("HomeSceneQuor", false);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(before, 1);
+    EXPECT_TRUE(keys.empty());  // nothing asked for while activation waits
+    manager->allowSceneActivation = true;
+    ASSERT_TRUE(Until(held));
+    EXPECT_EQ(keys, std::vector<std::string>{"HomeSceneQuor.prefab"});
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(vw->CurrentScenePrefab(), nullptr);
+
+    auto kept = manager->LoadSceneAsync("HomeSceneQuor", true);
+    ASSERT_TRUE(Until(kept));
+    engine::ObjectRef<engine::GameObject> instance(vw->CurrentScenePrefab());
+    ASSERT_TRUE(instance);
+    auto gone = manager->UnloadSceneAsync("HomeSceneQuor");
+    ASSERT_TRUE(Until(gone));
+    EXPECT_FALSE(instance);
+}
+
+TEST_F(SceneManagerTest, SceneObjectsSwitchInOrderAndANamelessLuaSceneFailsItsTask) {
+    Lua::Env lua;
+    auto r = lua.DoString(
+        "log = {} "
+        "local function scene(name) return { onGetSceneName = function(t) return name end, "
+        "OnSceneLoaded = function(t) log[#log + 1] = 'loaded ' .. name end, "
+        "onDestroy = function(t) log[#log + 1] = 'destroy ' .. name end } end "
+        "return scene('A'), scene('B'), { OnSceneLoaded = function(t) log[#log + 1] = 'loaded nameless' end }");
+    auto first = std::make_shared<LuaScene>(r[0].AsTable());
+    bool finished = false;
+    auto l1 = manager->LoadAsync(first, false, [&] { finished = true; });
+    ASSERT_TRUE(Until(l1));
+    EXPECT_TRUE(finished);
+    auto l2 = manager->LoadAsync(std::make_shared<LuaScene>(r[1].AsTable()), false, nullptr);
+    ASSERT_TRUE(Until(l2));
+    EXPECT_EQ(events, (std::vector<std::string>{"2001 A", "2002 A", "2001 B"}));
+    auto again = first->UnloadAsync();  // already destroyed
+    ASSERT_TRUE(Until(again));
+    EXPECT_EQ(events.size(), 3u);
+
+    events.clear();
+    auto nameless = manager->LoadAsync(std::make_shared<LuaScene>(r[2].AsTable()), false, nullptr);
+    ASSERT_TRUE(Until(nameless));
+    EXPECT_TRUE(nameless.IsFaulted());
+    EXPECT_TRUE(log_.Contains("SceneManager - 加载的场景名不能为空"));
+    EXPECT_EQ(events, (std::vector<std::string>{"2002 B", "2001 "}));
+    EXPECT_EQ(lua.DoString("return table.concat(log, ',')")[0].AsString(), "loaded A,destroy A,loaded B,destroy B,loaded nameless");
+}
+
+}  // namespace
+}  // namespace storyworld
