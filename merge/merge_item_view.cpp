@@ -19,6 +19,7 @@ MergeItemView::~MergeItemView() {
     if (auto h = std::exchange(hintTween_, nullptr)) h->Kill();
     for (auto& [name, wait] : effectWaits_)
         if (engine::TweenPtr dying = std::exchange(wait, nullptr)) dying->Kill();
+    MergeSprites::Release(requests);
 }
 
 engine::Vector3 MergeItemView::GetPosition() const { return transform()->position(); }
@@ -32,8 +33,7 @@ void MergeItemView::SetOverLayer(bool over) {
 void MergeItemView::ShowIcon(const ActivityMergeEvent::MergeItemData* row, bool generatePicture) {
     if (!iconImage) return;
     const flatbuffers::String* picture = !row ? nullptr : generatePicture ? row->GeneratePicturePath() : row->PicturePath();
-    const char* path = picture ? picture->c_str() : "";
-    iconImage->sprite = std::make_shared<engine::Sprite>(std::string(kAtlasFolder) + path);
+    iconImage->sprite = picture ? MergeSprites::LoadSync(std::string(kAtlasFolder) + picture->c_str(), requests) : nullptr;
 }
 
 void MergeItemView::InitView(const MergeItem& item) {
@@ -352,6 +352,7 @@ IMergeItemView* EngineMergeViews::TakeIconView(const ActivityMergeEvent::MergeIt
 void EngineMergeViews::ReturnIconView(IMergeItemView* v) {
     auto* view = static_cast<MergeItemView*>(v);
     view->KillTweens();
+    MergeSprites::Release(view->requests);
     view->gameObject()->SetActive(false);
     piecePool_.push_back(view);
 }
@@ -432,6 +433,7 @@ void EngineMergeViews::ReturnView(IMergeItemView* v, MergeItem&, bool box, float
         view->KillTweens();
         park = [this, view] {
             view->gameObject()->SetActive(false);
+            MergeSprites::Release(view->requests);
             boxPool_.push_back(view);
         };
     } else {
@@ -441,6 +443,7 @@ void EngineMergeViews::ReturnView(IMergeItemView* v, MergeItem&, bool box, float
         view->KillTweens();
         park = [this, view] {
             view->gameObject()->SetActive(false);
+            MergeSprites::Release(view->requests);
             piecePool_.push_back(view);
         };
     }

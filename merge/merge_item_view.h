@@ -19,6 +19,7 @@
 #include "merge/merge_coner_require.h"
 #include "merge/merge_drag_item.h"
 #include "merge/merge_item.h"
+#include "merge/merge_sprites.h"
 
 namespace merge {
 
@@ -45,6 +46,8 @@ public:
     // A shown effect ("Effect_Merge_Release", "BreakEffect_3", "mergePieceTips", ...), else null.
     engine::GameObject* Effect(std::string_view name) const;
     bool hinting() const { return hintTween_ != nullptr; }
+    // The sprite loads made for the shown pictures, given back when the view is removed.
+    std::vector<engine::AssetRequestPtr> requests;
 
     ~MergeItemView() override;
     engine::Vector3 GetPosition() const override;

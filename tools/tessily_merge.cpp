@@ -14,6 +14,7 @@
 // Progress and log lines go to stderr. Exit status: 0 played, 1 the board
 // cannot be loaded, 2 a bad order (arguments or gestures).
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -21,11 +22,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "content/formats/asset_key_mapping_generated.h"
+#include "content/requests/asset_key_manager.h"
 #include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/asset_package.h"
 #include "engine/application.h"
 #include "engine/data_folder_lock.h"
 #include "engine/file_reader.h"
@@ -33,6 +38,7 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
+#include "engine/testing/package_writer.h"
 #include "engine/touch_script.h"
 #include "merge/merge_board_camera.h"
 #include "merge/merge_item_view.h"
@@ -66,6 +72,8 @@ constexpr const char* kUpgradeTable = "ActivityMergeEvent_MergeUpgradeData.bytes
 constexpr const char* kSoundTable = "SoundEffect_SoundEffect.bytes";
 constexpr const char* kAudioTable = "AudioConfig_AudioConfig.bytes";
 constexpr size_t kMaxOrderBytes = size_t{4} << 20;
+// The item pictures of the board's atlas, by picture path.
+constexpr const char* kSpriteList = "merge_sprites.json";
 
 using tools::MergeGesture;
 
@@ -216,6 +224,27 @@ json Views(merge::MergeMain& main) {
     return {{"cellViews", cellViews}, {"highlight", lit}, {"select", select}, {"covers", covers}};
 }
 
+// The pictures the board's pieces ask for that the package does not hold
+// (their images stay empty), each once.
+std::vector<std::string> MissingPictures(merge::MergeManager& m) {
+    std::vector<std::string> missing;
+    for (int32_t r = 0; r < merge::MergeConst::MaxRow; ++r)
+        for (int32_t c = 0; c < merge::MergeConst::MaxCol; ++c) {
+            MergeItem* i = m.GetMergeItemByRowCol(r, c);
+            if (!i || i->IsBox() || !i->data) continue;
+            auto* view = static_cast<merge::MergeItemView*>(i->transform);
+            if (!view || !view->iconImage || view->iconImage->sprite) continue;
+            // A ready generator shows its ready picture.
+            const flatbuffers::String* picture = view->coner == merge::MergeItemView::Coner::Lightning
+                                                     ? i->data->GeneratePicturePath()
+                                                     : i->data->PicturePath();
+            const std::string path =
+                std::string(merge::MergeItemView::kAtlasFolder) + (picture ? picture->c_str() : "");
+            if (std::find(missing.begin(), missing.end(), path) == missing.end()) missing.push_back(path);
+        }
+    return missing;
+}
+
 // The board's records by cell and the data folder its player archive goes in,
 // for the script; the script saves through the archive bindings.
 void InstallHostBindings(Lua::Env& env, merge::MergeManager& m, const std::string& dataFolder) {
@@ -313,6 +342,42 @@ std::shared_ptr<config::ITableAssetLoader> BoardTables(const std::string& assets
     return tables;
 }
 
+// The board's pictures as the package the views load them from: each entry
+// of the content's sprite list is a sprite (by name only: nothing is drawn
+// headless) at the atlas folder, in one bundle. The key table the asset
+// system opens is there, and empty: the pictures are loaded by path.
+// A folder without the list packs no pictures; false, with `error`, for a
+// list that does not read.
+bool WriteSpritePackage(const std::filesystem::path& assets, const std::filesystem::path& folder, std::string& error) {
+    std::vector<std::tuple<std::string, std::string, std::string>> sprites;
+    const std::filesystem::path list = assets / kSpriteList;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(list, ec)) {
+        std::string text;
+        if (auto r = engine::FileReader::ReadAll(list.string(), text, kMaxOrderBytes); !r)
+            return error = "cannot read " + list.string() + ": " + r.reason, false;
+        const json doc = json::parse(text, nullptr, false);
+        if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_array())
+            return error = list.string() + ": not a sprite list {\"sprites\": [picture paths]}", false;
+        for (const json& name : doc["sprites"]) {
+            if (!name.is_string() || name.get<std::string>().empty())
+                return error = list.string() + ": a sprite entry is not a picture path", false;
+            const std::string path = std::string(merge::MergeItemView::kAtlasFolder) + name.get<std::string>();
+            sprites.emplace_back(path, "sprite", name.get<std::string>());
+        }
+    }
+    std::sort(sprites.begin(), sprites.end());
+    engine::testing::PackageWriter package;
+    package.AddBundle("merge", sprites).Version("1.0.0");
+    flatbuffers::FlatBufferBuilder b;
+    const auto none = b.CreateVector(std::vector<flatbuffers::Offset<flatbuffers::String>>{});
+    b.Finish(AssetBundleMgr::CreateAssetKeyMapping(b, none, none));
+    package.AddRaw(AssetBundleMgr::AssetKeyManager::AssetKeyPath,
+                   std::string(reinterpret_cast<const char*>(b.GetBufferPointer()), b.GetSize()));
+    package.Write(folder);
+    return true;
+}
+
 int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     engine::DataFolderLock lock(o.data);
     if (!lock.ok()) {
@@ -330,6 +395,20 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     const std::string dataFolder = std::filesystem::absolute(o.data, ec).lexically_normal().string();
     engine::Application::SetPersistentDataPath(dataFolder);
     FileHooks::InstallArchiveFileAccess();
+    // The pictures' package, written anew each run under the data folder.
+    const std::filesystem::path packaged = std::filesystem::path(dataFolder) / "merge_package";
+    std::filesystem::create_directories(std::filesystem::path(dataFolder) / "merge_download", ec);
+    if (!WriteSpritePackage(o.assets, packaged, error)) {
+        std::cerr << "tessily_merge: " << error << "\n";
+        return 1;
+    }
+    if (!engine::AssetPackage::Initialize(packaged.string(), (std::filesystem::path(dataFolder) / "merge_download").string())) {
+        std::cerr << "tessily_merge: " << engine::AssetPackage::lastError() << "\n";
+        return 1;
+    }
+    struct PackageShutdown {
+        ~PackageShutdown() { engine::AssetPackage::Shutdown(); }
+    } packageShutdown;
     const std::string scriptPath = (std::filesystem::path(o.assets) / "scripts" / "merge_bridge.lua").string();
     std::string script;
     if (auto r = engine::FileReader::ReadAll(scriptPath, script, kMaxOrderBytes); !r) {
@@ -407,6 +486,8 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     }
     std::cerr << "tessily_merge: level " << manager.level << (game ? " resumed" : " from its layout") << ", "
               << gestures.size() << " steps\n";
+    for (const std::string& path : MissingPictures(manager))
+        std::cerr << "tessily_merge: warning: no picture " << path << " in the content's " << kSpriteList << "\n";
 
     json last, lastViews;
     std::string event = game ? "resume" : "start";
