@@ -32,6 +32,8 @@
 #include "qa/testing/persistent_folder_test.h"
 #include "qa/select_debugger.h"
 #include "qa/select_level_server.h"
+#include "qa/test_local_console.h"
+#include "qa/test_robot_local_set_view.h"
 
 namespace Core::QA {
 namespace {
@@ -180,9 +182,9 @@ TEST(TestGameEditorLink, EditorPlayOverTheLinkPlaysAtTheNextStep) {
     EXPECT_EQ(game.error(), "");
 }
 
-class TestGameEditorPickers : public testing::PersistentFolderTest {
+class TestGameEditorScene : public testing::PersistentFolderTest {
 protected:
-    TestGameEditorPickers() : PersistentFolderTest("tessily-editor-pickers-") {}
+    TestGameEditorScene() : PersistentFolderTest("tessily-editor-scene-") {}
     void TearDown() override {
         SelectLevelServer::ServerAddresses = saved_;
         PersistentFolderTest::TearDown();
@@ -193,7 +195,7 @@ protected:
 // The scene's own link: the server picker connects it to the saved server,
 // the debugger picker fills its list from that server, and the editor's
 // levels sent there play in the scene.
-TEST_F(TestGameEditorPickers, TheSavedServerConnectsTheScenesEditorLink) {
+TEST_F(TestGameEditorScene, TheSavedServerConnectsTheScenesEditorLink) {
     testing::PythonSocketIOServer server;
     if (!server.port()) GTEST_SKIP() << "python3-socketio with aiohttp is not installed (scripts/setup)";
     // Nothing listens on the default's port: only the saved choice can connect.
@@ -232,6 +234,42 @@ TEST_F(TestGameEditorPickers, TheSavedServerConnectsTheScenesEditorLink) {
     game.FixedUpdate();
     ASSERT_NE(game.GetGameLogic(), nullptr);
     EXPECT_EQ(game.GetGameLogic()->levelData->steps, 33);
+}
+
+// The settings panel's repeat of 3 plays the editor's level three times
+// through the scene, and the console's summary then counts three records.
+TEST_F(TestGameEditorScene, ARepeatOfThreePlaysTheEditorsLevelThreeTimes) {
+    TestGame::Options options;
+    options.levelsDir = LevelsDir();
+    options.iterationsPerStep = 1;
+    TestGame game(options);
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    ASSERT_TRUE(game.OnEditorMessage(EditorMessage(4)));
+    game.FixedUpdate();
+    ASSERT_NE(game.GetGameLogic(), nullptr);
+    ASSERT_EQ(game.GetGameLogic()->levelData->steps, 4);
+
+    game.robotSetView()->_repeat->SetText("3");
+    game.StartRobotTest("ui");
+    auto* mode = dynamic_cast<UIRobotMode*>(game.testGameRobot()->RobotMode.get());
+    ASSERT_NE(mode, nullptr);
+    for (int i = 0; i < 200000 && mode->runRecords.size() < 3; ++i) {
+        game.FixedUpdate();
+        engine::FrameDriver::RunFrame(1.0f / 60);
+    }
+    ASSERT_EQ(mode->runRecords.size(), 3u);
+    int32_t won = 0;
+    for (const RobotTaskResult& r : mode->runRecords) {
+        EXPECT_EQ(r.level, -1);
+        EXPECT_EQ(r.step, 4) << "the editor's level each time";
+        won += r.isSuccess ? 1 : 0;
+    }
+    const std::string top = game.localConsole()->top->text;
+    EXPECT_EQ(top.rfind("Success : " + std::to_string(won) + "/" + std::to_string(3 - won) + " ", 0), 0u) << top;
+    // The run ends with its last level left open: no fourth play starts.
+    for (int i = 0; i < 200; ++i) game.FixedUpdate();
+    EXPECT_EQ(mode->runRecords.size(), 3u);
+    EXPECT_EQ(game.error(), "");
 }
 
 }  // namespace test_game_editor_test
