@@ -37,6 +37,7 @@ public:
     engine::Transform* overLayer = nullptr;
     // The moving part (icon and cover), nudged by the merge hint.
     engine::Transform* ani = nullptr;
+    engine::Transform* conermarkObject = nullptr;  // where the corner badges sit
     std::string clip;  // the clip last played on the moving part
     // The generator's corner badge: lock with clock, requirement bar or ready.
     enum class Coner { None, Lock, Charging, Lightning };
@@ -108,6 +109,8 @@ public:
 
 private:
     MergeItemView* Take();
+    // A view or effect from the scene's template of that name, else none.
+    static engine::GameObject* FromTemplate(engine::GameObject* original, engine::Transform* parent);
     std::map<std::string, std::deque<engine::GameObject*>> effectPool_;
     MergeBoxView* TakeBox();
     engine::GameObject* pieceLayer_;

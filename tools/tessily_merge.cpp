@@ -21,8 +21,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -35,6 +37,7 @@
 #include "engine/data_folder_lock.h"
 #include "engine/file_reader.h"
 #include "engine/log_console.h"
+#include "engine/object_tree.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
@@ -44,6 +47,7 @@
 #include "merge/merge_item_view.h"
 #include "merge/merge_main.h"
 #include "merge/merge_scene.h"
+#include "merge/merge_view_kinds.h"
 #include "services/audio/audio_manager_behaviour.h"
 #include "services/files/archive_file_hooks.h"
 #include "services/lua/archive_bindings.h"
@@ -74,6 +78,8 @@ constexpr const char* kAudioTable = "AudioConfig_AudioConfig.bytes";
 constexpr size_t kMaxOrderBytes = size_t{4} << 20;
 // The item pictures of the board's atlas, by picture path.
 constexpr const char* kSpriteList = "merge_sprites.json";
+// The scene's view and effect templates: {"templates": [{"path": asset path, "tree": object tree}]}.
+constexpr const char* kTemplateList = "merge_templates.json";
 
 using tools::MergeGesture;
 
@@ -165,7 +171,12 @@ public:
     void RemoveOneMergeItem(int32_t k, int32_t id) override {
         Rec("RemoveOneMergeItem " + std::to_string(k) + " " + std::to_string(id)), inner_->RemoveOneMergeItem(k, id);
     }
-    void SetMergeGameData() override { Rec("SetMergeGameData"), inner_->SetMergeGameData(); }
+    // The script saves when the frame's line goes out, not inside the board
+    // update: a run killed between the two resumes the board of its last line.
+    void SetMergeGameData() override { Rec("SetMergeGameData"), saveDue_ = true; }
+    void SaveIfDue() {
+        if (std::exchange(saveDue_, false)) inner_->SetMergeGameData();
+    }
     void GuideStepOver() override { Rec("GuideStepOver"), inner_->GuideStepOver(); }
     void GuideShopBoxClick() override { Rec("GuideShopBoxClick"), inner_->GuideShopBoxClick(); }
     void GuideMergeItemFromOrder() override { Rec("GuideMergeItemFromOrder"), inner_->GuideMergeItemFromOrder(); }
@@ -183,6 +194,7 @@ private:
     void Rec(std::string s) { calls_.push_back(std::move(s)); }
     std::unique_ptr<merge::IMergeBridge> inner_;
     std::vector<std::string>& calls_;
+    bool saveDue_ = false;
 };
 
 json Cells(merge::MergeManager& m) {
@@ -369,6 +381,31 @@ bool WriteSpritePackage(const std::filesystem::path& assets, const std::filesyst
     std::sort(sprites.begin(), sprites.end());
     engine::testing::PackageWriter package;
     package.AddBundle("merge", sprites).Version("1.0.0");
+    // The templates, each checked whole before it is packed: a tree or a
+    // field that would not build stops the run, named.
+    const std::filesystem::path templatesFile = assets / kTemplateList;
+    if (std::filesystem::is_regular_file(templatesFile, ec)) {
+        std::string text;
+        if (auto r = engine::FileReader::ReadAll(templatesFile.string(), text, kMaxOrderBytes); !r)
+            return error = "cannot read " + templatesFile.string() + ": " + r.reason, false;
+        merge::RegisterMergeViewKinds();
+        std::vector<std::pair<std::string, json>> templates;
+        try {
+            const json doc = json::parse(text);
+            for (const json& t : doc.at("templates")) {
+                json tree = t.at("tree");
+                engine::CheckObjectTree(tree);
+                std::vector<std::string> faults;
+                engine::CheckTreeFields(tree, nullptr, faults);
+                if (!faults.empty()) throw std::runtime_error(faults.front());
+                templates.emplace_back(t.at("path").get<std::string>(), std::move(tree));
+            }
+        } catch (const std::exception& e) {
+            return error = templatesFile.string() + ": " + e.what(), false;
+        }
+        std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        package.AddTemplates("merge_templates", templates);
+    }
     flatbuffers::FlatBufferBuilder b;
     const auto none = b.CreateVector(std::vector<flatbuffers::Offset<flatbuffers::String>>{});
     b.Finish(AssetBundleMgr::CreateAssetKeyMapping(b, none, none));
@@ -469,10 +506,15 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
         }
         content = std::move(*got);
     }
-    auto scene = merge::MergeScene::Open(
-        manager, env,
-        std::make_unique<RecordedBridge>(merge::LuaMergeBridge(env.Global().Get<Lua::LuaTable>("MergeBridge")), calls),
-        content);
+    auto recorded =
+        std::make_unique<RecordedBridge>(merge::LuaMergeBridge(env.Global().Get<Lua::LuaTable>("MergeBridge")), calls);
+    RecordedBridge& bridge = *recorded;
+    auto scene = merge::MergeScene::Open(manager, env, std::move(recorded), content);
+    if (!scene->templateErrors().empty()) {
+        std::cerr << "tessily_merge: " << contentPath << ": template " << scene->templateErrors().front()
+                  << " is not in the content's " << kTemplateList << "\n";
+        return 1;
+    }
     merge::MergeMain& main = scene->main();
     // The sounds the board asked the audio manager for, printed per frame.
     std::vector<int32_t> sounds;
@@ -507,8 +549,10 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
                      {"sounds", sounds},
                      {"cells", cells},
                      {"views", shown}};
-        // Out at once: a run killed now resumes the board of its last line.
-        std::cout << line.dump() << std::endl;
+        // Saved, then out at once: a run killed now resumes the board of its last line.
+        const std::string text = line.dump();
+        bridge.SaveIfDue();
+        std::cout << text << std::endl;
         last = std::move(cells);
         lastViews = std::move(shown);
         calls.clear();
@@ -535,6 +579,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
         for (int f = 0; f < std::max(frames, 1); ++f) step();
     }
     main.SetMergeGameData();
+    bridge.SaveIfDue();
     calls.clear();
     std::cerr << "tessily_merge: saved after " << frame << " frames\n";
     scene.reset();

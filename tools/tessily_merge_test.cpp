@@ -225,6 +225,28 @@ TEST(TessilyMerge, TheSourceFolderIsPlayedFromItsOwnJson) {
     EXPECT_EQ(badList.out, "");
     WriteFile(edited + "/merge_sprites.json", list);
 
+    // The views' templates come from the folder's template list, checked
+    // whole: a tree that would not build, or a template the scene names and
+    // the list lacks, stops the run, named.
+    const std::string templates = ReadFile(edited + "/merge_templates.json");
+    const std::string field = R"("iconObject": "Ani/icon")";
+    ASSERT_NE(templates.find(field), std::string::npos);
+    std::string unbuilt = templates;
+    unbuilt.replace(unbuilt.find(field), field.size(), R"("iconObject": "Ani/none")");
+    WriteFile(edited + "/merge_templates.json", unbuilt);
+    const auto badTree = Merge(scratch.path() + "/k", scratch, {}, edited);
+    EXPECT_EQ(badTree.status, 1);
+    EXPECT_NE(badTree.err.find(edited + "/merge_templates.json: "), std::string::npos) << badTree.err;
+    EXPECT_NE(badTree.err.find("Ani/none"), std::string::npos) << badTree.err;
+    EXPECT_EQ(badTree.out, "");
+    WriteFile(edited + "/merge_templates.json", templates);
+    WriteFile(edited + "/merge_scene.json", R"({"templates": {"piecePrefab": "Assets/Nowhere.prefab"}})");
+    const auto unlisted = Merge(scratch.path() + "/l", scratch, {}, edited);
+    EXPECT_EQ(unlisted.status, 1);
+    EXPECT_NE(unlisted.err.find("template piecePrefab: Assets/Nowhere.prefab"), std::string::npos) << unlisted.err;
+    EXPECT_EQ(unlisted.out, "");
+    std::filesystem::remove(edited + "/merge_scene.json");
+
     // A source that does not convert stops the run, named; so does a folder with neither form.
     WriteFile(edited + "/merge_item_data.json", R"({"Data": [{"ItemID": "one"}]})");
     const auto broken = Merge(scratch.path() + "/d", scratch, {}, edited);
