@@ -74,6 +74,7 @@ public:
     std::vector<std::shared_ptr<const engine::Sprite>> CoverSprites;  // by cover id
     // The templates of the views, badges and effects, from the scene's
     // content; a view or effect without one is made bare.
+    engine::GameObject* gridPrefab = nullptr;
     engine::GameObject* piecePrefab = nullptr;
     engine::GameObject* mergePieceShop = nullptr;
     engine::GameObject* mergePieceTips = nullptr;

@@ -76,6 +76,7 @@ constexpr size_t kMaxCoverId = 4;
 // The field a template fills; null for a name that is none.
 engine::GameObject** TemplateField(MergeMain& main, std::string_view field) {
     const std::pair<std::string_view, engine::GameObject**> named[] = {
+        {"gridPrefab", &main.gridPrefab},
         {"piecePrefab", &main.piecePrefab},
         {"mergePieceShop", &main.mergePieceShop},
         {"mergePieceTips", &main.mergePieceTips},
@@ -101,7 +102,7 @@ engine::GameObject** TemplateField(MergeMain& main, std::string_view field) {
 
 bool MergeSceneContent::IsTemplateField(std::string_view field) {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> n = {"piecePrefab", "mergePieceShop", "mergePieceTips", "Effect_Merge_Pieceloop",
+        std::vector<std::string> n = {"gridPrefab", "piecePrefab", "mergePieceShop", "mergePieceTips", "Effect_Merge_Pieceloop",
                                       "Effect_Merge_Accelerator", "ConerCharging", "ConerLock", "ConerLightning",
                                       "Effect_Merge_Absorb", "Effect_Merge_Release"};
         for (size_t id = 1; id <= kMaxCoverId; ++id) n.push_back(kCoverBreakEffects + std::to_string(id));
@@ -134,7 +135,7 @@ std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& en
 
     auto sprite = [](const std::string& name) { return std::make_shared<const engine::Sprite>(name); };
     manager.services.scene = {chessBoard, sprite(content.gridSprite1), sprite(content.gridSprite2),
-                              sprite(content.gridSprite3)};
+                              sprite(content.gridSprite3), nullptr};
     scene->views_ = std::make_unique<EngineMergeViews>(pieceLayer, overLayer);
     manager.services.views = scene->views_.get();
     manager.services.playSound = [](int32_t id) { AudioManager::Instance().playSoundEffect(id); };
@@ -165,6 +166,7 @@ std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& en
         *slot = loaded;
         scene->templateRequests_.push_back(std::move(request));
     }
+    manager.services.scene.gridPrefab = main.gridPrefab;
     return scene;
 }
 

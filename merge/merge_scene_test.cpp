@@ -144,9 +144,12 @@ TEST_F(MergeSceneTest, TheViewsAreCopiesOfTheContentsTemplates) {
         "fields": {"MergeConerClock": {"bg": "dial", "clock1": "hand"}},
         "children": [{"name": "dial", "components": ["Image"]}, {"name": "hand"}]})"_json;
     const nlohmann::json release = R"({"name": "Effect_Merge_Release", "children": [{"name": "spark"}]})"_json;
+    const nlohmann::json grid = R"({"name": "Cell", "components": ["MergeGridView"],
+        "fields": {"MergeGridView": {"mapImage": "tile"}}, "children": [{"name": "tile", "components": ["Image"]}]})"_json;
     engine::testing::ScratchFolder dir;
     engine::testing::PackageWriter package;
-    package.AddTemplates("templates", {{"Assets/L.prefab", lock}, {"Assets/P.prefab", piece}, {"Assets/R.prefab", release}})
+    package.AddTemplates("templates", {{"Assets/G.prefab", grid}, {"Assets/L.prefab", lock}, {"Assets/P.prefab", piece},
+                                       {"Assets/R.prefab", release}})
         .Version("1.0.0");
     package.Write(dir.path() + "/packaged");
     ASSERT_TRUE(engine::AssetPackage::Initialize(dir.path() + "/packaged", dir.path() + "/download"));
@@ -154,7 +157,7 @@ TEST_F(MergeSceneTest, TheViewsAreCopiesOfTheContentsTemplates) {
         ~Shutdown() { engine::AssetPackage::Shutdown(); }
     } shutdown;
     MergeSceneContent content;
-    content.templates = {{"piecePrefab", "Assets/P.prefab"}, {"ConerLock", "Assets/L.prefab"},
+    content.templates = {{"gridPrefab", "Assets/G.prefab"}, {"piecePrefab", "Assets/P.prefab"}, {"ConerLock", "Assets/L.prefab"},
                          {"Effect_Merge_Release", "Assets/R.prefab"}, {"mergePieceShop", "Assets/Missing.prefab"}};
     std::vector<std::vector<int32_t>> layout(7);
     layout[0] = {2010, 1010};
@@ -164,6 +167,16 @@ TEST_F(MergeSceneTest, TheViewsAreCopiesOfTheContentsTemplates) {
     EXPECT_EQ(scene->templateErrors(), std::vector<std::string>{"mergePieceShop: Assets/Missing.prefab"});
     ASSERT_TRUE(scene->main().Init(nullptr, 1, false));
 
+    // 63 cells, each a copy of the cell template with its tile wired, named by its place.
+    int cells = 0;
+    for (const Grid& g : manager.gridMap) {
+        ASSERT_NE(g._mergeGridView, nullptr);
+        ++cells;
+        EXPECT_EQ(g._mergeGridView->mapImage->gameObject()->name(), "tile");
+    }
+    EXPECT_EQ(cells, 63);
+    EXPECT_EQ(manager.GetGrid(1, 2)->_mergeGridView->gameObject()->name(), "Grid_1_2");
+    EXPECT_EQ(Tile(0, 1)->name(), "Merge_Grid_2") << "the scene's sprites on the copies";
     for (int c : {0, 1}) {
         auto* view = dynamic_cast<MergeItemView*>(manager.GetMergeItemByRowCol(0, c)->transform);
         ASSERT_NE(view, nullptr);

@@ -7,6 +7,7 @@
 #include "merge/merge_box_view.h"
 #include "merge/merge_coner_clock.h"
 #include "merge/merge_coner_require.h"
+#include "merge/merge_grid_view.h"
 #include "merge/merge_item_view.h"
 #include "merge/merge_tips.h"
 
@@ -32,6 +33,8 @@ void RegisterMergeViewKinds() {
     ComponentFields::Add("MergeConerClock", "bg", &MergeConerClock::bg);
     ComponentFields::Add("MergeConerClock", "clock1", &MergeConerClock::clock1);
     ComponentRegistry::Register<MergeConerRequire>("MergeConerRequire");
+    ComponentRegistry::Register<MergeGridView>("MergeGridView");
+    ComponentFields::Add("MergeGridView", "mapImage", &MergeGridView::mapImage);
     ComponentRegistry::Register<MergeTips>("MergeTips");
     ComponentFields::Add("MergeTips", "content", &MergeTips::content);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The merge views as content kinds: the piece and reward box views, the
+// The merge views as content kinds: the cell, piece and reward box views, the
 // corner badges and the requirement bubble can be listed in a template's
 // object tree, their parts named by node path ("Ani/icon").
 
