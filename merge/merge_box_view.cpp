@@ -10,6 +10,7 @@ namespace merge {
 
 MergeBoxView::~MergeBoxView() {
     if (engine::TweenPtr dying = std::exchange(moveTween_, nullptr)) dying->Kill();
+    MergeSprites::Release(requests);
 }
 
 engine::Vector3 MergeBoxView::GetPosition() const { return transform()->position(); }
@@ -28,8 +29,9 @@ void MergeBoxView::ShowNum(int32_t count) {
 
 void MergeBoxView::ShowIcon(const ActivityMergeEvent::MergeItemData* row) {
     if (!icon) return;
-    const char* path = row && row->PicturePath() ? row->PicturePath()->c_str() : "";
-    icon->sprite = std::make_shared<engine::Sprite>(std::string(MergeItemView::kAtlasFolder) + path);
+    icon->sprite = row && row->PicturePath()
+                       ? MergeSprites::LoadSync(std::string(MergeItemView::kAtlasFolder) + row->PicturePath()->c_str(), requests)
+                       : nullptr;
 }
 
 void MergeBoxView::InitView(const MergeItem& box) {

@@ -10,6 +10,7 @@
 #include "engine/ui_graphics.h"
 #include "merge/merge_drag_item.h"
 #include "merge/merge_item.h"
+#include "merge/merge_sprites.h"
 
 namespace merge {
 
@@ -23,6 +24,7 @@ public:
     engine::BoxCollider2D* touchArea = nullptr;
     engine::Transform* pieceLayer = nullptr;
     engine::Transform* overLayer = nullptr;
+    std::vector<engine::AssetRequestPtr> requests;  // the icon's sprite loads, given back when removed
 
     ~MergeBoxView() override;
     engine::Vector3 GetPosition() const override;

@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         MergeBoardTest::SetUp();
         board = engine::GameObject::Create("ChessBoard");
-        manager.services.scene = {board, a, b, lit};
+        manager.services.scene = {board, a, b, lit, nullptr};
     }
     void TearDown() override {
         MergeBoardTest::TearDown();

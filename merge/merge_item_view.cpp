@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/instantiate.h"
 #include "engine/tween_shortcuts.h"
 #include "merge/merge_main.h"
 #include "merge/merge_manager.h"
@@ -19,6 +20,7 @@ MergeItemView::~MergeItemView() {
     if (auto h = std::exchange(hintTween_, nullptr)) h->Kill();
     for (auto& [name, wait] : effectWaits_)
         if (engine::TweenPtr dying = std::exchange(wait, nullptr)) dying->Kill();
+    MergeSprites::Release(requests);
 }
 
 engine::Vector3 MergeItemView::GetPosition() const { return transform()->position(); }
@@ -32,8 +34,7 @@ void MergeItemView::SetOverLayer(bool over) {
 void MergeItemView::ShowIcon(const ActivityMergeEvent::MergeItemData* row, bool generatePicture) {
     if (!iconImage) return;
     const flatbuffers::String* picture = !row ? nullptr : generatePicture ? row->GeneratePicturePath() : row->PicturePath();
-    const char* path = picture ? picture->c_str() : "";
-    iconImage->sprite = std::make_shared<engine::Sprite>(std::string(kAtlasFolder) + path);
+    iconImage->sprite = picture ? MergeSprites::LoadSync(std::string(kAtlasFolder) + picture->c_str(), requests) : nullptr;
 }
 
 void MergeItemView::InitView(const MergeItem& item) {
@@ -352,6 +353,7 @@ IMergeItemView* EngineMergeViews::TakeIconView(const ActivityMergeEvent::MergeIt
 void EngineMergeViews::ReturnIconView(IMergeItemView* v) {
     auto* view = static_cast<MergeItemView*>(v);
     view->KillTweens();
+    MergeSprites::Release(view->requests);
     view->gameObject()->SetActive(false);
     piecePool_.push_back(view);
 }
@@ -364,6 +366,13 @@ engine::GameObject* Child(engine::Transform* parent, const char* name) {
 }
 }  // namespace
 
+engine::GameObject* EngineMergeViews::FromTemplate(engine::GameObject* original, engine::Transform* parent) {
+    if (original == nullptr) return nullptr;
+    engine::GameObject* go = engine::Instantiate(original, parent);
+    go->SetActive(true);
+    return go;
+}
+
 MergeItemView* EngineMergeViews::Take() {
     MergeItemView* view;
     if (!piecePool_.empty()) {
@@ -373,26 +382,39 @@ MergeItemView* EngineMergeViews::Take() {
         view->gameObject()->SetActive(true);
         return view;
     }
-    engine::GameObject* go = engine::GameObject::Create("MergePiece");
-    go->transform()->SetParent(pieceLayer_->transform(), false);
-    view = go->AddComponent<MergeItemView>();
+    const MergeMain* main = MergeMain::Instance();
+    engine::GameObject* go = FromTemplate(main ? main->piecePrefab : nullptr, pieceLayer_->transform());
+    view = go ? go->GetComponent<MergeItemView>() : nullptr;
+    if (view == nullptr) {
+        if (go) engine::Object::Destroy(go);
+        go = engine::GameObject::Create("MergePiece");
+        go->transform()->SetParent(pieceLayer_->transform(), false);
+        view = go->AddComponent<MergeItemView>();
+        view->ani = Child(go->transform(), "Ani")->transform();
+        view->iconImage = Child(view->ani, "icon")->AddComponent<engine::Image>();
+        view->coverImage = Child(view->ani, "cover")->AddComponent<engine::Image>();
+        view->conermarkObject = Child(view->ani, "conermark")->transform();
+    }
     view->pool_ = this;
-    engine::GameObject* aniObject = Child(go->transform(), "Ani");
-    view->ani = aniObject->transform();
-    view->iconImage = Child(view->ani, "icon")->AddComponent<engine::Image>();
-    engine::GameObject* cover = Child(view->ani, "cover");
-    engine::Transform* conermark = Child(view->ani, "conermark")->transform();
+    if (!view->ani) view->ani = go->transform();
+    if (!view->conermarkObject) view->conermarkObject = view->ani;
+    // The badges from the scene's templates, each made bare without one.
     const char* coners[] = {"ConerLock", "ConerCharging", "ConerLightning"};
     for (int i = 0; i < 3; ++i) {
-        view->conerObjects_[i] = Child(conermark, coners[i]);
-        view->conerObjects_[i]->SetActive(false);
+        engine::GameObject* badge = FromTemplate(main ? main->Template(coners[i]) : nullptr, view->conermarkObject);
+        if (badge == nullptr) badge = Child(view->conermarkObject, coners[i]);
+        view->conerObjects_[i] = badge;
+        badge->SetActive(false);
     }
-    view->conerClock = view->conerObjects_[0]->AddComponent<MergeConerClock>();
-    view->conerClock->bg = Child(view->conerObjects_[0]->transform(), "bg")->AddComponent<engine::Image>();
-    view->conerClock->clock1 = Child(view->conerObjects_[0]->transform(), "clock1")->transform();
-    view->conerRequire = view->conerObjects_[1]->AddComponent<MergeConerRequire>();
-    view->coverImage = cover->AddComponent<engine::Image>();
-    view->touchArea = go->AddComponent<engine::BoxCollider2D>();
+    view->conerClock = view->conerObjects_[0]->GetComponent<MergeConerClock>();
+    if (!view->conerClock) {
+        view->conerClock = view->conerObjects_[0]->AddComponent<MergeConerClock>();
+        view->conerClock->bg = Child(view->conerObjects_[0]->transform(), "bg")->AddComponent<engine::Image>();
+        view->conerClock->clock1 = Child(view->conerObjects_[0]->transform(), "clock1")->transform();
+    }
+    view->conerRequire = view->conerObjects_[1]->GetComponent<MergeConerRequire>();
+    if (!view->conerRequire) view->conerRequire = view->conerObjects_[1]->AddComponent<MergeConerRequire>();
+    if (!view->touchArea) view->touchArea = go->AddComponent<engine::BoxCollider2D>();
     view->touchArea->size = {std::fabs(MergeConst::CellWidth), std::fabs(MergeConst::CellHeight)};
     view->pieceLayer = pieceLayer_->transform();
     view->overLayer = overLayer_->transform();
@@ -408,15 +430,21 @@ MergeBoxView* EngineMergeViews::TakeBox() {
         view->gameObject()->SetActive(true);
         return view;
     }
-    engine::GameObject* go = engine::GameObject::Create("MergePieceShop");
-    go->transform()->SetParent(pieceLayer_->transform(), false);
-    view = go->AddComponent<MergeBoxView>();
-    engine::Transform* ani = Child(go->transform(), "Ani")->transform();
-    view->icon = Child(ani, "icon")->AddComponent<engine::Image>();
-    view->cover = Child(ani, "cover");
-    view->numGreenPoint = Child(ani, "numGreenPoint");
-    view->numGreenPoint->SetActive(false);
-    view->touchArea = go->AddComponent<engine::BoxCollider2D>();
+    const MergeMain* main = MergeMain::Instance();
+    engine::GameObject* go = FromTemplate(main ? main->mergePieceShop : nullptr, pieceLayer_->transform());
+    view = go ? go->GetComponent<MergeBoxView>() : nullptr;
+    if (view == nullptr) {
+        if (go) engine::Object::Destroy(go);
+        go = engine::GameObject::Create("MergePieceShop");
+        go->transform()->SetParent(pieceLayer_->transform(), false);
+        view = go->AddComponent<MergeBoxView>();
+        engine::Transform* ani = Child(go->transform(), "Ani")->transform();
+        view->icon = Child(ani, "icon")->AddComponent<engine::Image>();
+        view->cover = Child(ani, "cover");
+        view->numGreenPoint = Child(ani, "numGreenPoint");
+    }
+    if (view->numGreenPoint) view->numGreenPoint->SetActive(false);
+    if (!view->touchArea) view->touchArea = go->AddComponent<engine::BoxCollider2D>();
     view->touchArea->size = {std::fabs(MergeConst::CellWidth), std::fabs(MergeConst::CellHeight)};
     view->pieceLayer = pieceLayer_->transform();
     view->overLayer = overLayer_->transform();
@@ -432,6 +460,7 @@ void EngineMergeViews::ReturnView(IMergeItemView* v, MergeItem&, bool box, float
         view->KillTweens();
         park = [this, view] {
             view->gameObject()->SetActive(false);
+            MergeSprites::Release(view->requests);
             boxPool_.push_back(view);
         };
     } else {
@@ -441,6 +470,7 @@ void EngineMergeViews::ReturnView(IMergeItemView* v, MergeItem&, bool box, float
         view->KillTweens();
         park = [this, view] {
             view->gameObject()->SetActive(false);
+            MergeSprites::Release(view->requests);
             piecePool_.push_back(view);
         };
     }
@@ -451,7 +481,14 @@ void EngineMergeViews::ReturnView(IMergeItemView* v, MergeItem&, bool box, float
 
 engine::GameObject* EngineMergeViews::TakeEffect(const std::string& templateName) {
     auto& q = effectPool_[templateName];
-    if (q.empty()) return engine::GameObject::Create(templateName);
+    if (q.empty()) {
+        const MergeMain* main = MergeMain::Instance();
+        if (engine::GameObject* made = FromTemplate(main ? main->Template(templateName) : nullptr, nullptr)) {
+            made->SetName(templateName);
+            return made;
+        }
+        return engine::GameObject::Create(templateName);
+    }
     engine::GameObject* go = q.front();
     q.pop_front();
     return go;

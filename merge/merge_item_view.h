@@ -19,6 +19,7 @@
 #include "merge/merge_coner_require.h"
 #include "merge/merge_drag_item.h"
 #include "merge/merge_item.h"
+#include "merge/merge_sprites.h"
 
 namespace merge {
 
@@ -36,6 +37,7 @@ public:
     engine::Transform* overLayer = nullptr;
     // The moving part (icon and cover), nudged by the merge hint.
     engine::Transform* ani = nullptr;
+    engine::Transform* conermarkObject = nullptr;  // where the corner badges sit
     std::string clip;  // the clip last played on the moving part
     // The generator's corner badge: lock with clock, requirement bar or ready.
     enum class Coner { None, Lock, Charging, Lightning };
@@ -45,6 +47,8 @@ public:
     // A shown effect ("Effect_Merge_Release", "BreakEffect_3", "mergePieceTips", ...), else null.
     engine::GameObject* Effect(std::string_view name) const;
     bool hinting() const { return hintTween_ != nullptr; }
+    // The sprite loads made for the shown pictures, given back when the view is removed.
+    std::vector<engine::AssetRequestPtr> requests;
 
     ~MergeItemView() override;
     engine::Vector3 GetPosition() const override;
@@ -105,6 +109,8 @@ public:
 
 private:
     MergeItemView* Take();
+    // A view or effect from the scene's template of that name, else none.
+    static engine::GameObject* FromTemplate(engine::GameObject* original, engine::Transform* parent);
     std::map<std::string, std::deque<engine::GameObject*>> effectPool_;
     MergeBoxView* TakeBox();
     engine::GameObject* pieceLayer_;

@@ -13,6 +13,7 @@
 #include "engine/touch_script.h"
 #include "merge/merge_board_camera.h"
 #include "merge/merge_tips.h"
+#include "merge/testing/merge_sprite_package.h"
 #include "merge/testing/merge_test_board.h"
 
 namespace merge {
@@ -49,6 +50,8 @@ protected:
         v->OnPointerUp(p);
     }
 
+    // The test items' picture, as the views load it.
+    testing::MergeSpritePackage sprites{{{std::string(MergeItemView::kAtlasFolder) + "Merge/Item", "sprite"}}};
     engine::GameObject* pieces = nullptr;
     engine::GameObject* over = nullptr;
     std::unique_ptr<EngineMergeViews> engineViews;
@@ -113,6 +116,49 @@ TEST_F(MergeItemViewTest, EffectsAreSharedFromOnePoolByTemplate) {
     EXPECT_EQ(b->Effect("Effect_Merge_Release"), shown);
     EXPECT_EQ(shown->transform()->parent(), b->transform());
     EXPECT_EQ(engineViews->PooledEffects("Effect_Merge_Release"), 0u);
+}
+
+// A picture is the package's sprite at its path: another kind of asset
+// there, or none, leaves the image empty.
+TEST(MergeSprites, APictureIsTheSpriteAtItsPath) {
+    engine::ScopedLogCapture log;
+    testing::MergeSpritePackage package({{"Assets/a", "sprite"}, {"Assets/b", "text"}});
+    ASSERT_TRUE(package.ok());
+    struct Case {
+        const char* path;
+        bool sprite;
+    } cases[] = {{"Assets/a", true}, {"Assets/b", false}, {"Assets/missing", false}};
+    std::vector<engine::AssetRequestPtr> requests;
+    for (const Case& c : cases) {
+        std::shared_ptr<const engine::Sprite> got = MergeSprites::LoadSync(c.path, requests);
+        EXPECT_EQ(got != nullptr, c.sprite) << c.path;
+        if (got) {
+            EXPECT_EQ(got->name(), c.path);
+        }
+    }
+    // Only loads that found an asset are held; giving them back closes the bundle.
+    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(engine::AssetBundle::GetAllLoadedAssetBundles().empty());
+    MergeSprites::Release(requests);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(engine::AssetBundle::GetAllLoadedAssetBundles().empty());
+}
+
+// A piece holds its picture's load while it shows, and gives it back when it
+// is removed; the reward box's icon is loaded the same way.
+TEST_F(MergeItemViewTest, PiecesHoldTheirPicturesUntilRemoved) {
+    ASSERT_TRUE(sprites.ok());
+    Start({{1010}});
+    MergeItemView* v = PieceView(0, 0);
+    ASSERT_NE(v->iconImage->sprite, nullptr);
+    EXPECT_EQ(v->iconImage->sprite->name(), std::string(MergeItemView::kAtlasFolder) + "Merge/Item");
+    ASSERT_EQ(v->requests.size(), 1u);
+    const engine::AssetRequestPtr held = v->requests.front();
+    EXPECT_GT(held->refCount(), 0);
+    manager.RemoveMergeItem(At(0, 0), 0.0f);
+    EXPECT_TRUE(v->requests.empty());
+    EXPECT_EQ(held->refCount(), 0);
+    EXPECT_TRUE(engine::AssetBundle::GetAllLoadedAssetBundles().empty()) << "no picture is held any more";
 }
 
 TEST_F(MergeItemViewTest, PointerTapsAndDragsReachTheBoard) {

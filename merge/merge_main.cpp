@@ -343,4 +343,25 @@ void MergeMain::CollectAward(engine::Vector3 startPos, engine::Vector3 endPos, s
     });
 }
 
+engine::GameObject* MergeMain::Template(std::string_view name) const {
+    const std::pair<std::string_view, engine::GameObject*> named[] = {
+        {"mergePieceTips", mergePieceTips},     {"Effect_Merge_Pieceloop", Effect_Merge_Pieceloop},
+        {"Effect_Merge_Accelerator", Effect_Merge_Accelerator}, {"ConerCharging", ConerCharging},
+        {"ConerLock", ConerLock},               {"ConerLightning", ConerLightning},
+        {"Effect_Merge_Absorb", Effect_Merge_Absorb}, {"Effect_Merge_Release", Effect_Merge_Release}};
+    for (const auto& [n, t] : named)
+        if (n == name) return t;
+    constexpr std::string_view kBreak = "BreakEffect_";
+    if (name.starts_with(kBreak)) {
+        const std::string_view id = name.substr(kBreak.size());
+        size_t coverId = 0;
+        for (char c : id) {
+            if (c < '0' || c > '9' || coverId > 1000) return nullptr;
+            coverId = coverId * 10 + static_cast<size_t>(c - '0');
+        }
+        return !id.empty() && coverId < CoverBreakEffects.size() ? CoverBreakEffects[coverId] : nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace merge

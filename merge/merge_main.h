@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -71,6 +72,23 @@ public:
     engine::GameObject* pieceLayer = nullptr;  // resting pieces
     engine::GameObject* overLayer = nullptr;   // dragged and flying pieces, floating effects
     std::vector<std::shared_ptr<const engine::Sprite>> CoverSprites;  // by cover id
+    // The templates of the views, badges and effects, from the scene's
+    // content; a view or effect without one is made bare.
+    engine::GameObject* gridPrefab = nullptr;
+    engine::GameObject* piecePrefab = nullptr;
+    engine::GameObject* mergePieceShop = nullptr;
+    engine::GameObject* mergePieceTips = nullptr;
+    engine::GameObject* Effect_Merge_Pieceloop = nullptr;
+    engine::GameObject* Effect_Merge_Accelerator = nullptr;
+    engine::GameObject* ConerCharging = nullptr;
+    engine::GameObject* ConerLock = nullptr;
+    engine::GameObject* ConerLightning = nullptr;
+    engine::GameObject* Effect_Merge_Absorb = nullptr;
+    engine::GameObject* Effect_Merge_Release = nullptr;
+    std::vector<engine::GameObject*> CoverBreakEffects;  // by cover id
+    // The template of an effect or badge by the name the views show it under
+    // ("Effect_Merge_Release", "BreakEffect_3", "mergePieceTips", "ConerLock"); null for none.
+    engine::GameObject* Template(std::string_view name) const;
     std::shared_ptr<const engine::Sprite> GetCobWebSprite() const { return CoverSprite(1); }
     std::shared_ptr<const engine::Sprite> GetBubbleSprite() const { return CoverSprite(4); }
     std::shared_ptr<const engine::Sprite> CoverSprite(int32_t coverId) const {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/game_object.h"
+#include "engine/instantiate.h"
 #include "engine/object.h"
 #include "merge/merge_logic.h"
 #include "merge/merge_main.h"
@@ -63,12 +64,23 @@ void MergeManager::InitGrid() {
             g.center = {MergeConst::OffSetX + c * MergeConst::CellWidth, MergeConst::OffSetY + r * MergeConst::CellHeight,
                         0.0f};
             if (!services.scene.chessBoard) continue;
-            engine::GameObject* cell = engine::GameObject::Create("Grid_" + std::to_string(r) + "_" + std::to_string(c));
-            cell->transform()->SetParent(services.scene.chessBoard->transform(), false);
+            engine::GameObject* cell = nullptr;
+            MergeGridView* view = nullptr;
+            if (services.scene.gridPrefab) {
+                cell = engine::Instantiate(services.scene.gridPrefab, services.scene.chessBoard->transform());
+                cell->SetActive(true);
+                view = cell->GetComponent<MergeGridView>();
+            }
+            if (!view) {
+                if (cell) engine::Object::Destroy(cell);
+                cell = engine::GameObject::Create("");
+                cell->transform()->SetParent(services.scene.chessBoard->transform(), false);
+                view = cell->AddComponent<MergeGridView>();
+            }
+            cell->SetName("Grid_" + std::to_string(r) + "_" + std::to_string(c));
             cell->transform()->SetLocalPosition({MergeConst::layoutOffSetX + c * MergeConst::layoutCellWidth,
                                                  MergeConst::layoutOffSetY + r * MergeConst::layoutCellHeight, 0.0f});
-            auto* view = cell->AddComponent<MergeGridView>();
-            view->mapImage = cell->AddComponent<engine::Image>();
+            if (!view->mapImage) view->mapImage = cell->AddComponent<engine::Image>();
             view->sprite1 = services.scene.sprite1;
             view->sprite2 = services.scene.sprite2;
             view->sprite3 = services.scene.sprite3;

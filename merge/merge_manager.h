@@ -45,6 +45,8 @@ struct Grid {
 struct MergeBoardScene {
     engine::GameObject* chessBoard = nullptr;
     std::shared_ptr<const engine::Sprite> sprite1, sprite2, sprite3;
+    // The cell view's template (MergeMain.gridPrefab); a bare cell without one.
+    engine::GameObject* gridPrefab = nullptr;
 };
 
 // What a board needs from the game: tables and layouts, the server clock,

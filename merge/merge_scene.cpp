@@ -1,9 +1,13 @@
 #include "merge/merge_scene.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
+#include "content/loading/bundle_asset_loader.h"
 #include "engine/object.h"
 #include "merge/merge_lua_bindings.h"
+#include "merge/merge_view_kinds.h"
 #include "services/audio/audio_manager.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -37,6 +41,24 @@ std::optional<MergeSceneContent> MergeSceneContent::Read(std::string_view text, 
         !names("coverSprites", 5, {&c.coverSprites[0], &c.coverSprites[1], &c.coverSprites[2], &c.coverSprites[3],
                                    &c.coverSprites[4]}))
         return std::nullopt;
+    if (j.contains("templates")) {
+        const nlohmann::json& t = j["templates"];
+        if (!t.is_object()) {
+            error = "\"templates\" must map MergeMain's template fields to asset paths";
+            return std::nullopt;
+        }
+        for (const auto& [field, path] : t.items()) {
+            if (!IsTemplateField(field)) {
+                error = "\"templates\": no template field \"" + field + "\"";
+                return std::nullopt;
+            }
+            if (!path.is_string() || path.get<std::string>().empty()) {
+                error = "\"templates\": \"" + field + "\" is not an asset path";
+                return std::nullopt;
+            }
+            c.templates.emplace_back(field, path.get<std::string>());
+        }
+    }
     if (j.contains("selectSprite")) {
         if (!j["selectSprite"].is_string()) {
             error = "\"selectSprite\" is not a name";
@@ -45,6 +67,48 @@ std::optional<MergeSceneContent> MergeSceneContent::Read(std::string_view text, 
         c.selectSprite = j["selectSprite"].get<std::string>();
     }
     return c;
+}
+
+namespace {
+constexpr const char* kCoverBreakEffects = "CoverBreakEffects/";
+constexpr size_t kMaxCoverId = 4;
+
+// The field a template fills; null for a name that is none.
+engine::GameObject** TemplateField(MergeMain& main, std::string_view field) {
+    const std::pair<std::string_view, engine::GameObject**> named[] = {
+        {"gridPrefab", &main.gridPrefab},
+        {"piecePrefab", &main.piecePrefab},
+        {"mergePieceShop", &main.mergePieceShop},
+        {"mergePieceTips", &main.mergePieceTips},
+        {"Effect_Merge_Pieceloop", &main.Effect_Merge_Pieceloop},
+        {"Effect_Merge_Accelerator", &main.Effect_Merge_Accelerator},
+        {"ConerCharging", &main.ConerCharging},
+        {"ConerLock", &main.ConerLock},
+        {"ConerLightning", &main.ConerLightning},
+        {"Effect_Merge_Absorb", &main.Effect_Merge_Absorb},
+        {"Effect_Merge_Release", &main.Effect_Merge_Release}};
+    for (const auto& [n, f] : named)
+        if (n == field) return f;
+    if (field.starts_with(kCoverBreakEffects)) {
+        const std::string_view id = field.substr(std::string_view(kCoverBreakEffects).size());
+        if (id.size() != 1 || id[0] < '1' || static_cast<size_t>(id[0] - '0') > kMaxCoverId) return nullptr;
+        const size_t coverId = static_cast<size_t>(id[0] - '0');
+        if (main.CoverBreakEffects.size() <= coverId) main.CoverBreakEffects.resize(kMaxCoverId + 1, nullptr);
+        return &main.CoverBreakEffects[coverId];
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool MergeSceneContent::IsTemplateField(std::string_view field) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n = {"gridPrefab", "piecePrefab", "mergePieceShop", "mergePieceTips", "Effect_Merge_Pieceloop",
+                                      "Effect_Merge_Accelerator", "ConerCharging", "ConerLock", "ConerLightning",
+                                      "Effect_Merge_Absorb", "Effect_Merge_Release"};
+        for (size_t id = 1; id <= kMaxCoverId; ++id) n.push_back(kCoverBreakEffects + std::to_string(id));
+        return n;
+    }();
+    return std::find(names.begin(), names.end(), field) != names.end();
 }
 
 std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& env,
@@ -71,7 +135,7 @@ std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& en
 
     auto sprite = [](const std::string& name) { return std::make_shared<const engine::Sprite>(name); };
     manager.services.scene = {chessBoard, sprite(content.gridSprite1), sprite(content.gridSprite2),
-                              sprite(content.gridSprite3)};
+                              sprite(content.gridSprite3), nullptr};
     scene->views_ = std::make_unique<EngineMergeViews>(pieceLayer, overLayer);
     manager.services.views = scene->views_.get();
     manager.services.playSound = [](int32_t id) { AudioManager::Instance().playSoundEffect(id); };
@@ -84,6 +148,25 @@ std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& en
     main.overLayer = overLayer;
     for (const std::string& name : content.coverSprites)
         main.CoverSprites.push_back(name.empty() ? nullptr : sprite(name));
+    // The templates as the package holds them; the views copy them.
+    RegisterMergeViewKinds();
+    for (const auto& [field, path] : content.templates) {
+        engine::GameObject* loaded = nullptr;
+        engine::AssetRequestPtr request = AssetBundleMgr::BundleAssetLoader::LoadPrefabSync(
+            path, [&loaded](engine::Object* asset, const engine::AssetRequestPtr&) {
+                loaded = dynamic_cast<engine::GameObject*>(asset);
+            },
+            false);
+        engine::GameObject** slot = TemplateField(main, field);
+        if (loaded == nullptr || slot == nullptr) {
+            if (request) request->Release();
+            scene->templateErrors_.push_back(field + ": " + path);
+            continue;
+        }
+        *slot = loaded;
+        scene->templateRequests_.push_back(std::move(request));
+    }
+    manager.services.scene.gridPrefab = main.gridPrefab;
     return scene;
 }
 
@@ -97,6 +180,7 @@ MergeScene::~MergeScene() {
         manager_->services.playSound = nullptr;
     }
     if (root_) engine::Object::Destroy(root_);
+    for (const engine::AssetRequestPtr& r : templateRequests_) r->Release();
 }
 
 }  // namespace merge

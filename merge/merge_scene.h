@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "merge/merge_item_view.h"
@@ -31,8 +32,13 @@ struct MergeSceneContent {
     std::string selectSprite = "Merge_SelectFrame";
     // Entry by cover id (0 unused): 1 cobweb, 2 and 3 paper box, 4 bubble.
     std::vector<std::string> coverSprites = {"", "Cover_1", "Cover_2", "Cover_3", "Cover_4"};
+    // MergeMain's templates by field name ("piecePrefab", "ConerLock",
+    // "CoverBreakEffects/3", ...) to their asset paths in the package.
+    std::vector<std::pair<std::string, std::string>> templates;
+    static bool IsTemplateField(std::string_view field);
 
-    // {"gridSprites": [3 names], "selectSprite": name, "coverSprites": [5 names]};
+    // {"gridSprites": [3 names], "selectSprite": name, "coverSprites": [5 names],
+    //  "templates": {field: asset path}};
     // a missing key keeps its default. Nothing, with `error`, for any other text.
     static std::optional<MergeSceneContent> Read(std::string_view json, std::string& error);
 };
@@ -49,6 +55,9 @@ public:
     MergeScene& operator=(const MergeScene&) = delete;
 
     MergeMain& main() { return *main_; }
+    // The content's templates that did not load from the package, each as
+    // "field: path"; the views they stand for are made bare.
+    const std::vector<std::string>& templateErrors() const { return templateErrors_; }
     engine::GameObject* root() const { return root_; }
     EngineMergeViews& views() { return *views_; }
 
@@ -58,6 +67,8 @@ private:
     engine::GameObject* root_ = nullptr;
     std::unique_ptr<EngineMergeViews> views_;
     std::unique_ptr<MergeMain> main_;
+    std::vector<engine::AssetRequestPtr> templateRequests_;
+    std::vector<std::string> templateErrors_;
 };
 
 }  // namespace merge

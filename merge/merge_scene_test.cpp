@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/asset_package.h"
 #include "engine/frame_driver.h"
+#include "engine/testing/package_writer.h"
+#include "engine/testing/scratch_dir.h"
 #include "merge/testing/merge_test_board.h"
 #include "services/audio/audio_manager.h"
 #include "services/lua/binding/lua_binding.h"
@@ -128,6 +131,77 @@ TEST_F(MergeSceneTest, ABoxHasItsOwnViewAndGeneratorsTheirBadges) {
     EXPECT_EQ(generator->conerRequire->gameObject()->name(), "ConerCharging");
 }
 
+// The piece views, their badges and the effects are copies of the content's
+// templates, their parts wired by node path; a template the package lacks is
+// named, and the views it stands for are made bare.
+TEST_F(MergeSceneTest, TheViewsAreCopiesOfTheContentsTemplates) {
+    const nlohmann::json piece = R"({"name": "MergePiece", "components": ["MergeItemView", "BoxCollider2D"],
+        "fields": {"MergeItemView": {"Ani": "Ani", "iconObject": "Ani/icon", "coverObject": "Ani/cover",
+                                     "conermarkObject": "Ani/conermark", "touchArea": ""}},
+        "children": [{"name": "Ani", "children": [{"name": "icon", "components": ["Image"]},
+            {"name": "cover", "components": ["Image"]}, {"name": "conermark"}, {"name": "glow"}]}]})"_json;
+    const nlohmann::json lock = R"({"name": "ConerLock", "components": ["MergeConerClock"],
+        "fields": {"MergeConerClock": {"bg": "dial", "clock1": "hand"}},
+        "children": [{"name": "dial", "components": ["Image"]}, {"name": "hand"}]})"_json;
+    const nlohmann::json release = R"({"name": "Effect_Merge_Release", "children": [{"name": "spark"}]})"_json;
+    const nlohmann::json grid = R"({"name": "Cell", "components": ["MergeGridView"],
+        "fields": {"MergeGridView": {"mapImage": "tile"}}, "children": [{"name": "tile", "components": ["Image"]}]})"_json;
+    engine::testing::ScratchFolder dir;
+    engine::testing::PackageWriter package;
+    package.AddTemplates("templates", {{"Assets/G.prefab", grid}, {"Assets/L.prefab", lock}, {"Assets/P.prefab", piece},
+                                       {"Assets/R.prefab", release}})
+        .Version("1.0.0");
+    package.Write(dir.path() + "/packaged");
+    ASSERT_TRUE(engine::AssetPackage::Initialize(dir.path() + "/packaged", dir.path() + "/download"));
+    struct Shutdown {
+        ~Shutdown() { engine::AssetPackage::Shutdown(); }
+    } shutdown;
+    MergeSceneContent content;
+    content.templates = {{"gridPrefab", "Assets/G.prefab"}, {"piecePrefab", "Assets/P.prefab"}, {"ConerLock", "Assets/L.prefab"},
+                         {"Effect_Merge_Release", "Assets/R.prefab"}, {"mergePieceShop", "Assets/Missing.prefab"}};
+    std::vector<std::vector<int32_t>> layout(7);
+    layout[0] = {2010, 1010};
+    layout[6] = {MergeConst::layoutBoxValue};
+    layouts.Put(*::tables::MergeGridLayout::LayoutPath(manager.level), testing::LayoutBytes(layout));
+    scene = MergeScene::Open(manager, env, nullptr, content);
+    EXPECT_EQ(scene->templateErrors(), std::vector<std::string>{"mergePieceShop: Assets/Missing.prefab"});
+    ASSERT_TRUE(scene->main().Init(nullptr, 1, false));
+
+    // 63 cells, each a copy of the cell template with its tile wired, named by its place.
+    int cells = 0;
+    for (const Grid& g : manager.gridMap) {
+        ASSERT_NE(g._mergeGridView, nullptr);
+        ++cells;
+        EXPECT_EQ(g._mergeGridView->mapImage->gameObject()->name(), "tile");
+    }
+    EXPECT_EQ(cells, 63);
+    EXPECT_EQ(manager.GetGrid(1, 2)->_mergeGridView->gameObject()->name(), "Grid_1_2");
+    EXPECT_EQ(Tile(0, 1)->name(), "Merge_Grid_2") << "the scene's sprites on the copies";
+    for (int c : {0, 1}) {
+        auto* view = dynamic_cast<MergeItemView*>(manager.GetMergeItemByRowCol(0, c)->transform);
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->ani, nullptr);
+        EXPECT_NE(view->ani->Find("glow"), nullptr) << "made from the template";
+        EXPECT_EQ(view->iconImage->transform()->parent(), view->ani);
+        EXPECT_EQ(view->iconImage->gameObject()->name(), "icon");
+        EXPECT_EQ(view->touchArea->gameObject(), view->gameObject());
+        ASSERT_NE(view->conerClock, nullptr);
+        EXPECT_EQ(view->conerClock->bg->gameObject()->name(), "dial");
+        EXPECT_EQ(view->conerClock->transform()->parent(), view->conermarkObject);
+        EXPECT_EQ(view->conerRequire->gameObject()->name(), "ConerCharging") << "no template: made bare";
+    }
+    auto* box = dynamic_cast<MergeBoxView*>(manager.GetMergeItemByRowCol(6, 0)->transform);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->icon, nullptr);
+    auto* piece01 = static_cast<MergeItemView*>(manager.GetMergeItemByRowCol(0, 1)->transform);
+    piece01->Play("ShowReleaseEffect", *manager.GetMergeItemByRowCol(0, 1), 0);
+    engine::GameObject* effect = piece01->Effect("Effect_Merge_Release");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->name(), "Effect_Merge_Release");
+    EXPECT_NE(effect->transform()->Find("spark"), nullptr);
+    scene.reset();
+}
+
 TEST(MergeSceneContent, TheContentNamesTheSpritesAndABadFileIsRefused) {
     std::string error;
     auto c = MergeSceneContent::Read(R"({"gridSprites": ["a", "b", "lit"], "selectSprite": "frame"})", error);
@@ -135,8 +209,15 @@ TEST(MergeSceneContent, TheContentNamesTheSpritesAndABadFileIsRefused) {
     EXPECT_EQ(c->gridSprite3, "lit");
     EXPECT_EQ(c->selectSprite, "frame");
     EXPECT_EQ(c->coverSprites.size(), 5u) << "a missing key keeps its default";
+    c = MergeSceneContent::Read(R"({"templates": {"piecePrefab": "Assets/P.prefab", "CoverBreakEffects/4": "Assets/B.prefab"}})",
+                                error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->templates, (std::vector<std::pair<std::string, std::string>>{{"CoverBreakEffects/4", "Assets/B.prefab"},
+                                                                              {"piecePrefab", "Assets/P.prefab"}}));
     for (const char* bad : {"[]", "{", R"({"gridSprites": ["a"]})", R"({"coverSprites": ["", 1, "", "", ""]})",
-                            R"({"selectSprite": 3})"}) {
+                            R"({"selectSprite": 3})", R"({"templates": ["Assets/P.prefab"]})",
+                            R"({"templates": {"piece": "Assets/P.prefab"}})", R"({"templates": {"CoverBreakEffects/5": "a"}})",
+                            R"({"templates": {"ConerLock": ""}})"}) {
         error.clear();
         EXPECT_FALSE(MergeSceneContent::Read(bad, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;

@@ -24,13 +24,14 @@ void MergeTips::ShowFurnitures(const std::vector<std::string>& picturePaths, boo
         // Flipped twice under a downward bubble: upright.
         picture->transform()->SetLocalScale(scale);
         picture->SetActive(true);
-        picture->GetComponent<engine::Image>()->sprite = std::make_shared<engine::Sprite>(picturePaths[i]);
-        requests.push_back(picturePaths[i]);
+        picture->GetComponent<engine::Image>()->sprite = MergeSprites::LoadSync(picturePaths[i], requests);
     }
 }
 
+MergeTips::~MergeTips() { MergeSprites::Release(requests); }
+
 void MergeTips::Hide() {
-    requests.clear();
+    MergeSprites::Release(requests);
     engine::Transform* parent = content ? content : transform();
     for (int i = 0; i < parent->childCount(); ++i) parent->GetChild(i)->gameObject()->SetActive(false);
 }

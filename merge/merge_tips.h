@@ -8,14 +8,16 @@
 
 #include "engine/component.h"
 #include "engine/transform.h"
+#include "merge/merge_sprites.h"
 
 namespace merge {
 
 class MergeTips : public engine::Component {
 public:
     engine::Transform* content = nullptr;  // parent of the pictures; the bubble itself when unset
-    std::vector<std::string> requests;     // the sprites the shown pictures hold
+    std::vector<engine::AssetRequestPtr> requests;  // the sprite loads of the shown pictures
 
+    ~MergeTips() override;
     void ShowFurnitures(const std::vector<std::string>& picturePaths, bool isTop);
     void Hide();
 };

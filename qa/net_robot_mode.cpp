@@ -81,32 +81,15 @@ std::string NetRobotMode::BaseUrl(const std::string& host, int32_t port) {
     return {};
 }
 
-std::string NetRobotMode::FormEncode(const std::string& text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-            c == '*') {
-            out += static_cast<char>(c);
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
+// The test-task server reads the pairs as written: no value is escaped
+// (Base64's '+', '/' and '=' and the error report's JSON go as they are).
 std::string NetRobotMode::FormBody(const Params& params) {
     std::string body;
     for (const auto& [name, value] : params) {
         if (!body.empty()) body += '&';
-        body += FormEncode(name);
+        body += name;
         body += '=';
-        body += FormEncode(value);
+        body += value;
     }
     return body;
 }

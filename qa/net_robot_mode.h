@@ -130,9 +130,8 @@ public:
     // "http://host:port/Test/", an IPv6 literal in brackets; empty when host is no IP address.
     static std::string BaseUrl(const std::string& host, int32_t port = kDefaultPort);
     static bool IsIpAddress(const std::string& text);
-    // name=value pairs joined by '&', both percent-encoded as the form type asks (space as '+').
+    // name=value pairs joined by '&', each in its plain text form, unescaped.
     static std::string FormBody(const Params& params);
-    static std::string FormEncode(const std::string& text);
     // Reads a task; the error text names the key of a wrong form (empty when it reads).
     static std::string ReadTask(const nlohmann::ordered_json& task, Task& out);
     // What a report tells of the level the robot holds.

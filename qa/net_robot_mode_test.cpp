@@ -27,16 +27,16 @@ namespace net_robot_mode_test {
 using Answer = testing::BeastTaskServer::Answer;
 using namespace std::chrono_literals;
 
-TEST(NetRobotModeText, FormBodyEncodesNamesAndValuesInOrder) {
+TEST(NetRobotModeText, FormBodyWritesNamesAndValuesPlainInOrder) {
     struct Case {
         NetRobotMode::Params params;
         const char* body;
     } cases[] = {
         {{}, ""},
         {{{"level", "5"}, {"step", "-1"}}, "level=5&step=-1"},
-        // Base64's '+', '/' and '=' and a '&' inside a value reach the server unchanged.
-        {{{"data", "ab+/c=="}, {"ab", "x&y=z"}}, "data=ab%2B%2Fc%3D%3D&ab=x%26y%3Dz"},
-        {{{"a b", "é 1"}}, "a+b=%C3%A9+1"},
+        // Base64's '+', '/' and '=' and the JSON of an error report go unescaped.
+        {{{"data", "ab+/c=="}, {"ab", ""}}, "data=ab+/c==&ab="},
+        {{{"data", R"x({"condition":"a b é","stackTrace":"at X()"})x"}}, R"x(data={"condition":"a b é","stackTrace":"at X()"})x"},
         {{{"time", "2026-12-31-05-00-00"}, {"v", "1.5_*"}}, "time=2026-12-31-05-00-00&v=1.5_*"},
     };
     for (const Case& c : cases) EXPECT_EQ(NetRobotMode::FormBody(c.params), c.body);
@@ -203,10 +203,9 @@ TEST_F(NetMode, SuccessAndFailureReportsAreByteExact) {
     const auto reqs = server.requests();
     ASSERT_EQ(reqs.size(), 4u);
     EXPECT_EQ(reqs[1].endpoint(), "TestLevelSuccess");
-    const std::string time = NetRobotMode::FormEncode(m->_startTime);
-    EXPECT_EQ(reqs[1].body, "level=3&time=" + time +
+    EXPECT_EQ(reqs[1].body, "level=3&time=" + m->_startTime +
                                 "&deviceId=dev-1&step=-1&useStep=0&randomTest=True&round=2&testTaskGroup=7"
-                                "&profiler=a%26b&fps=60&data=e30%3D&ab=&bonusCoin=0");
+                                "&profiler=a&b&fps=60&data=e30=&ab=&bonusCoin=0");
     EXPECT_EQ(reqs[2].endpoint(), "GetTestLevel");
     EXPECT_EQ(reqs[3].endpoint(), "GetInComeConfig");
     m->Update();
@@ -217,7 +216,7 @@ TEST_F(NetMode, SuccessAndFailureReportsAreByteExact) {
     m->OnEnterState(StateName::FailState);
     settle(6);
     EXPECT_EQ(server.requests()[4].endpoint(), "TestLevelFail");
-    EXPECT_EQ(server.requests()[4].body, "level=3&ab=&round=0&testTaskGroup=0&profiler=a%26b&fps=60&data=e30%3D");
+    EXPECT_EQ(server.requests()[4].body, "level=3&ab=&round=0&testTaskGroup=0&profiler=a&b&fps=60&data=e30=");
 }
 
 TEST_F(NetMode, PostSuccessOpenHoldsTheReport) {
@@ -330,7 +329,7 @@ TEST_F(NetMode, TextureMismatchIsReportedEveryTime) {
     const auto reqs = server.requests();
     ASSERT_EQ(reqs.size(), 3u);
     EXPECT_EQ(reqs[1].endpoint(), "TestLevelError");
-    EXPECT_NE(reqs[2].body.find("%5B%40%23%23NeedSend%23%23%40%5D"), std::string::npos) << reqs[2].body;
+    EXPECT_NE(reqs[2].body.find("[@##NeedSend##@]"), std::string::npos) << reqs[2].body;
 }
 
 TEST_F(NetMode, WrongTaskFormIsReportedAndAskedAgainAfterThePeriod) {
@@ -401,7 +400,7 @@ TEST_F(NetMode, ErrorsAreReportedOncePerTraceMarkedAlways) {
     for (const auto& r : server.requests())
         if (r.endpoint() == "TestLevelError") bodies.push_back(r.body);
     std::sort(bodies.begin(), bodies.end());
-    auto report = [](const std::string& doc) { return "testTaskGroup=0&level=-1&ab=&data=" + NetRobotMode::FormEncode(doc); };
+    auto report = [](const std::string& doc) { return "testTaskGroup=0&level=-1&ab=&data=" + doc; };
     std::vector<std::string> expected{
         report(R"x({"condition":"boom","stackTrace":"at Foo()"})x"),
         report(R"x({"condition":"from the log","stackTrace":"at Baz()"})x"),

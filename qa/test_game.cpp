@@ -50,6 +50,7 @@
 #include "qa/robot_income_tables.h"
 #include "qa/select_debugger.h"
 #include "qa/select_level_server.h"
+#include "qa/zb_socket_io_component.h"
 #include "qa/test_game_debug.h"
 #include "qa/test_game_lua.h"
 #include "qa/test_local_console.h"
@@ -411,12 +412,20 @@ void TestGame::buildWidgets() {
     panel->SetActive(true);
 
     testGameDebug_ = TestGameDebug::Build(root);
+#ifdef TESSILY_EDITOR_INPUT
+    // The editor's link: its levels reach the scene, and the pickers connect
+    // it to the chosen server and ask that server for its debuggers.
+    editorLink_ = Child(root, "ZBSocketIO")->AddComponent<ZBSocketIOComponent>();
+    AttachEditorLink(*editorLink_);
+#endif
     engine::GameObject* server = Child(root, "SelectLevelServer");
     selectLevelServer_ = server->AddComponent<SelectLevelServer>();
     selectLevelServer_->dpn = Child(server, "Dropdown")->AddComponent<engine::Dropdown>();
     engine::GameObject* debugger = Child(root, "SelectDebugger");
     selectDebugger_ = debugger->AddComponent<SelectDebugger>();
     selectDebugger_->dpn = Child(debugger, "Dropdown")->AddComponent<engine::Dropdown>();
+    selectLevelServer_->socketIO = editorLink_;
+    selectDebugger_->socketIO = editorLink_;
 }
 
 void TestGame::AttachLua(Lua::Env& env) {

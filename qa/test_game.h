@@ -173,6 +173,9 @@ public:
     TestGameDebug* testGameDebug() const { return testGameDebug_; }
     SelectLevelServer* selectLevelServer() const { return selectLevelServer_; }
     SelectDebugger* selectDebugger() const { return selectDebugger_; }
+    // The level editor's link, which the pickers connect (QA builds with
+    // editor input only; null otherwise).
+    ZBSocketIOComponent* editorLink() const { return editorLink_; }
     bool robotStart() const { return robot_ && robot_->isOn(); }
     // Hands the robot its order (chooses its mode; the first level order waits for the next step).
     void StartRobotTest(const std::string& order);
@@ -317,6 +320,7 @@ private:
     TestGameDebug* testGameDebug_ = nullptr;
     SelectLevelServer* selectLevelServer_ = nullptr;
     SelectDebugger* selectDebugger_ = nullptr;
+    ZBSocketIOComponent* editorLink_ = nullptr;
     std::unique_ptr<TestGameRobot> robot_;
     std::unique_ptr<GameLogic> logic_;
     std::unique_ptr<GameViewLogic> view_;

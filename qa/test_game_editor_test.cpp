@@ -6,6 +6,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "match3/board/game_logic.h"
 #include "match3/level/level_data.h"
@@ -26,6 +29,11 @@
 #include "qa/zb_socket_io_component.h"
 #include "qa/ui_robot_mode.h"
 #include "qa/testing/levels_dir.h"
+#include "qa/testing/persistent_folder_test.h"
+#include "qa/select_debugger.h"
+#include "qa/select_level_server.h"
+#include "qa/test_local_console.h"
+#include "qa/test_robot_local_set_view.h"
 
 namespace Core::QA {
 namespace {
@@ -171,6 +179,96 @@ TEST(TestGameEditorLink, EditorPlayOverTheLinkPlaysAtTheNextStep) {
     game.FixedUpdate();
     EXPECT_EQ(steps(), 44);
     EXPECT_TRUE(link->IsOpen());
+    EXPECT_EQ(game.error(), "");
+}
+
+class TestGameEditorScene : public testing::PersistentFolderTest {
+protected:
+    TestGameEditorScene() : PersistentFolderTest("tessily-editor-scene-") {}
+    void TearDown() override {
+        SelectLevelServer::ServerAddresses = saved_;
+        PersistentFolderTest::TearDown();
+    }
+    std::vector<std::pair<std::string, std::string>> saved_ = SelectLevelServer::ServerAddresses;
+};
+
+// The scene's own link: the server picker connects it to the saved server,
+// the debugger picker fills its list from that server, and the editor's
+// levels sent there play in the scene.
+TEST_F(TestGameEditorScene, TheSavedServerConnectsTheScenesEditorLink) {
+    testing::PythonSocketIOServer server;
+    if (!server.port()) GTEST_SKIP() << "python3-socketio with aiohttp is not installed (scripts/setup)";
+    // Nothing listens on the default's port: only the saved choice can connect.
+    SelectLevelServer::ServerAddresses = {{"ShangHai", "127.0.0.1:9"}, {"LocalHost", server.address()}};
+    std::ofstream(SelectLevelServer::filePath()) << "LocalHost";
+    TestGame::Options options;
+    options.levelsDir = LevelsDir();
+    TestGame game(options);
+    ZBSocketIOComponent* link = game.editorLink();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(game.selectLevelServer()->socketIO, link);
+    EXPECT_EQ(game.selectDebugger()->socketIO, link);
+    // The pickers start, and the server picker connects once more 0.2 s later.
+    for (int i = 0; i < 20; ++i) engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_EQ(link->url, "http://" + server.address() + "/socket.io/");
+    auto pump = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
+        while (std::chrono::steady_clock::now() < deadline) {
+            GameMessageView::Drain();
+            engine::FrameDriver::RunFrame(1.0f / 60);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    ASSERT_TRUE(pump([&] { return link->IsOpen(); }));
+    ASSERT_TRUE(pump([&] {
+        const auto& o = game.selectDebugger()->dpn->options;
+        return std::any_of(o.begin(), o.end(), [](const auto& e) { return e.text == "dbg-b"; });
+    })) << "the debugger names come over the link";
+
+    game.ChangeLevel({{"level", 1}, {"seed", 3}});
+    for (int i = 0; i < 5; ++i) game.FixedUpdate();
+    link->Emit("send_editor", EditorMessage(33));
+    ASSERT_TRUE(pump([&] { return !game.socketlevelDataStr.empty(); }));
+    game.FixedUpdate();
+    ASSERT_NE(game.GetGameLogic(), nullptr);
+    EXPECT_EQ(game.GetGameLogic()->levelData->steps, 33);
+}
+
+// The settings panel's repeat of 3 plays the editor's level three times
+// through the scene, and the console's summary then counts three records.
+TEST_F(TestGameEditorScene, ARepeatOfThreePlaysTheEditorsLevelThreeTimes) {
+    TestGame::Options options;
+    options.levelsDir = LevelsDir();
+    options.iterationsPerStep = 1;
+    TestGame game(options);
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    ASSERT_TRUE(game.OnEditorMessage(EditorMessage(4)));
+    game.FixedUpdate();
+    ASSERT_NE(game.GetGameLogic(), nullptr);
+    ASSERT_EQ(game.GetGameLogic()->levelData->steps, 4);
+
+    game.robotSetView()->_repeat->SetText("3");
+    game.StartRobotTest("ui");
+    auto* mode = dynamic_cast<UIRobotMode*>(game.testGameRobot()->RobotMode.get());
+    ASSERT_NE(mode, nullptr);
+    for (int i = 0; i < 200000 && mode->runRecords.size() < 3; ++i) {
+        game.FixedUpdate();
+        engine::FrameDriver::RunFrame(1.0f / 60);
+    }
+    ASSERT_EQ(mode->runRecords.size(), 3u);
+    int32_t won = 0;
+    for (const RobotTaskResult& r : mode->runRecords) {
+        EXPECT_EQ(r.level, -1);
+        EXPECT_EQ(r.step, 4) << "the editor's level each time";
+        won += r.isSuccess ? 1 : 0;
+    }
+    const std::string top = game.localConsole()->top->text;
+    EXPECT_EQ(top.rfind("Success : " + std::to_string(won) + "/" + std::to_string(3 - won) + " ", 0), 0u) << top;
+    // The run ends with its last level left open: no fourth play starts.
+    for (int i = 0; i < 200; ++i) game.FixedUpdate();
+    EXPECT_EQ(mode->runRecords.size(), 3u);
     EXPECT_EQ(game.error(), "");
 }
 

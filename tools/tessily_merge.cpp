@@ -14,30 +14,40 @@
 // Progress and log lines go to stderr. Exit status: 0 played, 1 the board
 // cannot be loaded, 2 a bad order (arguments or gestures).
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "content/formats/asset_key_mapping_generated.h"
+#include "content/requests/asset_key_manager.h"
 #include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/asset_package.h"
 #include "engine/application.h"
 #include "engine/data_folder_lock.h"
 #include "engine/file_reader.h"
 #include "engine/log_console.h"
+#include "engine/object_tree.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
+#include "engine/testing/package_writer.h"
 #include "engine/touch_script.h"
 #include "merge/merge_board_camera.h"
 #include "merge/merge_item_view.h"
 #include "merge/merge_main.h"
 #include "merge/merge_scene.h"
+#include "merge/merge_view_kinds.h"
 #include "services/audio/audio_manager_behaviour.h"
 #include "services/files/archive_file_hooks.h"
 #include "services/lua/archive_bindings.h"
@@ -66,6 +76,10 @@ constexpr const char* kUpgradeTable = "ActivityMergeEvent_MergeUpgradeData.bytes
 constexpr const char* kSoundTable = "SoundEffect_SoundEffect.bytes";
 constexpr const char* kAudioTable = "AudioConfig_AudioConfig.bytes";
 constexpr size_t kMaxOrderBytes = size_t{4} << 20;
+// The item pictures of the board's atlas, by picture path.
+constexpr const char* kSpriteList = "merge_sprites.json";
+// The scene's view and effect templates: {"templates": [{"path": asset path, "tree": object tree}]}.
+constexpr const char* kTemplateList = "merge_templates.json";
 
 using tools::MergeGesture;
 
@@ -157,7 +171,12 @@ public:
     void RemoveOneMergeItem(int32_t k, int32_t id) override {
         Rec("RemoveOneMergeItem " + std::to_string(k) + " " + std::to_string(id)), inner_->RemoveOneMergeItem(k, id);
     }
-    void SetMergeGameData() override { Rec("SetMergeGameData"), inner_->SetMergeGameData(); }
+    // The script saves when the frame's line goes out, not inside the board
+    // update: a run killed between the two resumes the board of its last line.
+    void SetMergeGameData() override { Rec("SetMergeGameData"), saveDue_ = true; }
+    void SaveIfDue() {
+        if (std::exchange(saveDue_, false)) inner_->SetMergeGameData();
+    }
     void GuideStepOver() override { Rec("GuideStepOver"), inner_->GuideStepOver(); }
     void GuideShopBoxClick() override { Rec("GuideShopBoxClick"), inner_->GuideShopBoxClick(); }
     void GuideMergeItemFromOrder() override { Rec("GuideMergeItemFromOrder"), inner_->GuideMergeItemFromOrder(); }
@@ -175,6 +194,7 @@ private:
     void Rec(std::string s) { calls_.push_back(std::move(s)); }
     std::unique_ptr<merge::IMergeBridge> inner_;
     std::vector<std::string>& calls_;
+    bool saveDue_ = false;
 };
 
 json Cells(merge::MergeManager& m) {
@@ -214,6 +234,27 @@ json Views(merge::MergeMain& main) {
         if (merge::MergeManager::GetRowCol(p.y, p.x, r, c)) select = std::to_string(r) + "," + std::to_string(c);
     }
     return {{"cellViews", cellViews}, {"highlight", lit}, {"select", select}, {"covers", covers}};
+}
+
+// The pictures the board's pieces ask for that the package does not hold
+// (their images stay empty), each once.
+std::vector<std::string> MissingPictures(merge::MergeManager& m) {
+    std::vector<std::string> missing;
+    for (int32_t r = 0; r < merge::MergeConst::MaxRow; ++r)
+        for (int32_t c = 0; c < merge::MergeConst::MaxCol; ++c) {
+            MergeItem* i = m.GetMergeItemByRowCol(r, c);
+            if (!i || i->IsBox() || !i->data) continue;
+            auto* view = static_cast<merge::MergeItemView*>(i->transform);
+            if (!view || !view->iconImage || view->iconImage->sprite) continue;
+            // A ready generator shows its ready picture.
+            const flatbuffers::String* picture = view->coner == merge::MergeItemView::Coner::Lightning
+                                                     ? i->data->GeneratePicturePath()
+                                                     : i->data->PicturePath();
+            const std::string path =
+                std::string(merge::MergeItemView::kAtlasFolder) + (picture ? picture->c_str() : "");
+            if (std::find(missing.begin(), missing.end(), path) == missing.end()) missing.push_back(path);
+        }
+    return missing;
 }
 
 // The board's records by cell and the data folder its player archive goes in,
@@ -313,6 +354,67 @@ std::shared_ptr<config::ITableAssetLoader> BoardTables(const std::string& assets
     return tables;
 }
 
+// The board's pictures as the package the views load them from: each entry
+// of the content's sprite list is a sprite (by name only: nothing is drawn
+// headless) at the atlas folder, in one bundle. The key table the asset
+// system opens is there, and empty: the pictures are loaded by path.
+// A folder without the list packs no pictures; false, with `error`, for a
+// list that does not read.
+bool WriteSpritePackage(const std::filesystem::path& assets, const std::filesystem::path& folder, std::string& error) {
+    std::vector<std::tuple<std::string, std::string, std::string>> sprites;
+    const std::filesystem::path list = assets / kSpriteList;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(list, ec)) {
+        std::string text;
+        if (auto r = engine::FileReader::ReadAll(list.string(), text, kMaxOrderBytes); !r)
+            return error = "cannot read " + list.string() + ": " + r.reason, false;
+        const json doc = json::parse(text, nullptr, false);
+        if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_array())
+            return error = list.string() + ": not a sprite list {\"sprites\": [picture paths]}", false;
+        for (const json& name : doc["sprites"]) {
+            if (!name.is_string() || name.get<std::string>().empty())
+                return error = list.string() + ": a sprite entry is not a picture path", false;
+            const std::string path = std::string(merge::MergeItemView::kAtlasFolder) + name.get<std::string>();
+            sprites.emplace_back(path, "sprite", name.get<std::string>());
+        }
+    }
+    std::sort(sprites.begin(), sprites.end());
+    engine::testing::PackageWriter package;
+    package.AddBundle("merge", sprites).Version("1.0.0");
+    // The templates, each checked whole before it is packed: a tree or a
+    // field that would not build stops the run, named.
+    const std::filesystem::path templatesFile = assets / kTemplateList;
+    if (std::filesystem::is_regular_file(templatesFile, ec)) {
+        std::string text;
+        if (auto r = engine::FileReader::ReadAll(templatesFile.string(), text, kMaxOrderBytes); !r)
+            return error = "cannot read " + templatesFile.string() + ": " + r.reason, false;
+        merge::RegisterMergeViewKinds();
+        std::vector<std::pair<std::string, json>> templates;
+        try {
+            const json doc = json::parse(text);
+            for (const json& t : doc.at("templates")) {
+                json tree = t.at("tree");
+                engine::CheckObjectTree(tree);
+                std::vector<std::string> faults;
+                engine::CheckTreeFields(tree, nullptr, faults);
+                if (!faults.empty()) throw std::runtime_error(faults.front());
+                templates.emplace_back(t.at("path").get<std::string>(), std::move(tree));
+            }
+        } catch (const std::exception& e) {
+            return error = templatesFile.string() + ": " + e.what(), false;
+        }
+        std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        package.AddTemplates("merge_templates", templates);
+    }
+    flatbuffers::FlatBufferBuilder b;
+    const auto none = b.CreateVector(std::vector<flatbuffers::Offset<flatbuffers::String>>{});
+    b.Finish(AssetBundleMgr::CreateAssetKeyMapping(b, none, none));
+    package.AddRaw(AssetBundleMgr::AssetKeyManager::AssetKeyPath,
+                   std::string(reinterpret_cast<const char*>(b.GetBufferPointer()), b.GetSize()));
+    package.Write(folder);
+    return true;
+}
+
 int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     engine::DataFolderLock lock(o.data);
     if (!lock.ok()) {
@@ -330,6 +432,20 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     const std::string dataFolder = std::filesystem::absolute(o.data, ec).lexically_normal().string();
     engine::Application::SetPersistentDataPath(dataFolder);
     FileHooks::InstallArchiveFileAccess();
+    // The pictures' package, written anew each run under the data folder.
+    const std::filesystem::path packaged = std::filesystem::path(dataFolder) / "merge_package";
+    std::filesystem::create_directories(std::filesystem::path(dataFolder) / "merge_download", ec);
+    if (!WriteSpritePackage(o.assets, packaged, error)) {
+        std::cerr << "tessily_merge: " << error << "\n";
+        return 1;
+    }
+    if (!engine::AssetPackage::Initialize(packaged.string(), (std::filesystem::path(dataFolder) / "merge_download").string())) {
+        std::cerr << "tessily_merge: " << engine::AssetPackage::lastError() << "\n";
+        return 1;
+    }
+    struct PackageShutdown {
+        ~PackageShutdown() { engine::AssetPackage::Shutdown(); }
+    } packageShutdown;
     const std::string scriptPath = (std::filesystem::path(o.assets) / "scripts" / "merge_bridge.lua").string();
     std::string script;
     if (auto r = engine::FileReader::ReadAll(scriptPath, script, kMaxOrderBytes); !r) {
@@ -390,10 +506,15 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
         }
         content = std::move(*got);
     }
-    auto scene = merge::MergeScene::Open(
-        manager, env,
-        std::make_unique<RecordedBridge>(merge::LuaMergeBridge(env.Global().Get<Lua::LuaTable>("MergeBridge")), calls),
-        content);
+    auto recorded =
+        std::make_unique<RecordedBridge>(merge::LuaMergeBridge(env.Global().Get<Lua::LuaTable>("MergeBridge")), calls);
+    RecordedBridge& bridge = *recorded;
+    auto scene = merge::MergeScene::Open(manager, env, std::move(recorded), content);
+    if (!scene->templateErrors().empty()) {
+        std::cerr << "tessily_merge: " << contentPath << ": template " << scene->templateErrors().front()
+                  << " is not in the content's " << kTemplateList << "\n";
+        return 1;
+    }
     merge::MergeMain& main = scene->main();
     // The sounds the board asked the audio manager for, printed per frame.
     std::vector<int32_t> sounds;
@@ -407,6 +528,8 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     }
     std::cerr << "tessily_merge: level " << manager.level << (game ? " resumed" : " from its layout") << ", "
               << gestures.size() << " steps\n";
+    for (const std::string& path : MissingPictures(manager))
+        std::cerr << "tessily_merge: warning: no picture " << path << " in the content's " << kSpriteList << "\n";
 
     json last, lastViews;
     std::string event = game ? "resume" : "start";
@@ -426,8 +549,10 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
                      {"sounds", sounds},
                      {"cells", cells},
                      {"views", shown}};
-        // Out at once: a run killed now resumes the board of its last line.
-        std::cout << line.dump() << std::endl;
+        // Saved, then out at once: a run killed now resumes the board of its last line.
+        const std::string text = line.dump();
+        bridge.SaveIfDue();
+        std::cout << text << std::endl;
         last = std::move(cells);
         lastViews = std::move(shown);
         calls.clear();
@@ -454,6 +579,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
         for (int f = 0; f < std::max(frames, 1); ++f) step();
     }
     main.SetMergeGameData();
+    bridge.SaveIfDue();
     calls.clear();
     std::cerr << "tessily_merge: saved after " << frame << " frames\n";
     scene.reset();

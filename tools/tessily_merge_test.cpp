@@ -202,6 +202,51 @@ TEST(TessilyMerge, TheSourceFolderIsPlayedFromItsOwnJson) {
     EXPECT_EQ(badScene.out, "");
     std::filesystem::remove(edited + "/merge_scene.json");
 
+    // The pieces' pictures come from the folder's sprite list: every picture
+    // of the sample is there; one left out is named, a bad list stops the run.
+    EXPECT_EQ(built.err.find("no picture"), std::string::npos) << built.err;
+    EXPECT_EQ(source.err.find("no picture"), std::string::npos) << source.err;
+    const std::string list = ReadFile(edited + "/merge_sprites.json");
+    ASSERT_NE(list.find("\"Merge/Shell1\", "), std::string::npos);
+    std::string fewer = list;
+    fewer.erase(fewer.find("\"Merge/Shell1\", "), std::string("\"Merge/Shell1\", ").size());
+    WriteFile(edited + "/merge_sprites.json", fewer);
+    const auto unpictured = Merge(scratch.path() + "/i", scratch, {}, edited);
+    ASSERT_EQ(unpictured.status, 0) << unpictured.err;
+    EXPECT_NE(unpictured.err.find("warning: no picture Assets/ArtAssetBuild/UIXasset/Merge/AtlasImg/Merge/Shell1 "),
+              std::string::npos)
+        << unpictured.err;
+    EXPECT_EQ(unpictured.err.find("no picture Assets/ArtAssetBuild/UIXasset/Merge/AtlasImg/Merge/Shell2"), std::string::npos);
+    EXPECT_EQ(Lines(unpictured.out).back()["cells"], Lines(run.out).back()["cells"]) << "a missing picture stops nothing";
+    WriteFile(edited + "/merge_sprites.json", R"({"sprites": ["Merge/Shell1", 2]})");
+    const auto badList = Merge(scratch.path() + "/j", scratch, {}, edited);
+    EXPECT_EQ(badList.status, 1);
+    EXPECT_NE(badList.err.find(edited + "/merge_sprites.json: "), std::string::npos) << badList.err;
+    EXPECT_EQ(badList.out, "");
+    WriteFile(edited + "/merge_sprites.json", list);
+
+    // The views' templates come from the folder's template list, checked
+    // whole: a tree that would not build, or a template the scene names and
+    // the list lacks, stops the run, named.
+    const std::string templates = ReadFile(edited + "/merge_templates.json");
+    const std::string field = R"("iconObject": "Ani/icon")";
+    ASSERT_NE(templates.find(field), std::string::npos);
+    std::string unbuilt = templates;
+    unbuilt.replace(unbuilt.find(field), field.size(), R"("iconObject": "Ani/none")");
+    WriteFile(edited + "/merge_templates.json", unbuilt);
+    const auto badTree = Merge(scratch.path() + "/k", scratch, {}, edited);
+    EXPECT_EQ(badTree.status, 1);
+    EXPECT_NE(badTree.err.find(edited + "/merge_templates.json: "), std::string::npos) << badTree.err;
+    EXPECT_NE(badTree.err.find("Ani/none"), std::string::npos) << badTree.err;
+    EXPECT_EQ(badTree.out, "");
+    WriteFile(edited + "/merge_templates.json", templates);
+    WriteFile(edited + "/merge_scene.json", R"({"templates": {"piecePrefab": "Assets/Nowhere.prefab"}})");
+    const auto unlisted = Merge(scratch.path() + "/l", scratch, {}, edited);
+    EXPECT_EQ(unlisted.status, 1);
+    EXPECT_NE(unlisted.err.find("template piecePrefab: Assets/Nowhere.prefab"), std::string::npos) << unlisted.err;
+    EXPECT_EQ(unlisted.out, "");
+    std::filesystem::remove(edited + "/merge_scene.json");
+
     // A source that does not convert stops the run, named; so does a folder with neither form.
     WriteFile(edited + "/merge_item_data.json", R"({"Data": [{"ItemID": "one"}]})");
     const auto broken = Merge(scratch.path() + "/d", scratch, {}, edited);
