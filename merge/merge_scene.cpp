@@ -9,6 +9,7 @@
 #include "merge/merge_lua_bindings.h"
 #include "merge/merge_view_kinds.h"
 #include "services/audio/audio_manager.h"
+#include "services/audio/audio_manager_behaviour.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace merge {
@@ -139,6 +140,11 @@ std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& en
     scene->views_ = std::make_unique<EngineMergeViews>(pieceLayer, overLayer);
     manager.services.views = scene->views_.get();
     manager.services.playSound = [](int32_t id) { AudioManager::Instance().playSoundEffect(id); };
+    // The audio manager finds the board's sounds in the board's tables.
+    if (manager.services.tables) {
+        AudioManagerBehaviour::SetTableManager(manager.services.tables);
+        scene->audioTables_ = true;
+    }
 
     scene->main_ = std::make_unique<MergeMain>(std::move(bridge), manager);
     MergeMain& main = *scene->main_;
@@ -179,6 +185,7 @@ MergeScene::~MergeScene() {
         manager_->services.views = nullptr;
         manager_->services.playSound = nullptr;
     }
+    if (audioTables_) AudioManagerBehaviour::SetTableManager(nullptr);
     if (root_) engine::Object::Destroy(root_);
     for (const engine::AssetRequestPtr& r : templateRequests_) r->Release();
 }

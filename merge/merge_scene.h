@@ -69,6 +69,7 @@ private:
     std::unique_ptr<MergeMain> main_;
     std::vector<engine::AssetRequestPtr> templateRequests_;
     std::vector<std::string> templateErrors_;
+    bool audioTables_ = false;
 };
 
 }  // namespace merge

@@ -48,7 +48,6 @@
 #include "merge/merge_main.h"
 #include "merge/merge_scene.h"
 #include "merge/merge_view_kinds.h"
-#include "services/audio/audio_manager_behaviour.h"
 #include "services/files/archive_file_hooks.h"
 #include "services/lua/archive_bindings.h"
 #include "services/lua/binding/lua_binding.h"
@@ -466,11 +465,6 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     int64_t frame = 0;
     double elapsed = 0;
     manager.services.tables = &tables;
-    // The audio manager reads the board's sound tables and the content's mixer.
-    AudioManagerBehaviour::SetTableManager(&tables);
-    struct AudioTablesReset {
-        ~AudioTablesReset() { AudioManagerBehaviour::SetTableManager(nullptr); }
-    } audioTablesReset;
     engine::Resources::SetRoot((std::filesystem::path(o.assets) / "Resources").string());
     manager.services.layouts = loader.get();
     manager.services.random = random.get();
