@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/data_folder_lock.h"
 
@@ -28,6 +29,12 @@ struct BootOptions {
     // manager's own downloads.
     bool backgroundDownload = false;
 };
+
+// Whether a --patch-key value has the key's form, so a bad order is refused
+// before anything starts.
+inline bool IsPatchKey(std::string_view hex) {
+    return hex.size() == 64 && hex.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+}
 
 class HostBoot {
 public:

@@ -285,7 +285,10 @@ int main(int argc, char** argv) {
         else if (a == "--ca") gameServer.caFile = v;
         else if (a == "--levels") levels = v;
         else if (a == "--views") views = v, viewsGiven = true;
-        else if (a == "--patch-key") boot.patchKey = v;
+        else if (a == "--patch-key") {
+            if (!host::IsPatchKey(v)) return Usage("--patch-key takes 64 hexadecimal digits");
+            boot.patchKey = v;
+        }
         else if (a == "--level") {
             if (!ParseCount(v, 1, 100000, level)) return Usage("bad level " + std::string(v));
         } else if (a == "--plays") {

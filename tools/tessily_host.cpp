@@ -199,6 +199,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!gameServer.caFile.empty() && gameServer.url.empty()) return Usage();
+    if (!options.patchKey.empty() && !host::IsPatchKey(options.patchKey)) {
+        std::cerr << "tessily_host: --patch-key takes 64 hexadecimal digits\n";
+        return Usage();
+    }
     // A screen name is one resource name, never a path out of the sample folder.
     if (!screen.empty() && screen.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
                                std::string::npos) {

@@ -40,7 +40,8 @@ TEST(TessilyHost, ABadArgumentIsAUsageError) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"abc"}, {"-5"}, {"0"}, {"12x"}, {""}, {" 7"}, {"+7"}, {"2147483648"}, {"99999999999999999999"},
              {"1000001"}, {"10", "extra"}, {"--assets"}, {"--frames", "3"}, {"--ca", "ca.pem"},
-             {"--level", "0"}, {"--level", "x"}, {"--level"}, {"--screen"}}) {
+             {"--level", "0"}, {"--level", "x"}, {"--level"}, {"--screen"}, {"--patch-key", "abc"},
+             {"--patch-key", std::string(64, 'g')}}) {
         tools_test::Run run = RunProgram(TESSILY_HOST_PATH, args, scratch.path());
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_NE(run.err.find("usage: tessily_host"), std::string::npos) << run.err;
