@@ -34,6 +34,7 @@
 #include "engine/log_console.h"
 #include "match3/level/level_data.h"
 #include "match3/level/level_data_json.h"
+#include "engine/testing/counting_new.h"
 
 namespace {
 
@@ -132,6 +133,15 @@ const std::vector<uint8_t>& Plain() {
     return bytes;
 }
 
+// The heap blocks of one load, counted outside the timed loop.
+double BlocksPerLoad(const std::vector<uint8_t>& bytes) {
+    engine::testing::gAllocations = 0;
+    engine::testing::gCounting = true;
+    auto level = LevelData::Load(bytes, "count");
+    engine::testing::gCounting = false;
+    return static_cast<double>(engine::testing::gAllocations.load());
+}
+
 void BM_LevelLoadDense(benchmark::State& state) {
     const auto& bytes = Dense();
     for (auto _ : state) {
@@ -139,6 +149,7 @@ void BM_LevelLoadDense(benchmark::State& state) {
         benchmark::DoNotOptimize(level.get());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    state.counters["blocks/load"] = BlocksPerLoad(bytes);
 }
 BENCHMARK(BM_LevelLoadDense);
 

@@ -615,23 +615,36 @@ void LevelData::InitMapRect(LevelData& d) {
 
 namespace {
 
-// Unfiltered kinds are renumbered 1..n; filtered kinds keep only id 1.
+// One data manager list of a path kind, read from its entries straight into
+// the list: unfiltered kinds are renumbered 1..n; filtered kinds keep only id 1.
 template <class Record>
-void FileList(LevelData& d, ItemType key, std::optional<std::vector<std::unique_ptr<Record>>> records,
-              bool onlyIdOne) {
-    if (!records) return;
+void FileList(LevelData& d, ItemType key, const char* field,
+              const flatbuffers::Vector<flatbuffers::Offset<typename Record::Table>>* v, bool onlyIdOne) {
+    const int32_t count = LevelData::Length(v);
+    if (count <= 0) return;
     LevelData::ItemDataList list;
-    list.reserve(records->size());
-    int32_t next = 1;
-    for (auto& r : *records) {
-        if (!r) continue;
-        if (onlyIdOne) {
-            if (r->id != 1) continue;
-        } else {
-            r->id = next++;
+    InField(field, [&] {
+        list.reserve(static_cast<size_t>(count));
+        const LevelData::ElementGetter<typename Record::Table> get(v);
+        const Record kind;
+        int32_t next = 1;
+        for (int32_t i = 0; i < count; ++i) {
+            std::unique_ptr<Record> r;
+            try {
+                r = itemData::DeserializeAs<Record>(kind, get(i));
+            } catch (LevelDataError& e) {
+                e.AddContext("[" + std::to_string(i) + "]");
+                throw;
+            }
+            if (!r) continue;
+            if (onlyIdOne) {
+                if (r->id != 1) continue;
+            } else {
+                r->id = next++;
+            }
+            list.push_back(std::move(r));
         }
-        list.push_back(std::move(r));
-    }
+    });
     if (list.empty()) return;
     d.itemDataDic.insert_or_assign(static_cast<int32_t>(key), std::move(list));
 }
@@ -653,12 +666,19 @@ ItemType ItemGridKind(int32_t value, bool& found) {
 }
 
 // The first record at each cell of a rows x cols extent, as FirstAt finds it;
-// an extent too large for an index searches instead.
+// an extent too large for an index searches instead. A board-sized extent
+// keeps its index inline (no heap block per load).
 class CellIndex {
 public:
     CellIndex(const std::vector<LevelData::RowColIdItem>& records, size_t rows, size_t cols) : cols_(cols) {
         if (rows * cols > kMaxCells || records.size() < 8) return;
-        index_.assign(rows * cols, -1);
+        if (rows * cols <= kInlineCells) {
+            index_ = inline_.data();
+        } else {
+            heap_.resize(rows * cols);
+            index_ = heap_.data();
+        }
+        std::fill_n(index_, rows * cols, -1);
         for (size_t i = records.size(); i-- > 0;) {
             const LevelData::RowColIdItem& r = records[i];
             if (r.row < 0 || r.col < 0 || static_cast<size_t>(r.row) >= rows || static_cast<size_t>(r.col) >= cols) {
@@ -666,20 +686,23 @@ public:
             }
             index_[static_cast<size_t>(r.row) * cols + static_cast<size_t>(r.col)] = static_cast<int32_t>(i);
         }
-        indexed_ = true;
     }
+    CellIndex(const CellIndex&) = delete;
+    CellIndex& operator=(const CellIndex&) = delete;
     const LevelData::RowColIdItem* At(const std::vector<LevelData::RowColIdItem>& records, size_t row,
                                       size_t col) const {
-        if (!indexed_) return FirstAt(records, static_cast<int32_t>(row), static_cast<int32_t>(col));
+        if (index_ == nullptr) return FirstAt(records, static_cast<int32_t>(row), static_cast<int32_t>(col));
         const int32_t i = index_[row * cols_ + col];
         return i < 0 ? nullptr : &records[static_cast<size_t>(i)];
     }
 
 private:
     static constexpr size_t kMaxCells = 1 << 16;
+    static constexpr size_t kInlineCells = 256;
     size_t cols_;
-    bool indexed_ = false;
-    std::vector<int32_t> index_;
+    int32_t* index_ = nullptr;
+    std::array<int32_t, kInlineCells> inline_;
+    std::vector<int32_t> heap_;
 };
 
 // AddDataToDataManager, with each set's room made at once and its cell list
@@ -698,10 +721,26 @@ public:
             s->path->push_back(cell);
             return;
         }
-        d_.AddDataToDataManager(key, cell);
-        if (s == nullptr) return;
-        s->path = &*d_.getItemDatas(key)->front()->dynamicPath;
-        s->path->reserve(s->cells);
+        if (s == nullptr) {
+            d_.AddDataToDataManager(key, cell);
+            return;
+        }
+        // As AddDataToDataManager, with the set's room made before its first cell.
+        auto it = d_.itemDataDic.find(key);
+        if (it != d_.itemDataDic.end() && !it->second.empty() && it->second.front()) {
+            itemData& first = *it->second.front();
+            if (!first.dynamicPath) first.dynamicPath.emplace();
+            s->path = &*first.dynamicPath;
+            s->path->reserve(s->path->size() + s->cells);
+        } else {
+            auto entry = std::make_unique<itemData>();
+            entry->dynamicPath.emplace().reserve(s->cells);
+            s->path = &*entry->dynamicPath;
+            LevelData::ItemDataList list;
+            list.push_back(std::move(entry));
+            d_.itemDataDic.insert_or_assign(key, std::move(list));
+        }
+        s->path->push_back(cell);
     }
 
 private:
@@ -711,16 +750,19 @@ private:
         std::vector<RowCol>* path = nullptr;
     };
     Slot* Find(int32_t key, bool open) {
+        // Neighbouring cells mostly belong to one set.
+        if (last_ != nullptr && last_->key == key) return last_;
         for (size_t i = 0; i < used_; ++i) {
-            if (slots_[i].key == key) return &slots_[i];
+            if (slots_[i].key == key) return last_ = &slots_[i];
         }
         if (!open || used_ == slots_.size()) return nullptr;
         slots_[used_].key = key;
-        return &slots_[used_++];
+        return last_ = &slots_[used_++];
     }
     LevelData& d_;
     std::array<Slot, 16> slots_{};
     size_t used_ = 0;
+    Slot* last_ = nullptr;
 };
 
 }  // namespace
@@ -728,45 +770,18 @@ private:
 void LevelData::DeserializeManager(LevelData& d, const LevelDataTable* root) {
     d.itemDataDic.clear();
     d.itemDataDic.reserve(32);
-    auto list = [&](ItemType key, const char* field, auto read, bool onlyIdOne) {
-        FileList(d, key, InField(field, read), onlyIdOne);
-    };
-    list(ItemType::ConveyorMap, "Conveyor", [&] {
-        return DeserializeArrayDataManager<ConveyorItemData>(Elements(root->Conveyor()), Length(root->Conveyor()));
-    }, false);
-    list(ItemType::ReelMap, "Reel", [&] {
-        return DeserializeArrayDataManager<ReelItemData>(Elements(root->Reel()), Length(root->Reel()));
-    }, false);
-    list(ItemType::CurtainMap, "Curtain", [&] {
-        return DeserializeArrayDataManager<CurtainItemData>(Elements(root->Curtain()), Length(root->Curtain()));
-    }, false);
-    list(ItemType::Mat, "Mat", [&] {
-        return DeserializeArrayDataManager<MatItemData>(Elements(root->Mat()), Length(root->Mat()));
-    }, false);
-    list(ItemType::GlassCoverMap, "GlassCover", [&] {
-        return DeserializeArrayDataManager<GlassCoverData>(Elements(root->GlassCover()), Length(root->GlassCover()));
-    }, false);
-    list(ItemType::ColorBottleMaker, "ColorBottleMaker", [&] {
-        return DeserializeArrayDataManager<ColorBottleMakerData>(Elements(root->ColorBottleMaker()), Length(root->ColorBottleMaker()));
-    }, false);
-    list(ItemType::BombBox, "BombBox", [&] {
-        return DeserializeArrayDataManager<BombBoxItemData>(Elements(root->BombBox()), Length(root->BombBox()));
-    }, false);
-    list(ItemType::HardBlanket, "DirPath", [&] {
-        return DeserializeArrayDataManager<DirPathItemData>(Elements(root->DirPath()), Length(root->DirPath()));
-    }, true);
-    list(ItemType::RainbowTube, "RainbowTube", [&] {
-        return DeserializeArrayDataManager<RainbowTubeItemData>(Elements(root->RainbowTube()), Length(root->RainbowTube()));
-    }, true);
-    list(ItemType::RoseConveyor, "RoseConveyor", [&] {
-        return DeserializeArrayDataManager<RoseConveyorItemData>(Elements(root->RoseConveyor()), Length(root->RoseConveyor()));
-    }, false);
-    list(ItemType::Lamp, "Lamp", [&] {
-        return DeserializeArrayDataManager<LampItemData>(Elements(root->Lamp()), Length(root->Lamp()));
-    }, false);
-    list(ItemType::PotStand, "PotStand", [&] {
-        return DeserializeArrayDataManager<PotStandItemData>(Elements(root->PotStand()), Length(root->PotStand()));
-    }, true);
+    FileList<ConveyorItemData>(d, ItemType::ConveyorMap, "Conveyor", root->Conveyor(), false);
+    FileList<ReelItemData>(d, ItemType::ReelMap, "Reel", root->Reel(), false);
+    FileList<CurtainItemData>(d, ItemType::CurtainMap, "Curtain", root->Curtain(), false);
+    FileList<MatItemData>(d, ItemType::Mat, "Mat", root->Mat(), false);
+    FileList<GlassCoverData>(d, ItemType::GlassCoverMap, "GlassCover", root->GlassCover(), false);
+    FileList<ColorBottleMakerData>(d, ItemType::ColorBottleMaker, "ColorBottleMaker", root->ColorBottleMaker(), false);
+    FileList<BombBoxItemData>(d, ItemType::BombBox, "BombBox", root->BombBox(), false);
+    FileList<DirPathItemData>(d, ItemType::HardBlanket, "DirPath", root->DirPath(), true);
+    FileList<RainbowTubeItemData>(d, ItemType::RainbowTube, "RainbowTube", root->RainbowTube(), true);
+    FileList<RoseConveyorItemData>(d, ItemType::RoseConveyor, "RoseConveyor", root->RoseConveyor(), false);
+    FileList<LampItemData>(d, ItemType::Lamp, "Lamp", root->Lamp(), false);
+    FileList<PotStandItemData>(d, ItemType::PotStand, "PotStand", root->PotStand(), true);
     // The cell lookups by index, not by search: the scans visit every cell.
     size_t width = 0;
     for (const auto& row : d.map) width = std::max(width, row.size());
@@ -776,8 +791,9 @@ void LevelData::DeserializeManager(LevelData& d, const LevelDataTable* root) {
     // Scanned twice: to count each set's cells, then to file them.
     auto scan = [&](auto&& add) {
         for (size_t r = 0; r < d.map.size(); ++r) {
-            for (size_t c = 0; c < d.map[r].size(); ++c) {
-                if (d.map[r][c] == 0) continue;
+            const auto line = std::as_const(d.map)[r];
+            for (size_t c = 0; c < line.size(); ++c) {
+                if (line[c] == 0) continue;
                 const RowCol cell(static_cast<int32_t>(r), static_cast<int32_t>(c));
                 if (const RowColIdItem* i = ice.At(d.ice, r, c)) {
                     switch (i->id) {
@@ -795,9 +811,10 @@ void LevelData::DeserializeManager(LevelData& d, const LevelDataTable* root) {
             }
         }
         for (size_t r = 0; r < d.item.size(); ++r) {
-            for (size_t c = 0; c < d.item[r].size(); ++c) {
+            const auto line = std::as_const(d.item)[r];
+            for (size_t c = 0; c < line.size(); ++c) {
                 bool found = false;
-                const ItemType kind = ItemGridKind(d.item[r][c], found);
+                const ItemType kind = ItemGridKind(line[c], found);
                 if (found) add(kind, RowCol(static_cast<int32_t>(r), static_cast<int32_t>(c)));
             }
         }
@@ -865,8 +882,12 @@ std::optional<LevelData::ItemDataList> LevelData::DeserializeItemDataArrayData(i
             r->id = e->Id();
             r->row = e->Row();
             r->col = e->Col();
-            r->path = InField(("[" + std::to_string(i) + "]").c_str(),
-                              [&] { return DeserializeRowColArray(Elements(e->Path()), Length(e->Path())); });
+            try {
+                r->path = DeserializeRowColArray(Elements(e->Path()), Length(e->Path()));
+            } catch (LevelDataError& error) {
+                error.AddContext("[" + std::to_string(i) + "]");
+                throw;
+            }
             list.push_back(std::move(r));
         }
         return std::optional<ItemDataList>(std::move(list));
