@@ -150,15 +150,19 @@ void BM_BareEnvelopeParse(benchmark::State& state) {
 }
 BENCHMARK(BM_BareEnvelopeParse)->Arg(1024)->Arg(65536);
 
-// The least the receive side can do for a frame the scripts take whole: the
-// envelope parse and one copy of the frame it keeps.
+// The least the receive side can do for a frame the scripts take whole: a
+// fresh envelope with the fields around the payload parsed (the frame without
+// its payload field, cut once outside the loop) and one copy of the frame as
+// its payload.
 void BM_EnvelopeParseAndFrameCopy(benchmark::State& state) {
     const std::string frame = Frame(size_t(state.range(0)));
+    auto cut = ProtoData::DecodeOuterResponsePacket(frame);
+    cut->clear_serialized();
+    const std::string rest = cut->SerializeAsString();
     for (auto _ : state) {
-        auto p = ProtoData::DecodeOuterResponsePacket(frame);
-        std::string kept(frame);
+        auto p = ProtoData::DecodeOuterResponsePacket(rest);
+        p->mutable_serialized()->assign(frame);
         benchmark::DoNotOptimize(p);
-        benchmark::DoNotOptimize(kept);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size()));
 }

@@ -369,6 +369,62 @@ TEST_F(ThreadedManagerTest, TeamFeedPushReachesTheScriptsOnlyWhenAskedForWhileAL
     BHDispatchMessage::SetLevelRunningProbe(nullptr);
 }
 
+// A received frame reads as a full parse of it would: its envelope, with the
+// whole frame as the payload unless the command is native only (then its
+// last payload field), and the same frames refused.
+TEST(PrepareReceivedTest, ReadsEveryFrameAsAFullParseWould) {
+    engine::ScopedLogCapture log;
+    auto envelope = [](int32_t command, const std::string& payload) {
+        OuterResponsePacket p;
+        p.set_command(command);
+        p.set_serialized(payload);
+        p.set_sequenceid(77);
+        p.set_nodeid("node-0123456789-0123456789");
+        p.set_statuscode(3);
+        p.set_userid(123456789);
+        p.set_conntag("tag");
+        return p.SerializeAsString();
+    };
+    const std::string big(300, 'b');
+    const std::string lua = envelope(30001, "payload");
+    const std::string native = envelope(10001, "payload");
+    // Field 2 once more (last wins), as a varint (an unknown field), and an unknown field 15.
+    const std::string twice = native + std::string("\x12\x03two", 5);
+    const std::string varintTwo = envelope(30001, "") + std::string("\x10\x05", 2);
+    const std::string unknown = std::string("\x78\x01", 2) + native;
+    const std::string bigRest = envelope(10001, "p") + std::string("\x7a\xac\x02", 3) + big;  // field 15, 300 bytes
+    struct Case {
+        const char* name;
+        std::string frame;
+    };
+    const Case cases[] = {
+        {"scripts", lua},
+        {"native", native},
+        {"no payload", envelope(10003, "")},
+        {"empty frame", ""},
+        {"payload twice", twice},
+        {"payload as varint", varintTwo},
+        {"unknown field", unknown},
+        {"long rest", bigRest},
+        {"large payload", envelope(30001, std::string(70000, 'x'))},
+        {"cut payload", lua.substr(0, 6)},
+        {"cut tag", native + "\x80"},
+        {"end group", native + "\x0c"},
+        {"bad utf-8 node", envelope(30001, "p") + std::string("\x22\x01\xff", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto expected = Com::Orvane::Tessily::Protocol::TryParse<OuterResponsePacket>(c.frame);
+        if (expected && !BHDispatchMessage::IsNativeCommand(expected->command())) expected->set_serialized(c.frame);
+        const auto got = BH_NetworkManager::PrepareReceived(c.frame);
+        ASSERT_EQ(got.has_value(), expected.has_value());
+        if (!got) continue;
+        EXPECT_EQ(got->SerializeAsString(), expected->SerializeAsString());
+        EXPECT_TRUE(Com::Orvane::Tessily::Protocol::ProtoUtil::Equal(*got, *expected));
+    }
+    EXPECT_EQ(BH_NetworkManager::PrepareReceived(twice)->serialized(), "two");
+}
+
 }  // namespace bh_network_manager_test
 }  // namespace
 }  // namespace QuorNetwork::testing
