@@ -310,15 +310,21 @@ private:
     std::string_view payload_;
 };
 
+// Frames from this size on are parsed without their payload.
+constexpr size_t kSplitFrameBytes = 2048;
+
 }  // namespace
 
 std::optional<OuterResponsePacket> BH_NetworkManager::PrepareReceived(std::string_view frame) {
     using Com::Orvane::Tessily::Protocol::ProtoUtil;
     const auto limits = ProtoUtil::DefaultLimits();
     std::optional<OuterResponsePacket> packet(std::in_place);
-    // The script side gets the whole frame as the payload: the envelope's
-    // other fields are parsed without the payload, which is then copied once.
-    if (frame.size() <= limits.maxBytes && frame.size() <= static_cast<size_t>(INT_MAX)) {
+    // The script side gets the whole frame as the payload. A large frame's
+    // other fields are parsed without the payload, which is then copied once;
+    // a small frame is parsed whole into a block big enough for the frame
+    // (two short copies cost less than finding the payload first).
+    if (frame.size() >= kSplitFrameBytes && frame.size() <= limits.maxBytes &&
+        frame.size() <= static_cast<size_t>(INT_MAX)) {
         PayloadSplit split;
         if (split.Split(frame, limits.maxDepth) && ProtoUtil::ParseInto(*packet, split.Rest(), limits, nullptr)) {
             // Assigned in place: set_serialized(data, size) copies through a temporary string.
@@ -329,6 +335,7 @@ std::optional<OuterResponsePacket> BH_NetworkManager::PrepareReceived(std::strin
         }
     }
     std::string error;
+    packet->mutable_serialized()->reserve(frame.size());
     if (!ProtoUtil::ParseInto(*packet, frame, limits, &error)) {
         packet.reset();
         // Length only: the bytes may carry anything.

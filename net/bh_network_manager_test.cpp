@@ -385,33 +385,32 @@ TEST(PrepareReceivedTest, ReadsEveryFrameAsAFullParseWould) {
         p.set_conntag("tag");
         return p.SerializeAsString();
     };
-    const std::string big(300, 'b');
-    const std::string lua = envelope(30001, "payload");
-    const std::string native = envelope(10001, "payload");
-    // Field 2 once more (last wins), as a varint (an unknown field), and an unknown field 15.
-    const std::string twice = native + std::string("\x12\x03two", 5);
-    const std::string varintTwo = envelope(30001, "") + std::string("\x10\x05", 2);
-    const std::string unknown = std::string("\x78\x01", 2) + native;
-    const std::string bigRest = envelope(10001, "p") + std::string("\x7a\xac\x02", 3) + big;  // field 15, 300 bytes
     struct Case {
-        const char* name;
+        std::string name;
         std::string frame;
     };
-    const Case cases[] = {
-        {"scripts", lua},
-        {"native", native},
-        {"no payload", envelope(10003, "")},
-        {"empty frame", ""},
-        {"payload twice", twice},
-        {"payload as varint", varintTwo},
-        {"unknown field", unknown},
-        {"long rest", bigRest},
-        {"large payload", envelope(30001, std::string(70000, 'x'))},
-        {"cut payload", lua.substr(0, 6)},
-        {"cut tag", native + "\x80"},
-        {"end group", native + "\x0c"},
-        {"bad utf-8 node", envelope(30001, "p") + std::string("\x22\x01\xff", 3)},
-    };
+    std::vector<Case> cases = {{"no payload", envelope(10003, "")}, {"empty frame", ""}};
+    // Each kind of frame small (parsed whole) and large (parsed around its payload).
+    for (const std::string& payload : {std::string("payload"), std::string(5000, 'x')}) {
+        const std::string size = payload.size() > 100 ? " large" : " small";
+        const std::string lua = envelope(30001, payload);
+        const std::string native = envelope(10001, payload);
+        const std::string more = std::string(3000, 'm');
+        const std::vector<Case> kinds = {
+            {"scripts", lua},
+            {"native", native},
+            // Field 2 once more (the last wins), as a varint (an unknown field), and unknown fields.
+            {"payload twice", native + std::string("\x12\x03two", 5)},
+            {"payload as varint", lua + std::string("\x10\x05", 2)},
+            {"unknown field first", std::string("\x78\x01", 2) + native},
+            {"long unknown field", native + std::string("\x7a\xb8\x17", 3) + more},  // field 15, 3000 bytes
+            {"cut payload", lua.substr(0, lua.size() - payload.size() / 2 - 40)},
+            {"cut tag", native + "\x80"},
+            {"end group", native + "\x0c"},
+            {"bad utf-8 node", lua + std::string("\x22\x01\xff", 3)},
+        };
+        for (const Case& k : kinds) cases.push_back({k.name + size, k.frame});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto expected = Com::Orvane::Tessily::Protocol::TryParse<OuterResponsePacket>(c.frame);
@@ -422,7 +421,8 @@ TEST(PrepareReceivedTest, ReadsEveryFrameAsAFullParseWould) {
         EXPECT_EQ(got->SerializeAsString(), expected->SerializeAsString());
         EXPECT_TRUE(Com::Orvane::Tessily::Protocol::ProtoUtil::Equal(*got, *expected));
     }
-    EXPECT_EQ(BH_NetworkManager::PrepareReceived(twice)->serialized(), "two");
+    EXPECT_EQ(BH_NetworkManager::PrepareReceived(cases[4].frame)->serialized(), "two");
+    EXPECT_EQ(BH_NetworkManager::PrepareReceived(cases[14].frame)->serialized(), "two");
 }
 
 }  // namespace bh_network_manager_test
