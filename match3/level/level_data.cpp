@@ -705,64 +705,79 @@ private:
     std::vector<int32_t> heap_;
 };
 
-// AddDataToDataManager, with each set's room made at once and its cell list
-// remembered.
+// AddDataToDataManager for every cell of one scan, with each set's room made
+// at once: the scan's cells are gathered with their set, then each set is
+// opened (in the order of its first cell) and filled in scan order.
 class CellSets {
 public:
     explicit CellSets(LevelData& d) : d_(d) {}
-    void Count(ItemType type) {
-        Slot* s = Find(static_cast<int32_t>(type), true);
-        if (s != nullptr) ++s->cells;
-    }
     void Add(ItemType type, RowCol cell) {
         const int32_t key = static_cast<int32_t>(type);
-        Slot* s = Find(key, false);
-        if (s != nullptr && s->path != nullptr) {
-            s->path->push_back(cell);
-            return;
-        }
-        if (s == nullptr) {
+        const size_t slot = Find(key);
+        if (slot == kNone) {
+            // More kinds than slots (the grids name 13 at most): filed at once.
             d_.AddDataToDataManager(key, cell);
             return;
         }
-        // As AddDataToDataManager, with the set's room made before its first cell.
-        auto it = d_.itemDataDic.find(key);
-        if (it != d_.itemDataDic.end() && !it->second.empty() && it->second.front()) {
-            itemData& first = *it->second.front();
-            if (!first.dynamicPath) first.dynamicPath.emplace();
-            s->path = &*first.dynamicPath;
-            s->path->reserve(s->path->size() + s->cells);
+        ++slots_[slot].cells;
+        if (used_hits_ < inline_.size()) {
+            inline_[used_hits_++] = {slot, cell};
         } else {
-            auto entry = std::make_unique<itemData>();
-            entry->dynamicPath.emplace().reserve(s->cells);
-            s->path = &*entry->dynamicPath;
-            LevelData::ItemDataList list;
-            list.push_back(std::move(entry));
-            d_.itemDataDic.insert_or_assign(key, std::move(list));
+            heap_.push_back({slot, cell});
         }
-        s->path->push_back(cell);
+    }
+    void File() {
+        for (size_t i = 0; i < used_; ++i) Open(slots_[i]);
+        for (size_t i = 0; i < used_hits_; ++i) slots_[inline_[i].slot].path->push_back(inline_[i].cell);
+        for (const Hit& h : heap_) slots_[h.slot].path->push_back(h.cell);
     }
 
 private:
+    static constexpr size_t kNone = ~size_t{0};
     struct Slot {
         int32_t key = 0;
         size_t cells = 0;
         std::vector<RowCol>* path = nullptr;
     };
-    Slot* Find(int32_t key, bool open) {
+    struct Hit {
+        size_t slot;
+        RowCol cell;
+    };
+    size_t Find(int32_t key) {
         // Neighbouring cells mostly belong to one set.
-        if (last_ != nullptr && last_->key == key) return last_;
+        if (last_ < used_ && slots_[last_].key == key) return last_;
         for (size_t i = 0; i < used_; ++i) {
-            if (slots_[i].key == key) return last_ = &slots_[i];
+            if (slots_[i].key == key) return last_ = i;
         }
-        if (!open || used_ == slots_.size()) return nullptr;
+        if (used_ == slots_.size()) return kNone;
         slots_[used_].key = key;
-        return last_ = &slots_[used_++];
+        return last_ = used_++;
+    }
+    // As AddDataToDataManager before the set's first cell, with its room made.
+    void Open(Slot& s) {
+        auto it = d_.itemDataDic.find(s.key);
+        if (it != d_.itemDataDic.end() && !it->second.empty() && it->second.front()) {
+            itemData& first = *it->second.front();
+            if (!first.dynamicPath) first.dynamicPath.emplace();
+            s.path = &*first.dynamicPath;
+            s.path->reserve(s.path->size() + s.cells);
+            return;
+        }
+        auto entry = std::make_unique<itemData>();
+        entry->dynamicPath.emplace().reserve(s.cells);
+        s.path = &*entry->dynamicPath;
+        LevelData::ItemDataList list;
+        list.push_back(std::move(entry));
+        d_.itemDataDic.insert_or_assign(s.key, std::move(list));
     }
     LevelData& d_;
     std::array<Slot, 16> slots_{};
     size_t used_ = 0;
-    Slot* last_ = nullptr;
+    size_t last_ = 0;
+    // A board's cells fit inline: three layers and the item grid over 9 x 12.
+    std::array<Hit, 512> inline_;
+    size_t used_hits_ = 0;
+    std::vector<Hit> heap_;
 };
 
 }  // namespace
@@ -788,7 +803,6 @@ void LevelData::DeserializeManager(LevelData& d, const LevelDataTable* root) {
     const CellIndex ice(d.ice, d.map.size(), width);
     const CellIndex cloud(d.cloud, d.map.size(), width);
     const CellIndex dig(d.dig, d.map.size(), width);
-    // Scanned twice: to count each set's cells, then to file them.
     auto scan = [&](auto&& add) {
         for (size_t r = 0; r < d.map.size(); ++r) {
             const auto line = std::as_const(d.map)[r];
@@ -820,8 +834,8 @@ void LevelData::DeserializeManager(LevelData& d, const LevelDataTable* root) {
         }
     };
     CellSets sets(d);
-    scan([&](ItemType key, RowCol) { sets.Count(key); });
     scan([&](ItemType key, RowCol cell) { sets.Add(key, cell); });
+    sets.File();
     AllCommonDeserialize(d, root);
 }
 
