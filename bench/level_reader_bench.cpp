@@ -23,6 +23,20 @@
 // its own, 15.6-24.8 us): a load is 1.82x of it. Within 2x of the verify is
 // out of reach of any record this format fills; what is left over the floor is
 // the record's own blocks (about 250 per dense load) and its cell indexes.
+// Then the plain-field records (the cell lists, pairs, limits) are read
+// inline: handed back out of line in an optional, each was written in parts
+// and read whole, a store-forwarding stall on every element (half of a cell
+// list's read time); the data manager lists are filed straight from their
+// entries, a board-sized cell index is kept inline, each cell set gets its
+// room before its first cell and the sets come from one scan, not two. Blocks
+// per load 251 -> 240 (blocks/load). Median of 3, one run each: before, load
+// 31.4 us, verify 8.1, floor 14.9 (load 3.87x the verify, 2.10x the floor);
+// after, 27.1 / 7.6 / 15.3 (3.55x, 1.77x). What is left over the floor is the
+// allocation and release of the 240 blocks (a third of a load's time, with
+// the allocator's merging of the blocks the last release left) and the
+// record's shape (a vector per rule, sequence, path and list; a data manager
+// entry per path item); 1.5x the floor would need a record of fewer blocks,
+// that is other types for the fields the level code reads.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
