@@ -567,8 +567,9 @@ LevelData::Grid LevelData::DeserializeTwoDIntArray(const ElementGetter<LevelData
     for (size_t i = 0; i < grid.size(); ++i) {
         const auto* v = values(i);
         if (v == nullptr) continue;
-        auto line = grid[i];
-        for (flatbuffers::uoffset_t c = 0; c < v->size(); ++c) line[c] = v->Get(c);
+        // The stored values are little-endian 16-bit, as this machine reads them.
+        static_assert(FLATBUFFERS_LITTLEENDIAN, "the level grids are copied as stored");
+        std::copy(v->data(), v->data() + v->size(), grid[i].begin());
     }
     return grid;
 }
