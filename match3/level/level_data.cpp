@@ -721,16 +721,17 @@ public:
             return;
         }
         ++slots_[slot].cells;
+        const Hit hit{static_cast<uint32_t>(slot), cell.row, cell.col};
         if (used_hits_ < inline_.size()) {
-            inline_[used_hits_++] = {slot, cell};
+            inline_[used_hits_++] = hit;
         } else {
-            heap_.push_back({slot, cell});
+            heap_.push_back(hit);
         }
     }
     void File() {
         for (size_t i = 0; i < used_; ++i) Open(slots_[i]);
-        for (size_t i = 0; i < used_hits_; ++i) slots_[inline_[i].slot].path->push_back(inline_[i].cell);
-        for (const Hit& h : heap_) slots_[h.slot].path->push_back(h.cell);
+        for (size_t i = 0; i < used_hits_; ++i) Put(inline_[i]);
+        for (const Hit& h : heap_) Put(h);
     }
 
 private:
@@ -740,10 +741,13 @@ private:
         size_t cells = 0;
         std::vector<RowCol>* path = nullptr;
     };
+    // Plain fields (no initialisers): the inline room is not cleared per load.
     struct Hit {
-        size_t slot;
-        RowCol cell;
+        uint32_t slot;
+        int32_t row;
+        int32_t col;
     };
+    void Put(const Hit& h) { slots_[h.slot].path->emplace_back(h.row, h.col); }
     size_t Find(int32_t key) {
         // Neighbouring cells mostly belong to one set.
         if (last_ < used_ && slots_[last_].key == key) return last_;
