@@ -31,7 +31,8 @@
 // room before its first cell and the sets come from one scan, not two. Blocks
 // per load 251 -> 240 (blocks/load). Median of 3, one run each: before, load
 // 31.4 us, verify 8.1, floor 14.9 (load 3.87x the verify, 2.10x the floor);
-// after, 27.1 / 7.6 / 15.3 (3.55x, 1.77x). What is left over the floor is the
+// after, 26.4 / 7.6 / 14.5 (3.49x, 1.81x; 3.52x-3.55x and 1.77x-1.78x in
+// the other runs). What is left over the floor is the
 // allocation and release of the 240 blocks (a third of a load's time, with
 // the allocator's merging of the blocks the last release left) and the
 // record's shape (a vector per rule, sequence, path and list; a data manager
