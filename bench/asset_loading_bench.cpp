@@ -22,6 +22,12 @@
 // plain name 19.4-36.7 ns (3.6x-3.9x), the lookup with its counted callback
 // 7.0-11.9 ns. What is left is the calls themselves (lookup, entry, answer,
 // the caller's std::function) and the kind's string compare.
+// Then each item remembers the catalog entry of the name it looked up last
+// (for that index build only), so a repeated plain name is compared, not
+// hashed, and the short names and kinds are compared inline instead of
+// through the library's memcmp (a third of a hit's time). Median of 3, one
+// run: plain name 20.9 ns before, 15.0 after, against a bare map of 4.7 and
+// 5.3 ns (4.4x before, 2.8x after); kept key 14.8 before, 14.5-14.6 after.
 //
 // Sweep, median of 3 (release, shared build machine): 107 us when it checked
 // every item; 5.6 ns once items found in use leave its list until they change

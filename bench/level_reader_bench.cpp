@@ -23,6 +23,21 @@
 // its own, 15.6-24.8 us): a load is 1.82x of it. Within 2x of the verify is
 // out of reach of any record this format fills; what is left over the floor is
 // the record's own blocks (about 250 per dense load) and its cell indexes.
+// Then the plain-field records (the cell lists, pairs, limits) are read
+// inline: handed back out of line in an optional, each was written in parts
+// and read whole, a store-forwarding stall on every element (half of a cell
+// list's read time); the data manager lists are filed straight from their
+// entries, a board-sized cell index is kept inline, each cell set gets its
+// room before its first cell and the sets come from one scan, not two. Blocks
+// per load 251 -> 240 (blocks/load). Median of 3, one run each: before, load
+// 31.4 us, verify 8.1, floor 14.9 (load 3.87x the verify, 2.10x the floor);
+// after, 26.4 / 7.6 / 14.5 (3.49x, 1.81x; 3.52x-3.55x and 1.77x-1.78x in
+// the other runs). What is left over the floor is the
+// allocation and release of the 240 blocks (a third of a load's time, with
+// the allocator's merging of the blocks the last release left) and the
+// record's shape (a vector per rule, sequence, path and list; a data manager
+// entry per path item); 1.5x the floor would need a record of fewer blocks,
+// that is other types for the fields the level code reads.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -34,6 +49,7 @@
 #include "engine/log_console.h"
 #include "match3/level/level_data.h"
 #include "match3/level/level_data_json.h"
+#include "engine/testing/counting_new.h"
 
 namespace {
 
@@ -132,6 +148,15 @@ const std::vector<uint8_t>& Plain() {
     return bytes;
 }
 
+// The heap blocks of one load, counted outside the timed loop.
+double BlocksPerLoad(const std::vector<uint8_t>& bytes) {
+    engine::testing::gAllocations = 0;
+    engine::testing::gCounting = true;
+    auto level = LevelData::Load(bytes, "count");
+    engine::testing::gCounting = false;
+    return static_cast<double>(engine::testing::gAllocations.load());
+}
+
 void BM_LevelLoadDense(benchmark::State& state) {
     const auto& bytes = Dense();
     for (auto _ : state) {
@@ -139,6 +164,7 @@ void BM_LevelLoadDense(benchmark::State& state) {
         benchmark::DoNotOptimize(level.get());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    state.counters["blocks/load"] = BlocksPerLoad(bytes);
 }
 BENCHMARK(BM_LevelLoadDense);
 

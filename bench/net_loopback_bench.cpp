@@ -1,6 +1,20 @@
 // Latency-test round trips (33010 -> 33011) over loopback wss through the
 // network manager, beside a bare Beast client on the same server; and the
 // receive handling of 1 KiB and 64 KiB frames beside a bare envelope parse.
+//
+// Receive handling, median of 3, one run each: before, 332 / 4635 ns against
+// a bare parse of 144 / 1572 ns (2.3x / 2.9x): the payload was copied by the
+// parse, then the frame over it, through a temporary string (three copies of
+// a 64 KiB frame). Now a frame from 2 KiB on is parsed around its payload and
+// the frame copied once; a smaller one is parsed whole into a block that then
+// takes the frame (two short copies cost less than finding the payload):
+// 280 / 1712 ns against 122 / 1556 ns (2.3x / 1.10x). The 64 KiB frame is
+// within 1.2x. What bounds the 1 KiB frame: BM_EnvelopeParseAndFrameCopy (a
+// fresh envelope of the fields around the payload and one copy of the frame,
+// 122 ns) plus BM_ReceiveHandOff (the queue to the main thread and the
+// dispatch alone, 81 ns: three lock pairs, as the bench pumps one frame at a
+// time, two moves of the envelope and the handler call): 203 ns, and the
+// path is 1.38x of that.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -140,6 +154,27 @@ void BM_ReceiveHandling(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceiveHandling)->Arg(1024)->Arg(65536);
 
+// The hand-off alone: a parsed envelope through the queue and the dispatch,
+// as BM_ReceiveHandling moves it, with no parse, copy or allocation.
+void BM_ReceiveHandOff(benchmark::State& state) {
+    engine::LogConsole::SetEcho(false);
+    auto kept = ProtoData::DecodeOuterResponsePacket(Frame(size_t(state.range(0))));
+    MultithreadingMsgCenter<OuterResponsePacket> center("OuterResponsePacket");
+    BHDispatchMessage dispatch;
+    size_t seen = 0;
+    dispatch.SendDataCallBack.Add([&](int32_t, uint32_t, const OuterResponsePacket& p) { seen += p.serialized().size(); });
+    for (auto _ : state) {
+        center.EnqueueMessageInSubThread(std::move(*kept));
+        center.SwapQueue();
+        center.DequeueMessageInMainThread([&](OuterResponsePacket& q) {
+            dispatch.DispatchNetworkMessage(q);
+            kept->Swap(&q);
+        });
+    }
+    benchmark::DoNotOptimize(seen);
+}
+BENCHMARK(BM_ReceiveHandOff)->Arg(1024);
+
 void BM_BareEnvelopeParse(benchmark::State& state) {
     const std::string frame = Frame(size_t(state.range(0)));
     for (auto _ : state) {
@@ -150,15 +185,19 @@ void BM_BareEnvelopeParse(benchmark::State& state) {
 }
 BENCHMARK(BM_BareEnvelopeParse)->Arg(1024)->Arg(65536);
 
-// The least the receive side can do for a frame the scripts take whole: the
-// envelope parse and one copy of the frame it keeps.
+// The least the receive side can do for a frame the scripts take whole: a
+// fresh envelope with the fields around the payload parsed (the frame without
+// its payload field, cut once outside the loop) and one copy of the frame as
+// its payload.
 void BM_EnvelopeParseAndFrameCopy(benchmark::State& state) {
     const std::string frame = Frame(size_t(state.range(0)));
+    auto cut = ProtoData::DecodeOuterResponsePacket(frame);
+    cut->clear_serialized();
+    const std::string rest = cut->SerializeAsString();
     for (auto _ : state) {
-        auto p = ProtoData::DecodeOuterResponsePacket(frame);
-        std::string kept(frame);
+        auto p = ProtoData::DecodeOuterResponsePacket(rest);
+        p->mutable_serialized()->assign(frame);
         benchmark::DoNotOptimize(p);
-        benchmark::DoNotOptimize(kept);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size()));
 }

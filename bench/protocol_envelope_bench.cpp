@@ -3,6 +3,17 @@
 // the envelope serialised, parsed back and its payload parsed, for payloads
 // of about 64 B, 1 KiB and 64 KiB. The envelope run should stay within 1.2x
 // of the bare run.
+//
+// 64 B, median of 3, one run each: before, enveloped 1359 ns, bare 698, floor
+// 923 (1.95x the bare run, 1.47x the floor). The envelope's payload was set
+// through set_serialized(data, size), which copies through a temporary
+// string; the request sources were copied out under a lock on every request;
+// the parsed envelope was moved out of TryParse. After: 1252 / 653 / 898 ns
+// (1.92x, 1.39x the floor; the bare run gained from TryParse too). What is
+// left over the floor is the envelope's own strings: a fresh envelope written
+// and a fresh one parsed hold the payload, the version and the device id in
+// blocks of their own, about ten allocations per round trip that the floor's
+// kept envelopes reuse.
 
 #include <benchmark/benchmark.h>
 

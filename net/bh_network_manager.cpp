@@ -2,7 +2,12 @@
 
 #include "runtime/platform/sdk_mgr.h"
 
+#include <climits>
+#include <cstring>
 #include <sstream>
+
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
 
 #include "net/event_dispatch.h"
 #include "runtime/platform/platform_tool.h"
@@ -244,21 +249,101 @@ void BH_NetworkManager::OnOpen(IWebSocket* sender) {
     EnqueueGameEventMessageInSubThread(kConnectResult, true);
 }
 
+namespace {
+
+// The payload fields of an envelope frame (field 2, length-delimited) and the
+// frame without them, found with the library's wire reader, so the rest
+// parses without copying a payload the frame is about to replace. False when
+// the frame does not read as wire format (the full parse then says why).
+class PayloadSplit {
+public:
+    bool Split(std::string_view frame, int maxDepth) {
+        using google::protobuf::internal::WireFormatLite;
+        google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(frame.data()),
+                                                  static_cast<int>(frame.size()));
+        in.SetRecursionLimit(maxDepth);
+        size_t kept = 0;  // frame bytes before `kept` are copied to the rest already
+        for (;;) {
+            const size_t at = static_cast<size_t>(in.CurrentPosition());
+            const uint32_t tag = in.ReadTag();
+            if (tag == 0) {
+                if (!in.ConsumedEntireMessage() || at != frame.size()) return false;
+                break;
+            }
+            if (tag == kPayloadTag) {
+                uint32_t length = 0;
+                if (!in.ReadVarint32(&length)) return false;
+                const size_t begin = static_cast<size_t>(in.CurrentPosition());
+                if (!in.Skip(static_cast<int>(length))) return false;
+                payload_ = frame.substr(begin, length);  // the last one wins, as in a parse
+                Keep(frame.substr(kept, at - kept));
+                kept = begin + length;
+                continue;
+            }
+            if (!WireFormatLite::SkipField(&in, tag)) return false;
+        }
+        Keep(frame.substr(kept));
+        return true;
+    }
+    // The frame without its payload fields.
+    std::string_view Rest() const { return heap_.empty() ? std::string_view(inline_, size_) : heap_; }
+    // The last payload field's bytes (empty when there is none).
+    std::string_view Payload() const { return payload_; }
+
+private:
+    static constexpr uint32_t kPayloadTag =
+        (OuterResponsePacket::kSerializedFieldNumber << 3) |
+        google::protobuf::internal::WireFormatLite::WIRETYPE_LENGTH_DELIMITED;
+    // The rest of an envelope is a few dozen bytes: kept inline unless it is not.
+    void Keep(std::string_view bytes) {
+        if (heap_.empty() && size_ + bytes.size() <= sizeof inline_) {
+            std::memcpy(inline_ + size_, bytes.data(), bytes.size());
+            size_ += bytes.size();
+            return;
+        }
+        if (heap_.empty()) heap_.assign(inline_, size_);
+        heap_.append(bytes);
+    }
+    char inline_[256];
+    size_t size_ = 0;
+    std::string heap_;
+    std::string_view payload_;
+};
+
+// Frames from this size on are parsed without their payload.
+constexpr size_t kSplitFrameBytes = 2048;
+
+}  // namespace
+
 std::optional<OuterResponsePacket> BH_NetworkManager::PrepareReceived(std::string_view frame) {
-    std::string error;
-    std::optional<OuterResponsePacket> packet(std::in_place);
-    // The script side gets the whole frame as the payload: the parse writes the
-    // payload into a block already big enough for the frame, so one block serves both.
-    packet->mutable_serialized()->reserve(frame.size());
     using Com::Orvane::Tessily::Protocol::ProtoUtil;
-    if (!ProtoUtil::ParseInto(*packet, frame, ProtoUtil::DefaultLimits(), &error)) packet.reset();
-    if (!packet) {
+    const auto limits = ProtoUtil::DefaultLimits();
+    std::optional<OuterResponsePacket> packet(std::in_place);
+    // The script side gets the whole frame as the payload. A large frame's
+    // other fields are parsed without the payload, which is then copied once;
+    // a small frame is parsed whole into a block big enough for the frame
+    // (two short copies cost less than finding the payload first).
+    if (frame.size() >= kSplitFrameBytes && frame.size() <= limits.maxBytes &&
+        frame.size() <= static_cast<size_t>(INT_MAX)) {
+        PayloadSplit split;
+        if (split.Split(frame, limits.maxDepth) && ProtoUtil::ParseInto(*packet, split.Rest(), limits, nullptr)) {
+            // Assigned in place: set_serialized(data, size) copies through a temporary string.
+            const std::string_view payload =
+                BHDispatchMessage::IsNativeCommand(packet->command()) ? split.Payload() : frame;
+            packet->mutable_serialized()->assign(payload.data(), payload.size());
+            return packet;
+        }
+    }
+    std::string error;
+    packet->mutable_serialized()->reserve(frame.size());
+    if (!ProtoUtil::ParseInto(*packet, frame, limits, &error)) {
+        packet.reset();
         // Length only: the bytes may carry anything.
         Debug::LogError("[BH_NetworkManager] dropped a frame of " + std::to_string(frame.size()) +
                         " bytes that is not an envelope: " + error);
-        return std::nullopt;
+    } else if (!BHDispatchMessage::IsNativeCommand(packet->command())) {
+        packet->mutable_serialized()->assign(frame.data(), frame.size());
     }
-    if (!BHDispatchMessage::IsNativeCommand(packet->command())) packet->set_serialized(frame.data(), frame.size());
     return packet;
 }
 

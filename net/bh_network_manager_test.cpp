@@ -369,6 +369,62 @@ TEST_F(ThreadedManagerTest, TeamFeedPushReachesTheScriptsOnlyWhenAskedForWhileAL
     BHDispatchMessage::SetLevelRunningProbe(nullptr);
 }
 
+// A received frame reads as a full parse of it would: its envelope, with the
+// whole frame as the payload unless the command is native only (then its
+// last payload field), and the same frames refused.
+TEST(PrepareReceivedTest, ReadsEveryFrameAsAFullParseWould) {
+    engine::ScopedLogCapture log;
+    auto envelope = [](int32_t command, const std::string& payload) {
+        OuterResponsePacket p;
+        p.set_command(command);
+        p.set_serialized(payload);
+        p.set_sequenceid(77);
+        p.set_nodeid("node-0123456789-0123456789");
+        p.set_statuscode(3);
+        p.set_userid(123456789);
+        p.set_conntag("tag");
+        return p.SerializeAsString();
+    };
+    struct Case {
+        std::string name;
+        std::string frame;
+    };
+    std::vector<Case> cases = {{"no payload", envelope(10003, "")}, {"empty frame", ""}};
+    // Each kind of frame small (parsed whole) and large (parsed around its payload).
+    for (const std::string& payload : {std::string("payload"), std::string(5000, 'x')}) {
+        const std::string size = payload.size() > 100 ? " large" : " small";
+        const std::string lua = envelope(30001, payload);
+        const std::string native = envelope(10001, payload);
+        const std::string more = std::string(3000, 'm');
+        const std::vector<Case> kinds = {
+            {"scripts", lua},
+            {"native", native},
+            // Field 2 once more (the last wins), as a varint (an unknown field), and unknown fields.
+            {"payload twice", native + std::string("\x12\x03two", 5)},
+            {"payload as varint", lua + std::string("\x10\x05", 2)},
+            {"unknown field first", std::string("\x78\x01", 2) + native},
+            {"long unknown field", native + std::string("\x7a\xb8\x17", 3) + more},  // field 15, 3000 bytes
+            {"cut payload", lua.substr(0, lua.size() - payload.size() / 2 - 40)},
+            {"cut tag", native + "\x80"},
+            {"end group", native + "\x0c"},
+            {"bad utf-8 node", lua + std::string("\x22\x01\xff", 3)},
+        };
+        for (const Case& k : kinds) cases.push_back({k.name + size, k.frame});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto expected = Com::Orvane::Tessily::Protocol::TryParse<OuterResponsePacket>(c.frame);
+        if (expected && !BHDispatchMessage::IsNativeCommand(expected->command())) expected->set_serialized(c.frame);
+        const auto got = BH_NetworkManager::PrepareReceived(c.frame);
+        ASSERT_EQ(got.has_value(), expected.has_value());
+        if (!got) continue;
+        EXPECT_EQ(got->SerializeAsString(), expected->SerializeAsString());
+        EXPECT_TRUE(Com::Orvane::Tessily::Protocol::ProtoUtil::Equal(*got, *expected));
+    }
+    EXPECT_EQ(BH_NetworkManager::PrepareReceived(cases[4].frame)->serialized(), "two");
+    EXPECT_EQ(BH_NetworkManager::PrepareReceived(cases[14].frame)->serialized(), "two");
+}
+
 }  // namespace bh_network_manager_test
 }  // namespace
 }  // namespace QuorNetwork::testing

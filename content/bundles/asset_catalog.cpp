@@ -109,6 +109,14 @@ const CatalogItem* AssetCatalog::FindCatalogItem(const std::string& assetName) c
     return it == _key2Index.end() ? nullptr : &_items[static_cast<size_t>(it->second)];
 }
 
+const CatalogItem* AssetCatalog::FindAndRemember(const std::string& assetName, NameMemo& memo) const {
+    auto it = _key2Index.find(assetName);
+    if (it == _key2Index.end()) return nullptr;
+    const auto row = static_cast<size_t>(it->second);
+    memo = {&_keyLib[row], &_items[row], _indexGeneration};
+    return memo.item;
+}
+
 std::optional<CatalogItem> AssetCatalog::GetCatalogItemByAssetName(const std::string& assetName) const {
     const CatalogItem* item = FindCatalogItem(assetName);
     return item ? std::optional<CatalogItem>(*item) : std::nullopt;

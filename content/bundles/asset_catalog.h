@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "content/bundles/same_text.h"
 #include "content/formats/binary_bundle.h"
 #include "content/formats/catalog_bundle_index_set_generated.h"
 #include "content/formats/catalog_bundle_info_generated.h"
@@ -88,6 +89,18 @@ public:
     // The same entries in place, null when unknown: the catalog's own row
     // (valid until it is built again) or the one the key remembers.
     const CatalogItem* FindCatalogItem(const std::string& assetName) const;
+    // The name one reader found last, with its entry: a reader that asks for
+    // one asset again and again compares the name instead of hashing it.
+    // Valid for the index build it was taken from (its generation).
+    struct NameMemo {
+        const std::string* key = nullptr;
+        const CatalogItem* item = nullptr;
+        uint64_t generation = 0;
+    };
+    const CatalogItem* FindCatalogItem(const std::string& assetName, NameMemo& memo) const {
+        if (memo.generation == _indexGeneration && SameText(*memo.key, assetName)) return memo.item;
+        return FindAndRemember(assetName, memo);
+    }
     const CatalogItem* FindCatalogItem(const AssetNameKey& key) const {
         if (key._generation != _indexGeneration) {
             const CatalogItem* item = FindCatalogItem(key._name);
@@ -133,6 +146,7 @@ public:
     static std::optional<uint32_t> ParseBundleKey(const std::string& name);
 
 private:
+    const CatalogItem* FindAndRemember(const std::string& assetName, NameMemo& memo) const;
     bool BuildAssetIndex(const std::optional<BinaryBundle::Bytes>& bytes);
     bool BuildImplicitIndex(std::optional<BinaryBundle::Bytes> bytes);
     const CatalogBundleInfo* Cache(uint32_t bundleCRC, const std::optional<BinaryBundle::Bytes>& bytes);

@@ -124,6 +124,37 @@ TEST_F(AssetCatalogTest, KeptNameKeyFollowsTheIndexItWasFoundIn) {
     EXPECT_FALSE(c.GetCatalogItemByAssetName(key));
 }
 
+// A reader's memo of its last name answers only for the index build it came from.
+TEST_F(AssetCatalogTest, NameMemoFollowsTheIndexItWasFoundIn) {
+    auto mapping = [](uint32_t crc) {
+        BinaryBundleWriter w;
+        w.Add("CatalogMapping", MappingBytes({{"Assets/A.prefab", crc, 10, 0}, {"Assets/B.prefab", crc + 100, 10, 1}}))
+            .Add("ImplicitBundle", ImplicitBytes({}));
+        return Container(w);
+    };
+    const std::string a = "Assets/A.prefab";
+    const std::string b = "Assets/B.prefab";
+    AssetCatalog::NameMemo memo;
+    AssetCatalog c;
+    c.Initialize(mapping(1));
+    for (int round = 0; round < 2; ++round) {  // found, then remembered
+        ASSERT_NE(c.FindCatalogItem(a, memo), nullptr);
+        EXPECT_EQ(c.FindCatalogItem(a, memo)->AssetCRC, 1u);
+    }
+    EXPECT_EQ(c.FindCatalogItem(b, memo)->AssetCRC, 101u);  // another name of the same length
+    EXPECT_EQ(c.FindCatalogItem("Assets/None.prefab", memo), nullptr);
+    EXPECT_EQ(c.FindCatalogItem(b, memo)->AssetCRC, 101u);
+    AssetCatalog other;
+    other.Initialize(mapping(3));
+    EXPECT_EQ(other.FindCatalogItem(b, memo)->AssetCRC, 103u);
+    EXPECT_EQ(c.FindCatalogItem(b, memo)->AssetCRC, 101u);
+
+    c.Initialize(mapping(2));
+    EXPECT_EQ(c.FindCatalogItem(b, memo)->AssetCRC, 102u);
+    c.Dispose();
+    EXPECT_EQ(c.FindCatalogItem(b, memo), nullptr);
+}
+
 TEST_F(AssetCatalogTest, MalformedCatalogs) {
     // Without "ImplicitBundle": invalid, but lookups work and closures skip implicit bundles.
     AssetCatalog noImplicit;

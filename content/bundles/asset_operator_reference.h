@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "content/bundles/same_text.h"
 #include "engine/asset_bundle.h"
 #include "engine/object.h"
 
@@ -199,7 +200,7 @@ public:
     engine::Object* OfKind(engine::Object* asset, std::string_view kind) {
         if (asset == nullptr || kind.empty()) return asset;
         if (asset != _kindOf) RememberKind(asset);
-        return _assetKind == kind ? asset : nullptr;
+        return SameText(_assetKind, kind) ? asset : nullptr;
     }
     uint32_t AssetCRC() const { return _assetCRC; }
     AssetOperatorReference* OperatorReference() const { return _operatorReference.get(); }

@@ -187,7 +187,13 @@ private:
     // The catalog's entry for a name, in place (null when unknown or the
     // name is empty; an empty name counts as known).
     const CatalogItem* LookUp(const std::string& assetName, bool& known) const {
-        return LookUpIn(assetName, assetName, known);
+        if (assetName.empty() || !m_assetCatalog) {
+            known = assetName.empty();
+            return nullptr;
+        }
+        const CatalogItem* item = m_assetCatalog->FindCatalogItem(assetName, m_nameMemo);
+        known = item != nullptr;
+        return item;
     }
     const CatalogItem* LookUp(const AssetNameKey& assetName, bool& known) const {
         return LookUpIn(assetName, assetName.Name(), known);
@@ -234,6 +240,8 @@ private:
     AssetCatalog* m_assetCatalog = nullptr;
     std::unordered_map<std::string, engine::ObjectRef<engine::Object>> m_cacheSpriteAtlases;
     std::unordered_map<uint32_t, std::unique_ptr<ResItemCacheObj>> m_cacheBundleAssets;
+    // The catalog entry of the name LookUp found last.
+    mutable AssetCatalog::NameMemo m_nameMemo;
     // The entry CachedAsset found last: repeated reads of one asset skip the
     // map. Cleared whenever an entry leaves or is replaced.
     mutable ResItemCacheObj* m_lastCached = nullptr;

@@ -567,8 +567,9 @@ LevelData::Grid LevelData::DeserializeTwoDIntArray(const ElementGetter<LevelData
     for (size_t i = 0; i < grid.size(); ++i) {
         const auto* v = values(i);
         if (v == nullptr) continue;
-        auto line = grid[i];
-        for (flatbuffers::uoffset_t c = 0; c < v->size(); ++c) line[c] = v->Get(c);
+        // The stored values are little-endian 16-bit, as this machine reads them.
+        static_assert(FLATBUFFERS_LITTLEENDIAN, "the level grids are copied as stored");
+        std::copy(v->data(), v->data() + v->size(), grid[i].begin());
     }
     return grid;
 }
@@ -615,23 +616,36 @@ void LevelData::InitMapRect(LevelData& d) {
 
 namespace {
 
-// Unfiltered kinds are renumbered 1..n; filtered kinds keep only id 1.
+// One data manager list of a path kind, read from its entries straight into
+// the list: unfiltered kinds are renumbered 1..n; filtered kinds keep only id 1.
 template <class Record>
-void FileList(LevelData& d, ItemType key, std::optional<std::vector<std::unique_ptr<Record>>> records,
-              bool onlyIdOne) {
-    if (!records) return;
+void FileList(LevelData& d, ItemType key, const char* field,
+              const flatbuffers::Vector<flatbuffers::Offset<typename Record::Table>>* v, bool onlyIdOne) {
+    const int32_t count = LevelData::Length(v);
+    if (count <= 0) return;
     LevelData::ItemDataList list;
-    list.reserve(records->size());
-    int32_t next = 1;
-    for (auto& r : *records) {
-        if (!r) continue;
-        if (onlyIdOne) {
-            if (r->id != 1) continue;
-        } else {
-            r->id = next++;
+    InField(field, [&] {
+        list.reserve(static_cast<size_t>(count));
+        const LevelData::ElementGetter<typename Record::Table> get(v);
+        const Record kind;
+        int32_t next = 1;
+        for (int32_t i = 0; i < count; ++i) {
+            std::unique_ptr<Record> r;
+            try {
+                r = itemData::DeserializeAs<Record>(kind, get(i));
+            } catch (LevelDataError& e) {
+                e.AddContext("[" + std::to_string(i) + "]");
+                throw;
+            }
+            if (!r) continue;
+            if (onlyIdOne) {
+                if (r->id != 1) continue;
+            } else {
+                r->id = next++;
+            }
+            list.push_back(std::move(r));
         }
-        list.push_back(std::move(r));
-    }
+    });
     if (list.empty()) return;
     d.itemDataDic.insert_or_assign(static_cast<int32_t>(key), std::move(list));
 }
@@ -653,12 +667,19 @@ ItemType ItemGridKind(int32_t value, bool& found) {
 }
 
 // The first record at each cell of a rows x cols extent, as FirstAt finds it;
-// an extent too large for an index searches instead.
+// an extent too large for an index searches instead. A board-sized extent
+// keeps its index inline (no heap block per load).
 class CellIndex {
 public:
     CellIndex(const std::vector<LevelData::RowColIdItem>& records, size_t rows, size_t cols) : cols_(cols) {
         if (rows * cols > kMaxCells || records.size() < 8) return;
-        index_.assign(rows * cols, -1);
+        if (rows * cols <= kInlineCells) {
+            index_ = inline_.data();
+        } else {
+            heap_.resize(rows * cols);
+            index_ = heap_.data();
+        }
+        std::fill_n(index_, rows * cols, -1);
         for (size_t i = records.size(); i-- > 0;) {
             const LevelData::RowColIdItem& r = records[i];
             if (r.row < 0 || r.col < 0 || static_cast<size_t>(r.row) >= rows || static_cast<size_t>(r.col) >= cols) {
@@ -666,61 +687,102 @@ public:
             }
             index_[static_cast<size_t>(r.row) * cols + static_cast<size_t>(r.col)] = static_cast<int32_t>(i);
         }
-        indexed_ = true;
     }
+    CellIndex(const CellIndex&) = delete;
+    CellIndex& operator=(const CellIndex&) = delete;
     const LevelData::RowColIdItem* At(const std::vector<LevelData::RowColIdItem>& records, size_t row,
                                       size_t col) const {
-        if (!indexed_) return FirstAt(records, static_cast<int32_t>(row), static_cast<int32_t>(col));
+        if (index_ == nullptr) return FirstAt(records, static_cast<int32_t>(row), static_cast<int32_t>(col));
         const int32_t i = index_[row * cols_ + col];
         return i < 0 ? nullptr : &records[static_cast<size_t>(i)];
     }
 
 private:
     static constexpr size_t kMaxCells = 1 << 16;
+    static constexpr size_t kInlineCells = 256;
     size_t cols_;
-    bool indexed_ = false;
-    std::vector<int32_t> index_;
+    int32_t* index_ = nullptr;
+    std::array<int32_t, kInlineCells> inline_;
+    std::vector<int32_t> heap_;
 };
 
-// AddDataToDataManager, with each set's room made at once and its cell list
-// remembered.
+// AddDataToDataManager for every cell of one scan, with each set's room made
+// at once: the scan's cells are gathered with their set, then each set is
+// opened (in the order of its first cell) and filled in scan order.
 class CellSets {
 public:
     explicit CellSets(LevelData& d) : d_(d) {}
-    void Count(ItemType type) {
-        Slot* s = Find(static_cast<int32_t>(type), true);
-        if (s != nullptr) ++s->cells;
-    }
     void Add(ItemType type, RowCol cell) {
         const int32_t key = static_cast<int32_t>(type);
-        Slot* s = Find(key, false);
-        if (s != nullptr && s->path != nullptr) {
-            s->path->push_back(cell);
+        const size_t slot = Find(key);
+        if (slot == kNone) {
+            // More kinds than slots (the grids name 13 at most): filed at once.
+            d_.AddDataToDataManager(key, cell);
             return;
         }
-        d_.AddDataToDataManager(key, cell);
-        if (s == nullptr) return;
-        s->path = &*d_.getItemDatas(key)->front()->dynamicPath;
-        s->path->reserve(s->cells);
+        ++slots_[slot].cells;
+        const Hit hit{static_cast<uint32_t>(slot), cell.row, cell.col};
+        if (used_hits_ < inline_.size()) {
+            inline_[used_hits_++] = hit;
+        } else {
+            heap_.push_back(hit);
+        }
+    }
+    void File() {
+        for (size_t i = 0; i < used_; ++i) Open(slots_[i]);
+        for (size_t i = 0; i < used_hits_; ++i) Put(inline_[i]);
+        for (const Hit& h : heap_) Put(h);
     }
 
 private:
+    static constexpr size_t kNone = ~size_t{0};
     struct Slot {
         int32_t key = 0;
         size_t cells = 0;
         std::vector<RowCol>* path = nullptr;
     };
-    Slot* Find(int32_t key, bool open) {
+    // Plain fields (no initialisers): the inline room is not cleared per load.
+    struct Hit {
+        uint32_t slot;
+        int32_t row;
+        int32_t col;
+    };
+    void Put(const Hit& h) { slots_[h.slot].path->emplace_back(h.row, h.col); }
+    size_t Find(int32_t key) {
+        // Neighbouring cells mostly belong to one set.
+        if (last_ < used_ && slots_[last_].key == key) return last_;
         for (size_t i = 0; i < used_; ++i) {
-            if (slots_[i].key == key) return &slots_[i];
+            if (slots_[i].key == key) return last_ = i;
         }
-        if (!open || used_ == slots_.size()) return nullptr;
+        if (used_ == slots_.size()) return kNone;
         slots_[used_].key = key;
-        return &slots_[used_++];
+        return last_ = used_++;
+    }
+    // As AddDataToDataManager before the set's first cell, with its room made.
+    void Open(Slot& s) {
+        auto it = d_.itemDataDic.find(s.key);
+        if (it != d_.itemDataDic.end() && !it->second.empty() && it->second.front()) {
+            itemData& first = *it->second.front();
+            if (!first.dynamicPath) first.dynamicPath.emplace();
+            s.path = &*first.dynamicPath;
+            s.path->reserve(s.path->size() + s.cells);
+            return;
+        }
+        auto entry = std::make_unique<itemData>();
+        entry->dynamicPath.emplace().reserve(s.cells);
+        s.path = &*entry->dynamicPath;
+        LevelData::ItemDataList list;
+        list.push_back(std::move(entry));
+        d_.itemDataDic.insert_or_assign(s.key, std::move(list));
     }
     LevelData& d_;
     std::array<Slot, 16> slots_{};
     size_t used_ = 0;
+    size_t last_ = 0;
+    // A board's cells fit inline: three layers and the item grid over 9 x 12.
+    std::array<Hit, 512> inline_;
+    size_t used_hits_ = 0;
+    std::vector<Hit> heap_;
 };
 
 }  // namespace
@@ -728,56 +790,29 @@ private:
 void LevelData::DeserializeManager(LevelData& d, const LevelDataTable* root) {
     d.itemDataDic.clear();
     d.itemDataDic.reserve(32);
-    auto list = [&](ItemType key, const char* field, auto read, bool onlyIdOne) {
-        FileList(d, key, InField(field, read), onlyIdOne);
-    };
-    list(ItemType::ConveyorMap, "Conveyor", [&] {
-        return DeserializeArrayDataManager<ConveyorItemData>(Elements(root->Conveyor()), Length(root->Conveyor()));
-    }, false);
-    list(ItemType::ReelMap, "Reel", [&] {
-        return DeserializeArrayDataManager<ReelItemData>(Elements(root->Reel()), Length(root->Reel()));
-    }, false);
-    list(ItemType::CurtainMap, "Curtain", [&] {
-        return DeserializeArrayDataManager<CurtainItemData>(Elements(root->Curtain()), Length(root->Curtain()));
-    }, false);
-    list(ItemType::Mat, "Mat", [&] {
-        return DeserializeArrayDataManager<MatItemData>(Elements(root->Mat()), Length(root->Mat()));
-    }, false);
-    list(ItemType::GlassCoverMap, "GlassCover", [&] {
-        return DeserializeArrayDataManager<GlassCoverData>(Elements(root->GlassCover()), Length(root->GlassCover()));
-    }, false);
-    list(ItemType::ColorBottleMaker, "ColorBottleMaker", [&] {
-        return DeserializeArrayDataManager<ColorBottleMakerData>(Elements(root->ColorBottleMaker()), Length(root->ColorBottleMaker()));
-    }, false);
-    list(ItemType::BombBox, "BombBox", [&] {
-        return DeserializeArrayDataManager<BombBoxItemData>(Elements(root->BombBox()), Length(root->BombBox()));
-    }, false);
-    list(ItemType::HardBlanket, "DirPath", [&] {
-        return DeserializeArrayDataManager<DirPathItemData>(Elements(root->DirPath()), Length(root->DirPath()));
-    }, true);
-    list(ItemType::RainbowTube, "RainbowTube", [&] {
-        return DeserializeArrayDataManager<RainbowTubeItemData>(Elements(root->RainbowTube()), Length(root->RainbowTube()));
-    }, true);
-    list(ItemType::RoseConveyor, "RoseConveyor", [&] {
-        return DeserializeArrayDataManager<RoseConveyorItemData>(Elements(root->RoseConveyor()), Length(root->RoseConveyor()));
-    }, false);
-    list(ItemType::Lamp, "Lamp", [&] {
-        return DeserializeArrayDataManager<LampItemData>(Elements(root->Lamp()), Length(root->Lamp()));
-    }, false);
-    list(ItemType::PotStand, "PotStand", [&] {
-        return DeserializeArrayDataManager<PotStandItemData>(Elements(root->PotStand()), Length(root->PotStand()));
-    }, true);
+    FileList<ConveyorItemData>(d, ItemType::ConveyorMap, "Conveyor", root->Conveyor(), false);
+    FileList<ReelItemData>(d, ItemType::ReelMap, "Reel", root->Reel(), false);
+    FileList<CurtainItemData>(d, ItemType::CurtainMap, "Curtain", root->Curtain(), false);
+    FileList<MatItemData>(d, ItemType::Mat, "Mat", root->Mat(), false);
+    FileList<GlassCoverData>(d, ItemType::GlassCoverMap, "GlassCover", root->GlassCover(), false);
+    FileList<ColorBottleMakerData>(d, ItemType::ColorBottleMaker, "ColorBottleMaker", root->ColorBottleMaker(), false);
+    FileList<BombBoxItemData>(d, ItemType::BombBox, "BombBox", root->BombBox(), false);
+    FileList<DirPathItemData>(d, ItemType::HardBlanket, "DirPath", root->DirPath(), true);
+    FileList<RainbowTubeItemData>(d, ItemType::RainbowTube, "RainbowTube", root->RainbowTube(), true);
+    FileList<RoseConveyorItemData>(d, ItemType::RoseConveyor, "RoseConveyor", root->RoseConveyor(), false);
+    FileList<LampItemData>(d, ItemType::Lamp, "Lamp", root->Lamp(), false);
+    FileList<PotStandItemData>(d, ItemType::PotStand, "PotStand", root->PotStand(), true);
     // The cell lookups by index, not by search: the scans visit every cell.
     size_t width = 0;
     for (const auto& row : d.map) width = std::max(width, row.size());
     const CellIndex ice(d.ice, d.map.size(), width);
     const CellIndex cloud(d.cloud, d.map.size(), width);
     const CellIndex dig(d.dig, d.map.size(), width);
-    // Scanned twice: to count each set's cells, then to file them.
     auto scan = [&](auto&& add) {
         for (size_t r = 0; r < d.map.size(); ++r) {
-            for (size_t c = 0; c < d.map[r].size(); ++c) {
-                if (d.map[r][c] == 0) continue;
+            const auto line = std::as_const(d.map)[r];
+            for (size_t c = 0; c < line.size(); ++c) {
+                if (line[c] == 0) continue;
                 const RowCol cell(static_cast<int32_t>(r), static_cast<int32_t>(c));
                 if (const RowColIdItem* i = ice.At(d.ice, r, c)) {
                     switch (i->id) {
@@ -795,16 +830,17 @@ void LevelData::DeserializeManager(LevelData& d, const LevelDataTable* root) {
             }
         }
         for (size_t r = 0; r < d.item.size(); ++r) {
-            for (size_t c = 0; c < d.item[r].size(); ++c) {
+            const auto line = std::as_const(d.item)[r];
+            for (size_t c = 0; c < line.size(); ++c) {
                 bool found = false;
-                const ItemType kind = ItemGridKind(d.item[r][c], found);
+                const ItemType kind = ItemGridKind(line[c], found);
                 if (found) add(kind, RowCol(static_cast<int32_t>(r), static_cast<int32_t>(c)));
             }
         }
     };
     CellSets sets(d);
-    scan([&](ItemType key, RowCol) { sets.Count(key); });
     scan([&](ItemType key, RowCol cell) { sets.Add(key, cell); });
+    sets.File();
     AllCommonDeserialize(d, root);
 }
 
@@ -865,8 +901,12 @@ std::optional<LevelData::ItemDataList> LevelData::DeserializeItemDataArrayData(i
             r->id = e->Id();
             r->row = e->Row();
             r->col = e->Col();
-            r->path = InField(("[" + std::to_string(i) + "]").c_str(),
-                              [&] { return DeserializeRowColArray(Elements(e->Path()), Length(e->Path())); });
+            try {
+                r->path = DeserializeRowColArray(Elements(e->Path()), Length(e->Path()));
+            } catch (LevelDataError& error) {
+                error.AddContext("[" + std::to_string(i) + "]");
+                throw;
+            }
             list.push_back(std::move(r));
         }
         return std::optional<ItemDataList>(std::move(list));

@@ -20,6 +20,14 @@ using level_read::RequiredIntArray;
                                                              int32_t count) {                          \
         return ReadArray<R>(get, count, [](const TableType* view) { return R::Deserialize(view); });  \
     }
+// The same for a record of plain fields, read inline: a small record handed
+// back out of line in an optional is written in parts and read whole, which
+// stalls the load that reads it (about half of a cell list's read time).
+#define LEVEL_FLAT_RECORD_ARRAY(R, TableType)                                                          \
+    [[gnu::flatten]] std::vector<LevelData::R> LevelData::R::DeserializeArray(                        \
+        const ElementGetter<TableType>& get, int32_t count) {                                          \
+        return ReadArray<R>(get, count, [](const TableType* view) { return R::Deserialize(view); });  \
+    }
 
 // ---- Pairs ----
 
@@ -30,7 +38,7 @@ std::optional<LevelData::IdNumItem> LevelData::IdNumItem::Deserialize(const Leve
     r.num = view->Num();
     return r;
 }
-LEVEL_RECORD_ARRAY(IdNumItem, LevelDataIDNumTable)
+LEVEL_FLAT_RECORD_ARRAY(IdNumItem, LevelDataIDNumTable)
 
 std::optional<LevelData::IdNumItemHasSub> LevelData::IdNumItemHasSub::Deserialize(
     const LevelDataIDHasSubNumTable* view) {
@@ -41,7 +49,7 @@ std::optional<LevelData::IdNumItemHasSub> LevelData::IdNumItemHasSub::Deserializ
     r.subId = view->SubId();
     return r;
 }
-LEVEL_RECORD_ARRAY(IdNumItemHasSub, LevelDataIDHasSubNumTable)
+LEVEL_FLAT_RECORD_ARRAY(IdNumItemHasSub, LevelDataIDHasSubNumTable)
 
 // ---- Producers and rules ----
 
@@ -53,7 +61,7 @@ std::optional<LevelData::Condition> LevelData::Condition::Deserialize(const Leve
     r.id = view->Id();
     return r;
 }
-LEVEL_RECORD_ARRAY(Condition, LevelDataConditionTable)
+LEVEL_FLAT_RECORD_ARRAY(Condition, LevelDataConditionTable)
 
 namespace {
 template <class Rule, class Table>
@@ -149,7 +157,7 @@ std::optional<LevelData::SpawnLimit> LevelData::SpawnLimit::Deserialize(const Le
     r.reduceRate = view->ReduceRate();
     return r;
 }
-LEVEL_RECORD_ARRAY(SpawnLimit, LevelDataSpawnLimitTable)
+LEVEL_FLAT_RECORD_ARRAY(SpawnLimit, LevelDataSpawnLimitTable)
 
 std::optional<LevelData::NewNumberRule> LevelData::NewNumberRule::Deserialize(
     const LevelDataNewNumberRuleTable* view) {
@@ -163,7 +171,7 @@ std::optional<LevelData::NewNumberRule> LevelData::NewNumberRule::Deserialize(
     r.perDrop = view->PerDrop();
     return r;
 }
-LEVEL_RECORD_ARRAY(NewNumberRule, LevelDataNewNumberRuleTable)
+LEVEL_FLAT_RECORD_ARRAY(NewNumberRule, LevelDataNewNumberRuleTable)
 
 std::optional<LevelData::ContainerRules> LevelData::ContainerRules::Deserialize(
     const LevelDataContainerRuleTable* view) {
@@ -206,7 +214,7 @@ std::optional<LevelData::RowColIdItem> LevelData::RowColIdItem::Deserialize(cons
     r.col = view->Col();
     return r;
 }
-LEVEL_RECORD_ARRAY(RowColIdItem, LevelDataRowColIDTable)
+LEVEL_FLAT_RECORD_ARRAY(RowColIdItem, LevelDataRowColIDTable)
 
 std::optional<LevelData::GroupRule> LevelData::GroupRule::Deserialize(const LevelDataGroupRuleTable* view) {
     if (view == nullptr) return std::nullopt;
@@ -232,7 +240,7 @@ std::optional<LevelData::ProduceNewBalloonData> LevelData::ProduceNewBalloonData
     r.groupId = view->GroupId();
     return r;
 }
-LEVEL_RECORD_ARRAY(ProduceNewBalloonData, LevelDataProduceNewBalloonTable)
+LEVEL_FLAT_RECORD_ARRAY(ProduceNewBalloonData, LevelDataProduceNewBalloonTable)
 
 std::optional<LevelData::ProduceNewBalloonGroupRule> LevelData::ProduceNewBalloonGroupRule::Deserialize(
     const LevelDataProduceNewBalloonGroupTable* view) {
@@ -259,7 +267,7 @@ std::optional<LevelData::Portal> LevelData::Portal::Deserialize(const LevelDataP
     r.color = view->Color();
     return r;
 }
-LEVEL_RECORD_ARRAY(Portal, LevelDataPortalTable)
+LEVEL_FLAT_RECORD_ARRAY(Portal, LevelDataPortalTable)
 
 std::optional<LevelData::Shaft> LevelData::Shaft::Deserialize(const LevelDataShaftTable* view) {
     if (view == nullptr) return std::nullopt;
@@ -271,7 +279,7 @@ std::optional<LevelData::Shaft> LevelData::Shaft::Deserialize(const LevelDataSha
     r.exitCol = view->ExitCol();
     return r;
 }
-LEVEL_RECORD_ARRAY(Shaft, LevelDataShaftTable)
+LEVEL_FLAT_RECORD_ARRAY(Shaft, LevelDataShaftTable)
 
 std::optional<LevelData::WaterGun> LevelData::WaterGun::Deserialize(const LevelDataWaterGunTable* view) {
     if (view == nullptr) return std::nullopt;
@@ -283,7 +291,7 @@ std::optional<LevelData::WaterGun> LevelData::WaterGun::Deserialize(const LevelD
     r.direction = view->Direction();
     return r;
 }
-LEVEL_RECORD_ARRAY(WaterGun, LevelDataWaterGunTable)
+LEVEL_FLAT_RECORD_ARRAY(WaterGun, LevelDataWaterGunTable)
 
 std::optional<LevelData::IceBullet> LevelData::IceBullet::Deserialize(const LevelDataIceBulletTable* view) {
     if (view == nullptr) return std::nullopt;
@@ -295,7 +303,7 @@ std::optional<LevelData::IceBullet> LevelData::IceBullet::Deserialize(const Leve
     r.level = view->Level();
     return r;
 }
-LEVEL_RECORD_ARRAY(IceBullet, LevelDataIceBulletTable)
+LEVEL_FLAT_RECORD_ARRAY(IceBullet, LevelDataIceBulletTable)
 
 std::optional<LevelData::WindMill> LevelData::WindMill::Deserialize(const LevelDataWindMillTable* view) {
     if (view == nullptr) return std::nullopt;
@@ -307,7 +315,7 @@ std::optional<LevelData::WindMill> LevelData::WindMill::Deserialize(const LevelD
     r.shell = view->Shell();
     return r;
 }
-LEVEL_RECORD_ARRAY(WindMill, LevelDataWindMillTable)
+LEVEL_FLAT_RECORD_ARRAY(WindMill, LevelDataWindMillTable)
 
 std::optional<LevelData::JamWithEffect> LevelData::JamWithEffect::Deserialize(
     const LevelDataJamWithEffectTable* view) {
@@ -321,7 +329,7 @@ std::optional<LevelData::JamWithEffect> LevelData::JamWithEffect::Deserialize(
     if (r.jamLevel >= 1) r.id = r.jamLevel;
     return r;
 }
-LEVEL_RECORD_ARRAY(JamWithEffect, LevelDataJamWithEffectTable)
+LEVEL_FLAT_RECORD_ARRAY(JamWithEffect, LevelDataJamWithEffectTable)
 
 std::optional<LevelData::JamWithEffect> LevelData::JamWithEffect::Deserialize(
     const std::map<std::string, NamedValue>* values) {
@@ -357,7 +365,7 @@ std::optional<LevelData::PocketWatchItemData> LevelData::PocketWatchItemData::De
     r.addStep = view->AddStep();
     return r;
 }
-LEVEL_RECORD_ARRAY(PocketWatchItemData, LevelDataPocketWatchTable)
+LEVEL_FLAT_RECORD_ARRAY(PocketWatchItemData, LevelDataPocketWatchTable)
 
 std::optional<LevelData::MillBox> LevelData::MillBox::Deserialize(const LevelDataMilkBoxTable* view) {
     if (view == nullptr) return std::nullopt;
@@ -368,7 +376,7 @@ std::optional<LevelData::MillBox> LevelData::MillBox::Deserialize(const LevelDat
     r.shell = view->Shell();
     return r;
 }
-LEVEL_RECORD_ARRAY(MillBox, LevelDataMilkBoxTable)
+LEVEL_FLAT_RECORD_ARRAY(MillBox, LevelDataMilkBoxTable)
 
 std::optional<LevelData::Fridge> LevelData::Fridge::Deserialize(const LevelDataFridgeTable* view) {
     if (view == nullptr) return std::nullopt;
@@ -380,7 +388,7 @@ std::optional<LevelData::Fridge> LevelData::Fridge::Deserialize(const LevelDataF
                 view->Color6(), view->Color7(), view->Color8(), view->Color9()};
     return r;
 }
-LEVEL_RECORD_ARRAY(Fridge, LevelDataFridgeTable)
+LEVEL_FLAT_RECORD_ARRAY(Fridge, LevelDataFridgeTable)
 
 const LevelData::RandEffect LevelData::RandEffect::defaultRandEffect = [] {
     RandEffect r;
@@ -403,7 +411,7 @@ std::optional<LevelData::RandEffect> LevelData::RandEffect::Deserialize(const Le
     r.total = r.four + r.lineCol + r.lineRow + r.bomb + r.five;
     return r;
 }
-LEVEL_RECORD_ARRAY(RandEffect, LevelDataRandEffectTable)
+LEVEL_FLAT_RECORD_ARRAY(RandEffect, LevelDataRandEffectTable)
 
 std::optional<LevelData::LightBox> LevelData::LightBox::Deserialize(const LevelDataLightBoxTable* view) {
     if (view == nullptr) return std::nullopt;

@@ -68,6 +68,12 @@ inline std::optional<std::vector<bool>> BoolArray(const flatbuffers::Vector<uint
     return out;
 }
 
+// Adds "[i]" to the place of an error raised by element i; out of line, so
+// the readers that inline everything keep their error text code apart.
+[[gnu::noinline]] inline void AddIndexContext(LevelDataError& e, int32_t i) {
+    e.AddContext("[" + std::to_string(i) + "]");
+}
+
 // Element i of the result is read(get(i)), in index order. A view the getter
 // cannot give leaves a default record in its slot (FlatBuffers vectors never
 // hold empty elements).
@@ -85,7 +91,7 @@ std::vector<Record> ReadArray(const LevelData::ElementGetter<Table>& get, int32_
             else
                 out.emplace_back();
         } catch (LevelDataError& e) {
-            e.AddContext("[" + std::to_string(i) + "]");
+            AddIndexContext(e, i);
             throw;
         }
     }

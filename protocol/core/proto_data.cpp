@@ -5,8 +5,10 @@
 #include "runtime/platform/platform_tool.h"
 #include "runtime/platform/sdk_mgr.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace QuorNetwork::Sockets {
 
@@ -19,23 +21,45 @@ namespace {
 
 std::mutex g_sourcesLock;
 std::shared_ptr<const RequestSources> g_sources = std::make_shared<RequestSources>();
+// Raised after each install: a thread keeps the sources it took until it moves.
+std::atomic<uint64_t> g_sourcesInstalls{0};
 
-std::shared_ptr<const RequestSources> Sources() {
-    std::lock_guard lock(g_sourcesLock);
-    return g_sources;
+// The installed sources, taken under the lock only after an install: every
+// request reads them, from whichever thread encodes it.
+const RequestSources& Sources() {
+    thread_local uint64_t seen = ~uint64_t{0};
+    thread_local std::shared_ptr<const RequestSources> taken;
+    // The ones taken before stay alive one more install: a source that
+    // installs others while a request reads it is still read to the end.
+    thread_local std::shared_ptr<const RequestSources> before;
+    const uint64_t installs = g_sourcesInstalls.load(std::memory_order_acquire);
+    if (installs != seen) {
+        std::shared_ptr<const RequestSources> fresh;
+        {
+            std::lock_guard lock(g_sourcesLock);
+            fresh = g_sources;
+        }
+        before = std::exchange(taken, std::move(fresh));
+        seen = installs;
+    }
+    return *taken;
 }
 
 }  // namespace
 
 int64_t ProtoData::LoginUserId() {
-    const std::shared_ptr<const RequestSources> sources = Sources();
-    return sources->loginUserId ? sources->loginUserId() : 0;
+    const RequestSources& sources = Sources();
+    return sources.loginUserId ? sources.loginUserId() : 0;
 }
 
 void ProtoData::InstallRequestSources(RequestSources sources) {
     auto installed = std::make_shared<const RequestSources>(std::move(sources));
-    std::lock_guard lock(g_sourcesLock);
-    g_sources = std::move(installed);
+    std::shared_ptr<const RequestSources> replaced;
+    {
+        std::lock_guard lock(g_sourcesLock);
+        replaced = std::exchange(g_sources, std::move(installed));
+        g_sourcesInstalls.fetch_add(1, std::memory_order_release);
+    }
 }
 
 std::string ProtoData::GetVersionForServer(std::string_view applicationVersion, bool includeResVersion) {
@@ -56,26 +80,37 @@ std::string ProtoData::GetVersionForServer(std::string_view applicationVersion, 
     return last.out;
 }
 
+namespace {
+
+// The request fields, written over an empty envelope.
+void FillOuterRequestPacket(OuterRequestPacket& packet, int32_t commonId, std::string_view serialized,
+                            uint32_t sequenceId, bool includeResVersion, bool isLogin) {
+    const RequestSources& sources = Sources();
+    packet.set_command(commonId);
+    // Assigned in place: set_serialized(data, size) copies through a temporary string.
+    packet.mutable_serialized()->assign(serialized.data(), serialized.size());
+    packet.set_sequenceid(sequenceId);
+    packet.set_version(ProtoData::GetVersionForServer(
+        sources.applicationVersion ? sources.applicationVersion() : std::string(), includeResVersion));
+    int64_t userId = sources.loginUserId ? sources.loginUserId() : 0;
+    if (userId == 0 && !isLogin && sources.storedUserId) userId = sources.storedUserId();
+    packet.set_userid(userId);
+    if (sources.deviceId) packet.set_deviceid(sources.deviceId());
+}
+
+}  // namespace
+
 OuterRequestPacket ProtoData::EncodeOuterRequestPacket(int32_t commonId, std::string_view serialized,
                                                        uint32_t sequenceId, bool includeResVersion, bool isLogin) {
     OuterRequestPacket packet;
-    EncodeOuterRequestPacket(packet, commonId, serialized, sequenceId, includeResVersion, isLogin);
+    FillOuterRequestPacket(packet, commonId, serialized, sequenceId, includeResVersion, isLogin);
     return packet;
 }
 
 void ProtoData::EncodeOuterRequestPacket(OuterRequestPacket& packet, int32_t commonId, std::string_view serialized,
                                          uint32_t sequenceId, bool includeResVersion, bool isLogin) {
-    const std::shared_ptr<const RequestSources> sources = Sources();
     packet.Clear();
-    packet.set_command(commonId);
-    packet.set_serialized(serialized.data(), serialized.size());
-    packet.set_sequenceid(sequenceId);
-    packet.set_version(GetVersionForServer(
-        sources->applicationVersion ? sources->applicationVersion() : std::string(), includeResVersion));
-    int64_t userId = sources->loginUserId ? sources->loginUserId() : 0;
-    if (userId == 0 && !isLogin && sources->storedUserId) userId = sources->storedUserId();
-    packet.set_userid(userId);
-    if (sources->deviceId) packet.set_deviceid(sources->deviceId());
+    FillOuterRequestPacket(packet, commonId, serialized, sequenceId, includeResVersion, isLogin);
 }
 
 const OuterRequestPacket& ProtoData::EncodeKeptOuterRequestPacket(int32_t commonId, std::string_view serialized,
@@ -90,7 +125,7 @@ OuterResponsePacket ProtoData::EncodeOuterResponsePacket(int32_t commonId, std::
                                                          uint32_t sequenceId) {
     OuterResponsePacket packet;
     packet.set_command(commonId);
-    packet.set_serialized(serialized.data(), serialized.size());
+    packet.mutable_serialized()->assign(serialized.data(), serialized.size());
     packet.set_sequenceid(sequenceId);
     packet.set_statuscode(kUnsetResponseStatus);
     return packet;

@@ -72,8 +72,8 @@ public:
 template <class T>
 std::optional<T> TryParse(std::string_view bytes, const ParseLimits& limits, std::string* error = nullptr) {
     std::optional<T> out(std::in_place);
-    if (!ProtoUtil::ParseInto(*out, bytes, limits, error)) return std::nullopt;
-    return out;
+    if (!ProtoUtil::ParseInto(*out, bytes, limits, error)) out.reset();
+    return out;  // one object returned on every path: built in the caller's place
 }
 
 template <class T>
