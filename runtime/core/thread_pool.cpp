@@ -118,14 +118,16 @@ void ThreadPool::PostAfter(std::chrono::milliseconds delay, std::function<void()
     p.timerWake.notify_one();
 }
 
-bool ThreadPool::Idle() {
+bool ThreadPool::Idle() { return IdleBut(0); }
+
+bool ThreadPool::IdleBut(unsigned longRunning) {
     Pool& p = P();
     {
         std::lock_guard<std::mutex> lock(p.timerMutex);
         if (!p.timers.empty() || p.timerThread.busy() > 0) return false;
     }
     std::lock_guard<std::mutex> lock(p.mutex);
-    return p.jobs.empty() && p.workers.busy() == 0;
+    return p.jobs.empty() && p.workers.busy() <= longRunning;
 }
 
 unsigned ThreadPool::ThreadCount() {
