@@ -227,17 +227,24 @@ endfunction()
 # so its descriptor carries its bare name ("core.proto"), as peers know it.
 function(tessily_protobuf target)
   find_package(Protobuf REQUIRED)
+  set(outs)
   foreach(proto IN LISTS ARGN)
     get_filename_component(abs ${proto} ABSOLUTE)
     get_filename_component(dir ${abs} DIRECTORY)
     file(RELATIVE_PATH reldir ${PROJECT_SOURCE_DIR} ${dir})
     set(outdir ${PROJECT_BINARY_DIR}/gen/${reldir})
     file(MAKE_DIRECTORY ${outdir})
-    protobuf_generate(TARGET ${target} LANGUAGE cpp APPEND_PATH PROTOS ${abs} PROTOC_OUT_DIR ${outdir}
-                      OUT_VAR generated)
+    protobuf_generate(LANGUAGE cpp APPEND_PATH PROTOS ${abs} PROTOC_OUT_DIR ${outdir} OUT_VAR generated)
     # Generated sources keep file-local tables of the same names.
     set_source_files_properties(${generated} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    list(APPEND outs ${generated})
   endforeach()
+  # protoc runs in a target of its own, as flatc does: a command of the library
+  # itself would wait for every library below it to be archived, and every
+  # library above for that, which cut a cold build's parallelism in two.
+  add_custom_target(${target}_proto DEPENDS ${outs})
+  add_dependencies(${target} ${target}_proto)
+  target_sources(${target} PRIVATE ${outs})
   target_link_libraries(${target} PUBLIC protobuf::libprotobuf)
   # The packaged library lays its map fields out as a build without the race
   # detector does; everything that can include its headers reads them so.
