@@ -38,6 +38,23 @@
 // record's shape (a vector per rule, sequence, path and list; a data manager
 // entry per path item); 1.5x the floor would need a record of fewer blocks,
 // that is other types for the fields the level code reads.
+// Profile of that reader (perf, dwarf stacks, a dense load): the verification
+// 29 %, the record's reads 61 %, its release 8 %. Allocation is 19.5 % of a
+// load, a quarter of it malloc_consolidate: the record itself is 1632 bytes,
+// a large-bin request, so each load starts by merging every small block the
+// last release left in the fast bins, and the small blocks that follow are
+// split again from the merged room. Reading the producers is the largest
+// single share (11 % of a load, seven blocks per producer). Asking for the
+// record's block last instead (read on the stack, moved out at the end) only
+// moved the merging: 27.0 us, two blocks more (the moved map's room). An
+// arena for the lists (std::pmr vectors over a monotonic buffer the record
+// owns) pays only if the readers build each record in its list's room: they
+// read a record whole and then move it in, and a move across resources
+// copies. So it means allocator-aware records (allocator-extended
+// constructors on every record with a list) and pmr vectors at the read
+// sites that name a list's type, not a change of the readers alone. Median of 3, two runs: load 26.3 / 26.5 us, verify 7.36 /
+// 7.56, floor 14.8 / 14.7 (3.57x / 3.51x the verify, 1.78x / 1.80x the
+// floor), 240 blocks per load.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
