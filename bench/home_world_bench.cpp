@@ -289,9 +289,11 @@ void BM_CrossBlockRecordFloor(benchmark::State& state) {
     };
     std::vector<Move> there, back;
     for (int32_t k = 0; k < 100; ++k) {
+        // The ids the world's records carry, so the maps' chains are as long.
         home::InstanceObjData o;
-        o.instanceId = static_cast<uint64_t>(k + 1) * 7919;
+        o.data.objectId = ObjectIdOf(5000 + static_cast<uint32_t>(k));
         o.data.aabb = {6 + k % 10, k / 10, 7 + k % 10, k / 10 + 1};
+        o.instanceId = home::Utility::GetInstanceCRC64ID(o.data.objectId, o.data.aabb);
         blocks[0].Add(o);
         const home::int4 moved{o.data.aabb.x + 10, o.data.aabb.y, o.data.aabb.z + 10, o.data.aabb.w};
         there.push_back({o.instanceId, o.data.aabb, moved});

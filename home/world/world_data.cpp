@@ -228,10 +228,24 @@ bool WorldData::LoadAabbReady() const {
     return ready && n > 0;
 }
 
+BlockData* WorldData::RecordBlock(uint64_t blockId) {
+    if (_recordBlocksGeneration != _streamingDataOperator.Generation()) {
+        _recordBlocks = {};
+        _recordBlocksGeneration = _streamingDataOperator.Generation();
+    }
+    for (const FoundBlock& f : _recordBlocks)
+        if (f.block != nullptr && f.id == blockId) return f.block;
+    BlockData* b = GetCacheBlockData(blockId);
+    if (b != nullptr) {
+        _recordBlocks[_recordBlockNext] = {blockId, b};
+        _recordBlockNext ^= 1;
+    }
+    return b;
+}
+
 ObjectBlock::ModifyResult WorldData::ApplyModifyRecord(const ModifyData& m) {
     const int4 newAabb = m.NewAabb(_sizeInfoManager);
     const int2 range = _setting.WorldRange();
-    const int4 world{0, 0, range.x, range.y};
     // The blocks either box shares cells with, each once, in ascending id.
     boost::container::small_vector<uint64_t, 8> ordered;
     const int32_t blockCells = _setting.SettingData().gridCountSize;
@@ -249,25 +263,39 @@ ObjectBlock::ModifyResult WorldData::ApplyModifyRecord(const ModifyData& m) {
     };
     const int32_t lastX = (cellsShift ? range.x >> cellsBits : range.x / blockCells) - 1;
     const int32_t lastY = (cellsShift ? range.y >> cellsBits : range.y / blockCells) - 1;
-    for (const int4& box : {m.queryAabb, newAabb}) {
-        if (box.z <= box.x || box.w <= box.y || !Utility::IntersectAABB(box, world)) continue;
-        const int32_t x0 = std::max(0, blockOf(box.x)), x1 = std::min(lastX, blockOf(box.z - 1));
-        const int32_t y0 = std::max(0, blockOf(box.y)), y1 = std::min(lastY, blockOf(box.w - 1));
-        for (int32_t x = x0; x <= x1; ++x)
-            for (int32_t y = y0; y <= y1; ++y) {
-                const LogicArea area = perShift ? LogicArea{{x >> perBits, y >> perBits}, {x & (per - 1), y & (per - 1)}}
-                                                : LogicArea{{x / per, y / per}, {x % per, y % per}};
-                const uint64_t id = WorldSetting::LogicAreaToBlockId(area);
+    // The block rectangle a box covers, clamped to the world; empty for an
+    // empty box or one outside the world.
+    struct Blocks {
+        int32_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+    };
+    auto blocksOf = [&](const int4& box) {
+        Blocks r;
+        if (box.z <= box.x || box.w <= box.y || !(box.x < range.x && 0 < box.z && box.y < range.y && 0 < box.w)) return r;
+        r.x0 = std::max(0, blockOf(box.x));
+        r.x1 = std::min(lastX, blockOf(box.z - 1));
+        r.y0 = std::max(0, blockOf(box.y));
+        r.y1 = std::min(lastY, blockOf(box.w - 1));
+        return r;
+    };
+    auto idOf = [&](int32_t x, int32_t y) {
+        const LogicArea area = perShift ? LogicArea{{x >> perBits, y >> perBits}, {x & (per - 1), y & (per - 1)}}
+                                        : LogicArea{{x / per, y / per}, {x % per, y % per}};
+        return WorldSetting::LogicAreaToBlockId(area);
+    };
+    const Blocks boxes[2] = {blocksOf(m.queryAabb), blocksOf(newAabb)};
+    for (const Blocks& r : boxes)
+        for (int32_t x = r.x0; x <= r.x1; ++x)
+            for (int32_t y = r.y0; y <= r.y1; ++y) {
+                const uint64_t id = idOf(x, y);
                 if (id != WorldSetting::InvalidBlockId && std::find(ordered.begin(), ordered.end(), id) == ordered.end())
                     ordered.push_back(id);
             }
-    }
     if (ordered.size() > 1) std::sort(ordered.begin(), ordered.end());
     // Every touched block must be able to take its part, or the object could
     // leave one block without arriving in the next.
     boost::container::small_vector<BlockData*, 8> blocks;
     for (uint64_t id : ordered) {
-        BlockData* b = GetCacheBlockData(id);
+        BlockData* b = RecordBlock(id);
         if (b == nullptr) return ObjectBlock::ModifyResult::Failed;
         const ObjectBlock* sub = b->GetBlock(m.blockType);
         if (sub == nullptr || !sub->BlockReady()) return ObjectBlock::ModifyResult::Failed;
