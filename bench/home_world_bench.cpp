@@ -5,7 +5,13 @@
 //    the allocations per pass (aim: 0), against rebuilding the wanted set
 //    in a std::unordered_set;
 //  - 100 records moving objects across a block border against plain vector
-//    updates of the same records (aim: within 3x).
+//    updates of the same records (aim: within 3x), and against the floor the
+//    sub-block layout sets (BM_CrossBlockRecordFloor: each record moves its
+//    object's entry in a record array and a sweep index, each behind its own
+//    native id map, in two blocks found by id; aim: within 1.5x of it). The
+//    plain vectors keep neither the id maps nor the sweep lists, so no code
+//    over the stored layout comes near 3x of them: the floor alone is about
+//    7x.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
