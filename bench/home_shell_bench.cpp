@@ -76,16 +76,19 @@ void BM_SwitcherFixedStep(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitcherFixedStep);
 
+// The last of the polygons holding the point (0 for none).
+int32_t LastPolygonHolding(const std::vector<home::PolygonClickData>& polygons, Vector2 point) {
+    int32_t last = 0;
+    for (size_t i = 0; i < polygons.size(); ++i)
+        if (home::PolygonCollisionToolkit::Point_In_Polygon_2D(point, {0, 0}, polygons[i].minXValue.x, false, polygons[i]))
+            last = static_cast<int32_t>(i);
+    return last;
+}
+
 void BM_BarePolygonLoop(benchmark::State& state) {
     Shell shell;
     Vector2 point{10, 5};
-    for (auto _ : state) {
-        int32_t last = 0;
-        for (size_t i = 0; i < shell.polygons.size(); ++i)
-            if (home::PolygonCollisionToolkit::Point_In_Polygon_2D(point, {0, 0}, shell.polygons[i].minXValue.x, false, shell.polygons[i]))
-                last = static_cast<int32_t>(i);
-        benchmark::DoNotOptimize(last);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(LastPolygonHolding(shell.polygons, point));
 }
 BENCHMARK(BM_BarePolygonLoop);
 
@@ -97,10 +100,7 @@ void BM_BarePolygonLoopWithHud(benchmark::State& state) {
     for (const auto& c : shell.vw->_worldConfigs) hud.push_back({c.uiVectors, {home::PolygonCollisionToolkit::GetMinX(c.uiVectors), 0}});
     Vector2 point{10, 5};
     for (auto _ : state) {
-        int32_t last = 0;
-        for (size_t i = 0; i < shell.polygons.size(); ++i)
-            if (home::PolygonCollisionToolkit::Point_In_Polygon_2D(point, {0, 0}, shell.polygons[i].minXValue.x, false, shell.polygons[i]))
-                last = static_cast<int32_t>(i);
+        const int32_t last = LastPolygonHolding(shell.polygons, point);
         const auto& h = hud[static_cast<size_t>(last)];
         benchmark::DoNotOptimize(home::PolygonCollisionToolkit::Point_In_Polygon_2D(point, {0, 0}, h.minXValue.x, false, h));
         benchmark::DoNotOptimize(last);
