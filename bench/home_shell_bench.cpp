@@ -1,7 +1,8 @@
 // The home shell's world switcher: one fixed step over five worlds (the view
 // centre, every load polygon, the HUD polygon) against a bare loop of the
 // polygon test over the same five load polygons, the floor it is measured
-// against (goal: within 1.5x). And a tap pick over 200 click objects
+// against (goal: within 1.5x), and that loop with the HUD polygon test the
+// step also makes (the step's own floor). And a tap pick over 200 click objects
 // (furniture point query, furniture ray, character ray and the sorting
 // decision) against the same three bare physics queries (goal: within 1.5x).
 
@@ -75,18 +76,37 @@ void BM_SwitcherFixedStep(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitcherFixedStep);
 
+// The last of the polygons holding the point (0 for none).
+int32_t LastPolygonHolding(const std::vector<home::PolygonClickData>& polygons, Vector2 point) {
+    int32_t last = 0;
+    for (size_t i = 0; i < polygons.size(); ++i)
+        if (home::PolygonCollisionToolkit::Point_In_Polygon_2D(point, {0, 0}, polygons[i].minXValue.x, false, polygons[i]))
+            last = static_cast<int32_t>(i);
+    return last;
+}
+
 void BM_BarePolygonLoop(benchmark::State& state) {
     Shell shell;
     Vector2 point{10, 5};
+    for (auto _ : state) benchmark::DoNotOptimize(LastPolygonHolding(shell.polygons, point));
+}
+BENCHMARK(BM_BarePolygonLoop);
+
+// The step's own floor: the same five load polygons and then the HUD polygon
+// of the world the point is in, the sixth test every step makes.
+void BM_BarePolygonLoopWithHud(benchmark::State& state) {
+    Shell shell;
+    std::vector<home::PolygonClickData> hud;
+    for (const auto& c : shell.vw->_worldConfigs) hud.push_back({c.uiVectors, {home::PolygonCollisionToolkit::GetMinX(c.uiVectors), 0}});
+    Vector2 point{10, 5};
     for (auto _ : state) {
-        int32_t last = 0;
-        for (size_t i = 0; i < shell.polygons.size(); ++i)
-            if (home::PolygonCollisionToolkit::Point_In_Polygon_2D(point, {0, 0}, shell.polygons[i].minXValue.x, false, shell.polygons[i]))
-                last = static_cast<int32_t>(i);
+        const int32_t last = LastPolygonHolding(shell.polygons, point);
+        const auto& h = hud[static_cast<size_t>(last)];
+        benchmark::DoNotOptimize(home::PolygonCollisionToolkit::Point_In_Polygon_2D(point, {0, 0}, h.minXValue.x, false, h));
         benchmark::DoNotOptimize(last);
     }
 }
-BENCHMARK(BM_BarePolygonLoop);
+BENCHMARK(BM_BarePolygonLoopWithHud);
 
 // 200 furniture click objects in a 20 x 10 grid of 2D boxes, a few 3D ones
 // and one character, none of them ahead of the tapped box in the lists.

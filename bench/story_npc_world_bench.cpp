@@ -92,38 +92,67 @@ void BM_NpcWorldSort(benchmark::State& state) {
 }
 BENCHMARK(BM_NpcWorldSort);
 
+// A character's sort key as a bare loop keeps it.
+struct BareSortKey {
+    float x, y;
+    engine::Bounds bounds;
+    engine::SortingGroup* group;
+};
+
+// A stable sort of the keys, front first, then every overlapping pair's
+// back one put behind its front one.
+void BareSortAndCorrect(const std::vector<BareSortKey>& keys, std::vector<const BareSortKey*>& order) {
+    order.clear();
+    for (const BareSortKey& k : keys) order.push_back(&k);
+    std::stable_sort(order.begin(), order.end(), [](const BareSortKey* a, const BareSortKey* b) {
+        if (std::fabs(a->y - b->y) > 0.0001f) return a->y < b->y;
+        return a->x > b->x;
+    });
+    for (size_t i = 0; i < order.size(); ++i)
+        for (size_t j = i + 1; j < order.size(); ++j) {
+            const engine::Vector3 amin = order[i]->bounds.min(), amax = order[i]->bounds.max();
+            const engine::Vector3 bmin = order[j]->bounds.min(), bmax = order[j]->bounds.max();
+            if (amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y && amin.z <= bmax.z &&
+                bmin.z <= amax.z)
+                order[j]->group->sortingOrder = std::min(order[j]->group->sortingOrder, order[i]->group->sortingOrder - 1);
+        }
+}
+
 void BM_NpcWorldSortBaseline(benchmark::State& state) {
     NpcWorldBench w;
-    struct Key {
-        float x, y;
-        engine::Bounds bounds;
-        engine::SortingGroup* group;
-    };
-    std::vector<Key> keys;
+    std::vector<BareSortKey> keys;
     for (const auto& info : w.manager->GetAllNpc()) {
         const engine::Vector3 p = info->transform->position();
         keys.push_back({p.x, p.y, info->boxCollider->bounds(), info->sortingGroup});
     }
-    std::vector<const Key*> order;
+    std::vector<const BareSortKey*> order;
     for (auto _ : state) {
-        order.clear();
-        for (const Key& k : keys) order.push_back(&k);
-        std::stable_sort(order.begin(), order.end(), [](const Key* a, const Key* b) {
-            if (std::fabs(a->y - b->y) > 0.0001f) return a->y < b->y;
-            return a->x > b->x;
-        });
-        for (size_t i = 0; i < order.size(); ++i)
-            for (size_t j = i + 1; j < order.size(); ++j) {
-                const engine::Vector3 amin = order[i]->bounds.min(), amax = order[i]->bounds.max();
-                const engine::Vector3 bmin = order[j]->bounds.min(), bmax = order[j]->bounds.max();
-                if (amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y && amin.z <= bmax.z &&
-                    bmin.z <= amax.z)
-                    order[j]->group->sortingOrder = std::min(order[j]->group->sortingOrder, order[i]->group->sortingOrder - 1);
-            }
+        BareSortAndCorrect(keys, order);
         benchmark::DoNotOptimize(order.data());
     }
 }
 BENCHMARK(BM_NpcWorldSortBaseline);
+
+// The floor a sort of moving characters sets: the baseline's sort and pair
+// loop with each character's position and collider bounds read afresh every
+// sort (they move between sorts), as the manager must; the manager's view
+// test and cover pass come on top of it.
+void BM_NpcWorldSortFloor(benchmark::State& state) {
+    NpcWorldBench w;
+    std::vector<decltype(w.manager->GetAllNpc().front().get())> infos;
+    for (const auto& info : w.manager->GetAllNpc()) infos.push_back(info.get());
+    std::vector<BareSortKey> keys(infos.size());
+    std::vector<const BareSortKey*> order;
+    for (auto _ : state) {
+        for (size_t i = 0; i < infos.size(); ++i) {
+            const engine::Vector3 p = infos[i]->transform->position();
+            keys[i] = {p.x, p.y, infos[i]->boxCollider->bounds(), infos[i]->sortingGroup};
+        }
+        BareSortAndCorrect(keys, order);
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+BENCHMARK(BM_NpcWorldSortFloor);
 
 void BM_NpcWorldIdleUpdate(benchmark::State& state) {
     NpcWorldBench w;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "engine/camera.h"
@@ -104,6 +105,22 @@ TEST_F(RenderRecorder, MeshDrawsKeepTheirMatrixMaterialAndLayerForTheFrame) {
     FrameDriver::RunFrame(0.02f);
     Graphics::DrawMesh(&mesh, m, &mat, 9);
     EXPECT_EQ(Graphics::meshDraws().back().frame, frame + 1);
+}
+
+// A draw by position and rotation records TRS's matrix to the bit, also
+// where the unrotated draw takes its shorter way.
+TEST_F(RenderRecorder, MeshDrawsByPositionAndRotationRecordTheirTrsMatrix) {
+    Mesh mesh;
+    const Quaternion rotations[] = {Quaternion::identity(), {-0.0f, 0.0f, -0.0f, 1.0f}, Quaternion::Euler(0, 0, 30),
+                                    {0.0f, 0.0f, 0.0f, -1.0f}};
+    for (const Quaternion& q : rotations) {
+        Graphics::ClearRecords();
+        const Vector3 p{-1.5f, 2.25f, -0.0f};
+        Graphics::DrawMesh(&mesh, p, q, nullptr, 0);
+        const Matrix4x4 want = Matrix4x4::TRS(p, q, {1, 1, 1});
+        ASSERT_EQ(Graphics::meshDraws().size(), 1u);
+        EXPECT_EQ(std::memcmp(Graphics::meshDraws()[0].matrix.m, want.m, sizeof want.m), 0) << q.x << " " << q.w;
+    }
 }
 
 TEST_F(RenderRecorder, PoolReusesGivenBackTargetsAndCountsTheTakenOnes) {

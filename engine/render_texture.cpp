@@ -1,6 +1,8 @@
 #include "engine/render_texture.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <set>
 
@@ -278,8 +280,32 @@ void Graphics::Blit(RenderTexture* source, RenderTexture* destination, Material*
     }
 }
 
+namespace {
+
+bool PositiveZero(float f) { return std::bit_cast<uint32_t>(f) == 0; }
+
+}  // namespace
+
 void Graphics::DrawMesh(const Mesh* mesh, Vector3 position, Quaternion rotation, const Material* material, int layer) {
-    draws_.push_back({mesh, position, rotation, material, layer, Matrix4x4::TRS(position, rotation, {1, 1, 1}), Time::frameCount()});
+    // Filled in place from a blank record: a record built on the stack and
+    // copied in stalls on its own just-written fields.
+    static const DrawMeshRecord blank{};
+    DrawMeshRecord& r = draws_.emplace_back(blank);
+    r.mesh = mesh;
+    r.position = position;
+    r.rotation = rotation;
+    r.material = material;
+    r.layer = layer;
+    // The unrotated draw (most of a frame's) is a translation: TRS gives the
+    // same bits, as every product of its rotation part is +0 or 1.
+    if (PositiveZero(rotation.x) && PositiveZero(rotation.y) && PositiveZero(rotation.z) && rotation.w == 1.0f) {
+        r.matrix.m[0][3] = position.x;
+        r.matrix.m[1][3] = position.y;
+        r.matrix.m[2][3] = position.z;
+    } else {
+        r.matrix = Matrix4x4::TRS(position, rotation, {1, 1, 1});
+    }
+    r.frame = Time::frameCount();
 }
 
 void Graphics::DrawMesh(const Mesh* mesh, const Matrix4x4& matrix, const Material* material, int layer) {

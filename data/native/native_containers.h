@@ -255,6 +255,9 @@ class NativeHashMap {
         int32_t firstFree;
         int32_t allocated;
         Allocator label;
+        // 2^64 / bucketCapacity, rounded up: the bucket's remainder by one
+        // multiply instead of a divide, exact for every 32-bit hash.
+        uint64_t bucketReciprocal;
     };
 
 public:
@@ -262,7 +265,7 @@ public:
     NativeHashMap(int32_t capacity, Allocator label) {
         if (capacity < 0) throw std::invalid_argument("NativeHashMap: negative capacity");
         h_ = static_cast<Header*>(NativeMemory::Malloc(sizeof(Header), alignof(Header), label));
-        *h_ = Header{nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, -1, 0, label};
+        *h_ = Header{nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, -1, 0, label, 0};
         try {
             Reallocate(std::max(capacity, 1));
         } catch (...) {
@@ -353,7 +356,9 @@ private:
     static int64_t AlignUp(int64_t v, int64_t a) { return (v + a - 1) / a * a; }
 
     int32_t Bucket(const K& key) const {
-        return static_cast<int32_t>((static_cast<uint32_t>(Hash{}(key)) & 0x7FFFFFFFu) % static_cast<uint32_t>(h_->bucketCapacity));
+        const uint32_t hash = static_cast<uint32_t>(Hash{}(key)) & 0x7FFFFFFFu;
+        const uint64_t low = h_->bucketReciprocal * hash;
+        return static_cast<int32_t>((static_cast<unsigned __int128>(low) * static_cast<uint32_t>(h_->bucketCapacity)) >> 64);
     }
 
     int32_t Find(const K& key) const {
@@ -398,6 +403,7 @@ private:
         h_->buckets = reinterpret_cast<int32_t*>(block + bucketsOff);
         h_->capacity = capacity;
         h_->bucketCapacity = bucketCapacity;
+        h_->bucketReciprocal = UINT64_MAX / static_cast<uint32_t>(bucketCapacity) + 1;
         h_->count = 0;
         h_->firstFree = -1;
         h_->allocated = 0;

@@ -67,9 +67,13 @@ bool TerrainSurfacePieceRenderer::Rebuild(const SurfaceColorWeights& weights) {
 
 void TerrainSurfacePieceRenderer::Render() const {
     if (!_mesh || _render == nullptr) return;
-    engine::Vector3 at = _pos;
-    if (_isoTransform != nullptr) at.z = _isoTransform->position().z;
-    engine::Graphics::DrawMesh(_mesh.get(), at, engine::Quaternion::identity(), _render->_matSplat.get(), _layer);
+    RenderAt(_isoTransform != nullptr ? _isoTransform->position().z : _pos.z);
+}
+
+void TerrainSurfacePieceRenderer::RenderAt(float z) const {
+    if (!_mesh || _render == nullptr) return;
+    engine::Graphics::DrawMesh(_mesh.get(), {_pos.x, _pos.y, z}, engine::Quaternion::identity(), _render->_matSplat.get(),
+                               _layer);
 }
 
 void TerrainSurfaceRenderer::Awake() {
@@ -125,7 +129,14 @@ void TerrainSurfaceRenderer::Rebuild(const std::vector<uint64_t>& uvData, const 
 
 void TerrainSurfaceRenderer::UpdateRenders() {
     if (!gameObject()->activeInHierarchy()) return;
-    for (const auto& p : _palaceRenderers) p.Render();
+    // The pieces share the block's iso transform: its height is read once a frame.
+    const float z = _isoTransform != nullptr ? _isoTransform->position().z : 0.0f;
+    for (const auto& p : _palaceRenderers) {
+        if (p.IsoTransform() == _isoTransform && _isoTransform != nullptr)
+            p.RenderAt(z);
+        else
+            p.Render();
+    }
     if (dirty) {
         dirty = false;
         Rebuild(_surfaceUVData, _surfaceColorData);

@@ -41,6 +41,9 @@ public:
     // False (nothing built) without a data proxy or for a negative first cell.
     bool Rebuild(const SurfaceColorWeights& weights);
     void Render() const;
+    // Render with the iso transform's height already read.
+    void RenderAt(float z) const;
+    const engine::Transform* IsoTransform() const { return _isoTransform; }
     void Destroy() {
         _render = nullptr;
         _mesh.reset();

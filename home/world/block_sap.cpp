@@ -40,17 +40,15 @@ void BlockSAP::Clear() {
 }
 
 void BlockSAP::Add(const AABBObject& obj) {
-    int32_t at = 0;
-    if (_aabbMapping.TryGetValue(obj.instanceId, at)) {
-        _aabbs[static_cast<size_t>(at)] = obj;
-    } else {
-        const auto n = static_cast<int32_t>(_aabbs.size());
-        _aabbMapping.TryAdd(obj.instanceId, n);
+    const auto n = static_cast<int32_t>(_aabbs.size());
+    if (_aabbMapping.TryAdd(obj.instanceId, n)) {
         _aabbs.push_back(obj);
         for (int k = 0; k < 4; ++k) {
             _slots[k].push_back(static_cast<int32_t>(_axes[k].size()));
             _axes[k].push_back(n);
         }
+    } else {
+        _aabbs[static_cast<size_t>(_aabbMapping[obj.instanceId])] = obj;
     }
     _sortDirty = true;
 }

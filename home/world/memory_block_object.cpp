@@ -133,11 +133,10 @@ uint64_t MemoryBlockObject::Add(uint64_t instanceId, const ObjectData& data) {
         engine::LogConsole::Write(engine::LogType::Error, head() + " Invalid! Because it is not included");
         return 0;
     }
-    if (_objectDataMapping.ContainsKey(instanceId)) {
+    if (!_objectDataMapping.TryAdd(instanceId, static_cast<int32_t>(_insObjDatas.size()))) {
         engine::LogConsole::Write(engine::LogType::Error, head() + " " + std::to_string(instanceId) + " Instance duplication");
         return 0;
     }
-    _objectDataMapping.TryAdd(instanceId, static_cast<int32_t>(_insObjDatas.size()));
     _insObjDatas.push_back({data, instanceId, _objectBlockType});
     ++_version;
     return instanceId;

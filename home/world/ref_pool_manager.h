@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <boost/circular_buffer.hpp>
 
 #include "runtime/core/time_manager.h"
 
@@ -75,6 +76,8 @@ public:
     void RecycleRef(T* instance) {
         if (instance == nullptr) return;
         if constexpr (std::is_base_of_v<IRefPoolReset, T>) instance->OnRecycle();
+        // A ring that only grows: a steady take-and-give-back allocates nothing.
+        if (idle_.full()) idle_.set_capacity(std::max<size_t>(16, idle_.capacity() * 2));
         idle_.push_back(instance);
     }
 
@@ -105,7 +108,8 @@ private:
         delete t;
     }
 
-    std::deque<T*> idle_;
+    // Oldest first: takes and clears go from the front.
+    boost::circular_buffer<T*> idle_;
     int32_t made_ = 0;
     RefPoolManager* manager_ = nullptr;
 };

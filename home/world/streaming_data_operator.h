@@ -80,6 +80,7 @@ public:
         index_.emplace(id, entries_.size());
         entries_.push_back({id, item, true});
         ++activatedCount_;
+        ++generation_;
         return true;
     }
 
@@ -95,6 +96,9 @@ public:
     }
     Item* GetUnactivated(Id id) const { return Get(id, false); }
     int32_t ActivatedCount() const { return activatedCount_; }
+    // Changes whenever an id joins or leaves the set (an id's item is then
+    // no longer known to be the one looked up before).
+    uint64_t Generation() const { return generation_; }
     int32_t UnactivatedCount() const { return static_cast<int32_t>(entries_.size()) - activatedCount_; }
 
     // Visits one half in insertion order; the visitor must not change the set.
@@ -187,6 +191,7 @@ private:
         const size_t pos = it->second;
         Item* item = entries_[pos].item;
         if (entries_[pos].activated) --activatedCount_;
+        ++generation_;
         index_.erase(it);
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
         for (size_t i = pos; i < entries_.size(); ++i) index_[entries_[i].id] = i;
@@ -196,6 +201,7 @@ private:
     std::vector<Entry> entries_;
     std::unordered_map<Id, size_t> index_;
     int32_t activatedCount_ = 0;
+    uint64_t generation_ = 0;
     std::mutex callbackLock_;
     std::vector<std::pair<int32_t, RecycleCallback>> callbacks_;
     int32_t lastHandle_ = 0;

@@ -1,7 +1,10 @@
 #include "home/world/world_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+
+#include <boost/container/small_vector.hpp>
 
 #include "engine/log_console.h"
 #include "runtime/core/main_thread_task_manager.h"
@@ -225,35 +228,74 @@ bool WorldData::LoadAabbReady() const {
     return ready && n > 0;
 }
 
+BlockData* WorldData::RecordBlock(uint64_t blockId) {
+    if (_recordBlocksGeneration != _streamingDataOperator.Generation()) {
+        _recordBlocks = {};
+        _recordBlocksGeneration = _streamingDataOperator.Generation();
+    }
+    for (const FoundBlock& f : _recordBlocks)
+        if (f.block != nullptr && f.id == blockId) return f.block;
+    BlockData* b = GetCacheBlockData(blockId);
+    if (b != nullptr) {
+        _recordBlocks[_recordBlockNext] = {blockId, b};
+        _recordBlockNext ^= 1;
+    }
+    return b;
+}
+
 ObjectBlock::ModifyResult WorldData::ApplyModifyRecord(const ModifyData& m) {
     const int4 newAabb = m.NewAabb(_sizeInfoManager);
     const int2 range = _setting.WorldRange();
-    const int4 world{0, 0, range.x, range.y};
     // The blocks either box shares cells with, each once, in ascending id.
-    thread_local std::vector<uint64_t> ordered;
-    ordered.clear();
+    boost::container::small_vector<uint64_t, 8> ordered;
     const int32_t blockCells = _setting.SettingData().gridCountSize;
     if (blockCells <= 0 || _setting.SettingData().blockCountSize <= 0) return ObjectBlock::ModifyResult::Failed;
-    for (const int4& box : {m.queryAabb, newAabb}) {
-        if (box.z <= box.x || box.w <= box.y || !Utility::IntersectAABB(box, world)) continue;
-        auto blockOf = [&](int32_t cell) { return cell >= 0 ? cell / blockCells : -((-cell + blockCells - 1) / blockCells); };
-        const int32_t x0 = std::max(0, blockOf(box.x)), x1 = std::min(range.x / blockCells - 1, blockOf(box.z - 1));
-        const int32_t y0 = std::max(0, blockOf(box.y)), y1 = std::min(range.y / blockCells - 1, blockOf(box.w - 1));
-        for (int32_t x = x0; x <= x1; ++x)
-            for (int32_t y = y0; y <= y1; ++y) {
-                const int32_t per = _setting.SettingData().blockCountSize;
-                const uint64_t id = WorldSetting::LogicAreaToBlockId({{x / per, y / per}, {x % per, y % per}});
+    const int32_t per = _setting.SettingData().blockCountSize;
+    // Power-of-two sizes (every shipped world's) divide by shifts: a record
+    // otherwise spends more on its divides than on its blocks.
+    const bool cellsShift = (blockCells & (blockCells - 1)) == 0, perShift = (per & (per - 1)) == 0;
+    const int cellsBits = std::countr_zero(static_cast<uint32_t>(blockCells));
+    const int perBits = std::countr_zero(static_cast<uint32_t>(per));
+    // Floor division: a cell left of or above the world falls in a negative block.
+    auto blockOf = [&](int32_t cell) {
+        if (cellsShift) return cell >> cellsBits;
+        return cell >= 0 ? cell / blockCells : -((-cell + blockCells - 1) / blockCells);
+    };
+    const int32_t lastX = (cellsShift ? range.x >> cellsBits : range.x / blockCells) - 1;
+    const int32_t lastY = (cellsShift ? range.y >> cellsBits : range.y / blockCells) - 1;
+    // The block rectangle a box covers, clamped to the world; empty for an
+    // empty box or one outside the world.
+    struct Blocks {
+        int32_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+    };
+    auto blocksOf = [&](const int4& box) {
+        Blocks r;
+        if (box.z <= box.x || box.w <= box.y || !(box.x < range.x && 0 < box.z && box.y < range.y && 0 < box.w)) return r;
+        r.x0 = std::max(0, blockOf(box.x));
+        r.x1 = std::min(lastX, blockOf(box.z - 1));
+        r.y0 = std::max(0, blockOf(box.y));
+        r.y1 = std::min(lastY, blockOf(box.w - 1));
+        return r;
+    };
+    auto idOf = [&](int32_t x, int32_t y) {
+        const LogicArea area = perShift ? LogicArea{{x >> perBits, y >> perBits}, {x & (per - 1), y & (per - 1)}}
+                                        : LogicArea{{x / per, y / per}, {x % per, y % per}};
+        return WorldSetting::LogicAreaToBlockId(area);
+    };
+    const Blocks boxes[2] = {blocksOf(m.queryAabb), blocksOf(newAabb)};
+    for (const Blocks& r : boxes)
+        for (int32_t x = r.x0; x <= r.x1; ++x)
+            for (int32_t y = r.y0; y <= r.y1; ++y) {
+                const uint64_t id = idOf(x, y);
                 if (id != WorldSetting::InvalidBlockId && std::find(ordered.begin(), ordered.end(), id) == ordered.end())
                     ordered.push_back(id);
             }
-    }
-    std::sort(ordered.begin(), ordered.end());
+    if (ordered.size() > 1) std::sort(ordered.begin(), ordered.end());
     // Every touched block must be able to take its part, or the object could
     // leave one block without arriving in the next.
-    thread_local std::vector<BlockData*> blocks;
-    blocks.clear();
+    boost::container::small_vector<BlockData*, 8> blocks;
     for (uint64_t id : ordered) {
-        BlockData* b = GetCacheBlockData(id);
+        BlockData* b = RecordBlock(id);
         if (b == nullptr) return ObjectBlock::ModifyResult::Failed;
         const ObjectBlock* sub = b->GetBlock(m.blockType);
         if (sub == nullptr || !sub->BlockReady()) return ObjectBlock::ModifyResult::Failed;

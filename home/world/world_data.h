@@ -6,6 +6,7 @@
 // shows the area files alone; the server-backed world fills the edit and
 // save hooks. Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -127,6 +128,9 @@ private:
     void UpdateBlockData(const std::vector<LogicArea>& wanted);
     BlockData* CreateBlock(uint64_t blockId, const LogicArea& area);
     void RecycleBlock(BlockData* block);
+    // GetCacheBlockData through the last two blocks the records found, kept
+    // while no block joins or leaves the streamed set.
+    BlockData* RecordBlock(uint64_t blockId);
 
     int32_t _worldId = 0;
     WorldSetting _setting;
@@ -150,6 +154,13 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     Wanted _wanted;
     int64_t _createdBlocks = 0, _recycledBlocks = 0, _passes = 0;
+    struct FoundBlock {
+        uint64_t id = 0;
+        BlockData* block = nullptr;
+    };
+    std::array<FoundBlock, 2> _recordBlocks{};
+    uint64_t _recordBlocksGeneration = 0;
+    size_t _recordBlockNext = 0;
 };
 
 }  // namespace home

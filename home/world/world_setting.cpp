@@ -56,20 +56,6 @@ LogicArea WorldSetting::LogicPosToLogicArea(float2 logic) const {
 
 LogicArea WorldSetting::WorldPosToLogicArea(float2 world) const { return LogicPosToLogicArea(WorldPosToLogicPos(world)); }
 
-bool WorldSetting::IsInsideIdRange(const LogicArea& a) {
-    auto in = [](int32_t v, int32_t count) { return v >= 0 && v < count; };
-    return in(a.area.x, AreaMaxCount) && in(a.area.y, AreaMaxCount) && in(a.localBlock.x, AreaBlockMaxCount) &&
-           in(a.localBlock.y, AreaBlockMaxCount);
-}
-
-uint64_t WorldSetting::LogicAreaToBlockId(const LogicArea& a) {
-    if (!IsInsideIdRange(a)) return InvalidBlockId;
-    const int32_t areaIndex = a.area.x * AreaMaxCount + a.area.y;
-    const int32_t areaBlockIndex = a.localBlock.x * AreaBlockMaxCount + a.localBlock.y;
-    return BaseBlockId + static_cast<uint64_t>(areaIndex) * BlockIDBitSize2 +
-           static_cast<uint64_t>(areaBlockIndex) * LocalBlockBitSize;
-}
-
 uint64_t WorldSetting::LogicPosToBlockId(float2 logic) const { return LogicAreaToBlockId(LogicPosToLogicArea(logic)); }
 
 uint64_t WorldSetting::WorldPosToBlockId(float2 world) const { return LogicAreaToBlockId(WorldPosToLogicArea(world)); }

@@ -78,8 +78,19 @@ public:
     // The packing formula; an area or local block outside the id's digit
     // fields (negative, area past 9999, local block past 99) gives
     // `InvalidBlockId` instead of an id that aliases another block.
-    static uint64_t LogicAreaToBlockId(const LogicArea& area);
-    static bool IsInsideIdRange(const LogicArea& area);
+    // Inline: a world record computes one for every block it touches.
+    static uint64_t LogicAreaToBlockId(const LogicArea& a) {
+        if (!IsInsideIdRange(a)) return InvalidBlockId;
+        const int32_t areaIndex = a.area.x * AreaMaxCount + a.area.y;
+        const int32_t areaBlockIndex = a.localBlock.x * AreaBlockMaxCount + a.localBlock.y;
+        return BaseBlockId + static_cast<uint64_t>(areaIndex) * BlockIDBitSize2 +
+               static_cast<uint64_t>(areaBlockIndex) * LocalBlockBitSize;
+    }
+    static bool IsInsideIdRange(const LogicArea& a) {
+        auto in = [](int32_t v, int32_t count) { return v >= 0 && v < count; };
+        return in(a.area.x, AreaMaxCount) && in(a.area.y, AreaMaxCount) && in(a.localBlock.x, AreaBlockMaxCount) &&
+               in(a.localBlock.y, AreaBlockMaxCount);
+    }
     uint64_t LogicPosToBlockId(float2 logic) const;
     uint64_t WorldPosToBlockId(float2 world) const;
     uint64_t LogicGridLocationToBlockId(int2 cell) const;

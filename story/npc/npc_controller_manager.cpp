@@ -611,14 +611,17 @@ struct NpcControllerManager::ViewTest {
     engine::Matrix4x4 toCamera{};
     engine::Camera* camera = nullptr;
     float cameraWidth = 0, cameraHeight = 0;
+    // The camera's aspect and, for an orthographic camera, its half height:
+    // the same for every test of the run.
+    float aspect = 0, orthographicHalfHeight = 0;
 
     bool In(float x, float y, float z, float radius, float height) const {
         if (!valid) return false;
         const engine::Vector3 local = toCamera.MultiplyPoint3x4({x, y, z});
         // The viewport point as the camera computes it, without inverting its matrix per test.
-        const float hy = camera->orthographic ? camera->orthographicSize
+        const float hy = camera->orthographic ? orthographicHalfHeight
                                               : local.z * std::tan(camera->fieldOfView * 0.5f * engine::Mathf::Deg2Rad);
-        const float hx = hy * camera->aspect();
+        const float hx = hy * aspect;
         const engine::Vector3 v = hx == 0 || hy == 0 ? engine::Vector3{0.5f, 0.5f, local.z}
                                                      : engine::Vector3{0.5f + local.x / (2 * hx), 0.5f + local.y / (2 * hy), local.z};
         return v.y < 1 && v.y > -height / cameraHeight && v.x > -radius / cameraWidth && v.x < 1 + radius / cameraWidth;
@@ -633,6 +636,8 @@ NpcControllerManager::ViewTest NpcControllerManager::PrepareViewTest() {
     t.toCamera = t.camera->transform()->worldToLocalMatrix();
     t.cameraWidth = cameraWidth;
     t.cameraHeight = cameraHeight;
+    t.aspect = t.camera->aspect();
+    t.orthographicHalfHeight = t.camera->orthographicSize;
     return t;
 }
 

@@ -157,7 +157,11 @@ void BezierPath::forward(float moveSpeed, float time) {
         const float f = span > 0 ? (currentDistence - a.oriDistenceToStart) / span : 1.0f;
         targetPoint = a.pos * (1 - f) + b.pos * f;
     }
-    if (m != lastSegment_) headingDegrees_ = Heading(listTargetNode[m].pos, listTargetNode[m + 1].pos);
+    if (m != lastSegment_) {
+        ProcessNode& from = listTargetNode[m];
+        if (std::isnan(from.headingToNext)) from.headingToNext = Heading(from.pos, listTargetNode[m + 1].pos);
+        headingDegrees_ = from.headingToNext;
+    }
     lastSegment_ = static_cast<uint32_t>(m);
     targetDegrees = headingDegrees_;
 }

@@ -4,6 +4,7 @@
 // measured in the building grid's axes and faces clockwise from world up.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/vector.h"
@@ -19,6 +20,9 @@ public:
         float distenceToStart = 0;
         float oriDistenceToStart = 0;
         bool isBezierStart = false;
+        // The heading toward the next node once a walk has entered this
+        // segment (NaN before): a segment never changes.
+        float headingToNext = std::numeric_limits<float>::quiet_NaN();
     };
 
     // At least two waypoints, none repeated next to each other.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace storyworld {
 namespace {
 
@@ -29,6 +31,22 @@ TEST(BezierPathTest, TwoPointsWalkInGridAxesFacingAlongTheLine) {
     up.forward(1, -3);
     EXPECT_EQ(up.targetPoint, Vector2(0, 0));
     EXPECT_FALSE(up.isEnd());
+}
+
+// A segment's heading is kept once found: walking the path again, forward
+// from the start, jumping over segments and back to earlier ones, faces
+// exactly as a fresh walk at each distance does.
+TEST(BezierPathTest, AWalkThatComesBackFacesAsAFreshWalk) {
+    const std::vector<Vector2> zigzag{{0, 0}, {2, 1.5f}, {4, 0}, {6, 1.5f}, {8, 0}, {8, 4}, {3, 6}};
+    BezierPath walked(zigzag);
+    for (float t : {0.5f, 1.3f, 2.2f, 4.0f, 7.5f, 1.0f, 0.1f, 9.0f, 3.3f, 0.0f, 5.0f}) {
+        walked.totaltime = 0;
+        walked.forward(1, t);
+        BezierPath fresh(zigzag);
+        fresh.forward(1, t);
+        EXPECT_EQ(walked.targetDegrees, fresh.targetDegrees) << t;
+        EXPECT_EQ(walked.targetPoint, fresh.targetPoint) << t;
+    }
 }
 
 TEST(BezierPathTest, CornersBecomeNinePointCurves) {
