@@ -30,6 +30,8 @@
 // controller (its speed from AnimationLoad/MoveSpeed.bin), turns it, plays an
 // action and gives it a prop: one JSON line every 10 frames and one per event
 // (tools/story_npc_run.cpp).
+// --wiring prints first what the story world's entry installed
+// ({"wiring":[{"name","set"},...]}; story/entry/story_world_entry.h).
 // dialog ID plays every dialog an area, task or dialog id names, in id
 // order, through the dialog viewer (tools/story_dialog_run.cpp): one JSON
 // line per line said and a "dialog_finish" line per dialog.
@@ -108,8 +110,8 @@
 #include "storyworld/task_areas/task_table_manager.h"
 #include "tools/story_scene_run.h"
 #include "tools/story_script_reader.h"
-#include "tools/story_task_hooks.h"
 #include "tools/story_tasks_run.h"
+#include "story/entry/story_world_entry.h"
 #include "tools/program_switches.h"
 
 namespace fs = std::filesystem;
@@ -124,7 +126,8 @@ constexpr const char* kUsage =
     "       tessily_story [--assets DIR] [--data DIR] [--budget N] tasks\n"
     "       tessily_story [--assets DIR] [--data DIR] [--frames N] scene --world N\n"
     "       tessily_story [--assets DIR] [--data DIR] [--skip-at SECONDS] cutscene NAME\n"
-    "       tessily_story [--assets DIR] [--data DIR] dialog ID\n";
+    "       tessily_story [--assets DIR] [--data DIR] dialog ID\n"
+    "       (--wiring before any of them: the story world entry's report first)\n";
 
 struct Order {
     std::string assets = TESSILY_STORY_SOURCE_ASSETS_DIR;  // after the start: the built files' folder
@@ -144,6 +147,7 @@ struct Order {
     std::string cutscene;
     double skipAt = -1;  // the cut-scene's skip time (negative: none)
     int64_t dialog = 0;  // an area, task or dialog id
+    bool wiring = false;  // the story world entry's report first
 };
 
 // "X,Y" as two finite numbers; nothing for anything else.
@@ -202,6 +206,8 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
         } else if (a == "--world" && i + 1 < argc) {
             words.push_back("--world");
             words.push_back(argv[++i]);
+        } else if (a == "--wiring") {
+            o.wiring = true;
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown or incomplete option " + a;
             return std::nullopt;
@@ -1409,8 +1415,15 @@ int main(int argc, char** argv) {
             if (std::find(damaged.begin(), damaged.end(), *table) == damaged.end()) damaged.push_back(*table);
         }
     });
-    InstallStoryTextHooks();
+    // Every subcommand's story world is the game's: its hooks, kinds and Lua
+    // classes from the entry. Stored archives are read back as files (the
+    // task run writes them whole through the atomic writer); nothing is
+    // downloaded, the sample line ships whole with the assets.
+    story::StoryWorldEntry::Install({.startDownload = [] { std::cerr << "tessily_story: the sample line needs no download\n"; },
+                                     .archiveFiles = true});
+    if (o->wiring) std::cout << story::StoryWorldEntry::Wiring().ToJsonLine() << "\n" << std::flush;
     const int status = Run(*o);
+    story::StoryWorldEntry::Uninstall();
     // What is logged on the way out is printed still, without the run's list.
     engine::LogConsole::AddSink(print);
     engine::LogConsole::RemoveSink(sink);

@@ -1,4 +1,4 @@
-#include "tools/story_task_hooks.h"
+#include "story/entry/story_world_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,23 @@
 #include "engine/timeline.h"
 #include "engine/ui_graphics.h"
 #include "storyworld/attachments/attachment_component.h"
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/sections/section_info_manager.h"
+#include "storyworld/world/isometric_world.h"
+#include "storyworld/world/isometric_world_behavior.h"
+#include "storyworld/world/table_batch_npc_data.h"
 #include "ui/localisation/language_manager.h"
 #include "ui/localisation/testing/localisation_fixture.h"
 
 namespace {
 
-TEST(StoryTaskHooks, EveryTaskManagerStartedGetsTheHostsServices) {
+TEST(StoryWorldEntry, EveryTaskManagerStartedGetsTheHostsServices) {
     int downloads = 0;
     std::vector<int32_t> cutScenesEnded;
-    InstallStoryTaskHooks([&downloads] { ++downloads; });
+    story::StoryWorldEntry::Options options;
+    options.startDownload = [&downloads] { ++downloads; };
+    story::StoryWorldEntry::Install(std::move(options));
     story::TaskTimelineModule::ScriptsCutsceneEnded = [&cutScenesEnded](int32_t id) { cutScenesEnded.push_back(id); };
 
     story::TaskManager m(nullptr);
@@ -41,7 +49,7 @@ TEST(StoryTaskHooks, EveryTaskManagerStartedGetsTheHostsServices) {
     for (int i = 0; i < 100 && !texts.IsCompleted(); ++i) Framework::Tasks::MainThreadContext::Instance().RunPosted();
     EXPECT_TRUE(texts.IsCompleted());
 
-    story::TaskManager::HostHooks = nullptr;
+    story::StoryWorldEntry::Uninstall();
     story::TaskTimelineModule::ScriptsCutsceneEnded = nullptr;
     Global::Singleton::ResetForTests();
 }
@@ -50,9 +58,9 @@ TEST(StoryTaskHooks, EveryTaskManagerStartedGetsTheHostsServices) {
 // The task's cut-scene goes through the task cut-scene module: a task without
 // an asset (reported under task 0) and one whose asset cannot be played each
 // end once, and a handler never outlives its cut-scene.
-TEST(StoryTaskHooks, TaskCutscenesEndThroughTheModuleOnce) {
+TEST(StoryWorldEntry, TaskCutscenesEndThroughTheModuleOnce) {
     std::vector<int32_t> ended;
-    InstallStoryTaskHooks(nullptr);
+    story::StoryWorldEntry::Install({});
     story::TaskTimelineModule::ScriptsCutsceneEnded = [&ended](int32_t id) { ended.push_back(id); };
     story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
     module.hooks.taskRow = [](int32_t taskId) -> std::optional<story::TaskCutsceneRow> {
@@ -69,8 +77,57 @@ TEST(StoryTaskHooks, TaskCutscenesEndThroughTheModuleOnce) {
     EXPECT_EQ(ended, (std::vector<int32_t>{11, 12, 13, 14}));
     EXPECT_FALSE(module.IsInTask());
 
-    story::TaskManager::HostHooks = nullptr;
+    story::StoryWorldEntry::Uninstall();
     story::TaskTimelineModule::ScriptsCutsceneEnded = nullptr;
+    Global::Singleton::ResetForTests();
+}
+
+// The entry's report: every process-wide hook set after Install and taken
+// back by Uninstall; a world behaviour's services set once it is attached,
+// the characters' tables following the world switched to.
+TEST(StoryWorldEntry, WiringReportsWhatInstallAndAttachSet) {
+    story::StoryWorldEntry::Install({});
+    story::StoryWorldWiring before = story::StoryWorldEntry::Wiring();
+    ASSERT_NE(before.Find("TaskManager.HostHooks"), nullptr);
+    for (const auto& item : before.items)
+        EXPECT_EQ(item.set, item.name.rfind("IsometricWorld.", 0) != 0) << item.name;
+
+    auto* root = engine::GameObject::Create("IsometricWorld");
+    root->AddComponent<storyworld::IsometricWorldBehavior>();
+    storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
+    ASSERT_NE(world, nullptr);
+    config::FlatbufferObjManager tables;
+    storyworld::SectionInfoManager sections(nullptr);
+    storyworld::HomeClickMgr clicks;
+    storyworld::TableBatchNpcData npcs(tables);
+    std::vector<int32_t> asked;
+    story::StoryWorldEntry::AttachWorld(
+        *world, {.tables = &tables,
+                 .sections = &sections,
+                 .clicks = &clicks,
+                 .npcTable = [&](int32_t id) -> storyworld::TableBatchNpcData* {
+                     asked.push_back(id);
+                     return id == 2 ? &npcs : nullptr;
+                 },
+                 .npcRoot = [root] { return root->transform(); }});
+    const story::StoryWorldWiring after = story::StoryWorldEntry::Wiring();
+    EXPECT_TRUE(after.AllSet()) << after.ToJsonLine();
+    EXPECT_EQ(after.items.size(), before.items.size());
+    const auto& s = world->services;
+    EXPECT_EQ(s.currentNpcTable(), nullptr);  // no world switched to yet
+    s.setCurrentWorld(2);
+    EXPECT_EQ(s.currentNpcTable(), &npcs);
+    s.setCurrentWorld(3);
+    EXPECT_EQ(s.currentNpcTable(), nullptr);
+    EXPECT_EQ(asked, (std::vector<int32_t>{2, 3}));
+    // Without a worlds table the content's own names stand.
+    EXPECT_EQ(s.worldLocation(2), "AreaConfig/AreaConfig_W02");
+    EXPECT_EQ(s.worldRow(12)->NpcToNavType, "NpcToNavType_W12");
+
+    engine::Object::DestroyImmediate(root);
+    clicks.Dispose();
+    story::StoryWorldEntry::Uninstall();
+    for (const auto& item : story::StoryWorldEntry::Wiring().items) EXPECT_FALSE(item.set) << item.name;
     Global::Singleton::ResetForTests();
 }
 
@@ -90,7 +147,7 @@ protected:
         manager = Global::Singleton::GetInstance<Localisation::LanguageManager>();
         auto init = manager->InitAsync();
         RunUntil(init);
-        InstallStoryTextHooks();
+        story::StoryWorldEntry::Install({});
         sign = engine::GameObject::Create("HomeSign");
         engine::GameObject::Create("Label")->transform()->SetParent(sign->transform());
         sign->transform()->GetChild(0)->gameObject()->AddComponent<engine::Text>();
@@ -98,8 +155,7 @@ protected:
     }
     void TearDown() override {
         engine::Object::DestroyImmediate(sign);
-        storyworld::TMPAttachmentComponent::UIText = nullptr;
-        storyworld::TMPAttachmentComponent::ShapeRightToLeft = nullptr;
+        story::StoryWorldEntry::Uninstall();
         manager.reset();
         Global::Singleton::RemoveInstance<Localisation::LanguageManager>();
         LocalisationTest::TearDown();
