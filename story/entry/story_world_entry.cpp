@@ -31,10 +31,12 @@
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "storyworld/furniture/story_furniture_kinds.h"
+#include "storyworld/furniture_choice/three_in_one_manager_lua.h"
 #include "storyworld/home_shell/home_features_bindings.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/render_grid/render_grid_performance4_lua.h"
 #include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/scene/scene_manager_lua.h"
 #include "storyworld/sections/atomic_prefab.h"
 #include "storyworld/sections/section_info_manager.h"
 #include "storyworld/task_areas/task_area_data.h"
@@ -204,6 +206,8 @@ void StoryWorldEntry::InstallBindings(Lua::Env& lua) {
     storyworld::InstallHouseNumberBindings(lua);
     storyworld::InstallHomeFeaturesBindings(lua);
     storyworld::InstallRenderGridPerformanceBindings(lua, CurrentGridPerformance);
+    storyworld::InstallSceneManagerBindings(lua);
+    storyworld::InstallThreeInOneBindings(lua);
 }
 
 std::string StoryWorldEntry::DefaultAreaLocation(int32_t worldId) {

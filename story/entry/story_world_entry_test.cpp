@@ -17,7 +17,9 @@
 #include "engine/ui_graphics.h"
 #include "storyworld/attachments/attachment_component.h"
 #include "data/tables/flatbuffer_obj_manager.h"
+#include "services/lua/binding/lua_env.h"
 #include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/loading/loader_type_base.h"
 #include "storyworld/sections/section_info_manager.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
@@ -129,6 +131,21 @@ TEST(StoryWorldEntry, WiringReportsWhatInstallAndAttachSet) {
     story::StoryWorldEntry::Uninstall();
     for (const auto& item : story::StoryWorldEntry::Wiring().items) EXPECT_FALSE(item.set) << item.name;
     Global::Singleton::ResetForTests();
+}
+
+// The scripts set the story world's split load through the entry's classes.
+TEST(StoryWorldEntry, ScriptsSetTheSplitLoadOfTheWorldsSections) {
+    Lua::Env lua;
+    story::StoryWorldEntry::InstallBindings(lua);
+    lua.DoString("CS.SceneManager.IsometricWorldSplitLoad(10, true)", "split");
+    EXPECT_EQ(storyworld::LoaderTypeBase::SplitLoadMaxCount, 10);
+    EXPECT_TRUE(storyworld::LoaderTypeBase::SplitSyncMode);
+    lua.DoString("CS.SceneManager.IsometricWorldSplitLoad(0, false)", "none");
+    EXPECT_EQ(storyworld::LoaderTypeBase::SplitLoadMaxCount, 0);
+    EXPECT_FALSE(storyworld::LoaderTypeBase::SplitSyncMode);
+    // The style choice's view answers through the same classes.
+    EXPECT_TRUE(lua.DoString("return CS.ThreeInOneManager.OnCancel ~= nil and CS.ThreeInOneManager.OnThreeInOneOk ~= nil",
+                             "choice")[0].AsBool());
 }
 
 namespace story_text_hooks_test {
