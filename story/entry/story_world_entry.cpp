@@ -16,15 +16,18 @@
 #include "runtime/core/singleton.h"
 #include "runtime/core/world_config_table_instance.h"
 #include "services/lua/lua_manager.h"
+#include "story/dialogs/dialog_module.h"
 #include "story/npc/npc_behavior_manager.h"
 #include "story/npc/npc_controller_lua.h"
 #include "story/npc/npc_controller_manager.h"
 #include "story/npc/npc_hand_object.h"
 #include "story/npc/npc_template.h"
+#include "story/tasks/task_chapter_module.h"
 #include "story/tasks/task_manager.h"
 #include "story/tasks/task_manager_lua.h"
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/finish_timeline_clip.h"
+#include "story/timeline/freedom_timeline_playable.h"
 #include "story/timeline/story_cutscene_player.h"
 #include "story/timeline/timeline_manager_lua.h"
 #include "storyworld/attachments/attachment_component.h"
@@ -96,6 +99,31 @@ void InstallTaskHooks(std::function<void()> startDownload) {
             Global::Singleton::GetInstance<storage::IntArray2DataManager>()->GMJumpTaskChange(oldType, newType);
         };
         m.StartDownload = startDownload;
+    };
+}
+
+TaskManager* CurrentTaskLine() {
+    return Global::Singleton::IsCreateInstance<TaskManager>() ? Global::Singleton::GetInstance<TaskManager>().get() : nullptr;
+}
+
+// The dialogs' services from the task line and the cut-scene's playable: the
+// current chapter, the icon of a pop task whose tip may show, the line
+// actions' looping.
+void InstallDialogServices() {
+    DialogModule::HostServices = [](DialogModule::Services& s) {
+        s.currentChapterId = []() -> int32_t {
+            TaskManager* tasks = CurrentTaskLine();
+            const auto* chapter = tasks ? tasks->ChapterModule().CurrentChapter : nullptr;
+            return chapter ? chapter->ChapterId() : 0;
+        };
+        s.popTaskIcon = [](int32_t taskId) -> std::optional<std::string> {
+            TaskManager* tasks = CurrentTaskLine();
+            if (!tasks || !tasks->HasTaskData(taskId) || tasks->NeedPlayPreCutscene(taskId)) return std::nullopt;
+            const TaskManager::Row* row = tasks->GetTaskData(taskId);
+            if (!row || !row->TaskIcon()) return std::nullopt;
+            return row->TaskIcon()->str();
+        };
+        s.setStopLoop = [](int32_t index, bool stop) { FreedomTimelinePlayable::Instance().setStopLoop(index, stop); };
     };
 }
 
@@ -174,6 +202,7 @@ void StoryWorldEntry::Install(Options options) {
     InstallTaskHooks(std::move(options.startDownload));
     if (options.archiveFiles) InstallArchiveFiles();
     InstallTextHooks();
+    InstallDialogServices();
     RegisterKinds();
     // The worlds table ("Worlds.bin") loads through the shared table manager.
     config::InstallRuntimeTableHooks();
@@ -189,6 +218,7 @@ void StoryWorldEntry::Uninstall() {
     storyworld::NpcWorldManagerFactory::Install(nullptr);
     storyworld::NpcBehaviourHooks::pauseAIFunc = nullptr;
     TaskManager::HostHooks = nullptr;
+    DialogModule::HostServices = nullptr;
     storyworld::TMPAttachmentComponent::UIText = nullptr;
     storyworld::TMPAttachmentComponent::ShapeRightToLeft = nullptr;
     if (gBindingInstaller != 0) LuaManager::RemoveBindingInstaller(gBindingInstaller);
@@ -256,6 +286,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("NpcWorldManagerFactory", storyworld::NpcWorldManagerFactory::Installed());
     add("NpcBehaviourHooks.pauseAIFunc", static_cast<bool>(storyworld::NpcBehaviourHooks::pauseAIFunc));
     add("TaskManager.HostHooks", static_cast<bool>(TaskManager::HostHooks));
+    add("DialogModule.HostServices", static_cast<bool>(DialogModule::HostServices));
     add("TMPAttachmentComponent.UIText", static_cast<bool>(storyworld::TMPAttachmentComponent::UIText));
     add("TMPAttachmentComponent.ShapeRightToLeft", static_cast<bool>(storyworld::TMPAttachmentComponent::ShapeRightToLeft));
     add("LuaManager.bindings", gBindingInstaller != 0);

@@ -9,7 +9,9 @@
 
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
+#include "story/dialogs/dialog_module.h"
 #include "story/tasks/task_manager.h"
+#include "story/timeline/freedom_timeline_playable.h"
 #include "story/tasks/task_manager_lua.h"
 #include "story/tasks/task_timeline_module.h"
 #include "engine/game_object.h"
@@ -130,6 +132,26 @@ TEST(StoryWorldEntry, WiringReportsWhatInstallAndAttachSet) {
     clicks.Dispose();
     story::StoryWorldEntry::Uninstall();
     for (const auto& item : story::StoryWorldEntry::Wiring().items) EXPECT_FALSE(item.set) << item.name;
+    Global::Singleton::ResetForTests();
+}
+
+// Every dialog module made after Install asks the game for its chapter, its
+// pop tasks' icons and the line actions' looping: without a task line there
+// is no chapter and no tip; a next page stops the line's loop on the
+// cut-scene's playable.
+TEST(StoryWorldEntry, DialogModulesGetTheGamesServices) {
+    story::StoryWorldEntry::Install({});
+    {
+        story::DialogModule module;
+        ASSERT_TRUE(module.services.currentChapterId && module.services.popTaskIcon && module.services.setStopLoop);
+        EXPECT_EQ(module.services.currentChapterId(), 0);
+        EXPECT_EQ(module.services.popTaskIcon(10101001), std::nullopt);
+        module.services.setStopLoop(3, true);
+        EXPECT_TRUE(story::FreedomTimelinePlayable::Instance().playableStateDic.at(3));
+    }
+    story::StoryWorldEntry::Uninstall();
+    story::DialogModule bare;
+    EXPECT_FALSE(bare.services.setStopLoop);
     Global::Singleton::ResetForTests();
 }
 
