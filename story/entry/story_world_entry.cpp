@@ -273,6 +273,24 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
         };
     }
     if (parts.npcRoot) s.npcRoot = parts.npcRoot;
+    // The characters' task placement reads the task line and the player's level.
+    storyworld::NpcPlacementHooks& p = s.npcPlacement;
+    p.lastCompletedTask = [] {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks ? tasks->GetLastTaskId() : -1;
+    };
+    p.isTaskCompleted = [](int32_t taskId) {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks && tasks->IsTaskCompleted(taskId);
+    };
+    p.taskWorldAreaId = [] {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks ? tasks->TaskWorldAreaId() : 0;
+    };
+    p.userLevel = [] {
+        const auto& level = LuaManager::Instance()->getUserLevel;
+        return level ? level() : 0;
+    };
 }
 
 StoryWorldWiring StoryWorldEntry::Wiring() {
@@ -300,6 +318,10 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("IsometricWorld.services.setCurrentWorld", s && s->setCurrentWorld);
     add("IsometricWorld.services.currentNpcTable", s && s->currentNpcTable);
     add("IsometricWorld.services.npcRoot", s && s->npcRoot);
+    add("IsometricWorld.services.npcPlacement.lastCompletedTask", s && s->npcPlacement.lastCompletedTask);
+    add("IsometricWorld.services.npcPlacement.isTaskCompleted", s && s->npcPlacement.isTaskCompleted);
+    add("IsometricWorld.services.npcPlacement.taskWorldAreaId", s && s->npcPlacement.taskWorldAreaId);
+    add("IsometricWorld.services.npcPlacement.userLevel", s && s->npcPlacement.userLevel);
     return w;
 }
 

@@ -9,6 +9,7 @@
 
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
+#include "services/lua/lua_manager.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/tasks/task_manager.h"
 #include "story/timeline/freedom_timeline_playable.h"
@@ -124,6 +125,14 @@ TEST(StoryWorldEntry, WiringReportsWhatInstallAndAttachSet) {
     s.setCurrentWorld(3);
     EXPECT_EQ(s.currentNpcTable(), nullptr);
     EXPECT_EQ(asked, (std::vector<int32_t>{2, 3}));
+    // The characters' placement reads the task line (none here) and the
+    // player's level the scripts report.
+    EXPECT_EQ(s.npcPlacement.lastCompletedTask(), -1);
+    EXPECT_FALSE(s.npcPlacement.isTaskCompleted(10101001));
+    EXPECT_EQ(s.npcPlacement.taskWorldAreaId(), 0);
+    LuaManager::Instance()->getUserLevel = [] { return 2; };
+    EXPECT_EQ(s.npcPlacement.userLevel(), 2);
+    LuaManager::Instance()->getUserLevel = nullptr;
     // Without a worlds table the content's own names stand.
     EXPECT_EQ(s.worldLocation(2), "AreaConfig/AreaConfig_W02");
     EXPECT_EQ(s.worldRow(12)->NpcToNavType, "NpcToNavType_W12");
