@@ -31,14 +31,18 @@
 #include "story/timeline/story_cutscene_player.h"
 #include "story/timeline/timeline_manager_lua.h"
 #include "storyworld/attachments/attachment_component.h"
+#include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "storyworld/furniture/story_furniture_kinds.h"
 #include "storyworld/furniture_choice/three_in_one_manager_lua.h"
 #include "storyworld/home_shell/home_features_bindings.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/render_grid/render_grid_performance4_lua.h"
+#include "storyworld/scene/isometric_area_table.h"
 #include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/scene/isometric_scene_table.h"
 #include "storyworld/scene/scene_manager_lua.h"
 #include "storyworld/sections/atomic_prefab.h"
 #include "storyworld/sections/section_info_manager.h"
@@ -127,6 +131,27 @@ void InstallDialogServices() {
     };
 }
 
+// The camera's furniture and gift preview positions from the current
+// world's area tables and the gift furniture table.
+void InstallCameraPositions() {
+    storyworld::BaseCameraController::fidCameraPos = [](int64_t fid) -> std::optional<std::vector<float>> {
+        storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
+        const storyworld::IsometricSceneTable* table = world ? world->SceneTable() : nullptr;
+        for (int32_t area = 0; table && area < table->Length(); ++area)
+            if (const storyworld::IsometricAreaTable* t = table->Item(area))
+                if (auto pos = t->GetFidCameraPos(fid)) return std::vector<float>(pos->begin(), pos->end());
+        return std::nullopt;
+    };
+    storyworld::BaseCameraController::previewCameraPos = [](int32_t rewardFurnitureId) -> std::optional<std::vector<float>> {
+        if (!Global::Singleton::IsCreateInstance<storyworld::GiftFurnitureManager>()) return std::nullopt;
+        auto gifts = Global::Singleton::GetInstance<storyworld::GiftFurnitureManager>();
+        const int32_t index = gifts->GetGetGiftFurnitureIndex(rewardFurnitureId);
+        const auto* row = index < 0 ? nullptr : gifts->GetGiftFurnitureTableData(index);
+        if (!row || !row->PreviewCameraPos()) return std::nullopt;
+        return std::vector<float>(row->PreviewCameraPos()->begin(), row->PreviewCameraPos()->end());
+    };
+}
+
 void InstallArchiveFiles() {
     static bool installed = false;
     if (installed) return;
@@ -203,6 +228,7 @@ void StoryWorldEntry::Install(Options options) {
     if (options.archiveFiles) InstallArchiveFiles();
     InstallTextHooks();
     InstallDialogServices();
+    InstallCameraPositions();
     RegisterKinds();
     // The worlds table ("Worlds.bin") loads through the shared table manager.
     config::InstallRuntimeTableHooks();
@@ -219,6 +245,8 @@ void StoryWorldEntry::Uninstall() {
     storyworld::NpcBehaviourHooks::pauseAIFunc = nullptr;
     TaskManager::HostHooks = nullptr;
     DialogModule::HostServices = nullptr;
+    storyworld::BaseCameraController::fidCameraPos = nullptr;
+    storyworld::BaseCameraController::previewCameraPos = nullptr;
     storyworld::TMPAttachmentComponent::UIText = nullptr;
     storyworld::TMPAttachmentComponent::ShapeRightToLeft = nullptr;
     if (gBindingInstaller != 0) LuaManager::RemoveBindingInstaller(gBindingInstaller);
@@ -305,6 +333,8 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("NpcBehaviourHooks.pauseAIFunc", static_cast<bool>(storyworld::NpcBehaviourHooks::pauseAIFunc));
     add("TaskManager.HostHooks", static_cast<bool>(TaskManager::HostHooks));
     add("DialogModule.HostServices", static_cast<bool>(DialogModule::HostServices));
+    add("BaseCameraController.fidCameraPos", static_cast<bool>(storyworld::BaseCameraController::fidCameraPos));
+    add("BaseCameraController.previewCameraPos", static_cast<bool>(storyworld::BaseCameraController::previewCameraPos));
     add("TMPAttachmentComponent.UIText", static_cast<bool>(storyworld::TMPAttachmentComponent::UIText));
     add("TMPAttachmentComponent.ShapeRightToLeft", static_cast<bool>(storyworld::TMPAttachmentComponent::ShapeRightToLeft));
     add("LuaManager.bindings", gBindingInstaller != 0);

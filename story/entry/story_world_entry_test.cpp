@@ -21,6 +21,7 @@
 #include "storyworld/attachments/attachment_component.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "services/lua/binding/lua_env.h"
+#include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/loading/loader_type_base.h"
 #include "storyworld/sections/section_info_manager.h"
@@ -133,6 +134,9 @@ TEST(StoryWorldEntry, WiringReportsWhatInstallAndAttachSet) {
     LuaManager::Instance()->getUserLevel = [] { return 2; };
     EXPECT_EQ(s.npcPlacement.userLevel(), 2);
     LuaManager::Instance()->getUserLevel = nullptr;
+    // No area table of this world records a camera position or a gift preview.
+    EXPECT_EQ(storyworld::BaseCameraController::fidCameraPos(100101001), std::nullopt);
+    EXPECT_EQ(storyworld::BaseCameraController::previewCameraPos(1), std::nullopt);
     // Without a worlds table the content's own names stand.
     EXPECT_EQ(s.worldLocation(2), "AreaConfig/AreaConfig_W02");
     EXPECT_EQ(s.worldRow(12)->NpcToNavType, "NpcToNavType_W12");
