@@ -39,7 +39,7 @@
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "story/npc/ui_visible_check.h"
-#include "story/tasks/task_manager_lua.h"
+#include "story/entry/story_world_entry.h"
 #include "ui/effects/mail_template_controller.h"
 #include "ui/effects/text_pro.h"
 #include "ui/framework/ui_lua_bindings.h"
@@ -75,12 +75,8 @@
 #include "startup/config/app_config.h"
 #include "startup/update/update_manager.h"
 #include "startup/repair/assets_helper_plugin.h"
-#include "storyworld/furniture/gift_furniture_manager4_lua.h"
-#include "storyworld/transitions/full_screen_renderer_info_lua.h"
-#include "storyworld/world/house_number_controller.h"
 #include "tables/fly_path_names.h"
 #include "tools/sample_screen.h"
-#include "tools/story_task_hooks.h"
 
 namespace {
 
@@ -322,11 +318,10 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     LuaManager::AddBindingInstaller(InstallStartupBindings);
     LuaManager::AddBindingInstaller(InstallUpdateLogicBindings);
     LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
-    LuaManager::AddBindingInstaller(storyworld::InstallGiftFurnitureBindings);
-    LuaManager::AddBindingInstaller(storyworld::InstallStoryTransitionBindings);
-    LuaManager::AddBindingInstaller(storyworld::InstallHouseNumberBindings);
-    LuaManager::AddBindingInstaller(story::InstallTaskManagerBindings);
-    InstallStoryTaskHooks([] { ZBDebug::Log("host", "story task download: the host's content is already in place"); });
+    // The story world as the game builds it: its hooks, kinds and Lua classes.
+    story::StoryWorldEntry::Options storyOptions;
+    storyOptions.startDownload = [] { ZBDebug::Log("host", "story task download: the host's content is already in place"); };
+    story::StoryWorldEntry::Install(std::move(storyOptions));
     ui::RegisterUIBindingInstaller();
     BootContentHooks hooks;
     InstallAssetLoaderStart(hooks);
@@ -348,7 +343,6 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     // Languages: the built-in start-up texts of the stored or device language,
     // and the word filter started by the channel configuration step.
     Localisation::InstallLocalisationHooks();
-    InstallStoryTextHooks();
     hooks.getUpdateText = [](int id) {
         auto languages = Global::Singleton::GetInstance<Localisation::LanguageManager>();
         if (!languages->updateLanguage()) languages->CreateUpdateLangConfig();

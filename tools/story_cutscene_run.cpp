@@ -39,7 +39,6 @@
 #include "tools/story_cutscene_npcs.h"
 #include "tools/story_cutscene_talk.h"
 #include "tools/story_page_screens.h"
-#include "tools/story_task_hooks.h"
 
 namespace fs = std::filesystem;
 
@@ -58,8 +57,6 @@ void CutsceneRunLine(nlohmann::ordered_json j) { std::cout << j.dump() << "\n" <
 bool CutsceneRunLoadTaskLine(const std::string& data) {
     FileManager::dataDir(data);
     AccountManager::InitAccount("player");
-    InstallStoryArchiveFiles();
-    InstallStoryTaskHooks([] { std::cerr << "tessily_story: the sample line needs no download\n"; });
     auto tasks = Global::Singleton::GetInstance<story::TaskManager>();
     tasks->RefreshMainTaskPath();
     bool loaded = false;

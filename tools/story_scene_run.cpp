@@ -32,6 +32,7 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/core/task.h"
+#include "story/entry/story_world_entry.h"
 #include "story/npc/npc_controller_manager.h"
 #include "services/analytics/user_data_manager.h"
 #include "storyworld/camera/home_click_mgr.h"
@@ -71,27 +72,9 @@ namespace {
 constexpr int kSceneRunSettleFrames = 600;
 constexpr float kSceneRunFrameSeconds = 0.016f;
 
-// A world's area configuration, as the world configuration names it.
-std::string SceneRunAreaLocation(int32_t world) {
-    char location[32];
-    std::snprintf(location, sizeof location, "AreaConfig/AreaConfig_W%02d", world);
-    return location;
-}
-
-// A world's navigation tables, named as the navigation bake names them.
-storyworld::IsometricWorldNavigation SceneRunNavigation(int32_t world) {
-    const std::string w = std::to_string(world);
-    return {"LinkPoint_W" + w, "NpcToNavType_W" + w, "NavTypeToRegion_W" + w};
-}
-
-void SceneRunKinds() {
-    storyworld::sections::RegisterSectionComponentKinds();
-    storyworld::RegisterStoryFurnitureKinds();
-    storyworld::RegisterAttachmentKinds();
-    storyworld::RegisterClickComponentKinds();
-    storyworld::RegisterTextAttachmentKinds();
-    engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
-}
+// The world's own kinds come with the story world's entry; the sample's
+// plain sprites are the engine's.
+void SceneRunKinds() { engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer"); }
 
 const char* SceneRunKindName(int32_t type) {
     static const char* const names[] = {"NormalRenderAttachment", "StaticAreaRenderAttachment", "SpineRenderAttachment",
@@ -257,7 +240,7 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
     config::FlatbufferObjManager tables;
     tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
     tables.SetApplicationDataPath(data.string());
-    const std::string location = SceneRunAreaLocation(world);
+    const std::string location = story::StoryWorldEntry::DefaultAreaLocation(world);
     storyworld::IsometricSceneTable table(world, 0, false, nullptr, tables, location);
     table.PrepareTable().get();
     storyworld::BatchTableList list;
@@ -884,25 +867,21 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     auto* root = engine::GameObject::Create("IsometricWorld");
     auto* host = root->AddComponent<storyworld::IsometricWorldBehavior>();
     storyworld::IsometricWorld& w = *storyworld::IsometricWorldBehavior::Instance();
-    w.services.tables = &tables;
-    w.services.sections = &packed.manager;
-    w.services.worldLocation = [](int32_t id) -> std::optional<std::string> { return SceneRunAreaLocation(id); };
-    w.services.worldRow = [](int32_t id) -> std::optional<storyworld::IsometricWorldNavigation> { return SceneRunNavigation(id); };
-    // The world switcher's side of the characters: the world switched to makes
-    // its character tables (loaded before the switch) current, and the story's
-    // character manager is made over them through the factory.
-    int32_t currentWorld = -1;
-    w.services.setCurrentWorld = [&currentWorld](int32_t id) { currentWorld = id; };
-    w.services.currentNpcTable = [&]() -> storyworld::TableBatchNpcData* {
-        return npcTableReady && currentWorld == world ? &npcTable : nullptr;
-    };
-    w.services.npcRoot = [root] { return root->transform(); };
-    story::NpcControllerManager::InstallFactory();
     // The click objects the scene places, seen through the main camera.
     auto* clickRoot = engine::GameObject::Create("HomeClickWorld");
     storyworld::HomeClickMgr clicks;
     clicks.SetClickWorld(clickRoot);
-    w.services.clicks = &clicks;
+    // The world switcher's side of the characters: the world switched to makes
+    // its character tables (loaded before the switch) current, and the story's
+    // character manager is made over them through the entry's factory.
+    story::StoryWorldEntry::AttachWorld(
+        w, {.tables = &tables,
+            .sections = &packed.manager,
+            .clicks = &clicks,
+            .npcTable = [&](int32_t id) -> storyworld::TableBatchNpcData* {
+                return npcTableReady && id == world ? &npcTable : nullptr;
+            },
+            .npcRoot = [root] { return root->transform(); }});
     auto* camGo = engine::GameObject::Create("HomeCamera");
     camGo->SetTag("MainCamera");
     auto* cam = camGo->AddComponent<engine::Camera>();
@@ -936,7 +915,6 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     if (chose && !further) std::cerr << "tessily_story: world " << world << ": the task, transition or cover steps did not finish\n";
     Core::Event::EventManager::Instance()->UnRegisterObserver(observer);
     engine::Object::DestroyImmediate(root);
-    storyworld::NpcWorldManagerFactory::Install(nullptr);
     npcTable.Dispose();
     clicks.Dispose();
     engine::Object::DestroyImmediate(clickRoot);
@@ -982,13 +960,13 @@ bool StorySampleWorld::Open(const std::string& assets, const std::string& data, 
     p.root = engine::GameObject::Create("IsometricWorld");
     p.host = p.root->AddComponent<storyworld::IsometricWorldBehavior>();
     storyworld::IsometricWorld& w = *storyworld::IsometricWorldBehavior::Instance();
-    w.services.tables = &p.tables;
-    w.services.sections = &p.packed->manager;
-    w.services.worldLocation = [](int32_t id) -> std::optional<std::string> { return SceneRunAreaLocation(id); };
-    w.services.worldRow = [](int32_t id) -> std::optional<storyworld::IsometricWorldNavigation> { return SceneRunNavigation(id); };
     p.clickRoot = engine::GameObject::Create("HomeClickWorld");
     p.clicks.SetClickWorld(p.clickRoot);
-    w.services.clicks = &p.clicks;
+    story::StoryWorldEntry::WorldParts parts;
+    parts.tables = &p.tables;
+    parts.sections = &p.packed->manager;
+    parts.clicks = &p.clicks;
+    story::StoryWorldEntry::AttachWorld(w, std::move(parts));
     p.camGo = engine::GameObject::Create("HomeCamera");
     p.camGo->SetTag("MainCamera");
     auto* cam = p.camGo->AddComponent<engine::Camera>();

@@ -1,6 +1,5 @@
 #include "tools/story_tasks_run.h"
 #include "tools/story_task_cutscenes.h"
-#include "tools/story_task_hooks.h"
 #include "tools/story_task_npcs.h"
 
 #include <filesystem>
@@ -20,8 +19,7 @@
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/table_manager_bindings.h"
 #include "story/tasks/task_manager.h"
-#include "story/tasks/task_manager_lua.h"
-#include "story/timeline/timeline_manager_lua.h"
+#include "story/entry/story_world_entry.h"
 
 namespace fs = std::filesystem;
 
@@ -63,10 +61,6 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     config::FlatbufferObjManager& tables = config::FlatbufferObjManager::Instance();
     tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
-    // Stored archives are written whole through the atomic writer (Store below).
-    InstallStoryArchiveFiles();
-    // Nothing is downloaded here: the sample line ships whole with the assets.
-    InstallStoryTaskHooks([] { std::cerr << "tessily_story: the sample line needs no download\n"; });
 
     auto manager = Global::Singleton::GetInstance<story::TaskManager>();
     manager->RefreshMainTaskPath();
@@ -74,9 +68,8 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
     RemoveKilledSaves(manager->MainTaskPath());
 
     Lua::Env lua;
-    story::InstallTaskManagerBindings(lua);
+    story::StoryWorldEntry::InstallBindings(lua);
     InstallTableManagerBindings(lua);
-    story::InstallTimelineBindings(lua);
     StoryTaskCutscenes cutscenes(assets);
     cutscenes.Install(lua);
     StoryTaskNpcs npcs(tables, assets, data);
@@ -120,6 +113,5 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
     bool ok = manager->IsInitialized() && stored;
     storage::PlayerArchive::Dispose();
     Global::Singleton::RemoveInstance<story::TaskManager>();
-    story::TaskManager::HostHooks = nullptr;
     return ok ? 0 : 1;
 }

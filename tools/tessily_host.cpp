@@ -3,7 +3,7 @@
 // first idle frame after the pipeline finished, printing the steps.
 // Usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL]
 //                     [--background-download] [--game-server URL [--ca FILE]] [--level N]
-//                     [--screen NAME] [--ui-tree] [frames]
+//                     [--screen NAME] [--ui-tree] [--wiring] [frames]
 //   frames: the most frames to run (1 to 1000000, default 300, at 60 per second)
 //   --assets: the folder holding startup/ (default assets)
 //   --data: the application's data root (default the engine's); one process
@@ -22,6 +22,8 @@
 //     visible entries, the content position, how many cells were reused)
 //   --ui-tree: one line, {"uiTree": [...]}, the canvases open after the boot
 //     and the screen
+//   --wiring: one line first, {"wiring": [...]}, what the story world's entry
+//     installed in the boot (story/entry/story_world_entry.h)
 // It prints what the audio layer played in the boot and in the level ("audio ..."),
 // the welcome text the content gave ("welcome text: ..."), the login's outcome
 // ("login: ...") and the content version reached ("content version ...").
@@ -59,6 +61,7 @@
 #include "services/tracking/event_tracker_mgr.h"
 #include "services/tracking/local_databases.h"
 #include "startup/config/app_config.h"
+#include "story/entry/story_world_entry.h"
 #include "tools/game_server_session.h"
 #include "tools/host_boot.h"
 #include "tools/sample_screen.h"
@@ -73,7 +76,7 @@ constexpr int kMaxLevel = 100000;
 void PrintUsage(std::ostream& out) {
     out << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL] "
                  "[--background-download] [--game-server URL [--ca FILE]] "
-                 "[--level N] [--screen NAME] [--ui-tree] [frames]   (frames: 1.."
+                 "[--level N] [--screen NAME] [--ui-tree] [--wiring] [frames]   (frames: 1.."
         << kMaxFrames << ", default " << kDefaultFrames << ")\n";
 }
 
@@ -172,6 +175,7 @@ int main(int argc, char** argv) {
     int level = 0;
     std::string screen;
     bool uiTree = false;
+    bool wiring = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         std::string* value = a == "--assets"        ? &options.assets
@@ -188,6 +192,8 @@ int main(int argc, char** argv) {
             if (!ParseCount(argv[++i], kMaxLevel, level)) return Usage();
         } else if (a == "--ui-tree") {
             uiTree = true;
+        } else if (a == "--wiring") {
+            wiring = true;
         } else if (a == "--vendor-sdk") {
             options.vendorSdk = true;
         } else if (a == "--background-download") {
@@ -220,6 +226,7 @@ int main(int argc, char** argv) {
         std::cerr << "tessily_host: " << error << "\n";
         return 1;
     }
+    if (wiring) std::cout << story::StoryWorldEntry::Wiring().ToJsonLine() << "\n" << std::flush;
     // A content server switches the downloads on: the in-game update check and
     // the packages the content asks for on demand come from it.
     if (!content.empty()) {

@@ -19,6 +19,7 @@
 #include "net/testing/loopback_game_server.h"
 #include "net/testing/test_certificate.h"
 #include "tools/sample_content_server.h"
+#include "tools/testing/story_wiring_check.h"
 #include "tools/tools_test_support.h"
 
 namespace {
@@ -47,6 +48,16 @@ TEST(TessilyHost, ABadArgumentIsAUsageError) {
         EXPECT_NE(run.err.find("usage: tessily_host"), std::string::npos) << run.err;
         EXPECT_EQ((run.out + run.err).find("tessily host started"), std::string::npos) << args[0];
     }
+}
+
+// The host's boot installs the story world through the library's entry, the
+// same hooks and services as every story program.
+TEST(TessilyHost, TheBootInstallsTheStoryWorldThroughTheEntry) {
+    tools_test::ScratchFolder scratch;
+    const tools_test::Run run =
+        RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--wiring"}, scratch.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    tools_test::ExpectStoryWiring(run.out, "tessily_host");
 }
 
 TEST(TessilyHost, ADataFolderHeldByAnotherProcessIsRefused) {

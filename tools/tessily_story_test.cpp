@@ -19,6 +19,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "tools/testing/story_wiring_check.h"
 #include "tools/tools_test_support.h"
 
 namespace {
@@ -511,6 +512,24 @@ TEST(TessilyStory, BadOrdersExitTwoAndHelpExitsZero) {
     auto help = Story({"--help"}, scratch);
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("worlds N"), std::string::npos);
+}
+
+// Every subcommand starts its story world through the library's entry: each
+// reports the same installed hooks and services, and runs as without the report.
+TEST(TessilyStory, EverySubcommandStartsTheStoryWorldThroughTheEntry) {
+    tools_test::ScratchFolder scratch;
+    const std::vector<std::vector<std::string>> orders = {
+        {"worlds", "2"}, {"walk"}, {"walk", "--npc", "2", "--to", "20,5"}, {"state", "--world", "2"}, {"tasks"},
+        {"scene", "--world", "2"}, {"cutscene", "sample_build"}, {"dialog", "10101"},
+    };
+    int n = 0;
+    for (std::vector<std::string> o : orders) {
+        const std::string what = testing::PrintToString(o);
+        o.insert(o.begin(), {"--wiring", "--data", scratch.path() + "/data" + std::to_string(n++)});
+        const auto r = Story(o, scratch);
+        EXPECT_EQ(r.status, 0) << what << "\n" << r.err;
+        tools_test::ExpectStoryWiring(r.out, what);
+    }
 }
 
 TEST(TessilyStory, MissingContentExitsOneNamingTheTable) {

@@ -44,7 +44,9 @@ bool DialogModuleEqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-DialogModule::DialogModule(config::FlatbufferObjManager& tables) : _tables(tables) {}
+DialogModule::DialogModule(config::FlatbufferObjManager& tables) : _tables(tables) {
+    if (HostServices) HostServices(services);
+}
 
 DialogModule::~DialogModule() { Dispose(); }
 

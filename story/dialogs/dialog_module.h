@@ -67,6 +67,10 @@ public:
     // unset when no world with such a table is current.
     using NpcIdByName = std::function<int32_t(const std::string& name)>;
 
+    // Gives every module made from now on the host's services (the story
+    // world's entry installs it).
+    static inline std::function<void(Services&)> HostServices;
+
     explicit DialogModule(config::FlatbufferObjManager& tables = config::FlatbufferObjManager::Instance());
     ~DialogModule() override;
     DialogModule(const DialogModule&) = delete;

@@ -14,6 +14,8 @@
 #include "story/timeline/timeline_asset_reader.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
+#include "storyworld/scene/isometric_scene.h"
+#include "storyworld/transitions/slice_translator.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
 
@@ -127,6 +129,12 @@ TaskTimelineModule::TaskTimelineModule() {
     };
     hooks.setupWorld4Task = [](int32_t taskId) {
         if (auto* world = storyworld::IsometricWorldBehavior::Instance()) world->SetupWorld4Task(taskId);
+    };
+    // Transitions still playing when a task cut-scene ends finish at once,
+    // before the task's changes land.
+    hooks.clearTranslatorAssets = [] {
+        storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
+        if (world && world->Scene()) world->Scene()->Translator().ClearTranslatorAssets();
     };
     hooks.resetThreeInOne = [] {
         if (Global::Singleton::IsCreateInstance<storyworld::ThreeInOneManager>())

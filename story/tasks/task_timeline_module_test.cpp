@@ -11,6 +11,7 @@
 #include <set>
 
 #include "runtime/core/event_manager.h"
+#include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 #include "story/tasks/task_timeline_module_lua.h"
 #include "story/timeline/testing/cutscene_fixture.h"
@@ -102,6 +103,15 @@ public:
 };
 
 using Strings = std::vector<std::string>;
+
+// The module clears the world's running transitions at a cut-scene's end
+// itself; without a world there is nothing to clear.
+TEST(TaskTimelineModuleHooks, TheModuleClearsTheWorldsTransitionsItself) {
+    TaskTimelineModule& m = TaskTimelineModule::Get();
+    ASSERT_TRUE(m.hooks.clearTranslatorAssets);
+    m.hooks.clearTranslatorAssets();
+    Global::Singleton::RemoveInstance<TaskTimelineModule>();
+}
 
 TEST_F(TaskTimelineModuleTest, EachEndingPlacesTheCharactersAndSendsItsEvents) {
     struct Case {

@@ -8,6 +8,7 @@
 #include "storyworld/furniture/gift_furniture_display_asset_controller.h"
 #include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/furniture/solo_furniture_dlc.h"
+#include "storyworld/world/long_tap_furniture_helper.h"
 #include "tables/table_accessor.h"
 
 namespace storyworld {

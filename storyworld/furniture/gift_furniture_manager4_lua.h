@@ -9,11 +9,6 @@ class Env;
 
 namespace storyworld {
 
-// Whether a long tap on furniture opens the style choice.
-struct LongTapFurnitureHelper {
-    static inline bool ActiveLongTapFurniture = true;
-};
-
 void InstallGiftFurnitureBindings(Lua::Env& env);
 
 }  // namespace storyworld

@@ -12,7 +12,7 @@
 #include "storyworld/furniture/furniture_highlights.h"
 #include "storyworld/furniture/gift_furniture_display_asset_controller.h"
 #include "storyworld/furniture/gift_furniture_manager.h"
-#include "storyworld/furniture/gift_furniture_manager4_lua.h"
+#include "storyworld/world/long_tap_furniture_helper.h"
 #include "storyworld/furniture/gift_furniture_timeline_controller.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "tables/table_accessor.h"

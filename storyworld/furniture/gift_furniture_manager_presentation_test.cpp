@@ -19,6 +19,7 @@
 #include "storyworld/furniture/furniture_highlights.h"
 #include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
+#include "storyworld/world/long_tap_furniture_helper.h"
 #include "storyworld/furniture/gift_furniture_timeline_controller.h"
 #include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/memory_world.h"

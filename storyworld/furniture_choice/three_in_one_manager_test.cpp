@@ -15,6 +15,8 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_env.h"
+#include "storyworld/furniture_choice/three_in_one_manager_lua.h"
 #include "storyworld/furniture/furniture_highlights.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "storyworld/testing/config_tables.h"
@@ -169,6 +171,29 @@ TEST_F(ThreeInOneTest, OpeningsCancelsAndFailures) {
     view().Reset();
     EXPECT_TRUE(calls.empty());  // dropped uncalled
     EXPECT_EQ(events.back(), Ev::ThreeInOneExit);
+}
+
+// The scripts' view answers through its Lua class: a cancel for want of
+// tokens reverts the preview and tells the opener, a confirm of a picked
+// style applies it.
+TEST_F(ThreeInOneTest, TheScriptViewCancelsAndConfirmsThroughItsLuaClass) {
+    Lua::Env lua;
+    InstallThreeInOneBindings(lua);
+    std::map<Reason, int> calls;
+    LongTap(world.Fid(4, 1, 6), calls);
+    ASSERT_TRUE(view().IsViewOpened());
+    lua.DoString("CS.ThreeInOneManager.OnChange(0) CS.ThreeInOneManager.OnCancel(0, 1)", "cancel");
+    EXPECT_EQ(calls, (std::map<Reason, int>{{Reason::Cancel, 1}}));
+    EXPECT_EQ(events, (std::vector<uint32_t>{Ev::ThreeInOneEnter, Ev::ThreeInOneTokenNotEnough}));
+    EXPECT_NE(Previewed(1), world.Fid(4, 1, 2));
+    view().Reset();
+
+    calls.clear();
+    LongTap(world.Fid(4, 0, 5, 1), calls);
+    lua.DoString("CS.ThreeInOneManager.OnChange(0) CS.ThreeInOneManager.OnThreeInOneOk(0, false, 0)", "confirm");
+    EXPECT_EQ(calls, (std::map<Reason, int>{{Reason::Confirm, 1}}));
+    EXPECT_EQ(selection.GetOperator(4)->GetSelectedIndex(0), 2);
+    view().Reset();
 }
 
 TEST_F(ThreeInOneTest, ConfirmsDuringACutSceneWaitAndApplyInOrderWithTheirGroups) {

@@ -70,6 +70,9 @@ class LoaderTypeBase final : public ILoadingType {
 public:
     // Largest awaited first part of a batch load; 0: no split.
     static inline int32_t SplitLoadMaxCount = 0;
+    // Whether the split load's stream loader runs in its sync mode; reset
+    // with SplitLoadMaxCount once a world's first view has loaded.
+    static inline bool SplitSyncMode = false;
 
     LoaderTypeBase(ELoadType loadType, AssetBundleMgr::AssetRequestPackSet* assetRequestPackSet,
                    const IStreamLoaderPerformance* loaderPerformance);

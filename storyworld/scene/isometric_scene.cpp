@@ -46,7 +46,10 @@ void IsometricScene::SubscribeRenderGrid() {
     // Areas the render grid table tags are streamed by the grid, not the stream loader.
     RenderGridOwnsArea = [grid](int32_t areaId) { return grid->HadAreaRGTag(areaId); };
     // The world's first view has loaded: later loads need not show sooner.
-    grid->ResetLoaderSplit = [] { LoaderTypeBase::SplitLoadMaxCount = 0; };
+    grid->ResetLoaderSplit = [] {
+        LoaderTypeBase::SplitLoadMaxCount = 0;
+        LoaderTypeBase::SplitSyncMode = false;
+    };
 }
 
 IsometricScene::~IsometricScene() { Dispose(); }

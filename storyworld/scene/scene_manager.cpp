@@ -18,6 +18,7 @@
 #include "services/lua/binding/lua_call.h"
 #include "services/lua/lua_manager.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
+#include "storyworld/loading/loader_type_base.h"
 #include "storyworld/world/virtual_world.h"
 
 namespace storyworld {
@@ -177,6 +178,11 @@ void SceneManager::LoadVirtualWorld() {
     if (isVirtualWorldLoaded) return;
     isVirtualWorldLoaded = true;
     engine::SceneManager::LoadSceneAsync("VirtualWorld", engine::LoadSceneMode::Single);
+}
+
+void SceneManager::IsometricWorldSplitLoad(int32_t splitCount, bool syncMode) {
+    LoaderTypeBase::SplitLoadMaxCount = splitCount;
+    LoaderTypeBase::SplitSyncMode = syncMode;
 }
 
 // ---- Scene ----

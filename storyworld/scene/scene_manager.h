@@ -80,6 +80,9 @@ public:
     Framework::Tasks::Task<void> LoadAsync(std::shared_ptr<Scene> scene, bool release, std::function<void()> loadfinish);
     Framework::Tasks::Task<void> UnloadAsync();
     void LoadVirtualWorld();
+    // The story world's section loads: the first splitCount sections of a
+    // large load are awaited and the rest load behind them (0: no split).
+    static void IsometricWorldSplitLoad(int32_t splitCount, bool syncMode);
 
     int AddOnBeforeSceneLoad(std::function<void()> fn);
     void RemoveOnBeforeSceneLoad(int id);

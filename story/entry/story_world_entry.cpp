@@ -1,0 +1,358 @@
+#include "story/entry/story_world_entry.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/storage/archive_manager.h"
+#include "data/storage/int_array2_data_manager.h"
+#include "data/tables/runtime_table_hooks.h"
+#include "engine/cutscene_player.h"
+#include "engine/file_reader.h"
+#include "runtime/core/singleton.h"
+#include "runtime/core/world_config_table_instance.h"
+#include "services/lua/lua_manager.h"
+#include "story/dialogs/dialog_module.h"
+#include "story/npc/npc_behavior_manager.h"
+#include "story/npc/npc_controller_lua.h"
+#include "story/npc/npc_controller_manager.h"
+#include "story/npc/npc_hand_object.h"
+#include "story/npc/npc_template.h"
+#include "story/tasks/task_chapter_module.h"
+#include "story/tasks/task_manager.h"
+#include "story/tasks/task_manager_lua.h"
+#include "story/tasks/task_timeline_module.h"
+#include "story/timeline/finish_timeline_clip.h"
+#include "story/timeline/freedom_timeline_playable.h"
+#include "story/timeline/story_cutscene_player.h"
+#include "story/timeline/timeline_manager_lua.h"
+#include "storyworld/attachments/attachment_component.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/furniture/gift_furniture_manager.h"
+#include "storyworld/furniture/gift_furniture_manager4_lua.h"
+#include "storyworld/furniture/story_furniture_kinds.h"
+#include "storyworld/furniture_choice/three_in_one_manager_lua.h"
+#include "storyworld/home_shell/home_features_bindings.h"
+#include "storyworld/render_grid/isometric_render_grid_manager.h"
+#include "storyworld/render_grid/render_grid_performance4_lua.h"
+#include "storyworld/scene/isometric_area_table.h"
+#include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/scene/isometric_scene_table.h"
+#include "storyworld/scene/scene_manager_lua.h"
+#include "storyworld/sections/atomic_prefab.h"
+#include "storyworld/sections/section_info_manager.h"
+#include "storyworld/task_areas/task_area_data.h"
+#include "storyworld/transitions/full_screen_renderer_info_lua.h"
+#include "storyworld/world/home_scene_kinds.h"
+#include "storyworld/world/house_number_controller.h"
+#include "storyworld/world/i_npc_world_manager.h"
+#include "storyworld/world/isometric_world.h"
+#include "storyworld/world/isometric_world_behavior.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
+#include "ui/localisation/language_manager.h"
+
+namespace story {
+
+namespace {
+
+// The Lua manager's installer handle of the entry's bindings (0: none yet).
+int gBindingInstaller = 0;
+
+void CutsceneEnded(int32_t taskId) {
+    if (TaskTimelineModule::ScriptsCutsceneEnded) TaskTimelineModule::ScriptsCutsceneEnded(taskId);
+}
+
+// The task's cut-scene through the task cut-scene module; its first real stop
+// report tells the host the cut-scene is over, once.
+void PlayTaskTimeline(int32_t taskId) {
+    TaskTimelineModule& module = TaskTimelineModule::Get();
+    const std::optional<TaskCutsceneRow> row = module.hooks.taskRow ? module.hooks.taskRow(taskId) : std::nullopt;
+    if (!row) {
+        // A task the task table does not hold has no cut-scene: it ends as it starts.
+        CutsceneEnded(taskId);
+        return;
+    }
+    // A task without a cut-scene asset reports its end under task 0.
+    const int32_t reported = row->Animation.empty() ? 0 : taskId;
+    auto id = std::make_shared<uint64_t>(0);
+    *id = module.AddOnTimelineComplete(
+        [id, taskId, reported](bool realFinish, TimelineStopReason, int32_t ended, const StoryDcStruct&) {
+            if (!realFinish || ended != reported) return;
+            if (TaskTimelineModule* m = TaskTimelineModule::Existing()) m->RemoveOnTimelineComplete(*id);
+            CutsceneEnded(taskId);
+        });
+    module.PlayTimeline(taskId);
+}
+
+void InstallTaskHooks(std::function<void()> startDownload) {
+    TaskManager::InstallStoryWorldSlots();
+    InstallCutscenePlayer();
+    NpcControllerManager::InstallFactory();
+    NPCBehaviorManager::InstallEngineHooks();
+    TaskManager::HostHooks = [startDownload = std::move(startDownload)](TaskManager& m) {
+        m.LoadLanguageByArea = [](int32_t areaId) {
+            return Global::Singleton::GetInstance<Localisation::LanguageManager>()->LoadLanguageByAreaAsync(areaId);
+        };
+        m.PlayTimeline = PlayTaskTimeline;
+        m.GMJumpTaskChange = [](int32_t oldType, int32_t newType) {
+            Global::Singleton::GetInstance<storage::IntArray2DataManager>()->GMJumpTaskChange(oldType, newType);
+        };
+        m.StartDownload = startDownload;
+    };
+}
+
+TaskManager* CurrentTaskLine() {
+    return Global::Singleton::IsCreateInstance<TaskManager>() ? Global::Singleton::GetInstance<TaskManager>().get() : nullptr;
+}
+
+// The dialogs' services from the task line and the cut-scene's playable: the
+// current chapter, the icon of a pop task whose tip may show, the line
+// actions' looping.
+void InstallDialogServices() {
+    DialogModule::HostServices = [](DialogModule::Services& s) {
+        s.currentChapterId = []() -> int32_t {
+            TaskManager* tasks = CurrentTaskLine();
+            const auto* chapter = tasks ? tasks->ChapterModule().CurrentChapter : nullptr;
+            return chapter ? chapter->ChapterId() : 0;
+        };
+        s.popTaskIcon = [](int32_t taskId) -> std::optional<std::string> {
+            TaskManager* tasks = CurrentTaskLine();
+            if (!tasks || !tasks->HasTaskData(taskId) || tasks->NeedPlayPreCutscene(taskId)) return std::nullopt;
+            const TaskManager::Row* row = tasks->GetTaskData(taskId);
+            if (!row || !row->TaskIcon()) return std::nullopt;
+            return row->TaskIcon()->str();
+        };
+        s.setStopLoop = [](int32_t index, bool stop) { FreedomTimelinePlayable::Instance().setStopLoop(index, stop); };
+    };
+}
+
+// The camera's furniture and gift preview positions from the current
+// world's area tables and the gift furniture table.
+void InstallCameraPositions() {
+    storyworld::BaseCameraController::fidCameraPos = [](int64_t fid) -> std::optional<std::vector<float>> {
+        storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
+        const storyworld::IsometricSceneTable* table = world ? world->SceneTable() : nullptr;
+        for (int32_t area = 0; table && area < table->Length(); ++area)
+            if (const storyworld::IsometricAreaTable* t = table->Item(area))
+                if (auto pos = t->GetFidCameraPos(fid)) return std::vector<float>(pos->begin(), pos->end());
+        return std::nullopt;
+    };
+    storyworld::BaseCameraController::previewCameraPos = [](int32_t rewardFurnitureId) -> std::optional<std::vector<float>> {
+        if (!Global::Singleton::IsCreateInstance<storyworld::GiftFurnitureManager>()) return std::nullopt;
+        auto gifts = Global::Singleton::GetInstance<storyworld::GiftFurnitureManager>();
+        const int32_t index = gifts->GetGetGiftFurnitureIndex(rewardFurnitureId);
+        const auto* row = index < 0 ? nullptr : gifts->GetGiftFurnitureTableData(index);
+        if (!row || !row->PreviewCameraPos()) return std::nullopt;
+        return std::vector<float>(row->PreviewCameraPos()->begin(), row->PreviewCameraPos()->end());
+    };
+}
+
+void InstallArchiveFiles() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    storage::ArchiveManager::Instance().AddByteContentHandler(
+        [](const std::string& path, bool, const storage::ByteCheckFunc*) -> std::optional<std::vector<uint8_t>> {
+            std::vector<uint8_t> out;
+            if (engine::FileReader::ReadAll(path, out)) return out;
+            return std::nullopt;
+        });
+}
+
+// The home sign's texts from the localisation: UI texts by id, left unshaped
+// (the sign shapes a right-to-left name once, after the player's name is
+// filled in), and the Arabic shaping of a line.
+void InstallTextHooks() {
+    storyworld::TMPAttachmentComponent::UIText = [](int32_t id) {
+        auto languages = Global::Singleton::GetInstance<Localisation::LanguageManager>();
+        return languages->UIModule ? languages->UIModule->GetText(id, false).value_or("") : std::string();
+    };
+    storyworld::TMPAttachmentComponent::ShapeRightToLeft = [](const std::string& line) { return Localisation::ShapeArabic(line); };
+}
+
+// The component kinds the world's sections, furniture, attachments, clicks,
+// home scene and characters are built of (each registration is idempotent).
+void RegisterKinds() {
+    storyworld::sections::RegisterSectionComponentKinds();
+    storyworld::RegisterStoryFurnitureKinds();
+    storyworld::RegisterAttachmentKinds();
+    storyworld::RegisterClickComponentKinds();
+    storyworld::RegisterTextAttachmentKinds();
+    storyworld::RegisterHomeSceneKinds();
+    RegisterNpcComponentKinds();
+    RegisterNpcTemplateKinds();
+}
+
+// The worlds table's row of a world, once the table is loaded.
+std::optional<Global::WorldConfigRow> WorldsTableRow(int32_t worldId) {
+    if (!Global::Singleton::IsCreateInstance<Global::WorldConfigTableInstance>()) return std::nullopt;
+    auto worlds = Global::Singleton::GetInstance<Global::WorldConfigTableInstance>();
+    if (!worlds->IsInitialized()) return std::nullopt;
+    return worlds->GetWorldConfig(worldId);
+}
+
+storyworld::RenderGridPerformance* CurrentGridPerformance() {
+    storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
+    storyworld::IsometricSceneData* data = world ? world->Data() : nullptr;
+    storyworld::IsometricRenderGridManager* grid = data ? data->OwnRenderGridManager() : nullptr;
+    return grid ? &grid->Performance() : nullptr;
+}
+
+}  // namespace
+
+bool StoryWorldWiring::AllSet() const {
+    for (const StoryWorldWiringItem& item : items)
+        if (!item.set) return false;
+    return true;
+}
+
+const StoryWorldWiringItem* StoryWorldWiring::Find(const std::string& name) const {
+    for (const StoryWorldWiringItem& item : items)
+        if (item.name == name) return &item;
+    return nullptr;
+}
+
+std::string StoryWorldWiring::ToJsonLine() const {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const StoryWorldWiringItem& item : items) list.push_back({{"name", item.name}, {"set", item.set}});
+    return nlohmann::ordered_json{{"wiring", list}}.dump();
+}
+
+void StoryWorldEntry::Install(Options options) {
+    InstallTaskHooks(std::move(options.startDownload));
+    if (options.archiveFiles) InstallArchiveFiles();
+    InstallTextHooks();
+    InstallDialogServices();
+    InstallCameraPositions();
+    RegisterKinds();
+    // The worlds table ("Worlds.bin") loads through the shared table manager.
+    config::InstallRuntimeTableHooks();
+    if (gBindingInstaller == 0) gBindingInstaller = LuaManager::AddBindingInstaller(InstallBindings);
+}
+
+void StoryWorldEntry::Uninstall() {
+    storyworld::TaskProgressSlots::AreaDataSet = nullptr;
+    storyworld::TaskProgressSlots::SetListeners = nullptr;
+    engine::CutscenePlayer::Install(nullptr);
+    FinishTimelineBehaviour::TaskLineReady = nullptr;
+    FinishTimelineBehaviour::ShouldReturnCamera = nullptr;
+    storyworld::NpcWorldManagerFactory::Install(nullptr);
+    storyworld::NpcBehaviourHooks::pauseAIFunc = nullptr;
+    TaskManager::HostHooks = nullptr;
+    DialogModule::HostServices = nullptr;
+    storyworld::BaseCameraController::fidCameraPos = nullptr;
+    storyworld::BaseCameraController::previewCameraPos = nullptr;
+    storyworld::TMPAttachmentComponent::UIText = nullptr;
+    storyworld::TMPAttachmentComponent::ShapeRightToLeft = nullptr;
+    if (gBindingInstaller != 0) LuaManager::RemoveBindingInstaller(gBindingInstaller);
+    gBindingInstaller = 0;
+}
+
+void StoryWorldEntry::InstallBindings(Lua::Env& lua) {
+    // The task line with its cut-scene module, the timelines with the dialogs
+    // and track modules, the characters with their balloons and behaviour.
+    InstallTaskManagerBindings(lua);
+    InstallTimelineBindings(lua);
+    InstallNpcControllerBindings(lua);
+    storyworld::InstallGiftFurnitureBindings(lua);
+    storyworld::InstallStoryTransitionBindings(lua);
+    storyworld::InstallHouseNumberBindings(lua);
+    storyworld::InstallHomeFeaturesBindings(lua);
+    storyworld::InstallRenderGridPerformanceBindings(lua, CurrentGridPerformance);
+    storyworld::InstallSceneManagerBindings(lua);
+    storyworld::InstallThreeInOneBindings(lua);
+}
+
+std::string StoryWorldEntry::DefaultAreaLocation(int32_t worldId) {
+    char location[32];
+    std::snprintf(location, sizeof location, "AreaConfig/AreaConfig_W%02d", worldId);
+    return location;
+}
+
+storyworld::IsometricWorldNavigation StoryWorldEntry::DefaultNavigation(int32_t worldId) {
+    const std::string w = std::to_string(worldId);
+    return {"LinkPoint_W" + w, "NpcToNavType_W" + w, "NavTypeToRegion_W" + w};
+}
+
+void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts parts) {
+    storyworld::IsometricWorldServices& s = world.services;
+    s.tables = parts.tables;
+    s.sections = parts.sections;
+    s.clicks = parts.clicks;
+    s.worldLocation = [](int32_t id) -> std::optional<std::string> {
+        if (auto row = WorldsTableRow(id); row && row->AreaLocation) return row->AreaLocation;
+        return DefaultAreaLocation(id);
+    };
+    s.worldRow = [](int32_t id) -> std::optional<storyworld::IsometricWorldNavigation> {
+        if (auto row = WorldsTableRow(id)) return storyworld::IsometricWorldNavigation{row->NavLinkPoint, row->NpcToNavType, row->NavTypeToRegion};
+        return DefaultNavigation(id);
+    };
+    if (parts.npcTable) {
+        // The world switched to makes its character tables current.
+        auto current = std::make_shared<int32_t>(-1);
+        s.setCurrentWorld = [current](int32_t id) { *current = id; };
+        s.currentNpcTable = [current, table = parts.npcTable]() -> storyworld::TableBatchNpcData* {
+            return *current < 0 ? nullptr : table(*current);
+        };
+    }
+    if (parts.npcRoot) s.npcRoot = parts.npcRoot;
+    // The characters' task placement reads the task line and the player's level.
+    storyworld::NpcPlacementHooks& p = s.npcPlacement;
+    p.lastCompletedTask = [] {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks ? tasks->GetLastTaskId() : -1;
+    };
+    p.isTaskCompleted = [](int32_t taskId) {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks && tasks->IsTaskCompleted(taskId);
+    };
+    p.taskWorldAreaId = [] {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks ? tasks->TaskWorldAreaId() : 0;
+    };
+    p.userLevel = [] {
+        const auto& level = LuaManager::Instance()->getUserLevel;
+        return level ? level() : 0;
+    };
+}
+
+StoryWorldWiring StoryWorldEntry::Wiring() {
+    StoryWorldWiring w;
+    auto add = [&w](std::string name, bool set) { w.items.push_back({std::move(name), set}); };
+    add("TaskProgressSlots.AreaDataSet", static_cast<bool>(storyworld::TaskProgressSlots::AreaDataSet));
+    add("TaskProgressSlots.SetListeners", static_cast<bool>(storyworld::TaskProgressSlots::SetListeners));
+    add("CutscenePlayer", engine::CutscenePlayer::Instance() != nullptr);
+    add("FinishTimelineBehaviour.TaskLineReady", static_cast<bool>(FinishTimelineBehaviour::TaskLineReady));
+    add("FinishTimelineBehaviour.ShouldReturnCamera", static_cast<bool>(FinishTimelineBehaviour::ShouldReturnCamera));
+    add("NpcWorldManagerFactory", storyworld::NpcWorldManagerFactory::Installed());
+    add("NpcBehaviourHooks.pauseAIFunc", static_cast<bool>(storyworld::NpcBehaviourHooks::pauseAIFunc));
+    add("TaskManager.HostHooks", static_cast<bool>(TaskManager::HostHooks));
+    add("DialogModule.HostServices", static_cast<bool>(DialogModule::HostServices));
+    add("BaseCameraController.fidCameraPos", static_cast<bool>(storyworld::BaseCameraController::fidCameraPos));
+    add("BaseCameraController.previewCameraPos", static_cast<bool>(storyworld::BaseCameraController::previewCameraPos));
+    add("TMPAttachmentComponent.UIText", static_cast<bool>(storyworld::TMPAttachmentComponent::UIText));
+    add("TMPAttachmentComponent.ShapeRightToLeft", static_cast<bool>(storyworld::TMPAttachmentComponent::ShapeRightToLeft));
+    add("LuaManager.bindings", gBindingInstaller != 0);
+    const storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
+    const storyworld::IsometricWorldServices* s = world ? &world->services : nullptr;
+    add("IsometricWorld.services.tables", s && s->tables);
+    add("IsometricWorld.services.sections", s && s->sections);
+    add("IsometricWorld.services.clicks", s && s->clicks);
+    add("IsometricWorld.services.worldLocation", s && s->worldLocation);
+    add("IsometricWorld.services.worldRow", s && s->worldRow);
+    add("IsometricWorld.services.setCurrentWorld", s && s->setCurrentWorld);
+    add("IsometricWorld.services.currentNpcTable", s && s->currentNpcTable);
+    add("IsometricWorld.services.npcRoot", s && s->npcRoot);
+    add("IsometricWorld.services.npcPlacement.lastCompletedTask", s && s->npcPlacement.lastCompletedTask);
+    add("IsometricWorld.services.npcPlacement.isTaskCompleted", s && s->npcPlacement.isTaskCompleted);
+    add("IsometricWorld.services.npcPlacement.taskWorldAreaId", s && s->npcPlacement.taskWorldAreaId);
+    add("IsometricWorld.services.npcPlacement.userLevel", s && s->npcPlacement.userLevel);
+    return w;
+}
+
+}  // namespace story

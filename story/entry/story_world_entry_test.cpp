@@ -1,0 +1,243 @@
+#include "story/entry/story_world_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/core/singleton.h"
+#include "runtime/core/task.h"
+#include "services/lua/lua_manager.h"
+#include "story/dialogs/dialog_module.h"
+#include "story/tasks/task_manager.h"
+#include "story/timeline/freedom_timeline_playable.h"
+#include "story/tasks/task_manager_lua.h"
+#include "story/tasks/task_timeline_module.h"
+#include "engine/game_object.h"
+#include "engine/timeline.h"
+#include "engine/ui_graphics.h"
+#include "storyworld/attachments/attachment_component.h"
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "services/lua/binding/lua_env.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/loading/loader_type_base.h"
+#include "storyworld/sections/section_info_manager.h"
+#include "storyworld/world/isometric_world.h"
+#include "storyworld/world/isometric_world_behavior.h"
+#include "storyworld/world/table_batch_npc_data.h"
+#include "ui/localisation/language_manager.h"
+#include "ui/localisation/testing/localisation_fixture.h"
+
+namespace {
+
+TEST(StoryWorldEntry, EveryTaskManagerStartedGetsTheHostsServices) {
+    int downloads = 0;
+    std::vector<int32_t> cutScenesEnded;
+    story::StoryWorldEntry::Options options;
+    options.startDownload = [&downloads] { ++downloads; };
+    story::StoryWorldEntry::Install(std::move(options));
+    story::TaskTimelineModule::ScriptsCutsceneEnded = [&cutScenesEnded](int32_t id) { cutScenesEnded.push_back(id); };
+
+    story::TaskManager m(nullptr);
+    m.Init();
+    ASSERT_TRUE(m.StartDownload && m.PlayTimeline && m.GMJumpTaskChange && m.LoadLanguageByArea);
+    m.StartDownload();
+    EXPECT_EQ(downloads, 1);
+    // A task the task table does not hold ends its cut-scene as it starts.
+    m.PlayTimeline(10101002);
+    EXPECT_EQ(cutScenesEnded, std::vector<int32_t>{10101002});
+    m.GMJumpTaskChange(10101, 10101);  // no int-array data open: nothing to mark, no fault
+    Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+    auto texts = m.LoadLanguageByArea(10101);
+    for (int i = 0; i < 100 && !texts.IsCompleted(); ++i) Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    EXPECT_TRUE(texts.IsCompleted());
+
+    story::StoryWorldEntry::Uninstall();
+    story::TaskTimelineModule::ScriptsCutsceneEnded = nullptr;
+    Global::Singleton::ResetForTests();
+}
+
+
+// The task's cut-scene goes through the task cut-scene module: a task without
+// an asset (reported under task 0) and one whose asset cannot be played each
+// end once, and a handler never outlives its cut-scene.
+TEST(StoryWorldEntry, TaskCutscenesEndThroughTheModuleOnce) {
+    std::vector<int32_t> ended;
+    story::StoryWorldEntry::Install({});
+    story::TaskTimelineModule::ScriptsCutsceneEnded = [&ended](int32_t id) { ended.push_back(id); };
+    story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
+    module.hooks.taskRow = [](int32_t taskId) -> std::optional<story::TaskCutsceneRow> {
+        story::TaskCutsceneRow row;
+        row.TaskName = std::to_string(taskId);
+        if (taskId % 2 == 0) row.Animation = "Cutscenes/missing";
+        return row;
+    };
+    module.hooks.loadAsset = [](const std::string&) { return std::shared_ptr<engine::TimelineAsset>(); };
+    module.hooks.after = [](float, std::function<void()> fn) { fn(); };
+    story::TaskManager m(nullptr);
+    m.Init();
+    for (int32_t task : {11, 12, 13, 14}) m.PlayTimeline(task);
+    EXPECT_EQ(ended, (std::vector<int32_t>{11, 12, 13, 14}));
+    EXPECT_FALSE(module.IsInTask());
+
+    story::StoryWorldEntry::Uninstall();
+    story::TaskTimelineModule::ScriptsCutsceneEnded = nullptr;
+    Global::Singleton::ResetForTests();
+}
+
+// The entry's report: every process-wide hook set after Install and taken
+// back by Uninstall; a world behaviour's services set once it is attached,
+// the characters' tables following the world switched to.
+TEST(StoryWorldEntry, WiringReportsWhatInstallAndAttachSet) {
+    story::StoryWorldEntry::Install({});
+    story::StoryWorldWiring before = story::StoryWorldEntry::Wiring();
+    ASSERT_NE(before.Find("TaskManager.HostHooks"), nullptr);
+    for (const auto& item : before.items)
+        EXPECT_EQ(item.set, item.name.rfind("IsometricWorld.", 0) != 0) << item.name;
+
+    auto* root = engine::GameObject::Create("IsometricWorld");
+    root->AddComponent<storyworld::IsometricWorldBehavior>();
+    storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
+    ASSERT_NE(world, nullptr);
+    config::FlatbufferObjManager tables;
+    storyworld::SectionInfoManager sections(nullptr);
+    storyworld::HomeClickMgr clicks;
+    storyworld::TableBatchNpcData npcs(tables);
+    std::vector<int32_t> asked;
+    story::StoryWorldEntry::AttachWorld(
+        *world, {.tables = &tables,
+                 .sections = &sections,
+                 .clicks = &clicks,
+                 .npcTable = [&](int32_t id) -> storyworld::TableBatchNpcData* {
+                     asked.push_back(id);
+                     return id == 2 ? &npcs : nullptr;
+                 },
+                 .npcRoot = [root] { return root->transform(); }});
+    const story::StoryWorldWiring after = story::StoryWorldEntry::Wiring();
+    EXPECT_TRUE(after.AllSet()) << after.ToJsonLine();
+    EXPECT_EQ(after.items.size(), before.items.size());
+    const auto& s = world->services;
+    EXPECT_EQ(s.currentNpcTable(), nullptr);  // no world switched to yet
+    s.setCurrentWorld(2);
+    EXPECT_EQ(s.currentNpcTable(), &npcs);
+    s.setCurrentWorld(3);
+    EXPECT_EQ(s.currentNpcTable(), nullptr);
+    EXPECT_EQ(asked, (std::vector<int32_t>{2, 3}));
+    // The characters' placement reads the task line (none here) and the
+    // player's level the scripts report.
+    EXPECT_EQ(s.npcPlacement.lastCompletedTask(), -1);
+    EXPECT_FALSE(s.npcPlacement.isTaskCompleted(10101001));
+    EXPECT_EQ(s.npcPlacement.taskWorldAreaId(), 0);
+    LuaManager::Instance()->getUserLevel = [] { return 2; };
+    EXPECT_EQ(s.npcPlacement.userLevel(), 2);
+    LuaManager::Instance()->getUserLevel = nullptr;
+    // No area table of this world records a camera position or a gift preview.
+    EXPECT_EQ(storyworld::BaseCameraController::fidCameraPos(100101001), std::nullopt);
+    EXPECT_EQ(storyworld::BaseCameraController::previewCameraPos(1), std::nullopt);
+    // Without a worlds table the content's own names stand.
+    EXPECT_EQ(s.worldLocation(2), "AreaConfig/AreaConfig_W02");
+    EXPECT_EQ(s.worldRow(12)->NpcToNavType, "NpcToNavType_W12");
+
+    engine::Object::DestroyImmediate(root);
+    clicks.Dispose();
+    story::StoryWorldEntry::Uninstall();
+    for (const auto& item : story::StoryWorldEntry::Wiring().items) EXPECT_FALSE(item.set) << item.name;
+    Global::Singleton::ResetForTests();
+}
+
+// Every dialog module made after Install asks the game for its chapter, its
+// pop tasks' icons and the line actions' looping: without a task line there
+// is no chapter and no tip; a next page stops the line's loop on the
+// cut-scene's playable.
+TEST(StoryWorldEntry, DialogModulesGetTheGamesServices) {
+    story::StoryWorldEntry::Install({});
+    {
+        story::DialogModule module;
+        ASSERT_TRUE(module.services.currentChapterId && module.services.popTaskIcon && module.services.setStopLoop);
+        EXPECT_EQ(module.services.currentChapterId(), 0);
+        EXPECT_EQ(module.services.popTaskIcon(10101001), std::nullopt);
+        module.services.setStopLoop(3, true);
+        EXPECT_TRUE(story::FreedomTimelinePlayable::Instance().playableStateDic.at(3));
+    }
+    story::StoryWorldEntry::Uninstall();
+    story::DialogModule bare;
+    EXPECT_FALSE(bare.services.setStopLoop);
+    Global::Singleton::ResetForTests();
+}
+
+// The scripts set the story world's split load through the entry's classes.
+TEST(StoryWorldEntry, ScriptsSetTheSplitLoadOfTheWorldsSections) {
+    Lua::Env lua;
+    story::StoryWorldEntry::InstallBindings(lua);
+    lua.DoString("CS.SceneManager.IsometricWorldSplitLoad(10, true)", "split");
+    EXPECT_EQ(storyworld::LoaderTypeBase::SplitLoadMaxCount, 10);
+    EXPECT_TRUE(storyworld::LoaderTypeBase::SplitSyncMode);
+    lua.DoString("CS.SceneManager.IsometricWorldSplitLoad(0, false)", "none");
+    EXPECT_EQ(storyworld::LoaderTypeBase::SplitLoadMaxCount, 0);
+    EXPECT_FALSE(storyworld::LoaderTypeBase::SplitSyncMode);
+    // The style choice's view answers through the same classes.
+    EXPECT_TRUE(lua.DoString("return CS.ThreeInOneManager.OnCancel ~= nil and CS.ThreeInOneManager.OnThreeInOneOk ~= nil",
+                             "choice")[0].AsBool());
+}
+
+namespace story_text_hooks_test {
+
+using Localisation::testing::UITable;
+
+// The home sign over the real language manager: the default board text comes
+// from the UI table of the current language, and an Arabic name is shaped
+// exactly once, however it reached the sign.
+class StoryTextHooks : public Localisation::testing::LocalisationTest {
+protected:
+    void SetUp() override {
+        LocalisationTest::SetUp();
+        Put("Language/UI/3.bin", UITable({{"3116", "Home of {0}"}}));
+        Put("Language/UI/15.bin", UITable({{"3116", "\u0628\u064A\u062A"}}));
+        manager = Global::Singleton::GetInstance<Localisation::LanguageManager>();
+        auto init = manager->InitAsync();
+        RunUntil(init);
+        story::StoryWorldEntry::Install({});
+        sign = engine::GameObject::Create("HomeSign");
+        engine::GameObject::Create("Label")->transform()->SetParent(sign->transform());
+        sign->transform()->GetChild(0)->gameObject()->AddComponent<engine::Text>();
+        board = sign->AddComponent<storyworld::TMPAttachmentComponent>();
+    }
+    void TearDown() override {
+        engine::Object::DestroyImmediate(sign);
+        story::StoryWorldEntry::Uninstall();
+        manager.reset();
+        Global::Singleton::RemoveInstance<Localisation::LanguageManager>();
+        LocalisationTest::TearDown();
+    }
+    void Switch(Localisation::Language language) {
+        auto t = manager->SetLanguageAsync(static_cast<int32_t>(language));
+        RunUntil(t);
+    }
+    std::shared_ptr<Localisation::LanguageManager> manager;
+    engine::GameObject* sign = nullptr;
+    storyworld::TMPAttachmentComponent* board = nullptr;
+};
+
+TEST_F(StoryTextHooks, TheSignTakesTheUITextAndShapesArabicOnce) {
+    const auto& text = storyworld::TMPAttachmentComponent::UIText;
+    ASSERT_TRUE(text);
+    Switch(Localisation::Language::EN);
+    EXPECT_EQ(text(storyworld::TMPAttachmentComponent::HomeBoardDefaultTextId), "Home of {0}");
+    EXPECT_EQ(text(99), "");  // no such row
+    board->RefreshText("Ann\nBo");
+    EXPECT_EQ(board->GetText(), "Ann\nBo");
+
+    Switch(Localisation::Language::AR);
+    const std::string arabic = "\u0628\u064A\u062A";
+    EXPECT_EQ(text(storyworld::TMPAttachmentComponent::HomeBoardDefaultTextId), arabic);  // unshaped: the sign shapes it
+    board->RefreshText(arabic + "\n" + arabic);
+    const std::string shaped = Localisation::ShapeArabic(arabic);
+    EXPECT_NE(shaped, arabic);
+    EXPECT_EQ(board->GetText(), shaped + "\n" + shaped);
+}
+
+}  // namespace story_text_hooks_test
+}  // namespace

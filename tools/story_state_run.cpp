@@ -1,0 +1,219 @@
+// `tessily_story state --world N`: the world's scene state frames.
+#include "tools/story_order.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <any>
+#include <map>
+#include <span>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <fstream>
+#include <lua.hpp>
+
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "data/tables/table_asset_loader.h"
+#include "engine/camera.h"
+#include "engine/data_folder_lock.h"
+#include "engine/game_object.h"
+#include "engine/screen.h"
+#include "engine/transform.h"
+#include "engine/log_console.h"
+#include "engine/file_reader.h"
+#include "runtime/core/world_config_table_instance.h"
+#include "story/npc/npc_hand_object.h"
+#include "runtime/core/time_manager.h"
+#include "engine/component_registry.h"
+#include "engine/tween.h"
+#include "tables/character_tables.h"
+#include "storyworld/navigation/navigation_area_tables.h"
+#include "storyworld/navigation/navigation_map_manager.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/task.h"
+#include "services/lua/binding/lua_env.h"
+#include "engine/object_tree.h"
+#include "engine/physics.h"
+#include "engine/renderer.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/cover/unsafe_new_cover_manager.h"
+#include "storyworld/scene/scene_manager.h"
+#include "storyworld/world/table_batch_npc_data.h"
+#include "storyworld/world/virtual_world.h"
+#include "storyworld/task_areas/task_id_mapping_table.h"
+#include "storyworld/render_grid/isometric_render_grid_manager.h"
+#include "storyworld/render_grid/render_grid_performance4_lua.h"
+#include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/scene/isometric_scene_table.h"
+#include "tables/fid_tables.h"
+#include "tools/story_build_run.h"
+#include "storyworld/task_areas/task_table_manager.h"
+#include "tools/story_script_reader.h"
+#include "story/entry/story_world_entry.h"
+
+namespace fs = std::filesystem;
+
+namespace tools {
+
+namespace {
+
+
+
+
+// The areas changed by each applied version.
+struct ChangedAreas final : storyworld::ISceneDataResponse {
+    void OnSceneDataUpdate(std::span<const int32_t> updated, std::span<const storyworld::FnStatePatch>, int32_t) override {
+        areas.assign(updated.begin(), updated.end());
+    }
+    std::vector<int32_t> areas;
+};
+
+std::optional<storyworld::FnPropertyType> PropertyNamed(const std::string& name) {
+    using T = storyworld::FnPropertyType;
+    static const std::map<std::string, T> names = {{"State", T::State},   {"Style", T::Style},         {"Obstacle", T::Obstacle},
+                                                   {"Click", T::Click},   {"AreaState", T::AreaState}, {"AreaAbility", T::AreaAbility},
+                                                   {"Animation", T::Animation}};
+    auto it = names.find(name);
+    if (it == names.end()) return std::nullopt;
+    return it->second;
+}
+
+// Loads the world's tables in one batch, sets its state up, then per frame
+// applies the script's patches as one version and pans the camera; the scene
+// loads each requested furniture in one frame and releases after each load.
+}  // namespace
+
+int RunStoryState(const StoryOrder& o) {
+    std::error_code ec;
+    if (!fs::is_directory(o.assets, ec)) {
+        std::cerr << "tessily_story: no content folder " << o.assets << "\n";
+        return 1;
+    }
+    const fs::path scriptPath = o.script.empty() ? fs::path(o.assets) / ("state_w" + std::to_string(o.world) + ".json") : fs::path(o.script);
+    nlohmann::json script;
+    if (const int status = ReadScript(scriptPath, tools::CheckStateScript, script)) return status;
+    ScratchData data;
+    if (o.data.empty()) {
+        data.path = fs::temp_directory_path() / ("tessily_story_" + std::to_string(::getpid()));
+        data.owned = true;
+    } else {
+        data.path = o.data;
+    }
+    engine::DataFolderLock lock(data.path.string());
+    if (!lock.ok()) {
+        std::cerr << "tessily_story: " << lock.error() << "\n";
+        return 1;
+    }
+    config::FlatbufferObjManager manager;
+    manager.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(o.assets)));
+    manager.SetApplicationDataPath(data.path.string());
+    Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+
+    const std::string location = AreaConfigLocation(o.world);
+    storyworld::IsometricSceneTable table(o.world, 0, false, nullptr, manager, location);
+    storyworld::TaskIdMappingTable mapping(o.world, manager);
+    storyworld::BatchTableList list;
+    LoadBatch({&table, &mapping}, list);
+    if (!table.Initialized()) {
+        std::cerr << "tessily_story: world " << o.world << ": cannot load " << location << ".bin\n";
+        return 1;
+    }
+    std::cerr << "tessily_story: world " << o.world << ": " << list.size() << " tables in the batch\n";
+
+    storyworld::IsometricSceneData scene(table, nullptr, nullptr);
+    storyworld::IsometricRenderGridManager& grid = *scene.OwnRenderGridManager();
+    ChangedAreas changed;
+    scene.SetSceneDataResponse(&changed);
+    scene.InitSceneFnState();
+    std::vector<int32_t> released;
+    grid.ReleaseSlot = [&](int32_t slot) { released.push_back(slot); };
+    // The scripts' view of the grid's performance: a frame's "level" goes through it.
+    Lua::Env lua;
+    storyworld::InstallRenderGridPerformanceBindings(lua, [&grid] { return &grid.Performance(); });
+
+    auto* camGo = engine::GameObject::Create("HomeCamera");
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    const nlohmann::json& c = script.value("camera", nlohmann::json::object());
+    cam->orthographicSize = c.value("size", 2.0f);
+    cam->targetWidth = c.value("width", 300);
+    cam->targetHeight = c.value("height", 200);
+    const auto& frames = script.at("frames");
+    const auto& first = frames.empty() ? nlohmann::json::array({0, 0}) : frames[0].at("camera");
+    camGo->transform()->SetPosition({first[0].get<float>(), first[1].get<float>(), -10});
+    grid.BindCamera(cam);
+
+    std::vector<int64_t> loading;  // placed by the scene one frame after their request
+    int32_t lastVersion = -1;        // the version whose load ends at the next frame
+    int frameNo = 0;
+    for (const nlohmann::json& f : frames) {
+        for (int64_t fid : loading) grid.UpdateFurnitureRenderState(fid, storyworld::FurnitureRenderState::Ready);
+        loading.clear();
+        if (lastVersion >= 0) {
+            auto release = grid.OnCameraLoadEnd(lastVersion);
+            while (!release.IsCompleted()) Framework::Tasks::MainThreadContext::Instance().RunPosted();
+            scene.RaiseEndPatchLoadAsset(lastVersion);
+            lastVersion = -1;
+        }
+        for (const nlohmann::json& p : f.value("patches", nlohmann::json::array())) {
+            auto type = PropertyNamed(p.value("type", std::string()));
+            if (!type) {
+                std::cerr << "tessily_story: " << scriptPath.string() << ": frames[" << frameNo << "]: field \"type\": no property "
+                          << p.value("type", std::string()) << "\n";
+                return 2;
+            }
+            scene.ChangeFnProperty({p.at("area").get<int32_t>(), p.at("node").get<int32_t>(), *type, p.at("value").get<int64_t>(), 0},
+                                   false, false);
+        }
+        if (f.contains("level")) lua.DoString("CS.RenderGridPerformance.SetLevel(" + std::to_string(f.at("level").get<int32_t>()) + ")");
+        const auto& at = f.at("camera");
+        const engine::Vector3 target{at[0].get<float>(), at[1].get<float>(), -10};
+        camGo->transform()->SetPosition(target);
+        grid.OnMoveStart(storyworld::CameraMoveEndType::MoveCameraEnd, target);
+        grid.OnMoveEnd(storyworld::CameraMoveEndType::MoveCameraEnd);
+        changed.areas.clear();
+        const bool applied = scene.NeedUpdate();
+        const int32_t version = scene.CurVersion();
+        scene.Update();
+        if (applied) {
+            grid.OnCameraLoadStart(version);
+            for (const storyworld::FnStatePatch& p : scene.Patches())
+                if (p.Type == storyworld::FnPropertyType::Style && p.NewValue > 0 &&
+                    grid.UpdateFurnitureRenderState(p.NewValue, storyworld::FurnitureRenderState::Loading))
+                    loading.push_back(p.NewValue);
+            lastVersion = version;
+        }
+        nlohmann::ordered_json line;
+        line["frame"] = frameNo++;
+        line["version"] = scene.CurVersion();
+        line["changed"] = changed.areas;
+        line["cells"] = {{grid.CacheStartCoords().x, grid.CacheStartCoords().y}, {grid.CacheEndCoords().x, grid.CacheEndCoords().y}};
+        line["level"] = lua.DoString("return CS.RenderGridPerformance.GetLevel()").at(0).AsInteger();
+        std::vector<int32_t> states[3];
+        for (int32_t slot = 0; slot < scene.TotalFnStateCount(); ++slot)
+            states[static_cast<int>(grid.FRenderStateMgr().GetRenderState(slot))].push_back(slot);
+        line["Loading"] = states[1];
+        line["Ready"] = states[2];
+        line["Nil"] = states[0];
+        line["released"] = released;
+        released.clear();
+        std::cout << line.dump() << "\n";
+    }
+    scene.Dispose();
+    return 0;
+}
+
+}  // namespace tools

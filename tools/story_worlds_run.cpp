@@ -1,0 +1,482 @@
+// `tessily_story worlds N`: the world's table batch, the world switch and the home scene walk.
+#include "tools/story_order.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <any>
+#include <map>
+#include <span>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <fstream>
+#include <lua.hpp>
+
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "data/tables/table_asset_loader.h"
+#include "engine/camera.h"
+#include "engine/data_folder_lock.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/screen.h"
+#include "engine/transform.h"
+#include "engine/log_console.h"
+#include "engine/file_reader.h"
+#include "runtime/core/world_config_table_instance.h"
+#include "story/npc/npc_hand_object.h"
+#include "runtime/core/frame_clock.h"
+#include "runtime/core/time_manager.h"
+#include "engine/tween.h"
+#include "tables/character_tables.h"
+#include "storyworld/navigation/navigation_area_tables.h"
+#include "storyworld/navigation/navigation_map_manager.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/task.h"
+#include "runtime/input/gesture.h"
+#include "services/lua/binding/lua_env.h"
+#include "engine/layer_mask.h"
+#include "engine/object_tree.h"
+#include "engine/physics.h"
+#include "engine/renderer.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/camera/home_touch.h"
+#include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/cover/unsafe_new_cover_manager.h"
+#include "storyworld/scene/scene_manager.h"
+#include "storyworld/world/table_batch_npc_data.h"
+#include "storyworld/world/home_scene_kinds.h"
+#include "storyworld/world/virtual_world.h"
+#include "storyworld/task_areas/task_id_mapping_table.h"
+#include "storyworld/render_grid/isometric_render_grid_manager.h"
+#include "storyworld/render_grid/render_grid_performance4_lua.h"
+#include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/scene/isometric_scene_table.h"
+#include "tables/fid_tables.h"
+#include "storyworld/task_areas/task_table_manager.h"
+#include "tools/story_scene_run.h"
+#include "tools/story_script_reader.h"
+#include "story/entry/story_world_entry.h"
+
+namespace fs = std::filesystem;
+
+namespace tools {
+
+namespace {
+
+void Line(int32_t world, const char* holder, const std::string& table, int32_t rows, bool ready, int32_t bytes) {
+    nlohmann::ordered_json j;
+    j["world"] = world;
+    j["holder"] = holder;
+    j["table"] = table;
+    j["rows"] = rows;
+    j["ready"] = ready;
+    j["nativeBytes"] = bytes;
+    std::cout << j.dump() << "\n";
+}
+
+
+// ---- the home scene walk ----
+
+using nlohmann::json;
+
+struct HomeRun {
+    json scene;
+    Lua::Env lua;
+    fs::path sceneDir, templateDir;
+    config::FlatbufferObjManager* tables = nullptr;
+    storyworld::VirtualWorld* vw = nullptr;
+    storyworld::BaseCameraController* camera = nullptr;
+    engine::Camera* cam = nullptr;
+    std::vector<std::string> events;
+    std::unique_ptr<storyworld::HomeClickMgr> clicks;
+    // The loaded world's tables and covers; the covers ask the clicks for their areas.
+    std::unique_ptr<storyworld::IsometricSceneTable> sceneTable;
+    storyworld::UnsafeNewCoverManager covers;
+    storyworld::CoverWorldHost host;
+    std::vector<engine::ObjectRef<engine::GameObject>> characters;
+};
+
+HomeRun* gHome = nullptr;
+
+engine::GameObject* ClickBox(const std::string& name, int layer, const json& box) {
+    auto* go = engine::GameObject::Create(name);
+    go->SetLayer(layer);
+    go->transform()->SetPosition({box[0].get<float>(), box[1].get<float>(), 0});
+    go->AddComponent<engine::BoxCollider2D>()->size = {box[2].get<float>(), box[3].get<float>()};
+    return go;
+}
+
+// A story world's taps once it has loaded: its click templates go under the
+// switcher's click root, its characters into the scene.
+void LoadWorldTaps(HomeRun& run, int32_t worldId) {
+    run.clicks->Dispose();
+    for (auto& c : run.characters)
+        if (c) engine::Object::DestroyImmediate(c.get());
+    run.characters.clear();
+    run.covers.Dispose();
+    run.sceneTable.reset();
+    if (worldId != run.scene.value("clickWorld", 0)) return;
+    // The click templates' area ids are the tables' area indexes.
+    run.sceneTable = std::make_unique<storyworld::IsometricSceneTable>(worldId, 0, false, nullptr, *run.tables,
+                                                                       AreaConfigLocation(worldId));
+    storyworld::BatchTableList list;
+    LoadBatch({run.sceneTable.get()}, list);
+    run.covers.SetTapRouter(storyworld::CoverTapRouter::Of(*run.clicks));
+    run.covers.Init(run.sceneTable.get());
+    for (const json& file : run.scene.value("clickAreas", json::array())) {
+        std::ifstream in(run.sceneDir / file.get<std::string>());
+        json t = json::parse(in);
+        auto* tmpl = engine::GameObject::Create(t["name"].get<std::string>());
+        tmpl->SetActive(false);
+        const json& cover = t["cover"];
+        auto* info = tmpl->AddComponent<storyworld::CoverInfo>();
+        for (int i = 0; i < 4; ++i) info->minMax[i] = cover[i].get<float>();
+        const float x0 = info->minMax[0], y0 = info->minMax[1], x1 = info->minMax[2], y1 = info->minMax[3];
+        auto* area = ClickBox("area", 8, json::array({(x0 + x1) / 2, (y0 + y1) / 2, x1 - x0, y1 - y0}));
+        area->transform()->SetParent(tmpl->transform());
+        area->AddComponent<storyworld::ClickAreaIDValue>()->AreaID = t["area"].get<int32_t>();
+        for (const json& f : t["furniture"]) {
+            auto* go = ClickBox(f["name"].get<std::string>(), 9, f["box"]);
+            go->transform()->SetParent(tmpl->transform());
+            auto* v = go->AddComponent<storyworld::ClickFurIDValue>();
+            v->FurnitureID = f.value("fid", int64_t{0});
+            v->FnID = f.value("fnId", 0);
+            v->SetSortingValue(engine::SortingLayer::NameToID(f["layer"].get<std::string>()), f["order"].get<int32_t>());
+            go->SetActive(false);
+        }
+        const int32_t areaId = t["area"].get<int32_t>();
+        run.clicks->AddClickArea(areaId, tmpl);
+        engine::Object::DestroyImmediate(tmpl);
+        for (const json& n : t["nodes"]) {
+            run.clicks->OnSettingFnAttchment(areaId, n[1].get<int64_t>(), n[0].get<int32_t>());
+            run.host.OnSettingFnAttchment(areaId, n[1].get<int64_t>(), n[0].get<int32_t>());
+        }
+    }
+    for (const json& c : run.scene.value("characters", json::array())) {
+        auto* go = engine::GameObject::Create("npc" + std::to_string(c["npcId"].get<int32_t>()));
+        go->SetLayer(10);
+        go->transform()->SetPosition({c["position"][0].get<float>(), c["position"][1].get<float>(), 0});
+        go->AddComponent<engine::BoxCollider>();
+        auto* g = go->AddComponent<engine::SortingGroup>();
+        g->SetSortingLayerName(c["layer"].get<std::string>());
+        g->sortingOrder = c["order"].get<int32_t>();
+        go->AddComponent<storyworld::HomeNPCCover>()->NpcID = c["npcId"].get<int32_t>();
+        run.characters.emplace_back(go);
+    }
+    // The world's furniture has streamed in: its characters sort against the covers.
+    run.host.EndStreamLoadAsset();
+}
+
+// What the story-world loader does when a world has loaded: it becomes the
+// loaded world, the camera takes that world's settings, its taps come in.
+int LuaSetCurrentWorld(lua_State* L) {
+    const auto worldId = static_cast<int32_t>(luaL_checkinteger(L, 1));
+    if (!gHome || !gHome->vw) return 0;
+    gHome->vw->SetCurrentWorld(worldId);
+    if (worldId != storyworld::VirtualWorld::SceneWorldId) {
+        gHome->camera->InitCamera(worldId, false);
+        LoadWorldTaps(*gHome, worldId);
+    }
+    return 0;
+}
+
+int LuaRaiseEvent(lua_State* L) {
+    Core::Event::EventManager::Instance()->DispatchEvent(static_cast<uint32_t>(luaL_checkinteger(L, 1)));
+    return 0;
+}
+
+// A stored object template of the scene folder by asset key; none (told on
+// stderr) when it is missing or does not check.
+engine::GameObject* InstantiateTemplate(const HomeRun& run, const std::string& key) {
+    const fs::path file = run.templateDir / key;
+    std::string text;
+    if (!engine::FileReader::ReadAll(file.string(), text)) {
+        std::cerr << "tessily_story: no template " << file.string() << "\n";
+        return nullptr;
+    }
+    try {
+        json tree = json::parse(text);
+        engine::CheckObjectTree(tree);
+        std::vector<std::string> errors;
+        engine::CheckTreeFields(tree, nullptr, errors);
+        for (const std::string& e : errors) std::cerr << "tessily_story: " << key << ": " << e << "\n";
+        return engine::BuildObjectTree(tree, nullptr);
+    } catch (const std::exception& e) {
+        std::cerr << "tessily_story: " << key << ": " << e.what() << "\n";
+        return nullptr;
+    }
+}
+
+// The loaded "HomeSceneQuor": its camera and switcher wired to this run
+// before they start.
+void WireHomeScene(HomeRun& run, engine::GameObject* root) {
+    const json& s = run.scene;
+    run.vw = root->GetComponentInChildren<storyworld::VirtualWorld>();
+    run.camera = root->GetComponentInChildren<storyworld::BaseCameraController>();
+    run.cam = run.camera ? run.camera->GetComponent<engine::Camera>() : nullptr;
+    if (!run.vw || !run.cam) {
+        std::cerr << "tessily_story: \"HomeSceneQuor\" lacks its camera or world switcher\n";
+        run.vw = nullptr;
+        return;
+    }
+    run.camera->SetCamOrthographicSize(run.cam->orthographicSize);
+    run.vw->homeCamera = run.cam;
+    run.vw->_baseCameraController = run.camera;
+    run.vw->services.lua = &run.lua;
+    run.vw->services.tables = run.tables;
+    run.vw->services.taskAreas = storyworld::TaskAreaFactory::FromTables(*run.tables);
+    std::vector<std::string> modules = s["downloadedModules"].get<std::vector<std::string>>();
+    run.vw->services.moduleDownloaded = [modules](const std::string& m) {
+        return std::find(modules.begin(), modules.end(), m) != modules.end();
+    };
+    json texts = s["texts"];
+    run.vw->services.uiText = [texts](int32_t id, const std::vector<std::string>&) {
+        auto it = texts.find(std::to_string(id));
+        return it != texts.end() ? it->get<std::string>() : std::to_string(id);
+    };
+    run.vw->services.instantiateTemplate = [&run](const std::string& key, std::function<void(engine::GameObject*)> done) {
+        done(InstantiateTemplate(run, key));
+    };
+    run.vw->StartUp();
+    engine::LayerMask::SetLayerName(8, "ClickArea");
+    engine::LayerMask::SetLayerName(9, "ClickFurniture");
+    engine::LayerMask::SetLayerName(10, "Role");
+    engine::SortingLayer::SetLayers({"Default", "Front"});
+    run.clicks = std::make_unique<storyworld::HomeClickMgr>();
+    storyworld::HomeTouch::StoryWorld = run.clicks.get();
+    run.host.coverManager = &run.covers;
+    storyworld::CoverWorldHost::SetRoot(&run.host);
+}
+
+void HomeFrame(HomeRun& run) {
+    engine::FrameDriver::RunFrame(0.02f);
+    Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    run.lua.DoString("HomeFinishLoads()");
+}
+
+std::vector<std::string> TakeLuaLog(HomeRun& run) {
+    std::vector<std::string> out;
+    auto r = run.lua.DoString("local t = HomeLog; HomeLog = {}; return table.concat(t, '\\n')");
+    std::string all = r.empty() ? std::string() : r[0].AsString();
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\n', start);
+        out.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+double Round(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+void HomeLine(HomeRun& run, const std::string& step) {
+    nlohmann::ordered_json j;
+    j["step"] = step;
+    j["world"] = run.vw->LoadedWorldId();
+    j["viewWorld"] = run.vw->GetCurrentWorldId();
+    engine::Vector3 p = run.camera->CameraPos();
+    j["camera"] = {Round(p.x), Round(p.y), Round(run.cam->orthographicSize)};
+    j["targetSize"] = Round(run.camera->CameraOrthographicSize());
+    j["clouded"] = nlohmann::json::array();
+    for (const auto& e : run.vw->cloudSetting.cloudSubWorlds)
+        if (!e.readyState) j["clouded"].push_back(e.SceneWorldId);
+    j["hud"] = run.vw->IsShowUI();
+    j["events"] = run.events;
+    j["lua"] = TakeLuaLog(run);
+    std::cout << j.dump() << "\n";
+    run.events.clear();
+}
+
+int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, config::FlatbufferObjManager& tables) {
+    HomeRun run;
+    if (const int status = ReadScript(sceneDir / "home_scene.json", tools::CheckHomeSceneScript, run.scene)) return status;
+    gHome = &run;
+    run.sceneDir = sceneDir;
+    run.templateDir = templateDir;
+    run.tables = &tables;
+    storyworld::RegisterHomeSceneKinds();
+    storyworld::BaseCameraController::tables = &tables;
+    engine::FrameDriver::Reset();
+    engine::Screen::SetResolution(1920, 1080);
+    Framework::Tasks::SynchronizationContext* previous = Framework::Tasks::SynchronizationContext::Current();
+    Framework::Tasks::SynchronizationContext::SetCurrent(&Framework::Tasks::MainThreadContext::Instance());
+
+    lua_State* L = run.lua.L();
+    lua_newtable(L);
+    lua_pushcfunction(L, LuaSetCurrentWorld);
+    lua_setfield(L, -2, "SetCurrentWorld");
+    lua_pushcfunction(L, LuaRaiseEvent);
+    lua_setfield(L, -2, "RaiseEvent");
+    lua_setglobal(L, "HomeBridge");
+    std::string path = (sceneDir / "?.lua").string();
+    run.lua.DoString("package.path = '" + path + "'");
+    std::ifstream script(sceneDir / "VirtualWorld.lua");
+    run.lua.DoString(std::string(std::istreambuf_iterator<char>(script), {}), "VirtualWorld.lua");
+
+    std::vector<uint32_t> observers;
+    for (uint32_t id : {17u, 18u, 1031u, 1034u, 1035u, 1036u})
+        observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(id, [&run](Core::Event::GameEvent& e) {
+            std::string s = std::to_string(e.ID());
+            if (e.ID() == 1031 && !e.Data().empty()) s += " " + std::any_cast<std::string>(e.Data()[0]);
+            run.events.push_back(s);
+        }));
+    for (uint32_t id = 4001; id <= 4007; ++id)
+        observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(id, [&run](Core::Event::GameEvent& e) {
+            std::string s = std::to_string(e.ID());
+            // The character id or fid: the second datum of the short records, the second of the furniture one.
+            const auto& d = e.Data();
+            if (d.size() >= 2 && d[1].type() == typeid(int32_t)) s += " " + std::to_string(std::any_cast<int32_t>(d[1]));
+            if (d.size() >= 2 && d[1].type() == typeid(int64_t)) s += " " + std::to_string(std::any_cast<int64_t>(d[1]));
+            run.events.push_back(s);
+        }));
+
+    storyworld::SceneManager::templateLoader = [&run](const std::string& key, std::function<void(engine::GameObject*)> done) {
+        engine::GameObject* root = InstantiateTemplate(run, key);
+        if (root) WireHomeScene(run, root);
+        done(root);
+    };
+    auto manager = Global::Singleton::GetInstance<storyworld::SceneManager>();
+    auto load = manager->LoadSceneAsync("HomeSceneQuor", true);
+    for (int i = 0; i < 10 && !load.IsCompleted(); ++i) HomeFrame(run);
+    int status = 0;
+    if (!load.IsCompleted() || load.IsFaulted() || !run.vw) {
+        std::cerr << "tessily_story: \"HomeSceneQuor\" did not load\n";
+        status = 1;
+    } else {
+        run.lua.DoString("VirtualWorld:Start(" + std::to_string(run.scene.value("startWorld", 1)) + ")");
+        for (const json& w : run.scene["walk"]) {
+            using Core::TouchSystem::Gesture;
+            if (w.contains("look")) run.camera->SetCameraPosition({w["look"][0].get<float>(), w["look"][1].get<float>(), 0});
+            if (w.contains("pinch")) {
+                Gesture g;
+                g.fingerCount = 2;
+                g.startPosition = {960, 540};
+                g.twoFingerDistance = w["pinch"][0].get<float>();
+                run.camera->On_Pinch(g);
+                g.twoFingerDistance = w["pinch"][1].get<float>();
+                run.camera->On_Pinch(g);
+            }
+            if (w.contains("pinchEnd")) run.camera->On_PinchEnd(Gesture{});
+            if (w.contains("doubleTap")) run.camera->OnDoubleTap(Gesture{});
+            if (w.contains("drag")) {
+                Gesture g;
+                g.fingerCount = 1;
+                g.deltaPosition = {w["drag"][0].get<float>(), w["drag"][1].get<float>()};
+                run.camera->On_DragStart(g);
+                run.camera->On_Drag(g);
+                run.camera->On_DragEnd(g);
+            }
+            auto at = [&run](const json& p) {
+                Gesture g;
+                engine::Vector3 sp = run.cam->WorldToScreenPoint({p[0].get<float>(), p[1].get<float>(), 0});
+                g.position = {sp.x, sp.y};
+                return g;
+            };
+            storyworld::HomeTouch* touch = run.vw->GetHomeTouch();
+            if (w.contains("tap") && touch) touch->OnSimpleTap(at(w["tap"]));
+            if (w.contains("longTap") && touch) {
+                touch->On_LongTapStart(at(w["longTap"]));
+                touch->On_LongTapEnd(at(w["longTap"]));
+            }
+            float seconds = w.value("seconds", 0.04f);
+            for (int i = 0, n = static_cast<int>(std::lround(seconds / 0.02f)); i < n; ++i) HomeFrame(run);
+            HomeLine(run, w["step"].get<std::string>());
+        }
+    }
+    for (uint32_t id : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(id);
+    storyworld::SceneManager::templateLoader = nullptr;
+    storyworld::HomeTouch::StoryWorld = nullptr;
+    storyworld::BaseCameraController::tables = nullptr;
+    for (auto& c : run.characters)
+        if (c) engine::Object::DestroyImmediate(c.get());
+    run.characters.clear();
+    storyworld::CoverWorldHost::SetRoot(nullptr);
+    run.covers.Dispose();
+    run.sceneTable.reset();
+    run.clicks.reset();
+    manager.reset();
+    Global::Singleton::ResetForTests();
+    engine::FrameDriver::Reset();
+    Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    Framework::Tasks::SynchronizationContext::SetCurrent(previous);
+    gHome = nullptr;
+    return status;
+}
+
+}  // namespace
+
+int RunStoryWorlds(const StoryOrder& o) {
+    ScratchData data;
+    std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
+    if (!lock) return 1;
+
+    config::FlatbufferObjManager manager;
+    manager.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(o.assets)));
+    manager.SetApplicationDataPath(data.path.string());
+
+    storyworld::TaskIdMappingTable mapping(o.world, manager);
+    storyworld::TableBatchNpcData npcs(manager);
+    npcs.SetTaskNpcWorldId(o.world, false);
+    std::cerr << "tessily_story: world " << o.world << " of " << o.assets << "\n";
+
+    // Prepare, collect, load, process and ready, as the world's batch loader runs them.
+    std::vector<storyworld::ISceneTableBatchLoading*> members = {&mapping, &npcs};
+    for (auto* m : members) m->PrepareTable().get();
+    storyworld::BatchTableList list;
+    for (auto* m : members) m->CollectTablePaths(list);
+    std::cerr << "tessily_story: " << list.size() << " tables in the batch\n";
+    for (auto* m : members) m->ProcessTable(list);
+    for (auto* m : members) m->TableReadyAndClearTmp();
+
+    tables::AreaColorMap colours;
+    colours.Init(manager);
+
+    std::vector<std::string> missing;
+    const std::string mappingName = storyworld::TaskIdMappingTable::TablePath(o.world);
+    Line(o.world, "TaskIdMappingTable", mappingName, mapping.Count(), mapping.Initialized(), mapping.CalNativeSize());
+    if (!mapping.Initialized()) missing.push_back(mappingName);
+    for (const auto& t : npcs.Tables()) {
+        Line(o.world, "TableBatchNpcData", t.table, t.rows, t.ready, t.nativeBytes);
+        if (!t.ready) missing.push_back(t.table);
+    }
+    const bool coloursReady = colours.Count() > 0;
+    Line(o.world, "FurnitureColorManager", tables::AreaColorMap::kTableName, static_cast<int32_t>(colours.Count()),
+         coloursReady, 0);
+    if (!coloursReady) missing.push_back(tables::AreaColorMap::kTableName);
+
+    for (const std::string& m : missing) std::cerr << "tessily_story: world " << o.world << ": cannot load " << m << "\n";
+    const int switchStatus = missing.empty() ? RunStoryWorldSwitch(o.assets, data.path.string(), o.world) : 0;
+    int homeStatus = 0;
+    // The home scene's description from the source folder; a folder read as
+    // it stands without one walks the sample's.
+    std::error_code ec;
+    const fs::path ownScene = fs::path(o.source) / "home_scene";
+    const fs::path sceneDir = fs::exists(ownScene / "home_scene.json", ec) ? ownScene : fs::path(TESSILY_HOME_SCENE_DIR);
+    if (fs::exists(sceneDir / "home_scene.json", ec)) {
+        try {
+            homeStatus = HomeWalk(sceneDir, fs::path(o.assets) / "home_scene", manager);
+        } catch (const std::exception& e) {
+            std::cerr << "tessily_story: home scene walk failed: " << e.what() << "\n";
+            homeStatus = 1;
+        }
+    }
+    if (homeStatus == 2) return 2;
+    return missing.empty() && switchStatus == 0 && homeStatus == 0 ? 0 : 1;
+}
+
+
+}  // namespace tools
