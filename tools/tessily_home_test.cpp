@@ -65,6 +65,44 @@ uint64_t OneBlock(const tools_test::ScratchFolder& scratch) {
     return lines.empty() ? 0 : lines.front()["active"][0].get<uint64_t>();
 }
 
+// Every mode starts the home through the one entry: each ends with the
+// same list of what it installed, all set; the scripts' pieces are set
+// where the mode loads the scripts.
+TEST(TessilyHome, EveryModeStartsTheHomeThroughTheEntry) {
+    tools_test::ScratchFolder scratch;
+    const std::string home = Source() + "/assets/home";
+    struct Mode {
+        std::vector<std::string> args;
+        bool scripts;
+    };
+    const std::vector<Mode> modes = {{kOneBlock, false},
+                                     {{"--ops", home + "/ops/sample.jsonl"}, false},
+                                     {{"--tour", home + "/tours/sample"}, true},
+                                     {{"--enter"}, true},
+                                     {{"--enter", "--touches", home + "/touches/features.json"}, true}};
+    const std::set<std::string> scriptPieces = {"NewHomeSystemDataManager.Init", "MonopolyManager.BindBridge"};
+    std::vector<std::string> firstNames;
+    for (const Mode& m : modes) {
+        std::vector<std::string> args = m.args;
+        args.push_back("--wiring");
+        const auto run = Home(args, scratch);
+        ASSERT_EQ(run.status, 0) << args[0] << "\n" << run.err;
+        const auto lines = Lines(run.out);
+        ASSERT_FALSE(lines.empty());
+        const nlohmann::json& wiring = lines.back().at("wiring");
+        std::vector<std::string> names;
+        for (const auto& [name, set] : wiring.items()) {
+            names.push_back(name);
+            EXPECT_TRUE(set.get<bool>() || (!m.scripts && scriptPieces.count(name) != 0)) << args[0] << ": " << name;
+        }
+        for (const char* piece : {"InstallSceneWorldOperatorBindings", "InstallHomeFeatureAdapters", "IHomeFeatureHost",
+                                  "InstallHomeFeaturesBindings", "InstallIsoEditMode2Slot", "IIsoWorldSwitcher"})
+            EXPECT_NE(std::find(names.begin(), names.end(), piece), names.end()) << piece;
+        if (firstNames.empty()) firstNames = names;
+        EXPECT_EQ(names, firstNames) << args[0];
+    }
+}
+
 TEST(TessilyHome, EnteringTheHomeRunsTheEntryToTheFirstShownBlocks) {
     tools_test::ScratchFolder scratch;
     const auto first = Home({"--enter"}, scratch);
