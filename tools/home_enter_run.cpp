@@ -256,7 +256,7 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
     }
     ScratchFolder data;
     std::optional<home::WorldSettingData> setting;
-    if (const int status = PrepareContent(o, data, setting)) return status;
+    if (const int status = PrepareContent(o, homeEntry.Home(), data, setting)) return status;
     // The edit modes read the farm tables (what may move, stand where, turn how).
     const ContentTables contentTables(o);
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();

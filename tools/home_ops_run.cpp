@@ -228,7 +228,7 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
     const std::vector<home_scripts::OpsLine> lines = home_scripts::ReadOpsScript(calls);
     ScratchFolder data;
     std::optional<home::WorldSettingData> setting;
-    if (const int status = PrepareContent(o, data, setting)) return status;
+    if (const int status = PrepareContent(o, entry.Home(), data, setting)) return status;
     if (!o.gameServer.empty()) Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
     std::optional<ScriptSide> script;

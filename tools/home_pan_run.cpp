@@ -103,7 +103,7 @@ namespace home_run {
 int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
     ScratchFolder data;
     std::optional<home::WorldSettingData> setting;
-    if (const int status = PrepareContent(o, data, setting)) return status;
+    if (const int status = PrepareContent(o, entry.Home(), data, setting)) return status;
     std::cerr << "tessily_home: world " << o.world << " of " << o.assets << "\n";
 
     // The cache's reads and writes resume on this thread.

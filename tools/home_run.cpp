@@ -358,7 +358,8 @@ ContentTables::~ContentTables() {
     config::FlatbufferObjManager::Instance().SetAssetLoader(config::FolderTableAssetLoader::PackagedContent());
 }
 
-int PrepareContent(const Order& o, ScratchFolder& data, std::optional<home::WorldSettingData>& setting) {
+int PrepareContent(const Order& o, home::HomeEntry& home, ScratchFolder& data,
+                   std::optional<home::WorldSettingData>& setting) {
     if (o.data.empty()) {
         data.path = fs::temp_directory_path() / ("tessily_home_" + std::to_string(::getpid()));
         data.owned = true;
@@ -373,7 +374,7 @@ int PrepareContent(const Order& o, ScratchFolder& data, std::optional<home::Worl
         return 1;
     }
     std::error_code ec;
-    engine::Application::SetDataRoot(data.path.string());
+    home.OpenDataFolder(data.path.string());
     std::string error;
     const fs::path packaged = data.path / "home_package";
     if (!WritePackage(o.assets, packaged, error)) {

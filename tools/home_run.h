@@ -125,7 +125,8 @@ struct ContentTables {
 
 // The data folder, the packaged content and the world's setting; 0, or the
 // exit status.
-int PrepareContent(const Order& o, ScratchFolder& data, std::optional<home::WorldSettingData>& setting);
+int PrepareContent(const Order& o, home::HomeEntry& home, ScratchFolder& data,
+                   std::optional<home::WorldSettingData>& setting);
 
 // The modes.
 int RunPan(const Order& o, storyworld::HomeWorldEntry& entry);

@@ -162,7 +162,7 @@ int RunTour(const Order& o, storyworld::HomeWorldEntry& entry) {
     }
     ScratchFolder data;
     std::optional<home::WorldSettingData> setting;
-    if (const int status = PrepareContent(o, data, setting)) return status;
+    if (const int status = PrepareContent(o, entry.Home(), data, setting)) return status;
     const ContentTables contentTables(o);
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -238,6 +239,14 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
                 for (const auto& b : j["buildings"]) out.emplace_back(b["objectConfigId"].get<uint32_t>(), b["box"]);
         return out;
     };
+    // The edit journal of the run is in the data folder's persistent files.
+    std::string journal;
+    {
+        std::ifstream in(scratch.path() + "/data/files/IsoWorldRecorder.bytes");
+        journal.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_NE(journal.find("] AutoSaveBlockData  "), std::string::npos) << journal.substr(0, 2000);
+    EXPECT_NE(journal.find("] ApplyModifyData ModifyMode:"), std::string::npos);
     const auto later = Home({"--enter", "--report"}, scratch);
     ASSERT_EQ(later.status, 0) << later.err.substr(later.err.size() > 3000 ? later.err.size() - 3000 : 0);
     const auto boxes = reportedBoxes(later);

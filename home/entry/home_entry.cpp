@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "engine/application.h"
 #include "engine/file_reader.h"
 #include "home/edit/iso_edit_bindings.h"
 #include "home/edit/iso_edit_controller.h"
@@ -21,9 +22,12 @@
 #include "home/scene_world/scene_world_manager.h"
 #include "home/scene_world/scene_world_manager_bindings.h"
 #include "home/scene_world/scene_world_operator_bindings.h"
+#include "home/terrain/iso_world_recorder.h"
+#include "home/terrain/iso_world_recorder_bindings.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_config_asset.h"
 #include "home/world/func_data_adapter_manager.h"
+#include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
 
 namespace home {
@@ -68,15 +72,23 @@ HomeEntry::HomeEntry(IHomeShell& shell) : _shell(shell) {
         return c != nullptr ? c->gameObject()->GetComponent<IsoEditController>() : nullptr;
     });
     InstallFeatureUtilsBindings(_env);
+    InstallIsoWorldRecorderBindings(_env);
     _shell.InstallShellBindings(_env);
 
     IHomeFeatureHost::Install(&_features);
     InstallHomeFeatureAdapters();
     _shell.InstallEditSlots();
     SetCurrentIsoWorldSwitcher(_shell.WorldSwitcher());
+
+    // The edit journal runs from the start; its file closes at quit.
+    IsoWorldRecorder::SetEnabled(true);
+    _quitObserver = Core::Event::EventManager::Instance()->RegisterObserver(
+        Core::Event::GameEventDef::ApplicationQuit, [](Core::Event::GameEvent&) { IsoWorldRecorder::CloseJournalFile(); });
 }
 
 HomeEntry::~HomeEntry() {
+    Core::Event::EventManager::Instance()->UnRegisterObserver(_quitObserver);
+    IsoWorldRecorder::CloseJournalFile();
     SetCurrentIsoWorldSwitcher(nullptr);
     MonopolyManager::Instance().SetRoom(nullptr);
     MonopolyManager::Instance().Dispose();
@@ -84,6 +96,11 @@ HomeEntry::~HomeEntry() {
     FuncDataAdapterManager::SetAdapterMaker(nullptr);
     IHomeFeatureHost::Install(nullptr);
     TerrainConfigAsset::Destroy();
+}
+
+void HomeEntry::OpenDataFolder(const std::string& folder) {
+    engine::Application::SetDataRoot(folder);
+    IsoWorldRecorder::UsePersistentJournal();
 }
 
 std::string HomeEntry::LoadScripts(const std::string& assets) {
@@ -133,8 +150,10 @@ HomeWiring HomeEntry::Wiring() const {
     w.Add("NewHomeSystemDataManager.InstallBindings", true);
     w.Add("InstallSceneWorldManagerBindings", cs("SceneWorldManager"));
     w.Add("InstallSceneWorldOperatorBindings", cs("SceneWorldOperator"));
-    w.Add("InstallIsoEditBindings", true);
+    w.Add("InstallIsoEditBindings", cs("IsoEditController"));
     w.Add("InstallFeatureUtilsBindings", cs("SubsystemUtils") && cs("FarmingUtils"));
+    w.Add("InstallIsoWorldRecorderBindings", cs("IsoWorldRecorder"));
+    w.Add("IsoWorldRecorder", IsoWorldRecorder::Enabled());
     w.Add("IHomeFeatureHost", &IHomeFeatureHost::Current() == &_features);
     w.Add("InstallHomeFeatureAdapters", true);
     w.Add("IIsoWorldSwitcher", _shell.WorldSwitcher() != nullptr);

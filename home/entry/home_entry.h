@@ -9,6 +9,7 @@
 // starts it for every program; a program adds only its own (its orders, its
 // lines, its clock, its touches). Main thread only; one at a time.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ public:
     Lua::Env& Env() { return _env; }
     LuaHomeFeatureHost& FeatureHost() { return _features; }
 
+    // The player's data folder: the persistent files and the edit journal
+    // ("IsoWorldRecorder.bytes" in its persistent files) go there.
+    void OpenDataFolder(const std::string& folder);
     // Loads the data manager's script of the content folder into the
     // scripts' machine and starts the data manager and the board's bridge on
     // it. Empty, or why not.
@@ -88,6 +92,7 @@ private:
     SceneWorld* _sceneWorld = nullptr;
     bool _scriptsLoaded = false;
     bool _bridgeBound = false;
+    uint32_t _quitObserver = 0;
 };
 
 }  // namespace home
