@@ -153,10 +153,13 @@ public:
             scene->worldId = s.value("worldId", 0);
             scene->CameraController = cam;
             scene->dataManager = _script;
-            // Taps reach the scene's function buildings through the router.
-            _clickScenes.push_back(std::make_unique<home::SceneFuncObjClickScene>(
-                *Global::Singleton::GetInstance<home::SceneWorldManager>(), scene));
-            go->AddComponent<home::FuncObjClickManager>()->Init(_clickScenes.back().get());
+            // Taps reach the room's function buildings through its router; the
+            // main world adds its own when it starts.
+            if (kind != "main") {
+                _clickScenes.push_back(std::make_unique<home::SceneFuncObjClickScene>(
+                    *Global::Singleton::GetInstance<home::SceneWorldManager>(), scene));
+                go->AddComponent<home::FuncObjClickManager>()->Init(_clickScenes.back().get());
+            }
             names.push_back(go->name());
         }
         controller = root->AddComponent<home::SceneWorldController>();
