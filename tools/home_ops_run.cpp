@@ -232,13 +232,7 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
     if (!o.gameServer.empty()) Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
     std::optional<ScriptSide> script;
-    if (!o.gameServer.empty()) {
-        script.emplace();
-        if (!script->Open(o, entry.Home())) {
-            engine::AssetPackage::Shutdown();
-            return 1;
-        }
-    }
+    if (!ScriptSide::OpenForServer(o, entry.Home(), script)) return 1;
     auto& scriptData = home::NewHomeSystemDataManager::Instance();
     std::unique_ptr<home::SceneWorld> scene;
     if (script)

@@ -112,13 +112,7 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
     const home::float2 from = o.pan ? o.pan->first : setting->defaultBeginPoint;
     const home::float2 to = o.pan ? o.pan->second : from;
     std::optional<ScriptSide> script;
-    if (!o.gameServer.empty()) {
-        script.emplace();
-        if (!script->Open(o, entry.Home())) {
-            engine::AssetPackage::Shutdown();
-            return 1;
-        }
-    }
+    if (!ScriptSide::OpenForServer(o, entry.Home(), script)) return 1;
     auto& scriptData = home::NewHomeSystemDataManager::Instance();
     std::unique_ptr<home::WorldData> owned;
     home::DynamicWorldData* dynamic = nullptr;

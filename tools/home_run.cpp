@@ -288,6 +288,14 @@ size_t ObjectsIn(home::WorldData& w, home::int4 view) {
 
 nlohmann::json Box(home::int4 b) { return {b.x, b.y, b.z, b.w}; }
 
+bool ScriptSide::OpenForServer(const Order& o, home::HomeEntry& home, std::optional<ScriptSide>& side) {
+    if (o.gameServer.empty()) return true;
+    side.emplace();
+    if (side->Open(o, home)) return true;
+    engine::AssetPackage::Shutdown();
+    return false;
+}
+
 bool ScriptSide::Open(const Order& o, home::HomeEntry& home) {
     const host::LoginOutcome login = host::LogIn({o.gameServer, o.caFile, 10000});
     if (!login.ok) {

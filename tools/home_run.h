@@ -95,6 +95,9 @@ struct ScratchFolder {
 struct ScriptSide {
     int64_t userId = 0;
     bool Open(const Order& o, home::HomeEntry& home);
+    // With a game server in the order, the side opened into `side`; false
+    // (the content package shut) when it could not be.
+    static bool OpenForServer(const Order& o, home::HomeEntry& home, std::optional<ScriptSide>& side);
 };
 
 nlohmann::json Ids(const home::StreamingDataOperator<uint64_t, home::BlockData>& s, bool activated);
