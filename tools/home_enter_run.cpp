@@ -349,7 +349,10 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
             home::IsometricSceneBase* current = manager.GetCurrentWorld();
             int32_t frame = 0;
             auto shown = [&] { return current != nullptr && (current->WorldReady() || current->StartFailed()); };
-            for (; frame < kReadyFrameLimit * 4 && !shown(); ++frame) {
+            // The block cache answers from the pool: on a loaded machine the
+            // frames go on past their count until the wait's real-time bound.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kServerWaitSeconds));
+            for (; (frame < kReadyFrameLimit * 4 || std::chrono::steady_clock::now() < until) && !shown(); ++frame) {
                 engine::FrameDriver::RunFrame(1.0f / 30.0f);
                 tasks->Update();
                 Framework::Tasks::MainThreadContext::Instance().RunPosted();
