@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -63,6 +64,44 @@ uint64_t OneBlock(const tools_test::ScratchFolder& scratch) {
     EXPECT_EQ(plain.status, 0) << plain.err;
     const auto lines = Lines(plain.out);
     return lines.empty() ? 0 : lines.front()["active"][0].get<uint64_t>();
+}
+
+// Every mode starts the home through the one entry: each ends with the
+// same list of what it installed, all set; the scripts' pieces are set
+// where the mode loads the scripts.
+TEST(TessilyHome, EveryModeStartsTheHomeThroughTheEntry) {
+    tools_test::ScratchFolder scratch;
+    const std::string home = Source() + "/assets/home";
+    struct Mode {
+        std::vector<std::string> args;
+        bool scripts;
+    };
+    const std::vector<Mode> modes = {{kOneBlock, false},
+                                     {{"--ops", home + "/ops/sample.jsonl"}, false},
+                                     {{"--tour", home + "/tours/sample"}, true},
+                                     {{"--enter"}, true},
+                                     {{"--enter", "--touches", home + "/touches/features.json"}, true}};
+    const std::set<std::string> scriptPieces = {"NewHomeSystemDataManager.Init", "MonopolyManager.BindBridge"};
+    std::vector<std::string> firstNames;
+    for (const Mode& m : modes) {
+        std::vector<std::string> args = m.args;
+        args.push_back("--wiring");
+        const auto run = Home(args, scratch);
+        ASSERT_EQ(run.status, 0) << args[0] << "\n" << run.err;
+        const auto lines = Lines(run.out);
+        ASSERT_FALSE(lines.empty());
+        const nlohmann::json& wiring = lines.back().at("wiring");
+        std::vector<std::string> names;
+        for (const auto& [name, set] : wiring.items()) {
+            names.push_back(name);
+            EXPECT_TRUE(set.get<bool>() || (!m.scripts && scriptPieces.count(name) != 0)) << args[0] << ": " << name;
+        }
+        for (const char* piece : {"InstallSceneWorldOperatorBindings", "InstallHomeFeatureAdapters", "IHomeFeatureHost",
+                                  "InstallHomeFeaturesBindings", "InstallIsoEditMode2Slot", "IIsoWorldSwitcher"})
+            EXPECT_NE(std::find(names.begin(), names.end(), piece), names.end()) << piece;
+        if (firstNames.empty()) firstNames = names;
+        EXPECT_EQ(names, firstNames) << args[0];
+    }
 }
 
 TEST(TessilyHome, EnteringTheHomeRunsTheEntryToTheFirstShownBlocks) {
@@ -200,6 +239,14 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
                 for (const auto& b : j["buildings"]) out.emplace_back(b["objectConfigId"].get<uint32_t>(), b["box"]);
         return out;
     };
+    // The edit journal of the run is in the data folder's persistent files.
+    std::string journal;
+    {
+        std::ifstream in(scratch.path() + "/data/files/IsoWorldRecorder.bytes");
+        journal.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_NE(journal.find("] AutoSaveBlockData  "), std::string::npos) << journal.substr(0, 2000);
+    EXPECT_NE(journal.find("] ApplyModifyData ModifyMode:"), std::string::npos);
     const auto later = Home({"--enter", "--report"}, scratch);
     ASSERT_EQ(later.status, 0) << later.err.substr(later.err.size() > 3000 ? later.err.size() - 3000 : 0);
     const auto boxes = reportedBoxes(later);

@@ -7,6 +7,7 @@
 #include "home/demo/terrain_demo_surface_depth_adjust.h"
 #include "home/edit/iso_object.h"
 #include "home/edit/iso_object_parent_synchronizer.h"
+#include "home/edit/iso_terrain_edit_scope_asset.h"
 #include "home/edit/iso_world.h"
 
 namespace home {
@@ -67,6 +68,10 @@ void RegisterIsoComponentKinds() {
         ComponentFields::Add("IsoObjectParentSynchronizer", "Size", &IsoObjectParentSynchronizer::Size);
         ComponentFields::Add("ObjectDecorationCom", "slots", &ObjectDecorationCom::slots);
         ComponentFields::Add("ObjectDecorationCom", "allDecorations", &ObjectDecorationCom::allDecorations);
+        ComponentFields::Add("IsoTerrainEditScopeAsset", "placeColor", &IsoTerrainEditScopeAsset::placeColor);
+        ComponentFields::Add("IsoTerrainEditScopeAsset", "demolitionColor", &IsoTerrainEditScopeAsset::demolitionColor);
+        ComponentFields::Add("IsoTerrainEditScopeAsset", "placeMaterial", &IsoTerrainEditScopeAsset::placeShader);
+        ComponentFields::Add("IsoTerrainEditScopeAsset", "demolitionMaterial", &IsoTerrainEditScopeAsset::demolitionShader);
 
         return true;
     }();
@@ -78,6 +83,7 @@ void RegisterIsoComponentKinds() {
     ComponentRegistry::Register<TerrainDemoSurfaceDepthAdjust>("TerrainDemoSurfaceDepthAdjust");
     ComponentRegistry::Register<ObjectDecorationCom>("ObjectDecorationCom");
     ComponentRegistry::Register<IsoObjectParentSynchronizer>("IsoObjectParentSynchronizer");
+    ComponentRegistry::Register<IsoTerrainEditScopeAsset>("IsoTerrainEditScopeAsset");
 }
 
 }  // namespace home

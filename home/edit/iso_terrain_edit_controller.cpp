@@ -1,5 +1,7 @@
 #include "home/edit/iso_terrain_edit_controller.h"
 
+#include "home/edit/iso_terrain_edit_scope_asset.h"
+
 #include <algorithm>
 
 #include "engine/camera.h"
@@ -103,10 +105,15 @@ bool IsoTerrainEditController::BeginEdit(uint64_t objectId) {
     if (key >= 0) {
         auto& slot = _scopes[key];
         if (!slot) {
+            std::unique_ptr<IsoTerrainSurafceEditScopeHandler> made;
             if (key == 1)
-                slot = std::make_unique<IsoTerrainRoadDemolitionEditScopeHandler>();
+                made = std::make_unique<IsoTerrainRoadDemolitionEditScopeHandler>();
             else
-                slot = std::make_unique<IsoTerrainSurafceEditScopeHandler>();
+                made = std::make_unique<IsoTerrainSurafceEditScopeHandler>();
+            // The overlay's look comes from content, read once.
+            if (!_scopeAsset) _scopeAsset = IsoTerrainEditScopeAsset::Load();
+            made->SetAsset(_scopeAsset);
+            slot = std::move(made);
         }
         _scope = slot.get();
         _scope->Init(_manager, _camera, _scene);

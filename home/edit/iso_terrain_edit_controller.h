@@ -43,6 +43,8 @@ public:
 
 enum class TerrainEditScopeResult : int32_t { None = 0, Edit = 1, Erace = 2, WaitBatch = 3 };
 
+class IsoTerrainEditScopeAsset;
+
 class IIsoTerrainEditScopeHandler {
 public:
     virtual ~IIsoTerrainEditScopeHandler() = default;
@@ -104,6 +106,7 @@ private:
     IIsoTerrainEditHandler* _handler = nullptr;
     std::map<int32_t, std::unique_ptr<IIsoTerrainEditScopeHandler>> _scopes;
     IIsoTerrainEditScopeHandler* _scope = nullptr;
+    std::shared_ptr<const IsoTerrainEditScopeAsset> _scopeAsset;
     engine::Vector3 _inputPos{};
     std::vector<std::pair<Core::TouchSystem::EvtType, int>> _handles;
 };

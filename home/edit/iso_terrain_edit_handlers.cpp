@@ -6,6 +6,7 @@
 #include "engine/graphics.h"
 #include "engine/transform.h"
 #include "home/edit/iso_object.h"
+#include "home/edit/iso_terrain_edit_scope_asset.h"
 #include "home/render/instance_object.h"
 #include "home/render/mesh_modifier.h"
 #include "home/render/world_renderer.h"
@@ -191,13 +192,19 @@ void IsoTerrainRoadEditHandler::Dispose() {
 // ---- the scope overlay ----
 
 IsoTerrainSurafceEditScopeHandler::IsoTerrainSurafceEditScopeHandler() {
-    // One unit quad per marked cell; the units scale it to the scope size.
-    _template = std::make_shared<engine::Mesh>();
-    _template->vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-    _template->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    _template->triangles = {0, 1, 2, 0, 2, 3};
-    _template->RecalculateBounds();
-    _material = std::make_shared<engine::Material>(engine::Shader::Find("Custom/Blink"));
+    const auto builtIn = IsoTerrainEditScopeAsset::BuiltIn();
+    _template = builtIn->templateMesh;
+    _material = builtIn->placeMaterial;
+}
+
+void IsoTerrainSurafceEditScopeHandler::SetAsset(std::shared_ptr<const IsoTerrainEditScopeAsset> asset) {
+    if (!asset) return;
+    _asset = std::move(asset);
+    placeColor = _asset->placeColor;
+    demolitionColor = _asset->demolitionColor;
+    _template = _asset->templateMesh;
+    _material = Demolition() ? _asset->demolitionMaterial : _asset->placeMaterial;
+    _dirty = true;
 }
 
 SceneWorld* IsoTerrainSurafceEditScopeHandler::World() const { return TerrainHandlerWorld(_scene); }

@@ -98,8 +98,12 @@ public:
 
     engine::Color placeColor{0.2f, 0.8f, 0.3f, 0.5f};
     engine::Color demolitionColor{0.9f, 0.2f, 0.2f, 0.5f};
+    // The square, colours and material the overlay draws with.
+    void SetAsset(std::shared_ptr<const IsoTerrainEditScopeAsset> asset);
+    const engine::Material* DrawMaterial() const { return _material.get(); }
 
 protected:
+    virtual bool Demolition() const { return false; }
     virtual TerrainEditScopeResult Marked() { return TerrainEditScopeResult::Edit; }
     virtual void Forget() {}
     virtual const engine::Color& Colour() const { return placeColor; }
@@ -113,6 +117,7 @@ private:
     IsometricSceneBase* _scene = nullptr;
     std::map<int32_t, std::map<int32_t, engine::Transform*>> _cells;
     std::unordered_map<uint64_t, MeshData> _meshes;
+    std::shared_ptr<const IsoTerrainEditScopeAsset> _asset;
     std::shared_ptr<engine::Mesh> _template;
     std::shared_ptr<engine::Material> _material;
     int2 _size{1, 1};
@@ -134,6 +139,7 @@ public:
 protected:
     TerrainEditScopeResult Marked() override { return TerrainEditScopeResult::WaitBatch; }
     const engine::Color& Colour() const override { return demolitionColor; }
+    bool Demolition() const override { return true; }
     void FirstMarked(int2 cell) override { _order.push_back(cell); }
 
 private:

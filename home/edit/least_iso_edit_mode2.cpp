@@ -17,8 +17,9 @@ uint64_t LeastIsoEditMode2::KindOf(uint64_t objectId) {
 void LeastIsoEditMode2::Init(bool outdoor, const std::vector<WarehouseEntry>& storage) {
     _outdoor = outdoor;
     _stored.clear();
+    // An entry of count 0 stores nothing, as a store of 0 copies changes nothing.
     for (const WarehouseEntry& e : storage)
-        for (int32_t i = 0; i < std::max(1, e.count); ++i) _stored[KindOf(e.buildId)].push_back(e.functionId);
+        for (int32_t i = 0; i < e.count; ++i) _stored[KindOf(e.buildId)].push_back(e.functionId);
 }
 
 void LeastIsoEditMode2::SetBuildingStorage(uint64_t objectId, uint64_t funcInstanceId, int32_t count, bool refresh) {
@@ -48,7 +49,8 @@ uint64_t LeastIsoEditMode2::GetBuildingFuncId(uint64_t objectId) const {
 int32_t LeastIsoEditMode2::GetTypeByIndex(int32_t index) const {
     if (index == 0) return 0;
     if (_outdoor) return index == 1 ? 17 : index > 1 && index < kOutdoorTabs ? index + 1 : -1;
-    return index >= 1 && index <= kIndoorTabs ? index : -1;
+    // Indoors the tabs after the first hold the room types 11 to 14.
+    return index >= 1 && index < kIndoorTabs ? index + 10 : -1;
 }
 
 void LeastIsoEditMode2::ReloadWareHouse() {

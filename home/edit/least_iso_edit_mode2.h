@@ -21,7 +21,8 @@ public:
     int32_t StoredCount(uint64_t objectId) const override;
 
     std::function<void()> onStorageChange;
-    // Tabs indoors, in order; a tab's type is its 1-based position.
+    // Tabs, the first (0) holding every type; indoors tab k holds type 10 + k,
+    // outdoors tab 1 type 17 and tab k type k + 1.
     static constexpr int32_t kIndoorTabs = 5;
     static constexpr int32_t kOutdoorTabs = 14;
 

@@ -8,12 +8,14 @@
 #include "home/features/extend_select_effect.h"
 #include "home/features/func_build_unlock_renderer.h"
 #include "home/features/subsystem_utils.h"
+#include "home/features/feature_utils_bindings.h"
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/testing/recording_feature_host.h"
 #include "home/scene_world/testing/scene_world_fixture.h"
 #include "home/world/modify_data.h"
 #include "runtime/input/gesture.h"
 #include "runtime/input/skivan.h"
+#include "services/lua/binding/lua_binding.h"
 
 namespace home {
 namespace {
@@ -43,6 +45,38 @@ protected:
     ExtendManagerFuncDataAdapter extend;
     testing::TestInstanceObject plot{{5, 1, 6}, 0, {4, 4, 12, 12}};
 };
+
+// The extension building's ids and an AABB's centre on the scene plane come
+// from the main world, from C++ and from the scripts; none without it.
+TEST_F(ExtendPlots, TheExtensionIdsAndCentresComeFromTheMainWorld) {
+    const WorldSettingData& s = Data().Setting().SettingData();
+    EXPECT_EQ(SubsystemUtils::GetExtendBuildObjectAssetId(), s.ExtendBuildObjectAssetId);
+    const uint64_t id = Utility::PackFuncId({s.ExtendBuildFuncMainType, s.ExtendBuildSubFuncType, 6});
+    EXPECT_EQ(SubsystemUtils::GetExtendBuildFuncInstanceId(6), id);
+    EXPECT_EQ(Utility::UnpackFuncId(id, FuncUnpackMode::All).funtionId, 6);
+    const engine::Vector3 centre = scene->Renderer()->LogicPosToScreenPos({8, 8.5f});
+    const engine::Vector3 got = SubsystemUtils::GetAABBCenterWorldPos({4, 4, 12, 13});
+    EXPECT_FLOAT_EQ(got.x, centre.x);
+    EXPECT_FLOAT_EQ(got.y, centre.y);
+    Lua::Env env;
+    InstallFeatureUtilsBindings(env);
+    const auto r = env.DoString(
+        "local U = CS.SubsystemUtils local c = U.GetAABBCenterLogicPos(4, 4, 12, 13, true, 2, 1) "
+        "local w = U.GetAABBCenterWorldPos(4, 4, 12, 13) "
+        "U.OldCameraOrthographicSize = 5 "
+        "return U.GetExtendBuildFuncInstanceId(6), c[1], c[2], w[1], U.FishingPosition[2], U.OldCameraOrthographicSize");
+    EXPECT_EQ(static_cast<uint64_t>(r.at(0).AsInteger()), id);
+    EXPECT_DOUBLE_EQ(r.at(1).AsNumber(), 10);
+    EXPECT_DOUBLE_EQ(r.at(2).AsNumber(), 9.5);
+    EXPECT_FLOAT_EQ(static_cast<float>(r.at(3).AsNumber()), centre.x);
+    EXPECT_FLOAT_EQ(static_cast<float>(r.at(4).AsNumber()), 24.7f);
+    EXPECT_DOUBLE_EQ(r.at(5).AsNumber(), 5);
+    SubsystemUtils::Init();
+    host.mainWorld = nullptr;
+    EXPECT_EQ(SubsystemUtils::GetExtendBuildFuncInstanceId(6), 0u);
+    EXPECT_EQ(SubsystemUtils::GetExtendBuildObjectAssetId(), 0u);
+    EXPECT_FLOAT_EQ(SubsystemUtils::GetAABBCenterWorldPos({4, 4, 12, 13}).x, 0);
+}
 
 TEST_F(ExtendPlots, ADonePlotIsNotSelectedEvenWhenNewest) {
     testing::EventRecorder events({kOpenAccelerate, FeatureEvent::ShowExtendProgress});

@@ -7,6 +7,7 @@
 
 #include "engine/camera.h"
 #include "engine/screen.h"
+#include "engine/ui_graphics.h"
 
 #include "home/features/field.h"
 #include "home/features/func_data_adapter_base.h"
@@ -219,6 +220,31 @@ engine::Vector3 FarmingUtils::GetFieldScreenPosByFieldId(int32_t funcId) {
     Field* f = GetFieldByFuncId(funcId);
     return f != nullptr && f->InstanceObject() != nullptr ? GetAccelerateBtnScreenPos(*f->InstanceObject())
                                                           : engine::Vector3{};
+}
+
+engine::Vector2 FarmingUtils::ScreenPointToLocalPointInRectangle(const engine::RectTransform* rect, engine::Vector2 screen) {
+    engine::Vector2 local{};
+    if (rect == nullptr || !rect->ScreenPointToLocal(screen, local)) return {};
+    return local;
+}
+
+engine::Vector3 FarmingUtils::ScreenPointToWorldPointInRectangle(const engine::RectTransform* rect, engine::Vector2 screen) {
+    engine::Vector2 local{};
+    if (rect == nullptr || !rect->ScreenPointToLocal(screen, local)) return {};
+    return {screen.x, screen.y, rect->transform()->position().z};
+}
+
+engine::Vector3 FarmingUtils::GetFieldUIPosByFieldId(int32_t funcId, const engine::RectTransform* rect) {
+    if (GetFieldByFuncId(funcId) == nullptr) return {};
+    const engine::Vector3 screen = GetFieldScreenPosByFieldId(funcId);
+    const engine::Vector2 local = ScreenPointToLocalPointInRectangle(rect, {screen.x, screen.y});
+    return {local.x, local.y, 0};
+}
+
+engine::Vector3 FarmingUtils::GetFieldUIWorldPosByFieldId(int32_t funcId, const engine::RectTransform* rect) {
+    if (GetFieldByFuncId(funcId) == nullptr) return {};
+    const engine::Vector3 screen = GetFieldScreenPosByFieldId(funcId);
+    return ScreenPointToWorldPointInRectangle(rect, {screen.x, screen.y});
 }
 
 engine::Vector3 FarmingUtils::GetFieldPosInScreen(uint64_t funcInstanceId) {

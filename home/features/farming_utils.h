@@ -14,6 +14,10 @@
 #include "home/world/math_types.h"
 #include "home/world/utility.h"
 
+namespace engine {
+class RectTransform;
+}  // namespace engine
+
 namespace home {
 
 class Field;
@@ -60,6 +64,15 @@ public:
     static engine::Vector3 GetAccelerateBtnScreenPos(const InstanceObject& object);
     static engine::Vector3 GetFieldScreenPosByFieldId(int32_t funcId);
     static engine::Vector3 GetFieldPosInScreen(uint64_t funcInstanceId);
+    // The user interface is drawn over the screen (no camera of its own):
+    // a screen point local to the rectangle, and on the rectangle's plane.
+    // A missing or flat rectangle gives the zero vector.
+    static engine::Vector2 ScreenPointToLocalPointInRectangle(const engine::RectTransform* rect, engine::Vector2 screen);
+    static engine::Vector3 ScreenPointToWorldPointInRectangle(const engine::RectTransform* rect, engine::Vector2 screen);
+    // The field's accelerate button local to the rectangle (z 0), and as a
+    // world point on its plane; the zero vector without the field.
+    static engine::Vector3 GetFieldUIPosByFieldId(int32_t funcId, const engine::RectTransform* rect);
+    static engine::Vector3 GetFieldUIWorldPosByFieldId(int32_t funcId, const engine::RectTransform* rect);
     // Nudges the home camera towards a finger within 3 % of a screen edge.
     static void TryMoveIsoCameraWhenOutScreen(engine::Vector2 pos);
     static void TryMoveIsoCameraToField(Field* field, float speed, std::function<void()> done);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/game_object.h"
+#include "engine/ui_graphics.h"
 #include "engine/testing/engine_fixture.h"
 #include "home/features/field.h"
 #include "home/features/func_data_adapter_base.h"
@@ -109,6 +110,48 @@ TEST(FarmingUtils, CameraMovesGoToTheHomeCameraAndNothingWithoutOne) {
     EXPECT_EQ(done, 2);
     EXPECT_EQ(cam.calls, (std::vector<std::string>{"move 30 5.000000 kill", "move 7 1.500000 kill", "size 8", "pause",
                                                     "resume", "nudge 1 1"}));
+}
+
+// A screen point made local to a user-interface rectangle and put on its
+// plane; a missing or flat rectangle, or a field not shown, gives zero, from
+// C++ and from the scripts.
+class FieldUI : public engine::testing::EngineTest {};
+
+TEST_F(FieldUI, RectangleConversionsAndFieldUIPositions) {
+    engine::GameObject* go = engine::GameObject::Create("Panel");
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    go->transform()->SetLocalPosition({100, 50, 3});
+    go->transform()->SetLocalScale({2, 2, 1});
+    struct Case {
+        const engine::RectTransform* rect;
+        engine::Vector2 screen;
+        engine::Vector2 local;
+        engine::Vector3 world;
+    };
+    for (const Case& c : {Case{rect, {120, 60}, {10, 5}, {120, 60, 3}}, Case{rect, {100, 50}, {0, 0}, {100, 50, 3}},
+                          Case{nullptr, {120, 60}, {0, 0}, {0, 0, 0}}}) {
+        const engine::Vector2 local = FarmingUtils::ScreenPointToLocalPointInRectangle(c.rect, c.screen);
+        EXPECT_FLOAT_EQ(local.x, c.local.x);
+        EXPECT_FLOAT_EQ(local.y, c.local.y);
+        const engine::Vector3 world = FarmingUtils::ScreenPointToWorldPointInRectangle(c.rect, c.screen);
+        EXPECT_FLOAT_EQ(world.x, c.world.x);
+        EXPECT_FLOAT_EQ(world.y, c.world.y);
+        EXPECT_FLOAT_EQ(world.z, c.world.z);
+    }
+    go->transform()->SetLocalScale({0, 2, 1});
+    EXPECT_FLOAT_EQ(FarmingUtils::ScreenPointToWorldPointInRectangle(rect, {120, 60}).x, 0);
+    // No main world: no field.
+    EXPECT_FLOAT_EQ(FarmingUtils::GetFieldUIPosByFieldId(7, rect).x, 0);
+    EXPECT_FLOAT_EQ(FarmingUtils::GetFieldUIWorldPosByFieldId(7, rect).z, 0);
+    Lua::Env env;
+    InstallFeatureUtilsBindings(env);
+    EXPECT_EQ(env.DoString("local p = CS.FarmingUtils.GetFieldUIPosByFieldId(7, nil) "
+                           "local w = CS.FarmingUtils.GetFieldUIWorldPosByFieldId(7, nil) "
+                           "return #p + #w, p[1] + p[2] + p[3] + w[1]")
+                  .at(1)
+                  .AsNumber(),
+              0);
+    engine::Object::DestroyImmediate(go);
 }
 
 // Growing fields at given corners; the one handled sits at (10, 10).

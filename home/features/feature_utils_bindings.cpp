@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_object.h"
+#include "engine/ui_graphics.h"
 #include "home/features/farming_utils.h"
 #include "home/features/field.h"
 #include "home/features/monopoly_manager.h"
@@ -74,6 +76,25 @@ void InstallFeatureUtilsBindings(Lua::Env& env) {
                                                                         static_cast<uint64_t>(configObjectId),
                                                                         static_cast<uint64_t>(funcInstanceId)));
                 })
+        .Static("GetExtendBuildObjectAssetId", [] { return static_cast<int64_t>(U::GetExtendBuildObjectAssetId()); })
+        .Static("GetExtendBuildFuncInstanceId",
+                [](int64_t funcId) { return static_cast<int64_t>(U::GetExtendBuildFuncInstanceId(static_cast<int32_t>(funcId))); })
+        .Static("GetAABBCenterWorldPos",
+                [](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+                    return HomeFeatureNumbers(U::GetAABBCenterWorldPos(Box(x0, y0, x1, y1)));
+                })
+        .Static("GetAABBCenterLogicPos",
+                [](int64_t x0, int64_t y0, int64_t x1, int64_t y1, std::optional<bool> needOffset, std::optional<double> dx,
+                   std::optional<double> dy) {
+                    const float2 c = U::GetAABBCenterLogicPos(Box(x0, y0, x1, y1), needOffset.value_or(false),
+                                                              static_cast<float>(dx.value_or(0)), static_cast<float>(dy.value_or(0)));
+                    return std::vector<double>{c.x, c.y};
+                })
+        .StaticProperty("FishingPosition",
+                        [] { return std::vector<double>{U::FishingPosition.x, U::FishingPosition.y, U::FishingPosition.z}; })
+        .StaticProperty(
+            "OldCameraOrthographicSize", [] { return static_cast<double>(U::OldCameraOrthographicSize); },
+            [](double v) { U::OldCameraOrthographicSize = static_cast<float>(v); })
         .Static("GetPortFuncInstanceId", [] { return static_cast<int64_t>(U::GetPortFuncInstanceId()); })
         .Static("GetCottageFuncInstanceId", [] { return static_cast<int64_t>(U::GetCottageFuncInstanceId()); })
         .Static("GetConfigObjectIdByObjectId", [](int64_t objectId) {
@@ -126,6 +147,18 @@ void InstallFeatureUtilsBindings(Lua::Env& env) {
                 })
         .Static("TrySelectNextWaitAcceleratePlant",
                 [](int64_t funcInstanceId) { return F::TrySelectNextWaitAcceleratePlant(static_cast<uint64_t>(funcInstanceId)); })
+        .Static("GetFieldScreenPosByFieldId",
+                [](int64_t funcId) { return HomeFeatureNumbers(F::GetFieldScreenPosByFieldId(static_cast<int32_t>(funcId))); })
+        .Static("GetFieldUIPosByFieldId",
+                [](int64_t funcId, engine::GameObject* rect) {
+                    return HomeFeatureNumbers(F::GetFieldUIPosByFieldId(
+                        static_cast<int32_t>(funcId), rect != nullptr ? rect->GetComponent<engine::RectTransform>() : nullptr));
+                })
+        .Static("GetFieldUIWorldPosByFieldId",
+                [](int64_t funcId, engine::GameObject* rect) {
+                    return HomeFeatureNumbers(F::GetFieldUIWorldPosByFieldId(
+                        static_cast<int32_t>(funcId), rect != nullptr ? rect->GetComponent<engine::RectTransform>() : nullptr));
+                })
         .Static("DoClickFieldByFuncId", [](int64_t funcId) { F::DoClickFieldByFuncId(static_cast<int32_t>(funcId)); })
         .Static("CheckExistInstanceObjectByFieldId",
                 [](int64_t funcId) { return F::CheckExistInstanceObjectByFieldId(static_cast<int32_t>(funcId)); })

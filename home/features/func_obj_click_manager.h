@@ -54,6 +54,7 @@ public:
     void OnSimpleTap(const Core::TouchSystem::Gesture& gesture);
     void CheckClickFuncObj(engine::Vector2 screenPosition);
     void SetForbiddenClick(bool forbidden) { _forbiddenClickFuncObj = forbidden; }
+    bool ForbiddenClick() const { return _forbiddenClickFuncObj; }
 
     // While set, a tap unlocks the zone under it instead of routing; the
     // scripts decide when to set it.

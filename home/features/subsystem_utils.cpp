@@ -94,6 +94,24 @@ uint64_t SubsystemUtils::CreateExtendBuilding(int4 aabb, uint64_t configObjectId
     return funcInstanceId;
 }
 
+uint64_t SubsystemUtils::GetExtendBuildObjectAssetId() {
+    home::SceneWorld* w = IHomeFeatureHost::Current().MainWorld();
+    return w != nullptr && w->WorldData() != nullptr ? w->WorldData()->Setting().SettingData().ExtendBuildObjectAssetId : 0;
+}
+
+uint64_t SubsystemUtils::GetExtendBuildFuncInstanceId(int32_t funcId) {
+    home::SceneWorld* w = IHomeFeatureHost::Current().MainWorld();
+    if (w == nullptr || w->WorldData() == nullptr) return 0;
+    const WorldSettingData& s = w->WorldData()->Setting().SettingData();
+    return Utility::PackFuncId({s.ExtendBuildFuncMainType, s.ExtendBuildSubFuncType, funcId});
+}
+
+engine::Vector3 SubsystemUtils::GetAABBCenterWorldPos(int4 aabb) {
+    home::SceneWorld* w = IHomeFeatureHost::Current().MainWorld();
+    if (w == nullptr || w->Renderer() == nullptr) return {};
+    return w->Renderer()->LogicPosToScreenPos(GetAABBCenterLogicPos(aabb));
+}
+
 uint64_t SubsystemUtils::GetPortFuncInstanceId() {
     return Utility::PackFuncId({FuncBuildType::Special, SpecialBuildType::Port, 1});
 }

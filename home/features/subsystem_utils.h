@@ -27,6 +27,7 @@ public:
     static constexpr float2 PortAABBAccelerateBtnOffset{2, 1};
     static constexpr float2 PortAABBUnlockIconOffset{1, 0};
     static inline float OldCameraOrthographicSize = 0;
+    static constexpr float3 FishingPosition{-19, 24.7f, 0};
 
     static void Init() { OldCameraOrthographicSize = 0; }
 
@@ -61,12 +62,17 @@ public:
     }
     // Submits the building to the main world; returns the id it was given.
     static uint64_t CreateExtendBuilding(int4 aabb, uint64_t configObjectId, uint64_t funcInstanceId);
+    // The main world setting's extension building; 0 without a main world.
+    static uint64_t GetExtendBuildObjectAssetId();
+    static uint64_t GetExtendBuildFuncInstanceId(int32_t funcId);
     static uint64_t GetPortFuncInstanceId();
     static uint64_t GetCottageFuncInstanceId();
     static uint64_t GetConfigObjectIdByObjectId(uint64_t objectId);
     // The skeletal animations of the bound port's object and its children,
     // inactive ones too; none while no port is bound or shown.
     static std::vector<engine::SkeletonAnimation*> GetFishingRodAnimations();
+    // The AABB centre on the main world's scene plane; zero without a main world.
+    static engine::Vector3 GetAABBCenterWorldPos(int4 aabb);
     static float2 GetAABBCenterLogicPos(int4 aabb, bool needOffset = false, float offsetX = 0, float offsetY = 0) {
         float2 c{(aabb.x + aabb.z) * 0.5f, (aabb.y + aabb.w) * 0.5f};
         if (needOffset) c = {c.x + offsetX, c.y + offsetY};

@@ -1,7 +1,10 @@
 #include "home/scene_world/scene_world_behavior.h"
 
+#include "home/features/scene_func_obj_click_scene.h"
 #include "home/scene_world/iso_camera_controller.h"
+#include "home/scene_world/scene_world_manager.h"
 #include "home/terrain/terrain_forbidden_zone_link_manager.h"
+#include "runtime/core/singleton.h"
 
 namespace home {
 
@@ -21,6 +24,14 @@ bool SceneWorldBehavior::InitCamera(bool needSetZoom) {
 
 void SceneWorldBehavior::InitSubSystem() {
     IsometricSceneBase::InitSubSystem();
+    // Taps reach the function buildings through the scene's own click router.
+    FuncObjClickManager* router = gameObject()->GetComponent<FuncObjClickManager>();
+    if (router == nullptr) router = gameObject()->AddComponent<FuncObjClickManager>();
+    _router = router;
+    if (!_clickScene)
+        _clickScene = std::make_unique<SceneFuncObjClickScene>(*Global::Singleton::GetInstance<SceneWorldManager>(), this);
+    router->Init(_clickScene.get());
+    router->SetForbiddenClick(_forbiddenClick);
     _clickRouter = true;
     _terrainForbiddenZoneLinkManager = std::make_unique<TerrainForbiddenZoneLinkManager>();
     if (_dynamicSceneWorld && _dynamicSceneWorld->WorldData() != nullptr && _worldSetting) {
@@ -36,6 +47,8 @@ void SceneWorldBehavior::Dispose() {
     IsometricSceneBase::Dispose();
     if (_terrainForbiddenZoneLinkManager) _terrainForbiddenZoneLinkManager->Dispose();
     _terrainForbiddenZoneLinkManager.reset();
+    if (FuncObjClickManager* router = _router.get()) router->Init(nullptr);
+    _router = nullptr;
     _clickRouter = false;
 }
 
@@ -65,11 +78,15 @@ engine::Vector3 SceneWorldBehavior::BoundsDetection(engine::Vector3 t) const {
 }
 
 void SceneWorldBehavior::SetForbiddenClick(bool v) {
-    if (_clickRouter) _forbiddenClick = v;
+    if (!_clickRouter) return;
+    _forbiddenClick = v;
+    if (FuncObjClickManager* router = ClickRouter()) router->SetForbiddenClick(v);
 }
 
 void SceneWorldBehavior::DebugForceForbiddenZoneUnlock(bool v) {
-    if (_clickRouter) _debugForceUnlock = v;
+    if (!_clickRouter) return;
+    _debugForceUnlock = v;
+    if (FuncObjClickManager* router = ClickRouter()) router->DebugForceForbiddenZoneUnlock(v);
 }
 
 }  // namespace home

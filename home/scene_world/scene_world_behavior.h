@@ -7,10 +7,13 @@
 
 #include <memory>
 
+#include "engine/object.h"
+#include "home/features/func_obj_click_manager.h"
 #include "home/scene_world/isometric_scene_base.h"
 
 namespace home {
 
+class SceneFuncObjClickScene;
 class TerrainForbiddenZoneLinkManager;
 
 class SceneWorldBehavior final : public IsometricSceneBase {
@@ -27,6 +30,8 @@ public:
     bool ForbiddenClick() const { return _forbiddenClick; }
     bool ForceForbiddenZoneUnlock() const { return _debugForceUnlock; }
     TerrainForbiddenZoneLinkManager* LinkManager() const { return _terrainForbiddenZoneLinkManager.get(); }
+    // The click router of the function buildings, added by InitSubSystem.
+    FuncObjClickManager* ClickRouter() const { return _router.get(); }
     SceneWorldBehavior();
     ~SceneWorldBehavior() override;
 
@@ -35,6 +40,8 @@ protected:
 
 private:
     std::unique_ptr<TerrainForbiddenZoneLinkManager> _terrainForbiddenZoneLinkManager;
+    std::unique_ptr<SceneFuncObjClickScene> _clickScene;
+    engine::ObjectRef<FuncObjClickManager> _router;
     bool _clickRouter = false;
     bool _forbiddenClick = false;
     bool _debugForceUnlock = false;

@@ -1,5 +1,7 @@
 #include "home/scene_world/scene_world_controller.h"
 
+#include "home/edit/iso_edit_controller.h"
+
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
@@ -106,10 +108,14 @@ void SceneWorldController::Init(int64_t userId, int64_t friendUserId, int32_t ro
     }
     _preRoomId = _curRoomId = roomId;
     if (IIsoWorldSwitcher* s = CurrentIsoWorldSwitcher()) s->NeedCheckCamera(zoomMain);
+    // The object edit mode (with its terrain edit mode) lives on the controller's object.
+    if (GetIsoEditController() == nullptr) gameObject()->AddComponent<IsoEditController>()->Attach(this);
     // Only the scene entered runs: the other starts switched off.
     Toggle(zoomMain ? _subWorldBehaviours : _mainWorldBehaviours, false);
     SyncSwitch();
 }
+
+IsoEditController* SceneWorldController::GetIsoEditController() const { return gameObject()->GetComponent<IsoEditController>(); }
 
 void SceneWorldController::Switch(int32_t roomId) {
     if (roomId == _curRoomId) return;

@@ -25,6 +25,7 @@ class GameObject;
 namespace home {
 
 class IsoCameraController;
+class IsoEditController;
 class SceneRoomBehavior;
 class SceneWorldBehavior;
 class SceneWorldManager;
@@ -59,6 +60,8 @@ public:
     void Switch(int32_t roomId);
     Framework::Tasks::Task<void> SwitchAsync(int32_t roomId);
     bool CurMainWorld() const { return _curRoomId < 0; }
+    // The object edit mode Init added to this object; none before Init.
+    IsoEditController* GetIsoEditController() const;
     int32_t CurRoomId() const { return _curRoomId; }
     int32_t PreRoomId() const { return _preRoomId; }
     int32_t CurAmbientSound() const { return _curAmbientSound; }

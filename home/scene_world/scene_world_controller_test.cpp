@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/application.h"
+#include "home/edit/iso_edit_controller.h"
 #include "home/edit/iso_world.h"
 #include "home/scene_world/testing/home_scene_fixture.h"
 
@@ -29,6 +30,10 @@ void ExpectNear(engine::Vector3 a, engine::Vector3 b) {
 TEST_F(HomeSceneTest, StartUpShowsTheMainWorldOnceItsLoadRectangleIsReady) {
     Enter();
     ASSERT_EQ(Manager().GetSceneWorldController(), controller);
+    // Init adds the object edit mode, with its terrain edit mode, to the controller's object.
+    ASSERT_NE(controller->GetIsoEditController(), nullptr);
+    EXPECT_EQ(controller->gameObject()->GetComponent<IsoEditController>(), controller->GetIsoEditController());
+    EXPECT_FALSE(controller->GetIsoEditController()->TerrainEdit().isEditing);
     EXPECT_EQ(main->ReachedStep(), IsometricSceneBase::InitStep::Done);
     EXPECT_FALSE(main->WorldReady());
     bool early = false;

@@ -53,11 +53,20 @@ TEST_F(SceneWorldManagerLua, TheClickFlagsWaitForTheClickRouter) {
     EXPECT_FALSE(main->ForbiddenClick()) << "before InitSubSystem";
     EXPECT_FALSE(main->ForceForbiddenZoneUnlock()) << "before InitSubSystem";
     Manager().SetupWorld(kUser, 0, -1);
+    // The main world's start adds its click router; the flags reach it.
+    FuncObjClickManager* router = main->ClickRouter();
+    ASSERT_NE(router, nullptr);
+    EXPECT_EQ(main->gameObject()->GetComponent<FuncObjClickManager>(), router);
+    EXPECT_FALSE(router->ForbiddenClick());
     lua.DoString("main:SetForbiddenClick(true) main:DebugForceForbiddenZoneUnlock(true)");
     EXPECT_TRUE(main->ForbiddenClick());
+    EXPECT_TRUE(router->ForbiddenClick());
+    EXPECT_TRUE(router->DebugForceForbiddenZoneUnlock());
     EXPECT_TRUE(main->ForceForbiddenZoneUnlock()) << "outside debug mode too";
-    lua.DoString("main:DebugForceForbiddenZoneUnlock(false)");
+    lua.DoString("main:DebugForceForbiddenZoneUnlock(false) main:SetForbiddenClick(false)");
     EXPECT_FALSE(main->ForceForbiddenZoneUnlock());
+    EXPECT_FALSE(router->DebugForceForbiddenZoneUnlock());
+    EXPECT_FALSE(router->ForbiddenClick());
 }
 
 }  // namespace

@@ -131,6 +131,8 @@ bool IsoWorldRecorder::Upload(std::string_view errorText) {
     return true;
 }
 
+void IsoWorldRecorder::CloseJournalFile() { CloseJournal(); }
+
 void IsoWorldRecorder::Reset() {
     CloseJournal();
     if (J().path.empty()) return;

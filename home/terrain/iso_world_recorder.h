@@ -43,6 +43,8 @@ public:
     static bool Upload(std::string_view errorText);
     // Deletes the journal file.
     static void Reset();
+    // Closes the journal file (at quit); the next line opens it again.
+    static void CloseJournalFile();
     // The report text of a journal: Base64 of gzip of its UTF-8 bytes.
     static std::string Compress(std::string_view text);
 };

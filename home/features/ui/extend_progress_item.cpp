@@ -11,9 +11,7 @@ namespace home {
 
 engine::Vector2 ExtendProgressItem::ScreenPointToLocalPointInRectangle(const engine::RectTransform* rect,
                                                                        engine::Vector2 screen) {
-    engine::Vector2 local{};
-    if (rect == nullptr || !rect->ScreenPointToLocal(screen, local)) return {};
-    return local;
+    return FarmingUtils::ScreenPointToLocalPointInRectangle(rect, screen);
 }
 
 void ExtendProgressItem::TargetObj(InstanceObject* target) {

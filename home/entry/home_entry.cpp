@@ -1,0 +1,166 @@
+#include "home/entry/home_entry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+#include "engine/application.h"
+#include "engine/file_reader.h"
+#include "home/edit/iso_edit_bindings.h"
+#include "home/edit/iso_edit_controller.h"
+#include "home/edit/iso_kinds.h"
+#include "home/features/feature_utils_bindings.h"
+#include "home/features/func_data_adapter_base.h"
+#include "home/features/home_feature_host.h"
+#include "home/features/monopoly_manager.h"
+#include "home/render/render_kinds.h"
+#include "home/scene_world/iso_scene_slots.h"
+#include "home/scene_world/isometric_scene_base.h"
+#include "home/scene_world/new_home_system_data_manager.h"
+#include "home/scene_world/scene_world.h"
+#include "home/scene_world/scene_world_controller.h"
+#include "home/scene_world/scene_world_manager.h"
+#include "home/scene_world/scene_world_manager_bindings.h"
+#include "home/scene_world/scene_world_operator_bindings.h"
+#include "home/terrain/iso_world_recorder.h"
+#include "home/terrain/iso_world_recorder_bindings.h"
+#include "home/terrain/persistent_wall_extend_data.h"
+#include "home/terrain/terrain_config_asset.h"
+#include "home/world/func_data_adapter_manager.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/singleton.h"
+
+namespace home {
+
+bool HomeWiring::AllSet() const {
+    for (const Item& i : items)
+        if (!i.set) return false;
+    return true;
+}
+
+std::string HomeWiring::ToJson() const {
+    nlohmann::ordered_json set = nlohmann::ordered_json::object();
+    for (const Item& i : items) set[i.name] = i.set;
+    return nlohmann::ordered_json{{"wiring", set}}.dump();
+}
+
+namespace {
+
+SceneWorldManager& Manager() { return *Global::Singleton::GetInstance<SceneWorldManager>(); }
+
+}  // namespace
+
+HomeEntry::HomeEntry(IHomeShell& shell) : _shell(shell) {
+    // Block records decode their terrain and wall payloads into the home's
+    // own objects; the content kinds go in before any home bundle is read,
+    // as its templates name them.
+    InstallHomeExtendDataCreator();
+    RegisterTerrainComponentKinds();
+    RegisterIsoComponentKinds();
+    RegisterRenderComponentKinds();
+
+    NewHomeSystemDataManager::InstallBindings(_env);
+    InstallSceneWorldManagerBindings(_env);
+    InstallSceneWorldOperatorBindings(_env, [this]() -> SceneWorldOperator* {
+        if (_sceneWorld != nullptr) return _sceneWorld->Operator();
+        IsometricSceneBase* current = Manager().GetCurrentWorld();
+        return current != nullptr ? current->DynamicWorldOperator() : nullptr;
+    });
+    // The edit modes of the shown home, looked up at each call.
+    InstallIsoEditBindings(_env, []() -> IsoEditController* {
+        SceneWorldController* c = Manager().GetSceneWorldController();
+        return c != nullptr ? c->gameObject()->GetComponent<IsoEditController>() : nullptr;
+    });
+    InstallFeatureUtilsBindings(_env);
+    InstallIsoWorldRecorderBindings(_env);
+    _shell.InstallShellBindings(_env);
+
+    IHomeFeatureHost::Install(&_features);
+    InstallHomeFeatureAdapters();
+    _shell.InstallEditSlots();
+    SetCurrentIsoWorldSwitcher(_shell.WorldSwitcher());
+
+    // The edit journal runs from the start; its file closes at quit.
+    IsoWorldRecorder::SetEnabled(true);
+    _quitObserver = Core::Event::EventManager::Instance()->RegisterObserver(
+        Core::Event::GameEventDef::ApplicationQuit, [](Core::Event::GameEvent&) { IsoWorldRecorder::CloseJournalFile(); });
+}
+
+HomeEntry::~HomeEntry() {
+    Core::Event::EventManager::Instance()->UnRegisterObserver(_quitObserver);
+    IsoWorldRecorder::CloseJournalFile();
+    SetCurrentIsoWorldSwitcher(nullptr);
+    MonopolyManager::Instance().SetRoom(nullptr);
+    MonopolyManager::Instance().Dispose();
+    _shell.RemoveEditSlots();
+    FuncDataAdapterManager::SetAdapterMaker(nullptr);
+    IHomeFeatureHost::Install(nullptr);
+    TerrainConfigAsset::Destroy();
+}
+
+void HomeEntry::OpenDataFolder(const std::string& folder) {
+    engine::Application::SetDataRoot(folder);
+    IsoWorldRecorder::UsePersistentJournal();
+}
+
+std::string HomeEntry::LoadScripts(const std::string& assets) {
+    const std::string path = assets + "/" + kDataScript;
+    std::string text;
+    if (!engine::FileReader::ReadAll(path, text)) return "cannot read " + path;
+    try {
+        _env.DoString(text, "new_home_data_manager.lua");
+    } catch (const std::exception& e) {
+        return path + ": " + e.what();
+    }
+    if (!NewHomeSystemDataManager::Instance().Init(_env)) return path + ": no data manager";
+    _scriptsLoaded = true;
+    // The board's bridge, where the scripts publish one.
+    const auto bridge = _env.Global().TryGet<Lua::LuaTable>(std::string("MonopolyBridge"));
+    if (bridge && bridge->IsValid()) {
+        if (!MonopolyManager::Instance().BindBridge(_env)) return path + ": the board's bridge did not bind";
+        _bridgeBound = true;
+    }
+    return {};
+}
+
+void HomeEntry::SetSceneWorld(SceneWorld* world) {
+    _sceneWorld = world;
+    _features.SetMainWorld(world);
+}
+
+IsoEditController* HomeEntry::AddEditController(SceneWorldController& controller, IsometricSceneBase& scene) {
+    auto* edit = controller.gameObject()->GetComponent<IsoEditController>();
+    if (edit == nullptr) edit = controller.gameObject()->AddComponent<IsoEditController>();
+    edit->Attach(&controller);
+    edit->Init(scene.CameraController, &scene, true);
+    edit->DisActive(false);
+    return edit;
+}
+
+HomeWiring HomeEntry::Wiring() const {
+    HomeWiring w;
+    for (const char* kinds : {"RegisterTerrainComponentKinds", "RegisterIsoComponentKinds", "RegisterRenderComponentKinds",
+                              "InstallHomeExtendDataCreator"})
+        w.Add(kinds, true);
+    const Lua::LuaTable g = _env.Global();
+    auto cs = [&g](const char* name) {
+        const auto t = g.TryGet<Lua::LuaTable>(std::string("CS"));
+        return t && t->IsValid() && t->TryGet<Lua::LuaTable>(std::string(name)).has_value();
+    };
+    w.Add("NewHomeSystemDataManager.InstallBindings", true);
+    w.Add("InstallSceneWorldManagerBindings", cs("SceneWorldManager"));
+    w.Add("InstallSceneWorldOperatorBindings", cs("SceneWorldOperator"));
+    w.Add("InstallIsoEditBindings", cs("IsoEditController"));
+    w.Add("InstallFeatureUtilsBindings", cs("SubsystemUtils") && cs("FarmingUtils"));
+    w.Add("InstallIsoWorldRecorderBindings", cs("IsoWorldRecorder"));
+    w.Add("IsoWorldRecorder", IsoWorldRecorder::Enabled());
+    w.Add("IHomeFeatureHost", &IHomeFeatureHost::Current() == &_features);
+    w.Add("InstallHomeFeatureAdapters", true);
+    w.Add("IIsoWorldSwitcher", _shell.WorldSwitcher() != nullptr);
+    w.Add("NewHomeSystemDataManager.Init", _scriptsLoaded);
+    w.Add("MonopolyManager.BindBridge", _bridgeBound);
+    _shell.Wiring(w);
+    return w;
+}
+
+}  // namespace home

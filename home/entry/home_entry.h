@@ -1,0 +1,98 @@
+#pragma once
+// The home as the game starts it, the scene world manager's start: the
+// content kinds and block record decoders, the scripts' Lua surfaces (the
+// data manager, the scene world manager and operator, the edit modes, the
+// feature utilities), the feature host with the function buildings'
+// adapters and the board's bridge, the world switcher, and, through the
+// shell the layer above fills in, the edit mode's full pieces and the home
+// features' classes. The home world's entry (storyworld::HomeWorldEntry)
+// starts it for every program; a program adds only its own (its orders, its
+// lines, its clock, its touches). Main thread only; one at a time.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "home/features/lua_home_feature_host.h"
+#include "services/lua/binding/lua_env.h"
+
+namespace home {
+
+class IIsoWorldSwitcher;
+class IsoEditController;
+class IsometricSceneBase;
+class SceneWorld;
+class SceneWorldController;
+
+// What the entry installed, by name, and whether it is set.
+struct HomeWiring {
+    struct Item {
+        std::string name;
+        bool set = false;
+    };
+    std::vector<Item> items;
+
+    void Add(std::string name, bool set) { items.push_back({std::move(name), set}); }
+    bool AllSet() const;
+    // One JSON object: {"wiring": {name: set, ...}} in install order.
+    std::string ToJson() const;
+};
+
+// What the home asks of the home-side shell of the story world's features,
+// which stands above the home: the edit mode's full pieces, the scripts'
+// classes of those features and the switcher that moves the camera between
+// the home's worlds.
+class IHomeShell {
+public:
+    virtual ~IHomeShell() = default;
+    virtual void InstallEditSlots() = 0;
+    // Back to the home's least forms, before the tables they read go.
+    virtual void RemoveEditSlots() = 0;
+    virtual void InstallShellBindings(Lua::Env& env) = 0;
+    virtual IIsoWorldSwitcher* WorldSwitcher() = 0;
+    // The shell's own pieces, by name.
+    virtual void Wiring(HomeWiring& out) const = 0;
+};
+
+class HomeEntry {
+public:
+    // The sample and game scripts' data manager, under the content folder.
+    static constexpr const char* kDataScript = "scripts/new_home_data_manager.lua";
+
+    explicit HomeEntry(IHomeShell& shell);
+    ~HomeEntry();
+    HomeEntry(const HomeEntry&) = delete;
+    HomeEntry& operator=(const HomeEntry&) = delete;
+
+    Lua::Env& Env() { return _env; }
+    LuaHomeFeatureHost& FeatureHost() { return _features; }
+
+    // The player's data folder: the persistent files and the edit journal
+    // ("IsoWorldRecorder.bytes" in its persistent files) go there.
+    void OpenDataFolder(const std::string& folder);
+    // Loads the data manager's script of the content folder into the
+    // scripts' machine and starts the data manager and the board's bridge on
+    // it. Empty, or why not.
+    std::string LoadScripts(const std::string& assets);
+    // A scene world driven without a home scene around it: the scripts'
+    // operator and the features' main world. Null: the home scene's own.
+    void SetSceneWorld(SceneWorld* world);
+    // The object edit controller of a shown scene, on the controller's
+    // object, bound to the scene and switched on; its terrain edit
+    // controller with it.
+    IsoEditController* AddEditController(SceneWorldController& controller, IsometricSceneBase& scene);
+
+    HomeWiring Wiring() const;
+
+private:
+    IHomeShell& _shell;
+    Lua::Env _env;
+    LuaHomeFeatureHost _features;
+    SceneWorld* _sceneWorld = nullptr;
+    bool _scriptsLoaded = false;
+    bool _bridgeBound = false;
+    uint32_t _quitObserver = 0;
+};
+
+}  // namespace home

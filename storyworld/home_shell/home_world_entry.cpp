@@ -1,0 +1,57 @@
+#include "storyworld/home_shell/home_world_entry.h"
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "home/edit/iso_edit_slots.h"
+#include "home/scene_world/scene_world_manager.h"
+#include "runtime/core/singleton.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/home_shell/edit_object.h"
+#include "storyworld/home_shell/home_features_bindings.h"
+#include "storyworld/home_shell/iso_edit_mode2.h"
+
+namespace storyworld {
+
+HomeWorldSwitcher::HomeWorldSwitcher() {
+    _object = engine::GameObject::Create("HomeCamera");
+    _camera = _object->AddComponent<engine::Camera>();
+    _base = _object->AddComponent<BaseCameraController>();
+}
+
+HomeWorldSwitcher::~HomeWorldSwitcher() {
+    if (_object != nullptr) engine::Object::DestroyImmediate(_object);
+}
+
+home::IIsoBaseCamera* HomeWorldSwitcher::BaseCamera() const { return _base; }
+
+HomeWorldEntry::HomeWorldEntry() : _home(std::make_unique<home::HomeEntry>(static_cast<home::IHomeShell&>(*this))) {}
+
+// The home's start goes first: it takes its slots and switcher back.
+HomeWorldEntry::~HomeWorldEntry() { _home.reset(); }
+
+void HomeWorldEntry::InstallEditSlots() {
+    // Edit mode 2 keeps the warehouse by the farm tables the home reads.
+    InstallIsoEditMode2Slot([](IsoEditMode2& m) {
+        auto& manager = *Global::Singleton::GetInstance<home::SceneWorldManager>();
+        m.FmBuildManager(manager.GetFmBuildManager());
+        m.FmBuildRestrictionAttributesManager(manager.GetFmBuildRestrictionAttributesManager());
+    });
+    // The selected object is edited through the real model, sized by its template.
+    InstallEditObjectSlot();
+}
+
+void HomeWorldEntry::RemoveEditSlots() {
+    home::SetIsoEditMode2Factory(nullptr);
+    home::SetEditObjectFactory(nullptr);
+}
+
+void HomeWorldEntry::InstallShellBindings(Lua::Env& env) { InstallHomeFeaturesBindings(env); }
+
+void HomeWorldEntry::Wiring(home::HomeWiring& out) const {
+    out.Add("InstallIsoEditMode2Slot", true);
+    out.Add("InstallEditObjectSlot", true);
+    out.Add("InstallHomeFeaturesBindings", true);
+}
+
+}  // namespace storyworld

@@ -1,0 +1,420 @@
+// The entered home: the entry script starts the home as the game does.
+#include "tools/home_run.h"
+#include "tools/home_touches_run.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <tuple>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/camera.h"
+#include "engine/asset_package.h"
+#include "engine/file_reader.h"
+#include "engine/atomic_file_writer.h"
+#include "engine/data_folder_lock.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/graphics.h"
+#include "engine/object_tree.h"
+#include "engine/layer_mask.h"
+#include "engine/physics.h"
+#include "engine/log_console.h"
+#include "engine/testing/package_writer.h"
+#include "content/formats/asset_key_mapping_generated.h"
+#include "content/requests/asset_key_manager.h"
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "data/tables/table_asset_loader.h"
+#include "engine/resources.h"
+#include "engine/screen.h"
+#include "engine/touch_script.h"
+#include "home/edit/iso_edit_bindings.h"
+#include "home/edit/iso_edit_controller.h"
+#include "home/edit/iso_object.h"
+#include "runtime/input/skivan.h"
+#include "home/features/func_data_adapter_base.h"
+#include "home/features/func_obj_click_manager.h"
+#include "home/features/feature_utils_bindings.h"
+#include "home/features/lua_home_feature_host.h"
+#include "home/features/monopoly_manager.h"
+#include "home/features/monopoly_single_thing.h"
+#include "home/edit/iso_world.h"
+#include "storyworld/home_shell/edit_object.h"
+#include "storyworld/home_shell/home_features_steps.h"
+#include "storyworld/home_shell/iso_edit_mode2.h"
+#include "home/format/world_setting_file.h"
+#include "home/render/render_kinds.h"
+#include "home/render/terrain_forbidden_zone_instance_object.h"
+#include "home/render/terrain_road_instance_object.h"
+#include "home/render/terrain_surface_instance_object.h"
+#include "home/render/world_renderer.h"
+#include "home/tables/fm_build_manager.h"
+#include "home/tables/fm_build_restriction_attributes_manager.h"
+#include "home/tables/home_asset_bytes.h"
+#include "home/tables/room_camera_restriction_manager.h"
+#include "home/terrain/persistent_wall_extend_data.h"
+#include "home/terrain/terrain_config_asset.h"
+#include "home/world/dynamic_world_data.h"
+#include "runtime/platform/base64.h"
+#include "home/world/world_data.h"
+#include "home/remote/remote_block_manager.h"
+#include "home/remote/remote_block_data_handle.h"
+#include "net/bh_network_manager.h"
+#include "home/scene_world/new_home_system_data_manager.h"
+#include "runtime/core/event_manager.h"
+#include "home/scene_world/scene_world.h"
+#include "home/scene_world/scene_world_operator.h"
+#include "home/scene_world/iso_camera_controller.h"
+#include "home/scene_world/scene_room_behavior.h"
+#include "home/scene_world/scene_world_behavior.h"
+#include "home/scene_world/scene_world_controller.h"
+#include "home/features/scene_func_obj_click_scene.h"
+#include "tools/tour_widgets.h"
+#include "home/scene_world/scene_world_manager.h"
+#include "home/scene_world/scene_world_manager_bindings.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/thread_pool.h"
+#include "data/storage/data_access_manager.h"
+#include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
+#include "tools/game_server_session.h"
+#include "tools/home_content_check.h"
+#include "tools/home_scripts.h"
+#include "tools/program_switches.h"
+
+namespace home_run {
+
+namespace {
+
+
+// Builds the home scene from its description: the root with the controller,
+// one child per scene with its iso world, camera controller and scene.
+class EnterScene {
+public:
+    EnterScene(std::string assets, home::INewHomeSystemDataManager* script) : _assets(std::move(assets)), _script(script) {}
+
+    bool Load(const std::string& path) {
+        std::string text;
+        const std::string file = _assets + "/" + path;
+        if (path.find("..") != std::string::npos || !engine::FileReader::ReadAll(file, text)) {
+            std::cerr << "tessily_home: cannot read the scene description " << file << "\n";
+            return false;
+        }
+        const nlohmann::json d = nlohmann::json::parse(text, nullptr, false);
+        if (!d.is_object() || !d.contains("scenes") || !d["scenes"].is_array()) {
+            std::cerr << "tessily_home: " << file << ": not a scene description\n";
+            return false;
+        }
+        root = engine::GameObject::Create(d.value("root", "HomeScene"));
+        root->SetActive(false);
+        engine::GameObject::Create(d.value("sea", "Sea"))->transform()->SetParent(root->transform());
+        nlohmann::json names = nlohmann::json::array();
+        for (const auto& s : d["scenes"]) {
+            const std::string kind = s.value("kind", "");
+            auto* go = engine::GameObject::Create(s.value("name", kind));
+            go->transform()->SetParent(root->transform());
+            auto* iso = go->AddComponent<home::IsoWorld>();
+            if (const auto t = s.find("isoWorld"); t != s.end() && t->is_object()) {
+                iso->SetTileSize(t->value("tileSize", iso->tileSize()));
+                iso->SetTileRatio(t->value("tileRatio", iso->tileRatio()));
+                iso->SetTileAngle(t->value("tileAngle", iso->tileAngle()));
+                iso->SetTileHeight(t->value("tileHeight", iso->tileHeight()));
+            }
+            home::IsoCameraController* cam = kind == "main" ? static_cast<home::IsoCameraController*>(
+                                                                  go->AddComponent<home::MainWorldIsoCameraController>())
+                                                            : go->AddComponent<home::IsoCameraController>();
+            cam->defaultOrthographicSize = s.value("defaultOrthographicSize", 4.0f);
+            home::IsometricSceneBase* scene = nullptr;
+            if (kind == "main")
+                scene = main = go->AddComponent<home::SceneWorldBehavior>();
+            else if (kind == "room")
+                scene = room = go->AddComponent<home::SceneRoomBehavior>();
+            else {
+                std::cerr << "tessily_home: " << file << ": unknown scene kind \"" << kind << "\"\n";
+                return false;
+            }
+            scene->worldId = s.value("worldId", 0);
+            scene->CameraController = cam;
+            scene->dataManager = _script;
+            // Taps reach the room's function buildings through its router; the
+            // main world adds its own when it starts.
+            if (kind != "main") {
+                _clickScenes.push_back(std::make_unique<home::SceneFuncObjClickScene>(
+                    *Global::Singleton::GetInstance<home::SceneWorldManager>(), scene));
+                go->AddComponent<home::FuncObjClickManager>()->Init(_clickScenes.back().get());
+            }
+            names.push_back(go->name());
+        }
+        controller = root->AddComponent<home::SceneWorldController>();
+        controller->MainWorld = main;
+        controller->SubWorld = room;
+        controller->mainCameraMask = d.value("mainCameraMask", -1);
+        controller->subCameraMask = d.value("subCameraMask", -1);
+        root->SetActive(true);
+        std::cout << nlohmann::json{{"step", "scene"}, {"root", root->name()}, {"scenes", names}}.dump() << "\n";
+        return true;
+    }
+    ~EnterScene() { Destroy(); }
+    // Before the camera goes: the scenes' camera controllers still call it as they are switched off.
+    void Destroy() {
+        if (root != nullptr) engine::Object::DestroyImmediate(root);
+        root = nullptr;
+    }
+
+    engine::GameObject* root = nullptr;
+    home::SceneWorldBehavior* main = nullptr;
+    home::SceneRoomBehavior* room = nullptr;
+    home::SceneWorldController* controller = nullptr;
+
+private:
+    std::string _assets;
+    home::INewHomeSystemDataManager* _script;
+    std::vector<std::unique_ptr<home::SceneFuncObjClickScene>> _clickScenes;
+};
+
+// Nothing asked of the script side beyond the entry: no login, so no block
+// is held on the server and every sub-block comes from the area files.
+struct OfflineScriptSide final : home::INewHomeSystemDataManager {
+    uint32_t GetVersionByTpId(bool, int32_t, uint64_t) override { return 0; }
+    std::string GetCommonVersion() override { return "1.0.0"; }
+    int64_t GetCurFriendUserId() override { return 0; }
+    void AddModifySceneDataToMsgQueue(const std::vector<home::HomeSaveDataStruct>&) override {}
+    void AddTraceMsg(const std::string&) override {}
+};
+
+nlohmann::json DetailJson(const home::BuildObjectDetailStruct& d) {
+    return {{"objectConfigId", d.objectConfigId}, {"roomId", d.roomId}, {"box", {d.minX, d.minY, d.maxX, d.maxY}},
+            {"warehouse", d.warehouse}, {"functionId", d.functionId}, {"flipType", d.flipType}};
+}
+
+// The object report with its building records, or the locked-zone report.
+nlohmann::json ReportJson(const home::StatisticalData& d, const home::BuildingSummaryDataList* list) {
+    nlohmann::json out;
+    if (list != nullptr) {
+        nlohmann::json objects = nlohmann::json::array(), funcs = nlohmann::json::array(), records = nlohmann::json::array();
+        for (const auto& [config, o] : d.objResults) objects.push_back({{"objectId", config}, {"count", o.count()}});
+        for (const auto& [config, f] : d.funResults) funcs.push_back({{"objectId", config}, {"funcInsIds", f.funcInsIds()}});
+        for (const home::BuildObjectDetailStruct& b : list->buildings) records.push_back(DetailJson(b));
+        out = {{"step", "report"}, {"report", "objects"}, {"objResults", objects}, {"funResults", funcs}, {"buildings", records}};
+    } else {
+        nlohmann::json zones = nlohmann::json::array();
+        for (const auto& [rect, ins] : d.forbiddenZoneResults.zones)
+            zones.push_back({{"x", ins.zone.x}, {"y", ins.zone.y}, {"state", ins.zone.state}, {"box", rect}});
+        out = {{"step", "report"}, {"report", "forbiddenZones"}, {"errorCount", d.forbiddenZoneResults.errorCount()},
+               {"zones", zones}};
+    }
+    return out;
+}
+
+const char* StepName(home::IsometricSceneBase::InitStep s) {
+    using S = home::IsometricSceneBase::InitStep;
+    switch (s) {
+        case S::None: return "None";
+        case S::WorldSetting: return "WorldSetting";
+        case S::World: return "World";
+        case S::Camera: return "Camera";
+        case S::SubSystem: return "SubSystem";
+        case S::Done: return "Done";
+    }
+    return "?";
+}
+
+}  // namespace
+
+// The home as the game starts it: the entry script loads the scene
+// description and starts the home; one line per start-up step and room
+// switch, then "WorldReady" once the current scene's first blocks are shown.
+int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
+    // The touch script is read and checked whole before the home starts.
+    std::vector<home_scripts::TouchStep> touchSteps;
+    if (!o.touches.empty()) {
+        std::string text, error;
+        if (const auto read = engine::FileReader::ReadAll(o.touches, text); !read) {
+            std::cerr << "tessily_home: cannot read the touch script " << o.touches << ": " << read.reason << "\n";
+            return 1;
+        }
+        auto steps = home_scripts::ReadTouchScript(text, error);
+        if (!steps) {
+            std::cerr << "tessily_home: " << o.touches << ": " << error << "\n";
+            return 2;
+        }
+        touchSteps = std::move(*steps);
+    }
+    ScratchFolder data;
+    std::optional<home::WorldSettingData> setting;
+    if (const int status = PrepareContent(o, homeEntry.Home(), data, setting)) return status;
+    // The edit modes read the farm tables (what may move, stand where, turn how).
+    const ContentTables contentTables(o);
+    Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+    auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+    int status = 0;
+    {
+        OfflineScriptSide script;
+        EnterScene scene(o.assets, &script);
+        Lua::Env& env = homeEntry.Home().Env();
+        Lua::Class<EnterScene>(env, "HomeScene").Static("Load", [&scene](std::string path) { return scene.Load(path); });
+        const std::string entry = o.assets + "/scripts/home_entry.lua";
+        std::string text;
+        auto fail = [&](const std::string& why) {
+            std::cerr << "tessily_home: " << why << "\n";
+            status = 1;
+        };
+        // The scripts' data manager: the block versions and saved bytes the
+        // blocks are loaded from and the reports read.
+        {
+            try {
+                if (std::string error = homeEntry.Home().LoadScripts(o.assets); !error.empty())
+                    throw std::runtime_error(error);
+                // What an earlier touch run saved is the server's copy now.
+                if (!o.data.empty()) {
+                    const Lua::LuaTable m = env.Global().Get<Lua::LuaTable>(std::string("NewHomeSystemDataManager"));
+                    const auto versions = m.Get<Lua::LuaTable>(std::string("worldBlockVersionDataManager"));
+                    const auto bytes = m.Get<Lua::LuaTable>(std::string("sceneBlockDataManager"));
+                    for (const SavedBlock& b : ReadSavedBlocks(o.data)) {
+                        versions.CallMethod("SetVersion", int64_t{b.tp}, static_cast<int64_t>(b.id), int64_t{b.version});
+                        bytes.CallMethod("SetBlockBytes", int64_t{b.tp}, static_cast<int64_t>(b.id),
+                                         Lua::Bytes(b.bytes.begin(), b.bytes.end()));
+                    }
+                }
+            } catch (const std::exception& e) {
+                fail(e.what());
+            }
+        }
+        if (status == 0 && !engine::FileReader::ReadAll(entry, text)) {
+            fail("cannot read " + entry);
+        } else if (status == 0) {
+            std::cout << nlohmann::json{{"step", "entry"}, {"script", "scripts/home_entry.lua"}}.dump() << "\n";
+            const int32_t room = o.room.value_or(-1);
+            try {
+                env.DoString(text, "home_entry.lua");
+                env.DoString("HomeEntry.userId = " + std::to_string(kLocalUserId));
+                env.DoString("VirtualWorld:EnterIsometricScene(" + std::to_string(o.friendId) + ", " + std::to_string(room) +
+                             ", nil)");
+            } catch (const std::exception& e) {
+                fail(entry + ": " + e.what());
+            }
+            if (status == 0 && scene.controller == nullptr) fail("the entry script made no home scene");
+            // A room the room world's file does not hold would start the
+            // home in no room at all.
+            if (status == 0 && o.room) {
+                home::RoomCameraRestrictionManager rooms;
+                if (scene.room == nullptr)
+                    fail("no room " + std::to_string(*o.room) + ": the home scene has no room world");
+                else if (!rooms.Init(scene.room->worldId) || rooms.Get(*o.room) == nullptr)
+                    fail("no room " + std::to_string(*o.room) + " in the room file of world " +
+                         std::to_string(scene.room->worldId));
+                rooms.Dispose();
+            }
+        }
+        if (status == 0) {
+            auto& manager = *Global::Singleton::GetInstance<home::SceneWorldManager>();
+            std::cout << nlohmann::json{{"step", "SetupWorld"},
+                                        {"friend", o.friendId},
+                                        {"room", o.room.value_or(-1)},
+                                        {"beginPoint", manager.MainWorldBeginPoint
+                                                           ? nlohmann::json{manager.MainWorldBeginPoint->x,
+                                                                            manager.MainWorldBeginPoint->y}
+                                                           : nlohmann::json()}}
+                             .dump()
+                      << "\n";
+            for (home::IsometricSceneBase* s : {static_cast<home::IsometricSceneBase*>(scene.main),
+                                                static_cast<home::IsometricSceneBase*>(scene.room)})
+                if (s != nullptr)
+                    std::cout << nlohmann::json{{"step", "init"}, {"scene", s->gameObject()->name()}, {"world", s->worldId},
+                                                {"reached", StepName(s->ReachedStep())}, {"friendAccess", s->FriendAccess()}}
+                                     .dump()
+                              << "\n";
+            home::SceneWorldController& c = *scene.controller;
+            std::cout << nlohmann::json{{"step", "switch"}, {"room", c.CurRoomId()}, {"mainWorld", c.CurMainWorld()},
+                                        {"needCheckCamera", homeEntry.Switcher().NeedsCameraCheck()}}
+                             .dump()
+                      << "\n";
+            home::IsometricSceneBase* current = manager.GetCurrentWorld();
+            int32_t frame = 0;
+            auto shown = [&] { return current != nullptr && (current->WorldReady() || current->StartFailed()); };
+            // The block cache answers from the pool: on a loaded machine the
+            // frames go on past their count until the wait's real-time bound.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kServerWaitSeconds));
+            for (; (frame < kReadyFrameLimit * 4 || std::chrono::steady_clock::now() < until) && !shown(); ++frame) {
+                engine::FrameDriver::RunFrame(1.0f / 30.0f);
+                tasks->Update();
+                Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                ::usleep(1000);
+            }
+            if (current == nullptr || !current->WorldReady()) {
+                fail("the home's first blocks were not shown");
+            } else {
+                const home::WorldData& w = *current->DynamicWorld()->WorldData();
+                std::cout << nlohmann::json{{"step", "WorldReady"},
+                                            {"scene", current->gameObject()->name()},
+                                            {"world", current->worldId},
+                                            {"room", c.CurRoomId()},
+                                            {"load", Box(w.LoadAABB())},
+                                            {"blocks", w.StreamingDataOperator().ActivatedCount()}}
+                                 .dump()
+                          << "\n";
+                std::cout << "\"WorldReady\"\n";
+                if (!o.touches.empty()) {
+                    const int played = PlayTouches(o, homeEntry, touchSteps, *current, c, [&] {
+                        engine::FrameDriver::RunFrame(1.0f / 30.0f);
+                        tasks->Update();
+                        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                        ::usleep(1000);
+                    });
+                    if (played != 0) status = played;
+                }
+                if (o.report && status == 0) {
+                    auto pump = [&](auto& task) {
+                        for (int i = 0; i < kReadyFrameLimit * 4 && !task.IsCompleted(); ++i) {
+                            engine::FrameDriver::RunFrame(1.0f / 30.0f);
+                            tasks->Update();
+                            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                            ::usleep(1000);
+                        }
+                        return task.IsCompleted();
+                    };
+                    try {
+                        auto objects = manager.StatisticalObjectData(0, o.friendId);
+                        if (!pump(objects)) throw std::runtime_error("the object report did not end");
+                        std::cout << ReportJson(objects.Result(), &manager.GetSceneBuildingSummaryData()).dump() << "\n";
+                        auto zones = manager.StatisticalForbiddenZone(0, o.friendId);
+                        if (!pump(zones)) throw std::runtime_error("the locked-zone report did not end");
+                        std::cout << ReportJson(zones.Result(), nullptr).dump() << "\n";
+                    } catch (const std::exception& e) {
+                        fail(std::string("report: ") + e.what());
+                    }
+                }
+            }
+        }
+        scene.Destroy();
+    }
+    // The block cache opens and closes its file in the background: let it end.
+    auto dataAccess = Global::Singleton::GetInstance<storage::DataAccessManager>();
+    for (int i = 0; i < 5 || (dataAccess->Busy() && i < kCacheCloseFrameLimit); ++i) {
+        tasks->Update();
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        if (i >= 5) ::usleep(2000);
+    }
+    home::TerrainConfigAsset::Destroy();
+    engine::AssetPackage::Shutdown();
+    return status;
+}
+
+}  // namespace home_run

@@ -1,0 +1,321 @@
+// The operator run: one operator call per line of the call file.
+#include "tools/home_run.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <tuple>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/camera.h"
+#include "engine/asset_package.h"
+#include "engine/file_reader.h"
+#include "engine/atomic_file_writer.h"
+#include "engine/data_folder_lock.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/graphics.h"
+#include "engine/object_tree.h"
+#include "engine/layer_mask.h"
+#include "engine/physics.h"
+#include "engine/log_console.h"
+#include "engine/testing/package_writer.h"
+#include "content/formats/asset_key_mapping_generated.h"
+#include "content/requests/asset_key_manager.h"
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "data/tables/table_asset_loader.h"
+#include "engine/resources.h"
+#include "engine/screen.h"
+#include "engine/touch_script.h"
+#include "home/edit/iso_edit_bindings.h"
+#include "home/edit/iso_edit_controller.h"
+#include "home/edit/iso_object.h"
+#include "runtime/input/skivan.h"
+#include "home/features/func_data_adapter_base.h"
+#include "home/features/func_obj_click_manager.h"
+#include "home/features/feature_utils_bindings.h"
+#include "home/features/lua_home_feature_host.h"
+#include "home/features/monopoly_manager.h"
+#include "home/features/monopoly_single_thing.h"
+#include "home/edit/iso_world.h"
+#include "storyworld/home_shell/edit_object.h"
+#include "storyworld/home_shell/home_features_steps.h"
+#include "storyworld/home_shell/iso_edit_mode2.h"
+#include "home/format/world_setting_file.h"
+#include "home/render/render_kinds.h"
+#include "home/render/terrain_forbidden_zone_instance_object.h"
+#include "home/render/terrain_road_instance_object.h"
+#include "home/render/terrain_surface_instance_object.h"
+#include "home/render/world_renderer.h"
+#include "home/tables/fm_build_manager.h"
+#include "home/tables/fm_build_restriction_attributes_manager.h"
+#include "home/tables/home_asset_bytes.h"
+#include "home/tables/room_camera_restriction_manager.h"
+#include "home/terrain/persistent_wall_extend_data.h"
+#include "home/terrain/terrain_config_asset.h"
+#include "home/world/dynamic_world_data.h"
+#include "runtime/platform/base64.h"
+#include "home/world/world_data.h"
+#include "home/remote/remote_block_manager.h"
+#include "home/remote/remote_block_data_handle.h"
+#include "net/bh_network_manager.h"
+#include "home/scene_world/new_home_system_data_manager.h"
+#include "runtime/core/event_manager.h"
+#include "home/scene_world/scene_world.h"
+#include "home/scene_world/scene_world_operator.h"
+#include "home/scene_world/iso_camera_controller.h"
+#include "home/scene_world/scene_room_behavior.h"
+#include "home/scene_world/scene_world_behavior.h"
+#include "home/scene_world/scene_world_controller.h"
+#include "home/features/scene_func_obj_click_scene.h"
+#include "tools/tour_widgets.h"
+#include "home/scene_world/scene_world_manager.h"
+#include "home/scene_world/scene_world_manager_bindings.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/thread_pool.h"
+#include "data/storage/data_access_manager.h"
+#include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
+#include "tools/game_server_session.h"
+#include "tools/home_content_check.h"
+#include "tools/home_scripts.h"
+#include "tools/program_switches.h"
+
+namespace home_run {
+
+// One operator call per line of the call file, against the scene world once
+// it is ready: {"op": NAME, ...} with "type" (0 terrain, 1 wall, 2 build),
+// "cell" [x, y], "box" [x0, y0, x1, y1], "at" a logic position [x, y] whose
+// scene position the call takes, "state", "force", "water" and
+// "wallpaperId". Each call is printed with its answer ({"call", "answer"},
+// or "editError" and "code" for a ground check) and, after a change, one
+// {"save"} line per changed block; a server-backed world then runs until the
+// save is uploaded, its events printed among the lines. A line that is no
+// call (home_scripts reads them) is printed as {"line", "error"} and the run
+// goes on, to end with exit status 1.
+class OpsRunner {
+public:
+    OpsRunner(home::SceneWorld& scene, bool remote) : _scene(scene), _remote(remote) {}
+
+    // The answer to a call the reader checked: its fields are there and in range.
+    nlohmann::json Call(const home_scripts::OpsCall& c) {
+        home::SceneWorldOperator& op = *_scene.Operator();
+        const std::string& name = c.op;
+        const auto type = static_cast<home::ObjectBlockType>(c.type.value_or(0));
+        std::optional<engine::Vector3> at;
+        if (c.at) at = _scene.Renderer()->LogicPosToScreenPos({c.at->x, c.at->y});
+        const home::int2 p = c.cell ? home::int2{c.cell->x, c.cell->y} : home::int2{};
+        const home::int4 b = c.box ? home::int4{c.box->x0, c.box->y0, c.box->x1, c.box->y1} : home::int4{};
+        if (name == "QueryPoint") {
+            const auto r = op.QueryPoint(type, p);
+            return r ? Records(*r) : nlohmann::json(nullptr);
+        }
+        if (name == "QueryArea") return Records(op.QueryArea(type, b));
+        if (name == "QueryForbiddenZone") {
+            if (c.cell) {
+                const auto r = op.QueryForbiddenZone(p);
+                return r ? Zones(*r) : nlohmann::json(nullptr);
+            }
+            return Zones(op.QueryForbiddenZone(b));
+        }
+        if (name == "QueryTerrainSurfaceType") {
+            nlohmann::json out = nlohmann::json::array();
+            for (auto t : op.QueryTerrainSurfaceType(b)) out.push_back(static_cast<int>(t));
+            return out;
+        }
+        if (name == "IsoQtSelect") {
+            home::InstanceObject* io = op.IsoQtSelect(type, *at, c.filter);
+            return io != nullptr ? Record(io->Data()) : nlohmann::json(nullptr);
+        }
+        if (name == "Select") {
+            const auto r = op.Select(type, *at);
+            if (!r) return nlohmann::json(nullptr);
+            nlohmann::json out = nlohmann::json::array();
+            for (home::InstanceObject* io : *r) out.push_back(Record(io->Data()));
+            return out;
+        }
+        if (name == "CheckValidityOfEditing4Terrain") {
+            const home::EditError e =
+                c.cell ? op.CheckValidityOfEditing4Terrain(p, c.water) : op.CheckValidityOfEditing4Terrain(b, c.water);
+            return nlohmann::json{{"editError", EditErrorName(e)}, {"code", static_cast<int>(e)}};
+        }
+        if (name == "ChangeForbiddenZoneState") {
+            const auto state = static_cast<home::ForbiddenZoneState>(*c.state);
+            return at ? op.ChangeForbiddenZoneState(*at, state, c.force) : op.ChangeForbiddenZoneState(p, state, c.force);
+        }
+        if (name == "ForceForbiddenZoneUnlock") return at ? op.ForceForbiddenZoneUnlock(*at) : op.ForceForbiddenZoneUnlock(p);
+        return op.ChangeWallpaper(*at, *c.wallpaperId);  // the reader knows no other op
+    }
+
+    // The changed blocks as the save takes them; a server-backed world then
+    // runs until the uploads are acknowledged. Empty, or what was still
+    // missing when the wait ran out.
+    std::string PrintSaves(const std::function<void()>& frame) {
+        home::WorldData& world = *_scene.WorldData();
+        for (uint64_t id : world.ChangeBlockIds()) {
+            nlohmann::json line = {{"block", id}};
+            if (home::BlockData* block = world.GetCacheBlockData(id))
+                for (auto t : {home::ObjectBlockType::Terrain, home::ObjectBlockType::Wall, home::ObjectBlockType::Build})
+                    if (home::ObjectBlock* sub = block->GetBlock(t))
+                        line[t == home::ObjectBlockType::Terrain ? "terrain" : t == home::ObjectBlockType::Wall ? "wall" : "build"] =
+                            sub->Version();
+            std::cout << nlohmann::json{{"save", line}}.dump() << "\n";
+        }
+        auto* dynamic = dynamic_cast<home::DynamicWorldData*>(&world);
+        if (!_remote || dynamic == nullptr) {
+            world.ClearChangeBlockIds();
+            return {};
+        }
+        // The save runs at the frame's end; the uploads it starts are answered later.
+        auto waiting = [&] {
+            if (!world.ChangeBlockIds().empty()) return std::string("the save of the changed blocks");
+            return RemoteMissing(*dynamic, true);
+        };
+        for (int i = 0; i < kServerWaitFrames && !waiting().empty(); ++i) frame();
+        return waiting();
+    }
+
+private:
+    static const char* EditErrorName(home::EditError e) {
+        static const char* const names[] = {"None",           "UnopenedAreas",         "SpaceOccupied",
+                                            "PurchaseExtension", "WaitingExtension",   "CannotBePlacedOnWater",
+                                            "CanntPlaceWaterOnOccupied", "OnlyPlaceOnWater", "CanntDemolitionWithoutRoad"};
+        const auto i = static_cast<size_t>(e);
+        return i < std::size(names) ? names[i] : "?";
+    }
+    static nlohmann::json Record(const home::InstanceObjData& r) {
+        return {{"instanceId", r.instanceId}, {"objectId", r.data.objectId}, {"aabb", Box(r.data.aabb)}};
+    }
+    static nlohmann::json Records(const std::vector<home::InstanceObjData>& rs) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& r : rs) out.push_back(Record(r));
+        return out;
+    }
+    static nlohmann::json Zones(const std::vector<home::ForbiddenZoneInstance>& zs) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& z : zs)
+            out.push_back({{"x", z.zone.x}, {"y", z.zone.y}, {"state", z.zone.state}, {"aabb", Box(z.aabb)}, {"instanceId", z.instanceId}});
+        return out;
+    }
+
+    home::SceneWorld& _scene;
+    bool _remote;
+};
+
+int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
+    std::string calls;
+    if (const auto read = engine::FileReader::ReadAll(o.ops, calls); !read) {
+        std::cerr << "tessily_home: cannot read the call file " << o.ops << ": " << read.reason << "\n";
+        return 1;
+    }
+    const std::vector<home_scripts::OpsLine> lines = home_scripts::ReadOpsScript(calls);
+    ScratchFolder data;
+    std::optional<home::WorldSettingData> setting;
+    if (const int status = PrepareContent(o, entry.Home(), data, setting)) return status;
+    if (!o.gameServer.empty()) Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+    auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+    std::optional<ScriptSide> script;
+    if (!ScriptSide::OpenForServer(o, entry.Home(), script)) return 1;
+    auto& scriptData = home::NewHomeSystemDataManager::Instance();
+    std::unique_ptr<home::SceneWorld> scene;
+    if (script)
+        scene = std::make_unique<home::DynamicSceneWorld>(&scriptData);
+    else
+        scene = std::make_unique<home::SceneWorld>();
+    engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
+    const home::float2 at = o.pan ? o.pan->first : setting->defaultBeginPoint;
+    entry.Home().SetSceneWorld(scene.get());
+    scene->Init(o.world, script ? script->userId : 0, 0, *setting, isoRoot->AddComponent<home::IsoWorld>(), nullptr, at);
+    home::WorldData& world = *scene->WorldData();
+    world.SetStreamHalfSize(o.loadHalf, o.unloadHalf);
+    tasks->Update();
+    auto* dynamic = dynamic_cast<home::DynamicWorldData*>(&world);
+    if (dynamic != nullptr && dynamic->RemoteBlockManager() != nullptr) {
+        scriptData.SetRemoteBlockManager(dynamic->RemoteBlockManager());
+        scriptData.SetWorldData(dynamic);
+        dynamic->RemoteBlockManager()->SetObserver(
+            [](std::string_view text) { std::cout << nlohmann::json{{"event", text}}.dump() << "\n"; });
+    }
+    auto frame = [&] {
+        scene->Operator()->SetViewPosition(at, o.camera);
+        scene->Update();
+        engine::FrameDriver::RunFrame(1.0f / 30.0f);
+        tasks->Update();
+        if (script) {
+            Global::Singleton::Update();
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        }
+        scene->LateUpdate();
+        if (dynamic != nullptr && !RemoteMissing(*dynamic, true).empty()) AwaitAnswer();
+    };
+    auto finish = [&] {
+        entry.Home().SetSceneWorld(nullptr);
+        scene->Dispose();
+        scene.reset();
+        if (script) {
+            scriptData.SetWorldData(nullptr);
+            scriptData.SetRemoteBlockManager(nullptr);
+            host::CloseGameServer(3000);
+        }
+        engine::AssetPackage::Shutdown();
+    };
+    const int limit = script ? kServerWaitFrames : kReadyFrameLimit;
+    int frames = 0;
+    auto ready = [&] { return scene->Ready() && world.LoadAabbReady() && (dynamic == nullptr || RemoteSettled(*dynamic)); };
+    while (!ready() && frames++ < limit) frame();
+    if (!ready()) {
+        const std::string missing = dynamic != nullptr ? RemoteMissing(*dynamic) : std::string();
+        std::cerr << "tessily_home: world " << o.world << " did not get ready for the calls"
+                  << (missing.empty() ? std::string() : " in " + std::to_string(static_cast<int>(kServerWaitSeconds)) +
+                                                            " s, waiting for " + missing)
+                  << "\n";
+        finish();
+        return 1;
+    }
+    std::cerr << "tessily_home: world " << o.world << " ready after " << frames << " frames; calls from " << o.ops << "\n";
+    OpsRunner runner(*scene, dynamic != nullptr);
+    // A line that is no call is reported and the run goes on; the run then fails.
+    int status = 0;
+    for (const home_scripts::OpsLine& line : lines) {
+        if (!line.call) {
+            std::cout << nlohmann::json{{"line", line.line}, {"error", line.error}}.dump() << "\n";
+            status = 1;
+            continue;
+        }
+        const nlohmann::json answer = runner.Call(*line.call);
+        nlohmann::json out = {{"call", line.call->raw}};
+        if (answer.is_object() && answer.contains("editError"))
+            out.update(answer);
+        else
+            out["answer"] = answer;
+        std::cout << out.dump() << "\n";
+        if (world.ChangeBlockIds().empty()) continue;
+        if (const std::string missing = runner.PrintSaves(frame); !missing.empty()) {
+            std::cerr << "tessily_home: line " << line.line << ": the save was not uploaded in "
+                      << static_cast<int>(kServerWaitSeconds) << " s, waiting for " << missing << "\n";
+            status = 1;
+        }
+    }
+    if (status != 0) std::cerr << "tessily_home: " << o.ops << ": a line was no call\n";
+    finish();
+    return status;
+}
+
+}  // namespace home_run

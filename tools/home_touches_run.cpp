@@ -1,0 +1,316 @@
+#include "tools/home_touches_run.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <tuple>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/camera.h"
+#include "engine/asset_package.h"
+#include "engine/file_reader.h"
+#include "engine/atomic_file_writer.h"
+#include "engine/data_folder_lock.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/graphics.h"
+#include "engine/object_tree.h"
+#include "engine/layer_mask.h"
+#include "engine/physics.h"
+#include "engine/log_console.h"
+#include "engine/testing/package_writer.h"
+#include "content/formats/asset_key_mapping_generated.h"
+#include "content/requests/asset_key_manager.h"
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "data/tables/table_asset_loader.h"
+#include "engine/resources.h"
+#include "engine/screen.h"
+#include "engine/touch_script.h"
+#include "home/edit/iso_edit_bindings.h"
+#include "home/edit/iso_edit_controller.h"
+#include "home/edit/iso_object.h"
+#include "runtime/input/skivan.h"
+#include "home/features/func_data_adapter_base.h"
+#include "home/features/func_obj_click_manager.h"
+#include "home/features/feature_utils_bindings.h"
+#include "home/features/lua_home_feature_host.h"
+#include "home/features/monopoly_manager.h"
+#include "home/features/monopoly_single_thing.h"
+#include "home/edit/iso_world.h"
+#include "storyworld/home_shell/edit_object.h"
+#include "storyworld/home_shell/home_features_steps.h"
+#include "storyworld/home_shell/iso_edit_mode2.h"
+#include "home/format/world_setting_file.h"
+#include "home/render/render_kinds.h"
+#include "home/render/terrain_forbidden_zone_instance_object.h"
+#include "home/render/terrain_road_instance_object.h"
+#include "home/render/terrain_surface_instance_object.h"
+#include "home/render/world_renderer.h"
+#include "home/tables/fm_build_manager.h"
+#include "home/tables/fm_build_restriction_attributes_manager.h"
+#include "home/tables/home_asset_bytes.h"
+#include "home/tables/room_camera_restriction_manager.h"
+#include "home/terrain/persistent_wall_extend_data.h"
+#include "home/terrain/terrain_config_asset.h"
+#include "home/world/dynamic_world_data.h"
+#include "runtime/platform/base64.h"
+#include "home/world/world_data.h"
+#include "home/remote/remote_block_manager.h"
+#include "home/remote/remote_block_data_handle.h"
+#include "net/bh_network_manager.h"
+#include "home/scene_world/new_home_system_data_manager.h"
+#include "runtime/core/event_manager.h"
+#include "home/scene_world/scene_world.h"
+#include "home/scene_world/scene_world_operator.h"
+#include "home/scene_world/iso_camera_controller.h"
+#include "home/scene_world/scene_room_behavior.h"
+#include "home/scene_world/scene_world_behavior.h"
+#include "home/scene_world/scene_world_controller.h"
+#include "home/features/scene_func_obj_click_scene.h"
+#include "tools/tour_widgets.h"
+#include "home/scene_world/scene_world_manager.h"
+#include "home/scene_world/scene_world_manager_bindings.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "runtime/core/main_thread_task_manager.h"
+#include "runtime/core/thread_pool.h"
+#include "data/storage/data_access_manager.h"
+#include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
+#include "tools/game_server_session.h"
+#include "tools/home_content_check.h"
+#include "tools/home_scripts.h"
+#include "tools/program_switches.h"
+
+namespace home_run {
+
+
+
+// The blocks a touch run saved, kept in the data folder for the next run's
+// reports: the offline stand-in for the server's copy. One JSON object,
+// {"blocks": [{"tp", "id", "version", "data" (Base64)}]}, replaced whole.
+constexpr const char* kSavedBlocksFile = "home_saved_blocks.json";
+
+
+// The kept blocks; a file that is missing gives none, a bad one or a bad
+// entry is reported and left out.
+std::vector<SavedBlock> ReadSavedBlocks(const std::string& folder) {
+    std::vector<SavedBlock> out;
+    const std::string path = folder + "/" + kSavedBlocksFile;
+    if (!fs::exists(path)) return out;
+    std::string text;
+    const nlohmann::json doc =
+        engine::FileReader::ReadAll(path, text) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+    if (!doc.is_object() || !doc.contains("blocks") || !doc["blocks"].is_array()) {
+        std::cerr << "tessily_home: " << path << ": not a saved-blocks file, ignored\n";
+        return out;
+    }
+    for (const auto& b : doc["blocks"]) {
+        std::optional<std::string> bytes;
+        if (b.is_object() && b.value("tp", nlohmann::json()).is_number_integer() &&
+            b.value("id", nlohmann::json()).is_number_unsigned() && b.value("version", nlohmann::json()).is_number_unsigned() &&
+            b.value("data", nlohmann::json()).is_string())
+            bytes = Core::Base64::Decode(b["data"].get<std::string>());
+        if (!bytes || b["version"].get<uint64_t>() > UINT32_MAX) {
+            std::cerr << "tessily_home: " << path << ": bad block entry ignored\n";
+            continue;
+        }
+        out.push_back({b["tp"].get<int32_t>(), b["id"].get<uint64_t>(), b["version"].get<uint32_t>(), std::move(*bytes)});
+    }
+    return out;
+}
+
+// Adds what the world holds for the server and has not sent (there is no
+// login offline) to the kept blocks, a block's newer copy replacing the older.
+bool KeepSavedBlocks(const std::string& folder, home::SceneWorld& world) {
+    auto* dynamic = dynamic_cast<home::DynamicWorldData*>(world.WorldData());
+    home::RemoteBlockManager* remote = dynamic != nullptr ? dynamic->RemoteBlockManager() : nullptr;
+    if (remote == nullptr) return true;
+    std::vector<SavedBlock> kept = ReadSavedBlocks(folder);
+    const home::WorldSetting& setting = world.WorldData()->Setting();
+    const home::int4 load = world.WorldData()->LoadAABB();
+    const int32_t size = std::max(1, setting.BlockSize());
+    for (int32_t by = load.y / size; by <= load.w / size; ++by)
+        for (int32_t bx = load.x / size; bx <= load.z / size; ++bx) {
+            const home::RemoteBlockDataHandle* h = remote->GetBlockData(setting.LogicBlockPosToBlockId({bx, by}));
+            if (h == nullptr) continue;
+            for (home::ObjectBlockType type : home::RemoteBlockDataHandle::kSubBlockTypes) {
+                const auto& bytes = h->GetSyncBytes(type);
+                if (h->GetSyncDataState(type) != home::SyncDataState::Waiting || !bytes) continue;
+                SavedBlock b{remote->Tp(), h->GetPersistentBlockId(type), h->GetVersion(type),
+                             std::string(bytes->begin(), bytes->end())};
+                auto same = std::find_if(kept.begin(), kept.end(), [&](const SavedBlock& k) { return k.id == b.id; });
+                if (same != kept.end())
+                    *same = std::move(b);
+                else
+                    kept.push_back(std::move(b));
+            }
+        }
+    nlohmann::json blocks = nlohmann::json::array();
+    for (const SavedBlock& b : kept)
+        blocks.push_back({{"tp", b.tp}, {"id", b.id}, {"version", b.version}, {"data", Core::Base64::Encode(b.bytes)}});
+    std::string error;
+    if (!engine::AtomicFileWriter::WriteFile(folder + "/" + kSavedBlocksFile, nlohmann::json{{"blocks", blocks}}.dump(),
+                                             &error)) {
+        std::cerr << "tessily_home: cannot keep the saved blocks: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std::vector<home_scripts::TouchStep>& steps,
+                home::IsometricSceneBase& scene, home::SceneWorldController& controller,
+                const std::function<void()>& frame) {
+    engine::Screen::SetResolution(1280, 720);
+    Core::TouchSystem::Skivan::Instance()->overUiTest = [](engine::Vector2) { return false; };
+    home::IsoEditController* edit = homeEntry.Home().AddEditController(controller, scene);
+    home::IsoTerrainEditController& terrain = edit->TerrainEdit();
+    auto* bus = Core::Event::EventManager::Instance();
+    std::vector<uint32_t> observers;
+    for (uint32_t id : {12001u, 12002u, 12003u, 12004u, 12601u})
+        observers.push_back(bus->RegisterObserver(id, [](Core::Event::GameEvent& e) {
+            nlohmann::json line{{"event", e.ID()}};
+            if (e.ID() == 12601 && e.Data().size() == 3)
+                line["error"] = static_cast<int32_t>(std::any_cast<home::EditError>(e.Data()[2]));
+            if (e.ID() == 12001 && !e.Data().empty())
+                if (const auto* id = std::any_cast<uint64_t>(&e.Data()[0])) line["object"] = *id;
+            std::cout << line.dump() << "\n";
+        }));
+    edit->onSubmit = [](const home::ModifyData& m) {
+        std::cout << nlohmann::json{{"submit", m.ToString()}, {"wareHouse", m.wareHouseOperator}}.dump() << "\n";
+    };
+    edit->onSwitch = [](bool saved) { std::cout << nlohmann::json{{"switch", saved}}.dump() << "\n"; };
+    engine::TouchScript touches;
+    constexpr float kDt = 1.0f / 30.0f;
+    auto touchFrame = [&] {
+        engine::FrameDriver::SetTouches(touches.Frame(kDt));
+        frame();
+    };
+    home::SceneWorld& world = *scene.DynamicWorld();
+    auto screenOf = [&](home::int2 c) {
+        const engine::Vector3 p = world.Renderer()->LogicPosToScreenPos({c.x + 0.02f, c.y + 0.02f});
+        const engine::Vector3 s = scene.camera()->WorldToScreenPoint(p);
+        return engine::Vector2{s.x, s.y};
+    };
+    auto hold = [&](int frames) {
+        for (int i = 0; i < frames; ++i) touchFrame();
+    };
+    // The entry's camera moves and zooms end before the first touch.
+    hold(90);
+    storyworld::HomeFeaturesSteps features(o.assets, [](const nlohmann::json& l) { std::cout << l.dump() << "\n"; });
+    auto cellOf = [](const std::optional<home_scripts::Cell>& c) { return home::int2{c->x, c->y}; };
+    for (const home_scripts::TouchStep& st : steps) {
+        const std::string& op = st.op;
+        nlohmann::json line{{"step", op}};
+        if (storyworld::HomeFeaturesSteps::Handles(op)) {
+            features.Run(st.raw, *edit, hold, line);
+        } else if (op == "editMode") {
+            edit->EditMode(st.on);
+        } else if (op == "openZone") {
+            const home::int2 c = cellOf(st.cell);
+            line["opened"] = world.Operator()->DebugForceForbiddenZoneUnlock(c);
+            world.Operator()->ApplyAutoSavePersistentChangeBlockInFrameEnd();
+            hold(2);
+        } else if (op == "tap") {
+            touches.Down(0, screenOf(cellOf(st.cell)));
+            touchFrame();
+            touches.Up(0);
+            touchFrame();
+            hold(12);
+        } else if (op == "longPress") {
+            touches.Down(0, screenOf(cellOf(st.cell)));
+            hold(1 + static_cast<int>(st.seconds / kDt));
+            touches.Up(0);
+            hold(2);
+        } else if (op == "drag") {
+            const engine::Vector2 a = screenOf(cellOf(st.from)), b = screenOf(cellOf(st.to));
+            const int n = st.steps;
+            touches.Down(0, a);
+            touchFrame();
+            for (int i = 1; i <= n; ++i)
+                touches.MoveTo(0, {a.x + (b.x - a.x) * static_cast<float>(i) / static_cast<float>(n),
+                                   a.y + (b.y - a.y) * static_cast<float>(i) / static_cast<float>(n)});
+            for (int i = 1; i <= n; ++i) touchFrame();
+            touches.Up(0);
+            touchFrame();
+        } else if (op == "stroke") {
+            bool first = true;
+            for (const home_scripts::Cell& c : st.cells) {
+                const engine::Vector2 p = screenOf({c.x, c.y});
+                if (first)
+                    touches.Down(0, p);
+                else
+                    touches.MoveTo(0, p);
+                first = false;
+                touchFrame();
+            }
+            if (!first) {
+                touches.Up(0);
+                touchFrame();
+            }
+        } else if (op == "rotate") {
+            edit->RotateBuilding();
+        } else if (op == "confirm") {
+            line["error"] = static_cast<int32_t>(edit->ConfirmSelectedObjects());
+        } else if (op == "end") {
+            edit->ConfirmSelectedObjectEnd();
+        } else if (op == "cancel") {
+            edit->CancelSelectedObjects();
+        } else if (op == "store") {
+            edit->StorageSelectedObjects();
+        } else if (op == "create") {
+            const uint64_t object = home::Utility::PackConfigObjectIdToObjectId(st.object);
+            edit->CreateEditObjFromWarehouse(object, st.func, st.count, nullptr, st.bought, st.price, st.currency, false);
+        } else if (op == "terrain") {
+            home::ObjectUnpackData d;
+            d.typeId = 2;
+            d.objectTypeId = st.kind;
+            d.objectAssetId = st.asset;
+            line["started"] = terrain.BeginEdit(home::Utility::PackObjectId(d));
+        } else if (op == "endTerrain") {
+            terrain.EndEdit(st.confirm);
+        } else if (op == "frames") {
+            hold(std::clamp(st.frames, 1, 1000));
+        }
+        line["selected"] = edit->Selected();
+        if (edit->Selected() && edit->GetEditObject() != nullptr) line["box"] = Box(edit->GetEditObject()->PadRecord().aabb);
+        if (terrain.isEditing) line["terrain"] = static_cast<int32_t>(terrain.targetTerrainTypeID);
+        storyworld::HomeFeaturesSteps::Summary(*edit, line);
+        std::cout << line.dump() << "\n";
+    }
+    hold(10);
+    // What the world holds after the saves: the buildings of the first block
+    // and the roads under the stroked cells.
+    std::unordered_map<uint64_t, int64_t> versions;
+    nlohmann::json buildings = nlohmann::json::array(), roads = nlohmann::json::array();
+    for (const home::InstanceObjData& b :
+         world.WorldData()->FindViewInstanceObjects({0, 0, 16, 16}, home::ObjectBlockType::Build, versions))
+        buildings.push_back({{"object", home::Utility::UnpackObjectIdToConfigObjectId(b.data.objectId)},
+                             {"box", Box(b.data.aabb)}});
+    for (const home_scripts::TouchStep& st : steps)
+        if (st.op == "stroke")
+            for (const home_scripts::Cell& c : st.cells)
+                roads.push_back({{"cell", {c.x, c.y}}, {"road", world.TerrainDataProxy()->GetRoadID({c.x, c.y}, 0)}});
+    std::cout << nlohmann::json{{"step", "saved"}, {"buildings", buildings}, {"roads", roads}}.dump() << "\n";
+    if (!o.data.empty() && !KeepSavedBlocks(o.data, world)) return 1;
+    for (uint32_t id : observers) bus->UnRegisterObserver(id);
+    engine::Object::DestroyImmediate(edit);
+    return 0;
+}
+
+}  // namespace home_run
