@@ -292,8 +292,8 @@ TEST_F(ClientTest, ACodePatchAppliesOnlyWhenSignedWithTheConfiguredKey) {
     }
 
     const tools_test::Run badKey = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--patch-key", "abc"}), scratch_.path());
-    EXPECT_EQ(badKey.status, 2);  // a bad order, refused before the boot
-    EXPECT_NE(badKey.err.find("--patch-key takes 64 hexadecimal digits"), std::string::npos) << badKey.err;
+    EXPECT_EQ(badKey.status, 1);
+    EXPECT_NE(badKey.err.find("the patch key is not 64 hexadecimal digits"), std::string::npos) << badKey.err;
 }
 
 TEST_F(ClientTest, EachFailureExitsWithItsReason) {
@@ -308,6 +308,7 @@ TEST_F(ClientTest, EachFailureExitsWithItsReason) {
         {"no level", [] {}, {"--level", "0"}, 2, "bad level 0"},
         {"unknown argument", [] {}, {"--frames", "3"}, 2, "unknown argument --frames"},
         {"a content server that is no address", [] {}, {"--content", "127.0.0.1/c"}, 2, "--content is not an address"},
+        {"a patch key that is no key", [] {}, {"--patch-key", "12ab"}, 2, "--patch-key takes 64 hexadecimal digits"},
         {"refused login",
          [this] {
              game_->SetLoginAnswer(11010, {6, {}});

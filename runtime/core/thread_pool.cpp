@@ -118,16 +118,14 @@ void ThreadPool::PostAfter(std::chrono::milliseconds delay, std::function<void()
     p.timerWake.notify_one();
 }
 
-bool ThreadPool::Idle() { return IdleBut(0); }
-
-bool ThreadPool::IdleBut(unsigned longRunning) {
+bool ThreadPool::Idle() {
     Pool& p = P();
     {
         std::lock_guard<std::mutex> lock(p.timerMutex);
         if (!p.timers.empty() || p.timerThread.busy() > 0) return false;
     }
     std::lock_guard<std::mutex> lock(p.mutex);
-    return p.jobs.empty() && p.workers.busy() <= longRunning;
+    return p.jobs.empty() && p.workers.busy() == 0;
 }
 
 unsigned ThreadPool::ThreadCount() {

@@ -26,9 +26,6 @@ public:
     // No work queued, running or waiting for its time (for tests that wait
     // for background work to settle).
     static bool Idle();
-    // Idle but for up to `longRunning` workers inside work that stays alive
-    // (a worker loop polling for commands), which never lets Idle be true.
-    static bool IdleBut(unsigned longRunning);
 };
 
 // Work posted here runs on the pool one piece at a time, in order.
