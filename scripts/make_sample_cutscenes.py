@@ -219,6 +219,14 @@ DIALOG_PORCH = {"pictures": [{"key": "Assets/ArtAssetBuild/DialogPic/Tex/porch.p
                               {"key": "Assets/ArtAssetBuild/Bubble2D/Happy", "tree": {"name": "Happy"}}]}
 
 
+# The video player's template and the skip view the video clip shows its
+# button with ("SkipButton_group/SkipButton").
+VIDEO_TEMPLATES = [
+    {"key": "SampleVideoPlayer", "tree": {"name": "SampleVideoPlayer", "components": ["VideoPlayer"]}},
+    {"key": "TimelineSkipView", "tree": {"name": "TimelineSkipView", "components": ["CanvasGroup"], "children": [
+        {"name": "SkipButton_group", "children": [{"name": "SkipButton", "components": ["Button"]}]}]}}]
+
+
 def dialog_pack(faces, porch=True):
     pack = {"pictures": [{"key": k, "size": [4, 4], "rgba": DIALOG_FACES[k]} for k in faces], "templates": []}
     if porch:
@@ -236,6 +244,7 @@ def sample_dialog_pack():
         {"key": "Assets/Art/Icons/broom.prefab", "tree": {"name": "broom"}},
         {"key": "IllustrationRes/Garden_Letter.prefab", "tree": {"name": "Garden_Letter"}},
         {"key": "Letter_Template.prefab", "tree": {"name": "Letter_Template"}}]
+    pack["templates"] += VIDEO_TEMPLATES
     pack["videos"] = [{"key": "sample_dialog_film.mp4", "length": 6}]
     pack["sounds"] = [{"key": "sample_dialog_bell.ogg", "length": 1.5}]
     return pack
