@@ -345,6 +345,8 @@ def sample_build_step(kind, start, end, anim, target, **fields):
 def sample_build_build_tracks():
     build_anim = "W0201_n003_s00200_section.bytes"
     mask_anim = "W0201_n004_s00100_section.bytes"
+    # The square slice mask node 2 goes back to its first style with.
+    square_anim = "W0201_n013_s00800_section.bytes"
     # One variant per entry of the group's style list (styles 1, 3, 2).
     variants = [sample_build_step("ThreeInOneBuildClip", 6, 8, build_anim, SAMPLE_BUILD_CHOICE + 100 * style,
                                   index=i, IsCreateCover=True, IsDestroyCover=True)
@@ -352,7 +354,8 @@ def sample_build_build_tracks():
     return [
         {"type": "BuildTrack", "name": "Build", "clips": [
             sample_build_step("BuildClip", 1, 3.5, build_anim, SAMPLE_BUILD_NODE + 200,
-                              IsCreateCover=True, IsDestroyCover=True, IsDestroyCoverWhenSkip=True, Opp=2)]},
+                              IsCreateCover=True, IsDestroyCover=True, IsDestroyCoverWhenSkip=True, Opp=2),
+            sample_build_step("BuildClip", 11, 13, square_anim, fid(1, 1, 2, 1))]},
         {"type": "BuildEffectTrack", "name": "Effect", "clips": [
             sample_build_step("BuildEffectClip", 1, 2.5, build_anim, 0),
             sample_build_step("BuildEffectStopClip", 2.5, 3.5, build_anim, 0)]},
