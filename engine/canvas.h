@@ -16,6 +16,10 @@ namespace engine {
 
 class Canvas : public Component {
 public:
+    // Headless, every root canvas fills the screen; the mode is kept for
+    // the views that ask which one they were given.
+    enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     bool overrideSorting = false;
     std::string sortingLayerName = "Default";
@@ -34,6 +38,7 @@ public:
     Vector2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0;
     float scaleFactor = 1;  // constant pixel size
+    float referencePixelsPerUnit = 100;
 
     float ScaleFactorFor(Vector2 screen) const;
     std::unique_ptr<Component> CloneComponent() const override;

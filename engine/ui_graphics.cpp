@@ -366,6 +366,7 @@ std::unique_ptr<Component> Text::CloneComponent() const {
 
 std::unique_ptr<Component> Canvas::CloneComponent() const {
     auto c = std::make_unique<Canvas>();
+    c->renderMode = renderMode;
     c->sortingOrder = sortingOrder;
     c->overrideSorting = overrideSorting;
     c->sortingLayerName = sortingLayerName;
@@ -379,6 +380,7 @@ std::unique_ptr<Component> CanvasScaler::CloneComponent() const {
     c->referenceResolution = referenceResolution;
     c->matchWidthOrHeight = matchWidthOrHeight;
     c->scaleFactor = scaleFactor;
+    c->referencePixelsPerUnit = referencePixelsPerUnit;
     return c;
 }
 

@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class Camera;
+
 struct VideoClip {
     static constexpr const char* kAssetKind = "videoclip";
 
@@ -30,10 +32,14 @@ struct VideoClip {
 class VideoPlayer : public Component {
 public:
     enum class AudioOutputMode { None = 0, AudioSource = 1, Direct = 2 };
+    // Where the picture goes; headless it only records the choice.
+    enum class RenderMode { CameraFarPlane = 0, CameraNearPlane = 1, RenderTexture = 2 };
 
     std::shared_ptr<const VideoClip> clip;
     float playbackSpeed = 1;
     float targetCameraAlpha = 1;
+    RenderMode renderMode = RenderMode::RenderTexture;
+    Camera* targetCamera = nullptr;
     AudioOutputMode audioOutputMode = AudioOutputMode::AudioSource;
     // A clip that cannot be played reports here when Play is called.
     bool failToPlay = false;

@@ -219,6 +219,14 @@ DIALOG_PORCH = {"pictures": [{"key": "Assets/ArtAssetBuild/DialogPic/Tex/porch.p
                               {"key": "Assets/ArtAssetBuild/Bubble2D/Happy", "tree": {"name": "Happy"}}]}
 
 
+# The video player's template and the skip view the video clip shows its
+# button with ("SkipButton_group/SkipButton").
+VIDEO_TEMPLATES = [
+    {"key": "SampleVideoPlayer", "tree": {"name": "SampleVideoPlayer", "components": ["VideoPlayer"]}},
+    {"key": "TimelineSkipView", "tree": {"name": "TimelineSkipView", "components": ["CanvasGroup"], "children": [
+        {"name": "SkipButton_group", "children": [{"name": "SkipButton", "components": ["Button"]}]}]}}]
+
+
 def dialog_pack(faces, porch=True):
     pack = {"pictures": [{"key": k, "size": [4, 4], "rgba": DIALOG_FACES[k]} for k in faces], "templates": []}
     if porch:
@@ -236,6 +244,7 @@ def sample_dialog_pack():
         {"key": "Assets/Art/Icons/broom.prefab", "tree": {"name": "broom"}},
         {"key": "IllustrationRes/Garden_Letter.prefab", "tree": {"name": "Garden_Letter"}},
         {"key": "Letter_Template.prefab", "tree": {"name": "Letter_Template"}}]
+    pack["templates"] += VIDEO_TEMPLATES
     pack["videos"] = [{"key": "sample_dialog_film.mp4", "length": 6}]
     pack["sounds"] = [{"key": "sample_dialog_bell.ogg", "length": 1.5}]
     return pack
@@ -336,6 +345,8 @@ def sample_build_step(kind, start, end, anim, target, **fields):
 def sample_build_build_tracks():
     build_anim = "W0201_n003_s00200_section.bytes"
     mask_anim = "W0201_n004_s00100_section.bytes"
+    # The square slice mask node 2 goes back to its first style with.
+    square_anim = "W0201_n013_s00800_section.bytes"
     # One variant per entry of the group's style list (styles 1, 3, 2).
     variants = [sample_build_step("ThreeInOneBuildClip", 6, 8, build_anim, SAMPLE_BUILD_CHOICE + 100 * style,
                                   index=i, IsCreateCover=True, IsDestroyCover=True)
@@ -343,7 +354,8 @@ def sample_build_build_tracks():
     return [
         {"type": "BuildTrack", "name": "Build", "clips": [
             sample_build_step("BuildClip", 1, 3.5, build_anim, SAMPLE_BUILD_NODE + 200,
-                              IsCreateCover=True, IsDestroyCover=True, IsDestroyCoverWhenSkip=True, Opp=2)]},
+                              IsCreateCover=True, IsDestroyCover=True, IsDestroyCoverWhenSkip=True, Opp=2),
+            sample_build_step("BuildClip", 11, 13, square_anim, fid(1, 1, 2, 1))]},
         {"type": "BuildEffectTrack", "name": "Effect", "clips": [
             sample_build_step("BuildEffectClip", 1, 2.5, build_anim, 0),
             sample_build_step("BuildEffectStopClip", 2.5, 3.5, build_anim, 0)]},

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/button.h"
 #include "engine/audio.h"
 #include "engine/color.h"
 #include "engine/frame_driver.h"
@@ -132,8 +133,8 @@ void CutsceneTalkRun::Frame() {
     } else if (s.videoSkipIn < 0) {
         s.videoSkipIn = kCutsceneTalkVideoSkipFrames;
     } else if (--s.videoSkipIn == 0) {
-        if (auto* button = canvas->GetComponent<story::VideoSkipButton>()) {
-            button->Click();
+        if (engine::Button* button = story::VideoTimelineBehaviour::SkipButtonOf(canvas)) {
+            button->onClick.Invoke();
             s.Say({{"step", "video skip"},
                    {"to", s.manager && s.manager->Director() ? CutsceneTalkTime(s.manager->Director()->time) : 0.0}});
         }

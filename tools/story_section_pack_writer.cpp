@@ -38,6 +38,14 @@ std::vector<uint8_t> PackWriterRecord(int32_t type, const json& r) {
                 material.empty() ? nullptr : material.c_str()));
             return PackWriterDone(b);
         }
+        case 10: {
+            const std::vector<float> start = r.value("StartPos", std::vector<float>{});
+            const std::string material = r.value("MaterialPath", std::string());
+            b.Finish(SectionCfg::CreateSliceSquareMaskNoiseAnimationDataDirect(
+                b, r.value("SpreadSpeed", 1.0f), r.value("Duration", 0.0f), &start, r.value("Border", 0.0f),
+                r.value("IsFadeIn", true), r.value("RotationAngle", 0.0f), material.empty() ? nullptr : material.c_str()));
+            return PackWriterDone(b);
+        }
         case 11:
             b.Finish(SectionCfg::CreateBlackMaskAnimationData(b, r.value("Duration", 0.0f), r.value("Alpha", 1.0f)));
             return PackWriterDone(b);

@@ -60,20 +60,34 @@ TEST(StorySectionPacks, TheSampleWorldsPacksReadAsVerifiedRecordsOfEveryKind) {
                 EXPECT_EQ(r->AssetTypes().back(), storyworld::SectionAssetKind::Material);
                 EXPECT_NE(r->Param(), nullptr);
             }
+            // The square mask's record keeps every field the slice reads.
+            if (r->Type() == tables::AttachmentType::SliceSquareMaskNoiseAnimation) {
+                EXPECT_EQ(r->AssetTypes().back(), storyworld::SectionAssetKind::Material);
+                const auto* p = static_cast<const SectionCfg::SliceSquareMaskNoiseAnimationData*>(r->Param());
+                ASSERT_NE(p, nullptr);
+                const json& want = s.at("record");
+                EXPECT_EQ(p->SpreadSpeed(), want.at("SpreadSpeed").get<float>());
+                EXPECT_EQ(p->Border(), want.at("Border").get<float>());
+                EXPECT_EQ(p->RotationAngle(), want.at("RotationAngle").get<float>());
+                EXPECT_EQ(p->IsFadeIn(), want.at("IsFadeIn").get<bool>());
+                EXPECT_EQ(tables::SliceSquareMaskStart(p).x, want.at("StartPos")[0].get<float>());
+                EXPECT_EQ(tables::SliceSquareMaskStart(p).y, want.at("StartPos")[1].get<float>());
+                EXPECT_EQ(r->GetParamDurationValue(), want.at("Duration").get<float>());
+            }
             // Each part's template was written beside the packs.
             EXPECT_TRUE(fs::exists(fs::path(TESSILY_STORY_ASSETS_DIR) / "sections" /
                                    (s.at("AtomicPrefabs")[0].get<std::string>() + ".prefab")));
         }
     }
     // Ten per area, the garden's plate in two styles and its transition, and
-    // the six feature sections of the second description (the last is the
-    // stool's disappear animation).
-    EXPECT_EQ(records, 29u);
+    // the seven feature sections of the second description (the stool's
+    // disappear animation and node 2's square slice mask last).
+    EXPECT_EQ(records, 30u);
     // The areas' click templates went under click/.
     for (const auto& [name, tree] : d.at("clickTemplates").items())
         EXPECT_TRUE(fs::exists(fs::path(TESSILY_STORY_ASSETS_DIR) / "sections" / "click" / (name + ".prefab"))) << name;
     EXPECT_EQ(manager.PackCount(), 2u);
-    EXPECT_EQ(kinds, (std::set<int32_t>{0, 1, 6, 9, 11}));
+    EXPECT_EQ(kinds, (std::set<int32_t>{0, 1, 6, 9, 10, 11}));
 }
 
 json WithField(json section, const char* field, json value) {

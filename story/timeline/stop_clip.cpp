@@ -2,10 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/requests/asset_request_pack.h"
 #include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/component_registry.h"
 #include "engine/instantiate.h"
+#include "engine/skeleton_animation.h"
+#include "runtime/logging/zb_debug.h"
+#include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_reader_fields.h"
 #include "storyworld/transitions/home_black_screen_animation.h"
 
@@ -36,7 +41,14 @@ void DayNightEndBehaviour::OnBehaviourPlay(engine::Playable&, const engine::Fram
 void MailSpineBehaviour::OnBehaviourPlay(engine::Playable&, const engine::FrameData&) {
     if (!OneShotClipFirstRun(hasRun)) return;
     engine::Camera* camera = engine::Camera::main();
-    if (camera && mailSpinePrefab) created = engine::Instantiate(mailSpinePrefab, camera->transform());
+    const engine::GameObject* tmpl = mailSpinePrefab;
+    if (tmpl == nullptr && !mailSpinePrefabKey.empty()) {
+        AssetBundleMgr::AssetRequestPack* pack = TimelineAnalyzer::GetRequestPack(_timeLineInstanceId);
+        engine::AssetRequestPtr request = pack ? pack->Get(mailSpinePrefabKey, false) : nullptr;
+        tmpl = request && request->succeeded() ? dynamic_cast<const engine::GameObject*>(request->asset()) : nullptr;
+        if (tmpl == nullptr) ZBDebug::LogWarning("MailSpineClip: no template \"" + mailSpinePrefabKey + "\" in the cut-scene's assets");
+    }
+    if (camera && tmpl) created = engine::Instantiate(tmpl, camera->transform());
 }
 
 void SpineTimelineBehaviour::OnBehaviourPlay(engine::Playable&, const engine::FrameData&) { OneShotClipFirstRun(hasRun); }
@@ -76,13 +88,17 @@ void RegisterDayNightClipKinds(TimelineReaderKinds& kinds) {
     };
 }
 
-// The animation templates are scene objects, which the stored form does not carry.
+// The mail's template is a key of the cut-scene's pack; the skeletal clip's
+// object is never made, so it needs none.
 void RegisterSpineClipKinds(TimelineReaderKinds& kinds) {
+    if (!engine::ComponentRegistry::Has("SkeletonAnimation"))
+        engine::ComponentRegistry::Register<engine::SkeletonAnimation>("SkeletonAnimation");
     kinds.tracks["MailSpineTrack"] = [] { return std::make_shared<MailSpineTrack>(); };
     kinds.tracks["SpineTrack"] = [] { return std::make_shared<SpineTrack>(); };
     kinds.clips["MailSpineClip"] = [](const nlohmann::json& c, int) {
-        TimelineReaderObject(c, "template", false);
-        return std::make_shared<MailSpineClip>();
+        auto clip = std::make_shared<MailSpineClip>();
+        clip->template_.mailSpinePrefabKey = TimelineReaderString(TimelineReaderObject(c, "template", false), "mailSpinePrefab");
+        return clip;
     };
     kinds.clips["SpineTimelineClip"] = [](const nlohmann::json&, int) { return std::make_shared<SpineTimelineClip>(); };
 }

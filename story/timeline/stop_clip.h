@@ -69,20 +69,30 @@ class DayNightTrack : public engine::TrackAsset {};
 struct MailSpineBehaviour : engine::PlayableBehaviour {
     // The template holding the mail's skeletal animation; the copy stays after the clip.
     const engine::GameObject* mailSpinePrefab = nullptr;
+    // Without a template given, the pack key of one in the cut-scene's pack.
+    std::string mailSpinePrefabKey;
+    int32_t _timeLineInstanceId = 0;
     bool hasRun = false;
     engine::GameObject* created = nullptr;
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
 };
 
-class MailSpineClip : public engine::PlayableAsset {
+// Its template is a key of the cut-scene's pack ("template": {"mailSpinePrefab"}).
+class MailSpineClip : public AddressableClip {
 public:
     MailSpineBehaviour template_;
     std::shared_ptr<engine::Playable> CreatePlayable(engine::PlayableGraph& graph, engine::GameObject*) override {
-        return graph.Create(std::make_shared<MailSpineBehaviour>(template_));
+        auto b = std::make_shared<MailSpineBehaviour>(template_);
+        b->_timeLineInstanceId = _timelineInstanceID;
+        return graph.Create(std::move(b));
+    }
+    Framework::Tasks::Task<void> CollectAssetsAsync(std::vector<std::string>& keys) override {
+        if (!template_.mailSpinePrefabKey.empty()) keys.push_back(template_.mailSpinePrefabKey);
+        return {};
     }
 };
 
-class MailSpineTrack : public engine::TrackAsset {};
+class MailSpineTrack : public AddressableTrack {};
 
 struct SpineTimelineBehaviour : engine::PlayableBehaviour {
     bool hasRun = false;

@@ -8,9 +8,11 @@
 
 #include <any>
 
+#include "engine/asset_bundle.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
+#include "engine/skeleton_animation.h"
 #include "engine/tween.h"
 #include "runtime/core/event_manager.h"
 #include "story/timeline/testing/cutscene_fixture.h"
@@ -150,6 +152,36 @@ TEST_F(OneShotClipTest, TheMailAnimationStaysUnderTheMainCameraAfterItsClip) {
     ASSERT_EQ(camera->transform()->childCount(), 1);
     EXPECT_NE(camera->transform()->GetChild(0)->gameObject()->name().find("Mail"), std::string::npos);
     EXPECT_FALSE(Player().Director()->IsGraphValid());
+}
+
+// The stored clip names its template in the cut-scene's pack; the copy under
+// the camera keeps the template's skeletal animation.
+class MailSpinePackTest : public OneShotClipTest {
+protected:
+    void AddPackageContent() override {
+        TimelineAssetReader::Read(R"({"name": "kinds", "tracks": []})");  // registers the component kinds
+        package.AddBundle("mail", std::vector<std::tuple<std::string, std::string, std::string>>{
+                                      {"Mail.prefab", engine::AssetBundle::kTemplateKind,
+                                       R"({"name": "Mail", "components": ["SkeletonAnimation"]})"}});
+    }
+};
+
+TEST_F(MailSpinePackTest, TheStoredMailClipCopiesItsPackTemplateWithItsSkeletalAnimation) {
+    auto* camera = engine::GameObject::Create("Main");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<engine::Camera>();
+    for (const char* key : {"Mail.prefab", "Missing.prefab"}) {
+        SCOPED_TRACE(key);
+        auto tl = TimelineAssetReader::Read(std::string(R"({"name": "mail", "duration": 1, "tracks": [
+            {"type": "MailSpineTrack", "clips": [{"type": "MailSpineClip", "start": 0.1, "end": 0.5,
+             "template": {"mailSpinePrefab": ")") + key + R"("}}]}]})");
+        Prepare(tl);
+        Player().Play(tl, nullptr, nullptr);
+        Seconds(1.5);
+    }
+    ASSERT_EQ(camera->transform()->childCount(), 1) << "the missing template makes nothing";
+    EXPECT_NE(camera->transform()->GetChild(0)->gameObject()->GetComponent<engine::SkeletonAnimation>(), nullptr);
+    EXPECT_TRUE(log_.Contains("no template \"Missing.prefab\""));
 }
 
 }  // namespace stop_clip_test

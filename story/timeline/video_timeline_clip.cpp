@@ -2,15 +2,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/requests/asset_request_handle.h"
 #include "content/requests/asset_request_pack.h"
 #include "data/storage/archive.h"
 #include "engine/application.h"
 #include "engine/camera.h"
+#include "engine/button.h"
 #include "engine/canvas.h"
+#include "engine/component_registry.h"
 #include "engine/event_system.h"
 #include "engine/game_object.h"
+#include "engine/instantiate.h"
 #include "engine/transform.h"
 #include "engine/tween_shortcuts.h"
+#include "engine/ui_graphics.h"
 #include "engine/video_player.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
@@ -50,8 +55,6 @@ void VideoTimelineHideCutsceneSkip() {
 
 }  // namespace
 
-VideoSkipButton::~VideoSkipButton() = default;
-
 // A graph dropped without the clip's stop still takes its objects down: their
 // buttons call back into the behaviour.
 VideoTimelineBehaviourBase::~VideoTimelineBehaviourBase() {
@@ -61,6 +64,7 @@ VideoTimelineBehaviourBase::~VideoTimelineBehaviourBase() {
 
 VideoTimelineBehaviour::~VideoTimelineBehaviour() {
     if (cgSkipCanvas) engine::Object::DestroyImmediate(cgSkipCanvas.get());
+    ReleaseSkipView();
 }
 
 bool VideoTimelineBehaviourBase::StartPlayer(bool platformPlayer) {
@@ -69,30 +73,44 @@ bool VideoTimelineBehaviourBase::StartPlayer(bool platformPlayer) {
     if (!engine::Application::isPlaying() || _hasRun) return false;
     _timer = Core::Manager::TimeManager::Instance()->updater(VideoTimelineHideCutsceneSkip);
     _hasRun = true;
-    std::shared_ptr<const engine::VideoClip> video;
     AssetBundleMgr::AssetRequestPack* pack = TimelineAnalyzer::GetRequestPack(_timeLineInstanceId);
-    engine::AssetRequestPtr request = pack ? pack->Get(VideoClipName, false) : nullptr;
-    if (request && request->succeeded()) video = engine::VideoClip::FromAsset(request->asset(), VideoClipName);
-    if (!video) {
-        ZBDebug::LogWarning("VideoTimelineClip: no video \"" + VideoClipName + "\" in the cut-scene's assets");
+    engine::AssetRequestPtr templateRequest = pack ? pack->Get(videoPlayerPrefab, false) : nullptr;
+    const auto* tmpl = templateRequest && templateRequest->succeeded()
+                           ? dynamic_cast<const engine::GameObject*>(templateRequest->asset())
+                           : nullptr;
+    if (tmpl == nullptr) {
+        ZBDebug::LogWarning("VideoTimelineClip: no player template \"" + videoPlayerPrefab + "\" in the cut-scene's assets");
         return false;
     }
-    _playerObject = engine::GameObject::Create(videoPlayerPrefab);
     // Shown on the UI's video layer, when the interface is up.
-    if (Global::Singleton::IsCreateInstance<UIManager>())
-        if (engine::Transform* layer = Global::Singleton::GetInstance<UIManager>()->GetLayer(VideoUILayer))
-            _playerObject->transform()->SetParent(layer, false);
+    engine::Transform* layer = nullptr;
+    std::shared_ptr<UIManager> ui = Global::Singleton::IsCreateInstance<UIManager>() ? Global::Singleton::GetInstance<UIManager>() : nullptr;
+    if (ui) layer = ui->GetLayer(VideoUILayer);
+    _playerObject = engine::Instantiate(tmpl, layer);
+    const bool hasPlayer = platformPlayer ? _playerObject->GetComponent<WXCGPlayerController>() != nullptr
+                                          : _playerObject->GetComponent<engine::VideoPlayer>() != nullptr;
+    std::shared_ptr<const engine::VideoClip> video;
+    engine::AssetRequestPtr request = pack->Get(VideoClipName, false);
+    if (request && request->succeeded()) video = engine::VideoClip::FromAsset(request->asset(), VideoClipName);
+    if (!hasPlayer || (!platformPlayer && !video)) {
+        ZBDebug::LogWarning(!hasPlayer ? "VideoTimelineClip: the template \"" + videoPlayerPrefab + "\" has no video player"
+                                       : "VideoTimelineClip: no video \"" + VideoClipName + "\" in the cut-scene's assets");
+        engine::Object::DestroyImmediate(_playerObject.get());
+        _playerObject = {};
+        return false;
+    }
     mainCamera = engine::Camera::main();
     if (mainCamera) mainCameraCullingMask = mainCamera->cullingMask;
+    uiCameraCache = ui ? ui->GetUiCamera() : nullptr;
     if (platformPlayer) {
-        auto* wx = _playerObject->AddComponent<WXCGPlayerController>();
+        auto* wx = _playerObject->GetComponent<WXCGPlayerController>();
         // A cut-scene's video is no opening video: neither auto-play nor its analytics.
         wx->autoPlay = false;
         wx->useDataCollection = false;
         wx->videoURL = VideoClipName;
         return true;
     }
-    _videoPlayer = _playerObject->AddComponent<engine::VideoPlayer>();
+    _videoPlayer = _playerObject->GetComponent<engine::VideoPlayer>();
     _videoPlayer->clip = std::move(video);
     // Playback errors are not the cut-scene's concern.
     _videoPlayer->errorReceived = [](engine::VideoPlayer*, const std::string&) {};
@@ -115,66 +133,108 @@ void VideoTimelineBehaviourBase::StopPlayer() {
 void VideoTimelineBehaviour::OnBehaviourPlay(engine::Playable& playable, const engine::FrameData&) {
     if (!StartPlayer()) return;
     if (mainCamera) mainCamera->cullingMask = 0;
+    _videoPlayer->renderMode = engine::VideoPlayer::RenderMode::CameraNearPlane;
+    _videoPlayer->targetCamera = uiCameraCache;
     _playerObject->transform()->SetAsFirstSibling();
     _videoPlayer->Play();
-    if (!showSkipBtn) return;
-    engine::PlayableDirector* director = playable.director;
+    if (showSkipBtn) ShowSkipButton(playable.director);
+}
+
+void VideoTimelineBehaviour::ShowSkipButton(engine::PlayableDirector* director) {
+    _assetRequestHandle = AssetBundleMgr::AssetRequestHandle::Load("TimelineSkipView");
+    const engine::AssetRequestPtr request = _assetRequestHandle ? _assetRequestHandle->Request() : nullptr;
+    const auto* view = request && request->succeeded() ? dynamic_cast<const engine::GameObject*>(request->asset()) : nullptr;
+    if (view == nullptr) {
+        ZBDebug::LogWarning("VideoTimelineClip: no \"TimelineSkipView\"; the video plays without its skip button");
+        ReleaseSkipView();
+        return;
+    }
     cgSkipCanvas = engine::GameObject::Create("CGSkipCanvas");
     engine::Object::DontDestroyOnLoad(cgSkipCanvas.get());
+    engine::GameObject* skipView = engine::Instantiate(view, cgSkipCanvas->transform());
     // Its own screen-filling canvas, laid out at the game's reference size and tappable.
-    cgSkipCanvas->AddComponent<engine::Canvas>();
+    cgSkipCanvas->AddComponent<engine::Canvas>()->renderMode = engine::Canvas::RenderMode::ScreenSpaceOverlay;
     auto* scaler = cgSkipCanvas->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1334, 750};
     scaler->matchWidthOrHeight = 1;
+    scaler->referencePixelsPerUnit = 100;
     cgSkipCanvas->AddComponent<engine::GraphicRaycaster>();
-    auto* button = cgSkipCanvas->AddComponent<VideoSkipButton>();
+    if (auto* group = skipView->GetComponent<engine::CanvasGroup>()) group->SetEnabled(false);
+    engine::Button* button = SkipButtonOf(cgSkipCanvas.get());
+    if (button == nullptr) {
+        ZBDebug::LogWarning("VideoTimelineClip: \"TimelineSkipView\" has no SkipButton_group/SkipButton");
+        return;
+    }
     const double to = skipTime;
-    button->onClick = [director, to] {
+    button->onClick.AddListener([director, to] {
         TimelineManager* m = TimelineManager::Existing();
         if (director != nullptr && m != nullptr && m->Director() == director)
             director->time = to - Global::FrameClock::Current().deltaTime();
-    };
+    });
+}
+
+engine::Button* VideoTimelineBehaviour::SkipButtonOf(engine::GameObject* canvas) {
+    if (canvas == nullptr || canvas->transform()->childCount() == 0) return nullptr;
+    engine::Transform* at = canvas->transform()->GetChild(0)->Find("SkipButton_group/SkipButton");
+    return at ? at->gameObject()->GetComponent<engine::Button>() : nullptr;
+}
+
+void VideoTimelineBehaviour::ReleaseSkipView() {
+    if (_assetRequestHandle) AssetBundleMgr::AssetRequestHandle::Release(_assetRequestHandle);
 }
 
 void VideoTimelineBehaviour::OnBehaviourPause(engine::Playable&, const engine::FrameData&) {
     const bool created = static_cast<bool>(_playerObject);
     StopPlayer();
-    if (created && cgSkipCanvas) {
+    if (!created) return;
+    if (cgSkipCanvas) {
         engine::Object::DestroyImmediate(cgSkipCanvas.get());
         cgSkipCanvas = {};
     }
+    ReleaseSkipView();
 }
 
 void VideoTimelineBehaviour::OnSkipClick() {
-    if (cgSkipCanvas)
-        if (auto* button = cgSkipCanvas->GetComponent<VideoSkipButton>()) button->Click();
+    if (engine::Button* button = SkipButtonOf(cgSkipCanvas.get())) button->onClick.Invoke();
 }
 
-void VideoTimelineBehaviourBase::MakeOverlay(engine::GameObject*& mask, engine::GameObject*& go,
+bool VideoTimelineBehaviourBase::FindOverlay(engine::GameObject*& mask, engine::GameObject*& go,
                                              std::function<void()> onClick) {
-    mask = engine::GameObject::Create("Mask");
-    mask->transform()->SetParent(_playerObject->transform(), false);
-    go = engine::GameObject::Create("Go");
-    go->transform()->SetParent(_playerObject->transform(), false);
+    engine::Transform* maskAt = _playerObject->transform()->Find("Mask");
+    engine::Transform* goAt = _playerObject->transform()->Find("Go");
+    engine::Button* button = goAt ? goAt->gameObject()->GetComponent<engine::Button>() : nullptr;
+    if (maskAt == nullptr || button == nullptr) {
+        ZBDebug::LogWarning("VideoCameraTimelineClip: the template \"" + videoPlayerPrefab +
+                            "\" lacks its \"Mask\" or its \"Go\" button; the video plays without waiting");
+        mask = go = nullptr;
+        return false;
+    }
+    mask = maskAt->gameObject();
+    go = goAt->gameObject();
     mask->SetActive(false);
     go->SetActive(false);
-    go->AddComponent<VideoSkipButton>()->onClick = std::move(onClick);
+    button->onClick.AddListener(std::move(onClick));
+    return true;
 }
 
 void VideoCameraTimelineBehaviour::OnBehaviourPlay(engine::Playable&, const engine::FrameData&) {
     if (!StartPlayer()) return;
+    _videoPlayer->renderMode = engine::VideoPlayer::RenderMode::CameraFarPlane;
+    _videoPlayer->targetCamera = nullptr;
     _playerObject->transform()->SetAsLastSibling();
-    MakeOverlay(maskGoCache, btnGoCache, [this] { OnClickGo(); });
+    FindOverlay(maskGoCache, btnGoCache, [this] { OnClickGo(); });
     _videoPlayer->Play();
 }
 
 void VideoCameraTimelineBehaviour::ProcessFrame(engine::Playable&, const engine::FrameData&) {
-    if (hasClickedBtn || _waiting || _videoPlayer == nullptr || _videoPlayer->frame() < 1) return;
+    if (hasClickedBtn || _waiting || _videoPlayer == nullptr || maskGoCache == nullptr || _videoPlayer->frame() < 1)
+        return;
     _waiting = true;
     maskGoCache->SetActive(true);
     btnGoCache->SetActive(true);
     if (mainCamera) mainCamera->cullingMask = 0;
+    _videoPlayer->targetCamera = uiCameraCache;
     _videoPlayer->Pause();
     if (TimelineManager* m = TimelineManager::Existing()) m->IsPlaying(false);
 }
@@ -197,12 +257,14 @@ void WXVideoCameraTimelineBehaviour::OnBehaviourPlay(engine::Playable&, const en
     if (!StartPlayer(true)) return;
     _wxCGPlayer = _playerObject->GetComponent<WXCGPlayerController>();
     _playerObject->transform()->SetAsLastSibling();
-    MakeOverlay(maskGoCache, btnGoCache, [this] { OnClickGo(); });
+    FindOverlay(maskGoCache, btnGoCache, [this] { OnClickGo(); });
     _wxCGPlayer->CGPlay();
 }
 
 void WXVideoCameraTimelineBehaviour::ProcessFrame(engine::Playable&, const engine::FrameData&) {
-    if (hasClickedBtn || _autoPaused || _wxCGPlayer == nullptr || !(_wxCGPlayer->playPosition > 0)) return;
+    if (hasClickedBtn || _autoPaused || _wxCGPlayer == nullptr || maskGoCache == nullptr ||
+        !(_wxCGPlayer->playPosition > 0))
+        return;
     _autoPaused = true;
     maskGoCache->SetActive(true);
     btnGoCache->SetActive(true);
@@ -245,8 +307,24 @@ std::shared_ptr<engine::Playable> VideoCameraTimelineClip::CreatePlayable(engine
     return graph.Create(std::move(b));
 }
 
+std::shared_ptr<engine::Playable> WXVideoCameraTimelineClip::CreatePlayable(engine::PlayableGraph& graph,
+                                                                           engine::GameObject*) {
+    auto b = std::make_shared<WXVideoCameraTimelineBehaviour>();
+    b->_timeLineInstanceId = _timelineInstanceID;
+    b->videoPlayerPrefab = wxVideoPlayerPrefab;
+    b->VideoClipName = VideoClipName;
+    return graph.Create(std::move(b));
+}
+
+// The video and the player's template come with the cut-scene's pack.
 Framework::Tasks::Task<void> VideoTimelineClip::CollectAssetsAsync(std::vector<std::string>& keys) {
     if (!VideoClipName.empty()) keys.push_back(VideoClipName);
+    if (!VideoClipName.empty() && !videoPlayerPrefab.empty()) keys.push_back(videoPlayerPrefab);
+    return {};
+}
+
+Framework::Tasks::Task<void> WXVideoCameraTimelineClip::CollectAssetsAsync(std::vector<std::string>& keys) {
+    if (!VideoClipName.empty() && !wxVideoPlayerPrefab.empty()) keys.push_back(wxVideoPlayerPrefab);
     return {};
 }
 
@@ -255,10 +333,23 @@ void VideoTrack::AssignSkipTimes() {
         if (auto* video = dynamic_cast<VideoTimelineClip*>(clip.asset.get())) video->skipTime = clip.end;
 }
 
+void RegisterVideoComponentKinds() {
+    auto component = [](const char* kind, auto* typed) {
+        using T = std::remove_pointer_t<decltype(typed)>;
+        if (!engine::ComponentRegistry::Has(kind)) engine::ComponentRegistry::Register<T>(kind);
+    };
+    component("VideoPlayer", static_cast<engine::VideoPlayer*>(nullptr));
+    component("WXCGPlayerController", static_cast<WXCGPlayerController*>(nullptr));
+    component("Button", static_cast<engine::Button*>(nullptr));
+    component("CanvasGroup", static_cast<engine::CanvasGroup*>(nullptr));
+}
+
 void RegisterVideoTimelineClipKinds(TimelineReaderKinds& kinds) {
+    RegisterVideoComponentKinds();
     kinds.tracks["VideoTrack"] = [] { return std::make_shared<VideoTrack>(); };
     auto read = [](auto clip, const nlohmann::json& c) {
         clip->videoPlayerPrefab = TimelineReaderString(c, "videoPlayerPrefab");
+        clip->wxVideoPlayerPrefab = TimelineReaderString(c, "wxVideoPlayerPrefab");
         clip->VideoClipName = TimelineReaderString(c, "VideoClipName");
         clip->showSkipBtn = TimelineReaderBool(c, "showSkipBtn", true);
         // The track's rule: a video clip skips to its own end.
@@ -270,6 +361,9 @@ void RegisterVideoTimelineClipKinds(TimelineReaderKinds& kinds) {
     };
     kinds.clips["VideoCameraTimelineClip"] = [read](const nlohmann::json& c, int) {
         return read(std::make_shared<VideoCameraTimelineClip>(), c);
+    };
+    kinds.clips["WXVideoCameraTimelineClip"] = [read](const nlohmann::json& c, int) {
+        return read(std::make_shared<WXVideoCameraTimelineClip>(), c);
     };
 }
 

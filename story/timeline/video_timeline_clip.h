@@ -5,7 +5,10 @@
 // first frame, freezes the cut-scene and waits for a tap on its button. The
 // video runs on its own player; the clip's length decides how long it shows.
 // While a video clip plays the music is paused and the cut-scene's own skip
-// button stays hidden. The video is a key of the cut-scene's pack only.
+// button stays hidden. The video and the player's template are keys of the
+// cut-scene's pack; the template carries the video player (and, for the
+// video-camera clips, the "Mask" and "Go" children of its overlay). The skip
+// button is the "TimelineSkipView" view's, loaded by handle for the clip.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +24,11 @@ namespace Core::Manager {
 class ICancel;
 }
 class WXCGPlayerController;
+namespace AssetBundleMgr {
+class AssetRequestHandle;
+}
 namespace engine {
+class Button;
 class Camera;
 class GameObject;
 class VideoPlayer;
@@ -30,16 +37,6 @@ class VideoPlayer;
 namespace story {
 
 struct TimelineReaderKinds;
-
-// The button of a video's overlay (the skip button, the video-camera's "Go").
-class VideoSkipButton : public engine::Component {
-public:
-    ~VideoSkipButton() override;
-    std::function<void()> onClick;
-    void Click() {
-        if (onClick) onClick();
-    }
-};
 
 // The music the video clips pause and resume; the audio manager's by default.
 struct VideoTimelineMusic {
@@ -51,7 +48,7 @@ struct VideoTimelineMusic {
 struct VideoTimelineBehaviourBase : engine::PlayableBehaviour {
     // The UI layer the player shows on.
     static constexpr uint32_t VideoUILayer = 35;
-    // The name of the player object made for the video; none: no player.
+    // The pack key of the player's template; none: no player.
     std::string videoPlayerPrefab;
     std::string VideoClipName;
     int32_t _timeLineInstanceId = 0;
@@ -60,6 +57,7 @@ struct VideoTimelineBehaviourBase : engine::PlayableBehaviour {
     engine::ObjectRef<engine::GameObject> _playerObject;
     engine::VideoPlayer* _videoPlayer = nullptr;
     engine::Camera* mainCamera = nullptr;
+    engine::Camera* uiCameraCache = nullptr;
     int32_t mainCameraCullingMask = 0;
     std::shared_ptr<Core::Manager::ICancel> _timer;
 
@@ -70,8 +68,9 @@ protected:
     // Steps 1 to 6 of a start: music, the skip-button hiding, the player (the
     // platform's with platformPlayer) and the video; false when the clip shows nothing.
     bool StartPlayer(bool platformPlayer = false);
-    // The overlay's hidden "Mask" and "Go" under the player, "Go" calling onClick.
-    void MakeOverlay(engine::GameObject*& mask, engine::GameObject*& go, std::function<void()> onClick);
+    // The template's "Mask" and "Go", hidden, the button of "Go" calling onClick;
+    // false (warned) when the template lacks either.
+    bool FindOverlay(engine::GameObject*& mask, engine::GameObject*& go, std::function<void()> onClick);
     // Stops the music pause and takes the player down.
     void StopPlayer();
 };
@@ -80,11 +79,18 @@ struct VideoTimelineBehaviour : VideoTimelineBehaviourBase {
     bool showSkipBtn = true;
     double skipTime = 0;
     engine::ObjectRef<engine::GameObject> cgSkipCanvas;
+    AssetBundleMgr::AssetRequestHandle* _assetRequestHandle = nullptr;
     ~VideoTimelineBehaviour() override;
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
     void OnBehaviourPause(engine::Playable& playable, const engine::FrameData& info) override;
     // The skip button's press: one frame before the clip's end.
     void OnSkipClick();
+    // The skip view's button under a "CGSkipCanvas"; null without one.
+    static engine::Button* SkipButtonOf(engine::GameObject* cgSkipCanvas);
+
+private:
+    void ShowSkipButton(engine::PlayableDirector* director);
+    void ReleaseSkipView();
 };
 
 struct VideoCameraTimelineBehaviour : VideoTimelineBehaviourBase {
@@ -101,8 +107,8 @@ struct VideoCameraTimelineBehaviour : VideoTimelineBehaviourBase {
 
 // The video-camera clip's work on the mini-game platform's player: the same
 // steps, with the platform player's position (above 0, not yet paused) as the
-// first-frame test. No stored clip makes it yet: the video-camera clip makes
-// the engine-player behaviour.
+// first-frame test. Its own stored clip kind makes it; the video-camera clip
+// makes the engine-player behaviour.
 struct WXVideoCameraTimelineBehaviour : VideoTimelineBehaviourBase {
     WXCGPlayerController* _wxCGPlayer = nullptr;
     engine::GameObject* btnGoCache = nullptr;
@@ -118,6 +124,8 @@ struct WXVideoCameraTimelineBehaviour : VideoTimelineBehaviourBase {
 class VideoTimelineClip : public AddressableClip {
 public:
     std::string videoPlayerPrefab;
+    // The platform player's template.
+    std::string wxVideoPlayerPrefab;
     std::string VideoClipName;
     bool showSkipBtn = true;
     double skipTime = 0;
@@ -132,13 +140,24 @@ public:
     std::shared_ptr<engine::Playable> CreatePlayable(engine::PlayableGraph& graph, engine::GameObject* owner) override;
 };
 
+// The video-camera clip on the mini-game platform's player, from its template.
+class WXVideoCameraTimelineClip : public VideoTimelineClip {
+public:
+    std::shared_ptr<engine::Playable> CreatePlayable(engine::PlayableGraph& graph, engine::GameObject* owner) override;
+    Framework::Tasks::Task<void> CollectAssetsAsync(std::vector<std::string>& keys) override;
+};
+
 class VideoTrack : public AddressableTrack {
 public:
     // Every video clip's skip time is its own end on the track.
     void AssignSkipTimes();
 };
 
-// "VideoTrack", "VideoTimelineClip" and "VideoCameraTimelineClip".
+// "VideoTrack", "VideoTimelineClip", "VideoCameraTimelineClip" and
+// "WXVideoCameraTimelineClip"; also the component kinds the player templates
+// and the skip view carry ("VideoPlayer", "Button", "CanvasGroup").
 void RegisterVideoTimelineClipKinds(TimelineReaderKinds& kinds);
+// The component kinds alone, for content opened before any cut-scene is read.
+void RegisterVideoComponentKinds();
 
 }  // namespace story

@@ -5,6 +5,8 @@
 
 #include "storyworld/scene/isometric_scene.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "storyworld/cover/home_npc_cover.h"
@@ -144,6 +146,43 @@ TEST_F(IsometricSceneTest, TheCoversFollowTheFidEachNodeShows) {
     EXPECT_EQ(covers.NodeFid(1, 0), 0);
     scene->SetWorldManagers(nullptr, nullptr, nullptr);
 }
+
+
+// An area the render grid streams is left out of the stream loader's record
+// when that loader cannot load for the grid, so the stream pass places none
+// of its sections; its nodes are still set up (the covers hear every node's
+// furniture). Another area goes through the stream loader as before.
+class RenderGridAreaTest : public IsometricSceneTest {
+protected:
+    void StreamWith(bool owned) {
+        ASSERT_FALSE(scene->StreamAreaLoader().SupportRGLoading());
+        UnsafeNewCoverManager covers;
+        covers.Init(table.get());
+        CoverWorldHost host;
+        host.coverManager = &covers;
+        scene->SetWorldManagers(&host, nullptr, nullptr);
+        std::vector<int32_t> asked;
+        scene->RenderGridOwnsArea = [&asked, owned](int32_t area) {
+            asked.push_back(area);
+            return owned && area == 1;
+        };
+        data->ForceSetFnProperty(1, 0, FnPropertyType::Style, StyleFid(1, 0, 1));
+        data->ForceSetFnProperty(1, 1, FnPropertyType::State, StateFid(1, 1, 1));
+        scene->UseDefaultPriorityLoadingArea();
+        Settle();
+        EXPECT_NE(std::find(asked.begin(), asked.end(), 1), asked.end());
+        const int32_t first = data->Item(1).x;
+        EXPECT_EQ(scene->GetFssAttachment(first) != nullptr, !owned);
+        EXPECT_EQ(scene->GetStateAttachment(first + 1) != nullptr, !owned);
+        EXPECT_EQ(covers.NodeFid(1, 0), StyleFid(1, 0, 1)) << "every node is still reported";
+        scene->SetWorldManagers(nullptr, nullptr, nullptr);
+        scene->RenderGridOwnsArea = nullptr;
+    }
+};
+
+TEST_F(RenderGridAreaTest, AStreamedAreaIsRecordedAndPlaced) { StreamWith(false); }
+
+TEST_F(RenderGridAreaTest, AnAreaTheRenderGridOwnsIsLeftToTheGridButItsNodesAreSetUp) { StreamWith(true); }
 
 }  // namespace isometric_scene_test
 }  // namespace
