@@ -117,6 +117,7 @@ std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& en
                                              const MergeSceneContent& content) {
     std::unique_ptr<MergeScene> scene(new MergeScene());
     scene->manager_ = &manager;
+    scene->env_ = &env;
     InstallMergeBindings(env);
     if (!bridge) bridge = LuaMergeBridge(env.Global().Get<Lua::LuaTable>("MergeBridge"));
 
@@ -174,6 +175,24 @@ std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& en
     }
     manager.services.scene.gridPrefab = main.gridPrefab;
     return scene;
+}
+
+WiringReport MergeScene::Wiring() const {
+    WiringReport w;
+    const MergeServices& s = manager_->services;
+    w.Add("services.tables", s.tables != nullptr);
+    w.Add("services.layouts", s.layouts != nullptr);
+    w.Add("services.random", s.random != nullptr);
+    w.Add("services.validTime", static_cast<bool>(s.validTime));
+    w.Add("services.realtime", static_cast<bool>(s.realtime));
+    w.Add("services.views", s.views != nullptr);
+    w.Add("services.playSound", static_cast<bool>(s.playSound));
+    w.Add("services.scene", s.scene.chessBoard != nullptr);
+    w.Add("audio.tables", audioTables_);
+    w.Add("MergeMain", main_ != nullptr && manager_->main == main_.get());
+    w.Add("templates", templateErrors_.empty());
+    w.Add("lua.MergeBridge", env_ != nullptr && env_->Global().Get<Lua::LuaTable>("MergeBridge").IsValid());
+    return w;
 }
 
 MergeScene::~MergeScene() {

@@ -15,6 +15,7 @@
 
 #include "merge/merge_item_view.h"
 #include "merge/merge_main.h"
+#include "runtime/core/wiring_report.h"
 
 namespace Lua {
 class Env;
@@ -60,10 +61,14 @@ public:
     const std::vector<std::string>& templateErrors() const { return templateErrors_; }
     engine::GameObject* root() const { return root_; }
     EngineMergeViews& views() { return *views_; }
+    // The board's services, the scene's parts and the Lua face, each by name
+    // with whether it is in place.
+    WiringReport Wiring() const;
 
 private:
     MergeScene() = default;
     MergeManager* manager_ = nullptr;
+    Lua::Env* env_ = nullptr;
     engine::GameObject* root_ = nullptr;
     std::unique_ptr<EngineMergeViews> views_;
     std::unique_ptr<MergeMain> main_;

@@ -6,7 +6,7 @@
 // memory at start, so an edit takes effect on the next run) or a built
 // content folder (the tables as written by the build).
 //
-//   tessily_merge LEVEL --assets DIR --data DIR [--gestures FILE] [--seed N] [--issue N]
+//   tessily_merge LEVEL --assets DIR --data DIR [--gestures FILE] [--seed N] [--issue N] [--wiring]
 //
 // A line: {"frame":N,"time":T,"event":"tap 0 0","calls":[...],"sounds":[id,...],
 // "cells":["r,c:kind[/cover]",...],"views":{"cellViews":63,"highlight":["r,c",...],
@@ -62,7 +62,7 @@ using merge::MergeItem;
 using nlohmann::json;
 
 constexpr const char* kUsage =
-    "usage: tessily_merge LEVEL --assets DIR --data DIR [--gestures FILE] [--seed N] [--issue N]\n";
+    "usage: tessily_merge LEVEL --assets DIR --data DIR [--gestures FILE] [--seed N] [--issue N] [--wiring]\n";
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr int32_t kClockStart = 1000000;
 constexpr int kSettleFrames = 10;
@@ -87,6 +87,7 @@ struct Order {
     std::string assets, data, gestures;
     uint32_t seed = 20240601;
     int64_t issue = 1;
+    bool wiring = false;  // one last line: what the board's entry installed
 };
 
 std::optional<int64_t> Integer(const std::string& s) {
@@ -126,6 +127,8 @@ std::optional<Order> Parse(int argc, char** argv, std::string& error) {
                 if (a == "--seed") o.seed = static_cast<uint32_t>(*n);
                 if (a == "--issue") o.issue = *n;
             }
+        } else if (a == "--wiring") {
+            o.wiring = true;
         } else if (!a.empty() && a[0] != '-' && o.level.empty()) {
             o.level = a;
         } else {
@@ -576,6 +579,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     bridge.SaveIfDue();
     calls.clear();
     std::cerr << "tessily_merge: saved after " << frame << " frames\n";
+    if (o.wiring) std::cout << scene->Wiring().ToJson() << std::endl;
     scene.reset();
     engine::FrameDriver::Reset();
     return 0;

@@ -80,6 +80,25 @@ TEST(TessilyMerge, SameOrderSameLinesAndTheSecondRunResumes) {
     ASSERT_EQ(seeded.status, 0);
 }
 
+// The board starts through its entry: every service, scene part and the Lua
+// face is in place, and the report is the last line, after the board's lines.
+TEST(TessilyMerge, TheBoardStartsThroughItsEntry) {
+    tools_test::ScratchFolder scratch;
+    const auto plain = Merge(scratch.path() + "/a", scratch);
+    const auto run = Merge(scratch.path() + "/b", scratch, {"--wiring"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    const nlohmann::json& wiring = lines.back()["wiring"];
+    ASSERT_TRUE(wiring.is_object()) << run.out;
+    for (const char* name : {"services.tables", "services.layouts", "services.random", "services.views",
+                             "services.playSound", "services.scene", "audio.tables", "MergeMain", "templates",
+                             "lua.MergeBridge"})
+        EXPECT_EQ(wiring.value(name, false), true) << name;
+    for (const auto& [name, set] : wiring.items()) EXPECT_TRUE(set.get<bool>()) << name;
+    EXPECT_EQ(run.out.substr(0, plain.out.size()), plain.out);
+}
+
 TEST(TessilyMerge, LinesShowTheSoundsAndTheScenesViews) {
     tools_test::ScratchFolder scratch;
     const auto run = Merge(scratch.path() + "/a", scratch);

@@ -1,6 +1,5 @@
 #include "home/entry/home_entry.h"
 
-#include <nlohmann/json.hpp>
 
 #include <stdexcept>
 
@@ -31,18 +30,6 @@
 #include "runtime/core/singleton.h"
 
 namespace home {
-
-bool HomeWiring::AllSet() const {
-    for (const Item& i : items)
-        if (!i.set) return false;
-    return true;
-}
-
-std::string HomeWiring::ToJson() const {
-    nlohmann::ordered_json set = nlohmann::ordered_json::object();
-    for (const Item& i : items) set[i.name] = i.set;
-    return nlohmann::ordered_json{{"wiring", set}}.dump();
-}
 
 namespace {
 

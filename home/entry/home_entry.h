@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "home/features/lua_home_feature_host.h"
+#include "runtime/core/wiring_report.h"
 #include "services/lua/binding/lua_env.h"
 
 namespace home {
@@ -26,18 +27,7 @@ class SceneWorld;
 class SceneWorldController;
 
 // What the entry installed, by name, and whether it is set.
-struct HomeWiring {
-    struct Item {
-        std::string name;
-        bool set = false;
-    };
-    std::vector<Item> items;
-
-    void Add(std::string name, bool set) { items.push_back({std::move(name), set}); }
-    bool AllSet() const;
-    // One JSON object: {"wiring": {name: set, ...}} in install order.
-    std::string ToJson() const;
-};
+using HomeWiring = WiringReport;
 
 // What the home asks of the home-side shell of the story world's features,
 // which stands above the home: the edit mode's full pieces, the scripts'
