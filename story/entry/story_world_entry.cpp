@@ -45,6 +45,7 @@
 #include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "storyworld/furniture/story_furniture_kinds.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "storyworld/furniture_choice/three_in_one_manager_lua.h"
 #include "storyworld/home_shell/home_features_bindings.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
@@ -60,6 +61,7 @@
 #include "storyworld/task_areas/task_area_data.h"
 #include "storyworld/transitions/full_screen_renderer_info_lua.h"
 #include "storyworld/world/home_scene_kinds.h"
+#include "storyworld/world/long_tap_furniture_helper.h"
 #include "storyworld/world/house_number_controller.h"
 #include "storyworld/world/i_npc_world_manager.h"
 #include "storyworld/world/isometric_world.h"
@@ -162,6 +164,14 @@ void InstallCameraPositions() {
         const auto* row = index < 0 ? nullptr : gifts->GetGiftFurnitureTableData(index);
         if (!row || !row->PreviewCameraPos()) return std::nullopt;
         return std::vector<float>(row->PreviewCameraPos()->begin(), row->PreviewCameraPos()->end());
+    };
+}
+
+// A long tap over a pick-one-of-three furniture does nothing while its choice is open.
+void InstallLongTapHooks() {
+    storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen = [] {
+        return Global::Singleton::IsCreateInstance<storyworld::ThreeInOneManager>() &&
+               storyworld::ThreeInOneManager::Instance().IsViewOpened();
     };
 }
 
@@ -309,6 +319,7 @@ void StoryWorldEntry::Install(Options options) {
     InstallDialogServices();
     InstallCameraPositions();
     InstallVideoMusic();
+    InstallLongTapHooks();
     if (gCutsceneFolder.empty()) TimelineManager::LoadPack = PackageCutscenePack;
     TaskTimelineModule::HostHooks = TaskCutsceneLoads;
     RegisterKinds();
@@ -324,6 +335,8 @@ void StoryWorldEntry::Uninstall() {
     FinishTimelineBehaviour::TaskLineReady = nullptr;
     FinishTimelineBehaviour::ShouldReturnCamera = nullptr;
     FinishTimelineBehaviour::ApplyReturnCamera = nullptr;
+    storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen = nullptr;
+    storyworld::ThreeInOneManager::IsTimelineFinished = nullptr;
     VideoTimelineMusic::Pause = nullptr;
     VideoTimelineMusic::Resume = nullptr;
     TimelineManager::LoadPack = nullptr;
@@ -446,6 +459,8 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("FinishTimelineBehaviour.ApplyReturnCamera", static_cast<bool>(FinishTimelineBehaviour::ApplyReturnCamera));
     add("TaskTimelineModule.HostHooks", static_cast<bool>(TaskTimelineModule::HostHooks));
     add("TimelineManager.LoadPack", static_cast<bool>(TimelineManager::LoadPack));
+    add("LongTapFurnitureHooks.isThreeInOneViewOpen", static_cast<bool>(storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen));
+    add("ThreeInOneManager.IsTimelineFinished", static_cast<bool>(storyworld::ThreeInOneManager::IsTimelineFinished));
     add("VideoTimelineMusic.Pause", static_cast<bool>(VideoTimelineMusic::Pause));
     add("VideoTimelineMusic.Resume", static_cast<bool>(VideoTimelineMusic::Resume));
     add("NpcWorldManagerFactory", storyworld::NpcWorldManagerFactory::Installed());
