@@ -34,6 +34,7 @@
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/finish_timeline_clip.h"
 #include "story/timeline/freedom_timeline_playable.h"
+#include "story/timeline/npc_timeline_clip.h"
 #include "story/timeline/story_cutscene_player.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
@@ -202,6 +203,11 @@ void InstallTextHooks() {
         return languages->UIModule ? languages->UIModule->GetText(id, false).value_or("") : std::string();
     };
     storyworld::TMPAttachmentComponent::ShapeRightToLeft = [](const std::string& line) { return Localisation::ShapeArabic(line); };
+    // A character's balloon shows its text from the localisation (none loaded: no text).
+    NpcTimelineClipData::BalloonText = [](int32_t id) {
+        if (!Global::Singleton::IsCreateInstance<Localisation::LanguageManager>()) return std::string();
+        return Global::Singleton::GetInstance<Localisation::LanguageManager>()->getBalloonText(id);
+    };
 }
 
 // The component kinds the world's sections, furniture, attachments, clicks,
@@ -350,6 +356,7 @@ void StoryWorldEntry::Uninstall() {
     storyworld::BaseCameraController::previewCameraPos = nullptr;
     storyworld::TMPAttachmentComponent::UIText = nullptr;
     storyworld::TMPAttachmentComponent::ShapeRightToLeft = nullptr;
+    NpcTimelineClipData::BalloonText = nullptr;
     if (gBindingInstaller != 0) LuaManager::RemoveBindingInstaller(gBindingInstaller);
     gBindingInstaller = 0;
 }
@@ -471,6 +478,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("BaseCameraController.previewCameraPos", static_cast<bool>(storyworld::BaseCameraController::previewCameraPos));
     add("TMPAttachmentComponent.UIText", static_cast<bool>(storyworld::TMPAttachmentComponent::UIText));
     add("TMPAttachmentComponent.ShapeRightToLeft", static_cast<bool>(storyworld::TMPAttachmentComponent::ShapeRightToLeft));
+    add("NpcTimelineClipData.BalloonText", static_cast<bool>(NpcTimelineClipData::BalloonText));
     add("LuaManager.bindings", gBindingInstaller != 0);
     const storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
     const storyworld::IsometricWorldServices* s = world ? &world->services : nullptr;
