@@ -16,6 +16,7 @@
 #include "content/requests/asset_request_pack.h"
 #include "engine/cutscene_player.h"
 #include "engine/file_reader.h"
+#include "engine/object.h"
 #include "engine/log_console.h"
 #include "runtime/core/task.h"
 #include "runtime/core/singleton.h"
@@ -68,6 +69,8 @@
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
 #include "storyworld/world/npc_behaviour_hooks.h"
+#include "storyworld/world/virtual_world.h"
+#include "storyworld/task_areas/task_table_manager.h"
 #include "ui/localisation/language_manager.h"
 
 namespace story {
@@ -76,6 +79,8 @@ namespace {
 
 // The Lua manager's installer handle of the entry's bindings (0: none yet).
 int gBindingInstaller = 0;
+// The home-side world switcher last attached (gone once it is removed).
+engine::ObjectRef<storyworld::VirtualWorld> gVirtualWorld;
 // Where a host without the content package keeps its stored cut-scenes (empty: the package).
 std::string gCutsceneFolder;
 
@@ -438,6 +443,19 @@ void StoryWorldEntry::UseStoredCutscenes(const std::string& folder) {
     if (TaskTimelineModule* module = TaskTimelineModule::Existing()) TaskCutsceneLoads(module->hooks);
 }
 
+void StoryWorldEntry::AttachVirtualWorld(storyworld::VirtualWorld& world, VirtualWorldParts parts) {
+    world.homeCamera = parts.camera;
+    world._baseCameraController = parts.cameraController;
+    storyworld::VirtualWorldServices& s = world.services;
+    s.lua = parts.lua;
+    s.tables = parts.tables;
+    if (parts.tables) s.taskAreas = storyworld::TaskAreaFactory::FromTables(*parts.tables);
+    if (parts.moduleDownloaded) s.moduleDownloaded = std::move(parts.moduleDownloaded);
+    if (parts.uiText) s.uiText = std::move(parts.uiText);
+    if (parts.instantiateTemplate) s.instantiateTemplate = std::move(parts.instantiateTemplate);
+    gVirtualWorld = &world;
+}
+
 bool StoryWorldEntry::AttachCharacters(NpcControllerManager& manager, CharacterParts parts) {
     const int32_t worldId = parts.worldId;
     manager.placement.worldId = [worldId] { return worldId; };
@@ -494,6 +512,12 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("IsometricWorld.services.npcPlacement.isTaskCompleted", s && s->npcPlacement.isTaskCompleted);
     add("IsometricWorld.services.npcPlacement.taskWorldAreaId", s && s->npcPlacement.taskWorldAreaId);
     add("IsometricWorld.services.npcPlacement.userLevel", s && s->npcPlacement.userLevel);
+    const storyworld::VirtualWorld* home = gVirtualWorld.get();
+    add("VirtualWorld.homeCamera", home && home->homeCamera);
+    add("VirtualWorld.baseCameraController", home && home->_baseCameraController);
+    add("VirtualWorld.services.lua", home && home->services.lua);
+    add("VirtualWorld.services.tables", home && home->services.tables);
+    add("VirtualWorld.services.taskAreas", home && home->services.taskAreas.adjacency);
     const NpcControllerManager* npcs = NpcControllerManager::Current();
     add("NpcControllerManager.placement.worldId", npcs && npcs->placement.worldId);
     add("NpcControllerManager.placement.records", npcs && npcs->placement.records);

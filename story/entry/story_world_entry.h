@@ -21,10 +21,14 @@ namespace config {
 class FlatbufferObjManager;
 }
 namespace engine {
+class Camera;
+class GameObject;
 class Transform;
 }
 namespace storyworld {
 class AreaTaskRecordManager;
+class BaseCameraController;
+class VirtualWorld;
 class HomeClickMgr;
 class IsometricWorld;
 class SectionInfoManager;
@@ -105,6 +109,21 @@ public:
     // the package's loads back.
     static void UseStoredCutscenes(const std::string& folder);
 
+    // What the home-side world switcher needs before it starts: the Lua
+    // machine, the world tables (the task areas are read from them), the
+    // home camera and its controller. A headless host may give its own
+    // downloaded modules, UI texts and template loads (none: the game's).
+    struct VirtualWorldParts {
+        Lua::Env* lua = nullptr;
+        config::FlatbufferObjManager* tables = nullptr;
+        engine::Camera* camera = nullptr;
+        storyworld::BaseCameraController* cameraController = nullptr;
+        std::function<bool(const std::string&)> moduleDownloaded;
+        std::function<std::string(int32_t, const std::vector<std::string>&)> uiText;
+        std::function<void(const std::string& key, std::function<void(engine::GameObject*)> done)> instantiateTemplate;
+    };
+    static void AttachVirtualWorld(storyworld::VirtualWorld& world, VirtualWorldParts parts);
+
     // A world's area configuration and navigation tables when the worlds
     // table has no row for it: named as the content's bake names them.
     static std::string DefaultAreaLocation(int32_t worldId);
@@ -113,7 +132,8 @@ public:
     // Each hook, callback and service the entry installs, with whether it is
     // set now; the world's services are read from the current world behaviour
     // and the characters' from the current character manager and the
-    // behaviour manager (unset while there is none).
+    // behaviour manager, the switcher's from the one last attached (unset
+    // while there is none).
     static StoryWorldWiring Wiring();
 };
 

@@ -30,6 +30,7 @@
 #include "storyworld/sections/section_info_manager.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
+#include "storyworld/world/virtual_world.h"
 #include "storyworld/world/table_batch_npc_data.h"
 #include "ui/localisation/language_manager.h"
 #include "ui/localisation/testing/localisation_fixture.h"
@@ -96,8 +97,10 @@ TEST(StoryWorldEntry, TaskCutscenesEndThroughTheModuleOnce) {
 // the characters' tables following the world switched to.
 namespace {
 bool WorldItem(const std::string& name) { return name.rfind("IsometricWorld.", 0) == 0; }
+// The characters' and the home-side switcher's items, attached apart from a world.
 bool CharactersItem(const std::string& name) {
-    return name.rfind("NpcControllerManager.", 0) == 0 || name.rfind("NPCBehaviorManager.", 0) == 0;
+    return name.rfind("NpcControllerManager.", 0) == 0 || name.rfind("NPCBehaviorManager.", 0) == 0 ||
+           name.rfind("VirtualWorld.", 0) == 0;
 }
 }  // namespace
 
@@ -206,6 +209,32 @@ TEST(StoryWorldEntry, AttachCharactersGivesThePlacementAndTheBehaviourLoads) {
     engine::Object::DestroyImmediate(root);
     story::StoryWorldEntry::Uninstall();
     Global::Singleton::ResetForTests();
+}
+
+// The home-side switcher gets the Lua machine, the tables with their task
+// areas and the camera; the report reads the switcher attached last, and
+// none once it is removed.
+TEST(StoryWorldEntry, AttachVirtualWorldGivesTheSwitcherItsServices) {
+    config::FlatbufferObjManager tables;
+    Lua::Env lua;
+    auto* go = engine::GameObject::Create("VirtualWorld");
+    auto* world = go->AddComponent<storyworld::VirtualWorld>();
+    story::StoryWorldEntry::VirtualWorldParts parts;
+    parts.lua = &lua;
+    parts.tables = &tables;
+    parts.uiText = [](int32_t id, const std::vector<std::string>&) { return "text " + std::to_string(id); };
+    story::StoryWorldEntry::AttachVirtualWorld(*world, std::move(parts));
+    EXPECT_EQ(world->services.lua, &lua);
+    EXPECT_EQ(world->services.tables, &tables);
+    EXPECT_TRUE(world->services.taskAreas.adjacency && world->services.taskAreas.records);
+    EXPECT_EQ(world->services.uiText(7, {}), "text 7");
+    EXPECT_FALSE(world->services.moduleDownloaded) << "the game's download check stays";
+    auto report = story::StoryWorldEntry::Wiring();
+    EXPECT_TRUE(report.Find("VirtualWorld.services.taskAreas")->set);
+    EXPECT_FALSE(report.Find("VirtualWorld.homeCamera")->set);
+    engine::Object::DestroyImmediate(go);
+    report = story::StoryWorldEntry::Wiring();
+    EXPECT_FALSE(report.Find("VirtualWorld.services.lua")->set);
 }
 
 // Every dialog module made after Install asks the game for its chapter, its

@@ -31,7 +31,7 @@ inline void ExpectStoryWiring(const std::string& out, const std::string& what) {
         const std::string& name = expected.items[i].name;
         EXPECT_EQ(report[i].value("name", std::string()), name) << what;
         const bool perWorld = name.rfind("IsometricWorld.", 0) == 0 || name.rfind("NpcControllerManager.", 0) == 0 ||
-                              name.rfind("NPCBehaviorManager.", 0) == 0;
+                              name.rfind("NPCBehaviorManager.", 0) == 0 || name.rfind("VirtualWorld.", 0) == 0;
         if (!perWorld) {
             EXPECT_TRUE(report[i].value("set", false)) << what << ": " << name;
         }
