@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "content/requests/asset_request_pack.h"
@@ -17,6 +18,7 @@
 #include "engine/testing/package_writer.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
+#include "story/entry/hook_override.h"
 #include "story/npc/load_animation_manager.h"
 #include "story/npc/npc_controller.h"
 #include "story/npc/npc_controller_manager.h"
@@ -200,6 +202,8 @@ struct CutsceneRunNpcs::State {
     std::set<int32_t> present;
     std::map<int32_t, bool> walking;
     std::map<std::pair<int32_t, int32_t>, std::string> heldProps;
+    // The sample ships no balloon texts: a balloon shows its text id.
+    std::optional<story::HookOverride<std::function<std::string(int32_t)>>> balloonText;
 
     void Put(nlohmann::ordered_json j) {
         j["time"] = std::round(now * 1000) / 1000;
@@ -305,13 +309,13 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
         return std::make_unique<CutsceneRunNpc>(services, put);
     };
     s.manager->MakeCurrent();
-    story::NpcTimelineClipData::BalloonText = [](int32_t id) { return "#" + std::to_string(id); };
+    s.balloonText.emplace(story::NpcTimelineClipData::BalloonText, [](int32_t id) { return "#" + std::to_string(id); });
     s.observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(
         Core::Event::GameEventDef::ShowBalloon, [state](Core::Event::GameEvent& e) { state->OnBalloon(e); }));
 }
 
 CutsceneRunNpcs::~CutsceneRunNpcs() {
-    story::NpcTimelineClipData::BalloonText = nullptr;
+    s_->balloonText.reset();
     for (uint32_t o : s_->observers) Core::Event::EventManager::Instance()->UnRegisterObserver(o);
     if (s_->manager) s_->manager->Dispose();
     s_->manager.reset();

@@ -21,6 +21,7 @@
 #include "runtime/core/time_manager.h"
 #include "services/files/account_manager.h"
 #include "services/files/file_manager.h"
+#include "story/entry/hook_override.h"
 #include "story/npc/npc_controller.h"
 #include "story/npc/npc_controller_manager.h"
 #include "story/tasks/task_manager.h"
@@ -65,19 +66,16 @@ bool CutsceneRunLoadTaskLine(const std::string& data) {
     return loaded && tasks->IsInitialized();
 }
 
+// The story world's hooks stay the entry's: the program takes them back.
 void CutsceneRunEnd() {
     story::TimelineManager::SetWorld(nullptr);
-    engine::CutscenePlayer::Install(nullptr);
-    story::FinishTimelineBehaviour::TaskLineReady = nullptr;
-    story::FinishTimelineBehaviour::ShouldReturnCamera = nullptr;
-    story::FinishTimelineBehaviour::ApplyReturnCamera = nullptr;
     Global::Singleton::RemoveInstance<story::TaskTimelineModule>();
     Global::Singleton::RemoveInstance<story::FreedomTimelinePlayable>();
     Global::Singleton::RemoveInstance<story::TimelineManager>();
     storage::PlayerArchive::Dispose();
     Global::Singleton::RemoveInstance<story::TaskManager>();
-    story::TaskManager::HostHooks = nullptr;
 }
+
 
 }  // namespace
 
@@ -133,15 +131,15 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     auto& manager = story::TimelineManager::Get();
     const auto cameraWatch = WatchCutsceneCamera(manager, [&now] { return now; });
     // The task line's answer, shown as the finish marker asks it.
-    auto returnCamera = story::FinishTimelineBehaviour::ShouldReturnCamera;
-    story::FinishTimelineBehaviour::ShouldReturnCamera = [&] {
-        const bool back = returnCamera && returnCamera();
+    std::function<bool()> realReturn = story::FinishTimelineBehaviour::ShouldReturnCamera;
+    const story::HookOverride returnCamera(story::FinishTimelineBehaviour::ShouldReturnCamera, std::function<bool()>([&] {
+        const bool back = realReturn && realReturn();
         CutsceneRunLine({{"step", "camera"},
                          {"task", story::TaskTimelineModule::CurrentTaskId()},
                          {"return", back},
                          {"time", CutsceneRunTime(now)}});
         return back;
-    };
+    }));
 
     if (std::string error; !package.Open(error)) {
         std::cerr << "tessily_story: the run's asset package: " << error << "\n";

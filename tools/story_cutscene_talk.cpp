@@ -16,7 +16,6 @@
 #include "engine/video_player.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
-#include "services/audio/audio_manager.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/tasks/task_top_tips_data.h"
 #include "story/timeline/timeline_manager.h"
@@ -64,6 +63,9 @@ struct CutsceneTalkRun::State {
     story::TimelineManager* manager = nullptr;
     int videoSkipIn = -1;
     size_t audioEvents = 0;
+    // The entry's music hooks, put back when the run ends.
+    bool musicWrapped = false;
+    std::function<void()> pauseMusic, resumeMusic;
 
     void Say(nlohmann::ordered_json j) {
         j["time"] = CutsceneTalkTime(now());
@@ -103,8 +105,10 @@ CutsceneTalkRun::CutsceneTalkRun(std::function<double()> now, Line line) : _stat
 CutsceneTalkRun::~CutsceneTalkRun() {
     if (auto* bus = Core::Event::EventManager::Instance())
         for (uint32_t id : _state->observers) bus->UnRegisterObserver(id);
-    story::VideoTimelineMusic::Pause = nullptr;
-    story::VideoTimelineMusic::Resume = nullptr;
+    if (_state->musicWrapped) {
+        story::VideoTimelineMusic::Pause = std::move(_state->pauseMusic);
+        story::VideoTimelineMusic::Resume = std::move(_state->resumeMusic);
+    }
 }
 
 
@@ -114,13 +118,19 @@ void CutsceneTalkRun::Watch(story::TimelineManager& manager) {
     manager.timelineSkip->enableSkipButtonAction = [&s](bool enable) {
         s.Say({{"step", "skip button"}, {"action", enable ? "enable" : "disable"}});
     };
+    // The entry's music, each pause and resume printed first.
+    if (!s.musicWrapped) {
+        s.musicWrapped = true;
+        s.pauseMusic = story::VideoTimelineMusic::Pause;
+        s.resumeMusic = story::VideoTimelineMusic::Resume;
+    }
     story::VideoTimelineMusic::Pause = [&s] {
         s.Say({{"step", "music"}, {"action", "pause"}});
-        AudioManager::Instance().pauseBGMusic();
+        if (s.pauseMusic) s.pauseMusic();
     };
     story::VideoTimelineMusic::Resume = [&s] {
         s.Say({{"step", "music"}, {"action", "resume"}});
-        AudioManager::Instance().resumeBGMusicNew();
+        if (s.resumeMusic) s.resumeMusic();
     };
     s.audioEvents = engine::AudioRecorder::Events().size();
 }

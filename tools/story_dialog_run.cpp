@@ -11,6 +11,8 @@
 #include "runtime/core/task.h"
 #include "runtime/core/time_manager.h"
 #include "story/dialogs/dialog_controller.h"
+#include "story/entry/hook_override.h"
+#include "story/entry/story_world_entry.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/dialogs/dialog_test_scene.h"
 #include "story/timeline/finish_timeline_clip.h"
@@ -26,8 +28,7 @@ namespace {
 constexpr float kDialogRunFrame = 1.0f / 30;
 
 void DialogRunEnd() {
-    story::FinishTimelineBehaviour::TaskLineReady = nullptr;
-    story::TimelineManager::LoadPack = nullptr;
+    story::StoryWorldEntry::UseStoredCutscenes("");
     Global::Singleton::RemoveInstance<story::FreedomTimelinePlayable>();
     Global::Singleton::RemoveInstance<story::TimelineManager>();
 }
@@ -54,8 +55,9 @@ int RunStoryDialogs(const std::string& assets, int64_t id) {
     Global::ManualFrameClock clock;
     Global::ScopedFrameClock useClock(clock);
     // The viewer's cut-scene needs no assets beyond its tables and texts.
-    story::TimelineManager::LoadPack = [](const std::vector<std::string>&) { return nullptr; };
-    story::FinishTimelineBehaviour::TaskLineReady = [] { return true; };
+    story::StoryWorldEntry::UseStoredCutscenes((fs::path(assets) / "cutscenes").string());
+    // The viewer plays without a task line: its finish marker acts all the same.
+    const story::HookOverride noTaskLine(story::FinishTimelineBehaviour::TaskLineReady, std::function<bool()>([] { return true; }));
 
     story::DialogTest scene(asset, assets, tables);
     scene.Start();

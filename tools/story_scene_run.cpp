@@ -32,6 +32,7 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/core/task.h"
+#include "story/entry/hook_override.h"
 #include "story/entry/story_world_entry.h"
 #include "story/npc/npc_controller_manager.h"
 #include "services/analytics/user_data_manager.h"
@@ -481,9 +482,9 @@ bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::Isomet
     constexpr int64_t kSceneRunActivityFid = 10201100800100;   // the activity furniture
     // The loaded world's own choice data answers the long tap.
     if (w.SceneData == nullptr || storyworld::ThreeInOneData::Current != w.ThreeInOne()) return false;
-    storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen = [] { return ThreeInOneManager::Instance().IsViewOpened(); };
+    // The run's own cut-scene stands for a played one while the style waits for its end.
     bool playing = false;
-    ThreeInOneManager::IsTimelineFinished = [&playing] { return !playing; };
+    const story::HookOverride cutscene(ThreeInOneManager::IsTimelineFinished, std::function<bool()>([&playing] { return !playing; }));
     host.EnableTapInteract();
 
     ordered_json events = ordered_json::array();
@@ -598,8 +599,6 @@ bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::Isomet
     storyworld::ActivityFurnitureController::currentWorld = {};
     choice.Reset();
     host.DisableTapInteract();
-    ThreeInOneManager::IsTimelineFinished = nullptr;
-    storyworld::LongTapFurnitureHooks::Reset();
     return ok;
 }
 

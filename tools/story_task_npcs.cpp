@@ -7,19 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/file_reader.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/task.h"
 #include "services/lua/binding/lua_binding.h"
+#include "story/entry/story_world_entry.h"
 #include "story/npc/npc_behavior_manager.h"
 #include "story/npc/npc_behavior_manager_lua.h"
 #include "story/npc/npc_controller_manager.h"
 #include "story/tasks/task_timeline_module.h"
-#include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
-#include "storyworld/task_areas/area_task_record_manager.h"
-#include "storyworld/task_areas/task_area_adjacency.h"
-#include "storyworld/world/isometric_world.h"
 #include "tools/story_cutscene_npcs.h"
 
 namespace fs = std::filesystem;
@@ -36,25 +32,15 @@ double TaskNpcsRound(float v) { return std::round(static_cast<double>(v) * 1000.
 
 void TaskNpcsPut(nlohmann::ordered_json j) { std::cout << j.dump() << "\n" << std::flush; }
 
-// A behaviour cut-scene's key names one file of the cut-scene folder, nothing else.
-bool TaskNpcsCutsceneKey(const std::string& key) {
-    if (key.empty() || key.size() > 128 || key.front() == '.') return false;
-    for (char c : key)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
-    return true;
-}
-
 }  // namespace
 
 struct StoryTaskNpcs::State {
-    explicit State(config::FlatbufferObjManager& tables) : areas(1, 0, &tables), records(&areas, &tables) {}
     double now = 0;
-    // World 1's task records: where each task leaves its characters.
-    storyworld::TaskAreaAdjacency areas;
-    storyworld::AreaTaskRecordManager records;
     std::unique_ptr<CutsceneRunNpcs> cast;
     std::vector<uint32_t> observers;
     uint64_t completeId = 0;
+    // The module's placement, before the run wrapped it with its report.
+    std::function<void(int32_t, bool, std::function<void()>, bool)> placeNpcs;
     int32_t endedTask = 0;
     // Placements asked for and not done yet.
     int placing = 0;
@@ -76,7 +62,7 @@ struct StoryTaskNpcs::State {
 };
 
 StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data)
-    : s_(std::make_unique<State>(tables)) {
+    : s_(std::make_unique<State>()) {
     State* s = s_.get();
     // The characters' own lines, keyed apart from the task line's steps.
     s->cast = std::make_unique<CutsceneRunNpcs>(
@@ -90,23 +76,19 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
         false);
     if (!s->cast->error().empty()) return;
     story::NpcControllerManager& manager = *s->manager();
-    manager.placement.worldId = [] { return 1; };
-    s->areas.PrepareTable().get();
-    storyworld::ISceneTableBatchLoading* loaders[] = {&s->records};
-    if (s->areas.Initialized() && storyworld::IsometricWorld::BatchLoadingTables(loaders))
-        manager.placement.records = [s](int32_t world) -> const storyworld::AreaTaskRecordManager* {
-            return world == 1 ? &s->records : nullptr;
-        };
-    else
+    CutsceneRunNpcs* cast = s->cast.get();
+    // World 1's placement; the behaviour cut-scenes are the stored ones beside the task cut-scenes.
+    if (!story::StoryWorldEntry::AttachCharacters(
+            manager, {.tables = &tables, .worldId = 1, .worldRoot = [cast] { return cast->root(); }}))
         std::cerr << "tessily_story: world 1's task records did not load; the characters stand at the origin\n";
 
     story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
-    // The module's placement at a cut-scene's end, reported once it is done.
+    // The module's own placement at a cut-scene's end, reported once it is done.
+    s->placeNpcs = module.hooks.setupNpc4Task;
     module.hooks.setupNpc4Task = [s](int32_t taskId, bool skipped, std::function<void()> complete, bool pre) {
-        story::NpcControllerManager* m = s->manager();
-        if (!m) return;
+        if (!s->manager() || !s->placeNpcs) return;
         ++s->placing;
-        m->SetupNpc4Task(
+        s->placeNpcs(
             taskId, skipped,
             [s, taskId, complete = std::move(complete)] {
                 --s->placing;
@@ -131,34 +113,17 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
     s->observers.push_back(bus->RegisterObserver(story::TaskTimelineModule::kTaskEnd, [s](Core::Event::GameEvent&) {
         TaskNpcsPut({{"event", "task_end"}, {"task", s->endedTask}});
     }));
-
-    // Behaviour cut-scenes come as stored timelines from the content folder, beside the characters.
-    story::NPCBehaviorManager& behaviour = story::NPCBehaviorManager::Instance();
-    behaviour.loadTimeline = [folder = fs::path(assets) / "cutscenes"](const std::string& key) {
-        story::NPCBehaviorManager::TimelineLoad out;
-        std::string text, error;
-        if (!TaskNpcsCutsceneKey(key))
-            std::cerr << "tessily_story: refused the behaviour cut-scene key \"" << key << "\"\n";
-        else if (engine::FileReader::ReadAll((folder / (key + ".json")).string(), text)) {
-            out.timeline = story::TimelineAssetReader::TryRead(text, error);
-            if (!out.timeline) std::cerr << "tessily_story: behaviour cut-scene " << key << ": " << error << "\n";
-        }
-        return Framework::Tasks::Task<story::NPCBehaviorManager::TimelineLoad>::FromResult(std::move(out));
-    };
-    CutsceneRunNpcs* cast = s->cast.get();
-    behaviour.worldRoot = [cast] { return cast->root(); };
 }
 
 StoryTaskNpcs::~StoryTaskNpcs() {
     story::NPCBehaviorManager::Instance().Reset();
     if (story::TaskTimelineModule* m = story::TaskTimelineModule::Existing()) {
         m->RemoveOnTimelineComplete(s_->completeId);
-        m->hooks.setupNpc4Task = nullptr;
+        m->hooks.setupNpc4Task = s_->placeNpcs;
     }
     if (auto* bus = Core::Event::EventManager::Instance())
         for (uint32_t o : s_->observers) bus->UnRegisterObserver(o);
     s_->cast.reset();
-    s_->records.Dispose();
 }
 
 const std::string& StoryTaskNpcs::error() const { return s_->cast->error(); }

@@ -233,23 +233,24 @@ void WireHomeScene(HomeRun& run, engine::GameObject* root) {
         return;
     }
     run.camera->SetCamOrthographicSize(run.cam->orthographicSize);
-    run.vw->homeCamera = run.cam;
-    run.vw->_baseCameraController = run.camera;
-    run.vw->services.lua = &run.lua;
-    run.vw->services.tables = run.tables;
-    run.vw->services.taskAreas = storyworld::TaskAreaFactory::FromTables(*run.tables);
+    // The sample's own modules, texts and templates; the rest is the game's.
     std::vector<std::string> modules = s["downloadedModules"].get<std::vector<std::string>>();
-    run.vw->services.moduleDownloaded = [modules](const std::string& m) {
-        return std::find(modules.begin(), modules.end(), m) != modules.end();
-    };
     json texts = s["texts"];
-    run.vw->services.uiText = [texts](int32_t id, const std::vector<std::string>&) {
-        auto it = texts.find(std::to_string(id));
-        return it != texts.end() ? it->get<std::string>() : std::to_string(id);
-    };
-    run.vw->services.instantiateTemplate = [&run](const std::string& key, std::function<void(engine::GameObject*)> done) {
-        done(InstantiateTemplate(run, key));
-    };
+    story::StoryWorldEntry::AttachVirtualWorld(
+        *run.vw, {.lua = &run.lua,
+                  .tables = run.tables,
+                  .camera = run.cam,
+                  .cameraController = run.camera,
+                  .moduleDownloaded = [modules](const std::string& m) {
+                      return std::find(modules.begin(), modules.end(), m) != modules.end();
+                  },
+                  .uiText = [texts](int32_t id, const std::vector<std::string>&) {
+                      auto it = texts.find(std::to_string(id));
+                      return it != texts.end() ? it->get<std::string>() : std::to_string(id);
+                  },
+                  .instantiateTemplate = [&run](const std::string& key, std::function<void(engine::GameObject*)> done) {
+                      done(InstantiateTemplate(run, key));
+                  }});
     run.vw->StartUp();
     engine::LayerMask::SetLayerName(8, "ClickArea");
     engine::LayerMask::SetLayerName(9, "ClickFurniture");

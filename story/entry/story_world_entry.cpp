@@ -1,6 +1,8 @@
 #include "story/entry/story_world_entry.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,10 +13,15 @@
 #include "data/storage/archive_manager.h"
 #include "data/storage/int_array2_data_manager.h"
 #include "data/tables/runtime_table_hooks.h"
+#include "content/requests/asset_request_pack.h"
 #include "engine/cutscene_player.h"
 #include "engine/file_reader.h"
+#include "engine/object.h"
+#include "engine/log_console.h"
+#include "runtime/core/task.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/world_config_table_instance.h"
+#include "services/audio/audio_manager.h"
 #include "services/lua/lua_manager.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/npc/npc_behavior_manager.h"
@@ -28,14 +35,19 @@
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/finish_timeline_clip.h"
 #include "story/timeline/freedom_timeline_playable.h"
+#include "story/timeline/npc_timeline_clip.h"
 #include "story/timeline/story_cutscene_player.h"
+#include "story/timeline/timeline_asset_reader.h"
+#include "story/timeline/timeline_manager.h"
 #include "story/timeline/timeline_manager_lua.h"
+#include "story/timeline/video_timeline_clip.h"
 #include "storyworld/attachments/attachment_component.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "storyworld/furniture/story_furniture_kinds.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "storyworld/furniture_choice/three_in_one_manager_lua.h"
 #include "storyworld/home_shell/home_features_bindings.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
@@ -46,14 +58,19 @@
 #include "storyworld/scene/scene_manager_lua.h"
 #include "storyworld/sections/atomic_prefab.h"
 #include "storyworld/sections/section_info_manager.h"
+#include "storyworld/task_areas/area_task_record_manager.h"
+#include "storyworld/task_areas/task_area_adjacency.h"
 #include "storyworld/task_areas/task_area_data.h"
 #include "storyworld/transitions/full_screen_renderer_info_lua.h"
 #include "storyworld/world/home_scene_kinds.h"
+#include "storyworld/world/long_tap_furniture_helper.h"
 #include "storyworld/world/house_number_controller.h"
 #include "storyworld/world/i_npc_world_manager.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
 #include "storyworld/world/npc_behaviour_hooks.h"
+#include "storyworld/world/virtual_world.h"
+#include "storyworld/task_areas/task_table_manager.h"
 #include "ui/localisation/language_manager.h"
 
 namespace story {
@@ -62,6 +79,10 @@ namespace {
 
 // The Lua manager's installer handle of the entry's bindings (0: none yet).
 int gBindingInstaller = 0;
+// The home-side world switcher last attached (gone once it is removed).
+engine::ObjectRef<storyworld::VirtualWorld> gVirtualWorld;
+// Where a host without the content package keeps its stored cut-scenes (empty: the package).
+std::string gCutsceneFolder;
 
 void CutsceneEnded(int32_t taskId) {
     if (TaskTimelineModule::ScriptsCutsceneEnded) TaskTimelineModule::ScriptsCutsceneEnded(taskId);
@@ -152,6 +173,20 @@ void InstallCameraPositions() {
     };
 }
 
+// A long tap over a pick-one-of-three furniture does nothing while its choice is open.
+void InstallLongTapHooks() {
+    storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen = [] {
+        return Global::Singleton::IsCreateInstance<storyworld::ThreeInOneManager>() &&
+               storyworld::ThreeInOneManager::Instance().IsViewOpened();
+    };
+}
+
+// A video clip pauses the background music while it plays and resumes it after.
+void InstallVideoMusic() {
+    VideoTimelineMusic::Pause = [] { AudioManager::Instance().pauseBGMusic(); };
+    VideoTimelineMusic::Resume = [] { AudioManager::Instance().resumeBGMusicNew(); };
+}
+
 void InstallArchiveFiles() {
     static bool installed = false;
     if (installed) return;
@@ -173,6 +208,11 @@ void InstallTextHooks() {
         return languages->UIModule ? languages->UIModule->GetText(id, false).value_or("") : std::string();
     };
     storyworld::TMPAttachmentComponent::ShapeRightToLeft = [](const std::string& line) { return Localisation::ShapeArabic(line); };
+    // A character's balloon shows its text from the localisation (none loaded: no text).
+    NpcTimelineClipData::BalloonText = [](int32_t id) {
+        if (!Global::Singleton::IsCreateInstance<Localisation::LanguageManager>()) return std::string();
+        return Global::Singleton::GetInstance<Localisation::LanguageManager>()->getBalloonText(id);
+    };
 }
 
 // The component kinds the world's sections, furniture, attachments, clicks,
@@ -203,6 +243,66 @@ storyworld::RenderGridPerformance* CurrentGridPerformance() {
     return grid ? &grid->Performance() : nullptr;
 }
 
+// A world's task records: where each task leaves its characters.
+struct WorldTaskRecords {
+    WorldTaskRecords(int32_t worldId, config::FlatbufferObjManager* tables) : areas(worldId, 0, tables), records(&areas, tables) {}
+    ~WorldTaskRecords() { records.Dispose(); }
+    storyworld::TaskAreaAdjacency areas;
+    storyworld::AreaTaskRecordManager records;
+};
+
+// A cut-scene's name names one file of the cut-scene folder, nothing else
+// (a task's cut-scene may have dots in its name, a behaviour's may not).
+bool StoredCutsceneName(const std::string& name, bool dots) {
+    if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || (dots && c == '.'))) return false;
+    return true;
+}
+bool BehaviourCutsceneKey(const std::string& key) { return StoredCutsceneName(key, false); }
+
+std::function<std::shared_ptr<engine::TimelineAsset>(const std::string&)> TaskCutsceneFolder(std::filesystem::path folder) {
+    return [folder = std::move(folder)](const std::string& name) -> std::shared_ptr<engine::TimelineAsset> {
+        if (!StoredCutsceneName(name, true)) {
+            Debug::LogError("TaskTimelineModule: refused the cut-scene name \"" + name + "\"");
+            return nullptr;
+        }
+        std::string text, error;
+        if (!engine::FileReader::ReadAll((folder / (name + ".json")).string(), text)) return nullptr;
+        auto asset = TimelineAssetReader::TryRead(text, error);
+        if (!asset) Debug::LogError("TaskTimelineModule: cut-scene " + name + ": " + error);
+        if (asset && asset->name.empty()) asset->name = name;
+        return asset;
+    };
+}
+
+// The task cut-scenes from the content package, or from the stored folder a host uses.
+void TaskCutsceneLoads(TaskTimelineHooks& hooks) {
+    if (gCutsceneFolder.empty())
+        hooks.loadAsset = TaskTimelineModule::LoadPackagedAsset;
+    else
+        hooks.loadAsset = TaskCutsceneFolder(gCutsceneFolder);
+}
+
+// The cut-scenes' asset packs from the content package.
+AssetBundleMgr::AssetRequestPack* PackageCutscenePack(const std::vector<std::string>& keys) {
+    return AssetBundleMgr::AssetRequestPack::LoadSectionPrefabAsync(keys);
+}
+
+NPCBehaviorManager::TimelineLoader BehaviourCutsceneFolder(std::filesystem::path folder) {
+    return [folder = std::move(folder)](const std::string& key) {
+        NPCBehaviorManager::TimelineLoad out;
+        std::string text, error;
+        if (!BehaviourCutsceneKey(key))
+            Debug::LogError("NPCBehaviorManager: refused the behaviour cut-scene key \"" + key + "\"");
+        else if (engine::FileReader::ReadAll((folder / (key + ".json")).string(), text)) {
+            out.timeline = TimelineAssetReader::TryRead(text, error);
+            if (!out.timeline) Debug::LogError("NPCBehaviorManager: behaviour cut-scene " + key + ": " + error);
+        }
+        return Framework::Tasks::Task<NPCBehaviorManager::TimelineLoad>::FromResult(std::move(out));
+    };
+}
+
 }  // namespace
 
 bool StoryWorldWiring::AllSet() const {
@@ -229,6 +329,10 @@ void StoryWorldEntry::Install(Options options) {
     InstallTextHooks();
     InstallDialogServices();
     InstallCameraPositions();
+    InstallVideoMusic();
+    InstallLongTapHooks();
+    if (gCutsceneFolder.empty()) TimelineManager::LoadPack = PackageCutscenePack;
+    TaskTimelineModule::HostHooks = TaskCutsceneLoads;
     RegisterKinds();
     // The worlds table ("Worlds.bin") loads through the shared table manager.
     config::InstallRuntimeTableHooks();
@@ -241,6 +345,14 @@ void StoryWorldEntry::Uninstall() {
     engine::CutscenePlayer::Install(nullptr);
     FinishTimelineBehaviour::TaskLineReady = nullptr;
     FinishTimelineBehaviour::ShouldReturnCamera = nullptr;
+    FinishTimelineBehaviour::ApplyReturnCamera = nullptr;
+    storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen = nullptr;
+    storyworld::ThreeInOneManager::IsTimelineFinished = nullptr;
+    VideoTimelineMusic::Pause = nullptr;
+    VideoTimelineMusic::Resume = nullptr;
+    TimelineManager::LoadPack = nullptr;
+    TaskTimelineModule::HostHooks = nullptr;
+    gCutsceneFolder.clear();
     storyworld::NpcWorldManagerFactory::Install(nullptr);
     storyworld::NpcBehaviourHooks::pauseAIFunc = nullptr;
     TaskManager::HostHooks = nullptr;
@@ -249,6 +361,7 @@ void StoryWorldEntry::Uninstall() {
     storyworld::BaseCameraController::previewCameraPos = nullptr;
     storyworld::TMPAttachmentComponent::UIText = nullptr;
     storyworld::TMPAttachmentComponent::ShapeRightToLeft = nullptr;
+    NpcTimelineClipData::BalloonText = nullptr;
     if (gBindingInstaller != 0) LuaManager::RemoveBindingInstaller(gBindingInstaller);
     gBindingInstaller = 0;
 }
@@ -321,6 +434,45 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
     };
 }
 
+void StoryWorldEntry::UseStoredCutscenes(const std::string& folder) {
+    gCutsceneFolder = folder;
+    if (folder.empty())
+        TimelineManager::LoadPack = PackageCutscenePack;
+    else  // stored timelines carry every clip they play: no pack to load
+        TimelineManager::LoadPack = [](const std::vector<std::string>&) -> AssetBundleMgr::AssetRequestPack* { return nullptr; };
+    if (TaskTimelineModule* module = TaskTimelineModule::Existing()) TaskCutsceneLoads(module->hooks);
+}
+
+void StoryWorldEntry::AttachVirtualWorld(storyworld::VirtualWorld& world, VirtualWorldParts parts) {
+    world.homeCamera = parts.camera;
+    world._baseCameraController = parts.cameraController;
+    storyworld::VirtualWorldServices& s = world.services;
+    s.lua = parts.lua;
+    s.tables = parts.tables;
+    if (parts.tables) s.taskAreas = storyworld::TaskAreaFactory::FromTables(*parts.tables);
+    if (parts.moduleDownloaded) s.moduleDownloaded = std::move(parts.moduleDownloaded);
+    if (parts.uiText) s.uiText = std::move(parts.uiText);
+    if (parts.instantiateTemplate) s.instantiateTemplate = std::move(parts.instantiateTemplate);
+    gVirtualWorld = &world;
+}
+
+bool StoryWorldEntry::AttachCharacters(NpcControllerManager& manager, CharacterParts parts) {
+    const int32_t worldId = parts.worldId;
+    manager.placement.worldId = [worldId] { return worldId; };
+    auto owned = std::make_shared<WorldTaskRecords>(worldId, parts.tables);
+    owned->areas.PrepareTable().get();
+    storyworld::ISceneTableBatchLoading* loaders[] = {&owned->records};
+    const bool loaded = owned->areas.Initialized() && storyworld::IsometricWorld::BatchLoadingTables(loaders);
+    if (loaded)
+        manager.placement.records = [owned, worldId](int32_t world) -> const storyworld::AreaTaskRecordManager* {
+            return world == worldId ? &owned->records : nullptr;
+        };
+    NPCBehaviorManager& behaviour = NPCBehaviorManager::Instance();
+    if (!gCutsceneFolder.empty()) behaviour.loadTimeline = BehaviourCutsceneFolder(gCutsceneFolder);
+    behaviour.worldRoot = std::move(parts.worldRoot);
+    return loaded;
+}
+
 StoryWorldWiring StoryWorldEntry::Wiring() {
     StoryWorldWiring w;
     auto add = [&w](std::string name, bool set) { w.items.push_back({std::move(name), set}); };
@@ -329,6 +481,13 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("CutscenePlayer", engine::CutscenePlayer::Instance() != nullptr);
     add("FinishTimelineBehaviour.TaskLineReady", static_cast<bool>(FinishTimelineBehaviour::TaskLineReady));
     add("FinishTimelineBehaviour.ShouldReturnCamera", static_cast<bool>(FinishTimelineBehaviour::ShouldReturnCamera));
+    add("FinishTimelineBehaviour.ApplyReturnCamera", static_cast<bool>(FinishTimelineBehaviour::ApplyReturnCamera));
+    add("TaskTimelineModule.HostHooks", static_cast<bool>(TaskTimelineModule::HostHooks));
+    add("TimelineManager.LoadPack", static_cast<bool>(TimelineManager::LoadPack));
+    add("LongTapFurnitureHooks.isThreeInOneViewOpen", static_cast<bool>(storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen));
+    add("ThreeInOneManager.IsTimelineFinished", static_cast<bool>(storyworld::ThreeInOneManager::IsTimelineFinished));
+    add("VideoTimelineMusic.Pause", static_cast<bool>(VideoTimelineMusic::Pause));
+    add("VideoTimelineMusic.Resume", static_cast<bool>(VideoTimelineMusic::Resume));
     add("NpcWorldManagerFactory", storyworld::NpcWorldManagerFactory::Installed());
     add("NpcBehaviourHooks.pauseAIFunc", static_cast<bool>(storyworld::NpcBehaviourHooks::pauseAIFunc));
     add("TaskManager.HostHooks", static_cast<bool>(TaskManager::HostHooks));
@@ -337,6 +496,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("BaseCameraController.previewCameraPos", static_cast<bool>(storyworld::BaseCameraController::previewCameraPos));
     add("TMPAttachmentComponent.UIText", static_cast<bool>(storyworld::TMPAttachmentComponent::UIText));
     add("TMPAttachmentComponent.ShapeRightToLeft", static_cast<bool>(storyworld::TMPAttachmentComponent::ShapeRightToLeft));
+    add("NpcTimelineClipData.BalloonText", static_cast<bool>(NpcTimelineClipData::BalloonText));
     add("LuaManager.bindings", gBindingInstaller != 0);
     const storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
     const storyworld::IsometricWorldServices* s = world ? &world->services : nullptr;
@@ -352,6 +512,18 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("IsometricWorld.services.npcPlacement.isTaskCompleted", s && s->npcPlacement.isTaskCompleted);
     add("IsometricWorld.services.npcPlacement.taskWorldAreaId", s && s->npcPlacement.taskWorldAreaId);
     add("IsometricWorld.services.npcPlacement.userLevel", s && s->npcPlacement.userLevel);
+    const storyworld::VirtualWorld* home = gVirtualWorld.get();
+    add("VirtualWorld.homeCamera", home && home->homeCamera);
+    add("VirtualWorld.baseCameraController", home && home->_baseCameraController);
+    add("VirtualWorld.services.lua", home && home->services.lua);
+    add("VirtualWorld.services.tables", home && home->services.tables);
+    add("VirtualWorld.services.taskAreas", home && home->services.taskAreas.adjacency);
+    const NpcControllerManager* npcs = NpcControllerManager::Current();
+    add("NpcControllerManager.placement.worldId", npcs && npcs->placement.worldId);
+    add("NpcControllerManager.placement.records", npcs && npcs->placement.records);
+    const NPCBehaviorManager& behaviour = NPCBehaviorManager::Instance();
+    add("NPCBehaviorManager.loadTimeline", static_cast<bool>(behaviour.loadTimeline));
+    add("NPCBehaviorManager.worldRoot", static_cast<bool>(behaviour.worldRoot));
     return w;
 }
 

@@ -21,9 +21,14 @@ namespace config {
 class FlatbufferObjManager;
 }
 namespace engine {
+class Camera;
+class GameObject;
 class Transform;
 }
 namespace storyworld {
+class AreaTaskRecordManager;
+class BaseCameraController;
+class VirtualWorld;
 class HomeClickMgr;
 class IsometricWorld;
 class SectionInfoManager;
@@ -32,6 +37,8 @@ struct IsometricWorldNavigation;
 }  // namespace storyworld
 
 namespace story {
+
+class NpcControllerManager;
 
 // One thing the entry installs, by name, and whether it is in place now.
 struct StoryWorldWiringItem {
@@ -82,6 +89,41 @@ public:
     // has one), the characters' tables and root.
     static void AttachWorld(storyworld::IsometricWorld& world, WorldParts parts);
 
+    // What a character manager made outside a world switch needs: the world
+    // it stands in (whose task records are loaded from the tables) and the
+    // root the behaviour cut-scenes' directors stand beside.
+    struct CharacterParts {
+        config::FlatbufferObjManager* tables = nullptr;
+        int32_t worldId = 1;
+        std::function<engine::Transform*()> worldRoot;
+    };
+    // The manager's task placement (its world and that world's task records)
+    // and the behaviour manager's root; its cut-scenes load from the stored
+    // folder when UseStoredCutscenes gave one. False when the world's task
+    // records did not load: the characters stand at the origin.
+    static bool AttachCharacters(NpcControllerManager& manager, CharacterParts parts);
+
+    // A host without the content package: the task and behaviour cut-scenes
+    // read as stored timelines from the folder ("<name>.json", the name one
+    // file name) and no cut-scene loads an asset pack. An empty folder puts
+    // the package's loads back.
+    static void UseStoredCutscenes(const std::string& folder);
+
+    // What the home-side world switcher needs before it starts: the Lua
+    // machine, the world tables (the task areas are read from them), the
+    // home camera and its controller. A headless host may give its own
+    // downloaded modules, UI texts and template loads (none: the game's).
+    struct VirtualWorldParts {
+        Lua::Env* lua = nullptr;
+        config::FlatbufferObjManager* tables = nullptr;
+        engine::Camera* camera = nullptr;
+        storyworld::BaseCameraController* cameraController = nullptr;
+        std::function<bool(const std::string&)> moduleDownloaded;
+        std::function<std::string(int32_t, const std::vector<std::string>&)> uiText;
+        std::function<void(const std::string& key, std::function<void(engine::GameObject*)> done)> instantiateTemplate;
+    };
+    static void AttachVirtualWorld(storyworld::VirtualWorld& world, VirtualWorldParts parts);
+
     // A world's area configuration and navigation tables when the worlds
     // table has no row for it: named as the content's bake names them.
     static std::string DefaultAreaLocation(int32_t worldId);
@@ -89,7 +131,9 @@ public:
 
     // Each hook, callback and service the entry installs, with whether it is
     // set now; the world's services are read from the current world behaviour
-    // (unset while there is none).
+    // and the characters' from the current character manager and the
+    // behaviour manager, the switcher's from the one last attached (unset
+    // while there is none).
     static StoryWorldWiring Wiring();
 };
 

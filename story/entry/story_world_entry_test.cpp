@@ -11,8 +11,11 @@
 #include "runtime/core/task.h"
 #include "services/lua/lua_manager.h"
 #include "story/dialogs/dialog_module.h"
+#include "story/npc/npc_behavior_manager.h"
+#include "story/npc/npc_controller_manager.h"
 #include "story/tasks/task_manager.h"
 #include "story/timeline/freedom_timeline_playable.h"
+#include "story/timeline/timeline_manager.h"
 #include "story/tasks/task_manager_lua.h"
 #include "story/tasks/task_timeline_module.h"
 #include "engine/game_object.h"
@@ -27,6 +30,7 @@
 #include "storyworld/sections/section_info_manager.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
+#include "storyworld/world/virtual_world.h"
 #include "storyworld/world/table_batch_npc_data.h"
 #include "ui/localisation/language_manager.h"
 #include "ui/localisation/testing/localisation_fixture.h"
@@ -91,12 +95,21 @@ TEST(StoryWorldEntry, TaskCutscenesEndThroughTheModuleOnce) {
 // The entry's report: every process-wide hook set after Install and taken
 // back by Uninstall; a world behaviour's services set once it is attached,
 // the characters' tables following the world switched to.
+namespace {
+bool WorldItem(const std::string& name) { return name.rfind("IsometricWorld.", 0) == 0; }
+// The characters' and the home-side switcher's items, attached apart from a world.
+bool CharactersItem(const std::string& name) {
+    return name.rfind("NpcControllerManager.", 0) == 0 || name.rfind("NPCBehaviorManager.", 0) == 0 ||
+           name.rfind("VirtualWorld.", 0) == 0;
+}
+}  // namespace
+
 TEST(StoryWorldEntry, WiringReportsWhatInstallAndAttachSet) {
     story::StoryWorldEntry::Install({});
     story::StoryWorldWiring before = story::StoryWorldEntry::Wiring();
     ASSERT_NE(before.Find("TaskManager.HostHooks"), nullptr);
     for (const auto& item : before.items)
-        EXPECT_EQ(item.set, item.name.rfind("IsometricWorld.", 0) != 0) << item.name;
+        EXPECT_EQ(item.set, !WorldItem(item.name) && !CharactersItem(item.name)) << item.name;
 
     auto* root = engine::GameObject::Create("IsometricWorld");
     root->AddComponent<storyworld::IsometricWorldBehavior>();
@@ -117,7 +130,8 @@ TEST(StoryWorldEntry, WiringReportsWhatInstallAndAttachSet) {
                  },
                  .npcRoot = [root] { return root->transform(); }});
     const story::StoryWorldWiring after = story::StoryWorldEntry::Wiring();
-    EXPECT_TRUE(after.AllSet()) << after.ToJsonLine();
+    for (const auto& item : after.items)
+        EXPECT_EQ(item.set, !CharactersItem(item.name)) << item.name;
     EXPECT_EQ(after.items.size(), before.items.size());
     const auto& s = world->services;
     EXPECT_EQ(s.currentNpcTable(), nullptr);  // no world switched to yet
@@ -146,6 +160,81 @@ TEST(StoryWorldEntry, WiringReportsWhatInstallAndAttachSet) {
     story::StoryWorldEntry::Uninstall();
     for (const auto& item : story::StoryWorldEntry::Wiring().items) EXPECT_FALSE(item.set) << item.name;
     Global::Singleton::ResetForTests();
+}
+
+// A character manager made outside a world switch stands in the world it is
+// given and reads that world's task records; the behaviour cut-scenes load
+// from the folder given and refuse a key that is not one file name.
+TEST(StoryWorldEntry, AttachCharactersGivesThePlacementAndTheBehaviourLoads) {
+    story::StoryWorldEntry::Install({});
+    config::FlatbufferObjManager tables;
+    storyworld::TableBatchNpcData npcTable(tables);
+    auto* root = engine::GameObject::Create("NpcRoot");
+    {
+        storyworld::NpcWorldSetup setup;
+        setup.npcTable = &npcTable;
+        setup.root = [root] { return root->transform(); };
+        story::NpcControllerManager manager(setup);
+        manager.MakeCurrent();
+        // No task tables here: the records do not load, the world stands.
+        story::StoryWorldEntry::UseStoredCutscenes("/nonexistent");
+        EXPECT_FALSE(story::StoryWorldEntry::AttachCharacters(
+            manager, {.tables = &tables, .worldId = 3, .worldRoot = [root] { return root->transform(); }}));
+        ASSERT_TRUE(manager.placement.worldId);
+        EXPECT_EQ(manager.placement.worldId(), 3);
+        EXPECT_FALSE(manager.placement.records);
+        story::NPCBehaviorManager& behaviour = story::NPCBehaviorManager::Instance();
+        ASSERT_TRUE(behaviour.loadTimeline && behaviour.worldRoot);
+        EXPECT_EQ(behaviour.worldRoot(), root->transform());
+        for (const char* key : {"../secret", "a/b", "", "missing"}) {
+            auto load = behaviour.loadTimeline(key);
+            EXPECT_EQ(load.Result().timeline, nullptr) << key;
+        }
+        const story::StoryWorldWiring w = story::StoryWorldEntry::Wiring();
+        EXPECT_TRUE(w.Find("NpcControllerManager.placement.worldId")->set);
+        EXPECT_FALSE(w.Find("NpcControllerManager.placement.records")->set);
+        EXPECT_TRUE(w.Find("NPCBehaviorManager.loadTimeline")->set);
+        // Stored cut-scenes load no asset pack; the package's loads come back after.
+        EXPECT_EQ(story::TimelineManager::LoadPack({"a"}), nullptr);
+        story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
+        EXPECT_EQ(module.hooks.loadAsset("../secret"), nullptr);
+        EXPECT_EQ(module.hooks.loadAsset("missing.v2"), nullptr);
+        story::StoryWorldEntry::UseStoredCutscenes("");
+        const auto* packaged = module.hooks.loadAsset.target<decltype(&story::TaskTimelineModule::LoadPackagedAsset)>();
+        ASSERT_NE(packaged, nullptr);
+        EXPECT_EQ(*packaged, &story::TaskTimelineModule::LoadPackagedAsset);
+        manager.Dispose();
+    }
+    story::NPCBehaviorManager::Instance().Reset();
+    engine::Object::DestroyImmediate(root);
+    story::StoryWorldEntry::Uninstall();
+    Global::Singleton::ResetForTests();
+}
+
+// The home-side switcher gets the Lua machine, the tables with their task
+// areas and the camera; the report reads the switcher attached last, and
+// none once it is removed.
+TEST(StoryWorldEntry, AttachVirtualWorldGivesTheSwitcherItsServices) {
+    config::FlatbufferObjManager tables;
+    Lua::Env lua;
+    auto* go = engine::GameObject::Create("VirtualWorld");
+    auto* world = go->AddComponent<storyworld::VirtualWorld>();
+    story::StoryWorldEntry::VirtualWorldParts parts;
+    parts.lua = &lua;
+    parts.tables = &tables;
+    parts.uiText = [](int32_t id, const std::vector<std::string>&) { return "text " + std::to_string(id); };
+    story::StoryWorldEntry::AttachVirtualWorld(*world, std::move(parts));
+    EXPECT_EQ(world->services.lua, &lua);
+    EXPECT_EQ(world->services.tables, &tables);
+    EXPECT_TRUE(world->services.taskAreas.adjacency && world->services.taskAreas.records);
+    EXPECT_EQ(world->services.uiText(7, {}), "text 7");
+    EXPECT_FALSE(world->services.moduleDownloaded) << "the game's download check stays";
+    auto report = story::StoryWorldEntry::Wiring();
+    EXPECT_TRUE(report.Find("VirtualWorld.services.taskAreas")->set);
+    EXPECT_FALSE(report.Find("VirtualWorld.homeCamera")->set);
+    engine::Object::DestroyImmediate(go);
+    report = story::StoryWorldEntry::Wiring();
+    EXPECT_FALSE(report.Find("VirtualWorld.services.lua")->set);
 }
 
 // Every dialog module made after Install asks the game for its chapter, its

@@ -29,7 +29,9 @@ TaskManager* TaskTimelineTaskLine() {
     return tasks && tasks->IsInitialized() ? tasks : nullptr;
 }
 
-std::shared_ptr<engine::TimelineAsset> TaskTimelineLoadAsset(const std::string& name) {
+}  // namespace
+
+std::shared_ptr<engine::TimelineAsset> TaskTimelineModule::LoadPackagedAsset(const std::string& name) {
     for (const std::string& key : {name, "Cutscenes/" + name}) {
         std::string text;
         bool found = false;
@@ -53,6 +55,8 @@ std::shared_ptr<engine::TimelineAsset> TaskTimelineLoadAsset(const std::string& 
     }
     return nullptr;
 }
+
+namespace {
 
 NpcControllerManager* TaskTimelineNpcs() { return NpcControllerManager::Current(); }
 
@@ -88,7 +92,7 @@ TaskTimelineModule::TaskTimelineModule() {
         TaskManager* tasks = TaskTimelineTaskLine();
         return tasks && tasks->NeedPlayPreCutscene(taskId);
     };
-    hooks.loadAsset = TaskTimelineLoadAsset;
+    hooks.loadAsset = LoadPackagedAsset;
     hooks.worldLoaded = [] { return TaskTimelineNpcs() != nullptr; };
     hooks.branchRoomId = []() -> std::optional<int32_t> {
         storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
@@ -143,6 +147,7 @@ TaskTimelineModule::TaskTimelineModule() {
     hooks.after = [](float seconds, std::function<void()> fn) {
         Core::Manager::TimeManager::Instance()->timer(seconds, std::move(fn));
     };
+    if (HostHooks) HostHooks(hooks);
 }
 
 TaskTimelineModule::~TaskTimelineModule() {

@@ -96,6 +96,11 @@ public:
     static int32_t CurrentTaskId();
     // The scripts report a task's cut-scene over; the host fills it.
     static inline std::function<void(int32_t taskId)> ScriptsCutsceneEnded;
+    // The host's changes to every module's hooks, after the defaults.
+    static inline std::function<void(TaskTimelineHooks&)> HostHooks;
+
+    // A task cut-scene from the content package, by its name or under "Cutscenes/".
+    static std::shared_ptr<engine::TimelineAsset> LoadPackagedAsset(const std::string& name);
 
     TaskTimelineModule();
     ~TaskTimelineModule() override;

@@ -1,8 +1,8 @@
 #pragma once
 // Checks the story world entry's report a program printed ({"wiring":[...]})
 // against the entry itself: the same names in the same order, and every hook
-// the entry installs for the process set (the world's services are set only
-// while a world is up).
+// the entry installs for the process set (the world's and the characters'
+// services are set only while a world or its characters are up).
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -30,7 +30,9 @@ inline void ExpectStoryWiring(const std::string& out, const std::string& what) {
     for (size_t i = 0; i < report.size(); ++i) {
         const std::string& name = expected.items[i].name;
         EXPECT_EQ(report[i].value("name", std::string()), name) << what;
-        if (name.rfind("IsometricWorld.", 0) != 0) {
+        const bool perWorld = name.rfind("IsometricWorld.", 0) == 0 || name.rfind("NpcControllerManager.", 0) == 0 ||
+                              name.rfind("NPCBehaviorManager.", 0) == 0 || name.rfind("VirtualWorld.", 0) == 0;
+        if (!perWorld) {
             EXPECT_TRUE(report[i].value("set", false)) << what << ": " << name;
         }
     }
