@@ -3,8 +3,14 @@
 // a plain pairwise overlap loop (aim: within 2x), and the manager's frame
 // with 40 idle characters against updating their controllers in a loop
 // (aim: within 1.5x).
+// A walking world at the sample's size (12 characters, 2 furniture) and at a
+// game's (50 characters walking among 500 furniture), BM_WalkingWorldFrame:
+// the time and allocations per frame (the manager, the engine frame and
+// every character's cover pass) and the heap the world holds, so the ratio
+// shows how the frame grows.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +26,9 @@
 #include "engine/log_console.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
+#include "engine/testing/counting_new.h"
 #include "engine/time.h"
+#include "story/npc/testing/walking_world.h"
 #include "story/npc/npc_controller_manager.h"
 #include "storyworld/world/table_batch_npc_data.h"
 #include "storyworld/testing/task_area_tables.h"
@@ -168,6 +176,27 @@ void BM_NpcWorldIdleUpdateBaseline(benchmark::State& state) {
         for (story::NpcController* npc : npcs) npc->Update(engine::Time::deltaTime());
 }
 BENCHMARK(BM_NpcWorldIdleUpdateBaseline);
+
+void BM_WalkingWorldFrame(benchmark::State& state) {
+    const int characters = static_cast<int>(state.range(0)), furniture = static_cast<int>(state.range(1));
+    const size_t heapBefore = mallinfo2().uordblks;
+    auto w = std::make_unique<story::testing::WalkingWorld>(characters, furniture);
+    const size_t heap = mallinfo2().uordblks - heapBefore;
+    for (int f = 0; f < 30; ++f) w->Frame();  // every walk under way
+    engine::testing::gAllocations = 0;
+    engine::testing::gCounting = true;
+    for (auto _ : state) w->Frame();
+    engine::testing::gCounting = false;
+    int64_t legs = 0;
+    for (int n : w->arrivals) legs += n;
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(engine::testing::gAllocations.load()) / static_cast<double>(state.iterations()));
+    state.counters["world_heap_bytes"] = benchmark::Counter(static_cast<double>(heap));
+    state.counters["legs_walked"] = benchmark::Counter(static_cast<double>(legs));
+    w.reset();
+    engine::FrameDriver::Reset();
+}
+BENCHMARK(BM_WalkingWorldFrame)->Args({12, 2})->Args({50, 500});
 
 }  // namespace
 
