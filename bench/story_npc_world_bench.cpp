@@ -45,36 +45,14 @@ struct NpcWorldBench {
     NpcWorldBench() {
         engine::FrameDriver::Reset();
         engine::LogConsole::SetEcho(false);
-        flatbuffers::FlatBufferBuilder b;
-        std::vector<flatbuffers::Offset<NPCData::NpcConfig>> rows;
-        for (int i = 1; i <= kNpcWorldBenchCount; ++i)
-            rows.push_back(NPCData::CreateNpcConfig(b, i, b.CreateString("NPC" + std::to_string(i))));
-        b.Finish(NPCData::CreateNpcConfigTable(b, b.CreateVector(rows)));
-        folder.Put(storyworld::TableBatchNpcData::NpcConfigLocation,
-                   std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()));
-        for (int i = 1; i <= kNpcWorldBenchCount; ++i) {
-            flatbuffers::FlatBufferBuilder g;
-            auto row = AnimationLoad::CreateNPCAnimGroup(g, 1, 0, 0, 0, 1, 0, 0, 1);
-            g.Finish(AnimationLoad::CreateNPCAnimGroupTable(g, g.CreateVector(std::vector{row})));
-            folder.Put("AnimationLoad/NPC" + std::to_string(i) + ".bin",
-                       std::vector<uint8_t>(g.GetBufferPointer(), g.GetBufferPointer() + g.GetSize()));
-        }
-        table.SetTaskNpcWorldId(1, false);
-        storyworld::testing::LoadBatch({&table});
-        camera = engine::GameObject::Create("Camera");
-        camera->SetTag("MainCamera");
-        camera->AddComponent<engine::Camera>()->orthographicSize = 20;
-        camera->transform()->SetPosition({0, 0, -10});
+        story::testing::PutCharacterTables(folder, table, kNpcWorldBenchCount);
+        camera = story::testing::MakeCamera(20);
         storyworld::NpcWorldSetup setup;
         setup.npcTable = &table;
         manager = std::make_unique<story::NpcControllerManager>(setup);
         manager->SetClock([this] { return now; });
         for (int i = 1; i <= kNpcWorldBenchCount; ++i) {
-            auto* go = engine::GameObject::Create("NPC" + std::to_string(i));
-            auto* a = go->AddComponent<engine::Animator>();
-            a->AddState("Idle", 1.0f, 0, true);
-            go->AddComponent<engine::SortingGroup>()->sortingOrder = 100;
-            go->AddComponent<engine::BoxCollider>()->size = {1.5f, 1.5f, 1.5f};
+            engine::GameObject* go = story::testing::MakeCharacter(i);
             const float x = static_cast<float>((i - 1) % 8), y = static_cast<float>((i - 1) / 8);
             manager->AdoptNpc(i, go, x, y, 0);
         }

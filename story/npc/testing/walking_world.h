@@ -31,6 +31,44 @@
 
 namespace story::testing {
 
+// One character table row and one animation group for each of characters
+// 1..n ("NPC1", ...), loaded into `table`.
+inline void PutCharacterTables(tables::testing::TableFolder& folder, storyworld::TableBatchNpcData& table, int n) {
+    flatbuffers::FlatBufferBuilder b;
+    std::vector<flatbuffers::Offset<NPCData::NpcConfig>> rows;
+    for (int i = 1; i <= n; ++i) rows.push_back(NPCData::CreateNpcConfig(b, i, b.CreateString("NPC" + std::to_string(i))));
+    b.Finish(NPCData::CreateNpcConfigTable(b, b.CreateVector(rows)));
+    folder.Put(storyworld::TableBatchNpcData::NpcConfigLocation,
+               std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()));
+    for (int i = 1; i <= n; ++i) {
+        flatbuffers::FlatBufferBuilder g;
+        auto row = AnimationLoad::CreateNPCAnimGroup(g, 1, 0, 0, 0, 1, 0, 0, 1);
+        g.Finish(AnimationLoad::CreateNPCAnimGroupTable(g, g.CreateVector(std::vector{row})));
+        folder.Put("AnimationLoad/NPC" + std::to_string(i) + ".bin",
+                   std::vector<uint8_t>(g.GetBufferPointer(), g.GetBufferPointer() + g.GetSize()));
+    }
+    table.SetTaskNpcWorldId(1, false);
+    storyworld::testing::LoadBatch({&table});
+}
+
+// The main camera, looking at the origin.
+inline engine::GameObject* MakeCamera(float orthographicSize) {
+    auto* camera = engine::GameObject::Create("Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<engine::Camera>()->orthographicSize = orthographicSize;
+    camera->transform()->SetPosition({0, 0, -10});
+    return camera;
+}
+
+// Character i's object: an idle animator, a sorting group and a collider.
+inline engine::GameObject* MakeCharacter(int i) {
+    auto* go = engine::GameObject::Create("NPC" + std::to_string(i));
+    go->AddComponent<engine::Animator>()->AddState("Idle", 1.0f, 0, true);
+    go->AddComponent<engine::SortingGroup>()->sortingOrder = 100;
+    go->AddComponent<engine::BoxCollider>()->size = {1.5f, 1.5f, 1.5f};
+    return go;
+}
+
 class WalkingWorld {
 public:
     static constexpr float kWalk = 2.0f;
@@ -65,27 +103,8 @@ public:
         host.coverManager = &covers_;
         storyworld::CoverWorldHost::SetRoot(&host);
 
-        // Characters: one table row and one animation group each.
-        flatbuffers::FlatBufferBuilder b;
-        std::vector<flatbuffers::Offset<NPCData::NpcConfig>> rows;
-        for (int i = 1; i <= characters; ++i)
-            rows.push_back(NPCData::CreateNpcConfig(b, i, b.CreateString("NPC" + std::to_string(i))));
-        b.Finish(NPCData::CreateNpcConfigTable(b, b.CreateVector(rows)));
-        folder.Put(storyworld::TableBatchNpcData::NpcConfigLocation,
-                   std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()));
-        for (int i = 1; i <= characters; ++i) {
-            flatbuffers::FlatBufferBuilder g;
-            auto row = AnimationLoad::CreateNPCAnimGroup(g, 1, 0, 0, 0, 1, 0, 0, 1);
-            g.Finish(AnimationLoad::CreateNPCAnimGroupTable(g, g.CreateVector(std::vector{row})));
-            folder.Put("AnimationLoad/NPC" + std::to_string(i) + ".bin",
-                       std::vector<uint8_t>(g.GetBufferPointer(), g.GetBufferPointer() + g.GetSize()));
-        }
-        table.SetTaskNpcWorldId(1, false);
-        storyworld::testing::LoadBatch({&table});
-        camera = engine::GameObject::Create("Camera");
-        camera->SetTag("MainCamera");
-        camera->AddComponent<engine::Camera>()->orthographicSize = 30;
-        camera->transform()->SetPosition({0, 0, -10});
+        PutCharacterTables(folder, table, characters);
+        camera = MakeCamera(30);
         storyworld::NpcWorldSetup setup;
         setup.npcTable = &table;
         NpcWorldServices services;
@@ -95,11 +114,7 @@ public:
         manager = std::make_unique<NpcControllerManager>(setup, services);
         manager->SetClock([this] { return now; });
         for (int i = 1; i <= characters; ++i) {
-            auto* go = engine::GameObject::Create("NPC" + std::to_string(i));
-            auto* a = go->AddComponent<engine::Animator>();
-            a->AddState("Idle", 1.0f, 0, true);
-            go->AddComponent<engine::SortingGroup>()->sortingOrder = 100;
-            go->AddComponent<engine::BoxCollider>()->size = {1.5f, 1.5f, 1.5f};
+            engine::GameObject* go = MakeCharacter(i);
             const engine::Vector2 start{-97.0f + 4.0f * static_cast<float>((i - 1) % 50),
                                         -19.0f + 8.0f * static_cast<float>((i - 1) / 50)};
             starts.push_back(start);
