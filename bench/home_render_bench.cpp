@@ -4,8 +4,14 @@
 //    with its allocations per frame (aim: 0), against a bare loop reading
 //    the same versions and flags (aim: within 2x);
 //  - a 256-unit road mesh from the nine-piece template against copying the
-//    template's vertices 256 times by hand (aim: within 3x).
+//    template's vertices 256 times by hand (aim: within 3x);
+//  - the idle frame with the whole generated world of 16 times the sample's
+//    area in view (BM_IdleFrameLarge: 256 blocks and their 512 buildings),
+//    with its allocations per frame (aim: 0) and the heap the shown world
+//    holds, against the bare loop over as many versions and flags
+//    (BM_BareVersionAndFlagLoopLarge; aim: within 2x).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,6 +35,7 @@
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "home/render/testing/sample_home_package.h"
+#include "home/world/testing/large_home_world.h"
 #include "home/world/testing/sample_world_setting.h"
 
 namespace {
@@ -125,6 +132,89 @@ void BM_BareVersionAndFlagLoop(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareVersionAndFlagLoop);
+
+// The generated world shown whole, its blocks and objects as the area files hold them.
+struct ShownLargeWorld {
+    ShownLargeWorld() {
+        home::AssetObject::SupportSyncLoadAsset = true;
+        root = engine::GameObject::Create("IsoWorld");
+        const int32_t half = home::world_testing::kLargeAreaSide;  // blocks: the whole world either side
+        world.SetStreamHalfSize(half, half + 1);
+        world.Init(home::world_testing::kLargeWorldId, 0, 0, home::world_testing::LargeWorldSetting(),
+                   home::float2{128, 128});
+        Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
+        renderer.Init(&world, root->AddComponent<home::IsoWorld>(), nullptr, root->transform());
+        for (int i = 0; i < 120 && !world.LoadAabbReady(); ++i) Step();
+        for (int i = 0; i < 120 && renderer.StartUpState() != home::StartUpState::InsObjectReady; ++i) Step();
+        for (int i = 0; i < 4; ++i) Step();
+    }
+    ~ShownLargeWorld() {
+        renderer.Dispose();
+        world.Dispose();
+        home::AssetObject::SupportSyncLoadAsset = false;
+    }
+    void Step() {
+        world.Update();
+        renderer.Update();
+        renderer.LateUpdate();
+        engine::FrameDriver::RunFrame(1.0f / 30.0f);
+        engine::Graphics::ClearRecords();
+    }
+    engine::GameObject* root = nullptr;
+    home::WorldData world;
+    home::WorldRenderer renderer;
+};
+
+constexpr int kLargeBlocks = 256, kLargeBuildings = 2 * kLargeBlocks;
+
+void BM_IdleFrameLarge(benchmark::State& state) {
+    static home::render_testing::SampleHomePackage home("tessily_home_render_bench_large", true,
+                                                        home::world_testing::LargeWorldFiles());
+    if (!home.ok) return state.SkipWithError("no generated home package with templates");
+    engine::AssetPackage::Initialize((home.root / "packaged").string(), (home.root / "download").string());
+    engine::LogConsole::SetEcho(false);
+    const size_t heapBefore = mallinfo2().uordblks;
+    ShownLargeWorld shown;
+    const size_t heap = mallinfo2().uordblks - heapBefore;
+    const auto& build = shown.renderer.BuildingObjectGroups()->Streaming();
+    if (shown.renderer.StartUpState() != home::StartUpState::InsObjectReady || build.ActivatedCount() < kLargeBuildings)
+        return state.SkipWithError("the world was not shown");
+    const long before = engine::testing::gAllocations.load();
+    engine::testing::gCounting = true;
+    for (auto _ : state) {
+        shown.renderer.Update();
+        shown.renderer.LateUpdate();
+        engine::Graphics::ClearRecords();
+    }
+    engine::testing::gCounting = false;
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(engine::testing::gAllocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["objects"] = benchmark::Counter(static_cast<double>(build.ActivatedCount()));
+    state.counters["world_heap_bytes"] = benchmark::Counter(static_cast<double>(heap));
+}
+BENCHMARK(BM_IdleFrameLarge);
+
+void BM_BareVersionAndFlagLoopLarge(benchmark::State& state) {
+    std::vector<int64_t> versions(kLargeBlocks * 3), seen(kLargeBlocks * 3);
+    for (size_t i = 0; i < versions.size(); ++i) versions[i] = seen[i] = static_cast<int64_t>(i);
+    struct Obj {
+        int32_t state;
+        bool supportUpdate;
+    };
+    std::vector<Obj> objects(kLargeBuildings + kLargeBlocks * 2, {2, false});
+    for (auto _ : state) {
+        bool same = true;
+        for (size_t i = 0; i < versions.size(); ++i) same &= versions[i] == seen[i];
+        bool ready = true;
+        for (const Obj& o : objects) ready &= o.state == 2;
+        int updates = 0;
+        for (const Obj& o : objects) updates += o.supportUpdate;
+        benchmark::DoNotOptimize(same);
+        benchmark::DoNotOptimize(ready);
+        benchmark::DoNotOptimize(updates);
+    }
+}
+BENCHMARK(BM_BareVersionAndFlagLoopLarge);
 
 std::shared_ptr<engine::Mesh> Quad() {
     auto m = std::make_shared<engine::Mesh>();

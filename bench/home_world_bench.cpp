@@ -12,11 +12,18 @@
 //    plain vectors keep neither the id maps nor the sweep lists, so no code
 //    over the stored layout comes near 3x of them: the floor alone is about
 //    7x.
+//  - the same steady pan at the sample's size and in a generated world of
+//    16 times its area (BM_SteadyPanAtSize/1 and /16): the time per pass, its
+//    allocations (aim: 0 at both sizes) and the heap the streamed world
+//    holds, so the ratio shows how the pan grows with the world.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,6 +41,7 @@
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "home/render/testing/sample_home_package.h"
+#include "home/world/testing/large_home_world.h"
 #include "home/world/testing/sample_world_setting.h"
 
 namespace {
@@ -92,23 +100,27 @@ void BM_LinearScanQuery(benchmark::State& state) {
 BENCHMARK(BM_LinearScanQuery);
 
 
-// A world streamed to its steady state between two centres one block apart.
+// A world streamed to its steady state between two centres one block apart
+// (by default the sample's world 1 between blocks (1, 1) and (2, 1)).
 struct PanWorld {
-    explicit PanWorld() {
+    explicit PanWorld(int32_t worldId = 1, const home::WorldSettingData& setting = home::world_testing::SampleWorld1Setting(),
+                      home::float2 a = {24, 24}, home::float2 b = {40, 24})
+        : a(a), b(b) {
         world.SetStreamHalfSize(1, 2);
-        world.Init(1, 0, 0, home::world_testing::SampleWorld1Setting(), home::float2{8, 8});
+        world.Init(worldId, 0, 0, setting, home::float2{a.x - 16, a.y - 16});
         Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
         for (int i = 0; i < 4; ++i) Step(i);
     }
     ~PanWorld() { world.Dispose(); }
     // Only the world's pass is counted; the frame driver's own work is not the world's.
     void Step(int i, bool count = false) {
-        world.SetCenterPoint(i % 2 == 0 ? home::float2{24, 24} : home::float2{40, 24}, 6);
+        world.SetCenterPoint(i % 2 == 0 ? a : b, 6);
         engine::testing::gCounting = count;
         world.Update();
         engine::testing::gCounting = false;
         engine::FrameDriver::RunFrame(1.0f / 30.0f);
     }
+    home::float2 a, b;
     home::WorldData world;
 };
 
@@ -127,6 +139,51 @@ void BM_SteadyPan(benchmark::State& state) {
     state.counters["blocks_created"] = benchmark::Counter(static_cast<double>(pan.world.CreatedBlocks()));
 }
 BENCHMARK(BM_SteadyPan);
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// The steady pan at the sample's size (1) or in the generated world of 16
+// times its area (16), in its middle; the heap counts the streamed world.
+void BM_SteadyPanAtSize(benchmark::State& state) {
+    const bool large = state.range(0) > 1;
+    static home::render_testing::SampleHomePackage sample("tessily_home_world_bench", false);
+    static home::render_testing::SampleHomePackage big("tessily_home_world_bench_large", false,
+                                                       home::world_testing::LargeWorldFiles());
+    home::render_testing::SampleHomePackage& home = large ? big : sample;
+    if (!home.ok) return state.SkipWithError("no home package");
+    // The package is opened again for this size (the two share the bundle's name).
+    engine::AssetPackage::Initialize((home.root / "packaged").string(), (home.root / "download").string());
+    engine::LogConsole::SetEcho(false);
+    auto make = [large] {
+        return large ? std::make_unique<PanWorld>(home::world_testing::kLargeWorldId,
+                                                  home::world_testing::LargeWorldSetting(), home::float2{120, 120},
+                                                  home::float2{136, 120})
+                     : std::make_unique<PanWorld>();
+    };
+    make();  // the pools and caches a first world fills are not this world's
+    const size_t heapBefore = HeapInUse();
+    auto pan = make();
+    const size_t heapWorld = HeapInUse() - heapBefore;
+    std::unordered_map<uint64_t, int64_t> versions;
+    const auto shown = pan->world.FindViewInstanceObjects({0, 0, 256, 256}, home::ObjectBlockType::Build, versions);
+    if (shown.empty()) return state.SkipWithError("the streamed blocks hold no buildings");
+    int i = 0;
+    const long before = engine::testing::gAllocations.load();
+    const int64_t passes = pan->world.Passes();
+    for (auto _ : state) pan->Step(i++, true);
+    const double n = static_cast<double>(pan->world.Passes() - passes);
+    state.counters["allocs_per_pass"] =
+        benchmark::Counter(n > 0 ? static_cast<double>(engine::testing::gAllocations.load() - before) / n : 0);
+    state.counters["blocks_created"] = benchmark::Counter(static_cast<double>(pan->world.CreatedBlocks()));
+    state.counters["world_heap_bytes"] = benchmark::Counter(static_cast<double>(heapWorld));
+    state.counters["buildings_streamed"] = benchmark::Counter(static_cast<double>(shown.size()));
+    state.counters["world_cells"] = benchmark::Counter(static_cast<double>(
+        large ? 256 * 256 : 64 * 64));
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_rss_kb"] = benchmark::Counter(static_cast<double>(u.ru_maxrss));
+}
+BENCHMARK(BM_SteadyPanAtSize)->Arg(1)->Arg(16);
 
 // The wanted block set of the same two centres, rebuilt in a hash set each pass.
 void BM_WantedSetRebuild(benchmark::State& state) {

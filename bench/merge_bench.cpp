@@ -2,12 +2,21 @@
 // a plain loop over 63 plain structs doing the same per-item checks, timed in
 // the same run (aim: within 5x), and the allocations after the first update
 // (aim: none).
+// A board played by a plain rule (merge a pair, else tap the generator, else
+// move a piece) for the sample's 11 gestures and for 10,000
+// (BM_MergeLongPlay/11 and /10000): the time per gesture and per frame, the
+// allocations per gesture, the heap the board holds at the end, and the idle
+// frame of the board the play left behind, so the ratio shows how a long
+// session grows.
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <chrono>
 
 #include "engine/testing/counting_new.h"
+#include "merge/testing/long_play.h"
 #include "merge/testing/merge_test_board.h"
 
 namespace {
@@ -114,6 +123,40 @@ void BM_MergeIdleFullBoard(benchmark::State& state) {
     main.Destroy();
 }
 BENCHMARK(BM_MergeIdleFullBoard)->Unit(benchmark::kMicrosecond);
+
+void BM_MergeLongPlay(benchmark::State& state) {
+    const int gestures = static_cast<int>(state.range(0));
+    engine::LogConsole::SetEcho(false);
+    double playNs = 0, idleNs = 0, heap = 0;
+    long allocs = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const size_t heapBefore = mallinfo2().uordblks;
+        merge::testing::LongPlay play;
+        play.Open();
+        engine::testing::gAllocations = 0;
+        engine::testing::gCounting = true;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int g = 0; g < gestures; ++g) play.Play();
+        auto t1 = std::chrono::steady_clock::now();
+        engine::testing::gCounting = false;
+        allocs += engine::testing::gAllocations;
+        heap += static_cast<double>(mallinfo2().uordblks - heapBefore);
+        for (int f = 0; f < 1000; ++f) play.main->Update(0.02f);
+        auto t2 = std::chrono::steady_clock::now();
+        playNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        idleNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        frames += play.Frames();
+        play.Close();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["us_per_gesture"] = benchmark::Counter(playNs / n / gestures / 1000.0);
+    state.counters["ns_per_frame"] = benchmark::Counter(frames > 0 ? playNs / static_cast<double>(frames) : 0);
+    state.counters["allocs_per_gesture"] = benchmark::Counter(static_cast<double>(allocs) / n / gestures);
+    state.counters["heap_bytes_after"] = benchmark::Counter(heap / n);
+    state.counters["idle_us_per_1000_after"] = benchmark::Counter(idleNs / n / 1000.0);
+}
+BENCHMARK(BM_MergeLongPlay)->Arg(11)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,8 +3,14 @@
 // a plain pairwise overlap loop (aim: within 2x), and the manager's frame
 // with 40 idle characters against updating their controllers in a loop
 // (aim: within 1.5x).
+// A walking world at the sample's size (12 characters, 2 furniture) and at a
+// game's (50 characters walking among 500 furniture), BM_WalkingWorldFrame:
+// the time and allocations per frame (the manager, the engine frame and
+// every character's cover pass) and the heap the world holds, so the ratio
+// shows how the frame grows.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +26,9 @@
 #include "engine/log_console.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
+#include "engine/testing/counting_new.h"
 #include "engine/time.h"
+#include "story/npc/testing/walking_world.h"
 #include "story/npc/npc_controller_manager.h"
 #include "storyworld/world/table_batch_npc_data.h"
 #include "storyworld/testing/task_area_tables.h"
@@ -37,36 +45,14 @@ struct NpcWorldBench {
     NpcWorldBench() {
         engine::FrameDriver::Reset();
         engine::LogConsole::SetEcho(false);
-        flatbuffers::FlatBufferBuilder b;
-        std::vector<flatbuffers::Offset<NPCData::NpcConfig>> rows;
-        for (int i = 1; i <= kNpcWorldBenchCount; ++i)
-            rows.push_back(NPCData::CreateNpcConfig(b, i, b.CreateString("NPC" + std::to_string(i))));
-        b.Finish(NPCData::CreateNpcConfigTable(b, b.CreateVector(rows)));
-        folder.Put(storyworld::TableBatchNpcData::NpcConfigLocation,
-                   std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()));
-        for (int i = 1; i <= kNpcWorldBenchCount; ++i) {
-            flatbuffers::FlatBufferBuilder g;
-            auto row = AnimationLoad::CreateNPCAnimGroup(g, 1, 0, 0, 0, 1, 0, 0, 1);
-            g.Finish(AnimationLoad::CreateNPCAnimGroupTable(g, g.CreateVector(std::vector{row})));
-            folder.Put("AnimationLoad/NPC" + std::to_string(i) + ".bin",
-                       std::vector<uint8_t>(g.GetBufferPointer(), g.GetBufferPointer() + g.GetSize()));
-        }
-        table.SetTaskNpcWorldId(1, false);
-        storyworld::testing::LoadBatch({&table});
-        camera = engine::GameObject::Create("Camera");
-        camera->SetTag("MainCamera");
-        camera->AddComponent<engine::Camera>()->orthographicSize = 20;
-        camera->transform()->SetPosition({0, 0, -10});
+        story::testing::PutCharacterTables(folder, table, kNpcWorldBenchCount);
+        camera = story::testing::MakeCamera(20);
         storyworld::NpcWorldSetup setup;
         setup.npcTable = &table;
         manager = std::make_unique<story::NpcControllerManager>(setup);
         manager->SetClock([this] { return now; });
         for (int i = 1; i <= kNpcWorldBenchCount; ++i) {
-            auto* go = engine::GameObject::Create("NPC" + std::to_string(i));
-            auto* a = go->AddComponent<engine::Animator>();
-            a->AddState("Idle", 1.0f, 0, true);
-            go->AddComponent<engine::SortingGroup>()->sortingOrder = 100;
-            go->AddComponent<engine::BoxCollider>()->size = {1.5f, 1.5f, 1.5f};
+            engine::GameObject* go = story::testing::MakeCharacter(i);
             const float x = static_cast<float>((i - 1) % 8), y = static_cast<float>((i - 1) / 8);
             manager->AdoptNpc(i, go, x, y, 0);
         }
@@ -168,6 +154,27 @@ void BM_NpcWorldIdleUpdateBaseline(benchmark::State& state) {
         for (story::NpcController* npc : npcs) npc->Update(engine::Time::deltaTime());
 }
 BENCHMARK(BM_NpcWorldIdleUpdateBaseline);
+
+void BM_WalkingWorldFrame(benchmark::State& state) {
+    const int characters = static_cast<int>(state.range(0)), furniture = static_cast<int>(state.range(1));
+    const size_t heapBefore = mallinfo2().uordblks;
+    auto w = std::make_unique<story::testing::WalkingWorld>(characters, furniture);
+    const size_t heap = mallinfo2().uordblks - heapBefore;
+    for (int f = 0; f < 30; ++f) w->Frame();  // every walk under way
+    engine::testing::gAllocations = 0;
+    engine::testing::gCounting = true;
+    for (auto _ : state) w->Frame();
+    engine::testing::gCounting = false;
+    int64_t legs = 0;
+    for (int n : w->arrivals) legs += n;
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(engine::testing::gAllocations.load()) / static_cast<double>(state.iterations()));
+    state.counters["world_heap_bytes"] = benchmark::Counter(static_cast<double>(heap));
+    state.counters["legs_walked"] = benchmark::Counter(static_cast<double>(legs));
+    w.reset();
+    engine::FrameDriver::Reset();
+}
+BENCHMARK(BM_WalkingWorldFrame)->Args({12, 2})->Args({50, 500});
 
 }  // namespace
 

@@ -2,8 +2,15 @@
 // against a plain breadth-first pass over the same edges in std::vectors (aim:
 // within 2x), and the all-area walk of 30 areas against opening the same
 // tables and reading their rows bare (aim: within 1.5x).
+// A task line played through, each task started, submitted and confirmed, at
+// the sample area's 8 tasks and at 200 (BM_TaskLinePlay/8 and /200): the time
+// per task and the heap the loaded line holds, so the ratio shows how a long
+// line grows.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
 
 #include <string>
 #include <unordered_map>
@@ -19,15 +26,16 @@
 
 namespace {
 
-// Area a's tasks: a chain of pairs that branch and join; the last leads into area a + 1.
-std::vector<uint8_t> AreaTable(int32_t area, int32_t tasks) {
+// Area a's tasks: a chain of pairs that branch and join (or a plain chain);
+// the last leads into area a + 1.
+std::vector<uint8_t> AreaTable(int32_t area, int32_t tasks, bool branches = true) {
     flatbuffers::FlatBufferBuilder b;
     std::vector<flatbuffers::Offset<StoryTask::TaskData>> rows;
     auto id = [&](int32_t i) { return area * 1000 + 1 + i; };
     for (int32_t i = 0; i < tasks; ++i) {
         std::vector<int32_t> post;
         if (i + 1 < tasks) post.push_back(id(i + 1));
-        if (i % 2 == 0 && i + 2 < tasks) post.push_back(id(i + 2));
+        if (branches && i % 2 == 0 && i + 2 < tasks) post.push_back(id(i + 2));
         if (i + 1 == tasks) post.push_back((area + 1) * 1000 + 1);
         rows.push_back(StoryTask::CreateTaskData(b, id(i), b.CreateVector(post), 0, 0, 0, 1));
     }
@@ -36,13 +44,13 @@ std::vector<uint8_t> AreaTable(int32_t area, int32_t tasks) {
 }
 
 struct Line {
-    Line(int32_t areas, int32_t tasks) {
+    Line(int32_t areas, int32_t tasks, bool branches = true) {
         engine::LogConsole::SetEcho(false);
         Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
         for (int32_t a = 0; a < areas; ++a) {
             std::string name;
             story::TaskManager::TryGetAreaName(10101 + a, name);
-            folder.Put(story::TaskManager::TaskTablePath(name), AreaTable(10101 + a, tasks));
+            folder.Put(story::TaskManager::TaskTablePath(name), AreaTable(10101 + a, tasks, branches));
             names.push_back(story::TaskManager::TaskTablePath(name));
         }
         manager = std::make_unique<story::TaskManager>(&folder.manager);
@@ -127,6 +135,33 @@ void BM_ReadTheSameRowsBare(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadTheSameRowsBare);
+
+void BM_TaskLinePlay(benchmark::State& state) {
+    const auto tasks = static_cast<int32_t>(state.range(0));
+    double ns = 0, heap = 0;
+    int64_t done = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        Line line(1, tasks, false);
+        if (!line.ok) return state.SkipWithError("the line did not load");
+        heap += static_cast<double>(mallinfo2().uordblks - before);
+        story::TaskManager& m = *line.manager;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int32_t i = 0; i < tasks; ++i) {
+            const int32_t id = 10101 * 1000 + 1 + i;
+            m.DoTask(id, false);
+            m.SubmitTask(id);
+            m.ConfirmTask(true);
+        }
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        done += static_cast<int64_t>(m.List(story::TaskState::CompletedAndConfirm).size());
+    }
+    const double n = static_cast<double>(state.iterations());
+    if (done != static_cast<int64_t>(n) * tasks) return state.SkipWithError("the line stopped short");
+    state.counters["us_per_task"] = benchmark::Counter(ns / n / tasks / 1000.0);
+    state.counters["line_heap_bytes"] = benchmark::Counter(heap / n);
+}
+BENCHMARK(BM_TaskLinePlay)->Arg(8)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -788,5 +788,33 @@ TEST_F(TaskManagerTest, ABranchRoomReadsItsShippedVariantOfTheAreaTable) {
     Core::GameUtility::SetTableExists(nullptr);
 }
 
+// A task line of 200 tasks played through, each started, submitted and
+// confirmed: the line opens one task at a time and the completed list keeps
+// the order they were done in.
+TEST_F(TaskManagerTest, ALineOfTwoHundredTasksCompletesInOrder) {
+    constexpr int32_t kTasks = 200;
+    std::vector<R> rows;
+    Ids line;
+    for (int32_t i = 0; i < kTasks; ++i) {
+        const int32_t id = 10101001 + i;
+        line.push_back(id);
+        rows.push_back({id, i + 1 < kTasks ? Ids{id + 1} : Ids{}});
+    }
+    Area(10101, rows);
+    Store({{TaskState::CompletedAndConfirm, {line[0]}}});
+    auto m = Load();
+    m->ConfirmTask(true);
+    for (int32_t i = 1; i < kTasks; ++i) {
+        ASSERT_EQ(m->List(TaskState::Current), Ids{line[static_cast<size_t>(i)]}) << i;
+        m->DoTask(line[static_cast<size_t>(i)], false);
+        m->SubmitTask(line[static_cast<size_t>(i)]);
+        m->ConfirmTask(true);
+    }
+    EXPECT_TRUE(m->List(TaskState::Current).empty());
+    EXPECT_EQ(m->List(TaskState::CompletedAndConfirm), line);
+    EXPECT_EQ(m->GetCurrentAreaCompletedTaskCount(), kTasks);
+    EXPECT_FLOAT_EQ(m->GetProgress(), 1.0f);
+}
+
 }  // namespace
 }  // namespace story

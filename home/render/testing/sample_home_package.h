@@ -24,8 +24,10 @@ namespace home::render_testing {
 class SampleHomePackage {
 public:
     // `name` names the scratch folder; with `templates` the display templates
-    // of every placed object are packaged too.
-    SampleHomePackage(const std::string& name, bool templates) {
+    // of every placed object are packaged too; `extra` files join the bundle
+    // (a generated world's area files).
+    SampleHomePackage(const std::string& name, bool templates,
+                      std::vector<std::pair<std::string, std::string>> extra = {}) {
         namespace fs = std::filesystem;
         RegisterIsoComponentKinds();
         RegisterRenderComponentKinds();  // the terrain templates carry their renderers
@@ -40,6 +42,7 @@ public:
             files.emplace_back(fs::relative(e.path(), assets).generic_string(),
                                std::string(std::istreambuf_iterator<char>(in), {}));
         }
+        for (auto& f : extra) files.push_back(std::move(f));
         std::vector<std::pair<std::string, nlohmann::json>> trees;
         if (templates) {
             std::ifstream t(assets / InstanceObject::DisplayTemplatesFile);
