@@ -200,6 +200,9 @@ void NpcMoveAction::EndAction() {
     isPathing = false;
     isEnd = true;
     RunMoveEnd();
+    // A callback that walked again entered this action anew: that walk owns
+    // the walker and the animation now, and ending it here would drop it.
+    if (!endActionFlag) return;
     _controller->npcAnimator.StopWalking();
     bezierpath.reset();
     _actionState = NpcActionState::EactionEnd;

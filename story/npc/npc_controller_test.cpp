@@ -229,6 +229,25 @@ TEST_F(NpcControllerTest, AWalkEndCallbackThatWalksAgainRunsOnce) {
     EXPECT_EQ(Count("BaseToTurn"), 1);
 }
 
+// A script that chains walks asks for the next one from the arrival's callback:
+// the next walk runs to its own end instead of being dropped by the first's.
+TEST_F(NpcControllerTest, AWalkAskedForOnArrivalWalksToItsTarget) {
+    npc->set_position({0, 0, 0});
+    int first = 0, second = 0;
+    npc->moveTo({1, 0}, 2, [&] {
+        ++first;
+        npc->moveTo({1, 1}, 2, [&] { ++second; });
+    });
+    Frames(200);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_NEAR(npc->position().x, 1, 1e-4f);
+    EXPECT_NEAR(npc->position().y, 1, 1e-4f);
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->_ENpcAction, NpcAction::ENpcAction::EIdle);
+    EXPECT_FLOAT_EQ(anim->GetFloat("MoveState"), 0);
+}
+
 TEST_F(NpcControllerTest, StopCallsTheEndCallbackForceStopDropsIt) {
     int ends = 0;
     npc->moveTo({5, 0}, 1, [&] { ++ends; });
