@@ -30,6 +30,7 @@
 #include "engine/file_reader.h"
 #include "engine/object_tree.h"
 #include "home/edit/iso_object.h"
+#include "home/edit/iso_terrain_edit_scope_asset.h"
 #include "home/click/click_asset_file.h"
 #include "home/click/polygon_collision_toolkit.h"
 #include "home/format/area_file.h"
@@ -902,6 +903,18 @@ int RunDisplayTemplates(const fs::path& root) {
         engine::CheckObjectTree(tree);
         list.push_back({{"path", home::InstanceObject::GetObjectPath(ObjectIdOf(k.objectType, k.asset))}, {"tree", tree}});
     }
+    // The terrain edit mode's scope overlay: its colours and the shaders of
+    // its place and demolition materials.
+    {
+        nlohmann::json tree = {{"name", "IsoTerrainEditScope"}, {"components", {"IsoTerrainEditScopeAsset"}}};
+        tree["fields"] = {{"IsoTerrainEditScopeAsset",
+                           {{"placeColor", {51, 204, 77, 128}},
+                            {"demolitionColor", {230, 51, 51, 128}},
+                            {"placeMaterial", home::IsoTerrainEditScopeAsset::DefaultShader},
+                            {"demolitionMaterial", home::IsoTerrainEditScopeAsset::DefaultShader}}}};
+        engine::CheckObjectTree(tree);
+        list.push_back({{"path", home::IsoTerrainEditScopeAsset::TemplatePath}, {"tree", tree}});
+    }
     const std::string text = nlohmann::json{{"templates", list}}.dump(1) + "\n";
     const fs::path out = root / home::InstanceObject::DisplayTemplatesFile;
     if (Write(out, text) != 0) return 1;
@@ -927,6 +940,8 @@ int RunClickAssets(const fs::path& root) {
     const std::vector<engine::Vector2> picture = {{-1, 0}, {0, -0.5f}, {1, 0}, {0, 0.5f}, {0, 1.5f}};
     const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 3, 4, 3, 2, 4};
     for (const auto& t : doc["templates"]) {
+        // The edit scope is an asset, not an object to tap.
+        if (t.value("path", std::string()) == home::IsoTerrainEditScopeAsset::TemplatePath) continue;
         const auto path = home::PolygonCollisionToolkit::ToClickAssetPath(t.value("path", std::string()));
         if (!path) {
             std::cerr << listFile.string() << ": a template path without an extension\n";

@@ -292,8 +292,8 @@ TEST_F(ClientTest, ACodePatchAppliesOnlyWhenSignedWithTheConfiguredKey) {
     }
 
     const tools_test::Run badKey = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--patch-key", "abc"}), scratch_.path());
-    EXPECT_EQ(badKey.status, 1);
-    EXPECT_NE(badKey.err.find("the patch key is not 64 hexadecimal digits"), std::string::npos) << badKey.err;
+    EXPECT_EQ(badKey.status, 2);  // a bad order, refused before the boot
+    EXPECT_NE(badKey.err.find("--patch-key takes 64 hexadecimal digits"), std::string::npos) << badKey.err;
 }
 
 TEST_F(ClientTest, EachFailureExitsWithItsReason) {

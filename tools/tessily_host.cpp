@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
         std::cerr << "tessily_host: " << error << "\n";
         return 1;
     }
-    if (wiring) std::cout << story::StoryWorldEntry::Wiring().ToJsonLine() << "\n" << std::flush;
+    if (wiring) std::cout << story::StoryWorldEntry::Wiring().ToJson() << "\n" << std::flush;
     // A content server switches the downloads on: the in-game update check and
     // the packages the content asks for on demand come from it.
     if (!content.empty()) {

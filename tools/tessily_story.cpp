@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     // downloaded, the sample line ships whole with the assets.
     story::StoryWorldEntry::Install({.startDownload = [] { std::cerr << "tessily_story: the sample line needs no download\n"; },
                                      .archiveFiles = true});
-    if (o->wiring) std::cout << story::StoryWorldEntry::Wiring().ToJsonLine() << "\n" << std::flush;
+    if (o->wiring) std::cout << story::StoryWorldEntry::Wiring().ToJson() << "\n" << std::flush;
     const int status = Run(*o);
     story::StoryWorldEntry::Uninstall();
     // What is logged on the way out is printed still, without the run's list.

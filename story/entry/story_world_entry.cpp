@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "data/storage/archive_manager.h"
 #include "data/storage/int_array2_data_manager.h"
@@ -305,24 +304,6 @@ NPCBehaviorManager::TimelineLoader BehaviourCutsceneFolder(std::filesystem::path
 
 }  // namespace
 
-bool StoryWorldWiring::AllSet() const {
-    for (const StoryWorldWiringItem& item : items)
-        if (!item.set) return false;
-    return true;
-}
-
-const StoryWorldWiringItem* StoryWorldWiring::Find(const std::string& name) const {
-    for (const StoryWorldWiringItem& item : items)
-        if (item.name == name) return &item;
-    return nullptr;
-}
-
-std::string StoryWorldWiring::ToJsonLine() const {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const StoryWorldWiringItem& item : items) list.push_back({{"name", item.name}, {"set", item.set}});
-    return nlohmann::ordered_json{{"wiring", list}}.dump();
-}
-
 void StoryWorldEntry::Install(Options options) {
     InstallTaskHooks(std::move(options.startDownload));
     if (options.archiveFiles) InstallArchiveFiles();
@@ -475,7 +456,7 @@ bool StoryWorldEntry::AttachCharacters(NpcControllerManager& manager, CharacterP
 
 StoryWorldWiring StoryWorldEntry::Wiring() {
     StoryWorldWiring w;
-    auto add = [&w](std::string name, bool set) { w.items.push_back({std::move(name), set}); };
+    auto add = [&w](std::string name, bool set) { w.Add(std::move(name), set); };
     add("TaskProgressSlots.AreaDataSet", static_cast<bool>(storyworld::TaskProgressSlots::AreaDataSet));
     add("TaskProgressSlots.SetListeners", static_cast<bool>(storyworld::TaskProgressSlots::SetListeners));
     add("CutscenePlayer", engine::CutscenePlayer::Instance() != nullptr);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/wiring_report.h"
+
 namespace Lua {
 class Env;
 }
@@ -40,21 +42,8 @@ namespace story {
 
 class NpcControllerManager;
 
-// One thing the entry installs, by name, and whether it is in place now.
-struct StoryWorldWiringItem {
-    std::string name;
-    bool set = false;
-};
-
-struct StoryWorldWiring {
-    std::vector<StoryWorldWiringItem> items;
-    // Every item in place.
-    bool AllSet() const;
-    // Null when the entry installs nothing of that name.
-    const StoryWorldWiringItem* Find(const std::string& name) const;
-    // {"wiring":[{"name":...,"set":...},...]} on one line.
-    std::string ToJsonLine() const;
-};
+// What the entry installs, by name, and whether each is in place now.
+using StoryWorldWiring = WiringReport;
 
 class StoryWorldEntry {
 public:
