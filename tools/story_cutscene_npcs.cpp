@@ -19,6 +19,7 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "story/entry/hook_override.h"
+#include "story/entry/story_world_entry.h"
 #include "story/npc/load_animation_manager.h"
 #include "story/npc/npc_controller.h"
 #include "story/npc/npc_controller_manager.h"
@@ -188,10 +189,8 @@ bool PackageStoryTemplates(const std::string& assets, const std::string& data, c
 
 struct CutsceneRunNpcs::State {
     State(config::FlatbufferObjManager& tables, const double& now, LineFn line)
-        : npcs(tables), props(tables), speeds(tables), now(now), line(std::move(line)) {}
+        : npcs(tables), now(now), line(std::move(line)) {}
     storyworld::TableBatchNpcData npcs;
-    tables::HandObjectIndex props;
-    story::LoadAnimationManager speeds;
     const double& now;
     LineFn line;
     engine::GameObject* root = nullptr;
@@ -245,8 +244,6 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
         error_ = std::string("cannot load ") + storyworld::TableBatchNpcData::NpcConfigLocation + " from " + assets;
         return;
     }
-    s.props.InitHandObjectIdMap();
-    s.speeds.InitializeAsync();
 
     // The hand props by their asset names, packaged for the cut-scene's pack
     // (the props the task states hand out among them); the characters' models
@@ -268,14 +265,12 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
     setup.npcTable = &s.npcs;
     engine::GameObject* root = s.root;
     setup.root = [root] { return root->transform(); };
-    story::NpcWorldServices services;
-    // The sample world has no walking map here: a walk goes straight.
-    services.findPath = [](engine::Vector2 from, engine::Vector2 to, int32_t) {
-        return std::optional<std::vector<engine::Vector2>>(std::vector<engine::Vector2>{from, to});
-    };
-    services.animationTable = &s.speeds;
-    services.handObjects = &s.props;
-    s.manager = std::make_unique<story::NpcControllerManager>(setup, services);
+    // The world's speeds and props; the cut-scene stands in no world with
+    // walking maps, so a walk goes straight.
+    s.manager = std::make_unique<story::NpcControllerManager>(
+        setup, story::StoryWorldEntry::CharacterServices(tables, [](engine::Vector2 from, engine::Vector2 to, int32_t) {
+            return std::optional<std::vector<engine::Vector2>>(std::vector<engine::Vector2>{from, to});
+        }));
     State* state = s_.get();
     auto put = [state](const story::NpcController& npc, const char* command, nlohmann::ordered_json extra) {
         state->Command(npc, command, extra);

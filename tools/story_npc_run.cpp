@@ -1,5 +1,7 @@
 #include "tools/story_npc_run.h"
 
+#include "story/entry/story_world_entry.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -80,10 +82,10 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
     const NPCData::NpcConfig* row = rows->Get(static_cast<uint32_t>(order.npc - 1));
     const std::string name = row && row->AddressableName() ? row->AddressableName()->str() : std::string();
 
-    story::LoadAnimationManager speeds(tables);
-    speeds.InitializeAsync();
-    tables::HandObjectIndex props(tables);
-    props.InitHandObjectIdMap();
+    // The world's speeds and props, walking on the world's maps.
+    story::NpcWorldServices world = story::StoryWorldEntry::CharacterServices(
+        tables, [&nav](engine::Vector2 a, engine::Vector2 b, int32_t id) { return nav.FindPath(a, b, id); });
+    const tables::HandObjectIndex& props = *world.handObjects;
 
     // The character's model from its stored template: animator, bones and tagged renderers.
     const std::optional<std::string> modelFile = NpcRunTemplateFile(order.templates, name);
@@ -110,10 +112,6 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
                       << "\n";
     }
 
-    story::NpcWorldServices world;
-    world.handObjects = &props;
-    world.findPath = [&nav](engine::Vector2 a, engine::Vector2 b, int32_t id) { return nav.FindPath(a, b, id); };
-    world.animationTable = &speeds;
     world.npcName = [name](int32_t) { return name; };
     story::NpcController npc(story::NpcController::NowNpcState::Show, world);
     npc.init(order.npc, go->transform());

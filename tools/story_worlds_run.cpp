@@ -252,12 +252,7 @@ void WireHomeScene(HomeRun& run, engine::GameObject* root) {
                       done(InstantiateTemplate(run, key));
                   }});
     run.vw->StartUp();
-    engine::LayerMask::SetLayerName(8, "ClickArea");
-    engine::LayerMask::SetLayerName(9, "ClickFurniture");
-    engine::LayerMask::SetLayerName(10, "Role");
     engine::SortingLayer::SetLayers({"Default", "Front"});
-    run.clicks = std::make_unique<storyworld::HomeClickMgr>();
-    storyworld::HomeTouch::StoryWorld = run.clicks.get();
     run.host.coverManager = &run.covers;
     storyworld::CoverWorldHost::SetRoot(&run.host);
 }
@@ -310,7 +305,20 @@ int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, config::Flat
     run.templateDir = templateDir;
     run.tables = &tables;
     storyworld::RegisterHomeSceneKinds();
-    storyworld::BaseCameraController::tables = &tables;
+    // The home scene's camera tables, touches and templates, ahead of its load
+    // (the click manager reads the click layers as it is made).
+    engine::LayerMask::SetLayerName(8, "ClickArea");
+    engine::LayerMask::SetLayerName(9, "ClickFurniture");
+    engine::LayerMask::SetLayerName(10, "Role");
+    run.clicks = std::make_unique<storyworld::HomeClickMgr>();
+    story::StoryWorldEntry::AttachHomeScene(
+        {.tables = &tables,
+         .clicks = run.clicks.get(),
+         .loadTemplate = [&run](const std::string& key, std::function<void(engine::GameObject*)> done) {
+             engine::GameObject* root = InstantiateTemplate(run, key);
+             if (root) WireHomeScene(run, root);
+             done(root);
+         }});
     engine::FrameDriver::Reset();
     engine::Screen::SetResolution(1920, 1080);
     Framework::Tasks::SynchronizationContext* previous = Framework::Tasks::SynchronizationContext::Current();
@@ -345,11 +353,6 @@ int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, config::Flat
             run.events.push_back(s);
         }));
 
-    storyworld::SceneManager::templateLoader = [&run](const std::string& key, std::function<void(engine::GameObject*)> done) {
-        engine::GameObject* root = InstantiateTemplate(run, key);
-        if (root) WireHomeScene(run, root);
-        done(root);
-    };
     auto manager = Global::Singleton::GetInstance<storyworld::SceneManager>();
     auto load = manager->LoadSceneAsync("HomeSceneQuor", true);
     for (int i = 0; i < 10 && !load.IsCompleted(); ++i) HomeFrame(run);
@@ -399,9 +402,7 @@ int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, config::Flat
         }
     }
     for (uint32_t id : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(id);
-    storyworld::SceneManager::templateLoader = nullptr;
-    storyworld::HomeTouch::StoryWorld = nullptr;
-    storyworld::BaseCameraController::tables = nullptr;
+    story::StoryWorldEntry::DetachHomeScene();
     for (auto& c : run.characters)
         if (c) engine::Object::DestroyImmediate(c.get());
     run.characters.clear();

@@ -26,7 +26,9 @@
 #include "story/npc/npc_behavior_manager.h"
 #include "story/npc/npc_controller_lua.h"
 #include "story/npc/npc_controller_manager.h"
+#include "story/npc/load_animation_manager.h"
 #include "story/npc/npc_hand_object.h"
+#include "tables/character_tables.h"
 #include "story/npc/npc_template.h"
 #include "story/tasks/task_chapter_module.h"
 #include "story/tasks/task_manager.h"
@@ -43,6 +45,8 @@
 #include "storyworld/attachments/attachment_component.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/camera/home_touch.h"
+#include "storyworld/scene/scene_manager.h"
 #include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 #include "storyworld/furniture/story_furniture_kinds.h"
@@ -70,6 +74,8 @@
 #include "storyworld/world/npc_behaviour_hooks.h"
 #include "storyworld/world/virtual_world.h"
 #include "storyworld/task_areas/task_table_manager.h"
+#include "storyworld/furniture/furniture_highlights.h"
+#include "ui/framework/ui_manager.h"
 #include "ui/localisation/language_manager.h"
 
 namespace story {
@@ -112,7 +118,11 @@ void PlayTaskTimeline(int32_t taskId) {
 void InstallTaskHooks(std::function<void()> startDownload) {
     TaskManager::InstallStoryWorldSlots();
     InstallCutscenePlayer();
-    NpcControllerManager::InstallFactory();
+    // A world's characters walk on its maps at the speeds of its tables.
+    NpcControllerManager::InstallFactory([](const storyworld::NpcWorldSetup& setup) {
+        config::FlatbufferObjManager& tables = setup.tables ? *setup.tables : config::FlatbufferObjManager::Instance();
+        return StoryWorldEntry::CharacterServices(tables, setup.findPath);
+    });
     NPCBehaviorManager::InstallEngineHooks();
     TaskManager::HostHooks = [startDownload = std::move(startDownload)](TaskManager& m) {
         m.LoadLanguageByArea = [](int32_t areaId) {
@@ -172,11 +182,34 @@ void InstallCameraPositions() {
     };
 }
 
-// A long tap over a pick-one-of-three furniture does nothing while its choice is open.
+bool ChoiceExists() { return Global::Singleton::IsCreateInstance<storyworld::ThreeInOneManager>(); }
+
+// The furniture taps ask the style choice, the screens and the highlight: a
+// long tap does nothing while a screen or the choice is open or its icons
+// load; a tap on another furniture while the choice is open moves the choice
+// there; the choice's end stops the blink.
 void InstallLongTapHooks() {
-    storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen = [] {
-        return Global::Singleton::IsCreateInstance<storyworld::ThreeInOneManager>() &&
-               storyworld::ThreeInOneManager::Instance().IsViewOpened();
+    using Hooks = storyworld::LongTapFurnitureHooks;
+    Hooks::isThreeInOneViewOpen = [] { return ChoiceExists() && storyworld::ThreeInOneManager::Instance().IsViewOpened(); };
+    Hooks::isThreeInOneLoading = [] { return ChoiceExists() && storyworld::ThreeInOneManager::Instance().isLoadingState(); };
+    Hooks::changeIcon4ThreeInOneView = [](int64_t fid) {
+        if (ChoiceExists()) storyworld::ThreeInOneManager::Instance().ChangeIcon4ThreeInOneView(fid);
+    };
+    Hooks::isViewOpen = [] {
+        return Global::Singleton::IsCreateInstance<UIManager>() && Global::Singleton::GetInstance<UIManager>()->IsViewOpen(0, false);
+    };
+    Hooks::closeFurnitureTwinkle = [] {
+        if (storyworld::IFurnitureHighlights::Installed) storyworld::IFurnitureHighlights::Installed->CloseFurnitureTwinkle();
+    };
+    // The world's skip (and its end while a cut-scene plays) skips the playing
+    // cut-scene; its camera is the home switcher's.
+    storyworld::IsometricWorldBehavior::skipCutScene = [] {
+        TimelineManager* timelines = TimelineManager::Existing();
+        if (timelines && timelines->IsPlaying()) timelines->Skip();
+    };
+    storyworld::IsometricWorldBehavior::switcherCamera = []() -> storyworld::BaseCameraController* {
+        storyworld::VirtualWorld* home = gVirtualWorld.get();
+        return home ? home->_baseCameraController : nullptr;
     };
 }
 
@@ -328,6 +361,12 @@ void StoryWorldEntry::Uninstall() {
     FinishTimelineBehaviour::ShouldReturnCamera = nullptr;
     FinishTimelineBehaviour::ApplyReturnCamera = nullptr;
     storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen = nullptr;
+    storyworld::LongTapFurnitureHooks::isThreeInOneLoading = nullptr;
+    storyworld::LongTapFurnitureHooks::changeIcon4ThreeInOneView = nullptr;
+    storyworld::LongTapFurnitureHooks::isViewOpen = nullptr;
+    storyworld::LongTapFurnitureHooks::closeFurnitureTwinkle = nullptr;
+    storyworld::IsometricWorldBehavior::skipCutScene = nullptr;
+    storyworld::IsometricWorldBehavior::switcherCamera = nullptr;
     storyworld::ThreeInOneManager::IsTimelineFinished = nullptr;
     VideoTimelineMusic::Pause = nullptr;
     VideoTimelineMusic::Resume = nullptr;
@@ -413,6 +452,23 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
         const auto& level = LuaManager::Instance()->getUserLevel;
         return level ? level() : 0;
     };
+    // The task line's progress reaches the furniture: the area's task states
+    // feed the furniture ids the world's tasks choose.
+    storyworld::IsometricWorldTaskProgress& t = world.taskProgress;
+    t.initialized = [] {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks && tasks->IsInitialized();
+    };
+    t.taskWorldAreaId = p.taskWorldAreaId;
+    t.isTaskCompleted = p.isTaskCompleted;
+    t.completed = [] {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks ? tasks->List(TaskState::Completed) : std::vector<int32_t>{};
+    };
+    t.completedAndConfirm = [] {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks ? tasks->List(TaskState::CompletedAndConfirm) : std::vector<int32_t>{};
+    };
 }
 
 void StoryWorldEntry::UseStoredCutscenes(const std::string& folder) {
@@ -434,7 +490,25 @@ void StoryWorldEntry::AttachVirtualWorld(storyworld::VirtualWorld& world, Virtua
     if (parts.moduleDownloaded) s.moduleDownloaded = std::move(parts.moduleDownloaded);
     if (parts.uiText) s.uiText = std::move(parts.uiText);
     if (parts.instantiateTemplate) s.instantiateTemplate = std::move(parts.instantiateTemplate);
+    if (parts.unlocks) s.unlocks = parts.unlocks;
+    // The story-progress gate: a world past the main line's is refused (no task line: no main-line task).
+    s.currentMainTaskWorldId = [] {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks && tasks->IsInitialized() ? tasks->GetCurrentMainTaskWorldId() : storyworld::VirtualWorld::kNoMainTask;
+    };
     gVirtualWorld = &world;
+}
+
+void StoryWorldEntry::AttachHomeScene(HomeSceneParts parts) {
+    storyworld::BaseCameraController::tables = parts.tables;
+    storyworld::HomeTouch::StoryWorld = parts.clicks;
+    if (parts.loadTemplate) storyworld::SceneManager::templateLoader = std::move(parts.loadTemplate);
+}
+
+void StoryWorldEntry::DetachHomeScene() {
+    storyworld::BaseCameraController::tables = nullptr;
+    storyworld::HomeTouch::StoryWorld = nullptr;
+    storyworld::SceneManager::templateLoader = nullptr;
 }
 
 bool StoryWorldEntry::AttachCharacters(NpcControllerManager& manager, CharacterParts parts) {
@@ -454,6 +528,24 @@ bool StoryWorldEntry::AttachCharacters(NpcControllerManager& manager, CharacterP
     return loaded;
 }
 
+NpcWorldServices StoryWorldEntry::CharacterServices(config::FlatbufferObjManager& tables, PathFinder findPath) {
+    struct CharacterTables {
+        explicit CharacterTables(config::FlatbufferObjManager& t) : speeds(t), props(t) {}
+        LoadAnimationManager speeds;
+        tables::HandObjectIndex props;
+    };
+    auto owned = std::make_shared<CharacterTables>(tables);
+    owned->speeds.InitializeAsync();
+    NpcWorldServices s;
+    s.findPath = std::move(findPath);
+    s.animationTable = &owned->speeds;
+    // Without the props table the index answers no prop.
+    owned->props.InitHandObjectIdMap();
+    s.handObjects = &owned->props;
+    s.owned = std::move(owned);
+    return s;
+}
+
 StoryWorldWiring StoryWorldEntry::Wiring() {
     StoryWorldWiring w;
     auto add = [&w](std::string name, bool set) { w.Add(std::move(name), set); };
@@ -466,6 +558,12 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("TaskTimelineModule.HostHooks", static_cast<bool>(TaskTimelineModule::HostHooks));
     add("TimelineManager.LoadPack", static_cast<bool>(TimelineManager::LoadPack));
     add("LongTapFurnitureHooks.isThreeInOneViewOpen", static_cast<bool>(storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen));
+    add("LongTapFurnitureHooks.isThreeInOneLoading", static_cast<bool>(storyworld::LongTapFurnitureHooks::isThreeInOneLoading));
+    add("LongTapFurnitureHooks.changeIcon4ThreeInOneView", static_cast<bool>(storyworld::LongTapFurnitureHooks::changeIcon4ThreeInOneView));
+    add("LongTapFurnitureHooks.isViewOpen", static_cast<bool>(storyworld::LongTapFurnitureHooks::isViewOpen));
+    add("LongTapFurnitureHooks.closeFurnitureTwinkle", static_cast<bool>(storyworld::LongTapFurnitureHooks::closeFurnitureTwinkle));
+    add("IsometricWorldBehavior.skipCutScene", static_cast<bool>(storyworld::IsometricWorldBehavior::skipCutScene));
+    add("IsometricWorldBehavior.switcherCamera", static_cast<bool>(storyworld::IsometricWorldBehavior::switcherCamera));
     add("ThreeInOneManager.IsTimelineFinished", static_cast<bool>(storyworld::ThreeInOneManager::IsTimelineFinished));
     add("VideoTimelineMusic.Pause", static_cast<bool>(VideoTimelineMusic::Pause));
     add("VideoTimelineMusic.Resume", static_cast<bool>(VideoTimelineMusic::Resume));
@@ -493,15 +591,29 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("IsometricWorld.services.npcPlacement.isTaskCompleted", s && s->npcPlacement.isTaskCompleted);
     add("IsometricWorld.services.npcPlacement.taskWorldAreaId", s && s->npcPlacement.taskWorldAreaId);
     add("IsometricWorld.services.npcPlacement.userLevel", s && s->npcPlacement.userLevel);
+    const storyworld::IsometricWorldTaskProgress* t = world ? &world->taskProgress : nullptr;
+    add("IsometricWorld.taskProgress.initialized", t && t->initialized);
+    add("IsometricWorld.taskProgress.taskWorldAreaId", t && t->taskWorldAreaId);
+    add("IsometricWorld.taskProgress.isTaskCompleted", t && t->isTaskCompleted);
+    add("IsometricWorld.taskProgress.completed", t && t->completed);
+    add("IsometricWorld.taskProgress.completedAndConfirm", t && t->completedAndConfirm);
     const storyworld::VirtualWorld* home = gVirtualWorld.get();
     add("VirtualWorld.homeCamera", home && home->homeCamera);
     add("VirtualWorld.baseCameraController", home && home->_baseCameraController);
     add("VirtualWorld.services.lua", home && home->services.lua);
     add("VirtualWorld.services.tables", home && home->services.tables);
     add("VirtualWorld.services.taskAreas", home && home->services.taskAreas.adjacency);
+    add("VirtualWorld.services.currentMainTaskWorldId", home && home->services.currentMainTaskWorldId);
+    add("VirtualWorld.services.unlocks", home && home->services.unlocks);
+    add("HomeScene.BaseCameraController.tables", storyworld::BaseCameraController::tables != nullptr);
+    add("HomeScene.HomeTouch.StoryWorld", storyworld::HomeTouch::StoryWorld != nullptr);
+    add("HomeScene.SceneManager.templateLoader", static_cast<bool>(storyworld::SceneManager::templateLoader));
     const NpcControllerManager* npcs = NpcControllerManager::Current();
     add("NpcControllerManager.placement.worldId", npcs && npcs->placement.worldId);
     add("NpcControllerManager.placement.records", npcs && npcs->placement.records);
+    add("NpcControllerManager.services.findPath", npcs && npcs->Services().findPath);
+    add("NpcControllerManager.services.animationTable", npcs && npcs->Services().animationTable);
+    add("NpcControllerManager.services.handObjects", npcs && npcs->Services().handObjects);
     const NPCBehaviorManager& behaviour = NPCBehaviorManager::Instance();
     add("NPCBehaviorManager.loadTimeline", static_cast<bool>(behaviour.loadTimeline));
     add("NPCBehaviorManager.worldRoot", static_cast<bool>(behaviour.worldRoot));

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/vector.h"
 #include "runtime/core/wiring_report.h"
+#include "story/npc/npc_controller.h"
 
 namespace Lua {
 class Env;
@@ -26,6 +28,9 @@ namespace engine {
 class Camera;
 class GameObject;
 class Transform;
+}
+namespace tables {
+class FunctionUnlockManager;
 }
 namespace storyworld {
 class AreaTaskRecordManager;
@@ -92,6 +97,13 @@ public:
     // records did not load: the characters stand at the origin.
     static bool AttachCharacters(NpcControllerManager& manager, CharacterParts parts);
 
+    // What the world's characters ask of it: the path finder given (the
+    // world's navigation maps), the walking speeds and the hand props read
+    // from the tables, kept alive by the services. The character factory the
+    // entry installs gives these to every manager a world makes.
+    using PathFinder = std::function<std::optional<std::vector<engine::Vector2>>(engine::Vector2, engine::Vector2, int32_t)>;
+    static NpcWorldServices CharacterServices(config::FlatbufferObjManager& tables, PathFinder findPath);
+
     // A host without the content package: the task and behaviour cut-scenes
     // read as stored timelines from the folder ("<name>.json", the name one
     // file name) and no cut-scene loads an asset pack. An empty folder puts
@@ -110,8 +122,22 @@ public:
         std::function<bool(const std::string&)> moduleDownloaded;
         std::function<std::string(int32_t, const std::vector<std::string>&)> uiText;
         std::function<void(const std::string& key, std::function<void(engine::GameObject*)> done)> instantiateTemplate;
+        // The feature unlocks the new home's tip and analytics read (none: nothing unlocked).
+        tables::FunctionUnlockManager* unlocks = nullptr;
     };
     static void AttachVirtualWorld(storyworld::VirtualWorld& world, VirtualWorldParts parts);
+
+    // What the home scene needs before it loads (ahead of its switcher): the
+    // tables its camera reads, the click manager the home touches route to,
+    // and, for a headless host, the loader of its templates (none: the game's).
+    struct HomeSceneParts {
+        config::FlatbufferObjManager* tables = nullptr;
+        storyworld::HomeClickMgr* clicks = nullptr;
+        std::function<void(const std::string& key, std::function<void(engine::GameObject*)> done)> loadTemplate;
+    };
+    static void AttachHomeScene(HomeSceneParts parts);
+    // Takes back what AttachHomeScene set, once the home scene is gone.
+    static void DetachHomeScene();
 
     // A world's area configuration and navigation tables when the worlds
     // table has no row for it: named as the content's bake names them.

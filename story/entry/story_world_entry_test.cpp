@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
+#include <span>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +21,7 @@
 #include "story/timeline/timeline_manager.h"
 #include "story/tasks/task_manager_lua.h"
 #include "story/tasks/task_timeline_module.h"
+#include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/timeline.h"
 #include "engine/ui_graphics.h"
@@ -31,6 +35,17 @@
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
 #include "storyworld/world/virtual_world.h"
+#include "storyworld/navigation/navigation_area_tables.h"
+#include "storyworld/navigation/navigation_bake.h"
+#include "storyworld/navigation/navigation_map_manager.h"
+#include "storyworld/testing/config_tables.h"
+#include "storyworld/testing/world_host_fixture.h"
+#include "story/npc/load_animation_manager.h"
+#include "tables/character_tables.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/game_event_def.h"
+#include "storyworld/furniture/furniture_highlights.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "storyworld/world/table_batch_npc_data.h"
 #include "ui/localisation/language_manager.h"
 #include "ui/localisation/testing/localisation_fixture.h"
@@ -100,7 +115,7 @@ bool WorldItem(const std::string& name) { return name.rfind("IsometricWorld.", 0
 // The characters' and the home-side switcher's items, attached apart from a world.
 bool CharactersItem(const std::string& name) {
     return name.rfind("NpcControllerManager.", 0) == 0 || name.rfind("NPCBehaviorManager.", 0) == 0 ||
-           name.rfind("VirtualWorld.", 0) == 0;
+           name.rfind("VirtualWorld.", 0) == 0 || name.rfind("HomeScene.", 0) == 0;
 }
 }  // namespace
 
@@ -257,6 +272,29 @@ TEST(StoryWorldEntry, DialogModulesGetTheGamesServices) {
     Global::Singleton::ResetForTests();
 }
 
+// The story world's home-side scene objects are built of the cloud mask,
+// the fading pieces and the characters' shadows once the entry is installed.
+TEST(StoryWorldEntry, TheHomeScenesCloudFadesAndShadowsAreKinds) {
+    story::StoryWorldEntry::Install({});
+    auto* go = engine::GameObject::Create("Scene");
+    for (const char* kind : {"CloudMask", "CloudFadeController", "CloudMaskCamera", "CanvasGroupFade", "ImageFade", "TextFade",
+                             "NpcSAOShadow"}) {
+        engine::Component* c = engine::ComponentRegistry::Add(go, kind);
+        ASSERT_NE(c, nullptr) << kind;
+        EXPECT_EQ(engine::ComponentRegistry::KindOf(*c), kind);
+    }
+    engine::Object::DestroyImmediate(go);
+    // Without a task line there is no main-line task to hold the home back.
+    auto* home = engine::GameObject::Create("VirtualWorld");
+    auto* switcher = home->AddComponent<storyworld::VirtualWorld>();
+    story::StoryWorldEntry::AttachVirtualWorld(*switcher, {});
+    ASSERT_TRUE(switcher->services.currentMainTaskWorldId);
+    EXPECT_EQ(switcher->services.currentMainTaskWorldId(), storyworld::VirtualWorld::kNoMainTask);
+    engine::Object::DestroyImmediate(home);
+    story::StoryWorldEntry::Uninstall();
+    Global::Singleton::ResetForTests();
+}
+
 // The scripts set the story world's split load through the entry's classes.
 TEST(StoryWorldEntry, ScriptsSetTheSplitLoadOfTheWorldsSections) {
     Lua::Env lua;
@@ -271,6 +309,173 @@ TEST(StoryWorldEntry, ScriptsSetTheSplitLoadOfTheWorldsSections) {
     EXPECT_TRUE(lua.DoString("return CS.ThreeInOneManager.OnCancel ~= nil and CS.ThreeInOneManager.OnThreeInOneOk ~= nil",
                              "choice")[0].AsBool());
 }
+
+namespace story_world_characters_test {
+
+using storyworld::IsometricWorldBehavior;
+using storyworld::Poly;
+using storyworld::testing::PutTable;
+
+Poly Room(float x0, float y0, float x1, float y1) { return Poly({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}); }
+
+// World 2 switched to through the entry: its character manager comes from
+// the entry's factory and walks the world's own maps at the speeds and with
+// the props of the world's tables.
+class StoryWorldCharacters : public storyworld::testing::WorldHostTest {
+protected:
+    void SetUp() override {
+        WorldHostTest::SetUp();
+        PutTable(folder, "MoveSpeedTable", story::LoadAnimationManager::kMoveSpeedLocation,
+                 R"({"Character": "Pella", "WalkingType": 1, "Speed": 2.5},
+                    {"Character": "Pella", "WalkingType": 2, "Speed": 4})");
+        PutTable(folder, "HandObjectConfigTable", tables::HandObjectIndex::kTableName,
+                 R"({"HandObjectID": 5, "HandObjectName": "Broom", "HandType": 1})");
+        story::StoryWorldEntry::Install({});
+    }
+    void TearDown() override {
+        story::StoryWorldEntry::Uninstall();
+        WorldHostTest::TearDown();
+        Global::Singleton::ResetForTests();
+    }
+    // The world's maps: one room from x 0 to 10 and a wall across most of it.
+    void LoadMaps(storyworld::NavigationMapManager& nav) {
+        using namespace Core::home;
+        constexpr int32_t kRoom = 1020101;
+        HomeRegionNavigationData area;
+        area.Add(HomeMainMapData{{Room(0, 0, 10, 10)}, kRoom});
+        area.Add(HomeObstacleMapData{{Room(4, 0, 6, 8)}, 102010101, 0});
+        HomeNavTypeData types;
+        types.Add({1, {kRoom}, {}});
+        types.NpcToNavTypes = {{11, {1}}};
+        folder.Put("Navdata_W2A1.bin", storyworld::NavigationBake::Area(area).bytes);
+        folder.Put("LinkPoint_W2.bin", storyworld::NavigationBake::LinkPoints(HomeWorldLinkPointData{}).bytes);
+        folder.Put("NpcToNavType_W2.bin", storyworld::NavigationBake::NpcToNavType(types).bytes);
+        folder.Put("NavTypeToRegion_W2.bin", storyworld::NavigationBake::NavTypeToRegion(types).bytes);
+        ASSERT_TRUE(areas.LoadArea(1, "Navdata_W2A1"));
+        areas.SetFidObstacles(1, 201000000005, {102010101});
+        nav.SetLocation("LinkPoint_W2", "NpcToNavType_W2", "NavTypeToRegion_W2", 2);
+        nav.PrepareLinkPointTable().get();
+        nav.AreaNavIsDefaultExist = {{10201, true}};
+        nav.SceneToMainMapRelation = {{10201, {kRoom}}};
+        nav.InitNavigationMapManager(&areas, &abilities);
+        nav.OnSettingFnAttchment(10201, 201000000005, 5);
+        nav.InitNavigationMap();
+    }
+    struct NoAbilities : storyworld::INavigationSceneData {
+        int32_t GetAreaAbility(int32_t) const override { return 0; }
+    } abilities;
+    storyworld::NavigationAreaTables areas{folder.manager};
+};
+
+TEST_F(StoryWorldCharacters, TheWorldsCharactersWalkItsMapsAtItsSpeedsWithItsProps) {
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    EXPECT_EQ(npcManagers, 0) << "the entry's factory made the manager";
+    auto* npcs = dynamic_cast<story::NpcControllerManager*>(World().NpcControllerManager());
+    ASSERT_NE(npcs, nullptr);
+    EXPECT_EQ(story::NpcControllerManager::Current(), npcs);
+    const story::NpcWorldServices s = npcs->Services();
+    ASSERT_TRUE(s.findPath && s.animationTable && s.handObjects);
+    EXPECT_EQ(s.animationTable->FindSpeed("Pella", 2), 4.0f);
+    EXPECT_EQ(s.animationTable->FindSpeed("Pella", 3), std::nullopt);
+    const auto* broom = s.handObjects->GetHandObject(5);
+    ASSERT_NE(broom, nullptr);
+    EXPECT_EQ(broom->HandObjectName()->str(), "Broom");
+    // The scripts read and reload the same speeds.
+    Lua::Env lua;
+    story::StoryWorldEntry::InstallBindings(lua);
+    EXPECT_TRUE(lua.DoString(R"(
+        local speeds = CS.NpcControllerManager.Current.AnimationTable
+        speeds:Release()
+        local none = speeds:FindSpeed("Pella", 2) == nil
+        speeds:InitializeAsync()
+        return none and speeds:FindSpeed("Pella", 1) == 2.5)",
+                             "speeds")[0].AsBool());
+    for (const char* item : {"NpcControllerManager.services.findPath", "NpcControllerManager.services.animationTable",
+                             "NpcControllerManager.services.handObjects"})
+        EXPECT_TRUE(story::StoryWorldEntry::Wiring().Find(item)->set) << item;
+
+    // The path goes round the wall the world's furniture stands for.
+    ASSERT_NE(World().NavigationManager(), nullptr);
+    LoadMaps(*World().NavigationManager());
+    const auto path = s.findPath({2, 2}, {8, 2}, 11);
+    ASSERT_TRUE(path);
+    EXPECT_NEAR(path->back().x, 8, 0.01f);
+    EXPECT_NEAR(path->back().y, 2, 0.01f);
+    float highest = 0;
+    for (const auto& p : *path) highest = std::max(highest, p.y);
+    EXPECT_GE(highest, 8.0f) << "the way leads above the wall";
+    // A world without maps answers no way.
+    World().Dispose();
+    EXPECT_FALSE(s.findPath({2, 2}, {8, 2}, 11));
+}
+
+// The world's taps, skip and camera through the entry: a long tap waits for
+// the style choice's icons, the choice's end stops the highlight the UI
+// installed, the world's camera is the home switcher's.
+class StoryWorldTaps : public storyworld::testing::WorldHostTest {
+protected:
+    void SetUp() override {
+        WorldHostTest::SetUp();
+        story::StoryWorldEntry::Install({});
+    }
+    void TearDown() override {
+        story::StoryWorldEntry::Uninstall();
+        WorldHostTest::TearDown();
+        Global::Singleton::ResetForTests();
+    }
+};
+
+struct CountingHighlights : storyworld::IFurnitureHighlights {
+    void OpenFurnitureGroupTwinkle(std::span<const int64_t>) override {}
+    void CloseFurnitureGroupTwinkle() override {}
+    void CloseFurnitureTwinkle() override { ++closed; }
+    int closed = 0;
+};
+
+TEST_F(StoryWorldTaps, TapsWaitForTheChoicesIconsAndItsEndStopsTheBlink) {
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    host->EnableTapInteract();
+    std::vector<int32_t> exits;
+    auto* bus = Core::Event::EventManager::Instance();
+    const uint32_t ear = bus->RegisterObserver(Core::Event::GameEventDef::ThreeInOneLongTouchExit, [&exits](Core::Event::GameEvent& e) {
+        exits.push_back(e.Data().size() > 1 ? std::any_cast<int32_t>(e.Data()[1]) : 0);
+    });
+    const int64_t fid = storyworld::testing::StyleFid(1, 0, 2);
+    auto longTap = [&] {
+        bus->DispatchEvent(Core::Event::GameEventDef::LongTapStartFur, engine::Vector2{}, fid, int32_t{1}, engine::Vector3{}, int32_t{0});
+    };
+    storyworld::ThreeInOneManager& choice = storyworld::ThreeInOneManager::Instance();
+    choice.isLoadingState(true);
+    longTap();
+    EXPECT_TRUE(exits.empty()) << "ignored while the icons load";
+    choice.isLoadingState(false);
+    longTap();
+    EXPECT_EQ(exits, std::vector<int32_t>{316}) << "no task line has opened the area yet";
+    bus->UnRegisterObserver(ear);
+
+    CountingHighlights highlights;
+    storyworld::IFurnitureHighlights::Installed = &highlights;
+    // A choice whose icons cannot load ends at once, and its blink with it.
+    host->GetLongTapFurnitureHelper()->Open4ThreeInOneView(fid);
+    EXPECT_EQ(highlights.closed, 1);
+    storyworld::IFurnitureHighlights::Installed = nullptr;
+
+    // Nothing plays: the world's skip leaves the cut-scenes alone.
+    story::TimelineManager& timelines = story::TimelineManager::Get();
+    host->SkipCurTask();
+    EXPECT_EQ(timelines.stopReason, story::TimelineStopReason::None);
+
+    auto* home = engine::GameObject::Create("VirtualWorld");
+    auto* controller = home->AddComponent<storyworld::BaseCameraController>();
+    story::StoryWorldEntry::VirtualWorldParts parts;
+    parts.cameraController = controller;
+    story::StoryWorldEntry::AttachVirtualWorld(*home->AddComponent<storyworld::VirtualWorld>(), std::move(parts));
+    EXPECT_EQ(storyworld::IsometricWorldBehavior::switcherCamera(), controller);
+    engine::Object::DestroyImmediate(home);
+    EXPECT_EQ(storyworld::IsometricWorldBehavior::switcherCamera(), nullptr);
+}
+
+}  // namespace story_world_characters_test
 
 namespace story_text_hooks_test {
 

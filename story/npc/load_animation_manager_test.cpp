@@ -17,7 +17,7 @@ protected:
         storyworld::testing::PutTable(folder, "MoveSpeedTable", LoadAnimationManager::kMoveSpeedLocation, rows);
     }
     // A character walking one frame with the world's speeds.
-    float WalkSpeed(const LoadAnimationManager* table, int32_t moveType) {
+    float WalkSpeed(LoadAnimationManager* table, int32_t moveType) {
         auto* go = engine::GameObject::Create("Npc");
         testing::AddNpcAnimator(go);
         NpcWorldServices world;

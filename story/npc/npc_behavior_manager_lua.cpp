@@ -5,6 +5,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "services/lua/binding/lua_binding.h"
+#include "story/npc/load_animation_manager.h"
 #include "story/npc/npc_behavior_manager.h"
 #include "story/npc/npc_controller_manager.h"
 #include "tables/character_tables.h"
@@ -29,10 +30,18 @@ void InstallNPCBehaviorBindings(Lua::Env& env) {
         .Property("NpcOwnerParam", [](NpcInfo* i) { return i->NpcOwnerParam; })
         .Property("NpcOwner", [](NpcInfo* i) { return static_cast<int32_t>(i->NpcOwner()); })
         .Property("NpcController", [](NpcInfo* i) { return i->NpcController.get(); });
+    using S = LoadAnimationManager;
+    Lua::Class<S>(env, "LoadAnimationManager")
+        .Method("InitializeAsync", [](S* s) { s->InitializeAsync(); })
+        .Method("Release", [](S* s) { s->Release(); })
+        .Method("LoadMoveSpeedDataAsync", [](S* s) { s->LoadMoveSpeedDataAsync(); })
+        .Method("FindSpeed", [](S* s, std::string character, int32_t walkingType) { return s->FindSpeed(character, walkingType); });
     using M = NpcControllerManager;
     Lua::Class<M>(env, "NpcControllerManager")
         // The running world's manager; nil without one.
         .StaticProperty("Current", [] { return M::Current(); })
+        // The world's walking speeds; nil when the world has none.
+        .Property("AnimationTable", [](M* m) { return m->Services().animationTable; })
         .Static("ActiveNpcClick", [] { M::ActiveNpcClick(); })
         .Property("isDisposed", [](M* m) { return m->isDisposed; }, [](M* m, bool d) { m->isDisposed = d; })
         .Property("MerinPosX", [](M* m) { return m->MerinPosX(); })

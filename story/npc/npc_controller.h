@@ -43,7 +43,7 @@ struct NpcWorldServices {
     // A walking path from start to end; nothing when there is no way.
     std::function<std::optional<std::vector<engine::Vector2>>(engine::Vector2, engine::Vector2, int32_t)> findPath;
     // The world's walking speeds; null when the world has none.
-    const LoadAnimationManager* animationTable = nullptr;
+    LoadAnimationManager* animationTable = nullptr;
     // The character's name (its AddressableName).
     std::function<std::string(int32_t)> npcName;
     // Removes a task's character from the world.
@@ -52,6 +52,8 @@ struct NpcWorldServices {
     std::function<storyworld::NpcAnimGroup*(int32_t)> animGroupOf;
     // The world's hand props; null when it has none.
     const tables::HandObjectIndex* handObjects = nullptr;
+    // What the pointers above point into, kept while any copy of the services lives.
+    std::shared_ptr<const void> owned;
 };
 
 // Over-aligned so the per-frame fields at its front start a cache line.

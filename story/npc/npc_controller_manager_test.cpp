@@ -464,7 +464,9 @@ TEST_F(NpcDepthSortTest, ViewRangeEdges) {
 
     // Without a camera nothing is in view.
     engine::Object::DestroyImmediate(cam);
-    NpcControllerManager fresh(storyworld::NpcWorldSetup{&table, nullptr, {}, false, {}});
+    storyworld::NpcWorldSetup setup;
+    setup.npcTable = &table;
+    NpcControllerManager fresh(setup);
     EXPECT_FALSE(fresh.IsInCameraViewRange(0, 0, 0, 0.25f, 1.48f));
 }
 

@@ -7,6 +7,9 @@
 #include "engine/component_registry.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/scene/home_tool_components.h"
+#include "storyworld/cover/npc_sao_shadow.h"
+#include "storyworld/navigation/canvas_group_fade.h"
+#include "storyworld/world/cloud_mask.h"
 #include "storyworld/world/cloud_setting.h"
 #include "storyworld/world/virtual_world.h"
 
@@ -127,6 +130,25 @@ void RegisterHomeSceneKinds() {
         ComponentRegistry::Register<SubWorld>("SubWorld");
         ComponentFields::Add("SubWorld", "GirdSize", &SubWorld::GirdSize);
         ComponentFields::Add("SubWorld", "TileSize", &SubWorld::TileSize);
+        // The cloud over the worlds not opened yet and its mask camera.
+        ComponentRegistry::Register<CloudMask>("CloudMask");
+        ComponentRegistry::Register<CloudFadeController>("CloudFadeController");
+        ComponentRegistry::Register<CloudMaskCamera>("CloudMaskCamera");
+        // The scene's fading pieces and the characters' shadows.
+        ComponentRegistry::Register<CanvasGroupFade>("CanvasGroupFade");
+        ComponentFields::Add("CanvasGroupFade", "delay", &CanvasGroupFade::delay);
+        ComponentFields::Add("CanvasGroupFade", "duration", &CanvasGroupFade::duration);
+        ComponentFields::Add("CanvasGroupFade", "start", &CanvasGroupFade::start);
+        ComponentFields::Add("CanvasGroupFade", "end", &CanvasGroupFade::end);
+        ComponentRegistry::Register<ImageFade>("ImageFade");
+        ComponentFields::Add("ImageFade", "delay", &ImageFade::delay);
+        ComponentFields::Add("ImageFade", "duration", &ImageFade::duration);
+        ComponentFields::Add("ImageFade", "start", &ImageFade::start);
+        ComponentFields::Add("ImageFade", "end", &ImageFade::end);
+        ComponentRegistry::Register<TextFade>("TextFade");
+        ComponentFields::Add("TextFade", "duration", &TextFade::duration);
+        ComponentRegistry::Register<NpcSAOShadow>("NpcSAOShadow");
+        ComponentFields::Add("NpcSAOShadow", "MinLength", &NpcSAOShadow::MinLength);
         // The scene's objects carry the home tools' components too.
         RegisterHomeToolComponentKinds();
         return true;

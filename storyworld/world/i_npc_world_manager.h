@@ -7,7 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "engine/vector.h"
+
+namespace config {
+class FlatbufferObjManager;
+}
 namespace engine {
 class Transform;
 }
@@ -46,6 +53,11 @@ struct NpcWorldSetup {
     bool isBranchRoom = false;
     // The manager's placement reads these.
     NpcPlacementHooks placement;
+    // The world's tables (the characters' speeds and props are read from
+    // them) and a walking path over the world's navigation maps, nothing when
+    // there is no way; null when the world has no maps.
+    config::FlatbufferObjManager* tables = nullptr;
+    std::function<std::optional<std::vector<engine::Vector2>>(engine::Vector2, engine::Vector2, int32_t npcId)> findPath;
 };
 
 class INpcWorldManager {

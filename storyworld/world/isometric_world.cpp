@@ -247,6 +247,12 @@ void IsometricWorld::CreateNpcManager() {
             return taskProgress.taskWorldAreaId ? taskProgress.taskWorldAreaId() : 0;
         };
         if (!p.targetTaskWorldAreaId) p.targetTaskWorldAreaId = [this] { return TargetTaskWorldAreaId; };
+        setup.tables = &Tables();
+        // The maps of the world loaded at the time of the walk.
+        setup.findPath = [this](engine::Vector2 from, engine::Vector2 to, int32_t npcId) -> NavPath {
+            if (!_navigation) return std::nullopt;
+            return _navigation->FindPath(from, to, npcId);
+        };
         _npcWorldManager = NpcWorldManagerFactory::CreateManager(setup);
         _npcManager = dynamic_cast<storyworld::IWorldNpcManager*>(_npcWorldManager.get());
         if (_npcWorldManager && !_npcManager)

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/application.h"
 #include "engine/camera.h"
@@ -479,6 +480,106 @@ TEST_F(WorldHostTest, LongTapsAnswerByAreaLockAndValidity) {
     for (int32_t npc : {0, 5}) bus->DispatchEvent(GameEventDef::LongTapEndFur, engine::Vector2{}, two, 1, engine::Vector3{}, npc);
     EXPECT_EQ(heard, (std::vector<std::string>{"1022", "4021"}));
     for (uint32_t o : observers) bus->UnRegisterObserver(o);
+    LongTapFurnitureHooks::Reset();
+}
+
+// What the taps dispatch, as "event datum..." texts (fids marked).
+struct TapEars {
+    explicit TapEars(std::initializer_list<uint32_t> ids) {
+        auto* bus = EventManager::Instance();
+        for (uint32_t id : ids)
+            observers.push_back(bus->RegisterObserver(id, [this, id](GameEvent& e) {
+                std::string text = std::to_string(id);
+                for (const std::any& d : e.Data()) {
+                    if (auto* v = std::any_cast<int32_t>(&d)) text += " " + std::to_string(*v);
+                    if (auto* v = std::any_cast<int64_t>(&d)) text += " fid" + std::to_string(*v);
+                }
+                heard.push_back(text);
+            }));
+    }
+    ~TapEars() {
+        for (uint32_t o : observers) EventManager::Instance()->UnRegisterObserver(o);
+    }
+    std::vector<std::string> Take() { return std::exchange(heard, {}); }
+    std::vector<uint32_t> observers;
+    std::vector<std::string> heard;
+};
+
+// A simple tap outside the style choice raises the furniture's interaction
+// with its click type; inside it, a tap on another valid furniture moves the
+// choice there, a tap while its icons load does nothing.
+TEST_F(WorldHostTest, SimpleTapsInteractOrMoveTheOpenChoice) {
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    bool loading = false;
+    std::vector<int64_t> moved;
+    LongTapFurnitureHooks::isValidFn4ThreeInOne = [](int64_t) { return true; };
+    LongTapFurnitureHooks::isThreeInOneLoading = [&loading] { return loading; };
+    LongTapFurnitureHooks::changeIcon4ThreeInOneView = [&moved](int64_t fid) { moved.push_back(fid); };
+    host->EnableTapInteract();
+    TapEars ears{GameEventDef::InteractiveFur, GameEventDef::ThreeInOneLongTouch};
+    auto* bus = EventManager::Instance();
+    auto tap = [bus](std::any fid) {
+        bus->DispatchEvent(GameEventDef::SimpleTapFur, engine::Vector2{1, 2}, fid, int32_t{1}, engine::Vector3{3, 4, 0});
+    };
+    const int64_t known = testing::StyleFid(1, 0, 1), chosen = testing::StyleFid(1, 1, 2);
+    tap(known);
+    EXPECT_EQ(ears.Take(), (std::vector<std::string>{"4015 fid" + std::to_string(known) + " 1"}));
+    tap(testing::StyleFid(1, 0, 7));  // not in the area's click table
+    tap(IsometricSceneUtility::CreateFid(2, 9, 1, 0, 1, 0));  // no such area
+    tap(int32_t{5});                                          // no fid
+    loading = true;
+    tap(known);
+    EXPECT_TRUE(ears.Take().empty());
+    loading = false;
+
+    // A choice whose icons cannot load ends at once: its blink stops and a tap interacts again.
+    int blinkStops = 0;
+    LongTapFurnitureHooks::closeFurnitureTwinkle = [&blinkStops] { ++blinkStops; };
+    host->GetLongTapFurnitureHelper()->Open4ThreeInOneView(chosen);
+    EXPECT_EQ(blinkStops, 1);
+    EXPECT_FALSE(ThreeInOneManager::Instance().IsViewOpened());
+    tap(known);
+    EXPECT_EQ(ears.Take(), (std::vector<std::string>{"4015 fid" + std::to_string(known) + " 1"}));
+    EXPECT_TRUE(moved.empty());
+    LongTapFurnitureHooks::Reset();
+}
+
+// In a branch room a simple tap is the choice's tap: refused for a locked
+// area or an invalid furniture, opening the choice, then moving it once open.
+TEST_F(WorldHostTest, BranchRoomTapsOpenTheChoiceThenMoveIt) {
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    bool open = false, unlocked = true;
+    std::vector<int64_t> moved;
+    LongTapFurnitureHooks::isThreeInOneViewOpen = [&open] { return open; };
+    LongTapFurnitureHooks::changeIcon4ThreeInOneView = [&moved](int64_t fid) { moved.push_back(fid); };
+    LongTapFurnitureHooks::isValidFn4ThreeInOne = [](int64_t) { return true; };
+    World().taskProgress.chapters = [&unlocked](int32_t) {
+        return unlocked ? std::vector<TaskChapterGifts>{} : std::vector<TaskChapterGifts>{{1, {}}};
+    };
+    host->isBranchRoom = true;
+    host->EnableTapInteract();
+    EXPECT_EQ(host->GetLongTapFurnitureHelper()->ObservedLongTouchStart(), 0u);
+    TapEars ears{GameEventDef::ThreeInOneLongTouch, GameEventDef::ThreeInOneLongTouchExit, GameEventDef::InteractiveFur};
+    auto* bus = EventManager::Instance();
+    auto tap = [bus](int64_t fid, int32_t area) {
+        bus->DispatchEvent(GameEventDef::SimpleTapFur, engine::Vector2{1, 2}, fid, area, engine::Vector3{});
+    };
+    const int64_t chosen = testing::StyleFid(1, 1, 2), plain = testing::StyleFid(1, 0, 1);
+    tap(chosen, -1);
+    EXPECT_TRUE(ears.Take().empty());
+    unlocked = false;
+    tap(chosen, 1);
+    EXPECT_EQ(ears.Take(), (std::vector<std::string>{"1022 316"}));
+    unlocked = true;
+    tap(plain, 1);
+    EXPECT_EQ(ears.Take(), (std::vector<std::string>{"1022 315"}));
+    tap(chosen, 1);
+    EXPECT_EQ(ears.Take(), (std::vector<std::string>{"1030 fid" + std::to_string(chosen)}));
+    EXPECT_TRUE(moved.empty());
+    open = true;
+    tap(chosen + 1, 1);
+    EXPECT_TRUE(ears.Take().empty()) << "an open choice is moved, not opened again";
+    EXPECT_EQ(moved, (std::vector<int64_t>{chosen + 1}));
     LongTapFurnitureHooks::Reset();
 }
 

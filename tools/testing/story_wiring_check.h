@@ -1,8 +1,8 @@
 #pragma once
 // Checks the story world entry's report a program printed ({"wiring": {...}})
 // against the entry itself: the same names in the same order, and every hook
-// the entry installs for the process set (the world's and the characters'
-// services are set only while a world or its characters are up).
+// the entry installs for the process set (the world's, the characters' and the
+// home scene's services are set only while a world, its characters or the home scene are up).
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,7 +32,8 @@ inline void ExpectStoryWiring(const std::string& out, const std::string& what) {
         ASSERT_LT(i, expected.items.size());
         EXPECT_EQ(name, expected.items[i++].name) << what;
         const bool perWorld = name.rfind("IsometricWorld.", 0) == 0 || name.rfind("NpcControllerManager.", 0) == 0 ||
-                              name.rfind("NPCBehaviorManager.", 0) == 0 || name.rfind("VirtualWorld.", 0) == 0;
+                              name.rfind("NPCBehaviorManager.", 0) == 0 || name.rfind("VirtualWorld.", 0) == 0 ||
+                              name.rfind("HomeScene.", 0) == 0;
         if (!perWorld) {
             EXPECT_TRUE(set.get<bool>()) << what << ": " << name;
         }
