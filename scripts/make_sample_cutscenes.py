@@ -182,10 +182,11 @@ def sample_dialog_talk_tracks():
 
 # A choice at 20 s (its question and answers are the dialog table's rows of
 # 1010100201; the left answer says 1010100102, the right 1010100101), a share
-# page at 22 s with its picture, and at 37 s, after the video, an illustration
+# page at 22 s with its picture, the name editor for the player at 23 s and
+# for the pet cat at 28.5 s, and at 37 s, after the video, an illustration
 # shown as a letter and a phone screen. The sample screens
 # (assets/story/Lua/PageScreens.lua) answer the choice, close the page after
-# 30 frames and close the illustration.
+# 30 frames, the name editor after 10 and close the illustration.
 def sample_dialog_page_tracks():
     return [
         {"type": "DialogTrack", "name": "Choice", "clips": [
@@ -195,7 +196,11 @@ def sample_dialog_page_tracks():
                           "dialogSelectRight": {"dialogId": 1010100101}}}]},
         {"type": "OpenUIViewTrack", "name": "Pages", "clips": [
             {"type": "OpenUIViewClip", "start": 22, "end": 22.5, "displayName": "share",
-             "template": {"type": 2, "systemType": 0, "spriteName": "Page_Share", "HideAllNpc": True}}]},
+             "template": {"type": 2, "systemType": 0, "spriteName": "Page_Share", "HideAllNpc": True}},
+            {"type": "OpenViewClip", "start": 23, "end": 23.5, "displayName": "player's name",
+             "template": {"viewType": 1, "languageId": 106}},
+            {"type": "OpenViewClip", "start": 28.5, "end": 29, "displayName": "cat's name",
+             "template": {"viewType": 3, "languageId": 107}}]},
         {"type": "IllustrationTrack", "name": "Illustrations", "clips": [
             {"type": "IllustrationClip", "start": 37, "end": 37.5, "displayName": "letter",
              "template": {"illustrationName": "IllustrationRes/Garden_Letter.prefab", "isPhone": True, "isLetter": True,

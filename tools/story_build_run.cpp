@@ -89,10 +89,7 @@ public:
         // The run's world has no characters' cover host: the steps get a manager over its tables.
         covers_.Init(sample.World()->SceneTable());
     }
-    ~BuildRunWorld() override {
-        translator.Dispose();
-        covers_.Dispose();
-    }
+    ~BuildRunWorld() override { covers_.Dispose(); }
     storyworld::IsometricWorld& W() { return *sample_.World(); }
     storyworld::IFurnitureWorld* SceneData() override { return &log_; }
     storyworld::Attachment* GetFssAttachment(int32_t area, int32_t node) override {
@@ -102,7 +99,8 @@ public:
     storyworld::Attachment* GetFssAttachmentById(int64_t fid) override {
         return W().Scene() ? W().Scene()->GetFssAttachmentById(fid) : nullptr;
     }
-    storyworld::SliceTranslator* Translator() override { return &translator; }
+    // The scene's own: it hands a waiting transition over when the node's new furniture arrives.
+    storyworld::SliceTranslator* Translator() override { return W().Scene() ? &W().Scene()->Translator() : nullptr; }
     bool HasSections() override { return sample_.Sections() != nullptr; }
     bool GetAndLoadSectionInfo(const std::string& key) override {
         return sample_.Sections()->GetAndLoadSectionInfo(key) != nullptr;
@@ -123,8 +121,6 @@ public:
     }
     storyworld::ThreeInOneData* ThreeInOne() override { return W().ThreeInOne(); }
     bool IsBranchRoom() override { return W().IsBranchRoom(); }
-
-    storyworld::SliceTranslator translator;
 
 private:
     StorySampleWorld& sample_;
@@ -203,7 +199,6 @@ void StoryBuildRun::Frame(story::TimelineManager& manager) {
     }
     if (!s.needed || !s.world) return;
     s.sample.Frame(0);
-    s.world->translator.UpdateTransitionGroups();
     const double now = s.now();
     storyworld::ThreeInOneManager& choice = storyworld::ThreeInOneManager::Instance();
     if (s.answerPending && choice.IsViewOpened()) {
@@ -236,7 +231,8 @@ void StoryBuildRun::Frame(story::TimelineManager& manager) {
             s.covers[node] = fid;
             BuildRunLine({{"step", "cover"}, {"area", kBuildRunArea}, {"node", node}, {"fid", fid}, {"time", BuildRunTime(now)}});
         }
-    const size_t active = s.world->translator.ActiveCount(), waiting = s.world->translator.WaitingCount();
+    storyworld::SliceTranslator* translator = s.world->Translator();
+    const size_t active = translator ? translator->ActiveCount() : 0, waiting = translator ? translator->WaitingCount() : 0;
     if (active != s.active || waiting != s.waiting) {
         s.active = active;
         s.waiting = waiting;

@@ -210,6 +210,22 @@ TEST(TessilyStory, TheBuildingSampleChangesTheSampleWorldAsItsLinesSay) {
         auto run = Story(args, scratch);
         ASSERT_EQ(run.status, 0) << r.fixture << ": " << run.err;
         EXPECT_EQ(run.out, tools_test::Slurp(std::string(TESSILY_STORY_SOURCE_DIR) + "/tools/fixtures/" + r.fixture)) << r.fixture;
+        if (r.args[0] != "cutscene") continue;  // the skipped run stops before them
+        // Every transition that waits for its node's new furniture is taken
+        // over when the furniture comes (the build, the three-in-one variant,
+        // the black mask, the square mask): none is left waiting.
+        std::vector<nlohmann::json> transitions;
+        for (const auto& l : Lines(run.out, true))
+            if (l["step"] == "transitions") transitions.push_back(l);
+        int waits = 0;
+        for (size_t i = 0; i < transitions.size(); ++i) {
+            if (transitions[i]["waiting"].get<int>() == 0) continue;
+            ++waits;
+            EXPECT_TRUE(i + 1 < transitions.size() && transitions[i + 1]["waiting"] == 0) << transitions[i].dump();
+        }
+        EXPECT_EQ(waits, 4);
+        ASSERT_FALSE(transitions.empty());
+        EXPECT_EQ(transitions.back()["waiting"], 0) << transitions.back().dump();
     }
     auto bad = Story({"--data", scratch.path() + "/bad", "--skip-at", "soon", "cutscene", "sample_build"}, scratch);
     EXPECT_NE(bad.status, 0);

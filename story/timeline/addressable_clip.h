@@ -87,6 +87,11 @@ public:
     virtual Framework::Tasks::Task<void> CollectAssetsAsync(std::vector<std::string>& keys) = 0;
 };
 
+// The engine's clip capabilities, as bit flags.
+struct ClipCaps {
+    enum : int32_t { None = 0, Looping = 1, Extrapolation = 2, ClipIn = 4, SpeedMultiplier = 8, Blending = 16 };
+};
+
 class AddressableClip : public engine::PlayableAsset, public IAddressableClip {
 public:
     static const std::vector<ClipAsset> ClipAssets;

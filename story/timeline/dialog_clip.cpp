@@ -43,6 +43,12 @@ void DialogBehaviour::OnBehaviourPlay(engine::Playable& playable, const engine::
     PlayDialog(_timeLineInstanceId, playable, playable.director);
 }
 
+void DialogBehaviour::OnPlayableDestroy(engine::Playable& playable) {
+    engine::PlayableBehaviour::OnPlayableDestroy(playable);
+    for (DialogActions& line : actions)
+        for (DialogAction& a : line.actions) a.ReleaseOperatorReference();
+}
+
 void DialogBehaviour::PlayDialog(int32_t instanceId, engine::Playable& playable, engine::PlayableDirector* director) {
     TimelineManager& manager = TimelineManager::Get();
     DialogModule& module = manager.GetTrackModule<DialogModule>();

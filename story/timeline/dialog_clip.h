@@ -17,6 +17,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "content/bundles/asset_operator_reference.h"
 #include "engine/timeline.h"
 #include "story/dialogs/dialog_view_npc_position.h"
 #include "story/timeline/addressable_clip.h"
@@ -31,7 +32,40 @@ struct DialogAction {
     std::string timelineAssetName;
     // Seconds after each end before the action plays again; 0 or less: once.
     float loop = 0;
+
+    // An optional count on the action's loaded timeline. Every holder owns a
+    // count of its own: a copy (a playing behaviour made from the clip's
+    // template) takes another, and whatever is still held goes with the action.
+    DialogAction() = default;
+    DialogAction(const DialogAction& o) : timelineAsset(o.timelineAsset), timelineAssetName(o.timelineAssetName), loop(o.loop) {
+        if (AssetBundleMgr::AssetOperatorReference* r = o._assetOperatorReference.get()) _assetOperatorReference = r->Acquire();
+    }
+    DialogAction(DialogAction&&) noexcept = default;
+    DialogAction& operator=(DialogAction o) noexcept {
+        ReleaseOperatorReference();
+        timelineAsset = std::move(o.timelineAsset);
+        timelineAssetName = std::move(o.timelineAssetName);
+        loop = o.loop;
+        _assetOperatorReference = std::move(o._assetOperatorReference);
+        return *this;
+    }
+    ~DialogAction() { ReleaseOperatorReference(); }
+
+    const AssetBundleMgr::AssetHandle& OperatorReference() const { return _assetOperatorReference; }
+    // Takes over the holder's count; one held before is released.
+    void SetOperatorReference(AssetBundleMgr::AssetHandle reference) {
+        ReleaseOperatorReference();
+        _assetOperatorReference = std::move(reference);
+    }
+    // Lowers the count once; nothing without one.
+    void ReleaseOperatorReference() {
+        if (_assetOperatorReference) AssetBundleMgr::AssetOperatorReference::Release(_assetOperatorReference);
+        _assetOperatorReference = AssetBundleMgr::AssetHandle();
+    }
     void UpdateAsset() { timelineAssetName = timelineAsset ? timelineAsset->name : std::string(); }
+
+private:
+    AssetBundleMgr::AssetHandle _assetOperatorReference;
 };
 
 // The actions started together when one line begins.
@@ -65,6 +99,8 @@ struct DialogBehaviour : engine::PlayableBehaviour {
     int32_t _timeLineInstanceId = 0;
 
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
+    // Lets go of the count every action of every line holds.
+    void OnPlayableDestroy(engine::Playable& playable) override;
     // Hands the block to the dialog module and arranges the hold and the
     // resume; the choice clip plays its answers through it too.
     void PlayDialog(int32_t instanceId, engine::Playable& playable, engine::PlayableDirector* director);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/tables/table_asset_loader.h"
+#include "engine/log_console.h"
 #include "runtime/core/event_manager.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/timeline/testing/cutscene_fixture.h"
@@ -235,6 +236,39 @@ TEST_F(DialogClipTest, TheReaderTakesTheStoredFieldsAndRefusesAnUnknownBorder) {
     EXPECT_NE(error.find("isCloseBlackBorder 9"), std::string::npos) << error;
 }
 
+// An action's count on its loaded timeline: each holder owns one (the clip's
+// template, the behaviour made from it), the playable's end lets go of the
+// behaviour's, and a release without one changes nothing and logs nothing.
+TEST(DialogActionReference, EachHolderOwnsACountAndThePlayableLetsGoOfItsOwn) {
+    auto ref = AssetBundleMgr::AssetOperatorReference::CreateOperatorReference(7, nullptr);
+    DialogClip clip;
+    clip.template_.dialogId = 1;
+    clip.template_.actions.resize(2);
+    clip.template_.actions[1].actions.resize(1);
+    DialogAction& action = clip.template_.actions[1].actions[0];
+    action.timelineAsset = std::make_shared<engine::TimelineAsset>();
+    action.SetOperatorReference(ref->Acquire());
+    EXPECT_EQ(ref->RefCount(), 1);
+    action.SetOperatorReference(ref->Acquire());
+    EXPECT_EQ(ref->RefCount(), 1) << "a new reference replaces the held one";
+    engine::PlayableGraph graph;
+    auto playable = clip.CreatePlayable(graph, nullptr);
+    ASSERT_NE(playable, nullptr);
+    EXPECT_EQ(ref->RefCount(), 2);
+    auto* behaviour = static_cast<DialogBehaviour*>(playable->behaviour.get());
+    EXPECT_EQ(behaviour->actions[1].actions[0].OperatorReference().get(), ref.get());
+    behaviour->OnPlayableDestroy(*playable);
+    EXPECT_EQ(ref->RefCount(), 1);
+    EXPECT_FALSE(behaviour->actions[1].actions[0].OperatorReference());
+    engine::ScopedLogCapture log;
+    behaviour->OnPlayableDestroy(*playable);
+    action.ReleaseOperatorReference();
+    action.ReleaseOperatorReference();
+    EXPECT_EQ(ref->RefCount(), 0);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 }  // namespace dialog_clip_test
+
 }  // namespace
 }  // namespace story

@@ -112,7 +112,7 @@ public:
     void OnLoaded();
     double duration() const { return _duration; }
     // Clip-in and speed multiplier, plus looping when a nested part loops.
-    int32_t clipCaps() const { return 12 | (_supportLoop ? 1 : 0); }
+    int32_t clipCaps() const { return ClipCaps::ClipIn | ClipCaps::SpeedMultiplier | (_supportLoop ? ClipCaps::Looping : 0); }
     bool CheckIsEmptyClip() const override { return templateObject == nullptr; }
     engine::GameObject* InstancedObject() const { return _instancedObject ? _instancedObject->get() : nullptr; }
 

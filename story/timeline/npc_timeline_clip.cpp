@@ -240,6 +240,79 @@ void NpcTimelineClipData::GetNeedAnimationClip4Editor(const NpcClipEditorWorld& 
     });
 }
 
+const NpcClipDropdown& NpcTimelineClipData::NpcNameList(const NpcClipEditorWorld& world) {
+    if (_npcNameList.empty() && world.npcRows) _npcNameList = world.npcRows();
+    return _npcNameList;
+}
+
+const NpcClipDropdown& NpcTimelineClipData::AnimationGroupList(const NpcClipEditorWorld& world) {
+    if (MAList.empty()) BuildAnimationGroupList(world);
+    return MAList;
+}
+
+void NpcTimelineClipData::LoadAnimations(const NpcClipEditorWorld& world) {
+    if (eLoadAnim == LoadAnim::LoadAnims) BuildAnimationGroupList(world);
+}
+
+void NpcTimelineClipData::BuildAnimationGroupList(const NpcClipEditorWorld& world) {
+    MAList.clear();
+    MAList.emplace_back("null", -1);
+    storyworld::NpcAnimGroup* table = world.animationTable ? world.animationTable(npcName) : nullptr;
+    if (table == nullptr) return;
+    for (int32_t i = 0; i < table->Length(); ++i) {
+        const auto* row = table->GetAnimGroup4Index(i);
+        if (row == nullptr) continue;
+        const int32_t group = row->GroupID();
+        bool listed = false;
+        for (const auto& [label, id] : MAList) listed = listed || id == group;
+        if (!listed) MAList.emplace_back(row->GroupIDName() ? row->GroupIDName()->str() : std::string(), group);
+    }
+}
+
+void NpcTimelineClipData::LoadNpc() const {
+    if (NpcControllerManager* manager = NpcClipManager()) manager->EnsureNpcAsync(npcName, 0, nullptr);
+}
+
+namespace {
+
+NpcController* NpcClipLiveNpc(int32_t npcId) {
+    NpcControllerManager* manager = NpcClipManager();
+    NpcInfo* info = manager ? manager->GetNpcInfo(npcId) : nullptr;
+    return info && info->gameObject && info->NpcController ? info->NpcController.get() : nullptr;
+}
+
+}  // namespace
+
+bool NpcTimelineClipData::CopyFromNpc(NpcClipLiveValue value) {
+    NpcController* npc = NpcClipLiveNpc(npcName);
+    if (!npc) return false;
+    const engine::Vector3 p = npc->position();
+    float facing = std::fmod(npc->rotation().eulerAngles().y, 360.0f);
+    if (facing < 0) facing += 360.0f;
+    switch (value) {
+        case NpcClipLiveValue::InitialPosition: initialPosition = {p.x, p.y}; break;
+        case NpcClipLiveValue::TargetPosition: targetPosition = {p.x, p.y}; break;
+        case NpcClipLiveValue::InitialRotation: initialRotation = facing; break;
+        case NpcClipLiveValue::TargetRotation: targetRotation = facing; break;
+        case NpcClipLiveValue::TargetRotationAfterMove: targetRotationAfterMove = facing; break;
+    }
+    return true;
+}
+
+bool NpcTimelineClipData::PreviewOnNpc(NpcClipLiveValue value) const {
+    NpcController* npc = NpcClipLiveNpc(npcName);
+    if (!npc) return false;
+    switch (value) {
+        case NpcClipLiveValue::InitialPosition: npc->set_position({initialPosition.x, initialPosition.y, 0}); break;
+        case NpcClipLiveValue::TargetPosition: npc->set_position({targetPosition.x, targetPosition.y, 0}); break;
+        // Through the character's own turn, which keeps its standing tilt.
+        case NpcClipLiveValue::InitialRotation: npc->setRotation(initialRotation); break;
+        case NpcClipLiveValue::TargetRotation: npc->setRotation(targetRotation); break;
+        case NpcClipLiveValue::TargetRotationAfterMove: npc->setRotation(targetRotationAfterMove); break;
+    }
+    return true;
+}
+
 float NewNpcTrack::GetNeedNewAnimationSpeed(const std::string& npcName,
                                             const tsl::ordered_map<std::string, std::vector<NPC::Tools::MoveSpeed>>& moveSpeedDic,
                                             int32_t walkingType) {

@@ -34,6 +34,8 @@ class NpcInfo;
 struct NpcClipEditorWorld {
     using LoadedClips = std::vector<std::pair<std::string, float>>;
     std::function<storyworld::NpcAnimGroup*(int32_t npcId)> animationTable;
+    // Every row of the character table as (addressable name, id), in table order.
+    std::function<std::vector<std::pair<std::string, int32_t>>()> npcRows;
     std::function<void(const std::vector<std::string>& assetNames, std::function<void(bool ok, const LoadedClips& clips)> done)>
         loadClips;
 };
@@ -50,11 +52,24 @@ enum class NPCRotateType : int32_t { None = 0, RotateTo = 1 };
 enum class NPCDestroyAfterMove : int32_t { None = 0, Destroy = 1, DirectDestroy = 2 };
 enum class NPCMerinWalkingType : int32_t { MoveSpeedNormal = 0, MoveSpeedFast = 1, MoveSpeedRun = 2 };
 
+// A designer dropdown: (label, value) in display order.
+using NpcClipDropdown = std::vector<std::pair<std::string, int32_t>>;
+// What a copy or preview button moves between the clip and the live character.
+enum class NpcClipLiveValue : int32_t {
+    InitialPosition = 0,
+    TargetPosition = 1,
+    InitialRotation = 2,
+    TargetRotation = 3,
+    TargetRotationAfterMove = 4,
+};
+
 struct NpcTimelineClipData : engine::PlayableBehaviour {
     int32_t npcName = 0;
     NpcInfo* npcInfo = nullptr;
+    NpcClipDropdown _npcNameList;
     LoadAnim eLoadAnim = LoadAnim::None;
     int32_t MAGroupID = 0;
+    NpcClipDropdown MAList;
     // A ModuleActionPar; 0 none.
     int32_t eAniSeatInfo = 0;
     // WalkingType00 to WalkingType07.
@@ -105,6 +120,21 @@ struct NpcTimelineClipData : engine::PlayableBehaviour {
     // last match wins), then onComplete; 0.2 at once for the immediate actions,
     // which do not call back, and nothing without a group or an animation table.
     void GetNeedAnimationClip4Editor(const NpcClipEditorWorld& world, std::function<void()> onComplete);
+    // The character dropdown, built from the table once.
+    const NpcClipDropdown& NpcNameList(const NpcClipEditorWorld& world);
+    // The group dropdown: ("null", -1), then each group of the character's
+    // animation table by its first row's GroupIDName, in table order; built
+    // on first use.
+    const NpcClipDropdown& AnimationGroupList(const NpcClipEditorWorld& world);
+    // Rebuilds the group dropdown when the clip applies a group.
+    void LoadAnimations(const NpcClipEditorWorld& world);
+    // Makes sure the character exists in the current story world (state 0).
+    void LoadNpc() const;
+    // The copy buttons: the live character's position or facing (degrees
+    // 0 to 360) into the clip; the preview buttons: the clip's value onto the
+    // live character. False, changing nothing, when it is not loaded.
+    bool CopyFromNpc(NpcClipLiveValue value);
+    bool PreviewOnNpc(NpcClipLiveValue value) const;
 
     // The balloon's index into a list of `count` (> 0) ids: the engine's generator unless set.
     static inline std::function<int32_t(int32_t count)> BalloonDraw;
@@ -116,6 +146,7 @@ struct NpcTimelineClipData : engine::PlayableBehaviour {
 private:
     void RunCommands();
     void ShowBalloon();
+    void BuildAnimationGroupList(const NpcClipEditorWorld& world);
 };
 
 class NPCTimelineClip : public AddressableClip, public ICutsceneKind {
@@ -126,6 +157,7 @@ public:
     NPCBalloonType BalloonType = NPCBalloonType::None;
 
     CutsceneKind cutsceneKind() const override { return CutsceneKind::NpcClip; }
+    int32_t clipCaps() const override { return ClipCaps::Blending; }
     int32_t npcName() const override { return data.npcName; }
     bool CheckIsEmptyClip() const;
     std::shared_ptr<engine::Playable> CreatePlayable(engine::PlayableGraph& graph, engine::GameObject* owner) override;

@@ -453,5 +453,99 @@ TEST(NpcClipEditorAids, TheActionLengthComesFromTheGroupsClipInItsSlot) {
     EXPECT_EQ(asked, (std::vector<std::string>{"Anim/wave", "Anim/keep", "Anim/bow"}));
 }
 
+
+// The dropdowns: the characters once from their table; the groups of the
+// character's animation table by first row, after ("null", -1), rebuilt by
+// LoadAnimations only for a clip that applies a group.
+TEST(NpcClipEditorAids, TheDropdownsListTheCharactersAndTheAnimationGroups) {
+    tables::testing::TableFolder folder;
+    storyworld::testing::PutTable(folder, "NPCAnimGroupTable", "AnimationLoad/NPC2.bin",
+                                  R"({"ID": 1, "Name": "Anim/idle", "GroupID": 1, "GroupIDName": "base"},
+                                     {"ID": 2, "Name": "Anim/wave", "GroupID": 3, "GroupIDName": "greet"},
+                                     {"ID": 3, "Name": "Anim/bow", "GroupID": 3, "GroupIDName": "greet again"},
+                                     {"ID": 4, "Name": "Anim/sit", "GroupID": 2, "GroupIDName": "rest"})");
+    storyworld::NpcAnimGroup table(
+        tables::KeptTable<AnimationLoad::NPCAnimGroupTable>::Open(folder.manager, "AnimationLoad/NPC2.bin"));
+    int rowsAsked = 0;
+    bool hasTable = true;
+    NpcClipEditorWorld world;
+    world.npcRows = [&] {
+        ++rowsAsked;
+        return NpcClipDropdown{{"NPC1", 1}, {"NPC2", 2}};
+    };
+    world.animationTable = [&](int32_t npc) { return npc == 2 && hasTable ? &table : nullptr; };
+    NpcTimelineClipData data;
+    data.npcName = 2;
+    EXPECT_EQ(data.NpcNameList(world), (NpcClipDropdown{{"NPC1", 1}, {"NPC2", 2}}));
+    data.NpcNameList(world);
+    EXPECT_EQ(rowsAsked, 1) << "built once";
+    const NpcClipDropdown groups{{"null", -1}, {"base", 1}, {"greet", 3}, {"rest", 2}};
+    EXPECT_EQ(data.AnimationGroupList(world), groups);
+    hasTable = false;
+    data.LoadAnimations(world);
+    EXPECT_EQ(data.MAList, groups) << "a clip that applies no group keeps its list";
+    data.eLoadAnim = LoadAnim::LoadAnims;
+    data.LoadAnimations(world);
+    EXPECT_EQ(data.MAList, (NpcClipDropdown{{"null", -1}})) << "rebuilt, without a table";
+}
+
+// The copy buttons take the live character's place and facing into the
+// clip, the preview buttons put the clip's onto it; neither does anything
+// for a character that is not loaded; LoadNpc brings one in.
+TEST_F(NpcTimelineClipTest, CopyPreviewAndLoadReachTheLiveCharacter) {
+    Adopt({1});
+    NpcController* npc = Npc(1);
+    ASSERT_NE(npc, nullptr);
+    npc->set_position({4, -2, 0});
+    npc->set_rotation(engine::Quaternion::Euler(0, -90, 0));
+    NpcTimelineClipData data;
+    data.npcName = 1;
+    for (NpcClipLiveValue v : {NpcClipLiveValue::InitialPosition, NpcClipLiveValue::TargetPosition, NpcClipLiveValue::InitialRotation,
+                               NpcClipLiveValue::TargetRotation, NpcClipLiveValue::TargetRotationAfterMove})
+        EXPECT_TRUE(data.CopyFromNpc(v));
+    EXPECT_EQ(data.initialPosition, engine::Vector2(4, -2));
+    EXPECT_EQ(data.targetPosition, engine::Vector2(4, -2));
+    for (float r : {data.initialRotation, data.targetRotation, data.targetRotationAfterMove}) EXPECT_NEAR(r, 270.0f, 1e-3f);
+
+    struct Case {
+        NpcClipLiveValue value;
+        const char* expected;  // the recorded command; empty for a move
+        engine::Vector2 position;
+    };
+    data.initialPosition = {1, 2};
+    data.targetPosition = {7, 8};
+    data.initialRotation = 10;
+    data.targetRotation = 20;
+    data.targetRotationAfterMove = 30;
+    const Case cases[] = {
+        {NpcClipLiveValue::InitialPosition, "", {1, 2}},
+        {NpcClipLiveValue::TargetPosition, "", {7, 8}},
+        {NpcClipLiveValue::InitialRotation, "1 setRotation 10", {7, 8}},
+        {NpcClipLiveValue::TargetRotation, "1 setRotation 20", {7, 8}},
+        {NpcClipLiveValue::TargetRotationAfterMove, "1 setRotation 30", {7, 8}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        EXPECT_TRUE(data.PreviewOnNpc(c.value));
+        EXPECT_EQ(engine::Vector2(npc->position().x, npc->position().y), c.position) << static_cast<int>(c.value);
+        EXPECT_EQ(log, *c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{});
+    }
+
+    NpcTimelineClipData absent;
+    absent.npcName = 2;
+    absent.initialPosition = {9, 9};
+    EXPECT_FALSE(absent.CopyFromNpc(NpcClipLiveValue::InitialPosition));
+    EXPECT_FALSE(absent.PreviewOnNpc(NpcClipLiveValue::InitialRotation));
+    EXPECT_EQ(absent.initialPosition, engine::Vector2(9, 9));
+    absent.LoadNpc();
+    for (int i = 0; i < 40 && !manager->ExistNpc(2); ++i) {
+        manager->Update();
+        Frame();
+    }
+    EXPECT_TRUE(manager->ExistNpc(2));
+}
+
+TEST(NpcClipEditorAids, TheClipBlendsOnly) { EXPECT_EQ(NPCTimelineClip().clipCaps(), ClipCaps::Blending); }
+
 }  // namespace
 }  // namespace story

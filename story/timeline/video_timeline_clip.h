@@ -129,7 +129,7 @@ public:
     std::string VideoClipName;
     bool showSkipBtn = true;
     double skipTime = 0;
-    int32_t clipCaps() const override { return 1; }
+    int32_t clipCaps() const override { return ClipCaps::Blending; }
     bool CheckIsEmptyClip() const { return VideoClipName.empty(); }
     std::shared_ptr<engine::Playable> CreatePlayable(engine::PlayableGraph& graph, engine::GameObject* owner) override;
     Framework::Tasks::Task<void> CollectAssetsAsync(std::vector<std::string>& keys) override;

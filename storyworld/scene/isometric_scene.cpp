@@ -11,6 +11,7 @@
 #include "storyworld/loading/loader_type_base.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/scene/isometric_scene_utility.h"
+#include "storyworld/world/isometric_world_behavior.h"
 
 namespace storyworld {
 
@@ -326,6 +327,20 @@ void IsometricScene::SettingArea(int32_t areaId, SceneLoaderBase* loader, float 
         OnSettingFnAttachment(areaId, style, n);
         SettingNavigationMap(areaId, slot, style);
     }
+}
+
+void IsometricScene::StartBindCamera() {
+    if (_renderGrid == nullptr) return;
+    engine::Camera* camera = FirstViewCamera ? FirstViewCamera() : IsometricWorldBehavior::GetHomeCamera();
+    _renderGrid->StartBindCamera(camera);
+}
+
+std::vector<int64_t> IsometricScene::GetBindCameraFids() {
+    return _renderGrid == nullptr ? std::vector<int64_t>{} : _renderGrid->GetBindCameraFids();
+}
+
+void IsometricScene::EndBindCamera() {
+    if (_renderGrid != nullptr) _renderGrid->EndBindCamera();
 }
 
 Attachment* IsometricScene::GetFssAttachment(int32_t index) const {

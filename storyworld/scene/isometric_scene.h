@@ -22,6 +22,10 @@
 #include "storyworld/sections/section_info_manager.h"
 #include "storyworld/transitions/slice_translator.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace storyworld {
 
 class CoverWorldHost;
@@ -46,6 +50,8 @@ public:
     std::function<Framework::Tasks::Task<void>(int32_t, Cancellation*)> OnPatchReleaseAsset;
     // Whether the render grid streams an area's furniture (none by default).
     std::function<bool(int32_t areaId)> RenderGridOwnsArea;
+    // The camera of a world's first view; unset: the world host's home camera.
+    std::function<engine::Camera*()> FirstViewCamera;
 
     // The world's managers told of the furniture each node shows; any may be null.
     void SetWorldManagers(CoverWorldHost* covers, HomeClickMgr* clicks, NavigationMapManager* navigation);
@@ -88,9 +94,11 @@ public:
                                                           Cancellation* cancellation) override;
     void SettingFnStateAttachment(int64_t id, int32_t attachmentIndex, SceneLoaderBase* loader) override;
     void OnSettingFnAttachment(int32_t areaId, int64_t style, int32_t fnIndex) override;
-    void StartBindCamera() override {}
-    std::vector<int64_t> GetBindCameraFids() override { return {}; }
-    void EndBindCamera() override {}
+    // The stream loader's first view: the render grid binds the home camera's
+    // view, the loader loads just those fids and the grid streams the rest.
+    void StartBindCamera() override;
+    std::vector<int64_t> GetBindCameraFids() override;
+    void EndBindCamera() override;
     void InitNavigationMap() override {}
 
     bool IsLoading() const { return _patchLoader->IsLoading(); }

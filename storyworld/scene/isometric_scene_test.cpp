@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/camera.h"
+#include "engine/transform.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/attachments/playable_render_attachment.h"
@@ -183,6 +185,42 @@ protected:
 TEST_F(RenderGridAreaTest, AStreamedAreaIsRecordedAndPlaced) { StreamWith(false); }
 
 TEST_F(RenderGridAreaTest, AnAreaTheRenderGridOwnsIsLeftToTheGridButItsNodesAreSetUp) { StreamWith(true); }
+
+// A world's first view: the render grid streams area 1 and the home camera
+// sees node 0's cell only, so the stream pass places node 0's style and
+// leaves node 1's to the grid, yet reports both nodes; area 2 is placed whole.
+class FirstViewSceneTest : public IsometricSceneTest {
+protected:
+    FirstViewSceneTest() { withGrid = true; }
+};
+
+TEST_F(FirstViewSceneTest, OnlyTheCameraBoundNodesOfAGridAreaGetTheirStyle) {
+    auto* go = engine::GameObject::Create("HomeCamera");
+    auto* cam = go->AddComponent<engine::Camera>();
+    cam->orthographicSize = 2;
+    cam->targetWidth = 300;
+    cam->targetHeight = 200;
+    go->transform()->SetPosition({3, 2, -10});
+    scene->FirstViewCamera = [cam] { return cam; };
+    UnsafeNewCoverManager covers;
+    covers.Init(table.get());
+    CoverWorldHost host;
+    host.coverManager = &covers;
+    scene->SetWorldManagers(&host, nullptr, nullptr);
+    data->InitSceneFnState();
+    scene->UseDefaultPriorityLoadingArea();
+    Settle();
+    const int32_t first = data->Item(1).x;
+    ASSERT_NE(scene->GetFssAttachment(first), nullptr) << "node 0 is in the first view";
+    EXPECT_EQ(scene->GetFssAttachment(first)->Fid, StyleFid(1, 0, 1));
+    EXPECT_EQ(scene->GetFssAttachment(first + 1), nullptr) << "node 1 is left to the grid";
+    EXPECT_EQ(covers.NodeFid(1, 0), StyleFid(1, 0, 1));
+    EXPECT_EQ(covers.NodeFid(1, 1), StyleFid(1, 1, 1)) << "every node is still reported";
+    EXPECT_NE(scene->GetFssAttachment(data->Item(2).x), nullptr) << "an area without grid rows is placed whole";
+    EXPECT_TRUE(data->OwnRenderGridManager()->GetBindCameraFids().empty()) << "the first view ends with the pass";
+    scene->SetWorldManagers(nullptr, nullptr, nullptr);
+    engine::Object::DestroyImmediate(go);
+}
 
 }  // namespace isometric_scene_test
 }  // namespace

@@ -239,8 +239,15 @@ void RegisterSectionComponentKinds() {
     engine::ComponentRegistry::Register<AlphaUpdater>("AlphaUpdater");
     engine::ComponentFields::Add("AlphaUpdater", "Alpha", &AlphaUpdater::Alpha);
     engine::ComponentRegistry::Register<FurnitureSpriteSpliter>("FurnitureSpriteSpliter");
-    // "IsoObject" names the home editor's object in the one registry: the
-    // story world's sort part is not registered under it.
+    // "IsoObject" is the home editor's object in the one registry, which its
+    // stored scenes name; the story world's sort part is a different type
+    // with other fields, so its templates name it by the world's own kind.
+    engine::ComponentRegistry::Register<IsoObject>(std::string(IsoObject::KindName));
+    engine::ComponentFields::Add(IsoObject::KindName, "SortPosOffset", &IsoObject::SortPosOffset);
+    engine::ComponentFields::Add(IsoObject::KindName, "IsoLayerZ", &IsoObject::IsoLayerZ);
+    engine::ComponentFields::Add(IsoObject::KindName, "NodeCount", &IsoObject::NodeCount);
+    engine::ComponentFields::Add(IsoObject::KindName, "IsoSpacingDis", &IsoObject::IsoSpacingDis);
+    engine::ComponentFields::Add(IsoObject::KindName, "IsoExtendX", &IsoObject::IsoExtendX);
     engine::ComponentRegistry::Register<IsoAreaRecorder>("IsoAreaRecorder");
     engine::ComponentFields::Add("IsoAreaRecorder", "WorldMinPos", &IsoAreaRecorder::WorldMinPos);
     engine::ComponentFields::Add("IsoAreaRecorder", "WorldMaxPos", &IsoAreaRecorder::WorldMaxPos);

@@ -9,6 +9,10 @@
 #include <map>
 
 #include "engine/canvas.h"
+#include "engine/instantiate.h"
+#include "engine/object_tree.h"
+#include "home/edit/iso_kinds.h"
+#include "home/edit/iso_object.h"
 #include "engine/log_console.h"
 #include "storyworld/scene/isometric_scene_utility.h"
 #include "storyworld/sections/iso_world.h"
@@ -161,6 +165,40 @@ TEST(IsoKit, ProjectionAreaIndexAndNodes) {
     EXPECT_TRUE(obj->UpdateIsoPos(area));
     EXPECT_EQ(obj->Nodes().size(), 1u);
     EXPECT_EQ(obj->NodeCount, 1);
+    engine::Object::DestroyImmediate(go);
+}
+
+// Templates of both worlds in one registry: the home editor's object keeps the
+// plain kind its scenes store, the story world's sort part has its own, with
+// its authored settings set from the tree and kept by a copy.
+TEST(IsoKit, BothWorldsIsoObjectsLoadFromTemplatesUnderTheirOwnKinds) {
+    home::RegisterIsoComponentKinds();
+    RegisterSectionComponentKinds();
+    const nlohmann::json tree = {
+        {"name", "part"},
+        {"components", {IsoObject::KindName}},
+        {"fields", {{IsoObject::KindName,
+                     {{"SortPosOffset", {0.5, -1, 0}}, {"IsoLayerZ", 2}, {"NodeCount", 3}, {"IsoSpacingDis", 0.25},
+                      {"IsoExtendX", true}}}}},
+        {"children", {{{"name", "house"}, {"components", {"IsoObject"}}}}}};
+    engine::CheckObjectTree(tree);
+    engine::GameObject* go = engine::BuildObjectTree(tree, nullptr);
+    ASSERT_NE(go, nullptr);
+    engine::GameObject* copy = engine::Instantiate(go, nullptr);
+    for (engine::GameObject* o : {go, copy}) {
+        const auto* part = o->GetComponent<IsoObject>();
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->SortPosOffset, engine::Vector3(0.5f, -1, 0));
+        EXPECT_EQ(part->IsoLayerZ, 2.0f);
+        EXPECT_EQ(part->NodeCount, 3);
+        EXPECT_EQ(part->IsoSpacingDis, 0.25f);
+        EXPECT_TRUE(part->IsoExtendX);
+        EXPECT_EQ(o->GetComponent<home::IsoObject>(), nullptr);
+        engine::GameObject* house = o->transform()->GetChild(0)->gameObject();
+        EXPECT_NE(house->GetComponent<home::IsoObject>(), nullptr);
+        EXPECT_EQ(house->GetComponent<IsoObject>(), nullptr);
+    }
+    engine::Object::DestroyImmediate(copy);
     engine::Object::DestroyImmediate(go);
 }
 

@@ -54,6 +54,9 @@ struct IsoSortNode {
 
 class IsoObject : public engine::Component {
 public:
+    // Its kind in content; the home editor's object holds the plain name.
+    static constexpr const char* KindName = "storyworld.IsoObject";
+
     engine::Vector3 SortPosOffset;
     float IsoLayerZ = 0.0f;
     int32_t NodeCount = 1;
