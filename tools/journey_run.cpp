@@ -9,6 +9,9 @@
 #include "merge/merge_main.h"
 #include "merge/merge_manager.h"
 #include "merge/merge_scene.h"
+#include "merge/merge_utility.h"
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "tools/merge_board_tables.h"
 #include "services/lua/binding/lua_env.h"
 #include "story/entry/story_world_entry.h"
 #include "storyworld/home_shell/home_world_entry.h"
@@ -19,8 +22,12 @@ using nlohmann::ordered_json;
 
 namespace {
 constexpr size_t kMaxStateBytes = size_t{64} << 10;
-constexpr size_t kMaxScriptBytes = size_t{4} << 20;
+constexpr size_t kMaxBridgeBytes = size_t{4} << 20;
 constexpr const char* kMergeScript = "/merge/scripts/merge_bridge.lua";
+constexpr const char* kMergeFolder = "/merge";
+// The board's clock (seconds) while the journey is on it, and its seed.
+constexpr int32_t kMergeClockStart = 1000000;
+constexpr uint32_t kMergeSeed = 7;
 }  // namespace
 
 bool Progress::Load(const std::string& dataFolder, const Script& script, Progress& out, bool& resumed,
@@ -90,6 +97,9 @@ struct Runner::Worlds {
     std::unique_ptr<storyworld::HomeWorldEntry> home;
     bool storyInstalled = false;
     // The merge board: the scripts' machine and the manager outlive the scene.
+    std::shared_ptr<config::ITableAssetLoader> mergeLoader;
+    std::unique_ptr<config::FlatbufferObjManager> mergeTables;
+    std::unique_ptr<merge::IMergeRandom> mergeRandom;
     std::unique_ptr<merge::MergeManager> mergeManager;
     std::unique_ptr<Lua::Env> mergeLua;
     std::unique_ptr<merge::MergeScene> mergeScene;
@@ -145,7 +155,8 @@ bool Runner::EnterHome(Line& line, std::string& error) {
     line.happened["entered"] = _worlds->home == nullptr;
     if (_worlds->home) return true;
     auto entry = std::make_unique<storyworld::HomeWorldEntry>();
-    entry->Home().OpenDataFolder(_context.dataFolder + "/Home");
+    // The boot opened the data root; the home keeps its journal there.
+    entry->Home().UseOpenDataFolder();
     const std::string why = entry->Home().LoadScripts(_context.assets + "/home");
     if (!why.empty()) {
         error = "the home's scripts: " + why;
@@ -178,7 +189,7 @@ bool Runner::Story(const Step& step, Line& line, std::string&) {
         line.happened["installed"] = true;
     }
     if (step.action == "switch") {
-        line.happened["world"] = step.args.value("world", 1);
+        line.happened["storyWorld"] = step.args.value("storyWorld", 1);
         line.missing.push_back("the world switch: AttachWorld needs a world behaviour no entry builds");
     } else {
         line.missing.push_back("the task line's " + step.action + ": the story world is not switched to");
@@ -187,6 +198,12 @@ bool Runner::Story(const Step& step, Line& line, std::string&) {
 }
 
 bool Runner::Level(const Step& step, Line& line, std::string& error) {
+    // The level's scene takes the home's place, as in the game: the home is
+    // left first and entered again by the next home step.
+    if (_worlds->home) {
+        _worlds->home.reset();
+        line.happened["leftHome"] = true;
+    }
     const int32_t level = step.args["level"].get<int32_t>();
     auto result = _context.playLevel(level, error);
     if (!result) return false;
@@ -194,16 +211,30 @@ bool Runner::Level(const Step& step, Line& line, std::string& error) {
     return true;
 }
 
-bool Runner::OpenMerge(Line& line, std::string& error) {
+bool Runner::OpenMerge(const Step& step, Line& line, std::string& error) {
     if (_worlds->mergeScene) return true;
+    // The board's tables and layout, read from the content as the board's program reads them.
+    const std::string board = step.args.value("board", std::string("test"));
+    auto loader = tools::MergeBoardTables(_context.assets + kMergeFolder, board, error);
+    if (!loader) return false;
+    auto tables = std::make_unique<config::FlatbufferObjManager>();
+    tables->SetAssetLoader(loader);
+    tables->SetApplicationDataPath("");
     const std::string path = _context.assets + kMergeScript;
     std::string script;
-    if (auto r = engine::FileReader::ReadAll(path, script, kMaxScriptBytes); !r) {
+    if (auto r = engine::FileReader::ReadAll(path, script, kMaxBridgeBytes); !r) {
         error = "cannot read " + path + ": " + r.reason;
         return false;
     }
     auto lua = std::make_unique<Lua::Env>();
     auto manager = std::make_unique<merge::MergeManager>();
+    auto random = merge::SeededRandom(kMergeSeed);
+    manager->services.tables = tables.get();
+    manager->services.layouts = loader.get();
+    manager->services.random = random.get();
+    manager->services.validTime = [] { return kMergeClockStart; };
+    manager->services.realtime = [] { return 0.0f; };
+    manager->level = board;
     try {
         lua->DoString(script, path);
         if (!lua->Global().Get<Lua::LuaTable>("MergeBridge").IsValid()) {
@@ -216,6 +247,9 @@ bool Runner::OpenMerge(Line& line, std::string& error) {
     }
     _worlds->mergeScene = merge::MergeScene::Open(*manager, *lua);
     _worlds->mergeManager = std::move(manager);
+    _worlds->mergeRandom = std::move(random);
+    _worlds->mergeTables = std::move(tables);
+    _worlds->mergeLoader = std::move(loader);
     _worlds->mergeLua = std::move(lua);
     line.happened["opened"] = true;
     line.happened["wiringSet"] = _worlds->mergeScene->Wiring().AllSet();
@@ -228,6 +262,9 @@ void Runner::CloseMerge() {
     _worlds->mergeScene.reset();
     _worlds->mergeManager.reset();
     _worlds->mergeLua.reset();
+    _worlds->mergeRandom.reset();
+    _worlds->mergeTables.reset();
+    _worlds->mergeLoader.reset();
 }
 
 bool Runner::Merge(const Step& step, Line& line, std::string& error) {
@@ -236,10 +273,10 @@ bool Runner::Merge(const Step& step, Line& line, std::string& error) {
         CloseMerge();
         return true;
     }
-    if (!OpenMerge(line, error)) return false;
+    if (!OpenMerge(step, line, error)) return false;
     if (step.action == "merge")
-        line.missing.push_back("the merge: the board's tables and layout are read by tessily_merge's own code, "
-                               "not by the scene");
+        line.missing.push_back("the merge: the board's game (the script's LoadGame) needs the board's records "
+                               "for the script (MergeBoard), which tessily_merge binds itself and no entry does");
     return true;
 }
 

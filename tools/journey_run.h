@@ -63,7 +63,7 @@ private:
     bool Level(const Step& step, Line& line, std::string& error);
     bool Merge(const Step& step, Line& line, std::string& error);
     bool EnterHome(Line& line, std::string& error);
-    bool OpenMerge(Line& line, std::string& error);
+    bool OpenMerge(const Step& step, Line& line, std::string& error);
     void CloseMerge();
 
     struct Worlds;

@@ -598,7 +598,9 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
         ASSERT_TRUE(wiring.contains(world)) << wiring;
         EXPECT_FALSE(wiring[world].empty()) << world;
         for (const auto& [name, set] : wiring[world].items())
-            if (std::string(world) != "story" || !ofASwitchedWorld(name)) EXPECT_TRUE(set.get<bool>()) << world << ": " << name;
+            if (std::string(world) != "story" || !ofASwitchedWorld(name)) {
+                EXPECT_TRUE(set.get<bool>()) << world << ": " << name;
+            }
     }
 
     // The second run resumes: the journey's next round over the saved player state.
@@ -638,8 +640,12 @@ TEST_F(ClientTest, AJourneyKilledAtRandomStepsResumesAtTheStepAfterItsLastLine) 
         // It starts at the step after the last line of the run before, or at
         // that step again when the kill came between its line and its save.
         const int resumeAt = lines.front()["journey"]["resumeAt"].get<int>();
-        if (!played.empty()) EXPECT_TRUE(resumeAt == played.back() + 1 || resumeAt == played.back()) << resumeAt;
-        if (!steps.empty()) EXPECT_EQ(steps.front(), resumeAt);
+        if (!played.empty()) {
+            EXPECT_TRUE(resumeAt == played.back() + 1 || resumeAt == played.back()) << resumeAt;
+        }
+        if (!steps.empty()) {
+            EXPECT_EQ(steps.front(), resumeAt);
+        }
         if (!played.empty() && resumeAt == played.back()) played.pop_back();
         played.insert(played.end(), steps.begin(), steps.end());
     }
@@ -655,7 +661,9 @@ TEST_F(ClientTest, AJourneyKilledAtRandomStepsResumesAtTheStepAfterItsLastLine) 
     // Across the runs every step played once, in order, the last run to the end.
     std::vector<int> all(14);
     std::iota(all.begin(), all.end(), 1);
-    if (lines.front()["journey"]["round"] == 1) EXPECT_EQ(played, all);
+    if (lines.front()["journey"]["round"] == 1) {
+        EXPECT_EQ(played, all);
+    }
 }
 
 TEST_F(ClientTest, ABadJourneyIsABadOrder) {
