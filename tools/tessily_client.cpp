@@ -27,6 +27,12 @@
 //   --ui-tree: one more line after the summary, {"uiTree": [...]}, the
 //     user-interface tree of every canvas once the content is in place (the
 //     update screen with its bar when a newer version came)
+//   --journey: after the login, play the journey script FILE (tools/journey_script.h)
+//     instead of the level: the summary becomes the first line ("world": "boot")
+//     and each step prints one line; the data folder keeps where the journey is
+//     and the next run resumes there (--level is then not needed)
+//   --wiring: with --journey, one last line {"wiring": {world: {name: set}}},
+//     what each world's entry installed and whether it is set
 // Standard output carries one JSON summary line (with "contentError": why the
 // content server could not be asked, "address: reason", or null; the run then
 // goes on offline with the content in place, and an error line says so;
@@ -77,6 +83,8 @@
 #include "startup/update/module_download_engine.h"
 #include "tools/game_server_session.h"
 #include "tools/host_boot.h"
+#include "tools/journey_run.h"
+#include "tools/journey_script.h"
 #include "tools/program_switches.h"
 
 namespace {
@@ -87,7 +95,8 @@ constexpr const char* kStateFile = "/Archive/player_state.archive";
 
 constexpr const char* kUsage =
     "usage: tessily_client --data DIR --content URL --game-server URL --level N [--ca FILE] "
-    "[--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX] [--background-download] [--plays N] [--stop-in-save K] [--ui-tree]\n";
+    "[--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX] [--background-download] [--plays N] [--stop-in-save K] [--ui-tree]\n"
+    "       tessily_client --data DIR --content URL --game-server URL --journey FILE [--wiring] [--ca FILE] [--assets DIR] ...\n";
 
 int Usage(const std::string& why) {
     std::cerr << "tessily_client: " << why << "\n" << kUsage;
@@ -265,7 +274,8 @@ int main(int argc, char** argv) {
     host::GameServerOptions gameServer;
     std::string content, levels, views = TESSILY_ITEM_VIEWS_DIR;
     int level = 0, plays = 1, stopInSave = 0;
-    bool uiTree = false, viewsGiven = false;
+    bool uiTree = false, viewsGiven = false, wiring = false;
+    std::string journeyFile;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--background-download") {
@@ -276,6 +286,10 @@ int main(int argc, char** argv) {
             uiTree = true;
             continue;
         }
+        if (a == "--wiring") {
+            wiring = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage("no value for " + std::string(a));
         const std::string_view v = argv[++i];
         if (a == "--data") boot.data = v;
@@ -284,6 +298,7 @@ int main(int argc, char** argv) {
         else if (a == "--game-server") gameServer.url = v;
         else if (a == "--ca") gameServer.caFile = v;
         else if (a == "--levels") levels = v;
+        else if (a == "--journey") journeyFile = v;
         else if (a == "--views") views = v, viewsGiven = true;
         else if (a == "--patch-key") {
             if (!host::IsPatchKey(v)) return Usage("--patch-key takes 64 hexadecimal digits");
@@ -299,8 +314,16 @@ int main(int argc, char** argv) {
             return Usage("unknown argument " + std::string(a));
         }
     }
-    if (boot.data.empty() || content.empty() || gameServer.url.empty() || level == 0)
-        return Usage("--data, --content, --game-server and --level are needed");
+    std::string error;
+    if (boot.data.empty() || content.empty() || gameServer.url.empty() || (level == 0 && journeyFile.empty()))
+        return Usage("--data, --content, --game-server and --level or --journey are needed");
+    if (wiring && journeyFile.empty()) return Usage("--wiring goes with --journey");
+    // The whole script is checked before anything starts.
+    std::optional<journey::Script> script;
+    if (!journeyFile.empty()) {
+        script = journey::ReadScript(journeyFile, error);
+        if (!script) return Usage(error);
+    }
     if (!engine::WebRequest::IsAddress(content))
         return Usage("--content is not an address (it needs an http or https scheme and a host): " + content);
     std::error_code ec;
@@ -326,7 +349,6 @@ int main(int argc, char** argv) {
     if (json == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return Fail("cannot set up standard output");
 
     ordered_json summary;
-    std::string error;
     host::HostBoot host;
     if (!host.Start(boot, error)) return Fail(error);
     int ran = 0;
@@ -404,29 +426,33 @@ int main(int argc, char** argv) {
                              {"properties", received["properties"]}};
     summary["loadedState"] = loaded ? loaded->ToJson() : ordered_json(nullptr);
 
-    // The fault drill: the chosen save stops before its rename and waits to be killed.
+    // The fault drill: the chosen save stops before its rename and waits to
+    // be killed; a journey's step line names the files its saves wrote.
     int saves = 0;
+    journey::Runner* runner = nullptr;
     struct DropHook {
         ~DropHook() { engine::AtomicFileWriter::SetFaultHook({}); }
     } dropHook;  // before the locals the hook names go
-    if (stopInSave > 0)
+    if (stopInSave > 0 || script)
         engine::AtomicFileWriter::SetFaultHook([&](engine::AtomicFileWriter::Step step, const std::string& path) {
-            if (step == engine::AtomicFileWriter::Step::Rename && path == statePath && saves + 1 == stopInSave) {
+            if (step != engine::AtomicFileWriter::Step::Rename) return 0;
+            if (stopInSave > 0 && path == statePath && saves + 1 == stopInSave) {
                 std::cerr << "tessily_client: stopped in save " << stopInSave << std::endl;
                 for (;;) ::pause();
             }
+            if (runner) runner->NoteSave(path);
             return 0;
         });
 
-    // The level, played by the robot; the state is saved after each play.
+    // A level, played by the robot; the state is saved after each play.
     Core::QA::TestGame::Options options;
     options.levelsDir = levels;
     options.iterationsPerStep = 50;
     options.viewBundleDir = views;
     std::optional<Core::QA::LevelResult> last;
-    {
+    auto play = [&](int32_t number, int times) {
         Core::QA::TestGame game(options);
-        if (!game.viewBundleError().empty()) return Fail("the item view bundle: " + game.viewBundleError());
+        if (!game.viewBundleError().empty()) return error = "the item view bundle: " + game.viewBundleError(), false;
         game.onLevelResult = [&](const Core::QA::LevelResult& r) {
             for (const std::string& fault : r.guideErrors)
                 engine::LogConsole::Write(engine::LogType::Warning, "tessily_client: level " + std::to_string(r.level) +
@@ -446,10 +472,52 @@ int main(int argc, char** argv) {
             ++saves;
             std::cerr << "tessily_client: saved " << state.ToJson().dump() << std::endl;
         };
-        game.StartRobotTest("local -level " + std::to_string(level) + " -ai 1 -seed 7 -repeat " + std::to_string(plays));
+        game.StartRobotTest("local -level " + std::to_string(number) + " -ai 1 -seed 7 -repeat " + std::to_string(times));
         if (!game.robotStart()) game.turnOrOffRobotTest();
-        if (!game.RunToEnd()) return Fail("the level could not be played: " + game.error());
+        if (!game.RunToEnd()) return error = "the level could not be played: " + game.error(), false;
+        return error.empty();
+    };
+
+    if (script) {
+        // The summary is the boot's line; the journey's steps follow it.
+        const std::string dataFolder = engine::Application::persistentDataPath();
+        journey::Progress progress;
+        bool resumed = false;
+        if (!journey::Progress::Load(dataFolder, *script, progress, resumed, error)) return Fail(error);
+        ordered_json bootLine = {{"world", "boot"}};
+        for (const auto& [key, value] : summary.items()) bootLine[key] = value;
+        bootLine["serverMessages"] = {"login", "player data"};
+        bootLine["journey"] = {{"round", progress.round}, {"resumeAt", progress.next + 1}, {"resumed", resumed}};
+        std::fprintf(json, "%s\n", bootLine.dump().c_str());
+        std::fflush(json);
+        bool ok = false;
+        ordered_json wired;
+        {
+            journey::Context context;
+            context.assets = boot.assets;
+            context.dataFolder = dataFolder;
+            context.playLevel = [&](int32_t number, std::string& why) -> std::optional<ordered_json> {
+                const int before = saves;
+                if (!play(number, 1)) return why = error, std::nullopt;
+                if (!last || saves != before + 1) return why = "the robot played no level", std::nullopt;
+                return ordered_json{{"result", last->ToJson()}, {"savedState", state.ToJson()}};
+            };
+            journey::Runner steps(std::move(context));
+            runner = &steps;
+            ok = steps.Run(*script, progress, json, error);
+            wired = steps.Wiring();
+            runner = nullptr;
+        }
+        engine::AssetBundle::CompletePendingRequests();
+        engine::AssetPackage::CompletePendingRequests();
+        host.Shutdown();
+        if (!ok) return Fail("the journey stopped at " + error);
+        if (wiring) std::fprintf(json, "%s\n", ordered_json{{"wiring", wired}}.dump().c_str());
+        std::fclose(json);
+        return 0;
     }
+
+    if (!play(level, plays) && error.empty()) error = "the level could not be played";
     // After the level: its sounds load from the content package the boot
     // opened; loads the last frame asked for finish before the package goes.
     engine::AssetBundle::CompletePendingRequests();

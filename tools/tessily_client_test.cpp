@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <numeric>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -538,6 +541,154 @@ TEST_F(ClientTest, NoTokenPasswordOrDeviceIdReachesALogLine) {
             EXPECT_EQ(at, std::string::npos)
                 << secret << " in " << where << ": " << (at == std::string::npos ? "" : text.substr(at > 200 ? at - 200 : 0, 400));
         }
+}
+
+// Each line of a run's standard output, parsed.
+std::vector<json> Lines(const std::string& out) {
+    std::vector<json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line, nullptr, false));
+    return lines;
+}
+
+// The journey's step numbers in a run's lines.
+std::vector<int> Steps(const std::vector<json>& lines) {
+    std::vector<int> steps;
+    for (const json& l : lines)
+        if (l.is_object() && l.contains("step")) steps.push_back(l["step"].get<int>());
+    return steps;
+}
+
+TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded) {
+    const std::string script = SourceDir() + "/assets/journeys/sample.json";
+    const std::vector<std::string> args = Args({"--journey", script, "--wiring"});
+    const tools_test::Run first = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+    ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 4000 ? first.err.size() - 4000 : 0);
+    EXPECT_EQ(first.err.find("[E]"), std::string::npos) << first.err;
+    const std::vector<json> lines = Lines(first.out);
+    ASSERT_GE(lines.size(), 3u) << first.out;
+    EXPECT_EQ(lines.front()["world"], "boot");
+    EXPECT_EQ(lines.front()["journey"], json({{"round", 1}, {"resumeAt", 1}, {"resumed", false}}));
+    EXPECT_EQ(lines.front()["userId"], LoopbackGameServer::kDefaultUserId);
+    std::set<std::string> worlds;
+    for (const json& l : lines)
+        if (l.contains("world")) worlds.insert(l["world"].get<std::string>());
+    EXPECT_EQ(worlds, (std::set<std::string>{"boot", "home", "story", "level", "merge"}));
+    std::vector<int> all(14);
+    std::iota(all.begin(), all.end(), 1);
+    EXPECT_EQ(Steps(lines), all);
+    // The level's play is saved in the player state, and its line names the save.
+    const auto level = std::find_if(lines.begin(), lines.end(), [](const json& l) { return l.value("world", "") == "level"; });
+    ASSERT_NE(level, lines.end());
+    EXPECT_EQ((*level)["happened"]["level"]["savedState"]["plays"], 1);
+    EXPECT_NE(std::find((*level)["saves"].begin(), (*level)["saves"].end(), "Archive/player_state.archive"),
+              (*level)["saves"].end())
+        << *level;
+    // The last line: what each world's entry installed, nothing unset. The
+    // story world's services of a switched-to world stay unset while no world
+    // is switched to (the switch step names that as missing).
+    const json wiring = lines.back()["wiring"];
+    ASSERT_TRUE(wiring.is_object()) << lines.back();
+    const auto ofASwitchedWorld = [](const std::string& name) {
+        for (const char* part : {"IsometricWorld.", "VirtualWorld.", "NpcControllerManager.", "NPCBehaviorManager."})
+            if (name.rfind(part, 0) == 0) return true;
+        return false;
+    };
+    for (const char* world : {"home", "story", "merge"}) {
+        ASSERT_TRUE(wiring.contains(world)) << wiring;
+        EXPECT_FALSE(wiring[world].empty()) << world;
+        for (const auto& [name, set] : wiring[world].items())
+            if (std::string(world) != "story" || !ofASwitchedWorld(name)) {
+                EXPECT_TRUE(set.get<bool>()) << world << ": " << name;
+            }
+    }
+
+    // The second run resumes: the journey's next round over the saved player state.
+    const tools_test::Run second = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+    ASSERT_EQ(second.status, 0) << second.err.substr(second.err.size() > 4000 ? second.err.size() - 4000 : 0);
+    const std::vector<json> again = Lines(second.out);
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.front()["journey"], json({{"round", 2}, {"resumeAt", 1}, {"resumed", true}}));
+    EXPECT_EQ(again.front()["loadedState"]["plays"], 1);
+    EXPECT_EQ(Steps(again), all);
+}
+
+TEST_F(ClientTest, AJourneyKilledAtRandomStepsResumesAtTheStepAfterItsLastLine) {
+    const std::string script = SourceDir() + "/assets/journeys/sample.json";
+    const std::vector<std::string> args = Args({"--journey", script});
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::vector<int> played;  // every step line of every run, in order
+    for (int kill = 0; kill < 2; ++kill) {
+        // Killed once that many more step lines are out.
+        const int after = std::uniform_int_distribution<int>(1, 5)(random);
+        const pid_t pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+        ASSERT_GT(pid, 0);
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
+        for (;;) {
+            const std::string out = tools_test::Slurp(scratch_.path() + "/stdout");
+            if (static_cast<int>(Steps(Lines(out)).size()) >= after || std::chrono::steady_clock::now() > guard) break;
+            if (tools_test::Slurp(scratch_.path() + "/stderr").find("tessily_client: the") != std::string::npos) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ::kill(pid, SIGKILL);
+        const tools_test::Run killed = tools_test::WaitProgram(pid, scratch_.path());
+        const std::vector<json> lines = Lines(killed.out);
+        ASSERT_FALSE(lines.empty()) << killed.err;
+        const std::vector<int> steps = Steps(lines);
+        // It starts at the step after the last line of the run before, or at
+        // that step again when the kill came between its line and its save.
+        const int resumeAt = lines.front()["journey"]["resumeAt"].get<int>();
+        if (!played.empty()) {
+            EXPECT_TRUE(resumeAt == played.back() + 1 || resumeAt == played.back()) << resumeAt;
+        }
+        if (!steps.empty()) {
+            EXPECT_EQ(steps.front(), resumeAt);
+        }
+        if (!played.empty() && resumeAt == played.back()) played.pop_back();
+        played.insert(played.end(), steps.begin(), steps.end());
+    }
+    const tools_test::Run last = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+    ASSERT_EQ(last.status, 0) << last.err.substr(last.err.size() > 4000 ? last.err.size() - 4000 : 0);
+    EXPECT_EQ(last.err.find("[E]"), std::string::npos) << last.err;
+    const std::vector<json> lines = Lines(last.out);
+    ASSERT_FALSE(lines.empty());
+    const int resumeAt = lines.front()["journey"]["resumeAt"].get<int>();
+    if (!played.empty() && resumeAt == played.back()) played.pop_back();
+    const std::vector<int> steps = Steps(lines);
+    played.insert(played.end(), steps.begin(), steps.end());
+    // Across the runs every step played once, in order, the last run to the end.
+    std::vector<int> all(14);
+    std::iota(all.begin(), all.end(), 1);
+    if (lines.front()["journey"]["round"] == 1) {
+        EXPECT_EQ(played, all);
+    }
+}
+
+TEST_F(ClientTest, ABadJourneyIsABadOrder) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"{}", "not a journey"},
+        {R"({"steps": []})", "1 to 1000 steps"},
+        {R"({"steps": [{"world": "moon", "do": "enter"}]})", "no world \"moon\""},
+        {R"({"steps": [{"world": "home", "do": "fly"}]})", "does not \"fly\""},
+        {R"({"steps": [{"world": "level", "do": "play"}]})", "names its \"level\""},
+    };
+    for (const auto& [text, why] : cases) {
+        const std::string path = scratch_.Put("journey.json", text);
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", path}), scratch_.path());
+        EXPECT_EQ(run.status, 2) << text;
+        EXPECT_NE(run.err.find(why), std::string::npos) << text << "\n" << run.err;
+        EXPECT_TRUE(run.out.empty()) << text;
+    }
+    // A state left by another journey is refused, not played over.
+    const std::string other = scratch_.Put("other.json", R"({"steps": [{"world": "home", "do": "enter"}]})");
+    std::filesystem::create_directories(data_);
+    ASSERT_EQ(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", other}), scratch_.path()).status, 0);
+    const tools_test::Run refused = tools_test::RunProgram(
+        TESSILY_CLIENT_PATH, Args({"--journey", SourceDir() + "/assets/journeys/sample.json"}), scratch_.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("another journey's"), std::string::npos) << refused.err;
 }
 
 TEST_F(ClientTest, ASecondClientOnOneDataFolderIsRefusedAndChangesNothing) {

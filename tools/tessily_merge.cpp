@@ -53,6 +53,7 @@
 #include "services/lua/binding/lua_binding.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
+#include "tools/merge_board_tables.h"
 #include "tools/merge_gesture.h"
 #include "tools/program_switches.h"
 
@@ -66,14 +67,6 @@ constexpr const char* kUsage =
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr int32_t kClockStart = 1000000;
 constexpr int kSettleFrames = 10;
-// The item table as written and as its source: which of them a folder holds
-// tells a built content folder from a source one.
-constexpr const char* kItemTable = "ActivityMergeEvent_MergeItemData.bytes";
-constexpr const char* kItemSource = "merge_item_data.json";
-constexpr const char* kUpgradeTable = "ActivityMergeEvent_MergeUpgradeData.bytes";
-// The sounds the board plays go through the audio manager, which reads these.
-constexpr const char* kSoundTable = "SoundEffect_SoundEffect.bytes";
-constexpr const char* kAudioTable = "AudioConfig_AudioConfig.bytes";
 constexpr size_t kMaxOrderBytes = size_t{4} << 20;
 // The item pictures of the board's atlas, by picture path.
 constexpr const char* kSpriteList = "merge_sprites.json";
@@ -294,68 +287,6 @@ void InstallHostBindings(Lua::Env& env, merge::MergeManager& m, const std::strin
     env.Global().Set("MergeBoard", board);
 }
 
-// The tables of a source folder, written from its JSON into memory and served
-// under the paths the build gives their files.
-class SourceTables final : public config::ITableAssetLoader {
-public:
-    std::optional<std::vector<uint8_t>> LoadTextAssetsSync(const std::string& key) override {
-        auto it = files.find(std::filesystem::path(key).lexically_normal().string());
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-    bool IsDownloaded(const std::string& assetPath) override {
-        return files.count(std::filesystem::path(assetPath).lexically_normal().string()) != 0;
-    }
-    std::map<std::string, std::vector<uint8_t>> files;
-};
-
-// The tables the board reads: for a source folder (its JSON beside the
-// scripts) written from that JSON, so that an edit there takes effect; for a
-// built content folder its written tables. Nothing, with `error` naming the
-// file and its fault, when a source does not convert or neither is there.
-std::shared_ptr<config::ITableAssetLoader> BoardTables(const std::string& assets, const std::string& level,
-                                                       std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path folder(assets);
-    if (!fs::is_regular_file(folder / kItemSource, ec)) {
-        if (fs::is_regular_file(folder / kItemTable, ec)) return std::make_shared<config::FolderTableAssetLoader>(folder);
-        error = assets + " holds neither the table sources (" + kItemSource + ") nor the written tables (" + kItemTable +
-                ")";
-        return nullptr;
-    }
-    struct Source {
-        const char* root;
-        std::string json, file;
-    };
-    std::vector<Source> sources = {{"MergeItemDataTable", kItemSource, kItemTable},
-                                   {"MergeUpgradeDataTable", "merge_upgrade_data.json", kUpgradeTable},
-                                   {"SoundEffectTable", "sound_effect.json", kSoundTable},
-                                   {"AudioConfigTable", "audio_config.json", kAudioTable}};
-    // Only the level played: a missing layout leaves the board without one.
-    const std::optional<std::string> layout = tables::MergeGridLayout::LayoutPath(level);
-    if (layout && fs::is_regular_file(folder / ("layout_" + level + ".json"), ec))
-        sources.push_back({"MergeGridMap", "layout_" + level + ".json", *layout});
-    auto tables = std::make_shared<SourceTables>();
-    for (const Source& s : sources) {
-        const std::string path = (folder / s.json).string();
-        std::string text;
-        if (auto r = engine::FileReader::ReadAll(path, text, kMaxOrderBytes); !r) {
-            error = "cannot read " + path + ": " + r.reason;
-            return nullptr;
-        }
-        const tables::TableRoot* root = tables::TableRegistry::Find(s.root);
-        std::vector<uint8_t> bytes;
-        std::string why;
-        if (root == nullptr || !tables::TableCheck::FromJson(*root, text, bytes, why)) {
-            error = path + ": " + (root == nullptr ? std::string("no table root ") + s.root : why);
-            return nullptr;
-        }
-        tables->files[fs::path(s.file).lexically_normal().string()] = std::move(bytes);
-    }
-    return tables;
-}
-
 // The board's pictures as the package the views load them from: each entry
 // of the content's sprite list is a sprite (by name only: nothing is drawn
 // headless) at the atlas folder, in one bundle. The key table the asset
@@ -424,7 +355,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
         return 1;
     }
     std::string error;
-    auto loader = BoardTables(o.assets, o.level, error);
+    auto loader = tools::MergeBoardTables(o.assets, o.level, error);
     if (!loader) {
         std::cerr << "tessily_merge: " << error << "\n";
         return 1;

@@ -87,8 +87,10 @@ HomeEntry::~HomeEntry() {
 
 void HomeEntry::OpenDataFolder(const std::string& folder) {
     engine::Application::SetDataRoot(folder);
-    IsoWorldRecorder::UsePersistentJournal();
+    UseOpenDataFolder();
 }
+
+void HomeEntry::UseOpenDataFolder() { IsoWorldRecorder::UsePersistentJournal(); }
 
 std::string HomeEntry::LoadScripts(const std::string& assets) {
     const std::string path = assets + "/" + kDataScript;

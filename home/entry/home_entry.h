@@ -61,6 +61,10 @@ public:
     // The player's data folder: the persistent files and the edit journal
     // ("IsoWorldRecorder.bytes" in its persistent files) go there.
     void OpenDataFolder(const std::string& folder);
+    // For a host that set the data root itself (the client's boot): the edit
+    // journal goes to its persistent files and the host's other folders (its
+    // streaming assets) stay as it set them.
+    void UseOpenDataFolder();
     // Loads the data manager's script of the content folder into the
     // scripts' machine and starts the data manager and the board's bridge on
     // it. Empty, or why not.

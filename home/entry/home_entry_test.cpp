@@ -97,5 +97,26 @@ TEST(HomeEntry, TheEditJournalLivesInTheDataFolder) {
     engine::Application::SetDataRoot(oldRoot);
 }
 
+// A host that set the data root and its streaming assets itself keeps them:
+// the home only puts its journal under the root's persistent files.
+TEST(HomeEntry, AnOpenDataFolderKeepsTheHostsFolders) {
+    engine::testing::ScratchFolder scratch("tessily-home-entry-");
+    const std::string oldRoot = engine::Application::dataRoot();
+    const std::string oldStreaming = engine::Application::streamingAssetsPath();
+    engine::Application::SetDataRoot(scratch.path());
+    engine::Application::SetStreamingAssetsPath(scratch.path() + "/content");
+    CountingShell shell;
+    {
+        HomeEntry entry(shell);
+        entry.UseOpenDataFolder();
+        EXPECT_EQ(engine::Application::streamingAssetsPath(), scratch.path() + "/content");
+        EXPECT_EQ(IsoWorldRecorder::JournalFile(), engine::Application::persistentDataPath() + IsoWorldRecorder::kFileName);
+    }
+    IsoWorldRecorder::SetJournalFile("");
+    IsoWorldRecorder::Clear();
+    engine::Application::SetDataRoot(oldRoot);
+    engine::Application::SetStreamingAssetsPath(oldStreaming);
+}
+
 }  // namespace
 }  // namespace home

@@ -1,0 +1,84 @@
+#include "tools/journey_script.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/asset_package.h"
+#include "engine/file_reader.h"
+
+namespace journey {
+
+namespace {
+constexpr size_t kMaxScriptBytes = size_t{1} << 20;
+constexpr size_t kMaxSteps = 1000;
+}  // namespace
+
+const std::vector<std::string>& Actions(const std::string& world) {
+    static const std::map<std::string, std::vector<std::string>> actions = {
+        {"home", {"enter", "tap", "edit", "leave"}},
+        {"story", {"switch", "task", "dialog", "cutscene", "style"}},
+        {"level", {"play"}},
+        {"merge", {"open", "merge", "close"}},
+    };
+    static const std::vector<std::string> none;
+    const auto it = actions.find(world);
+    return it == actions.end() ? none : it->second;
+}
+
+std::optional<Script> ReadScript(const std::string& path, std::string& error) {
+    std::string text;
+    if (auto r = engine::FileReader::ReadAll(path, text, kMaxScriptBytes); !r) {
+        error = "cannot read the journey " + path + ": " + r.reason;
+        return std::nullopt;
+    }
+    return ParseScript(text, path, error);
+}
+
+std::optional<Script> ParseScript(const std::string& text, const std::string& name, std::string& error) {
+    const auto doc = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
+        error = name + ": not a journey {\"steps\": [...]}";
+        return std::nullopt;
+    }
+    if (doc["steps"].empty() || doc["steps"].size() > kMaxSteps) {
+        error = name + ": a journey has 1 to " + std::to_string(kMaxSteps) + " steps";
+        return std::nullopt;
+    }
+    Script script;
+    for (size_t i = 0; i < doc["steps"].size(); ++i) {
+        const auto& s = doc["steps"][i];
+        const std::string at = name + ": step " + std::to_string(i + 1) + ": ";
+        if (!s.is_object() || !s.contains("world") || !s["world"].is_string() || !s.contains("do") ||
+            !s["do"].is_string()) {
+            error = at + "not a step {\"world\": ..., \"do\": ...}";
+            return std::nullopt;
+        }
+        Step step;
+        step.world = s["world"].get<std::string>();
+        step.action = s["do"].get<std::string>();
+        const auto& actions = Actions(step.world);
+        if (actions.empty()) {
+            error = at + "no world \"" + step.world + "\"";
+            return std::nullopt;
+        }
+        if (std::find(actions.begin(), actions.end(), step.action) == actions.end()) {
+            error = at + "the " + step.world + " does not \"" + step.action + "\"";
+            return std::nullopt;
+        }
+        for (const auto& [key, value] : s.items())
+            if (key != "world" && key != "do") step.args[key] = value;
+        if (step.world == "level") {
+            const auto level = step.args.find("level");
+            if (level == step.args.end() || !level->is_number_integer() || level->get<int64_t>() < 1 ||
+                level->get<int64_t>() > 100000) {
+                error = at + "a level step names its \"level\" (1 to 100000)";
+                return std::nullopt;
+            }
+        }
+        script.steps.push_back(std::move(step));
+    }
+    script.digest = engine::AssetPackage::Md5Hex(doc["steps"].dump());
+    return script;
+}
+
+}  // namespace journey
