@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -14,7 +17,11 @@
 #include "engine/log_console.h"
 #include "engine/renderer.h"
 #include "runtime/core/singleton.h"
+#include "story/entry/hook_override.h"
 #include "story/entry/story_world_entry.h"
+#include "story/tasks/task_manager.h"
+#include "story/tasks/task_timeline_module.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "story/timeline/animation_world.h"
 #include "story/timeline/timeline_manager.h"
 #include "story/tasks/preview_furniture_controller.h"
@@ -197,6 +204,37 @@ TEST_F(EntryWorldTest, AFurniturePreviewChangesTheLoadedWorld) {
             return World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style) == 0;
         },
         50));
+}
+
+// A style confirmed while a task's cut-scene plays waits for the cut-scene's
+// end, and the end applies it.
+TEST(StoryWorldEntryChoice, AStyleChosenDuringATaskCutsceneIsAppliedAtItsEnd) {
+    story::StoryWorldEntry::Install({});
+    std::vector<int32_t> ended;
+    story::TaskTimelineModule::ScriptsCutsceneEnded = [&ended](int32_t id) { ended.push_back(id); };
+    story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
+    module.hooks.taskRow = [](int32_t taskId) -> std::optional<story::TaskCutsceneRow> {
+        story::TaskCutsceneRow row;
+        row.TaskName = std::to_string(taskId);
+        return row;
+    };
+    module.hooks.after = [](float, std::function<void()> fn) { fn(); };
+    storyworld::ThreeInOneManager& choice = storyworld::ThreeInOneManager::Instance();
+    {
+        // The choice is answered while the cut-scene still plays.
+        const story::HookOverride playing(storyworld::ThreeInOneManager::IsTimelineFinished, std::function<bool()>([] { return false; }));
+        EXPECT_FALSE(choice.CheckPreView(0));
+    }
+    ASSERT_EQ(choice.preConfirmList().size(), 1u);
+    story::TaskManager tasks(nullptr);
+    tasks.Init();
+    tasks.PlayTimeline(11);
+    EXPECT_EQ(ended, std::vector<int32_t>{11});
+    EXPECT_TRUE(choice.preConfirmList().empty()) << "applied when the cut-scene ended";
+
+    story::StoryWorldEntry::Uninstall();
+    story::TaskTimelineModule::ScriptsCutsceneEnded = nullptr;
+    Global::Singleton::ResetForTests();
 }
 
 }  // namespace story_world_entry_world_test
