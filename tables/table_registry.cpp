@@ -1,6 +1,7 @@
 #include "tables/table_registry.h"
 
 #include "data/blob/home_data_blob_generated.h"
+#include "data/tables/world_config_table_generated.h"
 #include "match3/guide/level/level_guide_catalog_table_generated.h"
 #include "match3/guide/level/level_guide_table_generated.h"
 #include "tables/activity_merge_event_table_generated.h"
@@ -53,6 +54,12 @@ namespace {
 std::span<const uint8_t> Schema_home_data_blob() {
     static const uint8_t bytes[] = {
 #include "tables/bfbs/home_data_blob.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_world_config_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/world_config_table.bfbs.inc"
     };
     return {bytes, sizeof bytes};
 }
@@ -281,6 +288,8 @@ std::span<const uint8_t> Schema_cover_config_table() {
 
 const std::vector<TableRoot>& TableRegistry::Roots() {
     static const std::vector<TableRoot> roots = {
+        // Where each world's area and navigation tables are.
+        TABLE_ROOT(WorldTables, WorldConfigTable, "Worlds.bin", world_config_table),
         TABLE_ROOT(SoundEffectTables, SoundEffectTable, "SoundEffect/SoundEffect.bin", sound_effect_table),
         TABLE_ROOT(HandObject, HandObjectConfigTable, "HandObject/HandObjectConfig.bin", hand_object_table),
         TABLE_ROOT(Characters, ExpressionTable, "Characters/Expression.bin", expression_table),

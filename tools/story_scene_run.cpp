@@ -620,7 +620,7 @@ constexpr const char* kSceneRunHomeName = "Rosehill";
 // by the overlay screen script. One JSON line per step; false when one did
 // not happen.
 bool SceneRunFurther(storyworld::IsometricWorldBehavior& host, storyworld::IsometricWorld& w, int world, const fs::path& assets,
-                     config::FlatbufferObjManager& tables, SceneRunSections& packed) {
+                     SceneRunSections& packed) {
     using storyworld::FnPropertyType;
     Lua::Env lua;
     storyworld::InstallStoryTransitionBindings(lua);
@@ -684,19 +684,16 @@ bool SceneRunFurther(storyworld::IsometricWorldBehavior& host, storyworld::Isome
         lookAt(0, 0);
     }
 
-    // The next task's furniture.
+    // The next task's furniture, through the task tables the world switched to.
     {
-        storyworld::TaskTableManager tasks(world, 0, storyworld::TaskAreaFactory::FromTables(tables), tables);
-        storyworld::ISceneTableBatchLoading* loaders[] = {&tasks};
-        const bool loaded = storyworld::IsometricWorld::BatchLoadingTables(loaders);
-        storyworld::TaskTableManager* before = w.TaskTable;
-        w.TaskTable = &tasks;
+        const storyworld::TaskTableManager* tasks = w.TaskTable;
+        if (tasks == nullptr) std::cerr << "tessily_story: world " << world << " switched without its task tables\n";
         std::span<const storyworld::TaskFnRecord> list;
         int32_t index = -1;
-        const storyworld::AreaTaskRecordManager* records = tasks.TaskRecordManager();
-        if (!loaded || records == nullptr || !records->TryGetRecordIndex(kSceneRunNextTask, index) || !records->TryGetRecord(index, list))
+        const storyworld::AreaTaskRecordManager* records = tasks ? tasks->TaskRecordManager() : nullptr;
+        if (records == nullptr || !records->TryGetRecordIndex(kSceneRunNextTask, index) || !records->TryGetRecord(index, list))
             list = {};
-        const int32_t area = tasks.IdMappingTable() ? tasks.IdMappingTable()->GetSceneWorldAreaId(kSceneRunNextTask) / 100 % 100 : -1;
+        const int32_t area = tasks && tasks->IdMappingTable() ? tasks->IdMappingTable()->GetSceneWorldAreaId(kSceneRunNextTask) / 100 % 100 : -1;
         std::vector<int64_t> was, chosen;
         storyworld::FurnitureSelectedDataOperator* chooser = w.FurnitureSelectedDataMgr ? w.FurnitureSelectedDataMgr->GetOperator(area) : nullptr;
         for (const auto& r : list) {
@@ -718,7 +715,6 @@ bool SceneRunFurther(storyworld::IsometricWorldBehavior& host, storyworld::Isome
         }
         emit("taskStep", "setup", {{"task", kSceneRunNextTask}, {"records", lines}});
         ok = ok && !list.empty();
-        w.TaskTable = before;
     }
 
     // One furniture change behind the sample transition section.
@@ -910,7 +906,7 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     flush();
     const bool chose = ok && endOfLoading == 1 && SceneRunChoice(*host, w, world);
     if (ok && endOfLoading == 1 && !chose) std::cerr << "tessily_story: world " << world << ": the style choice did not finish\n";
-    const bool further = chose && SceneRunFurther(*host, w, world, assets, tables, packed);
+    const bool further = chose && SceneRunFurther(*host, w, world, assets, packed);
     if (chose && !further) std::cerr << "tessily_story: world " << world << ": the task, transition or cover steps did not finish\n";
     Core::Event::EventManager::Instance()->UnRegisterObserver(observer);
     engine::Object::DestroyImmediate(root);

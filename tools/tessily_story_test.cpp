@@ -74,7 +74,7 @@ TEST(TessilyStory, SampleTablesPassTheirCheckAndMatchTheirSources) {
         EXPECT_EQ(bytes(again), bytes(shipped)) << line;
         ++checked;
     }
-    EXPECT_EQ(checked, 63);
+    EXPECT_EQ(checked, 64);
 }
 
 TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAfterItsEnd) {
@@ -382,6 +382,7 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
         {"batchLoadingTables", 5, 0},
         {"areaTablesLoaded", 6, 0},
         {"setTaskTable", 7, 0},
+        {"batchLoadingTables", 5, 0},  // the world's task tables, loaded on its first switch
         {"clearOldWorld", 8, 1037},
         {"createNewWorld", 9, 1038},
         {"loadWorldAssets", 10, 1039},

@@ -17,12 +17,14 @@
 #include "engine/file_reader.h"
 #include "engine/object.h"
 #include "engine/log_console.h"
+#include "match3/guide/home/guide_manager.h"
 #include "runtime/core/task.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/world_config_table_instance.h"
 #include "services/audio/audio_manager.h"
 #include "services/lua/lua_manager.h"
 #include "story/dialogs/dialog_module.h"
+#include "story/entry/story_world_services.h"
 #include "story/npc/npc_behavior_manager.h"
 #include "story/npc/npc_controller_lua.h"
 #include "story/npc/npc_controller_manager.h"
@@ -30,10 +32,12 @@
 #include "story/npc/npc_hand_object.h"
 #include "tables/character_tables.h"
 #include "story/npc/npc_template.h"
+#include "story/tasks/preview_furniture_controller.h"
 #include "story/tasks/task_chapter_module.h"
 #include "story/tasks/task_manager.h"
 #include "story/tasks/task_manager_lua.h"
 #include "story/tasks/task_timeline_module.h"
+#include "story/timeline/animation_world.h"
 #include "story/timeline/finish_timeline_clip.h"
 #include "story/timeline/freedom_timeline_playable.h"
 #include "story/timeline/npc_timeline_clip.h"
@@ -49,6 +53,7 @@
 #include "storyworld/scene/scene_manager.h"
 #include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
+#include "storyworld/furniture/solo_furniture_dlc.h"
 #include "storyworld/furniture/story_furniture_kinds.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "storyworld/furniture_choice/three_in_one_manager_lua.h"
@@ -76,6 +81,7 @@
 #include "storyworld/task_areas/task_table_manager.h"
 #include "storyworld/furniture/furniture_highlights.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/effects/furniture_twinkle_control.h"
 #include "ui/localisation/language_manager.h"
 
 namespace story {
@@ -110,6 +116,8 @@ void PlayTaskTimeline(int32_t taskId) {
         [id, taskId, reported](bool realFinish, TimelineStopReason, int32_t ended, const StoryDcStruct&) {
             if (!realFinish || ended != reported) return;
             if (TaskTimelineModule* m = TaskTimelineModule::Existing()) m->RemoveOnTimelineComplete(*id);
+            // Styles chosen while the cut-scene played are applied now that it is over.
+            if (Global::Singleton::IsCreateInstance<storyworld::ThreeInOneManager>()) storyworld::ThreeInOneManager::Instance().OnConfirm();
             CutsceneEnded(taskId);
         });
     module.PlayTimeline(taskId);
@@ -179,6 +187,14 @@ void InstallCameraPositions() {
         const auto* row = index < 0 ? nullptr : gifts->GetGiftFurnitureTableData(index);
         if (!row || !row->PreviewCameraPos()) return std::nullopt;
         return std::vector<float>(row->PreviewCameraPos()->begin(), row->PreviewCameraPos()->end());
+    };
+}
+
+// A furniture preview changes the story world loaded at the time.
+void InstallPreviewWorld() {
+    PreviewFurnitureController::LoadedWorld = []() -> storyworld::IFurnitureWorld* {
+        storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
+        return world && world->SwitchWorldAsyncOK ? world->Data() : nullptr;
     };
 }
 
@@ -345,11 +361,16 @@ void StoryWorldEntry::Install(Options options) {
     InstallCameraPositions();
     InstallVideoMusic();
     InstallLongTapHooks();
+    InstallPreviewWorld();
     if (gCutsceneFolder.empty()) TimelineManager::LoadPack = PackageCutscenePack;
     TaskTimelineModule::HostHooks = TaskCutsceneLoads;
     RegisterKinds();
-    // The worlds table ("Worlds.bin") loads through the shared table manager.
+    // The worlds table ("Worlds.bin") loads through the shared table manager
+    // (through a world's own tables once one is attached with them).
     config::InstallRuntimeTableHooks();
+    StoryWorldServices::InstallContentModules();
+    StoryWorldServices::InstallTwinkle();
+    StoryWorldServices::InstallAnimationWorld();
     if (gBindingInstaller == 0) gBindingInstaller = LuaManager::AddBindingInstaller(InstallBindings);
 }
 
@@ -367,6 +388,7 @@ void StoryWorldEntry::Uninstall() {
     storyworld::LongTapFurnitureHooks::closeFurnitureTwinkle = nullptr;
     storyworld::IsometricWorldBehavior::skipCutScene = nullptr;
     storyworld::IsometricWorldBehavior::switcherCamera = nullptr;
+    PreviewFurnitureController::LoadedWorld = nullptr;
     storyworld::ThreeInOneManager::IsTimelineFinished = nullptr;
     VideoTimelineMusic::Pause = nullptr;
     VideoTimelineMusic::Resume = nullptr;
@@ -382,6 +404,9 @@ void StoryWorldEntry::Uninstall() {
     storyworld::TMPAttachmentComponent::UIText = nullptr;
     storyworld::TMPAttachmentComponent::ShapeRightToLeft = nullptr;
     NpcTimelineClipData::BalloonText = nullptr;
+    StoryWorldServices::UninstallContentModules();
+    StoryWorldServices::UninstallTwinkle();
+    StoryWorldServices::UninstallAnimationWorld();
     if (gBindingInstaller != 0) LuaManager::RemoveBindingInstaller(gBindingInstaller);
     gBindingInstaller = 0;
 }
@@ -417,22 +442,35 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
     s.tables = parts.tables;
     s.sections = parts.sections;
     s.clicks = parts.clicks;
+    // A loaded worlds table names every world: one without a row has no
+    // location (no switch) and no navigation tables. Without the table the
+    // content's own names stand.
+    StoryWorldServices::UseWorldsTable(world, parts.tables);
     s.worldLocation = [](int32_t id) -> std::optional<std::string> {
-        if (auto row = WorldsTableRow(id); row && row->AreaLocation) return row->AreaLocation;
+        if (StoryWorldServices::WorldsTableLoaded()) {
+            auto row = WorldsTableRow(id);
+            return row ? row->AreaLocation : std::nullopt;
+        }
         return DefaultAreaLocation(id);
     };
     s.worldRow = [](int32_t id) -> std::optional<storyworld::IsometricWorldNavigation> {
         if (auto row = WorldsTableRow(id)) return storyworld::IsometricWorldNavigation{row->NavLinkPoint, row->NpcToNavType, row->NavTypeToRegion};
+        if (StoryWorldServices::WorldsTableLoaded()) return std::nullopt;
         return DefaultNavigation(id);
     };
-    if (parts.npcTable) {
-        // The world switched to makes its character tables current.
-        auto current = std::make_shared<int32_t>(-1);
-        s.setCurrentWorld = [current](int32_t id) { *current = id; };
+    // The world switched to makes its task and character tables current.
+    auto current = std::make_shared<int32_t>(-1);
+    s.setCurrentWorld = [current](int32_t id) { *current = id; };
+    s.currentTaskTable = StoryWorldServices::TaskTables(
+        parts.tables, [current] { return *current; },
+        [](int32_t id) -> storyworld::TaskTableManager* {
+            storyworld::VirtualWorld* home = gVirtualWorld.get();
+            return home ? home->GetTaskTableByWorldId(id) : nullptr;
+        });
+    if (parts.npcTable)
         s.currentNpcTable = [current, table = parts.npcTable]() -> storyworld::TableBatchNpcData* {
             return *current < 0 ? nullptr : table(*current);
         };
-    }
     if (parts.npcRoot) s.npcRoot = parts.npcRoot;
     // The characters' task placement reads the task line and the player's level.
     storyworld::NpcPlacementHooks& p = s.npcPlacement;
@@ -468,6 +506,11 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
     t.completedAndConfirm = [] {
         TaskManager* tasks = CurrentTaskLine();
         return tasks ? tasks->List(TaskState::CompletedAndConfirm) : std::vector<int32_t>{};
+    };
+    // A forced tutorial step behind a black mask keeps the characters' fade.
+    p.inForcedBlackMaskGuide = [] {
+        return Global::Singleton::IsCreateInstance<Core::GuideManager>() &&
+               Global::Singleton::GetInstance<Core::GuideManager>()->InForcedBlackMaskGuide();
     };
 }
 
@@ -565,6 +608,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("IsometricWorldBehavior.skipCutScene", static_cast<bool>(storyworld::IsometricWorldBehavior::skipCutScene));
     add("IsometricWorldBehavior.switcherCamera", static_cast<bool>(storyworld::IsometricWorldBehavior::switcherCamera));
     add("ThreeInOneManager.IsTimelineFinished", static_cast<bool>(storyworld::ThreeInOneManager::IsTimelineFinished));
+    add("PreviewFurnitureController.LoadedWorld", static_cast<bool>(PreviewFurnitureController::LoadedWorld));
     add("VideoTimelineMusic.Pause", static_cast<bool>(VideoTimelineMusic::Pause));
     add("VideoTimelineMusic.Resume", static_cast<bool>(VideoTimelineMusic::Resume));
     add("NpcWorldManagerFactory", storyworld::NpcWorldManagerFactory::Installed());
@@ -576,6 +620,10 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("TMPAttachmentComponent.UIText", static_cast<bool>(storyworld::TMPAttachmentComponent::UIText));
     add("TMPAttachmentComponent.ShapeRightToLeft", static_cast<bool>(storyworld::TMPAttachmentComponent::ShapeRightToLeft));
     add("NpcTimelineClipData.BalloonText", static_cast<bool>(NpcTimelineClipData::BalloonText));
+    add("SoloFurnitureDLCExtend.DlcManager", static_cast<bool>(storyworld::SoloFurnitureDLCExtend::DlcManager));
+    add("AnimationWorld", AnimationWorld::Get() != nullptr);
+    add("FurnitureTwinkleControl.World", FurnitureTwinkleControl::World != nullptr);
+    add("IFurnitureHighlights.Installed", storyworld::IFurnitureHighlights::Installed != nullptr);
     add("LuaManager.bindings", gBindingInstaller != 0);
     const storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
     const storyworld::IsometricWorldServices* s = world ? &world->services : nullptr;
@@ -584,6 +632,8 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("IsometricWorld.services.clicks", s && s->clicks);
     add("IsometricWorld.services.worldLocation", s && s->worldLocation);
     add("IsometricWorld.services.worldRow", s && s->worldRow);
+    add("IsometricWorld.services.initWorldTable", s && s->initWorldTable);
+    add("IsometricWorld.services.currentTaskTable", s && s->currentTaskTable);
     add("IsometricWorld.services.setCurrentWorld", s && s->setCurrentWorld);
     add("IsometricWorld.services.currentNpcTable", s && s->currentNpcTable);
     add("IsometricWorld.services.npcRoot", s && s->npcRoot);
@@ -597,6 +647,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("IsometricWorld.taskProgress.isTaskCompleted", t && t->isTaskCompleted);
     add("IsometricWorld.taskProgress.completed", t && t->completed);
     add("IsometricWorld.taskProgress.completedAndConfirm", t && t->completedAndConfirm);
+    add("IsometricWorld.services.npcPlacement.inForcedBlackMaskGuide", s && s->npcPlacement.inForcedBlackMaskGuide);
     const storyworld::VirtualWorld* home = gVirtualWorld.get();
     add("VirtualWorld.homeCamera", home && home->homeCamera);
     add("VirtualWorld.baseCameraController", home && home->_baseCameraController);

@@ -24,6 +24,9 @@
 #include "story/timeline/npc_timeline_world.h"
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/sections/section_info_manager.h"
+#include "storyworld/world/isometric_world.h"
+#include "storyworld/world/isometric_world_behavior.h"
 #include "storyworld/world/npc_anim_group.h"
 #include "storyworld/world/table_batch_npc_data.h"
 #include "ui/effects/material_property_modifier.h"
@@ -114,6 +117,11 @@ void NpcControllerManager::MakeCurrent() {
         onNpcChanged = [world](story::NpcController* npc, bool added) {
             if (added) world->AddNpc(npc);
             else world->RemoveNpc(npc);
+        };
+        // A stopped cut-scene's temporary sections leave the story world's section manager.
+        world->clearTempSectionInfo = [] {
+            storyworld::IsometricWorld* w = storyworld::IsometricWorldBehavior::Instance();
+            if (w && w->services.sections) w->services.sections->ClearTempSectionInfo();
         };
         _timelineWorld = world;
     }

@@ -37,12 +37,13 @@ void PreviewFurnitureController::OnDestroy() {
 float PreviewFurnitureController::Now() const { return Clock ? Clock() : engine::Time::time(); }
 
 void PreviewFurnitureController::ChangeFurnitureState(int64_t fid, bool show) {
-    if (world_ == nullptr) {
+    storyworld::IFurnitureWorld* world = world_ ? world_ : (LoadedWorld ? LoadedWorld() : nullptr);
+    if (world == nullptr) {
         Debug::LogWarning("PreviewFurnitureController: no story world is loaded; furniture " + std::to_string(fid) +
                           " is not changed");
         return;
     }
-    std::optional<storyworld::FidStruct> s = world_->GetFidStruct(fid);
+    std::optional<storyworld::FidStruct> s = world->GetFidStruct(fid);
     if (!s) {
         Debug::LogWarning("ActivityFurnitureController no furnitureId " + std::to_string(fid));
         return;
@@ -53,7 +54,7 @@ void PreviewFurnitureController::ChangeFurnitureState(int64_t fid, bool show) {
     patch.Type = PropertyOf(s->Type);
     patch.NewValue = show ? fid : 0;
     patch.RGTag = 0;
-    world_->ChangeFnProperty(patch, true, false);
+    world->ChangeFnProperty(patch, true, false);
 }
 
 void PreviewFurnitureController::ShowFurniture(int64_t fid) {

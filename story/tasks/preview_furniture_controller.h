@@ -24,6 +24,9 @@ public:
 
     // The loaded story world; none means nothing is changed.
     void SetWorld(storyworld::IFurnitureWorld* world) { world_ = world; }
+    // The story world loaded now, asked at each change when none was set
+    // (installed by the story world's entry).
+    static inline std::function<storyworld::IFurnitureWorld*()> LoadedWorld;
     // Game time in seconds; the engine's scaled time unless a test sets it.
     std::function<float()> Clock;
 

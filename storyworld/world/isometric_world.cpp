@@ -1,5 +1,6 @@
 #include "storyworld/world/isometric_world.h"
 
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -201,7 +202,27 @@ SceneDataWorld IsometricWorld::MakeSceneDataWorld() {
     w.slotMutex = _slotMutex.get();
     w.solo = _solo.get();
     w.isUnlock4Task = [this](int32_t areaId) { return IsUnlock4Task(areaId); };
+    // An area whose content module is missing, or whose chosen solo furniture
+    // still needs its module, shows its default furniture.
+    if (std::shared_ptr<IContentModules> modules = SoloFurnitureDLCExtend::DlcManager) {
+        const int32_t world = _sceneTable ? _sceneTable->WorldId() : TargetWorldId;
+        w.isAreaDownloaded = [modules, world](int32_t area) { return modules->IsAreaDownloaded(10000 + world * 100 + area); };
+    }
+    w.soloAreasToDownload = [this] {
+        std::map<int32_t, int32_t> areas;
+        GetNeedDownloadDLCList(areas);
+        std::vector<int32_t> out;
+        for (const auto& entry : areas) out.push_back(entry.first);
+        return out;
+    };
     return w;
+}
+
+bool IsometricWorld::AreaNeedsWait(int32_t worldAreaId) const {
+    const std::shared_ptr<IContentModules> modules = SoloFurnitureDLCExtend::DlcManager;
+    if (modules && !modules->IsAreaDownloaded(worldAreaId)) return true;
+    std::map<int32_t, int32_t> areas;
+    return GetNeedDownloadDLCList(areas) && areas.count(worldAreaId % 100) > 0;
 }
 
 void IsometricWorld::DropNewWorld(std::unique_ptr<IsometricSceneTable>& table) {
@@ -247,6 +268,7 @@ void IsometricWorld::CreateNpcManager() {
             return taskProgress.taskWorldAreaId ? taskProgress.taskWorldAreaId() : 0;
         };
         if (!p.targetTaskWorldAreaId) p.targetTaskWorldAreaId = [this] { return TargetTaskWorldAreaId; };
+        if (!p.areaNeedsWait) p.areaNeedsWait = [this](int32_t worldAreaId) { return AreaNeedsWait(worldAreaId); };
         setup.tables = &Tables();
         // The maps of the world loaded at the time of the walk.
         setup.findPath = [this](engine::Vector2 from, engine::Vector2 to, int32_t npcId) -> NavPath {

@@ -148,6 +148,9 @@ public:
     // downloaded; false without a loaded world.
     bool GetNeedDownloadDLCList(std::map<int32_t, int32_t>& needDownloadSoloAreas) const;
     bool GetNeedDownloadDLCList(std::vector<Int2>* outputDLCs) const;
+    // Whether the characters of a task area (10000 + world * 100 + area) wait
+    // for content: its module is missing, or its chosen solo furniture's is.
+    bool AreaNeedsWait(int32_t worldAreaId) const;
     // The world's area configuration location; none: no such world.
     std::optional<std::string> Item(int32_t worldId) const;
     // Loads the current world's character tables and makes the character manager when missing.

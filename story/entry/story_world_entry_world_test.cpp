@@ -1,0 +1,241 @@
+// The story world switched through the entry alone: the worlds table names
+// each world's tables, the world switched to gets its task tables, and the
+// characters' placement asks the content modules and the tutorial.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+#include <string>
+#include <utility>
+
+#include "content/modules/testing/dlc_fixture.h"
+#include "engine/testing/scratch_dir.h"
+
+#include "engine/log_console.h"
+#include "engine/renderer.h"
+#include "runtime/core/singleton.h"
+#include "story/entry/hook_override.h"
+#include "story/entry/story_world_entry.h"
+#include "story/tasks/task_manager.h"
+#include "story/tasks/task_timeline_module.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
+#include "story/timeline/animation_world.h"
+#include "story/timeline/timeline_manager.h"
+#include "story/tasks/preview_furniture_controller.h"
+#include "storyworld/furniture/solo_furniture_dlc.h"
+#include "storyworld/navigation/navigation_map_manager.h"
+#include "storyworld/task_areas/task_table_manager.h"
+#include "storyworld/testing/world_host_fixture.h"
+#include "ui/effects/furniture_twinkle_control.h"
+#include "ui/effects/story_twinkle_world.h"
+
+namespace {
+namespace story_world_entry_world_test {
+
+using storyworld::IsometricWorldBehavior;
+using storyworld::testing::PutTable;
+
+class EntryWorldTest : public storyworld::testing::WorldHostTest {
+protected:
+    void SetUp() override {
+        WorldHostTest::SetUp();
+        story::StoryWorldEntry::Install({});
+        story::StoryWorldEntry::WorldParts parts;
+        parts.tables = &folder.manager;
+        parts.sections = &manager;
+        story::StoryWorldEntry::AttachWorld(World(), std::move(parts));
+    }
+    void TearDown() override {
+        WorldHostTest::TearDown();
+        story::StoryWorldEntry::Uninstall();
+        Global::Singleton::ResetForTests();
+    }
+    void PutWorlds() {
+        PutTable(folder, "WorldConfigTable", "Worlds.bin",
+                 R"({"WorldID": 2, "AreaLocation": "Area/World2", "NavLinkPoint": "Link_W2", "NpcToNavType": "NpcNav_W2",
+                     "NavTypeToRegion": "Region_W2"},
+                    {"WorldID": 3, "AreaLocation": "Area/World3", "NavLinkPoint": "Link_W3"})");
+    }
+};
+
+// Every switch reads its world's row: the area tables at its location and the
+// navigation tables it names; a world the table does not list does not switch.
+TEST_F(EntryWorldTest, TheWorldsTableNamesEachSwitchsLocationAndNavigation) {
+    PutWorlds();
+    engine::ScopedLogCapture log;
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    const storyworld::NavigationMapManager* nav = World().NavigationManager();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_TRUE(nav->IsValid());
+    EXPECT_EQ(nav->WorldLinkPointLocation(), "Link_W2.bin");
+    EXPECT_EQ(nav->RegionBaseId, 10200);
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
+    EXPECT_EQ(World().NavigationManager()->WorldLinkPointLocation(), "Link_W3.bin");
+    EXPECT_EQ(World().NavigationManager()->RegionBaseId, 10300);
+    EXPECT_FALSE(IsometricWorldBehavior::SwitchWorldAsync(4, false, 0)) << "world 4 has no row";
+    EXPECT_EQ(World().WorldId, 3);
+    EXPECT_FALSE(log.Contains("SetLocation failed"));
+}
+
+// The world switched to holds its own task tables (loaded once, from the
+// world's tables) and its characters' placement waits on no content here.
+TEST_F(EntryWorldTest, TheWorldSwitchedToHoldsItsTaskTables) {
+    PutWorlds();
+    PutTable(folder, "TaskConfigInWorldTable", "TaskData/Task_W2.bin",
+             R"({"TaskAreaId":0,"PostTaskAreaId":10201},{"TaskAreaId":10201,"PostTaskAreaId":0,"TaskHeadId":1})");
+    PutTable(folder, "TaskIDMappingDataTable", "TaskData/TaskIDMapping_W2.bin", R"({"TaskID":1,"TaskFurnitureArea":20101})");
+    const std::string fid = std::to_string(storyworld::testing::StyleFid(1, 0, 1));
+    PutTable(folder, "AreaTaskFnRecord", "TFNS_W02A01.bin",
+             R"({"TaskId":1,"Records":[{"FnType":2,"Value":)" + fid + R"(,"FnIndex":0}]})", "TaskRecords");
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    storyworld::TaskTableManager* tasks = World().TaskTable;
+    ASSERT_NE(tasks, nullptr);
+    ASSERT_NE(tasks->TaskRecordManager(), nullptr);
+    int32_t index = -1;
+    EXPECT_TRUE(tasks->TaskRecordManager()->TryGetRecordIndex(1, index));
+    EXPECT_EQ(World().services.currentTaskTable(), tasks);
+
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
+    EXPECT_EQ(World().TaskTable, nullptr) << "world 3 has no task tables";
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    EXPECT_EQ(World().TaskTable, tasks) << "loaded once";
+
+    // No module manager yet: every area's content counts as on the device.
+    ASSERT_TRUE(storyworld::SoloFurnitureDLCExtend::DlcManager);
+    EXPECT_FALSE(World().AreaNeedsWait(10201));
+    ASSERT_TRUE(World().services.npcPlacement.inForcedBlackMaskGuide);
+    EXPECT_FALSE(World().services.npcPlacement.inForcedBlackMaskGuide());
+}
+
+// The content modules decide which areas wait: with world 2's second area
+// not on the device its characters wait and its nodes take the default style.
+TEST_F(EntryWorldTest, AnAreaWhoseModuleIsMissingWaitsForItsContent) {
+    PutWorlds();
+    const std::filesystem::path dir = engine::testing::ScratchDir("tessily_entry_modules_");
+    std::filesystem::remove_all(dir);
+    {
+        dlc_testing::ContentFolder content(dir);
+        content.Bundle("w2a2", "area two");
+        content.Pack("W2A2", {"w2a2"});
+        content.Build();
+        auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
+        std::string error;
+        ASSERT_TRUE(modules->LoadDLCData(dlc_testing::ModuleTable({{"W2A1"}, {"W2A2"}}), &error)) << error;
+        modules->InitFilePathDLCMap();
+        ASSERT_TRUE(modules->InitAreaDownloaded());
+        modules->Initialize();
+        ASSERT_FALSE(modules->IsAreaDownloaded(2, 2));
+        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+        EXPECT_TRUE(World().AreaNeedsWait(10202));
+        EXPECT_FALSE(World().AreaNeedsWait(10201));
+        EXPECT_EQ(World().Data()->GetFnProperty(2, 0, storyworld::FnPropertyType::Style), storyworld::testing::StyleFid(2, 0, 1));
+        // The module arrives: nothing waits.
+        content.Download("w2a2");
+        modules->AddToCompleteList(10202);
+        EXPECT_FALSE(World().AreaNeedsWait(10202));
+    }
+    AssetBundleMgr::DlcVersions::Instance().Clear();
+    std::filesystem::remove_all(dir);
+}
+
+// The furniture blink and the cut-scenes' building clips reach the loaded world: a node's shown style blinks
+// through a twinkle component, and closing the blink gives the materials back.
+TEST_F(EntryWorldTest, TheBlinkFollowsTheLoadedWorldsFurniture) {
+    PutWorlds();
+    storyworld::IFurnitureHighlights* highlights = storyworld::IFurnitureHighlights::Installed;
+    ASSERT_NE(highlights, nullptr);
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    const int64_t fid = World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style);
+    storyworld::Attachment* shown = World().Scene()->GetFssAttachmentById(fid);
+    ASSERT_NE(shown, nullptr);
+    auto* r = shown->gameObject()->GetComponentInChildren<engine::SpriteRenderer>(true);
+    ASSERT_NE(r, nullptr);
+    auto wood = std::make_shared<engine::Material>("wood");
+    r->SetSharedMaterial(wood);
+    // The cut-scenes' building clips reach the same world.
+    story::IAnimationWorld* building = story::AnimationWorld::Get();
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(building->SceneData(), World().Data());
+    EXPECT_EQ(building->GetFssAttachmentById(fid), shown);
+    EXPECT_EQ(building->GetFssAttachment(1, 0), shown);
+    EXPECT_EQ(building->Translator(), &World().Scene()->Translator());
+    EXPECT_TRUE(building->HasSections());
+    // A stopped cut-scene gives its temporary sections back to this world's section manager.
+    ASSERT_NE(story::TimelineManager::World(), nullptr);
+    EXPECT_TRUE(story::TimelineManager::World()->HasSectionManager());
+
+    highlights->OpenFurnitureTwinkle(fid);
+    EXPECT_NE(shown->gameObject()->GetComponent<StoryTwinkleAttachment>(), nullptr);
+    EXPECT_TRUE(r->sharedMaterial()->IsKeywordEnabled(storyworld::TwinkleAttachment::TwinkleKeyword));
+    highlights->CloseFurnitureTwinkle();
+    EXPECT_EQ(r->sharedMaterial(), wood);
+    // Once the world is gone the blink reads nothing.
+    World().ReleaseCurScene();
+    highlights->OpenFurnitureTwinkle(fid);
+    EXPECT_FALSE(FurnitureTwinkleControl::World->IsRunning());
+    EXPECT_EQ(building->SceneData(), nullptr);
+}
+
+// A furniture preview changes the loaded world's node; with no world loaded
+// it says so and changes nothing.
+TEST_F(EntryWorldTest, AFurniturePreviewChangesTheLoadedWorld) {
+    PutWorlds();
+    auto preview = Global::Singleton::GetInstance<story::PreviewFurnitureController>();
+    const int64_t fid = storyworld::testing::StyleFid(1, 0, 1);
+    {
+        engine::ScopedLogCapture log;
+        preview->DestroyFurniture(fid);
+        EXPECT_TRUE(log.Contains("no story world is loaded"));
+    }
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    ASSERT_EQ(World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style), fid);
+    preview->OnDestroy();  // forget the first request
+    engine::ScopedLogCapture log;
+    preview->DestroyFurniture(fid);
+    EXPECT_FALSE(log.Contains("no story world is loaded"));
+    EXPECT_TRUE(FramesUntil(
+        [&] {
+            host->Update();
+            return World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style) == 0;
+        },
+        50));
+}
+
+// A style confirmed while a task's cut-scene plays waits for the cut-scene's
+// end, and the end applies it.
+TEST(StoryWorldEntryChoice, AStyleChosenDuringATaskCutsceneIsAppliedAtItsEnd) {
+    story::StoryWorldEntry::Install({});
+    std::vector<int32_t> ended;
+    story::TaskTimelineModule::ScriptsCutsceneEnded = [&ended](int32_t id) { ended.push_back(id); };
+    story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
+    module.hooks.taskRow = [](int32_t taskId) -> std::optional<story::TaskCutsceneRow> {
+        story::TaskCutsceneRow row;
+        row.TaskName = std::to_string(taskId);
+        return row;
+    };
+    module.hooks.after = [](float, std::function<void()> fn) { fn(); };
+    storyworld::ThreeInOneManager& choice = storyworld::ThreeInOneManager::Instance();
+    {
+        // The choice is answered while the cut-scene still plays.
+        const story::HookOverride playing(storyworld::ThreeInOneManager::IsTimelineFinished, std::function<bool()>([] { return false; }));
+        EXPECT_FALSE(choice.CheckPreView(0));
+    }
+    ASSERT_EQ(choice.preConfirmList().size(), 1u);
+    story::TaskManager tasks(nullptr);
+    tasks.Init();
+    tasks.PlayTimeline(11);
+    EXPECT_EQ(ended, std::vector<int32_t>{11});
+    EXPECT_TRUE(choice.preConfirmList().empty()) << "applied when the cut-scene ended";
+
+    story::StoryWorldEntry::Uninstall();
+    story::TaskTimelineModule::ScriptsCutsceneEnded = nullptr;
+    Global::Singleton::ResetForTests();
+}
+
+}  // namespace story_world_entry_world_test
+}  // namespace

@@ -1,0 +1,254 @@
+#include "story/entry/story_world_services.h"
+
+#include <exception>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "content/modules/ab_dlc_manager.h"
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "data/tables/runtime_table_hooks.h"
+#include "runtime/core/singleton.h"
+#include "runtime/core/world_config_table_instance.h"
+#include "runtime/logging/debug.h"
+#include "story/timeline/animation_world.h"
+#include "storyworld/attachments/attachment.h"
+#include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/furniture/solo_furniture_dlc.h"
+#include "storyworld/scene/custom_global_data.h"
+#include "storyworld/scene/isometric_scene.h"
+#include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/sections/section_info_manager.h"
+#include "storyworld/task_areas/task_table_manager.h"
+#include "storyworld/world/isometric_world.h"
+#include "storyworld/world/isometric_world_behavior.h"
+#include "ui/effects/furniture_twinkle_control.h"
+#include "ui/effects/story_twinkle_world.h"
+
+namespace story {
+
+namespace {
+
+// The module manager once it has its module table; before that (or in a host
+// without one) every module counts as on the device.
+AssetBundleMgr::AbDlcManager* ReadyModules() {
+    if (!Global::Singleton::IsCreateInstance<AssetBundleMgr::AbDlcManager>()) return nullptr;
+    AssetBundleMgr::AbDlcManager* m = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>().get();
+    return m->IsValid() ? m : nullptr;
+}
+
+class ModuleManagerContent final : public storyworld::IContentModules {
+public:
+    bool IsAreaDownloaded(int32_t moduleId) override {
+        AssetBundleMgr::AbDlcManager* m = ReadyModules();
+        return !m || m->IsAreaDownloaded(moduleId);
+    }
+    bool HasModule(const std::string& name) override {
+        AssetBundleMgr::AbDlcManager* m = ReadyModules();
+        return !m || m->IsContainsModule(name);
+    }
+};
+
+void LoadWorldsTable() {
+    auto worlds = Global::Singleton::GetInstance<Global::WorldConfigTableInstance>();
+    const Framework::Tasks::Task<void> load = worlds->InitAsync();
+    if (!load.IsCompleted()) {
+        Debug::LogError("StoryWorldEntry: the worlds table is still loading; the switch goes on without it");
+        return;
+    }
+    if (!load.IsFaulted()) return;
+    try {
+        std::rethrow_exception(load.Exception());
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("StoryWorldEntry: the worlds table did not load: ") + e.what());
+    }
+}
+
+// Each world's task tables, loaded on the first switch to it; a world whose
+// tables do not load has none (its tasks change no furniture).
+class WorldTaskTables {
+public:
+    explicit WorldTaskTables(config::FlatbufferObjManager* tables) : tables_(tables) {}
+    ~WorldTaskTables() {
+        for (auto& entry : loaded_)
+            if (entry.second) entry.second->Dispose();
+    }
+    WorldTaskTables(const WorldTaskTables&) = delete;
+    WorldTaskTables& operator=(const WorldTaskTables&) = delete;
+
+    storyworld::TaskTableManager* Get(int32_t worldId) {
+        if (worldId < 0) return nullptr;
+        auto it = loaded_.find(worldId);
+        if (it != loaded_.end()) return it->second.get();
+        config::FlatbufferObjManager& tables = tables_ ? *tables_ : config::FlatbufferObjManager::Instance();
+        auto table = std::make_unique<storyworld::TaskTableManager>(
+            worldId, 0, storyworld::TaskAreaFactory::FromTables(tables), tables);
+        storyworld::ISceneTableBatchLoading* loaders[] = {table.get()};
+        if (!storyworld::IsometricWorld::BatchLoadingTables(loaders) || !table->Initialized()) {
+            Debug::LogWarning("StoryWorldEntry: world " + std::to_string(worldId) + " has no task tables");
+            table->Dispose();
+            table.reset();
+        }
+        return loaded_.emplace(worldId, std::move(table)).first->second.get();
+    }
+
+private:
+    config::FlatbufferObjManager* tables_;
+    std::map<int32_t, std::unique_ptr<storyworld::TaskTableManager>> loaded_;
+};
+
+// The blinking reads the story world current at each call: a world that
+// switches or goes away is never read through an old scene.
+class CurrentWorldTwinkle final : public ITwinkleStoryWorld {
+public:
+    bool IsRunning() const override { return Current().has_value(); }
+    ::TwinkleAttachment* GetTwinkleAttachment(int64_t fid, bool add) override {
+        auto world = Current();
+        return world ? world->GetTwinkleAttachment(fid, add) : nullptr;
+    }
+    std::optional<storyworld::FidStruct> GetFidStruct(int64_t fid) const override {
+        auto world = Current();
+        return world ? world->GetFidStruct(fid) : std::nullopt;
+    }
+    int64_t GetFnProperty(int32_t area, int32_t node, storyworld::FnPropertyType type) const override {
+        auto world = Current();
+        return world ? world->GetFnProperty(area, node, type) : 0;
+    }
+    int AddEndPatchLoadListener(std::function<void(int32_t)> listener) override {
+        storyworld::IsometricWorld* w = storyworld::IsometricWorldBehavior::Instance();
+        if (!w || !w->Data()) return 0;
+        listenerData_ = w->Data();
+        return w->Data()->AddEndPatchLoadListener(std::move(listener));
+    }
+    void RemoveEndPatchLoadListener(int id) override {
+        // A listener goes back only to the scene data it was added to, while that is current.
+        storyworld::IsometricWorld* w = storyworld::IsometricWorldBehavior::Instance();
+        if (w && w->Data() && w->Data() == listenerData_) w->Data()->RemoveEndPatchLoadListener(id);
+        listenerData_ = nullptr;
+    }
+
+private:
+    static std::optional<StoryTwinkleWorld> Current() {
+        storyworld::IsometricWorld* w = storyworld::IsometricWorldBehavior::Instance();
+        if (!w || !w->SwitchWorldAsyncOK || !w->Scene() || !w->Data() || !w->SceneTable()) return std::nullopt;
+        return StoryTwinkleWorld(*w->Scene(), *w->Data(), *w->SceneTable());
+    }
+    const storyworld::IsometricSceneData* listenerData_ = nullptr;
+};
+
+CurrentWorldTwinkle gTwinkleWorld;
+
+// The world-building clips of a cut-scene over the story world current at
+// each step; with no world (or no scene) every step that needs one is skipped.
+class CurrentAnimationWorld final : public IAnimationWorld {
+public:
+    storyworld::IFurnitureWorld* SceneData() override {
+        storyworld::IsometricWorld* w = W();
+        return w && w->Scene() ? w->Data() : nullptr;
+    }
+    storyworld::Attachment* GetFssAttachment(int32_t area, int32_t node) override {
+        storyworld::IsometricWorld* w = W();
+        if (!w || !w->Scene() || !w->Data() || area < 0 || area >= w->Data()->SceneTableLength()) return nullptr;
+        return w->Scene()->GetFssAttachment(w->Data()->Item(area).x + node);
+    }
+    storyworld::Attachment* GetFssAttachmentById(int64_t fid) override {
+        storyworld::IsometricWorld* w = W();
+        return w && w->Scene() ? w->Scene()->GetFssAttachmentById(fid) : nullptr;
+    }
+    storyworld::SliceTranslator* Translator() override {
+        storyworld::IsometricWorld* w = W();
+        return w && w->Scene() ? &w->Scene()->Translator() : nullptr;
+    }
+    bool HasSections() override { return Sections() != nullptr; }
+    bool GetAndLoadSectionInfo(const std::string& key) override {
+        return Sections() && Sections()->GetAndLoadSectionInfo(key) != nullptr;
+    }
+    void AddTempSectionInfo(const std::string& key) override {
+        if (Sections()) Sections()->AddTempSectionInfo(key);
+    }
+    bool HasSectionInfoData(const std::string& key) override {
+        return Sections() && Sections()->GetSectionInfoData(key) != nullptr;
+    }
+    engine::GameObject* InstantiateSectionPrefab(const std::string& key, storyworld::sections::ISectionAssetGetter* getter) override {
+        storyworld::SectionInfoData* info = Sections() ? Sections()->GetSectionInfoData(key) : nullptr;
+        return info ? info->InstantiateSectionPrefab(key, getter) : nullptr;
+    }
+    storyworld::UnsafeNewCoverManager* Covers() override {
+        storyworld::IsometricWorld* w = W();
+        storyworld::CoverWorldHost* host = w && w->services.covers ? w->services.covers : storyworld::CoverWorldHost::Root();
+        return host ? host->coverManager : nullptr;
+    }
+    storyworld::OldFurnitureData* OldFurniture() override {
+        storyworld::IsometricWorld* w = W();
+        return w && w->CustomData() ? w->CustomData()->OldFurnitureData() : nullptr;
+    }
+    storyworld::ThreeInOneData* ThreeInOne() override {
+        storyworld::IsometricWorld* w = W();
+        return w ? w->ThreeInOne() : nullptr;
+    }
+    bool IsBranchRoom() override {
+        storyworld::IsometricWorld* w = W();
+        return w && w->IsBranchRoom();
+    }
+
+private:
+    static storyworld::IsometricWorld* W() { return storyworld::IsometricWorldBehavior::Instance(); }
+    static storyworld::SectionInfoManager* Sections() {
+        storyworld::IsometricWorld* w = W();
+        return w ? w->services.sections : nullptr;
+    }
+};
+
+CurrentAnimationWorld gAnimationWorld;
+
+}  // namespace
+
+void StoryWorldServices::InstallTwinkle() {
+    FurnitureTwinkleControl::World = &gTwinkleWorld;
+    // Made once: it is then the highlights the choice and the gift previews blink through.
+    Global::Singleton::GetInstance<FurnitureTwinkleControl>();
+}
+
+void StoryWorldServices::UninstallTwinkle() {
+    if (FurnitureTwinkleControl::World == &gTwinkleWorld) FurnitureTwinkleControl::World = nullptr;
+    if (Global::Singleton::IsCreateInstance<FurnitureTwinkleControl>()) Global::Singleton::RemoveInstance<FurnitureTwinkleControl>();
+    // A control not yet promoted to a live service stops being the highlights all the same.
+    if (dynamic_cast<FurnitureTwinkleControl*>(storyworld::IFurnitureHighlights::Installed))
+        storyworld::IFurnitureHighlights::Installed = nullptr;
+}
+
+void StoryWorldServices::InstallAnimationWorld() { AnimationWorld::Set(&gAnimationWorld); }
+
+void StoryWorldServices::UninstallAnimationWorld() {
+    if (AnimationWorld::Get() == &gAnimationWorld) AnimationWorld::Set(nullptr);
+}
+
+void StoryWorldServices::InstallContentModules() {
+    storyworld::SoloFurnitureDLCExtend::DlcManager = std::make_shared<ModuleManagerContent>();
+}
+
+void StoryWorldServices::UninstallContentModules() { storyworld::SoloFurnitureDLCExtend::DlcManager = nullptr; }
+
+void StoryWorldServices::UseWorldsTable(storyworld::IsometricWorld& world, config::FlatbufferObjManager* tables) {
+    if (tables) config::InstallRuntimeTableHooks(*tables);
+    world.services.worldTableInitialized = [] { return WorldsTableLoaded(); };
+    world.services.initWorldTable = LoadWorldsTable;
+}
+
+bool StoryWorldServices::WorldsTableLoaded() {
+    return Global::Singleton::IsCreateInstance<Global::WorldConfigTableInstance>() &&
+           Global::Singleton::GetInstance<Global::WorldConfigTableInstance>()->IsInitialized();
+}
+
+std::function<storyworld::TaskTableManager*()> StoryWorldServices::TaskTables(
+    config::FlatbufferObjManager* tables, std::function<int32_t()> current,
+    std::function<storyworld::TaskTableManager*(int32_t worldId)> switcherTable) {
+    auto own = std::make_shared<WorldTaskTables>(tables);
+    return [own, current = std::move(current), switcherTable = std::move(switcherTable)]() -> storyworld::TaskTableManager* {
+        const int32_t id = current();
+        if (storyworld::TaskTableManager* table = switcherTable ? switcherTable(id) : nullptr) return table;
+        return own->Get(id);
+    };
+}
+
+}  // namespace story
