@@ -42,6 +42,7 @@
 #include "story/timeline/video_timeline_clip.h"
 #include "storyworld/attachments/attachment_component.h"
 #include "storyworld/camera/base_camera_controller.h"
+#include "home/scene_world/new_home_system_data_manager.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
@@ -434,6 +435,10 @@ void StoryWorldEntry::AttachVirtualWorld(storyworld::VirtualWorld& world, Virtua
     if (parts.moduleDownloaded) s.moduleDownloaded = std::move(parts.moduleDownloaded);
     if (parts.uiText) s.uiText = std::move(parts.uiText);
     if (parts.instantiateTemplate) s.instantiateTemplate = std::move(parts.instantiateTemplate);
+    // Whether the new home may be entered, and its text shown: the home
+    // scripts' hooks, asked at each check.
+    s.newHomeErrorCode = [] { return home::NewHomeSystemDataManager::Instance().CheckNewHomeValid(); };
+    s.needShowNewHomeTip = [] { return home::NewHomeSystemDataManager::Instance().NeedShowNewHomeTip(); };
     gVirtualWorld = &world;
 }
 
