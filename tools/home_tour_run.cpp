@@ -240,7 +240,8 @@ int RunTour(const Order& o, storyworld::HomeWorldEntry& entry) {
         if (worldId != o.world)
             if (home::FuncDataAdapterManager* adapters = scene->WorldData()->FuncDataAdapterManager())
                 home::MonopolyManager::Instance().SetRoom(
-                    dynamic_cast<home::ExtendManagerFuncDataAdapter*>(adapters->GetFuncDataAdapter(home::FuncBuildType::Extend)));
+                    dynamic_cast<home::ExtendManagerFuncDataAdapter*>(adapters->GetFuncDataAdapter(home::FuncBuildType::Extend)),
+                    isoRoot->transform());
         std::cerr << "tessily_home: world " << worldId << " ready after " << frames << " frames; tour " << o.tour << "\n";
         return true;
     };

@@ -688,7 +688,7 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
         {none, "false"}, {none, "true"}, {none, "1"},
         {{12400}, "Assets/Home/Objects/1/1200/1120000001.prefab"}, {{12104}, "1,1"},
         {none, ""}, {none, ""},  // the storage cell's steps report no script value
-        {none, "1"}, {none, "40,3,103"}, {none, "3"}, {none, "3"}, {{30002}, "3"},
+        {none, "1"}, {none, "40,3,103,true"}, {none, "3"}, {none, "3"}, {{30002}, "3"},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i + 1);

@@ -230,6 +230,104 @@ TEST_F(ExtendPlots, AFriendsPlotIgnoresTaps) {
     EXPECT_FALSE(p.Selected());
 }
 
+// The zone the extension screens focus on, searched breadth-first from
+// (34, 38, 40, 44) in steps of the zone size (8) over the whole sample world:
+// a zone waiting for confirmation anywhere wins over an unlockable one next
+// to the start; of one state the first met wins (right, down, left, up);
+// with none the box is zero and the position is the origin's.
+class ZoneSearch : public scene_testing::SceneWorldTest {
+protected:
+    void SetUp() override {
+        SceneWorldTest::SetUp();
+        WorldSettingData d = Setting();
+        d.streamLoadHalfSize = 64;
+        d.streamUnloadHalfSize = 96;
+        rootObject = engine::GameObject::Create("IsoWorld");
+        iso = rootObject->AddComponent<IsoWorld>();
+        iso->ManualUpdate = true;
+        scene = std::make_unique<DynamicSceneWorld>(&script);
+        scene->Init(1, 0, 0, d, iso, nullptr, float2{40, 44});
+        Tasks();
+        ASSERT_TRUE(Pump([&] { return scene->Ready() && scene->WorldData()->LoadAabbReady(); }));
+        host.mainWorld = scene.get();
+    }
+    // Replaces every block's zones with these (global cells, size 8).
+    void Only(const std::vector<ForbiddenZone>& zones) {
+        for (int32_t bx = 0; bx < 64; bx += 16)
+            for (int32_t by = 0; by < 64; by += 16) {
+                std::vector<ForbiddenZone> mine;
+                for (const ForbiddenZone& z : zones)
+                    if (z.x >= bx && z.x < bx + 16 && z.y >= by && z.y < by + 16) mine.push_back(z);
+                if (mine.empty()) mine.push_back({bx, by, 5});  // open: never a target (none keeps the old list)
+                Zones({bx, by}, mine);
+            }
+    }
+    testing::RecordingFeatureHost host;
+};
+
+TEST_F(ZoneSearch, ConfirmationFirstThenTheBreadthFirstOrder) {
+    struct Case {
+        const char* name;
+        std::vector<ForbiddenZone> zones;
+        bool found;
+        int4 target;
+    };
+    const Case cases[] = {
+        {"none", {}, false, {0, 0, 0, 0}},
+        {"only unlocked and invalid", {{32, 40, 5}}, false, {0, 0, 0, 0}},
+        {"confirmation far away beats an unlockable start", {{32, 40, 2}, {48, 24, 4}}, true, {50, 22, 56, 28}},
+        {"unlocking beats unlockable", {{32, 40, 2}, {48, 48, 3}}, true, {50, 46, 56, 52}},
+        {"right before down", {{40, 40, 1}, {32, 32, 1}}, true, {42, 38, 48, 44}},
+        {"down before left", {{32, 32, 1}, {24, 40, 1}}, true, {34, 30, 40, 36}},
+        {"left before up", {{24, 40, 1}, {32, 48, 1}}, true, {26, 38, 32, 44}},
+    };
+    Lua::Env env;
+    InstallFeatureUtilsBindings(env);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Only(c.zones);
+        float3 pos{9, 9, 9};
+        int4 box{9, 9, 9, 9};
+        EXPECT_EQ(SubsystemUtils::SearchCanExtendForbiddenZone(pos, box), c.found);
+        EXPECT_EQ(box, c.target);
+        const float2 centre = c.found ? SubsystemUtils::GetAABBCenterLogicPos(c.target) : float2{0, 0};
+        const engine::Vector3 expected = scene->Renderer()->LogicPosToScreenPos(centre);
+        EXPECT_FLOAT_EQ(pos.x, expected.x);
+        EXPECT_FLOAT_EQ(pos.y, expected.y);
+        // The scripts get the same answer, the position included.
+        const auto r = env.DoString(
+            "local r = CS.SubsystemUtils.SearchCanExtendForbiddenZone() "
+            "return r.found, r.targetAABB[1], r.targetAABB[4], r.worldPos[1], r.worldPos[2]");
+        EXPECT_EQ(r.at(0).AsBool(), c.found);
+        EXPECT_EQ(r.at(1).AsInteger(), c.target.x);
+        EXPECT_EQ(r.at(2).AsInteger(), c.target.w);
+        EXPECT_FLOAT_EQ(static_cast<float>(r.at(3).AsNumber()), expected.x);
+        EXPECT_FLOAT_EQ(static_cast<float>(r.at(4).AsNumber()), expected.y);
+    }
+    EXPECT_TRUE(SubsystemUtils::IsAABBInBound({16, 20, 64, 62}, {16, 20, 64, 62}));
+}
+
+// The port's constants, the camera size the scripts keep, and the port's
+// object and rod animations, nil while no port is bound.
+TEST_F(ExtendPlots, TheScriptsReadThePortsConstantsAndObject) {
+    Lua::Env env;
+    InstallFeatureUtilsBindings(env);
+    const auto r = env.DoString(
+        "local U = CS.SubsystemUtils "
+        "return U.PortConfigObjectId, U.FishingCameraOrthographicSize, U.CameraMoveDuration, U.CameraMoveSpeed, "
+        "U.CameraZoomDuration, U.PortAABBAccelerateBtnOffset[1], U.PortAABBUnlockIconOffset[1], U.PortInstance, "
+        "U.GetFishingRodAnimations()");
+    EXPECT_EQ(r.at(0).AsInteger(), 1200001010);
+    EXPECT_DOUBLE_EQ(r.at(1).AsNumber(), 3.5);
+    EXPECT_DOUBLE_EQ(r.at(2).AsNumber(), 1.5);
+    EXPECT_DOUBLE_EQ(r.at(3).AsNumber(), 15);
+    EXPECT_DOUBLE_EQ(r.at(4).AsNumber(), 0.8f);
+    EXPECT_DOUBLE_EQ(r.at(5).AsNumber(), 2);
+    EXPECT_DOUBLE_EQ(r.at(6).AsNumber(), 1);
+    EXPECT_TRUE(r.at(7).IsNil());
+    EXPECT_TRUE(r.at(8).IsNil());
+}
+
 }  // namespace extend_land_test
 }  // namespace
 }  // namespace home

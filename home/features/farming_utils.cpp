@@ -142,18 +142,23 @@ bool FarmingUtils::CheckGridPosCanPutField(SceneWorld& scene, int2 cell) {
         support = r.Surface(farmFieldConfigObjectId);
         sidewalk = r.AllowsRoad(farmFieldConfigObjectId);
     }
-    return PlacementUtility::CheckGridPosCanPutBuilding(scene, cell, {2, 2}, support, sidewalk);
+    return CheckGridPosCanPutField(scene, cell, support, sidewalk);
+}
+
+bool FarmingUtils::CheckGridPosCanPutField(SceneWorld& scene, int2 cell, SupportSurfaceType support, bool sidewalkAllowed) {
+    return PlacementUtility::CheckGridPosCanPutBuilding(scene, cell, {2, 2}, support, sidewalkAllowed);
 }
 
 std::pair<bool, engine::Vector3> FarmingUtils::SearchOnePosCanPutField(int32_t startGridX, int32_t startGridY,
                                                                       int32_t searchR) {
     home::SceneWorld* world = IHomeFeatureHost::Current().MainWorld();
     if (world == nullptr || world->WorldData() == nullptr) return {false, {}};
+    // Without the restriction table: any ground, sidewalks allowed.
+    FmBuildRestrictionAttributesManager none;
     FmBuildRestrictionAttributesManager* r = world->WorldData()->BuildRestrictionAttributesManager();
-    if (r == nullptr) return {false, {}};
     const PutBuildingSearchResult found = PlacementUtility::SearchOnePosCanPutBuilding(
-        *world, *r, startGridX, startGridY, Utility::PackConfigObjectIdToObjectId(farmFieldConfigObjectId), {2, 2},
-        searchR);
+        *world, r != nullptr ? *r : none, startGridX, startGridY, Utility::PackConfigObjectIdToObjectId(farmFieldConfigObjectId), {2, 2},
+        searchR, kFieldSteps);
     return {found.found, found.found ? found.scenePosition : engine::Vector3{}};
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/vector.h"
+#include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/world/math_types.h"
 #include "home/world/utility.h"
 
@@ -78,9 +79,14 @@ public:
     static void TryMoveIsoCameraToField(Field* field, float speed, std::function<void()> done);
     static void DoMoveCameraToFieldByFuncId(int32_t funcId, float speed, std::function<void()> done);
 
-    // A 2 x 2 field fits at the cell of the main world.
+    // A 2 x 2 field fits at the cell: free, every zone under it open, and
+    // the ground allows it (the field's own rule unless given).
     static bool CheckGridPosCanPutField(SceneWorld& scene, int2 cell);
-    // Breadth-first from the start cell within the radius: (found, scene position).
+    static bool CheckGridPosCanPutField(SceneWorld& scene, int2 cell, SupportSurfaceType support, bool sidewalkAllowed);
+    // The farm's neighbour order: right, down, up, left.
+    static constexpr int2 kFieldSteps[4] = {{1, 0}, {0, -1}, {0, 1}, {-1, 0}};
+    // Breadth-first over the main world from the start cell within the
+    // radius (the start always examined): (found, scene position).
     static std::pair<bool, engine::Vector3> SearchOnePosCanPutField(int32_t startGridX, int32_t startGridY, int32_t searchR);
 };
 

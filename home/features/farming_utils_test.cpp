@@ -18,6 +18,8 @@
 #include "home/scene_world/scene_room_behavior.h"
 #include "home/scene_world/scene_world_controller.h"
 #include "home/scene_world/scene_world_manager.h"
+#include "home/scene_world/testing/scene_world_fixture.h"
+#include "home/terrain/terrain_surface_builder.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -242,6 +244,72 @@ TEST_F(SubWorldCamera, MovesGoThroughTheRoomsControllerAndNothingWithoutARoom) {
     EXPECT_EQ(done, 2);
     EXPECT_EQ(cam.calls, (std::vector<std::string>{"move 0 5.000000 keep", "move 3 1.000000 kill", "size 6",
                                                     "move 7 2.000000 keep", "move 8 2.000000 kill"}));
+}
+
+// A new field's plot: 2 x 2, free, on open zones, on ground its rule
+// allows. The search goes right, down, up, left from the start, within the
+// radius; with radius 0 only the start is examined.
+class FieldPlots : public scene_testing::SceneWorldTest {
+protected:
+    void SetUp() override {
+        SceneWorldTest::SetUp();
+        Start();
+        Zones({16, 16}, {{16, 16, 5}, {24, 16, 5}, {16, 24, 5}, {24, 24, 5}});
+        for (int32_t x = 16; x < 32; ++x)
+            for (int32_t y = 16; y < 32; ++y) Surface({x, y}, TerrainSurfaceType::Ground);
+        host.mainWorld = scene.get();
+    }
+    engine::Vector3 PlotPosition(int2 cell) {
+        const float2 w = Data().Setting().LogicGridToWorldPos(float2{static_cast<float>(cell.x), static_cast<float>(cell.y)});
+        const engine::Vector2 s = iso->IsoToScreen({w.x + 0.5f, w.y + 0.5f, 0});
+        return {s.x, s.y, 0};
+    }
+    testing::RecordingFeatureHost host;
+};
+
+TEST_F(FieldPlots, AWaterCellRefusesOnlyGroundAndTheSearchGoesRightFirst) {
+    Surface({21, 21}, TerrainSurfaceType::Water);
+    struct Case {
+        SupportSurfaceType rule;
+        bool fits;
+    };
+    for (const Case c : {Case{SupportSurfaceType::OnlyGround, false}, Case{SupportSurfaceType::Any, true},
+                         Case{SupportSurfaceType::OnlyWater, false}})
+        EXPECT_EQ(FarmingUtils::CheckGridPosCanPutField(*scene, {20, 20}, c.rule, true), c.fits) << static_cast<int>(c.rule);
+    EXPECT_TRUE(FarmingUtils::CheckGridPosCanPutField(*scene, {24, 24}, SupportSurfaceType::OnlyGround, true));
+    Zones({16, 16}, {{16, 16, 5}, {24, 16, 5}, {16, 24, 5}, {24, 24, 1}});  // a locked zone under the plot
+    EXPECT_FALSE(FarmingUtils::CheckGridPosCanPutField(*scene, {24, 24}, SupportSurfaceType::Any, true));
+    Zones({16, 16}, {{16, 16, 5}, {24, 16, 5}, {16, 24, 5}, {24, 24, 5}});
+
+    // No ground under the start: radius 0 finds nothing, radius 2 the cell
+    // to the right (up first would give (20, 21)).
+    Surface({20, 20}, TerrainSurfaceType::None);
+    EXPECT_FALSE(FarmingUtils::SearchOnePosCanPutField(20, 20, 0).first);
+    const auto [found, at] = FarmingUtils::SearchOnePosCanPutField(20, 20, 2);
+    ASSERT_TRUE(found);
+    EXPECT_FLOAT_EQ(at.x, PlotPosition({21, 20}).x);
+    EXPECT_FLOAT_EQ(at.y, PlotPosition({21, 20}).y);
+    Surface({20, 20}, TerrainSurfaceType::Ground);
+    const auto start = FarmingUtils::SearchOnePosCanPutField(20, 20, 0);
+    EXPECT_TRUE(start.first);
+    EXPECT_FLOAT_EQ(start.second.x, PlotPosition({20, 20}).x);
+
+    // The scripts ask the same of the main world.
+    Lua::Env env;
+    InstallFeatureUtilsBindings(env);
+    const auto r = env.DoString(
+        "local F = CS.FarmingUtils local s = F.SearchOnePosCanPutField(20, 20, 0) "
+        "return s.found, s.pos[1], F.CheckGridPosCanPutField(20, 20, 0), F.CheckGridPosCanPutField(20, 20, 2, true), "
+        "F.CheckGridPosCanPutField(20, 20, 7), F.CheckGridPosCanPutField(24, 24)");
+    EXPECT_TRUE(r.at(0).AsBool());
+    EXPECT_FLOAT_EQ(static_cast<float>(r.at(1).AsNumber()), PlotPosition({20, 20}).x);
+    EXPECT_FALSE(r.at(2).AsBool());
+    EXPECT_TRUE(r.at(3).AsBool());
+    EXPECT_FALSE(r.at(4).AsBool());  // no such rule
+    EXPECT_TRUE(r.at(5).AsBool());   // the field's own rule: no table, any ground
+    host.mainWorld = nullptr;
+    EXPECT_FALSE(FarmingUtils::SearchOnePosCanPutField(20, 20, 2).first);
+    EXPECT_FALSE(env.DoString("return CS.FarmingUtils.CheckGridPosCanPutField(24, 24)").at(0).AsBool());
 }
 
 }  // namespace farming_utils_test

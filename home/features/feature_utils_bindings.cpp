@@ -1,14 +1,20 @@
 #include "home/features/feature_utils_bindings.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/skeleton_animation.h"
+#include "engine/transform.h"
 #include "engine/ui_graphics.h"
 #include "home/features/farming_utils.h"
 #include "home/features/field.h"
+#include "home/features/home_feature_host.h"
 #include "home/features/monopoly_manager.h"
+#include "home/features/port.h"
+#include "home/render/instance_object.h"
 #include "home/features/subsystem_utils.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/lua/binding/lua_binding.h"
@@ -39,9 +45,36 @@ engine::Vector3 HomeFeatureVec(double x, double y, double z) {
 }
 
 std::vector<double> HomeFeatureNumbers(engine::Vector3 v) { return {v.x, v.y, v.z}; }
+
+const engine::RectTransform* RectOf(engine::GameObject* go) {
+    return go != nullptr ? go->GetComponent<engine::RectTransform>() : nullptr;
+}
+
+engine::GameObject* PieceObject(const BaseFuncBuild* piece) {
+    return piece->InstanceObject() != nullptr ? piece->InstanceObject()->Instance() : nullptr;
+}
+
+// A board map (index or slot -> piece) as a new Lua table.
+template <class Piece>
+Lua::LuaTable ByIndex(lua_State* L, const std::map<int32_t, Piece*>& pieces) {
+    Lua::StackGuard guard(L);
+    lua_createtable(L, 0, static_cast<int>(pieces.size()));
+    Lua::LuaTable table(L, -1);
+    for (const auto& [index, piece] : pieces) table.Set(static_cast<int64_t>(index), piece);
+    return table;
+}
 }  // namespace
 
 void InstallFeatureUtilsBindings(Lua::Env& env) {
+    // The engine objects these operations hand over.
+    Lua::Class<engine::GameObject>(env, "GameObject")
+        .Property("name", [](engine::GameObject* g) { return g->name(); })
+        .Property("activeSelf", [](engine::GameObject* g) { return g->activeSelf(); });
+    Lua::Class<engine::Transform>(env, "Transform").Property("gameObject", [](engine::Transform* t) { return t->gameObject(); });
+    Lua::Class<engine::SkeletonAnimation>(env, "SkeletonAnimation");
+    Lua::Class<InstanceObject>(env, "InstanceObject")
+        .Property("gameObject", [](InstanceObject* o) { return o->Instance(); });
+
     using U = SubsystemUtils;
     Lua::Class<U>(env, "SubsystemUtils")
         .Static("Init", [] { U::Init(); })
@@ -61,13 +94,16 @@ void InstallFeatureUtilsBindings(Lua::Env& env) {
                 [](int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t bx0, int64_t by0, int64_t bx1, int64_t by1) {
                     return U::IsAABBInBound(Box(x0, y0, x1, y1), Box(bx0, by0, bx1, by1));
                 })
-        // The target box as four numbers, or an empty list when no zone is left.
+        // { found, worldPos = {x, y, z}, targetAABB = {minX, minY, maxX, maxY} }.
         .Static("SearchCanExtendForbiddenZone",
-                [] {
+                [&env] {
                     float3 pos;
                     int4 box;
-                    std::vector<int64_t> out;
-                    if (U::SearchCanExtendForbiddenZone(pos, box)) out = {box.x, box.y, box.z, box.w};
+                    const bool found = U::SearchCanExtendForbiddenZone(pos, box);
+                    Lua::LuaTable out = env.NewTable();
+                    out.Set("found", found);
+                    out.Set("worldPos", std::vector<double>{pos.x, pos.y, pos.z});
+                    out.Set("targetAABB", std::vector<int64_t>{box.x, box.y, box.z, box.w});
                     return out;
                 })
         .Static("CreateExtendBuilding",
@@ -92,6 +128,22 @@ void InstallFeatureUtilsBindings(Lua::Env& env) {
                 })
         .StaticProperty("FishingPosition",
                         [] { return std::vector<double>{U::FishingPosition.x, U::FishingPosition.y, U::FishingPosition.z}; })
+        .StaticProperty("PortConfigObjectId", [] { return static_cast<int64_t>(U::PortConfigObjectId); })
+        .StaticProperty("FishingCameraOrthographicSize", [] { return static_cast<double>(U::FishingCameraOrthographicSize); })
+        .StaticProperty("CameraMoveDuration", [] { return static_cast<double>(U::CameraMoveDuration); })
+        .StaticProperty("CameraMoveSpeed", [] { return static_cast<double>(U::CameraMoveSpeed); })
+        .StaticProperty("CameraZoomDuration", [] { return static_cast<double>(U::CameraZoomDuration); })
+        .StaticProperty("PortAABBAccelerateBtnOffset",
+                        [] { return std::vector<double>{U::PortAABBAccelerateBtnOffset.x, U::PortAABBAccelerateBtnOffset.y}; })
+        .StaticProperty("PortAABBUnlockIconOffset",
+                        [] { return std::vector<double>{U::PortAABBUnlockIconOffset.x, U::PortAABBUnlockIconOffset.y}; })
+        // The port's object while it is bound; nil otherwise.
+        .StaticProperty("PortInstance", [] { return Port::PortInstance; })
+        .Static("GetFishingRodAnimations",
+                []() -> std::optional<std::vector<engine::SkeletonAnimation*>> {
+                    if (Port::PortInstance == nullptr) return std::nullopt;
+                    return U::GetFishingRodAnimations();
+                })
         .StaticProperty(
             "OldCameraOrthographicSize", [] { return static_cast<double>(U::OldCameraOrthographicSize); },
             [](double v) { U::OldCameraOrthographicSize = static_cast<float>(v); })
@@ -180,25 +232,117 @@ void InstallFeatureUtilsBindings(Lua::Env& env) {
         })
         .Static("PlayRedBlink", [](int64_t funcId) {
             if (Field* f = F::GetFieldByFuncId(static_cast<int32_t>(funcId))) f->PlayRedBlink();
-        });
+        })
+        .Static("GetFieldIdByScreenPos",
+                [](double x, double y) {
+                    return static_cast<int64_t>(F::GetFieldIdByScreenPos({static_cast<float>(x), static_cast<float>(y)}));
+                })
+        .Static("GetFieldPosInScreen",
+                [](int64_t funcInstanceId) { return HomeFeatureNumbers(F::GetFieldPosInScreen(static_cast<uint64_t>(funcInstanceId))); })
+        .Static("CheckExistInstanceObjectByFieldInstanceId",
+                [](int64_t funcInstanceId) { return F::CheckExistInstanceObjectByFieldInstanceId(static_cast<uint64_t>(funcInstanceId)); })
+        .Static("GetAABBCenterScreenPos",
+                [](int64_t x0, int64_t y0, int64_t x1, int64_t y1, std::optional<bool> needOffset, std::optional<double> dx,
+                   std::optional<double> dy) {
+                    return HomeFeatureNumbers(F::GetAABBCenterScreenPos(Box(x0, y0, x1, y1), needOffset.value_or(false),
+                                                                        static_cast<float>(dx.value_or(0)),
+                                                                        static_cast<float>(dy.value_or(0))));
+                })
+        .Static("ScreenPointToLocalPointInRectangle",
+                [](engine::GameObject* rect, double x, double y) {
+                    const engine::Vector2 p =
+                        F::ScreenPointToLocalPointInRectangle(RectOf(rect), {static_cast<float>(x), static_cast<float>(y)});
+                    return std::vector<double>{p.x, p.y};
+                })
+        .Static("TryMoveIsoCameraWhenOutScreen",
+                [](double x, double y) { F::TryMoveIsoCameraWhenOutScreen({static_cast<float>(x), static_cast<float>(y)}); })
+        .Static("DoMoveCameraToFieldByFuncId",
+                [](int64_t funcId, double speed, std::optional<Lua::LuaFunction> fn) {
+                    F::DoMoveCameraToFieldByFuncId(static_cast<int32_t>(funcId), static_cast<float>(speed),
+                                                   HomeFeatureOptionalCallback(std::move(fn), "DoMoveCameraToFieldByFuncId"));
+                })
+        // A free plot for a new field near the start cell: { found, pos = {x, y, z} }.
+        .Static("SearchOnePosCanPutField",
+                [&env](int64_t x, int64_t y, int64_t searchR) {
+                    const auto [found, pos] =
+                        F::SearchOnePosCanPutField(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(searchR));
+                    Lua::LuaTable out = env.NewTable();
+                    out.Set("found", found);
+                    out.Set("pos", HomeFeatureNumbers(pos));
+                    return out;
+                })
+        // On the main world, with the field's own ground rule unless given
+        // (0 only ground, 1 only water, 2 any; the sidewalk then too).
+        .Static("CheckGridPosCanPutField",
+                [](int64_t x, int64_t y, std::optional<int64_t> support, std::optional<bool> sidewalk) {
+                    SceneWorld* world = IHomeFeatureHost::Current().MainWorld();
+                    if (world == nullptr) return false;
+                    const int2 cell{static_cast<int32_t>(x), static_cast<int32_t>(y)};
+                    if (!support) return F::CheckGridPosCanPutField(*world, cell);
+                    if (*support < 0 || *support > static_cast<int64_t>(SupportSurfaceType::Any)) {
+                        ZBDebug::LogError("FarmingUtils.CheckGridPosCanPutField: no ground rule " + std::to_string(*support));
+                        return false;
+                    }
+                    return F::CheckGridPosCanPutField(*world, cell, static_cast<SupportSurfaceType>(*support),
+                                                      sidewalk.value_or(true));
+                });
+
+    // The board's pieces as the scripts see them.
+    Lua::Class<MonopolyGird>(env, "MonopolyGrid")
+        .Property("functionId", [](MonopolyGird* g) { return static_cast<int64_t>(g->FunctionId()); })
+        .Property("gameObject", [](MonopolyGird* g) { return PieceObject(g); });
+    Lua::Class<MonopolyBuild>(env, "MonopolyBuild")
+        .Property("functionId", [](MonopolyBuild* b) { return static_cast<int64_t>(b->FunctionId()); })
+        .Property("gameObject", [](MonopolyBuild* b) { return PieceObject(b); });
+    Lua::Class<MonopolySingleThing>(env, "MonopolySingleThing")
+        .Property("functionId", [](MonopolySingleThing* t) { return static_cast<int64_t>(t->FunctionId()); })
+        .Property("gameObject", [](MonopolySingleThing* t) { return PieceObject(t); })
+        .Method("SetVisible", [](MonopolySingleThing* t, bool visible) { t->SetVisible(visible); });
 
     using M = MonopolyManager;
     Lua::Class<M>(env, "MonopolyManager")
+        .StaticProperty("Instance", [] { return &M::Instance(); })
+        .Method("GetRoot", [](M* m) { return m->GetRoot(); })
+        // Index -> square; nil when the room scene has no such room.
+        .Method("GetGrids",
+                [&env](M* m, int64_t roomId) -> std::optional<Lua::LuaTable> {
+                    const MonopolyGridManager::Squares* s = m->GetGrids(static_cast<int32_t>(roomId));
+                    if (s == nullptr) return std::nullopt;
+                    return ByIndex(env.L(), *s);
+                })
+        // Slot -> building; nil when the group has none.
+        .Method("GetBuildRoom",
+                [&env](M* m, int64_t group) -> std::optional<Lua::LuaTable> {
+                    const MonopolyBuildManager::Group* g = m->GetBuildRoom(static_cast<int32_t>(group));
+                    if (g == nullptr) return std::nullopt;
+                    return ByIndex(env.L(), *g);
+                })
+        .Method("GetFundBox", [](M* m) { return m->GetFundBox(); })
+        .Method("GetCatchCash", [](M* m) { return m->GetCatchCash(); })
         .Static("GetBuildCount", [](int64_t group) { return static_cast<int64_t>(M::GetBuildCount(static_cast<int32_t>(group))); })
         .Static("SingleThingClicked", [](int64_t id) { M::Instance().SingleThingClicked(static_cast<int32_t>(id)); })
-        // The call back gets the square function ids in index order.
+        // A world position through the main camera onto a user-interface
+        // rectangle (an object with a rectangle): two numbers, and three.
+        .Static("ScreenPointToLocalPointInRectangle",
+                [](engine::GameObject* rect, double x, double y, double z) {
+                    const engine::Vector2 p = M::ScreenPointToLocalPointInRectangle(RectOf(rect), HomeFeatureVec(x, y, z));
+                    return std::vector<double>{p.x, p.y};
+                })
+        .Static("ScreenPointToWorldPointInRectangle",
+                [](engine::GameObject* rect, double x, double y, double z) {
+                    return HomeFeatureNumbers(M::ScreenPointToWorldPointInRectangle(RectOf(rect), HomeFeatureVec(x, y, z)));
+                })
+        // The call back gets the room's root and its squares by index.
         .Static("QuestGrids",
                 [](int64_t roomId, Lua::LuaFunction fn) {
-                    M::Instance().QuestGrids(static_cast<int32_t>(roomId), [fn = std::move(fn)](const MonopolyGridManager::Squares& s) {
-                        std::vector<int64_t> ids;
-                        ids.reserve(s.size());
-                        for (const auto& [index, square] : s) ids.push_back(square->FunctionId());
-                        try {
-                            fn.Call<void>(ids);
-                        } catch (const std::exception& e) {
-                            ZBDebug::LogError(std::string("MonopolyManager.QuestGrids: ") + e.what());
-                        }
-                    });
+                    M::Instance().QuestGrids(static_cast<int32_t>(roomId),
+                                             [fn = std::move(fn)](engine::Transform* root, const MonopolyGridManager::Squares& s) {
+                                                 try {
+                                                     fn.Call<void>(root, ByIndex(fn.HostState(), s));
+                                                 } catch (const std::exception& e) {
+                                                     ZBDebug::LogError(std::string("MonopolyManager.QuestGrids: ") + e.what());
+                                                 }
+                                             });
                 })
         .Static("QuestBuildRoom",
                 [](int64_t group, Lua::LuaFunction fn) {

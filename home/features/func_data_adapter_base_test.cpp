@@ -6,6 +6,7 @@
 #include "engine/skeleton_animation.h"
 #include "engine/testing/engine_fixture.h"
 #include "home/features/cottage.h"
+#include "home/features/feature_utils_bindings.h"
 #include "home/features/field.h"
 #include "home/features/monopoly_house.h"
 #include "home/features/monopoly_single_thing.h"
@@ -15,6 +16,7 @@
 #include "engine/transform.h"
 #include "home/features/testing/recording_feature_host.h"
 #include "runtime/core/event_manager.h"
+#include "services/lua/binding/lua_binding.h"
 
 namespace home {
 namespace {
@@ -232,9 +234,17 @@ TEST_F(FeatureFramework, ThePortShowsTheCurrentRod) {
     // The scripts reach the rod's animations through the bound port only.
     EXPECT_EQ(SubsystemUtils::GetFishingRodAnimations(),
               (std::vector<engine::SkeletonAnimation*>{line->GetComponent<engine::SkeletonAnimation>()}));
+    Lua::Env env;
+    InstallFeatureUtilsBindings(env);
+    const char* rods = "local U = CS.SubsystemUtils local a = U.GetFishingRodAnimations() "
+                       "return U.PortInstance ~= nil, a and #a or -1";
+    EXPECT_TRUE(env.DoString(rods).at(0).AsBool());
+    EXPECT_EQ(env.DoString(rods).at(1).AsInteger(), 1);
     port.StreamOut();
     EXPECT_EQ(Port::PortInstance, nullptr);
     EXPECT_TRUE(SubsystemUtils::GetFishingRodAnimations().empty());
+    EXPECT_FALSE(env.DoString(rods).at(0).AsBool());
+    EXPECT_EQ(env.DoString(rods).at(1).AsInteger(), -1);
     EXPECT_EQ(host.own.placed[1], nullptr);
     port.StreamIn(special);
     port.Load(go);

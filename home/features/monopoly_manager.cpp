@@ -1,8 +1,12 @@
 #include "home/features/monopoly_manager.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
+#include "engine/camera.h"
+#include "engine/ui_graphics.h"
+#include "home/features/farming_utils.h"
 #include "home/features/func_data_adapter_base.h"
 #include "home/render/instance_object.h"
 #include "runtime/logging/zb_debug.h"
@@ -42,10 +46,30 @@ bool MonopolyManager::BindBridge(const Lua::Env& env) {
     return true;
 }
 
-void MonopolyManager::SetRoom(ExtendManagerFuncDataAdapter* room) {
+void MonopolyManager::SetRoom(ExtendManagerFuncDataAdapter* room, engine::Transform* root) {
+    _root = room != nullptr ? root : nullptr;
     if (room == _room) return;
     _waits.clear();  // the board they wait for is gone
     _room = room;
+}
+
+namespace {
+std::optional<engine::Vector2> MainCameraScreenPoint(engine::Vector3 world) {
+    engine::Camera* camera = engine::Camera::main();
+    if (camera == nullptr) return std::nullopt;
+    const engine::Vector3 s = camera->WorldToScreenPoint(world);
+    return engine::Vector2{s.x, s.y};
+}
+}  // namespace
+
+engine::Vector2 MonopolyManager::ScreenPointToLocalPointInRectangle(const engine::RectTransform* rect, engine::Vector3 world) {
+    const auto screen = MainCameraScreenPoint(world);
+    return screen ? FarmingUtils::ScreenPointToLocalPointInRectangle(rect, *screen) : engine::Vector2{};
+}
+
+engine::Vector3 MonopolyManager::ScreenPointToWorldPointInRectangle(const engine::RectTransform* rect, engine::Vector3 world) {
+    const auto screen = MainCameraScreenPoint(world);
+    return screen ? FarmingUtils::ScreenPointToWorldPointInRectangle(rect, *screen) : engine::Vector3{};
 }
 
 MonopolyGridManager* MonopolyManager::Grids() const {
@@ -84,13 +108,14 @@ void MonopolyManager::SingleThingClicked(int32_t id) {
     _monopolyBridge->SingleThingClicked(id);
 }
 
-void MonopolyManager::QuestGrids(int32_t roomId, std::function<void(const MonopolyGridManager::Squares&)> done) {
+void MonopolyManager::QuestGrids(int32_t roomId,
+                                 std::function<void(engine::Transform* root, const MonopolyGridManager::Squares&)> done) {
     if (Grids() == nullptr) return;
     _waits.push_back([this, roomId, done = std::move(done)] {
         MonopolyGridManager* g = Grids();
         if (g == nullptr) return true;
         if (!g->IsAllGridPrepared(roomId)) return false;
-        done(*g->GetGridByRoomId(roomId));
+        done(GetRoot(), *g->GetGridByRoomId(roomId));
         return true;
     });
 }
@@ -151,6 +176,7 @@ void MonopolyManager::Update() {
 void MonopolyManager::Dispose() {
     _waits.clear();
     _room = nullptr;
+    _root = nullptr;
     _monopolyBridge.reset();
 }
 

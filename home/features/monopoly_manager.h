@@ -10,8 +10,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/vector.h"
 #include "home/features/monopoly_single_thing.h"
 #include "services/lua/binding/lua_env.h"
+
+namespace engine {
+class RectTransform;
+class Transform;
+}  // namespace engine
 
 namespace home {
 
@@ -33,8 +39,10 @@ public:
     void SetBridge(std::shared_ptr<IMonopolyBridge> bridge) { _monopolyBridge = std::move(bridge); }
     // Binds the scripts' global "MonopolyBridge"; false (logged) when there is none.
     bool BindBridge(const Lua::Env& env);
-    // The room scene's Extend adapter; none (leaving the room) ends every wait.
-    void SetRoom(ExtendManagerFuncDataAdapter* room);
+    // The room scene's Extend adapter and the transform of its scene; none
+    // (leaving the room) ends every wait.
+    void SetRoom(ExtendManagerFuncDataAdapter* room, engine::Transform* root = nullptr);
+    engine::Transform* GetRoot() const { return _room != nullptr ? _root : nullptr; }
 
     const MonopolyGridManager::Squares* GetGrids(int32_t roomId) const;
     const MonopolyBuildManager::Group* GetBuildRoom(int32_t group) const;
@@ -43,10 +51,18 @@ public:
     MonopolySingleThing* GetCatchCash() const;
     void SingleThingClicked(int32_t id);
 
-    void QuestGrids(int32_t roomId, std::function<void(const MonopolyGridManager::Squares&)> done);
+    // The call back gets the room's root and its square map.
+    void QuestGrids(int32_t roomId,
+                    std::function<void(engine::Transform* root, const MonopolyGridManager::Squares&)> done);
     void QuestBuildRoom(int32_t group, std::function<void()> done);
     void QuestFundBox(std::function<void()> done);
     void QuestCatchCash(std::function<void()> done);
+
+    // A world position seen by the main camera, as a point local to a
+    // user-interface rectangle and as a point on its plane; zero without a
+    // main camera or rectangle.
+    static engine::Vector2 ScreenPointToLocalPointInRectangle(const engine::RectTransform* rect, engine::Vector3 world);
+    static engine::Vector3 ScreenPointToWorldPointInRectangle(const engine::RectTransform* rect, engine::Vector3 world);
 
     // One step of every pending wait (the frame's scheduler calls it).
     void Update();
@@ -61,6 +77,7 @@ private:
     void QuestThing(int32_t id, std::function<void()> done);
 
     ExtendManagerFuncDataAdapter* _room = nullptr;
+    engine::Transform* _root = nullptr;
     std::shared_ptr<IMonopolyBridge> _monopolyBridge;
     // A wait answers true once it is done (it called back or gave up).
     std::vector<std::function<bool()>> _waits;

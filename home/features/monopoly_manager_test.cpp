@@ -8,6 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/layer_mask.h"
 #include "engine/physics.h"
+#include "engine/ui_graphics.h"
 #include "engine/log_console.h"
 #include "engine/testing/engine_fixture.h"
 #include "home/features/func_data_adapter_base.h"
@@ -56,7 +57,9 @@ protected:
 TEST_F(BoardRoom, TheBoardWaitCallsBackTheFrameAfterTheFortiethSquare) {
     int calls = 0;
     size_t squares = 0;
-    MonopolyManager::Instance().QuestGrids(10012, [&](const MonopolyGridManager::Squares& s) { ++calls, squares = s.size(); });
+    MonopolyManager::Instance().QuestGrids(10012, [&](engine::Transform*, const MonopolyGridManager::Squares& s) {
+        ++calls, squares = s.size();
+    });
     for (int i = 0; i < 39; ++i) Piece(10, 1200 + i);
     MonopolyManager::Instance().Update();
     EXPECT_EQ(calls, 0);
@@ -134,27 +137,104 @@ TEST_F(BoardRoom, TheCustomTapPicksSubWorldItems) {
     EXPECT_FALSE(room.OnCustomClick({0, 0, 0}));  // nothing on the layer
 }
 
-// The scripts wait for the board through the bindings; leaving the room
-// drops a wait that never completed.
+// The scripts wait for the board through the bindings and get the room's
+// root and its squares by index; leaving the room drops a wait that never
+// completed.
 TEST_F(BoardRoom, ScriptWaitsResumeFromTheFrameStep) {
+    engine::GameObject* root = engine::GameObject::Create("Room");
+    MonopolyManager::Instance().SetRoom(&room, root->transform());
     Lua::Env env;
     InstallFeatureUtilsBindings(env);
     env.DoString(R"(
         got = nil
-        CS.MonopolyManager.QuestGrids(10000, function(ids) got = #ids .. ":" .. ids[1] .. ":" .. ids[40] end)
+        CS.MonopolyManager.QuestGrids(10000, function(root, grids)
+            local n = 0
+            for _ in pairs(grids) do n = n + 1 end
+            got = tostring(root ~= nil) .. ":" .. n .. ":" .. grids[0].functionId .. ":" .. grids[39].functionId
+        end)
         CS.MonopolyManager.QuestFundBox(function() error("boom") end))");
     for (int i = 0; i < 40; ++i) Piece(10, i);
     Piece(12, 1);
     engine::ScopedLogCapture logs;
     MonopolyManager::Instance().Update();
-    EXPECT_EQ(env.DoString("return got").at(0).AsString(), "40:0:39");
+    EXPECT_EQ(env.DoString("return got").at(0).AsString(), "true:40:0:39");
     EXPECT_TRUE(logs.Contains("MonopolyManager.QuestFundBox"));
     EXPECT_EQ(MonopolyManager::Instance().PendingWaits(), 0u);
     env.DoString("CS.MonopolyManager.QuestCatchCash(function() got = 'cash' end)");
     MonopolyManager::Instance().Dispose();
     Piece(12, 2);
     MonopolyManager::Instance().Update();
-    EXPECT_EQ(env.DoString("return got").at(0).AsString(), "40:0:39");
+    EXPECT_EQ(env.DoString("return got").at(0).AsString(), "true:40:0:39");
+    engine::Object::DestroyImmediate(root);
+}
+
+// The manager's lookups from the scripts, on the instance: the room's root,
+// its squares, a group's buildings and the two single things, each nil when
+// absent; the fund box hides through its own SetVisible.
+TEST_F(BoardRoom, TheScriptsLookUpTheBoardOnTheInstance) {
+    engine::GameObject* root = engine::GameObject::Create("Room");
+    Lua::Env env;
+    InstallFeatureUtilsBindings(env);
+    auto eval = [&env](const std::string& expr) { return env.DoString("return tostring(" + expr + ")").at(0).AsString(); };
+    EXPECT_EQ(eval("CS.MonopolyManager.Instance:GetRoot()"), "nil");  // the room came without a root
+    MonopolyManager::Instance().SetRoom(&room, root->transform());
+    Piece(10, 105);
+    Piece(10, 107);
+    for (int slot = 0; slot < 5; ++slot) Piece(11, 30 + slot);
+    testing::TestInstanceObject& fund = Piece(12, 1);
+    const struct {
+        const char* expr;
+        const char* value;
+    } cases[] = {
+        {"CS.MonopolyManager.Instance:GetRoot() ~= nil", "true"},
+        {"CS.MonopolyManager.Instance:GetGrids(10001)[7].functionId", "107"},
+        {"CS.MonopolyManager.Instance:GetGrids(10001)[6]", "nil"},
+        {"CS.MonopolyManager.Instance:GetGrids(10002)", "nil"},
+        {"CS.MonopolyManager.Instance:GetBuildRoom(4)[2].functionId", "32"},
+        {"CS.MonopolyManager.Instance:GetBuildRoom(5)", "nil"},
+        {"CS.MonopolyManager.Instance:GetFundBox().functionId", "1"},
+        {"CS.MonopolyManager.Instance:GetCatchCash()", "nil"},
+        {"CS.MonopolyManager.Instance:GetFundBox().gameObject ~= nil", "true"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eval(c.expr), c.value) << c.expr;
+    env.DoString("CS.MonopolyManager.Instance:GetFundBox():SetVisible(false)");
+    EXPECT_FALSE(fund.Instance()->activeSelf());
+    MonopolyManager::Instance().SetRoom(nullptr);
+    EXPECT_EQ(eval("CS.MonopolyManager.Instance:GetRoot()"), "nil");
+    EXPECT_EQ(eval("CS.MonopolyManager.Instance:GetFundBox()"), "nil");
+    engine::Object::DestroyImmediate(root);
+}
+
+// A world position through the main camera onto a user-interface rectangle:
+// no camera or no rectangle gives zero.
+TEST_F(BoardRoom, WorldPointsOntoARectangleThroughTheMainCamera) {
+    engine::GameObject* panel = engine::GameObject::Create("Panel");
+    auto* rect = panel->AddComponent<engine::RectTransform>();
+    panel->transform()->SetLocalPosition({100, 50, 3});
+    EXPECT_FLOAT_EQ(MonopolyManager::ScreenPointToLocalPointInRectangle(rect, {1, 1, 0}).x, 0);  // no main camera
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    engine::Camera* camera = cam->AddComponent<engine::Camera>();
+    for (const engine::Vector3 world : {engine::Vector3{0, 0, 0}, engine::Vector3{2, -1, 0}}) {
+        const engine::Vector3 screen = camera->WorldToScreenPoint(world);
+        const engine::Vector2 local = MonopolyManager::ScreenPointToLocalPointInRectangle(rect, world);
+        EXPECT_FLOAT_EQ(local.x, screen.x - 100);
+        EXPECT_FLOAT_EQ(local.y, screen.y - 50);
+        const engine::Vector3 onPlane = MonopolyManager::ScreenPointToWorldPointInRectangle(rect, world);
+        EXPECT_FLOAT_EQ(onPlane.x, screen.x);
+        EXPECT_FLOAT_EQ(onPlane.z, 3);
+    }
+    EXPECT_FLOAT_EQ(MonopolyManager::ScreenPointToWorldPointInRectangle(nullptr, {2, -1, 0}).x, 0);
+    Lua::Env env;
+    InstallFeatureUtilsBindings(env);
+    EXPECT_EQ(env.DoString("local p = CS.MonopolyManager.ScreenPointToLocalPointInRectangle(nil, 2, -1, 0) "
+                           "local w = CS.MonopolyManager.ScreenPointToWorldPointInRectangle(nil, 2, -1, 0) "
+                           "return #p + #w")
+                  .at(0)
+                  .AsInteger(),
+              5);
+    engine::Object::DestroyImmediate(cam);
+    engine::Object::DestroyImmediate(panel);
 }
 
 }  // namespace monopoly_manager_test

@@ -83,6 +83,11 @@ bool SubsystemUtils::SearchCanExtendForbiddenZone(float3& worldPos, int4& target
             }
             return true;
         }
+    // No zone: the zero box, and the position the origin converts to.
+    if (world->Renderer() != nullptr) {
+        const engine::Vector3 p = world->Renderer()->LogicPosToScreenPos(float2{0, 0});
+        worldPos = {p.x, p.y, p.z};
+    }
     return false;
 }
 

@@ -41,12 +41,18 @@ void RemoteBlockParser::UnregisterListener(IParseResultProcess* listener) {
 
 void RemoteBlockParser::LateUpdate() {
     if (_disposed) return;
-    if (_inputs.ProduceCount() > 0 && !_parseWorking.load(std::memory_order_acquire)) {
-        _parseWorking.store(true, std::memory_order_release);
-        _workersAlive.fetch_add(1, std::memory_order_acq_rel);
-        Framework::Tasks::ThreadPool::Post([this] { ParseWorkInSubThread(); });
-    }
+    // The batch goes over first, so a worker started now finds it.
     _inputs.ExeSwap();
+    // A batch handed over (and not asked past) that no worker holds: start
+    // one. A parking worker may take the batch back itself; one of the two
+    // wins the flag.
+    if (_inputs.ConsumeReady() && !_parseWorking.load()) {
+        bool parked = false;
+        if (_parseWorking.compare_exchange_strong(parked, true)) {
+            _workersAlive.fetch_add(1, std::memory_order_acq_rel);
+            Framework::Tasks::ThreadPool::Post([this] { ParseWorkInSubThread(); });
+        }
+    }
     ProcessResultInMainThread();
 }
 
@@ -71,32 +77,38 @@ void RemoteBlockParser::ProcessResultInMainThread() {
 }
 
 void RemoteBlockParser::ParseWorkInSubThread() {
-    _parseWorking.store(true, std::memory_order_release);
     try {
-        _inputs.RequestConsume();
-        bool processing = false;
         while (_parseWorkState.load(std::memory_order_acquire)) {
-            if (!processing) {
-                _outputs.ExeSwap();
-                if (_inputs.ConsumeReady())
-                    processing = true;
-                else
-                    std::this_thread::sleep_for(kParsePoll);
+            _outputs.ExeSwap();
+            if (_inputs.ConsumeReady()) {
+                const int32_t count = _inputs.ConsumeCount();
+                for (int32_t i = 0; i < count && _parseWorkState.load(std::memory_order_acquire); ++i) {
+                    // Taken out, so that a stop in mid-batch disposes each command once.
+                    ParseObjectPtr cmd = std::move(_inputs.GetConsumeData(i));
+                    if (!cmd) continue;  // taken by a worker that failed in mid-batch
+                    for (auto& result : CmdProcess(cmd)) _outputs.AddProduceData(std::move(result));
+                    _tempParseObjects.clear();
+                }
+                _inputs.RequestConsume();
                 continue;
             }
-            const int32_t count = _inputs.ConsumeCount();
-            for (int32_t i = 0; i < count && _parseWorkState.load(std::memory_order_acquire); ++i) {
-                // Taken out, so that a stop in mid-batch disposes each command once.
-                ParseObjectPtr cmd = std::move(_inputs.GetConsumeData(i));
-                for (auto& result : CmdProcess(cmd)) _outputs.AddProduceData(std::move(result));
-                _tempParseObjects.clear();
+            if (_outputs.ProduceCount() > 0) {
+                // Results wait for the main thread to ask for them.
+                std::this_thread::sleep_for(kParsePoll);
+                continue;
             }
-            _inputs.RequestConsume();
-            processing = false;
+            // Nothing queued and every result handed over: the worker leaves
+            // the pool, and the late update starts it again for the next
+            // batch. A batch handed over while it was leaving is taken back
+            // here unless the late update already started a new worker.
+            _parseWorking.store(false);
+            if (!_inputs.ConsumeReady()) break;
+            bool parked = false;
+            if (!_parseWorking.compare_exchange_strong(parked, true)) break;
         }
     } catch (const std::exception& e) {
         Debug::LogError(std::string("ParseWorkInSubThread Exception ") + e.what());
-        _parseWorking.store(false, std::memory_order_release);
+        _parseWorking.store(false);
     }
     _workersAlive.fetch_sub(1, std::memory_order_acq_rel);
     _workersAlive.notify_all();

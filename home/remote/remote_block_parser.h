@@ -6,6 +6,11 @@
 // back as one result per block, then the command itself. No locks: one
 // double buffer per direction.
 //
+// The worker stays on the pool only while it has work: with nothing queued
+// and every result handed over it leaves, and the late update starts it again
+// for the next batch, so the pool goes idle between batches (what a caller
+// waiting for the background work to settle waits for).
+//
 // Of an answer only the blocks the command asked for, of its world's
 // home-data type, are delivered; anything else is logged and dropped.
 // Dispose stops the worker and waits for it before the buffers go.
@@ -29,7 +34,9 @@ public:
 
 class RemoteBlockParser {
 public:
-    RemoteBlockParser() = default;
+    // The worker's side asks for its first batch at once, so the first
+    // commands go over in the late update that starts it.
+    RemoteBlockParser() { _inputs.RequestConsume(); }
     ~RemoteBlockParser() { Dispose(); }
     RemoteBlockParser(const RemoteBlockParser&) = delete;
     RemoteBlockParser& operator=(const RemoteBlockParser&) = delete;
@@ -47,6 +54,7 @@ public:
     // (the reused list; valid until the next call).
     std::vector<ParseObjectPtr>& CmdProcess(const ParseObjectPtr& parseObject);
 
+    // A worker holds the buffers' worker side (started, not yet left).
     bool parseWorking() const { return _parseWorking.load(std::memory_order_acquire); }
 
 private:

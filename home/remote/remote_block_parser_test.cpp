@@ -8,6 +8,7 @@
 
 #include "engine/log_console.h"
 #include "protocol/core/core.pb.h"
+#include "runtime/core/thread_pool.h"
 #include "runtime/platform/base64.h"
 
 namespace home {
@@ -163,6 +164,13 @@ struct Recorder final : IParseResultProcess {
     }
 };
 
+// Waits for the pool to have no work left (two minutes only stop a hang).
+bool PoolSettles() {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!Framework::Tasks::ThreadPool::Idle() && std::chrono::steady_clock::now() < guard) std::this_thread::yield();
+    return Framework::Tasks::ThreadPool::Idle();
+}
+
 TEST(RemoteBlockParser, TheWorkerHandsResultsBackInALaterFrame) {
     RemoteBlockParser parser;
     parser.Init(1);
@@ -192,16 +200,19 @@ TEST(RemoteBlockParser, TheWorkerHandsResultsBackInALaterFrame) {
     EXPECT_TRUE(invalid.seen.empty());
     EXPECT_TRUE(log.Contains("ProcessResultInMainThread OnParseResultProcess Exception\xEF\xBC\x9Alistener broke"));
 
-    // The worker stays; later commands reuse it.
+    // With everything handed out the worker leaves the pool, so waiting for
+    // the pool to settle ends; a later command starts it again.
+    EXPECT_TRUE(PoolSettles());
+    EXPECT_FALSE(parser.parseWorking());
     parser.UnregisterListener(&first);
     parser.AddParseCmd(Remote({14010}, Frame({}, 3)));
-    while (second.seen.size() < 5) {  // the worker's batch arrives in a later frame
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        parser.LateUpdate();
-    }
+    parser.LateUpdate();  // starts a worker for the batch
+    // Between frames, nothing left for it to do once its results are over.
+    EXPECT_TRUE(PoolSettles());
+    EXPECT_EQ(second.seen.size(), 4u);
+    parser.LateUpdate();  // the next frame's late update hands them out
     EXPECT_EQ(Shape({second.seen.back()}), "0:14010! ");
     EXPECT_EQ(first.seen.size(), 4u);
-    EXPECT_TRUE(parser.parseWorking());
     parser.Dispose();
     parser.AddParseCmd(decode);  // refused once disposed
     parser.LateUpdate();

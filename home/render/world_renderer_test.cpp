@@ -666,6 +666,57 @@ TEST_F(WorldRendering, ADecoratedObjectPutsItsDecorationInItsSlotAndRecyclesIt) 
     EXPECT_TRUE(withDecor->DecorObject()->ObjectReady());
 }
 
+// A decoration index or slot past the template's lists makes no decoration;
+// a foundation asked of a hidden object changes nothing; turning an object to
+// the facing it has does not place it again.
+TEST_F(WorldRendering, OutOfRangeDecorationsHiddenFoundationsAndTheSameFacingChangeNothing) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    ObjectUnpackData d;
+    d.typeId = 1;
+    d.objectTypeId = 1002;
+    d.objectAssetId = 2;
+    d.decorIndexId = 9;
+    const uint64_t pastIndex = Utility::PackObjectId(d);
+    d.decorIndexId = 1;
+    d.decorSlotIndexId = 9;
+    const uint64_t pastSlot = Utility::PackObjectId(d);
+    for (auto [id, box] : {std::pair{pastIndex, int4{20, 20, 22, 22}}, std::pair{pastSlot, int4{24, 20, 26, 22}}})
+        ASSERT_NE(world.ApplyModifyRecord(ModifyData::GenerateAddData(ObjectBlockType::Build, box, id, 0, 0)),
+                  ObjectBlock::ModifyResult::Failed);
+    for (int i = 0; i < 6; ++i) Step();
+    std::vector<InstanceObject*> shown;
+    G(ObjectBlockType::Build).Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
+        if (o->Data().data.objectId == pastIndex || o->Data().data.objectId == pastSlot) shown.push_back(o);
+    });
+    ASSERT_EQ(shown.size(), 2u);
+    for (InstanceObject* o : shown) {
+        EXPECT_TRUE(o->ObjectReady());
+        EXPECT_EQ(o->DecorObject(), nullptr) << o->Data().data.objectId;
+    }
+
+    InstanceObject* o = shown[0];
+    ASSERT_NE(o->IsoObject(), nullptr);
+    tables::testing::TableFolder folder;
+    folder.Put(FmBuildRestrictionAttributesManager::TableName, tables::samples::Restrictions({{0, 2, true}}));
+    FmBuildRestrictionAttributesManager attributes(folder.manager);
+    world.SetBuildRestrictionAttributesManager(&attributes);
+    o->SetDisplay(false);
+    o->Foundation(true);
+    EXPECT_FALSE(o->Foundation());
+    o->SetDisplay(true);
+    o->Foundation(true);
+    EXPECT_TRUE(o->Foundation());  // shown, the row asks for one
+    world.SetBuildRestrictionAttributesManager(nullptr);
+
+    const ObjectFlipDirection facing = o->FlipDirection();
+    const engine::Vector3 before = o->IsoObject()->position();
+    o->IsoObject()->SetPosition({before.x + 3, before.y, before.z});
+    o->SetFlip(facing);
+    EXPECT_FLOAT_EQ(o->IsoObject()->position().x, before.x + 3);
+    EXPECT_EQ(o->FlipDirection(), facing);
+}
+
 }  // namespace world_renderer_test
 }  // namespace
 }  // namespace home

@@ -162,7 +162,15 @@ void NewHomeSystemDataManager::InstallBindings(Lua::Env& env) {
                 [](M* m, int64_t batchId) {
                     return batchId > 0 && batchId <= UINT32_MAX && m->BeginModifyDataBatch(static_cast<uint32_t>(batchId));
                 })
-        .Method("EndModifyDataBatch", [](M* m) { m->EndModifyDataBatch(); });
+        .Method("EndModifyDataBatch", [](M* m) { m->EndModifyDataBatch(); })
+        .Property("_isArchiveLoaded", [](M* m) { return m->_isArchiveLoaded; },
+                  [](M* m, std::function<bool()> f) { m->_isArchiveLoaded = std::move(f); })
+        .Property("_isVersionLow", [](M* m) { return m->_isVersionLow; },
+                  [](M* m, std::function<bool()> f) { m->_isVersionLow = std::move(f); })
+        .Property("_CheckNewHomeValid", [](M* m) { return m->_CheckNewHomeValid; },
+                  [](M* m, std::function<int64_t()> f) { m->_CheckNewHomeValid = std::move(f); })
+        .Property("_NeedShowNewHomeTip", [](M* m) { return m->_NeedShowNewHomeTip; },
+                  [](M* m, std::function<bool()> f) { m->_NeedShowNewHomeTip = std::move(f); });
 }
 
 bool NewHomeSystemDataManager::Init(const Lua::Env& env) {
@@ -209,12 +217,34 @@ std::optional<std::vector<std::pair<uint64_t, uint32_t>>> NewHomeSystemDataManag
     return out;
 }
 
-std::optional<std::vector<uint8_t>> NewHomeSystemDataManager::GetBlockBytes(int32_t worldId,
+std::optional<std::vector<uint8_t>> NewHomeSystemDataManager::GetBlockBytes(int32_t manager,
                                                                             uint64_t persistentBlockId) const {
-    const auto blocks = _data.IsValid() ? _data.TryGet<Lua::LuaTable>("sceneBlockDataManager") : std::nullopt;
+    const std::string name = manager == 1 ? "world1SceneBlockDataManager" : "world2SceneBlockDataManager";
+    const auto blocks = _data.IsValid() ? _data.TryGet<Lua::LuaTable>(name) : std::nullopt;
     if (!blocks || !blocks->IsValid()) return std::nullopt;
-    return Call<std::optional<Lua::Bytes>>(*blocks, std::string(kGlobal) + ".sceneBlockDataManager", "GetBlockBytes",
-                                           static_cast<int64_t>(worldId) + 10000, static_cast<int64_t>(persistentBlockId));
+    return Call<std::optional<Lua::Bytes>>(*blocks, std::string(kGlobal) + "." + name, "GetBlockBytesById",
+                                           static_cast<int64_t>(persistentBlockId));
+}
+
+int32_t NewHomeSystemDataManager::CheckNewHomeValid() const {
+    if (!_CheckNewHomeValid) return 0;
+    try {
+        const int64_t code = _CheckNewHomeValid();
+        return code >= INT32_MIN && code <= INT32_MAX ? static_cast<int32_t>(code) : 0;
+    } catch (const std::exception& e) {
+        ZBDebug::LogError(std::string("NewHomeSystemDataManager._CheckNewHomeValid: ") + e.what());
+        return 0;
+    }
+}
+
+bool NewHomeSystemDataManager::NeedShowNewHomeTip() const {
+    if (!_NeedShowNewHomeTip) return true;
+    try {
+        return _NeedShowNewHomeTip();
+    } catch (const std::exception& e) {
+        ZBDebug::LogError(std::string("NewHomeSystemDataManager._NeedShowNewHomeTip: ") + e.what());
+        return true;
+    }
 }
 
 std::string NewHomeSystemDataManager::GetCommonVersion() {
@@ -231,6 +261,7 @@ int64_t NewHomeSystemDataManager::GetCurFriendUserId() {
 void NewHomeSystemDataManager::AddModifySceneDataToMsgQueue(const std::vector<HomeSaveDataStruct>& records) {
     OperationBegin(NewHomeSystemActionType::SceneOperation, true);
     OperationEnd(NewHomeSystemActionType::SceneOperation);
+    if (_worldData != nullptr && _worldData->ResetModifyDataBatchId(true, records)) return;
     ModifySceneDataCallback(0, true, records);
 }
 

@@ -8,6 +8,7 @@
 // thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,8 +47,9 @@ public:
     uint32_t GetVersionByTpId(bool friendAccess, int32_t tp, uint64_t persistentBlockId) override;
     std::string GetCommonVersion() override;
     int64_t GetCurFriendUserId() override;
-    // Bracketed as one scene operation, then handed to the scripts as the
-    // records of batch 0, so that none is lost.
+    // Bracketed as one scene operation, then finished through the world
+    // data as the empty batch it waits on; with no such batch (or no world)
+    // handed to the scripts as the records of batch 0, so that none is lost.
     void AddModifySceneDataToMsgQueue(const std::vector<HomeSaveDataStruct>& records) override;
     void AddTraceMsg(const std::string& text) override;
     // The table's buildObjectDetailManager (the other user's under
@@ -63,8 +65,22 @@ public:
     // The server's block versions of one home-data type (world id + 10000),
     // by block id; none when the scripts list no table for it.
     std::optional<std::vector<std::pair<uint64_t, uint32_t>>> GetBlockIdVersionMapByTp(int32_t tp) const;
-    // A saved block's bytes as the scripts hold them; none when they have none.
-    std::optional<std::vector<uint8_t>> GetBlockBytes(int32_t worldId, uint64_t persistentBlockId) const;
+    // A block's bytes as the server holds them, from the scripts'
+    // world1SceneBlockDataManager (manager 1) or world2SceneBlockDataManager
+    // (any other); none when they have none.
+    std::optional<std::vector<uint8_t>> GetBlockBytes(int32_t manager, uint64_t persistentBlockId) const;
+
+    // The scripts' hooks: whether the archive is loaded, whether the client is
+    // too old, the text id that keeps the player out of the new home (0: may
+    // enter), and whether that text is shown.
+    std::function<bool()> _isArchiveLoaded;
+    std::function<bool()> _isVersionLow;
+    std::function<int64_t()> _CheckNewHomeValid;
+    std::function<bool()> _NeedShowNewHomeTip;
+    // For the world switcher: the hooks' answers; unset (or failing, logged):
+    // may enter, and the text is shown.
+    int32_t CheckNewHomeValid() const;
+    bool NeedShowNewHomeTip() const;
 
 private:
     Lua::LuaTable Table(const Lua::LuaTable& from, std::string_view path, std::string_view name) const;

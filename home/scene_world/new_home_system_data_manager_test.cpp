@@ -5,6 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "content/requests/testing/requests_fixture.h"
@@ -74,6 +76,52 @@ TEST(NewHomeSystemDataManager, TheSlotsReachTheScriptTables) {
     EXPECT_EQ(home.Eval("NewHomeSystemDataManager.batches[0].count"), "1");
     EXPECT_EQ(home.Eval("#NewHomeSystemDataManager.saved[1].data"), "3");
     EXPECT_EQ(home.m.GetVersionByTpId(false, 10001, 7010), 6u);  // the script took the saved version
+}
+
+// The server's block bytes come from the world-1 manager for world 1 and
+// from the world-2 manager for every other world.
+TEST(NewHomeSystemDataManager, ServerBlockBytesComeFromEachWorldsManager) {
+    ScriptedHome home;
+    home.env.DoString(R"(
+        local M = NewHomeSystemDataManager
+        M.world1SceneBlockDataManager = { GetBlockBytesById = function(self, id) if id == 7010 then return "\1\2" end end }
+        M.world2SceneBlockDataManager = { GetBlockBytesById = function(self, id) if id == 7010 then return "\3" end end })");
+    struct Case {
+        int32_t manager;
+        uint64_t id;
+        std::optional<std::vector<uint8_t>> bytes;
+    };
+    const Case cases[] = {{1, 7010, std::vector<uint8_t>{1, 2}}, {2, 7010, std::vector<uint8_t>{3}}, {1, 8010, std::nullopt},
+                          {2, 8010, std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(home.m.GetBlockBytes(c.manager, c.id), c.bytes) << c.manager << " " << c.id;
+    home.env.DoString("NewHomeSystemDataManager.world2SceneBlockDataManager = nil");
+    EXPECT_EQ(home.m.GetBlockBytes(2, 7010), std::nullopt);
+    home.env.DoString("NewHomeSystemDataManager.world1SceneBlockDataManager.GetBlockBytesById = nil");
+    EXPECT_THROW(home.m.GetBlockBytes(1, 7010), std::runtime_error);
+}
+
+// The sample's saved bytes are the server's: world 1's through the world-1
+// manager, another world's only through the world-2 one; and the script sets
+// the four hooks.
+TEST(NewHomeSystemDataManager, TheSampleScriptServesSavedBytesAndSetsTheHooks) {
+    ScriptedHome home;
+    home.env.DoString(R"(
+        local saved = NewHomeSystemDataManager.sceneBlockDataManager
+        saved:SetBlockBytes(10001, 7010, "\1")
+        saved:SetBlockBytes(10003, 9010, "\2"))");
+    EXPECT_EQ(home.m.GetBlockBytes(1, 7010), (std::vector<uint8_t>{1}));
+    EXPECT_EQ(home.m.GetBlockBytes(2, 7010), std::nullopt);
+    EXPECT_EQ(home.m.GetBlockBytes(2, 9010), (std::vector<uint8_t>{2}));
+    EXPECT_EQ(home.m.GetBlockBytes(1, 9010), std::nullopt);
+    EXPECT_TRUE(home.m._isArchiveLoaded && home.m._isArchiveLoaded());
+    EXPECT_TRUE(home.m._isVersionLow && !home.m._isVersionLow());
+    EXPECT_EQ(home.m.CheckNewHomeValid(), 0);
+    EXPECT_TRUE(home.m.NeedShowNewHomeTip());
+    home.env.DoString("CS.NewHomeSystemDataManager.Instance._CheckNewHomeValid = function() return 4765 end");
+    EXPECT_EQ(home.m.CheckNewHomeValid(), 4765);
+    EXPECT_EQ(home.Eval("CS.NewHomeSystemDataManager.Instance._CheckNewHomeValid()"), "4765");
+    for (auto* hook : {&home.m._isArchiveLoaded, &home.m._isVersionLow, &home.m._NeedShowNewHomeTip}) *hook = nullptr;
+    home.m._CheckNewHomeValid = nullptr;
 }
 
 TEST(NewHomeSystemDataManager, AMissingFunctionOrTableIsAnErrorNamingIt) {
@@ -315,6 +363,21 @@ TEST_F(ScriptedBatchTest, RecordsWithoutABatchAndAnEmptyBatch) {
     // The save the end asked for took the changed block; its record belongs to no batch.
     EXPECT_FALSE(world.IsChangedBlock(Block(0)));
     EXPECT_EQ(home.Eval("#NewHomeSystemDataManager.saved"), "0");
+
+    // Records of no batch finish the empty batch that waits, as its records;
+    // with none waiting they go to the script as batch 0.
+    HomeSaveDataStruct r;
+    r.tp = 10001;
+    r.id = 7010;
+    r.version = 3;
+    Lua("assert(CS.NewHomeSystemDataManager.Instance:BeginModifyDataBatch(10))");
+    Lua("CS.NewHomeSystemDataManager.Instance:EndModifyDataBatch()");
+    home.m.AddModifySceneDataToMsgQueue({r});
+    EXPECT_EQ(Batch(10), "true 1");
+    EXPECT_EQ(Batch(0), "nil");
+    home.m.AddModifySceneDataToMsgQueue({r});
+    EXPECT_EQ(Batch(0), "true 1");
+    EXPECT_EQ(home.Eval("#NewHomeSystemDataManager.saved"), "2");
 
     // A batch still open is not applied in pieces.
     Lua("assert(CS.NewHomeSystemDataManager.Instance:BeginModifyDataBatch(12))");

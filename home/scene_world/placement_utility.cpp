@@ -45,7 +45,8 @@ bool PlacementUtility::TerrainSurfaceCollision(const ITerrainDataProxy& proxy, c
 PutBuildingSearchResult PlacementUtility::SearchOnePosCanPutBuilding(SceneWorld& scene,
                                                                      FmBuildRestrictionAttributesManager& restrictions,
                                                                      int32_t startX, int32_t startY, uint64_t objectId,
-                                                                     float2 size, int32_t searchRadius) {
+                                                                     float2 size, int32_t searchRadius,
+                                                                     std::span<const int2, 4> steps) {
     const uint32_t config = Utility::UnpackObjectIdToConfigObjectId(objectId);
     SupportSurfaceType support = SupportSurfaceType::Any;
     bool sidewalk = true;
@@ -67,7 +68,6 @@ PutBuildingSearchResult PlacementUtility::SearchOnePosCanPutBuilding(SceneWorld&
     std::vector<uint8_t>& visited = grid.Visited();
     queue.push_back({startX, startY});
     visited[slot({startX, startY})] = 1;
-    constexpr int2 kSteps[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
     for (size_t head = 0; head < queue.size();) {
         const int2 c = queue[head++];
         if (grid.CanPut(scene, c)) {
@@ -81,7 +81,7 @@ PutBuildingSearchResult PlacementUtility::SearchOnePosCanPutBuilding(SceneWorld&
             }
             return r;
         }
-        for (const int2 step : kSteps) {
+        for (const int2 step : steps) {
             const int2 n{c.x + step.x, c.y + step.y};
             if (n.x < startX - searchRadius || n.x >= startX + searchRadius || n.y < startY - searchRadius ||
                 n.y >= startY + searchRadius)

@@ -5,6 +5,7 @@
 // thread only.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/vector.h"
@@ -31,10 +32,15 @@ public:
     // True when a cell of the box cannot carry the building.
     static bool TerrainSurfaceCollision(const ITerrainDataProxy& proxy, const std::vector<TerrainSurfaceType>& surface,
                                         int4 box, SupportSurfaceType support, bool sidewalkAllowed);
+    // The edit mode's neighbour order: up, down, left, right.
+    static constexpr int2 kBuildingSteps[4] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+    // Breadth-first from the start over the cells of the radius, the
+    // neighbours of a cell in the given order.
     static PutBuildingSearchResult SearchOnePosCanPutBuilding(SceneWorld& scene,
                                                               FmBuildRestrictionAttributesManager& restrictions,
                                                               int32_t startX, int32_t startY, uint64_t objectId,
-                                                              float2 size, int32_t searchRadius);
+                                                              float2 size, int32_t searchRadius,
+                                                              std::span<const int2, 4> steps = kBuildingSteps);
 };
 
 }  // namespace home

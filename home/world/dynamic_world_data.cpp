@@ -105,10 +105,11 @@ void DynamicWorldData::ApplyAutoSavePersistentChangeBlockInFrameEnd() {
         _enableAutoSavePersistent = true;
 }
 
-void DynamicWorldData::ResetModifyDataBatchId(bool success, const std::vector<HomeSaveDataStruct>& records) {
-    if (!_emptyModifyInBatch) return;
+bool DynamicWorldData::ResetModifyDataBatchId(bool success, const std::vector<HomeSaveDataStruct>& records) {
+    if (!_emptyModifyInBatch) return false;
     _emptyModifyInBatch = false;
     ResetModifyDataBatchIdInternal(success, records);
+    return true;
 }
 
 void DynamicWorldData::ResetModifyDataBatchIdInternal(bool success, const std::vector<HomeSaveDataStruct>& records) {

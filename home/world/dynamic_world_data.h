@@ -53,7 +53,8 @@ public:
     uint32_t SubmitModifyData(ModifyData record);
     void EndModifyDataBatch();
     void ApplyAutoSavePersistentChangeBlockInFrameEnd();
-    void ResetModifyDataBatchId(bool success, const std::vector<HomeSaveDataStruct>& records);
+    // True when it finished the empty batch that waited.
+    bool ResetModifyDataBatchId(bool success, const std::vector<HomeSaveDataStruct>& records);
     bool SyncDeleteInstanceId(uint64_t instanceId) override { return _deleteObjectInstanceIds.erase(instanceId) != 0; }
     void ApplyModifyData();
     void ApplyPersistentChangeBlock();

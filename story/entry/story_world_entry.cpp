@@ -48,6 +48,7 @@
 #include "story/timeline/video_timeline_clip.h"
 #include "storyworld/attachments/attachment_component.h"
 #include "storyworld/camera/base_camera_controller.h"
+#include "home/scene_world/new_home_system_data_manager.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/camera/home_touch.h"
 #include "storyworld/scene/scene_manager.h"
@@ -539,6 +540,10 @@ void StoryWorldEntry::AttachVirtualWorld(storyworld::VirtualWorld& world, Virtua
         TaskManager* tasks = CurrentTaskLine();
         return tasks && tasks->IsInitialized() ? tasks->GetCurrentMainTaskWorldId() : storyworld::VirtualWorld::kNoMainTask;
     };
+    // Whether the new home may be entered, and its text shown: the home
+    // scripts' hooks, asked at each check.
+    s.newHomeErrorCode = [] { return home::NewHomeSystemDataManager::Instance().CheckNewHomeValid(); };
+    s.needShowNewHomeTip = [] { return home::NewHomeSystemDataManager::Instance().NeedShowNewHomeTip(); };
     gVirtualWorld = &world;
 }
 

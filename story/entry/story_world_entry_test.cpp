@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "home/scene_world/new_home_system_data_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
 #include "services/lua/lua_manager.h"
@@ -244,6 +245,20 @@ TEST(StoryWorldEntry, AttachVirtualWorldGivesTheSwitcherItsServices) {
     EXPECT_TRUE(world->services.taskAreas.adjacency && world->services.taskAreas.records);
     EXPECT_EQ(world->services.uiText(7, {}), "text 7");
     EXPECT_FALSE(world->services.moduleDownloaded) << "the game's download check stays";
+    // The new home's gate asks the home scripts' hooks at each check: unset,
+    // the home may be entered and its text is shown.
+    EXPECT_EQ(world->services.newHomeErrorCode(), 0);
+    EXPECT_TRUE(world->services.needShowNewHomeTip());
+    home::NewHomeSystemDataManager::InstallBindings(lua);
+    lua.DoString(R"(local m = CS.NewHomeSystemDataManager.Instance
+        m._CheckNewHomeValid = function() return 4765 end
+        m._NeedShowNewHomeTip = function() return false end)");
+    EXPECT_EQ(world->services.newHomeErrorCode(), 4765);
+    EXPECT_FALSE(world->services.needShowNewHomeTip());
+    lua.DoString("CS.NewHomeSystemDataManager.Instance._CheckNewHomeValid = function() error('broken') end");
+    EXPECT_EQ(world->services.newHomeErrorCode(), 0);  // a failing hook is logged and keeps nobody out
+    home::NewHomeSystemDataManager::Instance()._CheckNewHomeValid = nullptr;
+    home::NewHomeSystemDataManager::Instance()._NeedShowNewHomeTip = nullptr;
     auto report = story::StoryWorldEntry::Wiring();
     EXPECT_TRUE(report.Find("VirtualWorld.services.taskAreas")->set);
     EXPECT_FALSE(report.Find("VirtualWorld.homeCamera")->set);

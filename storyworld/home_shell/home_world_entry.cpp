@@ -5,7 +5,9 @@
 #include "engine/object.h"
 #include "home/edit/iso_edit_slots.h"
 #include "home/scene_world/scene_world_manager.h"
+#include "match3/scene/game_scene.h"
 #include "runtime/core/singleton.h"
+#include "storyworld/camera/touch_mask_control.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/home_shell/edit_object.h"
 #include "storyworld/home_shell/home_features_bindings.h"
@@ -25,10 +27,18 @@ HomeWorldSwitcher::~HomeWorldSwitcher() {
 
 home::IIsoBaseCamera* HomeWorldSwitcher::BaseCamera() const { return _base; }
 
-HomeWorldEntry::HomeWorldEntry() : _home(std::make_unique<home::HomeEntry>(static_cast<home::IHomeShell&>(*this))) {}
+HomeWorldEntry::HomeWorldEntry() : _home(std::make_unique<home::HomeEntry>(static_cast<home::IHomeShell&>(*this))) {
+    // A finger on the match-3 board keeps the touch mask off.
+    TouchMaskControl::FingerOnBoard = [] {
+        return Core::GameScene::Instance != nullptr && Core::GameScene::Instance->isFingerTouchBoard();
+    };
+}
 
 // The home's start goes first: it takes its slots and switcher back.
-HomeWorldEntry::~HomeWorldEntry() { _home.reset(); }
+HomeWorldEntry::~HomeWorldEntry() {
+    _home.reset();
+    TouchMaskControl::FingerOnBoard = nullptr;
+}
 
 void HomeWorldEntry::InstallEditSlots() {
     // Edit mode 2 keeps the warehouse by the farm tables the home reads.
@@ -52,6 +62,7 @@ void HomeWorldEntry::Wiring(home::HomeWiring& out) const {
     out.Add("InstallIsoEditMode2Slot", true);
     out.Add("InstallEditObjectSlot", true);
     out.Add("InstallHomeFeaturesBindings", true);
+    out.Add("TouchMaskControl.FingerOnBoard", static_cast<bool>(TouchMaskControl::FingerOnBoard));
 }
 
 }  // namespace storyworld

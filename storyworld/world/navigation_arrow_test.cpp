@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/camera.h"
+#include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/screen.h"
 #include "engine/testing/engine_fixture.h"
@@ -86,6 +87,59 @@ TEST_F(ArrowTest, AnArrowPointsAtItsWorldsOriginAndTheLuaManagerFollowsTheHud) {
     vw->ShowUIByLua();  // the HUD hides: arrows shown
     vw->ShowUIByLua();  // and shows again
     EXPECT_EQ(lua.DoString("return shown")[0].AsInteger(), -9);
+}
+
+// A camera follows its target's size: at its start whatever the size, then
+// each late update only past a ten-thousandth, and not at all while switched off.
+TEST_F(ArrowTest, TheFollowingCameraTakesItsTargetsSize) {
+    auto* targetObject = engine::GameObject::Create("Target");
+    auto* target = targetObject->AddComponent<engine::Camera>();
+    target->orthographicSize = 5;
+    auto* followerObject = engine::GameObject::Create("Follower");
+    auto* own = followerObject->AddComponent<engine::Camera>();
+    own->orthographicSize = 5.00005f;
+    auto* sync = followerObject->AddComponent<SyncCameraAttribute>();
+    sync->target = target;
+    engine::FrameDriver::RunFrame(0.016f);  // Start forces the copy
+    EXPECT_FLOAT_EQ(own->orthographicSize, 5);
+    struct Case {
+        float target, before, after;
+        bool enabled;
+    };
+    for (const Case c : {Case{5.00005f, 5, 5, true}, Case{5.2f, 5, 5.2f, true}, Case{7, 5.2f, 5.2f, false}}) {
+        own->orthographicSize = c.before;
+        target->orthographicSize = c.target;
+        sync->enableSyncOrthographicSize = c.enabled;
+        engine::FrameDriver::RunFrame(0.016f);
+        EXPECT_FLOAT_EQ(own->orthographicSize, c.after) << c.target;
+    }
+    sync->enableSyncOrthographicSize = true;
+    sync->SyncOrthographicSize(true);
+    EXPECT_FLOAT_EQ(own->orthographicSize, 7);
+}
+
+// The world range's markers: four load corners, then four interface corners,
+// named in that order; set and read back flat (z 0); short lists change nothing.
+TEST_F(ArrowTest, TheRangeMarkersKeepTheCornersTheyAreGiven) {
+    auto* go = engine::GameObject::Create("Range");
+    auto* range = go->AddComponent<VirtualWorldRangeCom>();
+    EXPECT_TRUE(range->GetVertices().empty());
+    range->SetVertices({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, {});  // no markers yet: nothing
+    range->Init();
+    ASSERT_EQ(go->transform()->childCount(), 8);
+    EXPECT_EQ(go->transform()->GetChild(0)->gameObject()->name(), "verticeGo1");
+    EXPECT_EQ(go->transform()->GetChild(7)->gameObject()->name(), "uiVerticeGo4");
+    range->SetVertices({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, {{5, 5, 5}, {6, 6, 6}, {7, 7, 7}, {8, 8, 8}});
+    auto vertices = range->GetVertices();
+    ASSERT_EQ(vertices.size(), 4u);
+    EXPECT_FLOAT_EQ(vertices[2].x, 3);
+    EXPECT_FLOAT_EQ(vertices[2].z, 0);
+    auto ui = range->GetUiVertices();
+    ASSERT_EQ(ui.size(), 4u);
+    EXPECT_FLOAT_EQ(ui[3].y, 8);
+    range->SetVertices({{9, 9, 9}}, {{9, 9, 9}});  // too short: kept
+    EXPECT_FLOAT_EQ(range->GetVertices()[0].x, 1);
+    EXPECT_FLOAT_EQ(range->GetUiVertices()[0].x, 5);
 }
 
 }  // namespace

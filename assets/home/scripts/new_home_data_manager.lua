@@ -129,9 +129,6 @@ local function ownedStore()
 end
 
 local empty = {}
-local function noData()
-    return setmetatable({}, { __index = function() return function() return nil end end })
-end
 
 -- The feature rules of the sample home: plain tables, times in server
 -- seconds from clock(), fixed costs.
@@ -337,10 +334,25 @@ local function blockStore()
     return store
 end
 
+-- The server's bytes of one world's blocks (world 1), or of every other
+-- world's, over the saved bytes.
+local function worldBlockBytes(blocks, isWorld1)
+    local view = {}
+    function view:GetBlockBytesById(id)
+        for tp, byId in pairs(blocks.byTp) do
+            if (tp == 10001) == isWorld1 and byId[id] ~= nil then return byId[id] end
+        end
+        return nil
+    end
+    return view
+end
+
+local savedBlocks = blockStore()
+
 local M = {
     clock = clockState,
     worldBlockVersionDataManager = versionStore(),
-    sceneBlockDataManager = blockStore(),
+    sceneBlockDataManager = savedBlocks,
     configManagerEntry = {
         commonConfigManager = { version = "1.0.0" },
         farmingConfigManager = farming,
@@ -359,8 +371,8 @@ local M = {
     fishingDataManager = fishingStore(),
     cottageDataManager = cottageStore(),
     monopolyDataManager = monopolyStore(),
-    world1SceneBlockDataManager = noData(),
-    world2SceneBlockDataManager = noData(),
+    world1SceneBlockDataManager = worldBlockBytes(savedBlocks, true),
+    world2SceneBlockDataManager = worldBlockBytes(savedBlocks, false),
     funcBuildDataManager = funcBuildStore(clock),
     buildObjectDetailManager = ownedStore(),
     -- What the native side handed over, for hosts and tests to read.
@@ -418,6 +430,13 @@ function MonopolyBridge:SingleThingClicked(id)
     local clicked = M.monopolyDataManager.clicked
     clicked[#clicked + 1] = id
 end
+
+-- The new home's gate: the sample's archive is always there and current, so
+-- the new home may always be entered.
+native._isArchiveLoaded = function() return true end
+native._isVersionLow = function() return false end
+native._CheckNewHomeValid = function() return 0 end
+native._NeedShowNewHomeTip = function() return true end
 
 NewHomeSystemDataManager = M
 return M

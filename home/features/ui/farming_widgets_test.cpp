@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/event_system.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/testing/engine_fixture.h"
@@ -203,6 +204,27 @@ TEST_F(SeedDrags, UprightFirstThenSidewaysDecidesBetweenPlantingAndScrolling) {
         seed->OnPointerUp(e);
         EXPECT_EQ(seed->canvasGroup->alpha, 1.0f);
     }
+}
+
+// A locked seed cell raises its own pointer callbacks and passes them to the
+// list; it takes no drag, so a drag on it goes up to the list.
+TEST_F(SeedDrags, ALockedSeedTakesTapsAndLeavesDragsToTheList) {
+    engine::GameObject* cell = Make("Locked", scroll->transform());
+    auto* locked = cell->AddComponent<FarmLockedSeedItem>();
+    locked->Init(scroll);
+    std::vector<std::string> heard;
+    locked->onPointerDown = [&] { heard.push_back("cell down"); };
+    locked->onPointerUp = [&] { heard.push_back("cell up"); };
+    scroll->onPointerDown = [&] { heard.push_back("list down"); };
+    scroll->onPointerUp = [&] { heard.push_back("list up"); };
+    engine::PointerEventData e;
+    engine::ExecuteEvents::ExecuteHierarchy<engine::IPointerDownHandler>(cell, [&](auto& h) { h.OnPointerDown(e); });
+    const engine::GameObject* dragTarget = engine::ExecuteEvents::ExecuteHierarchy<engine::IDragHandler>(
+        cell, [&](auto& h) { h.OnDrag(e); });
+    engine::ExecuteEvents::ExecuteHierarchy<engine::IPointerUpHandler>(cell, [&](auto& h) { h.OnPointerUp(e); });
+    EXPECT_EQ(heard, (std::vector<std::string>{"cell down", "list down", "cell up", "list up"}));
+    EXPECT_EQ(dragTarget, scroll->gameObject());
+    EXPECT_EQ(scrolled, 1);
 }
 
 TEST_F(FarmingWidgets, TheFishingBubbleHidesAtTheNextTouchOnly) {

@@ -1,0 +1,65 @@
+#include "storyworld/home_shell/home_world_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/testing/engine_fixture.h"
+#include "engine/ui_graphics.h"
+#include "home/terrain/iso_world_recorder.h"
+#include "match3/scene/game_scene.h"
+#include "runtime/input/skivan.h"
+#include "storyworld/camera/touch_mask_control.h"
+
+namespace storyworld {
+namespace {
+
+class HomeWorldEntryTest : public engine::testing::EngineTest {
+protected:
+    void TearDown() override {
+        home::IsoWorldRecorder::SetEnabled(false);
+        EngineTest::TearDown();
+    }
+    void Frame(std::vector<engine::Touch> touches) {
+        engine::FrameDriver::SetTouches(std::move(touches));
+        engine::FrameDriver::RunFrame(0.016f);
+    }
+    static engine::Touch T(int id, float x, engine::TouchPhase phase = engine::TouchPhase::Began) {
+        engine::Touch t;
+        t.fingerId = id;
+        t.position = {x, 100};
+        t.phase = phase;
+        return t;
+    }
+};
+
+// The home's touch mask asks the level scene whether a finger is on its
+// board: while one is, a second finger on a control leaves the mask off.
+TEST_F(HomeWorldEntryTest, AFingerOnTheLevelsBoardKeepsTheTouchMaskOff) {
+    HomeWorldEntry entry;
+    Core::TouchSystem::Skivan::Instance()->overUiTest = [](engine::Vector2 p) { return p.x < 500; };
+    auto* maskObject = engine::GameObject::Create("TopMask");
+    auto* image = maskObject->AddComponent<engine::Image>();
+    image->raycastTarget = false;
+    maskObject->AddComponent<TouchMaskControl>();
+    auto* level = engine::GameObject::Create("GameScene")->AddComponent<Core::GameScene>();
+
+    level->currentTouchFingerId = 1;  // the first finger went down on the board
+    Frame({T(1, 100)});
+    Frame({T(1, 100, engine::TouchPhase::Stationary), T(3, 200)});
+    EXPECT_FALSE(image->raycastTarget);
+
+    level->currentTouchFingerId = -1;  // off the board: the second finger switches it on
+    Frame({});
+    Frame({T(1, 100)});
+    Frame({T(1, 100, engine::TouchPhase::Stationary), T(3, 200)});
+    EXPECT_TRUE(image->raycastTarget);
+    EXPECT_TRUE(entry.Wiring().Find("TouchMaskControl.FingerOnBoard")->set);
+    Core::TouchSystem::Skivan::Instance()->overUiTest = nullptr;
+}
+
+}  // namespace
+}  // namespace storyworld
