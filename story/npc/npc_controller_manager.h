@@ -309,10 +309,14 @@ private:
         engine::Vector3 pos;
     };
     std::vector<SortKey> _sortKeys;
-    struct SortBox {
-        engine::Vector3 min, max;
-    };
-    std::vector<SortBox> _sortBoxes;
+    void StableSortKeys();
+    // The sort's boxes kept axis by axis (min x, max x, min y, max y, min z,
+    // max z), with kSortLanes boxes of padding that overlap nothing, so a
+    // front box is tested against the boxes behind it kSortLanes at a time.
+    static constexpr size_t kSortLanes = 4;
+    std::vector<float> _sortBoxAxes[6];
+    // The stable sort's merge room, kept so that a sort allocates nothing.
+    std::vector<SortKey> _sortScratch;
     std::vector<int> _sortLayerValues;
     std::vector<int32_t> _pendingRemove;
     std::shared_ptr<NpcTimelineWorld> _timelineWorld;
