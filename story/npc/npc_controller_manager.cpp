@@ -617,7 +617,20 @@ struct NpcControllerManager::ViewTest {
     // the same for every test of the run.
     float aspect = 0, orthographicHalfHeight = 0;
 
+    // The viewport edges a character of the given radius and height may
+    // cross and still be seen.
+    struct Margins {
+        float lowY, lowX, highX;
+    };
+    Margins MarginsFor(float radius, float height) const {
+        if (!valid) return {};
+        return {-height / cameraHeight, -radius / cameraWidth, 1 + radius / cameraWidth};
+    }
+
     bool In(float x, float y, float z, float radius, float height) const {
+        return valid && In(x, y, z, MarginsFor(radius, height));
+    }
+    bool In(float x, float y, float z, const Margins& m) const {
         if (!valid) return false;
         const engine::Vector3 local = toCamera.MultiplyPoint3x4({x, y, z});
         // The viewport point as the camera computes it, without inverting its matrix per test.
@@ -626,7 +639,7 @@ struct NpcControllerManager::ViewTest {
         const float hx = hy * aspect;
         const engine::Vector3 v = hx == 0 || hy == 0 ? engine::Vector3{0.5f, 0.5f, local.z}
                                                      : engine::Vector3{0.5f + local.x / (2 * hx), 0.5f + local.y / (2 * hy), local.z};
-        return v.y < 1 && v.y > -height / cameraHeight && v.x > -radius / cameraWidth && v.x < 1 + radius / cameraWidth;
+        return v.y < 1 && v.y > m.lowY && v.x > m.lowX && v.x < m.highX;
     }
 };
 
@@ -654,15 +667,18 @@ void NpcControllerManager::sortNPCAndNPC() {
     _npcSortList.clear();
     _sortKeys.clear();
     const ViewTest view = PrepareViewTest();
-    for (auto& info : _npcSlots) {
+    const ViewTest::Margins margins = view.MarginsFor(kViewRadius, kViewHeight);
+    for (size_t slot = 0; slot < _npcSlots.size(); ++slot) {
+        const auto& info = _npcSlots[slot];
         if (!info || !info->NpcController) continue;
         const engine::Vector3 p = info->NpcController->position();
-        if (!view.In(p.x, p.y, p.z, kViewRadius, kViewHeight)) continue;
+        if (!view.In(p.x, p.y, p.z, margins)) continue;
         if (info->coverLogic) info->coverLogic->UpdateSortingOrder(false);
         // Positions are read once per sort, not at every comparison (the
         // controller's position is its object's, read once).
         SortKey& key = _sortKeys.emplace_back();
         key.info = info.get();
+        key.slot = static_cast<uint32_t>(slot);
         key.pos = info->NpcController->root == info->transform ? p : info->transform->position();
     }
     if (_sortKeys.empty()) return;
@@ -729,34 +745,78 @@ void NpcControllerManager::sortNPCAndNPC() {
     }
 }
 
-// A stable sort of the keys, front first: runs of eight put in order by
-// insertion, then merged pairwise through the kept room, the earlier run
-// winning ties, so equal keys keep their order as std::stable_sort keeps it.
+// The keys front first, equal keys in slot order (the order a stable sort
+// of the slots gives). Characters move little between sorts, so the keys are
+// first put in the last sort's order and then sorted by insertion, a pass or
+// little more; a sort that has to move them far is left to merges of runs
+// through the kept room instead. With slot order breaking ties the order is
+// the same whichever way it is reached.
 void NpcControllerManager::StableSortKeys() {
-    const auto before = [](const SortKey& a, const SortKey& b) { return PosInverseComparer(a.pos, b.pos) < 0; };
+    const auto before = [](const SortKey& a, const SortKey& b) {
+        const int c = PosInverseComparer(a.pos, b.pos);
+        return c < 0 || (c == 0 && a.slot < b.slot);
+    };
     const size_t n = _sortKeys.size();
-    constexpr size_t kRun = 8;
-    for (size_t start = 0; start < n; start += kRun) {
-        const size_t end = std::min(n, start + kRun);
-        for (size_t i = start + 1; i < end; ++i) {
-            const SortKey key = _sortKeys[i];
-            size_t j = i;
-            for (; j > start && before(key, _sortKeys[j - 1]); --j) _sortKeys[j] = _sortKeys[j - 1];
-            _sortKeys[j] = key;
-        }
+    if (_sortRankOfSlot.size() < _npcSlots.size()) _sortRankOfSlot.resize(_npcSlots.size(), -1);
+    // The last sort's order: its characters by their rank, newcomers after them.
+    _sortScratch.assign(_sortLastCount, SortKey{});
+    size_t newcomers = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t r = _sortRankOfSlot[_sortKeys[i].slot];
+        if (r >= 0 && static_cast<size_t>(r) < _sortLastCount && _sortScratch[static_cast<size_t>(r)].info == nullptr)
+            _sortScratch[static_cast<size_t>(r)] = _sortKeys[i];
+        else
+            _sortKeys[newcomers++] = _sortKeys[i];
     }
-    if (n <= kRun) return;
-    _sortScratch.resize(n);
-    SortKey* from = _sortKeys.data();
-    SortKey* to = _sortScratch.data();
-    for (size_t width = kRun; width < n; width *= 2) {
-        for (size_t lo = 0; lo < n; lo += 2 * width) {
-            const size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
-            std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, before);
-        }
-        std::swap(from, to);
+    size_t at = n;
+    for (size_t i = newcomers; i-- > 0;) _sortKeys[--at] = _sortKeys[i];
+    at = 0;
+    for (const SortKey& k : _sortScratch)
+        if (k.info != nullptr) _sortKeys[at++] = k;
+    // Insertion, given up once it has moved the keys further than a few passes would.
+    size_t moves = 0;
+    const size_t moveBudget = 4 * n;
+    bool sorted = true;
+    for (size_t i = 1; i < n && sorted; ++i) {
+        const SortKey key = _sortKeys[i];
+        size_t j = i;
+        for (; j > 0 && before(key, _sortKeys[j - 1]); --j) _sortKeys[j] = _sortKeys[j - 1];
+        _sortKeys[j] = key;
+        moves += i - j;
+        sorted = moves <= moveBudget;
     }
-    if (from != _sortKeys.data()) std::copy(from, from + n, _sortKeys.data());
+    if (!sorted) {
+        constexpr size_t kRun = 8;
+        for (size_t start = 0; start < n; start += kRun) {
+            const size_t end = std::min(n, start + kRun);
+            for (size_t i = start + 1; i < end; ++i) {
+                const SortKey key = _sortKeys[i];
+                size_t j = i;
+                for (; j > start && before(key, _sortKeys[j - 1]); --j) _sortKeys[j] = _sortKeys[j - 1];
+                _sortKeys[j] = key;
+            }
+        }
+        _sortScratch.resize(n);
+        SortKey* from = _sortKeys.data();
+        SortKey* to = _sortScratch.data();
+        for (size_t width = kRun; width < n; width *= 2) {
+            for (size_t lo = 0; lo < n; lo += 2 * width) {
+                const size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
+                std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, before);
+            }
+            std::swap(from, to);
+        }
+        if (from != _sortKeys.data()) std::copy(from, from + n, _sortKeys.data());
+    }
+    // The ranks the next sort starts from.
+    for (size_t r = 0; r < _sortLastCount && r < _sortLastSlots.size(); ++r)
+        if (_sortLastSlots[r] < _sortRankOfSlot.size()) _sortRankOfSlot[_sortLastSlots[r]] = -1;
+    _sortLastSlots.resize(n);
+    for (size_t r = 0; r < n; ++r) {
+        _sortLastSlots[r] = _sortKeys[r].slot;
+        _sortRankOfSlot[_sortKeys[r].slot] = static_cast<int32_t>(r);
+    }
+    _sortLastCount = n;
 }
 
 // --- group operations ----------------------------------------------------------
