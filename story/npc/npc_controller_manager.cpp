@@ -583,7 +583,7 @@ int NpcControllerManager::PosInverseComparer(const NpcInfo* a, const NpcInfo* b)
 }
 
 int NpcControllerManager::PosInverseComparer(const engine::Vector3& pa, const engine::Vector3& pb) {
-    if (std::fabs(pa.y - pb.y) > 0.0001f) return pa.y < pb.y ? -1 : 1;
+    if (std::fabs(pa.y - pb.y) > kRowTolerance) return pa.y < pb.y ? -1 : 1;
     if (pa.x == pb.x) return 0;
     return pa.x > pb.x ? -1 : 1;
 }
@@ -745,16 +745,20 @@ void NpcControllerManager::sortNPCAndNPC() {
     }
 }
 
-// The keys front first, equal keys in slot order (the order a stable sort
-// of the slots gives). Characters move little between sorts, so the keys are
-// first put in the last sort's order and then sorted by insertion, a pass or
-// little more; a sort that has to move them far is left to merges of runs
-// through the kept room instead. With slot order breaking ties the order is
-// the same whichever way it is reached.
+// The keys front first. The comparer's height tolerance alone orders
+// nothing (three characters 0.00007 apart in height can each come before the
+// next and the last before the first), so characters stand in rows instead:
+// a row goes on while each next height is within the tolerance of the one
+// before it. Rows go by height, a row by larger x, equal keys in slot order
+// (the order a stable sort of the slots gives); wherever the comparer is
+// consistent over the characters this is its order. Characters move little
+// between sorts, so the keys are first put in the last sort's order and then
+// sorted by height by insertion, a pass or little more; a sort that has to
+// move them far is left to merges of runs through the kept room instead. As
+// the order is a strict one, it is the same whichever way it is reached.
 void NpcControllerManager::StableSortKeys() {
     const auto before = [](const SortKey& a, const SortKey& b) {
-        const int c = PosInverseComparer(a.pos, b.pos);
-        return c < 0 || (c == 0 && a.slot < b.slot);
+        return a.pos.y < b.pos.y || (a.pos.y == b.pos.y && a.slot < b.slot);
     };
     const size_t n = _sortKeys.size();
     if (_sortRankOfSlot.size() < _npcSlots.size()) _sortRankOfSlot.resize(_npcSlots.size(), -1);
@@ -807,6 +811,16 @@ void NpcControllerManager::StableSortKeys() {
             std::swap(from, to);
         }
         if (from != _sortKeys.data()) std::copy(from, from + n, _sortKeys.data());
+    }
+    // Each row by larger x; its keys lie together in height order.
+    const auto inRow = [](const SortKey& a, const SortKey& b) {
+        return a.pos.x > b.pos.x || (a.pos.x == b.pos.x && a.slot < b.slot);
+    };
+    for (size_t start = 0, i = 1; i <= n; ++i) {
+        if (i < n && _sortKeys[i].pos.y - _sortKeys[i - 1].pos.y <= kRowTolerance) continue;
+        if (i - start > 1) std::sort(_sortKeys.begin() + static_cast<std::ptrdiff_t>(start),
+                                     _sortKeys.begin() + static_cast<std::ptrdiff_t>(i), inRow);
+        start = i;
     }
     // The ranks the next sort starts from.
     for (size_t r = 0; r < _sortLastCount && r < _sortLastSlots.size(); ++r)

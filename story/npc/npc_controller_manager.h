@@ -172,6 +172,8 @@ public:
 
     // Depth order of overlapping characters in view, at most every 0.1 s.
     void sortNPCAndNPC();
+    // Heights this close count as one row, ordered by x.
+    static constexpr float kRowTolerance = 0.0001f;
     // -1 when a comes first, 1 when b does.
     static int PosInverseComparer(const NpcInfo* a, const NpcInfo* b);
     static int PosInverseComparer(const engine::Vector3& a, const engine::Vector3& b);

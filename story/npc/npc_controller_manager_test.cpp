@@ -467,6 +467,29 @@ TEST_F(NpcDepthSortTest, ASortAfterCharactersMovedOrdersThemAfresh) {
     EXPECT_EQ(sortWithOrders(), (std::vector<int>{100, 99, 98})) << "equal keys in the characters' order";
 }
 
+// Heights 0.00007 apart each: by the comparer alone 2 comes before 1 (larger
+// x), 3 before 2, yet 1 before 3 (0.00014 lower), so no order keeps every
+// pair. The three stand in one row, ordered by x, whatever order the
+// characters stood in at the sort before.
+TEST_F(NpcDepthSortTest, HeightsChainedWithinTheToleranceFormOneRowOrderedByX) {
+    const auto sortAt = [&](std::vector<engine::Vector3> at) {
+        for (int32_t id : {1, 2, 3}) {
+            manager->GetNpcInfo(id)->NpcController->set_position(at[static_cast<size_t>(id - 1)]);
+            Group(id)->sortingOrder = 100;
+        }
+        now += NpcControllerManager::kSortIntervalTicks;
+        manager->sortNPCAndNPC();
+        return std::vector<int>{Group(1)->sortingOrder, Group(2)->sortingOrder, Group(3)->sortingOrder};
+    };
+    const std::vector<engine::Vector3> chain{{0, 0, 0}, {0.5f, 0.00007f, 0}, {1, 0.00014f, 0}};
+    EXPECT_EQ(sortAt(chain), (std::vector<int>{98, 99, 100})) << "front to back 3, 2, 1";
+    for (const auto& before : std::vector<std::vector<engine::Vector3>>{
+             {{1, 0, 0}, {0.5f, 0, 0}, {0, 0, 0}}, {{0, 1, 0}, {0, 0.5f, 0}, {0, 0, 0}}}) {
+        sortAt(before);
+        EXPECT_EQ(sortAt(chain), (std::vector<int>{98, 99, 100}));
+    }
+}
+
 TEST_F(NpcDepthSortTest, ViewRangeEdges) {
     manager->cCamera();
     ASSERT_GT(manager->cameraHeight, 0);
