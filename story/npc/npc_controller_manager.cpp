@@ -757,8 +757,11 @@ void NpcControllerManager::sortNPCAndNPC() {
 // move them far is left to merges of runs through the kept room instead. As
 // the order is a strict one, it is the same whichever way it is reached.
 void NpcControllerManager::StableSortKeys() {
+    // By height, then as a row orders its keys: a row of one height (the
+    // usual one) then needs no second sort.
     const auto before = [](const SortKey& a, const SortKey& b) {
-        return a.pos.y < b.pos.y || (a.pos.y == b.pos.y && a.slot < b.slot);
+        if (a.pos.y != b.pos.y) return a.pos.y < b.pos.y;
+        return a.pos.x > b.pos.x || (a.pos.x == b.pos.x && a.slot < b.slot);
     };
     const size_t n = _sortKeys.size();
     if (_sortRankOfSlot.size() < _npcSlots.size()) _sortRankOfSlot.resize(_npcSlots.size(), -1);
@@ -818,8 +821,9 @@ void NpcControllerManager::StableSortKeys() {
     };
     for (size_t start = 0, i = 1; i <= n; ++i) {
         if (i < n && _sortKeys[i].pos.y - _sortKeys[i - 1].pos.y <= kRowTolerance) continue;
-        if (i - start > 1) std::sort(_sortKeys.begin() + static_cast<std::ptrdiff_t>(start),
-                                     _sortKeys.begin() + static_cast<std::ptrdiff_t>(i), inRow);
+        const auto first = _sortKeys.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto last = _sortKeys.begin() + static_cast<std::ptrdiff_t>(i);
+        if (i - start > 1 && !std::is_sorted(first, last, inRow)) std::sort(first, last, inRow);
         start = i;
     }
     // The ranks the next sort starts from.
