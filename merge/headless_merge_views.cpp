@@ -7,6 +7,7 @@ namespace merge {
 void HeadlessMergeView::Play(std::string_view step, const MergeItem&, int32_t arg) {
     std::string s(step);
     if (arg != 0) s += ":" + std::to_string(arg);
+    if (steps.size() >= kKeptSteps) steps.erase(steps.begin(), steps.end() - (kKeptSteps - 1));
     steps.push_back(std::move(s));
 }
 

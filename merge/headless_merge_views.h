@@ -30,7 +30,10 @@ public:
     bool overLayer() const { return over_; }
     bool active = false;
     int32_t iconKind = 0;  // the kind an icon view shows
-    std::vector<std::string> steps;  // "InitView", "ShowCoverBreakEffect:1", ...
+    // The latest steps shown, oldest first: "InitView", "ShowCoverBreakEffect:1", ...
+    // A view that lives through a long run keeps the last kKeptSteps only.
+    static constexpr size_t kKeptSteps = 64;
+    std::vector<std::string> steps;
     float removeDelay = -1.0f;       // the delay of the last return to the pool
 
 private:

@@ -311,11 +311,17 @@ public:
         return h_->values[i];
     }
     bool Remove(const K& key) {
+        V unused;
+        return TryRemove(key, unused);
+    }
+    // Removes the key and hands back its value, in one walk of its chain.
+    bool TryRemove(const K& key, V& out) {
         if (!h_ || h_->count == 0) return false;
         int32_t b = Bucket(key);
         int32_t prev = -1;
         for (int32_t i = h_->buckets[b]; i >= 0; prev = i, i = h_->next[i]) {
             if (h_->keys[i] == key) {
+                out = h_->values[i];
                 if (prev < 0)
                     h_->buckets[b] = h_->next[i];
                 else

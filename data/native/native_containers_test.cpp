@@ -43,6 +43,27 @@ TEST(NativeHashMap, WalksItsBucketsInTheRemainderOrderOfTheirHashes) {
     }
 }
 
+// Keys sharing one chain (capacity 1: two buckets), each taken out from its
+// head, middle and tail: the value comes back, the key is gone, the others stay.
+TEST(NativeHashMap, TryRemoveHandsBackTheValueAndKeepsTheRestOfTheChain) {
+    for (uint32_t taken : {0u, 2u, 4u}) {
+        NativeHashMap<uint32_t, int32_t> map(1, Allocator::Persistent);
+        for (uint32_t k : {0u, 2u, 4u}) ASSERT_TRUE(map.TryAdd(k, static_cast<int32_t>(k) * 10));
+        int32_t value = -1;
+        EXPECT_TRUE(map.TryRemove(taken, value));
+        EXPECT_EQ(value, static_cast<int32_t>(taken) * 10);
+        EXPECT_FALSE(map.TryRemove(taken, value)) << "gone";
+        for (uint32_t k : {0u, 2u, 4u}) {
+            int32_t got = -1;
+            EXPECT_EQ(map.TryGetValue(k, got), k != taken) << k;
+            if (k != taken) {
+                EXPECT_EQ(got, static_cast<int32_t>(k) * 10);
+            }
+        }
+        map.Dispose();
+    }
+}
+
 }  // namespace native_containers_test
 }  // namespace
 }  // namespace NativeUtility

@@ -23,10 +23,17 @@ void InstanceObjectGroup::Init(ObjectBlockType type, WorldData* worldData, World
     _worldData = worldData;
     _worldRenderer = worldRenderer;
     _root = root;
+    _cacheCheck = {};
 }
 
 bool InstanceObjectGroup::IsInCache(int4 viewAabb) const {
-    return _worldData != nullptr && _worldData->CheckBlockVersionInCache(viewAabb, _objectBlockType, _blockVersions);
+    if (_worldData == nullptr) return false;
+    // The walk over the blocks runs only when a version can have changed.
+    const uint64_t stamp = _worldData->BlockStateStamp();
+    if (_cacheCheck.valid && _cacheCheck.stamp == stamp && _cacheCheck.view == viewAabb) return _cacheCheck.same;
+    const bool same = _worldData->CheckBlockVersionInCache(viewAabb, _objectBlockType, _blockVersions);
+    _cacheCheck = {true, viewAabb, stamp, same};
+    return same;
 }
 
 bool InstanceObjectGroup::CacheCurrent() const {
@@ -55,6 +62,7 @@ bool InstanceObjectGroup::LoadInstanceObject(int4 viewAabb) {
     if (_worldData == nullptr) return false;
     ++_loadPasses;
     ++_setVersion;
+    _cacheCheck = {};
     _blockVersions.clear();
     _viewportBlocks.clear();
     const bool terrain = _objectBlockType == ObjectBlockType::Terrain;
@@ -231,6 +239,7 @@ void InstanceObjectGroup::SetInstanceObjVisible(uint64_t instanceId, bool visibl
 void InstanceObjectGroup::Dispose() {
     ++_setVersion;
     _updaters.clear();
+    _cacheCheck = {};
     _worldData = nullptr;
     _streamingDataOperator.Dispose();
 }

@@ -100,6 +100,14 @@ private:
     bool CacheCurrent() const;
     void Rescan() const;
     uint64_t _setVersion = 0;
+    // The last version check: its box, the world's block stamp and answer.
+    struct CacheCheck {
+        bool valid = false;
+        int4 view{};
+        uint64_t stamp = 0;
+        bool same = false;
+    };
+    mutable CacheCheck _cacheCheck;
     mutable uint64_t _scanSetVersion = ~0ull, _scanGeneration = ~0ull;
     mutable bool _scanReady = false;
     mutable std::vector<InstanceObject*> _updaters;

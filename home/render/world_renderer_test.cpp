@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -219,6 +220,53 @@ TEST_F(WorldRendering, StartUpGoesNilBlockReadyInsObjectReadyOneGroupAtATime) {
     EXPECT_EQ(G(ObjectBlockType::Build).LoadPasses(), passes);
     EXPECT_EQ(G(ObjectBlockType::Build).CreatedObjects(), made);
     EXPECT_EQ(renderer.LastFrameLoadPasses(), 0);
+}
+
+// Idle frames reuse the last version check; each kind of change to a block
+// in view must still be seen on the very next check.
+TEST_F(WorldRendering, ABlockChangeIsSeenAfterIdleFramesReusedTheVersionCheck) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    InstanceObjectGroup& g = G(ObjectBlockType::Build);
+    const int4 load = world.LoadAABB();
+    auto buildBlock = [&] {
+        ObjectBlock* sub = nullptr;
+        world.StreamingDataOperator().ForEachActivated([&](uint64_t, BlockData* b) {
+            if (sub == nullptr && Utility::IntersectAABB(b->BlockAabb(), load)) sub = b->GetBlock(ObjectBlockType::Build);
+        });
+        return sub;
+    };
+    const uint64_t house = ObjectIdOf(1001, 1);
+    const int4 cell{20, 20, 21, 21};
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a raised version", [&] { buildBlock()->AddVersion(); }},
+        {"an added record",
+         [&] {
+             ASSERT_NE(world.ApplyModifyRecord(ModifyData::GenerateAddData(ObjectBlockType::Build, cell, house, 0, 0)),
+                       ObjectBlock::ModifyResult::Failed);
+         }},
+        {"a removed record",
+         [&] {
+             const ObjectData d{0, house, cell};
+             const auto del = ModifyData::GenerateDeleteData(ObjectBlockType::Build, house,
+                                                             Utility::GetInstanceCRC64ID(d), cell, 0);
+             ASSERT_NE(world.ApplyModifyRecord(del), ObjectBlock::ModifyResult::Failed);
+         }},
+        {"a cleared sub-block", [&] { buildBlock()->Clear(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        for (int i = 0; i < 3; ++i) Step();
+        ASSERT_EQ(world.LoadAABB(), load);
+        ASSERT_TRUE(g.IsInCache(load));
+        ASSERT_TRUE(g.IsInCache(load));
+        const int64_t passes = g.LoadPasses();
+        change();
+        EXPECT_FALSE(g.IsInCache(load));
+        Step();
+        EXPECT_EQ(g.LoadPasses(), passes + 1);
+        EXPECT_TRUE(g.IsInCache(load));
+    }
 }
 
 TEST_F(WorldRendering, TheTerrainPassShowsEachBlocksSurfaceRoadsAndZoneMarkers) {

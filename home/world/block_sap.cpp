@@ -54,11 +54,11 @@ void BlockSAP::Add(const AABBObject& obj) {
 }
 
 bool BlockSAP::Remove(uint64_t instanceId) {
-    int32_t r = 0;
-    if (!_aabbMapping.TryGetValue(instanceId, r)) return false;
-    const auto last = static_cast<int32_t>(_aabbs.size()) - 1;
     for (int k = 0; k < 4; ++k)
         if (_slots[k].size() != _aabbs.size() || _axes[k].size() != _aabbs.size()) return false;
+    int32_t r = 0;
+    if (!_aabbMapping.TryRemove(instanceId, r)) return false;
+    const auto last = static_cast<int32_t>(_aabbs.size()) - 1;
     for (int k = 0; k < 4; ++k) {
         auto& list = _axes[k];
         auto& slots = _slots[k];
@@ -79,7 +79,6 @@ bool BlockSAP::Remove(uint64_t instanceId) {
     const uint64_t moved = _aabbs[static_cast<size_t>(last)].instanceId;
     _aabbs[static_cast<size_t>(r)] = _aabbs[static_cast<size_t>(last)];
     _aabbs.pop_back();
-    _aabbMapping.Remove(instanceId);
     if (r != last) _aabbMapping.Set(moved, r);
     _sortDirty = true;
     return true;

@@ -144,13 +144,12 @@ uint64_t MemoryBlockObject::Add(uint64_t instanceId, const ObjectData& data) {
 
 uint64_t MemoryBlockObject::Remove(uint64_t instanceId) {
     int32_t at = 0;
-    if (!_objectDataMapping.TryGetValue(instanceId, at)) return 0;
+    if (!_objectDataMapping.TryRemove(instanceId, at)) return 0;
     const auto r = static_cast<size_t>(at);
     const size_t last = _insObjDatas.size() - 1;
     const uint64_t moved = _insObjDatas[last].instanceId;
     _insObjDatas[r] = _insObjDatas[last];
     _insObjDatas.pop_back();
-    _objectDataMapping.Remove(instanceId);
     if (r != last) _objectDataMapping.Set(moved, static_cast<int32_t>(r));
     ++_version;
     return instanceId;

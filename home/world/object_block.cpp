@@ -23,7 +23,17 @@ void ObjectBlock::InitClass() {
     if (_blockSap == nullptr) _blockSap = new BlockSAP();
 }
 
+void ObjectBlock::Changed() {
+    if (_worldData != nullptr) _worldData->NoteBlockChange();
+}
+
+void ObjectBlock::AddVersion() {
+    ++_version;
+    Changed();
+}
+
 void ObjectBlock::OnRecycle() {
+    Changed();
     _blockValid = false;
     _blockReady = false;
     RefPool<FuncObjectIds>::Recycle(_funcObjectIds);
@@ -48,6 +58,7 @@ void ObjectBlock::Init(uint64_t blockId, int4 blockAabb, home::WorldData* worldD
     _areaDataOperator = op;
     _blockValid = true;
     _blockReady = false;
+    Changed();
     _blockSap->Init(blockAabb);
     _memoryBlockObject->Init(worldData != nullptr ? worldData->WorldID() : 0, blockId, blockAabb, Type(),
                              worldData != nullptr ? worldData->RemoteSystemOwnedBuildManager() : nullptr);
@@ -58,24 +69,27 @@ void ObjectBlock::Clear() {
     _memoryBlockObject->Clear();
     _blockSap->Clear();
     _version = 0;
+    Changed();
 }
 
 void ObjectBlock::SetupBlock(IPersistentBlockData& data) {
     _memoryBlockObject->Setup(data);
     for (const InstanceObjData& r : _memoryBlockObject->GetObjectDatas()) _blockSap->Add({r.instanceId, r.data.aabb});
     _version = _memoryBlockObject->Version();
+    Changed();
 }
 
 void ObjectBlock::OnBlockDataReady(IBlockDataOperator& op) {
     op.SetupBlockData(*this);
     _blockReady = true;
+    Changed();
 }
 
 bool ObjectBlock::Add(uint64_t instanceId, const ObjectData& data) {
     if (!_blockReady) return false;
     if (_memoryBlockObject->Add(instanceId, data) == 0) return false;
     _blockSap->Add({instanceId, data.aabb});
-    ++_version;
+    AddVersion();
     return true;
 }
 
@@ -83,7 +97,7 @@ bool ObjectBlock::Remove(uint64_t instanceId) {
     if (!_blockReady) return false;
     if (_memoryBlockObject->Remove(instanceId) == 0) return false;
     _blockSap->Remove(instanceId);
-    ++_version;
+    AddVersion();
     return true;
 }
 
@@ -93,7 +107,7 @@ ObjectBlock::ModifyResult ObjectBlock::ModifyPosition(uint64_t instanceId, int2 
     if (!box) return ModifyResult::Failed;
     _blockSap->Remove(instanceId);
     _blockSap->Add({instanceId, *box});
-    ++_version;
+    AddVersion();
     return ModifyResult::SuccessAndSort;
 }
 
@@ -103,7 +117,7 @@ ObjectBlock::ModifyResult ObjectBlock::ModifyAABBAndObjectId(uint64_t instanceId
     if (!box) return ModifyResult::Failed;
     _blockSap->Remove(instanceId);
     _blockSap->Add({instanceId, *box});
-    ++_version;
+    AddVersion();
     return ModifyResult::SuccessAndSort;
 }
 
@@ -141,7 +155,7 @@ ObjectBlock::ModifyResult ObjectBlock::ModifyObjectData(uint64_t instanceId, uin
         (*_funcObjectIds)[record->data.funcInstanceId] = objectId;
     else if (!_memoryBlockObject->ModifyObjectData(instanceId, objectId))
         return ModifyResult::Failed;
-    ++_version;
+    AddVersion();
     return ModifyResult::Success;
 }
 

@@ -77,7 +77,7 @@ public:
     uint32_t PersistentVersion() const { return _memoryBlockObject->Version(); }
     const home::MemoryBlockObject& MemoryBlockObject() const { return *_memoryBlockObject; }
     home::MemoryBlockObject& MemoryBlockObject() { return *_memoryBlockObject; }
-    void AddVersion() { ++_version; }
+    void AddVersion();
 
     void Reset() override { InitClass(); }
     void Destroy() override {}
@@ -86,6 +86,8 @@ public:
 protected:
     ObjectBlock() { InitClass(); }
     void InitClass();
+    // Tells the world that this sub-block's version or readiness changed.
+    void Changed();
     ModifyResult FlipTo(uint64_t instanceId, uint64_t objectId, uint64_t funcInstanceId, ObjectFlipDirection flip,
                         int4 newAabb);
 

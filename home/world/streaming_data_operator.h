@@ -56,6 +56,7 @@ public:
     void ResetAllActivated() {
         for (auto& e : entries_) e.activated = false;
         activatedCount_ = 0;
+        ++activations_;
     }
 
     // Re-activates an unactivated id; for an id already active, true with its item.
@@ -69,6 +70,7 @@ public:
         if (!e.activated) {
             e.activated = true;
             ++activatedCount_;
+            ++activations_;
         }
         item = e.item;
         return true;
@@ -99,6 +101,9 @@ public:
     // Changes whenever an id joins or leaves the set (an id's item is then
     // no longer known to be the one looked up before).
     uint64_t Generation() const { return generation_; }
+    // Changes whenever the activated half may have changed (an id joined,
+    // left, or moved between the halves).
+    uint64_t ActivationVersion() const { return generation_ + activations_; }
     int32_t UnactivatedCount() const { return static_cast<int32_t>(entries_.size()) - activatedCount_; }
 
     // Visits one half in insertion order; the visitor must not change the set.
@@ -202,6 +207,7 @@ private:
     std::unordered_map<Id, size_t> index_;
     int32_t activatedCount_ = 0;
     uint64_t generation_ = 0;
+    uint64_t activations_ = 0;
     std::mutex callbackLock_;
     std::vector<std::pair<int32_t, RecycleCallback>> callbacks_;
     int32_t lastHandle_ = 0;

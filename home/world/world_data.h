@@ -67,6 +67,11 @@ public:
 
     BlockData* GetActivatedBlockData(uint64_t blockId) const { return _streamingDataOperator.GetActivated(blockId); }
     BlockData* GetCacheBlockData(uint64_t blockId) const;
+    // Moves whenever a streamed sub-block's version or readiness may have
+    // changed or a block joined or left the activated set: while it stands,
+    // a version check over the blocks gives the same answer.
+    uint64_t BlockStateStamp() const { return _blockChanges + _streamingDataOperator.ActivationVersion(); }
+    void NoteBlockChange() { ++_blockChanges; }
     bool CheckBlockVersionInCache(int4 view, ObjectBlockType type,
                                   const std::unordered_map<uint64_t, int64_t>& versions) const;
     std::vector<InstanceObjData> FindViewInstanceObjects(int4 view, ObjectBlockType type,
@@ -143,6 +148,8 @@ private:
     bool _forceUpdatePoint = false;
     int4 _cacheAABB, _loadAABB, _unloadAABB;
     int32_t _customStreamLoadHalfSize = -1, _customStreamUnloadHalfSize = -1;
+    // Before the streamed set: its blocks report to it while they are recycled.
+    uint64_t _blockChanges = 0;
     home::StreamingDataOperator<uint64_t, BlockData> _streamingDataOperator;
     bool _inited = false;
     bool _initFailed = false;

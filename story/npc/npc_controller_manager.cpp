@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <limits>
 
 #include "content/requests/asset_request_pack.h"
 #include "engine/camera.h"
@@ -589,7 +591,7 @@ int NpcControllerManager::PosInverseComparer(const NpcInfo* a, const NpcInfo* b)
 }
 
 int NpcControllerManager::PosInverseComparer(const engine::Vector3& pa, const engine::Vector3& pb) {
-    if (std::fabs(pa.y - pb.y) > 0.0001f) return pa.y < pb.y ? -1 : 1;
+    if (std::fabs(pa.y - pb.y) > kRowTolerance) return pa.y < pb.y ? -1 : 1;
     if (pa.x == pb.x) return 0;
     return pa.x > pb.x ? -1 : 1;
 }
@@ -623,7 +625,20 @@ struct NpcControllerManager::ViewTest {
     // the same for every test of the run.
     float aspect = 0, orthographicHalfHeight = 0;
 
+    // The viewport edges a character of the given radius and height may
+    // cross and still be seen.
+    struct Margins {
+        float lowY, lowX, highX;
+    };
+    Margins MarginsFor(float radius, float height) const {
+        if (!valid) return {};
+        return {-height / cameraHeight, -radius / cameraWidth, 1 + radius / cameraWidth};
+    }
+
     bool In(float x, float y, float z, float radius, float height) const {
+        return valid && In(x, y, z, MarginsFor(radius, height));
+    }
+    bool In(float x, float y, float z, const Margins& m) const {
         if (!valid) return false;
         const engine::Vector3 local = toCamera.MultiplyPoint3x4({x, y, z});
         // The viewport point as the camera computes it, without inverting its matrix per test.
@@ -632,7 +647,7 @@ struct NpcControllerManager::ViewTest {
         const float hx = hy * aspect;
         const engine::Vector3 v = hx == 0 || hy == 0 ? engine::Vector3{0.5f, 0.5f, local.z}
                                                      : engine::Vector3{0.5f + local.x / (2 * hx), 0.5f + local.y / (2 * hy), local.z};
-        return v.y < 1 && v.y > -height / cameraHeight && v.x > -radius / cameraWidth && v.x < 1 + radius / cameraWidth;
+        return v.y < 1 && v.y > m.lowY && v.x > m.lowX && v.x < m.highX;
     }
 };
 
@@ -660,28 +675,44 @@ void NpcControllerManager::sortNPCAndNPC() {
     _npcSortList.clear();
     _sortKeys.clear();
     const ViewTest view = PrepareViewTest();
-    for (auto& info : _npcSlots) {
+    const ViewTest::Margins margins = view.MarginsFor(kViewRadius, kViewHeight);
+    for (size_t slot = 0; slot < _npcSlots.size(); ++slot) {
+        const auto& info = _npcSlots[slot];
         if (!info || !info->NpcController) continue;
         const engine::Vector3 p = info->NpcController->position();
-        if (!view.In(p.x, p.y, p.z, kViewRadius, kViewHeight)) continue;
+        if (!view.In(p.x, p.y, p.z, margins)) continue;
         if (info->coverLogic) info->coverLogic->UpdateSortingOrder(false);
         // Positions are read once per sort, not at every comparison (the
         // controller's position is its object's, read once).
         SortKey& key = _sortKeys.emplace_back();
         key.info = info.get();
+        key.slot = static_cast<uint32_t>(slot);
         key.pos = info->NpcController->root == info->transform ? p : info->transform->position();
     }
     if (_sortKeys.empty()) return;
-    std::stable_sort(_sortKeys.begin(), _sortKeys.end(),
-                     [](const SortKey& a, const SortKey& b) { return PosInverseComparer(a.pos, b.pos) < 0; });
+    StableSortKeys();
     const size_t n = _sortKeys.size();
-    _sortBoxes.resize(n);
+    // Four lanes of padding past the last box, boxes that overlap nothing.
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (size_t k = 0; k < 6; ++k) _sortBoxAxes[k].assign(n + kSortLanes, k % 2 == 0 ? kInf : -kInf);
     _sortLayerValues.resize(n);
+    float* const minX = _sortBoxAxes[0].data();
+    float* const maxX = _sortBoxAxes[1].data();
+    float* const minY = _sortBoxAxes[2].data();
+    float* const maxY = _sortBoxAxes[3].data();
+    float* const minZ = _sortBoxAxes[4].data();
+    float* const maxZ = _sortBoxAxes[5].data();
     for (size_t i = 0; i < n; ++i) {
         NpcInfo* a = _sortKeys[i].info;
         _npcSortList.push_back(a);
         const engine::Bounds b = GetBounds(a->transform, a->boxCollider, a->renderers, a->myRenderer);
-        _sortBoxes[i] = {b.min(), b.max()};
+        const engine::Vector3 lo = b.min(), hi = b.max();
+        minX[i] = lo.x;
+        maxX[i] = hi.x;
+        minY[i] = lo.y;
+        maxY[i] = hi.y;
+        minZ[i] = lo.z;
+        maxZ[i] = hi.z;
         // Layer values are looked up once per character; a correction carries the front's value.
         engine::SortingGroup* g = a->sortingGroup;
         _sortLayerValues[i] = g ? engine::SortingLayer::GetLayerValueFromID(g->sortingLayerID) : 0;
@@ -689,27 +720,129 @@ void NpcControllerManager::sortNPCAndNPC() {
     // Every overlapping pair, front i before back j, corrected as it is found:
     // the pairs come in the order a list of back characters per front one
     // would give them, so a correction to j is seen when j is the front, with
-    // no list to fill and clear.
+    // no list to fill and clear. Whether boxes overlap does not change with
+    // the corrections, so the boxes behind a front are tested four at a time.
+    using Lanes = float __attribute__((vector_size(4 * sizeof(float))));
+    const auto load = [](const float* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
     for (size_t i = 0; i < n; ++i) {
-        const SortBox a = _sortBoxes[i];
         engine::SortingGroup* fg = _npcSortList[i]->sortingGroup;
         if (!fg) continue;
-        for (size_t j = i + 1; j < n; ++j) {
-            const SortBox& b = _sortBoxes[j];
-            if (!(a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-                  a.min.z <= b.max.z && b.min.z <= a.max.z))
-                continue;
-            engine::SortingGroup* bg = _npcSortList[j]->sortingGroup;
-            if (!bg) continue;
-            const int fv = _sortLayerValues[i];
-            int& bv = _sortLayerValues[j];
-            if (bv > fv || (bv == fv && bg->sortingOrder >= fg->sortingOrder)) {
-                bg->sortingLayerID = fg->sortingLayerID;
-                bg->sortingOrder = fg->sortingOrder - 1;
-                bv = fv;
+        const float ax0 = minX[i], ax1 = maxX[i], ay0 = minY[i], ay1 = maxY[i], az0 = minZ[i], az1 = maxZ[i];
+        const int fv = _sortLayerValues[i];
+        for (size_t j0 = i + 1; j0 < n; j0 += kSortLanes) {
+            const auto hit = (ax0 <= load(maxX + j0)) & (load(minX + j0) <= ax1) & (ay0 <= load(maxY + j0)) &
+                             (load(minY + j0) <= ay1) & (az0 <= load(maxZ + j0)) & (load(minZ + j0) <= az1);
+            if (!(hit[0] | hit[1] | hit[2] | hit[3])) continue;
+            for (size_t lane = 0; lane < kSortLanes; ++lane) {
+                if (!hit[lane]) continue;
+                const size_t j = j0 + lane;
+                engine::SortingGroup* bg = _npcSortList[j]->sortingGroup;
+                if (!bg) continue;
+                int& bv = _sortLayerValues[j];
+                if (bv > fv || (bv == fv && bg->sortingOrder >= fg->sortingOrder)) {
+                    bg->sortingLayerID = fg->sortingLayerID;
+                    bg->sortingOrder = fg->sortingOrder - 1;
+                    bv = fv;
+                }
             }
         }
     }
+}
+
+// The keys front first. The comparer's height tolerance alone orders
+// nothing (three characters 0.00007 apart in height can each come before the
+// next and the last before the first), so characters stand in rows instead:
+// a row goes on while each next height is within the tolerance of the one
+// before it. Rows go by height, a row by larger x, equal keys in slot order
+// (the order a stable sort of the slots gives); wherever the comparer is
+// consistent over the characters this is its order. Characters move little
+// between sorts, so the keys are first put in the last sort's order and then
+// sorted by height by insertion, a pass or little more; a sort that has to
+// move them far is left to merges of runs through the kept room instead. As
+// the order is a strict one, it is the same whichever way it is reached.
+void NpcControllerManager::StableSortKeys() {
+    // By height, then as a row orders its keys: a row of one height (the
+    // usual one) then needs no second sort.
+    const auto before = [](const SortKey& a, const SortKey& b) {
+        if (a.pos.y != b.pos.y) return a.pos.y < b.pos.y;
+        return a.pos.x > b.pos.x || (a.pos.x == b.pos.x && a.slot < b.slot);
+    };
+    const size_t n = _sortKeys.size();
+    if (_sortRankOfSlot.size() < _npcSlots.size()) _sortRankOfSlot.resize(_npcSlots.size(), -1);
+    // The last sort's order: its characters by their rank, newcomers after them.
+    _sortScratch.assign(_sortLastCount, SortKey{});
+    size_t newcomers = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t r = _sortRankOfSlot[_sortKeys[i].slot];
+        if (r >= 0 && static_cast<size_t>(r) < _sortLastCount && _sortScratch[static_cast<size_t>(r)].info == nullptr)
+            _sortScratch[static_cast<size_t>(r)] = _sortKeys[i];
+        else
+            _sortKeys[newcomers++] = _sortKeys[i];
+    }
+    size_t at = n;
+    for (size_t i = newcomers; i-- > 0;) _sortKeys[--at] = _sortKeys[i];
+    at = 0;
+    for (const SortKey& k : _sortScratch)
+        if (k.info != nullptr) _sortKeys[at++] = k;
+    // Insertion, given up once it has moved the keys further than a few passes would.
+    size_t moves = 0;
+    const size_t moveBudget = 4 * n;
+    bool sorted = true;
+    for (size_t i = 1; i < n && sorted; ++i) {
+        const SortKey key = _sortKeys[i];
+        size_t j = i;
+        for (; j > 0 && before(key, _sortKeys[j - 1]); --j) _sortKeys[j] = _sortKeys[j - 1];
+        _sortKeys[j] = key;
+        moves += i - j;
+        sorted = moves <= moveBudget;
+    }
+    if (!sorted) {
+        constexpr size_t kRun = 8;
+        for (size_t start = 0; start < n; start += kRun) {
+            const size_t end = std::min(n, start + kRun);
+            for (size_t i = start + 1; i < end; ++i) {
+                const SortKey key = _sortKeys[i];
+                size_t j = i;
+                for (; j > start && before(key, _sortKeys[j - 1]); --j) _sortKeys[j] = _sortKeys[j - 1];
+                _sortKeys[j] = key;
+            }
+        }
+        _sortScratch.resize(n);
+        SortKey* from = _sortKeys.data();
+        SortKey* to = _sortScratch.data();
+        for (size_t width = kRun; width < n; width *= 2) {
+            for (size_t lo = 0; lo < n; lo += 2 * width) {
+                const size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
+                std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, before);
+            }
+            std::swap(from, to);
+        }
+        if (from != _sortKeys.data()) std::copy(from, from + n, _sortKeys.data());
+    }
+    // Each row by larger x; its keys lie together in height order.
+    const auto inRow = [](const SortKey& a, const SortKey& b) {
+        return a.pos.x > b.pos.x || (a.pos.x == b.pos.x && a.slot < b.slot);
+    };
+    for (size_t start = 0, i = 1; i <= n; ++i) {
+        if (i < n && _sortKeys[i].pos.y - _sortKeys[i - 1].pos.y <= kRowTolerance) continue;
+        const auto first = _sortKeys.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto last = _sortKeys.begin() + static_cast<std::ptrdiff_t>(i);
+        if (i - start > 1 && !std::is_sorted(first, last, inRow)) std::sort(first, last, inRow);
+        start = i;
+    }
+    // The ranks the next sort starts from.
+    for (size_t r = 0; r < _sortLastCount && r < _sortLastSlots.size(); ++r)
+        if (_sortLastSlots[r] < _sortRankOfSlot.size()) _sortRankOfSlot[_sortLastSlots[r]] = -1;
+    _sortLastSlots.resize(n);
+    for (size_t r = 0; r < n; ++r) {
+        _sortLastSlots[r] = _sortKeys[r].slot;
+        _sortRankOfSlot[_sortKeys[r].slot] = static_cast<int32_t>(r);
+    }
+    _sortLastCount = n;
 }
 
 // --- group operations ----------------------------------------------------------

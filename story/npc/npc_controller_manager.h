@@ -172,6 +172,8 @@ public:
 
     // Depth order of overlapping characters in view, at most every 0.1 s.
     void sortNPCAndNPC();
+    // Heights this close count as one row, ordered by x.
+    static constexpr float kRowTolerance = 0.0001f;
     // -1 when a comes first, 1 when b does.
     static int PosInverseComparer(const NpcInfo* a, const NpcInfo* b);
     static int PosInverseComparer(const engine::Vector3& a, const engine::Vector3& b);
@@ -305,14 +307,24 @@ private:
     std::set<std::pair<int32_t, int32_t>> _requestedGroups;
     std::vector<Framework::Tasks::Task<void>> _batches;
     struct SortKey {
-        NpcInfo* info;
-        engine::Vector3 pos;
+        NpcInfo* info = nullptr;
+        uint32_t slot = 0;
+        engine::Vector3 pos{};
     };
     std::vector<SortKey> _sortKeys;
-    struct SortBox {
-        engine::Vector3 min, max;
-    };
-    std::vector<SortBox> _sortBoxes;
+    void StableSortKeys();
+    // The sort's boxes kept axis by axis (min x, max x, min y, max y, min z,
+    // max z), with kSortLanes boxes of padding that overlap nothing, so a
+    // front box is tested against the boxes behind it kSortLanes at a time.
+    static constexpr size_t kSortLanes = 4;
+    std::vector<float> _sortBoxAxes[6];
+    // The stable sort's merge room, kept so that a sort allocates nothing.
+    std::vector<SortKey> _sortScratch;
+    // The last sort's order, as each slot's rank in it and the slots by rank:
+    // where the next sort starts.
+    std::vector<int32_t> _sortRankOfSlot;
+    std::vector<uint32_t> _sortLastSlots;
+    size_t _sortLastCount = 0;
     std::vector<int> _sortLayerValues;
     std::vector<int32_t> _pendingRemove;
     std::shared_ptr<NpcTimelineWorld> _timelineWorld;

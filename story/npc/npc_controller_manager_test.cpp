@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include <flatbuffers/flatbuffers.h>
 
@@ -446,6 +447,47 @@ TEST_F(NpcDepthSortTest, OverlappingCharactersBehindGetTheOrderInFrontMinusOneAt
     manager->sortNPCAndNPC();
     EXPECT_EQ(Group(3)->sortingOrder, 5) << "already behind";
     EXPECT_EQ(Group(1)->sortingOrder, 200);
+}
+
+// Each sort starts from the last one's order: characters that changed
+// places, and equal keys (which keep the characters' own order, as a stable
+// sort of them gives) must come out as a fresh sort puts them.
+TEST_F(NpcDepthSortTest, ASortAfterCharactersMovedOrdersThemAfresh) {
+    const auto sortWithOrders = [&] {
+        for (int32_t id : {1, 2, 3}) Group(id)->sortingOrder = 100;
+        now += NpcControllerManager::kSortIntervalTicks;
+        manager->sortNPCAndNPC();
+        return std::vector<int>{Group(1)->sortingOrder, Group(2)->sortingOrder, Group(3)->sortingOrder};
+    };
+    EXPECT_EQ(sortWithOrders(), (std::vector<int>{99, 100, 98})) << "front to back 2, 1, 3";
+    manager->GetNpcInfo(3)->NpcController->set_position({1, 0, 0});
+    manager->GetNpcInfo(2)->NpcController->set_position({-1, 0, 0});
+    EXPECT_EQ(sortWithOrders(), (std::vector<int>{99, 98, 100})) << "front to back 3, 1, 2";
+    for (int32_t id : {1, 2, 3}) manager->GetNpcInfo(id)->NpcController->set_position({0, 0, 0});
+    EXPECT_EQ(sortWithOrders(), (std::vector<int>{100, 99, 98})) << "equal keys in the characters' order";
+}
+
+// Heights 0.00007 apart each: by the comparer alone 2 comes before 1 (larger
+// x), 3 before 2, yet 1 before 3 (0.00014 lower), so no order keeps every
+// pair. The three stand in one row, ordered by x, whatever order the
+// characters stood in at the sort before.
+TEST_F(NpcDepthSortTest, HeightsChainedWithinTheToleranceFormOneRowOrderedByX) {
+    const auto sortAt = [&](std::vector<engine::Vector3> at) {
+        for (int32_t id : {1, 2, 3}) {
+            manager->GetNpcInfo(id)->NpcController->set_position(at[static_cast<size_t>(id - 1)]);
+            Group(id)->sortingOrder = 100;
+        }
+        now += NpcControllerManager::kSortIntervalTicks;
+        manager->sortNPCAndNPC();
+        return std::vector<int>{Group(1)->sortingOrder, Group(2)->sortingOrder, Group(3)->sortingOrder};
+    };
+    const std::vector<engine::Vector3> chain{{0, 0, 0}, {0.5f, 0.00007f, 0}, {1, 0.00014f, 0}};
+    EXPECT_EQ(sortAt(chain), (std::vector<int>{98, 99, 100})) << "front to back 3, 2, 1";
+    for (const auto& before : std::vector<std::vector<engine::Vector3>>{
+             {{1, 0, 0}, {0.5f, 0, 0}, {0, 0, 0}}, {{0, 1, 0}, {0, 0.5f, 0}, {0, 0, 0}}}) {
+        sortAt(before);
+        EXPECT_EQ(sortAt(chain), (std::vector<int>{98, 99, 100}));
+    }
 }
 
 TEST_F(NpcDepthSortTest, ViewRangeEdges) {
