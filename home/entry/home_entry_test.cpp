@@ -24,6 +24,7 @@
 #include "home/scene_world/testing/home_scene_fixture.h"
 #include "home/terrain/iso_world_recorder.h"
 #include "home/terrain/persistent_terrain_extend_data.h"
+#include "home/terrain/testing/zone_block_bytes.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_forbidden_zone_link_manager.h"
 #include "home/world/utility.h"
@@ -234,17 +235,6 @@ protected:
     std::optional<HomeEntry> entry;
 };
 
-// Stored terrain bytes of a block of world 1 holding the given zones.
-std::vector<uint8_t> TerrainBytes(uint64_t blockId, const std::vector<ForbiddenZone>& zones) {
-    PersistentData d;
-    d.Init(1, ObjectBlockType::Terrain, blockId, 3);
-    d.SetObjects({}, engine::Allocator::Persistent);
-    auto extend = std::make_unique<PersistentTerrainExtendData>();
-    extend->ForbiddenZoneData().SetupDataNoInit(1, zones);
-    d.SetExtendDatas(std::move(extend));
-    return d.ToBytes().value();
-}
-
 // A zone the server holds unlocked makes the zones linked to it buyable as
 // soon as the main world starts; a zone linked to nothing unlocked stays shut.
 TEST_F(EnteredHomeTest, ZonesUnlockedOnTheServerMakeTheirNeighboursBuyableAtStart) {
@@ -258,7 +248,7 @@ TEST_F(EnteredHomeTest, ZonesUnlockedOnTheServerMakeTheirNeighboursBuyableAtStar
     setting.Init(world_testing::SampleWorld1Setting());
     const uint64_t block = setting.LogicGridLocationToBlockId({0, 0});
     const std::vector<uint8_t> bytes =
-        TerrainBytes(block, {{0, 0, static_cast<int32_t>(ForbiddenZoneState::Unlock)},
+        terrain_testing::ZoneBlockBytes(block, {{0, 0, static_cast<int32_t>(ForbiddenZoneState::Unlock)},
                              {8, 0, static_cast<int32_t>(ForbiddenZoneState::Lock)}});
     // The server's copy, as the scripts hold it after a login.
     entry->Env()
