@@ -4,190 +4,43 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <charconv>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <functional>
-#include <optional>
-#include <set>
-#include <sstream>
-#include <string>
-#include <system_error>
-#include <thread>
-#include <tuple>
 #include <unistd.h>
-#include <unordered_map>
+
+#include <chrono>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
-#include "engine/application.h"
-#include "engine/camera.h"
+#include "data/storage/data_access_manager.h"
 #include "engine/asset_package.h"
 #include "engine/file_reader.h"
-#include "engine/atomic_file_writer.h"
-#include "engine/data_folder_lock.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
-#include "engine/graphics.h"
-#include "engine/object_tree.h"
-#include "engine/layer_mask.h"
-#include "engine/physics.h"
-#include "engine/log_console.h"
-#include "engine/testing/package_writer.h"
-#include "content/formats/asset_key_mapping_generated.h"
-#include "content/requests/asset_key_manager.h"
-#include "data/tables/flatbuffer_obj_manager.h"
-#include "data/tables/table_asset_loader.h"
-#include "engine/resources.h"
-#include "engine/screen.h"
-#include "engine/touch_script.h"
-#include "home/edit/iso_edit_bindings.h"
-#include "home/edit/iso_edit_controller.h"
-#include "home/edit/iso_object.h"
-#include "runtime/input/skivan.h"
-#include "home/features/func_data_adapter_base.h"
-#include "home/features/func_obj_click_manager.h"
-#include "home/features/feature_utils_bindings.h"
-#include "home/features/lua_home_feature_host.h"
-#include "home/features/monopoly_manager.h"
-#include "home/features/monopoly_single_thing.h"
-#include "home/edit/iso_world.h"
-#include "storyworld/home_shell/edit_object.h"
-#include "storyworld/home_shell/home_features_steps.h"
-#include "storyworld/home_shell/iso_edit_mode2.h"
-#include "home/format/world_setting_file.h"
-#include "home/render/render_kinds.h"
-#include "home/render/terrain_forbidden_zone_instance_object.h"
-#include "home/render/terrain_road_instance_object.h"
-#include "home/render/terrain_surface_instance_object.h"
-#include "home/render/world_renderer.h"
-#include "home/tables/fm_build_manager.h"
-#include "home/tables/fm_build_restriction_attributes_manager.h"
-#include "home/tables/home_asset_bytes.h"
-#include "home/tables/room_camera_restriction_manager.h"
-#include "home/terrain/persistent_wall_extend_data.h"
-#include "home/terrain/terrain_config_asset.h"
-#include "home/world/dynamic_world_data.h"
-#include "runtime/platform/base64.h"
-#include "home/world/world_data.h"
-#include "home/remote/remote_block_manager.h"
-#include "home/remote/remote_block_data_handle.h"
-#include "net/bh_network_manager.h"
-#include "home/scene_world/new_home_system_data_manager.h"
-#include "runtime/core/event_manager.h"
-#include "home/scene_world/scene_world.h"
-#include "home/scene_world/scene_world_operator.h"
-#include "home/scene_world/iso_camera_controller.h"
+#include "home/remote/i_new_home_system_data_manager.h"
+#include "home/remote/i_owned_build_data_manager.h"
+#include "home/scene_world/home_statistics.h"
+#include "home/scene_world/isometric_scene_base.h"
 #include "home/scene_world/scene_room_behavior.h"
+#include "home/scene_world/scene_world.h"
 #include "home/scene_world/scene_world_behavior.h"
 #include "home/scene_world/scene_world_controller.h"
-#include "home/features/scene_func_obj_click_scene.h"
-#include "tools/tour_widgets.h"
 #include "home/scene_world/scene_world_manager.h"
-#include "home/scene_world/scene_world_manager_bindings.h"
-#include "storyworld/camera/base_camera_controller.h"
+#include "home/tables/room_camera_restriction_manager.h"
+#include "home/terrain/terrain_config_asset.h"
+#include "home/world/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
-#include "runtime/core/thread_pool.h"
-#include "data/storage/data_access_manager.h"
 #include "runtime/core/singleton.h"
+#include "runtime/core/task.h"
 #include "services/lua/binding/lua_binding.h"
-#include "tools/game_server_session.h"
-#include "tools/home_content_check.h"
 #include "tools/home_scripts.h"
-#include "tools/program_switches.h"
 
 namespace home_run {
 
 namespace {
 
-
-// Builds the home scene from its description: the root with the controller,
-// one child per scene with its iso world, camera controller and scene.
-class EnterScene {
-public:
-    EnterScene(std::string assets, home::INewHomeSystemDataManager* script) : _assets(std::move(assets)), _script(script) {}
-
-    bool Load(const std::string& path) {
-        std::string text;
-        const std::string file = _assets + "/" + path;
-        if (path.find("..") != std::string::npos || !engine::FileReader::ReadAll(file, text)) {
-            std::cerr << "tessily_home: cannot read the scene description " << file << "\n";
-            return false;
-        }
-        const nlohmann::json d = nlohmann::json::parse(text, nullptr, false);
-        if (!d.is_object() || !d.contains("scenes") || !d["scenes"].is_array()) {
-            std::cerr << "tessily_home: " << file << ": not a scene description\n";
-            return false;
-        }
-        root = engine::GameObject::Create(d.value("root", "HomeScene"));
-        root->SetActive(false);
-        engine::GameObject::Create(d.value("sea", "Sea"))->transform()->SetParent(root->transform());
-        nlohmann::json names = nlohmann::json::array();
-        for (const auto& s : d["scenes"]) {
-            const std::string kind = s.value("kind", "");
-            auto* go = engine::GameObject::Create(s.value("name", kind));
-            go->transform()->SetParent(root->transform());
-            auto* iso = go->AddComponent<home::IsoWorld>();
-            if (const auto t = s.find("isoWorld"); t != s.end() && t->is_object()) {
-                iso->SetTileSize(t->value("tileSize", iso->tileSize()));
-                iso->SetTileRatio(t->value("tileRatio", iso->tileRatio()));
-                iso->SetTileAngle(t->value("tileAngle", iso->tileAngle()));
-                iso->SetTileHeight(t->value("tileHeight", iso->tileHeight()));
-            }
-            home::IsoCameraController* cam = kind == "main" ? static_cast<home::IsoCameraController*>(
-                                                                  go->AddComponent<home::MainWorldIsoCameraController>())
-                                                            : go->AddComponent<home::IsoCameraController>();
-            cam->defaultOrthographicSize = s.value("defaultOrthographicSize", 4.0f);
-            home::IsometricSceneBase* scene = nullptr;
-            if (kind == "main")
-                scene = main = go->AddComponent<home::SceneWorldBehavior>();
-            else if (kind == "room")
-                scene = room = go->AddComponent<home::SceneRoomBehavior>();
-            else {
-                std::cerr << "tessily_home: " << file << ": unknown scene kind \"" << kind << "\"\n";
-                return false;
-            }
-            scene->worldId = s.value("worldId", 0);
-            scene->CameraController = cam;
-            scene->dataManager = _script;
-            // Taps reach the room's function buildings through its router; the
-            // main world adds its own when it starts.
-            if (kind != "main") {
-                _clickScenes.push_back(std::make_unique<home::SceneFuncObjClickScene>(
-                    *Global::Singleton::GetInstance<home::SceneWorldManager>(), scene));
-                go->AddComponent<home::FuncObjClickManager>()->Init(_clickScenes.back().get());
-            }
-            names.push_back(go->name());
-        }
-        controller = root->AddComponent<home::SceneWorldController>();
-        controller->MainWorld = main;
-        controller->SubWorld = room;
-        controller->mainCameraMask = d.value("mainCameraMask", -1);
-        controller->subCameraMask = d.value("subCameraMask", -1);
-        root->SetActive(true);
-        std::cout << nlohmann::json{{"step", "scene"}, {"root", root->name()}, {"scenes", names}}.dump() << "\n";
-        return true;
-    }
-    ~EnterScene() { Destroy(); }
-    // Before the camera goes: the scenes' camera controllers still call it as they are switched off.
-    void Destroy() {
-        if (root != nullptr) engine::Object::DestroyImmediate(root);
-        root = nullptr;
-    }
-
-    engine::GameObject* root = nullptr;
-    home::SceneWorldBehavior* main = nullptr;
-    home::SceneRoomBehavior* room = nullptr;
-    home::SceneWorldController* controller = nullptr;
-
-private:
-    std::string _assets;
-    home::INewHomeSystemDataManager* _script;
-    std::vector<std::unique_ptr<home::SceneFuncObjClickScene>> _clickScenes;
-};
 
 // Nothing asked of the script side beyond the entry: no login, so no block
 // is held on the server and every sub-block comes from the area files.
@@ -267,9 +120,8 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
     int status = 0;
     {
         OfflineScriptSide script;
-        EnterScene scene(o.assets, &script);
+        home::HomeSceneLoader& scene = homeEntry.Home().Scenes();
         Lua::Env& env = homeEntry.Home().Env();
-        Lua::Class<EnterScene>(env, "HomeScene").Static("Load", [&scene](std::string path) { return scene.Load(path); });
         const std::string entry = o.assets + "/scripts/home_entry.lua";
         std::string text;
         auto fail = [&](const std::string& why) {
@@ -282,6 +134,8 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
             try {
                 if (std::string error = homeEntry.Home().LoadScripts(o.assets); !error.empty())
                     throw std::runtime_error(error);
+                // Offline: the scenes load their blocks from the area files.
+                scene.SetSource(o.assets, &script);
                 // What an earlier touch run saved is the server's copy now.
                 if (!o.data.empty()) {
                     const Lua::LuaTable m = env.Global().Get<Lua::LuaTable>(std::string("NewHomeSystemDataManager"));
@@ -311,6 +165,9 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
                 fail(entry + ": " + e.what());
             }
             if (status == 0 && scene.controller == nullptr) fail("the entry script made no home scene");
+            if (status == 0)
+                std::cout << nlohmann::json{{"step", "scene"}, {"root", scene.root->name()}, {"scenes", scene.names}}.dump()
+                          << "\n";
             // A room the room world's file does not hold would start the
             // home in no room at all.
             if (status == 0 && o.room) {
@@ -325,9 +182,11 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
         }
         if (status == 0) {
             auto& manager = *Global::Singleton::GetInstance<home::SceneWorldManager>();
+            const Lua::LuaValue guideFix = env.DoString("return HomeEntry.guideFix").at(0);
             std::cout << nlohmann::json{{"step", "SetupWorld"},
                                         {"friend", o.friendId},
                                         {"room", o.room.value_or(-1)},
+                                        {"guideFix", guideFix.IsNil() ? nlohmann::json() : nlohmann::json(guideFix.AsString())},
                                         {"beginPoint", manager.MainWorldBeginPoint
                                                            ? nlohmann::json{manager.MainWorldBeginPoint->x,
                                                                             manager.MainWorldBeginPoint->y}

@@ -3,100 +3,37 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <charconv>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <iostream>
-#include <functional>
+#include <memory>
 #include <optional>
-#include <set>
-#include <sstream>
 #include <string>
-#include <system_error>
-#include <thread>
-#include <tuple>
-#include <unistd.h>
-#include <unordered_map>
-#include <vector>
+#include <string_view>
 
-#include "engine/application.h"
-#include "engine/camera.h"
 #include "engine/asset_package.h"
-#include "engine/file_reader.h"
-#include "engine/atomic_file_writer.h"
-#include "engine/data_folder_lock.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/graphics.h"
-#include "engine/object_tree.h"
-#include "engine/layer_mask.h"
-#include "engine/physics.h"
-#include "engine/log_console.h"
-#include "engine/testing/package_writer.h"
-#include "content/formats/asset_key_mapping_generated.h"
-#include "content/requests/asset_key_manager.h"
-#include "data/tables/flatbuffer_obj_manager.h"
-#include "data/tables/table_asset_loader.h"
-#include "engine/resources.h"
-#include "engine/screen.h"
-#include "engine/touch_script.h"
-#include "home/edit/iso_edit_bindings.h"
-#include "home/edit/iso_edit_controller.h"
-#include "home/edit/iso_object.h"
-#include "runtime/input/skivan.h"
-#include "home/features/func_data_adapter_base.h"
-#include "home/features/func_obj_click_manager.h"
-#include "home/features/feature_utils_bindings.h"
-#include "home/features/lua_home_feature_host.h"
-#include "home/features/monopoly_manager.h"
-#include "home/features/monopoly_single_thing.h"
 #include "home/edit/iso_world.h"
-#include "storyworld/home_shell/edit_object.h"
-#include "storyworld/home_shell/home_features_steps.h"
-#include "storyworld/home_shell/iso_edit_mode2.h"
-#include "home/format/world_setting_file.h"
-#include "home/render/render_kinds.h"
+#include "home/remote/remote_block_manager.h"
+#include "home/render/instance_object.h"
+#include "home/render/instance_object_group.h"
 #include "home/render/terrain_forbidden_zone_instance_object.h"
 #include "home/render/terrain_road_instance_object.h"
+#include "home/render/terrain_road_renderer.h"
 #include "home/render/terrain_surface_instance_object.h"
 #include "home/render/world_renderer.h"
+#include "home/scene_world/new_home_system_data_manager.h"
 #include "home/tables/fm_build_manager.h"
-#include "home/tables/fm_build_restriction_attributes_manager.h"
-#include "home/tables/home_asset_bytes.h"
-#include "home/tables/room_camera_restriction_manager.h"
-#include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_config_asset.h"
 #include "home/world/dynamic_world_data.h"
-#include "runtime/platform/base64.h"
+#include "home/world/remote_system_owned_build_manager.h"
 #include "home/world/world_data.h"
-#include "home/remote/remote_block_manager.h"
-#include "home/remote/remote_block_data_handle.h"
-#include "net/bh_network_manager.h"
-#include "home/scene_world/new_home_system_data_manager.h"
 #include "runtime/core/event_manager.h"
-#include "home/scene_world/scene_world.h"
-#include "home/scene_world/scene_world_operator.h"
-#include "home/scene_world/iso_camera_controller.h"
-#include "home/scene_world/scene_room_behavior.h"
-#include "home/scene_world/scene_world_behavior.h"
-#include "home/scene_world/scene_world_controller.h"
-#include "home/features/scene_func_obj_click_scene.h"
-#include "tools/tour_widgets.h"
-#include "home/scene_world/scene_world_manager.h"
-#include "home/scene_world/scene_world_manager_bindings.h"
-#include "storyworld/camera/base_camera_controller.h"
 #include "runtime/core/main_thread_task_manager.h"
-#include "runtime/core/thread_pool.h"
-#include "data/storage/data_access_manager.h"
 #include "runtime/core/singleton.h"
-#include "services/lua/binding/lua_binding.h"
+#include "runtime/core/task.h"
 #include "tools/game_server_session.h"
-#include "tools/home_content_check.h"
-#include "tools/home_scripts.h"
-#include "tools/program_switches.h"
 
 namespace home_run {
 
@@ -111,6 +48,9 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
     const home::float2 from = o.pan ? o.pan->first : setting->defaultBeginPoint;
     const home::float2 to = o.pan ? o.pan->second : from;
+    // A server-backed world corrects the owned buildings by the content's build table.
+    std::optional<ContentTables> contentTables;
+    if (!o.gameServer.empty()) contentTables.emplace(o);
     std::optional<ScriptSide> script;
     if (!ScriptSide::OpenForServer(o, entry.Home(), script)) return 1;
     auto& scriptData = home::NewHomeSystemDataManager::Instance();
@@ -120,6 +60,13 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
     if (script) {
         auto d = std::make_unique<home::DynamicWorldData>(&scriptData);
         builds.Init();
+        if (!builds.Loaded()) {
+            std::cerr << "tessily_home: " << o.assets << "/Tables: the build table " << home::FMBuildManager::TableName
+                      << " did not load\n";
+            host::CloseGameServer(3000);
+            engine::AssetPackage::Shutdown();
+            return 1;
+        }
         d->SetBuildManager(&builds);
         dynamic = d.get();
         owned = std::move(d);

@@ -124,6 +124,9 @@ TEST(TessilyHome, EnteringTheHomeRunsTheEntryToTheFirstShownBlocks) {
     EXPECT_EQ(steps, (std::vector<std::string>{"entry", "scene", "SetupWorld", "init", "init", "switch", "WorldReady",
                                                "WorldReady"}));
     EXPECT_EQ(lines[2]["beginPoint"], nlohmann::json({24.0, 24.0}));
+    // The entry script matches the old guide's buildings to the owned list.
+    // The sample's owned list lacks the three guide buildings the area places.
+    EXPECT_EQ(lines[2]["guideFix"], "removed 0 stored 0 added 3") << first.out;
     EXPECT_EQ(lines[3]["reached"], "Done");
     EXPECT_EQ(lines[5]["mainWorld"], true);
     EXPECT_EQ(lines[6]["world"], 1);
@@ -138,7 +141,9 @@ TEST(TessilyHome, EnteringTheHomeRunsTheEntryToTheFirstShownBlocks) {
 
     const auto visit = Home({"--enter", "--friend", "77"}, scratch);
     ASSERT_EQ(visit.status, 0);
-    EXPECT_EQ(Lines(visit.out.substr(0, visit.out.rfind("\"WorldReady\"")))[3]["friendAccess"], true);
+    const auto visitLines = Lines(visit.out.substr(0, visit.out.rfind("\"WorldReady\"")));
+    EXPECT_EQ(visitLines[3]["friendAccess"], true);
+    EXPECT_TRUE(visitLines[2]["guideFix"].is_null());  // a friend's home is not repaired
     EXPECT_EQ(Home({"--friend", "77"}, scratch).status, 2);
 }
 
@@ -226,10 +231,13 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
     EXPECT_TRUE(standsAt(1100100001, {9, 9, 11, 12}));
     EXPECT_FALSE(standsAt(1100100001, {2, 2, 5, 4}));
     EXPECT_TRUE(standsAt(1100200001, {13, 13, 16, 15}));  // the workshop's 3 x 2 cells
-    // The road laid over four tiles, the last two erased on confirming.
+    // The road laid over two tiles, each cell listed once: the eraser
+    // removed the second, which was painted, with no refusal.
     std::vector<bool> roads;
     for (const auto& r : saved["roads"]) roads.push_back(r["road"].get<int>() != 0);
-    EXPECT_EQ(roads, (std::vector<bool>{true, true, false, false, false, false}));
+    EXPECT_EQ(roads, (std::vector<bool>{true, false})) << saved.dump();
+    EXPECT_EQ(saved["roads"][1]["cell"], nlohmann::json({10, 14}));
+    EXPECT_EQ(first.out.find("\"event\":12601"), std::string::npos) << first.out;
 
     // A later run's reports read the saved blocks, not the guide's.
     auto reportedBoxes = [&](const tools_test::Run& run) {
@@ -547,6 +555,17 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     EXPECT_EQ(owned[0], "owned room 1 details 1");
     EXPECT_EQ(owned[1], "owned correct block " + std::to_string(block) + " kept 1 replaced 0 added 1 dropped 0");
     EXPECT_EQ(lastFrame(third.out)["objectsInView"].get<int>(), 2) << third.out;
+    // The owned buildings are corrected by the content's build table; content
+    // without it fails the run naming the table.
+    EXPECT_EQ(third.err.find("Failed!!!!"), std::string::npos) << third.err;
+    const std::string assets = scratch.path() + "/assets";
+    std::filesystem::copy(Source() + "/assets/home", assets, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(assets + "/Tables/Farm_FMBuild.bytes");
+    std::vector<std::string> noTable = {"--assets", assets, "--data", scratch.path() + "/data"};
+    noTable.insert(noTable.end(), inRoom.begin(), inRoom.end());
+    const auto missing = RunProgram(TESSILY_HOME_PATH, noTable, scratch.path());
+    EXPECT_EQ(missing.status, 1) << missing.err;
+    EXPECT_NE(missing.err.find("the build table Farm/FMBuild.bytes did not load"), std::string::npos) << missing.err;
 }
 
 TEST(TessilyHome, OperatorCallsOverTheSampleWorldAnswerTheSameOnTwoRuns) {

@@ -39,7 +39,9 @@ namespace tour {
 
 class TourWidgets {
 public:
-    TourWidgets(std::function<home::SceneWorld*()> scene, const std::vector<int32_t>& cropIds) : scene_(std::move(scene)) {
+    // `edit`: the entry's edit controller of the toured scene world.
+    TourWidgets(std::function<home::SceneWorld*()> scene, home::IsoEditController* edit, const std::vector<int32_t>& cropIds)
+        : scene_(std::move(scene)), edit_(edit) {
         root_ = engine::GameObject::Create("TourScreen");
         engine::GameObject* view = Child("FarmingView", root_);
         EffectTemplate("Eff_Plant", view);
@@ -76,7 +78,6 @@ public:
         storageScroll_ = storage->AddComponent<::ReuseScrollRect>();
         storageScroll_->content = Child("Content", storage)->AddComponent<engine::RectTransform>();
         storageScroll_->onDrag = [this] { ++storageScrolled_; };
-        edit_ = Child("IsoEditController", root_)->AddComponent<home::IsoEditController>();
         engine::GameObject* storageCell = Child("StorageCell", storage);
         storageCell->AddComponent<engine::RectTransform>();
         storage_ = storageCell->AddComponent<home::StorageItem>();

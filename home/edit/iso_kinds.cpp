@@ -61,6 +61,24 @@ void RegisterIsoComponentKinds() {
                 }
             }));
 
+        // The picking rectangle's offsets (left, right, bottom, top): [x, y, z, w].
+        {
+            engine::ComponentField f;
+            f.check = [](const nlohmann::json& v, const std::function<bool(std::string_view)>&,
+                         const std::function<bool(std::string_view)>&) {
+                if (!v.is_array() || v.size() != 4) engine::field_detail::Fail("not 4 numbers");
+                for (const auto& c : v) engine::field_detail::Number(c);
+            };
+            f.apply = [](engine::Component& c, const nlohmann::json& v, const engine::FieldContext&) {
+                static_cast<IsoObject&>(c).QTBoundsOffset = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                                                             v[3].get<float>()};
+            };
+            f.copy = [](const engine::Component& from, engine::Component& to, const engine::FieldContext&) {
+                static_cast<IsoObject&>(to).QTBoundsOffset = static_cast<const IsoObject&>(from).QTBoundsOffset;
+            };
+            ComponentFields::Register("IsoObject", "QTBoundsOffset", std::move(f));
+        }
+
         ComponentFields::Add("TerrainDemoSurfaceDepthAdjust", "_isoObject", &TerrainDemoSurfaceDepthAdjust::_isoObject);
         ComponentFields::Add("IsoObjectParentSynchronizer", "Parent", &IsoObjectParentSynchronizer::Parent);
         ComponentFields::Add("IsoObjectParentSynchronizer", "IsoDepthOffset", &IsoObjectParentSynchronizer::IsoDepthOffset);

@@ -77,6 +77,46 @@ TEST_F(IsoKindsTest, TreeFieldsFeedTheProjectionAndCopiesKeepClickData) {
     EXPECT_EQ(copyIso->ClickTrackTransforms[0].transform, copy->transform()->Find("roof"));
 }
 
+// An authored picking offset moves the object's rectangle: with a top
+// offset of 1 the object is found one unit above its own rectangle, and a
+// copy keeps the offset; a value that is not four numbers is refused.
+TEST_F(IsoKindsTest, TheAuthoredPickingOffsetReachesTheLookUp) {
+    auto tree = nlohmann::json::parse(R"({
+        "name": "world", "components": ["IsoWorld"],
+        "children": [
+            {"name": "plain", "components": ["IsoObject"], "fields": {"IsoObject": {"_size": [1, 1, 0]}}},
+            {"name": "raised", "components": ["IsoObject"],
+             "fields": {"IsoObject": {"_size": [1, 1, 0], "QTBoundsOffset": [0, 0, 0, 1]}}}
+        ]
+    })");
+    std::vector<std::string> errors;
+    engine::CheckTreeFields(tree, nullptr, errors);
+    EXPECT_TRUE(errors.empty());
+    engine::GameObject* root = engine::BuildObjectTree(tree, nullptr);
+    engine::FrameDriver::RunFrame(0.02f);
+    auto* world = root->GetComponent<IsoWorld>();
+    auto* plain = root->transform()->Find("plain")->gameObject()->GetComponent<IsoObject>();
+    auto* raised = root->transform()->Find("raised")->gameObject()->GetComponent<IsoObject>();
+    EXPECT_EQ(raised->QTBoundsOffset, (engine::Vector4{0, 0, 0, 1}));
+    const IsoRect own = plain->QTBounds();
+    EXPECT_EQ(raised->QTBounds().y.max, own.y.max + 1);
+    const IsoRect above(IsoMinMax{own.x.center() - 0.1f, own.x.center() + 0.1f}, IsoMinMax{own.y.max + 0.25f, own.y.max + 0.75f});
+    const auto& found = world->LookUpForItem(above);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], raised);
+
+    engine::GameObject* copy = engine::Instantiate(raised->gameObject(), root->transform());
+    EXPECT_EQ(copy->GetComponent<IsoObject>()->QTBoundsOffset, (engine::Vector4{0, 0, 0, 1}));
+
+    for (const char* bad : {R"([0, 0, 1])", R"([0, 0, "a", 1])", R"(1)"}) {
+        auto wrong = nlohmann::json::parse(R"({"name": "x", "components": ["IsoObject"]})");
+        wrong["fields"]["IsoObject"]["QTBoundsOffset"] = nlohmann::json::parse(bad);
+        errors.clear();
+        engine::CheckTreeFields(wrong, nullptr, errors);
+        EXPECT_EQ(errors.size(), 1u) << bad;
+    }
+}
+
 }  // namespace iso_kinds_test
 }  // namespace
 }  // namespace home

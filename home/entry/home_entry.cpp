@@ -5,6 +5,9 @@
 
 #include "engine/application.h"
 #include "engine/file_reader.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "engine/log_console.h"
 #include "home/edit/iso_edit_bindings.h"
 #include "home/edit/iso_edit_controller.h"
 #include "home/edit/iso_kinds.h"
@@ -13,6 +16,7 @@
 #include "home/features/home_feature_host.h"
 #include "home/features/monopoly_manager.h"
 #include "home/render/render_kinds.h"
+#include "home/render/wall_instance_object.h"
 #include "home/scene_world/iso_scene_slots.h"
 #include "home/scene_world/isometric_scene_base.h"
 #include "home/scene_world/new_home_system_data_manager.h"
@@ -21,6 +25,7 @@
 #include "home/scene_world/scene_world_manager.h"
 #include "home/scene_world/scene_world_manager_bindings.h"
 #include "home/scene_world/scene_world_operator_bindings.h"
+#include "home/tables/wallpaper_style_manager.h"
 #include "home/terrain/iso_world_recorder.h"
 #include "home/terrain/iso_world_recorder_bindings.h"
 #include "home/terrain/persistent_wall_extend_data.h"
@@ -28,6 +33,7 @@
 #include "home/world/func_data_adapter_manager.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
 
 namespace home {
 
@@ -60,7 +66,19 @@ HomeEntry::HomeEntry(IHomeShell& shell) : _shell(shell) {
     });
     InstallFeatureUtilsBindings(_env);
     InstallIsoWorldRecorderBindings(_env);
+    Lua::Class<HomeSceneLoader>(_env, "HomeScene").Static("Load", [this](std::string path) {
+        const std::string error = _scenes.Load(path);
+        if (!error.empty()) engine::LogConsole::Write(engine::LogType::Error, "HomeScene.Load: " + error);
+        return error.empty();
+    });
     _shell.InstallShellBindings(_env);
+
+    // Walls show the style table's wallpaper materials from the bundles; the
+    // table is read at the first wallpaper shown.
+    WallInstanceObject::DefaultPathOf = [](int32_t wallpaperId) {
+        return Manager().GetWallpaperStyleManager()->MaterialPath(wallpaperId);
+    };
+    WallInstanceObject::DefaultLoader = &WallInstanceObject::LoadContentMaterial;
 
     IHomeFeatureHost::Install(&_features);
     InstallHomeFeatureAdapters();
@@ -74,6 +92,9 @@ HomeEntry::HomeEntry(IHomeShell& shell) : _shell(shell) {
 }
 
 HomeEntry::~HomeEntry() {
+    // The scenes go first: their camera controllers still call the switcher.
+    _scenes.Destroy();
+    if (_editObject != nullptr) engine::Object::DestroyImmediate(_editObject);
     Core::Event::EventManager::Instance()->UnRegisterObserver(_quitObserver);
     IsoWorldRecorder::CloseJournalFile();
     SetCurrentIsoWorldSwitcher(nullptr);
@@ -81,6 +102,8 @@ HomeEntry::~HomeEntry() {
     MonopolyManager::Instance().Dispose();
     _shell.RemoveEditSlots();
     FuncDataAdapterManager::SetAdapterMaker(nullptr);
+    WallInstanceObject::DefaultPathOf = nullptr;
+    WallInstanceObject::DefaultLoader = nullptr;
     IHomeFeatureHost::Install(nullptr);
     TerrainConfigAsset::Destroy();
 }
@@ -103,6 +126,7 @@ std::string HomeEntry::LoadScripts(const std::string& assets) {
     }
     if (!NewHomeSystemDataManager::Instance().Init(_env)) return path + ": no data manager";
     _scriptsLoaded = true;
+    _scenes.SetSource(assets, &NewHomeSystemDataManager::Instance());
     // The board's bridge, where the scripts publish one.
     const auto bridge = _env.Global().TryGet<Lua::LuaTable>(std::string("MonopolyBridge"));
     if (bridge && bridge->IsValid()) {
@@ -126,6 +150,14 @@ IsoEditController* HomeEntry::AddEditController(SceneWorldController& controller
     return edit;
 }
 
+IsoEditController* HomeEntry::SceneWorldEditController() {
+    if (_editObject == nullptr) {
+        _editObject = engine::GameObject::Create("IsoEditController");
+        _editObject->AddComponent<IsoEditController>();
+    }
+    return _editObject->GetComponent<IsoEditController>();
+}
+
 HomeWiring HomeEntry::Wiring() const {
     HomeWiring w;
     for (const char* kinds : {"RegisterTerrainComponentKinds", "RegisterIsoComponentKinds", "RegisterRenderComponentKinds",
@@ -142,7 +174,9 @@ HomeWiring HomeEntry::Wiring() const {
     w.Add("InstallIsoEditBindings", cs("IsoEditController"));
     w.Add("InstallFeatureUtilsBindings", cs("SubsystemUtils") && cs("FarmingUtils"));
     w.Add("InstallIsoWorldRecorderBindings", cs("IsoWorldRecorder"));
+    w.Add("HomeSceneLoader", cs("HomeScene"));
     w.Add("IsoWorldRecorder", IsoWorldRecorder::Enabled());
+    w.Add("WallInstanceObject.DefaultLoader", static_cast<bool>(WallInstanceObject::DefaultLoader));
     w.Add("IHomeFeatureHost", &IHomeFeatureHost::Current() == &_features);
     w.Add("InstallHomeFeatureAdapters", true);
     w.Add("IIsoWorldSwitcher", _shell.WorldSwitcher() != nullptr);

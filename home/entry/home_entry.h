@@ -14,9 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "home/entry/home_scene_loader.h"
 #include "home/features/lua_home_feature_host.h"
 #include "runtime/core/wiring_report.h"
 #include "services/lua/binding/lua_env.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace home {
 
@@ -72,10 +77,19 @@ public:
     // A scene world driven without a home scene around it: the scripts'
     // operator and the features' main world. Null: the home scene's own.
     void SetSceneWorld(SceneWorld* world);
+    // The home scene the scripts load ("HomeScene.Load"), from the content
+    // folder of LoadScripts, its blocks through the scripts' data manager
+    // unless a program sets another source.
+    HomeSceneLoader& Scenes() { return _scenes; }
     // The object edit controller of a shown scene, on the controller's
     // object, bound to the scene and switched on; its terrain edit
     // controller with it.
     IsoEditController* AddEditController(SceneWorldController& controller, IsometricSceneBase& scene);
+
+    // The object edit controller of a scene world driven without a home scene
+    // (the edit mode's storage list hands it the objects taken out), made on
+    // the first ask and kept until the entry ends.
+    IsoEditController* SceneWorldEditController();
 
     HomeWiring Wiring() const;
 
@@ -87,6 +101,8 @@ private:
     bool _scriptsLoaded = false;
     bool _bridgeBound = false;
     uint32_t _quitObserver = 0;
+    HomeSceneLoader _scenes;
+    engine::GameObject* _editObject = nullptr;
 };
 
 }  // namespace home

@@ -5,12 +5,33 @@
 #include <filesystem>
 #include <string>
 
+#include "data/tables/table_asset_loader.h"
 #include "engine/application.h"
 #include "engine/testing/scratch_dir.h"
+#include "content/requests/testing/requests_fixture.h"
+#include "engine/object_tree.h"
 #include "home/features/home_feature_host.h"
+#include "home/render/wall_instance_object.h"
+#include "home/render/wallpaper_style_controller.h"
+#include "home/format/persistent_data.h"
 #include "home/scene_world/iso_scene_slots.h"
+#include "home/scene_world/scene_world_manager.h"
+#include "home/tables/fm_build_manager.h"
+#include "home/tables/fm_build_restriction_attributes_manager.h"
+#include "home/tables/foundation_icon_manager.h"
+#include "home/tables/object_size_info_manager.h"
+#include "home/tables/wallpaper_style_manager.h"
+#include "home/scene_world/testing/home_scene_fixture.h"
 #include "home/terrain/iso_world_recorder.h"
+#include "home/terrain/persistent_terrain_extend_data.h"
+#include "home/terrain/testing/zone_block_bytes.h"
+#include "home/terrain/persistent_wall_extend_data.h"
+#include "home/terrain/terrain_forbidden_zone_link_manager.h"
+#include "home/world/utility.h"
 #include "runtime/core/event_manager.h"
+#include "tables/locked_zone_links.h"
+#include "tables/table_samples.h"
+#include "tables/table_test_support.h"
 
 namespace home {
 namespace {
@@ -116,6 +137,157 @@ TEST(HomeEntry, AnOpenDataFolderKeepsTheHostsFolders) {
     IsoWorldRecorder::Clear();
     engine::Application::SetDataRoot(oldRoot);
     engine::Application::SetStreamingAssetsPath(oldStreaming);
+}
+
+// The scripts reach the five farm tables through the scene world manager's
+// properties: rows as tables, nil for none, the defaults of a missing file.
+TEST(HomeEntry, TheScriptsReadTheFarmTablesThroughTheSceneWorldManager) {
+    tables::testing::TableFolder farm;
+    farm.Put(FMBuildManager::TableName, tables::samples::FMBuilds({{1100100001, "5", "Icons/House"}, {1100100002, "3", {}}}));
+    farm.Put(FmBuildRestrictionAttributesManager::TableName, tables::samples::Restrictions({{1100100001, 2, true}}));
+    farm.Put(FoundationIconManager::TableName, tables::samples::FoundationIcons({{4, "Foundation/F4"}}));
+    farm.Put(WallpaperStyleManager::TableName, tables::samples::Wallpapers({{1, "Paper_1"}, {2, "Paper_2"}}));
+    // No size file: the turning defaults.
+    config::FlatbufferObjManager::Instance().SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(farm.root()));
+    CountingShell shell;
+    {
+        HomeEntry entry(shell);
+        const std::string object = std::to_string(static_cast<int64_t>(Utility::PackConfigObjectIdToObjectId(1100100001)));
+        const std::string other = std::to_string(static_cast<int64_t>(Utility::PackConfigObjectIdToObjectId(1100100002)));
+        auto r = entry.Env().DoString(
+            "local m = CS.SceneWorldManager.Instance\n"
+            "local b = m.FmBuildManager\n"
+            "local walls = m.WallpaperStyleManager:GetAllData()\n"
+            "local anchor = m.objectSizeInfoManager:GetAnchor(1100100001, true)\n"
+            "return b:GetIconPathByObjectId(" + object + "), b:GetIconPathByObjectId(" + other + "),\n"
+            "  b:GetAttributes(77).ObjectID, m.FmBuildRestrictionAttributesManager:GetAttributes(1100100001).Ground,\n"
+            "  m.FmBuildRestrictionAttributesManager:GetAttributes(77) == nil, m.FoundationIconManager:GetAttributes(9).Path,\n"
+            "  #walls, walls[2].AssetName, m.WallpaperStyleManager:GetWallpaperStyle(3) == nil,\n"
+            "  m.objectSizeInfoManager:IsUseAnchor(1100100001, true), anchor[1], m.objectSizeInfoManager:GetFlipType(1, true),\n"
+            "  m.FmBuildManager == b");
+        ASSERT_EQ(r.size(), 13u);
+        EXPECT_EQ(r[0].AsString(), "Icons/House");
+        EXPECT_TRUE(r[1].IsNil());                       // a row without an icon
+        EXPECT_EQ(r[2].AsInteger(), 1100100001);         // unlisted: the first row
+        EXPECT_EQ(r[3].AsInteger(), 2);
+        EXPECT_TRUE(r[4].AsBool());                      // no row of id 0: no default
+        EXPECT_EQ(r[5].AsString(), "Foundation/F4");
+        EXPECT_EQ(r[6].AsInteger(), 2);
+        EXPECT_EQ(r[7].AsString(), "Paper_2");
+        EXPECT_TRUE(r[8].AsBool());
+        EXPECT_TRUE(r[9].AsBool());
+        EXPECT_EQ(r[10].AsInteger(), 0);
+        EXPECT_EQ(r[11].AsInteger(), 1);                 // DoubleDirection
+        EXPECT_TRUE(r[12].AsBool());                     // made once
+    }
+    config::FlatbufferObjManager::Instance().SetAssetLoader(config::FolderTableAssetLoader::PackagedContent());
+    IsoWorldRecorder::SetEnabled(false);
+}
+
+// Walls authored with their wallpaper renderers show the style table's
+// material from the bundles, holding one request.
+class EntryWallpaper : public AssetBundleMgr::testing::RequestsTest {};
+
+TEST_F(EntryWallpaper, AnAuthoredWallShowsTheStylesMaterial) {
+    package.AddBundle("walls", std::vector<std::tuple<std::string, std::string, std::string>>{
+                                   {"Assets/AX/WH/Mnw_01/Paper_2.mat", "material", "{}"}});
+    Open();
+    tables::testing::TableFolder farm;
+    farm.Put(WallpaperStyleManager::TableName, tables::samples::Wallpapers({{1, "Paper_1"}, {2, "Paper_2"}}));
+    config::FlatbufferObjManager::Instance().SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(farm.root()));
+    CountingShell shell;
+    {
+        HomeEntry entry(shell);
+        auto tree = nlohmann::json::parse(R"({
+            "name": "Wall", "components": ["IsoObject", "WallpaperStyleController"],
+            "fields": {"WallpaperStyleController": {"wallpaperRenderers": ["Paper"]}},
+            "children": [{"name": "Paper", "components": ["MeshRenderer"]}]
+        })");
+        std::vector<std::string> errors;
+        engine::CheckTreeFields(tree, nullptr, errors);
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+        engine::GameObject* wall = engine::BuildObjectTree(tree, nullptr);
+        auto* controller = wall->GetComponent<WallpaperStyleController>();
+        ASSERT_NE(controller, nullptr);
+        ASSERT_EQ(controller->wallpaperRenderers.size(), 1u);
+        // As a wall instance hands its controller the sources when it shows.
+        controller->SetSources(WallInstanceObject::DefaultPathOf, WallInstanceObject::DefaultLoader);
+        controller->ChangeWallpaper(2);
+        EXPECT_EQ(controller->CurWallpaperId(), 2);
+        EXPECT_TRUE(controller->HoldsRequest());
+        ASSERT_NE(controller->wallpaperRenderers[0]->sharedMaterial(), nullptr);
+        EXPECT_NE(controller->wallpaperRenderers[0]->sharedMaterial()->name.find("Paper_2"), std::string::npos);
+        controller->ChangeWallpaper(1);  // no material in any bundle: the wall keeps its paper
+        EXPECT_EQ(controller->CurWallpaperId(), 2);
+        engine::Object::DestroyImmediate(wall);
+    }
+    EXPECT_FALSE(WallInstanceObject::DefaultLoader);
+    config::FlatbufferObjManager::Instance().SetAssetLoader(config::FolderTableAssetLoader::PackagedContent());
+    IsoWorldRecorder::SetEnabled(false);
+}
+
+// The home entered through the entry over the sample's scripts, with the
+// scene's switcher as the shell's.
+class EnteredHomeTest : public scene_testing::HomeSceneTest {
+protected:
+    struct SceneShell final : IHomeShell {
+        explicit SceneShell(IIsoWorldSwitcher* s) : switcher(s) {}
+        void InstallEditSlots() override {}
+        void RemoveEditSlots() override {}
+        void InstallShellBindings(Lua::Env&) override {}
+        IIsoWorldSwitcher* WorldSwitcher() override { return switcher; }
+        void Wiring(HomeWiring&) const override {}
+        IIsoWorldSwitcher* switcher;
+    };
+    void SetUp() override {
+        HomeSceneTest::SetUp();
+        entry.emplace(shell);
+        const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+        ASSERT_EQ(entry->LoadScripts(std::string(dir != nullptr ? dir : ".") + "/assets/home"), "");
+    }
+    void TearDown() override {
+        // The scenes go before the entry: their cameras still call its switcher.
+        DestroyScene();
+        entry.reset();
+        config::FlatbufferObjManager::Instance().SetAssetLoader(config::FolderTableAssetLoader::PackagedContent());
+        HomeSceneTest::TearDown();
+    }
+    SceneShell shell{&switcher};
+    std::optional<HomeEntry> entry;
+};
+
+// A zone the server holds unlocked makes the zones linked to it buyable as
+// soon as the main world starts; a zone linked to nothing unlocked stays shut.
+TEST_F(EnteredHomeTest, ZonesUnlockedOnTheServerMakeTheirNeighboursBuyableAtStart) {
+    tables::testing::TableFolder links;
+    links.Put(tables::LockedZoneLinks::kZoneTable, tables::samples::Zones({{1, 0, 0}, {2, 8, 0}, {3, 16, 0}}));
+    links.Put(tables::LockedZoneLinks::kConnectionTable, tables::samples::Connections({{1, 2}, {2, 3}}));
+    links.Put(tables::LockedZoneLinks::kVersionLimitTable, tables::samples::VersionLimits({}));
+    config::FlatbufferObjManager::Instance().SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(links.root()));
+
+    WorldSetting setting;
+    setting.Init(world_testing::SampleWorld1Setting());
+    const uint64_t block = setting.LogicGridLocationToBlockId({0, 0});
+    const std::vector<uint8_t> bytes =
+        terrain_testing::ZoneBlockBytes(block, {{0, 0, static_cast<int32_t>(ForbiddenZoneState::Unlock)},
+                             {8, 0, static_cast<int32_t>(ForbiddenZoneState::Lock)}});
+    // The server's copy, as the scripts hold it after a login.
+    entry->Env()
+        .Global()
+        .Get<Lua::LuaTable>(std::string("NewHomeSystemDataManager"))
+        .Get<Lua::LuaTable>(std::string("sceneBlockDataManager"))
+        .CallMethod("SetBlockBytes", int64_t{10001},  // the home-data type of world 1
+                    static_cast<int64_t>(Utility::GetPersistentBlockId(block, 1, ObjectBlockType::Terrain)),
+                    bytes);
+
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    TerrainForbiddenZoneLinkManager* m = main->DynamicWorld()->WorldData()->ForbiddenZoneLinkManager();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(m->Inited());
+    EXPECT_TRUE(m->IsUnlocked(1));
+    EXPECT_TRUE(m->GetLFZEnableUnlock({8, 0}));
+    EXPECT_FALSE(m->GetLFZEnableUnlock({16, 0}));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "home/render/render_kinds.h"
 
+#include "engine/component_fields.h"
 #include "engine/component_registry.h"
+#include "engine/renderer.h"
 #include "home/render/terrain_forbidden_zone_renderer.h"
 #include "home/render/terrain_road_renderer.h"
 #include "home/render/terrain_surface_renderer.h"
+#include "home/render/wallpaper_style_controller.h"
 
 namespace home {
 
@@ -12,6 +15,15 @@ void RegisterRenderComponentKinds() {
     ComponentRegistry::Register<TerrainSurfaceRenderer>("TerrainSurfaceRenderer");
     ComponentRegistry::Register<TerrainRoadRenderer>("TerrainRoadRenderer");
     ComponentRegistry::Register<TerrainForbiddenZoneRenderer>("TerrainForbiddenZoneRenderer");
+    // A wall's wallpaper: the renderers whose material the style replaces.
+    static const bool fields = [] {
+        engine::ComponentFields::Add("WallpaperStyleController", "wallpaperRenderers",
+                                     &WallpaperStyleController::wallpaperRenderers);
+        return true;
+    }();
+    (void)fields;
+    ComponentRegistry::Register<WallpaperStyleController>("WallpaperStyleController");
+    ComponentRegistry::Register<engine::MeshRenderer>("MeshRenderer");
 }
 
 std::shared_ptr<engine::Mesh> RenderQuadMesh(float x, float y, float size) {

@@ -35,7 +35,11 @@ void SceneWorldBehavior::InitSubSystem() {
     _clickRouter = true;
     _terrainForbiddenZoneLinkManager = std::make_unique<TerrainForbiddenZoneLinkManager>();
     if (_dynamicSceneWorld && _dynamicSceneWorld->WorldData() != nullptr && _worldSetting) {
-        _terrainForbiddenZoneLinkManager->Init(_dynamicSceneWorld->WorldData()->WorldID(), *_worldSetting);
+        // Zones the server holds unlocked make their neighbours buyable from the start.
+        const SceneWorldManager& manager = *Global::Singleton::GetInstance<SceneWorldManager>();
+        _terrainForbiddenZoneLinkManager->Init(
+            _dynamicSceneWorld->WorldData()->WorldID(), *_worldSetting,
+            [&manager](int32_t worldId, uint64_t blockId) { return manager.GetServerBlockBytes(worldId, blockId); });
         _dynamicSceneWorld->SetupTerrainForbiddenZoneLinkManager(_terrainForbiddenZoneLinkManager.get());
     }
 }

@@ -9,8 +9,14 @@
 #include "home/scene_world/scene_world_behavior.h"
 #include "home/scene_world/scene_world_controller.h"
 #include "home/scene_world/scene_world_manager.h"
+#include "home/tables/fm_build_manager.h"
+#include "home/tables/fm_build_restriction_attributes_manager.h"
+#include "home/tables/foundation_icon_manager.h"
+#include "home/tables/object_size_info_manager.h"
+#include "home/tables/wallpaper_style_manager.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
+#include "tables/table_accessor.h"
 
 namespace home {
 
@@ -115,9 +121,106 @@ void Answer(const Lua::Env& env, Framework::Tasks::Task<StatisticalData> task, s
     });
 }
 
+// The farm tables' rows as the scripts read them: a table of the row's
+// fields, nil for no row.
+std::optional<Lua::LuaTable> RowTable(const Lua::Env& env, const Farm::FMBuild* r) {
+    if (r == nullptr) return std::nullopt;
+    Lua::LuaTable t = env.NewTable();
+    t.Set("ObjectID", int64_t{r->ObjectID()});
+    t.Set("NameID", int64_t{r->NameID()});
+    t.Set("ResourceName", std::string(tables::View(r->ResourceName())));
+    t.Set("IconPath", std::string(tables::View(r->IconPath())));
+    t.Set("Type", std::string(tables::View(r->Type())));
+    t.Set("Price", int64_t{r->Price()});
+    t.Set("Grade", int64_t{r->Grade()});
+    t.Set("FoundationIcon", int64_t{r->FoundationIcon()});
+    t.Set("Prosperity", int64_t{r->Prosperity()});
+    t.Set("MaxCount", int64_t{r->MaxCount()});
+    return t;
+}
+std::optional<Lua::LuaTable> RowTable(const Lua::Env& env, const Farm::FMBuildRestrictionAttributes* r) {
+    if (r == nullptr) return std::nullopt;
+    Lua::LuaTable t = env.NewTable();
+    t.Set("ObjectID", int64_t{r->ObjectID()});
+    t.Set("Movable", r->Movable());
+    t.Set("Rotatable", r->Rotatable());
+    t.Set("Tradable", r->Tradable());
+    t.Set("Recyclable", r->Recyclable());
+    t.Set("Ground", int64_t{r->Ground()});
+    t.Set("Sidewalk", r->Sidewalk());
+    t.Set("Road", r->Road());
+    t.Set("DisplayFoundation", r->DisplayFoundation());
+    t.Set("Indoor", r->Indoor());
+    return t;
+}
+std::optional<Lua::LuaTable> RowTable(const Lua::Env& env, const Farm::FoundationIcon* r) {
+    if (r == nullptr) return std::nullopt;
+    Lua::LuaTable t = env.NewTable();
+    t.Set("IconID", int64_t{r->IconID()});
+    t.Set("Path", std::string(tables::View(r->Path())));
+    return t;
+}
+std::optional<Lua::LuaTable> RowTable(const Lua::Env& env, const Farm::WallpaperStyle* r) {
+    if (r == nullptr) return std::nullopt;
+    Lua::LuaTable t = env.NewTable();
+    t.Set("WallpagerId", int64_t{r->WallpagerId()});
+    t.Set("WallTypeId", int64_t{r->WallTypeId()});
+    t.Set("NameID", int64_t{r->NameID()});
+    t.Set("AssetName", std::string(tables::View(r->AssetName())));
+    t.Set("IconPath", std::string(tables::View(r->IconPath())));
+    return t;
+}
+
+// The five farm table managers, reached through the scene world manager.
+void InstallTableManagerBindings(Lua::Env& env) {
+    const Lua::Env* e = &env;
+    Lua::Class<FMBuildManager>(env, "FMBuildManager")
+        .Method("GetAttributes",
+                [e](FMBuildManager* m, int64_t configId) {
+                    return RowTable(*e, m->GetAttributes(static_cast<uint32_t>(configId)));
+                })
+        .Method("GetIconPathByObjectId", [](FMBuildManager* m, int64_t objectId) {
+            return m->GetIconPathByObjectId(static_cast<uint64_t>(objectId));
+        });
+    Lua::Class<FmBuildRestrictionAttributesManager>(env, "FmBuildRestrictionAttributesManager")
+        .Method("GetAttributes", [e](FmBuildRestrictionAttributesManager* m, int64_t configId) {
+            return RowTable(*e, m->GetAttributes(static_cast<uint32_t>(configId)));
+        });
+    Lua::Class<FoundationIconManager>(env, "FoundationIconManager")
+        .Method("GetAttributes", [e](FoundationIconManager* m, int64_t iconId) {
+            return RowTable(*e, m->GetAttributes(static_cast<int32_t>(iconId)));
+        });
+    Lua::Class<ObjectSizeInfoManager>(env, "ObjectSizeInfoManager")
+        .Method("IsUseAnchor",
+                [](ObjectSizeInfoManager* m, int64_t id, bool isConfigID) {
+                    return m->IsUseAnchor(static_cast<uint64_t>(id), isConfigID);
+                })
+        .Method("GetAnchor",
+                [](ObjectSizeInfoManager* m, int64_t id, bool isConfigID) {
+                    const auto a = m->GetAnchor(static_cast<uint64_t>(id), isConfigID);
+                    return std::vector<int64_t>{a.first, a.second};
+                })
+        .Method("GetFlipType", [](ObjectSizeInfoManager* m, int64_t id, bool isConfigID) {
+            return static_cast<int64_t>(m->GetFlipType(static_cast<uint64_t>(id), isConfigID));
+        });
+    Lua::Class<WallpaperStyleManager>(env, "WallpaperStyleManager")
+        .Method("GetWallpaperStyle",
+                [e](WallpaperStyleManager* m, int64_t id) { return RowTable(*e, m->GetWallpaperStyle(static_cast<int32_t>(id))); })
+        // Every style in file order; an error when the table is not loaded.
+        .Method("GetAllData", [e](WallpaperStyleManager* m) {
+            const Farm::WallpaperStyleTable& root = m->GetAllData();
+            Lua::LuaTable list = e->NewTable();
+            const uint32_t n = tables::Length(root.Data());
+            for (uint32_t i = 0; i < n; ++i)
+                if (auto row = RowTable(*e, root.Data()->Get(i))) list.Set(static_cast<int64_t>(i + 1), *row);
+            return list;
+        });
+}
+
 }  // namespace
 
 void InstallSceneWorldManagerBindings(Lua::Env& env) {
+    InstallTableManagerBindings(env);
     Lua::Class<SceneHandle>(env, "IsometricSceneBase")
         .Property("worldId", [](SceneHandle* h) -> int64_t { return h->scene ? h->scene->worldId : 0; })
         .Property("FriendAccess", [](SceneHandle* h) { return h->scene && h->scene->FriendAccess(); })
@@ -200,6 +303,12 @@ void InstallSceneWorldManagerBindings(Lua::Env& env) {
                     });
                 })
         .Property("IsInitialized", [](SceneWorldManager* m) { return m->IsInitialized(); })
+        .Property("FmBuildManager", [](SceneWorldManager* m) { return m->GetFmBuildManager(); })
+        .Property("FmBuildRestrictionAttributesManager",
+                  [](SceneWorldManager* m) { return m->GetFmBuildRestrictionAttributesManager(); })
+        .Property("FoundationIconManager", [](SceneWorldManager* m) { return m->GetFoundationIconManager(); })
+        .Property("objectSizeInfoManager", [](SceneWorldManager* m) { return m->GetObjectSizeInfoManager(); })
+        .Property("WallpaperStyleManager", [](SceneWorldManager* m) { return m->GetWallpaperStyleManager(); })
         .Property("PureMode", [](SceneWorldManager* m) { return m->PureMode; },
                   [](SceneWorldManager* m, bool v) { m->PureMode = v; })
         .Property("SceneWorldController",

@@ -29,6 +29,8 @@ public:
     // an unsafe path); "" when there is no row.
     std::optional<std::string> GetIconPathByObjectId(uint64_t objectId);
     void Dispose() { index_.Dispose(); }
+    // The table was read (after Init).
+    bool Loaded() const { return index_.loaded(); }
 
     static constexpr int32_t kDefaultType = 3;
     static constexpr int32_t kStorageHouseType = 17;

@@ -6,6 +6,7 @@
 
 #include "home/format/persistent_data.h"
 #include "home/terrain/persistent_terrain_extend_data.h"
+#include "home/terrain/testing/zone_block_bytes.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/world/testing/sample_world_setting.h"
 #include "home/world/utility.h"
@@ -17,17 +18,6 @@ namespace {
 namespace terrain_forbidden_zone_link_manager_test {
 
 namespace samples = tables::samples;
-
-// Stored terrain bytes of a block of world 1 with the given zones.
-std::vector<uint8_t> TerrainBytes(uint64_t blockId, std::vector<ForbiddenZone> zones) {
-    PersistentData d;
-    d.Init(1, ObjectBlockType::Terrain, blockId, 3);
-    d.SetObjects({}, engine::Allocator::Persistent);
-    auto extend = std::make_unique<PersistentTerrainExtendData>();
-    extend->ForbiddenZoneData().SetupDataNoInit(1, zones);
-    d.SetExtendDatas(std::move(extend));
-    return d.ToBytes().value();
-}
 
 class Links : public ::testing::Test {
 protected:
@@ -108,7 +98,7 @@ TEST_F(Links, BeforeTheTablesLoadEveryQueryIsFalse) {
 
 TEST_F(Links, ZonesUnlockedOnTheServerAtStartOpenTheirNeighbours) {
     const uint64_t block = setting.LogicGridLocationToBlockId({0, 0});
-    stored[TerrainId({0, 0})] = TerrainBytes(block, {{0, 0, 5}, {8, 0, 1}, {40, 40, 5}});
+    stored[TerrainId({0, 0})] = terrain_testing::ZoneBlockBytes(block, {{0, 0, 5}, {8, 0, 1}, {40, 40, 5}});
     stored[TerrainId({32, 32})] = {1, 2, 3};  // not a block: logged and skipped
     TerrainForbiddenZoneLinkManager m(folder.manager);
     m.Init(1, setting, Stored());

@@ -13,6 +13,18 @@ function HomeEntry.Enter(userId, friendUserId, roomId)
   local manager = CS.SceneWorldManager.Instance
   manager.MainWorldBeginPoint = HomeEntry.mainWorldBeginPoint
   manager:SetupWorld(userId, friendUserId, roomId)
+  -- Buildings the old guide placed are matched to the owned list once per
+  -- entry of the own home: extra copies go, missing ones go to the warehouse.
+  if friendUserId == 0 then
+    manager:FixOldGuideBuildingDataAsync(function(result, err)
+      if result then
+        HomeEntry.guideFix = string.format("removed %d stored %d added %d", #result.delInsIDs,
+          #result.removeToWarehouseInsIDs, #result.addDetails)
+      else
+        HomeEntry.guideFix = "failed: " .. tostring(err)
+      end
+    end)
+  end
 end
 
 -- The switcher's entry object.

@@ -1,0 +1,94 @@
+#include "home/entry/home_scene_loader.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/file_reader.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "home/edit/iso_world.h"
+#include "home/features/func_obj_click_manager.h"
+#include "home/features/scene_func_obj_click_scene.h"
+#include "home/scene_world/iso_camera_controller.h"
+#include "home/scene_world/scene_room_behavior.h"
+#include "home/scene_world/scene_world_behavior.h"
+#include "home/scene_world/scene_world_controller.h"
+#include "home/scene_world/scene_world_manager.h"
+#include "runtime/core/singleton.h"
+
+namespace home {
+
+HomeSceneLoader::HomeSceneLoader() = default;
+HomeSceneLoader::~HomeSceneLoader() { Destroy(); }
+
+void HomeSceneLoader::SetSource(std::string assets, INewHomeSystemDataManager* dataManager) {
+    _assets = std::move(assets);
+    _dataManager = dataManager;
+}
+
+std::string HomeSceneLoader::Load(const std::string& path) {
+    const std::string file = _assets + "/" + path;
+    std::string text;
+    if (path.find("..") != std::string::npos || !engine::FileReader::ReadAll(file, text))
+        return "cannot read the scene description " + file;
+    const nlohmann::json d = nlohmann::json::parse(text, nullptr, false);
+    if (!d.is_object() || !d.contains("scenes") || !d["scenes"].is_array()) return file + ": not a scene description";
+    for (const auto& s : d["scenes"]) {
+        const std::string kind = s.is_object() ? s.value("kind", "") : "";
+        if (kind != "main" && kind != "room") return file + ": unknown scene kind \"" + kind + "\"";
+    }
+    Destroy();
+    root = engine::GameObject::Create(d.value("root", "HomeScene"));
+    root->SetActive(false);
+    engine::GameObject::Create(d.value("sea", "Sea"))->transform()->SetParent(root->transform());
+    for (const auto& s : d["scenes"]) {
+        const std::string kind = s.value("kind", "");
+        auto* go = engine::GameObject::Create(s.value("name", kind));
+        go->transform()->SetParent(root->transform());
+        auto* iso = go->AddComponent<IsoWorld>();
+        if (const auto t = s.find("isoWorld"); t != s.end() && t->is_object()) {
+            iso->SetTileSize(t->value("tileSize", iso->tileSize()));
+            iso->SetTileRatio(t->value("tileRatio", iso->tileRatio()));
+            iso->SetTileAngle(t->value("tileAngle", iso->tileAngle()));
+            iso->SetTileHeight(t->value("tileHeight", iso->tileHeight()));
+        }
+        IsoCameraController* cam = kind == "main"
+                                       ? static_cast<IsoCameraController*>(go->AddComponent<MainWorldIsoCameraController>())
+                                       : go->AddComponent<IsoCameraController>();
+        cam->defaultOrthographicSize = s.value("defaultOrthographicSize", 4.0f);
+        IsometricSceneBase* scene = nullptr;
+        if (kind == "main")
+            scene = main = go->AddComponent<SceneWorldBehavior>();
+        else
+            scene = room = go->AddComponent<SceneRoomBehavior>();
+        scene->worldId = s.value("worldId", 0);
+        scene->CameraController = cam;
+        scene->dataManager = _dataManager;
+        // Taps reach the room's function buildings through its router; the
+        // main world adds its own when it starts.
+        if (kind != "main") {
+            _clickScenes.push_back(
+                std::make_unique<SceneFuncObjClickScene>(*Global::Singleton::GetInstance<SceneWorldManager>(), scene));
+            go->AddComponent<FuncObjClickManager>()->Init(_clickScenes.back().get());
+        }
+        names.push_back(go->name());
+    }
+    controller = root->AddComponent<SceneWorldController>();
+    controller->MainWorld = main;
+    controller->SubWorld = room;
+    controller->mainCameraMask = d.value("mainCameraMask", -1);
+    controller->subCameraMask = d.value("subCameraMask", -1);
+    root->SetActive(true);
+    return {};
+}
+
+void HomeSceneLoader::Destroy() {
+    if (root != nullptr) engine::Object::DestroyImmediate(root);
+    root = nullptr;
+    main = nullptr;
+    room = nullptr;
+    controller = nullptr;
+    names.clear();
+    _clickScenes.clear();
+}
+
+}  // namespace home
