@@ -138,14 +138,8 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
                 scene.SetSource(o.assets, &script);
                 // What an earlier touch run saved is the server's copy now.
                 if (!o.data.empty()) {
-                    const Lua::LuaTable m = env.Global().Get<Lua::LuaTable>(std::string("NewHomeSystemDataManager"));
-                    const auto versions = m.Get<Lua::LuaTable>(std::string("worldBlockVersionDataManager"));
-                    const auto bytes = m.Get<Lua::LuaTable>(std::string("sceneBlockDataManager"));
-                    for (const SavedBlock& b : ReadSavedBlocks(o.data)) {
-                        versions.CallMethod("SetVersion", int64_t{b.tp}, static_cast<int64_t>(b.id), int64_t{b.version});
-                        bytes.CallMethod("SetBlockBytes", int64_t{b.tp}, static_cast<int64_t>(b.id),
-                                         Lua::Bytes(b.bytes.begin(), b.bytes.end()));
-                    }
+                    home::KeptHomeBlocks::Restore(
+                        ReadSavedBlocks(o.data), env.Global().Get<Lua::LuaTable>(std::string("NewHomeSystemDataManager")));
                 }
             } catch (const std::exception& e) {
                 fail(e.what());

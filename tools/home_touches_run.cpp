@@ -45,76 +45,20 @@ namespace home_run {
 
 
 
-// The blocks a touch run saved, kept in the data folder for the next run's
-// reports: the offline stand-in for the server's copy. One JSON object,
-// {"blocks": [{"tp", "id", "version", "data" (Base64)}]}, replaced whole.
-constexpr const char* kSavedBlocksFile = "home_saved_blocks.json";
-
-
-// The kept blocks; a file that is missing gives none, a bad one or a bad
-// entry is reported and left out.
 std::vector<SavedBlock> ReadSavedBlocks(const std::string& folder) {
-    std::vector<SavedBlock> out;
-    const std::string path = folder + "/" + kSavedBlocksFile;
-    if (!fs::exists(path)) return out;
-    std::string text;
-    const nlohmann::json doc =
-        engine::FileReader::ReadAll(path, text) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
-    if (!doc.is_object() || !doc.contains("blocks") || !doc["blocks"].is_array()) {
-        std::cerr << "tessily_home: " << path << ": not a saved-blocks file, ignored\n";
-        return out;
-    }
-    for (const auto& b : doc["blocks"]) {
-        std::optional<std::string> bytes;
-        if (b.is_object() && b.value("tp", nlohmann::json()).is_number_integer() &&
-            b.value("id", nlohmann::json()).is_number_unsigned() && b.value("version", nlohmann::json()).is_number_unsigned() &&
-            b.value("data", nlohmann::json()).is_string())
-            bytes = Core::Base64::Decode(b["data"].get<std::string>());
-        if (!bytes || b["version"].get<uint64_t>() > UINT32_MAX) {
-            std::cerr << "tessily_home: " << path << ": bad block entry ignored\n";
-            continue;
-        }
-        out.push_back({b["tp"].get<int32_t>(), b["id"].get<uint64_t>(), b["version"].get<uint32_t>(), std::move(*bytes)});
-    }
+    std::vector<std::string> warnings;
+    std::vector<SavedBlock> out = home::KeptHomeBlocks::Read(folder, warnings);
+    for (const std::string& w : warnings) std::cerr << "tessily_home: " << w << "\n";
     return out;
 }
 
 // Adds what the world holds for the server and has not sent (there is no
-// login offline) to the kept blocks, a block's newer copy replacing the older.
+// login offline) to the kept blocks.
 bool KeepSavedBlocks(const std::string& folder, home::SceneWorld& world) {
-    auto* dynamic = dynamic_cast<home::DynamicWorldData*>(world.WorldData());
-    home::RemoteBlockManager* remote = dynamic != nullptr ? dynamic->RemoteBlockManager() : nullptr;
-    if (remote == nullptr) return true;
-    std::vector<SavedBlock> kept = ReadSavedBlocks(folder);
-    const home::WorldSetting& setting = world.WorldData()->Setting();
-    const home::int4 load = world.WorldData()->LoadAABB();
-    const int32_t size = std::max(1, setting.BlockSize());
-    for (int32_t by = load.y / size; by <= load.w / size; ++by)
-        for (int32_t bx = load.x / size; bx <= load.z / size; ++bx) {
-            const home::RemoteBlockDataHandle* h = remote->GetBlockData(setting.LogicBlockPosToBlockId({bx, by}));
-            if (h == nullptr) continue;
-            for (home::ObjectBlockType type : home::RemoteBlockDataHandle::kSubBlockTypes) {
-                const auto& bytes = h->GetSyncBytes(type);
-                if (h->GetSyncDataState(type) != home::SyncDataState::Waiting || !bytes) continue;
-                SavedBlock b{remote->Tp(), h->GetPersistentBlockId(type), h->GetVersion(type),
-                             std::string(bytes->begin(), bytes->end())};
-                auto same = std::find_if(kept.begin(), kept.end(), [&](const SavedBlock& k) { return k.id == b.id; });
-                if (same != kept.end())
-                    *same = std::move(b);
-                else
-                    kept.push_back(std::move(b));
-            }
-        }
-    nlohmann::json blocks = nlohmann::json::array();
-    for (const SavedBlock& b : kept)
-        blocks.push_back({{"tp", b.tp}, {"id", b.id}, {"version", b.version}, {"data", Core::Base64::Encode(b.bytes)}});
     std::string error;
-    if (!engine::AtomicFileWriter::WriteFile(folder + "/" + kSavedBlocksFile, nlohmann::json{{"blocks", blocks}}.dump(),
-                                             &error)) {
-        std::cerr << "tessily_home: cannot keep the saved blocks: " << error << "\n";
-        return false;
-    }
-    return true;
+    if (home::KeptHomeBlocks::Keep(folder, home::KeptHomeBlocks::Unsent(world), error)) return true;
+    std::cerr << "tessily_home: cannot keep the saved blocks: " << error << "\n";
+    return false;
 }
 
 int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std::vector<home_scripts::TouchStep>& steps,

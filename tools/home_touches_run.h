@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "home/scene_world/kept_home_blocks.h"
 #include "tools/home_run.h"
 #include "tools/home_scripts.h"
 
@@ -17,15 +18,10 @@ namespace home_run {
 
 // The blocks a touch run saved, kept in the data folder for the next run's
 // reports: the offline stand-in for the server's copy.
-struct SavedBlock {
-    int32_t tp = 0;
-    uint64_t id = 0;
-    uint32_t version = 0;
-    std::string bytes;
-};
+using SavedBlock = home::KeptHomeBlock;
 
 // The kept blocks; a file that is missing gives none, a bad one or a bad
-// entry is reported and left out.
+// entry is reported (standard error) and left out.
 std::vector<SavedBlock> ReadSavedBlocks(const std::string& folder);
 
 // Plays a touch script on the entered home: the object edit mode and the

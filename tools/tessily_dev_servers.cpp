@@ -3,10 +3,13 @@
 // loopback game server with a certificate made at start, both on 127.0.0.1.
 // The game server holds the sample home's blocks (assets/home, world 1) for
 // its player, so a server-backed tessily_home run asks for them and caches them.
+// It keeps its home blocks in DIR/store: a later start on the same folder
+// holds what the earlier one was given and adds only the sample blocks the
+// store lacks.
 // Usage: tessily_dev_servers [--assets DIR] [--dir DIR]
 //   --assets: the folder holding streaming/ and home/ (default assets)
-//   --dir: where the CA file goes (default a fresh temporary folder, removed
-//     at the end)
+//   --dir: where the CA file and the game server's store go (default a fresh
+//     temporary folder, removed at the end)
 // Standard output carries one JSON line, {"content": URL, "gameServer": URL,
 // "ca": FILE}, once both servers listen; they run until SIGINT or SIGTERM.
 // Exit status 0 after a stop, 1 when a server cannot start, 2 for a usage error.
@@ -94,12 +97,17 @@ int main(int argc, char** argv) {
         QuorNetwork::testing::LoopbackGameServer::Options o;
         o.certPem = cert.certPem;
         o.keyPem = cert.keyPem;
-        game = std::make_unique<QuorNetwork::testing::LoopbackGameServer>(o);
+        o.storeFolder = dir + "/store";
         std::vector<tools::SampleHomeBlock> blocks;
         std::string error;
         if (!tools::SampleHomeBlocks::Read(assets + "/home", blocks, error)) return Fail("the sample home: " + error);
+        game = std::make_unique<QuorNetwork::testing::LoopbackGameServer>(o);
+        // What the store holds already stays: it may be newer than the sample.
+        constexpr int64_t user = QuorNetwork::testing::LoopbackGameServer::kDefaultUserId;
+        std::vector<QuorNetwork::testing::HomeBlockStore::Block> missing;
         for (tools::SampleHomeBlock& b : blocks)
-            game->SetHomeBlock(QuorNetwork::testing::LoopbackGameServer::kDefaultUserId, b.tp, b.id, std::move(b.data));
+            if (!game->HomeBlock(user, b.tp, b.id)) missing.push_back({b.tp, b.id, std::move(b.data)});
+        if (!missing.empty() && !game->SetHomeBlocks(user, missing, error)) return Fail("the game server's store: " + error);
     } catch (const std::exception& e) {
         return Fail(e.what());
     }

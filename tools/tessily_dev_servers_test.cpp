@@ -29,8 +29,8 @@ json ServersLine(pid_t pid, const std::string& scratch) {
 
 // Starts the servers as the README does: their line, or null (the servers
 // stopped) when they print none.
-json StartServers(const tools_test::ScratchFolder& servers, pid_t& pid) {
-    pid = tools_test::SpawnProgram(TESSILY_DEV_SERVERS_PATH, {}, servers.path());
+json StartServers(const tools_test::ScratchFolder& servers, pid_t& pid, const std::vector<std::string>& args = {}) {
+    pid = tools_test::SpawnProgram(TESSILY_DEV_SERVERS_PATH, args, servers.path());
     if (pid <= 0) return nullptr;
     const json line = ServersLine(pid, servers.path());
     if (!line.is_object()) ::kill(pid, SIGKILL);
@@ -105,6 +105,42 @@ TEST(DevServersTest, TheHomeRunsAgainstThePrintedGameServerAndCachesItsBlocks) {
 
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(tools_test::WaitProgram(pid, servers.path()).status, 0);
+}
+
+// With --dir the game server keeps its home blocks in DIR/store: a second
+// start holds them as they were (nothing rewritten, the home's run answered
+// again), and a store that does not read stops the start.
+TEST(DevServersTest, TheGameServersStoreUnderTheFolderIsKeptAcrossStarts) {
+    tools_test::ScratchFolder servers, home;
+    const std::string dir = servers.path() + "/kept", store = dir + "/store/home_blocks_10001.bin";
+    std::string firstStore;
+    for (int start = 0; start < 2; ++start) {
+        pid_t pid = 0;
+        const json line = StartServers(servers, pid, {"--dir", dir});
+        ASSERT_TRUE(line.is_object()) << tools_test::Slurp(servers.path() + "/stderr");
+        EXPECT_EQ(line.value("ca", ""), std::filesystem::absolute(dir + "/ca.pem").string());
+        const std::string held = tools_test::Slurp(store);
+        EXPECT_GT(held.size(), 100u);
+        if (start == 0) firstStore = held;
+        else EXPECT_EQ(held, firstStore);
+        // A fresh data folder each time: the blocks come from the server.
+        const tools_test::Run run = tools_test::RunProgram(
+            TESSILY_HOME_PATH,
+            {"--data", home.path() + "/data" + std::to_string(start), "--game-server", line.value("gameServer", ""),
+             "--ca", line.value("ca", "")},
+            home.path());
+        EXPECT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+        EXPECT_NE(run.out.find("SaveRemoteBlockData"), std::string::npos) << run.out;
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        EXPECT_EQ(tools_test::WaitProgram(pid, servers.path()).status, 0);
+        EXPECT_TRUE(std::filesystem::is_regular_file(store)) << "a named folder stays";
+    }
+
+    std::ofstream(store, std::ios::binary | std::ios::trunc) << firstStore.substr(0, firstStore.size() - 7);
+    const tools_test::Run broken = tools_test::RunProgram(TESSILY_DEV_SERVERS_PATH, {"--dir", dir}, servers.path());
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("the home block file " + store + " is broken"), std::string::npos) << broken.err;
+    EXPECT_EQ(broken.out, "");
 }
 
 TEST(DevServersTest, AMissingOrBrokenSampleContentOrABadArgumentIsRefused) {

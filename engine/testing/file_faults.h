@@ -2,8 +2,14 @@
 // Test support: makes one step of the atomic file writer fail while in scope,
 // and lists what a folder holds (to see that no temporary file stayed).
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -47,6 +53,33 @@ inline std::set<std::string> FolderEntries(const std::filesystem::path& folder) 
         names.insert(std::filesystem::relative(it->path(), folder).string());
     }
     return names;
+}
+
+// Runs save(1), save(2), ... in a forked child and kills it (SIGKILL) once
+// it reports savesBeforeKill saves done, so that the kill lands in the
+// middle of a later save or between two. False when the child ended some
+// other way (a save that returns false ends it). Fork only from a test
+// process without threads of its own at work.
+inline bool KillSavingChild(uint32_t savesBeforeKill, const std::function<bool(uint32_t generation)>& save) {
+    int ready[2];
+    if (::pipe(ready) != 0) return false;
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        ::close(ready[0]);
+        for (uint32_t generation = 1;; ++generation) {
+            if (!save(generation)) ::_exit(4);
+            if (generation == savesBeforeKill) (void)!::write(ready[1], "k", 1);
+        }
+    }
+    ::close(ready[1]);
+    char mark = 0;
+    const bool reported = ::read(ready[0], &mark, 1) == 1;
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return false;
+    return reported && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 }  // namespace engine::testing

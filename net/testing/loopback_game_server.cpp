@@ -15,9 +15,11 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 #include "protocol/core/proto_data.h"
 #include "protocol/core/proto_util.h"
+#include "runtime/logging/debug.h"
 
 namespace QuorNetwork::testing {
 
@@ -86,6 +88,7 @@ struct LoopbackGameServer::Conn {
 };
 
 LoopbackGameServer::LoopbackGameServer(Options options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+    if (std::string error; !homeBlocks_.Open(options_.storeFolder, error)) throw std::runtime_error(error);
     if (options_.tls) {
         impl_->ctx.use_certificate_chain(asio::buffer(options_.certPem));
         impl_->ctx.use_private_key(asio::buffer(options_.keyPem), ssl::context::pem);
@@ -266,12 +269,23 @@ std::string LoopbackGameServer::LoginBody(Conn& conn, int32_t command, int32_t& 
     return body;
 }
 
-void LoopbackGameServer::SetHomeBlock(int64_t userId, int32_t tp, int64_t id, std::string data) {
+bool LoopbackGameServer::SetHomeBlock(int64_t userId, int32_t tp, int64_t id, std::string data) {
+    std::string error;
+    if (SetHomeBlocks(userId, {{tp, id, std::move(data)}}, error)) return true;
+    Debug::LogError("the game server's home blocks: " + error);
+    return false;
+}
+
+bool LoopbackGameServer::SetHomeBlocks(int64_t userId, const std::vector<HomeBlockStore::Block>& blocks,
+                                       std::string& error) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (data.empty())
-        homeBlocks_.erase({userId, tp, id});
-    else
-        homeBlocks_[{userId, tp, id}] = std::move(data);
+    return homeBlocks_.Set(userId, blocks, error);
+}
+
+std::optional<std::string> LoopbackGameServer::HomeBlock(int64_t userId, int32_t tp, int64_t id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string* data = homeBlocks_.Find(userId, tp, id);
+    return data ? std::optional<std::string>(*data) : std::nullopt;
 }
 
 void LoopbackGameServer::SetHomeFaults(HomeFaults f) {
@@ -342,12 +356,12 @@ std::string LoopbackGameServer::Answer(Conn& conn, const OuterRequestPacket& req
                 const int64_t user = req.command() == 37014 ? q.targetid() : own;
                 for (const auto& [tp, ids] : q.tpids())
                     for (int64_t id : ids.ids()) {
-                        auto it = homeBlocks_.find({user, tp, id});
-                        if (it == homeBlocks_.end() || id == homeFaults_.omitId) continue;
+                        const std::string* held = homeBlocks_.Find(user, tp, id);
+                        if (held == nullptr || id == homeFaults_.omitId) continue;
                         auto* d = r.add_datas();
                         d->set_tp(tp);
                         d->set_id(id);
-                        d->set_data(it->second);
+                        d->set_data(*held);
                     }
                 if (homeFaults_.extraId != 0) {
                     auto* d = r.add_datas();

@@ -6,8 +6,9 @@
 // by default an accepted login of user 10001), the player data pull (30002;
 // scripted player data for the connection's logged-in user, refused before a
 // login), the home block loads (37002 for the connection's user, 37014 for
-// the request's targetId) from blocks held per user, home-data type and id,
-// and echoes any other request as command + 1. A connection's
+// the request's targetId) from blocks held per user, home-data type and id
+// (kept in a folder when the options name one, so that a second server on
+// it holds what the first was given), and echoes any other request as command + 1. A connection's
 // identity is its accepted login: an account removal (30109) naming any
 // other user is refused. Every request is logged with its connection,
 // command and sequence id, and so is how each connection ended. A request
@@ -27,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/testing/home_block_store.h"
 #include "protocol/core/core.pb.h"
 
 namespace boost::asio {
@@ -70,6 +72,9 @@ public:
         bool tls = true;
         std::string certPem, keyPem;
         bool deflate = true;
+        // Where the home blocks are kept (HomeBlockStore); empty: in memory.
+        // A folder that cannot be made or read stops the constructor.
+        std::string storeFolder;
     };
     struct Logged {
         int connection = 0;
@@ -106,8 +111,13 @@ public:
     // Scripts the player data 30002 answers with; the user id is always the
     // connection's logged-in user. Without a script: that user, status 0.
     void SetPlayerData(Com::Orvane::Tessily::Protocol::PullAllDataResponse data);
-    // Holds a home block of a user; empty data removes it.
-    void SetHomeBlock(int64_t userId, int32_t tp, int64_t id, std::string data);
+    // Holds a home block of a user; empty data removes it. False when the
+    // store cannot keep it (logged; the block stays as it was).
+    bool SetHomeBlock(int64_t userId, int32_t tp, int64_t id, std::string data);
+    // Several blocks of a user as one change of the store; false, with the reason, when it cannot keep them.
+    bool SetHomeBlocks(int64_t userId, const std::vector<HomeBlockStore::Block>& blocks, std::string& error);
+    // A held block's bytes; none when the user has no such block.
+    std::optional<std::string> HomeBlock(int64_t userId, int32_t tp, int64_t id) const;
     void SetHomeFaults(HomeFaults f);
     // Pushes sent right after the answer to every accepted login.
     void SetPushesAfterLogin(std::vector<Com::Orvane::Tessily::Protocol::OuterResponsePacket> pushes);
@@ -152,7 +162,7 @@ private:
     std::vector<std::pair<int32_t, LoginAnswer>> loginAnswers_;
     std::optional<Com::Orvane::Tessily::Protocol::PullAllDataResponse> playerData_;
     std::vector<std::string> pushesAfterLogin_;
-    std::map<std::tuple<int64_t, int32_t, int64_t>, std::string> homeBlocks_;
+    HomeBlockStore homeBlocks_;
     HomeFaults homeFaults_;
     std::vector<std::shared_ptr<Conn>> conns_;
     std::vector<std::thread> threads_;
