@@ -443,6 +443,7 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(features["sign"]["text"], "Fern Cottage");
     const J& wind = features["wind"];
     EXPECT_EQ(wind["field"], J::parse("[1.0, 0.0, 0.5, 2.0]"));
+    EXPECT_EQ(wind["center"], J::parse("[0.5, -0.5]")) << "where its section places it";
     EXPECT_EQ(wind["moves"][0]["center"], wind["center"]);
     EXPECT_NE(wind["moves"][1]["center"], wind["center"]);
     EXPECT_TRUE(features["activity"].get<bool>());
