@@ -332,6 +332,10 @@ void IsometricScene::SettingArea(int32_t areaId, SceneLoaderBase* loader, float 
     }
 }
 
+const IStreamLoaderPerformance* IsometricScene::StreamPerformance() {
+    return _renderGrid == nullptr ? nullptr : &_renderGrid->Performance();
+}
+
 void IsometricScene::StartBindCamera() {
     if (_renderGrid == nullptr) return;
     IsometricWorld* world = IsometricWorldBehavior::Instance();

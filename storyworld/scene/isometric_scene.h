@@ -82,7 +82,8 @@ public:
     SceneDataResponse* DataResponse() override { return _sceneDataResponse.get(); }
     float AttachmentFadeTime() const override { return _fadeTime; }
     float SliceBudgetMs() override;
-    const IStreamLoaderPerformance* StreamPerformance() override { return nullptr; }
+    // The render grid's performance settings; none without a render grid.
+    const IStreamLoaderPerformance* StreamPerformance() override;
     bool IsAreaLoadingState(int32_t areaId) const override;
     void CollectAreaLocation(int32_t areaId, SceneLoaderBase* loader) override;
     void CollectAreaClick(int32_t areaId, SceneLoaderBase* loader) override;

@@ -12,6 +12,7 @@
 #include "engine/camera.h"
 #include "engine/transform.h"
 #include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/render_grid/render_grid_performance.h"
 #include "storyworld/world/npc_behaviour_hooks.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/attachments/playable_render_attachment.h"
@@ -256,6 +257,29 @@ TEST_F(FirstViewSceneTest, TheCameraBoundNodeWhereTheProtagonistStandsGetsItsSty
 TEST_F(FirstViewSceneTest, TheViewFollowsTheProtagonistNotTheCamerasPlace) { FirstView({true, {21, 21, 0}, false, true}); }
 
 TEST_F(FirstViewSceneTest, WithoutACharacterManagerThereIsNoFirstView) { FirstView({false, {3, 2, 0}, false, false}); }
+
+// The patch loader streams in batches of the render grid's setting (the
+// level's or a changed one); the stream area loader loads in one batch.
+TEST_F(FirstViewSceneTest, ThePatchLoaderStreamsInBatchesOfTheRenderGridsSetting) {
+    RenderGridPerformance& settings = data->OwnRenderGridManager()->Performance();
+    const IStreamLoaderPerformance* performance = scene->PatchLoader().LoaderPerformance();
+    ASSERT_EQ(performance, &settings);
+    EXPECT_EQ(scene->StreamAreaLoader().LoaderPerformance(), nullptr);
+    const std::vector<std::string> locations(70, "Assets/a.prefab");
+    const std::vector<int64_t> fids(70, 0);
+    auto batch = [&] {
+        StreamLoader stream(performance, nullptr);
+        stream.Start(&locations, &fids, ELoadType::SectionPrefab, nullptr);
+        return stream.StreamCount();
+    };
+    EXPECT_EQ(batch(), 8) << "level 0 until one is set";
+    settings.SetLevel(2);
+    EXPECT_EQ(batch(), 64);
+    settings.ChangeCurLevelParam(4, 2, 3, 10, 32);
+    EXPECT_EQ(batch(), 3);
+    settings.ChangeCurLevelParam(4, 2, 0, 10, 32);
+    EXPECT_EQ(batch(), 1);
+}
 
 }  // namespace isometric_scene_test
 }  // namespace
