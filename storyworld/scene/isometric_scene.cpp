@@ -166,6 +166,10 @@ void IsometricScene::MarkRenderState(int64_t fid, int32_t state) {
 
 void IsometricScene::MarkFurnitureLoading(int64_t fid) { MarkRenderState(fid, 1); }
 
+bool IsometricScene::TryMarkFurnitureLoading(int64_t fid) {
+    return _renderGrid == nullptr || fid <= 0 || _renderGrid->UpdateFurnitureRenderState(fid, FurnitureRenderState::Loading);
+}
+
 float IsometricScene::SliceBudgetMs() {
     return _renderGrid == nullptr ? 0.0f : static_cast<float>(_renderGrid->Performance().GetParam().AsyncInstanceCount);
 }

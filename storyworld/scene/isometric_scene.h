@@ -79,6 +79,7 @@ public:
     bool HasAreaTable(int32_t areaId) const override;
     std::optional<std::string> SectionLocation(int32_t areaId, int64_t fid) const override;
     void MarkFurnitureLoading(int64_t fid) override;
+    bool TryMarkFurnitureLoading(int64_t fid) override;
     SceneDataResponse* DataResponse() override { return _sceneDataResponse.get(); }
     float AttachmentFadeTime() const override { return _fadeTime; }
     float SliceBudgetMs() override;

@@ -281,6 +281,24 @@ TEST_F(FirstViewSceneTest, ThePatchLoaderStreamsInBatchesOfTheRenderGridsSetting
     EXPECT_EQ(batch(), 1);
 }
 
+// A streamed batch of the patch loader takes only the furniture the render
+// grid moves to loading: the second address of the same fid finds it loading
+// already; an address without an fid is always taken.
+TEST_F(FirstViewSceneTest, AStreamedBatchTakesOnlyFurnitureTheRenderGridMovesToLoading) {
+    ScenePatchLoader& loader = scene->PatchLoader();
+    LoaderTypeBase* type = loader.getLoadTypeBase(loader.LoadHandle());
+    ASSERT_NE(type, nullptr);
+    const int64_t fid = StyleFid(1, 0, 1);
+    type->Ready2Load();
+    type->LocationCache = {"Assets/a.prefab", "Assets/b.prefab", "Assets/c.prefab"};
+    type->FidCache = {fid, fid, 0};
+    type->LoadAssetsAsync();
+    ASSERT_TRUE(type->StreamMode());
+    type->LoadUpdate();
+    EXPECT_EQ(type->Stream().Batch(), (std::vector<std::string>{"Assets/a.prefab", "Assets/c.prefab"}));
+    type->Clear();
+}
+
 }  // namespace isometric_scene_test
 }  // namespace
 }  // namespace storyworld
