@@ -4,6 +4,8 @@
 
 #include <exception>
 
+#include "content/bundles/asset_operator_reference.h"
+#include "engine/asset_bundle.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "engine/instantiate.h"
@@ -353,9 +355,12 @@ const AssetBundleMgr::SectionInfoData* SectionInfoSource::GetSectionInfoData(con
     AssetBundleMgr::SectionInfoData& out = _cache[key];
     out.SectionPrefabPath = data->SectionPrefabPath();
     out.AtomicPrefabPaths = data->AtomicPrefabPaths();
+    // The request loads each part by the kind its bundle stores it under: an
+    // object template (found by its atomic part path), a material, a clip.
     for (SectionAssetKind k : data->AssetTypes())
-        out.AssetTypes.push_back(k == SectionAssetKind::GameObject ? "GameObject"
-                                                                   : (k == SectionAssetKind::Material ? "Material" : "AnimationClip"));
+        out.AssetTypes.push_back(k == SectionAssetKind::GameObject ? engine::AssetBundle::kTemplateKind
+                                 : k == SectionAssetKind::Material ? std::string(engine::kMaterialAssetKind)
+                                                                   : std::string(AssetBundleMgr::AssetKind::AnimationClip));
     return &out;
 }
 

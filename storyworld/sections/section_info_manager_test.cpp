@@ -112,6 +112,18 @@ TEST_F(SectionInfoManagerTest, APackOpensOnceAndEachKeyHasOneSharedRecord) {
     EXPECT_EQ(loader->loads.size(), 1u);
 }
 
+// The asset requests of a section name each part by the kind its bundle
+// stores it under, so an object part is looked up by its atomic part path.
+TEST_F(SectionInfoManagerTest, TheRequestsSourceNamesThePartsByTheirStoredKinds) {
+    Put("AreaSection_02_03_S.bytes", {{"10203100000000_section.bytes", samples::Section({0, std::nullopt})}});
+    SectionInfoSource source{&manager};
+    const AssetBundleMgr::SectionInfoData* data = source.GetSectionInfoData("10203100000000_section.bytes");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->AtomicPrefabPaths, (std::vector<std::string>{"Chair", "Lamp"}));
+    EXPECT_EQ(data->AssetTypes, (std::vector<std::string>{engine::AssetBundle::kTemplateKind, engine::AssetBundle::kTemplateKind}));
+    EXPECT_EQ(source.GetSectionInfoData("10203100000009_section.bytes"), nullptr);
+}
+
 TEST_F(SectionInfoManagerTest, DamagedPacksAndRecordsGiveNoSectionAndAFixedPackLoadsLater) {
     const std::string key = "10204100000000_section.bytes";
     loader->files[kFolder + "AreaSection_02_04_S.bytes"] = {1, 2, 3, 4, 5, 6, 7, 8};
