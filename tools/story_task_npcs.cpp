@@ -5,6 +5,8 @@
 #include <iostream>
 #include <optional>
 
+#include "engine/file_reader.h"
+
 #include <nlohmann/json.hpp>
 
 #include "runtime/core/event_manager.h"
@@ -17,6 +19,7 @@
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/timeline_manager.h"
 #include "tools/story_cutscene_npcs.h"
+#include "tools/story_sample_navigation.h"
 
 namespace fs = std::filesystem;
 
@@ -30,12 +33,19 @@ struct StoryTaskNpcsLua {};
 
 double TaskNpcsRound(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 
+// World 1's navigation maps, as its walk fixture lays them out.
+constexpr const char* kTaskNpcsNavigation = "navigation/walk_w1.json";
+
 void TaskNpcsPut(nlohmann::ordered_json j) { std::cout << j.dump() << "\n" << std::flush; }
 
 }  // namespace
 
 struct StoryTaskNpcs::State {
     double now = 0;
+    // The walking maps outlive the characters that walk on them.
+    std::unique_ptr<storyworld::NavigationAreaTables> areas;
+    std::unique_ptr<storyworld::NavigationMapManager> nav;
+    tools::NoAbilities abilities;
     std::unique_ptr<CutsceneRunNpcs> cast;
     std::vector<uint32_t> observers;
     uint64_t completeId = 0;
@@ -64,6 +74,31 @@ struct StoryTaskNpcs::State {
 StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data)
     : s_(std::make_unique<State>()) {
     State* s = s_.get();
+    const fs::path navPath = fs::path(assets) / kTaskNpcsNavigation;
+    std::string navText;
+    if (!engine::FileReader::ReadAll(navPath.string(), navText)) {
+        error_ = "cannot read " + navPath.string();
+        return;
+    }
+    s->areas = std::make_unique<storyworld::NavigationAreaTables>(tables);
+    s->nav = std::make_unique<storyworld::NavigationMapManager>(tables);
+    try {
+        if (!LoadSampleNavigation(nlohmann::json::parse(navText), 0, *s->areas, *s->nav, s->abilities))
+            error_ = "world 1's navigation maps did not load";
+    } catch (const nlohmann::json::exception& e) {
+        error_ = navPath.string() + ": " + e.what();
+    }
+    if (!error_.empty()) return;
+    // Each walk's way on the maps is a line of the walker's own.
+    storyworld::NavigationMapManager* nav = s->nav.get();
+    auto findPath = [nav](engine::Vector2 from, engine::Vector2 to, int32_t npcId) {
+        storyworld::NavPath path = nav->FindPath(from, to, npcId);
+        nlohmann::ordered_json points = nlohmann::ordered_json::array();
+        if (path)
+            for (const engine::Vector2& p : *path) points.push_back({TaskNpcsRound(p.x), TaskNpcsRound(p.y)});
+        TaskNpcsPut({{"event", "npc"}, {"id", npcId}, {"command", "path"}, {"points", points}});
+        return path;
+    };
     // The characters' own lines, keyed apart from the task line's steps.
     s->cast = std::make_unique<CutsceneRunNpcs>(
         tables, assets, data, s->now,
@@ -73,7 +108,7 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
                 if (k != "step") out[k] = v;
             TaskNpcsPut(std::move(out));
         },
-        false);
+        false, nullptr, findPath);
     if (!s->cast->error().empty()) return;
     story::NpcControllerManager& manager = *s->manager();
     CutsceneRunNpcs* cast = s->cast.get();
@@ -124,9 +159,10 @@ StoryTaskNpcs::~StoryTaskNpcs() {
     if (auto* bus = Core::Event::EventManager::Instance())
         for (uint32_t o : s_->observers) bus->UnRegisterObserver(o);
     s_->cast.reset();
+    if (s_->nav) s_->nav->Dispose();
 }
 
-const std::string& StoryTaskNpcs::error() const { return s_->cast->error(); }
+const std::string& StoryTaskNpcs::error() const { return error_.empty() && s_->cast ? s_->cast->error() : error_; }
 
 void StoryTaskNpcs::Step(float dt) {
     s_->now += dt;
