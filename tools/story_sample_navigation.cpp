@@ -4,18 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/world_config_table_instance.h"
 
 bool LoadSampleNavigation(const nlohmann::json& fx, int32_t npc, storyworld::NavigationAreaTables& areas,
-                          storyworld::NavigationMapManager& nav, tools::NoAbilities& abilities) {
+                          storyworld::NavigationMapManager& nav, tools::NoAbilities& abilities, const Global::WorldConfigRow* worldRow) {
     const int32_t world = fx.at("world").get<int32_t>();
     const int32_t regionBase = 10000 + world * 100;
     // The world's configuration row, as a story-world load hands it over.
     Global::WorldConfigRow row;
-    row.WorldID = world;
-    row.NavLinkPoint = fx.at("tables").at("NavLinkPoint").get<std::string>();
-    row.NpcToNavType = fx.at("tables").at("NpcToNavType").get<std::string>();
-    row.NavTypeToRegion = fx.at("tables").at("NavTypeToRegion").get<std::string>();
+    if (worldRow != nullptr) {
+        row = *worldRow;
+    } else {
+        row.WorldID = world;
+        row.NavLinkPoint = fx.at("tables").at("NavLinkPoint").get<std::string>();
+        row.NpcToNavType = fx.at("tables").at("NpcToNavType").get<std::string>();
+        row.NavTypeToRegion = fx.at("tables").at("NavTypeToRegion").get<std::string>();
+    }
     nav.SetLocation(row.NavLinkPoint, row.NpcToNavType, row.NavTypeToRegion, row.WorldID);
     nav.PrepareLinkPointTable().get();
     std::vector<std::string> missing;
@@ -37,7 +40,7 @@ bool LoadSampleNavigation(const nlohmann::json& fx, int32_t npc, storyworld::Nav
         std::cerr << "tessily_story: walk: character " << npc << " has no navigation type in " << row.NpcToNavType.value_or("") << "\n";
         return false;
     }
-    for (const std::string& m : missing) std::cerr << "tessily_story: walk: cannot load " << m << "\n";
+    for (const std::string& m : missing) std::cerr << "tessily_story: world " << world << ": cannot load " << m << "\n";
     return missing.empty();
 }
 

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/core/event_manager.h"
+#include "runtime/core/singleton.h"
+#include "runtime/core/world_config_table_instance.h"
 #include "runtime/core/task.h"
 #include "services/lua/binding/lua_binding.h"
 #include "story/entry/story_world_entry.h"
@@ -33,7 +35,8 @@ struct StoryTaskNpcsLua {};
 
 double TaskNpcsRound(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 
-// World 1's navigation maps, as its walk fixture lays them out.
+// The task line's world, and its areas' navigation maps as its walk fixture lays them out.
+constexpr int32_t kTaskNpcsWorld = 1;
 constexpr const char* kTaskNpcsNavigation = "navigation/walk_w1.json";
 
 void TaskNpcsPut(nlohmann::ordered_json j) { std::cout << j.dump() << "\n" << std::flush; }
@@ -80,10 +83,19 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
         error_ = "cannot read " + navPath.string();
         return;
     }
+    // The navigation tables are those world 1's row of the worlds table names, as a switch to it reads them.
+    auto worlds = Global::Singleton::GetInstance<Global::WorldConfigTableInstance>();
+    const Framework::Tasks::Task<void> worldsLoad = worlds->InitAsync();
+    const std::optional<Global::WorldConfigRow> row =
+        worldsLoad.IsCompleted() && !worldsLoad.IsFaulted() ? worlds->GetWorldConfig(kTaskNpcsWorld) : std::nullopt;
+    if (!row) {
+        error_ = std::string("the worlds table (") + Global::WorldConfigTableInstance::WorldTableLocation + ") has no row of world 1";
+        return;
+    }
     s->areas = std::make_unique<storyworld::NavigationAreaTables>(tables);
     s->nav = std::make_unique<storyworld::NavigationMapManager>(tables);
     try {
-        if (!LoadSampleNavigation(nlohmann::json::parse(navText), 0, *s->areas, *s->nav, s->abilities))
+        if (!LoadSampleNavigation(nlohmann::json::parse(navText), 0, *s->areas, *s->nav, s->abilities, &*row))
             error_ = "world 1's navigation maps did not load";
     } catch (const nlohmann::json::exception& e) {
         error_ = navPath.string() + ": " + e.what();
@@ -114,7 +126,7 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
     CutsceneRunNpcs* cast = s->cast.get();
     // World 1's placement; the behaviour cut-scenes are the stored ones beside the task cut-scenes.
     if (!story::StoryWorldEntry::AttachCharacters(
-            manager, {.tables = &tables, .worldId = 1, .worldRoot = [cast] { return cast->root(); }}))
+            manager, {.tables = &tables, .worldId = kTaskNpcsWorld, .worldRoot = [cast] { return cast->root(); }}))
         std::cerr << "tessily_story: world 1's task records did not load; the characters stand at the origin\n";
 
     story::TaskTimelineModule& module = story::TaskTimelineModule::Get();

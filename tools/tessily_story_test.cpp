@@ -1149,7 +1149,9 @@ TEST(TessilyStoryTruth, ACutTableFailsTheWorldsAndTasksRunsNamingIt) {
     for (const Case& c : {Case{{"worlds", "2"}, "FurnitureID_W02_c.bytes", "cannot load FurnitureID_W02_c.bin: its bytes are damaged"},
                           Case{{"worlds", "2"}, "CameraData_camera_map.bytes", "cannot load CameraData/camera_map.bin"},
                           Case{{"tasks"}, "AnimationLoad_MERIN.bytes", "cannot load AnimationLoad/MERIN.bin: its bytes are damaged"},
-                          Case{{"tasks"}, "AnimationLoad_MoveSpeed.bytes", "cannot load AnimationLoad/MoveSpeed.bin"}}) {
+                          Case{{"tasks"}, "AnimationLoad_MoveSpeed.bytes", "cannot load AnimationLoad/MoveSpeed.bin"},
+                          Case{{"tasks"}, "Navdata_W1A1.bytes", "world 1: cannot load Navdata_W1A1.bin"},
+                          Case{{"tasks"}, "Worlds.bytes", "the worlds table (Worlds.bin) has no row of world 1"}}) {
         SCOPED_TRACE(c.file);
         tools_test::ScratchFolder scratch;
         const fs::path assets = fs::path(scratch.path()) / "assets";
