@@ -165,6 +165,25 @@ protected:
         for (int i = 0; i < 6; ++i) Step();
     }
     InstanceObjectGroup& G(ObjectBlockType t) { return *renderer.GetInstanceObjectGroup(t); }
+    // Two decorated builds of asset 2 at (20, 20) and (24, 20), stepped until
+    // shown; each entry is a decoration index and slot. Their object ids.
+    std::pair<uint64_t, uint64_t> PlaceTwoDecorated(std::pair<int, int> first, std::pair<int, int> second) {
+        ObjectUnpackData d;
+        d.typeId = 1;
+        d.objectTypeId = 1002;
+        d.objectAssetId = 2;
+        const auto pack = [&d](std::pair<int, int> decor) {
+            d.decorIndexId = decor.first;
+            d.decorSlotIndexId = decor.second;
+            return Utility::PackObjectId(d);
+        };
+        const std::pair<uint64_t, uint64_t> ids{pack(first), pack(second)};
+        for (auto [id, box] : {std::pair{ids.first, int4{20, 20, 22, 22}}, std::pair{ids.second, int4{24, 20, 26, 22}}})
+            EXPECT_NE(world.ApplyModifyRecord(ModifyData::GenerateAddData(ObjectBlockType::Build, box, id, 0, 0)),
+                      ObjectBlock::ModifyResult::Failed);
+        for (int i = 0; i < 6; ++i) Step();
+        return ids;
+    }
     InstanceObject* FirstBuildAt(int4 cells) {
         InstanceObject* found = nullptr;
         G(ObjectBlockType::Build).Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
@@ -679,18 +698,8 @@ TEST_F(WorldRendering, ZoneMarkersAreFedOncePerVersionAndAgainAfterReuse) {
 TEST_F(WorldRendering, ADecoratedObjectPutsItsDecorationInItsSlotAndRecyclesIt) {
     Build();
     ASSERT_TRUE(StepUntilReady());
-    ObjectUnpackData d;
-    d.typeId = 1;
-    d.objectTypeId = 1002;
-    d.objectAssetId = 2;
-    d.decorIndexId = 1;
-    const uint64_t decorated = Utility::PackObjectId(d);
-    d.decorIndexId = 0;
-    const uint64_t plain = Utility::PackObjectId(d);
-    for (auto [id, box] : {std::pair{decorated, int4{20, 20, 22, 22}}, std::pair{plain, int4{24, 20, 26, 22}}})
-        ASSERT_NE(world.ApplyModifyRecord(ModifyData::GenerateAddData(ObjectBlockType::Build, box, id, 0, 0)),
-                  ObjectBlock::ModifyResult::Failed);
-    for (int i = 0; i < 6; ++i) Step();
+    const auto placed = PlaceTwoDecorated({1, 0}, {0, 0});
+    const uint64_t decorated = placed.first, plain = placed.second;
     InstanceObject* withDecor = nullptr;
     InstanceObject* without = nullptr;
     G(ObjectBlockType::Build).Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
@@ -720,19 +729,8 @@ TEST_F(WorldRendering, ADecoratedObjectPutsItsDecorationInItsSlotAndRecyclesIt) 
 TEST_F(WorldRendering, OutOfRangeDecorationsHiddenFoundationsAndTheSameFacingChangeNothing) {
     Build();
     ASSERT_TRUE(StepUntilReady());
-    ObjectUnpackData d;
-    d.typeId = 1;
-    d.objectTypeId = 1002;
-    d.objectAssetId = 2;
-    d.decorIndexId = 9;
-    const uint64_t pastIndex = Utility::PackObjectId(d);
-    d.decorIndexId = 1;
-    d.decorSlotIndexId = 9;
-    const uint64_t pastSlot = Utility::PackObjectId(d);
-    for (auto [id, box] : {std::pair{pastIndex, int4{20, 20, 22, 22}}, std::pair{pastSlot, int4{24, 20, 26, 22}}})
-        ASSERT_NE(world.ApplyModifyRecord(ModifyData::GenerateAddData(ObjectBlockType::Build, box, id, 0, 0)),
-                  ObjectBlock::ModifyResult::Failed);
-    for (int i = 0; i < 6; ++i) Step();
+    const auto placed = PlaceTwoDecorated({9, 0}, {1, 9});
+    const uint64_t pastIndex = placed.first, pastSlot = placed.second;
     std::vector<InstanceObject*> shown;
     G(ObjectBlockType::Build).Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
         if (o->Data().data.objectId == pastIndex || o->Data().data.objectId == pastSlot) shown.push_back(o);
