@@ -25,9 +25,9 @@
 #include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/edit/iso_world.h"
 #include "home/terrain/terrain_block.h"
-#include "home/world/modify_data.h"
-#include "home/world/testing/sample_world_setting.h"
-#include "home/world/world_data.h"
+#include "home/world_data/modify_data.h"
+#include "home/world_data/testing/sample_world_setting.h"
+#include "home/world_data/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 

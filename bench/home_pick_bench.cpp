@@ -24,7 +24,7 @@
 #include "home/scene_world/scene_world.h"
 #include "home/scene_world/scene_world_operator.h"
 #include "home/render/testing/sample_home_package.h"
-#include "home/world/testing/sample_world_setting.h"
+#include "home/world_data/testing/sample_world_setting.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 

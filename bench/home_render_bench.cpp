@@ -31,12 +31,12 @@
 #include "home/edit/iso_world.h"
 #include "home/render/mesh9_palace_modifier.h"
 #include "home/render/world_renderer.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "home/render/testing/sample_home_package.h"
-#include "home/world/testing/large_home_world.h"
-#include "home/world/testing/sample_world_setting.h"
+#include "home/world_data/testing/large_home_world.h"
+#include "home/world_data/testing/sample_world_setting.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "home/terrain/terrain_block.h"
 #include "home/terrain/terrain_runtime_data_proxy.h"
 #include "home/terrain/terrain_surface_builder.h"
-#include "home/world/world_setting.h"
+#include "home/world_data/world_setting.h"
 
 namespace {
 

@@ -36,13 +36,13 @@
 #include "engine/testing/counting_new.h"
 #include "engine/testing/package_writer.h"
 #include "data/native/native_containers.h"
-#include "home/world/block_sap.h"
-#include "home/world/world_data.h"
+#include "home/world_data/block_sap.h"
+#include "home/world_data/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "home/render/testing/sample_home_package.h"
-#include "home/world/testing/large_home_world.h"
-#include "home/world/testing/sample_world_setting.h"
+#include "home/world_data/testing/large_home_world.h"
+#include "home/world_data/testing/sample_world_setting.h"
 
 namespace {
 

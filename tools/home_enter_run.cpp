@@ -30,7 +30,7 @@
 #include "home/scene_world/scene_world_manager.h"
 #include "home/tables/room_camera_restriction_manager.h"
 #include "home/terrain/terrain_config_asset.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"

@@ -16,8 +16,8 @@
 
 #include "engine/data_folder_lock.h"
 #include "home/format/world_setting_file.h"
-#include "home/world/dynamic_world_data.h"
-#include "home/world/world_data.h"
+#include "home/world_data/dynamic_world_data.h"
+#include "home/world_data/world_data.h"
 #include "storyworld/home_shell/home_world_entry.h"
 
 namespace home_run {

@@ -10,8 +10,8 @@
 #include "home/format/terrain_extend_payload.h"
 #include "home/format/wall_extend_payload.h"
 #include "home/format/world_setting_file.h"
-#include "home/world/utility.h"
-#include "home/world/world_setting.h"
+#include "home/world_data/utility.h"
+#include "home/world_data/world_setting.h"
 
 namespace tools {
 

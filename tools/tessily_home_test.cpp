@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "home/format/persistent_data.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 #include "net/testing/loopback_game_server.h"
 #include "net/testing/test_certificate.h"
 #include "tools/tools_test_support.h"

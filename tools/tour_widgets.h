@@ -31,7 +31,7 @@
 #include "home/render/world_renderer.h"
 #include "home/scene_world/scene_world.h"
 #include "home/scene_world/scene_world_operator.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 #include "runtime/input/skivan.h"
 #include "ui/framework/reuse_scroll_rect.h"
 

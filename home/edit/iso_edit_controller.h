@@ -27,8 +27,8 @@
 #include "home/edit/iso_terrain_edit_controller.h"
 #include "home/render/editor_mode_bottom_pad.h"
 #include "home/scene_world/edit_error.h"
-#include "home/world/modify_data.h"
-#include "home/world/utility.h"
+#include "home/world_data/modify_data.h"
+#include "home/world_data/utility.h"
 #include "runtime/input/gesture.h"
 
 namespace engine {

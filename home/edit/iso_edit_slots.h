@@ -11,8 +11,8 @@
 
 #include "engine/vector.h"
 #include "home/render/editor_mode_bottom_pad.h"
-#include "home/world/math_types.h"
-#include "home/world/utility.h"
+#include "home/world_data/math_types.h"
+#include "home/world_data/utility.h"
 
 namespace engine {
 class Transform;

@@ -17,7 +17,7 @@
 #include "home/click/collision_click_asset.h"
 #include "home/click/iso_object_click_asset_extend.h"
 #include "home/edit/iso_rect.h"
-#include "home/world/object_block_type.h"
+#include "home/world_data/object_block_type.h"
 
 namespace home {
 

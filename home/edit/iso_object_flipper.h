@@ -11,7 +11,7 @@
 #include "engine/component.h"
 #include "engine/renderer.h"
 #include "home/click/collision_click_asset.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 
 namespace home {
 

@@ -14,7 +14,7 @@
 #include "home/scene_world/scene_world.h"
 #include "home/scene_world/scene_world_manager.h"
 #include "home/scene_world/scene_world_operator.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/input/skivan.h"

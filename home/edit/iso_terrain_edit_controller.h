@@ -18,7 +18,7 @@
 #include "engine/vector.h"
 #include "home/scene_world/edit_error.h"
 #include "home/terrain/terrain_road_builder.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 #include "runtime/input/gesture.h"
 
 namespace home {

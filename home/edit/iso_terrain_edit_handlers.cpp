@@ -16,8 +16,8 @@
 #include "home/scene_world/scene_world_operator.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/terrain/i_terrain_data_proxy.h"
-#include "home/world/dynamic_world_data.h"
-#include "home/world/utility.h"
+#include "home/world_data/dynamic_world_data.h"
+#include "home/world_data/utility.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 

@@ -1,8 +1,8 @@
 #include "home/edit/least_edit_object.h"
 
 #include "home/edit/least_iso_edit_mode2.h"
-#include "home/world/modify_data.h"
-#include "home/world/world_data.h"
+#include "home/world_data/modify_data.h"
+#include "home/world_data/world_data.h"
 
 namespace home {
 

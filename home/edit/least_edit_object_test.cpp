@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "home/world/testing/sample_world_setting.h"
-#include "home/world/world_data.h"
+#include "home/world_data/testing/sample_world_setting.h"
+#include "home/world_data/world_data.h"
 
 namespace home {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "home/tables/object_size_info_manager.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace home {
 

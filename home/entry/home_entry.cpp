@@ -30,7 +30,7 @@
 #include "home/terrain/iso_world_recorder_bindings.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_config_asset.h"
-#include "home/world/func_data_adapter_manager.h"
+#include "home/world_data/func_data_adapter_manager.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"

@@ -27,7 +27,7 @@
 #include "home/terrain/testing/zone_block_bytes.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_forbidden_zone_link_manager.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 #include "runtime/core/event_manager.h"
 #include "tables/locked_zone_links.h"
 #include "tables/table_samples.h"

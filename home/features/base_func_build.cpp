@@ -6,7 +6,7 @@
 #include "home/features/func_build_unlock_renderer.h"
 #include "home/features/home_feature_host.h"
 #include "home/render/instance_object.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/logging/zb_debug.h"
 

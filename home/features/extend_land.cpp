@@ -9,7 +9,7 @@
 #include "home/render/instance_object.h"
 #include "home/scene_world/scene_world.h"
 #include "home/scene_world/scene_world_operator.h"
-#include "home/world/modify_data.h"
+#include "home/world_data/modify_data.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/input/skivan.h"
 #include "runtime/logging/zb_debug.h"

@@ -12,7 +12,7 @@
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/testing/recording_feature_host.h"
 #include "home/scene_world/testing/scene_world_fixture.h"
-#include "home/world/modify_data.h"
+#include "home/world_data/modify_data.h"
 #include "runtime/input/gesture.h"
 #include "runtime/input/skivan.h"
 #include "services/lua/binding/lua_binding.h"

@@ -19,8 +19,8 @@
 #include "home/render/instance_object.h"
 #include "home/scene_world/placement_utility.h"
 #include "home/scene_world/scene_world.h"
-#include "home/world/func_data_adapter_manager.h"
-#include "home/world/world_data.h"
+#include "home/world_data/func_data_adapter_manager.h"
+#include "home/world_data/world_data.h"
 
 namespace home {
 

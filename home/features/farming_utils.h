@@ -12,8 +12,8 @@
 
 #include "engine/vector.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
-#include "home/world/math_types.h"
-#include "home/world/utility.h"
+#include "home/world_data/math_types.h"
+#include "home/world_data/utility.h"
 
 namespace engine {
 class RectTransform;

@@ -8,7 +8,7 @@
 #include "engine/transform.h"
 #include "home/features/home_feature_host.h"
 #include "home/render/instance_object.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/logging/zb_debug.h"
 

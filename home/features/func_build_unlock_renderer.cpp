@@ -8,8 +8,8 @@
 #include "home/features/subsystem_utils.h"
 #include "home/render/instance_object.h"
 #include "home/scene_world/scene_world.h"
-#include "home/world/world_data.h"
-#include "home/world/world_setting.h"
+#include "home/world_data/world_data.h"
+#include "home/world_data/world_setting.h"
 
 namespace home {
 

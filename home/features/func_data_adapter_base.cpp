@@ -15,7 +15,7 @@
 #include "home/features/monopoly_single_thing.h"
 #include "home/features/port.h"
 #include "home/render/instance_object.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/logging/zb_debug.h"
 

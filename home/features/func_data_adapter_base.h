@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "home/features/base_func_build_manager.h"
-#include "home/world/func_data_adapter_manager.h"
+#include "home/world_data/func_data_adapter_manager.h"
 
 namespace home {
 

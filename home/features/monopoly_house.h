@@ -2,7 +2,7 @@
 // The board-game room's house: the entrance to the room.
 
 #include "home/features/base_func_build_manager.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 #include "runtime/core/event_manager.h"
 
 namespace home {

@@ -20,10 +20,10 @@
 #include "home/scene_world/scene_world_manager.h"
 #include "home/scene_world/scene_world.h"
 #include "home/scene_world/scene_world_operator.h"
-#include "home/world/modify_data.h"
-#include "home/world/utility.h"
-#include "home/world/world_data.h"
-#include "home/world/world_setting.h"
+#include "home/world_data/modify_data.h"
+#include "home/world_data/utility.h"
+#include "home/world_data/world_data.h"
+#include "home/world_data/world_setting.h"
 #include "runtime/core/singleton.h"
 
 namespace home {

@@ -9,7 +9,7 @@
 
 #include "engine/vector.h"
 #include "home/terrain/terrain_forbidden_zone_data.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace engine {
 class SkeletonAnimation;

@@ -13,8 +13,8 @@
 
 #include "home/format/home_buffer.h"
 #include "home/format/home_formats_generated.h"
-#include "home/world/object_block_type.h"
-#include "home/world/utility.h"
+#include "home/world_data/object_block_type.h"
+#include "home/world_data/utility.h"
 
 namespace home {
 

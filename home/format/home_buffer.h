@@ -14,7 +14,7 @@
 #include <flatbuffers/flatbuffers.h>
 
 #include "home/format/home_formats_generated.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 #include "tables/table_registry.h"
 
 namespace home {

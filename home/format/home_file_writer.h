@@ -11,8 +11,8 @@
 #include "home/format/object_package.h"
 #include "home/format/terrain_extend_payload.h"
 #include "home/format/wall_extend_payload.h"
-#include "home/world/utility.h"
-#include "home/world/world_setting.h"
+#include "home/world_data/utility.h"
+#include "home/world_data/world_setting.h"
 
 namespace home {
 

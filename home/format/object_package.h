@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace home {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/native_memory.h"
-#include "home/world/object_block_type.h"
-#include "home/world/utility.h"
+#include "home/world_data/object_block_type.h"
+#include "home/world_data/utility.h"
 
 namespace home {
 

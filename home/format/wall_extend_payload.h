@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace home {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "home/world/world_setting.h"
+#include "home/world_data/world_setting.h"
 
 namespace home {
 

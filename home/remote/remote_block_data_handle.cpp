@@ -8,7 +8,7 @@
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_block.h"
 #include "home/terrain/wall_block.h"
-#include "home/world/block_data.h"
+#include "home/world_data/block_data.h"
 #include "runtime/logging/debug.h"
 
 namespace home {

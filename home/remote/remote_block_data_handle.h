@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "home/format/persistent_data.h"
-#include "home/world/ref_pool_manager.h"
+#include "home/world_data/ref_pool_manager.h"
 
 namespace home {
 

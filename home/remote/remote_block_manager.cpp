@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "engine/time.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 #include "net/bh_network_manager.h"
 #include "net/event_dispatch.h"
 #include "protocol/core/core.pb.h"

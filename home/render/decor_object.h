@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "engine/vector.h"
-#include "home/world/asset_object.h"
-#include "home/world/math_types.h"
-#include "home/world/ref_pool_manager.h"
+#include "home/world_data/asset_object.h"
+#include "home/world_data/math_types.h"
+#include "home/world_data/ref_pool_manager.h"
 
 namespace engine {
 class GameObject;

@@ -9,7 +9,7 @@
 #include "engine/transform.h"
 #include "home/edit/iso_world.h"
 #include "home/render/world_renderer.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 #include "home/terrain/i_terrain_data_proxy.h"
 #include "home/terrain/terrain_road_builder.h"
 

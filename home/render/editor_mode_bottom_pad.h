@@ -14,8 +14,8 @@
 #include "home/render/mesh_modifier.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/terrain/terrain_forbidden_zone_data.h"
-#include "home/world/math_types.h"
-#include "home/world/utility.h"
+#include "home/world_data/math_types.h"
+#include "home/world_data/utility.h"
 
 namespace engine {
 class Texture;

@@ -8,7 +8,7 @@
 #include "engine/transform.h"
 #include "home/render/world_renderer.h"
 #include "home/terrain/testing/terrain_grid_fixture.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 #include "tables/table_samples.h"
 #include "tables/table_test_support.h"
 

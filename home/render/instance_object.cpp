@@ -18,8 +18,8 @@
 #include "home/tables/home_asset_bytes.h"
 #include "home/edit/iso_object_flipper.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
-#include "home/world/func_data_adapter_manager.h"
-#include "home/world/world_data.h"
+#include "home/world_data/func_data_adapter_manager.h"
+#include "home/world_data/world_data.h"
 
 namespace home {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "engine/vector.h"
-#include "home/world/asset_object.h"
-#include "home/world/ref_pool_manager.h"
-#include "home/world/streaming_data_operator.h"
-#include "home/world/utility.h"
+#include "home/world_data/asset_object.h"
+#include "home/world_data/ref_pool_manager.h"
+#include "home/world_data/streaming_data_operator.h"
+#include "home/world_data/utility.h"
 
 namespace engine {
 class GameObject;

@@ -10,8 +10,8 @@
 #include "home/render/terrain_surface_instance_object.h"
 #include "home/render/wall_instance_object.h"
 #include "home/terrain/terrain_block.h"
-#include "home/world/ref_pool_manager.h"
-#include "home/world/world_data.h"
+#include "home/world_data/ref_pool_manager.h"
+#include "home/world_data/world_data.h"
 
 namespace home {
 

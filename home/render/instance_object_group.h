@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "home/render/instance_object.h"
-#include "home/world/object_block_type.h"
-#include "home/world/streaming_data_operator.h"
+#include "home/world_data/object_block_type.h"
+#include "home/world_data/streaming_data_operator.h"
 
 namespace engine {
 class Transform;

@@ -10,7 +10,7 @@
 #include "engine/renderer.h"
 #include "engine/vector.h"
 #include "home/render/mesh_cache.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace home {
 

@@ -9,7 +9,7 @@
 #include "home/edit/iso_object.h"
 #include "home/render/world_renderer.h"
 #include "home/terrain/terrain_block.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 
 namespace home {
 

@@ -5,7 +5,7 @@
 #include "engine/transform.h"
 #include "home/edit/iso_world.h"
 #include "home/render/render_kinds.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 
 namespace home {
 

@@ -13,7 +13,7 @@
 #include "engine/renderer.h"
 #include "engine/vector.h"
 #include "home/terrain/terrain_forbidden_zone_data.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 
 namespace home {
 

@@ -5,7 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/graphics.h"
 #include "engine/testing/engine_fixture.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 
 namespace home {
 namespace {

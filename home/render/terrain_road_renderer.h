@@ -11,7 +11,7 @@
 #include "home/render/mesh9_palace_modifier.h"
 #include "home/terrain/i_terrain_data_proxy.h"
 #include "home/terrain/persistent_terrain_extend_data.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace engine {
 class Transform;

@@ -15,7 +15,7 @@
 #include "engine/renderer.h"
 #include "home/render/mesh_vertex_splat_modifier.h"
 #include "home/terrain/i_terrain_data_proxy.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace engine {
 class Transform;

@@ -7,7 +7,7 @@
 #include "home/tables/wallpaper_style_manager.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/wall_block.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 
 namespace home {
 

@@ -10,7 +10,7 @@
 #include "home/terrain/terrain_road_builder.h"
 #include "home/terrain/terrain_runtime_data_proxy.h"
 #include "home/terrain/terrain_surface_builder.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 
 namespace home {
 

@@ -11,8 +11,8 @@
 
 #include "engine/vector.h"
 #include "home/render/instance_object_group.h"
-#include "home/world/home_world_registry.h"
-#include "home/world/math_types.h"
+#include "home/world_data/home_world_registry.h"
+#include "home/world_data/math_types.h"
 
 namespace engine {
 class Camera;

@@ -30,7 +30,7 @@
 #include "home/terrain/terrain_config_asset.h"
 #include "runtime/core/event_manager.h"
 #include "home/terrain/terrain_runtime_data_proxy.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "tables/table_samples.h"

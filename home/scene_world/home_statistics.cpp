@@ -8,8 +8,8 @@
 #include "home/tables/room_camera_restriction_manager.h"
 #include "home/terrain/persistent_terrain_extend_data.h"
 #include "home/terrain/persistent_wall_extend_data.h"
-#include "home/world/world_setting.h"
-#include "home/world/utility.h"
+#include "home/world_data/world_setting.h"
+#include "home/world_data/utility.h"
 
 namespace home {
 

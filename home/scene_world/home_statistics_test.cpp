@@ -12,9 +12,9 @@
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 #include "home/terrain/persistent_terrain_extend_data.h"
-#include "home/world/testing/sample_world_setting.h"
-#include "home/world/world_setting.h"
-#include "home/world/utility.h"
+#include "home/world_data/testing/sample_world_setting.h"
+#include "home/world_data/world_setting.h"
+#include "home/world_data/utility.h"
 
 namespace home {
 namespace {

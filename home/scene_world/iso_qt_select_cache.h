@@ -7,7 +7,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace home {
 

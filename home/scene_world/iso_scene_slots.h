@@ -10,7 +10,7 @@
 #include "engine/color.h"
 #include "engine/tween_ease.h"
 #include "engine/vector.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace home {
 

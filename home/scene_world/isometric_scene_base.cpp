@@ -10,7 +10,7 @@
 #include "home/scene_world/new_home_system_data_manager.h"
 #include "home/scene_world/scene_world_operator.h"
 #include "home/tables/home_asset_bytes.h"
-#include "home/world/dynamic_world_data.h"
+#include "home/world_data/dynamic_world_data.h"
 
 namespace home {
 

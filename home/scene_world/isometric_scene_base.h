@@ -16,7 +16,7 @@
 #include "engine/asset_bundle.h"
 #include "engine/component.h"
 #include "home/scene_world/scene_world.h"
-#include "home/world/world_setting.h"
+#include "home/world_data/world_setting.h"
 
 namespace home {
 

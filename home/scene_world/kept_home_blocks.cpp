@@ -12,8 +12,8 @@
 #include "home/remote/remote_block_data_handle.h"
 #include "home/remote/remote_block_manager.h"
 #include "home/scene_world/scene_world.h"
-#include "home/world/dynamic_world_data.h"
-#include "home/world/world_data.h"
+#include "home/world_data/dynamic_world_data.h"
+#include "home/world_data/world_data.h"
 #include "runtime/platform/base64.h"
 #include "services/lua/binding/lua_stack.h"
 

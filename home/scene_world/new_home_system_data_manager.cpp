@@ -8,7 +8,7 @@
 #include "home/scene_world/isometric_scene_base.h"
 #include "home/scene_world/scene_world.h"
 #include "home/scene_world/scene_world_manager.h"
-#include "home/world/dynamic_world_data.h"
+#include "home/world_data/dynamic_world_data.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/lua/binding/lua_binding.h"

@@ -16,7 +16,7 @@
 #include "home/remote/data_access_local_storage_io.h"
 #include "home/remote/remote_block_manager.h"
 #include "home/tables/fm_build_manager.h"
-#include "home/world/dynamic_world_data.h"
+#include "home/world_data/dynamic_world_data.h"
 #include "net/testing/net_fixture.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/thread_pool.h"

@@ -6,10 +6,10 @@
 #include "home/scene_world/scene_world.h"
 #include "home/terrain/persistent_terrain_extend_data.h"
 #include "home/terrain/terrain_block.h"
-#include "home/world/block_data.h"
-#include "home/world/object_block.h"
-#include "home/world/utility.h"
-#include "home/world/world_data.h"
+#include "home/world_data/block_data.h"
+#include "home/world_data/object_block.h"
+#include "home/world_data/utility.h"
+#include "home/world_data/world_data.h"
 
 namespace home {
 

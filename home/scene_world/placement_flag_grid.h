@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "home/tables/fm_build_restriction_attributes_manager.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace home {
 

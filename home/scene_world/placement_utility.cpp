@@ -9,7 +9,7 @@
 #include "home/scene_world/scene_world_operator.h"
 #include "home/terrain/i_terrain_data_proxy.h"
 #include "home/terrain/terrain_road_builder.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 
 namespace home {
 

@@ -11,7 +11,7 @@
 #include "engine/vector.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/terrain/terrain_surface_builder.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace home {
 

@@ -5,7 +5,7 @@
 #include "home/scene_world/scene_world_manager.h"
 #include "home/scene_world/scene_world_operator.h"
 #include "home/terrain/terrain_forbidden_zone_link_manager.h"
-#include "home/world/dynamic_world_data.h"
+#include "home/world_data/dynamic_world_data.h"
 #include "runtime/core/singleton.h"
 
 namespace home {

@@ -12,7 +12,7 @@
 #include "home/render/world_renderer.h"
 #include "home/scene_world/placement_flag_grid.h"
 #include "home/terrain/terrain_runtime_data_proxy.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 
 namespace engine {
 class Camera;

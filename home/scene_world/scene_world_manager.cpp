@@ -19,7 +19,7 @@
 #include "home/tables/object_size_info_manager.h"
 #include "home/tables/room_camera_restriction_manager.h"
 #include "home/tables/wallpaper_style_manager.h"
-#include "home/world/world_setting.h"
+#include "home/world_data/world_setting.h"
 
 namespace home {
 

@@ -12,7 +12,7 @@
 
 #include "home/remote/i_owned_build_data_manager.h"
 #include "home/scene_world/home_statistics.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 #include "runtime/core/singleton_instance_base.h"
 #include "runtime/core/task.h"
 

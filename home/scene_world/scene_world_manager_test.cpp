@@ -5,7 +5,7 @@
 #include "home/format/home_file_writer.h"
 #include "home/scene_world/testing/home_scene_fixture.h"
 #include "home/tables/building_summary_initial_manager.h"
-#include "home/world/testing/recording_owned_build_data_manager.h"
+#include "home/world_data/testing/recording_owned_build_data_manager.h"
 
 namespace home {
 namespace {

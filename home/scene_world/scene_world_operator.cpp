@@ -15,8 +15,8 @@
 #include "home/terrain/terrain_block.h"
 #include "home/terrain/terrain_forbidden_zone_link_manager.h"
 #include "home/terrain/wall_block.h"
-#include "home/world/block_data.h"
-#include "home/world/dynamic_world_data.h"
+#include "home/world_data/block_data.h"
+#include "home/world_data/dynamic_world_data.h"
 #include "runtime/logging/debug.h"
 
 namespace home {

@@ -21,8 +21,8 @@
 #include "home/scene_world/iso_qt_select_cache.h"
 #include "home/terrain/terrain_forbidden_zone_data.h"
 #include "home/terrain/terrain_surface_builder.h"
-#include "home/world/modify_data.h"
-#include "home/world/utility.h"
+#include "home/world_data/modify_data.h"
+#include "home/world_data/utility.h"
 
 namespace Com::Orvane::Tessily::Protocol {
 class BlockVersion;

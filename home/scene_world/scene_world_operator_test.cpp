@@ -13,7 +13,7 @@
 #include "home/terrain/persistent_terrain_extend_data.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/wall_block.h"
-#include "home/world/dynamic_world_data.h"
+#include "home/world_data/dynamic_world_data.h"
 #include "tables/table_samples.h"
 #include "tables/table_test_support.h"
 

@@ -12,7 +12,7 @@
 #include "home/tables/foundation_icon_manager.h"
 #include "home/tables/object_size_info_manager.h"
 #include "home/tables/wallpaper_style_manager.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 #include "tables/table_samples.h"
 #include "tables/table_test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 
 namespace home {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "home/tables/farm_row_index.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 #include "tables/farm_tables_generated.h"
 
 namespace home {

@@ -1,7 +1,7 @@
 #pragma once
 // The build sub-block: placed buildings, nothing beyond the objects.
 
-#include "home/world/object_block.h"
+#include "home/world_data/object_block.h"
 
 namespace home {
 

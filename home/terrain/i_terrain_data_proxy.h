@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace home {
 

@@ -7,7 +7,7 @@
 #include "engine/log_console.h"
 #include "home/format/home_buffer.h"
 #include "home/format/home_formats_generated.h"
-#include "home/world/object_block.h"
+#include "home/world_data/object_block.h"
 
 namespace home {
 

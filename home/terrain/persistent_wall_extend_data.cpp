@@ -6,8 +6,8 @@
 #include "home/format/home_buffer.h"
 #include "home/format/home_formats_generated.h"
 #include "home/terrain/persistent_terrain_extend_data.h"
-#include "home/world/object_block.h"
-#include "home/world/utility.h"
+#include "home/world_data/object_block.h"
+#include "home/world_data/utility.h"
 
 namespace home {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "home/format/persistent_data.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace home {
 

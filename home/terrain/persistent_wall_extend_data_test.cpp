@@ -6,7 +6,7 @@
 
 #include "home/format/home_formats_generated.h"
 #include "home/terrain/persistent_terrain_extend_data.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 
 namespace home {
 namespace {

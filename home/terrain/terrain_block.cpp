@@ -1,6 +1,6 @@
 #include "home/terrain/terrain_block.h"
 
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 
 namespace home {
 

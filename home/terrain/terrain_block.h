@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "home/terrain/persistent_terrain_extend_data.h"
-#include "home/world/object_block.h"
+#include "home/world_data/object_block.h"
 
 namespace home {
 

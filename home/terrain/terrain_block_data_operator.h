@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "home/world/config_block_data_operator.h"
+#include "home/world_data/config_block_data_operator.h"
 
 namespace IsometricEngine {
 struct TerrainBlockData;

@@ -9,7 +9,7 @@
 #include "home/format/home_file_writer.h"
 #include "home/terrain/terrain_block.h"
 #include "home/terrain/wall_block.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 #include "runtime/core/singleton.h"
 
 namespace home {

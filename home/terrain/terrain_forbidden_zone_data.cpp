@@ -1,10 +1,10 @@
 #include "home/terrain/terrain_forbidden_zone_data.h"
 
 #include "home/terrain/persistent_terrain_extend_data.h"
-#include "home/world/object_block.h"
-#include "home/world/ref_pool_manager.h"
-#include "home/world/utility.h"
-#include "home/world/world_data.h"
+#include "home/world_data/object_block.h"
+#include "home/world_data/ref_pool_manager.h"
+#include "home/world_data/utility.h"
+#include "home/world_data/world_data.h"
 
 namespace home {
 

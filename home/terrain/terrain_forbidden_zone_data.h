@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "home/world/block_sap.h"
+#include "home/world_data/block_sap.h"
 #include "home/terrain/terrain_forbidden_zone_link_manager.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace home {
 

@@ -6,8 +6,8 @@
 
 #include "home/terrain/persistent_terrain_extend_data.h"
 #include "home/terrain/terrain_block.h"
-#include "home/world/utility.h"
-#include "home/world/world_data.h"
+#include "home/world_data/utility.h"
+#include "home/world_data/world_data.h"
 #include "runtime/core/singleton.h"
 
 namespace home {

@@ -4,7 +4,7 @@
 
 #include "home/format/persistent_data.h"
 #include "home/terrain/persistent_terrain_extend_data.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 #include "runtime/logging/debug.h"
 
 namespace home {

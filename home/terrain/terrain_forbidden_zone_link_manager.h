@@ -12,8 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "home/world/math_types.h"
-#include "home/world/world_setting.h"
+#include "home/world_data/math_types.h"
+#include "home/world_data/world_setting.h"
 #include "tables/locked_zone_links.h"
 
 namespace home {

@@ -8,8 +8,8 @@
 #include "home/terrain/persistent_terrain_extend_data.h"
 #include "home/terrain/testing/zone_block_bytes.h"
 #include "home/terrain/persistent_wall_extend_data.h"
-#include "home/world/testing/sample_world_setting.h"
-#include "home/world/utility.h"
+#include "home/world_data/testing/sample_world_setting.h"
+#include "home/world_data/utility.h"
 #include "tables/table_samples.h"
 #include "tables/table_test_support.h"
 

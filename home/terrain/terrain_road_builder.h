@@ -12,7 +12,7 @@
 
 #include "engine/asset_bundle.h"
 #include "engine/asset_package.h"
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace home {
 

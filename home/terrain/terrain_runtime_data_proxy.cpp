@@ -8,8 +8,8 @@
 #include "home/terrain/iso_world_recorder.h"
 #include "home/terrain/terrain_block.h"
 #include "home/terrain/terrain_road_builder.h"
-#include "home/world/home_world_registry.h"
-#include "home/world/world_data.h"
+#include "home/world_data/home_world_registry.h"
+#include "home/world_data/world_data.h"
 
 namespace home {
 

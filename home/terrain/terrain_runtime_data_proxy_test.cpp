@@ -12,10 +12,10 @@
 #include "home/terrain/terrain_block.h"
 #include "home/terrain/terrain_road_builder.h"
 #include "home/terrain/terrain_surface_builder.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
-#include "home/world/testing/sample_world_setting.h"
+#include "home/world_data/testing/sample_world_setting.h"
 
 namespace home {
 namespace {

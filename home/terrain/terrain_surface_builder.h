@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "home/world/math_types.h"
+#include "home/world_data/math_types.h"
 
 namespace home {
 

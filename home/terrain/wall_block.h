@@ -6,7 +6,7 @@
 #include <span>
 
 #include "home/terrain/persistent_wall_extend_data.h"
-#include "home/world/object_block.h"
+#include "home/world_data/object_block.h"
 
 namespace home {
 

@@ -2,7 +2,7 @@
 // Configured wall blocks of an area file into their sub-blocks, wallpapers
 // included.
 
-#include "home/world/config_block_data_operator.h"
+#include "home/world_data/config_block_data_operator.h"
 
 namespace home {
 

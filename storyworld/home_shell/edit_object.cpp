@@ -10,9 +10,9 @@
 #include "home/render/editor_mode_bottom_pad.h"
 #include "home/render/instance_object.h"
 #include "home/tables/object_size_info_manager.h"
-#include "home/world/iso_object_flip_helper.h"
-#include "home/world/utility.h"
-#include "home/world/world_data.h"
+#include "home/world_data/iso_object_flip_helper.h"
+#include "home/world_data/utility.h"
+#include "home/world_data/world_data.h"
 #include "runtime/logging/debug.h"
 
 namespace storyworld {

@@ -13,7 +13,7 @@
 
 #include "engine/renderer.h"
 #include "home/edit/iso_edit_slots.h"
-#include "home/world/asset_object.h"
+#include "home/world_data/asset_object.h"
 
 namespace home {
 class IsoObject;

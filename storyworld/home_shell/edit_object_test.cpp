@@ -10,7 +10,7 @@
 #include "home/edit/iso_object.h"
 #include "home/edit/iso_object_flipper.h"
 #include "home/render/instance_object.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 
 namespace storyworld {
 namespace {

@@ -7,7 +7,7 @@
 #include "home/scene_world/new_home_system_data_manager.h"
 #include "home/tables/fm_build_manager.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
-#include "home/world/utility.h"
+#include "home/world_data/utility.h"
 #include "runtime/logging/debug.h"
 #include "runtime/logging/zb_debug.h"
 

@@ -25,7 +25,7 @@
 #include "home/terrain/terrain_config_asset.h"
 #include "home/scene_world/scene_world_operator.h"
 #include "home/scene_world/testing/home_scene_fixture.h"
-#include "home/world/world_data.h"
+#include "home/world_data/world_data.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/input/skivan.h"
 #include "services/analytics/data_collect_manager.h"

@@ -17,8 +17,8 @@
 #include "engine/transform.h"
 #include "home/features/home_feature_host.h"
 #include "home/render/instance_object.h"
-#include "home/world/func_data_adapter_manager.h"
-#include "home/world/utility.h"
+#include "home/world_data/func_data_adapter_manager.h"
+#include "home/world_data/utility.h"
 #include "runtime/core/event_manager.h"
 
 namespace home::testing {
