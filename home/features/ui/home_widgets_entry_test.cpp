@@ -13,6 +13,7 @@
 #include "engine/tween.h"
 #include "engine/ui_graphics.h"
 #include "home/entry/home_entry.h"
+#include "home/entry/testing/entered_home_fixture.h"
 #include "home/features/scene_func_obj_click_scene.h"
 #include "home/features/farming_utils.h"
 #include "home/features/ui/extend_progress_item.h"
@@ -30,15 +31,7 @@
 namespace home {
 namespace {
 
-struct PlainShell final : IHomeShell {
-    explicit PlainShell(IIsoWorldSwitcher* s = nullptr) : switcher(s) {}
-    void InstallEditSlots() override {}
-    void RemoveEditSlots() override {}
-    void InstallShellBindings(Lua::Env&) override {}
-    IIsoWorldSwitcher* WorldSwitcher() override { return switcher; }
-    void Wiring(HomeWiring&) const override {}
-    IIsoWorldSwitcher* switcher;
-};
+using entry_testing::PlainHomeShell;
 
 // The widgets as the home's scripts meet them: installed by the entry's
 // install, reached from the home entry's own machine.
@@ -70,7 +63,7 @@ protected:
         entry->Env().Global().Set(std::string(name), value);
     }
 
-    PlainShell shell;
+    PlainHomeShell shell;
     std::optional<HomeEntry> entry;
     std::vector<engine::GameObject*> made;
 };
@@ -176,21 +169,16 @@ TEST_F(HomeWidgetsScripts, TheWidgetsAreKindsAndTheEntryReportsThem) {
 // The sample home entered through the home entry with the widgets' install:
 // its scenes draw foundations and outline a tapped building until a camera
 // drag (event 12108) ends the selection.
-class HomeWidgetsScene : public scene_testing::HomeSceneTest {
+class HomeWidgetsScene : public entry_testing::EnteredHomeTest {
 protected:
     void SetUp() override {
         HomeWidgetsEntry::Install();
-        HomeSceneTest::SetUp();
-        entry.emplace(shell);
-        const char* dir = std::getenv("TESSILY_SOURCE_DIR");
-        ASSERT_EQ(entry->LoadScripts(std::string(dir != nullptr ? dir : ".") + "/assets/home"), "");
+        EnteredHomeTest::SetUp();
     }
     void TearDown() override {
-        DestroyScene();
-        entry.reset();
+        EnteredHomeTest::TearDown();
         HomeWidgetsEntry::Uninstall();
         IsoWorldRecorder::SetEnabled(false);
-        HomeSceneTest::TearDown();
     }
     // A shown building of the main world with its object loaded.
     InstanceObject* ShownBuilding() {
@@ -201,8 +189,6 @@ protected:
             });
         return found;
     }
-    PlainShell shell{&switcher};
-    std::optional<HomeEntry> entry;
 };
 
 TEST_F(HomeWidgetsScene, ACameraDragEndsTheTappedBuildingsOutline) {
