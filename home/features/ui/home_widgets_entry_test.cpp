@@ -18,6 +18,8 @@
 #include "home/features/farming_utils.h"
 #include "home/features/ui/extend_progress_item.h"
 #include "home/features/ui/farm_seed_item.h"
+#include "home/features/ui/storage_item.h"
+#include "home/edit/iso_edit_controller.h"
 #include "home/features/ui/monopoly_fund_com.h"
 #include "home/features/ui/monopoly_piece_cat_com.h"
 #include "home/render/instance_object_group.h"
@@ -258,6 +260,29 @@ TEST_F(HomeWidgetsScene, AProgressWidgetFollowsItsBuildingsAccelerateButtonEachF
     Step();
     EXPECT_FLOAT_EQ(itemRect->anchoredPosition.x, -999);
     engine::Object::DestroyImmediate(canvas);
+}
+
+// A storage cell set to the scripts' edit mode takes the shown home's
+// controller, and nil takes it back.
+TEST_F(HomeWidgetsScene, AStorageCellTakesTheShownHomesEditController) {
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    IsoEditController* edit = entry->AddEditController(*controller, *main);
+    ASSERT_NE(edit, nullptr);
+    engine::GameObject* go = engine::GameObject::Create("Cell");
+    go->AddComponent<engine::RectTransform>();
+    auto* cell = go->AddComponent<StorageItem>();
+    entry->Env().Global().Set(std::string("cellObj"), go);
+    entry->Env().DoString(
+        "cell = CS.StorageItem.Get(cellObj)\n"
+        "cell:SetIds(110010000100000000, 5, 2)\n"
+        "cell.IsoEditController = CS.IsoEditController\n");
+    EXPECT_EQ(cell->IsoEditController(), edit);
+    EXPECT_EQ(cell->Ids().second, 5u);
+    EXPECT_EQ(cell->CreateNum(), 2);
+    entry->Env().DoString("cell.IsoEditController = nil");
+    EXPECT_EQ(cell->IsoEditController(), nullptr);
+    engine::Object::DestroyImmediate(go);
 }
 
 }  // namespace

@@ -20,7 +20,11 @@
 #include "home/features/ui/monopoly_piece_cat_com.h"
 #include "home/features/ui/storage_item.h"
 #include "home/features/ui/warehouse_hud.h"
+#include "home/edit/iso_edit_controller.h"
 #include "home/render/instance_object.h"
+#include "home/scene_world/scene_world_controller.h"
+#include "home/scene_world/scene_world_manager.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -79,6 +83,11 @@ void PositionAction(Lua::Class<T>& c, const std::string& cls, const char* name,
     c.Property(
         name, [member](T* w) { return static_cast<bool>(w->*member); },
         [member, where = cls + "." + name](T* w, Fn fn) { w->*member = PositionCallback(fn, where); });
+}
+
+IsoEditController* ShownEditController() {
+    SceneWorldController* c = Global::Singleton::GetInstance<SceneWorldManager>()->GetSceneWorldController();
+    return c != nullptr ? c->gameObject()->GetComponent<IsoEditController>() : nullptr;
 }
 
 std::shared_ptr<const engine::Sprite> Constant(const std::shared_ptr<engine::Sprite>& s) { return s; }
@@ -163,7 +172,15 @@ void InstallWarehouse(Lua::Env& env) {
             [](StorageItem* s, bool v) { s->HorizontalMode(v); })
         .Property(
             "ScrollRect", [](StorageItem* s) { return s->ScrollRect(); },
-            [](StorageItem* s, ::ReuseScrollRect* v) { s->ScrollRect(v); });
+            [](StorageItem* s, ::ReuseScrollRect* v) { s->ScrollRect(v); })
+        .Property("Dragged", [](StorageItem* s) { return s->Dragged(); })
+        // The scripts hold the edit mode as its class (CS.IsoEditController):
+        // setting it gives the cell the shown home's controller, nil none.
+        .Property(
+            "IsoEditController", [](StorageItem* s) { return s->IsoEditController() != nullptr; },
+            [](StorageItem* s, Table editMode) {
+                s->IsoEditController(editMode && editMode->IsValid() ? ShownEditController() : nullptr);
+            });
     Action(cell, "StorageItem", "onBeginDrag", &StorageItem::onBeginDrag);
     Action(cell, "StorageItem", "onEndDrag", &StorageItem::onEndDrag);
     Action(cell, "StorageItem", "onCreateObject", &StorageItem::onCreateObject);
