@@ -22,6 +22,7 @@
 #include "home/edit/iso_edit_controller.h"
 #include "home/features/ui/monopoly_fund_com.h"
 #include "home/features/ui/monopoly_piece_cat_com.h"
+#include "home/features/ui/testing/made_objects.h"
 #include "home/render/instance_object_group.h"
 #include "home/render/world_renderer.h"
 #include "home/scene_world/testing/home_scene_fixture.h"
@@ -37,7 +38,7 @@ using entry_testing::PlainHomeShell;
 
 // The widgets as the home's scripts meet them: installed by the entry's
 // install, reached from the home entry's own machine.
-class HomeWidgetsScripts : public engine::testing::EngineTest {
+class HomeWidgetsScripts : public engine::testing::EngineTest, protected widgets_testing::MadeObjects {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -47,17 +48,11 @@ protected:
     void TearDown() override {
         entry->Env().DoString("collectgarbage()");
         entry.reset();
-        for (engine::GameObject* go : made) engine::Object::DestroyImmediate(go);
+        DestroyMade();
         engine::Tweening::KillAll();
         HomeWidgetsEntry::Uninstall();
         IsoWorldRecorder::SetEnabled(false);
         EngineTest::TearDown();
-    }
-    engine::GameObject* Make(const char* name, engine::Transform* parent = nullptr) {
-        engine::GameObject* go = engine::GameObject::Create(name);
-        if (parent != nullptr) go->transform()->SetParent(parent);
-        else made.push_back(go);
-        return go;
     }
     Lua::LuaValue Eval(const std::string& e) { return entry->Env().DoString("return " + e).at(0); }
     template <class T>
@@ -67,7 +62,6 @@ protected:
 
     PlainHomeShell shell;
     std::optional<HomeEntry> entry;
-    std::vector<engine::GameObject*> made;
 };
 
 TEST_F(HomeWidgetsScripts, TheFarmingScreensSeedCellsTakeTheirPlantAndCallbacksFromTheScript) {
