@@ -41,6 +41,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "home/features/ui/home_widgets_entry.h"
 #include "storyworld/home_shell/home_world_entry.h"
 #include "tools/home_run.h"
 #include "tools/program_switches.h"
@@ -66,6 +67,8 @@ static int Main(int argc, char** argv) {
         return 2;
     }
     // The home as the game starts it; each mode adds only its own driving.
+    // The pieces above the home go in as the story entry installs them.
+    home::HomeWidgetsEntry::Install();
     storyworld::HomeWorldEntry entry;
     int status = 0;
     if (order->enter)

@@ -20,6 +20,7 @@
 #include "home/scene_world/iso_scene_slots.h"
 #include "home/scene_world/isometric_scene_base.h"
 #include "home/scene_world/new_home_system_data_manager.h"
+#include "home/scene_world/scene_draw_parts.h"
 #include "home/scene_world/scene_world.h"
 #include "home/scene_world/scene_world_controller.h"
 #include "home/scene_world/scene_world_manager.h"
@@ -41,7 +42,14 @@ namespace {
 
 SceneWorldManager& Manager() { return *Global::Singleton::GetInstance<SceneWorldManager>(); }
 
+std::function<void(Lua::Env&)>& ScreenBindings() {
+    static std::function<void(Lua::Env&)> install;
+    return install;
+}
+
 }  // namespace
+
+void HomeEntry::SetScreenBindings(std::function<void(Lua::Env&)> install) { ScreenBindings() = std::move(install); }
 
 HomeEntry::HomeEntry(IHomeShell& shell) : _shell(shell) {
     // Block records decode their terrain and wall payloads into the home's
@@ -72,6 +80,7 @@ HomeEntry::HomeEntry(IHomeShell& shell) : _shell(shell) {
         return error.empty();
     });
     _shell.InstallShellBindings(_env);
+    if (ScreenBindings()) ScreenBindings()(_env);
 
     // Walls show the style table's wallpaper materials from the bundles; the
     // table is read at the first wallpaper shown.
@@ -175,6 +184,8 @@ HomeWiring HomeEntry::Wiring() const {
     w.Add("InstallFeatureUtilsBindings", cs("SubsystemUtils") && cs("FarmingUtils"));
     w.Add("InstallIsoWorldRecorderBindings", cs("IsoWorldRecorder"));
     w.Add("HomeSceneLoader", cs("HomeScene"));
+    w.Add("HomeEntry.ScreenBindings", cs("FarmSeedItem") && cs("MonopolyPieceCatCom"));
+    w.Add("SceneDrawPartsMaker", HasSceneDrawPartsMaker());
     w.Add("IsoWorldRecorder", IsoWorldRecorder::Enabled());
     w.Add("WallInstanceObject.DefaultLoader", static_cast<bool>(WallInstanceObject::DefaultLoader));
     w.Add("IHomeFeatureHost", &IHomeFeatureHost::Current() == &_features);

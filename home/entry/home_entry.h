@@ -10,6 +10,7 @@
 // lines, its clock, its touches). Main thread only; one at a time.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ class HomeEntry {
 public:
     // The sample and game scripts' data manager, under the content folder.
     static constexpr const char* kDataScript = "scripts/new_home_data_manager.lua";
+
+    // The Lua classes of the home screens' widgets, which stand above the
+    // home: the world's entry gives their installer, run on the machine of
+    // every entry made after (none: the screens' scripts find no widgets).
+    static void SetScreenBindings(std::function<void(Lua::Env&)> install);
 
     explicit HomeEntry(IHomeShell& shell);
     ~HomeEntry();

@@ -21,6 +21,7 @@
 #include "home/tables/foundation_icon_manager.h"
 #include "home/tables/object_size_info_manager.h"
 #include "home/tables/wallpaper_style_manager.h"
+#include "home/entry/testing/entered_home_fixture.h"
 #include "home/scene_world/testing/home_scene_fixture.h"
 #include "home/terrain/iso_world_recorder.h"
 #include "home/terrain/persistent_terrain_extend_data.h"
@@ -226,35 +227,7 @@ TEST_F(EntryWallpaper, AnAuthoredWallShowsTheStylesMaterial) {
     IsoWorldRecorder::SetEnabled(false);
 }
 
-// The home entered through the entry over the sample's scripts, with the
-// scene's switcher as the shell's.
-class EnteredHomeTest : public scene_testing::HomeSceneTest {
-protected:
-    struct SceneShell final : IHomeShell {
-        explicit SceneShell(IIsoWorldSwitcher* s) : switcher(s) {}
-        void InstallEditSlots() override {}
-        void RemoveEditSlots() override {}
-        void InstallShellBindings(Lua::Env&) override {}
-        IIsoWorldSwitcher* WorldSwitcher() override { return switcher; }
-        void Wiring(HomeWiring&) const override {}
-        IIsoWorldSwitcher* switcher;
-    };
-    void SetUp() override {
-        HomeSceneTest::SetUp();
-        entry.emplace(shell);
-        const char* dir = std::getenv("TESSILY_SOURCE_DIR");
-        ASSERT_EQ(entry->LoadScripts(std::string(dir != nullptr ? dir : ".") + "/assets/home"), "");
-    }
-    void TearDown() override {
-        // The scenes go before the entry: their cameras still call its switcher.
-        DestroyScene();
-        entry.reset();
-        config::FlatbufferObjManager::Instance().SetAssetLoader(config::FolderTableAssetLoader::PackagedContent());
-        HomeSceneTest::TearDown();
-    }
-    SceneShell shell{&switcher};
-    std::optional<HomeEntry> entry;
-};
+using entry_testing::EnteredHomeTest;
 
 // A zone the server holds unlocked makes the zones linked to it buyable as
 // soon as the main world starts; a zone linked to nothing unlocked stays shut.

@@ -23,6 +23,12 @@ public:
     bool FriendAccess() const override;
     engine::Vector3 ScreenToWorld(engine::Vector3 screen) const override;
     home::SceneWorld* SceneWorld() const override;
+    void ReloadBuildingOutLine(InstanceObject& object) override {
+        if (_scene) _scene->ReloadBuildingOutLine(object);
+    }
+    void DisposeBuildingOutLine() override {
+        if (_scene) _scene->BuildingOutLineDispose();
+    }
 
 private:
     SceneWorldManager& _manager;

@@ -6,6 +6,7 @@
 #include "home/edit/iso_world.h"
 #include "home/format/world_setting_file.h"
 #include "home/render/mesh_modifier.h"
+#include "home/render/world_renderer.h"
 #include "home/scene_world/iso_camera_controller.h"
 #include "home/scene_world/new_home_system_data_manager.h"
 #include "home/scene_world/scene_world_operator.h"
@@ -99,6 +100,10 @@ void IsometricSceneBase::InitSubSystem() {
             engine::LogConsole::Write(engine::LogType::Warning,
                                       std::string(FoundationRendererPath) + " did not load: no edit-mode drawing");
     }
+    // The foundation drawer and the outline, made once per scene.
+    if (!_drawParts) _drawParts = MakeSceneDrawParts(asset);
+    if (_drawParts && _dynamicSceneWorld && _dynamicSceneWorld->Renderer() != nullptr)
+        _dynamicSceneWorld->Renderer()->InitMeshRenderer(_meshModifier.get(), _drawParts->FoundationDrawer());
 }
 
 engine::Camera* IsometricSceneBase::camera() const {

@@ -15,6 +15,7 @@
 
 #include "engine/asset_bundle.h"
 #include "engine/component.h"
+#include "home/scene_world/scene_draw_parts.h"
 #include "home/scene_world/scene_world.h"
 #include "home/world_data/world_setting.h"
 
@@ -61,11 +62,19 @@ public:
     bool IsWillBeDestroyed() const { return _willBeDestroyed; }
     engine::Camera* camera() const;
     bool FriendAccess() const { return _friendUserId != 0 && _friendUserId != _userId; }
-    // The selection outline is drawn by the effects layer, which hooks its end here.
+    // Ends the selection outline (the scene's own, when its maker was
+    // installed) and runs the hook a host adds.
     std::function<void()> onBuildingOutLineDispose;
     void BuildingOutLineDispose() {
+        if (_drawParts) _drawParts->DisposeBuildingOutLine();
         if (onBuildingOutLineDispose) onBuildingOutLineDispose();
     }
+    void ReloadBuildingOutLine(InstanceObject& object) {
+        if (_drawParts) _drawParts->ReloadBuildingOutLine(object);
+    }
+    // The foundation drawer and the selection outline; none before the
+    // set-up or without an installed maker. Kept past Dispose.
+    ISceneDrawParts* BuildingOutLine() const { return _drawParts.get(); }
 
     IsoWorld* GetIsoWorld() const { return _isoWorld; }
     MeshModifier* GetMeshModifier() const { return _meshModifier.get(); }
@@ -92,6 +101,7 @@ protected:
     std::unique_ptr<SceneWorld> _dynamicSceneWorld;
     IsoWorld* _isoWorld = nullptr;
     std::unique_ptr<MeshModifier> _meshModifier;
+    std::unique_ptr<ISceneDrawParts> _drawParts;
     std::unique_ptr<WorldSetting> _worldSetting;
     WorldSettingData _worldSettingData;
     int64_t _userId = 0;

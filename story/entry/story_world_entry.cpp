@@ -71,6 +71,8 @@
 #include "storyworld/task_areas/task_area_adjacency.h"
 #include "storyworld/task_areas/task_area_data.h"
 #include "storyworld/transitions/full_screen_renderer_info_lua.h"
+#include "home/features/ui/home_widgets_entry.h"
+#include "home/features/ui/widget_bindings.h"
 #include "storyworld/world/home_scene_kinds.h"
 #include "storyworld/world/long_tap_furniture_helper.h"
 #include "storyworld/world/house_number_controller.h"
@@ -372,6 +374,8 @@ void StoryWorldEntry::Install(Options options) {
     StoryWorldServices::InstallContentModules();
     StoryWorldServices::InstallTwinkle();
     StoryWorldServices::InstallAnimationWorld();
+    // The home screens' widgets and the home scenes' plates and outline.
+    home::HomeWidgetsEntry::Install();
     if (gBindingInstaller == 0) gBindingInstaller = LuaManager::AddBindingInstaller(InstallBindings);
 }
 
@@ -408,6 +412,7 @@ void StoryWorldEntry::Uninstall() {
     StoryWorldServices::UninstallContentModules();
     StoryWorldServices::UninstallTwinkle();
     StoryWorldServices::UninstallAnimationWorld();
+    home::HomeWidgetsEntry::Uninstall();
     if (gBindingInstaller != 0) LuaManager::RemoveBindingInstaller(gBindingInstaller);
     gBindingInstaller = 0;
 }
@@ -422,6 +427,7 @@ void StoryWorldEntry::InstallBindings(Lua::Env& lua) {
     storyworld::InstallStoryTransitionBindings(lua);
     storyworld::InstallHouseNumberBindings(lua);
     storyworld::InstallHomeFeaturesBindings(lua);
+    home::InstallHomeWidgetBindings(lua);
     storyworld::InstallRenderGridPerformanceBindings(lua, CurrentGridPerformance);
     storyworld::InstallSceneManagerBindings(lua);
     storyworld::InstallThreeInOneBindings(lua);
@@ -630,6 +636,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("FurnitureTwinkleControl.World", FurnitureTwinkleControl::World != nullptr);
     add("IFurnitureHighlights.Installed", storyworld::IFurnitureHighlights::Installed != nullptr);
     add("LuaManager.bindings", gBindingInstaller != 0);
+    home::HomeWidgetsEntry::Wiring(w);
     const storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
     const storyworld::IsometricWorldServices* s = world ? &world->services : nullptr;
     add("IsometricWorld.services.tables", s && s->tables);

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "home/scene_world/new_home_system_data_manager.h"
+#include "home/scene_world/scene_draw_parts.h"
+#include "home/terrain/iso_world_recorder.h"
+#include "storyworld/home_shell/home_world_entry.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
 #include "services/lua/lua_manager.h"
@@ -307,6 +310,37 @@ TEST(StoryWorldEntry, TheHomeScenesCloudFadesAndShadowsAreKinds) {
     EXPECT_EQ(switcher->services.currentMainTaskWorldId(), storyworld::VirtualWorld::kNoMainTask);
     engine::Object::DestroyImmediate(home);
     story::StoryWorldEntry::Uninstall();
+    Global::Singleton::ResetForTests();
+}
+
+// Every home started after Install gets the screens' widgets (their kinds
+// and Lua classes, on its own machine and on the Lua manager's) and scenes
+// that make their foundation plates and selection outline; Uninstall takes
+// the classes and the scenes' maker back.
+TEST(StoryWorldEntry, TheHomeItStartsHasTheScreenWidgetsAndTheScenesOutline) {
+    story::StoryWorldEntry::Install({});
+    EXPECT_TRUE(home::HasSceneDrawPartsMaker());
+    auto* go = engine::GameObject::Create("Widgets");
+    for (const char* kind : {"FarmLockedSeedItem", "ExtendProgressItem", "WarehouseHud", "MonopolyPieceCatCom"})
+        EXPECT_NE(engine::ComponentRegistry::Add(go, kind), nullptr) << kind;
+    engine::Object::DestroyImmediate(go);
+    const char* classes = "return CS.FarmSeedItem ~= nil and CS.FarmLockedSeedItem ~= nil and CS.ExtendProgressItem ~= nil "
+                          "and CS.MonopolyPieceCatCom ~= nil and CS.MonopolyFundCom ~= nil";
+    {
+        storyworld::HomeWorldEntry homeEntry;
+        EXPECT_TRUE(homeEntry.Home().Env().DoString(classes).at(0).AsBool());
+    }
+    Lua::Env lua;
+    story::StoryWorldEntry::InstallBindings(lua);
+    EXPECT_TRUE(lua.DoString(classes).at(0).AsBool());
+
+    story::StoryWorldEntry::Uninstall();
+    EXPECT_FALSE(home::HasSceneDrawPartsMaker());
+    {
+        storyworld::HomeWorldEntry homeEntry;
+        EXPECT_FALSE(homeEntry.Home().Env().DoString("return CS.FarmSeedItem ~= nil").at(0).AsBool());
+    }
+    home::IsoWorldRecorder::SetEnabled(false);
     Global::Singleton::ResetForTests();
 }
 

@@ -21,24 +21,19 @@
 #include "runtime/input/skivan.h"
 #include "home/features/ui/farming_view.h"
 #include "home/features/ui/warehouse_hud.h"
+#include "home/features/ui/testing/made_objects.h"
 
 namespace home {
 namespace {
 namespace farming_widgets_test {
 
-class FarmingWidgets : public engine::testing::EngineTest {
+class FarmingWidgets : public engine::testing::EngineTest, protected widgets_testing::MadeObjects {
 protected:
     void TearDown() override {
-        for (engine::GameObject* go : made) engine::Object::DestroyImmediate(go);
+        DestroyMade();
         engine::Tweening::KillAll();
         FarmScreenLookup::Current() = {};
         EngineTest::TearDown();
-    }
-    engine::GameObject* Make(const char* name, engine::Transform* parent = nullptr) {
-        engine::GameObject* go = engine::GameObject::Create(name);
-        if (parent != nullptr) go->transform()->SetParent(parent);
-        else made.push_back(go);
-        return go;
     }
     // An effect template with its "seedImg" image.
     engine::GameObject* Effect(const char* name, engine::Transform* parent) {
@@ -60,7 +55,6 @@ protected:
     void Frames(int n, float dt) { engine::FrameDriver::RunFrames(n, dt); }
 
     testing::RecordingFeatureHost host;
-    std::vector<engine::GameObject*> made;
 };
 
 TEST_F(FarmingWidgets, PlantEffectsRecycleAfterASecondAndThePoolGrowsPastItsCapacity) {

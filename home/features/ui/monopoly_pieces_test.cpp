@@ -17,12 +17,13 @@
 #include "home/features/ui/monopoly_fund_com.h"
 #include "home/features/ui/monopoly_grid_com.h"
 #include "home/features/ui/monopoly_piece_cat_com.h"
+#include "home/features/ui/testing/made_objects.h"
 
 namespace home {
 namespace {
 namespace monopoly_pieces_test {
 
-class Pieces : public engine::testing::EngineTest {
+class Pieces : public engine::testing::EngineTest, protected widgets_testing::MadeObjects {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -30,21 +31,14 @@ protected:
     }
     void TearDown() override {
         engine::LogConsole::RemoveSink(sink);
-        for (engine::GameObject* go : made) engine::Object::DestroyImmediate(go);
+        DestroyMade();
         engine::Tweening::KillAll();
         EngineTest::TearDown();
-    }
-    engine::GameObject* Make(const char* name, engine::Transform* parent = nullptr) {
-        engine::GameObject* go = engine::GameObject::Create(name);
-        if (parent != nullptr) go->transform()->SetParent(parent);
-        else made.push_back(go);
-        return go;
     }
     void Frames(int n, float dt = 1.0f / 60) { engine::FrameDriver::RunFrames(n, dt); }
 
     int sink = 0;
     std::vector<std::string> logs;
-    std::vector<engine::GameObject*> made;
 };
 
 TEST_F(Pieces, TheCatTurnsTheShortWayAndLandsOnTheSquare) {

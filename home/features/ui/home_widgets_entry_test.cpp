@@ -1,0 +1,283 @@
+#include "home/features/ui/home_widgets_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/canvas.h"
+#include "engine/component_registry.h"
+#include "engine/frame_driver.h"
+#include "engine/renderer.h"
+#include "engine/tween.h"
+#include "engine/ui_graphics.h"
+#include "home/entry/home_entry.h"
+#include "home/entry/testing/entered_home_fixture.h"
+#include "home/features/scene_func_obj_click_scene.h"
+#include "home/features/farming_utils.h"
+#include "home/features/ui/extend_progress_item.h"
+#include "home/features/ui/farm_seed_item.h"
+#include "home/features/ui/storage_item.h"
+#include "home/edit/iso_edit_controller.h"
+#include "home/features/ui/monopoly_fund_com.h"
+#include "home/features/ui/monopoly_piece_cat_com.h"
+#include "home/features/ui/testing/made_objects.h"
+#include "home/render/instance_object_group.h"
+#include "home/render/world_renderer.h"
+#include "home/scene_world/testing/home_scene_fixture.h"
+#include "home/terrain/iso_world_recorder.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/game_event_def.h"
+#include "services/lua/binding/lua_binding.h"
+
+namespace home {
+namespace {
+
+using entry_testing::PlainHomeShell;
+
+// The widgets as the home's scripts meet them: installed by the entry's
+// install, reached from the home entry's own machine.
+class HomeWidgetsScripts : public engine::testing::EngineTest, protected widgets_testing::MadeObjects {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        HomeWidgetsEntry::Install();
+        entry.emplace(shell);
+    }
+    void TearDown() override {
+        entry->Env().DoString("collectgarbage()");
+        entry.reset();
+        DestroyMade();
+        engine::Tweening::KillAll();
+        HomeWidgetsEntry::Uninstall();
+        IsoWorldRecorder::SetEnabled(false);
+        EngineTest::TearDown();
+    }
+    Lua::LuaValue Eval(const std::string& e) { return entry->Env().DoString("return " + e).at(0); }
+    template <class T>
+    void Set(const char* name, T value) {
+        entry->Env().Global().Set(std::string(name), value);
+    }
+
+    PlainHomeShell shell;
+    std::optional<HomeEntry> entry;
+};
+
+TEST_F(HomeWidgetsScripts, TheFarmingScreensSeedCellsTakeTheirPlantAndCallbacksFromTheScript) {
+    engine::GameObject* list = Make("List");
+    list->AddComponent<engine::RectTransform>();
+    auto* scroll = list->AddComponent<::ReuseScrollRect>();
+    scroll->content = Make("Content", list->transform())->AddComponent<engine::RectTransform>();
+    engine::GameObject* cell = Make("Seed", list->transform());
+    cell->AddComponent<engine::RectTransform>();
+    cell->AddComponent<engine::CanvasGroup>();
+    auto* seed = cell->AddComponent<FarmSeedItem>();
+    engine::GameObject* lockedCell = Make("Locked", list->transform());
+    auto* locked = lockedCell->AddComponent<FarmLockedSeedItem>();
+    Set("seedObj", cell);
+    Set("lockedObj", lockedCell);
+    Set("scroll", scroll);
+    Set("sprite", std::make_shared<engine::Sprite>("seed3"));
+    entry->Env().DoString(
+        "seed = CS.FarmSeedItem.Get(seedObj)\n"
+        "seed:Init(3, sprite, scroll)\n"
+        "decided = {}\n"
+        "seed.onConfirmDragDirection = function(sideways) decided[#decided + 1] = sideways end\n"
+        "locked = CS.FarmLockedSeedItem.Get(lockedObj)\n"
+        "locked:Init(scroll)\n"
+        "taps = 0\n"
+        "locked.onPointerDown = function() taps = taps + 1 end\n"
+        "locked.onPointerUp = function() error('up') end\n");
+    EXPECT_EQ(Eval("seed.plantId").AsInteger(), 3);
+    EXPECT_EQ(seed->_scrollRect, scroll);
+    ASSERT_TRUE(seed->_plantSprite);
+    EXPECT_EQ(seed->_plantSprite->name(), "seed3");
+    EXPECT_EQ(locked->_scrollRect, scroll);
+    EXPECT_TRUE(Eval("CS.FarmSeedItem.Get(lockedObj) == nil").AsBool());
+
+    // Sideways first: the list scrolls and the script hears it once.
+    engine::PointerEventData e;
+    e.position = {100, 100};
+    seed->OnPointerDown(e);
+    seed->OnBeginDrag(e);
+    e.position = {200, 102};
+    seed->OnDrag(e);
+    e.position = {300, 105};
+    seed->OnDrag(e);
+    seed->OnEndDrag(e);
+    EXPECT_EQ(Eval("#decided").AsInteger(), 1);
+    EXPECT_TRUE(Eval("decided[1]").AsBool());
+    // A failing script callback is logged; the tap still reaches the list.
+    int listUps = 0;
+    scroll->onPointerUp = [&] { ++listUps; };
+    locked->OnPointerDown(e);
+    locked->OnPointerUp(e);
+    EXPECT_EQ(Eval("taps").AsInteger(), 1);
+    EXPECT_EQ(listUps, 1);
+}
+
+TEST_F(HomeWidgetsScripts, TheBoardGamesScriptsJumpTheCatAndOpenTheFund) {
+    engine::GameObject* catObj = Make("Cat");
+    auto* cat = catObj->AddComponent<MonopolyPieceCatCom>();
+    cat->piece = Make("piece", catObj->transform());
+    engine::GameObject* fundObj = Make("Fund");
+    engine::GameObject* bubble = Make("bubble", fundObj->transform());
+    auto* fund = fundObj->AddComponent<MonopolyFundCom>();
+    fund->bubbleAni = bubble->AddComponent<engine::Animation>();
+    fund->numText = Make("num", bubble->transform())->AddComponent<engine::Text>();
+    fund->descText = Make("desc", bubble->transform())->AddComponent<engine::Text>();
+    Set("catObj", catObj);
+    Set("fundObj", fundObj);
+    entry->Env().DoString(
+        "cat = CS.MonopolyPieceCatCom.Get(catObj)\n"
+        "cat:PlayJump({x = 1, y = 0, z = 2}, 2)\n"
+        "jump = cat:GetPieceJumpTime()\n"
+        "fund = CS.MonopolyFundCom.Get(fundObj)\n"
+        "fund:ShowBubbleOpenAni(10, 70, false)\n");
+    EXPECT_NEAR(Eval("jump").AsNumber(), 0.266666, 1e-5);
+    engine::FrameDriver::RunFrames(60, 1.0f / 60);
+    EXPECT_EQ(cat->oldDir, PieceDir::DIR_RIGHT);
+    EXPECT_EQ(Eval("cat.oldDir").AsInteger(), 2);
+    EXPECT_NEAR(catObj->transform()->position().z, 2.0f, 1e-4);
+    EXPECT_EQ(fund->numText->text, "70");
+    entry->Env().DoString("cat.turnDegree = -45");
+    EXPECT_FLOAT_EQ(cat->turnDegree, -45);
+}
+
+// The screens' and the board's templates name the widgets as kinds.
+TEST_F(HomeWidgetsScripts, TheWidgetsAreKindsAndTheEntryReportsThem) {
+    engine::GameObject* go = Make("Widgets");
+    for (const char* kind : {"FarmingView", "FarmSeedItem", "FarmLockedSeedItem", "FarmHarvestItem", "WarehouseHud",
+                             "StorageItem", "ExtendProgressItem", "FishingProbBubble", "MonopolyPieceCatCom",
+                             "MonopolyFundCom", "MonopolyShieldCom", "CircleLayoutGroup", "MonopolyCatchCashItem"}) {
+        engine::Component* c = engine::ComponentRegistry::Add(go, kind);
+        ASSERT_NE(c, nullptr) << kind;
+        EXPECT_EQ(engine::ComponentRegistry::KindOf(*c), kind);
+    }
+    for (const auto& item : entry->Wiring().items) {
+        if (item.name == "HomeEntry.ScreenBindings" || item.name == "SceneDrawPartsMaker") {
+            EXPECT_TRUE(item.set) << item.name;
+        }
+    }
+}
+
+// The sample home entered through the home entry with the widgets' install:
+// its scenes draw foundations and outline a tapped building until a camera
+// drag (event 12108) ends the selection.
+class HomeWidgetsScene : public entry_testing::EnteredHomeTest {
+protected:
+    void SetUp() override {
+        HomeWidgetsEntry::Install();
+        EnteredHomeTest::SetUp();
+    }
+    void TearDown() override {
+        EnteredHomeTest::TearDown();
+        HomeWidgetsEntry::Uninstall();
+        IsoWorldRecorder::SetEnabled(false);
+    }
+    // A shown building of the main world with its object loaded.
+    InstanceObject* ShownBuilding() {
+        InstanceObject* found = nullptr;
+        main->DynamicWorld()->Renderer()->BuildingObjectGroups()->GetInstanceObjFoundation().ForEachActivated(
+            [&](uint64_t, InstanceObject* o) {
+                if (found == nullptr && o != nullptr && o->Instance() != nullptr) found = o;
+            });
+        return found;
+    }
+};
+
+TEST_F(HomeWidgetsScene, ACameraDragEndsTheTappedBuildingsOutline) {
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    ASSERT_NE(main->BuildingOutLine(), nullptr);
+    EXPECT_TRUE(main->DynamicWorld()->Renderer()->FoundationReady());
+    InstanceObject* building = nullptr;
+    ASSERT_TRUE(Pump([&] { return (building = ShownBuilding()) != nullptr; }));
+    // Something to outline on the plain template.
+    {
+        engine::GameObject* look = engine::GameObject::Create("look");
+        look->transform()->SetParent(building->Instance()->transform());
+        look->AddComponent<engine::SpriteRenderer>();
+    }
+    // The tap router's outline goes to the scene's.
+    SceneFuncObjClickScene clicks(Manager(), main);
+    clicks.ReloadBuildingOutLine(*building);
+    EXPECT_TRUE(main->BuildingOutLine()->BuildingOutLineActive());
+    Core::Event::EventManager::Instance()->DispatchEvent(
+        static_cast<uint32_t>(Core::Event::GameEventDef::CancelBuildingSelect));
+    EXPECT_FALSE(main->BuildingOutLine()->BuildingOutLineActive());
+}
+
+// A progress widget over a building stands at its accelerate button and is
+// put back there every frame, the button's own widget with it.
+TEST_F(HomeWidgetsScene, AProgressWidgetFollowsItsBuildingsAccelerateButtonEachFrame) {
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    InstanceObject* building = nullptr;
+    ASSERT_TRUE(Pump([&] { return (building = ShownBuilding()) != nullptr; }));
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* canvasRect = canvas->AddComponent<engine::RectTransform>();
+    auto ui = [&](const char* name) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->transform()->SetParent(canvas->transform());
+        return go->AddComponent<engine::RectTransform>();
+    };
+    engine::RectTransform* itemRect = ui("Progress");
+    engine::RectTransform* button = ui("Accelerate");
+    auto* item = itemRect->gameObject()->AddComponent<ExtendProgressItem>();
+    item->SetAccelerateBtnRectTransform(button);
+    entry->Env().Global().Set(std::string("item"), item);
+    entry->Env().Global().Set(std::string("building"), building);
+    entry->Env().DoString("CS.ExtendProgressItem.Get(item.gameObject).TargetObj = building");
+    ASSERT_EQ(item->TargetObj(), building);
+    auto expected = [&] {
+        const engine::Vector3 screen = FarmingUtils::GetAccelerateBtnScreenPos(*building);
+        return FarmingUtils::ScreenPointToLocalPointInRectangle(canvasRect, {screen.x, screen.y});
+    };
+    const engine::Vector2 first = itemRect->anchoredPosition;
+    EXPECT_TRUE(first.x != 0 || first.y != 0);  // a real point, not the no-camera answer
+    EXPECT_FLOAT_EQ(first.x, expected().x);
+    EXPECT_FLOAT_EQ(first.y, expected().y);
+
+    // Pushed off between frames, both are back over the button at the next.
+    itemRect->anchoredPosition = button->anchoredPosition = {-999, -999};
+    Step();
+    for (const engine::RectTransform* r : {itemRect, button}) {
+        EXPECT_FLOAT_EQ(r->anchoredPosition.x, first.x);
+        EXPECT_FLOAT_EQ(r->anchoredPosition.y, first.y);
+    }
+    // Without a target it stays where it was put.
+    item->TargetObj(nullptr);
+    itemRect->anchoredPosition = {-999, -999};
+    Step();
+    EXPECT_FLOAT_EQ(itemRect->anchoredPosition.x, -999);
+    engine::Object::DestroyImmediate(canvas);
+}
+
+// A storage cell set to the scripts' edit mode takes the shown home's
+// controller, and nil takes it back.
+TEST_F(HomeWidgetsScene, AStorageCellTakesTheShownHomesEditController) {
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    IsoEditController* edit = entry->AddEditController(*controller, *main);
+    ASSERT_NE(edit, nullptr);
+    engine::GameObject* go = engine::GameObject::Create("Cell");
+    go->AddComponent<engine::RectTransform>();
+    auto* cell = go->AddComponent<StorageItem>();
+    entry->Env().Global().Set(std::string("cellObj"), go);
+    entry->Env().DoString(
+        "cell = CS.StorageItem.Get(cellObj)\n"
+        "cell:SetIds(110010000100000000, 5, 2)\n"
+        "cell.IsoEditController = CS.IsoEditController\n");
+    EXPECT_EQ(cell->IsoEditController(), edit);
+    EXPECT_EQ(cell->Ids().second, 5u);
+    EXPECT_EQ(cell->CreateNum(), 2);
+    entry->Env().DoString("cell.IsoEditController = nil");
+    EXPECT_EQ(cell->IsoEditController(), nullptr);
+    engine::Object::DestroyImmediate(go);
+}
+
+}  // namespace
+}  // namespace home
