@@ -584,6 +584,25 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_NE(std::find((*level)["saves"].begin(), (*level)["saves"].end(), "Archive/player_state.archive"),
               (*level)["saves"].end())
         << *level;
+    // The merge: a drag of two equal items through the board makes one of the
+    // next kind, and the board is saved as the merge world saves it.
+    const auto mergeLine = [](const std::vector<json>& in, const char* action) {
+        const auto it = std::find_if(in.begin(), in.end(), [action](const json& l) {
+            return l.value("world", "") == "merge" && l.value("do", "") == action;
+        });
+        return it == in.end() ? json() : *it;
+    };
+    const json opened = mergeLine(lines, "open"), merged = mergeLine(lines, "merge");
+    ASSERT_TRUE(opened.is_object() && merged.is_object()) << first.out;
+    EXPECT_EQ(opened["happened"]["resumed"], false) << opened;
+    EXPECT_EQ(merged["happened"]["merged"], true) << merged;
+    EXPECT_EQ(merged["happened"]["from"], merged["happened"]["onto"]) << merged;
+    EXPECT_TRUE(merged["happened"]["produced"].is_number_integer()) << merged;
+    EXPECT_NE(merged["happened"]["produced"], merged["happened"]["onto"]) << merged;
+    EXPECT_NE(std::find(merged["saves"].begin(), merged["saves"].end(), "merge_board.bin"), merged["saves"].end())
+        << merged;
+    EXPECT_TRUE(merged["missing"].empty()) << merged;
+
     // The last line: what each world's entry installed, nothing unset. The
     // story world's services of a switched-to world stay unset while no world
     // is switched to (the switch step names that as missing).
@@ -611,6 +630,15 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(again.front()["journey"], json({{"round", 2}, {"resumeAt", 1}, {"resumed", true}}));
     EXPECT_EQ(again.front()["loadedState"]["plays"], 1);
     EXPECT_EQ(Steps(again), all);
+    // The board opens as the first round left it: the merged item is on its
+    // cell, so the same drag now starts from an empty one.
+    const json reopened = mergeLine(again, "open"), remerged = mergeLine(again, "merge");
+    ASSERT_TRUE(reopened.is_object() && remerged.is_object()) << second.out;
+    EXPECT_EQ(reopened["happened"]["resumed"], true) << reopened;
+    EXPECT_EQ(reopened["happened"]["items"], merged["happened"]["items"]) << reopened;
+    EXPECT_EQ(remerged["happened"]["from"], 0) << remerged;
+    EXPECT_EQ(remerged["happened"]["onto"], merged["happened"]["produced"]) << remerged;
+    EXPECT_EQ(remerged["happened"]["merged"], false) << remerged;
 }
 
 TEST_F(ClientTest, AJourneyKilledAtRandomStepsResumesAtTheStepAfterItsLastLine) {
