@@ -605,11 +605,13 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
 
     // The last line: what each world's entry installed, nothing unset. The
     // story world's services of a switched-to world stay unset while no world
-    // is switched to (the switch step names that as missing).
+    // is switched to, and those of the home's scene while no scene is built
+    // (the switch and home steps name that as missing).
     const json wiring = lines.back()["wiring"];
     ASSERT_TRUE(wiring.is_object()) << lines.back();
     const auto ofASwitchedWorld = [](const std::string& name) {
-        for (const char* part : {"IsometricWorld.", "VirtualWorld.", "NpcControllerManager.", "NPCBehaviorManager."})
+        for (const char* part :
+             {"IsometricWorld.", "VirtualWorld.", "NpcControllerManager.", "NPCBehaviorManager.", "HomeScene."})
             if (name.rfind(part, 0) == 0) return true;
         return false;
     };
@@ -701,6 +703,8 @@ TEST_F(ClientTest, ABadJourneyIsABadOrder) {
         {R"({"steps": [{"world": "moon", "do": "enter"}]})", "no world \"moon\""},
         {R"({"steps": [{"world": "home", "do": "fly"}]})", "does not \"fly\""},
         {R"({"steps": [{"world": "level", "do": "play"}]})", "names its \"level\""},
+        {R"({"steps": [{"world": "merge", "do": "merge", "from": [1, 0]}]})", "drags \"from\" [row, col] \"to\""},
+        {R"({"steps": [{"world": "merge", "do": "merge", "from": [1, 0], "to": [1, 99]}]})", "step 1: a merge step's cells"},
     };
     for (const auto& [text, why] : cases) {
         const std::string path = scratch_.Put("journey.json", text);
