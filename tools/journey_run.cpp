@@ -8,6 +8,8 @@
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "merge/merge_main.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/game_event_def.h"
 #include "merge/merge_manager.h"
 #include "merge/merge_scene.h"
 #include "merge/merge_utility.h"
@@ -97,6 +99,15 @@ bool Progress::Save(const std::string& dataFolder, std::string& error) const {
     return true;
 }
 
+namespace {
+// An event id by its name, or the number for an id the table does not name.
+std::string EventName(uint32_t id) {
+    for (const auto& entry : Core::Event::GameEventDef::All())
+        if (entry.value == id) return std::string(entry.name);
+    return std::to_string(id);
+}
+}  // namespace
+
 ordered_json WiringObject(const WiringReport& report) {
     ordered_json out = ordered_json::object();
     for (const auto& item : report.items) out[item.name] = item.set;
@@ -141,6 +152,14 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
         const Step& step = script.steps[static_cast<size_t>(progress.next)];
         Line line;
         _saves.clear();
+        // The events the step raises, in order, by name.
+        std::vector<uint32_t> raised;
+        Core::Event::EventManager* bus = Core::Event::EventManager::Instance();
+        bus->SetRaisedListener([&raised](uint32_t id) { raised.push_back(id); });
+        struct Unlisten {
+            Core::Event::EventManager* bus;
+            ~Unlisten() { bus->SetRaisedListener({}); }
+        } unlisten{bus};
         bool ok = false;
         if (step.world == "home") ok = Home(step, line, error);
         else if (step.world == "story") ok = Story(step, line, error);
@@ -151,6 +170,8 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
             return false;
         }
         const std::string root = _context.dataFolder + "/";
+        ordered_json events = ordered_json::array();
+        for (uint32_t id : raised) events.push_back(EventName(id));
         ordered_json saves = ordered_json::array();
         for (const std::string& s : _saves) saves.push_back(s.rfind(root, 0) == 0 ? s.substr(root.size()) : s);
         const ordered_json text = {{"world", step.world},
@@ -158,6 +179,7 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
                                    {"round", progress.round},
                                    {"do", step.action},
                                    {"happened", line.happened},
+                                   {"events", events},
                                    {"saves", saves},
                                    {"missing", line.missing}};
         std::fprintf(out, "%s\n", text.dump().c_str());
