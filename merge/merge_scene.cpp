@@ -5,11 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "content/loading/bundle_asset_loader.h"
+#include "engine/application.h"
 #include "engine/object.h"
 #include "merge/merge_lua_bindings.h"
+#include "merge/merge_records.h"
 #include "merge/merge_view_kinds.h"
 #include "services/audio/audio_manager.h"
 #include "services/audio/audio_manager_behaviour.h"
+#include "services/lua/archive_bindings.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace merge {
@@ -112,6 +115,39 @@ bool MergeSceneContent::IsTemplateField(std::string_view field) {
     return std::find(names.begin(), names.end(), field) != names.end();
 }
 
+namespace {
+constexpr const char* kBoardTable = "MergeBoard";
+
+// The board's records by cell and the data folder the script's player
+// archive goes in; the script saves through the archive bindings.
+void InstallBoardTable(Lua::Env& env, MergeManager& m, const std::string& dataFolder) {
+    Lua::LuaTable board = env.NewTable();
+    auto record = [&env, &m](int32_t r, int32_t c, auto fill) -> Lua::LuaTable {
+        MergeItem* i = m.GetMergeItemByRowCol(r, c);
+        return i ? fill(i, env.NewTable()) : Lua::LuaTable{};
+    };
+    // A component's record, or nil for an item without it.
+    auto component = [record]<typename Com>(Com*) {
+        return std::function<Lua::LuaTable(int32_t, int32_t)>([record](int32_t r, int32_t c) {
+            return record(r, c, [](MergeItem* i, Lua::LuaTable t) {
+                const auto* p = i->GetCom<Com>();
+                return p ? p->Serialize(t) : Lua::LuaTable{};
+            });
+        });
+    };
+    board.Set("Level", std::function<std::string()>([&m] { return m.level; }));
+    board.Set("ItemNum", std::function<int32_t()>([&m] { return m.mergeItemNum; }));
+    board.Set("Item", std::function<Lua::LuaTable(int32_t, int32_t)>([record](int32_t r, int32_t c) {
+        return record(r, c, [](MergeItem* i, Lua::LuaTable t) { return i->Serialize(t); });
+    }));
+    board.Set("Produce", component(static_cast<ProduceCom*>(nullptr)));
+    board.Set("Cover", component(static_cast<CoverCom*>(nullptr)));
+    board.Set("Stack", component(static_cast<StackCom*>(nullptr)));
+    board.Set("DataFolder", dataFolder);
+    env.Global().Set(kBoardTable, board);
+}
+}  // namespace
+
 std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& env,
                                              std::unique_ptr<IMergeBridge> bridge,
                                              const MergeSceneContent& content) {
@@ -119,6 +155,8 @@ std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& en
     scene->manager_ = &manager;
     scene->env_ = &env;
     InstallMergeBindings(env);
+    InstallArchiveBindings(env);
+    InstallBoardTable(env, manager, engine::Application::persistentDataPath());
     if (!bridge) bridge = LuaMergeBridge(env.Global().Get<Lua::LuaTable>("MergeBridge"));
 
     engine::GameObject* root = engine::GameObject::Create("MergeMain");
@@ -177,6 +215,19 @@ std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& en
     return scene;
 }
 
+bool MergeScene::LoadGame(std::shared_ptr<IMergeGameData>& game, std::string& error) {
+    game.reset();
+    try {
+        Lua::LuaTable bridge = env_->Global().Get<Lua::LuaTable>("MergeBridge");
+        if (!bridge.IsValid()) throw Lua::LuaException("the script sets no MergeBridge table");
+        game = LuaMergeGameData(bridge.CallMethod<Lua::LuaTable>("LoadGame"));
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
 WiringReport MergeScene::Wiring() const {
     WiringReport w;
     const MergeServices& s = manager_->services;
@@ -192,6 +243,7 @@ WiringReport MergeScene::Wiring() const {
     w.Add("MergeMain", main_ != nullptr && manager_->main == main_.get());
     w.Add("templates", templateErrors_.empty());
     w.Add("lua.MergeBridge", env_ != nullptr && env_->Global().Get<Lua::LuaTable>("MergeBridge").IsValid());
+    w.Add("lua.MergeBoard", env_ != nullptr && env_->Global().Get<Lua::LuaTable>(kBoardTable).IsValid());
     return w;
 }
 
@@ -204,6 +256,8 @@ MergeScene::~MergeScene() {
         manager_->services.views = nullptr;
         manager_->services.playSound = nullptr;
     }
+    // The script's board table reads the manager, which may go before the script.
+    if (env_) env_->Global().Set(kBoardTable, Lua::LuaTable{});
     if (audioTables_) AudioManagerBehaviour::SetTableManager(nullptr);
     if (root_) engine::Object::Destroy(root_);
     for (const engine::AssetRequestPtr& r : templateRequests_) r->Release();

@@ -3,8 +3,10 @@
 // MergeMain's scene objects (the chess board, the selection frame, the piece
 // and over layers, the cover sprites), the board's services wired to the
 // game's own (sounds through the audio manager, the cell views under the
-// chess board, piece and box views on engine objects) and the board's Lua
-// face installed. A host adds only its own concerns.
+// chess board, piece and box views on engine objects), the board's Lua
+// face installed and, for the content's script, the board's records by cell
+// and the player's data folder ("MergeBoard") with the player archives the
+// script keeps its game in. A host adds only its own concerns.
 
 #include <memory>
 #include <optional>
@@ -46,8 +48,9 @@ struct MergeSceneContent {
 
 class MergeScene {
 public:
-    // Opens the scene over the manager. The bridge is the script's
-    // "MergeBridge" when none is given.
+    // Opens the scene over the manager, with the content's script run in
+    // `env`. The bridge is the script's "MergeBridge" when none is given.
+    // The script's game is kept under the application's persistent data path.
     static std::unique_ptr<MergeScene> Open(MergeManager& manager, Lua::Env& env,
                                             std::unique_ptr<IMergeBridge> bridge = nullptr,
                                             const MergeSceneContent& content = {});
@@ -56,6 +59,9 @@ public:
     MergeScene& operator=(const MergeScene&) = delete;
 
     MergeMain& main() { return *main_; }
+    // The game the script saved (its "MergeBridge:LoadGame"): null with
+    // nothing saved. False, with `error`, for a script that fails.
+    bool LoadGame(std::shared_ptr<IMergeGameData>& game, std::string& error);
     // The content's templates that did not load from the package, each as
     // "field: path"; the views they stand for are made bare.
     const std::vector<std::string>& templateErrors() const { return templateErrors_; }

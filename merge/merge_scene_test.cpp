@@ -3,8 +3,11 @@
 
 #include "merge/merge_scene.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include "engine/application.h"
 #include "engine/asset_package.h"
 #include "engine/frame_driver.h"
 #include "engine/testing/package_writer.h"
@@ -236,6 +239,48 @@ TEST_F(MergeSceneTest, AResetDropsTheLastBoardsTweens) {
     EXPECT_EQ(engine::Tweening::ActiveCount(), 0u);
     for (int i = 0; i < 30; ++i) engine::FrameDriver::RunFrame(0.05f);
     EXPECT_FALSE(arrived);
+}
+
+// The scene gives the script the board's records by cell and the data folder
+// its game is kept in, while it is open: the table reads the manager, which
+// may go before the script's machine.
+TEST_F(MergeSceneTest, TheScriptReadsTheBoardAndItsDataFolderWhileTheSceneIsOpen) {
+    const std::string before = engine::Application::persistentDataPath();
+    engine::Application::SetPersistentDataPath("/data/player");
+    env.DoString(R"(
+function MergeBridge:LoadGame() return nil end
+function Peek()
+    if MergeBoard == nil then return "closed" end
+    local item = MergeBoard.Item(0, 1)
+    return table.concat({MergeBoard.DataFolder, MergeBoard.Level(), item.itemId, tostring(MergeBoard.Item(0, 2) == nil),
+                         tostring(MergeBoard.Produce(0, 1) == nil)}, " ")
+end
+)", "host");
+    Open({{1010, 1014}});
+    std::shared_ptr<IMergeGameData> game;
+    std::string error;
+    EXPECT_TRUE(scene->LoadGame(game, error)) << error;
+    EXPECT_EQ(game, nullptr);
+    auto peek = [&] { return env.Global().Get<Lua::LuaFunction>("Peek").Call<std::string>(); };
+    EXPECT_EQ(peek(), "/data/player " + manager.level + " " + std::to_string(manager.GetMergeItemByRowCol(0, 1)->itemId) +
+                          " true true");
+    const WiringReport wiring = scene->Wiring();
+    const auto board = std::find_if(wiring.items.begin(), wiring.items.end(),
+                                    [](const auto& item) { return item.name == "lua.MergeBoard"; });
+    ASSERT_NE(board, wiring.items.end());
+    EXPECT_TRUE(board->set);
+    scene.reset();
+    EXPECT_EQ(peek(), "closed");
+    engine::Application::SetPersistentDataPath(before);
+}
+
+TEST_F(MergeSceneTest, AScriptWhoseLoadGameFailsIsNamed) {
+    env.DoString("function MergeBridge:LoadGame() error('the save is gone') end", "host");
+    Open({{1010}});
+    std::shared_ptr<IMergeGameData> game;
+    std::string error;
+    EXPECT_FALSE(scene->LoadGame(game, error));
+    EXPECT_NE(error.find("the save is gone"), std::string::npos) << error;
 }
 
 }  // namespace

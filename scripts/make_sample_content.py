@@ -14,7 +14,10 @@ pack in the package's manifest holds the packaged bundle. The sound tables
 "SoundEffect_SoundEffect.bytes" and "AudioConfig_AudioConfig.bytes" (compiled
 against tables/sound_effect_table.fbs and tables/audio_config_table.fbs) give
 the loading music and the effects a played level asks for their clips, which
-the packaged bundle holds under the keys "Audio_<id>". The sensitive-word
+the packaged bundle holds under the keys "Audio_<id>". The packaged bundle
+also holds the merge board's item pictures, the sprites the merge content
+lists in "assets/merge/merge_sprites.json", under the board's atlas folder
+(by path, without keys), so a client opening the board finds them. The sensitive-word
 file "FilterWord/FilterWord.bin" holds the little-endian 32-bit hashes of the
 sample words (each UTF-16 unit folded in as h * 131 + unit). The developer
 tools' resource bundle "res_bundle/reporter" holds the log viewer's object
@@ -95,6 +98,17 @@ def word_hash(word):
     return h
 
 
+# The merge board's pictures: the atlas folder of its item views and the list
+# of its content.
+MERGE_ATLAS = "Assets/ArtAssetBuild/UIXasset/Merge/AtlasImg/"
+MERGE_SPRITES = "assets/merge/merge_sprites.json"
+
+
+def merge_sprites():
+    with open(MERGE_SPRITES) as f:
+        return [MERGE_ATLAS + name for name in json.load(f)["sprites"]]
+
+
 def clip_path(audio_id):
     return "Assets/Sample/Audio/Audio_%d.wav" % audio_id
 
@@ -121,12 +135,16 @@ def zip_bundle(name, assets, entries):
     return data
 
 
-def bundle(name, clips=()):
+def bundle(name, clips=(), sprites=()):
     assets = [{"name": WELCOME, "kind": "text", "file": "data/0"}]
     entries = [("data/0", WELCOME_TEXT.encode())]
     for n, (path, data) in enumerate(clips, start=1):
         assets.append({"name": path, "kind": "audioclip", "file": "data/%d" % n})
         entries.append(("data/%d" % n, data))
+    # A sprite is its name only: nothing is drawn headless.
+    for n, path in enumerate(sprites, start=len(clips) + 1):
+        assets.append({"name": path, "kind": "sprite", "file": "data/%d" % n})
+        entries.append(("data/%d" % n, path[len(MERGE_ATLAS):].encode()))
     return zip_bundle(name, assets, entries)
 
 
@@ -185,7 +203,8 @@ def main():
     shutil.rmtree(OUT, ignore_errors=True)
     os.makedirs(OUT)
     # The asset package: the bundle by its MD5 beside the manifest.
-    package = bundle("sample", [(clip_path(i), clip_bytes(length)) for i, _, _, _, _, length in SOUNDS])
+    pictures = merge_sprites()
+    package = bundle("sample", [(clip_path(i), clip_bytes(length)) for i, _, _, _, _, length in SOUNDS], pictures)
     keys = key_table()
     packs = [(name, text.encode()) for name, text in FIRST_PACKS]
     for data in [package, keys] + [data for _, data in packs]:
@@ -193,7 +212,7 @@ def main():
     write(os.path.join(OUT, "Patches", "manifest.json"), doc({
         "version": VERSION,
         "bundles": [{"name": "sample", "md5": md5(package), "size": len(package), "dependencies": [], "pack": 0}],
-        "assets": [{"path": p, "bundle": "sample"} for p in [WELCOME] + [clip_path(s[0]) for s in SOUNDS]],
+        "assets": [{"path": p, "bundle": "sample"} for p in [WELCOME] + [clip_path(s[0]) for s in SOUNDS] + pictures],
         "rawFiles": [{"path": KEY_TABLE, "md5": md5(keys), "size": len(keys)}] +
                     [{"path": name, "md5": md5(data), "size": len(data)} for name, data in packs],
         "assetPacks": [{"name": MODULE, "file": MODULE + ".pack",

@@ -1,5 +1,6 @@
 #include "tools/journey_run.h"
 
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <utility>
@@ -7,11 +8,15 @@
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "merge/merge_main.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/game_event_def.h"
 #include "merge/merge_manager.h"
 #include "merge/merge_scene.h"
 #include "merge/merge_utility.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "tools/merge_board_tables.h"
+#include "tools/merge_gesture.h"
+#include "tools/merge_touch_player.h"
 #include "services/lua/binding/lua_env.h"
 #include "story/entry/story_world_entry.h"
 #include "storyworld/home_shell/home_world_entry.h"
@@ -25,9 +30,24 @@ constexpr size_t kMaxStateBytes = size_t{64} << 10;
 constexpr size_t kMaxBridgeBytes = size_t{4} << 20;
 constexpr const char* kMergeScript = "/merge/scripts/merge_bridge.lua";
 constexpr const char* kMergeFolder = "/merge";
-// The board's clock (seconds) while the journey is on it, and its seed.
+// The board's clock (seconds) while the journey is on it, its seed and the event's issue.
 constexpr int32_t kMergeClockStart = 1000000;
 constexpr uint32_t kMergeSeed = 7;
+constexpr int64_t kMergeIssue = 1;
+
+// The item on a cell, 0 for none.
+int32_t ItemAt(merge::MergeManager& m, int32_t r, int32_t c) {
+    merge::MergeItem* i = m.GetMergeItemByRowCol(r, c);
+    return i ? i->itemId : 0;
+}
+
+// The items on the board.
+int32_t Items(merge::MergeManager& m) {
+    int32_t n = 0;
+    for (int32_t r = 0; r < merge::MergeConst::MaxRow; ++r)
+        for (int32_t c = 0; c < merge::MergeConst::MaxCol; ++c) n += ItemAt(m, r, c) != 0;
+    return n;
+}
 }  // namespace
 
 bool Progress::Load(const std::string& dataFolder, const Script& script, Progress& out, bool& resumed,
@@ -79,6 +99,15 @@ bool Progress::Save(const std::string& dataFolder, std::string& error) const {
     return true;
 }
 
+namespace {
+// An event id by its name, or the number for an id the table does not name.
+std::string EventName(uint32_t id) {
+    for (const auto& entry : Core::Event::GameEventDef::All())
+        if (entry.value == id) return std::string(entry.name);
+    return std::to_string(id);
+}
+}  // namespace
+
 ordered_json WiringObject(const WiringReport& report) {
     ordered_json out = ordered_json::object();
     for (const auto& item : report.items) out[item.name] = item.set;
@@ -103,6 +132,8 @@ struct Runner::Worlds {
     std::unique_ptr<merge::MergeManager> mergeManager;
     std::unique_ptr<Lua::Env> mergeLua;
     std::unique_ptr<merge::MergeScene> mergeScene;
+    std::unique_ptr<tools::MergeTouchPlayer> mergeTouches;
+    double mergeElapsed = 0;  // the board's virtual clock, in seconds since it opened
     std::optional<WiringReport> mergeWiring;  // the last board's, once closed
 };
 
@@ -121,6 +152,14 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
         const Step& step = script.steps[static_cast<size_t>(progress.next)];
         Line line;
         _saves.clear();
+        // The events the step raises, in order, by name.
+        std::vector<uint32_t> raised;
+        Core::Event::EventManager* bus = Core::Event::EventManager::Instance();
+        bus->SetRaisedListener([&raised](uint32_t id) { raised.push_back(id); });
+        struct Unlisten {
+            Core::Event::EventManager* bus;
+            ~Unlisten() { bus->SetRaisedListener({}); }
+        } unlisten{bus};
         bool ok = false;
         if (step.world == "home") ok = Home(step, line, error);
         else if (step.world == "story") ok = Story(step, line, error);
@@ -131,6 +170,8 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
             return false;
         }
         const std::string root = _context.dataFolder + "/";
+        ordered_json events = ordered_json::array();
+        for (uint32_t id : raised) events.push_back(EventName(id));
         ordered_json saves = ordered_json::array();
         for (const std::string& s : _saves) saves.push_back(s.rfind(root, 0) == 0 ? s.substr(root.size()) : s);
         const ordered_json text = {{"world", step.world},
@@ -138,6 +179,7 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
                                    {"round", progress.round},
                                    {"do", step.action},
                                    {"happened", line.happened},
+                                   {"events", events},
                                    {"saves", saves},
                                    {"missing", line.missing}};
         std::fprintf(out, "%s\n", text.dump().c_str());
@@ -232,26 +274,39 @@ bool Runner::OpenMerge(const Step& step, Line& line, std::string& error) {
     manager->services.tables = tables.get();
     manager->services.layouts = loader.get();
     manager->services.random = random.get();
-    manager->services.validTime = [] { return kMergeClockStart; };
-    manager->services.realtime = [] { return 0.0f; };
+    double& elapsed = _worlds->mergeElapsed;
+    elapsed = 0;
+    manager->services.validTime = [&elapsed] { return kMergeClockStart + static_cast<int32_t>(std::floor(elapsed)); };
+    manager->services.realtime = [&elapsed] { return static_cast<float>(elapsed); };
     manager->level = board;
     try {
         lua->DoString(script, path);
-        if (!lua->Global().Get<Lua::LuaTable>("MergeBridge").IsValid()) {
-            error = path + ": the script sets no MergeBridge table";
-            return false;
-        }
     } catch (const std::exception& e) {
         error = path + ": " + e.what();
         return false;
     }
-    _worlds->mergeScene = merge::MergeScene::Open(*manager, *lua);
+    // The board's pieces are touched through its own camera, as in the board's program.
+    auto touches = std::make_unique<tools::MergeTouchPlayer>();
+    auto scene = merge::MergeScene::Open(*manager, *lua);
+    std::shared_ptr<merge::IMergeGameData> game;
+    if (!scene->LoadGame(game, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    if (!scene->main().Init(game.get(), kMergeIssue, true)) {
+        error = "the merge board " + board + " cannot be loaded";
+        return false;
+    }
+    _worlds->mergeScene = std::move(scene);
+    _worlds->mergeTouches = std::move(touches);
     _worlds->mergeManager = std::move(manager);
     _worlds->mergeRandom = std::move(random);
     _worlds->mergeTables = std::move(tables);
     _worlds->mergeLoader = std::move(loader);
     _worlds->mergeLua = std::move(lua);
     line.happened["opened"] = true;
+    line.happened["resumed"] = game != nullptr;
+    line.happened["items"] = Items(*_worlds->mergeManager);
     line.happened["wiringSet"] = _worlds->mergeScene->Wiring().AllSet();
     return true;
 }
@@ -260,6 +315,7 @@ void Runner::CloseMerge() {
     if (!_worlds->mergeScene) return;
     _worlds->mergeWiring = _worlds->mergeScene->Wiring();
     _worlds->mergeScene.reset();
+    _worlds->mergeTouches.reset();
     _worlds->mergeManager.reset();
     _worlds->mergeLua.reset();
     _worlds->mergeRandom.reset();
@@ -274,9 +330,34 @@ bool Runner::Merge(const Step& step, Line& line, std::string& error) {
         return true;
     }
     if (!OpenMerge(step, line, error)) return false;
-    if (step.action == "merge")
-        line.missing.push_back("the merge: the board's game (the script's LoadGame) needs the board's records "
-                               "for the script (MergeBoard), which tessily_merge binds itself and no entry does");
+    if (step.action == "merge") return MergeItems(step, line, error);
+    return true;
+}
+
+// A drag from one cell onto another, played as touches; the board saves
+// itself as it does after a player's merge, and once more when the step ends.
+bool Runner::MergeItems(const Step& step, Line& line, std::string& error) {
+    merge::MergeManager& m = *_worlds->mergeManager;
+    merge::MergeMain& main = _worlds->mergeScene->main();
+    const std::optional<tools::MergeGesture> read = MergeDrag(step, error);
+    if (!read) return false;
+    const tools::MergeGesture& drag = *read;
+    const int32_t from = ItemAt(m, drag.row, drag.col), onto = ItemAt(m, drag.toRow, drag.toCol);
+    _worlds->mergeTouches->Play(drag, m, [&] {
+        _worlds->mergeTouches->RunFrame(main);
+        _worlds->mergeElapsed += tools::MergeTouchPlayer::kFrame;
+    });
+    const int32_t left = ItemAt(m, drag.row, drag.col), now = ItemAt(m, drag.toRow, drag.toCol);
+    // The two items gone into one of another kind on the target cell: a merge.
+    const bool merged = from != 0 && from == onto && left == 0 && now != 0 && now != onto;
+    main.SetMergeGameData();
+    line.happened["drag"] = drag.Name();
+    line.happened["from"] = from;
+    line.happened["onto"] = onto;
+    line.happened["merged"] = merged;
+    line.happened["produced"] = merged ? ordered_json(now) : ordered_json(nullptr);
+    line.happened["items"] = Items(m);
+    line.happened["saved"] = true;
     return true;
 }
 

@@ -64,6 +64,7 @@ private:
     bool Merge(const Step& step, Line& line, std::string& error);
     bool EnterHome(Line& line, std::string& error);
     bool OpenMerge(const Step& step, Line& line, std::string& error);
+    bool MergeItems(const Step& step, Line& line, std::string& error);
     void CloseMerge();
 
     struct Worlds;

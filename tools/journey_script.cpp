@@ -25,6 +25,26 @@ const std::vector<std::string>& Actions(const std::string& world) {
     return it == actions.end() ? none : it->second;
 }
 
+std::optional<tools::MergeGesture> MergeDrag(const Step& step, std::string& error) {
+    const auto cell = [&](const char* key) {
+        const auto it = step.args.find(key);
+        return it != step.args.end() && it->is_array() && it->size() == 2;
+    };
+    if (!cell("from") || !cell("to")) {
+        error = "a merge step drags \"from\" [row, col] \"to\" [row, col]";
+        return std::nullopt;
+    }
+    // Checked as the board's program checks a drag of its gesture order.
+    const nlohmann::json drag = {{"drag", {step.args["from"][0], step.args["from"][1], step.args["to"][0], step.args["to"][1]}}};
+    std::string why;
+    auto read = tools::MergeGesture::Read(nlohmann::json{{"steps", {drag}}}.dump(), "the merge", why);
+    if (!read) {
+        error = "a merge step's cells: " + why;
+        return std::nullopt;
+    }
+    return read->front();
+}
+
 std::optional<Script> ReadScript(const std::string& path, std::string& error) {
     std::string text;
     if (auto r = engine::FileReader::ReadAll(path, text, kMaxScriptBytes); !r) {
@@ -74,6 +94,10 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& na
                 error = at + "a level step names its \"level\" (1 to 100000)";
                 return std::nullopt;
             }
+        }
+        if (step.world == "merge" && step.action == "merge" && !MergeDrag(step, error)) {
+            error = at + error;
+            return std::nullopt;
         }
         script.steps.push_back(std::move(step));
     }

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/merge_gesture.h"
+
 namespace journey {
 
 struct Step {
@@ -27,6 +29,10 @@ struct Script {
 
 // The actions a world takes; empty for a world that is none.
 const std::vector<std::string>& Actions(const std::string& world);
+
+// A merge step's drag, {"from": [row, col], "to": [row, col]}; nothing,
+// with the reason, for cells that are not the board's.
+std::optional<tools::MergeGesture> MergeDrag(const Step& step, std::string& error);
 
 // The whole script, checked before anything runs; nothing, with the reason
 // (the file, the step and what is wrong), for a script that is none.

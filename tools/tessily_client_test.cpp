@@ -581,16 +581,42 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     const auto level = std::find_if(lines.begin(), lines.end(), [](const json& l) { return l.value("world", "") == "level"; });
     ASSERT_NE(level, lines.end());
     EXPECT_EQ((*level)["happened"]["level"]["savedState"]["plays"], 1);
+    // Its line lists the events the level raised, by name: the board entered, then the robot's moves.
+    const json& events = (*level)["events"];
+    ASSERT_TRUE(events.is_array() && !events.empty()) << *level;
+    EXPECT_EQ(events.front(), "GameChessBoardEnter") << events;
+    EXPECT_NE(std::find(events.begin(), events.end(), "GameUseStep"), events.end()) << events;
     EXPECT_NE(std::find((*level)["saves"].begin(), (*level)["saves"].end(), "Archive/player_state.archive"),
               (*level)["saves"].end())
         << *level;
+    // The merge: a drag of two equal items through the board makes one of the
+    // next kind, and the board is saved as the merge world saves it.
+    const auto mergeLine = [](const std::vector<json>& in, const char* action) {
+        const auto it = std::find_if(in.begin(), in.end(), [action](const json& l) {
+            return l.value("world", "") == "merge" && l.value("do", "") == action;
+        });
+        return it == in.end() ? json() : *it;
+    };
+    const json opened = mergeLine(lines, "open"), merged = mergeLine(lines, "merge");
+    ASSERT_TRUE(opened.is_object() && merged.is_object()) << first.out;
+    EXPECT_EQ(opened["happened"]["resumed"], false) << opened;
+    EXPECT_EQ(merged["happened"]["merged"], true) << merged;
+    EXPECT_EQ(merged["happened"]["from"], merged["happened"]["onto"]) << merged;
+    EXPECT_TRUE(merged["happened"]["produced"].is_number_integer()) << merged;
+    EXPECT_NE(merged["happened"]["produced"], merged["happened"]["onto"]) << merged;
+    EXPECT_NE(std::find(merged["saves"].begin(), merged["saves"].end(), "merge_board.bin"), merged["saves"].end())
+        << merged;
+    EXPECT_TRUE(merged["missing"].empty()) << merged;
+
     // The last line: what each world's entry installed, nothing unset. The
-    // story world's services of a switched-to world and of the home scene stay
-    // unset while no world is switched to (the switch step names that as missing).
+    // story world's services of a switched-to world stay unset while no world
+    // is switched to, and those of the home's scene while no scene is built
+    // (the switch and home steps name that as missing).
     const json wiring = lines.back()["wiring"];
     ASSERT_TRUE(wiring.is_object()) << lines.back();
     const auto ofASwitchedWorld = [](const std::string& name) {
-        for (const char* part : {"IsometricWorld.", "VirtualWorld.", "NpcControllerManager.", "NPCBehaviorManager.", "HomeScene."})
+        for (const char* part :
+             {"IsometricWorld.", "VirtualWorld.", "NpcControllerManager.", "NPCBehaviorManager.", "HomeScene."})
             if (name.rfind(part, 0) == 0) return true;
         return false;
     };
@@ -611,6 +637,15 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(again.front()["journey"], json({{"round", 2}, {"resumeAt", 1}, {"resumed", true}}));
     EXPECT_EQ(again.front()["loadedState"]["plays"], 1);
     EXPECT_EQ(Steps(again), all);
+    // The board opens as the first round left it: the merged item is on its
+    // cell, so the same drag now starts from an empty one.
+    const json reopened = mergeLine(again, "open"), remerged = mergeLine(again, "merge");
+    ASSERT_TRUE(reopened.is_object() && remerged.is_object()) << second.out;
+    EXPECT_EQ(reopened["happened"]["resumed"], true) << reopened;
+    EXPECT_EQ(reopened["happened"]["items"], merged["happened"]["items"]) << reopened;
+    EXPECT_EQ(remerged["happened"]["from"], 0) << remerged;
+    EXPECT_EQ(remerged["happened"]["onto"], merged["happened"]["produced"]) << remerged;
+    EXPECT_EQ(remerged["happened"]["merged"], false) << remerged;
 }
 
 TEST_F(ClientTest, AJourneyKilledAtRandomStepsResumesAtTheStepAfterItsLastLine) {
@@ -673,6 +708,8 @@ TEST_F(ClientTest, ABadJourneyIsABadOrder) {
         {R"({"steps": [{"world": "moon", "do": "enter"}]})", "no world \"moon\""},
         {R"({"steps": [{"world": "home", "do": "fly"}]})", "does not \"fly\""},
         {R"({"steps": [{"world": "level", "do": "play"}]})", "names its \"level\""},
+        {R"({"steps": [{"world": "merge", "do": "merge", "from": [1, 0]}]})", "drags \"from\" [row, col] \"to\""},
+        {R"({"steps": [{"world": "merge", "do": "merge", "from": [1, 0], "to": [1, 99]}]})", "step 1: a merge step's cells"},
     };
     for (const auto& [text, why] : cases) {
         const std::string path = scratch_.Put("journey.json", text);

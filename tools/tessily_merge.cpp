@@ -42,19 +42,17 @@
 #include "engine/game_object.h"
 #include "engine/resources.h"
 #include "engine/testing/package_writer.h"
-#include "engine/touch_script.h"
-#include "merge/merge_board_camera.h"
 #include "merge/merge_item_view.h"
 #include "merge/merge_main.h"
 #include "merge/merge_scene.h"
 #include "merge/merge_view_kinds.h"
 #include "services/files/archive_file_hooks.h"
-#include "services/lua/archive_bindings.h"
 #include "services/lua/binding/lua_binding.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
 #include "tools/merge_board_tables.h"
 #include "tools/merge_gesture.h"
+#include "tools/merge_touch_player.h"
 #include "tools/program_switches.h"
 
 namespace {
@@ -64,9 +62,8 @@ using nlohmann::json;
 
 constexpr const char* kUsage =
     "usage: tessily_merge LEVEL --assets DIR --data DIR [--gestures FILE] [--seed N] [--issue N] [--wiring]\n";
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kFrame = tools::MergeTouchPlayer::kFrame;
 constexpr int32_t kClockStart = 1000000;
-constexpr int kSettleFrames = 10;
 constexpr size_t kMaxOrderBytes = size_t{4} << 20;
 // The item pictures of the board's atlas, by picture path.
 constexpr const char* kSpriteList = "merge_sprites.json";
@@ -252,41 +249,6 @@ std::vector<std::string> MissingPictures(merge::MergeManager& m) {
     return missing;
 }
 
-// The board's records by cell and the data folder its player archive goes in,
-// for the script; the script saves through the archive bindings.
-void InstallHostBindings(Lua::Env& env, merge::MergeManager& m, const std::string& dataFolder) {
-    Lua::LuaTable board = env.NewTable();
-    auto record = [&env, &m](int32_t r, int32_t c, auto fill) -> Lua::LuaTable {
-        MergeItem* i = m.GetMergeItemByRowCol(r, c);
-        return i ? fill(i, env.NewTable()) : Lua::LuaTable{};
-    };
-    board.Set("Level", std::function<std::string()>([&m] { return m.level; }));
-    board.Set("ItemNum", std::function<int32_t()>([&m] { return m.mergeItemNum; }));
-    board.Set("Item", std::function<Lua::LuaTable(int32_t, int32_t)>([record](int32_t r, int32_t c) {
-        return record(r, c, [](MergeItem* i, Lua::LuaTable t) { return i->Serialize(t); });
-    }));
-    board.Set("Produce", std::function<Lua::LuaTable(int32_t, int32_t)>([record](int32_t r, int32_t c) {
-        return record(r, c, [](MergeItem* i, Lua::LuaTable t) {
-            const auto* p = i->GetCom<merge::ProduceCom>();
-            return p ? p->Serialize(t) : Lua::LuaTable{};
-        });
-    }));
-    board.Set("Cover", std::function<Lua::LuaTable(int32_t, int32_t)>([record](int32_t r, int32_t c) {
-        return record(r, c, [](MergeItem* i, Lua::LuaTable t) {
-            const auto* p = i->GetCom<merge::CoverCom>();
-            return p ? p->Serialize(t) : Lua::LuaTable{};
-        });
-    }));
-    board.Set("Stack", std::function<Lua::LuaTable(int32_t, int32_t)>([record](int32_t r, int32_t c) {
-        return record(r, c, [](MergeItem* i, Lua::LuaTable t) {
-            const auto* p = i->GetCom<merge::StackCom>();
-            return p ? p->Serialize(t) : Lua::LuaTable{};
-        });
-    }));
-    board.Set("DataFolder", dataFolder);
-    env.Global().Set("MergeBoard", board);
-}
-
 // The board's pictures as the package the views load them from: each entry
 // of the content's sprite list is a sprite (by name only: nothing is drawn
 // headless) at the atlas folder, in one bundle. The key table the asset
@@ -393,8 +355,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     // The pieces are engine objects seen through the board camera; the order
     // is played as touches on the screen.
     engine::FrameDriver::Reset();
-    engine::Camera* camera = merge::MergeBoardCamera::Create();
-    engine::TouchScript touches;
+    auto player = std::make_unique<tools::MergeTouchPlayer>();
     merge::MergeManager manager;
     int64_t frame = 0;
     double elapsed = 0;
@@ -407,15 +368,9 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     manager.level = o.level;
 
     Lua::Env env;
-    InstallArchiveBindings(env);
-    InstallHostBindings(env, manager, dataFolder);
     std::vector<std::string> calls;
-    std::shared_ptr<merge::IMergeGameData> game;
     try {
         env.DoString(script, scriptPath);
-        Lua::LuaTable bridge = env.Global().Get<Lua::LuaTable>("MergeBridge");
-        if (!bridge.IsValid()) throw Lua::LuaException("the script sets no MergeBridge table");
-        game = merge::LuaMergeGameData(bridge.CallMethod<Lua::LuaTable>("LoadGame"));
     } catch (const std::exception& e) {
         std::cerr << "tessily_merge: " << scriptPath << ": " << e.what() << "\n";
         return 1;
@@ -443,6 +398,11 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
                   << " is not in the content's " << kTemplateList << "\n";
         return 1;
     }
+    std::shared_ptr<merge::IMergeGameData> game;
+    if (!scene->LoadGame(game, error)) {
+        std::cerr << "tessily_merge: " << scriptPath << ": " << error << "\n";
+        return 1;
+    }
     merge::MergeMain& main = scene->main();
     // The sounds the board asked the audio manager for, printed per frame.
     std::vector<int32_t> sounds;
@@ -462,9 +422,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     json last, lastViews;
     std::string event = game ? "resume" : "start";
     auto step = [&]() {
-        main.Update(kFrame);
-        engine::FrameDriver::SetTouches(touches.Frame(kFrame));
-        engine::FrameDriver::RunFrame(kFrame);
+        player->RunFrame(main);
         elapsed += kFrame;
         ++frame;
         json cells = Cells(manager);
@@ -490,21 +448,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     step();
     for (const MergeGesture& g : gestures) {
         event = g.Name();
-        auto at = [&](int32_t r, int32_t c) {
-            return merge::MergeBoardCamera::ScreenPoint(*camera, manager.GetGridCenterXY(r, c));
-        };
-        if (g.kind != MergeGesture::Wait) {
-            touches.Down(0, at(g.row, g.col));
-            step();
-            if (g.kind == MergeGesture::Drag) {
-                touches.MoveTo(0, at(g.toRow, g.toCol));
-                step();
-            }
-            touches.Up(0);
-            step();
-        }
-        int frames = g.kind == MergeGesture::Wait ? static_cast<int>(std::ceil(g.seconds / kFrame)) : kSettleFrames;
-        for (int f = 0; f < std::max(frames, 1); ++f) step();
+        player->Play(g, manager, step);
     }
     main.SetMergeGameData();
     bridge.SaveIfDue();
@@ -512,6 +456,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     std::cerr << "tessily_merge: saved after " << frame << " frames\n";
     if (o.wiring) std::cout << scene->Wiring().ToJson() << std::endl;
     scene.reset();
+    player.reset();
     engine::FrameDriver::Reset();
     return 0;
 }

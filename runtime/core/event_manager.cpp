@@ -43,6 +43,7 @@ void EventManager::UnRegisterObserver(uint32_t observerID) {
 }
 
 bool EventManager::fireEvent(GameEvent& e) {
+    if (m_raisedListener) m_raisedListener(e.ID());
     auto binds = m_observerBinds.find(e.ID());
     if (binds == m_observerBinds.end() || binds->second.empty()) return false;
     uint32_t eventId = e.ID();

@@ -97,6 +97,10 @@ public:
     void update();
 
     size_t ObserverCount() const { return m_observers.size(); }
+    // Told the id of every event delivered from now on, heard or not, before
+    // its observers; an empty function stops it. For tools that show what a
+    // run raised.
+    void SetRaisedListener(std::function<void(uint32_t eventID)> listener) { m_raisedListener = std::move(listener); }
 
 private:
     struct ObserverWrapper {
@@ -115,6 +119,7 @@ private:
     uint32_t m_observerCounter = 0;
     std::vector<std::shared_ptr<GameEvent>> m_eventsWaiting;
     std::vector<std::shared_ptr<GameEvent>> m_listTemp;
+    std::function<void(uint32_t)> m_raisedListener;
 };
 
 // Turns the application's focus, pause and quit notifications into events.

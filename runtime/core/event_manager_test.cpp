@@ -90,6 +90,21 @@ TEST(EventManager, EventQueuedDuringUpdateWaitsForTheNextUpdate) {
     EXPECT_EQ(heard, (std::vector<uint32_t>{5, 6}));
 }
 
+TEST(EventManager, TheRaisedListenerHearsEveryDeliveredEventHeardOrNot) {
+    EventManager bus;
+    std::vector<std::string> order;
+    bus.RegisterObserver(5, [&](GameEvent& e) { order.push_back("heard " + std::to_string(e.ID())); });
+    bus.SetRaisedListener([&](uint32_t id) { order.push_back("raised " + std::to_string(id)); });
+    EXPECT_TRUE(bus.DispatchEvent(5));
+    EXPECT_FALSE(bus.DispatchEvent(9));  // no observer: raised all the same
+    bus.AddEvent(Event(7));
+    EXPECT_EQ(order, (std::vector<std::string>{"raised 5", "heard 5", "raised 9"}));  // queued: raised when delivered
+    bus.update();
+    bus.SetRaisedListener({});
+    bus.DispatchEvent(5);
+    EXPECT_EQ(order, (std::vector<std::string>{"raised 5", "heard 5", "raised 9", "raised 7", "heard 5"}));
+}
+
 TEST(EventManager, ThrowingObserverIsLoggedAndDeliveryGoesOn) {
     engine::ScopedLogCapture capture;
     EventManager bus;
