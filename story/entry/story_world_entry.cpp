@@ -372,6 +372,7 @@ void StoryWorldEntry::Install(Options options) {
     StoryWorldServices::InstallContentModules();
     StoryWorldServices::InstallTwinkle();
     StoryWorldServices::InstallAnimationWorld();
+    StoryWorldServices::InstallSceneReferences();
     if (gBindingInstaller == 0) gBindingInstaller = LuaManager::AddBindingInstaller(InstallBindings);
 }
 
@@ -408,6 +409,7 @@ void StoryWorldEntry::Uninstall() {
     StoryWorldServices::UninstallContentModules();
     StoryWorldServices::UninstallTwinkle();
     StoryWorldServices::UninstallAnimationWorld();
+    StoryWorldServices::UninstallSceneReferences();
     if (gBindingInstaller != 0) LuaManager::RemoveBindingInstaller(gBindingInstaller);
     gBindingInstaller = 0;
 }
@@ -605,6 +607,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("FinishTimelineBehaviour.ApplyReturnCamera", static_cast<bool>(FinishTimelineBehaviour::ApplyReturnCamera));
     add("TaskTimelineModule.HostHooks", static_cast<bool>(TaskTimelineModule::HostHooks));
     add("TimelineManager.LoadPack", static_cast<bool>(TimelineManager::LoadPack));
+    add("TimelineManager.FindReference", static_cast<bool>(TimelineManager::FindReference));
     add("LongTapFurnitureHooks.isThreeInOneViewOpen", static_cast<bool>(storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen));
     add("LongTapFurnitureHooks.isThreeInOneLoading", static_cast<bool>(storyworld::LongTapFurnitureHooks::isThreeInOneLoading));
     add("LongTapFurnitureHooks.changeIcon4ThreeInOneView", static_cast<bool>(storyworld::LongTapFurnitureHooks::changeIcon4ThreeInOneView));

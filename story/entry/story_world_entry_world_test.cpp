@@ -23,7 +23,9 @@
 #include "story/tasks/task_timeline_module.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "story/timeline/animation_world.h"
+#include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
+#include "engine/particle_system.h"
 #include "story/tasks/preview_furniture_controller.h"
 #include "storyworld/furniture/solo_furniture_dlc.h"
 #include "storyworld/navigation/navigation_map_manager.h"
@@ -204,6 +206,52 @@ TEST_F(EntryWorldTest, AFurniturePreviewChangesTheLoadedWorld) {
             return World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style) == 0;
         },
         50));
+}
+
+// A cut-scene's control clips find the world's scene objects by the exposed
+// names they give (an inactive one too, and a path), and a name that answers
+// to nothing no longer holds what an earlier cut-scene found.
+TEST_F(EntryWorldTest, ControlClipsFindTheWorldsObjectsByTheirExposedNames) {
+    PutWorlds();
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    engine::GameObject* smoke = engine::GameObject::Create("Smoke");
+    engine::GameObject* dust = engine::GameObject::Create("Dust");
+    dust->transform()->SetParent(smoke->transform(), false);
+    auto* ps = dust->AddComponent<engine::ParticleSystem>();
+    ps->main.loop = true;
+    smoke->SetActive(false);
+    auto cutscene = [](const std::string& name) {
+        return story::TimelineAssetReader::Read(R"({"name": "smoke", "duration": 3, "tracks": [{"type": "NestingTimelineTrack",
+            "clips": [{"type": "NestingTimelineClip", "start": 1, "end": 2, "sourceObject": ")" + name + R"(", "searchHierarchy": true}]}]})");
+    };
+    story::TimelineManager& player = story::TimelineManager::Get();
+    player.Init();
+    player.Play(cutscene("Smoke"), nullptr, nullptr);
+    ASSERT_NE(player.Director(), nullptr);
+    EXPECT_EQ(player.Director()->GetReferenceValue("Smoke"), smoke);
+    player.Step(1.5);
+    EXPECT_TRUE(smoke->activeSelf()) << "the clip shows the object it controls";
+    EXPECT_TRUE(ps->isPlaying());
+    player.Step(1.0);
+    EXPECT_FALSE(smoke->activeSelf());
+    player.Stop();
+
+    player.Play(cutscene("Smoke/Dust"), nullptr, nullptr);
+    EXPECT_EQ(player.Director()->GetReferenceValue("Smoke/Dust"), dust);
+    player.Stop();
+
+    engine::Object::DestroyImmediate(smoke);
+    player.Play(cutscene("Smoke"), nullptr, nullptr);
+    bool valid = true;
+    EXPECT_EQ(player.Director()->GetReferenceValue("Smoke", &valid), nullptr);
+    EXPECT_FALSE(valid) << "nothing answers to the name now";
+    player.Stop();
+    engine::GameObject* again = engine::GameObject::Create("Smoke");
+    player.Play(cutscene("Smoke"), nullptr, nullptr);
+    EXPECT_EQ(player.Director()->GetReferenceValue("Smoke"), again);
+    player.Stop();
+    engine::Object::DestroyImmediate(again);
 }
 
 // A style confirmed while a task's cut-scene plays waits for the cut-scene's

@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
+namespace engine {
+class Object;
+}
 namespace config {
 class FlatbufferObjManager;
 }
@@ -29,6 +33,11 @@ public:
     // The cut-scenes' world-building clips over the story world current at each step.
     static void InstallAnimationWorld();
     static void UninstallAnimationWorld();
+    // The cut-scenes' exposed names answer to the scene objects of that name
+    // or path (inactive ones too: a control clip shows what it controls).
+    static void InstallSceneReferences();
+    static void UninstallSceneReferences();
+    static engine::Object* FindSceneObject(const std::string& nameOrPath);
 
     // Loads the worlds table ("Worlds.bin") through the tables given once,
     // on the first switch that asks; a missing table stays unloaded.
