@@ -46,6 +46,7 @@
 #include "story/timeline/timeline_manager.h"
 #include "story/timeline/timeline_manager_lua.h"
 #include "story/timeline/video_timeline_clip.h"
+#include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/attachments/attachment_component.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "home/scene_world/new_home_system_data_manager.h"
@@ -445,6 +446,7 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
     s.tables = parts.tables;
     s.sections = parts.sections;
     s.clicks = parts.clicks;
+    s.covers = StoryWorldServices::CoversOf(world, parts.clicks);
     // A loaded worlds table names every world: one without a row has no
     // location (no switch) and no navigation tables. Without the table the
     // content's own names stand.
@@ -637,6 +639,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     const storyworld::IsometricWorldServices* s = world ? &world->services : nullptr;
     add("IsometricWorld.services.tables", s && s->tables);
     add("IsometricWorld.services.sections", s && s->sections);
+    add("IsometricWorld.services.covers", s && s->covers && s->covers->coverManager);
     add("IsometricWorld.services.clicks", s && s->clicks);
     add("IsometricWorld.services.worldLocation", s && s->worldLocation);
     add("IsometricWorld.services.worldRow", s && s->worldRow);

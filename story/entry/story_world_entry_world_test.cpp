@@ -28,6 +28,8 @@
 #include "engine/particle_system.h"
 #include "story/tasks/preview_furniture_controller.h"
 #include "storyworld/furniture/solo_furniture_dlc.h"
+#include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/navigation/navigation_map_manager.h"
 #include "storyworld/task_areas/task_table_manager.h"
 #include "storyworld/testing/world_host_fixture.h"
@@ -206,6 +208,31 @@ TEST_F(EntryWorldTest, AFurniturePreviewChangesTheLoadedWorld) {
             return World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style) == 0;
         },
         50));
+}
+
+// The world's covers are bound to each scene table it loads before the scene
+// reports its first node: they hear the fid every shown node holds, the
+// characters sort against them while the world is loaded, and they let go of
+// the table with the scene.
+TEST_F(EntryWorldTest, TheCoversFollowTheLoadedWorldsNodes) {
+    PutWorlds();
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    storyworld::CoverWorldHost* covers = World().services.covers;
+    ASSERT_NE(covers, nullptr);
+    ASSERT_NE(covers->coverManager, nullptr);
+    EXPECT_EQ(storyworld::CoverWorldHost::Root(), covers);
+    const int64_t fid = World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style);
+    ASSERT_GT(fid, 0);
+    EXPECT_EQ(covers->coverManager->NodeFid(1, 0), fid);
+    EXPECT_TRUE(story::StoryWorldEntry::Wiring().Find("IsometricWorld.services.covers")->set);
+    World().ReleaseCurScene();
+    EXPECT_EQ(covers->coverManager->NodeFid(1, 0), 0);
+    EXPECT_EQ(storyworld::CoverWorldHost::Root(), nullptr);
+    // The next load binds them again.
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    EXPECT_EQ(covers->coverManager->NodeFid(1, 0), fid);
 }
 
 // A cut-scene's control clips find the world's scene objects by the exposed

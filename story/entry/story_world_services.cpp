@@ -17,6 +17,7 @@
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/attachments/attachment.h"
 #include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/furniture/solo_furniture_dlc.h"
 #include "storyworld/scene/custom_global_data.h"
 #include "storyworld/scene/isometric_scene.h"
@@ -252,6 +253,22 @@ std::function<storyworld::TaskTableManager*()> StoryWorldServices::TaskTables(
         if (storyworld::TaskTableManager* table = switcherTable ? switcherTable(id) : nullptr) return table;
         return own->Get(id);
     };
+}
+
+storyworld::CoverWorldHost* StoryWorldServices::CoversOf(storyworld::IsometricWorld& world, storyworld::HomeClickMgr* clicks) {
+    struct Covers {
+        storyworld::UnsafeNewCoverManager manager;
+        storyworld::CoverWorldHost host;
+    };
+    // One set a world object; a world attached again keeps its own.
+    static std::map<const storyworld::IsometricWorld*, std::unique_ptr<Covers>> kept;
+    std::unique_ptr<Covers>& c = kept[&world];
+    if (!c) {
+        c = std::make_unique<Covers>();
+        c->host.coverManager = &c->manager;
+    }
+    if (clicks) c->manager.SetTapRouter(storyworld::CoverTapRouter::Of(*clicks));
+    return &c->host;
 }
 
 engine::Object* StoryWorldServices::FindSceneObject(const std::string& nameOrPath) {

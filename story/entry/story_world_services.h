@@ -15,6 +15,8 @@ namespace config {
 class FlatbufferObjManager;
 }
 namespace storyworld {
+class CoverWorldHost;
+class HomeClickMgr;
 class IsometricWorld;
 class TaskTableManager;
 }  // namespace storyworld
@@ -38,6 +40,11 @@ public:
     static void InstallSceneReferences();
     static void UninstallSceneReferences();
     static engine::Object* FindSceneObject(const std::string& nameOrPath);
+
+    // The world's furniture covers, kept as long as the process (the world
+    // binds them to each scene table it loads); taps route through the
+    // world's click manager when it has one.
+    static storyworld::CoverWorldHost* CoversOf(storyworld::IsometricWorld& world, storyworld::HomeClickMgr* clicks);
 
     // Loads the worlds table ("Worlds.bin") through the tables given once,
     // on the first switch that asks; a missing table stays unloaded.
