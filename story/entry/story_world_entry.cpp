@@ -447,6 +447,10 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
     s.sections = parts.sections;
     s.clicks = parts.clicks;
     s.covers = StoryWorldServices::CoversOf(world, parts.clicks);
+    // The game's gift furniture, from the world's tables without saving (as
+    // the behaviour's creation does; the world is made before it is attached).
+    s.gifts = Global::Singleton::GetInstance<storyworld::GiftFurnitureManager>().get();
+    if (parts.tables) s.gifts->Initialize(false, *parts.tables);
     // A loaded worlds table names every world: one without a row has no
     // location (no switch) and no navigation tables. Without the table the
     // content's own names stand.
@@ -640,6 +644,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("IsometricWorld.services.tables", s && s->tables);
     add("IsometricWorld.services.sections", s && s->sections);
     add("IsometricWorld.services.covers", s && s->covers && s->covers->coverManager);
+    add("IsometricWorld.services.gifts", s && s->gifts);
     add("IsometricWorld.services.clicks", s && s->clicks);
     add("IsometricWorld.services.worldLocation", s && s->worldLocation);
     add("IsometricWorld.services.worldRow", s && s->worldRow);

@@ -28,6 +28,7 @@
 #include "engine/particle_system.h"
 #include "story/tasks/preview_furniture_controller.h"
 #include "storyworld/furniture/solo_furniture_dlc.h"
+#include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/navigation/navigation_map_manager.h"
@@ -233,6 +234,32 @@ TEST_F(EntryWorldTest, TheCoversFollowTheLoadedWorldsNodes) {
     ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
     UntilLoaded();
     EXPECT_EQ(covers->coverManager->NodeFid(1, 0), fid);
+}
+
+// The world's gift furniture is the game's manager, read from the world's
+// tables when the world is attached; without the tables it stays unread.
+TEST_F(EntryWorldTest, TheWorldsGiftsComeFromItsTables) {
+    auto* gifts = World().services.gifts;
+    ASSERT_NE(gifts, nullptr);
+    EXPECT_FALSE(gifts->IsInitialized()) << "no gift tables yet";
+    PutTable(folder, "GiftFurnitureTable", storyworld::GiftFurnitureManager::GiftFurnitureTableName,
+             R"({"FurnitureGiftID": 7, "FurnitureIDs": [10201100000101], "ThreeInOnePreview": 1})");
+    PutTable(folder, "FurnitureUpgradeTable", storyworld::GiftFurnitureManager::GiftFurnitureUpgradeTableName, "");
+    story::StoryWorldEntry::WorldParts parts;
+    parts.tables = &folder.manager;
+    parts.sections = &manager;
+    story::StoryWorldEntry::AttachWorld(World(), std::move(parts));
+    EXPECT_EQ(World().services.gifts, gifts);
+    ASSERT_TRUE(gifts->IsInitialized());
+    EXPECT_EQ(gifts->GetGetGiftFurnitureIndex(7), 0);
+    EXPECT_TRUE(gifts->IsCanPreview(7));
+    EXPECT_TRUE(story::StoryWorldEntry::Wiring().Find("IsometricWorld.services.gifts")->set);
+    PutWorlds();
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    EXPECT_FALSE(gifts->IsAcquired(7));
+    EXPECT_TRUE(gifts->Acquired(7));
+    EXPECT_TRUE(gifts->IsAcquired(7));
 }
 
 // A cut-scene's control clips find the world's scene objects by the exposed
