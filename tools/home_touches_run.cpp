@@ -39,9 +39,13 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/input/skivan.h"
 #include "runtime/platform/base64.h"
+#include "services/lua/binding/lua_env.h"
 #include "storyworld/home_shell/home_features_steps.h"
 
 namespace home_run {
+
+// The terrain kind that paints surfaces (water, ground ...), not roads.
+constexpr int32_t kSurfaceKind = 1000;
 
 
 
@@ -52,11 +56,32 @@ std::vector<SavedBlock> ReadSavedBlocks(const std::string& folder) {
     return out;
 }
 
-// Adds what the world holds for the server and has not sent (there is no
-// login offline) to the kept blocks.
-bool KeepSavedBlocks(const std::string& folder, home::SceneWorld& world) {
+// The records the scripts' data manager took as the server's copy (the
+// finish callbacks of the scripts' batches), oldest first.
+std::vector<SavedBlock> TakenByScripts(Lua::Env& env) {
+    std::vector<SavedBlock> out;
+    const auto manager = env.Global().TryGet<Lua::LuaTable>(std::string("NewHomeSystemDataManager"));
+    const auto saved = manager ? manager->TryGet<Lua::LuaTable>(std::string("saved")) : std::nullopt;
+    if (!saved) return out;
+    for (int64_t i = 1; i <= saved->Length(); ++i) {
+        const auto r = saved->TryGet<Lua::LuaTable>(i);
+        if (!r || !r->TryGet<bool>(std::string("taken")).value_or(false)) continue;
+        const auto data = r->TryGet<std::string>(std::string("data"));
+        if (!data) continue;
+        out.push_back({static_cast<int32_t>(r->TryGet<int64_t>(std::string("tp")).value_or(0)),
+                       static_cast<uint64_t>(r->TryGet<int64_t>(std::string("id")).value_or(0)),
+                       static_cast<uint32_t>(r->TryGet<int64_t>(std::string("version")).value_or(0)), *data});
+    }
+    return out;
+}
+
+// Adds what the scripts took and what the world holds for the server and
+// has not sent (there is no login offline) to the kept blocks.
+bool KeepSavedBlocks(const std::string& folder, home::SceneWorld& world, Lua::Env& env) {
     std::string error;
-    if (home::KeptHomeBlocks::Keep(folder, home::KeptHomeBlocks::Unsent(world), error)) return true;
+    std::vector<SavedBlock> blocks = TakenByScripts(env);
+    for (SavedBlock& b : home::KeptHomeBlocks::Unsent(world)) blocks.push_back(std::move(b));
+    if (home::KeptHomeBlocks::Keep(folder, blocks, error)) return true;
     std::cerr << "tessily_home: cannot keep the saved blocks: " << error << "\n";
     return false;
 }
@@ -102,6 +127,9 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
     hold(90);
     storyworld::HomeFeaturesSteps features(o.assets, [](const nlohmann::json& l) { std::cout << l.dump() << "\n"; });
     auto cellOf = [](const std::optional<home_scripts::Cell>& c) { return home::int2{c->x, c->y}; };
+    Lua::Env& env = homeEntry.Home().Env();
+    std::vector<int64_t> batches;
+    std::string scriptError;
     for (const home_scripts::TouchStep& st : steps) {
         const std::string& op = st.op;
         nlohmann::json line{{"step", op}};
@@ -154,7 +182,18 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
         } else if (op == "rotate") {
             edit->RotateBuilding();
         } else if (op == "confirm") {
-            line["error"] = static_cast<int32_t>(edit->ConfirmSelectedObjects());
+            // The edit screen's button: the entry script confirms inside a modify batch.
+            std::vector<Lua::LuaValue> r;
+            try {
+                r = env.DoString("return HomeEntry.ConfirmEdit()");
+            } catch (const std::exception& e) {
+                scriptError = std::string("the entry script's confirm: ") + e.what();
+                break;
+            }
+            const int64_t batch = r.empty() ? 0 : r[0].AsInteger();
+            line["batch"] = batch;
+            line["error"] = r.size() < 2 ? 0 : r[1].AsInteger();
+            if (batch != 0) batches.push_back(batch);
         } else if (op == "end") {
             edit->ConfirmSelectedObjectEnd();
         } else if (op == "cancel") {
@@ -181,7 +220,25 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
         storyworld::HomeFeaturesSteps::Summary(*edit, line);
         std::cout << line.dump() << "\n";
     }
+    if (!scriptError.empty()) {
+        std::cerr << "tessily_home: " << scriptError << "\n";
+        for (uint32_t id : observers) bus->UnRegisterObserver(id);
+        engine::Object::DestroyImmediate(edit);
+        return 1;
+    }
     hold(10);
+    // How each confirm's batch finished, as the scripts' finish callback heard it.
+    for (const int64_t b : batches) {
+        std::vector<Lua::LuaValue> r;
+        try {
+            r = env.DoString("return HomeEntry.BatchResult(" + std::to_string(b) + ")");
+        } catch (const std::exception& e) {
+            std::cerr << "tessily_home: the entry script's batch result: " << e.what() << "\n";
+        }
+        nlohmann::json l{{"step", "batch"}, {"batch", b}, {"finished", !r.empty() && !r[0].IsNil()}};
+        if (l["finished"]) l["success"] = r[0].AsBool(), l["records"] = r.size() > 1 ? r[1].AsInteger() : 0;
+        std::cout << l.dump() << "\n";
+    }
     // What the world holds after the saves: the buildings of the first block
     // and the roads under the stroked cells.
     std::unordered_map<uint64_t, int64_t> versions;
@@ -190,15 +247,26 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
          world.WorldData()->FindViewInstanceObjects({0, 0, 16, 16}, home::ObjectBlockType::Build, versions))
         buildings.push_back({{"object", home::Utility::UnpackObjectIdToConfigObjectId(b.data.objectId)},
                              {"box", Box(b.data.aabb)}});
-    // Each stroked cell once, in the order first stroked.
-    std::set<std::pair<int32_t, int32_t>> listed;
-    for (const home_scripts::TouchStep& st : steps)
-        if (st.op == "stroke")
-            for (const home_scripts::Cell& c : st.cells)
-                if (listed.emplace(c.x, c.y).second)
-                    roads.push_back({{"cell", {c.x, c.y}}, {"road", world.TerrainDataProxy()->GetRoadID({c.x, c.y}, 0)}});
-    std::cout << nlohmann::json{{"step", "saved"}, {"buildings", buildings}, {"roads", roads}}.dump() << "\n";
-    if (!o.data.empty() && !KeepSavedBlocks(o.data, world)) return 1;
+    // Each stroked cell once, in the order first stroked: the road strokes'
+    // roads and the surface strokes' surface types (255: none).
+    nlohmann::json surfaces = nlohmann::json::array();
+    std::set<std::pair<int32_t, int32_t>> listed, listedSurface;
+    bool surfaceStroke = false;
+    for (const home_scripts::TouchStep& st : steps) {
+        if (st.op == "terrain") surfaceStroke = st.kind == kSurfaceKind;
+        if (st.op != "stroke") continue;
+        for (const home_scripts::Cell& c : st.cells) {
+            if (surfaceStroke) {
+                if (listedSurface.emplace(c.x, c.y).second)
+                    surfaces.push_back({{"cell", {c.x, c.y}}, {"surface", world.TerrainDataProxy()->GetSurfaceType(c.x, c.y, 255)}});
+            } else if (listed.emplace(c.x, c.y).second) {
+                roads.push_back({{"cell", {c.x, c.y}}, {"road", world.TerrainDataProxy()->GetRoadID({c.x, c.y}, 0)}});
+            }
+        }
+    }
+    std::cout << nlohmann::json{{"step", "saved"}, {"buildings", buildings}, {"roads", roads}, {"surfaces", surfaces}}.dump()
+              << "\n";
+    if (!o.data.empty() && !KeepSavedBlocks(o.data, world, env)) return 1;
     for (uint32_t id : observers) bus->UnRegisterObserver(id);
     engine::Object::DestroyImmediate(edit);
     return 0;

@@ -229,7 +229,8 @@ struct CutsceneRunNpcs::State {
 };
 
 CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data,
-                                 const double& now, LineFn line, bool adopt, CutsceneRunPackage* package)
+                                 const double& now, LineFn line, bool adopt, CutsceneRunPackage* package,
+                                 story::StoryWorldEntry::PathFinder findPath)
     : s_(std::make_unique<State>(tables, now, std::move(line))) {
     State& s = *s_;
     s.npcs.SetTaskNpcWorldId(1, false);
@@ -265,12 +266,13 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
     setup.npcTable = &s.npcs;
     engine::GameObject* root = s.root;
     setup.root = [root] { return root->transform(); };
-    // The world's speeds and props; the cut-scene stands in no world with
-    // walking maps, so a walk goes straight.
-    s.manager = std::make_unique<story::NpcControllerManager>(
-        setup, story::StoryWorldEntry::CharacterServices(tables, [](engine::Vector2 from, engine::Vector2 to, int32_t) {
+    // The world's speeds and props; a cut-scene that stands in no world with
+    // walking maps walks straight.
+    if (!findPath)
+        findPath = [](engine::Vector2 from, engine::Vector2 to, int32_t) {
             return std::optional<std::vector<engine::Vector2>>(std::vector<engine::Vector2>{from, to});
-        }));
+        };
+    s.manager = std::make_unique<story::NpcControllerManager>(setup, story::StoryWorldEntry::CharacterServices(tables, std::move(findPath)));
     State* state = s_.get();
     auto put = [state](const story::NpcController& npc, const char* command, nlohmann::ordered_json extra) {
         state->Command(npc, command, extra);

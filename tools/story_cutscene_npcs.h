@@ -5,7 +5,8 @@
 // slot (its model template when the assets hold one) or loaded when placed,
 // and the hand props packaged for the cut-scene's pack. Each command a clip gives a character, each text balloon and each
 // change of a held prop is one JSON line. The sample ships no balloon texts:
-// a balloon shows its text id ("#20101"). Walks go straight (no walking map).
+// a balloon shows its text id ("#20101"). Walks go straight unless the
+// host gives the walking maps of its world.
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/tables/flatbuffer_obj_manager.h"
+#include "story/entry/story_world_entry.h"
 
 namespace engine {
 class Transform;
@@ -50,9 +52,11 @@ public:
     // table stands in its slot from the start; otherwise the manager loads
     // them (their models packaged by their asset names) when placed. With a
     // run package the templates join it (the run opens it); otherwise they
-    // get a package of their own under data.
+    // get a package of their own under data. findPath: the walking maps of
+    // the world the characters stand in (none: walks go straight).
     CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data,
-                    const double& now, LineFn line, bool adopt = true, CutsceneRunPackage* package = nullptr);
+                    const double& now, LineFn line, bool adopt = true, CutsceneRunPackage* package = nullptr,
+                    story::StoryWorldEntry::PathFinder findPath = nullptr);
     ~CutsceneRunNpcs();
     CutsceneRunNpcs(const CutsceneRunNpcs&) = delete;
     CutsceneRunNpcs& operator=(const CutsceneRunNpcs&) = delete;

@@ -62,6 +62,7 @@
 #include "storyworld/task_areas/i_scene_table_batch_loading.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
+#include "tables/section_packs.h"
 #include "tables/table_registry.h"
 
 namespace fs = std::filesystem;
@@ -122,6 +123,19 @@ bool SceneRunTemplates(const fs::path& sections, storyworld::SectionInfoManager&
                             if (value.is_array())
                                 for (auto& v : value)
                                     if (v.is_string()) v = part + (v.get<std::string>().empty() ? "" : "/" + v.get<std::string>());
+                        }
+                // The part stands where the section's record places it, as the
+                // section's own build does.
+                if (const auto* infos = record->Info() ? record->Info()->PrefabInfos() : nullptr)
+                    for (const auto* pi : *infos)
+                        if (pi != nullptr && pi->PathIndex() == static_cast<int32_t>(i)) {
+                            const engine::Vector3 p = tables::Float3Tool::ToVector3(pi->Position());
+                            const engine::Vector3 r = tables::Float3Tool::ToRotate(pi->Rotation());
+                            const engine::Vector3 k = tables::Float3Tool::ToScale(pi->Scale());
+                            child["position"] = {p.x, p.y, p.z};
+                            child["euler"] = {r.x, r.y, r.z};
+                            child["scale"] = {k.x, k.y, k.z};
+                            break;
                         }
                 tree["children"].push_back(child);
                 parts.push_back(part);

@@ -5,9 +5,13 @@
 #include <iostream>
 #include <optional>
 
+#include "engine/file_reader.h"
+
 #include <nlohmann/json.hpp>
 
 #include "runtime/core/event_manager.h"
+#include "runtime/core/singleton.h"
+#include "runtime/core/world_config_table_instance.h"
 #include "runtime/core/task.h"
 #include "services/lua/binding/lua_binding.h"
 #include "story/entry/story_world_entry.h"
@@ -17,6 +21,7 @@
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/timeline_manager.h"
 #include "tools/story_cutscene_npcs.h"
+#include "tools/story_sample_navigation.h"
 
 namespace fs = std::filesystem;
 
@@ -30,12 +35,20 @@ struct StoryTaskNpcsLua {};
 
 double TaskNpcsRound(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 
+// The task line's world, and its areas' navigation maps as its walk fixture lays them out.
+constexpr int32_t kTaskNpcsWorld = 1;
+constexpr const char* kTaskNpcsNavigation = "navigation/walk_w1.json";
+
 void TaskNpcsPut(nlohmann::ordered_json j) { std::cout << j.dump() << "\n" << std::flush; }
 
 }  // namespace
 
 struct StoryTaskNpcs::State {
     double now = 0;
+    // The walking maps outlive the characters that walk on them.
+    std::unique_ptr<storyworld::NavigationAreaTables> areas;
+    std::unique_ptr<storyworld::NavigationMapManager> nav;
+    tools::NoAbilities abilities;
     std::unique_ptr<CutsceneRunNpcs> cast;
     std::vector<uint32_t> observers;
     uint64_t completeId = 0;
@@ -64,6 +77,40 @@ struct StoryTaskNpcs::State {
 StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data)
     : s_(std::make_unique<State>()) {
     State* s = s_.get();
+    const fs::path navPath = fs::path(assets) / kTaskNpcsNavigation;
+    std::string navText;
+    if (!engine::FileReader::ReadAll(navPath.string(), navText)) {
+        error_ = "cannot read " + navPath.string();
+        return;
+    }
+    // The navigation tables are those world 1's row of the worlds table names, as a switch to it reads them.
+    auto worlds = Global::Singleton::GetInstance<Global::WorldConfigTableInstance>();
+    const Framework::Tasks::Task<void> worldsLoad = worlds->InitAsync();
+    const std::optional<Global::WorldConfigRow> row =
+        worldsLoad.IsCompleted() && !worldsLoad.IsFaulted() ? worlds->GetWorldConfig(kTaskNpcsWorld) : std::nullopt;
+    if (!row) {
+        error_ = std::string("the worlds table (") + Global::WorldConfigTableInstance::WorldTableLocation + ") has no row of world 1";
+        return;
+    }
+    s->areas = std::make_unique<storyworld::NavigationAreaTables>(tables);
+    s->nav = std::make_unique<storyworld::NavigationMapManager>(tables);
+    try {
+        if (!LoadSampleNavigation(nlohmann::json::parse(navText), 0, *s->areas, *s->nav, s->abilities, &*row))
+            error_ = "world 1's navigation maps did not load";
+    } catch (const nlohmann::json::exception& e) {
+        error_ = navPath.string() + ": " + e.what();
+    }
+    if (!error_.empty()) return;
+    // Each walk's way on the maps is a line of the walker's own.
+    storyworld::NavigationMapManager* nav = s->nav.get();
+    auto findPath = [nav](engine::Vector2 from, engine::Vector2 to, int32_t npcId) {
+        storyworld::NavPath path = nav->FindPath(from, to, npcId);
+        nlohmann::ordered_json points = nlohmann::ordered_json::array();
+        if (path)
+            for (const engine::Vector2& p : *path) points.push_back({TaskNpcsRound(p.x), TaskNpcsRound(p.y)});
+        TaskNpcsPut({{"event", "npc"}, {"id", npcId}, {"command", "path"}, {"points", points}});
+        return path;
+    };
     // The characters' own lines, keyed apart from the task line's steps.
     s->cast = std::make_unique<CutsceneRunNpcs>(
         tables, assets, data, s->now,
@@ -73,13 +120,13 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
                 if (k != "step") out[k] = v;
             TaskNpcsPut(std::move(out));
         },
-        false);
+        false, nullptr, findPath);
     if (!s->cast->error().empty()) return;
     story::NpcControllerManager& manager = *s->manager();
     CutsceneRunNpcs* cast = s->cast.get();
     // World 1's placement; the behaviour cut-scenes are the stored ones beside the task cut-scenes.
     if (!story::StoryWorldEntry::AttachCharacters(
-            manager, {.tables = &tables, .worldId = 1, .worldRoot = [cast] { return cast->root(); }}))
+            manager, {.tables = &tables, .worldId = kTaskNpcsWorld, .worldRoot = [cast] { return cast->root(); }}))
         std::cerr << "tessily_story: world 1's task records did not load; the characters stand at the origin\n";
 
     story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
@@ -124,9 +171,10 @@ StoryTaskNpcs::~StoryTaskNpcs() {
     if (auto* bus = Core::Event::EventManager::Instance())
         for (uint32_t o : s_->observers) bus->UnRegisterObserver(o);
     s_->cast.reset();
+    if (s_->nav) s_->nav->Dispose();
 }
 
-const std::string& StoryTaskNpcs::error() const { return s_->cast->error(); }
+const std::string& StoryTaskNpcs::error() const { return error_.empty() && s_->cast ? s_->cast->error() : error_; }
 
 void StoryTaskNpcs::Step(float dt) {
     s_->now += dt;

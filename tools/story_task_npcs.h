@@ -7,7 +7,9 @@
 // the behaviour manager as "CS.NPCBehaviorManager", its cut-scenes read from
 // <assets>/cutscenes/. JSON lines: "npc_placed" (each present character's
 // id, position and state), "timeline_play", "timeline_complete",
-// "task_end", and the characters' balloons and props.
+// "task_end", and the characters' balloons and props. The characters walk
+// world 1's navigation maps; each walk's way is an "npc" line ("path", its
+// points).
 
 #include <memory>
 #include <string>
@@ -35,4 +37,5 @@ public:
 private:
     struct State;
     std::unique_ptr<State> s_;
+    std::string error_;
 };

@@ -1,5 +1,6 @@
 // `tessily_story walk`: the sample walker over the baked navigation maps.
 #include "tools/story_order.h"
+#include "tools/story_sample_navigation.h"
 
 #include <nlohmann/json.hpp>
 
@@ -338,44 +339,6 @@ private:
 };
 
 fs::path WalkFixturePath(const StoryOrder& o) { return fs::path(o.assets) / "navigation" / "walk_w2.json"; }
-
-// The sample world's navigation maps as walk_w2.json describes them, with
-// the given character's region map; false, each missing table on stderr,
-// when they cannot be loaded.
-bool LoadSampleNavigation(const nlohmann::json& fx, int32_t npc, storyworld::NavigationAreaTables& areas,
-                          storyworld::NavigationMapManager& nav, NoAbilities& abilities) {
-    const int32_t world = fx.at("world").get<int32_t>();
-    const int32_t regionBase = 10000 + world * 100;
-    // The world's configuration row, as a story-world load hands it over.
-    Global::WorldConfigRow row;
-    row.WorldID = world;
-    row.NavLinkPoint = fx.at("tables").at("NavLinkPoint").get<std::string>();
-    row.NpcToNavType = fx.at("tables").at("NpcToNavType").get<std::string>();
-    row.NavTypeToRegion = fx.at("tables").at("NavTypeToRegion").get<std::string>();
-    nav.SetLocation(row.NavLinkPoint, row.NpcToNavType, row.NavTypeToRegion, row.WorldID);
-    nav.PrepareLinkPointTable().get();
-    std::vector<std::string> missing;
-    for (const auto& a : fx.at("areas")) {
-        const int32_t index = a.at("area").get<int32_t>();
-        const std::string navName = a.value("Navigation", std::string());
-        if (!areas.LoadArea(index, navName)) missing.push_back(navName + ".bin");
-        for (const auto& f : a.value("fids", nlohmann::json::array()))
-            areas.SetFidObstacles(index, f.at("Fid").get<int64_t>(), f.at("ObstacleMapIDs").get<std::vector<int64_t>>());
-        nav.AreaNavIsDefaultExist[regionBase + index] = a.value("IsNavDefaultExist", false);
-        nav.SceneToMainMapRelation[regionBase + index] = a.at("MainMapIDs").get<std::vector<int32_t>>();
-    }
-    nav.InitNavigationMapManager(&areas, &abilities);
-    for (const auto& a : fx.at("areas"))
-        for (const auto& n : a.value("nodes", nlohmann::json::array()))
-            nav.OnSettingFnAttchment(regionBase + a.at("area").get<int32_t>(), n.at("fid").get<int64_t>(), n.at("node").get<int32_t>());
-    nav.InitNavigationMap();
-    if (missing.empty() && nav.RegionMap(npc) == nullptr) {
-        std::cerr << "tessily_story: walk: character " << npc << " has no navigation type in " << row.NpcToNavType.value_or("") << "\n";
-        return false;
-    }
-    for (const std::string& m : missing) std::cerr << "tessily_story: walk: cannot load " << m << "\n";
-    return missing.empty();
-}
 
 }  // namespace
 

@@ -585,12 +585,12 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
               (*level)["saves"].end())
         << *level;
     // The last line: what each world's entry installed, nothing unset. The
-    // story world's services of a switched-to world stay unset while no world
-    // is switched to (the switch step names that as missing).
+    // story world's services of a switched-to world and of the home scene stay
+    // unset while no world is switched to (the switch step names that as missing).
     const json wiring = lines.back()["wiring"];
     ASSERT_TRUE(wiring.is_object()) << lines.back();
     const auto ofASwitchedWorld = [](const std::string& name) {
-        for (const char* part : {"IsometricWorld.", "VirtualWorld.", "NpcControllerManager.", "NPCBehaviorManager."})
+        for (const char* part : {"IsometricWorld.", "VirtualWorld.", "NpcControllerManager.", "NPCBehaviorManager.", "HomeScene."})
             if (name.rfind(part, 0) == 0) return true;
         return false;
     };

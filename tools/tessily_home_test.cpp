@@ -207,13 +207,15 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
     const auto first = Home(args, scratch);
     ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
     EXPECT_EQ(Home(args, other).out, first.out);
-    std::vector<nlohmann::json> steps, submits;
+    std::vector<nlohmann::json> steps, submits, batches, refusals;
     nlohmann::json saved;
     for (const auto& l : Lines(first.out)) {
         if (!l.is_object()) continue;
         if (l.contains("submit")) submits.push_back(l);
         if (l.contains("selected")) steps.push_back(l);
         if (l.value("step", "") == "saved") saved = l;
+        if (l.value("step", "") == "batch") batches.push_back(l);
+        if (l.value("event", 0) == 12601) refusals.push_back(l);
     }
     ASSERT_GE(steps.size(), 8u);
     EXPECT_EQ(steps[2]["box"], nlohmann::json({2, 2, 5, 4}));   // the tap picked the house
@@ -237,7 +239,19 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
     for (const auto& r : saved["roads"]) roads.push_back(r["road"].get<int>() != 0);
     EXPECT_EQ(roads, (std::vector<bool>{true, false})) << saved.dump();
     EXPECT_EQ(saved["roads"][1]["cell"], nlohmann::json({10, 14}));
-    EXPECT_EQ(first.out.find("\"event\":12601"), std::string::npos) << first.out;
+    // Each confirm ran in a modify batch of the entry script's, whose records
+    // reached the scripts' finish callback: the move, then the placement.
+    ASSERT_EQ(batches.size(), 2u) << first.out;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        EXPECT_EQ(batches[i]["batch"], i + 1);
+        EXPECT_EQ(batches[i]["success"], true);
+        EXPECT_GE(batches[i]["records"].get<int>(), 1);
+    }
+    // Water stroked over the two buildings is refused there (no water on an
+    // occupied cell) and paints the free cell; the roads raised no refusal.
+    EXPECT_EQ(refusals, std::vector<nlohmann::json>(2, {{"event", 12601}, {"error", 6}})) << first.out;
+    EXPECT_EQ(saved["surfaces"], nlohmann::json::parse(R"([{"cell": [9, 12], "surface": 0},
+        {"cell": [10, 10], "surface": 3}, {"cell": [13, 13], "surface": 3}])"));
 
     // A later run's reports read the saved blocks, not the guide's.
     auto reportedBoxes = [&](const tools_test::Run& run) {

@@ -74,7 +74,7 @@ TEST(TessilyStory, SampleTablesPassTheirCheckAndMatchTheirSources) {
         EXPECT_EQ(bytes(again), bytes(shipped)) << line;
         ++checked;
     }
-    EXPECT_EQ(checked, 67);
+    EXPECT_EQ(checked, 68);
 }
 
 TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAfterItsEnd) {
@@ -443,6 +443,7 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(features["sign"]["text"], "Fern Cottage");
     const J& wind = features["wind"];
     EXPECT_EQ(wind["field"], J::parse("[1.0, 0.0, 0.5, 2.0]"));
+    EXPECT_EQ(wind["center"], J::parse("[0.5, -0.5]")) << "where its section places it";
     EXPECT_EQ(wind["moves"][0]["center"], wind["center"]);
     EXPECT_NE(wind["moves"][1]["center"], wind["center"]);
     EXPECT_TRUE(features["activity"].get<bool>());
@@ -929,6 +930,47 @@ TEST(TessilyStory, TheTaskLinePlacesItsCharactersAroundEachCutsceneAsItsFixtureS
     }
 }
 
+// The task line's characters walk world 1's navigation maps: each walk's way
+// runs from where the walker stands to where the cut-scene sends it, keeps
+// off the square's default obstacle, and bends round it where the straight
+// line would cross it; no walk is refused.
+TEST(TessilyStory, TheTaskLinesCharactersWalkRoundTheWorldsObstacles) {
+    tools_test::ScratchFolder scratch;
+    auto run = Story({"--data", scratch.path() + "/data", "tasks"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* bad : {"can't find Path", "SetLocation failed", "failed"}) EXPECT_EQ(run.err.find(bad), std::string::npos) << run.err;
+    std::ifstream source(std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story/navigation/Navdata_W1A1.json");
+    ASSERT_TRUE(source);
+    const nlohmann::json box = nlohmann::json::parse(source)["HomeObstacleMapDatas"][0]["map"][0]["polyUV"];
+    const float x0 = box[0]["x"], y0 = box[0]["y"], x1 = box[2]["x"], y1 = box[2]["y"];
+    auto inside = [&](float x, float y) { return x > x0 && x < x1 && y > y0 && y < y1; };
+    int walks = 0, bent = 0;
+    nlohmann::json path;
+    for (const auto& e : TaskLineEvents(run.out)) {
+        if (e.value("command", "") == "path") {
+            path = e["points"];
+            ASSERT_GE(path.size(), 2u) << e;
+            for (const auto& p : path) EXPECT_FALSE(inside(p[0], p[1])) << e;
+            continue;
+        }
+        if (e.value("command", "") != "moveToThenRotateTo") continue;
+        ASSERT_FALSE(path.is_null()) << "a walk without its way: " << e;
+        EXPECT_EQ(path.front(), e["position"]) << e;
+        EXPECT_EQ(path.back(), e["target"]) << e;
+        // The straight line's middle stands in the obstacle only where the way bends.
+        const float mx = (path.front()[0].get<float>() + path.back()[0].get<float>()) / 2;
+        const float my = (path.front()[1].get<float>() + path.back()[1].get<float>()) / 2;
+        if (inside(mx, my)) {
+            EXPECT_GT(path.size(), 2u) << e;
+            ++bent;
+        }
+        ++walks;
+        path = nullptr;
+    }
+    EXPECT_GT(walks, 0);
+    EXPECT_EQ(bent, 1);
+}
+
 TEST(TessilyStory, TasksCrossIntoTheSecondAreaAndASecondRunResumes) {
     tools_test::ScratchFolder scratch;
     const std::string data = scratch.path() + "/data";
@@ -1107,7 +1149,9 @@ TEST(TessilyStoryTruth, ACutTableFailsTheWorldsAndTasksRunsNamingIt) {
     for (const Case& c : {Case{{"worlds", "2"}, "FurnitureID_W02_c.bytes", "cannot load FurnitureID_W02_c.bin: its bytes are damaged"},
                           Case{{"worlds", "2"}, "CameraData_camera_map.bytes", "cannot load CameraData/camera_map.bin"},
                           Case{{"tasks"}, "AnimationLoad_MERIN.bytes", "cannot load AnimationLoad/MERIN.bin: its bytes are damaged"},
-                          Case{{"tasks"}, "AnimationLoad_MoveSpeed.bytes", "cannot load AnimationLoad/MoveSpeed.bin"}}) {
+                          Case{{"tasks"}, "AnimationLoad_MoveSpeed.bytes", "cannot load AnimationLoad/MoveSpeed.bin"},
+                          Case{{"tasks"}, "Navdata_W1A1.bytes", "world 1: cannot load Navdata_W1A1.bin"},
+                          Case{{"tasks"}, "Worlds.bytes", "the worlds table (Worlds.bin) has no row of world 1"}}) {
         SCOPED_TRACE(c.file);
         tools_test::ScratchFolder scratch;
         const fs::path assets = fs::path(scratch.path()) / "assets";

@@ -207,10 +207,12 @@ TEST(RemoteBlockParser, TheWorkerHandsResultsBackInALaterFrame) {
     parser.UnregisterListener(&first);
     parser.AddParseCmd(Remote({14010}, Frame({}, 3)));
     parser.LateUpdate();  // starts a worker for the batch
-    // Between frames, nothing left for it to do once its results are over.
+    // Between frames, nothing left for it to do once its results are over. A
+    // quick worker's result may already have gone out in the late update that
+    // started it; otherwise the next one hands it out.
     EXPECT_TRUE(PoolSettles());
-    EXPECT_EQ(second.seen.size(), 4u);
-    parser.LateUpdate();  // the next frame's late update hands them out
+    parser.LateUpdate();
+    ASSERT_EQ(second.seen.size(), 5u);
     EXPECT_EQ(Shape({second.seen.back()}), "0:14010! ");
     EXPECT_EQ(first.seen.size(), 4u);
     parser.Dispose();

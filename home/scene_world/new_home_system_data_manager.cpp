@@ -5,7 +5,11 @@
 #include <stdexcept>
 
 #include "home/remote/remote_block_manager.h"
+#include "home/scene_world/isometric_scene_base.h"
+#include "home/scene_world/scene_world.h"
+#include "home/scene_world/scene_world_manager.h"
 #include "home/world/dynamic_world_data.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -261,7 +265,8 @@ int64_t NewHomeSystemDataManager::GetCurFriendUserId() {
 void NewHomeSystemDataManager::AddModifySceneDataToMsgQueue(const std::vector<HomeSaveDataStruct>& records) {
     OperationBegin(NewHomeSystemActionType::SceneOperation, true);
     OperationEnd(NewHomeSystemActionType::SceneOperation);
-    if (_worldData != nullptr && _worldData->ResetModifyDataBatchId(true, records)) return;
+    DynamicWorldData* world = CurrentWorldData();
+    if (world != nullptr && world->ResetModifyDataBatchId(true, records)) return;
     ModifySceneDataCallback(0, true, records);
 }
 
@@ -281,21 +286,32 @@ void NewHomeSystemDataManager::OperationEnd(NewHomeSystemActionType action) {
     Call(_data, kGlobal, "OperationEnd", static_cast<int64_t>(action));
 }
 
+DynamicWorldData* NewHomeSystemDataManager::CurrentWorldData() const {
+    if (_worldData != nullptr) return _worldData;
+    // The shown world or room of the home the scene world manager runs.
+    if (!Global::Singleton::IsCreateInstance<SceneWorldManager>()) return nullptr;
+    IsometricSceneBase* scene = Global::Singleton::GetInstance<SceneWorldManager>()->GetCurrentWorld();
+    SceneWorld* world = scene != nullptr ? scene->DynamicWorld() : nullptr;
+    return world != nullptr ? dynamic_cast<DynamicWorldData*>(world->WorldData()) : nullptr;
+}
+
 bool NewHomeSystemDataManager::BeginModifyDataBatch(uint32_t batchId) {
-    if (_worldData == nullptr) {
+    DynamicWorldData* world = CurrentWorldData();
+    if (world == nullptr) {
         ZBDebug::LogError("BeginModifyDataBatch " + std::to_string(batchId) + ": no server-backed world");
         return false;
     }
-    return _worldData->BeginModifyDataBatch(
+    return world->BeginModifyDataBatch(
                batchId, [this](uint64_t id, bool success, const std::vector<HomeSaveDataStruct>& records) {
                    ModifySceneDataCallback(id, success, records);
                }) != 0;
 }
 
 void NewHomeSystemDataManager::EndModifyDataBatch() {
-    if (_worldData == nullptr) return;
-    _worldData->EndModifyDataBatch();
-    if (_worldData->OpenBatchId() == 0) _worldData->ApplyAutoSavePersistentChangeBlockInFrameEnd();
+    DynamicWorldData* world = CurrentWorldData();
+    if (world == nullptr) return;
+    world->EndModifyDataBatch();
+    if (world->OpenBatchId() == 0) world->ApplyAutoSavePersistentChangeBlockInFrameEnd();
 }
 
 void NewHomeSystemDataManager::SetBlockSyncFinishState(uint64_t persistentBlockId, uint32_t version, bool success) {

@@ -35,7 +35,8 @@ public:
     bool Init(const Lua::Env& env);
     const Lua::LuaTable& Data() const { return _data; }
     void SetRemoteBlockManager(RemoteBlockManager* manager) { _remoteBlockManager = manager; }
-    // The world the scripts' edit batches go to (none: they are refused).
+    // The world the scripts' edit batches go to; without one set, the scene
+    // world manager's current world (none: they are refused).
     void SetWorldData(DynamicWorldData* world) { _worldData = world; }
 
     // From the scripts: opens an edit batch whose end reaches
@@ -83,6 +84,8 @@ public:
     bool NeedShowNewHomeTip() const;
 
 private:
+    // The set world, else the current world of the scene world manager.
+    DynamicWorldData* CurrentWorldData() const;
     Lua::LuaTable Table(const Lua::LuaTable& from, std::string_view path, std::string_view name) const;
     Lua::LuaTable _data;
     std::unique_ptr<IOwnedBuildDataManager> _ownedBuildData[2];

@@ -389,6 +389,27 @@ TEST_F(ScriptedBatchTest, RecordsWithoutABatchAndAnEmptyBatch) {
     EXPECT_EQ(Batch(12), "true 1");
 }
 
+// Save records of a batch other than the current one, reported with it,
+// are named in one trace and dropped; the current batch still finishes.
+TEST_F(ScriptedBatchTest, RecordsOfAnotherBatchAreTracedAsMissed) {
+    RemoteBlockDataHandle* other = world.RemoteBlockManager()->GetBlockData(Block(1));
+    ASSERT_NE(other, nullptr);
+    Lua("assert(CS.NewHomeSystemDataManager.Instance:BeginModifyDataBatch(21))");
+    world.SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, {4, 4, 5, 5}, kObject, 0, 0));
+    Lua("CS.NewHomeSystemDataManager.Instance:EndModifyDataBatch()");
+    other->SetSyncBytes(ObjectBlockType::Build, {1, 2}, 99);  // an upload no open batch owns
+    ASSERT_TRUE(Pump([&] { return Batch(21) != "nil"; }));
+    EXPECT_EQ(Batch(21), "true 1");
+    const std::string traces =
+        "(function() local all = {} for _, t in ipairs(NewHomeSystemDataManager.traces) do "
+        "if t:find('ModifyDataBatch', 1, true) then all[#all + 1] = t end end return table.concat(all, '|') end)()";
+    const std::string seen = home.Eval(traces);
+    EXPECT_NE(seen.find("ModifyDataBatch 21 Finish"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("ModifyDataBatch  Failed: Miss batchIds = 99,"), std::string::npos) << seen;
+    EXPECT_EQ(Batch(99), "nil");
+    EXPECT_EQ(world.CurrentBatchId(), 0u);
+}
+
 TEST_F(ScriptedBatchTest, AFailedCheckRollsTheBlockBackAndCallsBackFalse) {
     RemoteBlockDataHandle* handle = world.RemoteBlockManager()->GetBlockData(Block(0));
     ASSERT_NE(handle, nullptr);

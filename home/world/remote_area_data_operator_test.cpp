@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "content/requests/testing/requests_fixture.h"
 #include "home/remote/local_block_cache_manager.h"
@@ -269,6 +270,50 @@ TEST_F(RemoteAreaOperators, AWorldWithoutACacheStillFillsFromTheAreaFiles) {
         EXPECT_TRUE(Sub(id, type)->BlockReady());
         EXPECT_EQ(Sub(id, type)->Version(), 0u);
     }
+    // Filled from the area files alone, each block shows what its area
+    // counts for it over the three kinds.
+    int32_t shown = 0, blocks = 0;
+    for (int32_t by = 0; by < 4; ++by)
+        for (int32_t bx = 0; bx < 4; ++bx) {
+            const uint64_t block = Block(bx, by);
+            if (AreaOf(block) == nullptr) continue;  // not streamed in
+            ++blocks;
+            int32_t objects = 0;
+            for (auto type : {T, W, B}) objects += Sub(block, type)->InstanceObjectCount();
+            EXPECT_EQ(AreaOf(block)->GetBlockObjectCount(block), objects) << bx << "," << by;
+            shown += objects;
+        }
+    EXPECT_GE(blocks, 1);
+    EXPECT_GT(shown, 0);
+}
+
+// An operator group keeps a block's operator of the asked version and
+// hands back one of another version, once; the other kinds stay.
+TEST(AreaOperatorGroupTest, ClearingRecyclesOnlyAnOperatorOfAnotherVersion) {
+    struct Op final : IBlockDataOperator {
+        explicit Op(uint32_t v) : version(v) {}
+        uint32_t Version() override { return version; }
+        void OnBlockDataReady(ObjectBlock&, IBlockDataOperator&) override {}
+        void SetupBlockData(ObjectBlock&) override {}
+        uint32_t version;
+    };
+    Op build(4), terrain(4);
+    std::vector<IBlockDataOperator*> recycled;
+    AreaOperatorGroup group;
+    group.SetRecycleCallback([&](IBlockDataOperator* op) { recycled.push_back(op); });
+    group.AddBlockDataOperator(7, B, &build);
+    group.AddBlockDataOperator(7, T, &terrain);
+    group.ClearBlockDataOperator(7, 4, B);  // same version: kept
+    EXPECT_EQ(group.GetBlockDataOperator(7, B), &build);
+    EXPECT_TRUE(recycled.empty());
+    group.ClearBlockDataOperator(8, 0, B);  // no operator for that block
+    group.ClearBlockDataOperator(7, 5, B);
+    EXPECT_EQ(group.GetBlockDataOperator(7, B), nullptr);
+    EXPECT_EQ(recycled, std::vector<IBlockDataOperator*>{&build});
+    group.ClearBlockDataOperator(7, 5, B);  // gone already
+    EXPECT_EQ(recycled.size(), 1u);
+    EXPECT_EQ(group.GetBlockDataOperator(7, T), &terrain);
+    group.SetRecycleCallback(nullptr);
 }
 
 TEST_F(RemoteAreaOperators, AnOperatorOfAnotherWorldKindRefusesToStart) {

@@ -202,6 +202,9 @@ TEST_F(ExpressionBalloonTest, SampleTablesPlaceTheSampleBubblesBesideThePortrait
         {-100, "Eff_head_sweat", "Portraits/Npc2_Normal", {0, 0}, {-170 + 10 - 120, 100 + 50}, 0.8f, true, true},
         {-100, "Eff_head_luanma", "Portraits/Player_Normal", {30, 10}, {-170 - 0 - 30, 10 + 40}, 0.5f, false, true},
         {100, "Eff_head_luanma", "Portraits/Player_Normal", {30, 10}, {30 + 0 + 160, 10 + 40}, 0.5f, false, false},
+        // The dialogs' speaker paths ("Pella/smile" as "Pella_smile") have rows of their own.
+        {100, "Eff_head_heart", "Pella_smile", {0, 0}, {120 + 25 + 160, 100 + 30}, 1.2f, false, false},
+        {-100, "Eff_head_sweat", "Osrik_idle", {0, 0}, {-170 + 15 - 120, 100 + 45}, 0.8f, true, true},
         // A portrait without a row sits as the first row says.
         {100, "Eff_head_sweat", "Portraits/Nobody", {0, 0}, {120 + 20 + 160, 100 + 35}, 0.8f, true, false},
     };

@@ -51,6 +51,8 @@ void InstallNPCBehaviorBindings(Lua::Env& env) {
         // The world's character tables; nil when the world has none.
         .Property("NpcTable", [](M* m) { return m->NpcTable(); })
         .Static("ActiveNpcClick", [] { M::ActiveNpcClick(); })
+        .Static("UnactiveNpcClick", [] { M::UnactiveNpcClick(); })
+        .StaticProperty("CurClickNpcId", [] { return M::CurClickNpcId(); })
         .Property("isDisposed", [](M* m) { return m->isDisposed; }, [](M* m, bool d) { m->isDisposed = d; })
         .Property("MerinPosX", [](M* m) { return m->MerinPosX(); })
         .Property("MerinPosY", [](M* m) { return m->MerinPosY(); })

@@ -895,9 +895,13 @@ void NpcControllerManager::ShowAllNPCButHide(const std::set<int32_t>& ids, doubl
 }
 
 void NpcControllerManager::ActiveNpcClick() {
-    if (_onOnMoveHandle != 0) return;
-    _onOnMoveHandle = Core::Event::EventManager::Instance()->RegisterObserver(Core::Event::GameEventDef::SimpleTapArea,
-                                                                            &NpcControllerManager::OnClickNpcMove);
+    auto* bus = Core::Event::EventManager::Instance();
+    // The character tap too: the scripts have no event bus of their own to
+    // register it with, and UnactiveNpcClick takes both back.
+    if (_onClickHandle == 0)
+        _onClickHandle = bus->RegisterObserver(Core::Event::GameEventDef::SimpleTapNpc, &NpcControllerManager::OnClickNpc);
+    if (_onOnMoveHandle == 0)
+        _onOnMoveHandle = bus->RegisterObserver(Core::Event::GameEventDef::SimpleTapArea, &NpcControllerManager::OnClickNpcMove);
 }
 
 void NpcControllerManager::UnactiveNpcClick() {

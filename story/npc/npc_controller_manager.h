@@ -220,7 +220,7 @@ public:
     void SetupNpc4TaskInternal(std::pair<int32_t, int32_t> range, int32_t taskId, bool skipped, std::function<void()> complete);
     void CalTask(int32_t worldId);
     void SwitchWorld(int32_t worldId, std::function<void()> complete) override;
-    engine::Vector3 GetWorldMerinNpcPos(int32_t worldId, int32_t taskId);
+    engine::Vector3 GetWorldMerinNpcPos(int32_t worldId, int32_t taskId) override;
     int32_t CacheTaskId() const { return _cacheTaskId; }
     void AddCacheTimelineNpcPosition(int32_t npcId, float x, float y) { cacheTimelineNpcPosition.emplace(npcId, engine::Vector2{x, y}); }
     void AddCacheTimelineNpcRotation(int32_t npcId, float r) { cacheTimelineNpcRotation.emplace(npcId, r); }

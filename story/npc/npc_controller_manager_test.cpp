@@ -16,6 +16,9 @@
 #include "engine/renderer.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
+#include "services/lua/binding/lua_env.h"
+#include "story/entry/story_world_entry.h"
+#include "story/npc/npc_behavior_manager.h"
 #include "story/npc/npc_template.h"
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/cover/home_npc_cover.h"
@@ -551,8 +554,7 @@ TEST_F(NpcControllerManagerTest, TapTurnsACharacterAndTheGroundTapSendsIt) {
     const size_t before = bus->ObserverCount();
     NpcControllerManager::ActiveNpcClick();
     NpcControllerManager::ActiveNpcClick();
-    EXPECT_EQ(bus->ObserverCount(), before + 1) << "registered once";
-    const uint32_t tapNpc = bus->RegisterObserver(Core::Event::GameEventDef::SimpleTapNpc, &NpcControllerManager::OnClickNpc);
+    EXPECT_EQ(bus->ObserverCount(), before + 2) << "the character and ground taps, registered once";
     bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapNpc, engine::Vector3{0, 0, 0}, int32_t{2});
     EXPECT_EQ(NpcControllerManager::CurClickNpcId(), 2);
     bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapArea, engine::Vector3{2, 1, 0}, int32_t{0});
@@ -560,9 +562,41 @@ TEST_F(NpcControllerManagerTest, TapTurnsACharacterAndTheGroundTapSendsIt) {
     ASSERT_TRUE(manager->GetNpcInfo(2)->NpcController->GetEndPoint(end));
     EXPECT_EQ(end, (engine::Vector2{2, 1}));
     bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapArea, std::string("not a point"));
-    bus->UnRegisterObserver(tapNpc);
     manager->Dispose();
     EXPECT_EQ(NpcControllerManager::CurClickNpcId(), -1);
+    bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapNpc, engine::Vector3{0, 0, 0}, int32_t{2});
+    EXPECT_EQ(NpcControllerManager::CurClickNpcId(), -1) << "both taps taken back";
+}
+
+// The scripts over the entry's bindings switch the taps on and set the chat:
+// a tapped character turns and starts its chat, the ground tap sends it.
+TEST_F(NpcControllerManagerTest, ScriptsOfTheEntryTurnATappedCharacterAndStartItsChat) {
+    manager->MakeCurrent();
+    bool done = false;
+    manager->QueueRequests({Request(2)}, [&] { done = true; });
+    ASSERT_TRUE(Run([&] { return done; }));
+    Lua::Env lua;
+    StoryWorldEntry::InstallBindings(lua);
+    lua.DoString(R"(
+        Tapped = {}
+        CS.NpcControllerManager.ActiveNpcClick()
+        local NB = CS.NPCBehaviorManager
+        NB.initialize()
+        NB.onNPCBeClicked = function(id) Tapped[#Tapped + 1] = id end)",
+                 "taps");
+    auto* bus = Core::Event::EventManager::Instance();
+    bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapNpc, engine::Vector3{0, 0, 0}, int32_t{2});
+    EXPECT_EQ(lua.DoString("return CS.NpcControllerManager.CurClickNpcId", "id")[0].AsInteger(), 2);
+    EXPECT_EQ(lua.DoString("return #Tapped == 1 and Tapped[1] or -1", "chat")[0].AsInteger(), 2);
+    bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapArea, engine::Vector3{2, 1, 0}, int32_t{0});
+    engine::Vector2 end{};
+    ASSERT_TRUE(manager->GetNpcInfo(2)->NpcController->GetEndPoint(end));
+    EXPECT_EQ(end, (engine::Vector2{2, 1}));
+    // Switched off, a tap turns no one.
+    lua.DoString("CS.NpcControllerManager.UnactiveNpcClick()", "off");
+    bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapNpc, engine::Vector3{0, 0, 0}, int32_t{2});
+    EXPECT_EQ(NpcControllerManager::CurClickNpcId(), -1);
+    NPCBehaviorManager::Instance().Reset();
 }
 
 // --- task placement -----------------------------------------------------------------

@@ -51,6 +51,8 @@ protected:
         BaseCameraController::worldGate = nullptr;
         BaseCameraController::tables = nullptr;
         BaseCameraController::isStart = false;
+        BaseCameraController::fidCameraPos = nullptr;
+        BaseCameraController::previewCameraPos = nullptr;
         engine::Tweening::KillAll();
         EngineTest::TearDown();
     }
@@ -235,6 +237,59 @@ TEST_F(CameraTest, ReturningToTheDefaultViewInHomeModeGoesLinearlyAndStays) {
     }
     EXPECT_NEAR(Pos().x, 0.0f, 1e-4f);
     EXPECT_NEAR(cam->orthographicSize, 6.0f, 1e-3f) << "the fixed step does not pull the size back";
+}
+
+// A furniture id with a recorded view and a gift preview row move the
+// camera there in half a second, size included; an id without a row goes
+// back to the default view, a preview without a full row moves nothing.
+TEST_F(CameraTest, RecordedFurnitureViewsAndGiftPreviewsMoveTheCamera) {
+    BaseCameraController::fidCameraPos = [](int64_t fid) -> std::optional<std::vector<float>> {
+        if (fid == 42) return std::vector<float>{5, 3, 8};
+        return std::nullopt;
+    };
+    BaseCameraController::previewCameraPos = [](int32_t id) -> std::optional<std::vector<float>> {
+        if (id == 9) return std::vector<float>{-2, 1, 5};
+        if (id == 10) return std::vector<float>{1, 1};
+        return std::nullopt;
+    };
+    // The focus moves are made while the fixed step is held (a cut-scene's
+    // start): its smoothing would pull the real size back to the target.
+    BaseCameraController::isStart = true;
+    auto run = [&](float seconds) {
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / 0.02f)); i < n; ++i) {
+            engine::Tweening::Update(0.02f);
+            ctl->FixedStep(0.02f, 0.02f);
+        }
+    };
+    EXPECT_TRUE(ctl->MoveToFurnitureIdPos(42));
+    run(0.24f);
+    EXPECT_NEAR(cam->orthographicSize, 4 + 4 * 0.48f, 0.02f);  // the size goes linearly
+    EXPECT_GT(Pos().x, 0.5f);
+    EXPECT_LT(Pos().x, 5.0f);
+    run(0.36f);
+    EXPECT_NEAR(Pos().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(Pos().y, 3.0f, 1e-3f);
+    EXPECT_NEAR(Pos().z, -10.0f, 1e-3f);
+    EXPECT_NEAR(cam->orthographicSize, 8.0f, 1e-2f);
+
+    int finished = 0;
+    ctl->MoveToPreviewPos(9, [&] { ++finished; });
+    run(0.6f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_NEAR(Pos().x, -2.0f, 1e-3f);
+    EXPECT_NEAR(Pos().y, 1.0f, 1e-3f);
+    EXPECT_NEAR(ctl->CameraOrthographicSize(), 5.0f, 1e-2f);  // the target size, for the fixed step
+    for (int32_t id : {10, 11}) ctl->MoveToPreviewPos(id, [&] { ++finished; });
+    run(0.6f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_NEAR(Pos().x, -2.0f, 1e-3f);
+
+    EXPECT_FALSE(ctl->MoveToFurnitureIdPos(7));
+    run(0.6f);
+    EXPECT_NEAR(Pos().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(cam->orthographicSize, 6.0f, 1e-2f);
+    BaseCameraController::fidCameraPos = nullptr;
+    BaseCameraController::previewCameraPos = nullptr;
 }
 
 TEST_F(CameraTest, InitCameraTakesTheWorldRowOfTheDevicesFileButNeverTheRectangle) {

@@ -34,6 +34,12 @@ public:
     virtual std::optional<std::string> SectionLocation(int32_t areaId, int64_t fid) const = 0;
     // Marks the fid loading in the render grid.
     virtual void MarkFurnitureLoading(int64_t fid) = 0;
+    // Moves the fid to loading in the render grid; false when it is loading or
+    // shown already (true without a render grid).
+    virtual bool TryMarkFurnitureLoading(int64_t fid) {
+        MarkFurnitureLoading(fid);
+        return true;
+    }
     virtual SceneDataResponse* DataResponse() = 0;
     virtual float AttachmentFadeTime() const = 0;
     // The patch loader's per-frame placement budget in milliseconds.

@@ -78,8 +78,10 @@ LoaderTypeBase::LoaderTypeBase(ELoadType loadType, AssetBundleMgr::AssetRequestP
       _ELoad(loadType) {}
 
 void LoaderTypeBase::Ready2Load() {
-    if (_cancellationMade) _cancellation.Reset();
-    _cancellationMade = true;
+    // A fresh cancellation each pass, the first included: the pass's Clear
+    // cancelled the one made with the loader, and a stream that starts
+    // cancelled ends before its first batch.
+    _cancellation.Reset();
 }
 
 void LoaderTypeBase::LoadAssetsAsync() {

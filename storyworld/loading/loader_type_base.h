@@ -101,7 +101,6 @@ private:
     std::vector<std::string> _splitLocationCache2;
     StreamLoader _streamLoader;
     bool _activeStreamLoader;
-    bool _cancellationMade = false;
     Cancellation _cancellation;
     AssetBundleMgr::AssetRequestPackSet* _assetRequestPackSet;
     ELoadType _ELoad;

@@ -210,6 +210,24 @@ TEST_F(SceneLoaderTest, ALongBatchAwaitsOnlyItsFirstPart) {
     }
 }
 
+// A scene loader clears a type before each pass, its first included: the
+// first pass still streams its batches instead of ending cancelled.
+TEST_F(SceneLoaderTest, AStreamClearedBeforeItsFirstPassStillLoads) {
+    FixedBatch batch(2);
+    LoaderTypeBase type(ELoadType::SectionPrefab, &set, &batch);
+    type.Clear();
+    for (int i = 0; i < 3; ++i) {
+        type.LocationCache.push_back(SectionKey(i));
+        type.FidCache.push_back(100 + i);
+    }
+    type.Ready2Load();
+    EXPECT_FALSE(type.LoadUpdate());
+    EXPECT_EQ(type.Stream().Batch().size(), 2u);
+    EXPECT_TRUE(FramesUntil([&] { return type.LoadUpdate(); }, kSceneLoaderFrames));
+    EXPECT_EQ(set.Count(), 2u);
+    type.Clear();
+}
+
 TEST_F(SceneLoaderTest, StreamsBatchesAndSkipsFurnitureAlreadyLoading) {
     FixedBatch batch(8);
     LoaderTypeBase type(ELoadType::SectionPrefab, &set, &batch);

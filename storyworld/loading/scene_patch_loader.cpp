@@ -7,11 +7,21 @@
 
 namespace storyworld {
 
+namespace {
+// A streamed batch takes only the furniture the render grid moves to loading
+// (one already loading or shown with the same fid is not loaded again).
+void MarkLoadingInRenderGrid(ILoaderScene* scene, LoaderTypeBase* type) {
+    if (scene != nullptr && type != nullptr)
+        type->SetMarkLoading([scene](int64_t fid) { return scene->TryMarkFurnitureLoading(fid); });
+}
+}  // namespace
+
 ScenePatchLoader::ScenePatchLoader(ILoaderScene* scene, int32_t capacity, AssetBundleMgr::AssetRequestPackSet* set,
                                    SectionInfoManager* sections)
     : SceneLoaderBase(capacity, set, sections), _scene(scene) {
     _supportRGLoading = true;
     _handle = RegisterLoaderType(ELoadType::SectionPrefab);
+    MarkLoadingInRenderGrid(scene, getLoadTypeBase(_handle));
 }
 
 void ScenePatchLoader::CollectAsset() {
@@ -122,6 +132,7 @@ SceneStreamAreaLoader::SceneStreamAreaLoader(ILoaderScene* scene, int32_t capaci
     : SceneLoaderBase(capacity, set, sections), _scene(scene) {
     _supportRGLoading = false;
     _handle = RegisterLoaderType(ELoadType::SectionPrefab);
+    MarkLoadingInRenderGrid(scene, getLoadTypeBase(_handle));
 }
 
 void SceneStreamAreaLoader::UseDefaultPriorityLoadingArea() {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "storyworld/loading/loader_type_base.h"
+
 namespace storyworld {
 
 struct RenderGridPerformanceParam {
@@ -16,8 +18,13 @@ struct RenderGridPerformanceParam {
     int32_t AsyncReleaseCount = 0;
 };
 
-class RenderGridPerformance {
+// The loaders that stream with the render grid take their batch size from it.
+class RenderGridPerformance final : public IStreamLoaderPerformance {
 public:
+    int32_t StreamBatchCount() const override {
+        Ensure();
+        return _curParam.StreamBatchCount;
+    }
     static constexpr std::array<RenderGridPerformanceParam, 3> Levels{{{0, 0, 8, 6, 4}, {2, 1, 8, 4, 8}, {4, 2, 64, 10, 32}}};
 
     // Levels outside 0..2 are ignored.
@@ -41,11 +48,15 @@ public:
     }
 
 private:
-    void Ensure() {
-        if (_curLevel < 0) SetLevel(0);
+    // Every read first takes level 0 when no level was set.
+    void Ensure() const {
+        if (_curLevel < 0) {
+            _curParam = Levels[0];
+            _curLevel = 0;
+        }
     }
-    RenderGridPerformanceParam _curParam;
-    int32_t _curLevel = -1;
+    mutable RenderGridPerformanceParam _curParam;
+    mutable int32_t _curLevel = -1;
 };
 
 }  // namespace storyworld

@@ -11,7 +11,10 @@
 #include "storyworld/loading/loader_type_base.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/scene/isometric_scene_utility.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
 
 namespace storyworld {
 
@@ -162,6 +165,10 @@ void IsometricScene::MarkRenderState(int64_t fid, int32_t state) {
 }
 
 void IsometricScene::MarkFurnitureLoading(int64_t fid) { MarkRenderState(fid, 1); }
+
+bool IsometricScene::TryMarkFurnitureLoading(int64_t fid) {
+    return _renderGrid == nullptr || fid <= 0 || _renderGrid->UpdateFurnitureRenderState(fid, FurnitureRenderState::Loading);
+}
 
 float IsometricScene::SliceBudgetMs() {
     return _renderGrid == nullptr ? 0.0f : static_cast<float>(_renderGrid->Performance().GetParam().AsyncInstanceCount);
@@ -329,10 +336,19 @@ void IsometricScene::SettingArea(int32_t areaId, SceneLoaderBase* loader, float 
     }
 }
 
+const IStreamLoaderPerformance* IsometricScene::StreamPerformance() {
+    return _renderGrid == nullptr ? nullptr : &_renderGrid->Performance();
+}
+
 void IsometricScene::StartBindCamera() {
     if (_renderGrid == nullptr) return;
+    IsometricWorld* world = IsometricWorldBehavior::Instance();
+    IWorldNpcManager* npcs = FirstViewNpcManager ? FirstViewNpcManager() : (world ? world->NpcControllerManager() : nullptr);
     engine::Camera* camera = FirstViewCamera ? FirstViewCamera() : IsometricWorldBehavior::GetHomeCamera();
-    _renderGrid->StartBindCamera(camera);
+    if (npcs == nullptr || camera == nullptr) return;
+    const engine::Vector3 merin = npcs->GetWorldMerinNpcPos(_table ? _table->WorldId() : (world ? world->WorldId : 0), 0);
+    if (BaseCameraController* controller = BaseCameraController::Root()) controller->SetCameraPositionToMerinPos(merin);
+    _renderGrid->StartBindCamera(camera, engine::Vector3{merin.x, merin.y, camera->transform()->position().z});
 }
 
 std::vector<int64_t> IsometricScene::GetBindCameraFids() {

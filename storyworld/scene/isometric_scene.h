@@ -29,6 +29,7 @@ class Camera;
 namespace storyworld {
 
 class CoverWorldHost;
+class IWorldNpcManager;
 class HomeClickMgr;
 class IsometricRenderGridManager;
 class NavigationMapManager;
@@ -52,6 +53,8 @@ public:
     std::function<bool(int32_t areaId)> RenderGridOwnsArea;
     // The camera of a world's first view; unset: the world host's home camera.
     std::function<engine::Camera*()> FirstViewCamera;
+    // The character manager a first view centres on; unset: the loaded world's.
+    std::function<IWorldNpcManager*()> FirstViewNpcManager;
 
     // The world's managers told of the furniture each node shows; any may be null.
     void SetWorldManagers(CoverWorldHost* covers, HomeClickMgr* clicks, NavigationMapManager* navigation);
@@ -76,10 +79,12 @@ public:
     bool HasAreaTable(int32_t areaId) const override;
     std::optional<std::string> SectionLocation(int32_t areaId, int64_t fid) const override;
     void MarkFurnitureLoading(int64_t fid) override;
+    bool TryMarkFurnitureLoading(int64_t fid) override;
     SceneDataResponse* DataResponse() override { return _sceneDataResponse.get(); }
     float AttachmentFadeTime() const override { return _fadeTime; }
     float SliceBudgetMs() override;
-    const IStreamLoaderPerformance* StreamPerformance() override { return nullptr; }
+    // The render grid's performance settings; none without a render grid.
+    const IStreamLoaderPerformance* StreamPerformance() override;
     bool IsAreaLoadingState(int32_t areaId) const override;
     void CollectAreaLocation(int32_t areaId, SceneLoaderBase* loader) override;
     void CollectAreaClick(int32_t areaId, SceneLoaderBase* loader) override;
@@ -94,8 +99,9 @@ public:
                                                           Cancellation* cancellation) override;
     void SettingFnStateAttachment(int64_t id, int32_t attachmentIndex, SceneLoaderBase* loader) override;
     void OnSettingFnAttachment(int32_t areaId, int64_t style, int32_t fnIndex) override;
-    // The stream loader's first view: the render grid binds the home camera's
-    // view, the loader loads just those fids and the grid streams the rest.
+    // The stream loader's first view: the home camera moves to the protagonist,
+    // the render grid binds its view there, the loader loads just those fids
+    // and the grid streams the rest. No first view without a character manager.
     void StartBindCamera() override;
     std::vector<int64_t> GetBindCameraFids() override;
     void EndBindCamera() override;

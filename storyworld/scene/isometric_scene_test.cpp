@@ -12,6 +12,8 @@
 #include "engine/camera.h"
 #include "engine/transform.h"
 #include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/render_grid/render_grid_performance.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/attachments/playable_render_attachment.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
@@ -186,40 +188,115 @@ TEST_F(RenderGridAreaTest, AStreamedAreaIsRecordedAndPlaced) { StreamWith(false)
 
 TEST_F(RenderGridAreaTest, AnAreaTheRenderGridOwnsIsLeftToTheGridButItsNodesAreSetUp) { StreamWith(true); }
 
-// A world's first view: the render grid streams area 1 and the home camera
-// sees node 0's cell only, so the stream pass places node 0's style and
-// leaves node 1's to the grid, yet reports both nodes; area 2 is placed whole.
+// A world's first view: the render grid streams area 1, node 0's style on
+// cell (0, 0) and node 1's on cell (10, 10). The home camera's view is taken
+// where the protagonist stands, so the stream pass places the style of the
+// node there and leaves the other to the grid, yet reports both nodes; area 2
+// is placed whole. Without a character manager there is no first view, and
+// the pass loads none of the grid's styles.
+struct Protagonist final : IWorldNpcManager {
+    void StopAllNpc() override {}
+    void StopAllNpcs(const std::vector<int32_t>&) override {}
+    engine::Vector3 GetWorldMerinNpcPos(int32_t worldId, int32_t taskId) override {
+        asked = {worldId, taskId};
+        return at;
+    }
+    engine::Vector3 at;
+    std::pair<int32_t, int32_t> asked{-1, -1};
+};
+
+struct FirstViewCase {
+    bool manager;
+    engine::Vector3 at;
+    bool node0, node1;
+};
+
 class FirstViewSceneTest : public IsometricSceneTest {
 protected:
     FirstViewSceneTest() { withGrid = true; }
+    void FirstView(const FirstViewCase& c) {
+        auto* go = engine::GameObject::Create("HomeCamera");
+        auto* cam = go->AddComponent<engine::Camera>();
+        cam->orthographicSize = 2;
+        cam->targetWidth = 300;
+        cam->targetHeight = 200;
+        go->transform()->SetPosition({3, 2, -10});
+        Protagonist merin;
+        merin.at = c.at;
+        scene->FirstViewCamera = [cam] { return cam; };
+        const bool manager = c.manager;
+        scene->FirstViewNpcManager = [&merin, manager]() -> IWorldNpcManager* { return manager ? &merin : nullptr; };
+        UnsafeNewCoverManager covers;
+        covers.Init(table.get());
+        CoverWorldHost host;
+        host.coverManager = &covers;
+        scene->SetWorldManagers(&host, nullptr, nullptr);
+        data->InitSceneFnState();
+        scene->UseDefaultPriorityLoadingArea();
+        Settle();
+        const int32_t first = data->Item(1).x;
+        EXPECT_EQ(scene->GetFssAttachment(first) != nullptr, c.node0);
+        EXPECT_EQ(scene->GetFssAttachment(first + 1) != nullptr, c.node1);
+        if (c.node0) {
+            EXPECT_EQ(scene->GetFssAttachment(first)->Fid, StyleFid(1, 0, 1));
+        }
+        if (c.manager) {
+            EXPECT_EQ(merin.asked, (std::pair<int32_t, int32_t>{table->WorldId(), 0}));
+        }
+        EXPECT_EQ(covers.NodeFid(1, 0), StyleFid(1, 0, 1));
+        EXPECT_EQ(covers.NodeFid(1, 1), StyleFid(1, 1, 1)) << "every node is still reported";
+        EXPECT_NE(scene->GetFssAttachment(data->Item(2).x), nullptr) << "an area without grid rows is placed whole";
+        EXPECT_TRUE(data->OwnRenderGridManager()->GetBindCameraFids().empty()) << "the first view ends with the pass";
+        scene->SetWorldManagers(nullptr, nullptr, nullptr);
+        engine::Object::DestroyImmediate(go);
+    }
 };
 
-TEST_F(FirstViewSceneTest, OnlyTheCameraBoundNodesOfAGridAreaGetTheirStyle) {
-    auto* go = engine::GameObject::Create("HomeCamera");
-    auto* cam = go->AddComponent<engine::Camera>();
-    cam->orthographicSize = 2;
-    cam->targetWidth = 300;
-    cam->targetHeight = 200;
-    go->transform()->SetPosition({3, 2, -10});
-    scene->FirstViewCamera = [cam] { return cam; };
-    UnsafeNewCoverManager covers;
-    covers.Init(table.get());
-    CoverWorldHost host;
-    host.coverManager = &covers;
-    scene->SetWorldManagers(&host, nullptr, nullptr);
-    data->InitSceneFnState();
-    scene->UseDefaultPriorityLoadingArea();
-    Settle();
-    const int32_t first = data->Item(1).x;
-    ASSERT_NE(scene->GetFssAttachment(first), nullptr) << "node 0 is in the first view";
-    EXPECT_EQ(scene->GetFssAttachment(first)->Fid, StyleFid(1, 0, 1));
-    EXPECT_EQ(scene->GetFssAttachment(first + 1), nullptr) << "node 1 is left to the grid";
-    EXPECT_EQ(covers.NodeFid(1, 0), StyleFid(1, 0, 1));
-    EXPECT_EQ(covers.NodeFid(1, 1), StyleFid(1, 1, 1)) << "every node is still reported";
-    EXPECT_NE(scene->GetFssAttachment(data->Item(2).x), nullptr) << "an area without grid rows is placed whole";
-    EXPECT_TRUE(data->OwnRenderGridManager()->GetBindCameraFids().empty()) << "the first view ends with the pass";
-    scene->SetWorldManagers(nullptr, nullptr, nullptr);
-    engine::Object::DestroyImmediate(go);
+TEST_F(FirstViewSceneTest, TheCameraBoundNodeWhereTheProtagonistStandsGetsItsStyle) { FirstView({true, {3, 2, 0}, true, false}); }
+
+TEST_F(FirstViewSceneTest, TheViewFollowsTheProtagonistNotTheCamerasPlace) { FirstView({true, {21, 21, 0}, false, true}); }
+
+TEST_F(FirstViewSceneTest, WithoutACharacterManagerThereIsNoFirstView) { FirstView({false, {3, 2, 0}, false, false}); }
+
+// The patch loader streams in batches of the render grid's setting (the
+// level's or a changed one); the stream area loader loads in one batch.
+TEST_F(FirstViewSceneTest, ThePatchLoaderStreamsInBatchesOfTheRenderGridsSetting) {
+    RenderGridPerformance& settings = data->OwnRenderGridManager()->Performance();
+    const IStreamLoaderPerformance* performance = scene->PatchLoader().LoaderPerformance();
+    ASSERT_EQ(performance, &settings);
+    EXPECT_EQ(scene->StreamAreaLoader().LoaderPerformance(), nullptr);
+    const std::vector<std::string> locations(70, "Assets/a.prefab");
+    const std::vector<int64_t> fids(70, 0);
+    auto batch = [&] {
+        StreamLoader stream(performance, nullptr);
+        stream.Start(&locations, &fids, ELoadType::SectionPrefab, nullptr);
+        return stream.StreamCount();
+    };
+    EXPECT_EQ(batch(), 8) << "level 0 until one is set";
+    settings.SetLevel(2);
+    EXPECT_EQ(batch(), 64);
+    settings.ChangeCurLevelParam(4, 2, 3, 10, 32);
+    EXPECT_EQ(batch(), 3);
+    settings.ChangeCurLevelParam(4, 2, 0, 10, 32);
+    EXPECT_EQ(batch(), 1);
+}
+
+// A streamed batch of the patch loader takes only the furniture the render
+// grid moves to loading: the second address of the same fid finds it loading
+// already; an address without an fid is always taken.
+TEST_F(FirstViewSceneTest, AStreamedBatchTakesOnlyFurnitureTheRenderGridMovesToLoading) {
+    ScenePatchLoader& loader = scene->PatchLoader();
+    LoaderTypeBase* type = loader.getLoadTypeBase(loader.LoadHandle());
+    ASSERT_NE(type, nullptr);
+    const int64_t fid = StyleFid(1, 0, 1);
+    type->Ready2Load();
+    type->LocationCache = {"Assets/a.prefab", "Assets/b.prefab", "Assets/c.prefab"};
+    type->FidCache = {fid, fid, 0};
+    type->LoadAssetsAsync();
+    ASSERT_TRUE(type->StreamMode());
+    type->LoadUpdate();
+    EXPECT_EQ(type->Stream().Batch(), (std::vector<std::string>{"Assets/a.prefab", "Assets/c.prefab"}));
+    type->Clear();
 }
 
 }  // namespace isometric_scene_test

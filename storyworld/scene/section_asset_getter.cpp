@@ -1,6 +1,8 @@
 #include "storyworld/scene/section_asset_getter.h"
 
+#include "engine/asset_bundle.h"
 #include "engine/game_object.h"
+#include "engine/material_asset.h"
 #include "runtime/logging/debug.h"
 
 namespace storyworld {
@@ -26,14 +28,16 @@ engine::Object* SectionAssetGetter::GetAsset(const std::string& path) {
                         ",status=" + (request->isDone() ? "done" : "loading") + ",path=" + path);
         return nullptr;
     }
-    auto* go = dynamic_cast<engine::GameObject*>(request->asset());
-    if (go == nullptr) {
+    // An object template, or the material a mask section names.
+    engine::Object* asset = request->asset();
+    const auto* stored = dynamic_cast<engine::Asset*>(asset);
+    if (dynamic_cast<engine::GameObject*>(asset) == nullptr && (stored == nullptr || stored->kind() != engine::kMaterialAssetKind)) {
         pack->RevertUseCount(path);
         Debug::LogError(head + " the asset is not an object template");
         return nullptr;
     }
     _uses.push_back({pack, path, std::move(request)});
-    return go;
+    return asset;
 }
 
 void SectionAssetGetter::ReleaseAssetRequestPackSet() {

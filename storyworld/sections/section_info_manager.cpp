@@ -4,9 +4,12 @@
 
 #include <exception>
 
+#include "content/bundles/asset_operator_reference.h"
+#include "engine/asset_bundle.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "engine/instantiate.h"
+#include "engine/material_asset.h"
 #include "engine/object.h"
 #include "engine/renderer.h"
 #include "runtime/logging/debug.h"
@@ -153,10 +156,19 @@ Attachment* SectionInfoData::BindAttachment(engine::GameObject* go, const std::v
             const size_t last = _atomicPrefabPaths.size();
             const bool hasMaterial = last > 0 && _assetTypes[last - 1] == SectionAssetKind::Material;
             a->asset = hasMaterial && getter != nullptr ? getter->GetAsset(ResolvedAssetPath(last - 1)) : nullptr;
-            if (_attachmentType == AttachmentType::SliceCircleMaskAnimation)
-                static_cast<SliceCircleMaskAnimationAttachment*>(a)->Init();
-            else if (_attachmentType == AttachmentType::SliceCircleMaskNoiseAnimation)
-                static_cast<SliceCircleMaskNoiseAnimationAttachment*>(a)->Init();
+            // The mask material comes from the asset (null when it is none); Init may apply it.
+            std::shared_ptr<engine::Material> material = engine::LoadMaterialAsset(a->asset);
+            if (_attachmentType == AttachmentType::SliceCircleMaskAnimation) {
+                auto* mask = static_cast<SliceCircleMaskAnimationAttachment*>(a);
+                mask->SetupMaterial(std::move(material));
+                mask->Init();
+            } else if (_attachmentType == AttachmentType::SliceCircleMaskNoiseAnimation) {
+                auto* mask = static_cast<SliceCircleMaskNoiseAnimationAttachment*>(a);
+                mask->SetupMaterial(std::move(material));
+                mask->Init();
+            } else {
+                static_cast<SliceSquareMaskNoiseAnimationAttachment*>(a)->SetupMaterial(std::move(material));
+            }
             break;
         }
         case AttachmentType::BlackMaskAnimation: a->SetupParam(_bytes, _param); break;
@@ -343,9 +355,12 @@ const AssetBundleMgr::SectionInfoData* SectionInfoSource::GetSectionInfoData(con
     AssetBundleMgr::SectionInfoData& out = _cache[key];
     out.SectionPrefabPath = data->SectionPrefabPath();
     out.AtomicPrefabPaths = data->AtomicPrefabPaths();
+    // The request loads each part by the kind its bundle stores it under: an
+    // object template (found by its atomic part path), a material, a clip.
     for (SectionAssetKind k : data->AssetTypes())
-        out.AssetTypes.push_back(k == SectionAssetKind::GameObject ? "GameObject"
-                                                                   : (k == SectionAssetKind::Material ? "Material" : "AnimationClip"));
+        out.AssetTypes.push_back(k == SectionAssetKind::GameObject ? engine::AssetBundle::kTemplateKind
+                                 : k == SectionAssetKind::Material ? std::string(engine::kMaterialAssetKind)
+                                                                   : std::string(AssetBundleMgr::AssetKind::AnimationClip));
     return &out;
 }
 

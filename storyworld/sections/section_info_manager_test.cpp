@@ -8,6 +8,8 @@
 
 #include <map>
 
+#include "engine/asset_bundle.h"
+#include "engine/frame_driver.h"
 #include "engine/log_console.h"
 #include "storyworld/attachments/playable_render_attachment.h"
 #include "engine/object.h"
@@ -27,6 +29,8 @@ using tables::samples::StoryBytes;
 namespace samples = tables::samples;
 
 const std::string kFolder = tables::SectionPacks::kPackFolder;
+
+std::vector<uint8_t> StoryBytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
 // Counts the pack loads it answers.
 class CountingPackLoader final : public config::ITableAssetLoader {
@@ -51,6 +55,7 @@ public:
     engine::Object* GetAsset(const std::string& path) override {
         ++asks;
         if (onGet) onGet();
+        if (auto st = stored.find(path); st != stored.end()) return st->second;
         auto it = assets.find(path);
         return it == assets.end() ? nullptr : it->second;
     }
@@ -68,6 +73,8 @@ public:
         return go;
     }
     std::map<std::string, engine::GameObject*> assets;
+    // Stored assets (materials) by path; the test owns them.
+    std::map<std::string, engine::Object*> stored;
     std::function<void()> onGet;
     int asks = 0;
 };
@@ -103,6 +110,18 @@ TEST_F(SectionInfoManagerTest, APackOpensOnceAndEachKeyHasOneSharedRecord) {
     EXPECT_EQ(manager.GetAndLoadSectionInfo("10203100000009_section.bytes"), nullptr);
     EXPECT_EQ(manager.GetAndLoadSectionInfo("10203100000009_section.bin"), nullptr);
     EXPECT_EQ(loader->loads.size(), 1u);
+}
+
+// The asset requests of a section name each part by the kind its bundle
+// stores it under, so an object part is looked up by its atomic part path.
+TEST_F(SectionInfoManagerTest, TheRequestsSourceNamesThePartsByTheirStoredKinds) {
+    Put("AreaSection_02_03_S.bytes", {{"10203100000000_section.bytes", samples::Section({0, std::nullopt})}});
+    SectionInfoSource source{&manager};
+    const AssetBundleMgr::SectionInfoData* data = source.GetSectionInfoData("10203100000000_section.bytes");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->AtomicPrefabPaths, (std::vector<std::string>{"Chair", "Lamp"}));
+    EXPECT_EQ(data->AssetTypes, (std::vector<std::string>{engine::AssetBundle::kTemplateKind, engine::AssetBundle::kTemplateKind}));
+    EXPECT_EQ(source.GetSectionInfoData("10203100000009_section.bytes"), nullptr);
 }
 
 TEST_F(SectionInfoManagerTest, DamagedPacksAndRecordsGiveNoSectionAndAFixedPackLoadsLater) {
@@ -241,6 +260,60 @@ TEST_F(SectionAssemblyTest, KindsWithoutTheirAssetAndEmptySections) {
 }
 
 int SectionRoots() { return engine::SceneManager::GetActiveScene().rootCount(); }
+
+// The mask kinds take their material from the asset the section names: a
+// square mask spreads its edge over the frames instead of completing at once,
+// and a circle mask that does not fade in is on from its setup.
+TEST_F(SectionAssemblyTest, SliceMasksTakeTheirMaterialFromTheNamedAsset) {
+    getter.AddPart("Chair", 1);
+    getter.AddPart("Lamp", 1);
+    engine::Asset stored("Assets/AX/Materials/FadeInMask.mat", "material",
+                         StoryBytesOf(R"({"name": "FadeInMask", "shader": "Story/SliceMask", "ints": {"_b_dir": 0}})"));
+    getter.stored[stored.name()] = &stored;
+    const std::vector<float> start = {0.5f, 0.5f};
+    flatbuffers::FlatBufferBuilder square;
+    square.Finish(SectionCfg::CreateSliceSquareMaskNoiseAnimationDataDirect(square, 0.5f, 1.0f, &start, 0.0f, true, 180.0f,
+                                                                             stored.name().c_str()));
+    auto record = Record({10, samples::Done(square)});
+    engine::GameObject* go = Keep(record->InstantiateSectionObject("square", &getter));
+    ASSERT_NE(go, nullptr);
+    auto* a = go->GetComponent<SliceSquareMaskNoiseAnimationAttachment>();
+    ASSERT_NE(a, nullptr);
+    a->Play();
+    EXPECT_FALSE(a->PlayComplete()) << "the mask has its material to spread";
+    auto* r = a->atomicPrefabs[0]->renderers[0];
+    ASSERT_NE(r->sharedMaterial(), nullptr);
+    EXPECT_EQ(r->sharedMaterial()->name, "FadeInMask");
+    ASSERT_NE(r->sharedMaterial()->shader, nullptr);
+    EXPECT_EQ(r->sharedMaterial()->shader->name, "Story/SliceMask");
+    EXPECT_EQ(r->sharedMaterial()->GetInt(SliceSquareMaskNoiseAnimationAttachment::EdgeDirectionProperty), 1);
+    int frames = 0;
+    for (; frames < 200 && !a->PlayComplete(); ++frames) engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_TRUE(a->PlayComplete());
+    EXPECT_GE(frames, 40) << "the edge moves over the mask's second";
+    EXPECT_EQ(r->sharedMaterial()->name, "FadeInMask");
+
+    flatbuffers::FlatBufferBuilder circle;
+    circle.Finish(SectionCfg::CreateSliceCircleMaskAnimationDataDirect(circle, 0.5f, 1.0f, 0.25f, nullptr, false,
+                                                                       stored.name().c_str()));
+    engine::GameObject* on = Keep(Record({8, samples::Done(circle)})->InstantiateSectionObject("circle", &getter));
+    ASSERT_NE(on, nullptr);
+    auto* c = on->GetComponent<SliceCircleMaskAnimationAttachment>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->atomicPrefabs[0]->renderers[0]->sharedMaterial()->name, "FadeInMask");
+    EXPECT_NE(c->atomicPrefabs[0]->renderers[0]->sharedMaterial(), r->sharedMaterial()) << "each mask has a material of its own";
+
+    // A damaged material is no material: the mask completes at once and says why.
+    engine::Asset damaged("Bad.mat", "material", StoryBytesOf(R"({"ints": {"_b_dir": "up"}})"));
+    getter.stored[damaged.name()] = &damaged;
+    flatbuffers::FlatBufferBuilder bad;
+    bad.Finish(SectionCfg::CreateSliceSquareMaskNoiseAnimationDataDirect(bad, 0.5f, 1.0f, &start, 0.0f, true, 180.0f, "Bad.mat"));
+    engine::GameObject* b = Keep(Record({10, samples::Done(bad)})->InstantiateSectionObject("bad", &getter));
+    ASSERT_NE(b, nullptr);
+    b->GetComponent<SliceSquareMaskNoiseAnimationAttachment>()->Play();
+    EXPECT_TRUE(b->GetComponent<SliceSquareMaskNoiseAnimationAttachment>()->PlayComplete());
+    EXPECT_TRUE(log.Contains("Material 'Bad.mat' cannot load: int _b_dir is not a whole number"));
+}
 
 TEST_F(SectionAssemblyTest, AssemblyYieldsBetweenPartsAndACancelLeavesNothingBehind) {
     getter.AddPart("Chair", 1);

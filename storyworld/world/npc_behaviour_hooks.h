@@ -9,6 +9,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/vector.h"
+
 namespace storyworld {
 
 class IWorldNpc {
@@ -47,6 +49,11 @@ public:
     // the characters whose slot was empty then.
     virtual std::vector<bool> GetCurrentNpcState() const { return {}; }
     virtual void SetBackNpcState(const std::vector<bool>& earlier) { (void)earlier; }
+    // Where the protagonist stands in a world for a task (0: the current one).
+    virtual engine::Vector3 GetWorldMerinNpcPos(int32_t worldId, int32_t taskId) {
+        (void)worldId, (void)taskId;
+        return {0, 0, 0};
+    }
 };
 
 struct NpcBehaviourHooks {

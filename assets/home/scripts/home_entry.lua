@@ -27,6 +27,22 @@ function HomeEntry.Enter(userId, friendUserId, roomId)
   end
 end
 
+-- The edit screen's confirm button: the confirmed move or placement is one
+-- modify batch. Returns the batch id and the edit error.
+function HomeEntry.ConfirmEdit()
+  return NewHomeSystemDataManager:ModifyBatch(function()
+    return CS.IsoEditController.ConfirmSelectedObjects()
+  end)
+end
+
+-- How a batch finished: success and the number of saved records (nil while
+-- it has not finished).
+function HomeEntry.BatchResult(id)
+  local b = NewHomeSystemDataManager.batches[id]
+  if b == nil then return nil end
+  return b.success, b.count
+end
+
 -- The switcher's entry object.
 VirtualWorld = {}
 function VirtualWorld:EnterIsometricScene(friendUserId, roomId, done)

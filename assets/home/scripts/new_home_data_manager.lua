@@ -397,7 +397,7 @@ function M:ModifySceneDataCallback(batchId, success, records)
     local count = 0
     for _, r in ipairs(records or empty) do
         count = count + 1
-        self.saved[#self.saved + 1] = { tp = r.tp, id = r.id, version = r.version, data = r.data }
+        self.saved[#self.saved + 1] = { tp = r.tp, id = r.id, version = r.version, data = r.data, taken = success }
         if success then
             -- The save lands: its version is the server's now.
             self.worldBlockVersionDataManager:SetVersion(r.tp, r.id, r.version)
@@ -406,6 +406,21 @@ function M:ModifySceneDataCallback(batchId, success, records)
         end
     end
     self.batches[batchId] = { success = success, count = count }
+end
+
+-- Runs edit() inside a modify batch of its own: what it submits is applied
+-- and saved together, and ModifySceneDataCallback gets the batch's records
+-- under the returned id (0 when the world took no batch: the records then
+-- arrive as records of no batch). Ids are the script's own, counted up.
+function M:ModifyBatch(edit)
+    self.nextBatch = (self.nextBatch or 0) + 1
+    local id = self.nextBatch
+    if not native:BeginModifyDataBatch(id) then return 0, edit() end
+    local ok, result = pcall(edit)
+    -- Closed also when the edit fails, so later batches are not held back.
+    native:EndModifyDataBatch()
+    if not ok then error(result, 0) end
+    return id, result
 end
 
 -- Slots 12 and 13: compound operations, numbered.
