@@ -267,7 +267,8 @@ storyworld::CoverWorldHost* StoryWorldServices::CoversOf(storyworld::IsometricWo
         c = std::make_unique<Covers>();
         c->host.coverManager = &c->manager;
     }
-    if (clicks) c->manager.SetTapRouter(storyworld::CoverTapRouter::Of(*clicks));
+    // A world attached again without clicks keeps no router over an earlier one's.
+    c->manager.SetTapRouter(clicks ? storyworld::CoverTapRouter::Of(*clicks) : storyworld::CoverTapRouter{});
     return &c->host;
 }
 
