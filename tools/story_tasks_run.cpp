@@ -17,6 +17,7 @@
 #include "services/files/account_manager.h"
 #include "services/files/file_manager.h"
 #include "services/lua/binding/lua_binding.h"
+#include "services/lua/archive_bindings.h"
 #include "services/lua/table_manager_bindings.h"
 #include "story/tasks/task_manager.h"
 #include "story/entry/story_world_entry.h"
@@ -70,6 +71,8 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
     Lua::Env lua;
     story::StoryWorldEntry::InstallBindings(lua);
     InstallTableManagerBindings(lua);
+    // The player's character data the avatar side of the scripts writes.
+    InstallArchiveBindings(lua);
     StoryTaskCutscenes cutscenes(assets);
     cutscenes.Install(lua);
     StoryTaskNpcs npcs(tables, assets, data);

@@ -46,6 +46,7 @@
 #include "story/timeline/timeline_manager.h"
 #include "story/timeline/timeline_manager_lua.h"
 #include "story/timeline/video_timeline_clip.h"
+#include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/attachments/attachment_component.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "home/scene_world/new_home_system_data_manager.h"
@@ -376,6 +377,7 @@ void StoryWorldEntry::Install(Options options) {
     StoryWorldServices::InstallAnimationWorld();
     // The home screens' widgets and the home scenes' plates and outline.
     home::HomeWidgetsEntry::Install();
+    StoryWorldServices::InstallSceneReferences();
     if (gBindingInstaller == 0) gBindingInstaller = LuaManager::AddBindingInstaller(InstallBindings);
 }
 
@@ -413,6 +415,7 @@ void StoryWorldEntry::Uninstall() {
     StoryWorldServices::UninstallTwinkle();
     StoryWorldServices::UninstallAnimationWorld();
     home::HomeWidgetsEntry::Uninstall();
+    StoryWorldServices::UninstallSceneReferences();
     if (gBindingInstaller != 0) LuaManager::RemoveBindingInstaller(gBindingInstaller);
     gBindingInstaller = 0;
 }
@@ -449,6 +452,11 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
     s.tables = parts.tables;
     s.sections = parts.sections;
     s.clicks = parts.clicks;
+    s.covers = StoryWorldServices::CoversOf(world, parts.clicks);
+    // The game's gift furniture, from the world's tables without saving (as
+    // the behaviour's creation does; the world is made before it is attached).
+    s.gifts = Global::Singleton::GetInstance<storyworld::GiftFurnitureManager>().get();
+    if (parts.tables) s.gifts->Initialize(false, *parts.tables);
     // A loaded worlds table names every world: one without a row has no
     // location (no switch) and no navigation tables. Without the table the
     // content's own names stand.
@@ -611,6 +619,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("FinishTimelineBehaviour.ApplyReturnCamera", static_cast<bool>(FinishTimelineBehaviour::ApplyReturnCamera));
     add("TaskTimelineModule.HostHooks", static_cast<bool>(TaskTimelineModule::HostHooks));
     add("TimelineManager.LoadPack", static_cast<bool>(TimelineManager::LoadPack));
+    add("TimelineManager.FindReference", static_cast<bool>(TimelineManager::FindReference));
     add("LongTapFurnitureHooks.isThreeInOneViewOpen", static_cast<bool>(storyworld::LongTapFurnitureHooks::isThreeInOneViewOpen));
     add("LongTapFurnitureHooks.isThreeInOneLoading", static_cast<bool>(storyworld::LongTapFurnitureHooks::isThreeInOneLoading));
     add("LongTapFurnitureHooks.changeIcon4ThreeInOneView", static_cast<bool>(storyworld::LongTapFurnitureHooks::changeIcon4ThreeInOneView));
@@ -641,6 +650,8 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     const storyworld::IsometricWorldServices* s = world ? &world->services : nullptr;
     add("IsometricWorld.services.tables", s && s->tables);
     add("IsometricWorld.services.sections", s && s->sections);
+    add("IsometricWorld.services.covers", s && s->covers && s->covers->coverManager);
+    add("IsometricWorld.services.gifts", s && s->gifts);
     add("IsometricWorld.services.clicks", s && s->clicks);
     add("IsometricWorld.services.worldLocation", s && s->worldLocation);
     add("IsometricWorld.services.worldRow", s && s->worldRow);

@@ -51,6 +51,11 @@
 #include "storyworld/furniture/furniture_highlights.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "storyworld/world/table_batch_npc_data.h"
+#include "engine/file_reader.h"
+#include "services/lua/archive_bindings.h"
+#include "data/storage/archive.h"
+#include "storyworld/testing/task_area_tables.h"
+#include <cstdlib>
 #include "ui/localisation/language_manager.h"
 #include "ui/localisation/testing/localisation_fixture.h"
 
@@ -583,4 +588,65 @@ TEST_F(StoryTextHooks, TheSignTakesTheUITextAndShapesArabicOnce) {
 }
 
 }  // namespace story_text_hooks_test
+
+namespace story_avatar_scripts_test {
+
+// The sample scripts' avatar side (assets/story/Lua/AvatarChanges.lua) over
+// the entry's bindings: a cut-scene's change gives the avatar's character
+// that look (its next load takes the avatar's asset), the return puts the
+// look before back, a change that stays gets no return, and an avatar the
+// world's table does not list changes nothing.
+TEST(StoryWorldEntryAvatars, TheSampleScriptsGiveTheAvatarsCharacterItsLookAndTakeItBack) {
+    const char* source = std::getenv("TESSILY_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "TESSILY_SOURCE_DIR names the source tree";
+    std::string script;
+    ASSERT_TRUE(engine::FileReader::ReadAll(std::string(source) + "/assets/story/Lua/AvatarChanges.lua", script));
+    story::StoryWorldEntry::Install({});
+    tables::testing::TableFolder folder;
+    storyworld::testing::PutTable(folder, "NpcConfigTable", storyworld::TableBatchNpcData::NpcConfigLocation,
+                                  R"({"NpcID": 1, "NpcName": "npc1", "AddressableName": "NPC1"},
+                                     {"NpcID": 2, "NpcName": "npc2", "AddressableName": "NPC2"})");
+    storyworld::testing::PutTable(folder, "AvatarConfigTable", storyworld::TableBatchNpcData::AvatarConfigLocation,
+                                  R"({"AvatarID": 42, "NPC": 1, "AddressableName": "NPC1_Summer"},
+                                     {"AvatarID": 43, "NPC": 1, "AddressableName": "NPC1_Winter"})");
+    storyworld::TableBatchNpcData table{folder.manager};
+    table.SetTaskNpcWorldId(1, false);
+    ASSERT_TRUE(storyworld::testing::LoadBatch({&table}));
+    {
+        storyworld::NpcWorldSetup setup;
+        setup.npcTable = &table;
+        story::NpcControllerManager npcs(setup);
+        npcs.MakeCurrent();
+        Lua::Env lua;
+        story::StoryWorldEntry::InstallBindings(lua);
+        InstallArchiveBindings(lua);  // as every host's machine has them
+        lua.Global().Set(std::string("avatarSource"), script);
+        ASSERT_TRUE(lua.DoString("package.preload.AvatarChanges = assert(load(avatarSource, '@AvatarChanges.lua')) "
+                                 "require('AvatarChanges').install() require('AvatarChanges').install() return true",
+                                 "avatars")[0]
+                        .AsBool());
+        auto* bus = Core::Event::EventManager::Instance();
+        using Ev = Core::Event::GameEventDef;
+        // The avatar the character's next load takes (the table reads it there).
+        auto look = [] { return Global::Singleton::GetInstance<storage::CharacterDataManager>()->GetAvatarId(1); };
+        bus->DispatchEvent(Ev::AvatarChange, int32_t{42}, false, false, false);
+        EXPECT_EQ(look(), 42);
+        bus->DispatchEvent(Ev::AvatarChangeReturn, int32_t{42});
+        EXPECT_EQ(look(), 0);
+        bus->DispatchEvent(Ev::AvatarChange, int32_t{43}, true, false, false);
+        bus->DispatchEvent(Ev::AvatarChangeReturn, int32_t{43});
+        EXPECT_EQ(look(), 43) << "a change that stays has no way back";
+        bus->DispatchEvent(Ev::AvatarChange, int32_t{99}, false, false, false);
+        bus->DispatchEvent(Ev::AvatarChangeReturn, int32_t{99});
+        EXPECT_EQ(look(), 43);
+        EXPECT_EQ(Global::Singleton::GetInstance<storage::CharacterDataManager>()->GetAvatarId(2), 0);
+        lua.DoString("require('AvatarChanges').uninstall()", "avatars");
+        npcs.Dispose();
+    }
+    table.Dispose();
+    story::StoryWorldEntry::Uninstall();
+    Global::Singleton::ResetForTests();
+}
+
+}  // namespace story_avatar_scripts_test
 }  // namespace

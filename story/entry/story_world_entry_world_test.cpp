@@ -23,9 +23,14 @@
 #include "story/tasks/task_timeline_module.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "story/timeline/animation_world.h"
+#include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
+#include "engine/particle_system.h"
 #include "story/tasks/preview_furniture_controller.h"
 #include "storyworld/furniture/solo_furniture_dlc.h"
+#include "storyworld/furniture/gift_furniture_manager.h"
+#include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/navigation/navigation_map_manager.h"
 #include "storyworld/task_areas/task_table_manager.h"
 #include "storyworld/testing/world_host_fixture.h"
@@ -204,6 +209,103 @@ TEST_F(EntryWorldTest, AFurniturePreviewChangesTheLoadedWorld) {
             return World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style) == 0;
         },
         50));
+}
+
+// The world's covers are bound to each scene table it loads before the scene
+// reports its first node: they hear the fid every shown node holds, the
+// characters sort against them while the world is loaded, and they let go of
+// the table with the scene.
+TEST_F(EntryWorldTest, TheCoversFollowTheLoadedWorldsNodes) {
+    PutWorlds();
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    storyworld::CoverWorldHost* covers = World().services.covers;
+    ASSERT_NE(covers, nullptr);
+    ASSERT_NE(covers->coverManager, nullptr);
+    EXPECT_EQ(storyworld::CoverWorldHost::Root(), covers);
+    const int64_t fid = World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style);
+    ASSERT_GT(fid, 0);
+    EXPECT_EQ(covers->coverManager->NodeFid(1, 0), fid);
+    EXPECT_TRUE(story::StoryWorldEntry::Wiring().Find("IsometricWorld.services.covers")->set);
+    World().ReleaseCurScene();
+    EXPECT_EQ(covers->coverManager->NodeFid(1, 0), 0);
+    EXPECT_EQ(storyworld::CoverWorldHost::Root(), nullptr);
+    // The next load binds them again.
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    EXPECT_EQ(covers->coverManager->NodeFid(1, 0), fid);
+}
+
+// The world's gift furniture is the game's manager, read from the world's
+// tables when the world is attached; without the tables it stays unread.
+TEST_F(EntryWorldTest, TheWorldsGiftsComeFromItsTables) {
+    auto* gifts = World().services.gifts;
+    ASSERT_NE(gifts, nullptr);
+    EXPECT_FALSE(gifts->IsInitialized()) << "no gift tables yet";
+    PutTable(folder, "GiftFurnitureTable", storyworld::GiftFurnitureManager::GiftFurnitureTableName,
+             R"({"FurnitureGiftID": 7, "FurnitureIDs": [10201100000101], "ThreeInOnePreview": 1})");
+    PutTable(folder, "FurnitureUpgradeTable", storyworld::GiftFurnitureManager::GiftFurnitureUpgradeTableName, "");
+    story::StoryWorldEntry::WorldParts parts;
+    parts.tables = &folder.manager;
+    parts.sections = &manager;
+    story::StoryWorldEntry::AttachWorld(World(), std::move(parts));
+    EXPECT_EQ(World().services.gifts, gifts);
+    ASSERT_TRUE(gifts->IsInitialized());
+    EXPECT_EQ(gifts->GetGetGiftFurnitureIndex(7), 0);
+    EXPECT_TRUE(gifts->IsCanPreview(7));
+    EXPECT_TRUE(story::StoryWorldEntry::Wiring().Find("IsometricWorld.services.gifts")->set);
+    PutWorlds();
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    EXPECT_FALSE(gifts->IsAcquired(7));
+    EXPECT_TRUE(gifts->Acquired(7));
+    EXPECT_TRUE(gifts->IsAcquired(7));
+}
+
+// A cut-scene's control clips find the world's scene objects by the exposed
+// names they give (an inactive one too, and a path), and a name that answers
+// to nothing no longer holds what an earlier cut-scene found.
+TEST_F(EntryWorldTest, ControlClipsFindTheWorldsObjectsByTheirExposedNames) {
+    PutWorlds();
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    engine::GameObject* smoke = engine::GameObject::Create("Smoke");
+    engine::GameObject* dust = engine::GameObject::Create("Dust");
+    dust->transform()->SetParent(smoke->transform(), false);
+    auto* ps = dust->AddComponent<engine::ParticleSystem>();
+    ps->main.loop = true;
+    smoke->SetActive(false);
+    auto cutscene = [](const std::string& name) {
+        return story::TimelineAssetReader::Read(R"({"name": "smoke", "duration": 3, "tracks": [{"type": "NestingTimelineTrack",
+            "clips": [{"type": "NestingTimelineClip", "start": 1, "end": 2, "sourceObject": ")" + name + R"(", "searchHierarchy": true}]}]})");
+    };
+    story::TimelineManager& player = story::TimelineManager::Get();
+    player.Init();
+    player.Play(cutscene("Smoke"), nullptr, nullptr);
+    ASSERT_NE(player.Director(), nullptr);
+    EXPECT_EQ(player.Director()->GetReferenceValue("Smoke"), smoke);
+    player.Step(1.5);
+    EXPECT_TRUE(smoke->activeSelf()) << "the clip shows the object it controls";
+    EXPECT_TRUE(ps->isPlaying());
+    player.Step(1.0);
+    EXPECT_FALSE(smoke->activeSelf());
+    player.Stop();
+
+    player.Play(cutscene("Smoke/Dust"), nullptr, nullptr);
+    EXPECT_EQ(player.Director()->GetReferenceValue("Smoke/Dust"), dust);
+    player.Stop();
+
+    engine::Object::DestroyImmediate(smoke);
+    player.Play(cutscene("Smoke"), nullptr, nullptr);
+    bool valid = true;
+    EXPECT_EQ(player.Director()->GetReferenceValue("Smoke", &valid), nullptr);
+    EXPECT_FALSE(valid) << "nothing answers to the name now";
+    player.Stop();
+    engine::GameObject* again = engine::GameObject::Create("Smoke");
+    player.Play(cutscene("Smoke"), nullptr, nullptr);
+    EXPECT_EQ(player.Director()->GetReferenceValue("Smoke"), again);
+    player.Stop();
+    engine::Object::DestroyImmediate(again);
 }
 
 // A style confirmed while a task's cut-scene plays waits for the cut-scene's

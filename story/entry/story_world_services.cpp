@@ -8,12 +8,16 @@
 #include "content/modules/ab_dlc_manager.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "data/tables/runtime_table_hooks.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/world_config_table_instance.h"
 #include "runtime/logging/debug.h"
 #include "story/timeline/animation_world.h"
+#include "story/timeline/timeline_manager.h"
 #include "storyworld/attachments/attachment.h"
 #include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/furniture/solo_furniture_dlc.h"
 #include "storyworld/scene/custom_global_data.h"
 #include "storyworld/scene/isometric_scene.h"
@@ -250,5 +254,50 @@ std::function<storyworld::TaskTableManager*()> StoryWorldServices::TaskTables(
         return own->Get(id);
     };
 }
+
+storyworld::CoverWorldHost* StoryWorldServices::CoversOf(storyworld::IsometricWorld& world, storyworld::HomeClickMgr* clicks) {
+    struct Covers {
+        storyworld::UnsafeNewCoverManager manager;
+        storyworld::CoverWorldHost host;
+    };
+    // One set a world object; a world attached again keeps its own.
+    static std::map<const storyworld::IsometricWorld*, std::unique_ptr<Covers>> kept;
+    std::unique_ptr<Covers>& c = kept[&world];
+    if (!c) {
+        c = std::make_unique<Covers>();
+        c->host.coverManager = &c->manager;
+    }
+    // A world attached again without clicks keeps no router over an earlier one's.
+    c->manager.SetTapRouter(clicks ? storyworld::CoverTapRouter::Of(*clicks) : storyworld::CoverTapRouter{});
+    return &c->host;
+}
+
+engine::Object* StoryWorldServices::FindSceneObject(const std::string& nameOrPath) {
+    if (nameOrPath.empty()) return nullptr;
+    const bool anchored = nameOrPath.front() == '/';
+    const std::string path = anchored ? nameOrPath.substr(1) : nameOrPath;
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    const std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    if (first.empty()) return nullptr;
+    // Depth first through every loaded scene, then the persistent objects, as GameObject::Find walks them.
+    std::function<engine::GameObject*(engine::GameObject*, bool)> walk = [&](engine::GameObject* go, bool root) -> engine::GameObject* {
+        if (go->name() == first) {
+            if (rest.empty()) return go;
+            if (engine::Transform* hit = go->transform()->Find(rest)) return hit->gameObject();
+        }
+        if (anchored && root) return nullptr;
+        for (engine::Transform* ch : go->transform()->children())
+            if (engine::GameObject* hit = walk(ch->gameObject(), false)) return hit;
+        return nullptr;
+    };
+    for (engine::GameObject* root : engine::detail::AllRootsInSearchOrder())
+        if (engine::GameObject* hit = walk(root, true)) return hit;
+    return nullptr;
+}
+
+void StoryWorldServices::InstallSceneReferences() { TimelineManager::FindReference = FindSceneObject; }
+
+void StoryWorldServices::UninstallSceneReferences() { TimelineManager::FindReference = nullptr; }
 
 }  // namespace story

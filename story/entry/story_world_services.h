@@ -6,11 +6,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
+namespace engine {
+class Object;
+}
 namespace config {
 class FlatbufferObjManager;
 }
 namespace storyworld {
+class CoverWorldHost;
+class HomeClickMgr;
 class IsometricWorld;
 class TaskTableManager;
 }  // namespace storyworld
@@ -29,6 +35,16 @@ public:
     // The cut-scenes' world-building clips over the story world current at each step.
     static void InstallAnimationWorld();
     static void UninstallAnimationWorld();
+    // The cut-scenes' exposed names answer to the scene objects of that name
+    // or path (inactive ones too: a control clip shows what it controls).
+    static void InstallSceneReferences();
+    static void UninstallSceneReferences();
+    static engine::Object* FindSceneObject(const std::string& nameOrPath);
+
+    // The world's furniture covers, kept as long as the process (the world
+    // binds them to each scene table it loads); taps route through the
+    // world's click manager when it has one.
+    static storyworld::CoverWorldHost* CoversOf(storyworld::IsometricWorld& world, storyworld::HomeClickMgr* clicks);
 
     // Loads the worlds table ("Worlds.bin") through the tables given once,
     // on the first switch that asks; a missing table stays unloaded.

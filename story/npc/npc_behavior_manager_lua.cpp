@@ -8,6 +8,7 @@
 #include "story/npc/load_animation_manager.h"
 #include "story/npc/npc_behavior_manager.h"
 #include "story/npc/npc_controller_manager.h"
+#include "storyworld/world/table_batch_npc_data.h"
 #include "tables/character_tables.h"
 
 namespace story {
@@ -36,12 +37,19 @@ void InstallNPCBehaviorBindings(Lua::Env& env) {
         .Method("Release", [](S* s) { s->Release(); })
         .Method("LoadMoveSpeedDataAsync", [](S* s) { s->LoadMoveSpeedDataAsync(); })
         .Method("FindSpeed", [](S* s, std::string character, int32_t walkingType) { return s->FindSpeed(character, walkingType); });
+    using T = storyworld::TableBatchNpcData;
+    Lua::Class<T>(env, "TableBatchNpcData")
+        .Method("GetNpcIdByAvatarId", [](T* t, int32_t avatar) { return t->GetNpcIdByAvatarId(avatar); })
+        .Method("GetAvatarAddressKey", [](T* t, int32_t avatar) { return t->GetAvatarAddressKey(avatar); })
+        .Method("GetNpcAvatarPrefab", [](T* t, int32_t npc) { return t->GetNpcAvatarPrefab(npc); });
     using M = NpcControllerManager;
     Lua::Class<M>(env, "NpcControllerManager")
         // The running world's manager; nil without one.
         .StaticProperty("Current", [] { return M::Current(); })
         // The world's walking speeds; nil when the world has none.
         .Property("AnimationTable", [](M* m) { return m->Services().animationTable; })
+        // The world's character tables; nil when the world has none.
+        .Property("NpcTable", [](M* m) { return m->NpcTable(); })
         .Static("ActiveNpcClick", [] { M::ActiveNpcClick(); })
         .Static("UnactiveNpcClick", [] { M::UnactiveNpcClick(); })
         .StaticProperty("CurClickNpcId", [] { return M::CurClickNpcId(); })

@@ -1,5 +1,6 @@
 #include "story/timeline/timeline_manager.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "content/requests/asset_request_pack.h"
@@ -146,6 +147,13 @@ void TimelineManager::Play(std::shared_ptr<engine::TimelineAsset> asset, PlayCal
     _isCompleted = false;
     _director->time = 0;
     _director->playableAsset = asset;
+    if (FindReference)
+        for (const std::string& name : CollectReferenceNames(asset.get())) {
+            if (engine::Object* value = FindReference(name))
+                _director->SetReferenceValue(name, value);
+            else
+                _director->ClearReferenceValue(name);
+        }
     _director->RebuildGraph();
     _directorDuration = _director->duration;
     OnPlayEvent.clear();
@@ -267,6 +275,31 @@ void TimelineManager::PauseTimeline() {
 
 void TimelineManager::ResumeTimeline() {
     if (IsPlaying() && _director && _director->IsGraphValid()) _director->SetSpeed(1);
+}
+
+std::vector<std::string> TimelineManager::CollectReferenceNames(const engine::TimelineAsset* asset) {
+    std::vector<std::string> names;
+    std::function<void(const engine::TimelineAsset*, int)> walkTimeline;
+    std::function<void(const engine::TrackAsset&, int)> walkTrack = [&](const engine::TrackAsset& track, int depth) {
+        for (const auto& clip : track.clips) {
+            auto* control = dynamic_cast<const engine::ControlPlayableAsset*>(clip.asset.get());
+            if (!control) continue;
+            if (!control->sourceObject.empty() &&
+                std::find(names.begin(), names.end(), control->sourceObject) == names.end())
+                names.push_back(control->sourceObject);
+            if (control->timeline.get() != asset) walkTimeline(control->timeline.get(), depth + 1);
+        }
+        for (const auto& child : track.childTracks)
+            if (child) walkTrack(*child, depth);
+    };
+    // Nesting is capped like the director's own build, so a timeline that reaches itself ends.
+    walkTimeline = [&](const engine::TimelineAsset* timeline, int depth) {
+        if (!timeline || depth > engine::PlayableDirector::kMaxNesting) return;
+        for (const auto& track : timeline->rootTracks)
+            if (track) walkTrack(*track, depth);
+    };
+    walkTimeline(asset, 0);
+    return names;
 }
 
 void TimelineManager::CollectNpc(const engine::TimelineAsset* asset, std::set<int32_t>& npcs) {

@@ -112,6 +112,14 @@ public:
     static ITimelineWorld* World() { return _world; }
     // How a prepared cut-scene's keys load; AssetRequestPack::LoadSectionPrefabAsync by default.
     static inline PackLoader LoadPack;
+    // The scene object an exposed name stands for. Before a cut-scene's graph
+    // is built, every name its control clips give (nested timelines too) is
+    // set on the director from this; a name it does not know is cleared.
+    // None: the director keeps whatever references were set on it.
+    using ReferenceFinder = std::function<engine::Object*(const std::string& name)>;
+    static inline ReferenceFinder FindReference;
+    // The exposed names the control clips of a cut-scene give, once each, in track order.
+    static std::vector<std::string> CollectReferenceNames(const engine::TimelineAsset* asset);
 
     TimelineManager() = default;
     ~TimelineManager() override;

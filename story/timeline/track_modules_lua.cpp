@@ -187,6 +187,22 @@ void InstallTrackModuleBindings(Lua::Env& env) {
                     if (!fn || (id != GameEventDef::HideDialogSelectUI && id != GameEventDef::HideIllustration)) return uint32_t{0};
                     return TrackModulesLuaObserve(id, [fn](GameEvent&) { fn(); });
                 })
+        // fn(avatarId, isRecordChange, isMoveCamera, needToScreen): a cut-scene changes a character's avatar.
+        .Static("OnAvatarChange",
+                [](std::function<void(int32_t, bool, bool, bool)> fn) {
+                    if (!fn) return uint32_t{0};
+                    return TrackModulesLuaObserve(GameEventDef::AvatarChange, [fn](GameEvent& e) {
+                        fn(TrackModulesLuaArg<int32_t>(e, 0), TrackModulesLuaArg<bool>(e, 1), TrackModulesLuaArg<bool>(e, 2),
+                           TrackModulesLuaArg<bool>(e, 3));
+                    });
+                })
+        // fn(avatarId): the cut-scene is over and the change was not to stay.
+        .Static("OnAvatarChangeReturn",
+                [](std::function<void(int32_t)> fn) {
+                    if (!fn) return uint32_t{0};
+                    return TrackModulesLuaObserve(GameEventDef::AvatarChangeReturn,
+                                                  [fn](GameEvent& e) { fn(TrackModulesLuaArg<int32_t>(e, 0)); });
+                })
         .Static("RemoveListener", [](uint32_t id) {
             if (auto* bus = Core::Event::EventManager::Instance(); bus && id > 0) bus->UnRegisterObserver(id);
         });

@@ -165,6 +165,8 @@ void IsometricWorld::BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable>
     SceneData = _sceneData.get();
     if (!services.sections) throw std::runtime_error("no section info manager");
     _scene = CreateScene(*_sceneTable, *_sceneData, *services.sections, services.covers, services.clicks, _navigation.get());
+    // The characters sort against the loaded world's covers.
+    if (services.covers) CoverWorldHost::SetRoot(services.covers);
     _scene->OnStartStreamLoadAsset = [this](int32_t version) {
         if (OnStartStreamLoadAsset) OnStartStreamLoadAsset(version);
     };
@@ -243,6 +245,11 @@ void IsometricWorld::ReleaseCurScene() {
     if (_sceneData) _sceneData->Dispose();
     if (_sceneTable) _sceneTable->Dispose();
     if (_scene) _scene->Dispose();
+    // The covers read the scene table, which goes now.
+    if (services.covers) {
+        if (services.covers->coverManager) services.covers->coverManager->Dispose();
+        if (CoverWorldHost::Root() == services.covers) CoverWorldHost::SetRoot(nullptr);
+    }
     SceneData = nullptr;
     _scene.reset();
     _sceneData.reset();
@@ -339,6 +346,12 @@ std::unique_ptr<IsometricScene> IsometricWorld::CreateScene(IsometricSceneTable&
                                                             SectionInfoManager& sections, CoverWorldHost* coverMgr,
                                                             HomeClickMgr* clickMgr, NavigationMapManager* navMapManager) {
     auto scene = std::make_unique<IsometricScene>(table, data, sections, data.OwnRenderGridManager());
+    // The scene's init binds the cover manager to the scene table, so the
+    // covers know each area's records before the first node is reported.
+    if (coverMgr != nullptr && coverMgr->coverManager != nullptr) {
+        coverMgr->coverManager->Dispose();
+        coverMgr->coverManager->Init(&table);
+    }
     scene->SetWorldManagers(coverMgr, clickMgr, navMapManager);
     return scene;
 }

@@ -3,11 +3,19 @@
 #include <string_view>
 
 #include "content/modules/ab_dlc_manager.h"
+#include "data/storage/archive.h"
+#include "runtime/core/singleton.h"
 #include "engine/log_console.h"
 
 namespace storyworld {
 
 namespace {
+
+// The outfit the player's character data holds for a character (0: none, or no data yet).
+int32_t StoredAvatarId(int32_t npcId) {
+    if (!Global::Singleton::IsCreateInstance<storage::CharacterDataManager>()) return 0;
+    return Global::Singleton::GetInstance<storage::CharacterDataManager>()->GetAvatarId(npcId);
+}
 
 void LogNpcTableError(const std::string& text) { engine::LogConsole::Write(engine::LogType::Error, "TableBatchNpcData: " + text); }
 
@@ -353,7 +361,7 @@ std::string TableBatchNpcData::GetNpcDefaultAvatar(int32_t npcId) const {
 
 std::optional<std::string> TableBatchNpcData::GetNpcAvatarPrefab(int32_t npcId) const {
     if (npcId < 1) return std::string();
-    const int32_t avatarId = _avatarIdOf ? _avatarIdOf(npcId) : 0;
+    const int32_t avatarId = _avatarIdOf ? _avatarIdOf(npcId) : StoredAvatarId(npcId);
     if (avatarId > 0 && IsAvatarDLCDownloaded(avatarId)) return GetAvatarAddressKey(avatarId);
     const NpcRow* row = NpcRowOf(npcId);
     if (!row) return std::nullopt;

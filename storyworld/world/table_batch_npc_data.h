@@ -66,7 +66,8 @@ public:
     TableBatchNpcData& operator=(const TableBatchNpcData&) = delete;
 
     void SetTaskNpcWorldId(int32_t worldId, bool isBranchRoom);
-    // The player's chosen outfit of a character (0 for none).
+    // The player's chosen outfit of a character (0 for none); the player's
+    // character data until a source is given.
     void SetAvatarIdSource(std::function<int32_t(int32_t npcId)> source) { _avatarIdOf = std::move(source); }
 
     std::future<void> PrepareTable() override;

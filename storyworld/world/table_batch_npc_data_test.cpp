@@ -1,4 +1,6 @@
 #include "storyworld/world/table_batch_npc_data.h"
+#include "data/storage/archive.h"
+#include "runtime/core/singleton.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +162,13 @@ TEST_F(NpcTables, TaskRangesStateKeysPropsAndAvatars) {
     chosen = 0;
     EXPECT_EQ(t->GetNpcAvatarPrefab(13), std::nullopt);
     EXPECT_EQ(t->GetNpcAvatarPrefab(0), "");
+    // Without a source of its own the table reads the player's character data.
+    t->SetAvatarIdSource(nullptr);
+    EXPECT_EQ(t->GetNpcAvatarPrefab(1), "NPC1");
+    Global::Singleton::GetInstance<storage::CharacterDataManager>()->SetAvatarId(1, 5);
+    EXPECT_EQ(t->GetNpcAvatarPrefab(1), "NPC1_Summer");
+    EXPECT_EQ(t->GetNpcAvatarPrefab(2), "NPC2");
+    Global::Singleton::GetInstance<storage::CharacterDataManager>()->OnDestroy();
 
     EXPECT_GT(t->CalNativeSize(), 0);
     ::engine::NativeMemoryCheck check;

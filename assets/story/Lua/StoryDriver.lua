@@ -15,6 +15,8 @@ local New, Current = 1, 2
 local DialogScreen = require("DialogScreen")
 local Cutscenes = CS.StoryCutscenes
 local TTM = CS.TaskTimelineModule
+-- A cut-scene's avatar change reaches the character it belongs to.
+require("AvatarChanges").install()
 -- Frames a shown dialog page waits for its tap.
 local PageFrames = 6
 
