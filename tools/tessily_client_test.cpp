@@ -710,6 +710,9 @@ TEST_F(ClientTest, ABadJourneyIsABadOrder) {
         {R"({"steps": [{"world": "moon", "do": "enter"}]})", "no world \"moon\""},
         {R"({"steps": [{"world": "home", "do": "fly"}]})", "does not \"fly\""},
         {R"({"steps": [{"world": "level", "do": "play"}]})", "names its \"level\""},
+        {R"({"steps": [{"world": "home", "do": "tap", "cell": [2]}]})", "\"cell\" is a cell"},
+        {R"({"steps": [{"world": "home", "do": "edit", "at": [-1, 3]}]})", "\"at\" is a cell"},
+        {R"({"steps": [{"world": "home", "do": "edit", "furniture": "sofa"}]})", "\"furniture\" is a config object id"},
     };
     for (const auto& [text, why] : cases) {
         const std::string path = scratch_.Put("journey.json", text);
