@@ -118,14 +118,24 @@ struct JourneyHome::State {
         Hold(12);
     }
     ordered_json TakeEvents() { return std::exchange(events, ordered_json::array()); }
+    std::vector<home::InstanceObjData> BuildingsIn(home::int4 view) {
+        std::unordered_map<uint64_t, int64_t> versions;
+        return World().WorldData()->FindViewInstanceObjects(view, home::ObjectBlockType::Build, versions);
+    }
     // The buildings the home's first block shows.
     ordered_json Buildings() {
-        std::unordered_map<uint64_t, int64_t> versions;
         ordered_json out = ordered_json::array();
-        for (const home::InstanceObjData& b :
-             World().WorldData()->FindViewInstanceObjects({0, 0, 16, 16}, home::ObjectBlockType::Build, versions))
+        for (const home::InstanceObjData& b : BuildingsIn({0, 0, 16, 16}))
             out.push_back({{"object", home::Utility::UnpackObjectIdToConfigObjectId(b.data.objectId)}, {"box", Box(b.data.aabb)}});
         return out;
+    }
+    // A furniture of that config standing from that cell.
+    bool FurnitureAt(uint64_t config, home::int2 at) {
+        for (const home::InstanceObjData& b : BuildingsIn({at.x, at.y, at.x + 1, at.y + 1}))
+            if (home::Utility::UnpackObjectIdToConfigObjectId(b.data.objectId) == config && b.data.aabb.x == at.x &&
+                b.data.aabb.y == at.y)
+                return true;
+        return false;
     }
     bool Show(ordered_json& happened, std::string& error);
     // What the saves left unsent, kept in the data folder for the next visit.
@@ -282,6 +292,16 @@ bool JourneyHome::Edit(const Step& step, ordered_json& happened, std::string& er
     s.edit->EditMode(true);
     s.editing = true;
     s.Hold(2);
+    happened["editMode"] = true;
+    happened["furniture"] = furniture;
+    // Placed there by an earlier round, or by this step before a kill cut
+    // its line: the furniture is not bought twice.
+    if (s.FurnitureAt(furniture, at)) {
+        happened["alreadyPlaced"] = true;
+        happened["placed"] = false;
+        happened["events"] = s.TakeEvents();
+        return true;
+    }
     // The land the furniture goes on, bought open first when it is locked.
     if (step.args.contains("openZone")) {
         const home::int2 zone = CellOf(step, "openZone", at);
@@ -304,8 +324,6 @@ bool JourneyHome::Edit(const Step& step, ordered_json& happened, std::string& er
     else
         s.edit->CancelSelectedObjects();
     s.Hold(2);
-    happened["editMode"] = true;
-    happened["furniture"] = furniture;
     happened["created"] = created;
     happened["error"] = static_cast<int32_t>(placed);
     happened["placed"] = placed == home::EditError::None;

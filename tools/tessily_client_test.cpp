@@ -636,13 +636,17 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     // The second run resumes: the journey's next round over the saved player state.
     const tools_test::Run second = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
     ASSERT_EQ(second.status, 0) << second.err.substr(second.err.size() > 4000 ? second.err.size() - 4000 : 0);
+    EXPECT_EQ(second.err.find("[E]"), std::string::npos) << second.err;
     const std::vector<json> again = Lines(second.out);
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again.front()["journey"], json({{"round", 2}, {"resumeAt", 1}, {"resumed", true}}));
     EXPECT_EQ(again.front()["loadedState"]["plays"], 1);
     EXPECT_EQ(Steps(again), all);
-    // The home of the next start is the edited one.
+    // The home of the next start is the edited one, and the furniture already
+    // there is not bought again.
     EXPECT_TRUE(ShowsThePlacedFurniture(StepLine(again, 1))) << StepLine(again, 1);
+    EXPECT_EQ(StepLine(again, 3)["happened"]["alreadyPlaced"], true) << StepLine(again, 3);
+    EXPECT_TRUE(StepLine(again, 3)["saves"].empty()) << StepLine(again, 3);
 }
 
 TEST_F(ClientTest, AJourneyKilledAtRandomStepsResumesAtTheStepAfterItsLastLine) {
