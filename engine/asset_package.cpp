@@ -20,6 +20,7 @@ namespace engine {
 // An open bundle and the bundles it needs; closed when the last holder goes.
 struct OpenPackageBundle {
     std::string name;
+    std::string md5;  // the file it was opened from
     AssetBundlePtr bundle;
     std::vector<std::shared_ptr<OpenPackageBundle>> dependencies;
     std::unordered_map<Object*, int> assetUses;
@@ -159,6 +160,7 @@ std::shared_ptr<OpenPackageBundle> OpenBundle(const std::string& name, std::stri
     }
     auto open = std::make_shared<OpenPackageBundle>();
     open->name = name;
+    open->md5 = file->second.md5;
     for (const auto& d : s.dependencies[name]) {
         if (d == name) continue;
         auto dep = OpenBundle(d, error, depth + 1);
@@ -259,14 +261,14 @@ bool AssetPackage::Initialize(std::string packagedFolder, std::string downloadFo
     next.passiveAddress = std::move(assetPackageState().passiveAddress);
     // A bundle still in use stays open for the new manifest when its file is
     // the same: the engine opens a bundle name once, so opening it again
-    // would fail every load from it until the last holder let go.
+    // would fail every load from it until the last holder let go. One the
+    // new manifest lacks stays too, for a package read back after it.
     const AssetPackageState& before = assetPackageState();
-    for (const auto& [name, held] : before.open) {
-        const auto was = before.bundles.find(name);
+    for (const auto& [name, weak] : before.open) {
+        const auto held = weak.lock();
+        if (!held) continue;
         const auto now = next.bundles.find(name);
-        if (!held.expired() && was != before.bundles.end() && now != next.bundles.end() &&
-            was->second.md5 == now->second.md5)
-            next.open[name] = held;
+        if (now == next.bundles.end() || now->second.md5 == held->md5) next.open[name] = weak;
     }
     assetPackageState() = std::move(next);
     if (!ok) LogConsole::Write(LogType::Error, "AssetPackage: " + assetPackageState().error);

@@ -96,6 +96,30 @@ TEST_F(AssetPackageTest, ABundleInUseServesLoadsAfterTheManifestIsReadAgain) {
     EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
 }
 
+TEST_F(AssetPackageTest, ABundleInUseServesLoadsAfterAnotherPackageCameBetween) {
+    w_.Write(dir_ / "packaged");
+    PackageWriter other;
+    other.Version("1.0.0").AddBundle("other", {{"Assets/Other.txt", "other"}});
+    other.Write(dir_ / "other");
+    ASSERT_TRUE(AssetPackage::Initialize(packaged(), download()));
+    auto held = AssetPackage::LoadAsset("Assets/UI/A.txt");
+    ASSERT_TRUE(held && held->succeeded());
+    // Another package read while "ui" is held, then this one again.
+    ASSERT_TRUE(AssetPackage::Initialize((dir_ / "other").string(), (dir_ / "other_download").string()));
+    auto between = AssetPackage::LoadAsset("Assets/Other.txt");
+    ASSERT_TRUE(between && between->succeeded());
+    EXPECT_FALSE(AssetPackage::LoadAsset("Assets/UI/B.txt")->succeeded());
+    ASSERT_TRUE(AssetPackage::Initialize(packaged(), download()));
+    auto again = AssetPackage::LoadAsset("Assets/UI/B.txt");
+    ASSERT_TRUE(again && again->succeeded()) << (again ? again->error() : "");
+    EXPECT_EQ(dynamic_cast<Asset*>(again->asset())->text(), "b");
+    EXPECT_EQ(log_.Count(LogType::Error), 0u);
+    held->Release();
+    between->Release();
+    again->Release();
+    EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
+}
+
 TEST_F(AssetPackageTest, ManifestsThatNameFilesBadlyAreRefused) {
     const std::pair<const char*, nlohmann::json> cases[] = {
         {"md5 is not", {{"bundles", {{{"name", "x"}, {"md5", "../../etc/passwd"}}}}}},

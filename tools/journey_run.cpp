@@ -19,7 +19,7 @@
 #include "tools/merge_touch_player.h"
 #include "services/lua/binding/lua_env.h"
 #include "story/entry/story_world_entry.h"
-#include "storyworld/home_shell/home_world_entry.h"
+#include "tools/journey_home.h"
 
 namespace journey {
 
@@ -123,7 +123,7 @@ struct Runner::Line {
 
 // The worlds the journey has entered, kept across its steps.
 struct Runner::Worlds {
-    std::unique_ptr<storyworld::HomeWorldEntry> home;
+    std::unique_ptr<JourneyHome> home;
     bool storyInstalled = false;
     // The merge board: the scripts' machine and the manager outlive the scene.
     std::shared_ptr<config::ITableAssetLoader> mergeLoader;
@@ -194,33 +194,19 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
 }
 
 bool Runner::EnterHome(Line& line, std::string& error) {
-    line.happened["entered"] = _worlds->home == nullptr;
-    if (_worlds->home) return true;
-    auto entry = std::make_unique<storyworld::HomeWorldEntry>();
-    // The boot opened the data root; the home keeps its journal there.
-    entry->Home().UseOpenDataFolder();
-    const std::string why = entry->Home().LoadScripts(_context.assets + "/home");
-    if (!why.empty()) {
-        error = "the home's scripts: " + why;
-        return false;
-    }
-    const WiringReport wiring = entry->Wiring();
-    line.happened["scriptsLoaded"] = true;
-    line.happened["wiringSet"] = wiring.AllSet();
-    _worlds->home = std::move(entry);
+    if (_worlds->home) return _worlds->home->Enter(line.happened, error);
+    auto home = std::make_unique<JourneyHome>(_context.assets + "/home", _context.dataFolder);
+    if (!home->Enter(line.happened, error)) return false;
+    line.happened["wiringSet"] = home->Wiring().AllSet();
+    _worlds->home = std::move(home);
     return true;
 }
 
 bool Runner::Home(const Step& step, Line& line, std::string& error) {
     if (!EnterHome(line, error)) return false;
-    if (step.action == "enter")
-        line.missing.push_back("WorldReady: no entry builds the home's scene (tessily_home builds it itself)");
-    else if (step.action == "tap")
-        line.missing.push_back("the tap on a function building: the home's scene is not built");
-    else if (step.action == "edit")
-        line.missing.push_back("the edit mode's placement: the home's scene is not built");
-    else
-        line.missing.push_back("leaving the edit mode: it was not entered");
+    if (step.action == "tap") return _worlds->home->Tap(step, line.happened, error);
+    if (step.action == "edit") return _worlds->home->Edit(step, line.happened, error);
+    if (step.action == "leave") return _worlds->home->Leave(line.happened, error);
     return true;
 }
 

@@ -11,6 +11,8 @@ namespace journey {
 namespace {
 constexpr size_t kMaxScriptBytes = size_t{1} << 20;
 constexpr size_t kMaxSteps = 1000;
+constexpr int64_t kMaxCell = 10000;
+constexpr int64_t kMaxConfigId = 4294967295;
 }  // namespace
 
 const std::vector<std::string>& Actions(const std::string& world) {
@@ -98,6 +100,26 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& na
         if (step.world == "merge" && step.action == "merge" && !MergeDrag(step, error)) {
             error = at + error;
             return std::nullopt;
+        }
+        if (step.world == "home") {
+            // The home's cells and its furniture, checked before they reach the world.
+            for (const char* key : {"cell", "at", "openZone"}) {
+                const auto cell = step.args.find(key);
+                if (cell == step.args.end()) continue;
+                const auto coordinate = [](const nlohmann::ordered_json& v) {
+                    return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= kMaxCell;
+                };
+                if (!cell->is_array() || cell->size() != 2 || !coordinate((*cell)[0]) || !coordinate((*cell)[1])) {
+                    error = at + "\"" + key + "\" is a cell [x, y] (0 to " + std::to_string(kMaxCell) + ")";
+                    return std::nullopt;
+                }
+            }
+            const auto furniture = step.args.find("furniture");
+            if (furniture != step.args.end() &&
+                (!furniture->is_number_integer() || furniture->get<int64_t>() < 1 || furniture->get<int64_t>() > kMaxConfigId)) {
+                error = at + "\"furniture\" is a config object id (1 to " + std::to_string(kMaxConfigId) + ")";
+                return std::nullopt;
+            }
         }
         script.steps.push_back(std::move(step));
     }

@@ -551,6 +551,21 @@ std::vector<json> Lines(const std::string& out) {
     return lines;
 }
 
+// The line of a journey step, or null.
+json StepLine(const std::vector<json>& lines, int step) {
+    for (const json& l : lines)
+        if (l.is_object() && l.value("step", 0) == step) return l;
+    return nullptr;
+}
+
+// The sample journey's furniture, placed in its edit step, among the home's buildings of a line.
+bool ShowsThePlacedFurniture(const json& line) {
+    if (!line.is_object()) return false;
+    for (const json& b : line["happened"].value("buildings", json::array()))
+        if (b["object"] == 1100200001 && b["box"] == json({13, 13, 16, 15})) return true;
+    return false;
+}
+
 // The journey's step numbers in a run's lines.
 std::vector<int> Steps(const std::vector<json>& lines) {
     std::vector<int> steps;
@@ -577,6 +592,21 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     std::vector<int> all(14);
     std::iota(all.begin(), all.end(), 1);
     EXPECT_EQ(Steps(lines), all);
+    // The home: shown, a function building tapped, a bought furniture
+    // placed and kept, and shown again when the home is entered again.
+    for (const json& l : lines)
+        if (l.value("world", "") == "home") {
+            EXPECT_TRUE(l["missing"].empty()) << l;
+        }
+    EXPECT_TRUE(StepLine(lines, 1)["happened"]["WorldReady"].is_object()) << StepLine(lines, 1);
+    EXPECT_FALSE(ShowsThePlacedFurniture(StepLine(lines, 1)));
+    EXPECT_EQ(StepLine(lines, 2)["happened"]["events"], json::parse(R"([{"event": 12800}])")) << StepLine(lines, 2);
+    const json edit = StepLine(lines, 3);
+    EXPECT_EQ(edit["happened"]["placed"], true) << edit;
+    EXPECT_EQ(edit["saves"], json({"home_saved_blocks.json"})) << edit;
+    EXPECT_EQ(StepLine(lines, 4)["happened"]["wasEditing"], true);
+    EXPECT_TRUE(ShowsThePlacedFurniture(StepLine(lines, 4))) << StepLine(lines, 4);
+    EXPECT_TRUE(ShowsThePlacedFurniture(StepLine(lines, 14))) << StepLine(lines, 14);
     // The level's play is saved in the player state, and its line names the save.
     const auto level = std::find_if(lines.begin(), lines.end(), [](const json& l) { return l.value("world", "") == "level"; });
     ASSERT_NE(level, lines.end());
@@ -632,6 +662,7 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     // The second run resumes: the journey's next round over the saved player state.
     const tools_test::Run second = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
     ASSERT_EQ(second.status, 0) << second.err.substr(second.err.size() > 4000 ? second.err.size() - 4000 : 0);
+    EXPECT_EQ(second.err.find("[E]"), std::string::npos) << second.err;
     const std::vector<json> again = Lines(second.out);
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again.front()["journey"], json({{"round", 2}, {"resumeAt", 1}, {"resumed", true}}));
@@ -646,6 +677,11 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(remerged["happened"]["from"], 0) << remerged;
     EXPECT_EQ(remerged["happened"]["onto"], merged["happened"]["produced"]) << remerged;
     EXPECT_EQ(remerged["happened"]["merged"], false) << remerged;
+    // The home of the next start is the edited one, and the furniture already
+    // there is not bought again.
+    EXPECT_TRUE(ShowsThePlacedFurniture(StepLine(again, 1))) << StepLine(again, 1);
+    EXPECT_EQ(StepLine(again, 3)["happened"]["alreadyPlaced"], true) << StepLine(again, 3);
+    EXPECT_TRUE(StepLine(again, 3)["saves"].empty()) << StepLine(again, 3);
 }
 
 TEST_F(ClientTest, AJourneyKilledAtRandomStepsResumesAtTheStepAfterItsLastLine) {
@@ -655,6 +691,7 @@ TEST_F(ClientTest, AJourneyKilledAtRandomStepsResumesAtTheStepAfterItsLastLine) 
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     std::vector<int> played;  // every step line of every run, in order
+    json homeAgain;           // the last line of the home entered again at the journey's end
     for (int kill = 0; kill < 2; ++kill) {
         // Killed once that many more step lines are out.
         const int after = std::uniform_int_distribution<int>(1, 5)(random);
@@ -683,6 +720,7 @@ TEST_F(ClientTest, AJourneyKilledAtRandomStepsResumesAtTheStepAfterItsLastLine) 
         }
         if (!played.empty() && resumeAt == played.back()) played.pop_back();
         played.insert(played.end(), steps.begin(), steps.end());
+        if (const json l = StepLine(lines, 14); l.is_object()) homeAgain = l;
     }
     const tools_test::Run last = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
     ASSERT_EQ(last.status, 0) << last.err.substr(last.err.size() > 4000 ? last.err.size() - 4000 : 0);
@@ -699,6 +737,9 @@ TEST_F(ClientTest, AJourneyKilledAtRandomStepsResumesAtTheStepAfterItsLastLine) 
     if (lines.front()["journey"]["round"] == 1) {
         EXPECT_EQ(played, all);
     }
+    // The furniture placed in whichever run played the edit is in the home at the end.
+    if (const json l = StepLine(lines, 14); l.is_object()) homeAgain = l;
+    EXPECT_TRUE(ShowsThePlacedFurniture(homeAgain)) << homeAgain;
 }
 
 TEST_F(ClientTest, ABadJourneyIsABadOrder) {
@@ -710,6 +751,9 @@ TEST_F(ClientTest, ABadJourneyIsABadOrder) {
         {R"({"steps": [{"world": "level", "do": "play"}]})", "names its \"level\""},
         {R"({"steps": [{"world": "merge", "do": "merge", "from": [1, 0]}]})", "drags \"from\" [row, col] \"to\""},
         {R"({"steps": [{"world": "merge", "do": "merge", "from": [1, 0], "to": [1, 99]}]})", "step 1: a merge step's cells"},
+        {R"({"steps": [{"world": "home", "do": "tap", "cell": [2]}]})", "\"cell\" is a cell"},
+        {R"({"steps": [{"world": "home", "do": "edit", "at": [-1, 3]}]})", "\"at\" is a cell"},
+        {R"({"steps": [{"world": "home", "do": "edit", "furniture": "sofa"}]})", "\"furniture\" is a config object id"},
     };
     for (const auto& [text, why] : cases) {
         const std::string path = scratch_.Put("journey.json", text);

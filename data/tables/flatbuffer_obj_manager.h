@@ -49,6 +49,7 @@ public:
     // The asset loader behind LoadFlatBytes and ExistEntryAddress (the asset
     // subsystem installs its own); without one every table is missing.
     void SetAssetLoader(std::shared_ptr<ITableAssetLoader> loader) { loader_ = std::move(loader); }
+    const std::shared_ptr<ITableAssetLoader>& assetLoader() const { return loader_; }
     // The application data folder of the local-file route; nothing resets it
     // to the engine's folder, "" turns the route off.
     void SetApplicationDataPath(std::optional<std::string> folder) { appDataPath_ = std::move(folder); }

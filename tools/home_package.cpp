@@ -1,0 +1,85 @@
+#include "tools/home_package.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "content/formats/asset_key_mapping_generated.h"
+#include "content/requests/asset_key_manager.h"
+#include "engine/asset_bundle.h"
+#include "engine/file_reader.h"
+#include "engine/object_tree.h"
+#include "engine/testing/package_writer.h"
+#include "home/render/instance_object.h"
+#include "tools/home_content_check.h"
+
+namespace home_run {
+
+namespace fs = std::filesystem;
+
+bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_directory(assets / "Assets", ec)) return error = "no Assets folder under " + assets.string(), false;
+    // Templates and textures by their file names; everything else is read as bytes.
+    std::vector<std::tuple<std::string, std::string, std::string>> files;
+    for (const auto& e : fs::recursive_directory_iterator(assets / "Assets", ec)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        if (!in) return error = "cannot read " + e.path().string(), false;
+        const std::string ext = e.path().extension().string();
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        const std::string relative = fs::relative(e.path(), assets).generic_string();
+        // Every mode loads from these files: each is checked here, so a
+        // damaged one fails the run naming it instead of leaving holes.
+        if (const tables::TableRoot* root = tools::HomeContentCheck::RootOfPath(relative)) {
+            const std::string fault = tools::HomeContentCheck::Check(
+                *root, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+            if (!fault.empty()) return error = e.path().string() + ": " + fault, false;
+        }
+        const char* kind = ext == ".prefab" ? engine::AssetBundle::kTemplateKind : ext == ".png" ? "texture" : "text";
+        if (ext == ".prefab" && !nlohmann::json::accept(bytes)) return error = e.path().string() + ": not a template", false;
+        files.emplace_back(relative, kind, std::move(bytes));
+    }
+    if (ec) return error = "cannot list " + assets.string() + ": " + ec.message(), false;
+    std::sort(files.begin(), files.end());
+    engine::testing::PackageWriter package;
+    package.AddBundle("home", files).Version("1.0.0");
+    // The home's assets are loaded by path, never by key: the key table the
+    // asset system opens at start is there, and empty.
+    {
+        flatbuffers::FlatBufferBuilder b;
+        const auto none = b.CreateVector(std::vector<flatbuffers::Offset<flatbuffers::String>>{});
+        b.Finish(AssetBundleMgr::CreateAssetKeyMapping(b, none, none));
+        package.AddRaw(AssetBundleMgr::AssetKeyManager::AssetKeyPath,
+                       std::string(reinterpret_cast<const char*>(b.GetBufferPointer()), b.GetSize()));
+    }
+    // The object templates the world shows, when the folder has them.
+    const fs::path templatesFile = assets / home::InstanceObject::DisplayTemplatesFile;
+    if (fs::exists(templatesFile, ec)) {
+        std::string text;
+        if (!engine::FileReader::ReadAll(templatesFile.string(), text)) return error = "cannot read " + templatesFile.string(), false;
+        std::vector<std::pair<std::string, nlohmann::json>> templates;
+        try {
+            const nlohmann::json doc = nlohmann::json::parse(text);
+            for (const auto& t : doc.at("templates")) {
+                engine::CheckObjectTree(t.at("tree"));
+                templates.emplace_back(t.at("path").get<std::string>(), t.at("tree"));
+            }
+        } catch (const std::exception& e) {
+            return error = templatesFile.string() + ": " + e.what(), false;
+        }
+        std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        package.AddTemplates("home_objects", templates);
+    }
+    package.Write(folder);
+    return true;
+}
+
+}  // namespace home_run

@@ -1,0 +1,42 @@
+#pragma once
+// The home of a journey: entered through the home world's entry as the game
+// enters it (the entry script, the scene world manager, frames until the
+// first blocks are shown), played by touches through the touch system, its
+// edited blocks kept in the data folder. The home's content package stands
+// in for the client's while the home is entered; the client's comes back
+// when it is left. Main thread only.
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/core/wiring_report.h"
+#include "tools/journey_script.h"
+
+namespace journey {
+
+class JourneyHome {
+public:
+    // `assets`: the home's content folder; `dataFolder`: the player's files.
+    JourneyHome(std::string assets, std::string dataFolder);
+    ~JourneyHome();
+    JourneyHome(const JourneyHome&) = delete;
+    JourneyHome& operator=(const JourneyHome&) = delete;
+
+    // Until WorldReady; false, with the reason, when the home cannot be shown.
+    bool Enter(nlohmann::ordered_json& happened, std::string& error);
+    // A tap on the cell of a function building, outside the edit mode.
+    bool Tap(const Step& step, nlohmann::ordered_json& happened, std::string& error);
+    // The edit mode: a bought furniture taken from the shop and placed.
+    bool Edit(const Step& step, nlohmann::ordered_json& happened, std::string& error);
+    // Out of the edit mode; the edited blocks kept.
+    bool Leave(nlohmann::ordered_json& happened, std::string& error);
+    WiringReport Wiring() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> _s;
+};
+
+}  // namespace journey
