@@ -611,11 +611,15 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     const auto level = std::find_if(lines.begin(), lines.end(), [](const json& l) { return l.value("world", "") == "level"; });
     ASSERT_NE(level, lines.end());
     EXPECT_EQ((*level)["happened"]["level"]["savedState"]["plays"], 1);
-    // Its line lists the events the level raised, by name: the board entered, then the robot's moves.
+    // Its line lists the events raised, by name: the home that makes room for
+    // the level takes its blocks down, then the board is entered and the robot
+    // moves.
     const json& events = (*level)["events"];
     ASSERT_TRUE(events.is_array() && !events.empty()) << *level;
-    EXPECT_EQ(events.front(), "GameChessBoardEnter") << events;
-    EXPECT_NE(std::find(events.begin(), events.end(), "GameUseStep"), events.end()) << events;
+    const auto entered = std::find(events.begin(), events.end(), "GameChessBoardEnter");
+    ASSERT_NE(entered, events.end()) << events;
+    EXPECT_NE(std::find(entered, events.end(), "GameUseStep"), events.end()) << events;
+    EXPECT_TRUE(std::all_of(events.begin(), entered, [](const json& e) { return e == "DestroyRenderBlockTerrain"; })) << events;
     EXPECT_NE(std::find((*level)["saves"].begin(), (*level)["saves"].end(), "Archive/player_state.archive"),
               (*level)["saves"].end())
         << *level;
