@@ -288,8 +288,6 @@ std::span<const uint8_t> Schema_cover_config_table() {
 
 const std::vector<TableRoot>& TableRegistry::Roots() {
     static const std::vector<TableRoot> roots = {
-        // Where each world's area and navigation tables are.
-        TABLE_ROOT(WorldTables, WorldConfigTable, "Worlds.bin", world_config_table),
         TABLE_ROOT(SoundEffectTables, SoundEffectTable, "SoundEffect/SoundEffect.bin", sound_effect_table),
         TABLE_ROOT(HandObject, HandObjectConfigTable, "HandObject/HandObjectConfig.bin", hand_object_table),
         TABLE_ROOT(Characters, ExpressionTable, "Characters/Expression.bin", expression_table),
@@ -434,6 +432,9 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         TABLE_ROOT(HomeDataBlob, HomeNavLinkPointDataBlob, "", home_data_blob),
         TABLE_ROOT(HomeDataBlob, HomeNpcToNavTypeDataBlob, "", home_data_blob),
         TABLE_ROOT(HomeDataBlob, HomeNavTypeToRegionDataBlob, "", home_data_blob),
+        // Where each world's area and navigation tables are. New roots go
+        // last: the fuzz seeds pick their root by its place in this list.
+        TABLE_ROOT(WorldTables, WorldConfigTable, "Worlds.bin", world_config_table),
     };
     return roots;
 }
