@@ -86,6 +86,8 @@ TEST_F(JournalTest, AnUnwritableJournalIsLoggedOnceAndEditsGoOn) {
 TEST_F(JournalTest, UploadReportsTheCompressedJournalAndStartsANewOne) {
     std::vector<std::string> reports;
     ZBDebug::SetupExceptionHandler([&](std::string_view msg, const ZBDebug::Details*, bool) { reports.emplace_back(msg); });
+    // A report of the same second from an earlier test would hold this one back for 20 s.
+    ZBDebug::logTag({});
     IsoWorldRecorder::Reset();
     EXPECT_FALSE(IsoWorldRecorder::Upload("nothing yet"));
     EXPECT_TRUE(reports.empty());
