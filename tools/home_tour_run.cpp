@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/storage/data_access_manager.h"
 #include "engine/asset_package.h"
 #include "engine/camera.h"
 #include "engine/file_reader.h"
@@ -112,6 +113,7 @@ int RunTour(const Order& o, storyworld::HomeWorldEntry& entry) {
     const ContentTables contentTables(o);
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+    auto dataAccess = Global::Singleton::GetInstance<storage::DataAccessManager>();
     Lua::Env& env = entry.Home().Env();
     if (const std::string error = entry.Home().LoadScripts(o.assets); !error.empty()) {
         std::cerr << "tessily_home: " << error << "\n";
@@ -173,7 +175,11 @@ int RunTour(const Order& o, storyworld::HomeWorldEntry& entry) {
                  std::chrono::steady_clock::now() < guard;) {
                 tasks->Update();
                 Framework::Tasks::MainThreadContext::Instance().RunPosted();
-                if (Framework::Tasks::ThreadPool::Idle() && Framework::Tasks::MainThreadContext::Instance().Pending() == 0)
+                // A worker that has just finished may have queued its answer on
+                // either main-thread queue, and a cache file may be between
+                // its opening steps: all must be quiet.
+                if (Framework::Tasks::ThreadPool::Idle() && Framework::Tasks::MainThreadContext::Instance().Pending() == 0 &&
+                    tasks->Count() == 0 && !dataAccess->Busy())
                     return;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
