@@ -83,7 +83,7 @@ struct JourneyHome::State {
     // The client's package, tables and resources, back once the home is left.
     std::string clientPackaged, clientDownload, clientResources;
     std::shared_ptr<config::ITableAssetLoader> clientTables;
-    bool swapped = false;
+    bool swapped = false, packageWritten = false;
     std::function<bool(engine::Vector2)> clientOverUi;
     bool overUiSet = false;
     std::unique_ptr<storyworld::HomeWorldEntry> entry;
@@ -137,6 +137,12 @@ struct JourneyHome::State {
                 return true;
         return false;
     }
+    // The home's content package in the client's place, and back.
+    bool SwapIn(std::string& error);
+    void SwapOut();
+    // The entry with its scripts and what earlier visits kept.
+    bool Open(std::string& error);
+    // The home's scene entered through the entry, until WorldReady.
     bool Show(ordered_json& happened, std::string& error);
     // What the saves left unsent, kept in the data folder for the next visit.
     bool Keep(ordered_json& happened, std::string& error) {
@@ -145,6 +151,8 @@ struct JourneyHome::State {
         happened["keptBlocks"] = unsent.size();
         return true;
     }
+    // The scene taken down; the entry and its scripts stay.
+    void Unload();
     void Close();
 };
 
@@ -155,16 +163,15 @@ JourneyHome::JourneyHome(std::string assets, std::string dataFolder) : _s(std::m
 
 JourneyHome::~JourneyHome() { _s->Close(); }
 
-bool JourneyHome::State::Show(ordered_json& happened, std::string& error) {
-    // The entry first: the package's templates are checked against the kinds it registers.
-    entry = std::make_unique<storyworld::HomeWorldEntry>();
-    // The home's content package takes the client's place while it is shown.
+bool JourneyHome::State::SwapIn(std::string& error) {
+    if (swapped) return true;
     clientPackaged = engine::AssetPackage::packagedFolder();
     clientDownload = engine::AssetPackage::downloadFolder();
     clientResources = engine::Resources::root();
     clientTables = config::FlatbufferObjManager::Instance().assetLoader();
     const fs::path packaged = fs::path(dataFolder) / "home_package", download = fs::path(dataFolder) / "home_download";
-    if (!home_run::WritePackage(assets, packaged, error)) return false;
+    if (!packageWritten && !home_run::WritePackage(assets, packaged, error)) return false;
+    packageWritten = true;
     std::error_code ec;
     fs::create_directories(download, ec);
     engine::AssetBundle::CompletePendingRequests();
@@ -177,25 +184,61 @@ bool JourneyHome::State::Show(ordered_json& happened, std::string& error) {
     config::FlatbufferObjManager::Instance().SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(root / "Tables"));
     engine::Resources::SetRoot((root / "Resources").string());
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
+    return true;
+}
 
+void JourneyHome::State::SwapOut() {
+    if (!swapped) return;
+    swapped = false;
+    config::FlatbufferObjManager::Instance().SetAssetLoader(clientTables);
+    engine::Resources::SetRoot(clientResources);
+    engine::AssetBundle::CompletePendingRequests();
+    engine::AssetPackage::CompletePendingRequests();
+    if (!engine::AssetPackage::Initialize(clientPackaged, clientDownload))
+        std::fprintf(stderr, "tessily_client: the content package did not open again: %s\n",
+                     engine::AssetPackage::lastError().c_str());
+}
+
+bool JourneyHome::State::Open(std::string& error) {
+    // The entry first: the package's templates are checked against the kinds it registers.
+    entry = std::make_unique<storyworld::HomeWorldEntry>();
+    // The home's content package takes the client's place while it is shown.
+    if (!SwapIn(error)) return false;
     // The boot opened the data root; the home keeps its journal there.
     entry->Home().UseOpenDataFolder();
-    home::HomeSceneLoader& scene = entry->Home().Scenes();
     Lua::Env& env = entry->Home().Env();
     const std::string entryScript = assets + "/scripts/home_entry.lua";
     std::string text;
     try {
         if (std::string why = entry->Home().LoadScripts(assets); !why.empty()) return error = "the home's scripts: " + why, false;
-        // What an earlier visit kept is the server's copy now: its versions
-        // too, or a cached block would be taken at an older version over it.
+        if (!engine::FileReader::ReadAll(entryScript, text)) return error = "cannot read " + entryScript, false;
+        env.DoString(text, "home_entry.lua");
+        env.DoString("HomeEntry.userId = " + std::to_string(kUserId));
+    } catch (const std::exception& e) {
+        return error = "the home's entry: " + std::string(e.what()), false;
+    }
+    return true;
+}
+
+bool JourneyHome::State::Show(ordered_json& happened, std::string& error) {
+    // The entry and its scripts stay from an earlier visit: only the scene is loaded again.
+    happened["entryKept"] = entry != nullptr;
+    if (entry == nullptr) {
+        if (!Open(error)) return false;
+    } else if (!SwapIn(error)) {
+        return false;
+    }
+    home::HomeSceneLoader& scene = entry->Home().Scenes();
+    Lua::Env& env = entry->Home().Env();
+    try {
+        // What earlier visits kept is the server's copy now (no server takes
+        // the uploads): its versions too, or a cached block would be taken at
+        // an older version over it.
         std::vector<std::string> warnings;
         const std::vector<home::KeptHomeBlock> kept = home::KeptHomeBlocks::Read(dataFolder, warnings);
         for (const std::string& w : warnings) std::fprintf(stderr, "tessily_client: %s\n", w.c_str());
         home::KeptHomeBlocks::Restore(kept, env.Global().Get<Lua::LuaTable>(std::string("NewHomeSystemDataManager")));
         happened["restoredBlocks"] = kept.size();
-        if (!engine::FileReader::ReadAll(entryScript, text)) return error = "cannot read " + entryScript, false;
-        env.DoString(text, "home_entry.lua");
-        env.DoString("HomeEntry.userId = " + std::to_string(kUserId));
         env.DoString("VirtualWorld:EnterIsometricScene(0, -1, nil)");
     } catch (const std::exception& e) {
         return error = "the home's entry: " + std::string(e.what()), false;
@@ -235,44 +278,49 @@ bool JourneyHome::State::Show(ordered_json& happened, std::string& error) {
     return true;
 }
 
-void JourneyHome::State::Close() {
+void JourneyHome::State::Unload() {
     auto* bus = Core::Event::EventManager::Instance();
     for (uint32_t id : observers) bus->UnRegisterObserver(id);
     observers.clear();
     if (edit != nullptr) engine::Object::DestroyImmediate(edit), edit = nullptr;
+    editing = false;
     if (overUiSet) Core::TouchSystem::Skivan::Instance()->overUiTest = std::move(clientOverUi);
     overUiSet = false;
     current = nullptr;
-    if (entry) {
-        entry->Home().Scenes().Destroy();
-        // The block cache opens and closes its file in the background: let it end.
-        auto dataAccess = Global::Singleton::GetInstance<storage::DataAccessManager>();
-        auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
-        for (int i = 0; i < 5 || (dataAccess->Busy() && i < kCacheCloseFrames); ++i) {
-            tasks->Update();
-            Framework::Tasks::MainThreadContext::Instance().RunPosted();
-            if (i >= 5) ::usleep(2000);
-        }
-        home::TerrainConfigAsset::Destroy();
-        entry.reset();
+    if (!entry) return;
+    entry->Home().Scenes().Destroy();
+    // The block cache opens and closes its file in the background: let it end.
+    auto dataAccess = Global::Singleton::GetInstance<storage::DataAccessManager>();
+    auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+    for (int i = 0; i < 5 || (dataAccess->Busy() && i < kCacheCloseFrames); ++i) {
+        tasks->Update();
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        if (i >= 5) ::usleep(2000);
     }
-    if (!swapped) return;
-    swapped = false;
-    config::FlatbufferObjManager::Instance().SetAssetLoader(clientTables);
-    engine::Resources::SetRoot(clientResources);
-    engine::AssetBundle::CompletePendingRequests();
-    engine::AssetPackage::CompletePendingRequests();
-    if (!engine::AssetPackage::Initialize(clientPackaged, clientDownload))
-        std::fprintf(stderr, "tessily_client: the content package did not open again: %s\n",
-                     engine::AssetPackage::lastError().c_str());
+    // Loaded again from the home's package by the next scene.
+    home::TerrainConfigAsset::Destroy();
+}
+
+void JourneyHome::State::Close() {
+    Unload();
+    entry.reset();
+    SwapOut();
 }
 
 bool JourneyHome::Enter(ordered_json& happened, std::string& error) {
-    happened["entered"] = _s->entry == nullptr;
-    if (_s->entry) return true;
+    happened["entered"] = _s->current == nullptr;
+    if (_s->current != nullptr) return true;
     if (_s->Show(happened, error)) return true;
     _s->Close();
     return false;
+}
+
+bool JourneyHome::UnloadScene() {
+    if (_s->current == nullptr) return false;
+    _s->Unload();
+    // What comes next reads the client's content.
+    _s->SwapOut();
+    return true;
 }
 
 bool JourneyHome::Tap(const Step& step, ordered_json& happened, std::string&) {

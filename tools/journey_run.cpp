@@ -226,12 +226,9 @@ bool Runner::Story(const Step& step, Line& line, std::string&) {
 }
 
 bool Runner::Level(const Step& step, Line& line, std::string& error) {
-    // The level's scene takes the home's place, as in the game: the home is
-    // left first and entered again by the next home step.
-    if (_worlds->home) {
-        _worlds->home.reset();
-        line.happened["leftHome"] = true;
-    }
+    // The level's scene takes the home's scene's place, as in the game: the
+    // home's entry stays, and the next home step enters its scene again.
+    if (_worlds->home && _worlds->home->UnloadScene()) line.happened["homeSceneUnloaded"] = true;
     const int32_t level = step.args["level"].get<int32_t>();
     auto result = _context.playLevel(level, error);
     if (!result) return false;

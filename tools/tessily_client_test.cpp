@@ -607,9 +607,15 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(StepLine(lines, 4)["happened"]["wasEditing"], true);
     EXPECT_TRUE(ShowsThePlacedFurniture(StepLine(lines, 4))) << StepLine(lines, 4);
     EXPECT_TRUE(ShowsThePlacedFurniture(StepLine(lines, 14))) << StepLine(lines, 14);
+    // The level took only the home's scene down: the home is entered again
+    // through the entry it kept.
+    EXPECT_EQ(StepLine(lines, 14)["happened"]["entered"], true) << StepLine(lines, 14);
+    EXPECT_EQ(StepLine(lines, 14)["happened"]["entryKept"], true) << StepLine(lines, 14);
+    EXPECT_TRUE(StepLine(lines, 14)["happened"]["WorldReady"].is_object()) << StepLine(lines, 14);
     // The level's play is saved in the player state, and its line names the save.
     const auto level = std::find_if(lines.begin(), lines.end(), [](const json& l) { return l.value("world", "") == "level"; });
     ASSERT_NE(level, lines.end());
+    EXPECT_EQ((*level)["happened"]["homeSceneUnloaded"], true) << *level;
     EXPECT_EQ((*level)["happened"]["level"]["savedState"]["plays"], 1);
     // Its line lists the events raised, by name: the home that makes room for
     // the level takes its blocks down, then the board is entered and the robot

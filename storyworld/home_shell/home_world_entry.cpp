@@ -15,17 +15,31 @@
 
 namespace storyworld {
 
-HomeWorldSwitcher::HomeWorldSwitcher() {
-    _object = engine::GameObject::Create("HomeCamera");
-    _camera = _object->AddComponent<engine::Camera>();
-    _base = _object->AddComponent<BaseCameraController>();
-}
+HomeWorldSwitcher::HomeWorldSwitcher() { Make(); }
 
 HomeWorldSwitcher::~HomeWorldSwitcher() {
-    if (_object != nullptr) engine::Object::DestroyImmediate(_object);
+    if (engine::GameObject* o = _object.get()) engine::Object::DestroyImmediate(o);
 }
 
-home::IIsoBaseCamera* HomeWorldSwitcher::BaseCamera() const { return _base; }
+void HomeWorldSwitcher::Make() const {
+    if (_camera && _base) return;
+    if (engine::GameObject* o = _object.get()) engine::Object::DestroyImmediate(o);
+    engine::GameObject* o = engine::GameObject::Create("HomeCamera");
+    engine::Object::DontDestroyOnLoad(o);
+    _object = o;
+    _camera = o->AddComponent<engine::Camera>();
+    _base = o->AddComponent<BaseCameraController>();
+}
+
+home::IIsoBaseCamera* HomeWorldSwitcher::BaseCamera() const {
+    Make();
+    return _base.get();
+}
+
+engine::Camera* HomeWorldSwitcher::HomeCamera() const {
+    Make();
+    return _camera.get();
+}
 
 HomeWorldEntry::HomeWorldEntry() : _home(std::make_unique<home::HomeEntry>(static_cast<home::IHomeShell&>(*this))) {
     // A finger on the match-3 board keeps the touch mask off.

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include "engine/object.h"
+
 #include "home/entry/home_entry.h"
 #include "home/scene_world/iso_scene_slots.h"
 
@@ -22,7 +24,10 @@ namespace storyworld {
 
 class BaseCameraController;
 
-// The home camera, with the base camera the scenes move.
+// The home camera, with the base camera the scenes move. It belongs to no
+// scene: a scene load keeps it, and once something removed it anyway (a
+// world cleared for a level) the next ask makes it again, so no scene
+// entered after holds a removed camera.
 class HomeWorldSwitcher final : public home::IIsoWorldSwitcher {
 public:
     HomeWorldSwitcher();
@@ -31,15 +36,18 @@ public:
     HomeWorldSwitcher& operator=(const HomeWorldSwitcher&) = delete;
 
     home::IIsoBaseCamera* BaseCamera() const override;
-    engine::Camera* HomeCamera() const override { return _camera; }
+    engine::Camera* HomeCamera() const override;
     void NeedCheckCamera(bool v) override { _needCheckCamera = v; }
     void ResetRoomId() override {}
     bool NeedsCameraCheck() const { return _needCheckCamera; }
 
 private:
-    engine::GameObject* _object = nullptr;
-    engine::Camera* _camera = nullptr;
-    BaseCameraController* _base = nullptr;
+    // Makes the camera object when there is none or it was removed.
+    void Make() const;
+
+    mutable engine::ObjectRef<engine::GameObject> _object;
+    mutable engine::ObjectRef<engine::Camera> _camera;
+    mutable engine::ObjectRef<BaseCameraController> _base;
     bool _needCheckCamera = true;
 };
 

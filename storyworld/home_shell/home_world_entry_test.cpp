@@ -7,11 +7,13 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/scene_manager.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/ui_graphics.h"
 #include "home/terrain/iso_world_recorder.h"
 #include "match3/scene/game_scene.h"
 #include "runtime/input/skivan.h"
+#include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/camera/touch_mask_control.h"
 
 namespace storyworld {
@@ -59,6 +61,30 @@ TEST_F(HomeWorldEntryTest, AFingerOnTheLevelsBoardKeepsTheTouchMaskOff) {
     EXPECT_TRUE(image->raycastTarget);
     EXPECT_TRUE(entry.Wiring().Find("TouchMaskControl.FingerOnBoard")->set);
     Core::TouchSystem::Skivan::Instance()->overUiTest = nullptr;
+}
+
+// The home camera stays through a scene load; when a cleared world (a level
+// played in between) removed it, the home entered next gets a live one, and
+// the entry's end removes only what is there.
+TEST_F(HomeWorldEntryTest, TheHomeCameraOutlivesASceneLoadAndIsMadeAgainOnceRemoved) {
+    auto live = [](HomeWorldSwitcher& s) {
+        engine::Camera* camera = s.HomeCamera();
+        home::IIsoBaseCamera* base = s.BaseCamera();
+        engine::GameObject* found = engine::GameObject::Find("HomeCamera");
+        return found != nullptr && camera == found->GetComponent<engine::Camera>() &&
+               base == static_cast<home::IIsoBaseCamera*>(found->GetComponent<BaseCameraController>());
+    };
+    HomeWorldEntry entry;
+    engine::Camera* first = entry.Switcher().HomeCamera();
+    EXPECT_TRUE(live(entry.Switcher()));
+
+    engine::SceneManager::RegisterScene("Level", [](engine::Scene) {});
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Level", engine::LoadSceneMode::Single));
+    EXPECT_TRUE(live(entry.Switcher()));
+    EXPECT_EQ(entry.Switcher().HomeCamera(), first);
+
+    engine::FrameDriver::Reset();
+    EXPECT_TRUE(live(entry.Switcher()));
 }
 
 }  // namespace
