@@ -337,6 +337,7 @@ TEST(TessilyHome, ScriptsAreCheckedWholeNamingTheStepAndTheField) {
         {"--touches", R"({"steps": [{"op": "editMode", "on": "yes"}]})", "step 1 (editMode): on: not true or false"},
         {"--touches", R"({"steps": [{"op": "tap", "cel": [1, 2]}]})", "step 1 (tap): cel: not a key here"},
         {"--touches", R"({"steps": [{"op": "tap"}]})", "step 1 (tap): needs a cell"},
+        {"--touches", R"({"steps": [{"op": "wallpaper", "cells": [[1, 15]]}]})", "step 1 (wallpaper): needs an id and cells"},
         {"--touches", std::string(40, '[') + std::string(40, ']'), "nests deeper than"},
         {"--tour", "{\"wait\": 1}\n\n{\"wiat\": 1}\n", "step 3: wiat: not a key here"},
         {"--tour", "{\"world\": 4294967296}\n", "step 1: world: 4294967296 is not"},
