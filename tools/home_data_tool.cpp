@@ -29,7 +29,9 @@
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "engine/object_tree.h"
+#include "engine/game_object.h"
 #include "home/edit/iso_object.h"
+#include "home/edit/iso_world.h"
 #include "home/edit/iso_terrain_edit_scope_asset.h"
 #include "home/click/click_asset_file.h"
 #include "home/click/polygon_collision_toolkit.h"
@@ -346,6 +348,33 @@ const SampleFeature* FeatureAt(int32_t objectNo) {
     return nullptr;
 }
 
+// The locked zone of a world 1 block, by the block's first cell.
+home::int2 ZoneOfBlock(home::int2 blockCell) { return {blockCell.x + 8, blockCell.y + 8}; }
+
+// The locked-zone link tables of world 1: each block's zone has a link id
+// (block by block along x, then y) and borders the zones of the blocks
+// beside it, so opening a zone makes the locked zones next to it buyable.
+bool LockedZoneLinkTables(const home::WorldSetting& world, nlohmann::json& zones, nlohmann::json& connections) {
+    zones = nlohmann::json::array();
+    connections = nlohmann::json::array();
+    const int32_t size = world.BlockSize();
+    const home::int2 range = world.WorldRange();
+    if (size <= 0) return false;
+    const int32_t columns = range.x / size, rows = range.y / size;
+    auto linkOf = [&](int32_t bx, int32_t by) { return by * columns + bx + 1; };
+    int32_t connection = 0;
+    for (int32_t by = 0; by < rows; ++by)
+        for (int32_t bx = 0; bx < columns; ++bx) {
+            const home::int2 zone = ZoneOfBlock({bx * size, by * size});
+            zones.push_back({{"LinkID", linkOf(bx, by)}, {"ForbiddenZoneX", zone.x}, {"ForbiddenZoneY", zone.y}});
+            if (bx + 1 < columns)
+                connections.push_back({{"ID", ++connection}, {"LinkID1", linkOf(bx, by)}, {"LinkID2", linkOf(bx + 1, by)}});
+            if (by + 1 < rows)
+                connections.push_back({{"ID", ++connection}, {"LinkID1", linkOf(bx, by)}, {"LinkID2", linkOf(bx, by + 1)}});
+        }
+    return true;
+}
+
 // One area of world 1: 2 x 2 blocks of 16 x 16 cells.
 Bytes Area(const home::WorldSetting& world, const TerrainWorld& painted, home::int2 area) {
     home::AreaContent content;
@@ -374,7 +403,8 @@ Bytes Area(const home::WorldSetting& world, const TerrainWorld& painted, home::i
             painted.Fill(world.LogicBlockPosToBlockId({x / world.BlockSize(), y / world.BlockSize()}), terrain);
             // Locked zones in every state across the world's blocks.
             const int32_t state = (objectNo / 2) % 6;
-            terrain.ForbiddenZones.push_back({x + 8, y + 8, state});
+            const home::int2 zone = ZoneOfBlock({x, y});
+            terrain.ForbiddenZones.push_back({zone.x, zone.y, state});
             terrain.Objects.push_back({0, ObjectIdOf(3001, 1), {x + 12, y + 12, x + 13, y + 13}});
             content.TerrainDatas.push_back({0, 1, HomeFileWriter::TerrainBlock(terrain)});
 
@@ -608,24 +638,40 @@ std::vector<SampleFile> Sample(std::string& error) {
                          return Farm::CreateIsoObjectSizeInfo(b, info.id, info.useAnchor, b.CreateVector(anchor),
                                                               static_cast<int32_t>(info.GetFlipType()));
                      })});
+    constexpr size_t kWallpapers = 2;
     files.push_back({key(home::WallpaperStyleManager::TableName), "WallpaperStyleTable",
-                     FarmTable<Farm::WallpaperStyle>(2, [](flatbuffers::FlatBufferBuilder& b, size_t i) {
+                     FarmTable<Farm::WallpaperStyle>(kWallpapers, [](flatbuffers::FlatBufferBuilder& b, size_t i) {
                          return Farm::CreateWallpaperStyle(b, static_cast<int32_t>(i) + 1, 1, 300,
                                                            b.CreateString("Paper_" + std::to_string(i + 1)),
                                                            b.CreateString("Icons/Paper"));
                      })});
-    // Tables the home reads that the sample leaves empty: no locked zone is
-    // linked to another, and the home plays no sound of its own.
-    for (const auto& [root, name] : {std::pair{"LFZInfoTable", "Farm/LFZInfo.bin"},
-                                     std::pair{"ConnectionInfoTable", "Farm/ConnectionInfo.bin"},
-                                     std::pair{"FZVersionLimitInfoTable", "Farm/FZVersionLimitInfo.bin"},
-                                     std::pair{"SoundEffectTable", "SoundEffect/SoundEffect.bin"},
-                                     std::pair{"AudioConfigTable", "AudioConfig/AudioConfig.bin"}}) {
+    // Each style's material, where the walls load it from.
+    for (size_t i = 1; i <= kWallpapers; ++i) {
+        const std::string material = "{}\n";
+        files.push_back({"Assets/AX/WH/Mnw_01/Paper_" + std::to_string(i) + ".mat", "", {material.begin(), material.end()}});
+    }
+    // The locked-zone links of world 1's zones; no link is held back by the
+    // version, and the home plays no sound of its own.
+    nlohmann::json zoneRows, connectionRows;
+    if (!LockedZoneLinkTables(world1, zoneRows, connectionRows)) {
+        error = "the sample world has no blocks to link";
+        return files;
+    }
+    const std::pair<const char*, const char*> rowTables[] = {{"LFZInfoTable", "Farm/LFZInfo.bin"},
+                                                             {"ConnectionInfoTable", "Farm/ConnectionInfo.bin"},
+                                                             {"FZVersionLimitInfoTable", "Farm/FZVersionLimitInfo.bin"},
+                                                             {"SoundEffectTable", "SoundEffect/SoundEffect.bin"},
+                                                             {"AudioConfigTable", "AudioConfig/AudioConfig.bin"}};
+    for (const auto& [root, name] : rowTables) {
+        const std::string_view table = root;
+        const nlohmann::json rows = table == "LFZInfoTable"          ? zoneRows
+                                    : table == "ConnectionInfoTable" ? connectionRows
+                                                                     : nlohmann::json::array();
         const tables::TableRoot* r = tables::TableRegistry::Find(root);
         Bytes bytes;
         std::string why;
-        if (r == nullptr || !tables::TableCheck::FromJson(*r, R"({"Data": []})", bytes, why)) {
-            error = std::string("cannot write the empty table ") + name + ": " + why;
+        if (r == nullptr || !tables::TableCheck::FromJson(*r, nlohmann::json{{"Data", rows}}.dump(), bytes, why)) {
+            error = std::string("cannot write the table ") + name + ": " + why;
             return files;
         }
         files.push_back({key(name), root, std::move(bytes)});
@@ -890,6 +936,10 @@ int RunDisplayTemplates(const fs::path& root) {
             tree["components"].push_back("TerrainSurfaceRenderer");
             tree["components"].push_back("TerrainRoadRenderer");
             tree["children"] = {{{"name", home::TerrainSurfaceInstanceObject::PlaceholderName}}};
+        } else if (k.objectType == 4001) {
+            // The wallpaper is the material of the wall's paper renderer.
+            tree["components"].push_back("WallpaperStyleController");
+            tree["children"] = {{{"name", "Paper"}, {"components", {"MeshRenderer"}}}};
         } else if (k.objectType == 9001) {
             tree["components"].push_back("TerrainForbiddenZoneRenderer");
         } else if (k.objectType == kPortObjectType) {
@@ -900,6 +950,7 @@ int RunDisplayTemplates(const fs::path& root) {
         }
         if (k.objectType != kRodObjectType)
             tree["fields"] = {{"IsoObject", {{"_size", {k.size[0], k.size[1], k.size[2]}}}}};
+        if (k.objectType == 4001) tree["fields"]["WallpaperStyleController"] = {{"wallpaperRenderers", {"Paper"}}};
         engine::CheckObjectTree(tree);
         list.push_back({{"path", home::InstanceObject::GetObjectPath(ObjectIdOf(k.objectType, k.asset))}, {"tree", tree}});
     }
@@ -922,9 +973,28 @@ int RunDisplayTemplates(const fs::path& root) {
     return 0;
 }
 
+// The picture of an object of `size` cells (x, y) and height z as the main
+// world draws it, in the coordinates of its node (at its min corner): the
+// iso box's faces seen from the camera, as a triangle mesh.
+void BoxPicture(const home::IsoWorld& iso, const nlohmann::json& size, std::vector<engine::Vector2>& vertices,
+                std::vector<uint16_t>& triangles) {
+    const float x = size.size() > 0 ? std::max(1.0f, size[0].get<float>()) : 1.0f;
+    const float y = size.size() > 1 ? std::max(1.0f, size[1].get<float>()) : 1.0f;
+    const float z = size.size() > 2 ? std::max(0.0f, size[2].get<float>()) : 0.0f;
+    const std::vector<engine::Vector3> corners =
+        z > 0 ? std::vector<engine::Vector3>{{0, 0, 0}, {x, 0, 0}, {x, 0, z}, {x, y, z}, {0, y, z}, {0, y, 0}}
+              : std::vector<engine::Vector3>{{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}};
+    vertices.clear();
+    triangles.clear();
+    for (const engine::Vector3& c : corners) vertices.push_back(iso.IsoToScreen(c));
+    for (size_t i = 1; i + 1 < vertices.size(); ++i)
+        triangles.insert(triangles.end(), {0, static_cast<uint16_t>(i), static_cast<uint16_t>(i + 1)});
+}
+
 // The "_cca.asset" click file beside each display template: the outline of
-// the object's picture mesh (an iso diamond with a roof), extracted and
-// simplified as the authoring tool does.
+// the object's picture mesh (its cells and height in the main world's iso
+// projection, from the scene description when the folder has one),
+// extracted and simplified as the authoring tool does.
 int RunClickAssets(const fs::path& root) {
     const fs::path listFile = root / home::InstanceObject::DisplayTemplatesFile;
     std::string text;
@@ -937,24 +1007,51 @@ int RunClickAssets(const fs::path& root) {
         std::cerr << listFile.string() << ": not a template list\n";
         return 1;
     }
-    const std::vector<engine::Vector2> picture = {{-1, 0}, {0, -0.5f}, {1, 0}, {0, 0.5f}, {0, 1.5f}};
-    const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 3, 4, 3, 2, 4};
+    engine::GameObject* isoNode = engine::GameObject::Create("IsoWorld");
+    auto* iso = isoNode->AddComponent<home::IsoWorld>();
+    const fs::path sceneFile = root / "scene/home_scene.json";
+    if (std::string sceneText; fs::exists(sceneFile) && engine::FileReader::ReadAll(sceneFile.string(), sceneText)) {
+        const nlohmann::json scene = nlohmann::json::parse(sceneText, nullptr, false);
+        const nlohmann::json* tiles = nullptr;
+        if (scene.is_object() && scene.contains("scenes") && scene["scenes"].is_array())
+            for (const auto& sc : scene["scenes"])
+                if (sc.is_object() && sc.value("kind", "") == "main" && sc.contains("isoWorld") && sc["isoWorld"].is_object())
+                    tiles = &sc["isoWorld"];
+        if (tiles != nullptr) {
+            iso->SetTileSize(tiles->value("tileSize", iso->tileSize()));
+            iso->SetTileRatio(tiles->value("tileRatio", iso->tileRatio()));
+            iso->SetTileAngle(tiles->value("tileAngle", iso->tileAngle()));
+            iso->SetTileHeight(tiles->value("tileHeight", iso->tileHeight()));
+        }
+    }
+    std::vector<engine::Vector2> picture;
+    std::vector<uint16_t> triangles;
+    int status = 0;
     for (const auto& t : doc["templates"]) {
         // The edit scope is an asset, not an object to tap.
         if (t.value("path", std::string()) == home::IsoTerrainEditScopeAsset::TemplatePath) continue;
         const auto path = home::PolygonCollisionToolkit::ToClickAssetPath(t.value("path", std::string()));
         if (!path) {
             std::cerr << listFile.string() << ": a template path without an extension\n";
-            return 1;
+            status = 1;
+            break;
         }
+        nlohmann::json size = nlohmann::json::array();
+        if (const auto tree = t.find("tree"); tree != t.end() && tree->contains("fields"))
+            size = (*tree)["fields"].value("IsoObject", nlohmann::json::object()).value("_size", size);
+        BoxPicture(*iso, size, picture, triangles);
         home::CollisionClickAsset asset;
         home::PolygonCollisionToolkit::GetMeshOuterFrame(picture, triangles, asset);
         home::PolygonCollisionToolkit::OptimizationPointSet(asset, 0.1f);
         const std::string out = home::ClickAssetFile::Write(asset);
-        if (Write(root / *path, out) != 0) return 1;
+        if (Write(root / *path, out) != 0) {
+            status = 1;
+            break;
+        }
         Line({{"file", *path}, {"outlines", asset.clickData.size()}});
     }
-    return 0;
+    engine::Object::DestroyImmediate(isoNode);
+    return status;
 }
 
 }  // namespace

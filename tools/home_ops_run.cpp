@@ -167,6 +167,8 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
     ScratchFolder data;
     std::optional<home::WorldSettingData> setting;
     if (const int status = PrepareContent(o, entry.Home(), data, setting)) return status;
+    // The walls take their wallpaper from the content's style table.
+    const ContentTables contentTables(o);
     if (!o.gameServer.empty()) Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
     std::optional<ScriptSide> script;

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& error) {
     std::error_code ec;
     if (!fs::is_directory(assets / "Assets", ec)) return error = "no Assets folder under " + assets.string(), false;
-    // Templates and textures by their file names; everything else is read as bytes.
+    // Templates, textures and materials by their file names; everything else is read as bytes.
     std::vector<std::tuple<std::string, std::string, std::string>> files;
     for (const auto& e : fs::recursive_directory_iterator(assets / "Assets", ec)) {
         if (!e.is_regular_file()) continue;
@@ -43,7 +43,10 @@ bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& e
                 *root, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
             if (!fault.empty()) return error = e.path().string() + ": " + fault, false;
         }
-        const char* kind = ext == ".prefab" ? engine::AssetBundle::kTemplateKind : ext == ".png" ? "texture" : "text";
+        const char* kind = ext == ".prefab" ? engine::AssetBundle::kTemplateKind
+                           : ext == ".png"  ? "texture"
+                           : ext == ".mat"  ? "material"
+                                            : "text";
         if (ext == ".prefab" && !nlohmann::json::accept(bytes)) return error = e.path().string() + ": not a template", false;
         files.emplace_back(relative, kind, std::move(bytes));
     }

@@ -48,9 +48,9 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
     const home::float2 from = o.pan ? o.pan->first : setting->defaultBeginPoint;
     const home::float2 to = o.pan ? o.pan->second : from;
-    // A server-backed world corrects the owned buildings by the content's build table.
-    std::optional<ContentTables> contentTables;
-    if (!o.gameServer.empty()) contentTables.emplace(o);
+    // The content's tables: a server-backed world corrects the owned buildings
+    // by the build table, and the walls take their wallpaper from the styles.
+    const ContentTables contentTables(o);
     std::optional<ScriptSide> script;
     if (!ScriptSide::OpenForServer(o, entry.Home(), script)) return 1;
     auto& scriptData = home::NewHomeSystemDataManager::Instance();

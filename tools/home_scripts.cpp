@@ -238,6 +238,7 @@ const std::map<std::string, std::set<std::string>>& TouchKeys() {
         {"stroke", {"cells"}},
         {"endTerrain", {"confirm"}},
         {"frames", {"n"}},
+        {"wallpaper", {"id", "cells", "confirm"}},
         // The new home's feature steps.
         {"warehouse", {}},
         {"takeOut", {"object"}},
@@ -288,6 +289,7 @@ std::optional<TouchStep> TouchStepOf(const json& st, size_t index, std::string& 
     f.Cells("cells", s.cells);
     f.Bool("confirm", s.confirm);
     f.Int("n", s.frames);
+    f.Int("id", s.wallpaper, 1);
     if (s.op == "dice") {
         std::optional<std::pair<int32_t, int32_t>> faces;
         f.Pair("faces", faces);
@@ -297,6 +299,7 @@ std::optional<TouchStep> TouchStepOf(const json& st, size_t index, std::string& 
     const bool cellStep = s.op == "tap" || s.op == "longPress" || s.op == "openZone";
     if (cellStep) f.Need(s.cell.has_value(), "a cell");
     if (s.op == "drag") f.Need(s.from && s.to, "from and to");
+    if (s.op == "wallpaper") f.Need(s.wallpaper != 0 && !s.cells.empty(), "an id and cells");
     if (!f.ok()) {
         error = f.error();
         return std::nullopt;

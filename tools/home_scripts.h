@@ -45,6 +45,7 @@ struct TouchStep {
     uint32_t kind = 0, asset = 0;      // terrain
     bool confirm = true;               // endTerrain
     int32_t frames = 1;                // frames: n
+    int32_t wallpaper = 0;             // wallpaper: the style id brushed over "cells"
 };
 
 // The steps; nothing, with the fault ("step 3 (tap): cell: ..."), for a

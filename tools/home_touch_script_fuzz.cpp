@@ -1,7 +1,8 @@
 // Feeds arbitrary text to the touch-script reader of the headless home: it
 // either reads steps whose fields hold what playing them takes (a tap, long
-// press or zone opening has its cell, a drag both ends, every count and time
-// inside its range), or fails naming where, and it never throws.
+// press or zone opening has its cell, a drag both ends, a wallpaper brush
+// its style and cells, every count and time inside its range), or fails
+// naming where, and it never throws.
 // Seeds reach: TouchScriptAccepted
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const home_scripts::TouchStep& s : *steps) {
         if ((s.op == "tap" || s.op == "longPress" || s.op == "openZone") && !s.cell) std::abort();
         if (s.op == "drag" && (!s.from || !s.to)) std::abort();
+        if (s.op == "wallpaper" && (s.wallpaper < 1 || s.cells.empty())) std::abort();
         if (!(s.seconds >= 0 && s.seconds <= 60) || s.steps < 1 || s.steps > 1000 || s.count < 1 || s.price < 0)
             std::abort();
         if (!s.raw.is_object()) std::abort();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,11 +27,17 @@
 #include "home/edit/iso_terrain_edit_controller.h"
 #include "home/remote/remote_block_data_handle.h"
 #include "home/remote/remote_block_manager.h"
+#include "home/render/instance_object_group.h"
+#include "home/render/wall_instance_object.h"
+#include "home/render/wallpaper_style_controller.h"
+#include "home/render/world_renderer.h"
 #include "home/scene_world/edit_error.h"
 #include "home/scene_world/isometric_scene_base.h"
 #include "home/scene_world/scene_world.h"
 #include "home/scene_world/scene_world_controller.h"
+#include "home/scene_world/scene_world_operator.h"
 #include "home/terrain/i_terrain_data_proxy.h"
+#include "home/terrain/terrain_forbidden_zone_data.h"
 #include "home/world_data/dynamic_world_data.h"
 #include "home/world_data/modify_data.h"
 #include "home/world_data/utility.h"
@@ -86,6 +93,34 @@ bool KeepSavedBlocks(const std::string& folder, home::SceneWorld& world, Lua::En
     return false;
 }
 
+// The state of every locked zone of the loaded blocks, by zone position.
+std::map<std::pair<int32_t, int32_t>, int32_t> ZoneStates(home::SceneWorld& world) {
+    std::map<std::pair<int32_t, int32_t>, int32_t> out;
+    const home::int2 range = world.WorldData()->Setting().WorldRange();
+    for (const home::ForbiddenZoneInstance& z : world.Operator()->QueryForbiddenZone(home::int4{0, 0, range.x, range.y}))
+        out[{z.zone.x, z.zone.y}] = z.zone.state;
+    return out;
+}
+
+// The wallpaper style each wall under the cells shows (-1: the template's
+// own look), each wall once.
+nlohmann::json ShownWallpapers(home::SceneWorld& world, const std::vector<home_scripts::Cell>& cells) {
+    nlohmann::json out = nlohmann::json::array();
+    home::InstanceObjectGroup* walls = world.Renderer()->GetInstanceObjectGroup(home::ObjectBlockType::Wall);
+    std::set<uint64_t> seen;
+    for (const home_scripts::Cell& c : cells) {
+        const auto records = world.Operator()->QueryPoint(home::ObjectBlockType::Wall, {c.x, c.y});
+        if (!records || walls == nullptr) continue;
+        for (const home::InstanceObjData& r : *records) {
+            if (!seen.insert(r.instanceId).second) continue;
+            const auto* wall = dynamic_cast<const home::WallInstanceObject*>(walls->GetInstanceObject(r.instanceId));
+            const home::WallpaperStyleController* style = wall != nullptr ? wall->StyleController() : nullptr;
+            out.push_back({{"wall", Box(r.data.aabb)}, {"wallpaper", style != nullptr ? style->CurWallpaperId() : -1}});
+        }
+    }
+    return out;
+}
+
 int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std::vector<home_scripts::TouchStep>& steps,
                 home::IsometricSceneBase& scene, home::SceneWorldController& controller,
                 const std::function<void()>& frame) {
@@ -123,6 +158,23 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
     auto hold = [&](int frames) {
         for (int i = 0; i < frames; ++i) touchFrame();
     };
+    // One finger down on the first cell, through the others a frame each, then up.
+    auto brush = [&](const std::vector<home_scripts::Cell>& cells) {
+        bool first = true;
+        for (const home_scripts::Cell& c : cells) {
+            const engine::Vector2 p = screenOf({c.x, c.y});
+            if (first)
+                touches.Down(0, p);
+            else
+                touches.MoveTo(0, p);
+            first = false;
+            touchFrame();
+        }
+        if (!first) {
+            touches.Up(0);
+            touchFrame();
+        }
+    };
     // The entry's camera moves and zooms end before the first touch.
     hold(90);
     storyworld::HomeFeaturesSteps features(o.assets, [](const nlohmann::json& l) { std::cout << l.dump() << "\n"; });
@@ -139,7 +191,16 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
             edit->EditMode(st.on);
         } else if (op == "openZone") {
             const home::int2 c = cellOf(st.cell);
+            const std::map<std::pair<int32_t, int32_t>, int32_t> before = ZoneStates(world);
             line["opened"] = world.Operator()->DebugForceForbiddenZoneUnlock(c);
+            // The locked zones the opening made buyable: its own neighbours
+            // and the zones the link tables join to it.
+            nlohmann::json buyable = nlohmann::json::array();
+            for (const auto& [at, state] : ZoneStates(world))
+                if (state == static_cast<int32_t>(home::ForbiddenZoneState::EnableUnLock) && before.count(at) != 0 &&
+                    before.at(at) != state)
+                    buyable.push_back({at.first, at.second});
+            line["buyable"] = buyable;
             world.Operator()->ApplyAutoSavePersistentChangeBlockInFrameEnd();
             hold(2);
         } else if (op == "tap") {
@@ -165,20 +226,14 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
             touches.Up(0);
             touchFrame();
         } else if (op == "stroke") {
-            bool first = true;
-            for (const home_scripts::Cell& c : st.cells) {
-                const engine::Vector2 p = screenOf({c.x, c.y});
-                if (first)
-                    touches.Down(0, p);
-                else
-                    touches.MoveTo(0, p);
-                first = false;
-                touchFrame();
-            }
-            if (!first) {
-                touches.Up(0);
-                touchFrame();
-            }
+            brush(st.cells);
+        } else if (op == "wallpaper") {
+            // The wallpaper screen: pick a style, brush it over walls, save or cancel.
+            edit->StartSelectWallpaper(st.wallpaper);
+            brush(st.cells);
+            edit->EndSelectWallpaper(st.confirm);
+            hold(2);
+            line["shown"] = ShownWallpapers(world, st.cells);
         } else if (op == "rotate") {
             edit->RotateBuilding();
         } else if (op == "confirm") {

@@ -252,6 +252,17 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
     EXPECT_EQ(refusals, std::vector<nlohmann::json>(2, {{"event", 12601}, {"error", 6}})) << first.out;
     EXPECT_EQ(saved["surfaces"], nlohmann::json::parse(R"([{"cell": [9, 12], "surface": 0},
         {"cell": [10, 10], "surface": 3}, {"cell": [13, 13], "surface": 3}])"));
+    // The wallpaper brushed along the wall is picked by the wall's outline
+    // away from its corner and shown by its style controller.
+    std::vector<nlohmann::json> papers, opened;
+    for (const auto& l : steps) {
+        if (l["step"] == "wallpaper") papers.push_back(l["shown"]);
+        if (l["step"] == "openZone") opened.push_back(l["buyable"]);
+    }
+    EXPECT_EQ(papers, std::vector<nlohmann::json>{nlohmann::json::parse(R"([{"wall": [0, 15, 4, 16], "wallpaper": 2}])")});
+    // Opening a zone makes the locked zones its links name buyable; the
+    // first zone's neighbours were past locked already.
+    EXPECT_EQ(opened, (std::vector<nlohmann::json>{nlohmann::json::array(), nlohmann::json::parse("[[8, 40], [40, 40]]")}));
 
     // A later run's reports read the saved blocks, not the guide's.
     auto reportedBoxes = [&](const tools_test::Run& run) {
@@ -326,6 +337,7 @@ TEST(TessilyHome, ScriptsAreCheckedWholeNamingTheStepAndTheField) {
         {"--touches", R"({"steps": [{"op": "editMode", "on": "yes"}]})", "step 1 (editMode): on: not true or false"},
         {"--touches", R"({"steps": [{"op": "tap", "cel": [1, 2]}]})", "step 1 (tap): cel: not a key here"},
         {"--touches", R"({"steps": [{"op": "tap"}]})", "step 1 (tap): needs a cell"},
+        {"--touches", R"({"steps": [{"op": "wallpaper", "cells": [[1, 15]]}]})", "step 1 (wallpaper): needs an id and cells"},
         {"--touches", std::string(40, '[') + std::string(40, ']'), "nests deeper than"},
         {"--tour", "{\"wait\": 1}\n\n{\"wiat\": 1}\n", "step 3: wiat: not a key here"},
         {"--tour", "{\"world\": 4294967296}\n", "step 1: world: 4294967296 is not"},

@@ -435,6 +435,9 @@ TEST_F(EditTest, WallpaperIsPaintedOnceForEachCellAlongADragAndKeptOrDropped) {
             return engine::Vector2{p.x, p.y};
         };
         changes.clear();
+        // The wall lies off the sample camera's screen: with edge scrolling
+        // the view would slide under the resting finger, over other cells.
+        edit->AllowScreenMove(false);
         edit->StartSelectWallpaper(2);
         // Many frames over the wall's cells: each new cell paints once.
         touches.Down(0, screen(0.1f));
