@@ -73,6 +73,7 @@
 #include "storyworld/task_areas/task_area_adjacency.h"
 #include "storyworld/task_areas/task_area_data.h"
 #include "storyworld/transitions/full_screen_renderer_info_lua.h"
+#include "storyworld/navigation/canvas_group_fade_lua.h"
 #include "home/features/ui/home_widgets_entry.h"
 #include "home/features/ui/widget_bindings.h"
 #include "storyworld/world/home_scene_kinds.h"
@@ -429,6 +430,7 @@ void StoryWorldEntry::InstallBindings(Lua::Env& lua) {
     InstallNpcControllerBindings(lua);
     storyworld::InstallGiftFurnitureBindings(lua);
     storyworld::InstallStoryTransitionBindings(lua);
+    storyworld::InstallFadeBindings(lua);
     storyworld::InstallHouseNumberBindings(lua);
     storyworld::InstallHomeFeaturesBindings(lua);
     home::InstallHomeWidgetBindings(lua);

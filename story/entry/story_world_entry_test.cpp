@@ -364,6 +364,9 @@ TEST(StoryWorldEntry, ScriptsSetTheSplitLoadOfTheWorldsSections) {
     // The style choice's view answers through the same classes.
     EXPECT_TRUE(lua.DoString("return CS.ThreeInOneManager.OnCancel ~= nil and CS.ThreeInOneManager.OnThreeInOneOk ~= nil",
                              "choice")[0].AsBool());
+    // And the flow scripts' interface fades.
+    EXPECT_TRUE(lua.DoString("return CS.CanvasGroupFade.Get ~= nil and CS.ImageFade.Get ~= nil and CS.TextFade.Get ~= nil",
+                             "fades")[0].AsBool());
 }
 
 namespace story_world_characters_test {
