@@ -17,7 +17,7 @@ task_walk_<task>: the character cut-scene of each other task of world 1's
 sample line: the protagonist steps in beside the task's spot, walks to it
 and turns, and the task's helper turns to her and answers with a balloon.
 
-behaviour_chat: a behaviour cut-scene: Pella talks, then Ulbrecht thinks (a
+behaviour_chat: a behaviour cut-scene: Pella talks (her talk clip plays), then Ulbrecht thinks (a
 shock balloon and a one-off expression action).
 
 sample_dialog, sample_walk, sample_build: see their functions below.
@@ -138,12 +138,18 @@ def task_walk(task, helper, spot, facing):
     ]}
 
 
+# The people's talk clip: the "Talk" animation group, played once in its slot.
+TALK_GROUP = 3
+ONCE = 1
+
+
 def behaviour_chat():
     pella, ulbrecht = 2, 4
     return {"name": "behaviour_chat", "duration": 3, "tracks": [
         {"type": "NewNpcTrack", "name": "Pella", "clips": [
             npc_clip(0.2, 1.2, {"npcName": pella, "npcRotateType": 1, "targetRotation": 90, "npcBalloonType": 1,
-                                "balloonDuration": 1.0, "balloonTextList": [20102]})]},
+                                "balloonDuration": 1.0, "balloonTextList": [20102],
+                                "eLoadAnim": 1, "MAGroupID": TALK_GROUP, "eAniSeatInfo": ONCE})]},
         {"type": "NewNpcTrack", "name": "Ulbrecht", "clips": [
             npc_clip(1.4, 2.4, {"npcName": ulbrecht, "eLoadAnim": 1, "eAniSeatInfo": 1, "npcBalloonType": 2, "balloonDuration": 1.0,
                                 "balloonTextList": [20103], "shockballoonTextList": [20104]})]},

@@ -11,6 +11,11 @@
 // go by their paths, so it maps no key.
 void AddStoryAssetKeys(engine::testing::PackageWriter& writer);
 
+// The mask materials written beside the built section packs ("materials/"
+// of that folder), as one bundle under their asset paths; false, with the
+// reason, for one that does not check. No folder adds nothing.
+bool AddSectionMaterials(engine::testing::PackageWriter& writer, const std::string& sections, std::string& error);
+
 class CutsceneRunPackage {
 public:
     explicit CutsceneRunPackage(std::string data) : data_(std::move(data)) {}

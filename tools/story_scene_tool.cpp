@@ -12,8 +12,9 @@
 //   story_scene_tool sections <sections.json>... <out-folder>
 //     writes the story world's section packs (tools/story_section_pack_writer.h),
 //     the descriptions merged in order, each section's template
-//     "<template>.prefab" listed under "templates", and the areas' click
-//     templates ("clickTemplates") under "click/<name>.prefab".
+//     "<template>.prefab" listed under "templates", the areas' click
+//     templates ("clickTemplates") under "click/<name>.prefab", and the
+//     mask materials ("materials") under "materials/<asset path>".
 // Exit status: 0 done, 1 a description that does not read or a tree that
 // does not check (the reason on stderr), 2 a bad order.
 #include <nlohmann/json.hpp>
@@ -228,6 +229,17 @@ int Sections(const std::vector<fs::path>& sources, const fs::path& out) {
     const json templates = d.value("templates", json::object());
     for (const auto& entry : templates.items()) {
         if (!WriteTree(entry.key(), entry.value(), out / (entry.key() + storyworld::VirtualWorld::TemplateExtension))) return 1;
+    }
+    // The mask materials the sections name, at their asset paths.
+    auto materials = story_tools::BuildSectionMaterials(d, error);
+    if (!materials) {
+        std::cerr << "story_scene_tool: " << error << "\n";
+        return 1;
+    }
+    for (const story_tools::SectionMaterial& m : *materials) {
+        const fs::path file = out / story_tools::kSectionMaterialFolder / m.path;
+        fs::create_directories(file.parent_path(), ec);
+        if (!write(file, m.text)) return 1;
     }
     return SectionClickTemplates(d, out);
 }

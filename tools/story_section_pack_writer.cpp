@@ -1,8 +1,13 @@
 #include "tools/story_section_pack_writer.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 
+#include "engine/asset_bundle.h"
+#include "engine/file_reader.h"
+#include "engine/material_asset.h"
 #include "tables/section_packs.h"
 #include "tables/table_registry.h"
 
@@ -119,6 +124,16 @@ std::optional<std::vector<WrittenSectionPack>> BuildSectionPacks(const json& des
     return out;
 }
 
+namespace {
+
+std::string DescribedEntry(std::string_view key) {
+    if (key == "templates") return "template ";
+    if (key == "clickTemplates") return "click template ";
+    return "material ";
+}
+
+}  // namespace
+
 bool MergeSectionDescriptions(json& into, const json& more, std::string& error) {
     if (!into.is_object() || !more.is_object()) return error = "a description must be an object", false;
     json& packs = into["packs"];
@@ -138,19 +153,70 @@ bool MergeSectionDescriptions(json& into, const json& more, std::string& error) 
         }
         for (const json& s : p.value("sections", json::array())) (*same)["sections"].push_back(s);
     }
-    // Section templates and the areas' click templates: each name once.
-    for (const char* key : {"templates", "clickTemplates"}) {
+    // Section templates, the areas' click templates and the mask materials: each name once.
+    for (const char* key : {"templates", "clickTemplates", "materials"}) {
         const json moreTemplates = more.value(key, json::object());
         if (!moreTemplates.is_object()) return error = std::string("\"") + key + "\" must be an object", false;
         if (moreTemplates.empty()) continue;
         json& templates = into[key];
         if (templates.is_null()) templates = json::object();
         for (const auto& [name, tree] : moreTemplates.items()) {
-            if (templates.contains(name)) return error = std::string(key == std::string("templates") ? "template " : "click template ") + name + " given twice", false;
+            if (templates.contains(name)) return error = DescribedEntry(key) + name + " given twice", false;
             templates[name] = tree;
         }
     }
     return true;
+}
+
+namespace {
+
+// A material the sections' loads take: a plain relative path and a text the
+// material loader reads.
+bool CheckSectionMaterial(const SectionMaterial& m, std::string& error) {
+    const std::filesystem::path path(m.path);
+    bool plain = !m.path.empty() && path.is_relative() && m.path.find('\\') == std::string::npos;
+    for (const auto& part : path)
+        if (part == ".." || part == ".") plain = false;
+    if (!plain) return error = "material " + m.path + ": not a relative asset path", false;
+    const nlohmann::json doc = nlohmann::json::parse(m.text, nullptr, false);
+    engine::Asset asset(m.path, std::string(engine::kMaterialAssetKind), std::vector<uint8_t>(m.text.begin(), m.text.end()));
+    if (!doc.is_object() || engine::LoadMaterialAsset(&asset) == nullptr)
+        return error = "material " + m.path + ": does not load as a material", false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<SectionMaterial>> BuildSectionMaterials(const json& description, std::string& error) {
+    std::vector<SectionMaterial> out;
+    const json materials = description.is_object() ? description.value("materials", json::object()) : json();
+    if (!materials.is_object()) return error = "\"materials\" must be an object", std::nullopt;
+    for (const auto& [path, material] : materials.items()) {
+        if (!material.is_object()) return error = "material " + path + ": not an object", std::nullopt;
+        SectionMaterial m{path, material.dump(1) + "\n"};
+        if (!CheckSectionMaterial(m, error)) return std::nullopt;
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+std::optional<std::vector<SectionMaterial>> ReadSectionMaterials(const std::filesystem::path& sections, std::string& error) {
+    namespace fs = std::filesystem;
+    std::vector<SectionMaterial> out;
+    const fs::path folder = sections / kSectionMaterialFolder;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return out;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        SectionMaterial m{it->path().lexically_relative(folder).generic_string(), {}};
+        if (!engine::FileReader::ReadAll(it->path().string(), m.text))
+            return error = "cannot read " + it->path().string(), std::nullopt;
+        if (!CheckSectionMaterial(m, error)) return std::nullopt;
+        out.push_back(std::move(m));
+    }
+    if (ec) return error = "cannot list " + folder.string(), std::nullopt;
+    std::sort(out.begin(), out.end(), [](const SectionMaterial& a, const SectionMaterial& b) { return a.path < b.path; });
+    return out;
 }
 
 }  // namespace story_tools

@@ -42,6 +42,7 @@ TEST(StorySectionPacks, TheSampleWorldsPacksReadAsVerifiedRecordsOfEveryKind) {
     }
     storyworld::SectionInfoManager manager(std::make_shared<BuiltPacks>());
     std::set<int32_t> kinds;
+    std::set<std::string> maskMaterials;
     size_t records = 0;
     for (const json& pack : d.at("packs")) {
         for (const json& s : pack.at("sections")) {
@@ -60,6 +61,7 @@ TEST(StorySectionPacks, TheSampleWorldsPacksReadAsVerifiedRecordsOfEveryKind) {
                 EXPECT_EQ(r->AssetTypes().back(), storyworld::SectionAssetKind::Material);
                 EXPECT_NE(r->Param(), nullptr);
             }
+            if (r->AssetTypes().back() == storyworld::SectionAssetKind::Material) maskMaterials.insert(r->AtomicPrefabPaths().back());
             // The square mask's record keeps every field the slice reads.
             if (r->Type() == tables::AttachmentType::SliceSquareMaskNoiseAnimation) {
                 EXPECT_EQ(r->AssetTypes().back(), storyworld::SectionAssetKind::Material);
@@ -88,6 +90,56 @@ TEST(StorySectionPacks, TheSampleWorldsPacksReadAsVerifiedRecordsOfEveryKind) {
         EXPECT_TRUE(fs::exists(fs::path(TESSILY_STORY_ASSETS_DIR) / "sections" / "click" / (name + ".prefab"))) << name;
     EXPECT_EQ(manager.PackCount(), 2u);
     EXPECT_EQ(kinds, (std::set<int32_t>{0, 1, 6, 9, 10, 11}));
+    // Every material a mask names was written where the runs package it from.
+    std::string error;
+    const auto written = story_tools::ReadSectionMaterials(fs::path(TESSILY_STORY_ASSETS_DIR) / "sections", error);
+    ASSERT_TRUE(written) << error;
+    std::set<std::string> packaged;
+    for (const auto& m : *written) packaged.insert(m.path);
+    ASSERT_FALSE(maskMaterials.empty());
+    EXPECT_EQ(packaged, maskMaterials);
+}
+
+// The tool writes each material at its asset path under "materials/", where
+// the runs read it back; a path that would leave the folder, or a material
+// the sections' loads could not read, is refused with its fault.
+TEST(StorySectionPacks, MaterialsAreWrittenAtTheirAssetPathsOrRefused) {
+    tools_test::ScratchFolder scratch;
+    const json material = {{"name", "Fade"}, {"shader", "Story/SliceMask"}, {"ints", {{"_b_dir", 0}}}};
+    const std::string source = scratch.path() + "/sections.json";
+    std::ofstream(source) << json{{"packs", json::array()}, {"materials", {{"Assets/M/Fade.mat", material}}}}.dump();
+    const fs::path out = fs::path(scratch.path()) / "out";
+    const tools_test::Run run = tools_test::RunProgram(STORY_SCENE_TOOL_PATH, {"sections", source, out.string()}, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(out / "materials" / "Assets" / "M" / "Fade.mat"));
+    std::string error;
+    auto read = story_tools::ReadSectionMaterials(out, error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_EQ((*read)[0].path, "Assets/M/Fade.mat");
+    EXPECT_EQ(json::parse((*read)[0].text), material);
+    EXPECT_TRUE(story_tools::ReadSectionMaterials(scratch.path() + "/none", error)->empty()) << "no folder, no materials";
+
+    struct Case {
+        const char* path;
+        json material;
+        const char* fault;
+    } cases[] = {
+        {"../Up.mat", material, "not a relative asset path"},
+        {"/abs/Fade.mat", material, "not a relative asset path"},
+        {"Assets/./Fade.mat", material, "not a relative asset path"},
+        {"Assets/Bad.mat", {{"ints", {{"_b_dir", "up"}}}}, "does not load as a material"},
+        {"Assets/Three.mat", 3, "not an object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(story_tools::BuildSectionMaterials(json{{"materials", {{c.path, c.material}}}}, error));
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    }
+    // A material damaged after it was written is not packaged.
+    std::ofstream(out / "materials" / "Assets" / "M" / "Fade.mat") << R"({"renderQueue": "late"})";
+    EXPECT_FALSE(story_tools::ReadSectionMaterials(out, error));
+    EXPECT_NE(error.find("Assets/M/Fade.mat"), std::string::npos) << error;
 }
 
 json WithField(json section, const char* field, json value) {
@@ -135,6 +187,9 @@ TEST(StorySectionPacks, DescriptionsMergeByPackFileAndRefuseATemplateGivenTwice)
     EXPECT_TRUE(d["templates"].contains("A") && d["templates"].contains("B"));
     EXPECT_FALSE(story_tools::MergeSectionDescriptions(d, {{"templates", {{"A", json::object()}}}}, error));
     EXPECT_NE(error.find("template A given twice"), std::string::npos) << error;
+    ASSERT_TRUE(story_tools::MergeSectionDescriptions(d, {{"materials", {{"M.mat", json::object()}}}}, error)) << error;
+    EXPECT_FALSE(story_tools::MergeSectionDescriptions(d, {{"materials", {{"M.mat", json::object()}}}}, error));
+    EXPECT_NE(error.find("material M.mat given twice"), std::string::npos) << error;
     EXPECT_FALSE(story_tools::MergeSectionDescriptions(d, json::array(), error));
 }
 

@@ -224,11 +224,36 @@ TEST(TessilyStory, TheBuildingSampleChangesTheSampleWorldAsItsLinesSay) {
             EXPECT_TRUE(i + 1 < transitions.size() && transitions[i + 1]["waiting"] == 0) << transitions[i].dump();
         }
         EXPECT_EQ(waits, 4);
-        ASSERT_FALSE(transitions.empty());
+        ASSERT_GE(transitions.size(), 2u);
         EXPECT_EQ(transitions.back()["waiting"], 0) << transitions.back().dump();
+        // The masks have their packaged material: each waiting transition
+        // runs once its furniture comes, and the square mask, last, spreads
+        // over its two seconds instead of ending the frame it starts.
+        for (size_t i = 0; i + 1 < transitions.size(); ++i)
+            if (transitions[i]["waiting"] != 0) EXPECT_GE(transitions[i + 1]["running"].get<int>(), 1) << transitions[i + 1].dump();
+        const nlohmann::json& spread = transitions[transitions.size() - 2];
+        EXPECT_EQ(spread["running"], 1) << spread.dump();
+        EXPECT_GE(transitions.back()["time"].get<double>() - spread["time"].get<double>(), 1.9);
     }
     auto bad = Story({"--data", scratch.path() + "/bad", "--skip-at", "soon", "cutscene", "sample_build"}, scratch);
     EXPECT_NE(bad.status, 0);
+}
+
+// The people's animation groups carry a talk clip: the chat cut-scene loads
+// Pella's from the package with its pack and plays it once as she talks.
+TEST(TessilyStory, TheChatCutsceneLoadsAndPlaysPellasTalkClip) {
+    tools_test::ScratchFolder scratch;
+    auto run = Story({"--log", "info", "--data", scratch.path() + "/data", "cutscene", "behaviour_chat"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("LoadAssetInternal end talk talk"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("[E]"), std::string::npos) << run.err;
+    bool prepared = false, played = false;
+    for (const auto& l : Lines(run.out, true)) {
+        if (l["step"] == "prepared") prepared = l["keys"] == 1;
+        if (l["step"] == "npc" && l["id"] == 2 && l["command"] == "triggerAction") played = l["action"] == 1 && l["time"] == 0.2;
+    }
+    EXPECT_TRUE(prepared) << run.out;
+    EXPECT_TRUE(played) << run.out;
 }
 
 TEST(TessilyStory, DialogPlaysEveryDialogOfTheAreaInIdOrderTheSameEveryRun) {
@@ -873,19 +898,22 @@ TEST(TessilyStory, TheTaskLinePlacesItsCharactersAroundEachCutsceneAsItsFixtureS
     for (std::string line; std::getline(fixture, line);) want.push_back(nlohmann::json::parse(line));
     EXPECT_EQ(got, want);
 
-    // Before the first task: its characters stand, then the behaviour chat: Pella talks, Ulbrecht
-    // thinks (a one-off expression and a shock balloon).
+    // Before the first task: its characters stand, then the behaviour chat: Pella talks (her talk
+    // clip, once, loaded with the chat's pack first), Ulbrecht thinks (a one-off expression and a
+    // shock balloon).
     std::vector<nlohmann::json> chat;
     for (const auto& e : got) {
         if (e["event"] == "timeline_play") break;
         if (e["event"] == "balloon" || e.value("command", "") == "triggerAction") chat.push_back(e);
     }
-    ASSERT_EQ(chat.size(), 3u);
-    EXPECT_EQ(chat[0], nlohmann::json::parse(R"({"event":"balloon","id":2,"text":"#20102","duration":1.0,"shock":false,"time":0.3})"));
-    EXPECT_EQ(chat[1]["id"], 4);
-    EXPECT_EQ(chat[1]["action"], 1);
+    ASSERT_EQ(chat.size(), 4u);
+    EXPECT_EQ(chat[0]["id"], 2);
+    EXPECT_EQ(chat[0]["action"], 1);
+    EXPECT_EQ(chat[1], nlohmann::json::parse(R"({"event":"balloon","id":2,"text":"#20102","duration":1.0,"shock":false,"time":0.367})"));
     EXPECT_EQ(chat[2]["id"], 4);
-    EXPECT_EQ(chat[2]["shock"], true);
+    EXPECT_EQ(chat[2]["action"], 1);
+    EXPECT_EQ(chat[3]["id"], 4);
+    EXPECT_EQ(chat[3]["shock"], true);
     // Each task's cut-scene between its start and its submit: the behaviour paused, the cut-scene
     // played and ended with success, the task over, the behaviour resumed as its characters are
     // re-placed for that task with the protagonist among them. Where the cut-scene walks the

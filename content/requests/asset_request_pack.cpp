@@ -3,6 +3,7 @@
 #include "content/requests/asset_key_manager.h"
 #include "content/requests/keyed_asset_loader.h"
 #include "engine/asset_bundle.h"
+#include "engine/material_asset.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/logging/debug.h"
 
@@ -112,6 +113,15 @@ AssetRequestPack* AssetRequestPack::LoadSectionPrefabAsync(const std::vector<std
         else
             Debug::LogError(std::string("AssetRequestPack LoadAsync key") + kColon + key + " " + path +
                             ",assetRequest == null");
+        // A ready-made template holds no material of its own: the materials
+        // its section names that the package holds load beside it.
+        for (size_t i = 0; i < section->AtomicPrefabPaths.size() && i < section->AssetTypes.size(); ++i) {
+            const std::string& sub = section->AtomicPrefabPaths[i];
+            if (section->AssetTypes[i] != engine::kMaterialAssetKind || sub.empty() || pack->ContainsKey(sub) ||
+                !engine::AssetPackage::ContainsAsset(sub))
+                continue;
+            if (auto material = engine::AssetPackage::LoadAssetAsync(sub, section->AssetTypes[i])) pack->Push(sub, std::move(material));
+        }
     }
     return pack;
 }

@@ -32,6 +32,7 @@
 #include "story/npc/npc_hand_object.h"
 #include "tables/character_tables.h"
 #include "story/npc/npc_template.h"
+#include "startup/boot/function_unlock_bindings.h"
 #include "story/tasks/preview_furniture_controller.h"
 #include "story/tasks/task_chapter_module.h"
 #include "story/tasks/task_manager.h"
@@ -72,6 +73,7 @@
 #include "storyworld/task_areas/task_area_adjacency.h"
 #include "storyworld/task_areas/task_area_data.h"
 #include "storyworld/transitions/full_screen_renderer_info_lua.h"
+#include "storyworld/navigation/canvas_group_fade_lua.h"
 #include "home/features/ui/home_widgets_entry.h"
 #include "home/features/ui/widget_bindings.h"
 #include "storyworld/world/home_scene_kinds.h"
@@ -428,6 +430,7 @@ void StoryWorldEntry::InstallBindings(Lua::Env& lua) {
     InstallNpcControllerBindings(lua);
     storyworld::InstallGiftFurnitureBindings(lua);
     storyworld::InstallStoryTransitionBindings(lua);
+    storyworld::InstallFadeBindings(lua);
     storyworld::InstallHouseNumberBindings(lua);
     storyworld::InstallHomeFeaturesBindings(lua);
     home::InstallHomeWidgetBindings(lua);
@@ -447,6 +450,53 @@ storyworld::IsometricWorldNavigation StoryWorldEntry::DefaultNavigation(int32_t 
     return {"LinkPoint_W" + w, "NpcToNavType_W" + w, "NavTypeToRegion_W" + w};
 }
 
+namespace {
+
+storyworld::TaskChapterGifts ChapterGifts(const TaskChapterModule::Chapter& row) {
+    storyworld::TaskChapterGifts g;
+    g.ChapterId = row.ChapterId();
+    if (const auto* gifts = row.GiftFurnitureRewards()) g.GiftFurnitureIds.assign(gifts->begin(), gifts->end());
+    return g;
+}
+
+// The task line's chapter module, as the world's gift recovery and unlocks
+// read it: its current area (none without a loaded chapter table), an
+// area's chapters, the current area's completed count and the rewards taken.
+void UseTaskLineChapters(storyworld::IsometricWorldTaskProgress& t) {
+    auto chapters = []() -> const TaskChapterModule* {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks && tasks->ChapterModule().Loaded() ? &tasks->ChapterModule() : nullptr;
+    };
+    t.chapterWorldAreaId = [chapters]() -> std::optional<int32_t> {
+        const TaskChapterModule* ch = chapters();
+        return ch ? std::optional<int32_t>(ch->CurrentWorldAreaId) : std::nullopt;
+    };
+    t.chapters = [chapters](int32_t area) {
+        std::vector<storyworld::TaskChapterGifts> out;
+        const TaskChapterModule* ch = chapters();
+        if (!ch) return out;
+        // The current area's chapters in the module's order; another's in table order.
+        if (area == ch->CurrentWorldAreaId) {
+            for (int32_t i = 0; const TaskChapterModule::Chapter* row = ch->GetCurrentChapterData(i); ++i) out.push_back(ChapterGifts(*row));
+            return out;
+        }
+        if (const std::vector<int32_t>* indexes = ch->GetAreaChapterAllIndex(area))
+            for (int32_t i : *indexes)
+                if (const TaskChapterModule::Chapter* row = ch->GetChapterData(i)) out.push_back(ChapterGifts(*row));
+        return out;
+    };
+    t.completedChapterCount = [chapters](int32_t area) {
+        const TaskChapterModule* ch = chapters();
+        return ch && area == ch->CurrentWorldAreaId ? ch->CompletedChapterCount : 0;
+    };
+    t.isChapterRewardCollected = [](int32_t chapterId) {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks && tasks->IsChapterRewardCollected(chapterId);
+    };
+}
+
+}  // namespace
+
 void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts parts) {
     storyworld::IsometricWorldServices& s = world.services;
     s.tables = parts.tables;
@@ -457,6 +507,8 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
     // the behaviour's creation does; the world is made before it is attached).
     s.gifts = Global::Singleton::GetInstance<storyworld::GiftFurnitureManager>().get();
     if (parts.tables) s.gifts->Initialize(false, *parts.tables);
+    // The chapters' gift recovery and the isolated slots mark the same manager's gifts acquired.
+    s.giftAcquisitions = s.gifts;
     // A loaded worlds table names every world: one without a row has no
     // location (no switch) and no navigation tables. Without the table the
     // content's own names stand.
@@ -522,6 +574,7 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
         TaskManager* tasks = CurrentTaskLine();
         return tasks ? tasks->List(TaskState::CompletedAndConfirm) : std::vector<int32_t>{};
     };
+    UseTaskLineChapters(t);
     // A forced tutorial step behind a black mask keeps the characters' fade.
     p.inForcedBlackMaskGuide = [] {
         return Global::Singleton::IsCreateInstance<Core::GuideManager>() &&
@@ -548,7 +601,8 @@ void StoryWorldEntry::AttachVirtualWorld(storyworld::VirtualWorld& world, Virtua
     if (parts.moduleDownloaded) s.moduleDownloaded = std::move(parts.moduleDownloaded);
     if (parts.uiText) s.uiText = std::move(parts.uiText);
     if (parts.instantiateTemplate) s.instantiateTemplate = std::move(parts.instantiateTemplate);
-    if (parts.unlocks) s.unlocks = parts.unlocks;
+    // The feature unlocks: the game's, the ones the scripts load and ask, unless the host gives its own.
+    s.unlocks = parts.unlocks ? parts.unlocks : &FunctionUnlocks();
     // The story-progress gate: a world past the main line's is refused (no task line: no main-line task).
     s.currentMainTaskWorldId = [] {
         TaskManager* tasks = CurrentTaskLine();
@@ -652,6 +706,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("IsometricWorld.services.sections", s && s->sections);
     add("IsometricWorld.services.covers", s && s->covers && s->covers->coverManager);
     add("IsometricWorld.services.gifts", s && s->gifts);
+    add("IsometricWorld.services.giftAcquisitions", s && s->giftAcquisitions);
     add("IsometricWorld.services.clicks", s && s->clicks);
     add("IsometricWorld.services.worldLocation", s && s->worldLocation);
     add("IsometricWorld.services.worldRow", s && s->worldRow);
@@ -670,6 +725,10 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("IsometricWorld.taskProgress.isTaskCompleted", t && t->isTaskCompleted);
     add("IsometricWorld.taskProgress.completed", t && t->completed);
     add("IsometricWorld.taskProgress.completedAndConfirm", t && t->completedAndConfirm);
+    add("IsometricWorld.taskProgress.chapterWorldAreaId", t && t->chapterWorldAreaId);
+    add("IsometricWorld.taskProgress.chapters", t && t->chapters);
+    add("IsometricWorld.taskProgress.completedChapterCount", t && t->completedChapterCount);
+    add("IsometricWorld.taskProgress.isChapterRewardCollected", t && t->isChapterRewardCollected);
     add("IsometricWorld.services.npcPlacement.inForcedBlackMaskGuide", s && s->npcPlacement.inForcedBlackMaskGuide);
     const storyworld::VirtualWorld* home = gVirtualWorld.get();
     add("VirtualWorld.homeCamera", home && home->homeCamera);

@@ -122,7 +122,7 @@ public:
         std::function<bool(const std::string&)> moduleDownloaded;
         std::function<std::string(int32_t, const std::vector<std::string>&)> uiText;
         std::function<void(const std::string& key, std::function<void(engine::GameObject*)> done)> instantiateTemplate;
-        // The feature unlocks the new home's tip and analytics read (none: nothing unlocked).
+        // The feature unlocks the new home's tip and analytics read (none: the game's, which the scripts load).
         tables::FunctionUnlockManager* unlocks = nullptr;
     };
     static void AttachVirtualWorld(storyworld::VirtualWorld& world, VirtualWorldParts parts);

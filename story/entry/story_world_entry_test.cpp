@@ -17,6 +17,7 @@
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
 #include "services/lua/lua_manager.h"
+#include "startup/boot/function_unlock_bindings.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/npc/npc_behavior_manager.h"
 #include "story/npc/npc_controller_manager.h"
@@ -253,6 +254,7 @@ TEST(StoryWorldEntry, AttachVirtualWorldGivesTheSwitcherItsServices) {
     EXPECT_TRUE(world->services.taskAreas.adjacency && world->services.taskAreas.records);
     EXPECT_EQ(world->services.uiText(7, {}), "text 7");
     EXPECT_FALSE(world->services.moduleDownloaded) << "the game's download check stays";
+    EXPECT_EQ(world->services.unlocks, &FunctionUnlocks()) << "the feature unlocks the scripts load";
     // The new home's gate asks the home scripts' hooks at each check: unset,
     // the home may be entered and its text is shown.
     EXPECT_EQ(world->services.newHomeErrorCode(), 0);
@@ -362,6 +364,9 @@ TEST(StoryWorldEntry, ScriptsSetTheSplitLoadOfTheWorldsSections) {
     // The style choice's view answers through the same classes.
     EXPECT_TRUE(lua.DoString("return CS.ThreeInOneManager.OnCancel ~= nil and CS.ThreeInOneManager.OnThreeInOneOk ~= nil",
                              "choice")[0].AsBool());
+    // And the flow scripts' interface fades.
+    EXPECT_TRUE(lua.DoString("return CS.CanvasGroupFade.Get ~= nil and CS.ImageFade.Get ~= nil and CS.TextFade.Get ~= nil",
+                             "fades")[0].AsBool());
 }
 
 namespace story_world_characters_test {

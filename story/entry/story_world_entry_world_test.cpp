@@ -19,6 +19,7 @@
 #include "runtime/core/singleton.h"
 #include "story/entry/hook_override.h"
 #include "story/entry/story_world_entry.h"
+#include "story/tasks/task_chapter_module.h"
 #include "story/tasks/task_manager.h"
 #include "story/tasks/task_timeline_module.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
@@ -260,6 +261,52 @@ TEST_F(EntryWorldTest, TheWorldsGiftsComeFromItsTables) {
     EXPECT_FALSE(gifts->IsAcquired(7));
     EXPECT_TRUE(gifts->Acquired(7));
     EXPECT_TRUE(gifts->IsAcquired(7));
+}
+
+// The task line's chapters reach the world's gift recovery: at a switch every
+// chapter of an area before the current one gives its gift furniture to the
+// game's gift manager; the current area's completed chapter gives nothing
+// while its reward is not collected.
+TEST_F(EntryWorldTest, ASwitchRecoversTheGiftsOfTheChaptersBeforeTheCurrentArea) {
+    PutWorlds();
+    PutTable(folder, "TaskConfigInWorldTable", "TaskData/Task_W2.bin",
+             R"({"TaskAreaId":0,"PostTaskAreaId":10201},{"TaskAreaId":10201,"PostTaskAreaId":10202,"TaskHeadId":10201001},
+                {"TaskAreaId":10202,"PostTaskAreaId":0,"TaskHeadId":10202001})");
+    PutTable(folder, "TaskIDMappingDataTable", "TaskData/TaskIDMapping_W2.bin", R"({"TaskID":10201001,"TaskFurnitureArea":20101})");
+    PutTable(folder, "ChapterDataTable", story::TaskChapterModule::kTablePath,
+             R"({"ChapterId":10201001,"Index":1,"FirstTask":10201001,"LastTask":10201002,"GiftFurnitureRewards":[7,9]},
+                {"ChapterId":10202001,"Index":2,"FirstTask":10202001,"LastTask":10202002,"GiftFurnitureRewards":[8]})");
+    PutTable(folder, "GiftFurnitureTable", storyworld::GiftFurnitureManager::GiftFurnitureTableName,
+             R"({"FurnitureGiftID": 7, "FurnitureIDs": [10201100000101]}, {"FurnitureGiftID": 8, "FurnitureIDs": [10202100000101]},
+                {"FurnitureGiftID": 9, "FurnitureIDs": [10201100000201]})");
+    PutTable(folder, "FurnitureUpgradeTable", storyworld::GiftFurnitureManager::GiftFurnitureUpgradeTableName, "");
+    story::StoryWorldEntry::WorldParts parts;
+    parts.tables = &folder.manager;
+    parts.sections = &manager;
+    story::StoryWorldEntry::AttachWorld(World(), std::move(parts));
+    storyworld::GiftFurnitureManager* gifts = World().services.gifts;
+    ASSERT_TRUE(gifts && gifts->IsInitialized());
+    EXPECT_EQ(World().services.giftAcquisitions, gifts);
+
+    auto tasks = Global::Singleton::GetInstance<story::TaskManager>();
+    story::TaskChapterModule& chapters = tasks->ChapterModule();
+    chapters.LoadData(folder.manager);
+    ASSERT_TRUE(chapters.Loaded());
+    chapters.CollectChapterInArea(10202);
+    chapters.CompletedChapterCount = 1;
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    EXPECT_TRUE(gifts->IsAcquired(7));
+    EXPECT_TRUE(gifts->IsAcquired(9));
+    EXPECT_FALSE(gifts->IsAcquired(8)) << "the current area's reward is not collected";
+    const storyworld::IsometricWorldTaskProgress& t = World().taskProgress;
+    EXPECT_EQ(t.chapterWorldAreaId(), 10202);
+    EXPECT_EQ(t.completedChapterCount(10201), 0) << "counted only for the current area";
+    EXPECT_FALSE(t.isChapterRewardCollected(10202001));
+    const auto report = story::StoryWorldEntry::Wiring();
+    for (const char* item : {"IsometricWorld.services.giftAcquisitions", "IsometricWorld.taskProgress.chapterWorldAreaId",
+                             "IsometricWorld.taskProgress.chapters", "IsometricWorld.taskProgress.completedChapterCount",
+                             "IsometricWorld.taskProgress.isChapterRewardCollected"})
+        EXPECT_TRUE(report.Find(item)->set) << item;
 }
 
 // A cut-scene's control clips find the world's scene objects by the exposed

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/testing/engine_fixture.h"
@@ -10,6 +12,8 @@
 #include "match3/view/mesh_renderer_alpha_support.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/time_manager.h"
+#include "services/lua/binding/lua_binding.h"
+#include "storyworld/navigation/canvas_group_fade_lua.h"
 
 namespace storyworld {
 namespace {
@@ -90,6 +94,57 @@ TEST_F(FadeTest, AnImageStoppedBeforeItsDelayKeepsItsOpacity) {
     fade->Stop();
     for (int i = 0; i < 10; ++i) Frame(0.1f);
     EXPECT_FLOAT_EQ(image->color.a, 0.7f);
+}
+
+// The flow scripts take each fade from its object, set its fields and run
+// it: a reset canvas group fades over the duration the script gave and calls
+// the script back; a text's outline ends at the script's alpha; a stopped
+// image waits for the script's delay; a fade called without a callback still runs.
+TEST_F(FadeTest, ScriptsSetTheFadesFieldsAndRunThem) {
+    auto* panel = engine::GameObject::Create("Panel");
+    auto* group = panel->AddComponent<engine::CanvasGroup>();
+    panel->AddComponent<CanvasGroupFade>();
+    auto* label = engine::GameObject::Create("Label");
+    auto* text = label->AddComponent<engine::Text>();
+    auto* outline = label->AddComponent<Core::MyOutline>();
+    label->AddComponent<TextFade>();
+    auto* icon = engine::GameObject::Create("Icon");
+    auto* image = icon->AddComponent<engine::Image>();
+    image->color.a = 0.3f;
+    icon->AddComponent<ImageFade>();
+    Lua::Env lua;
+    Lua::Class<engine::GameObject>(lua, "GameObject");  // the game's machine has it from its scene bindings
+    InstallFadeBindings(lua);
+    lua.Global().Set(std::string("panel"), panel);
+    lua.Global().Set(std::string("label"), label);
+    lua.Global().Set(std::string("icon"), icon);
+    lua.DoString(R"(
+        done = 0
+        local g = CS.CanvasGroupFade.Get(panel)
+        g:Reset(1, 0, 2, 0.25)
+        read = {g.start, g["end"], g.duration, g.delay}
+        g:exec(function() done = done + 1 end)
+        local t = CS.TextFade.Get(label)
+        t.endAlpha = 0.75
+        t.delay = 0
+        t:set(0)
+        t:exec()
+        CS.ImageFade.Get(icon).delay = 5
+        missing = CS.TextFade.Get(panel) == nil
+    )");
+    EXPECT_TRUE(lua.DoString("return read[1] == 1 and read[2] == 0 and read[3] == 2 and read[4] == 0.25")[0].AsBool());
+    EXPECT_TRUE(lua.Global().Get<bool>(std::string("missing")));
+    engine::FrameDriver::RunFrame(0.016f);  // the image's Start
+    Frame(1);
+    EXPECT_NEAR(group->alpha, 0.5f, 0.01f) << "from 1 to 0 over the script's two seconds";
+    EXPECT_EQ(lua.Global().Get<int>(std::string("done")), 0);
+    Frame(1.1f);
+    EXPECT_EQ(group->alpha, 0);
+    Frame(0.1f);
+    EXPECT_EQ(lua.Global().Get<int>(std::string("done")), 1);
+    EXPECT_EQ(text->color.a, 1);
+    EXPECT_FLOAT_EQ(outline->effectColor.a, 0.75f);
+    EXPECT_FLOAT_EQ(image->color.a, 0.3f) << "five seconds before the image fades";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "content/bundles/asset_operator_reference.h"
 #include "engine/asset_bundle.h"
+#include "engine/asset_package.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "engine/instantiate.h"
@@ -133,7 +134,40 @@ engine::GameObject* SectionInfoData::InstantiateSectionPrefab(const std::string&
     }
     if (attachment->Type() == _attachmentType && SectionTypeTakesParam(_attachmentType))
         attachment->SetupParam(_bytes, _param);
+    // A ready-made template holds no material of its own: a mask takes the
+    // one its record names when the package holds it (the template's load
+    // brought it beside the template); otherwise it completes at once.
+    const bool mask = _attachmentType == AttachmentType::SliceCircleMaskAnimation ||
+                      _attachmentType == AttachmentType::SliceCircleMaskNoiseAnimation ||
+                      _attachmentType == AttachmentType::SliceSquareMaskNoiseAnimation;
+    if (mask && attachment->Type() == _attachmentType) {
+        const std::string material = MaskMaterialPath();
+        if (!material.empty() && engine::AssetPackage::ContainsAsset(material)) BindMaskMaterial(attachment, getAssetGetter);
+    }
     return go;
+}
+
+std::string SectionInfoData::MaskMaterialPath() {
+    const size_t last = _atomicPrefabPaths.size();
+    return last > 0 && _assetTypes[last - 1] == SectionAssetKind::Material ? ResolvedAssetPath(last - 1) : std::string();
+}
+
+void SectionInfoData::BindMaskMaterial(Attachment* a, sections::ISectionAssetGetter* getter) {
+    const std::string path = MaskMaterialPath();
+    a->asset = !path.empty() && getter != nullptr ? getter->GetAsset(path) : nullptr;
+    // The mask material comes from the asset (null when it is none); Init may apply it.
+    std::shared_ptr<engine::Material> material = engine::LoadMaterialAsset(a->asset);
+    if (_attachmentType == AttachmentType::SliceCircleMaskAnimation) {
+        auto* mask = static_cast<SliceCircleMaskAnimationAttachment*>(a);
+        mask->SetupMaterial(std::move(material));
+        mask->Init();
+    } else if (_attachmentType == AttachmentType::SliceCircleMaskNoiseAnimation) {
+        auto* mask = static_cast<SliceCircleMaskNoiseAnimationAttachment*>(a);
+        mask->SetupMaterial(std::move(material));
+        mask->Init();
+    } else {
+        static_cast<SliceSquareMaskNoiseAnimationAttachment*>(a)->SetupMaterial(std::move(material));
+    }
 }
 
 Attachment* SectionInfoData::BindAttachment(engine::GameObject* go, const std::vector<sections::AtomicPrefab*>& parts,
@@ -153,22 +187,7 @@ Attachment* SectionInfoData::BindAttachment(engine::GameObject* go, const std::v
         case AttachmentType::SliceSquareMaskNoiseAnimation: {
             a->SetupParam(_bytes, _param);
             a->SetupAtomicObject(parts);
-            const size_t last = _atomicPrefabPaths.size();
-            const bool hasMaterial = last > 0 && _assetTypes[last - 1] == SectionAssetKind::Material;
-            a->asset = hasMaterial && getter != nullptr ? getter->GetAsset(ResolvedAssetPath(last - 1)) : nullptr;
-            // The mask material comes from the asset (null when it is none); Init may apply it.
-            std::shared_ptr<engine::Material> material = engine::LoadMaterialAsset(a->asset);
-            if (_attachmentType == AttachmentType::SliceCircleMaskAnimation) {
-                auto* mask = static_cast<SliceCircleMaskAnimationAttachment*>(a);
-                mask->SetupMaterial(std::move(material));
-                mask->Init();
-            } else if (_attachmentType == AttachmentType::SliceCircleMaskNoiseAnimation) {
-                auto* mask = static_cast<SliceCircleMaskNoiseAnimationAttachment*>(a);
-                mask->SetupMaterial(std::move(material));
-                mask->Init();
-            } else {
-                static_cast<SliceSquareMaskNoiseAnimationAttachment*>(a)->SetupMaterial(std::move(material));
-            }
+            BindMaskMaterial(a, getter);
             break;
         }
         case AttachmentType::BlackMaskAnimation: a->SetupParam(_bytes, _param); break;

@@ -64,6 +64,9 @@ public:
     void OnReset4EnterObjectPool();
 
 private:
+    // The material path a mask's record names (its last asset), or empty.
+    std::string MaskMaterialPath();
+    void BindMaskMaterial(Attachment* a, sections::ISectionAssetGetter* getter);
     Attachment* BindAttachment(engine::GameObject* go, const std::vector<sections::AtomicPrefab*>& parts,
                                sections::ISectionAssetGetter* getter);
     void SetSectionRenderer(engine::GameObject* go) const;
