@@ -1,6 +1,8 @@
 #include "tools/cutscene_run_package.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -9,7 +11,10 @@
 #include "content/formats/asset_key_mapping_generated.h"
 #include "content/requests/asset_key_manager.h"
 #include "engine/asset_package.h"
+#include "engine/file_reader.h"
 #include "engine/material_asset.h"
+#include "story/npc/npc_controller.h"
+#include "story/npc/npc_template.h"
 #include "tools/story_section_pack_writer.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +37,75 @@ bool AddSectionMaterials(engine::testing::PackageWriter& writer, const std::stri
         assets.emplace_back(std::move(m.path), std::string(engine::kMaterialAssetKind), std::move(m.text));
     writer.AddBundle("story_materials", assets);
     return true;
+}
+
+void AddStoryCharacterAssets(const std::string& assets, engine::testing::PackageWriter& writer) {
+    const auto templates = StoryTemplatesOf(StoryTemplateFiles(assets, {{"Props", "Props/"}, {"npcs", ""}}));
+    if (!templates.empty()) writer.AddTemplates("story_templates", templates);
+    const auto clips = StoryClipAssets(assets);
+    if (!clips.empty()) writer.AddBundle("story_clips", clips);
+}
+
+bool OpenSectionPackage(const std::vector<std::pair<std::string, nlohmann::json>>& templates, const std::string& folder,
+                        const std::string& download, std::string& error, const std::string& characters) {
+    engine::testing::PackageWriter package;
+    package.AddTemplates("story_sections", templates).Version("1.0.0");
+    if (!characters.empty()) AddStoryCharacterAssets(characters, package);
+    AddStoryAssetKeys(package);
+    package.Write(folder);
+    std::error_code ec;
+    fs::create_directories(download, ec);
+    if (!engine::AssetPackage::Initialize(folder, download)) {
+        error = engine::AssetPackage::lastError();
+        return false;
+    }
+    return true;
+}
+
+// The templates of (asset name, file) pairs, the first of a name kept, by name.
+std::vector<std::pair<std::string, nlohmann::json>> StoryTemplatesOf(
+    const std::vector<std::pair<std::string, std::string>>& files) {
+    std::vector<std::pair<std::string, nlohmann::json>> templates;
+    std::set<std::string> named;
+    for (const auto& [name, file] : files) {
+        // The first template of a name is the one packaged.
+        if (!named.insert(name).second) continue;
+        std::vector<uint8_t> bytes;
+        if (!engine::FileReader::ReadAll(file, bytes)) continue;
+        nlohmann::json tree = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        if (tree.is_object()) templates.emplace_back(name, std::move(tree));
+    }
+    std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!templates.empty()) {
+        story::RegisterNpcComponentKinds();
+        story::RegisterNpcTemplateKinds();
+    }
+    return templates;
+}
+
+std::vector<std::pair<std::string, std::string>> StoryTemplateFiles(const std::string& assets,
+                                                                    const std::vector<StoryTemplateFolder>& folders) {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::error_code ec;
+    for (const auto& [folder, prefix] : folders)
+        for (const auto& e : fs::directory_iterator(fs::path(assets) / folder, ec))
+            if (e.path().extension() == story::kNpcTemplateExtension)
+                files.emplace_back(prefix + e.path().stem().string(), e.path().string());
+    return files;
+}
+
+// The characters' animation clips <assets>/npcs/<name>.anim, as assets of
+// the clip kind named as the animation groups name them.
+std::vector<std::tuple<std::string, std::string, std::string>> StoryClipAssets(const std::string& assets) {
+    std::vector<std::tuple<std::string, std::string, std::string>> clips;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(assets) / "npcs", ec)) {
+        std::string bytes;
+        if (e.path().extension() == kStoryClipExtension && engine::FileReader::ReadAll(e.path().string(), bytes))
+            clips.emplace_back(e.path().stem().string(), story::NpcController::kAnimationClipKind, std::move(bytes));
+    }
+    std::sort(clips.begin(), clips.end());
+    return clips;
 }
 
 CutsceneRunPackage::~CutsceneRunPackage() {

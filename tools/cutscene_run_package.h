@@ -4,6 +4,11 @@
 // cut-scene is prepared, and the run writes and opens it once.
 
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/testing/package_writer.h"
 
@@ -15,6 +20,32 @@ void AddStoryAssetKeys(engine::testing::PackageWriter& writer);
 // of that folder), as one bundle under their asset paths; false, with the
 // reason, for one that does not check. No folder adds nothing.
 bool AddSectionMaterials(engine::testing::PackageWriter& writer, const std::string& sections, std::string& error);
+
+// The characters' animation clips beside their templates: "<clip>.anim".
+constexpr const char* kStoryClipExtension = ".anim";
+
+// A folder of <assets> whose templates are packaged, and the prefix of their asset names.
+struct StoryTemplateFolder {
+    std::string folder;
+    std::string prefix;
+};
+// The templates of (asset name, file) pairs, the first of a name kept, by name;
+// the characters' kinds are registered when there is one.
+std::vector<std::pair<std::string, nlohmann::json>> StoryTemplatesOf(const std::vector<std::pair<std::string, std::string>>& files);
+// The (asset name, file) pairs of the templates in the folders.
+std::vector<std::pair<std::string, std::string>> StoryTemplateFiles(const std::string& assets,
+                                                                    const std::vector<StoryTemplateFolder>& folders);
+// The characters' animation clips <assets>/npcs/<name>.anim, as (name, kind, bytes).
+std::vector<std::tuple<std::string, std::string, std::string>> StoryClipAssets(const std::string& assets);
+// The characters' models, their hand props and their clips of <assets>, added to a package.
+void AddStoryCharacterAssets(const std::string& assets, engine::testing::PackageWriter& writer);
+
+// A package of the story sections' templates (and the characters' assets of
+// `characters`, a content folder, when given), written at `folder` and opened
+// with `download` beside it (the engine's one package from then on); false
+// with the engine's reason.
+bool OpenSectionPackage(const std::vector<std::pair<std::string, nlohmann::json>>& templates, const std::string& folder,
+                        const std::string& download, std::string& error, const std::string& characters = {});
 
 class CutsceneRunPackage {
 public:

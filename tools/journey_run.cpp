@@ -20,6 +20,7 @@
 #include "services/lua/binding/lua_env.h"
 #include "story/entry/story_world_entry.h"
 #include "tools/journey_home.h"
+#include "tools/journey_story.h"
 
 namespace journey {
 
@@ -34,6 +35,8 @@ constexpr const char* kMergeFolder = "/merge";
 constexpr int32_t kMergeClockStart = 1000000;
 constexpr uint32_t kMergeSeed = 7;
 constexpr int64_t kMergeIssue = 1;
+// The story world a story step switches to when it names none.
+constexpr int32_t kJourneyStoryWorld = 2;
 
 // The item on a cell, 0 for none.
 int32_t ItemAt(merge::MergeManager& m, int32_t r, int32_t c) {
@@ -125,6 +128,8 @@ struct Runner::Line {
 struct Runner::Worlds {
     std::unique_ptr<JourneyHome> home;
     bool storyInstalled = false;
+    std::unique_ptr<JourneyStory> story;
+    std::optional<WiringReport> storyWiring;  // the last story world's, once left
     // The merge board: the scripts' machine and the manager outlive the scene.
     std::shared_ptr<config::ITableAssetLoader> mergeLoader;
     std::unique_ptr<config::FlatbufferObjManager> mergeTables;
@@ -141,6 +146,7 @@ Runner::Runner(Context context) : _context(std::move(context)), _worlds(std::mak
 
 Runner::~Runner() {
     CloseMerge();
+    CloseStory();
     _worlds->home.reset();
     if (_worlds->storyInstalled) story::StoryWorldEntry::Uninstall();
 }
@@ -203,6 +209,7 @@ bool Runner::EnterHome(Line& line, std::string& error) {
 }
 
 bool Runner::Home(const Step& step, Line& line, std::string& error) {
+    CloseStory(&line);
     if (!EnterHome(line, error)) return false;
     if (step.action == "tap") return _worlds->home->Tap(step, line.happened, error);
     if (step.action == "edit") return _worlds->home->Edit(step, line.happened, error);
@@ -210,22 +217,39 @@ bool Runner::Home(const Step& step, Line& line, std::string& error) {
     return true;
 }
 
-bool Runner::Story(const Step& step, Line& line, std::string&) {
+void Runner::CloseStory(Line* line) {
+    if (!_worlds->story) return;
+    _worlds->storyWiring = _worlds->story->Wiring();
+    _worlds->story.reset();
+    if (line) line->happened["leftStoryWorld"] = true;
+}
+
+bool Runner::Story(const Step& step, Line& line, std::string& error) {
     if (!_worlds->storyInstalled) {
         story::StoryWorldEntry::Install({});
         _worlds->storyInstalled = true;
         line.happened["installed"] = true;
     }
-    if (step.action == "switch") {
-        line.happened["storyWorld"] = step.args.value("storyWorld", 1);
-        line.missing.push_back("the world switch: AttachWorld needs a world behaviour no entry builds");
-    } else {
-        line.missing.push_back("the task line's " + step.action + ": the story world is not switched to");
+    if (_context.storyAssets.empty()) {
+        line.missing.push_back("the story world's " + step.action + ": no story content was given");
+        return true;
     }
+    // The world switch takes the home's scene's place; the home's entry stays.
+    if (_worlds->home && _worlds->home->UnloadScene()) line.happened["homeSceneUnloaded"] = true;
+    if (!_worlds->story) {
+        auto entered = std::make_unique<JourneyStory>(_context.storyAssets, _context.dataFolder);
+        if (!entered->Enter(step.args.value("storyWorld", kJourneyStoryWorld), line.happened, error)) return false;
+        _worlds->story = std::move(entered);
+    }
+    if (step.action == "task") return _worlds->story->Task(step, line.happened, error);
+    if (step.action == "style") return _worlds->story->Style(step, line.happened, error);
+    if (step.action == "dialog" || step.action == "cutscene")
+        line.missing.push_back("the task line's " + step.action + ": the journey opens no task archive to play it from");
     return true;
 }
 
 bool Runner::Level(const Step& step, Line& line, std::string& error) {
+    CloseStory(&line);
     // The level's scene takes the home's scene's place, as in the game: the
     // home's entry stays, and the next home step enters its scene again.
     if (_worlds->home && _worlds->home->UnloadScene()) line.happened["homeSceneUnloaded"] = true;
@@ -307,6 +331,7 @@ void Runner::CloseMerge() {
 }
 
 bool Runner::Merge(const Step& step, Line& line, std::string& error) {
+    CloseStory(&line);
     if (step.action == "close") {
         line.happened["closed"] = _worlds->mergeScene != nullptr;
         CloseMerge();
@@ -347,7 +372,9 @@ bool Runner::MergeItems(const Step& step, Line& line, std::string& error) {
 ordered_json Runner::Wiring() const {
     ordered_json out = ordered_json::object();
     if (_worlds->home) out["home"] = WiringObject(_worlds->home->Wiring());
-    if (_worlds->storyInstalled) out["story"] = WiringObject(story::StoryWorldEntry::Wiring());
+    if (_worlds->story) out["story"] = WiringObject(_worlds->story->Wiring());
+    else if (_worlds->storyWiring) out["story"] = WiringObject(*_worlds->storyWiring);
+    else if (_worlds->storyInstalled) out["story"] = WiringObject(story::StoryWorldEntry::Wiring());
     if (_worlds->mergeScene) out["merge"] = WiringObject(_worlds->mergeScene->Wiring());
     else if (_worlds->mergeWiring) out["merge"] = WiringObject(*_worlds->mergeWiring);
     return out;

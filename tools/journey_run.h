@@ -36,6 +36,7 @@ struct Progress {
 struct Context {
     std::string assets;      // the content folder (home/, merge/, levels/ under it)
     std::string dataFolder;  // the player's persistent files
+    std::string storyAssets; // the story content's built folder (empty: no story world)
     // The client's level play with the robot; the level's result line, or
     // nothing with `error`.
     std::function<std::optional<nlohmann::ordered_json>(int32_t level, std::string& error)> playLevel;
@@ -66,6 +67,8 @@ private:
     bool OpenMerge(const Step& step, Line& line, std::string& error);
     bool MergeItems(const Step& step, Line& line, std::string& error);
     void CloseMerge();
+    // Leaves the story world, keeping its entry's report; noted on the line given.
+    void CloseStory(Line* line = nullptr);
 
     struct Worlds;
     Context _context;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "engine/asset_package.h"
 #include "engine/file_reader.h"
@@ -100,6 +101,29 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& na
         if (step.world == "merge" && step.action == "merge" && !MergeDrag(step, error)) {
             error = at + error;
             return std::nullopt;
+        }
+        if (step.world == "story") {
+            // The story world, the task and the furniture a step names, checked before they reach the world.
+            struct Bound {
+                const char* key;
+                int64_t most;
+                bool needed;
+            };
+            const Bound bounds[] = {{"storyWorld", 99, false},
+                                    {"task", 999999999, step.action == "task"},
+                                    {"fid", 999999999999999, step.action == "style"},
+                                    {"style", 15, false}};
+            for (const Bound& b : bounds) {
+                const auto value = step.args.find(b.key);
+                if (value == step.args.end() && !b.needed) continue;
+                const int64_t least = std::string_view(b.key) == "style" ? 0 : 1;
+                if (value == step.args.end() || !value->is_number_integer() || value->get<int64_t>() < least ||
+                    value->get<int64_t>() > b.most) {
+                    error = at + "a story " + step.action + " step's \"" + b.key + "\" is a number (" + std::to_string(least) +
+                            " to " + std::to_string(b.most) + ")";
+                    return std::nullopt;
+                }
+            }
         }
         if (step.world == "home") {
             // The home's cells and its furniture, checked before they reach the world.

@@ -106,56 +106,6 @@ std::string CutsceneNpcsPropState(engine::GameObject* go, std::vector<std::strin
 
 namespace {
 
-// The templates of (asset name, file) pairs, the first of a name kept, by name.
-std::vector<std::pair<std::string, nlohmann::json>> StoryTemplatesOf(
-    const std::vector<std::pair<std::string, std::string>>& files) {
-    std::vector<std::pair<std::string, nlohmann::json>> templates;
-    std::set<std::string> named;
-    for (const auto& [name, file] : files) {
-        // The first template of a name is the one packaged.
-        if (!named.insert(name).second) continue;
-        std::vector<uint8_t> bytes;
-        if (!engine::FileReader::ReadAll(file, bytes)) continue;
-        nlohmann::json tree = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-        if (tree.is_object()) templates.emplace_back(name, std::move(tree));
-    }
-    std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (!templates.empty()) {
-        story::RegisterNpcComponentKinds();
-        story::RegisterNpcTemplateKinds();
-    }
-    return templates;
-}
-
-std::vector<std::pair<std::string, std::string>> StoryTemplateFiles(const std::string& assets,
-                                                                    const std::vector<StoryTemplateFolder>& folders) {
-    std::vector<std::pair<std::string, std::string>> files;
-    std::error_code ec;
-    for (const auto& [folder, prefix] : folders)
-        for (const auto& e : fs::directory_iterator(fs::path(assets) / folder, ec))
-            if (e.path().extension() == story::kNpcTemplateExtension)
-                files.emplace_back(prefix + e.path().stem().string(), e.path().string());
-    return files;
-}
-
-}  // namespace
-
-namespace {
-
-// The characters' animation clips <assets>/npcs/<name>.anim, as assets of
-// the clip kind named as the animation groups name them.
-std::vector<std::tuple<std::string, std::string, std::string>> StoryClipAssets(const std::string& assets) {
-    std::vector<std::tuple<std::string, std::string, std::string>> clips;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(fs::path(assets) / "npcs", ec)) {
-        std::string bytes;
-        if (e.path().extension() == kStoryClipExtension && engine::FileReader::ReadAll(e.path().string(), bytes))
-            clips.emplace_back(e.path().stem().string(), story::NpcController::kAnimationClipKind, std::move(bytes));
-    }
-    std::sort(clips.begin(), clips.end());
-    return clips;
-}
-
 bool WriteStoryPackage(const std::string& data, const std::vector<std::pair<std::string, nlohmann::json>>& templates,
                        const std::vector<std::tuple<std::string, std::string, std::string>>& clips, std::string& error) {
     if (templates.empty() && clips.empty()) return false;

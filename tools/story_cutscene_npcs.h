@@ -19,6 +19,7 @@
 
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "story/entry/story_world_entry.h"
+#include "tools/cutscene_run_package.h"
 
 namespace engine {
 class Transform;
@@ -27,14 +28,6 @@ namespace story {
 class NpcControllerManager;
 }
 
-// The characters' animation clips beside their templates: "<clip>.anim".
-constexpr const char* kStoryClipExtension = ".anim";
-
-// A folder of <assets> whose templates are packaged, and the prefix of their asset names.
-struct StoryTemplateFolder {
-    std::string folder;
-    std::string prefix;
-};
 // Packages the templates of the folders and opens the package; true when it
 // is open (the caller shuts it down). error is set when it cannot open.
 bool PackageStoryTemplates(const std::string& assets, const std::string& data, const std::vector<StoryTemplateFolder>& folders,

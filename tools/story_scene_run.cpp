@@ -33,6 +33,8 @@
 #include "runtime/core/game_event_def.h"
 #include "runtime/core/task.h"
 #include "story/entry/hook_override.h"
+#include "story/entry/section_folder.h"
+#include "story/entry/story_world_host.h"
 #include "story/entry/story_world_entry.h"
 #include "story/npc/npc_controller_manager.h"
 #include "services/analytics/user_data_manager.h"
@@ -78,147 +80,43 @@ constexpr float kSceneRunFrameSeconds = 0.016f;
 // plain sprites are the engine's.
 void SceneRunKinds() { engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer"); }
 
-const char* SceneRunKindName(int32_t type) {
-    static const char* const names[] = {"NormalRenderAttachment", "StaticAreaRenderAttachment", "SpineRenderAttachment",
-                                        "ShaderAnimationRenderAttachment", "EffectRenderAttachment",
-                                        "SequenceSpineAnimationAttachment", "SingleSpineAnimationAttachment",
-                                        "SingleSpineAnimtorAttachment", "SliceCircleMaskAnimationAttachment",
-                                        "SliceCircleMaskNoiseAnimationAttachment", "SliceSquareMaskNoiseAnimationAttachment",
-                                        "BlackMaskAnimationAttachment", "SequenceAnimationAttachment", "EmptyTypeAttachment"};
-    return type >= 0 && type <= 13 ? names[type] : "";
-}
-
-// The ready-made template of every section of the built packs: its kind's
-// attachment over copies of its atomic parts' trees.
-bool SceneRunTemplates(const fs::path& sections, storyworld::SectionInfoManager& manager,
-                       std::vector<std::pair<std::string, json>>& out, std::string& error) {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(sections, ec)) {
-        if (e.path().extension() != ".bytes") continue;
-        std::vector<uint8_t> bytes;
-        if (!engine::FileReader::ReadAll(e.path().string(), bytes) ||
-            !tables::VerifyTableRoot<SectionCfg::SectionInfoPack>(bytes.data(), bytes.size()))
-            return error = e.path().string() + ": not a section pack", false;
-        const auto* pack = flatbuffers::GetRoot<SectionCfg::SectionInfoPack>(bytes.data());
-        for (const auto* name : *pack->Names()) {
-            const std::string key = name->str();
-            storyworld::SectionInfoData* record = manager.GetAndLoadSectionInfo(key);
-            if (record == nullptr) return error = "section " + key + " does not read", false;
-            json tree = {{"name", key.substr(0, key.size() - 6)}, {"children", json::array()}};
-            json parts = json::array();
-            for (size_t i = 0; i < record->AtomicPrefabPaths().size(); ++i) {
-                const std::string& part = record->AtomicPrefabPaths()[i];
-                std::string text;
-                if (record->AssetTypes()[i] != storyworld::SectionAssetKind::GameObject || part.empty()) continue;
-                if (!engine::FileReader::ReadAll((sections / (part + ".prefab")).string(), text))
-                    return error = "no template for part " + part, false;
-                json child = json::parse(text, nullptr, false);
-                if (child.is_discarded()) return error = part + ".prefab: not a template", false;
-                child["name"] = part;
-                // Field paths of the part start at the section's root now.
-                if (child.contains("fields"))
-                    for (auto& [kind, fields] : child["fields"].items())
-                        for (auto& [field, value] : fields.items()) {
-                            if (value.is_string()) value = part + (value.get<std::string>().empty() ? "" : "/" + value.get<std::string>());
-                            if (value.is_array())
-                                for (auto& v : value)
-                                    if (v.is_string()) v = part + (v.get<std::string>().empty() ? "" : "/" + v.get<std::string>());
-                        }
-                // The part stands where the section's record places it, as the
-                // section's own build does.
-                if (const auto* infos = record->Info() ? record->Info()->PrefabInfos() : nullptr)
-                    for (const auto* pi : *infos)
-                        if (pi != nullptr && pi->PathIndex() == static_cast<int32_t>(i)) {
-                            const engine::Vector3 p = tables::Float3Tool::ToVector3(pi->Position());
-                            const engine::Vector3 r = tables::Float3Tool::ToRotate(pi->Rotation());
-                            const engine::Vector3 k = tables::Float3Tool::ToScale(pi->Scale());
-                            child["position"] = {p.x, p.y, p.z};
-                            child["euler"] = {r.x, r.y, r.z};
-                            child["scale"] = {k.x, k.y, k.z};
-                            break;
-                        }
-                tree["children"].push_back(child);
-                parts.push_back(part);
-            }
-            const char* kind = SceneRunKindName(static_cast<int32_t>(record->Type()));
-            tree["components"] = {kind};
-            tree["fields"] = {{kind, {{"atomicPrefabs", parts}}}};
-            out.emplace_back(record->SectionPrefabPath(), std::move(tree));
-        }
-    }
-    if (ec) return error = "cannot list " + sections.string(), false;
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    return !out.empty() || (error = "no section packs in " + sections.string(), false);
-}
-
-// The areas' click templates of the built content ("click/<name>.prefab"),
-// by their names; none when the folder is missing.
-bool SceneRunClickTemplates(const fs::path& sections, std::vector<std::pair<std::string, json>>& out, std::string& error) {
-    std::error_code ec;
-    std::vector<std::pair<std::string, json>> found;
-    for (const auto& e : fs::directory_iterator(sections / "click", ec)) {
-        if (e.path().extension() != ".prefab") continue;
-        std::string text;
-        json tree = engine::FileReader::ReadAll(e.path().string(), text) ? json::parse(text, nullptr, false) : json();
-        if (tree.is_discarded() || !tree.is_object()) return error = e.path().string() + ": not a template", false;
-        found.emplace_back(e.path().filename().string(), std::move(tree));
-    }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& t : found) out.push_back(std::move(t));
-    return true;
-}
+const char* SceneRunKindName(int32_t type) { return story::SectionFolder::KindName(type); }
 
 // The built section packs by their asset paths and their templates packaged,
 // offered to the scene's requests while this lives.
 struct SceneRunSections {
     // With a run package the templates join it; otherwise they get a package of their own.
     SceneRunSections(const fs::path& sections, const fs::path& data, CutsceneRunPackage* shared = nullptr)
-        : loader(std::make_shared<config::FolderTableAssetLoader>(sections)), manager(loader) {
-        std::error_code ec;
-        std::unordered_map<std::string, std::string> packKeys;
-        for (const auto& e : fs::directory_iterator(sections, ec))
-            if (e.path().extension() == ".bytes")
-                packKeys[std::string(tables::SectionPacks::kPackFolder) + e.path().filename().string()] = e.path().filename().string();
-        loader->SetKeyTable(packKeys);
-        std::vector<std::pair<std::string, json>> templates;
+        : folder(sections), manager(folder.Manager()) {
         std::string error;
-        if (!SceneRunTemplates(sections, manager, templates, error) || !SceneRunClickTemplates(sections, templates, error)) {
+        if (!folder.Load(error)) {
             std::cerr << "tessily_story: " << error << "\n";
             return;
         }
-        for (const auto& [path, tree] : templates) trees[path] = tree;
         if (shared != nullptr) {
-            shared->Writer().AddTemplates("story_sections", templates);
+            shared->Writer().AddTemplates("story_sections", folder.All());
             if (!shared->Open(error)) {
                 std::cerr << "tessily_story: " << error << "\n";
                 return;
             }
         } else {
-            engine::testing::PackageWriter package;
-            package.AddTemplates("story_sections", templates).Version("1.0.0");
-            AddStoryAssetKeys(package);
-            package.Write((data / "story_package").string());
-            fs::create_directories(data / "story_download", ec);
-            if (!engine::AssetPackage::Initialize((data / "story_package").string(), (data / "story_download").string())) {
-                std::cerr << "tessily_story: " << engine::AssetPackage::lastError() << "\n";
+            if (!OpenSectionPackage(folder.All(), (data / "story_package").string(), (data / "story_download").string(), error)) {
+                std::cerr << "tessily_story: " << error << "\n";
                 return;
             }
             ownPackage = true;
         }
-        AssetBundleMgr::AssetRequestPack::SetSectionInfoSource(&source);
+        folder.Offer();
         ok = true;
     }
     ~SceneRunSections() {
         if (!ok) return;
-        AssetBundleMgr::AssetRequestPack::SetSectionInfoSource(nullptr);
+        folder.Withdraw();
         if (ownPackage) engine::AssetPackage::Shutdown();
     }
+    story::SectionFolder folder;
+    storyworld::SectionInfoManager& manager;
     bool ownPackage = false;
-    std::shared_ptr<config::FolderTableAssetLoader> loader;
-    storyworld::SectionInfoManager manager;
-    storyworld::SectionInfoSource source{&manager};
-    // The packaged templates by their asset paths.
-    std::map<std::string, json> trees;
     bool ok = false;
 };
 
@@ -582,7 +480,6 @@ bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::Isomet
     ok = SceneRunFadeTransition(w, w.Scene() ? w.Scene()->GetFssAttachmentById(shown()) : nullptr, frame, line) && ok;
     ok = SceneRunFeatureFurniture(w, settle, line) && ok;
 
-    storyworld::ActivityFurnitureController::currentWorld = {&w, w.services.clicks};
     const auto node = w.SceneData->GetFidStruct(kSceneRunActivityFid);
     auto activityShown = [&]() -> int64_t {
         return node ? w.SceneData->GetFnProperty(node->AreaId, node->FNodeId, storyworld::FnPropertyType::Style) : 0;
@@ -610,7 +507,6 @@ bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::Isomet
 
     for (uint32_t o : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(o);
     activity.ClearData();
-    storyworld::ActivityFurnitureController::currentWorld = {};
     choice.Reset();
     host.DisableTapInteract();
     return ok;
@@ -740,8 +636,8 @@ bool SceneRunFurther(storyworld::IsometricWorldBehavior& host, storyworld::Isome
                                                                        from / 100 % 1000 == 1 ? 2 : 1, 0);
         storyworld::Attachment* source = w.Scene()->GetFssAttachmentById(from);
         storyworld::SectionInfoData* record = packed.manager.GetAndLoadSectionInfo(kSceneRunTransitionKey);
-        auto tree = record == nullptr ? packed.trees.end() : packed.trees.find(record->SectionPrefabPath());
-        engine::GameObject* tmpl = tree == packed.trees.end() ? nullptr : engine::BuildObjectTree(tree->second, nullptr);
+        const nlohmann::json* tree = record == nullptr ? nullptr : packed.folder.Find(record->SectionPrefabPath());
+        engine::GameObject* tmpl = tree == nullptr ? nullptr : engine::BuildObjectTree(*tree, nullptr);
         engine::GameObject* effect = nullptr;
         if (tmpl != nullptr) {
             tmpl->SetActive(false);
@@ -821,12 +717,9 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     config::FlatbufferObjManager::Instance().SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
     SceneRunSections packed(sections, data);
     if (!packed.ok) return 1;
-
-    storyworld::TableBatchNpcData npcTable(tables);
-    npcTable.SetTaskNpcWorldId(world, false);
-    storyworld::ISceneTableBatchLoading* npcLoaders[] = {&npcTable};
-    const bool npcTableReady = storyworld::IsometricWorld::BatchLoadingTables(npcLoaders);
-    if (!npcTableReady) std::cerr << "tessily_story: world " << world << ": the character tables did not load\n";
+    story::StoryWorldHost worldHost;
+    if (!worldHost.LoadCharacterTables(tables, world))
+        std::cerr << "tessily_story: world " << world << ": the character tables did not load\n";
 
     // The switch's steps by how the world's stage line starts: the step's
     // name, its number (0: the line has none) and the loading moment it records.
@@ -873,36 +766,16 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
         }
         log.Clear();
     };
-    auto* root = engine::GameObject::Create("IsometricWorld");
-    auto* host = root->AddComponent<storyworld::IsometricWorldBehavior>();
-    storyworld::IsometricWorld& w = *storyworld::IsometricWorldBehavior::Instance();
-    // The click objects the scene places, seen through the main camera.
-    auto* clickRoot = engine::GameObject::Create("HomeClickWorld");
-    storyworld::HomeClickMgr clicks;
-    clicks.SetClickWorld(clickRoot);
     // The world switcher's side of the characters: the world switched to makes
     // its character tables (loaded before the switch) current, and the story's
     // character manager is made over them through the entry's factory.
-    story::StoryWorldEntry::AttachWorld(
-        w, {.tables = &tables,
-            .sections = &packed.manager,
-            .clicks = &clicks,
-            .npcTable = [&](int32_t id) -> storyworld::TableBatchNpcData* {
-                return npcTableReady && id == world ? &npcTable : nullptr;
-            },
-            .npcRoot = [root] { return root->transform(); }});
-    auto* camGo = engine::GameObject::Create("HomeCamera");
-    camGo->SetTag("MainCamera");
-    auto* cam = camGo->AddComponent<engine::Camera>();
-    cam->orthographicSize = 2.0f;
-    cam->targetWidth = 300;
-    cam->targetHeight = 200;
-    int endOfLoading = 0;
-    host->AddEndStreamLoadAssetCallBack([&] { ++endOfLoading; });
+    worldHost.Build({.tables = &tables, .sections = &packed.manager});
+    storyworld::IsometricWorldBehavior* host = worldHost.Behaviour();
+    storyworld::IsometricWorld& w = *worldHost.World();
     int switched = 0;
     const uint32_t observer = Core::Event::EventManager::Instance()->RegisterObserver(
         Core::Event::GameEventDef::SwitchWorldAsyncOK, [&](Core::Event::GameEvent&) { ++switched; });
-    const bool ok = storyworld::IsometricWorldBehavior::SwitchWorldAsync(world, false, 0);
+    const bool ok = worldHost.Switch(world);
     flush();
     ordered_json answer;
     answer["world"] = world;
@@ -912,22 +785,14 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     // The world's character manager, sized by the character table.
     if (const story::NpcControllerManager* npcs = story::NpcControllerManager::Current()) answer["npcSlots"] = npcs->SlotCount();
     std::cout << answer.dump() << "\n";
-    for (int i = 0; ok && i < kSceneRunSettleFrames && endOfLoading == 0; ++i) {
-        host->Update();
-        engine::FrameDriver::RunFrame(kSceneRunFrameSeconds);
-        Framework::Tasks::MainThreadContext::Instance().RunPosted();
-    }
+    if (ok) worldHost.Settle(kSceneRunSettleFrames, kSceneRunFrameSeconds);
+    const int endOfLoading = worldHost.LoadingsEnded();
     flush();
     const bool chose = ok && endOfLoading == 1 && SceneRunChoice(*host, w, world);
     if (ok && endOfLoading == 1 && !chose) std::cerr << "tessily_story: world " << world << ": the style choice did not finish\n";
     const bool further = chose && SceneRunFurther(*host, w, world, assets, packed);
     if (chose && !further) std::cerr << "tessily_story: world " << world << ": the task, transition or cover steps did not finish\n";
     Core::Event::EventManager::Instance()->UnRegisterObserver(observer);
-    engine::Object::DestroyImmediate(root);
-    npcTable.Dispose();
-    clicks.Dispose();
-    engine::Object::DestroyImmediate(clickRoot);
-    engine::Object::DestroyImmediate(camGo);
     if (ok && endOfLoading != 1) std::cerr << "tessily_story: world " << world << " did not finish loading\n";
     return ok && endOfLoading == 1 && chose && further ? 0 : 1;
 }
@@ -935,22 +800,13 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
 struct StorySampleWorld::Parts {
     config::FlatbufferObjManager tables;
     std::unique_ptr<SceneRunSections> packed;
-    engine::GameObject* root = nullptr;
-    storyworld::IsometricWorldBehavior* host = nullptr;
-    engine::GameObject* clickRoot = nullptr;
-    storyworld::HomeClickMgr clicks;
-    engine::GameObject* camGo = nullptr;
+    // Made after the sections it reads and gone before them.
+    std::unique_ptr<story::StoryWorldHost> host;
 };
 
 StorySampleWorld::StorySampleWorld() : parts_(std::make_unique<Parts>()) {}
 
-StorySampleWorld::~StorySampleWorld() {
-    Parts& p = *parts_;
-    if (p.root) engine::Object::DestroyImmediate(p.root);
-    p.clicks.Dispose();
-    if (p.clickRoot) engine::Object::DestroyImmediate(p.clickRoot);
-    if (p.camGo) engine::Object::DestroyImmediate(p.camGo);
-}
+StorySampleWorld::~StorySampleWorld() { parts_->host.reset(); }
 
 bool StorySampleWorld::Open(const std::string& assets, const std::string& data, int world, CutsceneRunPackage* package) {
     Parts& p = *parts_;
@@ -966,41 +822,23 @@ bool StorySampleWorld::Open(const std::string& assets, const std::string& data, 
     p.tables.SetApplicationDataPath(data);
     p.packed = std::make_unique<SceneRunSections>(sections, data, package);
     if (!p.packed->ok) return false;
-    p.root = engine::GameObject::Create("IsometricWorld");
-    p.host = p.root->AddComponent<storyworld::IsometricWorldBehavior>();
-    storyworld::IsometricWorld& w = *storyworld::IsometricWorldBehavior::Instance();
-    p.clickRoot = engine::GameObject::Create("HomeClickWorld");
-    p.clicks.SetClickWorld(p.clickRoot);
-    story::StoryWorldEntry::WorldParts parts;
-    parts.tables = &p.tables;
-    parts.sections = &p.packed->manager;
-    parts.clicks = &p.clicks;
-    story::StoryWorldEntry::AttachWorld(w, std::move(parts));
-    p.camGo = engine::GameObject::Create("HomeCamera");
-    p.camGo->SetTag("MainCamera");
-    auto* cam = p.camGo->AddComponent<engine::Camera>();
-    cam->orthographicSize = 2.0f;
-    cam->targetWidth = 300;
-    cam->targetHeight = 200;
-    int endOfLoading = 0;
-    p.host->AddEndStreamLoadAssetCallBack([&] { ++endOfLoading; });
-    if (!storyworld::IsometricWorldBehavior::SwitchWorldAsync(world, false, 0)) {
+    p.host = std::make_unique<story::StoryWorldHost>();
+    p.host->Build({.tables = &p.tables, .sections = &p.packed->manager});
+    if (!p.host->Switch(world)) {
         std::cerr << "tessily_story: world " << world << " did not switch\n";
         return false;
     }
-    for (int i = 0; i < kSceneRunSettleFrames && endOfLoading == 0; ++i) Frame(kSceneRunFrameSeconds);
-    if (endOfLoading == 0) std::cerr << "tessily_story: world " << world << " did not finish loading\n";
-    return endOfLoading > 0;
+    if (!p.host->Settle(kSceneRunSettleFrames, kSceneRunFrameSeconds))
+        std::cerr << "tessily_story: world " << world << " did not finish loading\n";
+    return p.host->LoadingsEnded() > 0;
 }
 
 storyworld::IsometricWorld* StorySampleWorld::World() const { return storyworld::IsometricWorldBehavior::Instance(); }
-storyworld::IsometricWorldBehavior* StorySampleWorld::Host() const { return parts_->host; }
+storyworld::IsometricWorldBehavior* StorySampleWorld::Host() const { return parts_->host ? parts_->host->Behaviour() : nullptr; }
 storyworld::SectionInfoManager* StorySampleWorld::Sections() const {
     return parts_->packed ? &parts_->packed->manager : nullptr;
 }
 
 void StorySampleWorld::Frame(float seconds) {
-    if (parts_->host) parts_->host->Update();
-    engine::FrameDriver::RunFrame(seconds);
-    Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    if (parts_->host) parts_->host->Frame(seconds);
 }

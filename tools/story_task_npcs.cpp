@@ -47,7 +47,7 @@ struct StoryTaskNpcs::State {
     double now = 0;
     // The walking maps outlive the characters that walk on them.
     std::unique_ptr<storyworld::NavigationAreaTables> areas;
-    std::unique_ptr<storyworld::NavigationMapManager> nav;
+    std::shared_ptr<storyworld::NavigationMapManager> nav;
     tools::NoAbilities abilities;
     std::unique_ptr<CutsceneRunNpcs> cast;
     std::vector<uint32_t> observers;
@@ -93,7 +93,7 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
         return;
     }
     s->areas = std::make_unique<storyworld::NavigationAreaTables>(tables);
-    s->nav = std::make_unique<storyworld::NavigationMapManager>(tables);
+    s->nav = std::make_shared<storyworld::NavigationMapManager>(tables);
     try {
         if (!LoadSampleNavigation(nlohmann::json::parse(navText), 0, *s->areas, *s->nav, s->abilities, &*row))
             error_ = "world 1's navigation maps did not load";
@@ -101,10 +101,11 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
         error_ = navPath.string() + ": " + e.what();
     }
     if (!error_.empty()) return;
-    // Each walk's way on the maps is a line of the walker's own.
-    storyworld::NavigationMapManager* nav = s->nav.get();
-    auto findPath = [nav](engine::Vector2 from, engine::Vector2 to, int32_t npcId) {
-        storyworld::NavPath path = nav->FindPath(from, to, npcId);
+    // The world's path finder over its maps, as a switch gives it; each
+    // walk's way on the maps is a line of the walker's own.
+    auto onMaps = story::StoryWorldEntry::MapPathFinder(s->nav);
+    auto findPath = [onMaps](engine::Vector2 from, engine::Vector2 to, int32_t npcId) {
+        storyworld::NavPath path = onMaps(from, to, npcId);
         nlohmann::ordered_json points = nlohmann::ordered_json::array();
         if (path)
             for (const engine::Vector2& p : *path) points.push_back({TaskNpcsRound(p.x), TaskNpcsRound(p.y)});

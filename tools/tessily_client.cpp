@@ -85,6 +85,7 @@
 #include "tools/host_boot.h"
 #include "tools/journey_run.h"
 #include "tools/journey_script.h"
+#include "tools/story_content.h"
 #include "tools/program_switches.h"
 
 namespace {
@@ -496,6 +497,13 @@ int main(int argc, char** argv) {
             journey::Context context;
             context.assets = boot.assets;
             context.dataFolder = dataFolder;
+            // The story world's built content: the build's own for the sample's folder.
+            std::string storyWhy;
+            if (auto story = tools::ResolveStoryContent(boot.assets + "/story", TESSILY_STORY_SOURCE_ASSETS_DIR,
+                                                        TESSILY_STORY_ASSETS_DIR, storyWhy))
+                context.storyAssets = story->built;
+            else
+                std::fprintf(stderr, "tessily_client: no story world: %s\n", storyWhy.c_str());
             context.playLevel = [&](int32_t number, std::string& why) -> std::optional<ordered_json> {
                 const int before = saves;
                 if (!play(number, 1)) return why = error, std::nullopt;

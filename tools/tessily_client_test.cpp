@@ -30,6 +30,7 @@
 #include "protocol/core/proto_data.h"
 #include "startup/testing/patch_signer.h"
 #include "tools/sample_content_server.h"
+#include "tools/testing/story_wiring_check.h"
 #include "tools/tools_test_support.h"
 
 namespace {
@@ -607,25 +608,27 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(StepLine(lines, 4)["happened"]["wasEditing"], true);
     EXPECT_TRUE(ShowsThePlacedFurniture(StepLine(lines, 4))) << StepLine(lines, 4);
     EXPECT_TRUE(ShowsThePlacedFurniture(StepLine(lines, 14))) << StepLine(lines, 14);
-    // The level took only the home's scene down: the home is entered again
-    // through the entry it kept.
+    // The story world and the level took only the home's scene down: the home
+    // is entered again through the entry it kept.
     EXPECT_EQ(StepLine(lines, 14)["happened"]["entered"], true) << StepLine(lines, 14);
     EXPECT_EQ(StepLine(lines, 14)["happened"]["entryKept"], true) << StepLine(lines, 14);
     EXPECT_TRUE(StepLine(lines, 14)["happened"]["WorldReady"].is_object()) << StepLine(lines, 14);
     // The level's play is saved in the player state, and its line names the save.
     const auto level = std::find_if(lines.begin(), lines.end(), [](const json& l) { return l.value("world", "") == "level"; });
     ASSERT_NE(level, lines.end());
-    EXPECT_EQ((*level)["happened"]["homeSceneUnloaded"], true) << *level;
     EXPECT_EQ((*level)["happened"]["level"]["savedState"]["plays"], 1);
-    // Its line lists the events raised, by name: the home that makes room for
-    // the level takes its blocks down, then the board is entered and the robot
-    // moves.
+    // Its line lists the events raised, by name: the story world that makes
+    // room for the level lets go of its furniture and choice, then the board
+    // is entered and the robot moves.
+    EXPECT_EQ((*level)["happened"]["leftStoryWorld"], true) << *level;
     const json& events = (*level)["events"];
     ASSERT_TRUE(events.is_array() && !events.empty()) << *level;
     const auto entered = std::find(events.begin(), events.end(), "GameChessBoardEnter");
     ASSERT_NE(entered, events.end()) << events;
     EXPECT_NE(std::find(entered, events.end(), "GameUseStep"), events.end()) << events;
-    EXPECT_TRUE(std::all_of(events.begin(), entered, [](const json& e) { return e == "DestroyRenderBlockTerrain"; })) << events;
+    EXPECT_TRUE(std::all_of(events.begin(), entered, [](const json& e) {
+        return e == "FurnitureExit" || e == "ThreeInOneExit" || e == "HideBalloon";
+    })) << events;
     EXPECT_NE(std::find((*level)["saves"].begin(), (*level)["saves"].end(), "Archive/player_state.archive"),
               (*level)["saves"].end())
         << *level;
@@ -648,23 +651,39 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
         << merged;
     EXPECT_TRUE(merged["missing"].empty()) << merged;
 
-    // The last line: what each world's entry installed, nothing unset. The
-    // story world's services of a switched-to world stay unset while no world
-    // is switched to, and those of the home's scene while no scene is built
-    // (the switch and home steps name that as missing).
+    // The story world: switched to through its entry, in place of the home;
+    // a task's furniture set up and its characters placed; a style chosen
+    // through the furniture's long tap. Its dialog and cut-scene steps still
+    // name what they lack.
+    const json switched = StepLine(lines, 5);
+    EXPECT_TRUE(switched["missing"].empty()) << switched;
+    EXPECT_EQ(switched["happened"]["homeSceneUnloaded"], true) << switched;
+    EXPECT_EQ(switched["happened"]["switched"]["storyWorld"], 2) << switched;
+    EXPECT_EQ(switched["happened"]["switched"]["event"], true) << switched;
+    EXPECT_GT(switched["happened"]["switched"]["attachments"].get<int>(), 0) << switched;
+    EXPECT_GT(switched["happened"]["switched"]["npcSlots"].get<int>(), 0) << switched;
+    const json task = StepLine(lines, 6);
+    EXPECT_TRUE(task["missing"].empty()) << task;
+    EXPECT_EQ(task["happened"]["task"], 10200001) << task;
+    ASSERT_FALSE(task["happened"]["furniture"].empty()) << task;
+    for (const json& f : task["happened"]["furniture"]) EXPECT_EQ(f["shown"], true) << task;
+    EXPECT_EQ(task["happened"]["characters"]["placed"], true) << task;
+    for (int step : {7, 8}) EXPECT_FALSE(StepLine(lines, step)["missing"].empty()) << StepLine(lines, step);
+    const json style = StepLine(lines, 9);
+    EXPECT_TRUE(style["missing"].empty()) << style;
+    EXPECT_EQ(style["happened"]["style"]["opened"], true) << style;
+    EXPECT_EQ(style["happened"]["style"]["changed"], true) << style;
+    EXPECT_EQ(style["happened"]["style"]["shown"], true) << style;
+
+    // The last line: what each world's entry installed, nothing unset but
+    // what no world a program enters can reach (the same list as the host's).
     const json wiring = lines.back()["wiring"];
     ASSERT_TRUE(wiring.is_object()) << lines.back();
-    const auto ofASwitchedWorld = [](const std::string& name) {
-        for (const char* part :
-             {"IsometricWorld.", "VirtualWorld.", "NpcControllerManager.", "NPCBehaviorManager.", "HomeScene."})
-            if (name.rfind(part, 0) == 0) return true;
-        return false;
-    };
     for (const char* world : {"home", "story", "merge"}) {
         ASSERT_TRUE(wiring.contains(world)) << wiring;
         EXPECT_FALSE(wiring[world].empty()) << world;
         for (const auto& [name, set] : wiring[world].items())
-            if (std::string(world) != "story" || !ofASwitchedWorld(name)) {
+            if (std::string(world) != "story" || !tools_test::NotReachedInAWorld(name)) {
                 EXPECT_TRUE(set.get<bool>()) << world << ": " << name;
             }
     }

@@ -3,7 +3,7 @@
 // first idle frame after the pipeline finished, printing the steps.
 // Usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL]
 //                     [--background-download] [--game-server URL [--ca FILE]] [--level N]
-//                     [--screen NAME] [--ui-tree] [--wiring] [frames]
+//                     [--screen NAME] [--ui-tree] [--wiring] [--story-world N] [frames]
 //   frames: the most frames to run (1 to 1000000, default 300, at 60 per second)
 //   --assets: the folder holding startup/ (default assets)
 //   --data: the application's data root (default the engine's); one process
@@ -24,6 +24,10 @@
 //     and the screen
 //   --wiring: one line first, {"wiring": [...]}, what the story world's entry
 //     installed in the boot (story/entry/story_world_entry.h)
+//   --story-world: after the boot, switch into this story world of the story
+//     content (<assets>/story, built) through the story world's entry and
+//     print one line, {"storyWorld": {...}, "wiring": {...}}: what the switch
+//     did and what the entry had set once the world was shown
 // It prints what the audio layer played in the boot and in the level ("audio ..."),
 // the welcome text the content gave ("welcome text: ..."), the login's outcome
 // ("login: ...") and the content version reached ("content version ...").
@@ -37,6 +41,7 @@
 #include <sstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -64,6 +69,8 @@
 #include "story/entry/story_world_entry.h"
 #include "tools/game_server_session.h"
 #include "tools/host_boot.h"
+#include "tools/journey_story.h"
+#include "tools/story_content.h"
 #include "tools/sample_screen.h"
 #include "tools/program_switches.h"
 
@@ -72,11 +79,12 @@ namespace {
 constexpr int kDefaultFrames = 300;
 constexpr int kMaxFrames = 1000000;
 constexpr int kMaxLevel = 100000;
+constexpr int kHostMaxStoryWorld = 99;
 
 void PrintUsage(std::ostream& out) {
     out << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL] "
                  "[--background-download] [--game-server URL [--ca FILE]] "
-                 "[--level N] [--screen NAME] [--ui-tree] [--wiring] [frames]   (frames: 1.."
+                 "[--level N] [--screen NAME] [--ui-tree] [--wiring] [--story-world N] [frames]   (frames: 1.."
         << kMaxFrames << ", default " << kDefaultFrames << ")\n";
 }
 
@@ -147,6 +155,31 @@ bool PlayLevel(const std::string& assets, int level) {
     return true;
 }
 
+// A story world switched to through the entry, as the game's world switch
+// enters it, over the built story content; one line with what happened and
+// what the entry had set while the world was shown.
+bool EnterStoryWorld(const std::string& assets, int world) {
+    std::string error;
+    const std::optional<tools::StoryContent> content =
+        tools::ResolveStoryContent(assets + "/story", TESSILY_STORY_SOURCE_ASSETS_DIR, TESSILY_STORY_ASSETS_DIR, error);
+    if (!content) {
+        std::cerr << "tessily_host: no story world: " << error << "\n";
+        return false;
+    }
+    nlohmann::ordered_json happened = nlohmann::ordered_json::object();
+    nlohmann::ordered_json wired = nlohmann::ordered_json::object();
+    {
+        journey::JourneyStory story(content->built, engine::Application::persistentDataPath());
+        if (!story.Enter(world, happened, error)) {
+            std::cerr << "tessily_host: " << error << "\n";
+            return false;
+        }
+        for (const auto& item : story.Wiring().items) wired[item.name] = item.set;
+    }
+    std::cout << nlohmann::ordered_json{{"storyWorld", happened}, {"wiring", wired}}.dump() << "\n" << std::flush;
+    return true;
+}
+
 // What the sources were asked to play, in order: the clip, the mixer group,
 // the real time it started at and whether it loops.
 void PrintAudioHeard(const std::string& part) {
@@ -176,6 +209,7 @@ int main(int argc, char** argv) {
     std::string screen;
     bool uiTree = false;
     bool wiring = false;
+    int storyWorld = 0;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         std::string* value = a == "--assets"        ? &options.assets
@@ -190,6 +224,8 @@ int main(int argc, char** argv) {
             *value = argv[++i];
         } else if (a == "--level" && i + 1 < argc) {
             if (!ParseCount(argv[++i], kMaxLevel, level)) return Usage();
+        } else if (a == "--story-world" && i + 1 < argc) {
+            if (!ParseCount(argv[++i], kHostMaxStoryWorld, storyWorld)) return Usage();
         } else if (a == "--ui-tree") {
             uiTree = true;
         } else if (a == "--wiring") {
@@ -304,9 +340,11 @@ int main(int argc, char** argv) {
         std::cout << "content version "
                   << (engine::AssetPackage::isInitialized() ? engine::AssetPackage::version() : std::string("none"))
                   << (content.empty() ? std::string() : " (content server " + content + ")") << "\n";
+    bool storyShown = true;
+    if (finished && storyWorld > 0) storyShown = EnterStoryWorld(options.assets, storyWorld);
     bool levelPlayed = true;
     if (finished && level > 0) levelPlayed = PlayLevel(options.assets, level);
     boot.Shutdown();
-    if (!finished || !loggedIn || !levelPlayed || !screenShown) return 1;
+    if (!finished || !loggedIn || !levelPlayed || !screenShown || !storyShown) return 1;
     return engine::Application::exitCode();
 }

@@ -42,7 +42,7 @@ TEST(TessilyHost, ABadArgumentIsAUsageError) {
              {"abc"}, {"-5"}, {"0"}, {"12x"}, {""}, {" 7"}, {"+7"}, {"2147483648"}, {"99999999999999999999"},
              {"1000001"}, {"10", "extra"}, {"--assets"}, {"--frames", "3"}, {"--ca", "ca.pem"},
              {"--level", "0"}, {"--level", "x"}, {"--level"}, {"--screen"}, {"--patch-key", "abc"},
-             {"--patch-key", std::string(64, 'g')}}) {
+             {"--patch-key", std::string(64, 'g')}, {"--story-world", "0"}, {"--story-world", "100"}, {"--story-world"}}) {
         tools_test::Run run = RunProgram(TESSILY_HOST_PATH, args, scratch.path());
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_NE(run.err.find("usage: tessily_host"), std::string::npos) << run.err;
@@ -58,6 +58,32 @@ TEST(TessilyHost, TheBootInstallsTheStoryWorldThroughTheEntry) {
         RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--wiring"}, scratch.path());
     EXPECT_EQ(run.status, 0) << run.err;
     tools_test::ExpectStoryWiring(run.out, "tessily_host");
+}
+
+// After the boot the host switches into a story world through the same
+// entry: the world, its characters and its home scene are attached while it
+// is shown, and the story world's entry reports them set.
+TEST(TessilyHost, AStoryWorldIsEnteredThroughTheEntryAfterTheBoot) {
+    tools_test::ScratchFolder scratch;
+    const tools_test::Run run = RunProgram(
+        TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--story-world", "2"}, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    nlohmann::json line;
+    std::istringstream in(run.out);
+    for (std::string l; std::getline(in, l);)
+        if (auto j = nlohmann::json::parse(l, nullptr, false); j.is_object() && j.contains("storyWorld")) line = j;
+    ASSERT_TRUE(line.is_object()) << run.out;
+    const nlohmann::json& switched = line["storyWorld"]["switched"];
+    EXPECT_EQ(switched["storyWorld"], 2) << line;
+    EXPECT_EQ(switched["event"], true) << line;
+    EXPECT_GT(switched["attachments"].get<int>(), 0) << line;
+    EXPECT_GT(switched["npcSlots"].get<int>(), 0) << line;
+    tools_test::ExpectStoryWiring(run.out, "tessily_host --story-world", tools_test::WorldShown::yes);
+    // A world the story content does not hold is refused.
+    const tools_test::Run none = RunProgram(
+        TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/other", "--story-world", "7"}, scratch.path());
+    EXPECT_EQ(none.status, 1) << none.err;
+    EXPECT_NE(none.err.find("story world 7"), std::string::npos) << none.err;
 }
 
 TEST(TessilyHost, ADataFolderHeldByAnotherProcessIsRefused) {

@@ -60,7 +60,9 @@
 #include "storyworld/furniture/story_furniture_kinds.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "storyworld/furniture_choice/three_in_one_manager_lua.h"
+#include "storyworld/home_shell/activity_furniture_controller.h"
 #include "storyworld/home_shell/home_features_bindings.h"
+#include "storyworld/navigation/navigation_map_manager.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/render_grid/render_grid_performance4_lua.h"
 #include "storyworld/scene/isometric_area_table.h"
@@ -100,6 +102,8 @@ int gBindingInstaller = 0;
 engine::ObjectRef<storyworld::VirtualWorld> gVirtualWorld;
 // Where a host without the content package keeps its stored cut-scenes (empty: the package).
 std::string gCutsceneFolder;
+// The world last attached, until it is detached; compared only, never read through.
+const storyworld::IsometricWorld* gAttachedWorld = nullptr;
 
 void CutsceneEnded(int32_t taskId) {
     if (TaskTimelineModule::ScriptsCutsceneEnded) TaskTimelineModule::ScriptsCutsceneEnded(taskId);
@@ -413,6 +417,10 @@ void StoryWorldEntry::Uninstall() {
     storyworld::TMPAttachmentComponent::UIText = nullptr;
     storyworld::TMPAttachmentComponent::ShapeRightToLeft = nullptr;
     NpcTimelineClipData::BalloonText = nullptr;
+    // A world still attached lets go of its neighbours too.
+    if (gAttachedWorld) NPCBehaviorManager::Instance().worldRoot = nullptr;
+    storyworld::ActivityFurnitureController::currentWorld = nullptr;
+    gAttachedWorld = nullptr;
     StoryWorldServices::UninstallContentModules();
     StoryWorldServices::UninstallTwinkle();
     StoryWorldServices::UninstallAnimationWorld();
@@ -498,6 +506,15 @@ void UseTaskLineChapters(storyworld::IsometricWorldTaskProgress& t) {
 }  // namespace
 
 void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts parts) {
+    gAttachedWorld = &world;
+    // The activity furniture switches in the attached world while the world
+    // behaviour holds it: once the behaviour is gone (or holds another) a
+    // request finds no world instead of the one that went.
+    storyworld::ActivityFurnitureController::currentWorld = [] {
+        storyworld::IsometricWorld* current = storyworld::IsometricWorldBehavior::Instance();
+        if (current == nullptr || current != gAttachedWorld) return storyworld::ActivityWorldContext{};
+        return storyworld::ActivityWorldContext{current, current->services.clicks};
+    };
     storyworld::IsometricWorldServices& s = world.services;
     s.tables = parts.tables;
     s.sections = parts.sections;
@@ -538,7 +555,11 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
         s.currentNpcTable = [current, table = parts.npcTable]() -> storyworld::TableBatchNpcData* {
             return *current < 0 ? nullptr : table(*current);
         };
-    if (parts.npcRoot) s.npcRoot = parts.npcRoot;
+    if (parts.npcRoot) {
+        s.npcRoot = parts.npcRoot;
+        // The behaviour cut-scenes' directors stand beside the world's characters.
+        NPCBehaviorManager::Instance().worldRoot = parts.npcRoot;
+    }
     // The characters' task placement reads the task line and the player's level.
     storyworld::NpcPlacementHooks& p = s.npcPlacement;
     p.lastCompletedTask = [] {
@@ -580,6 +601,13 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
         return Global::Singleton::IsCreateInstance<Core::GuideManager>() &&
                Global::Singleton::GetInstance<Core::GuideManager>()->InForcedBlackMaskGuide();
     };
+}
+
+void StoryWorldEntry::DetachWorld(storyworld::IsometricWorld& world) {
+    if (gAttachedWorld != &world) return;
+    gAttachedWorld = nullptr;
+    storyworld::ActivityFurnitureController::currentWorld = nullptr;
+    NPCBehaviorManager::Instance().worldRoot = nullptr;
 }
 
 void StoryWorldEntry::UseStoredCutscenes(const std::string& folder) {
@@ -662,6 +690,13 @@ NpcWorldServices StoryWorldEntry::CharacterServices(config::FlatbufferObjManager
     return s;
 }
 
+StoryWorldEntry::PathFinder StoryWorldEntry::MapPathFinder(std::shared_ptr<storyworld::NavigationMapManager> maps) {
+    if (!maps) return {};
+    return [maps = std::move(maps)](engine::Vector2 from, engine::Vector2 to, int32_t npcId) {
+        return maps->FindPath(from, to, npcId);
+    };
+}
+
 StoryWorldWiring StoryWorldEntry::Wiring() {
     StoryWorldWiring w;
     auto add = [&w](std::string name, bool set) { w.Add(std::move(name), set); };
@@ -730,6 +765,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("IsometricWorld.taskProgress.completedChapterCount", t && t->completedChapterCount);
     add("IsometricWorld.taskProgress.isChapterRewardCollected", t && t->isChapterRewardCollected);
     add("IsometricWorld.services.npcPlacement.inForcedBlackMaskGuide", s && s->npcPlacement.inForcedBlackMaskGuide);
+    add("IsometricWorld.activityFurniture", world && storyworld::ActivityFurnitureController::CurrentWorld().world == world);
     const storyworld::VirtualWorld* home = gVirtualWorld.get();
     add("VirtualWorld.homeCamera", home && home->homeCamera);
     add("VirtualWorld.baseCameraController", home && home->_baseCameraController);
@@ -743,7 +779,8 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("HomeScene.SceneManager.templateLoader", static_cast<bool>(storyworld::SceneManager::templateLoader));
     const NpcControllerManager* npcs = NpcControllerManager::Current();
     add("NpcControllerManager.placement.worldId", npcs && npcs->placement.worldId);
-    add("NpcControllerManager.placement.records", npcs && npcs->placement.records);
+    // A switched world's manager reads its task table's records when it is given none.
+    add("NpcControllerManager.placement.records", npcs && (npcs->placement.records || npcs->TaskTable()));
     add("NpcControllerManager.services.findPath", npcs && npcs->Services().findPath);
     add("NpcControllerManager.services.animationTable", npcs && npcs->Services().animationTable);
     add("NpcControllerManager.services.handObjects", npcs && npcs->Services().handObjects);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ class BaseCameraController;
 class VirtualWorld;
 class HomeClickMgr;
 class IsometricWorld;
+class NavigationMapManager;
 class SectionInfoManager;
 class TableBatchNpcData;
 struct IsometricWorldNavigation;
@@ -81,7 +83,13 @@ public:
     // The world services of a switch: tables, sections, clicks, each world's
     // area location and navigation tables (the worlds table's row where it
     // has one), the characters' tables and root.
+    // It also makes the world the one the activity furniture switches in,
+    // for as long as it is the world behaviour's current world.
     static void AttachWorld(storyworld::IsometricWorld& world, WorldParts parts);
+    // Takes back what AttachWorld gave the world's neighbours (the activity
+    // furniture's world, the behaviour cut-scenes' root), before the world goes; another world attached
+    // since is left as it is.
+    static void DetachWorld(storyworld::IsometricWorld& world);
 
     // What a character manager made outside a world switch needs: the world
     // it stands in (whose task records are loaded from the tables) and the
@@ -103,6 +111,10 @@ public:
     // entry installs gives these to every manager a world makes.
     using PathFinder = std::function<std::optional<std::vector<engine::Vector2>>(engine::Vector2, engine::Vector2, int32_t)>;
     static NpcWorldServices CharacterServices(config::FlatbufferObjManager& tables, PathFinder findPath);
+    // The walking path over a world's navigation maps, as a switched world
+    // gives its characters one (nothing where there is no way, nothing
+    // without maps); the finder keeps the maps for as long as it is held.
+    static PathFinder MapPathFinder(std::shared_ptr<storyworld::NavigationMapManager> maps);
 
     // A host without the content package: the task and behaviour cut-scenes
     // read as stored timelines from the folder ("<name>.json", the name one

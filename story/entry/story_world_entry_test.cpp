@@ -155,8 +155,9 @@ TEST(StoryWorldEntry, WiringReportsWhatInstallAndAttachSet) {
                  },
                  .npcRoot = [root] { return root->transform(); }});
     const story::StoryWorldWiring after = story::StoryWorldEntry::Wiring();
+    // The world's root is where the behaviour cut-scenes' directors stand too.
     for (const auto& item : after.items)
-        EXPECT_EQ(item.set, !CharactersItem(item.name)) << item.name;
+        EXPECT_EQ(item.set, !CharactersItem(item.name) || item.name == "NPCBehaviorManager.worldRoot") << item.name;
     EXPECT_EQ(after.items.size(), before.items.size());
     const auto& s = world->services;
     EXPECT_EQ(s.currentNpcTable(), nullptr);  // no world switched to yet
@@ -180,6 +181,10 @@ TEST(StoryWorldEntry, WiringReportsWhatInstallAndAttachSet) {
     EXPECT_EQ(s.worldLocation(2), "AreaConfig/AreaConfig_W02");
     EXPECT_EQ(s.worldRow(12)->NpcToNavType, "NpcToNavType_W12");
 
+    // Detached before it goes, the world's neighbours let go of it.
+    story::StoryWorldEntry::DetachWorld(*world);
+    EXPECT_FALSE(story::StoryWorldEntry::Wiring().Find("NPCBehaviorManager.worldRoot")->set);
+    EXPECT_FALSE(story::StoryWorldEntry::Wiring().Find("IsometricWorld.activityFurniture")->set);
     engine::Object::DestroyImmediate(root);
     clicks.Dispose();
     story::StoryWorldEntry::Uninstall();

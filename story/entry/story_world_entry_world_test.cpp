@@ -31,6 +31,7 @@
 #include "storyworld/furniture/solo_furniture_dlc.h"
 #include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/cover/home_npc_cover.h"
+#include "storyworld/home_shell/activity_furniture_controller.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/navigation/navigation_map_manager.h"
 #include "storyworld/task_areas/task_table_manager.h"
@@ -210,6 +211,42 @@ TEST_F(EntryWorldTest, AFurniturePreviewChangesTheLoadedWorld) {
             return World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style) == 0;
         },
         50));
+}
+
+// The activity furniture switches in the attached world only while that
+// world stands: once it is detached, or its object is gone, a request finds
+// no world and touches nothing.
+TEST_F(EntryWorldTest, TheActivityFurnitureLetsGoOfTheWorldItWasGivenWhenTheWorldGoes) {
+    PutWorlds();
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    const int64_t fid = storyworld::testing::StyleFid(1, 0, 1);
+    ASSERT_EQ(World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style), fid);
+    storyworld::ActivityFurnitureController activity;
+    activity.Init();
+    EXPECT_EQ(storyworld::ActivityFurnitureController::CurrentWorld().world, &World());
+    EXPECT_TRUE(story::StoryWorldEntry::Wiring().Find("IsometricWorld.activityFurniture")->set);
+
+    story::StoryWorldEntry::DetachWorld(World());
+    EXPECT_FALSE(activity.HaveWorld());
+    activity.DestroyFurniture(fid, false);
+    host->Update();
+    EXPECT_EQ(World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style), fid);
+
+    // Attached again, then gone with its object: the requests after it find no world.
+    story::StoryWorldEntry::WorldParts parts;
+    parts.tables = &folder.manager;
+    parts.sections = &manager;
+    story::StoryWorldEntry::AttachWorld(World(), std::move(parts));
+    ASSERT_TRUE(activity.HaveWorld());
+    engine::Object::DestroyImmediate(root);
+    root = nullptr;
+    EXPECT_FALSE(activity.HaveWorld());
+    activity.DestroyFurniture(fid, true);
+    activity.ShowFurniture(fid, false, 0);
+    activity.ChangeFurnitureState(fid, false);
+    EXPECT_FALSE(activity.IsFurnitureInView(fid));
+    EXPECT_FALSE(story::StoryWorldEntry::Wiring().Find("IsometricWorld.activityFurniture")->set);
 }
 
 // The world's covers are bound to each scene table it loads before the scene

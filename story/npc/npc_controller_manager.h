@@ -38,6 +38,7 @@ class GameEvent;
 namespace storyworld {
 class AreaTaskRecordManager;
 class HomeNPCCover;
+class TaskTableManager;
 struct TaskNpcRecord;
 }
 
@@ -118,6 +119,8 @@ public:
     static NpcControllerManager* Current() { return current_; }
     // The character table of the world this manager was made for.
     storyworld::TableBatchNpcData* NpcTable() const { return _setup.npcTable; }
+    // The task tables of that world, whose records place its characters when placement.records is unset.
+    storyworld::TaskTableManager* TaskTable() const { return _setup.taskTable; }
     // The manager getNPC, the taps and the cut-scenes reach (the factory's does this).
     void MakeCurrent();
 

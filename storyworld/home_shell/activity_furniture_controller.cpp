@@ -32,7 +32,7 @@ void ActivityFurnitureController::Init() {
     waitDestroyList.reserve(3);
 }
 
-bool ActivityFurnitureController::HaveWorld() const { return currentWorld.world != nullptr; }
+bool ActivityFurnitureController::HaveWorld() const { return CurrentWorld().world != nullptr; }
 
 engine::Camera* ActivityFurnitureController::mainCamera() {
     if (!_mainCamera) _mainCamera = engine::Camera::main();
@@ -40,7 +40,7 @@ engine::Camera* ActivityFurnitureController::mainCamera() {
 }
 
 void ActivityFurnitureController::ChangeFurnitureState(int64_t fid, bool isShow) {
-    IsometricWorld* world = currentWorld.world;
+    IsometricWorld* world = CurrentWorld().world;
     if (world == nullptr || world->SceneData == nullptr) return;
     const auto info = world->SceneData->GetFidStruct(fid);
     if (!info) {
@@ -59,7 +59,7 @@ void ActivityFurnitureController::ShowFurniture(int64_t fid, bool checkView, int
 void ActivityFurnitureController::DestroyFurniture(int64_t fid, bool checkView) { Request(fid, checkView, false); }
 
 void ActivityFurnitureController::Request(int64_t fid, bool checkView, bool show) {
-    IsometricWorld* world = currentWorld.world;
+    IsometricWorld* world = CurrentWorld().world;
     if (world == nullptr) return;
     if (IsometricSceneUtility::ParseFidToStruct(fid).WorldId != world->WorldId) return;
     ActivityListDrop(show ? waitDestroyList : waitShowList, fid);
@@ -75,8 +75,9 @@ void ActivityFurnitureController::Request(int64_t fid, bool checkView, bool show
 }
 
 bool ActivityFurnitureController::IsFurnitureInView(int64_t fid) {
-    HomeClickMgr* clicks = currentWorld.clicks;
-    if (currentWorld.world == nullptr || clicks == nullptr) return false;
+    const ActivityWorldContext current = CurrentWorld();
+    HomeClickMgr* clicks = current.clicks;
+    if (current.world == nullptr || clicks == nullptr) return false;
     const int32_t n = HomeClickMgr::GetAFNIDFomeFID(fid);
     ClickFurIDValue* clickable = clicks->GetBaseClickObjWithAFNID(n);
     engine::Collider2D* collider = clickable != nullptr ? clickable->GetComponent<engine::Collider2D>() : nullptr;

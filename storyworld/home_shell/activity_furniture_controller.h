@@ -6,6 +6,7 @@
 // A registry service; main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace storyworld {
 class HomeClickMgr;
 class IsometricWorld;
 
-// The loaded story world and its click manager; the world's host sets them.
+// The loaded story world and its click manager.
 struct ActivityWorldContext {
     IsometricWorld* world = nullptr;
     HomeClickMgr* clicks = nullptr;
@@ -26,7 +27,11 @@ struct ActivityWorldContext {
 
 class ActivityFurnitureController : public Global::SingletonInstanceBase {
 public:
-    static inline ActivityWorldContext currentWorld;
+    // The world loaded now, asked at each use; the story world's entry sets
+    // it with the world it attaches and clears it when the world goes, so a
+    // request after that finds no world (none set: no world).
+    static inline std::function<ActivityWorldContext()> currentWorld;
+    static ActivityWorldContext CurrentWorld() { return currentWorld ? currentWorld() : ActivityWorldContext{}; }
     static constexpr float CheckInterval = 1.0f;
 
     void Init() override;

@@ -23,7 +23,7 @@ protected:
         scene_.AddArea(1, 3, {1});
         world_.WorldId = 2;
         world_.SceneData = &scene_;
-        ActivityFurnitureController::currentWorld = {&world_, &clicks_};
+        ActivityFurnitureController::currentWorld = [this] { return ActivityWorldContext{&world_, &clicks_}; };
         auto* cam = engine::GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         camera_ = cam->AddComponent<engine::Camera>();
@@ -33,7 +33,7 @@ protected:
         controller_.Init();
     }
     void TearDown() override {
-        ActivityFurnitureController::currentWorld = {};
+        ActivityFurnitureController::currentWorld = nullptr;
         EngineTest::TearDown();
     }
     // The furniture's tap object: a box collider of half size e around c.

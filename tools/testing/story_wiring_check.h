@@ -14,7 +14,13 @@
 
 namespace tools_test {
 
-inline void ExpectStoryWiring(const std::string& out, const std::string& what) {
+// While a story world is shown its services are set too, but for those no
+// world a program enters can reach (notReachedInAWorld).
+enum class WorldShown { no, yes };
+
+inline bool NotReachedInAWorld(const std::string& name);
+
+inline void ExpectStoryWiring(const std::string& out, const std::string& what, WorldShown shown = WorldShown::no) {
     nlohmann::ordered_json report;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
@@ -34,10 +40,27 @@ inline void ExpectStoryWiring(const std::string& out, const std::string& what) {
         const bool perWorld = name.rfind("IsometricWorld.", 0) == 0 || name.rfind("NpcControllerManager.", 0) == 0 ||
                               name.rfind("NPCBehaviorManager.", 0) == 0 || name.rfind("VirtualWorld.", 0) == 0 ||
                               name.rfind("HomeScene.", 0) == 0;
-        if (!perWorld) {
+        if (shown == WorldShown::yes ? !NotReachedInAWorld(name) : !perWorld) {
             EXPECT_TRUE(set.get<bool>()) << what << ": " << name;
         }
     }
+}
+
+// What stays unset while a story world is shown, and why each:
+inline bool NotReachedInAWorld(const std::string& name) {
+    static const char* const kNotReached[] = {
+        // The home-side world switcher (the virtual world) belongs to the old
+        // home's scene, which no program builds: the new home stands in its place.
+        "VirtualWorld.",
+        // A headless host's replacements of package loads (the home scene's
+        // templates, the behaviour cut-scenes read from a folder): unset, the
+        // game's own loads from the content package stand.
+        "HomeScene.SceneManager.templateLoader",
+        "NPCBehaviorManager.loadTimeline",
+    };
+    for (const char* prefix : kNotReached)
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
 }
 
 }  // namespace tools_test

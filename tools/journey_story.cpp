@@ -1,0 +1,234 @@
+#include "tools/journey_story.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "data/tables/table_asset_loader.h"
+#include "engine/asset_bundle.h"
+#include "engine/asset_package.h"
+#include "engine/component_registry.h"
+#include "engine/renderer.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/game_event_def.h"
+#include "story/entry/section_folder.h"
+#include "story/entry/story_world_entry.h"
+#include "story/entry/story_world_host.h"
+#include "story/npc/npc_controller_manager.h"
+#include "storyworld/furniture_choice/three_in_one_manager.h"
+#include "storyworld/scene/isometric_scene.h"
+#include "storyworld/scene/isometric_scene_data.h"
+#include "storyworld/scene/isometric_scene_table.h"
+#include "storyworld/task_areas/task_id_mapping_table.h"
+#include "storyworld/task_areas/area_task_record_manager.h"
+#include "storyworld/task_areas/task_table_manager.h"
+#include "storyworld/world/isometric_world.h"
+#include "storyworld/world/isometric_world_behavior.h"
+#include "storyworld/world/long_tap_furniture_helper.h"
+#include "tools/cutscene_run_package.h"
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+namespace journey {
+
+namespace {
+constexpr float kJourneyStoryFrame = 0.016f;
+// Frames a world's loading, a task's set-up or a choice may take.
+constexpr int kJourneyStorySettleFrames = 600;
+// Frames the task's characters may take to stand at their places.
+constexpr int kJourneyStoryPlaceFrames = 300;
+
+double JourneyStoryRound(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+}  // namespace
+
+struct JourneyStory::State {
+    std::string assets, dataFolder;
+    std::unique_ptr<config::FlatbufferObjManager> tables;
+    std::unique_ptr<story::SectionFolder> sections;
+    std::unique_ptr<story::StoryWorldHost> host;
+    int32_t worldId = 0;
+    // The client's package and shared tables, given back when the world is left.
+    bool swapped = false;
+    std::string clientPackaged, clientDownload;
+    std::shared_ptr<config::ITableAssetLoader> clientTables;
+
+    storyworld::IsometricWorld* World() const { return host ? host->World() : nullptr; }
+    void Frames(int n) {
+        for (int i = 0; i < n && host; ++i) host->Frame(kJourneyStoryFrame);
+    }
+    int64_t Shown(const storyworld::FidStruct& at) const {
+        storyworld::IsometricWorld* w = World();
+        return w && w->SceneData ? w->SceneData->GetFnProperty(at.AreaId, at.FNodeId, storyworld::FnPropertyType::Style) : 0;
+    }
+    bool Show(int32_t id, ordered_json& happened, std::string& error);
+    void Close();
+};
+
+JourneyStory::JourneyStory(std::string assets, std::string dataFolder) : _s(std::make_unique<State>()) {
+    _s->assets = std::move(assets);
+    _s->dataFolder = std::move(dataFolder);
+}
+
+JourneyStory::~JourneyStory() { _s->Close(); }
+
+bool JourneyStory::State::Show(int32_t id, ordered_json& happened, std::string& error) {
+    // The sample's plain sprites are the engine's.
+    engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
+    sections = std::make_unique<story::SectionFolder>(fs::path(assets) / "sections");
+    if (!sections->Load(error)) return error = "the story world's sections: " + error, false;
+    // The sections' templates stand in for the client's package while the world is shown.
+    clientPackaged = engine::AssetPackage::packagedFolder();
+    clientDownload = engine::AssetPackage::downloadFolder();
+    clientTables = config::FlatbufferObjManager::Instance().assetLoader();
+    const fs::path packaged = fs::path(dataFolder) / "story_package", download = fs::path(dataFolder) / "story_download";
+    std::error_code ec;
+    fs::remove_all(packaged, ec);
+    engine::AssetBundle::CompletePendingRequests();
+    engine::AssetPackage::CompletePendingRequests();
+    swapped = true;
+    // The characters' models and clips join them: the task's characters load as they are placed.
+    if (!OpenSectionPackage(sections->All(), packaged.string(), download.string(), error, assets))
+        return error = "the story world's package: " + error, false;
+    sections->Offer();
+    // The world's tables, and the managers made over the shared table manager
+    // (the furniture colours, the gift furniture), read the story content.
+    const auto loader = std::make_shared<config::FolderTableAssetLoader>(fs::path(assets));
+    config::FlatbufferObjManager::Instance().SetAssetLoader(loader);
+    tables = std::make_unique<config::FlatbufferObjManager>();
+    tables->SetAssetLoader(loader);
+    tables->SetApplicationDataPath("");
+
+    host = std::make_unique<story::StoryWorldHost>();
+    const bool characters = host->LoadCharacterTables(*tables, id);
+    host->Build({.tables = tables.get(), .sections = &sections->Manager()});
+    int switched = 0;
+    auto* bus = Core::Event::EventManager::Instance();
+    const uint32_t observer =
+        bus->RegisterObserver(Core::Event::GameEventDef::SwitchWorldAsyncOK, [&switched](Core::Event::GameEvent&) { ++switched; });
+    const bool answered = host->Switch(id);
+    const bool loaded = answered && host->Settle(kJourneyStorySettleFrames, kJourneyStoryFrame);
+    bus->UnRegisterObserver(observer);
+    if (!answered) return error = "story world " + std::to_string(id) + " did not switch", false;
+    if (!loaded) return error = "story world " + std::to_string(id) + " did not finish loading", false;
+    worldId = id;
+    // The camera's first look streams in what it sees.
+    host->LookAt(0, 0);
+    Frames(kJourneyStorySettleFrames);
+    storyworld::IsometricWorld& w = *World();
+    const story::NpcControllerManager* npcs = story::NpcControllerManager::Current();
+    int32_t attachments = 0;
+    if (w.Scene())
+        for (const auto& [kind, n] : w.Scene()->AttachmentsByKind()) attachments += n;
+    happened["switched"] = {{"storyWorld", id},
+                            {"event", switched > 0},
+                            {"areas", w.SceneTable() ? w.SceneTable()->Length() : 0},
+                            {"attachments", attachments},
+                            {"characterTables", characters},
+                            {"npcSlots", npcs ? npcs->SlotCount() : 0}};
+    return true;
+}
+
+void JourneyStory::State::Close() {
+    host.reset();
+    if (sections) sections->Withdraw();
+    sections.reset();
+    tables.reset();
+    worldId = 0;
+    if (!swapped) return;
+    swapped = false;
+    config::FlatbufferObjManager::Instance().SetAssetLoader(clientTables);
+    engine::AssetBundle::CompletePendingRequests();
+    engine::AssetPackage::CompletePendingRequests();
+    if (!engine::AssetPackage::Initialize(clientPackaged, clientDownload))
+        std::fprintf(stderr, "tessily_client: the content package did not open again: %s\n",
+                     engine::AssetPackage::lastError().c_str());
+}
+
+bool JourneyStory::Enter(int32_t worldId, ordered_json& happened, std::string& error) {
+    happened["entered"] = _s->host == nullptr;
+    if (_s->host) return true;
+    if (_s->Show(worldId, happened, error)) return true;
+    _s->Close();
+    return false;
+}
+
+bool JourneyStory::Task(const Step& step, ordered_json& happened, std::string& error) {
+    storyworld::IsometricWorld& w = *_s->World();
+    const int32_t task = step.args["task"].get<int32_t>();
+    const storyworld::TaskTableManager* tasks = w.TaskTable;
+    const storyworld::AreaTaskRecordManager* records = tasks ? tasks->TaskRecordManager() : nullptr;
+    std::span<const storyworld::TaskFnRecord> list;
+    int32_t index = -1;
+    if (records == nullptr || !records->TryGetRecordIndex(task, index) || !records->TryGetRecord(index, list)) {
+        error = "story world " + std::to_string(_s->worldId) + " has no task " + std::to_string(task);
+        return false;
+    }
+    const int32_t area = tasks->IdMappingTable() ? tasks->IdMappingTable()->GetSceneWorldAreaId(task) / 100 % 100 : -1;
+    w.SetupWorld4Task(task);
+    _s->Frames(kJourneyStorySettleFrames);
+    ordered_json furniture = ordered_json::array();
+    for (const storyworld::TaskFnRecord& r : list) {
+        const int64_t now = w.SceneData ? w.SceneData->GetFnProperty(area, r.FnIndex, static_cast<storyworld::FnPropertyType>(r.FnType)) : 0;
+        furniture.push_back({{"area", area}, {"node", r.FnIndex}, {"now", now},
+                             {"shown", w.Scene() != nullptr && w.Scene()->GetFssAttachmentById(now) != nullptr}});
+    }
+    happened["task"] = task;
+    happened["furniture"] = furniture;
+    // The task's characters walk to where the task puts them.
+    const bool attached = _s->host->AttachCharacters(_s->worldId);
+    story::NpcControllerManager* manager = story::NpcControllerManager::Current();
+    bool placed = false;
+    if (manager) {
+        manager->SetupNpc4Task(task, false, [&placed] { placed = true; });
+        for (int i = 0; i < kJourneyStoryPlaceFrames && !placed; ++i) _s->Frames(1);
+    }
+    ordered_json npcs = ordered_json::array();
+    if (manager)
+        for (story::NpcInfo* info : manager->GetCurrentNpcSlots()) {
+            if (!info || !info->NpcController) continue;
+            const auto p = info->NpcController->position();
+            npcs.push_back({{"id", info->NpcController->NPCID()}, {"position", {JourneyStoryRound(p.x), JourneyStoryRound(p.y)}}});
+        }
+    happened["characters"] = {{"taskRecords", attached}, {"placed", placed}, {"npcs", npcs}};
+    return true;
+}
+
+bool JourneyStory::Style(const Step& step, ordered_json& happened, std::string& error) {
+    storyworld::IsometricWorld& w = *_s->World();
+    const int64_t fid = step.args["fid"].get<int64_t>();
+    const int32_t index = step.args.value("style", 0);
+    const std::optional<storyworld::FidStruct> at = w.SceneData ? w.SceneData->GetFidStruct(fid) : std::nullopt;
+    if (!at) return error = "story world " + std::to_string(_s->worldId) + " has no furniture " + std::to_string(fid), false;
+    // The furniture shows the style whose long tap opens the choice.
+    w.SceneData->ChangeFnProperty({at->AreaId, at->FNodeId, storyworld::FnPropertyType::Style, fid, 0}, false, false);
+    _s->Frames(kJourneyStorySettleFrames);
+    const int64_t before = _s->Shown(*at);
+    storyworld::IsometricWorldBehavior& behaviour = *_s->host->Behaviour();
+    behaviour.EnableTapInteract();
+    storyworld::ThreeInOneManager& choice = storyworld::ThreeInOneManager::Instance();
+    if (storyworld::LongTapFurnitureHelper* tap = behaviour.GetLongTapFurnitureHelper()) tap->Open4ThreeInOneView(fid);
+    const bool opened = choice.IsViewOpened();
+    if (opened) {
+        choice.OnChange(index);
+        choice.CheckPreView(index);
+        choice.OnConfirm();
+        _s->Frames(kJourneyStorySettleFrames);
+    }
+    const int64_t now = _s->Shown(*at);
+    choice.Reset();
+    behaviour.DisableTapInteract();
+    happened["style"] = {{"fid", fid}, {"opened", opened}, {"index", index}, {"from", before}, {"now", now},
+                         {"changed", now != before},
+                         {"shown", w.Scene() != nullptr && w.Scene()->GetFssAttachmentById(now) != nullptr}};
+    return true;
+}
+
+WiringReport JourneyStory::Wiring() const { return story::StoryWorldEntry::Wiring(); }
+
+}  // namespace journey

@@ -1,0 +1,42 @@
+#pragma once
+// The story world of a journey: switched to through the story world's entry
+// as the game switches (the world behaviour, its clicks and camera, the
+// character tables of the world, every service the entry attaches), over the
+// story content's built tables and section packs. Its templates stand in for
+// the client's content package while the world is shown; the client's comes
+// back when it is left. Main thread only.
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/core/wiring_report.h"
+#include "tools/journey_script.h"
+
+namespace journey {
+
+class JourneyStory {
+public:
+    // `assets`: the story content's built folder; `dataFolder`: the player's files.
+    JourneyStory(std::string assets, std::string dataFolder);
+    ~JourneyStory();
+    JourneyStory(const JourneyStory&) = delete;
+    JourneyStory& operator=(const JourneyStory&) = delete;
+
+    // Switches into the world and waits for its loading to end; false, with
+    // the reason, when the world cannot be shown. A second call does nothing.
+    bool Enter(int32_t worldId, nlohmann::ordered_json& happened, std::string& error);
+    // The world set up for a task: its furniture and its characters placed.
+    bool Task(const Step& step, nlohmann::ordered_json& happened, std::string& error);
+    // The style choice of one furniture: opened by its long tap, a style confirmed.
+    bool Style(const Step& step, nlohmann::ordered_json& happened, std::string& error);
+    // The entry's report, read while the world is shown.
+    WiringReport Wiring() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> _s;
+};
+
+}  // namespace journey
