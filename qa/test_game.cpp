@@ -756,16 +756,13 @@ void TestGame::FixedUpdate() {
         if (logic != nullptr && !logic->GameIsEnd() && logic->IsGameMessageStart) {
             GameStatus::deltaTime = engine::Time::fixedDeltaTime();
             logic->UpdateFrameByMainThread();
-            if (options_.stepTimes) {
-                const auto started = std::chrono::steady_clock::now();
-                logic->UpdateGameMessageMode(false, GameStatus::deltaTime.load());
-                if (view_) view_->updateView();
+            const bool timed = options_.stepTimes;
+            const auto started = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+            logic->UpdateGameMessageMode(false, GameStatus::deltaTime.load());
+            if (view_) view_->updateView();
+            if (timed)
                 countStepTime(
                     std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count());
-            } else {
-                logic->UpdateGameMessageMode(false, GameStatus::deltaTime.load());
-                if (view_) view_->updateView();
-            }
             gameTime += GameStatus::deltaTime.load();
             updateDebugUIInfo();
             if (lua_ && lua_->hasWaitingRows()) lua_->FlushTargetRows();
