@@ -66,6 +66,7 @@ void BM_RobotLevels(benchmark::State& state) {
         if (views) options.viewBundleDir = ViewsDir();
         // As in tessily-robot: nothing here reads the details report.
         options.memoryAtLevelStart = false;
+        options.stepTimes = false;
         TestGame game(options);
         if (!game.viewBundleError().empty()) {
             state.SkipWithError(game.viewBundleError().c_str());

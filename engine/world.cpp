@@ -695,13 +695,18 @@ void World::RunStarts() {
     startsPending_ = false;
     // Only components never started are looked at, in the order of the
     // whole list (the started ones would be passed over anyway).
+    bool startedAny = false;
     for (size_t i = 0, n = unstarted_.size(); i < n && i < unstarted_.size(); ++i) {
         Component* c = unstarted_[i];
         if (!c || c->started_ || Blocked(c)) continue;
         c->started_ = true;
+        startedAny = true;
         ++stats.starts;
         Call(c, "Start", [&] { c->Start(); });
     }
+    // Most scans start nothing (pooled views wait inactive): the list, merged
+    // just above without gaps, is then as it was and needs no second walk.
+    if (!startedAny) return;
     unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
                                     [](const Component* c) { return c == nullptr || c->started_; }),
                      unstarted_.end());

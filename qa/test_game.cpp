@@ -756,10 +756,13 @@ void TestGame::FixedUpdate() {
         if (logic != nullptr && !logic->GameIsEnd() && logic->IsGameMessageStart) {
             GameStatus::deltaTime = engine::Time::fixedDeltaTime();
             logic->UpdateFrameByMainThread();
-            const auto started = std::chrono::steady_clock::now();
+            const bool timed = options_.stepTimes;
+            const auto started = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
             logic->UpdateGameMessageMode(false, GameStatus::deltaTime.load());
             if (view_) view_->updateView();
-            countStepTime(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count());
+            if (timed)
+                countStepTime(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count());
             gameTime += GameStatus::deltaTime.load();
             updateDebugUIInfo();
             if (lua_ && lua_->hasWaitingRows()) lua_->FlushTargetRows();

@@ -131,6 +131,10 @@ public:
         // report. A run that never reads that report turns them off: they
         // come from a walk over every free block of the heap.
         bool memoryAtLevelStart = true;
+        // The time of each logic step, counted in 5 ms buckets for the details
+        // report's profiler. A run that never reads that report turns it off:
+        // two clock reads a step are a hundredth of a level's time.
+        bool stepTimes = true;
         // Folder of the in-level guide files (the catalog "LevelGuideCatalog.bytes"
         // and a "LevelGuideN.bytes" per guide). Empty: "guides" in the levels
         // folder. Without a catalog there no guide runs.

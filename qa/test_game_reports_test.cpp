@@ -189,6 +189,21 @@ TEST_F(WaitingLevel, TheStatisticsCountEveryStepAndTheMemoryReport) {
     }
 }
 
+// A scene that never reads the details report times no step: the level
+// plays as before and the profiler stays empty.
+TEST(TestGameStepTimes, OffLeavesTheProfilerEmpty) {
+    TestGame::Options options;
+    options.levelsDir = testing::SampleLevelsDir();
+    options.stepTimes = false;
+    TestGame game(options);
+    game.ChangeLevel({{"level", 3}, {"seed", 5}});
+    for (int i = 0; i < 200; ++i) game.FixedUpdate();
+    ASSERT_TRUE(game.error().empty()) << game.error();
+    ASSERT_GT(game.frames, 0);
+    const nlohmann::ordered_json details = game.GetCollectLogicSpendTimeDetails();
+    EXPECT_EQ(details["profiler"].get<std::string>(), "{}");
+}
+
 // The order's difficulty switch decides whether a difficulty answer applies.
 TEST_F(WaitingLevel, TheDifficultySwitchFollowsTheOrder) {
     ASSERT_NE(logic, nullptr);

@@ -374,6 +374,8 @@ int main(int argc, char** argv) {
         options.viewBundleDir = views;
         // The lines printed carry no heap figures.
         options.memoryAtLevelStart = false;
+        // Only a task server's reports carry the step times.
+        options.stepTimes = !taskServer.empty();
         TestGame game(options);
         if (!game.viewBundleError().empty()) {
             std::cerr << "tessily-robot: the item view bundle: " << game.viewBundleError() << "\n";
