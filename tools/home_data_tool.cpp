@@ -608,9 +608,12 @@ std::vector<SampleFile> Sample(std::string& error) {
     files.push_back({key(home::FMBuildManager::TableName), "FMBuildTable",
                      FarmTable<Farm::FMBuild>(3, [](flatbuffers::FlatBufferBuilder& b, size_t i) {
                          const auto id = static_cast<int32_t>(ConfigId(1, 1001 + static_cast<uint32_t>(i), 1));
-                         return Farm::CreateFMBuild(b, id, 100 + static_cast<int32_t>(i), b.CreateString("Build"),
-                                                    b.CreateString("Icons/Build_" + std::to_string(i)),
-                                                    b.CreateString(i == 2 ? "17" : "5"), 100, 1, 1, 10, 5);
+                         // Strings in a fixed order (the last first): every compiler writes the same bytes.
+                         const auto type = b.CreateString(i == 2 ? "17" : "5");
+                         const auto icon = b.CreateString("Icons/Build_" + std::to_string(i));
+                         const auto resource = b.CreateString("Build");
+                         return Farm::CreateFMBuild(b, id, 100 + static_cast<int32_t>(i), resource, icon, type, 100, 1, 1,
+                                                    10, 5);
                      })});
     files.push_back({key(home::FmBuildRestrictionAttributesManager::TableName), "FMBuildRestrictionAttributesTable",
                      FarmTable<Farm::FMBuildRestrictionAttributes>(2, [](flatbuffers::FlatBufferBuilder& b, size_t i) {
@@ -641,9 +644,9 @@ std::vector<SampleFile> Sample(std::string& error) {
     constexpr size_t kWallpapers = 2;
     files.push_back({key(home::WallpaperStyleManager::TableName), "WallpaperStyleTable",
                      FarmTable<Farm::WallpaperStyle>(kWallpapers, [](flatbuffers::FlatBufferBuilder& b, size_t i) {
-                         return Farm::CreateWallpaperStyle(b, static_cast<int32_t>(i) + 1, 1, 300,
-                                                           b.CreateString("Paper_" + std::to_string(i + 1)),
-                                                           b.CreateString("Icons/Paper"));
+                         const auto icon = b.CreateString("Icons/Paper");
+                         const auto asset = b.CreateString("Paper_" + std::to_string(i + 1));
+                         return Farm::CreateWallpaperStyle(b, static_cast<int32_t>(i) + 1, 1, 300, asset, icon);
                      })});
     // Each style's material, where the walls load it from.
     for (size_t i = 1; i <= kWallpapers; ++i) {

@@ -55,9 +55,14 @@ std::vector<uint8_t> HomeFileWriter::TerrainBlock(const TerrainBlockContent& t) 
     flatbuffers::FlatBufferBuilder b(1024);
     const auto objects = Objects(b, t.Objects);
     flatbuffers::Offset<IE::SurfaceCellData> surface;
-    if (t.HasSurface)
-        surface = IE::CreateSurfaceCellData(b, VectorOrNone(b, t.Data), VectorOrNone(b, t.UvData),
-                                            VectorOrNone(b, t.ColorData));
+    if (t.HasSurface) {
+        // The vectors go into the buffer in a fixed order (the last first),
+        // so every compiler writes the same bytes.
+        const auto color = VectorOrNone(b, t.ColorData);
+        const auto uv = VectorOrNone(b, t.UvData);
+        const auto data = VectorOrNone(b, t.Data);
+        surface = IE::CreateSurfaceCellData(b, data, uv, color);
+    }
     std::vector<flatbuffers::Offset<IE::RoadCellData>> roads;
     for (const TerrainRoadCell& r : t.Roads) roads.push_back(IE::CreateRoadCellData(b, r.RoadID, VectorOrNone(b, r.UvData)));
     std::vector<flatbuffers::Offset<IE::ForbiddenZone>> zones;

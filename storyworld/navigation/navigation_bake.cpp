@@ -57,7 +57,10 @@ BakeResult NavigationBake::Area(const Core::home::HomeRegionNavigationData& data
     for (const auto& o : data.HomeObstacleMapDatas)
         obstacles.push_back(CreateHomeObstacleMapDataBlob(
             b, Ring(b, o.map, "obstacle map " + std::to_string(o.obstacleMapID), r.notes), o.obstacleMapID, o.isDefaultExist));
-    b.Finish(CreateHomeNavigationDataBlob(b, b.CreateVector(mains), b.CreateVector(obstacles)));
+    // Vectors in a fixed order (the last first): every compiler writes the same bytes.
+    const auto obstacleVector = b.CreateVector(obstacles);
+    const auto mainVector = b.CreateVector(mains);
+    b.Finish(CreateHomeNavigationDataBlob(b, mainVector, obstacleVector));
     r.bytes.assign(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
     return r;
 }
@@ -79,8 +82,11 @@ BakeResult NavigationBake::NavTypeToRegion(const Core::home::HomeNavTypeData& da
     BakeResult r;
     flatbuffers::FlatBufferBuilder b;
     std::vector<flatbuffers::Offset<HomeNavTypeToRegionData>> rows;
-    for (const auto& t : data.HomeNavigationTypes)
-        rows.push_back(CreateHomeNavTypeToRegionData(b, t.NavType, b.CreateVector(t.WalkingRegionIds), b.CreateVector(t.LimitLinkPoints)));
+    for (const auto& t : data.HomeNavigationTypes) {
+        const auto limits = b.CreateVector(t.LimitLinkPoints);
+        const auto regions = b.CreateVector(t.WalkingRegionIds);
+        rows.push_back(CreateHomeNavTypeToRegionData(b, t.NavType, regions, limits));
+    }
     b.Finish(CreateHomeNavTypeToRegionDataBlob(b, b.CreateVector(rows)));
     r.bytes.assign(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
     return r;
