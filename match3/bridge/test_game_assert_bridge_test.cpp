@@ -10,6 +10,7 @@ namespace test_game_assert_bridge_test {
 
 // Sets a flag when the hook holding it is destroyed.
 struct DropWatch {
+    explicit DropWatch(bool* d) : dropped(d) {}
     bool* dropped;
     ~DropWatch() { *dropped = true; }
 };

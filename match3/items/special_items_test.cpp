@@ -145,7 +145,8 @@ TEST(SpecialPieces, ATurnedRocketGetsItsOrientationBackWhenTheBoardIsStable) {
 TEST(SpecialPieces, AColourBombLeavesItsDestructionViewToItsEffectUnlessSwappedOrForced) {
     const std::pair<HitSource, int> cases[] = {
         {HitSource::Line, 0}, {HitSource::EffectOnlySwap, 1}, {HitSource::Force, 1}};
-    for (auto [source, views] : cases) {
+    for (const auto& [caseSource, views] : cases) {
+        const HitSource source = caseSource;  // a lambda cannot capture a structured binding in clang 14
         ItemLevel level({"#"});
         auto five = FiveItem::getItem(0, 0, false, false);
         level.place(five, 0, 0);
@@ -199,7 +200,8 @@ TEST(ColourPieces, AMatchHitsItsCellAndItsFourNeighboursUnderTheMatchsHitId) {
 
 TEST(ColourPieces, OnlyPiecesNotTakenByMatchesOrBlastsReportAnEventCollection) {
     const std::pair<HitSource, size_t> cases[] = {{HitSource::Line, 1}, {HitSource::Bomb, 0}, {HitSource::Match, 0}};
-    for (auto [source, messages] : cases) {
+    for (const auto& [caseSource, messages] : cases) {
+        const HitSource source = caseSource;  // a lambda cannot capture a structured binding in clang 14
         ItemLevel level({"1"});
         GameItem* piece = level.piece(0, 0);
         level.drain();

@@ -103,7 +103,7 @@ TEST_F(BackgroundDownloadTest, ProgressComesFromThePluginFigures) {
     JavaBridge::ScriptValue(M::kBridgeClass, "GetTotalDownloaded", int64_t{0});
     JavaBridge::ScriptValue(M::kBridgeClass, "GetTotalDelta", int64_t{0});
     auto listener = std::make_shared<Services::UpdateListener>();
-    listener->downloadProgress.emplace();
+    listener->downloadProgress = Services::UpdateListener::DownloadProgress{};
     m.BackgroundDownloadByDLC({"missing-module"}, nullptr, listener);  // nothing to fetch: size 0
     m.UpdateProgress();
     EXPECT_EQ(listener->downloadProgress->progress, 0.0f);
