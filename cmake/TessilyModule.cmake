@@ -70,21 +70,11 @@ function(tessily_library lib)
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/gen)
   target_link_libraries(${lib} PUBLIC ${M_DEPS} Threads::Threads)
   # The fuzzer steers by the coverage of the code it drives, so every library
-  # of the fuzz tree is instrumented (files the ignore list names excepted).
+  # of a tree with fuzz targets is instrumented (files the ignore list names excepted).
   if(TESSILY_FUZZ)
     target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link
                            -fsanitize-coverage-ignorelist=${TESSILY_FUZZ_IGNORELIST})
-    # clang 14 cannot build a coroutine with coverage and the function-type
-    # check of UBSan together ("Cannot represent a difference across
-    # sections"); such files keep their coverage and drop that one check.
-    foreach(src IN LISTS srcs)
-      file(STRINGS ${src} coroutine REGEX "co_(await|yield|return)" LIMIT_COUNT 1)
-      if(coroutine)
-        set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=function)
-        set_property(SOURCE ${src} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endforeach()
-    # The fuzz tree's run builds only what its tests run (target fuzz_tests).
+    # Target fuzz_tests builds only what the fuzz runs need.
     set_property(GLOBAL APPEND PROPERTY TESSILY_FUZZ_PROGRAMS ${lib})
     add_test(NAME ${lib}_instrumented
              COMMAND ${CMAKE_COMMAND} -DARCHIVE=$<TARGET_FILE:${lib}> -DNM=${CMAKE_NM}
@@ -264,7 +254,8 @@ find_package(Threads REQUIRED)
 # the batch file, the same in every clone of the same layout. A source with
 # options of its own, marked SKIP_UNITY_BUILD_INCLUSION, or generated, is
 # compiled alone.
-function(tessily_batch_all_targets)
+# tessily_all_targets(<out>): every target of the project's folders.
+function(tessily_all_targets out)
   set(dirs ${PROJECT_SOURCE_DIR})
   set(targets)
   while(dirs)
@@ -274,6 +265,24 @@ function(tessily_batch_all_targets)
     list(APPEND targets ${t})
     list(APPEND dirs ${sub})
   endwhile()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# tessily_test_programs_compile_options(<options...>): compiles the test
+# programs' own sources (every executable named *_tests) with the options
+# after the tree's own, e.g. a lower optimisation than the libraries'.
+function(tessily_test_programs_compile_options)
+  tessily_all_targets(targets)
+  foreach(tgt IN LISTS targets)
+    get_target_property(type ${tgt} TYPE)
+    if(type STREQUAL "EXECUTABLE" AND tgt MATCHES "_tests$")
+      target_compile_options(${tgt} PRIVATE ${ARGN})
+    endif()
+  endforeach()
+endfunction()
+
+function(tessily_batch_all_targets)
+  tessily_all_targets(targets)
   foreach(tgt IN LISTS targets)
     get_target_property(type ${tgt} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY|SHARED_LIBRARY)$")
