@@ -16,6 +16,13 @@
 //    16 times its area (BM_SteadyPanAtSize/1 and /16): the time per pass, its
 //    allocations (aim: 0 at both sizes) and the heap the streamed world
 //    holds, so the ratio shows how the pan grows with the world.
+//
+// Cross-block records: a record whose boxes each lie in one block now finds
+// its one or two blocks without the id list, its search and its sort, and
+// the box tests and a move's box are inline. Callgrind over
+// ApplyModifyRecord: 1,498 -> 1,264 instructions a record. Timed medians of
+// 3: 25.97 -> 23.10 us for the 200 against a floor of 15.05 / 14.50 us
+// (1.73x -> 1.59x the floor).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>

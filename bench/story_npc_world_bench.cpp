@@ -8,6 +8,14 @@
 // the time and allocations per frame (the manager, the engine frame and
 // every character's cover pass) and the heap the world holds, so the ratio
 // shows how the frame grows.
+//
+// The depth sort: a layer's value is looked up once for a run of characters
+// on it, a front box's overlap tests stop where every box further back
+// starts above it (the least min y from each place on), and the playing
+// flag the cover pass reads has no static's guard. Callgrind over
+// sortNPCAndNPC: 39.6k -> 34.9k instructions a sort. Timed medians of 3:
+// 3,150 -> 2,932 ns against a baseline of 1,341 / 1,393 ns (2.35x -> 2.10x)
+// and a floor of 1,973 / 1,987 ns (1.60x -> 1.48x).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
