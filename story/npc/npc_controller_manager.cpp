@@ -1,6 +1,7 @@
 #include "story/npc/npc_controller_manager.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -756,10 +757,10 @@ void NpcControllerManager::sortNPCAndNPC() {
         for (size_t j0 = i + 1; j0 < n && !(minYFrom[j0] > ay1); j0 += kSortLanes) {
             const auto hit = (ax0 <= load(maxX + j0)) & (load(minX + j0) <= ax1) & (ay0 <= load(maxY + j0)) &
                              (load(minY + j0) <= ay1) & (az0 <= load(maxZ + j0)) & (load(minZ + j0) <= az1);
-            if (!(hit[0] | hit[1] | hit[2] | hit[3])) continue;
-            for (size_t lane = 0; lane < kSortLanes; ++lane) {
-                if (!hit[lane]) continue;
-                const size_t j = j0 + lane;
+            // The hit lanes as bits, taken lowest first: the pairs in the same order.
+            const unsigned hits = (hit[0] & 1u) | (hit[1] & 2u) | (hit[2] & 4u) | (hit[3] & 8u);
+            for (unsigned rest = hits; rest != 0; rest &= rest - 1) {
+                const size_t j = j0 + static_cast<size_t>(std::countr_zero(rest));
                 engine::SortingGroup* bg = _npcSortList[j]->sortingGroup;
                 if (!bg) continue;
                 int& bv = _sortLayerValues[j];
