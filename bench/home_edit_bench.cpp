@@ -35,6 +35,15 @@
 // preview's three draws 0.5k. The edge scroll adds 1.3k, and the open log
 // 3.1k (the touch system's own two lines a frame: stamp, prefix, console and
 // the test capture, kept as they are).
+//
+// Then the touch system moved and searched only the finger slots in use
+// (it copied all hundred slots every frame and searched them all for the
+// drag's finger). Instructions per frame, setup frames included (callgrind
+// over Frame, 0.05 s runs): idle 31.8k -> 30.4k; drag 39.7k -> 37.8k closed,
+// 42.5k -> 40.6k open; edge scroll drag 40.9k -> 39.0k and 43.8k -> 41.9k.
+// The cut is shared with the idle frame, so the ratios hardly move. Timed
+// medians of 3, two runs: idle 3.59 / 3.59 us (closed / open), drag 4.61 /
+// 5.05 us (1.29x / 1.41x), edge scroll drag 4.86 / 5.26 us (1.35x / 1.47x).
 #include <benchmark/benchmark.h>
 
 #include <utility>

@@ -16,6 +16,16 @@
 //    16 times its area (BM_SteadyPanAtSize/1 and /16): the time per pass, its
 //    allocations (aim: 0 at both sizes) and the heap the streamed world
 //    holds, so the ratio shows how the pan grows with the world.
+//
+// Cross-block records: a record whose boxes each lie in one block now finds
+// its one or two blocks without the id list, its search and its sort, and
+// the box tests, a move's box and a block's sub-block lookup are inline.
+// Callgrind over ApplyModifyRecord: 1,498 -> 1,251 instructions a record.
+// Timed medians of 3: 25.97 us for the 200 against a floor of 15.05 us
+// (1.73x) before; 22.93 / 23.24 us against 14.38 / 14.25 us (1.59x / 1.63x)
+// in two runs after. What is left over the floor is spread thin (the block
+// rectangle and id of two boxes, the two blocks' found-block cache, each
+// block's ready checks and mode switch, the sweep index's size checks).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>

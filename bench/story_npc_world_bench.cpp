@@ -8,6 +8,16 @@
 // the time and allocations per frame (the manager, the engine frame and
 // every character's cover pass) and the heap the world holds, so the ratio
 // shows how the frame grows.
+//
+// The depth sort: a layer's value is looked up once for a run of characters
+// on it, a front box's overlap tests stop where every box further back
+// starts above it (the least min y from each place on), and the playing
+// flag the cover pass reads has no static's guard; a run of four boxes
+// visits only its hit lanes (as bits, lowest first). Callgrind over
+// sortNPCAndNPC: 39.6k -> 33.0k instructions a sort. Timed medians of 3, two
+// runs: 3,150 -> 2,834 / 2,821 ns against a baseline of 1,341 -> 1,404 /
+// 1,419 ns (2.35x -> 2.02x / 1.99x) and a floor of 1,973 -> 2,030 / 1,980
+// ns (1.60x -> 1.40x / 1.42x).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

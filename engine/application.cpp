@@ -16,8 +16,6 @@ struct AppState {
     std::mutex mutex;
     RuntimePlatform platform = RuntimePlatform::Android;
     bool isEditor = false;
-    // Read by every sorting and cover update: no lock for it.
-    std::atomic<bool> isPlaying{true};
     SystemLanguage language = SystemLanguage::English;
     std::string version = "1.0.0";
     std::string productName = "Tessily";
@@ -36,6 +34,10 @@ AppState& State() {
     static AppState s;
     return s;
 }
+
+// Read by every sorting and cover update: no lock, and constant-initialised
+// so a read is a plain load (no guard of a function's static).
+std::atomic<bool> g_isPlaying{true};
 
 template <class F>
 auto WithState(F&& f) {
@@ -112,8 +114,8 @@ bool Application::isMobilePlatform() {
 }
 bool Application::isEditor() { return WithState([](AppState& s) { return s.isEditor; }); }
 void Application::SetIsEditor(bool on) { WithState([&](AppState& s) { s.isEditor = on; }); }
-bool Application::isPlaying() { return State().isPlaying.load(std::memory_order_relaxed); }
-void Application::SetIsPlaying(bool on) { State().isPlaying.store(on, std::memory_order_relaxed); }
+bool Application::isPlaying() { return g_isPlaying.load(std::memory_order_relaxed); }
+void Application::SetIsPlaying(bool on) { g_isPlaying.store(on, std::memory_order_relaxed); }
 SystemLanguage Application::systemLanguage() { return WithState([](AppState& s) { return s.language; }); }
 void Application::SetSystemLanguage(SystemLanguage l) { WithState([&](AppState& s) { s.language = l; }); }
 std::string Application::version() { return WithState([](AppState& s) { return s.version; }); }

@@ -60,12 +60,6 @@ void BlockData::Init(uint64_t blockId, const LogicArea& area, home::WorldData* w
     if (op != nullptr) op->RegisterListener(this);
 }
 
-ObjectBlock* BlockData::GetBlock(ObjectBlockType type) const {
-    const auto t = static_cast<int32_t>(type);
-    if (t < 0 || t >= blocksCount) return nullptr;
-    return _blocks[static_cast<size_t>(t)];
-}
-
 bool BlockData::BlockReady() const {
     for (ObjectBlock* b : _blocks)
         if (b == nullptr || !b->BlockReady()) return false;

@@ -22,7 +22,11 @@ public:
     ~BlockData() override;
 
     void Init(uint64_t blockId, const LogicArea& area, home::WorldData* worldData, AreaDataOperator* areaDataOperator);
-    ObjectBlock* GetBlock(ObjectBlockType type) const;
+    // Inline: a record asks for its sub-block in every block it touches, twice.
+    ObjectBlock* GetBlock(ObjectBlockType type) const {
+        const auto t = static_cast<int32_t>(type);
+        return t < 0 || t >= blocksCount ? nullptr : _blocks[static_cast<size_t>(t)];
+    }
     bool BlockReady() const;
     void SyncAreaDataOperator(AreaDataOperator* op);
     // Applies the record to this block; false when it changes nothing here,

@@ -120,10 +120,6 @@ ModifyData ModifyData::GenerateModifyNil() {
     return m;
 }
 
-int4 ModifyData::CalMotifyPositionAABB() const {
-    return {pos.x, pos.y, pos.x + (queryAabb.z - queryAabb.x), pos.y + (queryAabb.w - queryAabb.y)};
-}
-
 int4 ModifyData::CalFlipAABB(ObjectSizeInfoManager* sizeInfo) const {
     if (flip == CurrentFlip(objectId)) return queryAabb;
     return Turned(*this, sizeInfo);
@@ -136,15 +132,6 @@ int4 ModifyData::CalPosAndFlipAABB(ObjectSizeInfoManager* sizeInfo) const {
         size = {t.z - t.x, t.w - t.y};
     }
     return {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
-}
-
-int4 ModifyData::NewAabb(ObjectSizeInfoManager* sizeInfo) const {
-    switch (mode) {
-        case ModifyMode::ModifyPosition: return CalMotifyPositionAABB();
-        case ModifyMode::ModifyFlit: return CalFlipAABB(sizeInfo);
-        case ModifyMode::ModifyPosAndFlip: return CalPosAndFlipAABB(sizeInfo);
-        default: return queryAabb;
-    }
 }
 
 bool ModifyData::CheckGenerateValid(uint64_t objectId, FMBuildManager& buildManager,

@@ -57,11 +57,21 @@ struct ModifyData {
     static ModifyData GenerateModifyNil();
 
     // The anchors come from the size table (none: the turning defaults).
-    int4 CalMotifyPositionAABB() const;
+    // The move's box is inline: the world and each block it touches ask for it on every record.
+    int4 CalMotifyPositionAABB() const {
+        return {pos.x, pos.y, pos.x + (queryAabb.z - queryAabb.x), pos.y + (queryAabb.w - queryAabb.y)};
+    }
     int4 CalFlipAABB(ObjectSizeInfoManager* sizeInfo) const;
     int4 CalPosAndFlipAABB(ObjectSizeInfoManager* sizeInfo) const;
     // The box the record leaves the object in (the query box for the modes that do not move it).
-    int4 NewAabb(ObjectSizeInfoManager* sizeInfo) const;
+    int4 NewAabb(ObjectSizeInfoManager* sizeInfo) const {
+        switch (mode) {
+            case ModifyMode::ModifyPosition: return CalMotifyPositionAABB();
+            case ModifyMode::ModifyFlit: return CalFlipAABB(sizeInfo);
+            case ModifyMode::ModifyPosAndFlip: return CalPosAndFlipAABB(sizeInfo);
+            default: return queryAabb;
+        }
+    }
 
     // False, raising one tip event, when the player already owns the row's
     // MaxCount of the object; an object without a build row always passes.

@@ -136,8 +136,6 @@ bool Utility::IsValidBuilding(uint64_t objectId) {
 
 bool Utility::IntersectAABB(int4 b, int2 p) { return b.x <= p.x && p.x <= b.z && b.y <= p.y && p.y <= b.w; }
 
-bool Utility::IntersectAABB(int4 a, int4 b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; }
-
 bool Utility::IntersectAABBWithoutUpper(int4 b, int2 p) { return b.x <= p.x && p.x < b.z && b.y <= p.y && p.y < b.w; }
 
 bool Utility::IntersectAABB(float4 b, float2 p) { return b.x <= p.x && p.x <= b.z && b.y <= p.y && p.y <= b.w; }

@@ -107,7 +107,8 @@ public:
     // Point tests include both bounds unless named WithoutUpper; two boxes
     // overlap only when they share a cell.
     static bool IntersectAABB(int4 box, int2 point);
-    static bool IntersectAABB(int4 a, int4 b);
+    // Inline: every record, query and placement check tests boxes many times over.
+    static bool IntersectAABB(int4 a, int4 b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; }
     static bool IntersectAABBWithoutUpper(int4 box, int2 point);
     static bool IntersectAABB(float4 box, float2 point);
 

@@ -246,8 +246,6 @@ BlockData* WorldData::RecordBlock(uint64_t blockId) {
 ObjectBlock::ModifyResult WorldData::ApplyModifyRecord(const ModifyData& m) {
     const int4 newAabb = m.NewAabb(_sizeInfoManager);
     const int2 range = _setting.WorldRange();
-    // The blocks either box shares cells with, each once, in ascending id.
-    boost::container::small_vector<uint64_t, 8> ordered;
     const int32_t blockCells = _setting.SettingData().gridCountSize;
     if (blockCells <= 0 || _setting.SettingData().blockCountSize <= 0) return ObjectBlock::ModifyResult::Failed;
     const int32_t per = _setting.SettingData().blockCountSize;
@@ -282,7 +280,37 @@ ObjectBlock::ModifyResult WorldData::ApplyModifyRecord(const ModifyData& m) {
                                         : LogicArea{{x / per, y / per}, {x % per, y % per}};
         return WorldSetting::LogicAreaToBlockId(area);
     };
+    // Every touched block must be able to take its part, or the object could
+    // leave one block without arriving in the next.
+    auto applyTo = [&](const uint64_t* ids, size_t count, BlockData** blocks) {
+        for (size_t i = 0; i < count; ++i) {
+            BlockData* b = RecordBlock(ids[i]);
+            if (b == nullptr) return ObjectBlock::ModifyResult::Failed;
+            const ObjectBlock* sub = b->GetBlock(m.blockType);
+            if (sub == nullptr || !sub->BlockReady()) return ObjectBlock::ModifyResult::Failed;
+            blocks[i] = b;
+        }
+        bool changed = false;
+        for (size_t i = 0; i < count; ++i) changed = blocks[i]->ApplyModifyData(m) || changed;
+        return changed ? ObjectBlock::ModifyResult::SuccessAndSort : ObjectBlock::ModifyResult::Failed;
+    };
     const Blocks boxes[2] = {blocksOf(m.queryAabb), blocksOf(newAabb)};
+    auto single = [](const Blocks& r) { return r.x0 == r.x1 && r.y0 == r.y1; };
+    if (single(boxes[0]) && single(boxes[1])) {
+        // Each box in one block, as nearly every record is: the one or two
+        // blocks in ascending id without the lists a larger box needs.
+        uint64_t ids[2];
+        size_t count = 0;
+        for (const Blocks& r : boxes) {
+            const uint64_t id = idOf(r.x0, r.y0);
+            if (id != WorldSetting::InvalidBlockId && (count == 0 || ids[0] != id)) ids[count++] = id;
+        }
+        if (count == 2 && ids[1] < ids[0]) std::swap(ids[0], ids[1]);
+        BlockData* blocks[2];
+        return applyTo(ids, count, blocks);
+    }
+    // The blocks either box shares cells with, each once, in ascending id.
+    boost::container::small_vector<uint64_t, 8> ordered;
     for (const Blocks& r : boxes)
         for (int32_t x = r.x0; x <= r.x1; ++x)
             for (int32_t y = r.y0; y <= r.y1; ++y) {
@@ -291,19 +319,8 @@ ObjectBlock::ModifyResult WorldData::ApplyModifyRecord(const ModifyData& m) {
                     ordered.push_back(id);
             }
     if (ordered.size() > 1) std::sort(ordered.begin(), ordered.end());
-    // Every touched block must be able to take its part, or the object could
-    // leave one block without arriving in the next.
-    boost::container::small_vector<BlockData*, 8> blocks;
-    for (uint64_t id : ordered) {
-        BlockData* b = RecordBlock(id);
-        if (b == nullptr) return ObjectBlock::ModifyResult::Failed;
-        const ObjectBlock* sub = b->GetBlock(m.blockType);
-        if (sub == nullptr || !sub->BlockReady()) return ObjectBlock::ModifyResult::Failed;
-        blocks.push_back(b);
-    }
-    bool changed = false;
-    for (BlockData* b : blocks) changed = b->ApplyModifyData(m) || changed;
-    return changed ? ObjectBlock::ModifyResult::SuccessAndSort : ObjectBlock::ModifyResult::Failed;
+    boost::container::small_vector<BlockData*, 8> blocks(ordered.size());
+    return applyTo(ordered.data(), ordered.size(), blocks.data());
 }
 
 }  // namespace home

@@ -136,6 +136,7 @@ bool Skivan::IsSecondeFingerSimulation() { return Instance()->enableSimulation; 
 void Skivan::ResetFingers() {
     lastFingers = fingers;
     for (auto& f : fingers) f.reset();
+    usedFingerSlots = 0;
 }
 
 void Skivan::Start() {
@@ -198,14 +199,19 @@ void Skivan::InterruptAll(float frameDeltaTime) {
 }
 
 void Skivan::RebuildFingers(const std::vector<engine::Touch>& touches) {
-    lastFingers = fingers;
-    for (auto& f : fingers) f.reset();
+    const auto used = static_cast<size_t>(usedFingerSlots);
+    for (size_t i = 0; i < used; ++i) {
+        lastFingers[i] = fingers[i];
+        fingers[i].reset();
+    }
     const int n = std::min(static_cast<int>(touches.size()), kMaxFingers);
     for (int i = 0; i < n; ++i) {
         const engine::Touch& t = touches[static_cast<size_t>(i)];
         std::optional<Finger> found;
-        for (auto& last : lastFingers)
+        for (size_t k = 0; k < used; ++k) {
+            const std::optional<Finger>& last = lastFingers[k];
             if (last && last->fingerIndex == t.fingerId) found = last;  // the last match wins
+        }
         if (!found) {
             found.emplace();
             found->isOverGui = OverUi(t.position);
@@ -221,6 +227,7 @@ void Skivan::RebuildFingers(const std::vector<engine::Touch>& touches) {
         f.position = t.position;
         fingers[static_cast<size_t>(i)] = std::move(found);
     }
+    usedFingerSlots = n;
 }
 
 bool Skivan::WithinTolerance(const Finger& f) const {

@@ -127,7 +127,11 @@ private:
     static void RaiseGesture(EvtType t, Gesture& g);
 
     std::array<std::optional<Finger>, kMaxFingers> fingers{};
+    // The last step's fingers while a step rebuilds them.
     std::array<std::optional<Finger>, kMaxFingers> lastFingers{};
+    // The slots from this one on hold no finger: a step moves and searches
+    // only the fingers there are, not all the slots.
+    int usedFingerSlots = 0;
     int lastFingerCount = 0;
     TwoFingerGesture twoFinger;
     std::vector<engine::RaycastResult> raycastResults_;

@@ -224,6 +224,29 @@ TEST_F(SkivanTest, FingerStartingOnTheUiRaisesNothing) {
     EXPECT_EQ(gestures.back().startPosition, Vector2(0, 0));
 }
 
+// A finger stays the same finger while others lift: the last of three
+// moves to the first slot with its start kept, and the slots it and the
+// others left hold nothing.
+TEST_F(SkivanTest, AFingerKeepsItsStartWhenTheFingersBeforeItLift) {
+    skivan->enable2FingersGesture = false;
+    script.Down(0, {0, 0});
+    script.Down(1, {500, 0});
+    script.Down(2, {700, 300});
+    Frame();
+    script.Up(0);
+    script.Up(1);
+    Frames(2);
+    ASSERT_TRUE(skivan->finger(0));
+    EXPECT_EQ(skivan->finger(0)->fingerIndex, 2);
+    EXPECT_EQ(skivan->finger(0)->startPosition, Vector2(700, 300));
+    EXPECT_FALSE(skivan->finger(1));
+    EXPECT_FALSE(skivan->finger(2));
+    script.Down(3, {100, 100});
+    Frame();
+    ASSERT_TRUE(skivan->finger(1));
+    EXPECT_EQ(skivan->finger(1)->startPosition, Vector2(100, 100)) << "a new finger starts where it came down";
+}
+
 TEST_F(SkivanTest, DisabledFreezesAndFingersResumeAsNew) {
     script.Down(0, {100, 100});
     Frame();

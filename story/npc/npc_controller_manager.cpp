@@ -1,6 +1,7 @@
 #include "story/npc/npc_controller_manager.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -696,12 +697,17 @@ void NpcControllerManager::sortNPCAndNPC() {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     for (size_t k = 0; k < 6; ++k) _sortBoxAxes[k].assign(n + kSortLanes, k % 2 == 0 ? kInf : -kInf);
     _sortLayerValues.resize(n);
+    _sortMinYFrom.resize(n);
     float* const minX = _sortBoxAxes[0].data();
     float* const maxX = _sortBoxAxes[1].data();
     float* const minY = _sortBoxAxes[2].data();
     float* const maxY = _sortBoxAxes[3].data();
     float* const minZ = _sortBoxAxes[4].data();
     float* const maxZ = _sortBoxAxes[5].data();
+    // Characters mostly share a layer: its value is looked up again only
+    // where the layer differs from the last character's.
+    int lastLayerId = 0, lastLayerValue = 0;
+    bool layerKnown = false;
     for (size_t i = 0; i < n; ++i) {
         NpcInfo* a = _sortKeys[i].info;
         _npcSortList.push_back(a);
@@ -713,9 +719,24 @@ void NpcControllerManager::sortNPCAndNPC() {
         maxY[i] = hi.y;
         minZ[i] = lo.z;
         maxZ[i] = hi.z;
-        // Layer values are looked up once per character; a correction carries the front's value.
+        // A correction carries the front's layer value.
         engine::SortingGroup* g = a->sortingGroup;
-        _sortLayerValues[i] = g ? engine::SortingLayer::GetLayerValueFromID(g->sortingLayerID) : 0;
+        if (g != nullptr && (!layerKnown || g->sortingLayerID != lastLayerId)) {
+            lastLayerId = g->sortingLayerID;
+            lastLayerValue = engine::SortingLayer::GetLayerValueFromID(lastLayerId);
+            layerKnown = true;
+        }
+        _sortLayerValues[i] = g ? lastLayerValue : 0;
+    }
+    // The least min y of the boxes from each place on. The keys go by
+    // height, so past the rows a front box reaches every box behind starts
+    // above it: the front's tests stop there (a box with no number in its
+    // min y never lowers the bound, and overlaps nothing either).
+    float* const minYFrom = _sortMinYFrom.data();
+    float least = kInf;
+    for (size_t j = n; j-- > 0;) {
+        least = std::min(least, minY[j]);
+        minYFrom[j] = least;
     }
     // Every overlapping pair, front i before back j, corrected as it is found:
     // the pairs come in the order a list of back characters per front one
@@ -733,13 +754,13 @@ void NpcControllerManager::sortNPCAndNPC() {
         if (!fg) continue;
         const float ax0 = minX[i], ax1 = maxX[i], ay0 = minY[i], ay1 = maxY[i], az0 = minZ[i], az1 = maxZ[i];
         const int fv = _sortLayerValues[i];
-        for (size_t j0 = i + 1; j0 < n; j0 += kSortLanes) {
+        for (size_t j0 = i + 1; j0 < n && !(minYFrom[j0] > ay1); j0 += kSortLanes) {
             const auto hit = (ax0 <= load(maxX + j0)) & (load(minX + j0) <= ax1) & (ay0 <= load(maxY + j0)) &
                              (load(minY + j0) <= ay1) & (az0 <= load(maxZ + j0)) & (load(minZ + j0) <= az1);
-            if (!(hit[0] | hit[1] | hit[2] | hit[3])) continue;
-            for (size_t lane = 0; lane < kSortLanes; ++lane) {
-                if (!hit[lane]) continue;
-                const size_t j = j0 + lane;
+            // The hit lanes as bits, taken lowest first: the pairs in the same order.
+            const unsigned hits = (hit[0] & 1u) | (hit[1] & 2u) | (hit[2] & 4u) | (hit[3] & 8u);
+            for (unsigned rest = hits; rest != 0; rest &= rest - 1) {
+                const size_t j = j0 + static_cast<size_t>(std::countr_zero(rest));
                 engine::SortingGroup* bg = _npcSortList[j]->sortingGroup;
                 if (!bg) continue;
                 int& bv = _sortLayerValues[j];

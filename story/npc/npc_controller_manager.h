@@ -329,6 +329,8 @@ private:
     std::vector<uint32_t> _sortLastSlots;
     size_t _sortLastCount = 0;
     std::vector<int> _sortLayerValues;
+    // Per place in the sort, the least min y of the boxes from there on.
+    std::vector<float> _sortMinYFrom;
     std::vector<int32_t> _pendingRemove;
     std::shared_ptr<NpcTimelineWorld> _timelineWorld;
     // Expires with the manager: a pack that completes later touches nothing.

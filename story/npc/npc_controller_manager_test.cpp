@@ -493,6 +493,23 @@ TEST_F(NpcDepthSortTest, HeightsChainedWithinTheToleranceFormOneRowOrderedByX) {
     }
 }
 
+// The tests of a front box stop where every box further back starts above
+// it; a tall box far back that reaches down to the front one still counts,
+// though the box between them overlaps neither.
+TEST_F(NpcDepthSortTest, ATallBoxFurtherBackIsCorrectedPastABoxBetweenThatOverlapsNeither) {
+    const std::vector<engine::Vector3> at{{0, -3, 0}, {0, 0, 0}, {0, 3, 0}};
+    for (int32_t id : {1, 2, 3}) manager->GetNpcInfo(id)->NpcController->set_position(at[static_cast<size_t>(id - 1)]);
+    manager->GetNpcInfo(3)->boxCollider->size = {2, 14, 2};  // y -4 to 10: over 1 and 2
+    Group(1)->sortingOrder = 50;
+    Group(2)->sortingOrder = 100;
+    Group(3)->sortingOrder = 100;
+    now += NpcControllerManager::kSortIntervalTicks;
+    manager->sortNPCAndNPC();
+    EXPECT_EQ(Group(1)->sortingOrder, 50);
+    EXPECT_EQ(Group(2)->sortingOrder, 100) << "1 and 2 do not overlap";
+    EXPECT_EQ(Group(3)->sortingOrder, 49) << "behind 1, which is in front of 2";
+}
+
 TEST_F(NpcDepthSortTest, ViewRangeEdges) {
     manager->cCamera();
     ASSERT_GT(manager->cameraHeight, 0);
