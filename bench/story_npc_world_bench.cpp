@@ -101,7 +101,9 @@ void BareSortAndCorrect(const std::vector<BareSortKey>& keys, std::vector<const 
     order.clear();
     for (const BareSortKey& k : keys) order.push_back(&k);
     std::stable_sort(order.begin(), order.end(), [](const BareSortKey* a, const BareSortKey* b) {
-        if (std::fabs(a->y - b->y) > 0.0001f) return a->y < b->y;
+        // Strictly by height, then larger x: a tolerance on the height would
+        // not be a strict weak order (heights chained within it form a cycle).
+        if (a->y != b->y) return a->y < b->y;
         return a->x > b->x;
     });
     for (size_t i = 0; i < order.size(); ++i)
