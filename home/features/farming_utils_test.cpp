@@ -54,7 +54,7 @@ struct RecordingIsoCamera final : IIsoBaseCamera {
     engine::Vector3 CameraPos() const override { return pos; }
     void CameraPos(engine::Vector3 v) override { pos = v; }
     float CameraOrthographicSize() const override { return 5; }
-    void SetCamOrthographicSize(float) override {}
+    void SetCameraOrthographicSize(float) override {}
     void SetZoomLimits(float, float, float, float) override {}
     void pauseCameraController() override { calls.push_back("pause"); }
     void resumeCameraController() override { calls.push_back("resume"); }

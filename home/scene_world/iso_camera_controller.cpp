@@ -41,7 +41,7 @@ float IsoCameraController::OrthographicSize() const {
 }
 
 void IsoCameraController::OrthographicSize(float size) {
-    if (baseCameraController != nullptr) baseCameraController->SetCamOrthographicSize(size);
+    if (baseCameraController != nullptr) baseCameraController->SetCameraOrthographicSize(size);
 }
 
 void IsoCameraController::DefaultOrthographicSize(float size) {

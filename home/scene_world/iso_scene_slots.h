@@ -23,7 +23,9 @@ public:
     // Passes the custom bounds function (when set) and the position listeners.
     virtual void CameraPos(engine::Vector3 v) = 0;
     virtual float CameraOrthographicSize() const = 0;
-    virtual void SetCamOrthographicSize(float size) = 0;
+    // The current size, the one the controller eases the camera to each
+    // fixed step (not the camera's own size, which that step would undo).
+    virtual void SetCameraOrthographicSize(float size) = 0;
     virtual void SetZoomLimits(float minZoom, float maxZoom, float flexMinZoom, float flexMaxZoom) = 0;
     virtual void pauseCameraController() = 0;
     virtual void resumeCameraController() = 0;

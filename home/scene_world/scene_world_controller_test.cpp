@@ -239,7 +239,7 @@ protected:
 TEST_F(HomeBoundsTest, TheMainWorldKeepsTheViewInsideTheVisitArea) {
     Enter();
     ASSERT_TRUE(Ready(main));
-    camera.SetCamOrthographicSize(160);  // screen units: five tiles
+    camera.SetCameraOrthographicSize(160);  // screen units: five tiles
     const int4 v = main->DynamicWorld()->Renderer()->GetViewLogicSize();
     ASSERT_LT(v.x, 0);
     // Visit area (0, 0)-(64, 64); the view is p + v.
@@ -268,14 +268,14 @@ TEST_F(HomeBoundsTest, WithoutAVisitAreaTheWholeWorldPlusOneCellBounds) {
     overrides[WorldSettingFile::Path(1)] = HomeFileWriter::WorldSetting(d, false);
     Enter();
     ASSERT_TRUE(Ready(main));
-    camera.SetCamOrthographicSize(160);
+    camera.SetCameraOrthographicSize(160);
     const WorldRenderer& r = *main->DynamicWorld()->Renderer();
     const int4 v = r.GetViewLogicSize();
     const int2 range = main->Setting()->WorldRange();
     const float highX = static_cast<float>(range.x + 1 - v.z);
     EXPECT_NEAR(Logic(main, main->BoundsDetection(Screen(main, {highX + 4, 32}))).x, highX, 1e-3f);
     // A view wider than the world is aligned with its low edge.
-    camera.SetCamOrthographicSize(4000);
+    camera.SetCameraOrthographicSize(4000);
     for (int i = 0; i < 2; ++i) Step();
     const int4 wide = r.GetViewLogicSize();
     ASSERT_GT(wide.z - wide.x, range.x + 1);

@@ -148,7 +148,8 @@ public:
     float GetCurCameraSize() const { return _cameraOrthographicSize; }
     float RealSize() const;
     void setOrthographicSize(float size) { _cameraOrthographicSize = size; }
-    void SetCamOrthographicSize(float size) override;
+    void SetCamOrthographicSize(float size);
+    void SetCameraOrthographicSize(float size) override { setOrthographicSize(size); }
     void SetZoomLimits(float min, float max, float flexMin, float flexMax) override {
         minZoom = min;
         maxZoom = max;

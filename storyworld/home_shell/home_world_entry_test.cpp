@@ -10,6 +10,7 @@
 #include "engine/scene_manager.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/ui_graphics.h"
+#include "home/scene_world/iso_camera_controller.h"
 #include "home/terrain/iso_world_recorder.h"
 #include "match3/scene/game_scene.h"
 #include "runtime/input/skivan.h"
@@ -85,6 +86,25 @@ TEST_F(HomeWorldEntryTest, TheHomeCameraOutlivesASceneLoadAndIsMadeAgainOnceRemo
 
     engine::FrameDriver::Reset();
     EXPECT_TRUE(live(entry.Switcher()));
+}
+
+// The zoom a home scene sets (its world's default size) is the shared
+// controller's current size, so the camera's fixed steps ease it there and
+// keep it, instead of back to the controller's own starting size.
+TEST_F(HomeWorldEntryTest, TheZoomAHomeSceneSetsHoldsThroughTheCamerasFixedSteps) {
+    HomeWorldEntry entry;
+    auto* scene = engine::GameObject::Create("MainWorld");
+    auto* controller = scene->AddComponent<home::MainWorldIsoCameraController>();
+    ASSERT_EQ(controller->baseCameraController, entry.Switcher().BaseCamera());
+    for (const float size : {6.0f, 3.0f}) {
+        SCOPED_TRACE(size);
+        controller->DefaultOrthographicSize(size);
+        for (int i = 0; i < 120; ++i) Frame({});
+        EXPECT_NEAR(entry.Switcher().HomeCamera()->orthographicSize, size, 0.01f);
+        EXPECT_EQ(controller->OrthographicSize(), size);
+    }
+    controller->SyncCameraOrthographicSize();
+    EXPECT_EQ(controller->OrthographicSize(), 3.0f);
 }
 
 }  // namespace

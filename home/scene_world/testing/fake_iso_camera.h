@@ -25,7 +25,7 @@ public:
         if (cam != nullptr) cam->transform()->SetPosition(pos);
     }
     float CameraOrthographicSize() const override { return size; }
-    void SetCamOrthographicSize(float s) override {
+    void SetCameraOrthographicSize(float s) override {
         size = s;
         if (cam != nullptr) cam->orthographicSize = s;
     }
