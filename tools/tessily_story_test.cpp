@@ -229,8 +229,11 @@ TEST(TessilyStory, TheBuildingSampleChangesTheSampleWorldAsItsLinesSay) {
         // The masks have their packaged material: each waiting transition
         // runs once its furniture comes, and the square mask, last, spreads
         // over its two seconds instead of ending the frame it starts.
-        for (size_t i = 0; i + 1 < transitions.size(); ++i)
-            if (transitions[i]["waiting"] != 0) EXPECT_GE(transitions[i + 1]["running"].get<int>(), 1) << transitions[i + 1].dump();
+        for (size_t i = 0; i + 1 < transitions.size(); ++i) {
+            if (transitions[i]["waiting"] != 0) {
+                EXPECT_GE(transitions[i + 1]["running"].get<int>(), 1) << transitions[i + 1].dump();
+            }
+        }
         const nlohmann::json& spread = transitions[transitions.size() - 2];
         EXPECT_EQ(spread["running"], 1) << spread.dump();
         EXPECT_GE(transitions.back()["time"].get<double>() - spread["time"].get<double>(), 1.9);

@@ -15,7 +15,7 @@
 
 namespace engine {
 class Material;
-class Mesh;
+struct Mesh;
 }  // namespace engine
 
 namespace home {

@@ -58,7 +58,8 @@ TEST(ClassCast, GivesWhatDynamicCastGives) {
     for (int round = 0; round < 3; ++round)
         for (const auto& o : objects) {
             Face* expected = dynamic_cast<Face*>(o.get());
-            ASSERT_EQ(ClassCast<Face>(o.get()), expected) << typeid(*o).name() << " round " << round;
+            const Base& object = *o;
+            ASSERT_EQ(ClassCast<Face>(o.get()), expected) << typeid(object).name() << " round " << round;
             if (expected != nullptr) {
                 EXPECT_EQ(ClassCast<Face>(o.get())->f, 2);
             }

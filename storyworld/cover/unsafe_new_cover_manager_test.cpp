@@ -38,7 +38,7 @@ protected:
         engine::LogConsole::SetEcho(false);
         sink = engine::LogConsole::AddSink([this](engine::LogType, std::string_view m) { logs.emplace_back(m); });
         CoverTapRouter router;
-        router.GetClickArea = [this](engine::Vector3 p) { return p.x < -40 ? -1 : 0; };
+        router.GetClickArea = [](engine::Vector3 p) { return p.x < -40 ? -1 : 0; };
         router.GetAreaCoverInfo = [this](int32_t area) -> const CoverInfo* {
             auto it = infos.find(area);
             return it == infos.end() ? nullptr : it->second;
