@@ -425,6 +425,12 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
         player->RunFrame(main);
         elapsed += kFrame;
         ++frame;
+        // A drop handled after the board's update leaves its record to the next
+        // frame, but this line shows the moved piece already: record it now.
+        if (manager.IsNeedRecord) {
+            manager.IsNeedRecord = false;
+            main.SetMergeGameData();
+        }
         json cells = Cells(manager);
         json shown = Views(main);
         if (calls.empty() && sounds.empty() && cells == last && shown == lastViews && event.empty()) return;

@@ -150,6 +150,9 @@ TEST(TessilyMerge, AKilledRunResumesTheBoardItLastShowed) {
         out.erase(out.rfind('\n') + 1);  // a line cut by the kill was never shown
         const auto shown = Lines(out);
         ASSERT_FALSE(shown.empty());
+        // Every line that shows a changed board has saved it, whenever the kill comes.
+        for (size_t i = 1; i < shown.size(); ++i)
+            if (shown[i]["cells"] != shown[i - 1]["cells"]) EXPECT_TRUE(Called({shown[i]}, "SetMergeGameData")) << i;
         const auto resumed = RunProgram(TESSILY_MERGE_PATH, {"test", "--assets", kAssets, "--data", data}, runDir);
         ASSERT_EQ(resumed.status, 0) << resumed.err;
         EXPECT_EQ(Lines(resumed.out).front()["cells"], shown.back()["cells"]);
