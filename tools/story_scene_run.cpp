@@ -517,7 +517,7 @@ bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::Isomet
 namespace {
 
 // The sample line's first task: the next one of a player who has done none.
-constexpr int32_t kSceneRunNextTask = 10200001;
+constexpr int32_t kSceneRunNextTask = 10201001;
 // The sample transition section, played while node 3 of the garden changes style.
 constexpr const char* kSceneRunTransitionKey = "W0201_n003_s00900_section.bytes";
 constexpr int32_t kSceneRunGarden = 1;

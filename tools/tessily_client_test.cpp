@@ -664,10 +664,15 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_GT(switched["happened"]["switched"]["npcSlots"].get<int>(), 0) << switched;
     const json task = StepLine(lines, 6);
     EXPECT_TRUE(task["missing"].empty()) << task;
-    EXPECT_EQ(task["happened"]["task"], 10200001) << task;
+    EXPECT_EQ(task["happened"]["task"], 10201001) << task;
     ASSERT_FALSE(task["happened"]["furniture"].empty()) << task;
     for (const json& f : task["happened"]["furniture"]) EXPECT_EQ(f["shown"], true) << task;
     EXPECT_EQ(task["happened"]["characters"]["placed"], true) << task;
+    // The protagonist stands where the task's record puts it.
+    const json& npcs = task["happened"]["characters"]["npcs"];
+    const auto protagonist = std::find_if(npcs.begin(), npcs.end(), [](const json& n) { return n["id"] == 1; });
+    ASSERT_NE(protagonist, npcs.end()) << task;
+    EXPECT_EQ((*protagonist)["position"], json({1.0, 2.0})) << task;
     for (int step : {7, 8}) EXPECT_FALSE(StepLine(lines, step)["missing"].empty()) << StepLine(lines, step);
     const json style = StepLine(lines, 9);
     EXPECT_TRUE(style["missing"].empty()) << style;

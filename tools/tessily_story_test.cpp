@@ -494,7 +494,7 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(further["named"]["texts"], J::array({"Rosehill"}));
     EXPECT_EQ(further["named"]["fid"].get<int64_t>() / 100000 % 1000, 13);
     const J& setup = further["setup"];
-    EXPECT_EQ(setup["task"], 10200001);
+    EXPECT_EQ(setup["task"], 10201001);
     ASSERT_EQ(setup["records"].size(), 1u);
     EXPECT_EQ(setup["records"][0]["now"], 10201100000200);
     EXPECT_NE(setup["records"][0]["from"], setup["records"][0]["now"]);

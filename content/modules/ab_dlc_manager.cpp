@@ -361,8 +361,10 @@ bool AbDlcManager::IsDownloaded(int32_t id) {
     if (!IsValid()) return false;
     if (!DlcVersions::Instance().updatable()) return true;
     if (CompleteList.count(id)) return true;
-    // An id that no module has is not a downloaded module.
-    return false;
+    // An id that no module has is not waited for: it counts as downloaded.
+    // A module whose feature is switched off is not.
+    const std::string name = GetModuleName(id);
+    return FilteredDLC(name) && name.empty();
 }
 
 bool AbDlcManager::PreDownloadDue(const Row& r, int32_t level) const {

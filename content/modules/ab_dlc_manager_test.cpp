@@ -198,9 +198,9 @@ TEST_F(DlcManagerTest, CatalogueOrderIdsAndLevelQueries) {
     EXPECT_EQ(m.GetModuleName(10205), "W2A5");
     EXPECT_EQ(m.GetModuleName(424242), "");
 
-    // Every module without files is complete; an id no module has is not.
+    // Every module without files is complete, and an id no module has is not waited for.
     EXPECT_TRUE(m.IsAreaDownloaded(2, 5));
-    EXPECT_FALSE(m.IsDownloaded(424242));
+    EXPECT_TRUE(m.IsDownloaded(424242));
     EXPECT_NE(m.GetModuleId("p1"), 0);  // group id 0 is no id
     // Table order; the repeated row keeps its place and is ordered last.
     EXPECT_EQ(m.GetDLCByLevel(5), (std::vector<int32_t>{m.GetModuleId("p0a"), m.GetModuleId("p1"), m.GetModuleId("p1")}));

@@ -118,7 +118,8 @@ TEST_F(EntryWorldTest, TheWorldSwitchedToHoldsItsTaskTables) {
 }
 
 // The content modules decide which areas wait: with world 2's second area
-// not on the device its characters wait and its nodes take the default style.
+// not on the device its characters wait and its nodes take the default style;
+// an area no module holds waits for nothing.
 TEST_F(EntryWorldTest, AnAreaWhoseModuleIsMissingWaitsForItsContent) {
     PutWorlds();
     const std::filesystem::path dir = engine::testing::ScratchDir("tessily_entry_modules_");
@@ -138,6 +139,7 @@ TEST_F(EntryWorldTest, AnAreaWhoseModuleIsMissingWaitsForItsContent) {
         ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
         EXPECT_TRUE(World().AreaNeedsWait(10202));
         EXPECT_FALSE(World().AreaNeedsWait(10201));
+        EXPECT_FALSE(World().AreaNeedsWait(10203)) << "no module has the area: nothing to wait for";
         EXPECT_EQ(World().Data()->GetFnProperty(2, 0, storyworld::FnPropertyType::Style), storyworld::testing::StyleFid(2, 0, 1));
         // The module arrives: nothing waits.
         content.Download("w2a2");

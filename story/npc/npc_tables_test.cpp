@@ -8,6 +8,7 @@
 #include "content/modules/ab_dlc_manager.h"
 #include "content/modules/testing/dlc_fixture.h"
 #include "engine/log_console.h"
+#include "engine/testing/scratch_dir.h"
 #include "story/npc/load_animation_manager.h"
 #include "story/npc/npc_task_state.h"
 #include "storyworld/world/table_batch_npc_data.h"
@@ -60,9 +61,14 @@ protected:
     void SetUp() override {
         AssetBundleMgr::DlcVersions::Instance().Clear();
         AssetBundleMgr::AbDlcManager::SetHooks({});
+        // W2A7's bundle is not on the device.
+        content = std::make_unique<dlc_testing::ContentFolder>(scratch.path());
+        content->Bundle("w2a7", "area seven");
+        content->Pack("W2A7", {"w2a7"});
+        content->Build();
         dlc = std::make_unique<AssetBundleMgr::AbDlcManager>();
         std::string error;
-        ASSERT_TRUE(dlc->LoadDLCData(dlc_testing::ModuleTable({{"W2A1"}, {"W2A2"}}), &error)) << error;
+        ASSERT_TRUE(dlc->LoadDLCData(dlc_testing::ModuleTable({{"W2A1"}, {"W2A2"}, {"W2A7"}}), &error)) << error;
         dlc->InitFilePathDLCMap();
         ASSERT_TRUE(dlc->InitAreaDownloaded());
         dlc->Initialize();
@@ -86,8 +92,8 @@ protected:
         }
         {
             FlatBufferBuilder b;
-            // Outfit 5 of character 1 sits in a module that is not there.
-            auto a = NPCData::CreateAvatarConfig(b, 5, 0, 1, 0, b.CreateString("NPC1_Summer"), 0, 0, 0, 0, 0, 99999);
+            // Outfit 5 of character 1 sits in a module that is not downloaded.
+            auto a = NPCData::CreateAvatarConfig(b, 5, 0, 1, 0, b.CreateString("NPC1_Summer"), 0, 0, 0, 0, 0, 10207);
             b.Finish(NPCData::CreateAvatarConfigTable(b, b.CreateVector(std::vector{a})));
             folder.Put(TableBatchNpcData::AvatarConfigLocation, Bytes(b));
         }
@@ -123,6 +129,8 @@ protected:
         }
     }
     tables::testing::TableFolder folder;
+    engine::testing::ScratchFolder scratch{"tessily-npc-built-"};
+    std::unique_ptr<dlc_testing::ContentFolder> content;
     std::unique_ptr<AssetBundleMgr::AbDlcManager> dlc;
 };
 
@@ -144,7 +152,7 @@ TEST_F(NpcBuiltTables, TheBatchReadsWhatTheBuildersWrote) {
     EXPECT_FALSE(batch.IsNpcDlcReady(2));
     dlc->AddToCompleteList(dlc->GetModuleId("W2A6"));
     EXPECT_TRUE(batch.IsNpcDlcReady(2));
-    // An outfit whose module is missing leaves the character's own look.
+    // An outfit whose module is not downloaded leaves the character's own look.
     EXPECT_EQ(batch.GetNpcAvatarPrefab(1), std::optional<std::string>("NPC1"));
     // The first of two repeated states; rows that would alias are refused by name.
     ASSERT_NE(batch.GetNpcState(2, 3), nullptr);

@@ -285,12 +285,13 @@ TEST(SampleWorld2TaskTablesTest, TwoAreasLoadThroughTheTaskTableManager) {
     ASSERT_TRUE(testing::LoadBatch({&table}));
     const TaskAreaAdjacency& adjacency = *table.AreaAdjacency();
     EXPECT_EQ(Order(adjacency), (std::vector<int32_t>{10201, 10202}));
-    EXPECT_EQ(adjacency.GetTaskHeadId(10202), 10200004);
+    EXPECT_EQ(adjacency.GetTaskHeadId(10202), 10202001);
     int32_t index = -1;
-    for (int32_t task = 10200001; task <= 10200006; ++task) EXPECT_TRUE(table.TaskRecordManager()->TryGetRecordIndex(task, index)) << task;
+    for (int32_t task : {10201001, 10201002, 10201003, 10202001, 10202002, 10202003})
+        EXPECT_TRUE(table.TaskRecordManager()->TryGetRecordIndex(task, index)) << task;
     const AreaTaskFragmentManager& fragments = *table.TaskFragmentManager();
     EXPECT_EQ(fragments.GetLevel(fragments.GetAreaFragmentIndex(2), 10202), 0);
-    EXPECT_EQ(fragments.GetFragmentIndex(10200004, 2).x, 1);
+    EXPECT_EQ(fragments.GetFragmentIndex(10202001, 2).x, 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "content/modules/ab_dlc_manager.h"
 #include "content/modules/testing/dlc_fixture.h"
 #include "engine/log_console.h"
+#include "engine/testing/scratch_dir.h"
 #include "engine/native_memory.h"
 #include "storyworld/testing/config_tables.h"
 #include "storyworld/task_areas/task_id_mapping_table.h"
@@ -36,13 +37,17 @@ protected:
     void SetUp() override {
         AssetBundleMgr::DlcVersions::Instance().Clear();
         AbDlcManager::SetHooks({});
+        // W2A5's bundle is not on the device: downloaded only once the test says so.
+        content = std::make_unique<dlc_testing::ContentFolder>(scratch.path());
+        content->Bundle("w2a5", "area five");
+        content->Pack("W2A5", {"w2a5"});
+        content->Build();
         dlc = std::make_unique<AbDlcManager>();
         std::string error;
-        ASSERT_TRUE(dlc->LoadDLCData(dlc_testing::ModuleTable({{"W2A1"}, {"W2A2"}}), &error)) << error;
+        ASSERT_TRUE(dlc->LoadDLCData(dlc_testing::ModuleTable({{"W2A1"}, {"W2A2"}, {"W2A5"}}), &error)) << error;
         dlc->InitFilePathDLCMap();
         ASSERT_TRUE(dlc->InitAreaDownloaded());
         dlc->Initialize();
-        // Modules the table does not list: downloaded only once the test says so.
     }
     void TearDown() override {
         dlc.reset();
@@ -84,6 +89,8 @@ protected:
     }
 
     tables::testing::TableFolder folder;
+    ::engine::testing::ScratchFolder scratch{"tessily-npc-tables-"};
+    std::unique_ptr<dlc_testing::ContentFolder> content;
     std::unique_ptr<AbDlcManager> dlc;
 };
 
