@@ -13,6 +13,7 @@
 #include "engine/game_object.h"
 #include "engine/log_console.h"
 #include "engine/object.h"
+#include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/ui_controls.h"
 #include "engine/ui_graphics.h"
@@ -124,8 +125,15 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     static std::once_flag built;
     std::call_once(built, [] { scene_testing::KeepBuiltLevelFiles(TESSILY_BUILT_LEVELS_DIR); });
 #endif
+    if (options_.ownScene) {
+        // Everything the level makes from here on is its scene's.
+        sceneBefore_ = engine::SceneManager::GetActiveScene().handle();
+        const engine::Scene scene = engine::SceneManager::CreateScene(kLevelSceneName);
+        levelScene_ = scene.handle();
+        if (scene.IsValid()) engine::SceneManager::SetActiveScene(scene);
+    }
     // The content stand-in: configuration tables and view templates; level files are read here.
-    content_ = std::make_unique<scene_testing::SceneContent>();
+    content_ = std::make_unique<scene_testing::SceneContent>(!options_.ownScene);
     content_->hitEveryKind();
     // The content has converted the sample levels already: from the same folder they are not converted again.
     std::error_code same;
@@ -204,8 +212,14 @@ TestGame::~TestGame() {
     if (gameLayer_ != nullptr) engine::Object::DestroyImmediate(gameLayer_);
     gameLayer_ = nullptr;
     viewBundle_.reset();
-    // Resets the engine's world and every table registry.
+    // Resets every table registry (and, without a scene of its own, the engine's world).
     content_.reset();
+    if (levelScene_ != 0) {
+        // The scene that was active before comes back, and the level's scene goes with what it holds.
+        const engine::Scene before(sceneBefore_), level(levelScene_);
+        if (before.IsValid()) engine::SceneManager::SetActiveScene(before);
+        if (level.IsValid()) engine::SceneManager::UnloadScene(level);
+    }
     isAvailable = false;
     if (_Instance == this) _Instance = nullptr;
 }

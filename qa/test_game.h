@@ -139,8 +139,15 @@ public:
         // and a "LevelGuideN.bytes" per guide). Empty: "guides" in the levels
         // folder. Without a catalog there no guide runs.
         std::string guidesDir;
+        // The level's objects go into a scene of their own ("GameScene", active
+        // while the game lives), which its end unloads: objects kept across
+        // scene loads and the other scenes stay, as in the game. Off, the whole
+        // engine world is reset at its start and end (a test's fresh world).
+        bool ownScene = false;
     };
 
+    // The scene a level of its own scene plays in (Options::ownScene).
+    static constexpr const char* kLevelSceneName = "GameScene";
     static inline TestGame* _Instance = nullptr;
     static inline bool isAvailable = false;
     static TestGame* Instance() { return _Instance; }
@@ -313,6 +320,9 @@ private:
 
     Options options_;
     std::unique_ptr<scene_testing::SceneContent> content_;
+    // With Options::ownScene: the level's scene and the one active before it.
+    int levelScene_ = 0;
+    int sceneBefore_ = 0;
     std::unique_ptr<AssetBundleMgr::ItemViewsBundle> viewBundle_;
     std::string viewBundleError_;
     engine::GameObject* gameLayer_ = nullptr;

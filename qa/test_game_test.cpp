@@ -14,6 +14,10 @@
 
 #include <unistd.h>
 
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "engine/scene_manager.h"
 #include "match3/board/game_logic.h"
 #include "match3/effects/four_logic.h"
 #include "qa/test_game.h"
@@ -81,6 +85,47 @@ TEST(TestGameRobotPlay, SmartAndRandomPlayLevelsToTheirEnd) {
 }
 
 // More moves than the goal needs: the win is reported with the moves used to reach it.
+// A level of its own scene takes only what it made away: an object kept
+// across scene loads and another scene's object outlive its play, and the
+// scene active before it is active again.
+TEST(TestGameRobotPlay, ALevelInItsOwnSceneLeavesTheRestOfTheWorld) {
+    engine::FrameDriver::Reset();
+    engine::GameObject* kept = engine::GameObject::Create("KeptAcrossLoads");
+    engine::Object::DontDestroyOnLoad(kept);
+    const engine::Scene home = engine::SceneManager::CreateScene("HomeScene");
+    engine::GameObject* homeObject = engine::GameObject::Create("HomeObject");
+    ASSERT_TRUE(engine::SceneManager::MoveGameObjectToScene(homeObject, home));
+    const engine::Scene before = engine::SceneManager::GetActiveScene();
+    const engine::ObjectRef<engine::GameObject> keptRef(kept), homeRef(homeObject);
+    engine::ObjectRef<engine::GameObject> levelObject;
+    {
+        TestGame::Options options;
+        options.levelsDir = LevelsDir();
+        options.iterationsPerStep = 50;
+        options.ownScene = true;
+        TestGame game(options);
+        std::vector<std::string> lines;
+        game.onLevelResult = [&](const LevelResult& r) {
+            lines.push_back(r.ToJson().dump());
+            EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), TestGame::kLevelSceneName);
+            // Made while the level plays, as its views are.
+            if (!levelObject) levelObject = engine::GameObject::Create("MadeByTheLevel");
+        };
+        game.StartRobotTest("local -level 1 -ai 1 -seed 7 -repeat 1");
+        game.turnOrOffRobotTest();
+        game.RunToEnd(2000000);
+        ASSERT_EQ(lines.size(), 1u) << game.error();
+        ASSERT_TRUE(levelObject) << "the level's objects are its scene's";
+    }
+    EXPECT_FALSE(levelObject);
+    EXPECT_TRUE(keptRef);
+    EXPECT_TRUE(homeRef);
+    EXPECT_TRUE(home.IsValid());
+    EXPECT_EQ(engine::SceneManager::GetActiveScene(), before);
+    EXPECT_FALSE(engine::SceneManager::GetSceneByName(TestGame::kLevelSceneName).IsValid());
+    engine::FrameDriver::Reset();
+}
+
 TEST(TestGameRobotPlay, AWonLevelIsReportedWon) {
     const PlayRun run = Play("local -level 1 -step 80 -seed 3");
     ASSERT_EQ(run.lines.size(), 1u);

@@ -450,6 +450,8 @@ int main(int argc, char** argv) {
     options.levelsDir = levels;
     options.iterationsPerStep = 50;
     options.viewBundleDir = views;
+    // The level's scene is added to the worlds' and taken down alone at its end.
+    options.ownScene = true;
     std::optional<Core::QA::LevelResult> last;
     auto play = [&](int32_t number, int times) {
         Core::QA::TestGame game(options);

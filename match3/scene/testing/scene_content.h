@@ -167,8 +167,10 @@ public:
     static constexpr int32_t UnconfiguredEffectId = 0;
     static constexpr int32_t EffectViewId = 999;
 
-    SceneContent() : views(readItemViews(problems)) {
-        ResetAll();
+    // `resetWorld`: the engine's world is reset too, at the start and the end
+    // (off for a host whose world outlives the level).
+    explicit SceneContent(bool resetWorld = true) : views(readItemViews(problems)), resetWorld_(resetWorld) {
+        ResetAll(resetWorld_);
         loadItemViews();
         buildTables();
         // Every sample level, numbered from 1 without gaps.
@@ -189,7 +191,7 @@ public:
             });
     }
     ~SceneContent() {
-        ResetAll();
+        ResetAll(resetWorld_);
         engine::TreeSprites::Install(nullptr);
         LevelAssetLoader::Install({});
         Match3ConfigBridge::SetLoadLevelConfigBytes(nullptr);
@@ -216,8 +218,8 @@ public:
             }};
     }
 
-    static void ResetAll() {
-        engine::FrameDriver::Reset();
+    static void ResetAll(bool resetWorld = true) {
+        if (resetWorld) engine::FrameDriver::Reset();
         GameMessageView::ClearForTests();
         HitManager::ResetForTest();
         CollectionIncomeConfig::ResetForTest();
@@ -305,6 +307,8 @@ public:
     int released = 0;
 
 private:
+    const bool resetWorld_;
+
     static const ItemViewTemplates& readItemViews(std::vector<std::string>& problems) {
         static const ItemViewTemplates none;
         RegisterViewComKinds();
