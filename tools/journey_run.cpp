@@ -226,7 +226,8 @@ void Runner::CloseStory(Line* line) {
 
 bool Runner::Story(const Step& step, Line& line, std::string& error) {
     if (!_worlds->storyInstalled) {
-        story::StoryWorldEntry::Install({});
+        // The task archive the task line opens is read as the file it was stored to.
+        story::StoryWorldEntry::Install({.startDownload = {}, .archiveFiles = true});
         _worlds->storyInstalled = true;
         line.happened["installed"] = true;
     }
@@ -243,8 +244,7 @@ bool Runner::Story(const Step& step, Line& line, std::string& error) {
     }
     if (step.action == "task") return _worlds->story->Task(step, line.happened, error);
     if (step.action == "style") return _worlds->story->Style(step, line.happened, error);
-    if (step.action == "dialog" || step.action == "cutscene")
-        line.missing.push_back("the task line's " + step.action + ": the journey opens no task archive to play it from");
+    if (step.action == "dialog" || step.action == "cutscene") return _worlds->story->PlayTask(step, line.happened, error);
     return true;
 }
 

@@ -30,7 +30,16 @@
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
 #include "storyworld/world/long_tap_furniture_helper.h"
+#include "data/storage/player_archive.h"
+#include "engine/atomic_file_writer.h"
+#include "runtime/core/singleton.h"
+#include "runtime/core/task.h"
+#include "services/lua/binding/lua_binding.h"
+#include "services/lua/binding/lua_env.h"
+#include "services/lua/table_manager_bindings.h"
+#include "story/tasks/task_manager.h"
 #include "tools/cutscene_run_package.h"
+#include "tools/story_task_cutscenes.h"
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -45,6 +54,19 @@ constexpr int kJourneyStorySettleFrames = 600;
 constexpr int kJourneyStoryPlaceFrames = 300;
 
 double JourneyStoryRound(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+// Rounds of posted work a task archive's load may take.
+constexpr int kJourneyTaskLineRounds = 10000;
+// The scripts' side of the task line, under the story content's Lua folder.
+constexpr const char* kJourneyTaskLineModule = "JourneyTaskLine";
+
+struct JourneyTasksLua {};
+
+// What a played task told the journey.
+struct JourneyPlayed {
+    int32_t task = 0, next = 0;
+    std::string timeline;
+    bool done = false, told = false;
+};
 }  // namespace
 
 struct JourneyStory::State {
@@ -58,7 +80,15 @@ struct JourneyStory::State {
     std::string clientPackaged, clientDownload;
     std::shared_ptr<config::ITableAssetLoader> clientTables;
 
+    // The task line's scripts, their cut-scenes and dialog screen, and what they said.
+    std::unique_ptr<Lua::Env> lua;
+    std::unique_ptr<StoryTaskCutscenes> cutscenes;
+    std::vector<ordered_json> said;
+    JourneyPlayed played;
+    bool stored = true;
+
     storyworld::IsometricWorld* World() const { return host ? host->World() : nullptr; }
+    bool OpenTaskLine(ordered_json& happened, std::string& error);
     void Frames(int n) {
         for (int i = 0; i < n && host; ++i) host->Frame(kJourneyStoryFrame);
     }
@@ -135,6 +165,8 @@ bool JourneyStory::State::Show(int32_t id, ordered_json& happened, std::string& 
 }
 
 void JourneyStory::State::Close() {
+    cutscenes.reset();
+    lua.reset();
     host.reset();
     if (sections) sections->Withdraw();
     sections.reset();
@@ -227,6 +259,91 @@ bool JourneyStory::Style(const Step& step, ordered_json& happened, std::string& 
                          {"changed", now != before},
                          {"shown", w.Scene() != nullptr && w.Scene()->GetFssAttachmentById(now) != nullptr}};
     return true;
+}
+
+bool JourneyStory::State::OpenTaskLine(ordered_json& happened, std::string& error) {
+    if (lua) return true;
+    auto manager = Global::Singleton::GetInstance<story::TaskManager>();
+    manager->RefreshMainTaskPath();
+    if (manager->MainTaskPath().empty()) return error = "the player has no data folder for the task archive", false;
+    lua = std::make_unique<Lua::Env>();
+    story::StoryWorldEntry::InstallBindings(*lua);
+    InstallTableManagerBindings(*lua);
+    // The dialog screen's lines are the step's, not lines of their own.
+    cutscenes = std::make_unique<StoryTaskCutscenes>(assets, [this](const ordered_json& line) { said.push_back(line); });
+    cutscenes->Install(*lua);
+    // The world goes on while a cut-scene plays: its characters walk and its furniture changes.
+    cutscenes->OnFrame([this](float dt) {
+        if (host) host->Frame(dt);
+    });
+    Lua::Class<JourneyTasksLua>(*lua, "JourneyTasks")
+        // Only the open archive's own path is written, and only bytes the archive layer reads back.
+        .Static("Store",
+                [this, manager](std::string path, std::vector<uint8_t> bytes) {
+                    storage::PlayerArchiveTable check(true);
+                    std::string why;
+                    if (path.empty() || path != manager->GetPath() || !check.TryUpdateArchive(bytes))
+                        why = "refused to store a task archive at \"" + path + "\"";
+                    else {
+                        std::error_code ec;
+                        fs::create_directories(fs::path(path).parent_path(), ec);
+                        engine::AtomicFileWriter::WriteFile(
+                            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why);
+                    }
+                    if (!why.empty()) std::fprintf(stderr, "tessily_client: %s\n", why.c_str());
+                    stored = stored && why.empty();
+                    return why.empty();
+                })
+        .Static("WaitUntil",
+                [](std::function<bool()> ready) {
+                    for (int i = 0; i < kJourneyTaskLineRounds && !ready(); ++i)
+                        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                    return ready();
+                })
+        .Static("Played", [this](int32_t task, std::string timeline, bool done, int32_t next) {
+            played = {task, next, std::move(timeline), done, true};
+        });
+    bool opened = false;
+    try {
+        lua->DoString("JourneyTaskLine = require(\"" + std::string(kJourneyTaskLineModule) + "\")", "journey");
+        const auto answer = lua->DoString("return JourneyTaskLine.open()", "journey");
+        opened = !answer.empty() && answer.front().AsBool();
+    } catch (const std::exception& e) {
+        error = std::string(kJourneyTaskLineModule) + ": " + e.what();
+        return false;
+    }
+    if (!opened || !manager->IsInitialized()) return error = "the task line did not load from " + manager->MainTaskPath(), false;
+    happened["taskLine"] = {{"area", manager->TaskWorldAreaId()}, {"current", manager->GetCurrentTaskId()}};
+    return true;
+}
+
+bool JourneyStory::PlayTask(const Step& step, ordered_json& happened, std::string& error) {
+    State& s = *_s;
+    if (!s.OpenTaskLine(happened, error)) return false;
+    s.said.clear();
+    s.played = {};
+    s.stored = true;
+    try {
+        s.lua->DoString("JourneyTaskLine.play()", "journey");
+    } catch (const std::exception& e) {
+        error = std::string(kJourneyTaskLineModule) + ": " + e.what();
+        return false;
+    }
+    if (!s.played.told) return error = "the task line told nothing of the task it played", false;
+    ordered_json dialogs = ordered_json::array();
+    int finished = 0;
+    for (const ordered_json& line : s.said) {
+        if (line.contains("dialog") && line.contains("text"))
+            dialogs.push_back({{"dialog", line["dialog"]}, {"line", line["line"]}, {"speaker", line["speaker"]},
+                               {"text", line["text"]}});
+        else if (line.value("step", "") == "dialog_finish")
+            ++finished;
+    }
+    happened[step.action] = ordered_json{{"task", s.played.task},   {"timeline", s.played.timeline},
+                                         {"ended", s.played.done},  {"dialogs", dialogs},
+                                         {"dialogsFinished", finished}, {"next", s.played.next}};
+    if (!s.played.done) return error = "task " + std::to_string(s.played.task) + " did not play to its end", false;
+    return s.stored || (error = "the task archive was not stored", false);
 }
 
 WiringReport JourneyStory::Wiring() const { return story::StoryWorldEntry::Wiring(); }

@@ -29,6 +29,10 @@ public:
     bool Enter(int32_t worldId, nlohmann::ordered_json& happened, std::string& error);
     // The world set up for a task: its furniture and its characters placed.
     bool Task(const Step& step, nlohmann::ordered_json& happened, std::string& error);
+    // The task line's current task played (opening the player's task archive
+    // first, as the scripts do): started, its cut-scene with its dialogs
+    // played to its end, submitted, and the archive stored.
+    bool PlayTask(const Step& step, nlohmann::ordered_json& happened, std::string& error);
     // The style choice of one furniture: opened by its long tap, a style confirmed.
     bool Style(const Step& step, nlohmann::ordered_json& happened, std::string& error);
     // The entry's report, read while the world is shown.

@@ -35,6 +35,8 @@ const char* DialogScreenPositionName(story::DialogViewNpcPosition p) {
 // box still has that page's style then.
 class StoryDialogScreen::Controller final : public story::DialogController {
 public:
+    // Where each line said goes.
+    StoryDialogScreen::LineSink sink;
     void DoSayAsync(story::DialogEntry& entry, const std::vector<story::DialogViewNpcPosition>& speakers,
                     const std::string& text, story::DialogPositionNpcMap& last,
                     story::DialogPositionNpcMap& curr) override {
@@ -54,7 +56,7 @@ public:
         CutPage();
         if (!_line.contains("dialog")) return;
         _line["text"] = _line["pages"].back();
-        std::cout << _line.dump() << "\n" << std::flush;
+        sink(_line);
         _line = nlohmann::ordered_json::object();
     }
     // A page was started and wants its tap.
@@ -101,9 +103,11 @@ private:
     size_t _cut = 0;
 };
 
-StoryDialogScreen::StoryDialogScreen(story::DialogModule& module) : _module(module) {
+StoryDialogScreen::StoryDialogScreen(story::DialogModule& module, LineSink sink) : _module(module), _sink(std::move(sink)) {
+    if (!_sink) _sink = [](const nlohmann::ordered_json& line) { std::cout << line.dump() << "\n" << std::flush; };
     _root = engine::GameObject::Create("DialogView");
     _controller = _root->AddComponent<Controller>();
+    _controller->sink = _sink;
     _panel = _root->AddComponent<story::DialogPanelController>();
     _panel->textObj = engine::GameObject::Create("Text");
     _panel->textObj->transform()->SetParent(_root->transform(), false);
@@ -124,8 +128,7 @@ StoryDialogScreen::StoryDialogScreen(story::DialogModule& module) : _module(modu
             if (e.Data().empty() || !block) return;  // the stop's close
             _controller->Flush();
             const int32_t dialog = block->count() ? block->entry(0).dialogId : 0;
-            std::cout << nlohmann::ordered_json({{"step", "dialog_finish"}, {"dialog", dialog}}).dump() << "\n"
-                      << std::flush;
+            _sink(nlohmann::ordered_json({{"step", "dialog_finish"}, {"dialog", dialog}}));
             _finished = true;
         });
 }

@@ -6,7 +6,10 @@
 // and each finished dialog a "dialog_finish" line.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 class GameObject;
@@ -20,7 +23,9 @@ class TextAni;
 
 class StoryDialogScreen {
 public:
-    explicit StoryDialogScreen(story::DialogModule& module);
+    // Where the lines go (none: one JSON line each on stdout).
+    using LineSink = std::function<void(const nlohmann::ordered_json&)>;
+    explicit StoryDialogScreen(story::DialogModule& module, LineSink sink = {});
     ~StoryDialogScreen();
     StoryDialogScreen(const StoryDialogScreen&) = delete;
     StoryDialogScreen& operator=(const StoryDialogScreen&) = delete;
@@ -38,6 +43,7 @@ public:
 private:
     class Controller;
     story::DialogModule& _module;
+    LineSink _sink;
     engine::GameObject* _root = nullptr;
     Controller* _controller = nullptr;
     story::DialogPanelController* _panel = nullptr;

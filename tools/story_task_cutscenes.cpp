@@ -31,12 +31,13 @@ struct StoryCutscenes {};
 
 }  // namespace
 
-StoryTaskCutscenes::StoryTaskCutscenes(std::string assets) : _assets(std::move(assets)) {
+StoryTaskCutscenes::StoryTaskCutscenes(std::string assets, StoryDialogScreen::LineSink lines) : _assets(std::move(assets)) {
     // The cut-scenes come as stored timelines from the content folder; the
     // task cut-scene module is up from here on.
     story::StoryWorldEntry::UseStoredCutscenes((fs::path(_assets) / "cutscenes").string());
     story::TaskTimelineModule::Get();
-    _screen = std::make_unique<StoryDialogScreen>(story::TimelineManager::Get().GetTrackModule<story::DialogModule>());
+    _screen = std::make_unique<StoryDialogScreen>(story::TimelineManager::Get().GetTrackModule<story::DialogModule>(),
+                                                  std::move(lines));
 }
 
 StoryTaskCutscenes::~StoryTaskCutscenes() {

@@ -12,15 +12,16 @@
 #include <memory>
 #include <string>
 
+#include "tools/story_dialog_screen.h"
+
 namespace Lua {
 class Env;
 }
 
-class StoryDialogScreen;
-
 class StoryTaskCutscenes {
 public:
-    explicit StoryTaskCutscenes(std::string assets);
+    // `lines`: where the dialog screen's lines go (none: stdout).
+    explicit StoryTaskCutscenes(std::string assets, StoryDialogScreen::LineSink lines = {});
     ~StoryTaskCutscenes();
     StoryTaskCutscenes(const StoryTaskCutscenes&) = delete;
     StoryTaskCutscenes& operator=(const StoryTaskCutscenes&) = delete;

@@ -34,6 +34,9 @@
 #include "tools/tools_test_support.h"
 
 namespace {
+
+// Where the task line's archive is stored, under the data folder.
+constexpr const char* kTaskArchive = "data/default_account_private/TaskData/TaskArchive.bin";
 namespace tessily_client_test {
 
 using nlohmann::json;
@@ -673,7 +676,25 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     const auto protagonist = std::find_if(npcs.begin(), npcs.end(), [](const json& n) { return n["id"] == 1; });
     ASSERT_NE(protagonist, npcs.end()) << task;
     EXPECT_EQ((*protagonist)["position"], json({1.0, 2.0})) << task;
-    for (int step : {7, 8}) EXPECT_FALSE(StepLine(lines, step)["missing"].empty()) << StepLine(lines, step);
+    // The task line, opened from the player's task archive, plays its current
+    // task's cut-scene with its dialogs, then the next task's, each submitted
+    // and the archive stored.
+    const json dialog = StepLine(lines, 7), cutscene = StepLine(lines, 8);
+    for (const json& l : {dialog, cutscene}) {
+        EXPECT_TRUE(l["missing"].empty()) << l;
+        EXPECT_NE(std::find(l["saves"].begin(), l["saves"].end(), kTaskArchive), l["saves"].end()) << l;
+    }
+    EXPECT_EQ(dialog["happened"]["taskLine"]["current"], 10101001) << dialog;
+    const json& said = dialog["happened"]["dialog"];
+    EXPECT_EQ(said["task"], 10101001) << dialog;
+    EXPECT_EQ(said["ended"], true) << dialog;
+    ASSERT_FALSE(said["dialogs"].empty()) << dialog;
+    EXPECT_EQ(said["dialogs"][0]["speaker"], "Pella") << dialog;
+    EXPECT_GT(said["dialogsFinished"].get<int>(), 0) << dialog;
+    const json& played = cutscene["happened"]["cutscene"];
+    EXPECT_EQ(played["task"], said["next"]) << cutscene;
+    EXPECT_EQ(played["ended"], true) << cutscene;
+    EXPECT_FALSE(played["timeline"].get<std::string>().empty()) << cutscene;
     const json style = StepLine(lines, 9);
     EXPECT_TRUE(style["missing"].empty()) << style;
     EXPECT_EQ(style["happened"]["style"]["opened"], true) << style;
@@ -711,6 +732,8 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(remerged["happened"]["from"], 0) << remerged;
     EXPECT_EQ(remerged["happened"]["onto"], merged["happened"]["produced"]) << remerged;
     EXPECT_EQ(remerged["happened"]["merged"], false) << remerged;
+    // The task line goes on from the stored archive: the next task plays.
+    EXPECT_EQ(StepLine(again, 7)["happened"]["dialog"]["task"], cutscene["happened"]["cutscene"]["next"]) << StepLine(again, 7);
     // The home of the next start is the edited one, and the furniture already
     // there is not bought again.
     EXPECT_TRUE(ShowsThePlacedFurniture(StepLine(again, 1))) << StepLine(again, 1);

@@ -12,23 +12,16 @@
 local TM = CS.TaskManager
 local Out = CS.StoryTasks
 local New, Current = 1, 2
-local DialogScreen = require("DialogScreen")
 local Cutscenes = CS.StoryCutscenes
-local TTM = CS.TaskTimelineModule
 -- A cut-scene's avatar change reaches the character it belongs to.
 require("AvatarChanges").install()
 -- Frames a shown dialog page waits for its tap.
 local PageFrames = 6
 
+local Steps = require("TaskSteps")
+
 -- False when the archive could not be stored: nothing after it is told.
-local function store()
-    if TM.ChangeCount > 0 then
-        local bytes = TM.GetBytes()
-        if bytes == nil or not Out.Store(TM.GetPath(), bytes) then return false end
-        TM.ChangeCount = 0
-    end
-    return true
-end
+local function store() return Steps.store(Out) end
 
 local loaded = false
 TM.LoadMainLineAsync(function() loaded = true end)
@@ -77,21 +70,7 @@ TM.ConfirmTask(true)
 store()
 
 -- Plays the task's cut-scene to its real end; false when it did not end.
-local function playCutscene(task)
-    local row = TM.GetTaskData(task)
-    if row == nil or row.Animation == "" then return true end
-    local over = false
-    local complete = TTM.AddOnTimelineComplete(function(realFinish) if realFinish then over = true end end)
-    local screen = DialogScreen.start({next = PageFrames}, Cutscenes.DialogScreen)
-    TTM.PlayTimeline(task)
-    local ended = Cutscenes.PlayFrames(function()
-        screen:frame()
-        return over
-    end)
-    screen:stop()
-    TTM.RemoveOnTimelineComplete(complete)
-    return ended
-end
+local function playCutscene(task) return Steps.playCutscene(task, Cutscenes, PageFrames) end
 
 -- The characters' behaviour side: taps, the pause and task callbacks, then
 -- the world's characters and a behaviour cut-scene among them. A task's
