@@ -192,8 +192,9 @@ TEST(TessilyStory, TheWalkingSampleDirectsTheWorldsCharactersAsItsFixtureSays) {
 }
 
 // The building sample over the sample world: its patches, covers, the host's
-// answer and the variant, the final node styles; and the skip path, where the
-// build's cover goes back and nothing after the skip is built.
+// answer and the variant, the final node styles, the nested clip that names a
+// scene object; and the skip path, where the build's cover goes back and
+// nothing after the skip is built.
 TEST(TessilyStory, TheBuildingSampleChangesTheSampleWorldAsItsLinesSay) {
     tools_test::ScratchFolder scratch;
     struct Row {
@@ -211,6 +212,12 @@ TEST(TessilyStory, TheBuildingSampleChangesTheSampleWorldAsItsLinesSay) {
         ASSERT_EQ(run.status, 0) << r.fixture << ": " << run.err;
         EXPECT_EQ(run.out, tools_test::Slurp(std::string(TESSILY_STORY_SOURCE_DIR) + "/tools/fixtures/" + r.fixture)) << r.fixture;
         if (r.args[0] != "cutscene") continue;  // the skipped run stops before them
+        // The nested clip without a template finds the object its source
+        // names in the scene: here the playing director's own, which is
+        // warned about and neither activated nor driven; the cut-scene plays on.
+        EXPECT_NE(run.err.find("NestingTimelineClip sample_build: its source object is the object of the director it plays in"),
+                  std::string::npos)
+            << run.err;
         // Every transition that waits for its node's new furniture is taken
         // over when the furniture comes (the build, the three-in-one variant,
         // the black mask, the square mask): none is left waiting.
