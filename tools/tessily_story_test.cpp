@@ -212,12 +212,12 @@ TEST(TessilyStory, TheBuildingSampleChangesTheSampleWorldAsItsLinesSay) {
         ASSERT_EQ(run.status, 0) << r.fixture << ": " << run.err;
         EXPECT_EQ(run.out, tools_test::Slurp(std::string(TESSILY_STORY_SOURCE_DIR) + "/tools/fixtures/" + r.fixture)) << r.fixture;
         if (r.args[0] != "cutscene") continue;  // the skipped run stops before them
-        // The nested clip without a template finds the object its source
-        // names in the scene: here the playing director's own, which is
-        // warned about and neither activated nor driven; the cut-scene plays on.
-        EXPECT_NE(run.err.find("NestingTimelineClip sample_build: its source object is the object of the director it plays in"),
-                  std::string::npos)
-            << run.err;
+        // The nested clip without a template finds the scene object its
+        // source names by path, through the director's exposed references.
+        bool found = false;
+        for (const auto& l : Lines(run.out, true))
+            if (l["step"] == "references") found = l["found"]["HomeClickWorld/ClickArea_W02A01"] == true;
+        EXPECT_TRUE(found) << run.out;
         // Every transition that waits for its node's new furniture is taken
         // over when the furniture comes (the build, the three-in-one variant,
         // the black mask, the square mask): none is left waiting.
