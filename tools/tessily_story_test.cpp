@@ -187,8 +187,9 @@ TEST(TessilyStory, TheWalkingSampleDirectsTheWorldsCharactersAsItsFixtureSays) {
 }
 
 // The building sample over the sample world: its patches, covers, the host's
-// answer and the variant, the final node styles; and the skip path, where the
-// build's cover goes back and nothing after the skip is built.
+// answer and the variant, the final node styles, the nested clip that names a
+// scene object; and the skip path, where the build's cover goes back and
+// nothing after the skip is built.
 TEST(TessilyStory, TheBuildingSampleChangesTheSampleWorldAsItsLinesSay) {
     tools_test::ScratchFolder scratch;
     struct Row {
@@ -206,6 +207,12 @@ TEST(TessilyStory, TheBuildingSampleChangesTheSampleWorldAsItsLinesSay) {
         ASSERT_EQ(run.status, 0) << r.fixture << ": " << run.err;
         EXPECT_EQ(run.out, tools_test::Slurp(std::string(TESSILY_STORY_SOURCE_DIR) + "/tools/fixtures/" + r.fixture)) << r.fixture;
         if (r.args[0] != "cutscene") continue;  // the skipped run stops before them
+        // The nested clip without a template finds the scene object its
+        // source names by path, through the director's exposed references.
+        bool found = false;
+        for (const auto& l : Lines(run.out, true))
+            if (l["step"] == "references") found = l["found"]["HomeClickWorld/ClickArea_W02A01"] == true;
+        EXPECT_TRUE(found) << run.out;
         // Every transition that waits for its node's new furniture is taken
         // over when the furniture comes (the build, the three-in-one variant,
         // the black mask, the square mask): none is left waiting.
