@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/asset_package.h"
+#include "engine/object.h"
 #include "engine/file_reader.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
@@ -171,6 +172,14 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
     const ContentTables contentTables(o);
     if (!o.gameServer.empty()) Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+    // Calls name logic positions; the outlines they pick are drawn in the scene's tiles.
+    engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
+    home::IsoWorld* iso = AddSceneIsoWorld(o, *isoRoot, o.world);
+    if (iso == nullptr) {
+        engine::Object::DestroyImmediate(isoRoot);
+        engine::AssetPackage::Shutdown();
+        return 1;
+    }
     std::optional<ScriptSide> script;
     if (!ScriptSide::OpenForServer(o, entry.Home(), script)) return 1;
     auto& scriptData = home::NewHomeSystemDataManager::Instance();
@@ -179,10 +188,9 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
         scene = std::make_unique<home::DynamicSceneWorld>(&scriptData);
     else
         scene = std::make_unique<home::SceneWorld>();
-    engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
     const home::float2 at = o.pan ? o.pan->first : setting->defaultBeginPoint;
     entry.Home().SetSceneWorld(scene.get());
-    scene->Init(o.world, script ? script->userId : 0, 0, *setting, isoRoot->AddComponent<home::IsoWorld>(), nullptr, at);
+    scene->Init(o.world, script ? script->userId : 0, 0, *setting, iso, nullptr, at);
     home::WorldData& world = *scene->WorldData();
     world.SetStreamHalfSize(o.loadHalf, o.unloadHalf);
     tasks->Update();

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/asset_package.h"
+#include "engine/object.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/graphics.h"
@@ -51,6 +52,14 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
     // The content's tables: a server-backed world corrects the owned buildings
     // by the build table, and the walls take their wallpaper from the styles.
     const ContentTables contentTables(o);
+    // The view is drawn in the scene's tiles.
+    engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
+    home::IsoWorld* iso = AddSceneIsoWorld(o, *isoRoot, o.world);
+    if (iso == nullptr) {
+        engine::Object::DestroyImmediate(isoRoot);
+        engine::AssetPackage::Shutdown();
+        return 1;
+    }
     std::optional<ScriptSide> script;
     if (!ScriptSide::OpenForServer(o, entry.Home(), script)) return 1;
     auto& scriptData = home::NewHomeSystemDataManager::Instance();
@@ -89,9 +98,8 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
             dynamic->OnSwitchRoomEnter(*o.room);
         }
     }
-    engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
     home::WorldRenderer renderer;
-    renderer.Init(&world, isoRoot->AddComponent<home::IsoWorld>(), nullptr, isoRoot->transform());
+    renderer.Init(&world, iso, nullptr, isoRoot->transform());
     // Surface mesh rebuilds, as the renderers announce them.
     int64_t rebuilds = 0;
     auto* bus = Core::Event::EventManager::Instance();
