@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/asset_package.h"
-#include "engine/object.h"
 #include "engine/file_reader.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
@@ -173,10 +172,9 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
     if (!o.gameServer.empty()) Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
     // Calls name logic positions; the outlines they pick are drawn in the scene's tiles.
-    engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
-    home::IsoWorld* iso = AddSceneIsoWorld(o, *isoRoot, o.world);
+    engine::GameObject* isoRoot = nullptr;
+    home::IsoWorld* iso = CreateSceneIsoWorld(o, o.world, isoRoot);
     if (iso == nullptr) {
-        engine::Object::DestroyImmediate(isoRoot);
         engine::AssetPackage::Shutdown();
         return 1;
     }

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "engine/asset_package.h"
-#include "engine/object.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/graphics.h"
@@ -53,10 +52,9 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
     // by the build table, and the walls take their wallpaper from the styles.
     const ContentTables contentTables(o);
     // The view is drawn in the scene's tiles.
-    engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
-    home::IsoWorld* iso = AddSceneIsoWorld(o, *isoRoot, o.world);
+    engine::GameObject* isoRoot = nullptr;
+    home::IsoWorld* iso = CreateSceneIsoWorld(o, o.world, isoRoot);
     if (iso == nullptr) {
-        engine::Object::DestroyImmediate(isoRoot);
         engine::AssetPackage::Shutdown();
         return 1;
     }

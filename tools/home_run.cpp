@@ -29,6 +29,7 @@
 #include "engine/data_folder_lock.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/object.h"
 #include "home/edit/iso_world.h"
 #include "home/entry/home_scene_loader.h"
 #include "engine/graphics.h"
@@ -229,11 +230,14 @@ size_t ObjectsIn(home::WorldData& w, home::int4 view) {
     return n;
 }
 
-home::IsoWorld* AddSceneIsoWorld(const Order& o, engine::GameObject& node, int32_t worldId) {
-    auto* iso = node.AddComponent<home::IsoWorld>();
+home::IsoWorld* CreateSceneIsoWorld(const Order& o, int32_t worldId, engine::GameObject*& node) {
+    node = engine::GameObject::Create("IsoWorld");
+    auto* iso = node->AddComponent<home::IsoWorld>();
     if (!fs::exists(fs::path(o.assets) / home::HomeSceneLoader::SceneFile)) return iso;
     if (const std::string error = home::HomeSceneLoader::ApplyTiles(o.assets, worldId, *iso); !error.empty()) {
         std::cerr << "tessily_home: " << error << "\n";
+        engine::Object::DestroyImmediate(node);
+        node = nullptr;
         return nullptr;
     }
     return iso;

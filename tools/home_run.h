@@ -138,10 +138,11 @@ struct ContentTables {
 int PrepareContent(const Order& o, home::HomeEntry& home, ScratchFolder& data,
                    std::optional<home::WorldSettingData>& setting);
 
-// An iso world on `node` with the tiles of world `worldId`'s scene in the
-// content's scene description (the iso world's defaults when the content has
-// none); nullptr, with the reason on stderr, when the description is unusable.
-home::IsoWorld* AddSceneIsoWorld(const Order& o, engine::GameObject& node, int32_t worldId);
+// A node "IsoWorld" with an iso world in the tiles of world `worldId`'s scene
+// in the content's scene description (the iso world's defaults when the
+// content has none); nullptr and no node, with the reason on stderr, when the
+// description is unusable.
+home::IsoWorld* CreateSceneIsoWorld(const Order& o, int32_t worldId, engine::GameObject*& node);
 
 // The modes.
 int RunPan(const Order& o, storyworld::HomeWorldEntry& entry);

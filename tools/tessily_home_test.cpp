@@ -415,6 +415,23 @@ TEST(TessilyHome, DamagedContentAndRoomsThatAreNotThereAreRefused) {
         EXPECT_EQ(run.out, "") << mode[0];
     }
 
+    // The modes that draw the world without the home scene take its tiles
+    // from the scene description: one that is no description stops them.
+    const std::string broken = scratch.path() + "/broken";
+    std::filesystem::copy(Source() + "/assets/home", broken, std::filesystem::copy_options::recursive);
+    std::ofstream(broken + "/scene/home_scene.json", std::ios::trunc) << "{\"scenes\": 1}";
+    for (const std::vector<std::string>& mode : std::vector<std::vector<std::string>>{
+             {"--pan", "8,8:8,8"}, {"--ops", Source() + "/assets/home/ops/sample.jsonl"},
+             {"--tour", Source() + "/assets/home/tours/sample"}}) {
+        std::vector<std::string> args = {"--assets", broken, "--data", scratch.path() + "/data"};
+        args.insert(args.end(), mode.begin(), mode.end());
+        const auto run = RunProgram(TESSILY_HOME_PATH, args, scratch.path());
+        EXPECT_EQ(run.status, 1) << mode[0];
+        EXPECT_NE(run.err.find(broken + "/scene/home_scene.json: not a scene description"), std::string::npos)
+            << mode[0] << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << mode[0];
+    }
+
     const auto room = Home({"--enter", "--room", "99"}, scratch);
     EXPECT_EQ(room.status, 1);
     EXPECT_NE(room.err.find("no room 99 in the room file of world 2"), std::string::npos) << room.err;
