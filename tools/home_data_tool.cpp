@@ -533,7 +533,7 @@ void FeatureSample(std::vector<SampleFile>& files) {
          {{"steps",
            {{{"op", "editMode"}, {"on", true}},
             {{"op", "warehouse"}},
-            {{"op", "tap"}, {"cell", {2, 2}}},
+            {{"op", "tap"}, {"cell", {18, 18}}},  // a house in the start view
             {{"op", "store"}},
             {{"op", "openZone"}, {"cell", {9, 9}}},
             {{"op", "takeOut"}, {"object", tower}},
