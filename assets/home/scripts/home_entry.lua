@@ -3,7 +3,8 @@
 -- first view and starts the home.
 HomeEntry = {}
 
--- Where the main world's view starts (the world setting's default when nil).
+-- Where the main world's view starts, a whole cell (the world setting's
+-- default when nil).
 HomeEntry.mainWorldBeginPoint = { 15, 15 }
 
 function HomeEntry.Enter(userId, friendUserId, roomId)
