@@ -32,6 +32,7 @@
 #include "engine/game_object.h"
 #include "home/edit/iso_object.h"
 #include "home/edit/iso_world.h"
+#include "home/entry/home_scene_loader.h"
 #include "home/edit/iso_terrain_edit_scope_asset.h"
 #include "home/click/click_asset_file.h"
 #include "home/click/polygon_collision_toolkit.h"
@@ -532,7 +533,7 @@ void FeatureSample(std::vector<SampleFile>& files) {
          {{"steps",
            {{{"op", "editMode"}, {"on", true}},
             {{"op", "warehouse"}},
-            {{"op", "tap"}, {"cell", {2, 2}}},
+            {{"op", "tap"}, {"cell", {18, 18}}},  // a house in the start view
             {{"op", "store"}},
             {{"op", "openZone"}, {"cell", {9, 9}}},
             {{"op", "takeOut"}, {"object", tower}},
@@ -1012,21 +1013,13 @@ int RunClickAssets(const fs::path& root) {
     }
     engine::GameObject* isoNode = engine::GameObject::Create("IsoWorld");
     auto* iso = isoNode->AddComponent<home::IsoWorld>();
-    const fs::path sceneFile = root / "scene/home_scene.json";
-    if (std::string sceneText; fs::exists(sceneFile) && engine::FileReader::ReadAll(sceneFile.string(), sceneText)) {
-        const nlohmann::json scene = nlohmann::json::parse(sceneText, nullptr, false);
-        const nlohmann::json* tiles = nullptr;
-        if (scene.is_object() && scene.contains("scenes") && scene["scenes"].is_array())
-            for (const auto& sc : scene["scenes"])
-                if (sc.is_object() && sc.value("kind", "") == "main" && sc.contains("isoWorld") && sc["isoWorld"].is_object())
-                    tiles = &sc["isoWorld"];
-        if (tiles != nullptr) {
-            iso->SetTileSize(tiles->value("tileSize", iso->tileSize()));
-            iso->SetTileRatio(tiles->value("tileRatio", iso->tileRatio()));
-            iso->SetTileAngle(tiles->value("tileAngle", iso->tileAngle()));
-            iso->SetTileHeight(tiles->value("tileHeight", iso->tileHeight()));
+    // The main world's tiles (world 1), or the iso world's defaults without a scene description.
+    if (fs::exists(root / home::HomeSceneLoader::SceneFile))
+        if (const std::string error = home::HomeSceneLoader::ApplyTiles(root.string(), 1, *iso); !error.empty()) {
+            std::cerr << error << "\n";
+            engine::Object::DestroyImmediate(isoNode);
+            return 1;
         }
-    }
     std::vector<engine::Vector2> picture;
     std::vector<uint16_t> triangles;
     int status = 0;

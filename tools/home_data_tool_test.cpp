@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -75,25 +76,41 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     EXPECT_EQ(checked.size(), filesA.size() - 11);
     for (const auto& line : checked) EXPECT_TRUE(line["ok"].get<bool>()) << line.dump();
 
-    // The display templates and a click file beside each.
+    // The display templates and a click file beside each, drawn in the
+    // tiles of the sample's hand-written scene description.
+    const char* source = std::getenv("TESSILY_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    fs::create_directories(fs::path(a) / "scene");
+    fs::copy_file(fs::path(source) / "assets/home/scene/home_scene.json", fs::path(a) / "scene/home_scene.json");
     ASSERT_EQ(Tool({"display-templates", a}, scratch).status, 0);
     const auto clicks = Tool({"click-assets", a}, scratch);
     ASSERT_EQ(clicks.status, 0) << clicks.err;
     EXPECT_EQ(Lines(clicks.out).size(), 15u);
-    EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 15);
+    EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 1 + 15);
+    // A house of 3 x 2 cells is outlined over about one scene unit a cell
+    // (a cell is 2 x 1 units across), not the iso world's default 32.
+    const auto house = nlohmann::json::parse(Files(a).at("Assets/Home/Objects/1/1001/1100100001_cca.asset"));
+    float left = 0, right = 0;
+    for (const auto& p : house["clickData"][0]["points"]) {
+        left = std::min(left, p[0].get<float>());
+        right = std::max(right, p[0].get<float>());
+    }
+    EXPECT_NEAR(left, -2, 1e-3);
+    EXPECT_NEAR(right, 3, 1e-3);
 
     // The committed sample is what the tool writes; the scripts, the scene
     // description, operator calls, tours and the edit touch script beside it
     // are written by hand (the features touch script is the tool's).
-    const char* source = std::getenv("TESSILY_SOURCE_DIR");
-    if (source != nullptr && fs::exists(fs::path(source) / "assets/home")) {
+    if (fs::exists(fs::path(source) / "assets/home")) {
         auto committed = Files(fs::path(source) / "assets/home");
-        std::erase_if(committed, [](const auto& file) {
-            for (const char* hand : {"scripts/", "scene/", "ops/", "tours/", "touches/sample.json"})
-                if (file.first.starts_with(hand)) return true;
-            return false;
-        });
-        EXPECT_EQ(committed, Files(a));
+        auto written = Files(a);
+        for (auto* files : {&committed, &written})
+            std::erase_if(*files, [](const auto& file) {
+                for (const char* hand : {"scripts/", "scene/", "ops/", "tours/", "touches/sample.json"})
+                    if (file.first.starts_with(hand)) return true;
+                return false;
+            });
+        EXPECT_EQ(committed, written);
     }
 }
 

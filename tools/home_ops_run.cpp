@@ -171,6 +171,13 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
     const ContentTables contentTables(o);
     if (!o.gameServer.empty()) Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     auto tasks = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+    // Calls name logic positions; the outlines they pick are drawn in the scene's tiles.
+    engine::GameObject* isoRoot = nullptr;
+    home::IsoWorld* iso = CreateSceneIsoWorld(o, o.world, isoRoot);
+    if (iso == nullptr) {
+        engine::AssetPackage::Shutdown();
+        return 1;
+    }
     std::optional<ScriptSide> script;
     if (!ScriptSide::OpenForServer(o, entry.Home(), script)) return 1;
     auto& scriptData = home::NewHomeSystemDataManager::Instance();
@@ -179,10 +186,9 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
         scene = std::make_unique<home::DynamicSceneWorld>(&scriptData);
     else
         scene = std::make_unique<home::SceneWorld>();
-    engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
     const home::float2 at = o.pan ? o.pan->first : setting->defaultBeginPoint;
     entry.Home().SetSceneWorld(scene.get());
-    scene->Init(o.world, script ? script->userId : 0, 0, *setting, isoRoot->AddComponent<home::IsoWorld>(), nullptr, at);
+    scene->Init(o.world, script ? script->userId : 0, 0, *setting, iso, nullptr, at);
     home::WorldData& world = *scene->WorldData();
     world.SetStreamHalfSize(o.loadHalf, o.unloadHalf);
     tasks->Update();

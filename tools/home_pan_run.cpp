@@ -51,6 +51,13 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
     // The content's tables: a server-backed world corrects the owned buildings
     // by the build table, and the walls take their wallpaper from the styles.
     const ContentTables contentTables(o);
+    // The view is drawn in the scene's tiles.
+    engine::GameObject* isoRoot = nullptr;
+    home::IsoWorld* iso = CreateSceneIsoWorld(o, o.world, isoRoot);
+    if (iso == nullptr) {
+        engine::AssetPackage::Shutdown();
+        return 1;
+    }
     std::optional<ScriptSide> script;
     if (!ScriptSide::OpenForServer(o, entry.Home(), script)) return 1;
     auto& scriptData = home::NewHomeSystemDataManager::Instance();
@@ -89,9 +96,8 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
             dynamic->OnSwitchRoomEnter(*o.room);
         }
     }
-    engine::GameObject* isoRoot = engine::GameObject::Create("IsoWorld");
     home::WorldRenderer renderer;
-    renderer.Init(&world, isoRoot->AddComponent<home::IsoWorld>(), nullptr, isoRoot->transform());
+    renderer.Init(&world, iso, nullptr, isoRoot->transform());
     // Surface mesh rebuilds, as the renderers announce them.
     int64_t rebuilds = 0;
     auto* bus = Core::Event::EventManager::Instance();

@@ -29,6 +29,9 @@
 #include "engine/data_folder_lock.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/object.h"
+#include "home/edit/iso_world.h"
+#include "home/entry/home_scene_loader.h"
 #include "engine/graphics.h"
 #include "engine/object_tree.h"
 #include "engine/layer_mask.h"
@@ -225,6 +228,19 @@ size_t ObjectsIn(home::WorldData& w, home::int4 view) {
         n += w.FindViewInstanceObjects(view, t, versions).size();
     }
     return n;
+}
+
+home::IsoWorld* CreateSceneIsoWorld(const Order& o, int32_t worldId, engine::GameObject*& node) {
+    node = engine::GameObject::Create("IsoWorld");
+    auto* iso = node->AddComponent<home::IsoWorld>();
+    if (!fs::exists(fs::path(o.assets) / home::HomeSceneLoader::SceneFile)) return iso;
+    if (const std::string error = home::HomeSceneLoader::ApplyTiles(o.assets, worldId, *iso); !error.empty()) {
+        std::cerr << "tessily_home: " << error << "\n";
+        engine::Object::DestroyImmediate(node);
+        node = nullptr;
+        return nullptr;
+    }
+    return iso;
 }
 
 nlohmann::json Box(home::int4 b) { return {b.x, b.y, b.z, b.w}; }

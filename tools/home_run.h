@@ -20,6 +20,13 @@
 #include "home/world_data/world_data.h"
 #include "storyworld/home_shell/home_world_entry.h"
 
+namespace engine {
+class GameObject;
+}
+namespace home {
+class IsoWorld;
+}
+
 namespace home_run {
 
 namespace fs = std::filesystem;
@@ -130,6 +137,12 @@ struct ContentTables {
 // exit status.
 int PrepareContent(const Order& o, home::HomeEntry& home, ScratchFolder& data,
                    std::optional<home::WorldSettingData>& setting);
+
+// A node "IsoWorld" with an iso world in the tiles of world `worldId`'s scene
+// in the content's scene description (the iso world's defaults when the
+// content has none); nullptr and no node, with the reason on stderr, when the
+// description is unusable.
+home::IsoWorld* CreateSceneIsoWorld(const Order& o, int32_t worldId, engine::GameObject*& node);
 
 // The modes.
 int RunPan(const Order& o, storyworld::HomeWorldEntry& entry);

@@ -294,12 +294,12 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
         if (l["finished"]) l["success"] = r[0].AsBool(), l["records"] = r.size() > 1 ? r[1].AsInteger() : 0;
         std::cout << l.dump() << "\n";
     }
-    // What the world holds after the saves: the buildings of the first block
-    // and the roads under the stroked cells.
+    // What the world holds after the saves: the buildings of the first area
+    // (the start view's blocks) and the roads under the stroked cells.
     std::unordered_map<uint64_t, int64_t> versions;
     nlohmann::json buildings = nlohmann::json::array(), roads = nlohmann::json::array();
     for (const home::InstanceObjData& b :
-         world.WorldData()->FindViewInstanceObjects({0, 0, 16, 16}, home::ObjectBlockType::Build, versions))
+         world.WorldData()->FindViewInstanceObjects({0, 0, 32, 32}, home::ObjectBlockType::Build, versions))
         buildings.push_back({{"object", home::Utility::UnpackObjectIdToConfigObjectId(b.data.objectId)},
                              {"box", Box(b.data.aabb)}});
     // Each stroked cell once, in the order first stroked: the road strokes'

@@ -159,9 +159,11 @@ int RunTour(const Order& o, storyworld::HomeWorldEntry& entry) {
         leave();
         scene = std::make_unique<home::DynamicSceneWorld>(&scriptData);
         entry.Home().SetSceneWorld(scene.get());
-        isoRoot = engine::GameObject::Create("IsoWorld");
+        // Taps land on the outlines the scene's tiles draw.
+        home::IsoWorld* iso = CreateSceneIsoWorld(o, worldId, isoRoot);
+        if (iso == nullptr) return false;
         at = o.pan && worldId == o.world ? o.pan->first : worldSetting.defaultBeginPoint;
-        scene->Init(worldId, kLocalUserId, 0, worldSetting, isoRoot->AddComponent<home::IsoWorld>(), nullptr, at);
+        scene->Init(worldId, kLocalUserId, 0, worldSetting, iso, nullptr, at);
         scene->WorldData()->SetStreamHalfSize(o.loadHalf, o.unloadHalf);
         tasks->Update();
         int frames = 0;

@@ -123,7 +123,7 @@ TEST(TessilyHome, EnteringTheHomeRunsTheEntryToTheFirstShownBlocks) {
     }
     EXPECT_EQ(steps, (std::vector<std::string>{"entry", "scene", "SetupWorld", "init", "init", "switch", "WorldReady",
                                                "WorldReady"}));
-    EXPECT_EQ(lines[2]["beginPoint"], nlohmann::json({24.0, 24.0}));
+    EXPECT_EQ(lines[2]["beginPoint"], nlohmann::json({15.0, 15.0}));
     // The entry script matches the old guide's buildings to the owned list.
     // The sample's owned list lacks the three guide buildings the area places.
     EXPECT_EQ(lines[2]["guideFix"], "removed 0 stored 0 added 3") << first.out;
@@ -218,9 +218,9 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
         if (l.value("event", 0) == 12601) refusals.push_back(l);
     }
     ASSERT_GE(steps.size(), 8u);
-    EXPECT_EQ(steps[2]["box"], nlohmann::json({2, 2, 5, 4}));   // the tap picked the house
-    EXPECT_EQ(steps[3]["box"], nlohmann::json({9, 9, 12, 11}));  // dragged with the finger's offset
-    EXPECT_EQ(steps[4]["box"], nlohmann::json({9, 9, 11, 12}));  // turned
+    EXPECT_EQ(steps[2]["box"], nlohmann::json({18, 18, 21, 20}));  // the tap picked the house
+    EXPECT_EQ(steps[3]["box"], nlohmann::json({11, 11, 14, 13}));  // dragged with the finger's offset
+    EXPECT_EQ(steps[4]["box"], nlohmann::json({11, 11, 13, 14}));  // turned
     ASSERT_EQ(submits.size(), 2u);
     EXPECT_EQ(submits[0]["submit"].get<std::string>().substr(0, 5), "{0|5|");  // position and facing
     EXPECT_EQ(submits[1]["wareHouse"], 1);  // a free shop piece comes as a warehouse add
@@ -230,9 +230,9 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
             if (b["object"] == object && b["box"] == box) return true;
         return false;
     };
-    EXPECT_TRUE(standsAt(1100100001, {9, 9, 11, 12}));
-    EXPECT_FALSE(standsAt(1100100001, {2, 2, 5, 4}));
-    EXPECT_TRUE(standsAt(1100200001, {13, 13, 16, 15}));  // the workshop's 3 x 2 cells
+    EXPECT_TRUE(standsAt(1100100001, {11, 11, 13, 14}));
+    EXPECT_FALSE(standsAt(1100100001, {18, 18, 21, 20}));
+    EXPECT_TRUE(standsAt(1100200001, {13, 9, 16, 11}));  // the workshop's 3 x 2 cells
     // The road laid over two tiles, each cell listed once: the eraser
     // removed the second, which was painted, with no refusal.
     std::vector<bool> roads;
@@ -250,8 +250,8 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
     // Water stroked over the two buildings is refused there (no water on an
     // occupied cell) and paints the free cell; the roads raised no refusal.
     EXPECT_EQ(refusals, std::vector<nlohmann::json>(2, {{"event", 12601}, {"error", 6}})) << first.out;
-    EXPECT_EQ(saved["surfaces"], nlohmann::json::parse(R"([{"cell": [9, 12], "surface": 0},
-        {"cell": [10, 10], "surface": 3}, {"cell": [13, 13], "surface": 3}])"));
+    EXPECT_EQ(saved["surfaces"], nlohmann::json::parse(R"([{"cell": [10, 12], "surface": 0},
+        {"cell": [11, 11], "surface": 3}, {"cell": [13, 9], "surface": 3}])"));
     // The wallpaper brushed along the wall is picked by the wall's outline
     // away from its corner and shown by its style controller.
     std::vector<nlohmann::json> papers, opened;
@@ -259,7 +259,7 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
         if (l["step"] == "wallpaper") papers.push_back(l["shown"]);
         if (l["step"] == "openZone") opened.push_back(l["buyable"]);
     }
-    EXPECT_EQ(papers, std::vector<nlohmann::json>{nlohmann::json::parse(R"([{"wall": [0, 15, 4, 16], "wallpaper": 2}])")});
+    EXPECT_EQ(papers, std::vector<nlohmann::json>{nlohmann::json::parse(R"([{"wall": [16, 15, 20, 16], "wallpaper": 2}])")});
     // Opening a zone makes the locked zones its links name buyable; the
     // first zone's neighbours were past locked already.
     EXPECT_EQ(opened, (std::vector<nlohmann::json>{nlohmann::json::array(), nlohmann::json::parse("[[8, 40], [40, 40]]")}));
@@ -286,9 +286,9 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
     auto reported = [&](uint32_t object, nlohmann::json box) {
         return std::find(boxes.begin(), boxes.end(), std::make_pair(object, box)) != boxes.end();
     };
-    EXPECT_TRUE(reported(1100100001, {9, 9, 11, 12}));
-    EXPECT_TRUE(reported(1100200001, {13, 13, 16, 15}));
-    EXPECT_FALSE(reported(1100100001, {2, 2, 5, 4}));
+    EXPECT_TRUE(reported(1100100001, {11, 11, 13, 14}));
+    EXPECT_TRUE(reported(1100200001, {13, 9, 16, 11}));
+    EXPECT_FALSE(reported(1100100001, {18, 18, 21, 20}));
     EXPECT_EQ(Home({"--enter", "--report"}, scratch).out, later.out);
     // A damaged copy is reported and the guide's blocks are read instead.
     tools_test::ScratchFolder fresh;
@@ -412,6 +412,23 @@ TEST(TessilyHome, DamagedContentAndRoomsThatAreNotThereAreRefused) {
         const auto run = RunProgram(TESSILY_HOME_PATH, args, scratch.path());
         EXPECT_EQ(run.status, 1) << mode[0];
         EXPECT_NE(run.err.find(area + ": "), std::string::npos) << mode[0] << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << mode[0];
+    }
+
+    // The modes that draw the world without the home scene take its tiles
+    // from the scene description: one that is no description stops them.
+    const std::string broken = scratch.path() + "/broken";
+    std::filesystem::copy(Source() + "/assets/home", broken, std::filesystem::copy_options::recursive);
+    std::ofstream(broken + "/scene/home_scene.json", std::ios::trunc) << "{\"scenes\": 1}";
+    for (const std::vector<std::string>& mode : std::vector<std::vector<std::string>>{
+             {"--pan", "8,8:8,8"}, {"--ops", Source() + "/assets/home/ops/sample.jsonl"},
+             {"--tour", Source() + "/assets/home/tours/sample"}}) {
+        std::vector<std::string> args = {"--assets", broken, "--data", scratch.path() + "/data"};
+        args.insert(args.end(), mode.begin(), mode.end());
+        const auto run = RunProgram(TESSILY_HOME_PATH, args, scratch.path());
+        EXPECT_EQ(run.status, 1) << mode[0];
+        EXPECT_NE(run.err.find(broken + "/scene/home_scene.json: not a scene description"), std::string::npos)
+            << mode[0] << "\n" << run.err;
         EXPECT_EQ(run.out, "") << mode[0];
     }
 

@@ -406,11 +406,14 @@ TEST_F(EditTest, AnObjectGoneWhileEditedEndsTheEdit) {
     EXPECT_FALSE(edit->SelectInstance(o.instanceId, o.data.aabb));
 }
 
-// The sample's wall in the first block.
-constexpr int4 kEditTestWall{0, 15, 4, 16};
+// The sample's wall in the second block, in the start view.
+constexpr int4 kEditTestWall{16, 15, 20, 16};
 
 TEST_F(EditTest, WallpaperIsPaintedOnceForEachCellAlongADragAndKeptOrDropped) {
     Start();
+    // The view over the sample's begin point, where its entry script puts the
+    // camera: the finger stays clear of the screen's edges, so the view does not slide.
+    camera.CameraPos(Scene({15, 15}));
     WorldData* data = main->DynamicWorld()->WorldData();
     std::vector<std::string> changes;
     IsoWorldRecorder::SetSink([&](std::string_view line) {
@@ -426,7 +429,7 @@ TEST_F(EditTest, WallpaperIsPaintedOnceForEachCellAlongADragAndKeptOrDropped) {
                 if (o.data.aabb == kEditTestWall) wall = g->GetInstanceObject(o.instanceId);
             return wall != nullptr;
         }));
-        BlockData* block = data->GetActivatedBlockData(data->Setting().LogicGridLocationToBlockId({0, 15}));
+        BlockData* block = data->GetActivatedBlockData(data->Setting().LogicGridLocationToBlockId({16, 15}));
         WallpaperData& papers = dynamic_cast<WallBlock*>(block->GetBlock(ObjectBlockType::Wall))->WallExtendData()->WallpaperData();
         ASSERT_EQ(papers.GetData(kEditTestWall).wallpaperInfo.wallpaperId, 1);
         const engine::Vector3 node = wall->IsoObject()->transform()->position();
@@ -435,9 +438,6 @@ TEST_F(EditTest, WallpaperIsPaintedOnceForEachCellAlongADragAndKeptOrDropped) {
             return engine::Vector2{p.x, p.y};
         };
         changes.clear();
-        // The wall lies off the sample camera's screen: with edge scrolling
-        // the view would slide under the resting finger, over other cells.
-        edit->AllowScreenMove(false);
         edit->StartSelectWallpaper(2);
         // Many frames over the wall's cells: each new cell paints once.
         touches.Down(0, screen(0.1f));
@@ -461,7 +461,7 @@ TEST_F(EditTest, WallpaperIsPaintedOnceForEachCellAlongADragAndKeptOrDropped) {
         Touches(3);
         EXPECT_TRUE(data->ChangeBlockIds().empty());
         ASSERT_TRUE(Pump([&] {
-            BlockData* b = data->GetActivatedBlockData(data->Setting().LogicGridLocationToBlockId({0, 15}));
+            BlockData* b = data->GetActivatedBlockData(data->Setting().LogicGridLocationToBlockId({16, 15}));
             return b != nullptr && dynamic_cast<WallBlock*>(b->GetBlock(ObjectBlockType::Wall))
                                            ->WallExtendData()->WallpaperData().GetData(kEditTestWall).wallpaperInfo.wallpaperId ==
                                        (save ? 2 : 1);

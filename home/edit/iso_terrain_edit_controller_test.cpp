@@ -104,7 +104,9 @@ TEST_F(TerrainEdit, AForbiddenStartMovesTheCameraAndRefusedCellsRaiseTheirError)
 TEST_F(TerrainEdit, EdgeScrollWhilePainting) {
     StartOpen();
     ASSERT_TRUE(T().BeginEdit(kSnow));
-    camera.CameraPos({Scene(CellCentre({10, 10})).x, Scene(CellCentre({10, 10})).y, -10});
+    // The view away from the world's edge (the edit mode keeps it inside the
+    // visit area), the finger on an opened cell.
+    camera.CameraPos({Scene({16, 16}).x, Scene({16, 16}).y, -10});
     touches.Down(0, ScreenOf(CellCentre({10, 10})));
     Touch();
     touches.MoveTo(0, {50, ScreenOf(CellCentre({10, 10})).y});  // 5 % of the width

@@ -7,14 +7,22 @@
 
 #include "data/tables/table_asset_loader.h"
 #include "engine/application.h"
+#include "engine/camera.h"
+#include "engine/file_reader.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
 #include "engine/testing/scratch_dir.h"
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/object_tree.h"
 #include "home/features/home_feature_host.h"
+#include "home/edit/iso_world.h"
 #include "home/render/wall_instance_object.h"
+#include "home/render/world_renderer.h"
 #include "home/render/wallpaper_style_controller.h"
 #include "home/format/persistent_data.h"
 #include "home/scene_world/iso_scene_slots.h"
+#include "home/scene_world/scene_world.h"
+#include "home/scene_world/scene_world_behavior.h"
 #include "home/scene_world/scene_world_manager.h"
 #include "home/tables/fm_build_manager.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
@@ -29,6 +37,7 @@
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_forbidden_zone_link_manager.h"
 #include "home/world_data/utility.h"
+#include "home/world_data/world_data.h"
 #include "runtime/core/event_manager.h"
 #include "tables/locked_zone_links.h"
 #include "tables/table_samples.h"
@@ -227,6 +236,41 @@ TEST_F(EntryWallpaper, AnAuthoredWallShowsTheStylesMaterial) {
     IsoWorldRecorder::SetEnabled(false);
 }
 
+// The tiles a program puts on an iso world it builds without the scene: the
+// description's values for that world, the iso world's own where a value is
+// missing or no number, and a reason when the description cannot be used.
+TEST(HomeSceneTiles, TheDescriptionsTilesOrWhyNot) {
+    engine::testing::ScratchFolder dir;
+    struct Case {
+        const char* name;
+        const char* description;  // nullptr: no file
+        int32_t worldId;
+        bool ok;
+        float size, ratio, height;
+    };
+    const Case cases[] = {
+        {"the world's tiles", R"({"scenes": [{"worldId": 1, "isoWorld": {"tileSize": 2, "tileRatio": 0.25, "tileHeight": 3}}]})", 1,
+         true, 2, 0.25f, 3},
+        {"a value that is no number stays", R"({"scenes": [{"worldId": 2, "isoWorld": {"tileSize": "big", "tileHeight": 1}}]})", 2,
+         true, 32, 0.5f, 1},
+        {"no scene of the world", R"({"scenes": [{"worldId": 2}]})", 1, false, 32, 0.5f, 32},
+        {"not a description", R"([1, 2])", 1, false, 32, 0.5f, 32},
+        {"no file", nullptr, 1, false, 32, 0.5f, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(std::filesystem::path(dir.path()) / "scene");
+        if (c.description != nullptr) dir.Put(HomeSceneLoader::SceneFile, c.description);
+        engine::GameObject* node = engine::GameObject::Create("IsoWorld");
+        IsoWorld* iso = node->AddComponent<IsoWorld>();
+        EXPECT_EQ(HomeSceneLoader::ApplyTiles(dir.path(), c.worldId, *iso).empty(), c.ok);
+        EXPECT_EQ(iso->tileSize(), c.size);
+        EXPECT_EQ(iso->tileRatio(), c.ratio);
+        EXPECT_EQ(iso->tileHeight(), c.height);
+        engine::Object::DestroyImmediate(node);
+    }
+}
+
 using entry_testing::EnteredHomeTest;
 
 // A zone the server holds unlocked makes the zones linked to it buyable as
@@ -261,6 +305,35 @@ TEST_F(EnteredHomeTest, ZonesUnlockedOnTheServerMakeTheirNeighboursBuyableAtStar
     EXPECT_TRUE(m->IsUnlocked(1));
     EXPECT_TRUE(m->GetLFZEnableUnlock({8, 0}));
     EXPECT_FALSE(m->GetLFZEnableUnlock({16, 0}));
+}
+
+// The sample's entry script enters the home as the switcher does: the scene
+// comes from its description with the description's tiles, and the camera
+// ends over the main world's begin point, so the streaming stays centred there.
+TEST_F(EnteredHomeTest, TheEntryScriptPutsTheCameraOverTheBeginPoint) {
+    OpenPackage();
+    cameraObject = engine::GameObject::Create("HomeCamera");
+    switcher.camera.cam = cameraObject->AddComponent<engine::Camera>();
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    std::string text;
+    ASSERT_TRUE(engine::FileReader::ReadAll(std::string(dir != nullptr ? dir : ".") + "/assets/home/scripts/home_entry.lua", text));
+    entry->Env().DoString(text, "home_entry.lua");
+    entry->Env().DoString("VirtualWorld:EnterIsometricScene(0, -1, nil)");
+    HomeSceneLoader& scenes = entry->Scenes();
+    ASSERT_NE(scenes.main, nullptr);
+    EXPECT_EQ(scenes.main->GetIsoWorld()->tileSize(), 1.0f);
+    EXPECT_EQ(scenes.main->GetIsoWorld()->tileHeight(), 1.0f);
+    ASSERT_TRUE(Manager().MainWorldBeginPoint);
+    const float2 begin = *Manager().MainWorldBeginPoint;
+    ASSERT_TRUE(Ready(scenes.main));
+    for (int i = 0; i < 10; ++i) Step();
+    const engine::Vector3 over = scenes.main->DynamicWorld()->Renderer()->LogicPosToScreenPos(begin);
+    EXPECT_NEAR(camera.pos.x, over.x, 1e-4f);
+    EXPECT_NEAR(camera.pos.y, over.y, 1e-4f);
+    const float2 centre = scenes.main->DynamicWorld()->WorldData()->CenterPoint();
+    EXPECT_NEAR(centre.x, begin.x, 1e-3f);
+    EXPECT_NEAR(centre.y, begin.y, 1e-3f);
+    scenes.Destroy();
 }
 
 }  // namespace

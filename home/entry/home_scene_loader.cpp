@@ -17,6 +17,39 @@
 
 namespace home {
 
+namespace {
+
+void PutTiles(const nlohmann::json& scene, IsoWorld& iso) {
+    const auto t = scene.find("isoWorld");
+    if (t == scene.end() || !t->is_object()) return;
+    // A value that is no number leaves the iso world's own.
+    auto number = [&t](const char* key, float own) {
+        const auto v = t->find(key);
+        return v != t->end() && v->is_number() ? v->get<float>() : own;
+    };
+    iso.SetTileSize(number("tileSize", iso.tileSize()));
+    iso.SetTileRatio(number("tileRatio", iso.tileRatio()));
+    iso.SetTileAngle(number("tileAngle", iso.tileAngle()));
+    iso.SetTileHeight(number("tileHeight", iso.tileHeight()));
+}
+
+}  // namespace
+
+std::string HomeSceneLoader::ApplyTiles(const std::string& assets, int32_t worldId, IsoWorld& iso) {
+    const std::string file = assets + "/" + SceneFile;
+    std::string text;
+    if (!engine::FileReader::ReadAll(file, text)) return "cannot read the scene description " + file;
+    const nlohmann::json d = nlohmann::json::parse(text, nullptr, false);
+    if (!d.is_object() || !d.contains("scenes") || !d["scenes"].is_array()) return file + ": not a scene description";
+    for (const auto& s : d["scenes"])
+        if (s.is_object() && s.contains("worldId") && s["worldId"].is_number_integer() &&
+            s["worldId"].get<int32_t>() == worldId) {
+            PutTiles(s, iso);
+            return {};
+        }
+    return file + ": no scene of world " + std::to_string(worldId);
+}
+
 HomeSceneLoader::HomeSceneLoader() = default;
 HomeSceneLoader::~HomeSceneLoader() { Destroy(); }
 
@@ -45,12 +78,7 @@ std::string HomeSceneLoader::Load(const std::string& path) {
         auto* go = engine::GameObject::Create(s.value("name", kind));
         go->transform()->SetParent(root->transform());
         auto* iso = go->AddComponent<IsoWorld>();
-        if (const auto t = s.find("isoWorld"); t != s.end() && t->is_object()) {
-            iso->SetTileSize(t->value("tileSize", iso->tileSize()));
-            iso->SetTileRatio(t->value("tileRatio", iso->tileRatio()));
-            iso->SetTileAngle(t->value("tileAngle", iso->tileAngle()));
-            iso->SetTileHeight(t->value("tileHeight", iso->tileHeight()));
-        }
+        PutTiles(s, *iso);
         IsoCameraController* cam = kind == "main"
                                        ? static_cast<IsoCameraController*>(go->AddComponent<MainWorldIsoCameraController>())
                                        : go->AddComponent<IsoCameraController>();

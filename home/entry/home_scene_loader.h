@@ -5,6 +5,7 @@
 // buildings get their click routers (the main world adds its own when it
 // starts). The scripts load it as "HomeScene.Load(path)". Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ class GameObject;
 namespace home {
 
 class INewHomeSystemDataManager;
+class IsoWorld;
 class SceneFuncObjClickScene;
 class SceneRoomBehavior;
 class SceneWorldBehavior;
@@ -37,6 +39,14 @@ public:
     // Before the camera goes: the scenes' camera controllers still call it as
     // they are switched off.
     void Destroy();
+
+    // The scene description the entry script loads, inside the content folder.
+    static constexpr const char* SceneFile = "scene/home_scene.json";
+    // Puts the tile values of the scene of `worldId` in the content folder's
+    // scene description on an iso world, for the programs and tests that
+    // build a world without the scene; values the description leaves out stay
+    // the iso world's. Empty, or why the description could not be used.
+    static std::string ApplyTiles(const std::string& assets, int32_t worldId, IsoWorld& iso);
 
     engine::GameObject* root = nullptr;
     SceneWorldBehavior* main = nullptr;

@@ -244,6 +244,7 @@ protected:
         d.streamUnloadHalfSize = 96;
         rootObject = engine::GameObject::Create("IsoWorld");
         iso = rootObject->AddComponent<IsoWorld>();
+        scene_testing::SampleTiles(*iso);
         iso->ManualUpdate = true;
         scene = std::make_unique<DynamicSceneWorld>(&script);
         scene->Init(1, 0, 0, d, iso, nullptr, float2{40, 44});

@@ -8,7 +8,10 @@
 #include "engine/instantiate.h"
 #include "home/render/instance_object.h"
 #include "home/scene_world/new_home_system_data_manager.h"
+#include "home/scene_world/scene_world_behavior.h"
+#include "home/scene_world/scene_world_manager.h"
 #include "net/bh_network_manager.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/audio/audio_manager.h"
 #include "services/lua/binding/lua_binding.h"
@@ -243,6 +246,14 @@ void LuaHomeFeatureHost::PlaySoundEffectImmediately(int32_t id) { AudioManager::
 int64_t LuaHomeFeatureHost::GetValidTime() {
     if (_validTime) return _validTime();
     return QuorNetwork::BH_NetworkManager::HasInstance() ? QuorNetwork::BH_NetworkManager::Instance()->GetValidTime() : 0;
+}
+
+home::SceneWorld* LuaHomeFeatureHost::MainWorld() {
+    if (_mainWorld != nullptr) return _mainWorld;
+    // In the entered home the features reach the scene the world manager knows.
+    if (!Global::Singleton::IsCreateInstance<SceneWorldManager>()) return nullptr;
+    const SceneWorldBehavior* main = Global::Singleton::GetInstance<SceneWorldManager>()->GetMainWorld();
+    return main != nullptr ? main->DynamicWorld() : nullptr;
 }
 
 }  // namespace home

@@ -27,13 +27,15 @@ public:
     IFishingDataManager* FishingDataManager() override;
     IWarehouseDataManager* WarehouseDataManager() override;
     engine::GameObject* InstantiateTemplateSync(const std::string& path, engine::Transform* parent) override;
-    home::SceneWorld* MainWorld() override { return _mainWorld; }
+    // The world set here, else the loaded home scene's main world.
+    home::SceneWorld* MainWorld() override;
     void OperationBegin(int32_t action, bool modifySceneData) override;
     void OperationEnd(int32_t action) override;
     void PlaySoundEffect(int32_t audioId) override;
     void PlaySoundEffectImmediately(int32_t audioId) override;
     int64_t GetValidTime() override;
 
+    // A world shown without the home scene (the headless tours and calls).
     void SetMainWorld(home::SceneWorld* world) { _mainWorld = world; }
     // Replaces the network manager's time (the tour's virtual clock, tests).
     void SetValidTimeSource(std::function<int64_t()> source) { _validTime = std::move(source); }

@@ -102,7 +102,8 @@ TEST_F(HomeSceneTest, AFriendsHomeHasItsBoundsFromTheStartTheOwnHomeNot) {
 TEST_F(HomeSceneTest, MainToRoomAndBackRestoresTheMainCamera) {
     Enter();
     ASSERT_TRUE(Ready(main));
-    main->CameraController->CameraPos({1.5f, 2.5f, -10});  // a drag in the main world
+    const engine::Vector3 dragged = IsoScreen(main, 20, 24);
+    main->CameraController->CameraPos(dragged);  // a drag in the main world
     audio.calls.clear();
     controller->Switch(3);
     EXPECT_FALSE(switcher.needCheckCamera);
@@ -117,7 +118,7 @@ TEST_F(HomeSceneTest, MainToRoomAndBackRestoresTheMainCamera) {
     EXPECT_EQ(room->CurRoomAABB(), (float4{16, 0, 32, 16}));
     controller->Switch(-1);
     EXPECT_EQ(switcher.roomResets, 1);
-    ExpectNear(camera.pos, {1.5f, 2.5f, -10});
+    ExpectNear(camera.pos, dragged);
     EXPECT_EQ(camera.size, 6.0f);
     EXPECT_EQ(camera.mask, 1);
     EXPECT_EQ(camera.flags, engine::CameraClearFlags::Depth);
@@ -239,7 +240,7 @@ protected:
 TEST_F(HomeBoundsTest, TheMainWorldKeepsTheViewInsideTheVisitArea) {
     Enter();
     ASSERT_TRUE(Ready(main));
-    camera.SetCameraOrthographicSize(160);  // screen units: five tiles
+    camera.SetCameraOrthographicSize(5);  // scene units: five tiles
     const int4 v = main->DynamicWorld()->Renderer()->GetViewLogicSize();
     ASSERT_LT(v.x, 0);
     // Visit area (0, 0)-(64, 64); the view is p + v.
@@ -268,14 +269,14 @@ TEST_F(HomeBoundsTest, WithoutAVisitAreaTheWholeWorldPlusOneCellBounds) {
     overrides[WorldSettingFile::Path(1)] = HomeFileWriter::WorldSetting(d, false);
     Enter();
     ASSERT_TRUE(Ready(main));
-    camera.SetCameraOrthographicSize(160);
+    camera.SetCameraOrthographicSize(5);
     const WorldRenderer& r = *main->DynamicWorld()->Renderer();
     const int4 v = r.GetViewLogicSize();
     const int2 range = main->Setting()->WorldRange();
     const float highX = static_cast<float>(range.x + 1 - v.z);
     EXPECT_NEAR(Logic(main, main->BoundsDetection(Screen(main, {highX + 4, 32}))).x, highX, 1e-3f);
     // A view wider than the world is aligned with its low edge.
-    camera.SetCameraOrthographicSize(4000);
+    camera.SetCameraOrthographicSize(125);
     for (int i = 0; i < 2; ++i) Step();
     const int4 wide = r.GetViewLogicSize();
     ASSERT_GT(wide.z - wide.x, range.x + 1);

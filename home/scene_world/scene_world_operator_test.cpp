@@ -64,6 +64,7 @@ TEST_F(SceneOps, ReadyFlagStaysUntilResetAndADisposedOperatorAnswersNothing) {
 TEST_F(SceneOps, APlainWorldTakesNoSyncResultOrEditBatch) {
     rootObject = engine::GameObject::Create("IsoWorld");
     iso = rootObject->AddComponent<IsoWorld>();
+    scene_testing::SampleTiles(*iso);
     scene = std::make_unique<SceneWorld>();
     scene->Init(1, 0, 0, Setting(), iso, nullptr, float2{24, 24});
     Tasks();
@@ -206,7 +207,8 @@ TEST_F(Picking, FilterObstacleRuleDepthOrderAndPolygons) {
         for (IsoObject* o : made) engine::Object::DestroyImmediate(o->gameObject());
     }
 
-    // A click polygon that misses the point drops the candidate; one that holds it keeps it.
+    // A click polygon that misses the point (half a unit above the node) drops
+    // the candidate; one that holds it keeps it.
     IsoObject* front = Candidate(ids[0], house, 1);
     Candidate(ids[1], shed, 2);
     auto polygon = [](float half) {
@@ -214,10 +216,10 @@ TEST_F(Picking, FilterObstacleRuleDepthOrderAndPolygons) {
         a->clickData.push_back({{{-half, -half}, {half, -half}, {half, half}, {-half, half}}, {-half, -half}});
         return a;
     };
-    front->clickAssets = {polygon(1)};
+    front->clickAssets = {polygon(0.25f)};
     Op().Reset();
     EXPECT_EQ(Pick(), ids[1]);
-    front->clickAssets = {polygon(100)};
+    front->clickAssets = {polygon(3)};
     Op().Reset();
     EXPECT_EQ(Pick(), ids[0]);
     front->ignoreClick = true;
@@ -237,16 +239,16 @@ TEST_F(Picking, TheCacheKeepsAPickUntilTheClickMovesAndMissesARecycledObject) {
     EXPECT_EQ(Pick(0, {point.x + 0.1f, point.y}), ids[1]);  // B comes later in the lookup and is in front
     Depth(b, 6);
     EXPECT_EQ(Pick(0, {point.x + 0.1f, point.y}), ids[1]);  // both picked here: the later one, whatever its depth
-    // A click outside the box starts over: the front-most wins.
+    // A click outside the click box (still on both objects) starts over: the front-most wins.
     Depth(a, 3);
     Depth(b, 2);
-    EXPECT_EQ(Pick(0, {point.x + 1, point.y}), ids[1]);
+    EXPECT_EQ(Pick(0, {point.x + 0.5f, point.y}), ids[1]);
     EXPECT_EQ(Op().SelectCache().CacheCount(), 1);
 
     // Block (0, 0) is recycled: the cached id names nothing, and no object is followed.
     MoveTo({56, 56});
     ASSERT_EQ(Data().GetActivatedBlockData(BlockAt({0, 0})), nullptr);
-    EXPECT_EQ(Pick(0, {point.x + 1, point.y}), 0u);
+    EXPECT_EQ(Pick(0, {point.x + 0.5f, point.y}), 0u);
     EXPECT_EQ(Pick(), 0u);
     Candidate(12345, ObjectIdOf(1001, 1), 0);
     EXPECT_EQ(Pick(0, {point.x - 1, point.y}), 0u);  // an id no object has: a miss

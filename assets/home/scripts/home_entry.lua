@@ -3,8 +3,9 @@
 -- first view and starts the home.
 HomeEntry = {}
 
--- Where the main world's view starts (the world setting's default when nil).
-HomeEntry.mainWorldBeginPoint = { 24, 24 }
+-- Where the main world's view starts, a whole cell (the world setting's
+-- default when nil).
+HomeEntry.mainWorldBeginPoint = { 15, 15 }
 
 function HomeEntry.Enter(userId, friendUserId, roomId)
   if not CS.HomeScene.Load("scene/home_scene.json") then
@@ -13,6 +14,13 @@ function HomeEntry.Enter(userId, friendUserId, roomId)
   local manager = CS.SceneWorldManager.Instance
   manager.MainWorldBeginPoint = HomeEntry.mainWorldBeginPoint
   manager:SetupWorld(userId, friendUserId, roomId)
+  -- The scene streams around the begin point; the camera is put over it, or
+  -- the first frame's view would aim the streaming wherever the camera was.
+  if HomeEntry.mainWorldBeginPoint ~= nil and (roomId == nil or roomId < 0) then
+    local x, y = HomeEntry.mainWorldBeginPoint[1], HomeEntry.mainWorldBeginPoint[2]
+    local p = CS.SubsystemUtils.GetAABBCenterWorldPos(x, y, x, y)
+    CS.SubsystemUtils.MainWorldCameraDoMoveByDuration(p[1], p[2], p[3], 0, nil)
+  end
   -- Buildings the old guide placed are matched to the owned list once per
   -- entry of the own home: extra copies go, missing ones go to the warehouse.
   if friendUserId == 0 then

@@ -152,7 +152,7 @@ protected:
     Scene* MakeScene(const std::string& name, int32_t worldId) {
         auto* go = engine::GameObject::Create(name);
         go->transform()->SetParent(root->transform());
-        go->AddComponent<IsoWorld>();
+        SampleTiles(*go->AddComponent<IsoWorld>(), worldId);
         Cam* cam = go->AddComponent<Cam>();
         Scene* scene = go->AddComponent<Scene>();
         scene->worldId = worldId;

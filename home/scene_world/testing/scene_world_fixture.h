@@ -22,6 +22,7 @@
 #include "engine/game_object.h"
 #include "home/edit/iso_object.h"
 #include "home/edit/iso_world.h"
+#include "home/entry/home_scene_loader.h"
 #include "home/render/instance_object.h"
 #include "home/remote/i_new_home_system_data_manager.h"
 #include "home/scene_world/scene_world.h"
@@ -57,6 +58,13 @@ inline std::vector<std::pair<std::string, std::string>> SampleAssetFiles(
         files.emplace_back(rel, std::string(std::istreambuf_iterator<char>(in), {}));
     }
     return files;
+}
+
+// The tiles of the sample scene's world `worldId`, as the home scene puts them on its iso world.
+inline void SampleTiles(IsoWorld& iso, int32_t worldId = 1) {
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    const std::string root = (std::filesystem::path(dir != nullptr ? dir : ".") / "assets/home").string();
+    ASSERT_EQ(HomeSceneLoader::ApplyTiles(root, worldId, iso), "");
 }
 
 // Plain display templates for the sample's houses, bush and wall.
@@ -103,6 +111,7 @@ protected:
     void Start(float2 at = {24, 24}) {
         rootObject = engine::GameObject::Create("IsoWorld");
         iso = rootObject->AddComponent<IsoWorld>();
+        SampleTiles(*iso);
         iso->ManualUpdate = true;
         scene = std::make_unique<DynamicSceneWorld>(&script);
         scene->Init(1, 0, 0, Setting(), iso, nullptr, at);
