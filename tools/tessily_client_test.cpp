@@ -829,6 +829,21 @@ TEST_F(ClientTest, ABadJourneyIsABadOrder) {
     EXPECT_NE(refused.err.find("another journey's"), std::string::npos) << refused.err;
 }
 
+// A task archive that does not read is not played over: the journey stops,
+// naming it, and the file stays as it was.
+TEST_F(ClientTest, ATaskArchiveThatDoesNotReadStopsTheJourneyAndIsKept) {
+    const std::string script = scratch_.Put(
+        "journey.json", R"({"steps": [{"world": "story", "do": "switch"}, {"world": "story", "do": "dialog"}]})");
+    const std::filesystem::path archive = std::filesystem::path(data_) / "files" / kTaskArchive;
+    std::filesystem::create_directories(archive.parent_path());
+    const std::string damaged = "not an archive";
+    std::ofstream(archive, std::ios::binary) << damaged;
+    const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
+    EXPECT_EQ(run.status, 1) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
+    EXPECT_NE(run.err.find("step 2 (story dialog): the task line did not load"), std::string::npos) << run.err;
+    EXPECT_EQ(tools_test::Slurp(archive.string()), damaged);
+}
+
 TEST_F(ClientTest, ASecondClientOnOneDataFolderIsRefusedAndChangesNothing) {
     engine::DataFolderLock held(data_);
     ASSERT_TRUE(held.ok()) << held.error();
