@@ -186,7 +186,7 @@ struct CutsceneRunNpcs::State {
 CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data,
                                  const double& now, LineFn line, bool adopt, CutsceneRunPackage* package,
                                  story::StoryWorldEntry::PathFinder findPath)
-    : s_(std::make_unique<State>(tables, now, std::move(line))) {
+    : s_(std::make_shared<State>(tables, now, std::move(line))) {
     State& s = *s_;
     s.npcs.SetTaskNpcWorldId(1, false);
     std::vector<storyworld::ISceneTableBatchLoading*> members = {&s.npcs};
@@ -228,10 +228,7 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
             return std::optional<std::vector<engine::Vector2>>(std::vector<engine::Vector2>{from, to});
         };
     s.manager = std::make_unique<story::NpcControllerManager>(setup, story::StoryWorldEntry::CharacterServices(tables, std::move(findPath)));
-    State* state = s_.get();
-    auto put = [state](const story::NpcController& npc, const char* command, nlohmann::ordered_json extra) {
-        state->Command(npc, command, extra);
-    };
+    const CutsceneNpcsPut put = Teller();
     for (const NPCData::NpcConfig* row : *rows->table->Data()) {
         if (!adopt) {
             s.ids.push_back(row->NpcID());
@@ -262,7 +259,7 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
 
 CutsceneRunNpcs::CutsceneRunNpcs(story::NpcControllerManager& world, config::FlatbufferObjManager& tables, const double& now,
                                  LineFn line, std::function<void(float)> frame, PathFn onPath)
-    : s_(std::make_unique<State>(tables, now, std::move(line))) {
+    : s_(std::make_shared<State>(tables, now, std::move(line))) {
     State& s = *s_;
     s.world = &world;
     s.frame = std::move(frame);
@@ -276,22 +273,29 @@ CutsceneRunNpcs::CutsceneRunNpcs(story::NpcControllerManager& world, config::Fla
     Observe();
 }
 
+CutsceneNpcsPut CutsceneRunNpcs::Teller() const {
+    // A character that outlives the run's lines tells nothing more.
+    return [told = std::weak_ptr<State>(s_)](const story::NpcController& npc, const char* command, nlohmann::ordered_json extra) {
+        if (const std::shared_ptr<State> state = told.lock()) state->Command(npc, command, extra);
+    };
+}
+
 void CutsceneRunNpcs::Observe() {
     State* state = s_.get();
-    auto put = [state](const story::NpcController& npc, const char* command, nlohmann::ordered_json extra) {
-        state->Command(npc, command, extra);
-    };
+    const CutsceneNpcsPut put = Teller();
+    const std::weak_ptr<State> told = s_;
     // The characters the manager loads later report their commands too.
-    state->Manager()->makeController = [put, state](const story::NpcWorldServices& services) -> std::unique_ptr<story::NpcController> {
-        if (!state->onPath || !services.findPath) return std::make_unique<CutsceneRunNpc>(services, put);
-        // The same way the world gives, told on its way.
-        story::NpcWorldServices told = services;
-        told.findPath = [find = services.findPath, state](engine::Vector2 from, engine::Vector2 to, int32_t npc) {
+    state->Manager()->makeController = [put, told](const story::NpcWorldServices& services) -> std::unique_ptr<story::NpcController> {
+        const std::shared_ptr<State> now = told.lock();
+        if (!now || !now->onPath || !services.findPath) return std::make_unique<CutsceneRunNpc>(services, put);
+        // The same way the world gives, told on its way (while the lines go on).
+        story::NpcWorldServices withPaths = services;
+        withPaths.findPath = [find = services.findPath, told](engine::Vector2 from, engine::Vector2 to, int32_t npc) {
             auto path = find(from, to, npc);
-            state->onPath(npc, path);
+            if (const std::shared_ptr<State> lines = told.lock(); lines && lines->onPath) lines->onPath(npc, path);
             return path;
         };
-        return std::make_unique<CutsceneRunNpc>(told, put);
+        return std::make_unique<CutsceneRunNpc>(withPaths, put);
     };
     state->balloonText.emplace(story::NpcTimelineClipData::BalloonText, [](int32_t id) { return "#" + std::to_string(id); });
     state->observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(

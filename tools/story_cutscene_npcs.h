@@ -79,8 +79,11 @@ public:
     void AfterFrame();
 
 private:
+    // The characters' command reports.
+    std::function<void(const story::NpcController&, const char*, nlohmann::ordered_json)> Teller() const;
     void Observe();
     struct State;
-    std::unique_ptr<State> s_;
+    // Shared with the characters' reports, which a world's characters may outlive.
+    std::shared_ptr<State> s_;
     std::string error_;
 };
