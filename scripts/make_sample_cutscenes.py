@@ -388,7 +388,9 @@ def fid(area, kind, node, style, state=0, world=2):
 # After the building steps, in the same area: the stool on node 4 vanishes and
 # plays its disappear animation, node 0 takes state 1, the cloud over node 3
 # fades for 2 s and goes, region 10201 unlocks, and a nested sparkle timeline
-# sets node 0's state 2 half a second into its clip.
+# sets node 0's state 2 half a second into its clip. Then a nested clip
+# without a template controls a scene object it names by its path, the
+# garden's tap areas: shown while it is active, left as they were after.
 def sample_build_world_tracks():
     sparkle = {"name": "sample_build_sparkle", "duration": 2, "tracks": [
         {"type": "FNSAnimationTrack", "name": "SparkleState", "clips": [
@@ -409,7 +411,9 @@ def sample_build_world_tracks():
         {"type": "NestingTimelineTrack", "name": "Nested", "clips": [
             {"type": "NestingTimelineClip", "start": 24, "end": 26.5, "particleRandomSeed": 7,
              "templateObject": {"name": "sample_build_sparkle", "timeline": sparkle,
-                                "particles": [{"duration": 2, "loop": False}]}}]},
+                                "particles": [{"duration": 2, "loop": False}]}},
+            {"type": "NestingTimelineClip", "start": 27, "end": 28,
+             "sourceObject": "HomeClickWorld/ClickArea_W02A01", "searchHierarchy": True}]},
     ]
 
 

@@ -28,9 +28,11 @@ void AddStoryAssetKeys(engine::testing::PackageWriter& writer) {
                   std::string(reinterpret_cast<const char*>(b.GetBufferPointer()), b.GetSize()));
 }
 
-bool AddSectionMaterials(engine::testing::PackageWriter& writer, const std::string& sections, std::string& error) {
+bool AddSectionPackage(engine::testing::PackageWriter& writer, const std::string& sections,
+                       const std::vector<std::pair<std::string, nlohmann::json>>& templates, std::string& error) {
     auto materials = story_tools::ReadSectionMaterials(sections, error);
     if (!materials) return false;
+    writer.AddTemplates("story_sections", templates);
     if (materials->empty()) return true;
     std::vector<std::tuple<std::string, std::string, std::string>> assets;
     for (story_tools::SectionMaterial& m : *materials)
@@ -46,10 +48,12 @@ void AddStoryCharacterAssets(const std::string& assets, engine::testing::Package
     if (!clips.empty()) writer.AddBundle("story_clips", clips);
 }
 
-bool OpenSectionPackage(const std::vector<std::pair<std::string, nlohmann::json>>& templates, const std::string& folder,
-                        const std::string& download, std::string& error, const std::string& characters) {
+bool OpenSectionPackage(const std::string& sections, const std::vector<std::pair<std::string, nlohmann::json>>& templates,
+                        const std::string& folder, const std::string& download, std::string& error,
+                        const std::string& characters) {
     engine::testing::PackageWriter package;
-    package.AddTemplates("story_sections", templates).Version("1.0.0");
+    if (!AddSectionPackage(package, sections, templates, error)) return false;
+    package.Version("1.0.0");
     if (!characters.empty()) AddStoryCharacterAssets(characters, package);
     AddStoryAssetKeys(package);
     package.Write(folder);

@@ -16,10 +16,13 @@
 // go by their paths, so it maps no key.
 void AddStoryAssetKeys(engine::testing::PackageWriter& writer);
 
-// The mask materials written beside the built section packs ("materials/"
-// of that folder), as one bundle under their asset paths; false, with the
-// reason, for one that does not check. No folder adds nothing.
-bool AddSectionMaterials(engine::testing::PackageWriter& writer, const std::string& sections, std::string& error);
+// The built section packs' part of a package: their templates, and the mask
+// materials written beside them ("materials/" of `sections`) as one bundle
+// under their asset paths. Every run that packages the sections goes through
+// here, so a slice mask never plays without its material. False, with the
+// reason, for a material that does not check; no materials folder adds none.
+bool AddSectionPackage(engine::testing::PackageWriter& writer, const std::string& sections,
+                       const std::vector<std::pair<std::string, nlohmann::json>>& templates, std::string& error);
 
 // The characters' animation clips beside their templates: "<clip>.anim".
 constexpr const char* kStoryClipExtension = ".anim";
@@ -40,12 +43,13 @@ std::vector<std::tuple<std::string, std::string, std::string>> StoryClipAssets(c
 // The characters' models, their hand props and their clips of <assets>, added to a package.
 void AddStoryCharacterAssets(const std::string& assets, engine::testing::PackageWriter& writer);
 
-// A package of the story sections' templates (and the characters' assets of
-// `characters`, a content folder, when given), written at `folder` and opened
-// with `download` beside it (the engine's one package from then on); false
-// with the engine's reason.
-bool OpenSectionPackage(const std::vector<std::pair<std::string, nlohmann::json>>& templates, const std::string& folder,
-                        const std::string& download, std::string& error, const std::string& characters = {});
+// A package of the built section packs of `sections` (AddSectionPackage;
+// and the characters' assets of `characters`, a content folder, when given),
+// written at `folder` and opened with `download` beside it (the engine's one
+// package from then on); false with the reason.
+bool OpenSectionPackage(const std::string& sections, const std::vector<std::pair<std::string, nlohmann::json>>& templates,
+                        const std::string& folder, const std::string& download, std::string& error,
+                        const std::string& characters = {});
 
 class CutsceneRunPackage {
 public:

@@ -93,7 +93,7 @@ bool JourneyStory::State::Show(int32_t id, ordered_json& happened, std::string& 
     engine::AssetPackage::CompletePendingRequests();
     swapped = true;
     // The characters' models and clips join them: the task's characters load as they are placed.
-    if (!OpenSectionPackage(sections->All(), packaged.string(), download.string(), error, assets))
+    if (!OpenSectionPackage((fs::path(assets) / "sections").string(), sections->All(), packaged.string(), download.string(), error, assets))
         return error = "the story world's package: " + error, false;
     sections->Offer();
     // The world's tables, and the managers made over the shared table manager

@@ -162,11 +162,6 @@ StoryBuildRun::StoryBuildRun(const std::string& assets, const std::string& data,
     s.now = std::move(now);
     s.needed = BuildRunNeedsWorld(assets, name);
     if (!s.needed) return;
-    // The masks' materials join the package before the world opens it.
-    if (std::string error; !AddSectionMaterials(package.Writer(), (fs::path(assets) / "sections").string(), error)) {
-        std::cerr << "tessily_story: " << error << "\n";
-        return;
-    }
     s.ok = s.sample.Open(assets, data, kBuildRunWorld, &package) && s.sample.World() && s.sample.World()->SceneData;
     if (!s.ok) return;
     // The choice view is answered by the scripts' screen module.

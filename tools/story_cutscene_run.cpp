@@ -13,6 +13,7 @@
 #include "engine/asset_bundle.h"
 #include "engine/file_reader.h"
 #include "engine/resources.h"
+#include "engine/timeline.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "runtime/core/frame_clock.h"
@@ -194,6 +195,16 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
                          {"time", CutsceneRunTime(now)}});
         if (realFinish) ended = true;
     });
+    // The scene objects its control clips name, as the director found them.
+    if (engine::PlayableDirector* director = manager.Director()) {
+        const auto timeline = std::dynamic_pointer_cast<engine::TimelineAsset>(director->playableAsset);
+        nlohmann::ordered_json found = nlohmann::ordered_json::object();
+        for (const std::string& name : story::TimelineManager::CollectReferenceNames(timeline.get())) {
+            bool valid = false;
+            found[name] = director->GetReferenceValue(name, &valid) != nullptr && valid;
+        }
+        if (!found.empty()) CutsceneRunLine({{"step", "references"}, {"found", found}, {"time", 0}});
+    }
     bool playing = manager.IsPlaying();
     size_t running = 0;
     int after = 0;

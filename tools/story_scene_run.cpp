@@ -93,19 +93,16 @@ struct SceneRunSections {
             std::cerr << "tessily_story: " << error << "\n";
             return;
         }
-        if (shared != nullptr) {
-            shared->Writer().AddTemplates("story_sections", folder.All());
-            if (!shared->Open(error)) {
-                std::cerr << "tessily_story: " << error << "\n";
-                return;
-            }
-        } else {
-            if (!OpenSectionPackage(folder.All(), (data / "story_package").string(), (data / "story_download").string(), error)) {
-                std::cerr << "tessily_story: " << error << "\n";
-                return;
-            }
-            ownPackage = true;
+        // Either way the templates come with their masks' materials.
+        const bool opened = shared != nullptr
+                                ? AddSectionPackage(shared->Writer(), sections.string(), folder.All(), error) && shared->Open(error)
+                                : OpenSectionPackage(sections.string(), folder.All(), (data / "story_package").string(),
+                                                     (data / "story_download").string(), error);
+        if (!opened) {
+            std::cerr << "tessily_story: " << error << "\n";
+            return;
         }
+        ownPackage = shared == nullptr;
         folder.Offer();
         ok = true;
     }
@@ -119,6 +116,40 @@ struct SceneRunSections {
     bool ownPackage = false;
     bool ok = false;
 };
+
+// A section's ready-made template loaded through the asset requests, as the
+// world loads one (its mask material with it when the package holds one),
+// and one instance of it; null when it did not load. The request goes with this.
+struct SceneRunSectionObject {
+    SceneRunSectionObject(storyworld::SectionInfoManager* sections, const std::string& key, const std::function<void()>& frame) {
+        storyworld::SectionInfoData* info = sections ? sections->GetAndLoadSectionInfo(key) : nullptr;
+        if (info == nullptr) return;
+        pack = AssetBundleMgr::AssetRequestPack::LoadSectionPrefabAsync({key});
+        for (int i = 0; i < kSceneRunSettleFrames && !pack->IsDone(); ++i) frame();
+        request = pack->IsSuccess() ? pack->Get(key, false) : nullptr;
+        storyworld::DelegateSectionAssetGetter getter;
+        // The template, and the mask material the pack loaded beside it, by their paths.
+        getter.Init([this, &key](const std::string& path) -> engine::Object* {
+            if (path == key) return request->asset();
+            if (!pack->ContainsKey(path)) return nullptr;
+            const engine::AssetRequestPtr beside = pack->Get(path, false);
+            return beside && beside->succeeded() ? beside->asset() : nullptr;
+        });
+        object = request ? info->InstantiateSectionPrefab(key, &getter) : nullptr;
+    }
+    ~SceneRunSectionObject() {
+        request.reset();
+        if (pack != nullptr) AssetBundleMgr::AssetRequestPack::Release(pack);
+    }
+    SceneRunSectionObject(const SceneRunSectionObject&) = delete;
+    SceneRunSectionObject& operator=(const SceneRunSectionObject&) = delete;
+    engine::GameObject* object = nullptr;
+    AssetBundleMgr::AssetRequestPack* pack = nullptr;
+    engine::AssetRequestPtr request;
+};
+
+// The sample's square slice mask, which the scene's style patch plays behind.
+constexpr const char* kSceneRunMaskKey = "W0201_n013_s00800_section.bytes";
 
 }  // namespace
 
@@ -205,12 +236,17 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
             if (releaseSlot) releaseSlot(slot);
         };
 
+        int framesRun = 0;
+        auto frame = [&] {
+            ++framesRun;
+            state.Update();
+            scene.Update();
+            engine::FrameDriver::RunFrame(kSceneRunFrameSeconds);
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        };
         auto settle = [&]() {
             for (int i = 0; i < kSceneRunSettleFrames; ++i) {
-                state.Update();
-                scene.Update();
-                engine::FrameDriver::RunFrame(kSceneRunFrameSeconds);
-                Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                frame();
                 if (scene.PatchState() == storyworld::LoadingState::Finish &&
                     scene.StreamState() == storyworld::LoadingState::Finish && i > 0)
                     return true;
@@ -251,7 +287,10 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
             if (!settle()) status = 1;
             line("camera", s);
         }
-        // One style patch: node 0 of the first area takes another listed style.
+        // One style patch: node 0 of the first area takes another listed
+        // style, behind the sample's square slice mask as a furniture change
+        // plays in the game; with its material the mask spreads over its
+        // seconds (without one it would end the frame it starts).
         if (status == 0) {
             const int32_t area = 1;
             const storyworld::Int2Range range = state.Item(area);
@@ -262,13 +301,29 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
                 const int64_t fid = storyworld::IsometricSceneUtility::CreateFid(world, area, 1, 0, style, 0);
                 if (fid != before && at != nullptr && at->Item(fid) >= 0) next = fid;
             }
+            const SceneRunSectionObject mask(&manager, kSceneRunMaskKey, frame);
+            storyworld::SliceTranslator& translator = scene.Translator();
+            const int maskStart = framesRun;
+            if (storyworld::Attachment* shown = scene.GetFssAttachment(range.x); shown != nullptr && mask.object != nullptr)
+                translator.GetWaitTransitionGroup(next, mask.object, nullptr, true, storyworld::FurnitureDestroyOpp::StartTransition,
+                                                  nullptr, shown);
+            else
+                std::cerr << "tessily_story: no slice mask of " << kSceneRunMaskKey << " for the patch\n";
             state.ChangeFnProperty({area, 0, storyworld::FnPropertyType::Style, next, 0}, false, false);
             if (!settle()) status = 1;
             line("patch", 0);
+            // The mask plays on past the patch until its group ends: the
+            // frames from its start to that end.
+            int maskFrames = -1;
+            if (mask.object != nullptr) {
+                for (int i = 0; i < kSceneRunSettleFrames && translator.ActiveCount() > 0; ++i) frame();
+                if (translator.ActiveCount() > 0 || translator.WaitingCount() > 0) status = 1;
+                maskFrames = framesRun - maskStart;
+            }
             storyworld::Attachment* a = scene.GetFssAttachment(range.x);
             ordered_json j;
             j["replaced"] = {{"slot", range.x}, {"from", before}, {"to", next}, {"shown", a == nullptr ? 0 : a->Fid},
-                           {"covers", covers.NodeFid(area, 0)}};
+                           {"covers", covers.NodeFid(area, 0)}, {"mask", kSceneRunMaskKey}, {"maskFrames", maskFrames}};
             std::cout << j.dump() << "\n";
         }
         if (status != 0) std::cerr << "tessily_story: the scene's loaders did not settle\n";
@@ -352,14 +407,9 @@ bool SceneRunFeatureFurniture(storyworld::IsometricWorld& w, const std::function
 bool SceneRunFadeTransition(storyworld::IsometricWorld& w, storyworld::Attachment* styled, const std::function<void()>& frame,
                             const SceneRunLine& line) {
     static const std::string kFadeKey = "W0201_n001_s00900_section.bytes";
-    storyworld::SectionInfoData* info = w.services.sections ? w.services.sections->GetAndLoadSectionInfo(kFadeKey) : nullptr;
-    if (info == nullptr || styled == nullptr) return false;
-    AssetBundleMgr::AssetRequestPack* pack = AssetBundleMgr::AssetRequestPack::LoadSectionPrefabAsync({kFadeKey});
-    for (int i = 0; i < kSceneRunSettleFrames && !pack->IsDone(); ++i) frame();
-    engine::AssetRequestPtr request = pack->IsSuccess() ? pack->Get(kFadeKey, false) : nullptr;
-    storyworld::DelegateSectionAssetGetter getter;
-    getter.Init([&request](const std::string&) -> engine::Object* { return request ? request->asset() : nullptr; });
-    engine::GameObject* fade = request ? info->InstantiateSectionPrefab(kFadeKey, &getter) : nullptr;
+    if (styled == nullptr) return false;
+    const SceneRunSectionObject loaded(w.services.sections, kFadeKey, frame);
+    engine::GameObject* fade = loaded.object;
     const engine::ObjectRef<engine::GameObject> fadeLife(fade);
     bool ended = false;
     if (fade != nullptr) {
@@ -376,8 +426,6 @@ bool SceneRunFadeTransition(storyworld::IsometricWorld& w, storyworld::Attachmen
         line("transition ended", {{"frames", frames}, {"playing", translator.ActiveCount()},
                                   {"styleShown", styled->gameObject()->activeSelf()}, {"fadeGone", !fadeLife.alive()}});
     }
-    request.reset();
-    AssetBundleMgr::AssetRequestPack::Release(pack);
     return ended;
 }
 

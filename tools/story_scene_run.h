@@ -1,8 +1,9 @@
 #pragma once
 // `tessily_story scene`: a world's scene over its tables, its built section
-// packs and their templates packaged at start, streamed in once and then
-// following a scripted camera path and one style patch; one JSON line per
-// step, each step run until both loaders are idle.
+// packs, their templates and mask materials packaged at start, streamed in
+// once and then following a scripted camera path and one style patch behind
+// the sample's square slice mask; one JSON line per step, each step run until
+// both loaders are idle (the patch also until the mask's group ends).
 
 #include <string>
 

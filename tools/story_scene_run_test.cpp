@@ -1,6 +1,7 @@
 // `tessily_story scene` over the built sample world 2: one JSON line per
-// step, the same lines on a second run, the style patch shown at its slot,
-// and bad orders refused with exit status 2.
+// step, the same lines on a second run, the style patch shown at its slot
+// behind a slice mask that has its material, and bad orders refused with
+// exit status 2.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -39,6 +40,11 @@ TEST(StorySceneRun, StreamsThenFollowsTheCameraAndOnePatchTheSameOnEveryRun) {
     EXPECT_NE(replaced["from"], replaced["to"]);
     EXPECT_EQ(replaced["shown"], replaced["to"]);
     EXPECT_EQ(replaced["covers"], replaced["to"]);  // the covers follow the node's new fid
+    // The patch plays behind the sample's square slice mask, whose material
+    // the run's own package holds: it spreads over its two seconds instead
+    // of ending the frame it starts.
+    EXPECT_EQ(replaced["mask"], "W0201_n013_s00800_section.bytes");
+    EXPECT_GE(replaced["maskFrames"].get<int>() * 0.016, 1.9) << replaced.dump();
     EXPECT_GT(lines.front()["coverNodes"].get<int>(), 0);
     EXPECT_EQ(lines.front()["clickAreas"], 1);  // the garden's click template, placed with the garden
 

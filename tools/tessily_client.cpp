@@ -78,6 +78,7 @@
 #include "qa/test_game.h"
 #include "runtime/core/coroutine_runner.h"
 #include "startup/boot/booting_up_resource_system.h"
+#include "startup/boot/player_level.h"
 #include "startup/config/app_config.h"
 #include "startup/legacy/update_controller.h"
 #include "startup/update/module_download_engine.h"
@@ -364,6 +365,10 @@ int main(int argc, char** argv) {
     std::optional<PlayerState> loaded;
     if (hadState && !(loaded = Read(table))) return Fail("the stored player state " + statePath + " is not one");
     PlayerState state = loaded.value_or(PlayerState{});
+    // The level the game reads (the login's reports, the unlocks, the story
+    // characters' placement) is the player data's: the stored one until the
+    // server's arrives.
+    UsePlayerDataLevel(state.properties);
 
     // Content: the update check, then the first packs the package lacks, each checked.
     AppConfig::Instance().SetCdns({content});
@@ -421,6 +426,7 @@ int main(int argc, char** argv) {
     state.userId = login.userId;
     state.nick = data.data.userdata().nick();
     state.properties = {data.data.properties().begin(), data.data.properties().end()};
+    UsePlayerDataLevel(state.properties);
     summary["userId"] = login.userId;
     const ordered_json received = state.ToJson();
     summary["playerData"] = {{"userId", received["userId"]}, {"nick", received["nick"]},

@@ -2,11 +2,6 @@
 // the same lines every run with every holder ready, and the exit status of a
 // bad order and of missing content.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -192,8 +187,9 @@ TEST(TessilyStory, TheWalkingSampleDirectsTheWorldsCharactersAsItsFixtureSays) {
 }
 
 // The building sample over the sample world: its patches, covers, the host's
-// answer and the variant, the final node styles; and the skip path, where the
-// build's cover goes back and nothing after the skip is built.
+// answer and the variant, the final node styles, the nested clip that names a
+// scene object; and the skip path, where the build's cover goes back and
+// nothing after the skip is built.
 TEST(TessilyStory, TheBuildingSampleChangesTheSampleWorldAsItsLinesSay) {
     tools_test::ScratchFolder scratch;
     struct Row {
@@ -211,6 +207,12 @@ TEST(TessilyStory, TheBuildingSampleChangesTheSampleWorldAsItsLinesSay) {
         ASSERT_EQ(run.status, 0) << r.fixture << ": " << run.err;
         EXPECT_EQ(run.out, tools_test::Slurp(std::string(TESSILY_STORY_SOURCE_DIR) + "/tools/fixtures/" + r.fixture)) << r.fixture;
         if (r.args[0] != "cutscene") continue;  // the skipped run stops before them
+        // The nested clip without a template finds the scene object its
+        // source names by path, through the director's exposed references.
+        bool found = false;
+        for (const auto& l : Lines(run.out, true))
+            if (l["step"] == "references") found = l["found"]["HomeClickWorld/ClickArea_W02A01"] == true;
+        EXPECT_TRUE(found) << run.out;
         // Every transition that waits for its node's new furniture is taken
         // over when the furniture comes (the build, the three-in-one variant,
         // the black mask, the square mask): none is left waiting.
@@ -1079,41 +1081,12 @@ std::vector<nlohmann::json> JsonLines(const std::string& out) {
 // moment a line meets stop; the lines it printed up to then.
 std::vector<nlohmann::json> TasksKilledAt(const std::function<bool(const nlohmann::json&)>& stop, const std::string& data,
                                           const tools_test::ScratchFolder& scratch) {
-    int out[2];
-    if (pipe(out) != 0) return {};
-    const std::string program = TESSILY_STORY_PATH, errPath = scratch.path() + "/killed_stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> args = {program, "--data", data, "tasks"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
     std::vector<nlohmann::json> lines;
-    if (rc != 0) {
-        close(out[0]);
-        return lines;
-    }
-    std::string pending;
-    char buffer[4096];
-    bool killed = false;
-    for (ssize_t got; !killed && (got = read(out[0], buffer, sizeof buffer)) > 0;) {
-        pending.append(buffer, static_cast<size_t>(got));
-        for (size_t end; !killed && (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-            lines.push_back(nlohmann::json::parse(pending.substr(0, end)));
-            if (stop(lines.back())) killed = kill(pid, SIGKILL) == 0;
-        }
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    tools_test::RunKilledAtLine(TESSILY_STORY_PATH, {"--data", data, "tasks"}, scratch.path() + "/killed_stderr",
+                                [&](const std::string& line) {
+                                    lines.push_back(nlohmann::json::parse(line));
+                                    return stop(lines.back());
+                                });
     return lines;
 }
 

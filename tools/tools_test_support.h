@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -243,6 +244,48 @@ inline std::string AwaitFirstLine(pid_t pid, const std::string& scratch) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return {};
+}
+
+// Runs the program reading its standard output as it comes, and kills it the
+// moment a whole line meets `stop`; the lines it printed up to then. Standard
+// error goes to `errPath`.
+inline std::vector<std::string> RunKilledAtLine(const std::string& program, const std::vector<std::string>& args,
+                                                const std::string& errPath,
+                                                const std::function<bool(const std::string&)>& stop) {
+    std::vector<std::string> lines;
+    int out[2];
+    if (pipe(out) != 0) return lines;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        return lines;
+    }
+    std::string pending;
+    char buffer[4096];
+    bool killed = false;
+    for (ssize_t got; !killed && (got = read(out[0], buffer, sizeof buffer)) > 0;) {
+        pending.append(buffer, static_cast<size_t>(got));
+        for (size_t end; !killed && (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            lines.push_back(pending.substr(0, end));
+            if (stop(lines.back())) killed = ::kill(pid, SIGKILL) == 0;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return lines;
 }
 
 // A fresh scratch folder per test, removed afterwards.

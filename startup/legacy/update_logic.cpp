@@ -24,7 +24,7 @@ std::unique_ptr<UpdateLogic>& UpdateLogicSlot() {
     static std::unique_ptr<UpdateLogic> instance;
     return instance;
 }
-std::function<UpdateLogic::Clock::time_point()>& NowSource() {
+std::function<UpdateLogic::Clock::time_point()>& UpdateLogicNow() {
     static std::function<UpdateLogic::Clock::time_point()> now;
     return now;
 }
@@ -36,8 +36,8 @@ UpdateLogic& UpdateLogic::Instance() {
 }
 
 void UpdateLogic::ResetForTests() { UpdateLogicSlot().reset(); }
-void UpdateLogic::SetNowForTests(std::function<Clock::time_point()> now) { NowSource() = std::move(now); }
-UpdateLogic::Clock::time_point UpdateLogic::Now() { return NowSource() ? NowSource()() : Clock::now(); }
+void UpdateLogic::SetNowForTests(std::function<Clock::time_point()> now) { UpdateLogicNow() = std::move(now); }
+UpdateLogic::Clock::time_point UpdateLogic::Now() { return UpdateLogicNow() ? UpdateLogicNow()() : Clock::now(); }
 
 int32_t UpdateLogic::Today() {
     const std::time_t t = Clock::to_time_t(Now());

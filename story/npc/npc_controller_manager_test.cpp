@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -17,12 +18,18 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "services/lua/binding/lua_env.h"
+#include "protocol/core/core.pb.h"
+#include "startup/boot/player_level.h"
 #include "story/entry/story_world_entry.h"
 #include "story/npc/npc_behavior_manager.h"
 #include "story/npc/npc_template.h"
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/world/table_batch_npc_data.h"
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "storyworld/sections/section_info_manager.h"
+#include "storyworld/world/isometric_world.h"
+#include "storyworld/world/isometric_world_behavior.h"
 #include "storyworld/testing/task_area_tables.h"
 #include "tables/animation_load_table_generated.h"
 #include "tables/hand_object_table_generated.h"
@@ -739,6 +746,42 @@ TEST_F(NpcTaskPlacementTest, FallbacksAndFixedPlaces) {
         EXPECT_EQ(Pos(1), c.protagonist) << c.what;
     }
     EXPECT_FALSE(manager->ExistNpc(6));
+}
+
+// The level the whole-game client takes from the server's player data reaches
+// the placement through the hook the story world's entry gives every world:
+// after the first task the protagonist stands where level 2 puts it, or at
+// its record for another level or none.
+TEST_F(NpcTaskPlacementTest, ThePlayerDatasLevelPlacesTheProtagonistThroughTheEntrysHook) {
+    StoryWorldEntry::Install({});
+    auto* root = engine::GameObject::Create("IsometricWorld");
+    root->AddComponent<storyworld::IsometricWorldBehavior>();
+    storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
+    ASSERT_NE(world, nullptr);
+    config::FlatbufferObjManager tables;
+    storyworld::SectionInfoManager sections(nullptr);
+    StoryWorldEntry::WorldParts parts;
+    parts.tables = &tables;
+    parts.sections = &sections;
+    StoryWorldEntry::AttachWorld(*world, std::move(parts));
+    manager->placement.userLevel = world->services.npcPlacement.userLevel;
+    completed.insert(10101001);
+    struct Case {
+        std::optional<int32_t> level;  // the player data's PropertyIdLevel
+        engine::Vector2 protagonist;
+    };
+    for (const Case& c : {Case{2, {-10.52f, -6}}, Case{3, {1, 1}}, Case{std::nullopt, {1, 1}}}) {
+        Com::Orvane::Tessily::Protocol::PullAllDataResponse data;
+        (*data.mutable_properties())[Com::Orvane::Tessily::Protocol::PropertyIdStar] = 2;
+        if (c.level) (*data.mutable_properties())[Com::Orvane::Tessily::Protocol::PropertyIdLevel] = *c.level;
+        UsePlayerDataLevel({data.properties().begin(), data.properties().end()});
+        manager->RemoveAllNpc();
+        Place(10101001);
+        EXPECT_EQ(Pos(1), c.protagonist) << (c.level ? *c.level : 0);
+    }
+    StoryWorldEntry::DetachWorld(*world);
+    engine::Object::DestroyImmediate(root);
+    StoryWorldEntry::Uninstall();
 }
 
 TEST_F(NpcTaskPlacementTest, ProtagonistStartPositionStaysAndCaches) {

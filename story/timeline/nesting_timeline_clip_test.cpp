@@ -382,6 +382,18 @@ TEST_F(NestingTimelineClipTest, WithoutATemplateTheSourceObjectIsControlled) {
     EXPECT_TRUE(owner->activeSelf());
     EXPECT_TRUE(director->isPlaying());
     director->Stop();
+    // Searching the hierarchy keeps director control on, but never over the
+    // director playing the clip.
+    auto searching = std::make_shared<NestingTimelineClip>();
+    searching->sourceObject = "Self";
+    searching->searchHierarchy = true;
+    Play(NestingOuterOf({{1, 2, "self", searching}}));
+    Run(1.5);
+    EXPECT_FALSE(searching->active);
+    EXPECT_TRUE(searching->updateDirector);
+    EXPECT_FALSE(searching->ControllingDirectors);
+    EXPECT_TRUE(director->isPlaying());
+    director->Stop();
     engine::Object::DestroyImmediate(rig);
 }
 
