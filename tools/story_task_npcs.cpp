@@ -1,7 +1,6 @@
 #include "tools/story_task_npcs.h"
 
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -28,8 +27,6 @@
 #include "tools/story_cutscene_npcs.h"
 #include "tools/cutscene_run_package.h"
 #include "tools/story_scene_run.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -110,10 +107,10 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
         return;
     }
     // The characters load their models, props and clips from the run's
-    // package as the world places them; the masks take their materials from it.
+    // package as the world places them; the world's opening adds the sections
+    // with their masks' materials and opens it.
     s->package = std::make_unique<CutsceneRunPackage>(data);
     AddStoryCharacterAssets(assets, s->package->Writer());
-    if (!AddSectionMaterials(s->package->Writer(), (fs::path(assets) / "sections").string(), error_)) return;
     s->world = std::make_unique<StorySampleWorld>();
     if (!s->world->Open(assets, data, kTaskNpcsWorld, s->package.get(), true)) {
         error_ = "world 1 did not load";
