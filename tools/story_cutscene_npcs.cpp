@@ -145,6 +145,11 @@ struct CutsceneRunNpcs::State {
     LineFn line;
     engine::GameObject* root = nullptr;
     std::unique_ptr<story::NpcControllerManager> manager;
+    // A world's own manager, observed (not owned), and the world's frame.
+    story::NpcControllerManager* world = nullptr;
+    std::function<void(float)> frame;
+    CutsceneRunNpcs::PathFn onPath;
+    story::NpcControllerManager* Manager() const { return world ? world : manager.get(); }
     bool packaged = false;
     std::vector<uint32_t> observers;
     std::vector<int32_t> ids;
@@ -181,7 +186,7 @@ struct CutsceneRunNpcs::State {
 CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data,
                                  const double& now, LineFn line, bool adopt, CutsceneRunPackage* package,
                                  story::StoryWorldEntry::PathFinder findPath)
-    : s_(std::make_unique<State>(tables, now, std::move(line))) {
+    : s_(std::make_shared<State>(tables, now, std::move(line))) {
     State& s = *s_;
     s.npcs.SetTaskNpcWorldId(1, false);
     std::vector<storyworld::ISceneTableBatchLoading*> members = {&s.npcs};
@@ -223,10 +228,7 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
             return std::optional<std::vector<engine::Vector2>>(std::vector<engine::Vector2>{from, to});
         };
     s.manager = std::make_unique<story::NpcControllerManager>(setup, story::StoryWorldEntry::CharacterServices(tables, std::move(findPath)));
-    State* state = s_.get();
-    auto put = [state](const story::NpcController& npc, const char* command, nlohmann::ordered_json extra) {
-        state->Command(npc, command, extra);
-    };
+    const CutsceneNpcsPut put = Teller();
     for (const NPCData::NpcConfig* row : *rows->table->Data()) {
         if (!adopt) {
             s.ids.push_back(row->NpcID());
@@ -251,19 +253,59 @@ CutsceneRunNpcs::CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std
         s.ids.push_back(id);
         s.present.insert(id);
     }
-    // The characters the manager loads later report their commands too.
-    s.manager->makeController = [put](const story::NpcWorldServices& services) -> std::unique_ptr<story::NpcController> {
-        return std::make_unique<CutsceneRunNpc>(services, put);
-    };
     s.manager->MakeCurrent();
-    s.balloonText.emplace(story::NpcTimelineClipData::BalloonText, [](int32_t id) { return "#" + std::to_string(id); });
-    s.observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(
+    Observe();
+}
+
+CutsceneRunNpcs::CutsceneRunNpcs(story::NpcControllerManager& world, config::FlatbufferObjManager& tables, const double& now,
+                                 LineFn line, std::function<void(float)> frame, PathFn onPath)
+    : s_(std::make_shared<State>(tables, now, std::move(line))) {
+    State& s = *s_;
+    s.world = &world;
+    s.frame = std::move(frame);
+    s.onPath = std::move(onPath);
+    auto rows = tables::KeptTable<NPCData::NpcConfigTable>::Open(tables, storyworld::TableBatchNpcData::NpcConfigLocation);
+    if (!rows || !rows->table->Data()) {
+        error_ = std::string("cannot load ") + storyworld::TableBatchNpcData::NpcConfigLocation;
+        return;
+    }
+    for (const NPCData::NpcConfig* row : *rows->table->Data()) s.ids.push_back(row->NpcID());
+    Observe();
+}
+
+CutsceneNpcsPut CutsceneRunNpcs::Teller() const {
+    // A character that outlives the run's lines tells nothing more.
+    return [told = std::weak_ptr<State>(s_)](const story::NpcController& npc, const char* command, nlohmann::ordered_json extra) {
+        if (const std::shared_ptr<State> state = told.lock()) state->Command(npc, command, extra);
+    };
+}
+
+void CutsceneRunNpcs::Observe() {
+    State* state = s_.get();
+    const CutsceneNpcsPut put = Teller();
+    const std::weak_ptr<State> told = s_;
+    // The characters the manager loads later report their commands too.
+    state->Manager()->makeController = [put, told](const story::NpcWorldServices& services) -> std::unique_ptr<story::NpcController> {
+        const std::shared_ptr<State> now = told.lock();
+        if (!now || !now->onPath || !services.findPath) return std::make_unique<CutsceneRunNpc>(services, put);
+        // The same way the world gives, told on its way (while the lines go on).
+        story::NpcWorldServices withPaths = services;
+        withPaths.findPath = [find = services.findPath, told](engine::Vector2 from, engine::Vector2 to, int32_t npc) {
+            auto path = find(from, to, npc);
+            if (const std::shared_ptr<State> lines = told.lock(); lines && lines->onPath) lines->onPath(npc, path);
+            return path;
+        };
+        return std::make_unique<CutsceneRunNpc>(withPaths, put);
+    };
+    state->balloonText.emplace(story::NpcTimelineClipData::BalloonText, [](int32_t id) { return "#" + std::to_string(id); });
+    state->observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(
         Core::Event::GameEventDef::ShowBalloon, [state](Core::Event::GameEvent& e) { state->OnBalloon(e); }));
 }
 
 CutsceneRunNpcs::~CutsceneRunNpcs() {
     s_->balloonText.reset();
     for (uint32_t o : s_->observers) Core::Event::EventManager::Instance()->UnRegisterObserver(o);
+    if (s_->world) s_->world->makeController = nullptr;
     if (s_->manager) s_->manager->Dispose();
     s_->manager.reset();
     if (s_->root) engine::Object::DestroyImmediate(s_->root);
@@ -271,7 +313,7 @@ CutsceneRunNpcs::~CutsceneRunNpcs() {
     if (s_->packaged) engine::AssetPackage::Shutdown();
 }
 
-story::NpcControllerManager* CutsceneRunNpcs::manager() const { return s_->manager.get(); }
+story::NpcControllerManager* CutsceneRunNpcs::manager() const { return s_->Manager(); }
 
 bool CutsceneRunNpcs::LoadAdoptedClips() {
     bool ok = true;
@@ -292,14 +334,20 @@ engine::Transform* CutsceneRunNpcs::root() const { return s_->root ? s_->root->t
 
 nlohmann::ordered_json CutsceneRunNpcs::Shown() const {
     std::vector<int32_t> shown, hidden;
-    if (s_->manager)
+    if (story::NpcControllerManager* m = s_->Manager())
         for (int32_t id : s_->ids)
-            if (story::NpcInfo* info = s_->manager->GetNpcInfo(id); info && info->NpcController)
+            if (story::NpcInfo* info = m->GetNpcInfo(id); info && info->NpcController)
                 (info->NpcController->nowNpcState == story::NpcController::NowNpcState::Show ? shown : hidden).push_back(id);
     return {{"shown", shown}, {"hidden", hidden}};
 }
 
 void CutsceneRunNpcs::Step(float dt) {
+    if (s_->world) {
+        // The world's frame moves its characters.
+        if (s_->frame) s_->frame(dt);
+        AfterFrame();
+        return;
+    }
     if (!s_->manager) return;
     // The engine's frame moves the clock the characters walk by and the prop fades.
     engine::FrameDriver::RunFrame(dt);
@@ -308,11 +356,14 @@ void CutsceneRunNpcs::Step(float dt) {
 
 void CutsceneRunNpcs::AfterFrame() {
     State& s = *s_;
-    if (!s.manager) return;
-    s.manager->Update();
-    s.manager->LateUpdate();
+    story::NpcControllerManager* m = s.Manager();
+    if (!m) return;
+    if (!s.world) {
+        m->Update();
+        m->LateUpdate();
+    }
     for (int32_t id : s.ids) {
-        story::NpcInfo* info = s.manager->GetNpcInfo(id);
+        story::NpcInfo* info = m->GetNpcInfo(id);
         if (!info || !info->NpcController) {
             if (s.present.erase(id)) s.Put({{"step", "npc"}, {"id", id}, {"command", "removed"}});
             continue;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -50,6 +51,13 @@ public:
     CutsceneRunNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data,
                     const double& now, LineFn line, bool adopt = true, CutsceneRunPackage* package = nullptr,
                     story::StoryWorldEntry::PathFinder findPath = nullptr);
+    // Over a world's own character manager (a switched world's): its
+    // characters report their commands and walks as they are loaded, and
+    // frame (the world's frame) moves them before the lines are told. Each
+    // way a character's walk asks of the world is handed to onPath.
+    using PathFn = std::function<void(int32_t npc, const std::optional<std::vector<engine::Vector2>>& path)>;
+    CutsceneRunNpcs(story::NpcControllerManager& world, config::FlatbufferObjManager& tables, const double& now, LineFn line,
+                    std::function<void(float)> frame, PathFn onPath);
     ~CutsceneRunNpcs();
     CutsceneRunNpcs(const CutsceneRunNpcs&) = delete;
     CutsceneRunNpcs& operator=(const CutsceneRunNpcs&) = delete;
@@ -71,7 +79,11 @@ public:
     void AfterFrame();
 
 private:
+    // The characters' command reports.
+    std::function<void(const story::NpcController&, const char*, nlohmann::ordered_json)> Teller() const;
+    void Observe();
     struct State;
-    std::unique_ptr<State> s_;
+    // Shared with the characters' reports, which a world's characters may outlive.
+    std::shared_ptr<State> s_;
     std::string error_;
 };

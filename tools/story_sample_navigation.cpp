@@ -6,20 +6,12 @@
 
 
 bool LoadSampleNavigation(const nlohmann::json& fx, int32_t npc, storyworld::NavigationAreaTables& areas,
-                          storyworld::NavigationMapManager& nav, tools::NoAbilities& abilities, const Global::WorldConfigRow* worldRow) {
+                          storyworld::NavigationMapManager& nav, tools::NoAbilities& abilities) {
     const int32_t world = fx.at("world").get<int32_t>();
     const int32_t regionBase = 10000 + world * 100;
-    // The world's configuration row, as a story-world load hands it over.
-    Global::WorldConfigRow row;
-    if (worldRow != nullptr) {
-        row = *worldRow;
-    } else {
-        row.WorldID = world;
-        row.NavLinkPoint = fx.at("tables").at("NavLinkPoint").get<std::string>();
-        row.NpcToNavType = fx.at("tables").at("NpcToNavType").get<std::string>();
-        row.NavTypeToRegion = fx.at("tables").at("NavTypeToRegion").get<std::string>();
-    }
-    nav.SetLocation(row.NavLinkPoint, row.NpcToNavType, row.NavTypeToRegion, row.WorldID);
+    const nlohmann::json& tables = fx.at("tables");
+    const std::string npcToNavType = tables.at("NpcToNavType").get<std::string>();
+    nav.SetLocation(tables.at("NavLinkPoint").get<std::string>(), npcToNavType, tables.at("NavTypeToRegion").get<std::string>(), world);
     nav.PrepareLinkPointTable().get();
     std::vector<std::string> missing;
     for (const auto& a : fx.at("areas")) {
@@ -37,7 +29,7 @@ bool LoadSampleNavigation(const nlohmann::json& fx, int32_t npc, storyworld::Nav
             nav.OnSettingFnAttchment(regionBase + a.at("area").get<int32_t>(), n.at("fid").get<int64_t>(), n.at("node").get<int32_t>());
     nav.InitNavigationMap();
     if (npc != 0 && missing.empty() && nav.RegionMap(npc) == nullptr) {
-        std::cerr << "tessily_story: walk: character " << npc << " has no navigation type in " << row.NpcToNavType.value_or("") << "\n";
+        std::cerr << "tessily_story: walk: character " << npc << " has no navigation type in " << npcToNavType << "\n";
         return false;
     }
     for (const std::string& m : missing) std::cerr << "tessily_story: world " << world << ": cannot load " << m << "\n";

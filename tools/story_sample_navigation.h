@@ -2,13 +2,12 @@
 // A sample world's navigation maps from its walk fixture: the world's
 // navigation tables, each area's baked maps and furniture obstacles, and the
 // nodes that stand in the world's furniture. The navigation tables are the
-// worlds table's row when one is given, else the fixture's "tables".
+// fixture's "tables". (A switched world loads its maps from its content.)
 
 #include <cstdint>
 
 #include <nlohmann/json.hpp>
 
-#include "runtime/core/world_config_table_instance.h"
 #include "storyworld/navigation/navigation_area_tables.h"
 #include "storyworld/navigation/navigation_map_manager.h"
 #include "tools/story_order.h"
@@ -17,5 +16,4 @@
 // the given character's region map (none: 0); false, each missing table on stderr,
 // when they cannot be loaded.
 bool LoadSampleNavigation(const nlohmann::json& fx, int32_t npc, storyworld::NavigationAreaTables& areas,
-                          storyworld::NavigationMapManager& nav, tools::NoAbilities& abilities,
-                          const Global::WorldConfigRow* worldRow = nullptr);
+                          storyworld::NavigationMapManager& nav, tools::NoAbilities& abilities);

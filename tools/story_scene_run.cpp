@@ -856,7 +856,8 @@ StorySampleWorld::StorySampleWorld() : parts_(std::make_unique<Parts>()) {}
 
 StorySampleWorld::~StorySampleWorld() { parts_->host.reset(); }
 
-bool StorySampleWorld::Open(const std::string& assets, const std::string& data, int world, CutsceneRunPackage* package) {
+bool StorySampleWorld::Open(const std::string& assets, const std::string& data, int world, CutsceneRunPackage* package,
+                            bool characters) {
     Parts& p = *parts_;
     const fs::path sections = fs::path(assets) / "sections";
     std::error_code ec;
@@ -871,6 +872,10 @@ bool StorySampleWorld::Open(const std::string& assets, const std::string& data, 
     p.packed = std::make_unique<SceneRunSections>(sections, data, package);
     if (!p.packed->ok) return false;
     p.host = std::make_unique<story::StoryWorldHost>();
+    if (characters && !p.host->LoadCharacterTables(p.tables, world)) {
+        std::cerr << "tessily_story: world " << world << ": the character tables did not load\n";
+        return false;
+    }
     p.host->Build({.tables = &p.tables, .sections = &p.packed->manager});
     if (!p.host->Switch(world)) {
         std::cerr << "tessily_story: world " << world << " did not switch\n";
@@ -881,6 +886,7 @@ bool StorySampleWorld::Open(const std::string& assets, const std::string& data, 
     return p.host->LoadingsEnded() > 0;
 }
 
+story::StoryWorldHost* StorySampleWorld::WorldHost() const { return parts_->host.get(); }
 storyworld::IsometricWorld* StorySampleWorld::World() const { return storyworld::IsometricWorldBehavior::Instance(); }
 storyworld::IsometricWorldBehavior* StorySampleWorld::Host() const { return parts_->host ? parts_->host->Behaviour() : nullptr; }
 storyworld::SectionInfoManager* StorySampleWorld::Sections() const {

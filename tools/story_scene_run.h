@@ -33,6 +33,9 @@ class IsometricWorld;
 class IsometricWorldBehavior;
 class SectionInfoManager;
 }  // namespace storyworld
+namespace story {
+class StoryWorldHost;
+}
 
 // A sample world loaded as `worlds N` loads it, for the other runs: its
 // tables, the built section packs and their templates, the behaviour host
@@ -47,7 +50,11 @@ public:
     StorySampleWorld& operator=(const StorySampleWorld&) = delete;
     // False, with the reason on stderr, when the world did not load.
     // With a run package, the sections join it and it is opened here.
-    bool Open(const std::string& assets, const std::string& data, int world, CutsceneRunPackage* package = nullptr);
+    // characters: the world's character tables are loaded ahead of the
+    // switch, so the world makes its character manager over them.
+    bool Open(const std::string& assets, const std::string& data, int world, CutsceneRunPackage* package = nullptr,
+              bool characters = false);
+    story::StoryWorldHost* WorldHost() const;
     storyworld::IsometricWorld* World() const;
     storyworld::IsometricWorldBehavior* Host() const;
     storyworld::SectionInfoManager* Sections() const;

@@ -1,11 +1,8 @@
 #include "tools/story_task_npcs.h"
 
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <optional>
-
-#include "engine/file_reader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,15 +12,21 @@
 #include "runtime/core/task.h"
 #include "services/lua/binding/lua_binding.h"
 #include "story/entry/story_world_entry.h"
+#include "story/entry/story_world_host.h"
 #include "story/npc/npc_behavior_manager.h"
 #include "story/npc/npc_behavior_manager_lua.h"
 #include "story/npc/npc_controller_manager.h"
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/timeline_manager.h"
+#include "storyworld/camera/home_click_mgr.h"
+#include "storyworld/navigation/navigation_map_manager.h"
+#include "storyworld/scene/isometric_scene.h"
+#include "storyworld/scene/isometric_scene_table.h"
+#include "storyworld/world/isometric_world.h"
+#include "tables/world_tables.h"
 #include "tools/story_cutscene_npcs.h"
-#include "tools/story_sample_navigation.h"
-
-namespace fs = std::filesystem;
+#include "tools/cutscene_run_package.h"
+#include "tools/story_scene_run.h"
 
 namespace {
 
@@ -35,9 +38,8 @@ struct StoryTaskNpcsLua {};
 
 double TaskNpcsRound(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 
-// The task line's world, and its areas' navigation maps as its walk fixture lays them out.
+// The task line's world.
 constexpr int32_t kTaskNpcsWorld = 1;
-constexpr const char* kTaskNpcsNavigation = "navigation/walk_w1.json";
 
 void TaskNpcsPut(nlohmann::ordered_json j) { std::cout << j.dump() << "\n" << std::flush; }
 
@@ -45,10 +47,10 @@ void TaskNpcsPut(nlohmann::ordered_json j) { std::cout << j.dump() << "\n" << st
 
 struct StoryTaskNpcs::State {
     double now = 0;
-    // The walking maps outlive the characters that walk on them.
-    std::unique_ptr<storyworld::NavigationAreaTables> areas;
-    std::shared_ptr<storyworld::NavigationMapManager> nav;
-    tools::NoAbilities abilities;
+    // The run's one package: the world's sections and masks, the characters' models, props and clips.
+    std::unique_ptr<CutsceneRunPackage> package;
+    // World 1 as a switch enters it; its characters outlive the lines told of them.
+    std::unique_ptr<StorySampleWorld> world;
     std::unique_ptr<CutsceneRunNpcs> cast;
     std::vector<uint32_t> observers;
     uint64_t completeId = 0;
@@ -74,16 +76,28 @@ struct StoryTaskNpcs::State {
     }
 };
 
+namespace {
+
+// Each area of the world's configuration whose navigation maps did not load, by table name.
+std::vector<std::string> TaskNpcsMissingMaps(config::FlatbufferObjManager& tables, const Global::WorldConfigRow& row,
+                                             const storyworld::IsometricSceneTable* scene) {
+    std::vector<std::string> missing;
+    tables::AreaConfigIndex index(tables);
+    if (!row.AreaLocation || !index.Load(*row.AreaLocation, row.WorldID, std::nullopt)) return missing;
+    for (const tables::AreaTables& a : index.Areas()) {
+        if (!a.navigation || a.navigation->empty()) continue;
+        const int32_t area = a.AreaID % 100;
+        if (scene == nullptr || !scene->HasAreaTable(area) || scene->NavigationData(area) == nullptr) missing.push_back(*a.navigation);
+    }
+    return missing;
+}
+
+}  // namespace
+
 StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data)
     : s_(std::make_unique<State>()) {
     State* s = s_.get();
-    const fs::path navPath = fs::path(assets) / kTaskNpcsNavigation;
-    std::string navText;
-    if (!engine::FileReader::ReadAll(navPath.string(), navText)) {
-        error_ = "cannot read " + navPath.string();
-        return;
-    }
-    // The navigation tables are those world 1's row of the worlds table names, as a switch to it reads them.
+    // The world's row of the worlds table, which the switch reads its areas and navigation tables by.
     auto worlds = Global::Singleton::GetInstance<Global::WorldConfigTableInstance>();
     const Framework::Tasks::Task<void> worldsLoad = worlds->InitAsync();
     const std::optional<Global::WorldConfigRow> row =
@@ -92,42 +106,61 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
         error_ = std::string("the worlds table (") + Global::WorldConfigTableInstance::WorldTableLocation + ") has no row of world 1";
         return;
     }
-    s->areas = std::make_unique<storyworld::NavigationAreaTables>(tables);
-    s->nav = std::make_shared<storyworld::NavigationMapManager>(tables);
-    try {
-        if (!LoadSampleNavigation(nlohmann::json::parse(navText), 0, *s->areas, *s->nav, s->abilities, &*row))
-            error_ = "world 1's navigation maps did not load";
-    } catch (const nlohmann::json::exception& e) {
-        error_ = navPath.string() + ": " + e.what();
+    // The characters load their models, props and clips from the run's
+    // package as the world places them; the world's opening adds the sections
+    // with their masks' materials and opens it.
+    s->package = std::make_unique<CutsceneRunPackage>(data);
+    AddStoryCharacterAssets(assets, s->package->Writer());
+    s->world = std::make_unique<StorySampleWorld>();
+    if (!s->world->Open(assets, data, kTaskNpcsWorld, s->package.get(), true)) {
+        error_ = "world 1 did not load";
+        return;
     }
+    storyworld::IsometricWorld* w = s->world->World();
+    for (const std::string& m : TaskNpcsMissingMaps(tables, *row, w ? w->SceneTable() : nullptr))
+        error_ += (error_.empty() ? "" : "; ") + std::string("world 1: cannot load ") + m;
     if (!error_.empty()) return;
-    // The world's path finder over its maps, as a switch gives it; each
-    // walk's way on the maps is a line of the walker's own.
-    auto onMaps = story::StoryWorldEntry::MapPathFinder(s->nav);
-    auto findPath = [onMaps](engine::Vector2 from, engine::Vector2 to, int32_t npcId) {
-        storyworld::NavPath path = onMaps(from, to, npcId);
-        nlohmann::ordered_json points = nlohmann::ordered_json::array();
-        if (path)
-            for (const engine::Vector2& p : *path) points.push_back({TaskNpcsRound(p.x), TaskNpcsRound(p.y)});
-        TaskNpcsPut({{"event", "npc"}, {"id", npcId}, {"command", "path"}, {"points", points}});
-        return path;
-    };
-    // The characters' own lines, keyed apart from the task line's steps.
+    // The camera looks at the square's furniture, which its render grid streams in.
+    s->world->WorldHost()->LookAt(0, -3);
+    for (int frame = 0; frame < kTaskNpcsPlaceFrames; ++frame) s->world->Frame(kTaskNpcsFrame);
+    // What the switch brought in: the world's areas, its furniture shown, the
+    // click areas of its scene and whether its characters' maps are up.
+    int32_t shown = 0;
+    if (w->Scene())
+        for (const auto& [kind, n] : w->Scene()->AttachmentsByKind()) shown += n;
+    const storyworld::NavigationMapManager* maps = w->NavigationManager();
+    TaskNpcsPut({{"event", "world"},
+                 {"world", kTaskNpcsWorld},
+                 {"areas", w->SceneTable() ? w->SceneTable()->Length() : 0},
+                 {"furniture", shown},
+                 {"clickAreas", s->world->WorldHost()->Clicks().AddedClickAreas.size()},
+                 {"maps", maps != nullptr && maps->NavMapReadyed}});
+    story::NpcControllerManager* worldNpcs = story::NpcControllerManager::Current();
+    if (worldNpcs == nullptr) {
+        error_ = "world 1 switched without its character manager";
+        return;
+    }
+    // The characters' own lines, keyed apart from the task line's steps; each
+    // walk's way on the world's maps is a line of the walker's own.
+    StorySampleWorld* world = s->world.get();
     s->cast = std::make_unique<CutsceneRunNpcs>(
-        tables, assets, data, s->now,
+        *worldNpcs, tables, s->now,
         [](nlohmann::ordered_json j) {
             nlohmann::ordered_json out{{"event", j.value("step", std::string())}};
             for (const auto& [k, v] : j.items())
                 if (k != "step") out[k] = v;
             TaskNpcsPut(std::move(out));
         },
-        false, nullptr, findPath);
+        [world](float dt) { world->Frame(dt); },
+        [](int32_t npc, const storyworld::NavPath& path) {
+            nlohmann::ordered_json points = nlohmann::ordered_json::array();
+            if (path)
+                for (const engine::Vector2& p : *path) points.push_back({TaskNpcsRound(p.x), TaskNpcsRound(p.y)});
+            TaskNpcsPut({{"event", "npc"}, {"id", npc}, {"command", "path"}, {"points", points}});
+        });
     if (!s->cast->error().empty()) return;
-    story::NpcControllerManager& manager = *s->manager();
-    CutsceneRunNpcs* cast = s->cast.get();
-    // World 1's placement; the behaviour cut-scenes are the stored ones beside the task cut-scenes.
-    if (!story::StoryWorldEntry::AttachCharacters(
-            manager, {.tables = &tables, .worldId = kTaskNpcsWorld, .worldRoot = [cast] { return cast->root(); }}))
+    // The task placement of world 1; the behaviour cut-scenes are the stored ones beside the task cut-scenes.
+    if (!world->WorldHost()->AttachCharacters(kTaskNpcsWorld))
         std::cerr << "tessily_story: world 1's task records did not load; the characters stand at the origin\n";
 
     story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
@@ -171,8 +204,9 @@ StoryTaskNpcs::~StoryTaskNpcs() {
     }
     if (auto* bus = Core::Event::EventManager::Instance())
         for (uint32_t o : s_->observers) bus->UnRegisterObserver(o);
+    // The lines let go of the world's characters before the world goes.
     s_->cast.reset();
-    if (s_->nav) s_->nav->Dispose();
+    s_->world.reset();
 }
 
 const std::string& StoryTaskNpcs::error() const { return error_.empty() && s_->cast ? s_->cast->error() : error_; }

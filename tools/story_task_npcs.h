@@ -1,14 +1,17 @@
 #pragma once
-// The characters of `tessily_story tasks`: the story world's character
-// manager over the sample tables, current, whose task placement loads the
-// characters from their packaged models; the task cut-scene module places
+// The characters of `tessily_story tasks`: world 1 entered as the game enters
+// a story world (the world switch through the story world's entry: its
+// sections, furniture, covers, clicks and navigation maps from the content),
+// its character manager the one the switch makes, whose task placement loads
+// the characters from their packaged models; the task cut-scene module places
 // through it at each cut-scene's end. The scripts reach it as
 // "CS.StoryTaskNpcs" (Place(task): the task's characters, waited for) and
 // the behaviour manager as "CS.NPCBehaviorManager", its cut-scenes read from
-// <assets>/cutscenes/. JSON lines: "npc_placed" (each present character's
+// <assets>/cutscenes/. JSON lines: "world" (what the switch brought in:
+// areas, furniture shown, click areas, whether the maps are up), "npc_placed" (each present character's
 // id, position and state), "timeline_play", "timeline_complete",
 // "task_end", and the characters' balloons and props. The characters walk
-// world 1's navigation maps; each walk's way is an "npc" line ("path", its
+// the world's navigation maps; each walk's way is an "npc" line ("path", its
 // points).
 
 #include <memory>

@@ -12,6 +12,7 @@
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/resources.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
 #include "services/files/account_manager.h"
@@ -57,6 +58,8 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
         std::cerr << "tessily_story: cannot read " << driver.string() << "\n";
         return 1;
     }
+    // The world's audio manager reads its mixer from the content's resources.
+    engine::Resources::SetRoot((fs::path(assets) / "Resources").string());
     FileManager::dataDir(data);
     AccountManager::InitAccount("player");
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();

@@ -69,7 +69,7 @@ TEST(TessilyStory, SampleTablesPassTheirCheckAndMatchTheirSources) {
         EXPECT_EQ(bytes(again), bytes(shipped)) << line;
         ++checked;
     }
-    EXPECT_EQ(checked, 68);
+    EXPECT_EQ(checked, 80);
 }
 
 TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAfterItsEnd) {
@@ -903,6 +903,11 @@ TEST(TessilyStory, TheTaskLinePlacesItsCharactersAroundEachCutsceneAsItsFixtureS
     for (std::string line; std::getline(fixture, line);) want.push_back(nlohmann::json::parse(line));
     EXPECT_EQ(got, want);
 
+    // The line plays in world 1 as the world switch enters it: the square's furniture (one per node)
+    // streamed in where the camera looks, its click area and the characters' maps came from the content.
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), nlohmann::json::parse(R"({"event":"world","world":1,"areas":3,"furniture":8,"clickAreas":1,"maps":true})"));
+
     // Before the first task: its characters stand, then the behaviour chat: Pella talks (her talk
     // clip, once, loaded with the chat's pack first), Ulbrecht thinks (a one-off expression and a
     // shock balloon).
@@ -914,7 +919,7 @@ TEST(TessilyStory, TheTaskLinePlacesItsCharactersAroundEachCutsceneAsItsFixtureS
     ASSERT_EQ(chat.size(), 4u);
     EXPECT_EQ(chat[0]["id"], 2);
     EXPECT_EQ(chat[0]["action"], 1);
-    EXPECT_EQ(chat[1], nlohmann::json::parse(R"({"event":"balloon","id":2,"text":"#20102","duration":1.0,"shock":false,"time":0.367})"));
+    EXPECT_EQ(chat[1], nlohmann::json::parse(R"({"event":"balloon","id":2,"text":"#20102","duration":1.0,"shock":false,"time":0.167})"));
     EXPECT_EQ(chat[2]["id"], 4);
     EXPECT_EQ(chat[2]["action"], 1);
     EXPECT_EQ(chat[3]["id"], 4);
@@ -1135,10 +1140,10 @@ TEST(TessilyStoryTruth, AKilledSavesTemporaryFileIsRemovedAtTheNextStart) {
     const fs::path left = archive.string() + ".tmp-Kq3x9Z", other = archive.string() + ".tmp-notours";
     std::ofstream(left) << "half a save";
     std::ofstream(other) << "kept";
-    // Gone by the first line of the next run, before it saves anything.
-    const auto lines = TasksKilledAt([](const nlohmann::json&) { return true; }, data, scratch);
+    // Gone by the first step of the next run (after the world's line), before it saves anything.
+    const auto lines = TasksKilledAt([](const nlohmann::json& j) { return j.contains("step"); }, data, scratch);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front().value("step", ""), "load");
+    EXPECT_EQ(lines.back().value("step", ""), "load");
     EXPECT_FALSE(fs::exists(left));
     EXPECT_TRUE(fs::exists(other));
 }

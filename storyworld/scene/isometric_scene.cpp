@@ -62,6 +62,17 @@ void IsometricScene::SetWorldManagers(CoverWorldHost* covers, HomeClickMgr* clic
     _coverHost = covers;
     _clickMgr = clicks;
     _navMapManager = navigation;
+    // The world's maps read this scene's area tables and abilities from now on.
+    _navigationData.data = _data;
+    if (_navMapManager != nullptr) _navMapManager->InitNavigationMapManager(_table, &_navigationData);
+}
+
+int32_t IsometricScene::NavigationData::GetAreaAbility(int32_t areaIndex) const {
+    return data != nullptr ? static_cast<int32_t>(data->GetAreaAbility(areaIndex)) : 0;
+}
+
+void IsometricScene::InitNavigationMap() {
+    if (_navMapManager != nullptr) _navMapManager->InitNavigationMap();
 }
 
 void IsometricScene::OnSettingFnAttachment(int32_t areaId, int64_t style, int32_t fnIndex) {
@@ -423,6 +434,9 @@ void IsometricScene::Dispose() {
     for (auto& r : _areaStateAttachments) destroy(r);
     _sliceTranslator->Dispose();
     _assetRequestPackSet.Clear();
+    // The maps outlive the scene: they let go of its tables, which go with it.
+    if (_navMapManager != nullptr) _navMapManager->InitNavigationMapManager(nullptr, nullptr);
+    _navMapManager = nullptr;
     if (_root != nullptr) {
         if (SectionWorldRoot() == _root->transform()) SetSectionWorldRoot(nullptr);
         engine::Object::DestroyImmediate(_root);

@@ -17,6 +17,7 @@
 #include "storyworld/attachments/attachment.h"
 #include "storyworld/loading/scene_data_response.h"
 #include "storyworld/loading/scene_patch_loader.h"
+#include "storyworld/navigation/navigation_scene_table.h"
 #include "storyworld/scene/scene_load_steam_watch.h"
 #include "storyworld/scene/section_asset_getter.h"
 #include "storyworld/sections/section_info_manager.h"
@@ -105,7 +106,8 @@ public:
     void StartBindCamera() override;
     std::vector<int64_t> GetBindCameraFids() override;
     void EndBindCamera() override;
-    void InitNavigationMap() override {}
+    // The stream loader's end of each batch of areas: the world's maps are rebuilt over what it set up.
+    void InitNavigationMap() override;
 
     bool IsLoading() const { return _patchLoader->IsLoading(); }
     LoadingState PatchState() const { return _patchLoader->loadingState(); }
@@ -144,6 +146,12 @@ private:
     CoverWorldHost* _coverHost = nullptr;
     HomeClickMgr* _clickMgr = nullptr;
     NavigationMapManager* _navMapManager = nullptr;
+    // The area abilities the navigation maps read, from the scene's data.
+    struct NavigationData final : INavigationSceneData {
+        const IsometricSceneData* data = nullptr;
+        int32_t GetAreaAbility(int32_t areaIndex) const override;
+    };
+    NavigationData _navigationData;
     AssetBundleMgr::AssetRequestPackSet _assetRequestPackSet;
     std::unique_ptr<SceneDataResponse> _sceneDataResponse;
     std::unique_ptr<ScenePatchLoader> _patchLoader;

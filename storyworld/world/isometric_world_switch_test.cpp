@@ -27,6 +27,9 @@
 #include "storyworld/furniture_choice/three_in_one_data.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "storyworld/transitions/slice_translator.h"
+#include "storyworld/navigation/navigation_bake.h"
+#include "storyworld/navigation/navigation_map_manager.h"
+#include "storyworld/testing/config_tables.h"
 #include "storyworld/testing/world_host_fixture.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
@@ -197,6 +200,44 @@ TEST_F(WorldHostTest, TheFactorysManagerIsMadeOncePlacedDrivenAndDisposed) {
     EXPECT_EQ(calls, (std::vector<std::string>{"dispose"}));
     EXPECT_EQ(w.NpcControllerManager(), nullptr);
     NpcWorldManagerFactory::Install(nullptr);
+}
+
+// A switched world's characters walk the maps its areas name: the scene gives
+// the world's map manager its area tables and abilities, and the maps are
+// built once the stream loader has set the areas up.
+TEST_F(WorldHostTest, TheWorldSwitchedToBuildsTheMapsItsAreasName) {
+    using namespace Core::home;
+    constexpr int32_t kRoom = 1030101;
+    constexpr int32_t kWalker = 11;
+    HomeRegionNavigationData area;
+    area.Add(HomeMainMapData{{Poly({{-5, -5}, {5, -5}, {5, 5}, {-5, 5}})}, kRoom});
+    // A wall across the middle, standing from the start.
+    area.Add(HomeObstacleMapData{{Poly({{-0.5f, -5}, {0.5f, -5}, {0.5f, 3}, {-0.5f, 3}})}, 103010101, 1});
+    HomeWorldLinkPointData links;
+    HomeNavTypeData types;
+    types.Add({1, {kRoom}, {}});
+    types.NpcToNavTypes = {{kWalker, {1}}};
+    folder.Put("Navdata_W3A1.bin", NavigationBake::Area(area).bytes);
+    folder.Put("LinkPoint_W3.bin", NavigationBake::LinkPoints(links).bytes);
+    folder.Put("NpcToNavType_W3.bin", NavigationBake::NpcToNavType(types).bytes);
+    folder.Put("NavTypeToRegion_W3.bin", NavigationBake::NavTypeToRegion(types).bytes);
+    testing::PutTable(folder, "AreaConfigTable", "Area/World3.bin",
+             R"({"AreaID": 10301, "FurnitureLocation": "FIDConfig/W03A01", "Navigation": "Navdata_W3A1",
+                 "MainMapIDs": [1030101], "IsNavDefaultExist": true})");
+    World().services.worldRow = [](int32_t) -> std::optional<IsometricWorldNavigation> {
+        return IsometricWorldNavigation{"LinkPoint_W3", "NpcToNavType_W3", "NavTypeToRegion_W3"};
+    };
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
+    UntilLoaded();
+    NavigationMapManager* maps = World().NavigationManager();
+    ASSERT_NE(maps, nullptr);
+    EXPECT_TRUE(maps->NavMapReadyed);
+    EXPECT_EQ(maps->ActiveMainMapIds(), (std::vector<int32_t>{kRoom}));
+    const NavPath path = maps->FindPath({-3, 0}, {3, 0}, kWalker);
+    ASSERT_TRUE(path.has_value());
+    // Round the wall's free end, not through it.
+    EXPECT_GT(path->size(), 2u);
+    for (const engine::Vector2& p : *path) EXPECT_FALSE(p.x > -0.5f && p.x < 0.5f && p.y < 3) << p.x << "," << p.y;
 }
 
 TEST_F(WorldSwitchTest, TheWorldsOwnDataLivesWithItAndTheStyleChoiceFollowsTheLoadedScene) {
