@@ -29,26 +29,27 @@ inline void* AllocateAligned(std::size_t n, std::align_val_t a) {
 
 }  // namespace engine::testing
 
-void* operator new(std::size_t n) { return engine::testing::detail::Allocate(n); }
-void* operator new[](std::size_t n) { return engine::testing::detail::Allocate(n); }
-// The deletes stay out of line: inlined beside the replaced new, GCC takes
-// the free() of its pointer for a mismatched pair.
+[[gnu::noinline]] void* operator new(std::size_t n) { return engine::testing::detail::Allocate(n); }
+[[gnu::noinline]] void* operator new[](std::size_t n) { return engine::testing::detail::Allocate(n); }
+// Every replaced new and delete stays out of line: with one side inlined, GCC
+// sees malloc() meet operator delete, or operator new meet free(), and warns
+// of a mismatched pair.
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+[[gnu::noinline]] void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     try {
         return engine::testing::detail::Allocate(n);
     } catch (...) {
         return nullptr;
     }
 }
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+[[gnu::noinline]] void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
 [[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void* operator new(std::size_t n, std::align_val_t a) { return engine::testing::detail::AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return engine::testing::detail::AllocateAligned(n, a); }
+[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t a) { return engine::testing::detail::AllocateAligned(n, a); }
+[[gnu::noinline]] void* operator new[](std::size_t n, std::align_val_t a) { return engine::testing::detail::AllocateAligned(n, a); }
 [[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
