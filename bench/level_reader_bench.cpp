@@ -55,6 +55,19 @@
 // sites that name a list's type, not a change of the readers alone. Median of 3, two runs: load 26.3 / 26.5 us, verify 7.36 /
 // 7.56, floor 14.8 / 14.7 (3.57x / 3.51x the verify, 1.78x / 1.80x the
 // floor), 240 blocks per load.
+// Then the record's lists and path entries take their room from an arena the
+// record owns (one chunk sized from the file, a list moved within a load
+// keeps it, copies made after the load and lists that grow after it use the
+// heap): 240 -> 15 blocks per load. Medians of 3, one run each: before, load
+// 26.0 / 26.0 / 26.2 us, verify 7.40 / 7.44 / 7.39, floor 14.6 / 14.6 / 14.5
+// (3.52x / 3.50x / 3.55x the verify, 1.78x / 1.78x / 1.81x the floor);
+// after, 20.5 / 20.5 / 20.3 us, verify 7.42 / 7.35 / 7.44, floor 14.7 / 14.7
+// / 14.7 (2.76x / 2.79x / 2.73x the verify, 1.39x / 1.40x / 1.38x the floor).
+// BM_LevelLoadDenseKept went from 24.9 to 37.4 us: the 64 kept records' chunks
+// are freed at once at the top of the heap, which glibc then gives back to
+// the system, so the next 64 loads fault their pages in again (19.9 us with
+// MALLOC_TRIM_THRESHOLD_ raised). The plain level loads in 3.0-3.1 us against
+// 2.8-2.9 before (the arena's two blocks outweigh the few lists it saves).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

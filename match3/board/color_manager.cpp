@@ -10,7 +10,7 @@ namespace Core {
 void ColorManager::initRandomColors() {
     randomColors.clear();
     existColors.clear();
-    const std::vector<int32_t>& weights = logic_->levelData->startColorWeights;
+    const auto& weights = logic_->levelData->startColorWeights;
     for (int32_t c = 1; c <= 7; ++c) {
         // Missing slots read as 0.
         int32_t w = static_cast<std::size_t>(c - 1) < weights.size() ? weights[c - 1] : 0;

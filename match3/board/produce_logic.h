@@ -64,7 +64,7 @@ public:
     // The rules of generator group groupId (1-based) of the record; the
     // producer's own main weights, or the level's when it has none.
     static std::unique_ptr<ProduceLogic> Create(IProduceLevel& level, const LevelData& record, int32_t groupId,
-                                                const std::vector<LevelData::IdNumItem>* mainDropWeights = nullptr);
+                                                const ArenaVector<LevelData::IdNumItem>* mainDropWeights = nullptr);
 
     // Building, in drop-rule order.
     void addDropRuleWeights(int32_t moveStart, int32_t moveEnd, DropWeights weights);

@@ -1,11 +1,13 @@
 #include "match3/level/level_data.h"
 #include "match3/board/produce_logic.h"
 
+#include <span>
+
 namespace Core {
 
 namespace {
 
-DropWeights ToWeights(const std::vector<LevelData::IdNumItem>& items) {
+DropWeights ToWeights(std::span<const LevelData::IdNumItem> items) {
     DropWeights out;
     out.reserve(items.size());
     for (const auto& w : items) out.push_back(DropWeight{w.id, w.num});
@@ -15,7 +17,7 @@ DropWeights ToWeights(const std::vector<LevelData::IdNumItem>& items) {
 }  // namespace
 
 std::unique_ptr<ProduceLogic> ProduceLogic::Create(IProduceLevel& level, const LevelData& record, int32_t groupId,
-                                                   const std::vector<LevelData::IdNumItem>* mainDropWeights) {
+                                                   const ArenaVector<LevelData::IdNumItem>* mainDropWeights) {
     auto logic = std::make_unique<ProduceLogic>(level, groupId);
     // The record's reader refuses groups outside the list; a stray id builds no rules.
     if (groupId >= 1 && groupId <= static_cast<int32_t>(record.generatorGroups.size())) {
@@ -33,7 +35,8 @@ std::unique_ptr<ProduceLogic> ProduceLogic::Create(IProduceLevel& level, const L
             }
             if (drop.containerRules && !drop.containerRules->containers.empty()) {
                 logic->setContainerRule(drop.containerRules->containers.front().id, drop.containerRules->maxTotal,
-                                        drop.containerRules->probabilitys);
+                                        std::vector<int32_t>(drop.containerRules->probabilitys.begin(),
+                                                             drop.containerRules->probabilitys.end()));
             }
             logic->addDropRuleWeights(drop.moveStart, drop.moveEnd, std::move(weights));
         }

@@ -457,7 +457,7 @@ TEST(ProduceRules, BuiltFromTheGeneratorGroup) {
     LevelData::ContainerRules box;
     box.containers = {{17, 1}, {8, 1}};
     box.maxTotal = 4;
-    box.probabilitys = std::vector<int32_t>(12, 25);
+    box.probabilitys.assign(12, 25);
     early.containerRules = box;
     LevelData::DropRule late;
     late.moveStart = 6;

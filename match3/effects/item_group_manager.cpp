@@ -187,10 +187,9 @@ void ItemGroupManager::addPathMergeGroups(int32_t itemType, EItemGroup groupType
     if (record_ == nullptr) return;
     const LevelData::ItemDataList* records = record_->getItemDatas(itemType);
     if (records == nullptr) return;
-    static const std::vector<RowCol> noPath;
-    std::vector<const std::vector<RowCol>*> paths;
+    std::vector<std::span<const RowCol>> paths;
     paths.reserve(records->size());
-    for (const auto& entry : *records) paths.push_back(entry->path ? &*entry->path : &noPath);
+    for (const auto& entry : *records) paths.push_back(entry->path ? std::span<const RowCol>(*entry->path) : std::span<const RowCol>());
     const PathGrid grid = mergeGroup(paths);
     for (const auto& entry : *records) {
         ItemGroup* group = CreateItemGroup(groupType);
@@ -227,7 +226,7 @@ int32_t PathBit(size_t index) { return static_cast<int32_t>(1u << ((index + 1) %
 
 }  // namespace
 
-ItemGroupManager::PathGrid ItemGroupManager::mergeGroup(const std::vector<const std::vector<RowCol>*>& paths,
+ItemGroupManager::PathGrid ItemGroupManager::mergeGroup(const std::vector<std::span<const RowCol>>& paths,
                                                         bool* outOfGrid) {
     PathGrid grid{};
     if (outOfGrid != nullptr) *outOfGrid = false;
@@ -235,9 +234,8 @@ ItemGroupManager::PathGrid ItemGroupManager::mergeGroup(const std::vector<const 
     bits.reserve(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) bits.push_back(PathBit(i));
     for (size_t i = 0; i < paths.size(); ++i) {
-        if (paths[i] == nullptr) continue;
         const int32_t bit = bits[i];
-        for (const RowCol& cell : *paths[i]) {
+        for (const RowCol& cell : paths[i]) {
             if (!InGrid(cell)) {
                 if (outOfGrid != nullptr) *outOfGrid = true;
                 Match3LogBridge::LogError("path cell outside the board: record " + std::to_string(i + 1) + " row " +
@@ -257,12 +255,11 @@ ItemGroupManager::PathGrid ItemGroupManager::mergeGroup(const std::vector<const 
     return grid;
 }
 
-void ItemGroupManager::changePathValue(const std::vector<const std::vector<RowCol>*>& pathByBit, int32_t key1,
+void ItemGroupManager::changePathValue(const std::vector<std::span<const RowCol>>& pathByBit, int32_t key1,
                                        int32_t key2, int32_t targetValue, const std::vector<int32_t>& bits,
                                        PathGrid& grid) {
-    auto orInto = [&](const std::vector<RowCol>* path) {
-        if (path == nullptr) return;
-        for (const RowCol& cell : *path)
+    auto orInto = [&](std::span<const RowCol> path) {
+        for (const RowCol& cell : path)
             if (InGrid(cell)) At(grid, cell) |= targetValue;
     };
     for (size_t i = 0; i < bits.size() && i < pathByBit.size(); ++i) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <span>
 #include <vector>
 
 #include "match3/core/insertion_ordered_map.h"
@@ -69,8 +70,8 @@ public:
     // Every cell on a path holds the union of the bits of the paths connected
     // to it through shared cells; a cell outside the 9 x 12 grid is a level
     // data error, logged and left out.
-    static PathGrid mergeGroup(const std::vector<const std::vector<RowCol>*>& paths, bool* outOfGrid = nullptr);
-    static void changePathValue(const std::vector<const std::vector<RowCol>*>& pathByBit, int32_t key1, int32_t key2,
+    static PathGrid mergeGroup(const std::vector<std::span<const RowCol>>& paths, bool* outOfGrid = nullptr);
+    static void changePathValue(const std::vector<std::span<const RowCol>>& pathByBit, int32_t key1, int32_t key2,
                                 int32_t targetValue, const std::vector<int32_t>& bits, PathGrid& grid);
 
     // A new group of the kind appended to its list (indexID = its position);

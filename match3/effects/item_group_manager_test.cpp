@@ -77,7 +77,7 @@ protected:
         auto r = std::make_unique<itemData>();
         auto& list = d.itemDataDic[ToInt(type)];
         r->id = static_cast<int32_t>(list.size()) + 1;
-        r->path = std::move(path);
+        r->path.emplace(path.begin(), path.end());
         list.push_back(std::move(r));
     }
     static std::vector<int32_t> kinds() {
@@ -181,7 +181,7 @@ TEST_F(ItemGroupManagerTest, MergeGridRefusesCellsOutsideTheBoard) {
     const std::vector<RowCol> inside = {RowCol(8, 11), RowCol(8, 10)};
     const std::vector<RowCol> outside = {RowCol(9, 0), RowCol(8, 11), RowCol(0, 12), RowCol(-1, 3)};
     bool bad = false;
-    const auto grid = ItemGroupManager::mergeGroup({&inside, &outside}, &bad);
+    const auto grid = ItemGroupManager::mergeGroup({inside, outside}, &bad);
     EXPECT_TRUE(bad);
     EXPECT_EQ(errors.size(), 3u);
     EXPECT_EQ(grid[8][11], 6);

@@ -36,7 +36,7 @@ void WaterAndNymphaeaGroup::Init(const ItemGroupInitData& data) {
     if (data.record->dynamicPath) initPathItems(*data.record->dynamicPath);
 }
 
-void WaterAndNymphaeaGroup::initPathItems(const std::vector<RowCol>& cells) {
+void WaterAndNymphaeaGroup::initPathItems(std::span<const RowCol> cells) {
     GameLogic* logic = GameLogic::Instance;
     if (logic == nullptr) return;
     for (const RowCol& at : cells) {

@@ -15,7 +15,7 @@ class WaterMapItem;
 class WaterAndNymphaeaGroup : public IWaterItemGroup {
 public:
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
     void AddItemToGroup(Item* item) override;
     void AddItemToViewGroup(Item* item) override;
     void AddItemToNoWaveViewGroup(Item* item) override;

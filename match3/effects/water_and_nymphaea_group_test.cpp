@@ -19,7 +19,7 @@ TEST(WaterAndNymphaeaGroupTest, CountsOnlyWetWaterAndHidesAWaveOnce) {
     EffectBoard b({"1234", "2341"});
     WaterAndNymphaeaGroup group;
     b.wet(0, 1);
-    group.initPathItems({RowCol(0, 0), RowCol(0, 1), RowCol(0, 1)});
+    group.initPathItems(std::vector<RowCol>{RowCol(0, 0), RowCol(0, 1), RowCol(0, 1)});
     EXPECT_EQ(group.m_list.size(), 2u);
     EXPECT_EQ(group.GetWaterNum(), 1);
     EXPECT_EQ(WaterOf(b, 0, 0)->m_itemGroup(), &group);
@@ -33,7 +33,7 @@ TEST(WaterAndNymphaeaGroupTest, CountsOnlyWetWaterAndHidesAWaveOnce) {
     EXPECT_EQ(group.m_haveNoWaveViewList, (std::vector<WaterMapItem*>{WaterOf(b, 0, 1)}));
 
     WaterAndNymphaeaGroup dry;
-    dry.initPathItems({RowCol(1, 0), RowCol(1, 1)});
+    dry.initPathItems(std::vector<RowCol>{RowCol(1, 0), RowCol(1, 1)});
     EXPECT_EQ(dry.GetWaterNum(), 0);
 }
 

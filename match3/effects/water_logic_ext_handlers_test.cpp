@@ -22,7 +22,7 @@ struct WaterBoard : EffectBoard {
     }
     void wetCell(int32_t r, int32_t c) {
         wet(r, c);
-        water.initPathItems({RowCol(r, c)});
+        water.initPathItems(std::vector<RowCol>{RowCol(r, c)});
     }
     WaterAndNymphaeaGroup water;
 };

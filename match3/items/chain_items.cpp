@@ -221,13 +221,13 @@ bool CandyCaneItem::checkTopItemForbidFall(int32_t row, int32_t col) {
     return TopForbidsFall(row, col, ItemType::CandyCane);
 }
 
-const std::vector<RowCol>* CandyCaneItem::getPath() const {
+const ArenaVector<RowCol>* CandyCaneItem::getPath() const {
     ICandyCaneItemGroup* group = candyCaneGroup();
     return group != nullptr ? group->GetPathData() : nullptr;
 }
 
 int32_t CandyCaneItem::getPathIndex() const {
-    const std::vector<RowCol>* path = getPath();
+    const auto* path = getPath();
     if (path == nullptr) return -1;
     auto at = std::find(path->begin(), path->end(), getRowCol());
     return at == path->end() ? -1 : static_cast<int32_t>(at - path->begin());
@@ -269,7 +269,7 @@ int32_t CandyCaneItem::getAroundDir(int32_t minLevel) const {
 }
 
 Dir CandyCaneItem::getPathDir() {
-    const std::vector<RowCol>* path = getPath();
+    const auto* path = getPath();
     const int32_t index = getPathIndex();
     if (path == nullptr || index < 0 || path->size() < 2) return Dir::None;
     const RowCol self = getRowCol();

@@ -100,7 +100,7 @@ public:
     ICandyCaneItemGroup* candyCaneGroup() const;
     CandyCaneItem* getCandyCaneItem(int32_t row, int32_t col, bool isSelfCount) const;
     static bool checkTopItemForbidFall(int32_t row, int32_t col);
-    const std::vector<RowCol>* getPath() const;
+    const ArenaVector<RowCol>* getPath() const;
     int32_t getPathIndex() const;
     int32_t getCandyCaneIndex() const;
     static Dir getDirection(RowCol a, RowCol b);

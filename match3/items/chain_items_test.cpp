@@ -137,7 +137,7 @@ TEST(LinkedChains, APieceOfNoChainDiesAloneAndHoldsNothing) {
 struct CaneGroup : ICandyCaneItemGroup {
     std::vector<CandyCaneItem*> live;
     std::vector<CandyCaneItem*> cantHit;
-    std::vector<RowCol> path;
+    ArenaVector<RowCol> path;
     bool canHitItem(CandyCaneItem* part) override {
         return std::find(cantHit.begin(), cantHit.end(), part) == cantHit.end();
     }
@@ -157,7 +157,7 @@ struct CaneGroup : ICandyCaneItemGroup {
     }
     void removeItem(CandyCaneItem* part) override { live.erase(std::remove(live.begin(), live.end(), part), live.end()); }
     const std::vector<CandyCaneItem*>& liveList() const override { return live; }
-    const std::vector<RowCol>* GetPathData() const override { return &path; }
+    const ArenaVector<RowCol>* GetPathData() const override { return &path; }
 };
 
 struct CaneLevel {

@@ -1,6 +1,7 @@
 #include "match3/items/color_keyed_items.h"
 
 #include <algorithm>
+#include <span>
 
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
@@ -20,7 +21,7 @@ const LevelData* Record() {
 }
 
 template <class R>
-const R* FirstAt(const std::vector<R>& list, int32_t row, int32_t col) {
+const R* FirstAt(std::span<const R> list, int32_t row, int32_t col) {
     for (const R& r : list)
         if (r.row == row && r.col == col) return &r;
     return nullptr;
@@ -57,7 +58,7 @@ void WindMillItem::init(int32_t row, int32_t col, int32_t type, bool isCloneItem
     isPowerful = false;
     _hasStableHandled = false;
     if (const LevelData* d = Record()) {
-        if (const auto* record = FirstAt(d->windMill, row, col)) {
+        if (const auto* record = FirstAt<LevelData::WindMill>(d->windMill, row, col)) {
             std::vector<ColorType> colors = DefaultBlades(type);
             for (std::size_t i = 0; i < colors.size() && i < record->colors.size(); ++i)
                 if (record->colors[i] != 0) colors[i] = static_cast<ColorType>(record->colors[i]);
@@ -226,7 +227,7 @@ std::shared_ptr<FridgeItem> FridgeItem::getItem(int32_t row, int32_t col, int32_
 void FridgeItem::init(int32_t row, int32_t col, int32_t level, bool isCloneItem) {
     fridgeItemColor.colors.clear();
     if (const LevelData* d = Record()) {
-        if (const auto* record = FirstAt(d->fridges, row, col)) {
+        if (const auto* record = FirstAt<LevelData::Fridge>(d->fridges, row, col)) {
             fridgeItemColor = FridgeItemColor::From(record->colors);
             level = static_cast<int32_t>(fridgeItemColor.colors.size());
         }
@@ -352,7 +353,7 @@ void LightBoxItem::init(int32_t row, int32_t col, int32_t level, bool isCloneIte
     if (const LevelData* d = Record()) {
         if (const auto* record = d->getLightBoxItemData(row, col)) {
             setColor(static_cast<ColorType>(record->startColor));
-            selectedColors = record->selectedColors;
+            selectedColors.assign(record->selectedColors.begin(), record->selectedColors.end());
         }
     }
     selectedColorList = getSelectedColor();

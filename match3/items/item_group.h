@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "match3/core/color_type.h"
@@ -73,8 +74,8 @@ enum class EItemGroup : int32_t {
 // for the groups made without a record.
 struct ItemGroupInitData {
     const itemData* record = nullptr;
-    const std::vector<std::unique_ptr<itemData>>* records = nullptr;
-    const std::vector<LevelData::BasePathItemData>* cupBoards = nullptr;
+    const LevelData::ItemDataList* records = nullptr;
+    const ArenaVector<LevelData::BasePathItemData>* cupBoards = nullptr;
     const LevelData::IceCrusherItemData* iceCrusher = nullptr;
     bool empty() const { return record == nullptr && records == nullptr && cupBoards == nullptr && iceCrusher == nullptr; }
 };
@@ -96,7 +97,7 @@ public:
     StableExeState m_StableExeState = StableExeState::ESESNull;
 
     virtual void Init(const ItemGroupInitData& data) { (void)data; }
-    virtual void initPathItems(const std::vector<RowCol>& cells) { (void)cells; }
+    virtual void initPathItems(std::span<const RowCol> cells) { (void)cells; }
     // The kind itself calls this once it has finished.
     virtual void OnDead() {}
     virtual void OnPreSuccessStateHit() {}
@@ -160,7 +161,7 @@ public:
     virtual void noticeGroupExplode(CandyCaneItem* part) = 0;
     virtual void removeItem(CandyCaneItem* part) = 0;
     virtual const std::vector<CandyCaneItem*>& liveList() const = 0;
-    virtual const std::vector<RowCol>* GetPathData() const = 0;
+    virtual const ArenaVector<RowCol>* GetPathData() const = 0;
 };
 
 // A cropper group as the group manager asks it: whether one of its croppers

@@ -84,7 +84,11 @@ void LampItem::prepareColors() {
     groupIndex = index;
     if (data != nullptr) {
         m_color = static_cast<ColorType>(data->startColor);
-        selectedColors = data->selectedColors.value_or(std::vector<bool>{});
+        if (data->selectedColors) {
+            selectedColors.assign(data->selectedColors->begin(), data->selectedColors->end());
+        } else {
+            selectedColors.clear();
+        }
     }
     selectedColorList.clear();
     for (std::size_t i = 0; i < selectedColors.size(); ++i)

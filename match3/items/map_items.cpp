@@ -329,11 +329,11 @@ void RoseBackItem::setPreAndNextPath(RowCol previous, RowCol next) {
     setSecondCustomData(static_cast<int32_t>(DirUtility::GetCombineDirWithFirstAndLast(fromDir, toDir)));
 }
 
-void RoseBackItem::checkIsSmallCorner(const std::vector<RowCol>& path, int32_t, const std::vector<RoseBackItem*>&) {
+void RoseBackItem::checkIsSmallCorner(std::span<const RowCol> path, int32_t, const std::vector<RoseBackItem*>&) {
     if (path.size() == 5 && path.front() == path.back()) isSmallCorner = true;
 }
 
-void RoseBackItem::checkOtherIsSmallCorner(const std::vector<RowCol>& path, int32_t index,
+void RoseBackItem::checkOtherIsSmallCorner(std::span<const RowCol> path, int32_t index,
                                            const std::vector<RoseBackItem*>& list, bool isLoop) {
     (void)path;
     const int32_t n = static_cast<int32_t>(list.size());

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -135,8 +136,8 @@ public:
     Dir getFromDir(RowCol previous) const;
     Dir getToDir(RowCol next) const;
     // A closed 2 by 2 loop (five cells, first equal to last) is all small corners.
-    void checkIsSmallCorner(const std::vector<RowCol>& path, int32_t index, const std::vector<RoseBackItem*>& list);
-    void checkOtherIsSmallCorner(const std::vector<RowCol>& path, int32_t index,
+    void checkIsSmallCorner(std::span<const RowCol> path, int32_t index, const std::vector<RoseBackItem*>& list);
+    void checkOtherIsSmallCorner(std::span<const RowCol> path, int32_t index,
                                  const std::vector<RoseBackItem*>& list, bool isLoop);
     void isStartOrEnd(int32_t index, int32_t length);
     // The view plays one conveyor step.

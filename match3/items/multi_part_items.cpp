@@ -80,7 +80,7 @@ void BookCaseItem::initCopy(BookCaseItem& copy) const {
     copy.lastHitLevel = lastHitLevel;
 }
 
-void BookCaseItem::initItemDir(const std::vector<RowCol>& path) {
+void BookCaseItem::initItemDir(std::span<const RowCol> path) {
     std::vector<RowCol> neighbours;
     const std::size_t n = path.size();
     if (n >= 2) {

@@ -43,7 +43,7 @@ public:
     AroundDir aroundDirs = AroundDir::None;
 
     // The sides on which the path's neighbours of this part lie.
-    void initItemDir(const std::vector<RowCol>& path);
+    void initItemDir(std::span<const RowCol> path);
     AroundDir getItemDir(const std::vector<RowCol>& neighbours) const;
     void GetViewData() override;
     void execItemLogic(HitProperty hitProperty) override;

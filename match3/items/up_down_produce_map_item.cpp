@@ -40,12 +40,12 @@ void UpDownProduceMapItem::build(const LevelData::Produce* record) {
     GameLogic* level = GameLogic::Instance;
     if (record->hasProduceLogic() && level != nullptr && level->levelData != nullptr) {
         produceLevel_ = std::make_unique<GameLogicProduceLevel>(level);
-        const std::vector<LevelData::IdNumItem>* own = record->mainDropWeights ? &*record->mainDropWeights : nullptr;
+        const ArenaVector<LevelData::IdNumItem>* own = record->mainDropWeights ? &*record->mainDropWeights : nullptr;
         produceLogic = ProduceLogic::Create(*produceLevel_, *level->levelData, record->groupId, own);
         groupId = record->groupId;
     }
-    produceItems = record->produceItems;
-    fixedSequences = record->fixedSequences;
+    produceItems.assign(record->produceItems.begin(), record->produceItems.end());
+    fixedSequences.assign(record->fixedSequences.begin(), record->fixedSequences.end());
     for (std::size_t i = 0; i < fixedSequences.size(); ++i) {
         const LevelData::FixedSequence& seq = fixedSequences[i];
         if (seq.isDefault && defaultfixedSequences < 0) defaultfixedSequences = static_cast<int32_t>(i);

@@ -100,7 +100,7 @@ void CatBallItem::init(int32_t row, int32_t col, bool isCloneItem) {
     GameLogic* logic = GameLogic::Instance;
     if (logic == nullptr || logic->levelData == nullptr) return;
     for (const auto& record : logic->levelData->cats) {
-        const std::vector<RowCol>& path = record.path;
+        const auto& path = record.path;
         if (path.size() < 2) continue;
         if (path.back() == RowCol(row, col)) setLastRowCol(path[path.size() - 2]);
     }

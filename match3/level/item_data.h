@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "match3/level/level_data_generated.h"
+#include "match3/level/record_arena.h"
 #include "match3/core/row_col.h"
 
 // One optional reference to an entry table of any path item kind. A kind reads
@@ -39,13 +40,18 @@ public:
     itemData(itemData&&) = default;
     itemData& operator=(itemData&&) = default;
 
+    // A record made during a load lives in the load's arena, the rest on the
+    // heap; each remembers which, so it is released where it came from.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
     int32_t id = 0;
     int32_t row = 0;
     int32_t col = 0;
     // Path cells in file order; none for kinds whose table has no path.
-    std::optional<std::vector<RowCol>> path;
+    std::optional<ArenaVector<RowCol>> path;
     // Cells of a grid-placed kind in scan order; none in records read from an entry.
-    std::optional<std::vector<RowCol>> dynamicPath;
+    std::optional<ArenaVector<RowCol>> dynamicPath;
 
     // A new record of this object's kind read from `table`, or none when the
     // reference is empty or of another kind's table type. `this` only selects

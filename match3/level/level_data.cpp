@@ -24,6 +24,10 @@ namespace {
 
 constexpr std::string_view kLogTag = "LevelData";
 
+// The room a record's lists take, from its file's size: about the size of
+// the values a file holds widened to 32 bits.
+size_t RecordBytesFor(size_t fileBytes) { return fileBytes == 0 ? 4096 : fileBytes * 2; }
+
 thread_local ReadBudget* tBudget = nullptr;
 thread_local int64_t* tBudgetLeft = nullptr;
 
@@ -35,7 +39,7 @@ int32_t At(const LevelData::Grid& grid, int32_t row, int32_t col) {
 }
 
 template <class Record>
-const Record* FirstAt(const std::vector<Record>& records, int32_t row, int32_t col) {
+const Record* FirstAt(const ArenaVector<Record>& records, int32_t row, int32_t col) {
     for (const Record& r : records) {
         if (r.row == row && r.col == col) return &r;
     }
@@ -81,7 +85,7 @@ void CheckProduction(const LevelData& ld) {
     }
     for (size_t g = 0; g < groups; ++g) {
         if (!used[g]) continue;
-        const std::vector<LevelData::DropRule>& rules = ld.generatorGroups[g].dropRules;
+        const ArenaVector<LevelData::DropRule>& rules = ld.generatorGroups[g].dropRules;
         const std::string group = "GeneratorGroups[" + std::to_string(g) + "].DropRules";
         for (size_t k = 0; k < rules.size(); ++k) {
             for (size_t j = 0; j < k; ++j) {
@@ -118,7 +122,7 @@ void CheckProduction(const LevelData& ld) {
 }
 
 void FillStartColorWeights(LevelData& ld, std::string_view levelName) {
-    std::vector<int32_t>& w = ld.startColorWeights;
+    ArenaVector<int32_t>& w = ld.startColorWeights;
     const bool allZero = std::all_of(w.begin(), w.end(), [](int32_t x) { return x == 0; });
     if (w.size() == static_cast<size_t>(LevelData::StartColorSlots) && allZero) {
         for (const LevelData::IdNumItem& e : ld.mainDropWeights) {
@@ -320,7 +324,7 @@ std::unique_ptr<LevelData> LevelData::Load(std::span<const uint8_t> bytes, std::
     // Every element of an honest file takes at least one byte, and a few
     // vectors are read twice (record list and data manager).
     ReadBudget budget(static_cast<int64_t>(bytes.size()) * 4 + 4096);
-    return Deserialize(GetLevelDataTable(bytes.data()), levelName);
+    return Deserialize(GetLevelDataTable(bytes.data()), levelName, bytes.size());
 }
 
 LevelDataLoadResult LevelData::TryLoad(std::span<const uint8_t> bytes, std::string_view levelName) {
@@ -338,7 +342,8 @@ LevelDataLoadResult LevelData::TryLoad(std::span<const uint8_t> bytes, std::stri
 
 // ---- Reading ----
 
-std::unique_ptr<LevelData> LevelData::Deserialize(const LevelDataTable* root, std::string_view levelName) {
+std::unique_ptr<LevelData> LevelData::Deserialize(const LevelDataTable* root, std::string_view levelName,
+                                                  size_t fileBytes) {
     std::string name(levelName);
     if (root == nullptr) {
         LevelDataError error("LevelDataTable", "is missing");
@@ -347,7 +352,10 @@ std::unique_ptr<LevelData> LevelData::Deserialize(const LevelDataTable* root, st
     }
     if (name.empty()) name = "LevelId " + std::to_string(root->LevelId());
     try {
+        auto arena = std::make_unique<RecordArena>(RecordBytesFor(fileBytes));
+        const RecordArena::Scope scope(arena.get());
         auto ld = std::make_unique<LevelData>();
+        ld->arena_ = std::move(arena);
         LevelData& d = *ld;
         d.levelId = root->LevelId();
         d.seed = d.originalSeed = root->Seed();
@@ -454,7 +462,7 @@ std::unique_ptr<LevelData> LevelData::Deserialize(const LevelDataTable* root, st
         });
         if (auto croppers = DeserializeArrayDataManager<CropperItemData>(Elements(root->Croppers()),
                                                                           Length(root->Croppers()))) {
-            std::vector<CropperItemData> list;
+            ArenaVector<CropperItemData> list;
             list.reserve(croppers->size());
             for (auto& c : *croppers) list.push_back(c ? std::move(*c) : CropperItemData{});
             d.CropperItemDatas = std::move(list);
@@ -537,6 +545,8 @@ std::unique_ptr<LevelData> LevelData::Deserialize(const LevelDataTable* root, st
 
         d.originalItem = d.item;
         DeserializeManager(d, root);
+        // Whatever grows from here on (on any thread) grows on the heap.
+        d.arena_->Seal();
         return ld;
     } catch (LevelDataError& e) {
         e.SetLevel(name);
@@ -574,8 +584,8 @@ LevelData::Grid LevelData::DeserializeTwoDIntArray(const ElementGetter<LevelData
     return grid;
 }
 
-std::vector<RowCol> LevelData::DeserializeRowColArray(const ElementGetter<LevelDataRowColTable>& get, int32_t count) {
-    std::vector<RowCol> cells;
+ArenaVector<RowCol> LevelData::DeserializeRowColArray(const ElementGetter<LevelDataRowColTable>& get, int32_t count) {
+    ArenaVector<RowCol> cells;
     if (count <= 0) return cells;
     ReadBudget::Spend(static_cast<size_t>(count));
     cells.resize(static_cast<size_t>(count));
@@ -671,7 +681,7 @@ ItemType ItemGridKind(int32_t value, bool& found) {
 // keeps its index inline (no heap block per load).
 class CellIndex {
 public:
-    CellIndex(const std::vector<LevelData::RowColIdItem>& records, size_t rows, size_t cols) : cols_(cols) {
+    CellIndex(const ArenaVector<LevelData::RowColIdItem>& records, size_t rows, size_t cols) : cols_(cols) {
         if (rows * cols > kMaxCells || records.size() < 8) return;
         if (rows * cols <= kInlineCells) {
             index_ = inline_.data();
@@ -690,7 +700,7 @@ public:
     }
     CellIndex(const CellIndex&) = delete;
     CellIndex& operator=(const CellIndex&) = delete;
-    const LevelData::RowColIdItem* At(const std::vector<LevelData::RowColIdItem>& records, size_t row,
+    const LevelData::RowColIdItem* At(const ArenaVector<LevelData::RowColIdItem>& records, size_t row,
                                       size_t col) const {
         if (index_ == nullptr) return FirstAt(records, static_cast<int32_t>(row), static_cast<int32_t>(col));
         const int32_t i = index_[row * cols_ + col];
@@ -739,7 +749,7 @@ private:
     struct Slot {
         int32_t key = 0;
         size_t cells = 0;
-        std::vector<RowCol>* path = nullptr;
+        ArenaVector<RowCol>* path = nullptr;
     };
     // Plain fields (no initialisers): the inline room is not cleared per load.
     struct Hit {

@@ -21,6 +21,7 @@
 #include "match3/level/item_data.h"
 #include "match3/level/level_data_error.h"
 #include "match3/level/level_data_generated.h"
+#include "match3/level/record_arena.h"
 #include "match3/core/row_col.h"
 
 // Values of LevelData::levelType. Files may hold any 16-bit number there.
@@ -79,7 +80,7 @@ public:
         int32_t id = 0;
         int32_t num = 0;
         static std::optional<IdNumItem> Deserialize(const LevelDataConfig::LevelDataIDNumTable* view);
-        static std::vector<IdNumItem> DeserializeArray(
+        static ArenaVector<IdNumItem> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataIDNumTable>& get, int32_t count);
     };
 
@@ -88,7 +89,7 @@ public:
         int32_t num = 0;
         int32_t subId = 0;
         static std::optional<IdNumItemHasSub> Deserialize(const LevelDataConfig::LevelDataIDHasSubNumTable* view);
-        static std::vector<IdNumItemHasSub> DeserializeArray(
+        static ArenaVector<IdNumItemHasSub> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataIDHasSubNumTable>& get, int32_t count);
     };
 
@@ -99,40 +100,40 @@ public:
         int32_t num = 0;
         int32_t id = 0;
         static std::optional<Condition> Deserialize(const LevelDataConfig::LevelDataConditionTable* view);
-        static std::vector<Condition> DeserializeArray(
+        static ArenaVector<Condition> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataConditionTable>& get, int32_t count);
     };
 
     struct StepRule {
         int32_t id = 0, mode = 0, start = 0, end = 0, M = 0, N = 0, P = 0, Q = 0, T = 0;
-        std::vector<Condition> conditions;
+        ArenaVector<Condition> conditions;
         static std::optional<StepRule> Deserialize(const LevelDataConfig::LevelDataStepRuleTable* view);
-        static std::vector<StepRule> DeserializeArray(
+        static ArenaVector<StepRule> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataStepRuleTable>& get, int32_t count);
     };
 
     struct NumberRule {
         int32_t id = 0, mode = 0, start = 0, end = 0, M = 0, N = 0, P = 0, Q = 0, T = 0;
-        std::vector<Condition> conditions;
+        ArenaVector<Condition> conditions;
         static std::optional<NumberRule> Deserialize(const LevelDataConfig::LevelDataNumberRuleTable* view);
-        static std::vector<NumberRule> DeserializeArray(
+        static ArenaVector<NumberRule> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataNumberRuleTable>& get, int32_t count);
     };
 
     struct ChanceRule {
         int32_t id = 0, mode = 0, start = 0, end = 0, chance = 0, P = 0, Q = 0, T = 0;
-        std::vector<Condition> conditions;
+        ArenaVector<Condition> conditions;
         static std::optional<ChanceRule> Deserialize(const LevelDataConfig::LevelDataChanceRuleTable* view);
-        static std::vector<ChanceRule> DeserializeArray(
+        static ArenaVector<ChanceRule> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataChanceRuleTable>& get, int32_t count);
     };
 
     // One drop bag of a producer.
     struct FixedSequence {
         bool isDefault = false;
-        std::vector<IdNumItemHasSub> items;
+        ArenaVector<IdNumItemHasSub> items;
         static std::optional<FixedSequence> Deserialize(const LevelDataConfig::LevelDataFixedSequenceTable* view);
-        static std::vector<FixedSequence> DeserializeArray(
+        static ArenaVector<FixedSequence> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataFixedSequenceTable>& get, int32_t count);
     };
 
@@ -140,14 +141,14 @@ public:
         int32_t id = 0;
         int32_t row = 0;
         int32_t col = 0;
-        std::vector<int32_t> produceItems;
-        std::vector<FixedSequence> fixedSequences;
-        std::vector<StepRule> stepRules;
-        std::vector<ChanceRule> chanceRules;
-        std::vector<NumberRule> numberRules;
-        std::vector<int32_t> colorChances;
+        ArenaVector<int32_t> produceItems;
+        ArenaVector<FixedSequence> fixedSequences;
+        ArenaVector<StepRule> stepRules;
+        ArenaVector<ChanceRule> chanceRules;
+        ArenaVector<NumberRule> numberRules;
+        ArenaVector<int32_t> colorChances;
         // Never read from the file: the production logic then uses the level's.
-        std::optional<std::vector<IdNumItem>> mainDropWeights;
+        std::optional<ArenaVector<IdNumItem>> mainDropWeights;
         // 1-based position in LevelData::generatorGroups.
         int32_t groupId = 0;
         bool isBuilder = false;
@@ -157,44 +158,44 @@ public:
             return !stepRules.empty() || !chanceRules.empty() || !numberRules.empty() || !colorChances.empty();
         }
         static std::optional<Produce> Deserialize(const LevelDataConfig::LevelDataProduceTable* view);
-        static std::vector<Produce> DeserializeArray(
+        static ArenaVector<Produce> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataProduceTable>& get, int32_t count);
     };
 
     struct SpawnLimit {
         int32_t id = 0, maxOnBoard = 0, minOnBoard = 0, maxDropPerRound = 0, maxTotal = 0, reduceRate = 0;
         static std::optional<SpawnLimit> Deserialize(const LevelDataConfig::LevelDataSpawnLimitTable* view);
-        static std::vector<SpawnLimit> DeserializeArray(
+        static ArenaVector<SpawnLimit> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataSpawnLimitTable>& get, int32_t count);
     };
 
     struct NewNumberRule {
         int32_t id = 0, maxOnBoard = 0, minOnBoard = 0, maxTotal = 0, generatePieces = 0, perDrop = 0;
         static std::optional<NewNumberRule> Deserialize(const LevelDataConfig::LevelDataNewNumberRuleTable* view);
-        static std::vector<NewNumberRule> DeserializeArray(
+        static ArenaVector<NewNumberRule> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataNewNumberRuleTable>& get, int32_t count);
     };
 
     struct ContainerRules {
-        std::vector<IdNumItem> containers;
+        ArenaVector<IdNumItem> containers;
         int32_t maxTotal = 0;
         // Percentages by piece kind: Color1..Color6, Column, Four, Row, Bomb, Five, Butterfly.
-        std::vector<int32_t> probabilitys;
+        ArenaVector<int32_t> probabilitys;
         static constexpr int32_t ProbabilityKinds = 12;
         static std::optional<ContainerRules> Deserialize(const LevelDataConfig::LevelDataContainerRuleTable* view);
-        static std::vector<ContainerRules> DeserializeArray(
+        static ArenaVector<ContainerRules> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataContainerRuleTable>& get, int32_t count);
     };
 
     struct DropRule {
         int32_t moveStart = 0;
         int32_t moveEnd = 0;
-        std::vector<IdNumItem> weights;
-        std::vector<SpawnLimit> spawnLimits;
-        std::vector<NewNumberRule> numberRules;
+        ArenaVector<IdNumItem> weights;
+        ArenaVector<SpawnLimit> spawnLimits;
+        ArenaVector<NewNumberRule> numberRules;
         std::optional<ContainerRules> containerRules;
         static std::optional<DropRule> Deserialize(const LevelDataConfig::LevelDataDropRuleTable* view);
-        static std::vector<DropRule> DeserializeArray(
+        static ArenaVector<DropRule> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataDropRuleTable>& get, int32_t count);
     };
 
@@ -203,17 +204,17 @@ public:
         int32_t row = 0;
         int32_t col = 0;
         static std::optional<RowColIdItem> Deserialize(const LevelDataConfig::LevelDataRowColIDTable* view);
-        static std::vector<RowColIdItem> DeserializeArray(
+        static ArenaVector<RowColIdItem> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataRowColIDTable>& get, int32_t count);
     };
 
     struct GroupRule {
         int32_t id = 0;
-        std::vector<DropRule> dropRules;
-        std::vector<RowColIdItem> produceItems;
+        ArenaVector<DropRule> dropRules;
+        ArenaVector<RowColIdItem> produceItems;
         bool isBuilder = false;
         static std::optional<GroupRule> Deserialize(const LevelDataConfig::LevelDataGroupRuleTable* view);
-        static std::vector<GroupRule> DeserializeArray(
+        static ArenaVector<GroupRule> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataGroupRuleTable>& get, int32_t count);
     };
 
@@ -223,7 +224,7 @@ public:
         int32_t groupId = 0;
         static std::optional<ProduceNewBalloonData> Deserialize(
             const LevelDataConfig::LevelDataProduceNewBalloonTable* view);
-        static std::vector<ProduceNewBalloonData> DeserializeArray(
+        static ArenaVector<ProduceNewBalloonData> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataProduceNewBalloonTable>& get, int32_t count);
     };
 
@@ -234,7 +235,7 @@ public:
         std::optional<NewNumberRule> numberRule;
         static std::optional<ProduceNewBalloonGroupRule> Deserialize(
             const LevelDataConfig::LevelDataProduceNewBalloonGroupTable* view);
-        static std::vector<ProduceNewBalloonGroupRule> DeserializeArray(
+        static ArenaVector<ProduceNewBalloonGroupRule> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataProduceNewBalloonGroupTable>& get, int32_t count);
     };
 
@@ -244,28 +245,28 @@ public:
         int32_t id = 0, row = 0, col = 0, exitRow = 0, exitCol = 0;
         int32_t color = 0;  // ColorType; 0 shows Color5
         static std::optional<Portal> Deserialize(const LevelDataConfig::LevelDataPortalTable* view);
-        static std::vector<Portal> DeserializeArray(
+        static ArenaVector<Portal> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataPortalTable>& get, int32_t count);
     };
 
     struct Shaft {
         int32_t id = 0, row = 0, col = 0, exitRow = 0, exitCol = 0;
         static std::optional<Shaft> Deserialize(const LevelDataConfig::LevelDataShaftTable* view);
-        static std::vector<Shaft> DeserializeArray(
+        static ArenaVector<Shaft> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataShaftTable>& get, int32_t count);
     };
 
     struct WaterGun {
         int32_t id = 0, row = 0, col = 0, color = 0, direction = 0;
         static std::optional<WaterGun> Deserialize(const LevelDataConfig::LevelDataWaterGunTable* view);
-        static std::vector<WaterGun> DeserializeArray(
+        static ArenaVector<WaterGun> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataWaterGunTable>& get, int32_t count);
     };
 
     struct IceBullet {
         int32_t id = 0, row = 0, col = 0, color = 0, level = 0;
         static std::optional<IceBullet> Deserialize(const LevelDataConfig::LevelDataIceBulletTable* view);
-        static std::vector<IceBullet> DeserializeArray(
+        static ArenaVector<IceBullet> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataIceBulletTable>& get, int32_t count);
     };
 
@@ -274,7 +275,7 @@ public:
         std::array<int32_t, 6> colors{};  // one per blade; 0 keeps the blade's default
         bool shell = false;
         static std::optional<WindMill> Deserialize(const LevelDataConfig::LevelDataWindMillTable* view);
-        static std::vector<WindMill> DeserializeArray(
+        static ArenaVector<WindMill> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataWindMillTable>& get, int32_t count);
     };
 
@@ -285,7 +286,7 @@ public:
         // Throws LevelDataError on a missing entry or a value of another type.
         using NamedValue = std::variant<std::monostate, bool, int32_t, int64_t, double, std::string>;
         static std::optional<JamWithEffect> Deserialize(const std::map<std::string, NamedValue>* values);
-        static std::vector<JamWithEffect> DeserializeArray(
+        static ArenaVector<JamWithEffect> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataJamWithEffectTable>& get, int32_t count);
         // Equal when both absent, or id, row, col and type match (jamLevel is ignored).
         static bool IsEqual(const JamWithEffect* a, const JamWithEffect* b);
@@ -294,7 +295,7 @@ public:
     struct PocketWatchItemData {
         int32_t id = 0, row = 0, col = 0, addStep = 0;
         static std::optional<PocketWatchItemData> Deserialize(const LevelDataConfig::LevelDataPocketWatchTable* view);
-        static std::vector<PocketWatchItemData> DeserializeArray(
+        static ArenaVector<PocketWatchItemData> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataPocketWatchTable>& get, int32_t count);
     };
 
@@ -302,7 +303,7 @@ public:
         int32_t id = 0, row = 0, col = 0;
         bool shell = false;
         static std::optional<MillBox> Deserialize(const LevelDataConfig::LevelDataMilkBoxTable* view);
-        static std::vector<MillBox> DeserializeArray(
+        static ArenaVector<MillBox> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataMilkBoxTable>& get, int32_t count);
     };
 
@@ -310,7 +311,7 @@ public:
         int32_t id = 0, row = 0, col = 0;
         std::array<int32_t, 9> colors{};
         static std::optional<Fridge> Deserialize(const LevelDataConfig::LevelDataFridgeTable* view);
-        static std::vector<Fridge> DeserializeArray(
+        static ArenaVector<Fridge> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataFridgeTable>& get, int32_t count);
     };
 
@@ -321,7 +322,7 @@ public:
         // Shared by every cell without a record: each special weighted 1.
         static const RandEffect defaultRandEffect;
         static std::optional<RandEffect> Deserialize(const LevelDataConfig::LevelDataRandEffectTable* view);
-        static std::vector<RandEffect> DeserializeArray(
+        static ArenaVector<RandEffect> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataRandEffectTable>& get, int32_t count);
     };
 
@@ -329,19 +330,19 @@ public:
         int32_t id = 0, row = 0, col = 0;
         int32_t startColor = 0;
         // Selected flags for Color1, Color3, Color4, Color5, Color6.
-        std::vector<bool> selectedColors;
+        ArenaVector<bool> selectedColors;
         static std::optional<LightBox> Deserialize(const LevelDataConfig::LevelDataLightBoxTable* view);
-        static std::vector<LightBox> DeserializeArray(
+        static ArenaVector<LightBox> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataLightBoxTable>& get, int32_t count);
     };
 
     struct IceCrusherItemData {
         int32_t id = 0, row = 0, col = 0;
         // Icicle chains on the Top, Right, Bottom and Left side, nearest cell first.
-        std::array<std::vector<RowCol>, 4> path;
+        std::array<ArenaVector<RowCol>, 4> path;
         static std::optional<IceCrusherItemData> Deserialize(
             const LevelDataConfig::LevelDataIceCrusherPathItemDataTable* view);
-        static std::vector<IceCrusherItemData> DeserializeArray(
+        static ArenaVector<IceCrusherItemData> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataIceCrusherPathItemDataTable>& get, int32_t count);
     };
 
@@ -349,9 +350,9 @@ public:
 
     struct BasePathItemData {
         int32_t id = 0, row = 0, col = 0;
-        std::vector<RowCol> path;
+        ArenaVector<RowCol> path;
         static std::optional<BasePathItemData> Deserialize(const LevelDataConfig::LevelDataBasePathItemTable* view);
-        static std::vector<BasePathItemData> DeserializeArray(
+        static ArenaVector<BasePathItemData> DeserializeArray(
             const ElementGetter<LevelDataConfig::LevelDataBasePathItemTable>& get, int32_t count);
     };
 
@@ -361,7 +362,7 @@ public:
         int32_t tailDirection = 0;
         using Table = LevelDataConfig::LevelDataConveyorTable;
         std::unique_ptr<itemData> Deserialize(const ItemDataTable& table) const override;
-        static std::vector<ConveyorItemData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
+        static ArenaVector<ConveyorItemData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
     };
 
     class ReelItemData : public itemData {
@@ -369,7 +370,7 @@ public:
         int32_t direction = 0;
         using Table = LevelDataConfig::LevelDataReelTable;
         std::unique_ptr<itemData> Deserialize(const ItemDataTable& table) const override;
-        static std::vector<ReelItemData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
+        static ArenaVector<ReelItemData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
     };
 
     class CurtainItemData : public itemData {
@@ -377,7 +378,7 @@ public:
         std::optional<IdNumItem> target;
         using Table = LevelDataConfig::LevelDataCurtainTable;
         std::unique_ptr<itemData> Deserialize(const ItemDataTable& table) const override;
-        static std::vector<CurtainItemData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
+        static ArenaVector<CurtainItemData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
     };
 
     class MatItemData : public itemData {
@@ -385,14 +386,14 @@ public:
         int32_t direction = 0;
         using Table = LevelDataConfig::LevelDataMatTable;
         std::unique_ptr<itemData> Deserialize(const ItemDataTable& table) const override;
-        static std::vector<MatItemData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
+        static ArenaVector<MatItemData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
     };
 
     class GlassCoverData : public itemData {
     public:
         using Table = LevelDataConfig::LevelDataGlassCoverTable;
         std::unique_ptr<itemData> Deserialize(const ItemDataTable& table) const override;
-        static std::vector<GlassCoverData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
+        static ArenaVector<GlassCoverData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
     };
 
     class RoseConveyorItemData : public itemData {
@@ -400,16 +401,16 @@ public:
         bool isInverse = false;
         using Table = LevelDataConfig::LevelDataRoseConveyorItemDataTable;
         std::unique_ptr<itemData> Deserialize(const ItemDataTable& table) const override;
-        static std::vector<RoseConveyorItemData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
+        static ArenaVector<RoseConveyorItemData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
     };
 
     class LampItemData : public itemData {
     public:
         int32_t startColor = 0;
-        std::optional<std::vector<bool>> selectedColors;
+        std::optional<ArenaVector<bool>> selectedColors;
         using Table = LevelDataConfig::LevelDataLampTable;
         std::unique_ptr<itemData> Deserialize(const ItemDataTable& table) const override;
-        static std::vector<LampItemData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
+        static ArenaVector<LampItemData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
     };
 
     class PotStandItemData : public itemData {
@@ -421,10 +422,10 @@ public:
 
     class ColorBottleMakerData : public itemData {
     public:
-        std::optional<std::vector<int16_t>> items;
+        std::optional<ArenaVector<int16_t>> items;
         using Table = LevelDataConfig::LevelDataColorBottleMakerTable;
         std::unique_ptr<itemData> Deserialize(const ItemDataTable& table) const override;
-        static std::vector<ColorBottleMakerData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
+        static ArenaVector<ColorBottleMakerData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
     };
 
     class BombBoxItemData : public itemData {
@@ -433,7 +434,7 @@ public:
         int16_t item2 = 0;
         using Table = LevelDataConfig::BombBoxTable;
         std::unique_ptr<itemData> Deserialize(const ItemDataTable& table) const override;
-        static std::vector<BombBoxItemData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
+        static ArenaVector<BombBoxItemData> DeserializeArray(const ElementGetter<Table>& get, int32_t count);
     };
 
     class DirPathItemData : public itemData {
@@ -459,56 +460,61 @@ public:
         std::unique_ptr<itemData> Deserialize(const ItemDataTable& table) const override;
     };
 
-    using ItemDataList = std::vector<std::unique_ptr<itemData>>;
+    using ItemDataList = ArenaVector<std::unique_ptr<itemData>>;
 
+private:
+    // The room of the lists a load reads; declared first, so it goes last.
+    std::unique_ptr<RecordArena> arena_;
+
+public:
     // ---- Fields, in declaration order ----
 
-    std::vector<StepRule> stepRules;
-    std::vector<ChanceRule> chanceRules;
-    std::vector<NumberRule> numberRules;
-    std::vector<int32_t> colorChances;
+    ArenaVector<StepRule> stepRules;
+    ArenaVector<ChanceRule> chanceRules;
+    ArenaVector<NumberRule> numberRules;
+    ArenaVector<int32_t> colorChances;
     Grid map;
     Grid item;
-    std::vector<Produce> produce;
+    ArenaVector<Produce> produce;
     Grid stack;
     Grid canCageStack;
-    std::vector<Portal> portal;
-    std::vector<Shaft> shaft;
-    std::vector<RowColIdItem> carpet;
-    std::vector<RowColIdItem> fallCollect;
-    std::vector<RowColIdItem> ice;
-    std::vector<RowColIdItem> dig;
-    std::vector<RowColIdItem> changeColor;
-    std::vector<ConveyorItemData> conveyor;
-    std::vector<BasePathItemData> ballonChain;
-    std::vector<BasePathItemData> cupBoards;
+    ArenaVector<Portal> portal;
+    ArenaVector<Shaft> shaft;
+    ArenaVector<RowColIdItem> carpet;
+    ArenaVector<RowColIdItem> fallCollect;
+    ArenaVector<RowColIdItem> ice;
+    ArenaVector<RowColIdItem> dig;
+    ArenaVector<RowColIdItem> changeColor;
+    ArenaVector<ConveyorItemData> conveyor;
+    ArenaVector<BasePathItemData> ballonChain;
+    ArenaVector<BasePathItemData> cupBoards;
     Grid hBorder;
     Grid vBorder;
-    std::vector<WaterGun> waterGun;
-    std::vector<IceBullet> iceBullet;
-    std::vector<WindMill> windMill;
-    std::vector<JamWithEffect> jamWithEffect;
-    std::vector<Fridge> fridges;
-    std::vector<RandEffect> randEffects;
-    std::vector<ReelItemData> reel;
-    std::vector<CurtainItemData> curtains;
-    std::vector<BasePathItemData> cats;
-    std::vector<BasePathItemData> machineTool;
-    std::vector<RowColIdItem> tile;
-    std::vector<RowColIdItem> cloud;
-    std::vector<RoseConveyorItemData> roseConveyors;
-    std::vector<PocketWatchItemData> PocketWatchItemDatas;
-    std::optional<std::vector<CropperItemData>> CropperItemDatas;  // none when the level has no croppers
-    std::vector<MillBox> millBoxs;
-    std::vector<LightBox> lightBox;
-    std::vector<GlassCoverData> glassCoverDatas;
-    std::vector<BasePathItemData> dogs;
-    std::vector<IceCrusherItemData> iceCrusher;
-    std::vector<MatItemData> mat;
-    std::vector<LampItemData> lamp;
-    std::vector<BasePathItemData> powerLink;
-    std::vector<ColorBottleMakerData> colorBottleMaker;
-    std::vector<BombBoxItemData> bombBox;
+    ArenaVector<WaterGun> waterGun;
+    ArenaVector<IceBullet> iceBullet;
+    ArenaVector<WindMill> windMill;
+    ArenaVector<JamWithEffect> jamWithEffect;
+    ArenaVector<Fridge> fridges;
+    ArenaVector<RandEffect> randEffects;
+    ArenaVector<ReelItemData> reel;
+    ArenaVector<CurtainItemData> curtains;
+    ArenaVector<BasePathItemData> cats;
+    ArenaVector<BasePathItemData> machineTool;
+    ArenaVector<RowColIdItem> tile;
+    ArenaVector<RowColIdItem> cloud;
+    ArenaVector<RoseConveyorItemData> roseConveyors;
+    ArenaVector<PocketWatchItemData> PocketWatchItemDatas;
+    std::optional<ArenaVector<CropperItemData>> CropperItemDatas;  // none when the level has no croppers
+    ArenaVector<MillBox> millBoxs;
+    ArenaVector<LightBox> lightBox;
+    ArenaVector<GlassCoverData> glassCoverDatas;
+    ArenaVector<BasePathItemData> dogs;
+    ArenaVector<IceCrusherItemData> iceCrusher;
+    ArenaVector<MatItemData> mat;
+    ArenaVector<LampItemData> lamp;
+    ArenaVector<BasePathItemData> powerLink;
+    ArenaVector<ColorBottleMakerData> colorBottleMaker;
+    ArenaVector<BombBoxItemData> bombBox;
     int32_t levelId = 0;
     float extraLevelId = 0.0f;
     std::string levelDataType;
@@ -524,20 +530,20 @@ public:
     int32_t originalSteps = 0;
     int32_t gameMode = 0;
     int32_t wBTotalEnergy = 400;
-    std::vector<IdNumItem> targets;
+    ArenaVector<IdNumItem> targets;
     int32_t colorCount = 0;
-    std::vector<int32_t> excludeColors;
+    ArenaVector<int32_t> excludeColors;
     bool isHard = false;
     int32_t levelType = 0;
     // Slots 0..5 are colours 1..6 (produce ids 2..7), slot 6 the butterfly (23).
-    std::vector<int32_t> startColorWeights;
-    std::vector<IdNumItem> mainDropWeights;
-    std::vector<GroupRule> generatorGroups;
+    ArenaVector<int32_t> startColorWeights;
+    ArenaVector<IdNumItem> mainDropWeights;
+    ArenaVector<GroupRule> generatorGroups;
     int32_t produceIceBulletLevel = 0;
     int32_t randomDiamondNum = 0;
-    std::vector<ProduceNewBalloonData> produceNewBalloon;
-    std::vector<ProduceNewBalloonGroupRule> produceNewBalloonGroups;
-    std::vector<RowColIdItem> ironChain;
+    ArenaVector<ProduceNewBalloonData> produceNewBalloon;
+    ArenaVector<ProduceNewBalloonGroupRule> produceNewBalloonGroups;
+    ArenaVector<RowColIdItem> ironChain;
     // The data managers: per ItemType, the item data the item groups are built from.
     tsl::ordered_map<int32_t, ItemDataList> itemDataDic;
     // The item grid as the file gives it; Reset puts it back.
@@ -565,8 +571,9 @@ public:
                              std::string* field = nullptr);
 
     // Reads an already verified root table. Throws LevelDataError.
+    // `fileBytes`, the size of the file when known, sizes the record's room.
     static std::unique_ptr<LevelData> Deserialize(const LevelDataConfig::LevelDataTable* root,
-                                                  std::string_view levelName = {});
+                                                  std::string_view levelName = {}, size_t fileBytes = 0);
     static void DeserializeManager(LevelData& levelData, const LevelDataConfig::LevelDataTable* root);
     void AddDataToDataManager(int32_t itemType, RowCol cell);
     static void AllCommonDeserialize(LevelData& levelData, const LevelDataConfig::LevelDataTable* root);
@@ -578,10 +585,10 @@ public:
     // One new record of the kind per element, read through the kind's own
     // Deserialize; none for a count of 0.
     template <class Record>
-    static std::optional<std::vector<std::unique_ptr<Record>>> DeserializeArrayDataManager(
+    static std::optional<ArenaVector<std::unique_ptr<Record>>> DeserializeArrayDataManager(
         const ElementGetter<typename Record::Table>& get, int32_t count) {
         if (count <= 0) return std::nullopt;
-        std::vector<std::unique_ptr<Record>> out;
+        ArenaVector<std::unique_ptr<Record>> out;
         out.reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i) {
             Record kind;
@@ -596,7 +603,7 @@ public:
     }
     static Grid DeserializeTwoDIntArray(const ElementGetter<LevelDataConfig::LevelDataIntArrayTable>& get,
                                         int32_t count);
-    static std::vector<RowCol> DeserializeRowColArray(const ElementGetter<LevelDataConfig::LevelDataRowColTable>& get,
+    static ArenaVector<RowCol> DeserializeRowColArray(const ElementGetter<LevelDataConfig::LevelDataRowColTable>& get,
                                                       int32_t count);
     static void InitMapRect(LevelData& levelData);
 

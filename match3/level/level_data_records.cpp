@@ -16,7 +16,7 @@ using level_read::ReadArray;
 using level_read::RequiredIntArray;
 
 #define LEVEL_RECORD_ARRAY(R, TableType)                                                               \
-    std::vector<LevelData::R> LevelData::R::DeserializeArray(const ElementGetter<TableType>& get,      \
+    ArenaVector<LevelData::R> LevelData::R::DeserializeArray(const ElementGetter<TableType>& get,      \
                                                              int32_t count) {                          \
         return ReadArray<R>(get, count, [](const TableType* view) { return R::Deserialize(view); });  \
     }
@@ -24,7 +24,7 @@ using level_read::RequiredIntArray;
 // back out of line in an optional is written in parts and read whole, which
 // stalls the load that reads it (about half of a cell list's read time).
 #define LEVEL_FLAT_RECORD_ARRAY(R, TableType)                                                          \
-    [[gnu::flatten]] std::vector<LevelData::R> LevelData::R::DeserializeArray(                        \
+    [[gnu::flatten]] ArenaVector<LevelData::R> LevelData::R::DeserializeArray(                        \
         const ElementGetter<TableType>& get, int32_t count) {                                          \
         return ReadArray<R>(get, count, [](const TableType* view) { return R::Deserialize(view); });  \
     }
@@ -420,7 +420,7 @@ std::optional<LevelData::LightBox> LevelData::LightBox::Deserialize(const LevelD
     r.row = view->Row();
     r.col = view->Col();
     r.startColor = view->StartColor();
-    r.selectedColors = BoolArray(view->SelectColors()).value_or(std::vector<bool>{});
+    r.selectedColors = BoolArray(view->SelectColors()).value_or(ArenaVector<bool>{});
     return r;
 }
 LEVEL_RECORD_ARRAY(LightBox, LevelDataLightBoxTable)
@@ -455,6 +455,31 @@ std::optional<LevelData::BasePathItemData> LevelData::BasePathItemData::Deserial
 LEVEL_RECORD_ARRAY(BasePathItemData, LevelDataBasePathItemTable)
 
 std::unique_ptr<itemData> itemData::Deserialize(const ItemDataTable&) const { return nullptr; }
+
+namespace {
+// Room before each record for the arena it came from (null: the heap).
+constexpr size_t kArenaTag = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+static_assert(kArenaTag >= sizeof(RecordArena*));
+}  // namespace
+
+void* itemData::operator new(size_t size) {
+    RecordArena* arena = RecordArena::Current();
+    const size_t total = size + kArenaTag;
+    void* base = arena != nullptr ? arena->Allocate(total, kArenaTag) : RecordArena::HeapAllocate(total, kArenaTag);
+    *static_cast<RecordArena**>(base) = arena;
+    return static_cast<std::byte*>(base) + kArenaTag;
+}
+
+void itemData::operator delete(void* p, size_t size) noexcept {
+    if (p == nullptr) return;
+    void* base = static_cast<std::byte*>(p) - kArenaTag;
+    RecordArena* arena = *static_cast<RecordArena**>(base);
+    if (arena != nullptr) {
+        arena->Deallocate(base, size + kArenaTag, kArenaTag);
+    } else {
+        RecordArena::HeapDeallocate(base, size + kArenaTag, kArenaTag);
+    }
+}
 
 namespace {
 
@@ -551,7 +576,7 @@ std::unique_ptr<itemData> ReadKind(const ItemDataTable& table) {
 }
 
 template <class Record>
-std::vector<Record> ReadKindArray(const LevelData::ElementGetter<typename Record::Table>& get, int32_t count) {
+ArenaVector<Record> ReadKindArray(const LevelData::ElementGetter<typename Record::Table>& get, int32_t count) {
     return ReadArray<Record>(get, count, [](const typename Record::Table* view) -> std::optional<Record> {
         if (view == nullptr) return std::nullopt;
         Record r;
@@ -567,7 +592,7 @@ std::vector<Record> ReadKindArray(const LevelData::ElementGetter<typename Record
         return ReadKind<R>(table);                                                           \
     }
 #define LEVEL_PATH_KIND_ARRAY(R)                                                                       \
-    std::vector<LevelData::R> LevelData::R::DeserializeArray(const ElementGetter<Table>& get, int32_t count) { \
+    ArenaVector<LevelData::R> LevelData::R::DeserializeArray(const ElementGetter<Table>& get, int32_t count) { \
         return ReadKindArray<R>(get, count);                                                           \
     }
 

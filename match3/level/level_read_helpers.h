@@ -44,25 +44,25 @@ auto InField(const char* field, F&& read) -> decltype(read()) {
 }
 
 // Whole-vector copy of 16-bit values, sign-extended; none when absent.
-inline std::optional<std::vector<int32_t>> IntArray(const flatbuffers::Vector<int16_t>* v) {
+inline std::optional<ArenaVector<int32_t>> IntArray(const flatbuffers::Vector<int16_t>* v) {
     if (v == nullptr) return std::nullopt;
     ReadBudget::Spend(v->size());
-    std::vector<int32_t> out(v->size());
+    ArenaVector<int32_t> out(v->size());
     for (flatbuffers::uoffset_t i = 0; i < v->size(); ++i) out[i] = v->Get(i);
     return out;
 }
 
 // A whole-vector copy the format requires: an absent vector fails the read.
-inline std::vector<int32_t> RequiredIntArray(const flatbuffers::Vector<int16_t>* v, const char* field) {
-    std::optional<std::vector<int32_t>> out = InField(field, [&] { return IntArray(v); });
+inline ArenaVector<int32_t> RequiredIntArray(const flatbuffers::Vector<int16_t>* v, const char* field) {
+    std::optional<ArenaVector<int32_t>> out = InField(field, [&] { return IntArray(v); });
     if (!out) throw LevelDataError(field, "is missing (the format requires the vector, possibly empty)");
     return std::move(*out);
 }
 
-inline std::optional<std::vector<bool>> BoolArray(const flatbuffers::Vector<uint8_t>* v) {
+inline std::optional<ArenaVector<bool>> BoolArray(const flatbuffers::Vector<uint8_t>* v) {
     if (v == nullptr) return std::nullopt;
     ReadBudget::Spend(v->size());
-    std::vector<bool> out;
+    ArenaVector<bool> out;
     out.reserve(v->size());
     for (uint8_t x : *v) out.push_back(x != 0);
     return out;
@@ -78,8 +78,8 @@ inline std::optional<std::vector<bool>> BoolArray(const flatbuffers::Vector<uint
 // cannot give leaves a default record in its slot (FlatBuffers vectors never
 // hold empty elements).
 template <class Record, class Table, class Read>
-std::vector<Record> ReadArray(const LevelData::ElementGetter<Table>& get, int32_t count, Read&& read) {
-    std::vector<Record> out;
+ArenaVector<Record> ReadArray(const LevelData::ElementGetter<Table>& get, int32_t count, Read&& read) {
+    ArenaVector<Record> out;
     if (count <= 0) return out;
     ReadBudget::Spend(static_cast<size_t>(count));
     out.reserve(static_cast<size_t>(count));

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,7 +98,7 @@ inline std::string ReadText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline std::string Cells(const std::vector<RowCol>& cells) {
+inline std::string Cells(std::span<const RowCol> cells) {
     std::string s;
     for (const RowCol& c : cells) s += "(" + std::to_string(c.row) + "," + std::to_string(c.col) + ")";
     return s;

@@ -83,7 +83,7 @@ inline std::unique_ptr<LevelData> MakeLevel(const std::vector<std::string>& item
         }
     if (d->maxRow < 0) d->minRow = d->maxRow = d->minCol = d->maxCol = 0;
     d->seed = d->originalSeed = seed;
-    d->startColorWeights = std::move(weights);
+    d->startColorWeights.assign(weights.begin(), weights.end());
     d->steps = d->originalSteps = 25;
     d->originalItem = d->item;
     return d;

@@ -202,20 +202,33 @@ void ZBDebug::SetBaseDirectoryProvider(std::function<std::string()> provider) {
 
 // Texts
 
+// "HH:mm:ss.fff " of a local time, the digits put in place: every line asks
+// for it (a drag logs every frame). The time of day is taken once, in 32 bits.
+namespace {
+void PutStamp(char (&stamp)[13], const DateTime& now) {
+    constexpr int64_t kMsPerDay = 86400000;
+    const auto ms = static_cast<uint32_t>((now.FaceMs() % kMsPerDay + kMsPerDay) % kMsPerDay);
+    auto two = [&stamp](int at, uint32_t v) {
+        stamp[at] = static_cast<char>('0' + v / 10);
+        stamp[at + 1] = static_cast<char>('0' + v % 10);
+    };
+    two(0, ms / 3600000);
+    two(3, ms / 60000 % 60);
+    two(6, ms / 1000 % 60);
+    const uint32_t milli = ms % 1000;
+    stamp[9] = static_cast<char>('0' + milli / 100);
+    two(10, milli % 100);
+    stamp[2] = stamp[5] = ':';
+    stamp[8] = '.';
+    stamp[12] = ' ';
+}
+}  // namespace
+
 std::string ZBDebug::GetLogTime() {
     if (!EnableTime.load()) return {};
-    // Every line asks for it: the digits are put in place rather than the
-    // pattern being parsed each time.
-    const DateTime now = DateTime::Now();
-    char text[] = "00:00:00.000 ";
-    auto put = [&text](size_t at, int value, size_t digits) {
-        for (size_t i = digits; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
-    };
-    put(0, now.Hour(), 2);
-    put(3, now.Minute(), 2);
-    put(6, now.Second(), 2);
-    put(9, now.Millisecond(), 3);
-    return std::string(text, sizeof text - 1);
+    char stamp[13];
+    PutStamp(stamp, DateTime::Now());
+    return std::string(stamp, sizeof stamp);
 }
 
 std::string ZBDebug::ColorToHex(const Color& c) {
@@ -226,27 +239,19 @@ std::string ZBDebug::ColorToHex(const Color& c) {
 std::string ZBDebug::GetLogText(std::string_view tag, std::string_view message) {
     if (EnableTime.load()) {
         // "HH:mm:ss.fff tag::prefixmessage", built directly: touch gestures log every frame.
-        const DateTime now = DateTime::Now();
-        // Written by hand: a formatted print per line was the larger part of a drag frame's log.
-        char stamp[13] = {'0', '0', ':', '0', '0', ':', '0', '0', '.', '0', '0', '0', ' '};
-        auto two = [&stamp](int at, int v) {
-            stamp[at] = static_cast<char>('0' + v / 10 % 10);
-            stamp[at + 1] = static_cast<char>('0' + v % 10);
-        };
-        two(0, now.Hour());
-        two(3, now.Minute());
-        two(6, now.Second());
-        const int ms = now.Millisecond();
-        stamp[9] = static_cast<char>('0' + ms / 100 % 10);
-        two(10, ms % 100);
-        const size_t n = sizeof stamp;
-        const std::string prefix = Prefix();
+        char stamp[13];
+        PutStamp(stamp, DateTime::Now());
         std::string t;
-        t.reserve(n + tag.size() + 2 + prefix.size() + message.size());
-        t.append(stamp, n);
-        t.append(tag);
-        t += "::";
-        t += prefix;
+        {
+            // The prefix is read in place, not copied out first.
+            std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+            const std::string& prefix = zbDebugState().prefix;
+            t.reserve(sizeof stamp + tag.size() + 2 + prefix.size() + message.size());
+            t.append(stamp, sizeof stamp);
+            t.append(tag);
+            t += "::";
+            t += prefix;
+        }
         t.append(message);
         return t;
     }

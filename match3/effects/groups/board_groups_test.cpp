@@ -366,7 +366,7 @@ struct TestCurtain : MapItem, ICurtainItem {
 TEST(CurtainGroup, CreditsEachItemToTheFirstIncompleteCurtainByIndex) {
     ItemLevel level({"2222", "2222"});
     std::vector<std::shared_ptr<TestCurtain>> curtains;
-    std::vector<std::unique_ptr<itemData>> records;
+    LevelData::ItemDataList records;
     for (int k = 0; k < 3; ++k) {
         auto c = std::make_shared<TestCurtain>();
         c->init(1, k, 1, ItemType::CurtainMap);
@@ -413,7 +413,7 @@ TEST(CurtainGroup, AFinishedCurtainOutlivesItsCellsAndIsSkipped) {
     c->needed = 1;
     std::weak_ptr<TestCurtain> watch = c;
     AddMap(level, c, 1, 0);
-    std::vector<std::unique_ptr<itemData>> records;
+    LevelData::ItemDataList records;
     records.push_back(std::make_unique<itemData>());
     records.back()->row = 1;
     records.back()->col = 0;

@@ -20,7 +20,7 @@ void CandyCaneItemGroup::Init(const ItemGroupInitData& data) {
     initPathItems(*record->path);
 }
 
-void CandyCaneItemGroup::initPathItems(const std::vector<RowCol>& cells) {
+void CandyCaneItemGroup::initPathItems(std::span<const RowCol> cells) {
     GameLogic* logic = GameLogic::Instance;
     if (logic == nullptr) return;
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -71,7 +71,7 @@ void CandyCaneItemGroup::removeItem(CandyCaneItem* part) {
     if (at != candyCaneList.end()) candyCaneList.erase(at);
 }
 
-const std::vector<RowCol>* CandyCaneItemGroup::GetPathData() const {
+const ArenaVector<RowCol>* CandyCaneItemGroup::GetPathData() const {
     return pathData != nullptr && pathData->path.has_value() ? &*pathData->path : nullptr;
 }
 

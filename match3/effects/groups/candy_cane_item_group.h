@@ -15,7 +15,7 @@ public:
     static constexpr int32_t kFuseFrames = 7;
 
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
 
     bool canHitItem(CandyCaneItem* part) override;
     void addCantHitItem(RowCol position) override;
@@ -23,7 +23,7 @@ public:
     void noticeGroupExplode(CandyCaneItem* part) override;
     void removeItem(CandyCaneItem* part) override;
     const std::vector<CandyCaneItem*>& liveList() const override { return candyCaneList; }
-    const std::vector<RowCol>* GetPathData() const override;
+    const ArenaVector<RowCol>* GetPathData() const override;
     int32_t getGroupLevel() const;
     const std::vector<CandyCaneItem*>& getGroupItem() const { return candyCaneList; }
     const std::vector<CandyCaneItem*>& getCantHitList() const { return cantHitList; }

@@ -14,9 +14,9 @@ void CatItemGroup::Init(const ItemGroupInitData& data) {
     initPathItems(*data.record->path);
 }
 
-void CatItemGroup::initPathItems(const std::vector<RowCol>& cells) {
+void CatItemGroup::initPathItems(std::span<const RowCol> cells) {
     logic_ = GameLogic::Instance;
-    path = cells;
+    path.assign(cells.begin(), cells.end());
     isMoving = isDead = hasGetBall = false;
     currentPathIndex = 0;
     if (path.empty() || logic_ == nullptr) return;

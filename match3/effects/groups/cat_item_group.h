@@ -17,7 +17,7 @@ namespace Core {
 class CatItemGroup : public ItemGroup, public IStableItem {
 public:
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
 
     // A hit the cat took (or a hammer on its ball): one more step.
     void OnHit(HitProperty hitProperty);

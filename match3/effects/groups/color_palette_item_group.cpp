@@ -40,7 +40,7 @@ void ColorPaletteItemGroup::Init(const ItemGroupInitData& data) {
     if (data.record->dynamicPath.has_value()) initPathItems(*data.record->dynamicPath);
 }
 
-void ColorPaletteItemGroup::initPathItems(const std::vector<RowCol>& cells) {
+void ColorPaletteItemGroup::initPathItems(std::span<const RowCol> cells) {
     GameLogic* logic = GameLogic::Instance;
     if (logic == nullptr) return;
     for (RowCol rc : cells) {

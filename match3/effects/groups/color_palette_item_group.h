@@ -19,7 +19,7 @@ public:
     static constexpr int32_t kStableIndex = 11;
 
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
     // A palette reached level 0: it repaints in the next stable phase.
     void ItemNoticeGroup(Item* palette, StableExeState state) override;
     const std::vector<Item*>& GetTriggerItems() const { return triggerItems; }

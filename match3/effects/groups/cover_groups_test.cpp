@@ -64,12 +64,12 @@ ItemGroupInitData With(const itemData& record) {
 }
 
 TEST(ReelGroup, FacesAlongItsPathAndIsReleasedFromItsFarEnd) {
-    EXPECT_EQ(ReelItemGroup::getReelDirection(RowCol(3, 1), {RowCol(3, 1), RowCol(2, 1)}, 0), AroundDir::Top);
-    EXPECT_EQ(ReelItemGroup::getReelDirection(RowCol(3, 1), {RowCol(3, 1), RowCol(3, 2)}, 0), AroundDir::Right);
-    EXPECT_EQ(ReelItemGroup::getReelDirection(RowCol(3, 1), {RowCol(3, 1), RowCol(4, 2)}, 0), AroundDir::Bottom);
+    EXPECT_EQ(ReelItemGroup::getReelDirection(RowCol(3, 1), std::vector<RowCol>{RowCol(3, 1), RowCol(2, 1)}, 0), AroundDir::Top);
+    EXPECT_EQ(ReelItemGroup::getReelDirection(RowCol(3, 1), std::vector<RowCol>{RowCol(3, 1), RowCol(3, 2)}, 0), AroundDir::Right);
+    EXPECT_EQ(ReelItemGroup::getReelDirection(RowCol(3, 1), std::vector<RowCol>{RowCol(3, 1), RowCol(4, 2)}, 0), AroundDir::Bottom);
     for (auto [data, dir] : std::vector<std::pair<int32_t, AroundDir>>{
              {1, AroundDir::Top}, {2, AroundDir::Bottom}, {3, AroundDir::Left}, {4, AroundDir::Right}, {7, AroundDir::Bottom}})
-        EXPECT_EQ(ReelItemGroup::getReelDirection(RowCol(0, 0), {RowCol(0, 0)}, data), dir);
+        EXPECT_EQ(ReelItemGroup::getReelDirection(RowCol(0, 0), std::vector<RowCol>{RowCol(0, 0)}, data), dir);
 
     Makers makers;
     ItemLevel level({"12345"});

@@ -14,7 +14,7 @@ namespace Core {
 
 namespace {
 // The rectangle's corners from the first and last cell of a path.
-void Corners(const std::vector<RowCol>& path, RowCol& first, RowCol& last) {
+void Corners(std::span<const RowCol> path, RowCol& first, RowCol& last) {
     first = path.front();
     last = path.back();
 }
@@ -36,7 +36,7 @@ void ReelItemGroup::Init(const ItemGroupInitData& data) {
     initPathItems(*data.record->path);
 }
 
-AroundDir ReelItemGroup::getReelDirection(RowCol first, const std::vector<RowCol>& path, int32_t dataDirection) {
+AroundDir ReelItemGroup::getReelDirection(RowCol first, std::span<const RowCol> path, int32_t dataDirection) {
     if (path.size() < 2) {
         switch (dataDirection) {
             case 1: return AroundDir::Top;
@@ -54,11 +54,11 @@ AroundDir ReelItemGroup::getReelDirection(RowCol first, const std::vector<RowCol
     return AroundDir::Bottom;
 }
 
-void ReelItemGroup::initPathItems(const std::vector<RowCol>& cells) {
+void ReelItemGroup::initPathItems(std::span<const RowCol> cells) {
     GameLogic* logic = GameLogic::Instance;
     if (logic == nullptr || cells.empty() || pathData == nullptr) return;
     originLength = static_cast<int32_t>(cells.size());
-    paths = cells;
+    paths.assign(cells.begin(), cells.end());
     direction = getReelDirection(cells.front(), cells, dataDirection_);
     CoverSpec spec;
     spec.type = ItemType::ReelMap;

@@ -17,13 +17,13 @@ namespace Core {
 class ReelItemGroup : public IReelItemGroup {
 public:
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
     int32_t level() const { return static_cast<int32_t>(paths.size()); }
     const std::vector<RowCol>& GetPaths() const override { return paths; }
     int32_t CalculateLevel(RowCol cell) const;
     // Frees the path from its end down to index level; the freed cells, last path cell first.
     std::vector<RowCol> releasePath(Item* reel, int32_t level) override;
-    static AroundDir getReelDirection(RowCol first, const std::vector<RowCol>& path, int32_t dataDirection);
+    static AroundDir getReelDirection(RowCol first, std::span<const RowCol> path, int32_t dataDirection);
     int32_t originLength = 0;
     AroundDir direction = AroundDir::Bottom;
     Item* reel() const { return reel_.get(); }

@@ -23,8 +23,8 @@ void CropperItemGroup::Init(const ItemGroupInitData& data) {
     });
 }
 
-void CropperItemGroup::initPathItems(const std::vector<RowCol>& cells) {
-    std::vector<RowCol> ordered = cells;
+void CropperItemGroup::initPathItems(std::span<const RowCol> cells) {
+    std::vector<RowCol> ordered(cells.begin(), cells.end());
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](RowCol a, RowCol b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
     for (RowCol at : ordered) {

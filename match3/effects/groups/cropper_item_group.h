@@ -16,7 +16,7 @@ namespace Core {
 class CropperItemGroup : public ICropperItemGroup, public IStableItem {
 public:
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
     void OnDestroy() override { alive_.reset(); }
     // A cropper at the end of its drive leaves the list.
     void ItemNoticeGroup(Item* item, StableExeState state) override;

@@ -27,10 +27,10 @@ RowCol DogItemGroup::mirroredAfter() const {
     return path.size() > 1 ? DogItemGroupMirror(path.back(), path[path.size() - 2]) : path.back();
 }
 
-void DogItemGroup::initPathItems(const std::vector<RowCol>& cells) {
+void DogItemGroup::initPathItems(std::span<const RowCol> cells) {
     logic = GameLogic::Instance;
     isDestroyedAllTreats = false;
-    path = cells;
+    path.assign(cells.begin(), cells.end());
     currentPathIndex = 0;
     isDestroy = IsEnd = isMoving = false;
     if (path.empty() || logic == nullptr) return;

@@ -21,7 +21,7 @@ public:
     static constexpr int32_t DogTarget = 77;
 
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& path) override;
+    void initPathItems(std::span<const RowCol> path) override;
     void OnDestroy() override;
     bool IsCompleteAndWaitDead() override;
 

@@ -24,7 +24,7 @@ void FieldItemGroup::Init(const ItemGroupInitData& data) {
     canExeStableEffect = true;
 }
 
-void FieldItemGroup::initPathItems(const std::vector<RowCol>& cells) {
+void FieldItemGroup::initPathItems(std::span<const RowCol> cells) {
     GameLogic* logic = GameLogic::Instance;
     if (logic == nullptr) return;
     for (RowCol rc : cells) {

@@ -16,7 +16,7 @@ public:
     static constexpr int32_t kStableIndex = 6;
 
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
     void AddItemToGroup(Item* item) override;
     // ESESNull: a carrot was collected; ESESExeEnd: a field was destroyed.
     void ItemNoticeGroup(Item* item, StableExeState state) override;

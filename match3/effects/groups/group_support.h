@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "match3/board/game_cell.h"
@@ -52,7 +53,7 @@ inline float CustomTime(ItemType type, const char* key) { return Delay(GameLogic
 // The direction of a run of cells (1 up, 2 down, 3 left, 4 right) from its
 // first two cells; a run of one cell takes the record's direction when that
 // is 1 to 4; anything else is down.
-inline int32_t RunDirection(const std::vector<RowCol>& path, int32_t recordDirection) {
+inline int32_t RunDirection(std::span<const RowCol> path, int32_t recordDirection) {
     if (path.size() == 1) return recordDirection >= 1 && recordDirection <= 4 ? recordDirection : 2;
     if (path.size() < 2) return 2;
     const RowCol a = path[0], b = path[1];

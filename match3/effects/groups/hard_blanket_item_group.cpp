@@ -11,7 +11,7 @@ void HardBlanketItemGroup::Init(const ItemGroupInitData& data) {
     initPathItems(*record->path);
 }
 
-void HardBlanketItemGroup::initPathItems(const std::vector<RowCol>& path) {
+void HardBlanketItemGroup::initPathItems(std::span<const RowCol> path) {
     if (path.empty() || !GroupMemberMakers::hardBlanket || pathData == nullptr) return;
     direction = groups::RunDirection(path, recordDirection_);
     const int32_t length = static_cast<int32_t>(path.size()) - 1;
@@ -20,7 +20,7 @@ void HardBlanketItemGroup::initPathItems(const std::vector<RowCol>& path) {
     if (item == nullptr) return;
     m_MapItem = item.get();
     originLength = length;
-    paths_ = path;
+    paths_.assign(path.begin(), path.end());
     m_MapItem->InitGroup(this);
     for (RowCol at : paths_)
         if (GameCell* cell = groups::CellAt(logic_, at)) cell->addItem(m_MapItem);

@@ -17,7 +17,7 @@ public:
 
     // Every record with a path builds its blanket, whatever its id.
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& path) override;
+    void initPathItems(std::span<const RowCol> path) override;
     void onHit(HitProperty hitProperty) override;
     int32_t CalculateLevel(RowCol cell) override;
 

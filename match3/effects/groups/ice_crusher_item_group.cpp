@@ -34,7 +34,7 @@ void IceCrusherItemGroup::initItems(const LevelData::IceCrusherItemData& record)
     iceCrusherItem = crusher.get();
 
     for (std::size_t a = 0; a < 4; ++a) {
-        const std::vector<RowCol>& arm = record.path[a];
+        const auto& arm = record.path[a];
         if (arm.empty()) continue;
         hasArm_[a] = true;
         Dir previousDir = Dir::None;

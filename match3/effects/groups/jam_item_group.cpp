@@ -19,7 +19,7 @@ void JamItemGroup::Init(const ItemGroupInitData& data) {
     round4Rowcols = {RowCol(0, -1), RowCol(-1, 0), RowCol(1, 0), RowCol(0, 1)};
 }
 
-void JamItemGroup::initPathItems(const std::vector<RowCol>& cells) {
+void JamItemGroup::initPathItems(std::span<const RowCol> cells) {
     GameLogic* logic = GameLogic::Instance;
     if (logic == nullptr) return;
     for (RowCol rc : cells) {

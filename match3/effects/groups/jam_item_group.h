@@ -16,7 +16,7 @@ public:
 
     // record may be null (a group made during play).
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
     void AddItemToGroup(Item* item) override;
     void ItemNoticeGroup(Item* item, StableExeState state) override;
     void RemoveItem(Item* item);

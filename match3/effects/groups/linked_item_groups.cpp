@@ -12,7 +12,7 @@ namespace Core {
 
 namespace {
 
-const std::vector<RowCol>* CellsOf(const itemData* record) {
+const ArenaVector<RowCol>* CellsOf(const itemData* record) {
     if (record == nullptr) return nullptr;
     if (record->dynamicPath) return &*record->dynamicPath;
     if (record->path) return &*record->path;
@@ -33,10 +33,10 @@ bool Erase(std::vector<Item*>& list, Item* item) {
 void StreetLampGroup::Init(const ItemGroupInitData& data) {
     logic_ = GameLogic::Instance;
     pathData = data.record;
-    if (const std::vector<RowCol>* cells = CellsOf(data.record)) initPathItems(*cells);
+    if (const auto* cells = CellsOf(data.record)) initPathItems(*cells);
 }
 
-void StreetLampGroup::initPathItems(const std::vector<RowCol>& cells) {
+void StreetLampGroup::initPathItems(std::span<const RowCol> cells) {
     for (RowCol at : cells) {
         GameCell* cell = groups::CellAt(logic_, at);
         GameItem* item = cell != nullptr ? cell->item() : nullptr;
@@ -115,10 +115,10 @@ void LampItemGroup::checkShouldDestroyWholeGroup(RowCol position) {
 void MailerItemGroup::Init(const ItemGroupInitData& data) {
     logic_ = GameLogic::Instance;
     pathData = data.record;
-    if (const std::vector<RowCol>* cells = CellsOf(data.record)) initPathItems(*cells);
+    if (const auto* cells = CellsOf(data.record)) initPathItems(*cells);
 }
 
-void MailerItemGroup::initPathItems(const std::vector<RowCol>& cells) {
+void MailerItemGroup::initPathItems(std::span<const RowCol> cells) {
     for (RowCol at : cells) {
         Item* item = groups::ItemAt(logic_, at, ItemType::MailerMap);
         if (item == nullptr || std::find(_mailMapList.begin(), _mailMapList.end(), item) != _mailMapList.end())
@@ -143,11 +143,11 @@ void ButtonsItemGroup::setBombWallNum(int32_t value, int32_t row, int32_t col) {
 void ButtonsItemGroup::Init(const ItemGroupInitData& data) {
     if (data.record == nullptr || !data.record->path || data.record->path->empty()) return;
     pathData = data.record;
-    path = *data.record->path;
+    path.assign(data.record->path->begin(), data.record->path->end());
     initPathItems(path);
 }
 
-void ButtonsItemGroup::initPathItems(const std::vector<RowCol>& cells) {
+void ButtonsItemGroup::initPathItems(std::span<const RowCol> cells) {
     for (RowCol at : cells) {
         if (BombWallItem* wall = BombWallItem::getBombWallItem(at.row, at.col)) {
             wall->initItemDir();
@@ -163,11 +163,11 @@ void PowerLinkItemGroup::setPowerLinkNum(int32_t value, int32_t row, int32_t col
 void PowerLinkItemGroup::Init(const ItemGroupInitData& data) {
     if (data.record == nullptr || !data.record->path || data.record->path->empty()) return;
     pathData = data.record;
-    path = *data.record->path;
+    path.assign(data.record->path->begin(), data.record->path->end());
     initPathItems(path);
 }
 
-void PowerLinkItemGroup::initPathItems(const std::vector<RowCol>& cells) {
+void PowerLinkItemGroup::initPathItems(std::span<const RowCol> cells) {
     for (RowCol at : cells) {
         if (PowerLinkItem* link = PowerLinkItem::getPowerLinkItem(at.row, at.col)) {
             link->initItemDir();
@@ -191,7 +191,7 @@ void BookCaseItemGroup::Init(const ItemGroupInitData& data) {
     initPathItems(*record->path);
 }
 
-void BookCaseItemGroup::initPathItems(const std::vector<RowCol>& cells) {
+void BookCaseItemGroup::initPathItems(std::span<const RowCol> cells) {
     GameLogic* logic = GameLogic::Instance;
     for (RowCol at : cells) {
         GameCell* cell = groups::CellAt(logic, at);
@@ -226,7 +226,7 @@ void CupBoardItemGroup::Init(const ItemGroupInitData& data) {
     for (const LevelData::BasePathItemData& record : *data.cupBoards) setGroupIndex(number++, record.path);
 }
 
-void CupBoardItemGroup::setGroupIndex(int32_t number, const std::vector<RowCol>& cells) {
+void CupBoardItemGroup::setGroupIndex(int32_t number, std::span<const RowCol> cells) {
     GameLogic* logic = GameLogic::Instance;
     for (RowCol at : cells) {
         GameCell* cell = groups::CellAt(logic, at);

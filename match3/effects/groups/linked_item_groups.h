@@ -20,7 +20,7 @@ class StreetLampItem;
 class StreetLampGroup : public ItemGroup {
 public:
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
     void AddItemToGroup(Item* item) override;
     // A lamp a hit has just lit.
     void ItemNoticeGroup(Item* item, StableExeState state) override;
@@ -54,7 +54,7 @@ public:
 class MailerItemGroup : public ItemGroup {
 public:
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
     void ItemNoticeGroup(Item* item, StableExeState state) override;
     const std::vector<Item*>& mailMapList() const { return _mailMapList; }
 
@@ -68,7 +68,7 @@ class ButtonsItemGroup : public ItemGroup, public IButtonsItemGroup {
 public:
     void setBombWallNum(int32_t value, int32_t row, int32_t col) override;
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
     std::vector<RowCol> path;
 };
 
@@ -76,7 +76,7 @@ class PowerLinkItemGroup : public ItemGroup, public IPowerLinkItemGroup {
 public:
     void setPowerLinkNum(int32_t value, int32_t row, int32_t col) override;
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
     std::vector<RowCol> path;
 };
 
@@ -84,7 +84,7 @@ public:
 class BookCaseItemGroup : public IBookCaseItemGroup {
 public:
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
     void onBookCaseHit(BookCaseItem* part) override;
     int32_t getGroupLevel() const;
     const std::vector<BookCaseItem*>& getGroupItem() const { return bookCaseList; }
@@ -102,7 +102,7 @@ private:
 class CupBoardItemGroup : public ICupBoardItemGroup {
 public:
     void Init(const ItemGroupInitData& data) override;
-    void setGroupIndex(int32_t number, const std::vector<RowCol>& cells);
+    void setGroupIndex(int32_t number, std::span<const RowCol> cells);
     const std::vector<CupBoardItem*>* getGroupItems(int32_t number) const override;
     const std::vector<CupBoardItem*>* getGroupAliveItems(int32_t number) const { return getAliveItems(number); }
     const std::vector<CupBoardItem*>* getAliveItems(int32_t number) const override;

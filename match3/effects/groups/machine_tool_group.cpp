@@ -18,12 +18,12 @@ void MachineToolGroup::Init(const ItemGroupInitData& data) {
         initPathItems(*data.record->path);
 }
 
-void MachineToolGroup::initPathItems(const std::vector<RowCol>& cells) {
+void MachineToolGroup::initPathItems(std::span<const RowCol> cells) {
     GameLogic* logic = GameLogic::Instance;
     if (logic == nullptr || cells.empty() || pathData == nullptr) return;
     m_playing = m_isDead = false;
-    m_paths = cells;
-    m_aniPaths = cells;
+    m_paths.assign(cells.begin(), cells.end());
+    m_aniPaths.assign(cells.begin(), cells.end());
     const int32_t direction =
         cells.size() > 1 ? static_cast<int32_t>(DirUtility::GetToTargetAroundDir(cells[0], cells[1])) : 0;
     CoverSpec spec;

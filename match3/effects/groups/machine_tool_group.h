@@ -16,7 +16,7 @@ class GameItem;
 class MachineToolGroup : public IMachineToolItemGroup {
 public:
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
     const std::vector<RowCol>& Paths() const override { return m_paths; }
     const std::vector<RowCol>& AniPaths() const { return m_aniPaths; }
     // Index of the cell's last place on the path, minus 1, at least 0.

@@ -25,7 +25,7 @@ void MagnetGroup::Init(const ItemGroupInitData& data) {
     initPathItems(*data.record->path);
 }
 
-void MagnetGroup::initPathItems(const std::vector<RowCol>& path) {
+void MagnetGroup::initPathItems(std::span<const RowCol> path) {
     if (path.size() < 2 || logic == nullptr) return;
     if (groups::ItemAt(logic, path[1], ItemType::MagnetMap) != nullptr) return;
     GameCell* first = groups::CellAt(logic, path.front());

@@ -15,7 +15,7 @@ namespace Core {
 class MagnetGroup : public ItemGroup {
 public:
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& path) override;
+    void initPathItems(std::span<const RowCol> path) override;
 
     // A hit on a magnet; a walker's hit earns the whole line left.
     void onHit(bool isLeft, HitProperty hitProperty);

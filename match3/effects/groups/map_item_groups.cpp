@@ -22,7 +22,7 @@ void IronNetworkGroup::Init(const ItemGroupInitData& data) {
     if (record != nullptr && record->dynamicPath.has_value()) initPathItems(*record->dynamicPath);
 }
 
-void IronNetworkGroup::initPathItems(const std::vector<RowCol>& cells) {
+void IronNetworkGroup::initPathItems(std::span<const RowCol> cells) {
     GameLogic* logic = GameLogic::Instance;
     if (logic == nullptr) return;
     for (RowCol rc : cells) {
@@ -52,7 +52,7 @@ void PicnicBlanketMapGroup::Init(const ItemGroupInitData& data) {
     if (record != nullptr && record->dynamicPath.has_value()) initPathItems(*record->dynamicPath);
 }
 
-void PicnicBlanketMapGroup::initPathItems(const std::vector<RowCol>&) {}
+void PicnicBlanketMapGroup::initPathItems(std::span<const RowCol> ) {}
 
 void PicnicBlanketMapGroup::AddItemToGroup(Item* item) { AddOnce(m_list, item); }
 

@@ -11,7 +11,7 @@ namespace Core {
 class IronNetworkGroup : public ItemGroup {
 public:
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
     void AddItemToGroup(Item* item) override;
     // A net went: the others redraw.
     void ItemNoticeGroup(Item* item, StableExeState state) override;
@@ -25,7 +25,7 @@ class PicnicBlanketMapGroup : public ItemGroup {
 public:
     void Init(const ItemGroupInitData& data) override;
     // The blankets laid out at set-up do not join; only those made during play do.
-    void initPathItems(const std::vector<RowCol>& cells) override;
+    void initPathItems(std::span<const RowCol> cells) override;
     void AddItemToGroup(Item* item) override;
     void AddItemToViewGroup(Item* item);
     void ItemNoticeGroup(Item* item, StableExeState state) override;

@@ -9,7 +9,7 @@ void PotStandItemGroup::Init(const ItemGroupInitData& data) {
     if (record == nullptr || !record->path || record->path->empty()) return;
     logic_ = GameLogic::Instance;
     pathData = record;
-    path_ = *record->path;
+    path_.assign(record->path->begin(), record->path->end());
     const ItemStage stage = record->initState == 1 ? ItemStage::DefaultStage : ItemStage::ClosedStage;
     for (RowCol at : path_) {
         GameCell* cell = groups::CellAt(logic_, at);

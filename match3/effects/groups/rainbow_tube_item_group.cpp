@@ -23,7 +23,7 @@ void RainbowTubeItemGroup::Init(const ItemGroupInitData& data) {
 }
 
 void RainbowTubeItemGroup::initItems(const LevelData::RainbowTubeItemData& record) {
-    const std::vector<RowCol>& path = *record.path;
+    const auto& path = *record.path;
     direction = getDirection(path, record.direction);
     if (record.color == 0) return;
     color = ColorTypeMap(record.color);

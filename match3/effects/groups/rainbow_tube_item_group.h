@@ -16,7 +16,7 @@ public:
     enum class RainbowTubeDirection : int32_t { toUp = 1, toDown = 2, toLeft = 3, toRight = 4 };
     // The record's colour number to the piece colour; None for a number without one.
     static ColorType ColorTypeMap(int32_t color);
-    static RainbowTubeDirection getDirection(const std::vector<RowCol>& path, int32_t recordDirection) {
+    static RainbowTubeDirection getDirection(std::span<const RowCol> path, int32_t recordDirection) {
         return static_cast<RainbowTubeDirection>(groups::RunDirection(path, recordDirection));
     }
 

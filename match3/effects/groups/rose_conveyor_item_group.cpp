@@ -26,7 +26,7 @@ void RoseConveyorItemGroup::Init(const ItemGroupInitData& data) {
     const itemData* record = data.record;
     if (record == nullptr || !record->path.has_value() || record->path->empty()) return;
     pathData = record;
-    path_ = *record->path;
+    path_.assign(record->path->begin(), record->path->end());
     roseConveyorList.clear();
     roseConveyorOriList.clear();
     roseBackList.clear();
@@ -42,7 +42,7 @@ void RoseConveyorItemGroup::Init(const ItemGroupInitData& data) {
 
 bool RoseConveyorItemGroup::checkIsLoop() const { return path_.size() > 1 && path_.front() == path_.back(); }
 
-void RoseConveyorItemGroup::initPathItems(const std::vector<RowCol>& path) {
+void RoseConveyorItemGroup::initPathItems(std::span<const RowCol> path) {
     GameLogic* logic = GameLogic::Instance;
     if (logic == nullptr) return;
     const int32_t shownIndex = indexID + 1;
@@ -144,12 +144,12 @@ int32_t RoseConveyorItemGroup::getDirection(RowCol from, RowCol to) {
     return None;
 }
 
-int32_t RoseConveyorItemGroup::getStartDirection(const std::vector<RowCol>& path) {
+int32_t RoseConveyorItemGroup::getStartDirection(std::span<const RowCol> path) {
     if (path.size() < 2 || path.front() == path.back()) return None;
     return getDirection(path[0], path[1]);
 }
 
-int32_t RoseConveyorItemGroup::getEndDirection(const std::vector<RowCol>& path) {
+int32_t RoseConveyorItemGroup::getEndDirection(std::span<const RowCol> path) {
     if (path.size() < 2 || path.front() == path.back()) return None;
     return getDirection(path[path.size() - 2], path.back());
 }

@@ -28,7 +28,7 @@ public:
     ~RoseConveyorItemGroup() override;
 
     void Init(const ItemGroupInitData& data) override;
-    void initPathItems(const std::vector<RowCol>& path) override;
+    void initPathItems(std::span<const RowCol> path) override;
     bool checkIsLoop() const;
     void onRoseConveyorHit() override;
     void RemoveDestroyedConveyorItem(RoseConveyorItem* rose) override;
@@ -41,8 +41,8 @@ public:
     void ItemNoticeGroup(Item* item, StableExeState state) override;
     void OnDestroy() override;
 
-    static int32_t getStartDirection(const std::vector<RowCol>& path);
-    static int32_t getEndDirection(const std::vector<RowCol>& path);
+    static int32_t getStartDirection(std::span<const RowCol> path);
+    static int32_t getEndDirection(std::span<const RowCol> path);
     static int32_t getDirection(RowCol from, RowCol to);
 
     // What the rose items read.
