@@ -32,17 +32,21 @@ public:
     // Starts n workers running loop(); the owner must outlive the process's exit.
     void Start(unsigned n, const std::function<void()>& loop) {
         std::lock_guard<std::mutex> lock(mutex_);
-        left_.assign(n, false);
-        for (unsigned i = 0; i < n; ++i)
-            threads_.emplace_back([this, i, loop] {
-                loop();
-                // The thread's OpenSSL state (its error queue) goes with it.
-                OPENSSL_thread_stop();
-                std::lock_guard<std::mutex> done(mutex_);
-                left_[i] = true;
-                settled_.notify_all();
-            });
+        for (unsigned i = 0; i < n; ++i) Launch(loop);
+        Enlist();
+    }
+
+    // A group whose workers start one by one as work needs them (Grow):
+    // enlisted for the exit now, so groups stop in the order they were made.
+    void Enlist() {
+        if (enlisted_) return;
+        enlisted_ = true;
         Register(this);
+    }
+    // Under the owner's lock, before stopping(): one more worker running loop().
+    void Grow(const std::function<void()>& loop) {
+        Enlist();
+        Launch(loop);
     }
 
     // Under the owner's lock.
@@ -76,6 +80,24 @@ public:
     }
 
 private:
+    void Launch(const std::function<void()>& loop) {
+        const size_t i = left_.size();
+        left_.push_back(false);
+        try {
+            threads_.emplace_back([this, i, loop] {
+                loop();
+                // The thread's OpenSSL state (its error queue) goes with it.
+                OPENSSL_thread_stop();
+                std::lock_guard<std::mutex> done(mutex_);
+                left_[i] = true;
+                settled_.notify_all();
+            });
+        } catch (...) {
+            left_.pop_back();
+            throw;
+        }
+    }
+
     static std::vector<ExitStoppedWorkers*>& Groups() {
         static auto* groups = new std::vector<ExitStoppedWorkers*>;
         return *groups;
@@ -112,6 +134,7 @@ private:
     std::vector<bool> left_;
     size_t busy_ = 0;
     bool stopping_ = false;
+    bool enlisted_ = false;
     const pid_t owner_ = ::getpid();
 };
 

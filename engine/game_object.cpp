@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/log_console.h"
 #include "engine/world.h"
@@ -39,6 +42,32 @@ GameObject* FirstActive(const std::function<bool(GameObject*)>& visit) {
 
 namespace detail {
 std::vector<GameObject*> AllRootsInSearchOrder() { return World::Get().RootsInSearchOrder(); }
+
+namespace {
+// Set as the thread's tables go, while its storage is still there.
+thread_local bool tCastMemosGone = false;
+
+// The tables one thread made; at its end each slot is emptied and the
+// tables freed, so a search run by a later thread-exit hook casts without one.
+struct ThreadCastMemos {
+    std::vector<std::pair<ComponentCastMemoTable**, std::unique_ptr<ComponentCastMemoTable>>> tables;
+    ThreadCastMemos() = default;
+    ThreadCastMemos(const ThreadCastMemos&) = delete;
+    ThreadCastMemos& operator=(const ThreadCastMemos&) = delete;
+    ~ThreadCastMemos() {
+        tCastMemosGone = true;
+        for (auto& [slot, table] : tables) *slot = nullptr;
+    }
+};
+}  // namespace
+
+ComponentCastMemoTable* NewComponentCastMemoTable(ComponentCastMemoTable** slot) {
+    if (tCastMemosGone) return nullptr;
+    thread_local ThreadCastMemos memos;
+    auto& made = memos.tables.emplace_back(slot, std::make_unique<ComponentCastMemoTable>());
+    *slot = made.second.get();
+    return *slot;
+}
 
 uint64_t NextSearchBit() {
     static std::atomic<unsigned> handedOut{0};

@@ -43,8 +43,26 @@ struct ComponentCastMemoTable {
     ComponentCastMemo slots[kComponentCastMemoSlots];
     uint32_t used;
 };
+// Each thread's table for a type, made at the thread's first search for it:
+// a thread that never searches (a pool worker) carries none. Held in the
+// thread's own storage, the tables of every searched type were zeroed
+// (about 300 KB, page by page) for each thread the process started.
 template <class T>
-inline thread_local ComponentCastMemoTable gComponentCastMemos = {};
+inline thread_local ComponentCastMemoTable* gComponentCastMemos = nullptr;
+// A zeroed table for the calling thread, put in slot and freed when the
+// thread ends (the slot then reads null again); null once the thread's
+// tables are gone, and a search then casts without one.
+ComponentCastMemoTable* NewComponentCastMemoTable(ComponentCastMemoTable** slot);
+
+template <class T>
+inline T* ComponentCast(Component* c);
+
+// The thread's first search of T: its table is made first.
+template <class T>
+[[gnu::noinline]] T* ComponentCastFirst(Component* c) {
+    if (NewComponentCastMemoTable(&gComponentCastMemos<T>) == nullptr) return dynamic_cast<T*>(c);
+    return ComponentCast<T>(c);
+}
 
 // The first search of a type (or one the full table leaves uncached): the
 // library's cast, kept in the free slot the probe ended at. Out of line, so
@@ -52,7 +70,7 @@ inline thread_local ComponentCastMemoTable gComponentCastMemos = {};
 template <class T>
 [[gnu::noinline]] T* ComponentCastMiss(Component* c, const std::type_info* type, int32_t top, uint32_t slot) {
     T* t = dynamic_cast<T*>(c);
-    ComponentCastMemoTable& table = gComponentCastMemos<T>;
+    ComponentCastMemoTable& table = *gComponentCastMemos<T>;
     if (table.used < kComponentCastMemoLimit) {
         char* self = reinterpret_cast<char*>(c);
         table.slots[slot] = {type, top, t != nullptr ? static_cast<int32_t>(reinterpret_cast<char*>(t) - self) : kNotT};
@@ -81,7 +99,10 @@ inline T* ComponentCast(Component* c) {
         char* self = reinterpret_cast<char*>(c);
         const auto top = static_cast<int32_t>(static_cast<const char*>(dynamic_cast<const void*>(c)) - self);
         const uint64_t key = (reinterpret_cast<std::uintptr_t>(type) >> 3) + static_cast<uint32_t>(top);
-        ComponentCastMemoTable& table = gComponentCastMemos<T>;
+        ComponentCastMemoTable* const memos = gComponentCastMemos<T>;
+        if (memos == nullptr) [[unlikely]]
+            return ComponentCastFirst<T>(c);
+        const ComponentCastMemoTable& table = *memos;
         auto i = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kComponentCastMemoBits));
         // The table is never full, so the probe ends at the type or at a free slot.
         for (;; i = (i + 1) & (kComponentCastMemoSlots - 1)) {

@@ -1,6 +1,9 @@
 // Finding objects, layers and tags, scenes and persistent objects.
 
+#include <link.h>
+
 #include <functional>
+#include <thread>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -233,11 +236,47 @@ TEST_F(Scenes, ComponentSearchesPastTheRememberedTypes) {
         ExpectSearchesAgree<Plain>(a);
         ExpectSearchesAgree<Numbered<kTypes - 1>>(a);
     }
-    EXPECT_EQ(detail::gComponentCastMemos<Marked>.used, detail::kComponentCastMemoLimit);
+    EXPECT_EQ(detail::gComponentCastMemos<Marked>->used, detail::kComponentCastMemoLimit);
     auto* marked = b->GetComponent<Marked>();
     ASSERT_NE(marked, nullptr);
     EXPECT_EQ(marked->mark, 9);
     EXPECT_EQ(marked, static_cast<Marked*>(b->GetComponent<MarkedSecond>()));
+}
+
+// The bytes every new thread's storage starts with, for the program's own
+// thread-local variables.
+size_t ProgramThreadStorage() {
+    size_t bytes = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            for (int i = 0; i < info->dlpi_phnum; ++i)
+                if (info->dlpi_phdr[i].p_type == PT_TLS) *static_cast<size_t*>(out) = info->dlpi_phdr[i].p_memsz;
+            return 1;  // the program is listed first
+        },
+        &bytes);
+    return bytes;
+}
+
+TEST_F(Scenes, AThreadMakesItsCastTablesAtItsFirstSearchAndStartsWithoutThem) {
+    GameObject* a = GameObject::Create("a");
+    auto* first = a->AddComponent<MarkedFirst>();
+    Component* c = first;
+    ASSERT_EQ(a->GetComponent<Marked>(), static_cast<Marked*>(first));
+    bool startedWithout = false, madeOne = false;
+    Marked* fromThread = nullptr;
+    Plain* plainFromThread = nullptr;
+    std::thread([&] {
+        startedWithout = detail::gComponentCastMemos<Marked> == nullptr;
+        fromThread = detail::ComponentCast<Marked>(c);
+        madeOne = detail::gComponentCastMemos<Marked> != nullptr;
+        plainFromThread = detail::ComponentCast<Plain>(c);
+    }).join();
+    EXPECT_TRUE(startedWithout);
+    EXPECT_TRUE(madeOne);
+    EXPECT_EQ(fromThread, static_cast<Marked*>(first));
+    EXPECT_EQ(plainFromThread, static_cast<Plain*>(first));
+    // A table for each searched type in every thread's storage was 4 KB a type.
+    EXPECT_LT(ProgramThreadStorage(), 64u * 1024u);
 }
 
 TEST_F(Scenes, SingleLoadKeepsOnlyPersistentRoots) {

@@ -3,7 +3,7 @@
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "engine/ui_controls.h"
-#include "qa/zb_socket_io_component.h"
+#include "qa/editor_link.h"
 #include "runtime/logging/debug.h"
 #include "runtime/platform/sys_config.h"
 
@@ -29,7 +29,7 @@ void SelectDebugger::queueEmit(std::string name, std::string payload) {
 
 void SelectDebugger::Start() {
     if (socketIO != nullptr) {
-        socketIO->On(SocketIOClient::kConnect, [this](const nlohmann::json&) { queueEmit("client_getDebugerNames", ""); });
+        socketIO->On(EditorLink::kConnect, [this](const nlohmann::json&) { queueEmit("client_getDebugerNames", ""); });
         socketIO->On("DebugerNames", [this](const nlohmann::json& args) { OnDebugerNames(args); });
     }
     if (dpn != nullptr)

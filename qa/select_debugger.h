@@ -16,13 +16,13 @@ class Dropdown;
 
 namespace Core::QA {
 
-class ZBSocketIOComponent;
+class EditorLink;
 
 class SelectDebugger : public engine::Component {
 public:
     static constexpr const char* defaultDebbugName = "Local IP";
 
-    ZBSocketIOComponent* socketIO = nullptr;
+    EditorLink* socketIO = nullptr;
     engine::Dropdown* dpn = nullptr;
     std::string currentDebugName = defaultDebbugName;
     std::vector<std::string> debugerNames;

@@ -5,7 +5,7 @@
 #include "engine/time.h"
 #include "engine/ui_controls.h"
 #include "engine/ui_graphics.h"
-#include "qa/zb_socket_io_component.h"
+#include "qa/editor_link.h"
 #include "runtime/logging/debug.h"
 #include "runtime/platform/sys_config.h"
 

@@ -14,7 +14,7 @@ class Dropdown;
 
 namespace Core::QA {
 
-class ZBSocketIOComponent;
+class EditorLink;
 
 class SelectLevelServer : public engine::Component {
 public:
@@ -30,7 +30,7 @@ public:
     };
 
     std::string _currentServerName = DefaultServerName;
-    ZBSocketIOComponent* socketIO = nullptr;
+    EditorLink* socketIO = nullptr;
     engine::Dropdown* dpn = nullptr;
 
     static std::string DefaultServerIp();

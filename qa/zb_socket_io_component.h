@@ -14,6 +14,7 @@
 #include <tsl/ordered_map.h>
 
 #include "engine/component.h"
+#include "qa/editor_link.h"
 #include "qa/socket_io_client.h"
 
 namespace Core::QA {
@@ -29,20 +30,18 @@ public:
     void AttachTo(SocketIOClient& socket) const;
 };
 
-class ZBSocketIOComponent final : public engine::Component {
+class ZBSocketIOComponent final : public engine::Component, public EditorLink {
 public:
     bool isDevloper = false;
     std::string url;
     std::shared_ptr<SocketIOClient> socket;
     ZBEventTable socketEventTable;
 
-    void On(const std::string& name, ZBEventTable::Callback callback);
-    // "host:port" of the server ("[v6]:port" for an IPv6 one).
-    void createSocketByIp(const std::string& address);
-    // Dropped silently without an open socket.
-    void Emit(const std::string& name, const std::string& payload);
+    void On(const std::string& name, ZBEventTable::Callback callback) override;
+    void createSocketByIp(const std::string& address) override;
+    void Emit(const std::string& name, const std::string& payload) override;
     void send_testmessage() { Emit("testmessage", "msg from engine."); }
-    bool IsOpen() const { return socket && socket->IsOpen(); }
+    bool IsOpen() const override { return socket && socket->IsOpen(); }
     const SocketIOClient::Options& socketOptions();
     // Sets and returns the development server's base address (DevGlobalConfig).
     static std::string BaseAddress(const std::string& address, bool developer);

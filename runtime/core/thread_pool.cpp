@@ -25,11 +25,22 @@ struct Pool {
     std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> timers;
     engine::ExitStoppedWorkers timerThread{timerMutex, timerWake};
 
+    // Workers start as work finds none idle, up to this many: a process that
+    // posts a little work (a level's table reads) starts a few threads, not
+    // one per core, and the timer thread starts with the first delayed work.
+    const unsigned most = std::max(4u, std::thread::hardware_concurrency());
+
     Pool() {
         // The timer thread first: at exit the groups stop in this order, and
         // delayed work that falls due meanwhile still finds the workers.
-        timerThread.Start(1, [this] { Timers(); });
-        workers.Start(std::max(4u, std::thread::hardware_concurrency()), [this] { Work(); });
+        timerThread.Enlist();
+        workers.Enlist();
+    }
+
+    // Under mutex, before one more job is queued.
+    void GrowForOneMore() {
+        const size_t idle = workers.size() - workers.busy();
+        if (jobs.size() + 1 > idle && workers.size() < most) workers.Grow([this] { Work(); });
     }
 
     void Work() {
@@ -92,6 +103,7 @@ void ThreadPool::Post(std::function<void()> work) {
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         if (!p.workers.stopping()) {
+            p.GrowForOneMore();
             p.jobs.push_back(std::move(work));
             work = nullptr;
         }
@@ -113,6 +125,7 @@ void ThreadPool::PostAfter(std::chrono::milliseconds delay, std::function<void()
     {
         std::lock_guard<std::mutex> lock(p.timerMutex);
         if (p.timerThread.stopping()) return;
+        if (p.timerThread.size() == 0) p.timerThread.Grow([&p] { p.Timers(); });
         p.timers.emplace(std::chrono::steady_clock::now() + delay, std::move(work));
     }
     p.timerWake.notify_one();
@@ -128,11 +141,7 @@ bool ThreadPool::Idle() {
     return p.jobs.empty() && p.workers.busy() == 0;
 }
 
-unsigned ThreadPool::ThreadCount() {
-    Pool& p = P();
-    std::lock_guard<std::mutex> lock(p.mutex);
-    return static_cast<unsigned>(p.workers.size());
-}
+unsigned ThreadPool::ThreadCount() { return P().most; }
 
 void SerialQueue::Post(std::function<void()> work) {
     bool start = false;

@@ -22,6 +22,7 @@ public:
     static void Post(std::function<void()> work);
     // Runs the work on a pool thread once the delay has passed.
     static void PostAfter(std::chrono::milliseconds delay, std::function<void()> work);
+    // The most workers the pool runs at once (they start as work needs them).
     static unsigned ThreadCount();
     // No work queued, running or waiting for its time (for tests that wait
     // for background work to settle).
