@@ -19,6 +19,8 @@
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "engine/frame_driver.h"
+#include "engine/graphics.h"
+#include "engine/time.h"
 #include "engine/object.h"
 #include "engine/screen.h"
 #include "engine/touch_script.h"
@@ -119,6 +121,17 @@ nlohmann::json ShownWallpapers(home::SceneWorld& world, const std::vector<home_s
         }
     }
     return out;
+}
+
+// The edit pad under the object being placed, as the last frame drew it:
+// its tiles and arrows (a quad each) and its draws; none while it is hidden.
+nlohmann::json DrawnPad(const home::EditorModeBottomPad& pad) {
+    if (!pad.Valid()) return nullptr;
+    int drawn = 0;
+    const std::vector<engine::DrawMeshRecord>& draws = engine::Graphics::meshDraws();
+    for (auto d = draws.rbegin(); d != draws.rend() && d->frame == engine::Time::frameCount(); ++d)
+        drawn += d->mesh == &pad.LargeMesh() || d->mesh == &pad.ShadowMesh() || d->mesh == &pad.ArrowMesh();
+    return {{"tiles", pad.LargeMesh().vertexCount() / 4}, {"arrows", pad.ArrowMesh().vertexCount() / 4}, {"draws", drawn}};
 }
 
 int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std::vector<home_scripts::TouchStep>& steps,
@@ -271,6 +284,7 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
         }
         line["selected"] = edit->Selected();
         if (edit->Selected() && edit->GetEditObject() != nullptr) line["box"] = Box(edit->GetEditObject()->PadRecord().aabb);
+        if (const nlohmann::json pad = DrawnPad(edit->BottomPad()); !pad.is_null()) line["pad"] = pad;
         if (terrain.isEditing) line["terrain"] = static_cast<int32_t>(terrain.targetTerrainTypeID);
         storyworld::HomeFeaturesSteps::Summary(*edit, line);
         std::cout << line.dump() << "\n";

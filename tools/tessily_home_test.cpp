@@ -219,6 +219,10 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
     }
     ASSERT_GE(steps.size(), 8u);
     EXPECT_EQ(steps[2]["box"], nlohmann::json({18, 18, 21, 20}));  // the tap picked the house
+    // It stands on the edit pad: a tile per cell and four arrows, drawn in the
+    // frame (tiles, shadow, arrows); no pad before the pick.
+    EXPECT_EQ(steps[2]["pad"], nlohmann::json::parse(R"({"tiles": 6, "arrows": 4, "draws": 3})"));
+    EXPECT_FALSE(steps[0].contains("pad"));
     EXPECT_EQ(steps[3]["box"], nlohmann::json({11, 11, 14, 13}));  // dragged with the finger's offset
     EXPECT_EQ(steps[4]["box"], nlohmann::json({11, 11, 13, 14}));  // turned
     ASSERT_EQ(submits.size(), 2u);

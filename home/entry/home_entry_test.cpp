@@ -10,6 +10,9 @@
 #include "engine/camera.h"
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
+#include "engine/graphics.h"
+#include "engine/time.h"
+#include "home/edit/iso_edit_controller.h"
 #include "engine/object.h"
 #include "engine/testing/scratch_dir.h"
 #include "content/requests/testing/requests_fixture.h"
@@ -305,6 +308,39 @@ TEST_F(EnteredHomeTest, ZonesUnlockedOnTheServerMakeTheirNeighboursBuyableAtStar
     EXPECT_TRUE(m->IsUnlocked(1));
     EXPECT_TRUE(m->GetLFZEnableUnlock({8, 0}));
     EXPECT_FALSE(m->GetLFZEnableUnlock({16, 0}));
+}
+
+// An object picked in the entered home stands on the edit pad: a tile per
+// footprint cell and four arrows, built from the scene's foundation mesh and
+// drawn every frame.
+TEST_F(EnteredHomeTest, APickedObjectStandsOnThePadBuiltFromTheScenesFoundationMesh) {
+    constexpr uint32_t kHouse = 1100100001;  // the sample's house, which may be moved
+    tables::testing::TableFolder farm;
+    farm.Put(FmBuildRestrictionAttributesManager::TableName, tables::samples::Restrictions({{kHouse, 2, true}}));
+    config::FlatbufferObjManager::Instance().SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(farm.root()));
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    const std::shared_ptr<engine::Mesh>& plate = main->FoundationMesh();
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(plate->vertexCount(), 4);
+    IsoEditController* edit = entry->AddEditController(*controller, *main);
+    std::optional<InstanceObjData> picked;
+    for (const InstanceObjData& b : main->DynamicWorldOperator()->QueryArea(ObjectBlockType::Build, {0, 0, 64, 64}))
+        if (Utility::UnpackObjectIdToConfigObjectId(b.data.objectId) == kHouse) picked = b;
+    ASSERT_TRUE(picked);
+    ASSERT_TRUE(edit->SelectInstance(picked->instanceId, picked->data.aabb));
+    Step();
+    const EditorModeBottomPad& pad = edit->BottomPad();
+    ASSERT_TRUE(pad.Valid());
+    EXPECT_EQ(pad.TemplateMesh(), plate);
+    const int4 b = picked->data.aabb;
+    EXPECT_EQ(pad.LargeMesh().vertexCount(), 4 * (b.z - b.x) * (b.w - b.y));
+    EXPECT_EQ(pad.ArrowMesh().vertexCount(), 16);
+    int drawn = 0;
+    for (const engine::DrawMeshRecord& d : engine::Graphics::meshDraws())
+        drawn += d.frame == engine::Time::frameCount() && d.mesh == &pad.LargeMesh();
+    EXPECT_EQ(drawn, 1);
+    engine::Object::DestroyImmediate(edit);
 }
 
 // The sample's entry script enters the home as the switcher does: the scene
