@@ -104,25 +104,6 @@ std::map<std::pair<int32_t, int32_t>, int32_t> ZoneStates(home::SceneWorld& worl
     return out;
 }
 
-// The wallpaper style each wall under the cells shows (-1: the template's
-// own look), each wall once.
-nlohmann::json ShownWallpapers(home::SceneWorld& world, const std::vector<home_scripts::Cell>& cells) {
-    nlohmann::json out = nlohmann::json::array();
-    home::InstanceObjectGroup* walls = world.Renderer()->GetInstanceObjectGroup(home::ObjectBlockType::Wall);
-    std::set<uint64_t> seen;
-    for (const home_scripts::Cell& c : cells) {
-        const auto records = world.Operator()->QueryPoint(home::ObjectBlockType::Wall, {c.x, c.y});
-        if (!records || walls == nullptr) continue;
-        for (const home::InstanceObjData& r : *records) {
-            if (!seen.insert(r.instanceId).second) continue;
-            const auto* wall = dynamic_cast<const home::WallInstanceObject*>(walls->GetInstanceObject(r.instanceId));
-            const home::WallpaperStyleController* style = wall != nullptr ? wall->StyleController() : nullptr;
-            out.push_back({{"wall", Box(r.data.aabb)}, {"wallpaper", style != nullptr ? style->CurWallpaperId() : -1}});
-        }
-    }
-    return out;
-}
-
 // The edit pad under the object being placed, as the last frame drew it:
 // its tiles and arrows (a quad each) and its draws; none while it is hidden.
 nlohmann::json DrawnPad(const home::EditorModeBottomPad& pad) {
@@ -246,7 +227,9 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
             brush(st.cells);
             edit->EndSelectWallpaper(st.confirm);
             hold(2);
-            line["shown"] = ShownWallpapers(world, st.cells);
+            std::vector<home::int2> cells;
+            for (const home_scripts::Cell& c : st.cells) cells.push_back({c.x, c.y});
+            line["shown"] = ShownWallpapers(world, cells);
         } else if (op == "rotate") {
             edit->RotateBuilding();
         } else if (op == "confirm") {
