@@ -65,6 +65,7 @@ void IsometricSceneBase::Init(int64_t userId, int64_t friendUserId, bool needSet
     _step = InitStep::World;
     float2 begin;
     if (!InitWorld(beginPoint, begin)) return;
+    _beginPoint = begin;
     _step = InitStep::Camera;
     if (!InitCamera(needSetZoom)) return;
     _step = InitStep::SubSystem;

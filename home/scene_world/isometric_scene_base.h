@@ -113,6 +113,8 @@ protected:
     std::shared_ptr<engine::Mesh> _foundationMesh;
     std::unique_ptr<WorldSetting> _worldSetting;
     WorldSettingData _worldSettingData;
+    // Where the world's data started streaming (InitWorld's output point).
+    float2 _beginPoint{};
     int64_t _userId = 0;
     int64_t _friendUserId = 0;
     bool _willBeDestroyed = false;
