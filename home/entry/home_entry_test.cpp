@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/tables/table_asset_loader.h"
+#include "engine/animation.h"
 #include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/file_reader.h"
@@ -17,6 +18,7 @@
 #include "engine/testing/scratch_dir.h"
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/object_tree.h"
+#include "home/features/extend_select_effect.h"
 #include "home/features/home_feature_host.h"
 #include "home/edit/iso_world.h"
 #include "home/render/wall_instance_object.h"
@@ -236,6 +238,34 @@ TEST_F(EntryWallpaper, AnAuthoredWallShowsTheStylesMaterial) {
     }
     EXPECT_FALSE(WallInstanceObject::DefaultLoader);
     config::FlatbufferObjManager::Instance().SetAssetLoader(config::FolderTableAssetLoader::PackagedContent());
+    IsoWorldRecorder::SetEnabled(false);
+}
+
+// An extension plot's template carries its selection effect: the effect
+// node's animation and clip come from the template, and the effect node is
+// shown and hidden with the selection.
+TEST(HomeEntry, AnExtensionPlotsTemplateCarriesItsSelectionEffect) {
+    CountingShell shell;
+    HomeEntry entry(shell);
+    auto tree = nlohmann::json::parse(R"({
+        "name": "Plot", "components": ["IsoObject", "ExtendSelectEffect"],
+        "fields": {"ExtendSelectEffect": {"effectAnimation": "Effect", "animName": "Select"}},
+        "children": [{"name": "Effect", "components": ["Animation"]}]
+    })");
+    std::vector<std::string> errors;
+    engine::CheckTreeFields(tree, nullptr, errors);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+    engine::GameObject* plot = engine::BuildObjectTree(tree, nullptr);
+    auto* effect = plot->GetComponent<ExtendSelectEffect>();
+    ASSERT_NE(effect, nullptr);
+    engine::GameObject* node = plot->transform()->Find("Effect")->gameObject();
+    EXPECT_EQ(effect->effectAnimation, node->GetComponent<engine::Animation>());
+    EXPECT_EQ(effect->animName, "Select");
+    effect->HideEffect();
+    EXPECT_FALSE(node->activeSelf());
+    effect->ShowEffect();
+    EXPECT_TRUE(node->activeSelf());
+    engine::Object::DestroyImmediate(plot);
     IsoWorldRecorder::SetEnabled(false);
 }
 
