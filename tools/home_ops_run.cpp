@@ -252,11 +252,20 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
         else
             out["answer"] = answer;
         std::cout << out.dump() << "\n";
-        if (world.ChangeBlockIds().empty()) continue;
-        if (const std::string missing = runner.PrintSaves(frame); !missing.empty()) {
-            std::cerr << "tessily_home: line " << line.line << ": the save was not uploaded in "
-                      << static_cast<int>(kServerWaitSeconds) << " s, waiting for " << missing << "\n";
-            status = 1;
+        if (!world.ChangeBlockIds().empty()) {
+            if (const std::string missing = runner.PrintSaves(frame); !missing.empty()) {
+                std::cerr << "tessily_home: line " << line.line << ": the save was not uploaded in "
+                          << static_cast<int>(kServerWaitSeconds) << " s, waiting for " << missing << "\n";
+                status = 1;
+            }
+        }
+        // A changed wallpaper: what the walls at the position show after the save.
+        if (line.call->op == "ChangeWallpaper" && answer == true) {
+            // The wall group's next load pass re-applies the wall's data.
+            for (int i = 0; i < 2; ++i) frame();
+            const home::float2 p{line.call->at->x, line.call->at->y};
+            std::cout << nlohmann::json{{"shown", ShownWallpapers(*scene, {world.Setting().LogicPosToLogicGrid(p)})}}.dump()
+                      << "\n";
         }
     }
     if (status != 0) std::cerr << "tessily_home: " << o.ops << ": a line was no call\n";

@@ -31,6 +31,9 @@
 #include "engine/game_object.h"
 #include "engine/object.h"
 #include "home/edit/iso_world.h"
+#include "home/render/wallpaper_style_controller.h"
+#include "home/render/wall_instance_object.h"
+#include "home/render/instance_object_group.h"
 #include "home/entry/home_scene_loader.h"
 #include "engine/graphics.h"
 #include "engine/object_tree.h"
@@ -244,6 +247,30 @@ home::IsoWorld* CreateSceneIsoWorld(const Order& o, int32_t worldId, engine::Gam
 }
 
 nlohmann::json Box(home::int4 b) { return {b.x, b.y, b.z, b.w}; }
+
+nlohmann::json ShownWallpapers(home::SceneWorld& world, const std::vector<home::int2>& cells) {
+    nlohmann::json out = nlohmann::json::array();
+    home::InstanceObjectGroup* walls = world.Renderer()->GetInstanceObjectGroup(home::ObjectBlockType::Wall);
+    std::set<uint64_t> seen;
+    for (const home::int2 c : cells) {
+        const auto records = world.Operator()->QueryPoint(home::ObjectBlockType::Wall, c);
+        if (!records || walls == nullptr) continue;
+        for (const home::InstanceObjData& r : *records) {
+            if (!seen.insert(r.instanceId).second) continue;
+            const auto* wall = dynamic_cast<const home::WallInstanceObject*>(walls->GetInstanceObject(r.instanceId));
+            const home::WallpaperStyleController* style = wall != nullptr ? wall->StyleController() : nullptr;
+            nlohmann::json material = nullptr;
+            if (style != nullptr && !style->wallpaperRenderers.empty() && style->wallpaperRenderers[0] != nullptr &&
+                style->wallpaperRenderers[0]->sharedMaterial() != nullptr)
+                material = style->wallpaperRenderers[0]->sharedMaterial()->name;
+            out.push_back({{"wall", Box(r.data.aabb)},
+                           {"wallpaper", style != nullptr ? style->CurWallpaperId() : -1},
+                           {"material", material},
+                           {"held", style != nullptr && style->HoldsRequest()}});
+        }
+    }
+    return out;
+}
 
 bool ScriptSide::OpenForServer(const Order& o, home::HomeEntry& home, std::optional<ScriptSide>& side) {
     if (o.gameServer.empty()) return true;

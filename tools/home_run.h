@@ -25,6 +25,7 @@ class GameObject;
 }
 namespace home {
 class IsoWorld;
+class SceneWorld;
 }
 
 namespace home_run {
@@ -110,6 +111,10 @@ struct ScriptSide {
 nlohmann::json Ids(const home::StreamingDataOperator<uint64_t, home::BlockData>& s, bool activated);
 size_t ObjectsIn(home::WorldData& w, home::int4 view);
 nlohmann::json Box(home::int4 b);
+// What each wall under the cells shows, each wall once: its style (-1: the
+// template's own look), its paper's material (null: none) and whether it
+// holds the style's material request.
+nlohmann::json ShownWallpapers(home::SceneWorld& world, const std::vector<home::int2>& cells);
 
 // What a server-backed world still waits for, as text: the active blocks'
 // sub-blocks not read from the cache or not answered by the game server,

@@ -19,6 +19,8 @@
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "engine/frame_driver.h"
+#include "engine/graphics.h"
+#include "engine/time.h"
 #include "engine/object.h"
 #include "engine/screen.h"
 #include "engine/touch_script.h"
@@ -102,23 +104,15 @@ std::map<std::pair<int32_t, int32_t>, int32_t> ZoneStates(home::SceneWorld& worl
     return out;
 }
 
-// The wallpaper style each wall under the cells shows (-1: the template's
-// own look), each wall once.
-nlohmann::json ShownWallpapers(home::SceneWorld& world, const std::vector<home_scripts::Cell>& cells) {
-    nlohmann::json out = nlohmann::json::array();
-    home::InstanceObjectGroup* walls = world.Renderer()->GetInstanceObjectGroup(home::ObjectBlockType::Wall);
-    std::set<uint64_t> seen;
-    for (const home_scripts::Cell& c : cells) {
-        const auto records = world.Operator()->QueryPoint(home::ObjectBlockType::Wall, {c.x, c.y});
-        if (!records || walls == nullptr) continue;
-        for (const home::InstanceObjData& r : *records) {
-            if (!seen.insert(r.instanceId).second) continue;
-            const auto* wall = dynamic_cast<const home::WallInstanceObject*>(walls->GetInstanceObject(r.instanceId));
-            const home::WallpaperStyleController* style = wall != nullptr ? wall->StyleController() : nullptr;
-            out.push_back({{"wall", Box(r.data.aabb)}, {"wallpaper", style != nullptr ? style->CurWallpaperId() : -1}});
-        }
-    }
-    return out;
+// The edit pad under the object being placed, as the last frame drew it:
+// its tiles and arrows (a quad each) and its draws; none while it is hidden.
+nlohmann::json DrawnPad(const home::EditorModeBottomPad& pad) {
+    if (!pad.Valid()) return nullptr;
+    int drawn = 0;
+    const std::vector<engine::DrawMeshRecord>& draws = engine::Graphics::meshDraws();
+    for (auto d = draws.rbegin(); d != draws.rend() && d->frame == engine::Time::frameCount(); ++d)
+        drawn += d->mesh == &pad.LargeMesh() || d->mesh == &pad.ShadowMesh() || d->mesh == &pad.ArrowMesh();
+    return {{"tiles", pad.LargeMesh().vertexCount() / 4}, {"arrows", pad.ArrowMesh().vertexCount() / 4}, {"draws", drawn}};
 }
 
 int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std::vector<home_scripts::TouchStep>& steps,
@@ -233,7 +227,9 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
             brush(st.cells);
             edit->EndSelectWallpaper(st.confirm);
             hold(2);
-            line["shown"] = ShownWallpapers(world, st.cells);
+            std::vector<home::int2> cells;
+            for (const home_scripts::Cell& c : st.cells) cells.push_back({c.x, c.y});
+            line["shown"] = ShownWallpapers(world, cells);
         } else if (op == "rotate") {
             edit->RotateBuilding();
         } else if (op == "confirm") {
@@ -271,6 +267,7 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
         }
         line["selected"] = edit->Selected();
         if (edit->Selected() && edit->GetEditObject() != nullptr) line["box"] = Box(edit->GetEditObject()->PadRecord().aabb);
+        if (const nlohmann::json pad = DrawnPad(edit->BottomPad()); !pad.is_null()) line["pad"] = pad;
         if (terrain.isEditing) line["terrain"] = static_cast<int32_t>(terrain.targetTerrainTypeID);
         storyworld::HomeFeaturesSteps::Summary(*edit, line);
         std::cout << line.dump() << "\n";

@@ -219,6 +219,10 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
     }
     ASSERT_GE(steps.size(), 8u);
     EXPECT_EQ(steps[2]["box"], nlohmann::json({18, 18, 21, 20}));  // the tap picked the house
+    // It stands on the edit pad: a tile per cell and four arrows, drawn in the
+    // frame (tiles, shadow, arrows); no pad before the pick.
+    EXPECT_EQ(steps[2]["pad"], nlohmann::json::parse(R"({"tiles": 6, "arrows": 4, "draws": 3})"));
+    EXPECT_FALSE(steps[0].contains("pad"));
     EXPECT_EQ(steps[3]["box"], nlohmann::json({11, 11, 14, 13}));  // dragged with the finger's offset
     EXPECT_EQ(steps[4]["box"], nlohmann::json({11, 11, 13, 14}));  // turned
     ASSERT_EQ(submits.size(), 2u);
@@ -259,7 +263,9 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
         if (l["step"] == "wallpaper") papers.push_back(l["shown"]);
         if (l["step"] == "openZone") opened.push_back(l["buyable"]);
     }
-    EXPECT_EQ(papers, std::vector<nlohmann::json>{nlohmann::json::parse(R"([{"wall": [16, 15, 20, 16], "wallpaper": 2}])")});
+    EXPECT_EQ(papers, std::vector<nlohmann::json>{nlohmann::json::parse(
+                          R"([{"wall": [16, 15, 20, 16], "wallpaper": 2, "material": "Assets/AX/WH/Mnw_01/Paper_2.mat",
+                               "held": true}])")});
     // Opening a zone makes the locked zones its links name buyable; the
     // first zone's neighbours were past locked already.
     EXPECT_EQ(opened, (std::vector<nlohmann::json>{nlohmann::json::array(), nlohmann::json::parse("[[8, 40], [40, 40]]")}));
@@ -618,10 +624,11 @@ TEST(TessilyHome, OperatorCallsOverTheSampleWorldAnswerTheSameOnTwoRuns) {
     ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
     EXPECT_EQ(Home(ops, scratch).out, first.out);
     std::map<std::string, std::vector<nlohmann::json>> byOp;
-    std::vector<nlohmann::json> saves, errors;
+    std::vector<nlohmann::json> saves, errors, shown;
     for (const auto& l : Lines(first.out)) {
         if (l.contains("call")) byOp[l["call"]["op"].get<std::string>()].push_back(l);
         if (l.contains("save")) saves.push_back(l["save"]);
+        if (l.contains("shown")) shown.push_back(l["shown"]);
         if (l.contains("error")) errors.push_back(l);
     }
     EXPECT_TRUE(byOp["QueryPoint"][1]["answer"].is_null());  // outside the world
@@ -645,6 +652,11 @@ TEST(TessilyHome, OperatorCallsOverTheSampleWorldAnswerTheSameOnTwoRuns) {
     EXPECT_EQ(saves[1]["terrain"], 2);
     EXPECT_EQ(saves[3]["wall"], 1);
     EXPECT_EQ(saves[4]["wall"], 1);  // the same wallpaper again: saved, no new version
+    // Each wallpaper change that answered true shows on the wall: its paper
+    // carries the style's material, whose request the wall holds.
+    const nlohmann::json paper2 = nlohmann::json::parse(R"([{"wall": [0, 15, 4, 16], "wallpaper": 2,
+        "material": "Assets/AX/WH/Mnw_01/Paper_2.mat", "held": true}])");
+    EXPECT_EQ(shown, std::vector<nlohmann::json>(2, paper2)) << first.out;
     EXPECT_TRUE(errors.empty()) << first.out;
 
     // A line that is no call is reported where it stands, the calls around

@@ -174,8 +174,11 @@ void IsoEditController::BindPad() {
     SceneWorld* world = World();
     if (_padInited || world == nullptr || !_editObject) return;
     _padQueries.op = world->Operator();
-    _pad.Init(world->Renderer(), _sceneWorldBehavior->GetMeshModifier(), &_padQueries, transform(), nullptr,
-              world->TerrainDataProxy());
+    _pad.Init(world->Renderer(), _sceneWorldBehavior->GetMeshModifier(), &_padQueries, transform(),
+              _sceneWorldBehavior->BottomPadTexture(), world->TerrainDataProxy());
+    // The tiles are built from the scene's foundation plate mesh.
+    _pad.Mesh(_sceneWorldBehavior->FoundationMesh());
+    _pad.Arrow(_sceneWorldBehavior->ArrowTexture());
     _editObject->Init(world->WorldData(), transform(), &_pad);
     _padInited = true;
 }

@@ -11,6 +11,7 @@
 #include "home/edit/iso_edit_bindings.h"
 #include "home/edit/iso_edit_controller.h"
 #include "home/edit/iso_kinds.h"
+#include "home/features/feature_kinds.h"
 #include "home/features/feature_utils_bindings.h"
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/home_feature_host.h"
@@ -59,6 +60,7 @@ HomeEntry::HomeEntry(IHomeShell& shell) : _shell(shell) {
     RegisterTerrainComponentKinds();
     RegisterIsoComponentKinds();
     RegisterRenderComponentKinds();
+    RegisterFeatureComponentKinds();
 
     NewHomeSystemDataManager::InstallBindings(_env);
     InstallSceneWorldManagerBindings(_env);
@@ -170,7 +172,7 @@ IsoEditController* HomeEntry::SceneWorldEditController() {
 HomeWiring HomeEntry::Wiring() const {
     HomeWiring w;
     for (const char* kinds : {"RegisterTerrainComponentKinds", "RegisterIsoComponentKinds", "RegisterRenderComponentKinds",
-                              "InstallHomeExtendDataCreator"})
+                              "RegisterFeatureComponentKinds", "InstallHomeExtendDataCreator"})
         w.Add(kinds, true);
     const Lua::LuaTable g = _env.Global();
     auto cs = [&g](const char* name) {

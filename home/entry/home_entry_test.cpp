@@ -6,14 +6,19 @@
 #include <string>
 
 #include "data/tables/table_asset_loader.h"
+#include "engine/animation.h"
 #include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
+#include "engine/graphics.h"
+#include "engine/time.h"
+#include "home/edit/iso_edit_controller.h"
 #include "engine/object.h"
 #include "engine/testing/scratch_dir.h"
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/object_tree.h"
+#include "home/features/extend_select_effect.h"
 #include "home/features/home_feature_host.h"
 #include "home/edit/iso_world.h"
 #include "home/render/wall_instance_object.h"
@@ -236,6 +241,34 @@ TEST_F(EntryWallpaper, AnAuthoredWallShowsTheStylesMaterial) {
     IsoWorldRecorder::SetEnabled(false);
 }
 
+// An extension plot's template carries its selection effect: the effect
+// node's animation and clip come from the template, and the effect node is
+// shown and hidden with the selection.
+TEST(HomeEntry, AnExtensionPlotsTemplateCarriesItsSelectionEffect) {
+    CountingShell shell;
+    HomeEntry entry(shell);
+    auto tree = nlohmann::json::parse(R"({
+        "name": "Plot", "components": ["IsoObject", "ExtendSelectEffect"],
+        "fields": {"ExtendSelectEffect": {"effectAnimation": "Effect", "animName": "Select"}},
+        "children": [{"name": "Effect", "components": ["Animation"]}]
+    })");
+    std::vector<std::string> errors;
+    engine::CheckTreeFields(tree, nullptr, errors);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+    engine::GameObject* plot = engine::BuildObjectTree(tree, nullptr);
+    auto* effect = plot->GetComponent<ExtendSelectEffect>();
+    ASSERT_NE(effect, nullptr);
+    engine::GameObject* node = plot->transform()->Find("Effect")->gameObject();
+    EXPECT_EQ(effect->effectAnimation, node->GetComponent<engine::Animation>());
+    EXPECT_EQ(effect->animName, "Select");
+    effect->HideEffect();
+    EXPECT_FALSE(node->activeSelf());
+    effect->ShowEffect();
+    EXPECT_TRUE(node->activeSelf());
+    engine::Object::DestroyImmediate(plot);
+    IsoWorldRecorder::SetEnabled(false);
+}
+
 // The tiles a program puts on an iso world it builds without the scene: the
 // description's values for that world, the iso world's own where a value is
 // missing or no number, and a reason when the description cannot be used.
@@ -305,6 +338,39 @@ TEST_F(EnteredHomeTest, ZonesUnlockedOnTheServerMakeTheirNeighboursBuyableAtStar
     EXPECT_TRUE(m->IsUnlocked(1));
     EXPECT_TRUE(m->GetLFZEnableUnlock({8, 0}));
     EXPECT_FALSE(m->GetLFZEnableUnlock({16, 0}));
+}
+
+// An object picked in the entered home stands on the edit pad: a tile per
+// footprint cell and four arrows, built from the scene's foundation mesh and
+// drawn every frame.
+TEST_F(EnteredHomeTest, APickedObjectStandsOnThePadBuiltFromTheScenesFoundationMesh) {
+    constexpr uint32_t kHouse = 1100100001;  // the sample's house, which may be moved
+    tables::testing::TableFolder farm;
+    farm.Put(FmBuildRestrictionAttributesManager::TableName, tables::samples::Restrictions({{kHouse, 2, true}}));
+    config::FlatbufferObjManager::Instance().SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(farm.root()));
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    const std::shared_ptr<engine::Mesh>& plate = main->FoundationMesh();
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(plate->vertexCount(), 4);
+    IsoEditController* edit = entry->AddEditController(*controller, *main);
+    std::optional<InstanceObjData> picked;
+    for (const InstanceObjData& b : main->DynamicWorldOperator()->QueryArea(ObjectBlockType::Build, {0, 0, 64, 64}))
+        if (Utility::UnpackObjectIdToConfigObjectId(b.data.objectId) == kHouse) picked = b;
+    ASSERT_TRUE(picked);
+    ASSERT_TRUE(edit->SelectInstance(picked->instanceId, picked->data.aabb));
+    Step();
+    const EditorModeBottomPad& pad = edit->BottomPad();
+    ASSERT_TRUE(pad.Valid());
+    EXPECT_EQ(pad.TemplateMesh(), plate);
+    const int4 b = picked->data.aabb;
+    EXPECT_EQ(pad.LargeMesh().vertexCount(), 4 * (b.z - b.x) * (b.w - b.y));
+    EXPECT_EQ(pad.ArrowMesh().vertexCount(), 16);
+    int drawn = 0;
+    for (const engine::DrawMeshRecord& d : engine::Graphics::meshDraws())
+        drawn += d.frame == engine::Time::frameCount() && d.mesh == &pad.LargeMesh();
+    EXPECT_EQ(drawn, 1);
+    engine::Object::DestroyImmediate(edit);
 }
 
 // The sample's entry script enters the home as the switcher does: the scene

@@ -223,7 +223,10 @@ TEST_F(FeatureFramework, ThePortShowsTheCurrentRod) {
     engine::GameObject* ph = engine::GameObject::Create(Port::Placeholder);
     ph->transform()->SetParent(go->transform());
     TestInstanceObject port({2, 2, 1}, Utility::PackConfigObjectIdToObjectId(SubsystemUtils::PortConfigObjectId));
+    auto* bus = Core::Event::EventManager::Instance();
     port.StreamIn(special);
+    bus->update();  // the counts leave out observers taken back
+    const size_t streamed = bus->ObserverCount();
     EXPECT_EQ(Port::PortInstance, &port);
     EXPECT_EQ(host.own.placed[1], &port);
     port.Load(go);
@@ -241,12 +244,17 @@ TEST_F(FeatureFramework, ThePortShowsTheCurrentRod) {
     EXPECT_TRUE(env.DoString(rods).at(0).AsBool());
     EXPECT_EQ(env.DoString(rods).at(1).AsInteger(), 1);
     port.StreamOut();
+    bus->update();
+    const size_t withoutPort = bus->ObserverCount();
+    EXPECT_LT(withoutPort, streamed);  // the rod observer went with the binding
     EXPECT_EQ(Port::PortInstance, nullptr);
     EXPECT_TRUE(SubsystemUtils::GetFishingRodAnimations().empty());
     EXPECT_FALSE(env.DoString(rods).at(0).AsBool());
     EXPECT_EQ(env.DoString(rods).at(1).AsInteger(), -1);
     EXPECT_EQ(host.own.placed[1], nullptr);
     port.StreamIn(special);
+    bus->update();
+    EXPECT_EQ(bus->ObserverCount(), streamed);  // bound again: one rod observer, as the first time
     port.Load(go);
     host.fishing.rod = "Rods/rod2";
     host.instantiated = 0;
@@ -255,6 +263,8 @@ TEST_F(FeatureFramework, ThePortShowsTheCurrentRod) {
     ASSERT_EQ(ph->transform()->childCount(), 1);
     EXPECT_EQ(ph->transform()->GetChild(0)->gameObject()->name(), "Rods/rod2");
     port.StreamOut();
+    bus->update();
+    EXPECT_EQ(bus->ObserverCount(), withoutPort);
     port.Unload();
     engine::Object::DestroyImmediate(go);
 }

@@ -79,6 +79,8 @@ public:
     bool Valid() const { return _active; }
     const std::vector<bool>& Collisions() const { return _collisions; }
     const engine::Material& TileMaterial() const { return *_material; }
+    const engine::Material& ArrowMaterial() const { return *_arrowMat; }
+    const std::shared_ptr<engine::Mesh>& TemplateMesh() const { return _mesh; }
     const engine::Mesh& LargeMesh() const { return *_largeMesh; }
     const engine::Mesh& ShadowMesh() const { return *_largeMeshShadow; }
     const engine::Mesh& ArrowMesh() const { return *_largeMeshArrow; }

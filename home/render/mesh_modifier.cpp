@@ -18,6 +18,15 @@ void MeshModifier::ColorJob(const std::vector<UnitInfo>& units, const MeshCache&
     mesh_build::RunJob(_colors, units.size() * vt, [&](int i) { return units[static_cast<size_t>(i) / vt].color; });
 }
 
+std::shared_ptr<engine::Mesh> MeshModifier::CreateRectMesh() {
+    auto m = std::make_shared<engine::Mesh>();
+    m->vertices = {{0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}};
+    m->uv = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
+    m->triangles = {0, 3, 1, 0, 2, 3};
+    m->RecalculateBounds();
+    return m;
+}
+
 bool MeshModifier::GenerateAndModifyMesh(const std::vector<UnitInfo>& units, engine::Mesh& output,
                                          const engine::Mesh& templ, bool supportColor) {
     const MeshCache& c = CreateOrGetMeshTemplateCache(templ);

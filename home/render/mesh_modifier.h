@@ -4,6 +4,7 @@
 // colour; 16-bit indices. The edit pad and the foundation plates build
 // their meshes with it.
 
+#include <memory>
 #include <vector>
 
 #include "engine/color.h"
@@ -22,6 +23,11 @@ public:
         engine::Vector2 uvMin{}, uvMax{};
         engine::Color color{0, 0, 0, 0};
     };
+
+    // The unit quad (1 × 1, centred, uv 0 to 1) the foundation plates and the
+    // edit pad's tiles are built from: the content names their mesh but holds
+    // no geometry.
+    static std::shared_ptr<engine::Mesh> CreateRectMesh();
 
     // Rebuilds the whole mesh. False (logged, mesh untouched) past the
     // 16-bit vertex limit.

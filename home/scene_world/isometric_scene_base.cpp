@@ -65,6 +65,7 @@ void IsometricSceneBase::Init(int64_t userId, int64_t friendUserId, bool needSet
     _step = InitStep::World;
     float2 begin;
     if (!InitWorld(beginPoint, begin)) return;
+    _beginPoint = begin;
     _step = InitStep::Camera;
     if (!InitCamera(needSetZoom)) return;
     _step = InitStep::SubSystem;
@@ -100,8 +101,11 @@ void IsometricSceneBase::InitSubSystem() {
             engine::LogConsole::Write(engine::LogType::Warning,
                                       std::string(FoundationRendererPath) + " did not load: no edit-mode drawing");
     }
+    // One plate mesh per scene: the foundation plates and the edit pad's tiles
+    // are both built from it.
+    if (!_foundationMesh) _foundationMesh = MeshModifier::CreateRectMesh();
     // The foundation drawer and the outline, made once per scene.
-    if (!_drawParts) _drawParts = MakeSceneDrawParts(asset);
+    if (!_drawParts) _drawParts = MakeSceneDrawParts(asset, _foundationMesh);
     if (_drawParts && _dynamicSceneWorld && _dynamicSceneWorld->Renderer() != nullptr)
         _dynamicSceneWorld->Renderer()->InitMeshRenderer(_meshModifier.get(), _drawParts->FoundationDrawer());
 }

@@ -75,6 +75,14 @@ public:
     // The foundation drawer and the selection outline; none before the
     // set-up or without an installed maker. Kept past Dispose.
     ISceneDrawParts* BuildingOutLine() const { return _drawParts.get(); }
+    // The edit pad's look, made by the set-up: the tile template (the
+    // foundation plates' mesh) and the tile and arrow textures (none without
+    // an installed maker). Kept past Dispose.
+    const std::shared_ptr<engine::Mesh>& FoundationMesh() const { return _foundationMesh; }
+    std::shared_ptr<engine::Texture> BottomPadTexture() const {
+        return _drawParts ? _drawParts->BottomPadTexture() : nullptr;
+    }
+    std::shared_ptr<engine::Texture> ArrowTexture() const { return _drawParts ? _drawParts->ArrowTexture() : nullptr; }
 
     IsoWorld* GetIsoWorld() const { return _isoWorld; }
     MeshModifier* GetMeshModifier() const { return _meshModifier.get(); }
@@ -102,8 +110,11 @@ protected:
     IsoWorld* _isoWorld = nullptr;
     std::unique_ptr<MeshModifier> _meshModifier;
     std::unique_ptr<ISceneDrawParts> _drawParts;
+    std::shared_ptr<engine::Mesh> _foundationMesh;
     std::unique_ptr<WorldSetting> _worldSetting;
     WorldSettingData _worldSettingData;
+    // Where the world's data started streaming (InitWorld's output point).
+    float2 _beginPoint{};
     int64_t _userId = 0;
     int64_t _friendUserId = 0;
     bool _willBeDestroyed = false;

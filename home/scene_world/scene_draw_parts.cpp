@@ -13,8 +13,9 @@ void SetSceneDrawPartsMaker(SceneDrawPartsMaker maker) { Maker() = std::move(mak
 
 bool HasSceneDrawPartsMaker() { return static_cast<bool>(Maker()); }
 
-std::unique_ptr<ISceneDrawParts> MakeSceneDrawParts(const engine::AssetRequestPtr& editModeAsset) {
-    return Maker() ? Maker()(editModeAsset) : nullptr;
+std::unique_ptr<ISceneDrawParts> MakeSceneDrawParts(const engine::AssetRequestPtr& editModeAsset,
+                                                    std::shared_ptr<engine::Mesh> foundationMesh) {
+    return Maker() ? Maker()(editModeAsset, std::move(foundationMesh)) : nullptr;
 }
 
 }  // namespace home

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/asset_package.h"
+#include "engine/renderer.h"
 
 namespace home {
 
@@ -23,13 +24,19 @@ public:
     virtual void ReloadBuildingOutLine(InstanceObject& object) = 0;
     virtual void DisposeBuildingOutLine() = 0;
     virtual bool BuildingOutLineActive() const = 0;
+    // The edit pad's textures named by the edit-mode asset; none: untextured.
+    virtual std::shared_ptr<engine::Texture> BottomPadTexture() const { return nullptr; }
+    virtual std::shared_ptr<engine::Texture> ArrowTexture() const { return nullptr; }
 };
 
 // Given the scene's edit-mode asset request (none or failed: the maker's
-// own defaults).
-using SceneDrawPartsMaker = std::function<std::unique_ptr<ISceneDrawParts>(const engine::AssetRequestPtr& editModeAsset)>;
+// own defaults) and the scene's foundation mesh, which the plates are built
+// from and the edit pad shares.
+using SceneDrawPartsMaker = std::function<std::unique_ptr<ISceneDrawParts>(
+    const engine::AssetRequestPtr& editModeAsset, std::shared_ptr<engine::Mesh> foundationMesh)>;
 void SetSceneDrawPartsMaker(SceneDrawPartsMaker maker);
 bool HasSceneDrawPartsMaker();
-std::unique_ptr<ISceneDrawParts> MakeSceneDrawParts(const engine::AssetRequestPtr& editModeAsset);
+std::unique_ptr<ISceneDrawParts> MakeSceneDrawParts(const engine::AssetRequestPtr& editModeAsset,
+                                                    std::shared_ptr<engine::Mesh> foundationMesh);
 
 }  // namespace home

@@ -1,6 +1,7 @@
 #include "home/scene_world/scene_world_behavior.h"
 
 #include "home/features/scene_func_obj_click_scene.h"
+#include "home/render/world_renderer.h"
 #include "home/scene_world/iso_camera_controller.h"
 #include "home/scene_world/scene_world_manager.h"
 #include "home/terrain/terrain_forbidden_zone_link_manager.h"
@@ -19,6 +20,12 @@ bool SceneWorldBehavior::InitCamera(bool needSetZoom) {
     if (!IsometricSceneBase::InitCamera(needSetZoom)) return false;
     CameraController->BoundsDetection = [this](engine::Vector3 t) { return BoundsDetection(t); };
     CameraController->SetBoundsDetection(FriendAccess());
+    // A home started in a room (the main world then takes no zoom) has never
+    // shown its main world, whose camera has no place of its own: leaving the
+    // room comes back to the begin point, where the world's data streams, not
+    // to the camera's position at wake.
+    if (!needSetZoom && _dynamicSceneWorld && _dynamicSceneWorld->Renderer() != nullptr)
+        CameraController->SetCameraPos(_dynamicSceneWorld->Renderer()->LogicPosToScreenPos(_beginPoint));
     return true;
 }
 

@@ -127,6 +127,28 @@ TEST_F(HomeSceneTest, MainToRoomAndBackRestoresTheMainCamera) {
     EXPECT_TRUE(switcher.needCheckCamera);
 }
 
+// A home started in a room has never shown its main world: leaving the room
+// brings the main world's camera to its begin point (the scripts' or the
+// world setting's), where its data streams.
+TEST_F(HomeSceneTest, AHomeStartedInARoomComesBackToTheMainWorldsBeginPoint) {
+    for (const std::optional<float2> begin : {std::optional<float2>{}, std::optional<float2>{float2{12, 9}}}) {
+        SCOPED_TRACE(begin ? "the scripts' begin point" : "the world setting's");
+        Manager().MainWorldBeginPoint = begin;
+        Enter(3);
+        ASSERT_TRUE(Ready(room));
+        const float2 expected = main->GetBeginPoint(begin);
+        controller->Switch(-1);
+        ExpectNear(camera.pos, IsoScreen(main, expected.x, expected.y));
+        Step();
+        const float2 centre = main->DynamicWorld()->WorldData()->CenterPoint();
+        EXPECT_NEAR(centre.x, expected.x, 1e-3f);
+        EXPECT_NEAR(centre.y, expected.y, 1e-3f);
+        DestroyScene();
+        Step();
+    }
+    Manager().MainWorldBeginPoint.reset();
+}
+
 TEST_F(HomeSceneTest, SwitchTable) {
     struct Case {
         const char* name;

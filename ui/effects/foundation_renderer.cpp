@@ -26,14 +26,7 @@ void FoundationRenderer::Init(engine::Transform* root, IFoundationTables* tables
     _sceneWorldManager = tables;
 }
 
-std::shared_ptr<engine::Mesh> FoundationRenderer::CreateRectMesh() {
-    auto m = std::make_shared<engine::Mesh>();
-    m->vertices = {{0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}};
-    m->uv = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
-    m->triangles = {0, 3, 1, 0, 2, 3};
-    m->RecalculateBounds();
-    return m;
-}
+std::shared_ptr<engine::Mesh> FoundationRenderer::CreateRectMesh() { return MeshModifier::CreateRectMesh(); }
 
 Vector3 FoundationRenderer::GetIconPos(std::pair<int, int> size, Vector3 position) {
     const float a = static_cast<float>(size.first - 1) * 0.5f, b = static_cast<float>(size.second - 1) * 0.5f;

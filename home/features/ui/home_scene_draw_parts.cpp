@@ -46,11 +46,16 @@ std::string Member(const nlohmann::json& members, const char* key, const char* f
 
 }  // namespace
 
-HomeSceneDrawParts::HomeSceneDrawParts(const engine::AssetRequestPtr& editModeAsset) : _tables(std::make_unique<Tables>()) {
+HomeSceneDrawParts::HomeSceneDrawParts(const engine::AssetRequestPtr& editModeAsset,
+                                       std::shared_ptr<engine::Mesh> foundationMesh)
+    : _tables(std::make_unique<Tables>()) {
     const nlohmann::json members = AssetMembers(editModeAsset);
+    if (!foundationMesh) foundationMesh = ::FoundationRenderer::CreateRectMesh();
     _foundation.InitMesh(std::make_shared<engine::Material>(Member(members, "material", "Foundation")),
                          std::make_shared<engine::Material>(Member(members, "iconMaterial", "FoundationIcon")),
-                         ::FoundationRenderer::CreateRectMesh());
+                         std::move(foundationMesh));
+    _bottomPadTexture = std::make_shared<engine::Texture>(Member(members, "bottomPadTexture", "BottomPad"));
+    _arrowTexture = std::make_shared<engine::Texture>(Member(members, "arrowTexture", "Arrow"));
     _foundation.Init(nullptr, _tables.get());
     _outline.Init(AnimationClip{Member(members, "furnitureScale", "FurnitureScale"), 0, true});
 }

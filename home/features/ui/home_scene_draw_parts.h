@@ -12,21 +12,25 @@ namespace home {
 
 class HomeSceneDrawParts final : public ISceneDrawParts {
 public:
-    // The materials, plate mesh and outline clip named by the edit-mode
-    // asset (its text form); the plain ones when it gives none.
-    explicit HomeSceneDrawParts(const engine::AssetRequestPtr& editModeAsset);
+    // The materials, pad textures and outline clip named by the edit-mode
+    // asset (its text form), the plain ones when it gives none; the plates
+    // are built from the scene's foundation mesh.
+    HomeSceneDrawParts(const engine::AssetRequestPtr& editModeAsset, std::shared_ptr<engine::Mesh> foundationMesh);
     ~HomeSceneDrawParts() override;
 
     IFoundationDrawer* FoundationDrawer() override { return &_foundation; }
     void ReloadBuildingOutLine(InstanceObject& object) override { _outline.Reload(object); }
     void DisposeBuildingOutLine() override { _outline.Dispose(false); }
     bool BuildingOutLineActive() const override { return _outline.Active(); }
+    std::shared_ptr<engine::Texture> BottomPadTexture() const override { return _bottomPadTexture; }
+    std::shared_ptr<engine::Texture> ArrowTexture() const override { return _arrowTexture; }
 
     ::FoundationRenderer& Foundation() { return _foundation; }
     ::BuildingOutLine& OutLine() { return _outline; }
 
-    static std::unique_ptr<ISceneDrawParts> Make(const engine::AssetRequestPtr& editModeAsset) {
-        return std::make_unique<HomeSceneDrawParts>(editModeAsset);
+    static std::unique_ptr<ISceneDrawParts> Make(const engine::AssetRequestPtr& editModeAsset,
+                                                 std::shared_ptr<engine::Mesh> foundationMesh) {
+        return std::make_unique<HomeSceneDrawParts>(editModeAsset, std::move(foundationMesh));
     }
 
 private:
@@ -34,6 +38,7 @@ private:
     std::unique_ptr<Tables> _tables;
     ::FoundationRenderer _foundation;
     ::BuildingOutLine _outline;
+    std::shared_ptr<engine::Texture> _bottomPadTexture, _arrowTexture;
 };
 
 }  // namespace home

@@ -18,6 +18,7 @@
 #include "home/features/farming_utils.h"
 #include "home/features/ui/extend_progress_item.h"
 #include "home/features/ui/farm_seed_item.h"
+#include "home/features/ui/home_scene_draw_parts.h"
 #include "home/features/ui/storage_item.h"
 #include "home/edit/iso_edit_controller.h"
 #include "home/features/ui/monopoly_fund_com.h"
@@ -207,6 +208,25 @@ TEST_F(HomeWidgetsScene, ACameraDragEndsTheTappedBuildingsOutline) {
     Core::Event::EventManager::Instance()->DispatchEvent(
         static_cast<uint32_t>(Core::Event::GameEventDef::CancelBuildingSelect));
     EXPECT_FALSE(main->BuildingOutLine()->BuildingOutLineActive());
+}
+
+// The plates and the edit pad's tiles are one mesh, the scene's; the pad's
+// tiles and arrows are textured (the fixture has no edit-mode asset: the
+// plain names).
+TEST_F(HomeWidgetsScene, ThePlatesAndTheEditPadShareTheScenesFoundationMesh) {
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    auto* parts = dynamic_cast<HomeSceneDrawParts*>(main->BuildingOutLine());
+    ASSERT_NE(parts, nullptr);
+    ASSERT_NE(main->FoundationMesh(), nullptr);
+    EXPECT_EQ(parts->Foundation().FoundationMesh(), main->FoundationMesh());
+    IsoEditController* edit = entry->AddEditController(*controller, *main);
+    EXPECT_EQ(edit->BottomPad().TemplateMesh(), main->FoundationMesh());
+    ASSERT_NE(edit->BottomPad().TileMaterial().mainTexture, nullptr);
+    EXPECT_EQ(edit->BottomPad().TileMaterial().mainTexture->name(), "BottomPad");
+    ASSERT_NE(edit->BottomPad().ArrowMaterial().mainTexture, nullptr);
+    EXPECT_EQ(edit->BottomPad().ArrowMaterial().mainTexture->name(), "Arrow");
+    engine::Object::DestroyImmediate(edit);
 }
 
 // A progress widget over a building stands at its accelerate button and is

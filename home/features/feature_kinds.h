@@ -1,0 +1,10 @@
+#pragma once
+// The home features' component kinds that object templates carry.
+
+namespace home {
+
+// The extension plot's selection effect (with the animation kind it names).
+// Once per process, before any home bundle is read; main thread.
+void RegisterFeatureComponentKinds();
+
+}  // namespace home
