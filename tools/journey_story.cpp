@@ -125,6 +125,18 @@ struct JourneyStory::State {
         host->LookAt(at->x, at->y);
         Frames(kJourneyStorySettleFrames);
     }
+    // Each node's style, area by area, in the world shown.
+    std::vector<std::vector<int64_t>> Styles() const {
+        std::vector<std::vector<int64_t>> styles;
+        storyworld::IsometricWorld* w = World();
+        if (!w || !w->Data() || !w->SceneTable()) return styles;
+        for (int32_t area = 0; area < w->SceneTable()->Length(); ++area) {
+            styles.emplace_back();
+            for (int32_t node = 0; node < w->Data()->Item(area).y; ++node)
+                styles.back().push_back(w->Data()->GetFnProperty(area, node, storyworld::FnPropertyType::Style));
+        }
+        return styles;
+    }
     bool Show(int32_t id, ordered_json& happened, std::string& error);
     void Close();
 };
@@ -359,6 +371,7 @@ bool JourneyStory::PlayTask(const Step& step, ordered_json& happened, std::strin
     s.said.clear();
     s.played = {};
     s.stored = true;
+    const std::vector<std::vector<int64_t>> before = s.Styles();
     try {
         s.lua->DoString("JourneyTaskLine.play()", "journey");
     } catch (const std::exception& e) {
@@ -375,9 +388,18 @@ bool JourneyStory::PlayTask(const Step& step, ordered_json& happened, std::strin
         else if (line.value("step", "") == "dialog_finish")
             ++finished;
     }
+    // The furniture the cut-scene built: each node whose style it changed.
+    const std::vector<std::vector<int64_t>> after = s.Styles();
+    ordered_json built = ordered_json::array();
+    storyworld::IsometricWorld* w = s.World();
+    for (size_t area = 0; area < before.size() && area < after.size(); ++area)
+        for (size_t node = 0; node < before[area].size() && node < after[area].size(); ++node)
+            if (before[area][node] != after[area][node])
+                built.push_back({{"area", area}, {"node", node}, {"from", before[area][node]}, {"now", after[area][node]},
+                                 {"shown", w && w->Scene() && w->Scene()->GetFssAttachmentById(after[area][node]) != nullptr}});
     happened[step.action] = ordered_json{{"task", s.played.task},   {"timeline", s.played.timeline},
                                          {"ended", s.played.done},  {"dialogs", dialogs},
-                                         {"dialogsFinished", finished}, {"next", s.played.next}};
+                                         {"dialogsFinished", finished}, {"built", built}, {"next", s.played.next}};
     if (!s.played.done) return error = "task " + std::to_string(s.played.task) + " did not play to its end", false;
     return s.stored || (error = "the task archive was not stored", false);
 }

@@ -700,6 +700,10 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(played["task"], said["next"]) << cutscene;
     EXPECT_EQ(played["ended"], true) << cutscene;
     EXPECT_FALSE(played["timeline"].get<std::string>().empty()) << cutscene;
+    // Its build step puts the square's node 1 in its second style, shown in the world.
+    EXPECT_EQ(played["built"], json::parse(R"([{"area":1,"node":1,"from":10101100100100,"now":10101100100200,"shown":true}])"))
+        << cutscene;
+    EXPECT_TRUE(said["built"].empty()) << dialog;
     const json style = StepLine(lines, 9);
     EXPECT_TRUE(style["missing"].empty()) << style;
     EXPECT_EQ(style["happened"]["style"]["opened"], true) << style;
