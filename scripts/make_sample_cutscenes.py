@@ -122,11 +122,14 @@ TASK_WALKS = [
     (10102007, 3, (3.0, 1.0), 90), (10102008, 2, (-3.0, -0.5), 180),
 ]
 MERIN = 1
+# The task whose cut-scene builds the square's node 1, the furniture it sets up, in its second style
+# behind the node's fade-in mask (its section 800).
+BUILD_TASK = 10101002
 
 
 def task_walk(task, helper, spot, facing):
     x, y = spot
-    return {"name": f"task_walk_{task}", "duration": 4, "tracks": [
+    tracks = [
         {"type": "NewNpcTrack", "name": "Merin", "clips": [
             npc_clip(0.2, 2.5, {"npcName": MERIN, "npcSetStateType": 1, "initialPosition": {"x": x - 1.5, "y": y},
                                 "npcMoveType": 1, "targetPosition": {"x": x, "y": y},
@@ -135,7 +138,11 @@ def task_walk(task, helper, spot, facing):
             npc_clip(0.5, 1.5, {"npcName": helper, "npcRotateType": 1, "targetRotation": (facing + 180) % 360,
                                 "npcBalloonType": 1, "balloonDuration": 1.5, "balloonTextList": [20100 + helper],
                                 "balloonOffset": {"x": 0, "y": 40}})]},
-    ]}
+    ]
+    if task == BUILD_TASK:
+        tracks.append({"type": "BuildTrack", "name": "Build", "clips": [
+            sample_build_step("BuildClip", 2.6, 3.6, "W0101_n001_s00800_section.bytes", fid(1, 1, 1, 2, world=1))]})
+    return {"name": f"task_walk_{task}", "duration": 4, "tracks": tracks}
 
 
 # The people's talk clip: the "Talk" animation group, played once in its slot.

@@ -35,8 +35,8 @@ constexpr const char* kMergeFolder = "/merge";
 constexpr int32_t kMergeClockStart = 1000000;
 constexpr uint32_t kMergeSeed = 7;
 constexpr int64_t kMergeIssue = 1;
-// The story world a story step switches to when it names none.
-constexpr int32_t kJourneyStoryWorld = 2;
+// The story world a story step switches to when it names none: the sample task line's.
+constexpr int32_t kJourneyStoryWorld = 1;
 
 // The item on a cell, 0 for none.
 int32_t ItemAt(merge::MergeManager& m, int32_t r, int32_t c) {

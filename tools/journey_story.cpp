@@ -21,6 +21,7 @@
 #include "story/entry/story_world_host.h"
 #include "story/npc/npc_controller_manager.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
+#include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/scene/isometric_scene.h"
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
@@ -52,6 +53,26 @@ constexpr float kJourneyStoryFrame = 0.016f;
 constexpr int kJourneyStorySettleFrames = 600;
 // Frames the task's characters may take to stand at their places.
 constexpr int kJourneyStoryPlaceFrames = 300;
+
+// The middle of the cells the world's render grids place furniture in; the
+// origin when the world has no grid.
+engine::Vector2 FurnitureMiddle(const storyworld::IsometricWorld& w) {
+    const storyworld::IsometricRenderGridTable* table = w.SceneTable() ? w.SceneTable()->RenderGridTable() : nullptr;
+    const storyworld::IsometricRenderGridManager* grid = w.Data() ? w.Data()->OwnRenderGridManager() : nullptr;
+    if (table == nullptr || grid == nullptr || grid->GridMgr().Empty()) return {0, 0};
+    const tables::GridCell min = grid->GridMgr().Min(), max = grid->GridMgr().Max();
+    const float step = table->GridStep();
+    return {static_cast<float>(min.x + max.x) * step / 2, static_cast<float>(min.y + max.y) * step / 2};
+}
+
+// The middle of a furniture's rectangle in the world's render grids, if it has one.
+std::optional<engine::Vector2> FurnitureAt(const storyworld::IsometricWorld& w, int64_t fid) {
+    const storyworld::IsometricRenderGridTable* table = w.SceneTable() ? w.SceneTable()->RenderGridTable() : nullptr;
+    const auto found = table ? table->GetFRGInfo(fid) : tables::RenderGridTables::Found{};
+    if (found.info == nullptr || found.info->MinMax() == nullptr) return std::nullopt;
+    const auto* r = found.info->MinMax();
+    return engine::Vector2{(r->X() + r->Z()) / 2, (r->Y() + r->W()) / 2};
+}
 
 double JourneyStoryRound(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 // Rounds of posted work a task archive's load may take.
@@ -95,6 +116,26 @@ struct JourneyStory::State {
     int64_t Shown(const storyworld::FidStruct& at) const {
         storyworld::IsometricWorld* w = World();
         return w && w->SceneData ? w->SceneData->GetFnProperty(at.AreaId, at.FNodeId, storyworld::FnPropertyType::Style) : 0;
+    }
+    // The camera looks at a furniture, as a player brings it into view, and its cells stream in.
+    void LookAt(int64_t fid) {
+        storyworld::IsometricWorld* w = World();
+        const std::optional<engine::Vector2> at = w ? FurnitureAt(*w, fid) : std::nullopt;
+        if (!at) return;
+        host->LookAt(at->x, at->y);
+        Frames(kJourneyStorySettleFrames);
+    }
+    // Each node's style, area by area, in the world shown.
+    std::vector<std::vector<int64_t>> Styles() const {
+        std::vector<std::vector<int64_t>> styles;
+        storyworld::IsometricWorld* w = World();
+        if (!w || !w->Data() || !w->SceneTable()) return styles;
+        for (int32_t area = 0; area < w->SceneTable()->Length(); ++area) {
+            styles.emplace_back();
+            for (int32_t node = 0; node < w->Data()->Item(area).y; ++node)
+                styles.back().push_back(w->Data()->GetFnProperty(area, node, storyworld::FnPropertyType::Style));
+        }
+        return styles;
     }
     bool Show(int32_t id, ordered_json& happened, std::string& error);
     void Close();
@@ -147,8 +188,9 @@ bool JourneyStory::State::Show(int32_t id, ordered_json& happened, std::string& 
     if (!answered) return error = "story world " + std::to_string(id) + " did not switch", false;
     if (!loaded) return error = "story world " + std::to_string(id) + " did not finish loading", false;
     worldId = id;
-    // The camera's first look streams in what it sees.
-    host->LookAt(0, 0);
+    // The camera's first look, at the middle of the world's furniture, streams in what it sees.
+    const engine::Vector2 look = FurnitureMiddle(*World());
+    host->LookAt(look.x, look.y);
     Frames(kJourneyStorySettleFrames);
     storyworld::IsometricWorld& w = *World();
     const story::NpcControllerManager* npcs = story::NpcControllerManager::Current();
@@ -202,13 +244,18 @@ bool JourneyStory::Task(const Step& step, ordered_json& happened, std::string& e
         return false;
     }
     const int32_t area = tasks->IdMappingTable() ? tasks->IdMappingTable()->GetSceneWorldAreaId(task) / 100 % 100 : -1;
+    // The camera goes to the task's first furniture, which the set-up then changes in view.
+    if (!list.empty() && w.SceneData)
+        _s->LookAt(w.SceneData->GetFnProperty(area, list.front().FnIndex, storyworld::FnPropertyType::Style));
     w.SetupWorld4Task(task);
     _s->Frames(kJourneyStorySettleFrames);
     ordered_json furniture = ordered_json::array();
     for (const storyworld::TaskFnRecord& r : list) {
         const int64_t now = w.SceneData ? w.SceneData->GetFnProperty(area, r.FnIndex, static_cast<storyworld::FnPropertyType>(r.FnType)) : 0;
-        furniture.push_back({{"area", area}, {"node", r.FnIndex}, {"now", now},
-                             {"shown", w.Scene() != nullptr && w.Scene()->GetFssAttachmentById(now) != nullptr}});
+        // A state record changes the furniture its node's style shows.
+        const int64_t style = w.SceneData ? w.SceneData->GetFnProperty(area, r.FnIndex, storyworld::FnPropertyType::Style) : 0;
+        furniture.push_back({{"area", area}, {"node", r.FnIndex}, {"now", now}, {"style", style},
+                             {"shown", w.Scene() != nullptr && w.Scene()->GetFssAttachmentById(style) != nullptr}});
     }
     happened["task"] = task;
     happened["furniture"] = furniture;
@@ -237,7 +284,8 @@ bool JourneyStory::Style(const Step& step, ordered_json& happened, std::string& 
     const int32_t index = step.args.value("style", 0);
     const std::optional<storyworld::FidStruct> at = w.SceneData ? w.SceneData->GetFidStruct(fid) : std::nullopt;
     if (!at) return error = "story world " + std::to_string(_s->worldId) + " has no furniture " + std::to_string(fid), false;
-    // The furniture shows the style whose long tap opens the choice.
+    // The furniture, brought into view, shows the style whose long tap opens the choice.
+    _s->LookAt(fid);
     w.SceneData->ChangeFnProperty({at->AreaId, at->FNodeId, storyworld::FnPropertyType::Style, fid, 0}, false, false);
     _s->Frames(kJourneyStorySettleFrames);
     const int64_t before = _s->Shown(*at);
@@ -323,6 +371,7 @@ bool JourneyStory::PlayTask(const Step& step, ordered_json& happened, std::strin
     s.said.clear();
     s.played = {};
     s.stored = true;
+    const std::vector<std::vector<int64_t>> before = s.Styles();
     try {
         s.lua->DoString("JourneyTaskLine.play()", "journey");
     } catch (const std::exception& e) {
@@ -339,9 +388,18 @@ bool JourneyStory::PlayTask(const Step& step, ordered_json& happened, std::strin
         else if (line.value("step", "") == "dialog_finish")
             ++finished;
     }
+    // The furniture the cut-scene built: each node whose style it changed.
+    const std::vector<std::vector<int64_t>> after = s.Styles();
+    ordered_json built = ordered_json::array();
+    storyworld::IsometricWorld* w = s.World();
+    for (size_t area = 0; area < before.size() && area < after.size(); ++area)
+        for (size_t node = 0; node < before[area].size() && node < after[area].size(); ++node)
+            if (before[area][node] != after[area][node])
+                built.push_back({{"area", area}, {"node", node}, {"from", before[area][node]}, {"now", after[area][node]},
+                                 {"shown", w && w->Scene() && w->Scene()->GetFssAttachmentById(after[area][node]) != nullptr}});
     happened[step.action] = ordered_json{{"task", s.played.task},   {"timeline", s.played.timeline},
                                          {"ended", s.played.done},  {"dialogs", dialogs},
-                                         {"dialogsFinished", finished}, {"next", s.played.next}};
+                                         {"dialogsFinished", finished}, {"built", built}, {"next", s.played.next}};
     if (!s.played.done) return error = "task " + std::to_string(s.played.task) + " did not play to its end", false;
     return s.stored || (error = "the task archive was not stored", false);
 }

@@ -654,28 +654,33 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
         << merged;
     EXPECT_TRUE(merged["missing"].empty()) << merged;
 
-    // The story world: switched to through its entry, in place of the home;
-    // a task's furniture set up and its characters placed; a style chosen
-    // through the furniture's long tap. Its dialog and cut-scene steps still
-    // name what they lack.
+    // The story world: world 1, the task line's world, switched to through
+    // its entry in place of the home; a task's furniture set up and its
+    // characters placed; the task line's dialog and cut-scene played in it;
+    // a style chosen through the furniture's long tap.
     const json switched = StepLine(lines, 5);
     EXPECT_TRUE(switched["missing"].empty()) << switched;
     EXPECT_EQ(switched["happened"]["homeSceneUnloaded"], true) << switched;
-    EXPECT_EQ(switched["happened"]["switched"]["storyWorld"], 2) << switched;
+    EXPECT_EQ(switched["happened"]["switched"]["storyWorld"], 1) << switched;
     EXPECT_EQ(switched["happened"]["switched"]["event"], true) << switched;
     EXPECT_GT(switched["happened"]["switched"]["attachments"].get<int>(), 0) << switched;
     EXPECT_GT(switched["happened"]["switched"]["npcSlots"].get<int>(), 0) << switched;
     const json task = StepLine(lines, 6);
     EXPECT_TRUE(task["missing"].empty()) << task;
-    EXPECT_EQ(task["happened"]["task"], 10201001) << task;
+    EXPECT_EQ(task["happened"]["task"], 10101001) << task;
     ASSERT_FALSE(task["happened"]["furniture"].empty()) << task;
     for (const json& f : task["happened"]["furniture"]) EXPECT_EQ(f["shown"], true) << task;
     EXPECT_EQ(task["happened"]["characters"]["placed"], true) << task;
-    // The protagonist stands where the task's record puts it.
+    // The characters the task's states place stand where its records put
+    // them; the one its state hides is not placed.
     const json& npcs = task["happened"]["characters"]["npcs"];
-    const auto protagonist = std::find_if(npcs.begin(), npcs.end(), [](const json& n) { return n["id"] == 1; });
-    ASSERT_NE(protagonist, npcs.end()) << task;
-    EXPECT_EQ((*protagonist)["position"], json({1.0, 2.0})) << task;
+    const auto at = [&npcs](int id) {
+        const auto n = std::find_if(npcs.begin(), npcs.end(), [id](const json& c) { return c["id"] == id; });
+        return n == npcs.end() ? json() : (*n)["position"];
+    };
+    EXPECT_EQ(at(2), json({0.5, 1.5})) << task;
+    EXPECT_EQ(at(4), json({1.0, 0.5})) << task;
+    EXPECT_TRUE(at(3).is_null()) << task;
     // The task line, opened from the player's task archive, plays its current
     // task's cut-scene with its dialogs, then the next task's, each submitted
     // and the archive stored.
@@ -695,6 +700,10 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(played["task"], said["next"]) << cutscene;
     EXPECT_EQ(played["ended"], true) << cutscene;
     EXPECT_FALSE(played["timeline"].get<std::string>().empty()) << cutscene;
+    // Its build step puts the square's node 1 in its second style, shown in the world.
+    EXPECT_EQ(played["built"], json::parse(R"([{"area":1,"node":1,"from":10101100100100,"now":10101100100200,"shown":true}])"))
+        << cutscene;
+    EXPECT_TRUE(said["built"].empty()) << dialog;
     const json style = StepLine(lines, 9);
     EXPECT_TRUE(style["missing"].empty()) << style;
     EXPECT_EQ(style["happened"]["style"]["opened"], true) << style;

@@ -65,20 +65,26 @@ TEST(TessilyHost, TheBootInstallsTheStoryWorldThroughTheEntry) {
 // is shown, and the story world's entry reports them set.
 TEST(TessilyHost, AStoryWorldIsEnteredThroughTheEntryAfterTheBoot) {
     tools_test::ScratchFolder scratch;
-    const tools_test::Run run = RunProgram(
-        TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--story-world", "2"}, scratch.path());
-    ASSERT_EQ(run.status, 0) << run.err;
-    nlohmann::json line;
-    std::istringstream in(run.out);
-    for (std::string l; std::getline(in, l);)
-        if (auto j = nlohmann::json::parse(l, nullptr, false); j.is_object() && j.contains("storyWorld")) line = j;
-    ASSERT_TRUE(line.is_object()) << run.out;
-    const nlohmann::json& switched = line["storyWorld"]["switched"];
-    EXPECT_EQ(switched["storyWorld"], 2) << line;
-    EXPECT_EQ(switched["event"], true) << line;
-    EXPECT_GT(switched["attachments"].get<int>(), 0) << line;
-    EXPECT_GT(switched["npcSlots"].get<int>(), 0) << line;
-    tools_test::ExpectStoryWiring(run.out, "tessily_host --story-world", tools_test::WorldShown::yes);
+    // Both sample worlds: the task line's world 1 and world 2.
+    for (const int world : {1, 2}) {
+        const std::string data = scratch.path() + "/data" + std::to_string(world);
+        const tools_test::Run run = RunProgram(
+            TESSILY_HOST_PATH, {"--assets", Assets(), "--data", data, "--story-world", std::to_string(world)}, scratch.path());
+        ASSERT_EQ(run.status, 0) << world << ": " << run.err;
+        nlohmann::json line;
+        std::istringstream in(run.out);
+        for (std::string l; std::getline(in, l);)
+            if (auto j = nlohmann::json::parse(l, nullptr, false); j.is_object() && j.contains("storyWorld")) line = j;
+        ASSERT_TRUE(line.is_object()) << run.out;
+        const nlohmann::json& switched = line["storyWorld"]["switched"];
+        EXPECT_EQ(switched["storyWorld"], world) << line;
+        EXPECT_EQ(switched["event"], true) << line;
+        // The camera's first look streams in some of the world's furniture.
+        EXPECT_GT(switched["attachments"].get<int>(), 0) << line;
+        EXPECT_GT(switched["npcSlots"].get<int>(), 0) << line;
+        tools_test::ExpectStoryWiring(run.out, "tessily_host --story-world " + std::to_string(world),
+                                      tools_test::WorldShown::yes);
+    }
     // A world the story content does not hold is refused.
     const tools_test::Run none = RunProgram(
         TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/other", "--story-world", "7"}, scratch.path());

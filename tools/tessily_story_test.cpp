@@ -69,7 +69,7 @@ TEST(TessilyStory, SampleTablesPassTheirCheckAndMatchTheirSources) {
         EXPECT_EQ(bytes(again), bytes(shipped)) << line;
         ++checked;
     }
-    EXPECT_EQ(checked, 80);
+    EXPECT_EQ(checked, 81);
 }
 
 TEST(TessilyStory, TheMarkerSampleCutscenePlaysTheSameLinesEveryRunAndNothingAfterItsEnd) {

@@ -347,6 +347,16 @@ AssetBundleMgr::AssetRequestPack* PackageCutscenePack(const std::vector<std::str
     return AssetBundleMgr::AssetRequestPack::LoadSectionPrefabAsync(keys);
 }
 
+// A stored cut-scene's pack: the section prefabs its build steps instantiate
+// in the world (the keys the world's sections know); none when it has none.
+AssetBundleMgr::AssetRequestPack* StoredCutscenePack(const std::vector<std::string>& keys) {
+    IAnimationWorld* world = AnimationWorld::Get();
+    std::vector<std::string> sections;
+    for (const std::string& key : keys)
+        if (world && world->HasSectionInfoData(key)) sections.push_back(key);
+    return sections.empty() ? nullptr : AssetBundleMgr::AssetRequestPack::LoadSectionPrefabAsync(sections);
+}
+
 NPCBehaviorManager::TimelineLoader BehaviourCutsceneFolder(std::filesystem::path folder) {
     return [folder = std::move(folder)](const std::string& key) {
         NPCBehaviorManager::TimelineLoad out;
@@ -614,8 +624,8 @@ void StoryWorldEntry::UseStoredCutscenes(const std::string& folder) {
     gCutsceneFolder = folder;
     if (folder.empty())
         TimelineManager::LoadPack = PackageCutscenePack;
-    else  // stored timelines carry every clip they play: no pack to load
-        TimelineManager::LoadPack = [](const std::vector<std::string>&) -> AssetBundleMgr::AssetRequestPack* { return nullptr; };
+    else  // stored timelines carry every clip they play; only the world's sections they build with load
+        TimelineManager::LoadPack = StoredCutscenePack;
     if (TaskTimelineModule* module = TaskTimelineModule::Existing()) TaskCutsceneLoads(module->hooks);
 }
 

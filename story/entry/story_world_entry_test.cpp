@@ -224,7 +224,8 @@ TEST(StoryWorldEntry, AttachCharactersGivesThePlacementAndTheBehaviourLoads) {
         EXPECT_TRUE(w.Find("NpcControllerManager.placement.worldId")->set);
         EXPECT_FALSE(w.Find("NpcControllerManager.placement.records")->set);
         EXPECT_TRUE(w.Find("NPCBehaviorManager.loadTimeline")->set);
-        // Stored cut-scenes load no asset pack; the package's loads come back after.
+        // Stored cut-scenes load only the world's sections their build steps use: with no world, no pack;
+        // the package's loads come back after.
         EXPECT_EQ(story::TimelineManager::LoadPack({"a"}), nullptr);
         story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
         EXPECT_EQ(module.hooks.loadAsset("../secret"), nullptr);
