@@ -71,6 +71,8 @@ bool FrameDriver::RunFrame(float realDelta) {
     RuntimeInitialize::Run(RuntimeInitializeLoadType::AfterSceneLoad);
     w.inFrame = true;
     w.stats = {};
+    // Draws, blits and lines last one frame: a long run must not keep them all.
+    Graphics::ClearRecords();
 
     ++Time::frameCount_;
     Time::unscaledDeltaTime_ = realDelta;

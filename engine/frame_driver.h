@@ -2,8 +2,9 @@
 // Runs engine frames on the virtual clock. The host (or a test) calls
 // RunFrame with the real time that passed; one frame is, in order:
 //
-//   1. clock: frameCount, deltas, time (see Time); queued input applied;
-//      the player loop's early systems
+//   1. the last frame's draw, blit and line records dropped; clock:
+//      frameCount, deltas, time (see Time); queued input applied; the
+//      player loop's early systems
 //   2. fixed steps: while the fixed clock lags game time by a whole
 //      fixedDeltaTime, pending Starts then FixedUpdate of every component
 //   3. pending Starts, then Update

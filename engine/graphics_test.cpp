@@ -100,10 +100,20 @@ TEST_F(RenderRecorder, MeshDrawsKeepTheirMatrixMaterialAndLayerForTheFrame) {
     EXPECT_EQ(a.matrix.m[0][0], 2);
     EXPECT_EQ(a.position.y, 2);
     EXPECT_EQ(Graphics::meshDraws()[1].matrix.GetPosition().z, 6);
-    // Each draw knows its frame.
+    // Each draw knows its frame, and lasts that frame only: the next frame
+    // starts without the last one's draws, blits and lines.
     const int frame = Graphics::meshDraws()[1].frame;
+    Graphics::Blit(nullptr, nullptr);
+    GL::Begin(GL::LINES);
+    GL::Vertex3(0, 0, 0);
+    GL::Vertex3(1, 1, 0);
+    GL::End();
     FrameDriver::RunFrame(0.02f);
+    EXPECT_TRUE(Graphics::meshDraws().empty());
+    EXPECT_TRUE(Graphics::blits().empty());
+    EXPECT_TRUE(GL::lines().empty());
     Graphics::DrawMesh(&mesh, m, &mat, 9);
+    ASSERT_EQ(Graphics::meshDraws().size(), 1u);
     EXPECT_EQ(Graphics::meshDraws().back().frame, frame + 1);
 }
 
