@@ -15,6 +15,7 @@
 #include "engine/testing/scratch_dir.h"
 
 #include "engine/log_console.h"
+#include "engine/camera.h"
 #include "engine/renderer.h"
 #include "runtime/core/singleton.h"
 #include "story/entry/hook_override.h"
@@ -34,6 +35,7 @@
 #include "storyworld/home_shell/activity_furniture_controller.h"
 #include "storyworld/cover/unsafe_new_cover_manager.h"
 #include "storyworld/navigation/navigation_map_manager.h"
+#include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/task_areas/task_table_manager.h"
 #include "storyworld/testing/world_host_fixture.h"
 #include "ui/effects/furniture_twinkle_control.h"
@@ -392,6 +394,62 @@ TEST_F(EntryWorldTest, ControlClipsFindTheWorldsObjectsByTheirExposedNames) {
     EXPECT_EQ(player.Director()->GetReferenceValue("Smoke"), again);
     player.Stop();
     engine::Object::DestroyImmediate(again);
+}
+
+// The render grid streams area 1 (node 0 on cell (0, 0), node 1 on cell
+// (10, 10), step 2). A task's set-up changes node 1's state while the camera
+// looks away and node 1 is released; when the camera comes to it, node 1
+// streams in again and shows its new state.
+class EntryGridWorldTest : public EntryWorldTest {
+protected:
+    EntryGridWorldTest() { withGrid = true; }
+};
+
+TEST_F(EntryGridWorldTest, AFurnitureWhoseStateChangedOutOfViewStreamsInWhenTheCameraComesToIt) {
+    using storyworld::FnPropertyType;
+    using storyworld::testing::StateFid;
+    using storyworld::testing::StyleFid;
+    PutWorlds();
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    storyworld::IsometricSceneData& data = *World().Data();
+    storyworld::IsometricRenderGridManager* grid = data.OwnRenderGridManager();
+    ASSERT_NE(grid, nullptr);
+    auto* go = engine::GameObject::Create("HomeCamera");
+    auto* cam = go->AddComponent<engine::Camera>();
+    cam->orthographicSize = 2;
+    cam->targetWidth = 300;
+    cam->targetHeight = 200;
+    const int32_t node1 = data.Item(1).x + 1;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            host->Update();
+            Frame();
+        }
+    };
+    // The camera moves as the host's does: the grid loads at the target, then releases what it left.
+    auto lookAt = [&](float x, float y) {
+        const engine::Vector3 at{x, y, -10};
+        go->transform()->SetPosition(at);
+        grid->BindCamera(cam);
+        grid->OnMoveStart(storyworld::CameraMoveEndType::MoveCameraEnd, at);
+        grid->OnMoveEnd(storyworld::CameraMoveEndType::MoveCameraEnd);
+        frames(60);
+    };
+    lookAt(0, 0);
+    ASSERT_EQ(World().Scene()->GetFssAttachment(node1), nullptr) << "node 1 is out of view and released";
+
+    // The task's set-up: a state record for the node out of view.
+    data.ChangeFnProperty(storyworld::FnStatePatch{1, 1, FnPropertyType::State, StateFid(1, 1, 1), 0}, true, false);
+    frames(60);
+    lookAt(20, 20);
+    storyworld::Attachment* shown = World().Scene()->GetFssAttachment(node1);
+    ASSERT_NE(shown, nullptr) << "node 1 streams in when the camera comes to it";
+    EXPECT_EQ(shown->Fid, StyleFid(1, 1, 1));
+    storyworld::Attachment* state = World().Scene()->GetStateAttachment(node1);
+    ASSERT_NE(state, nullptr) << "with its new state";
+    EXPECT_EQ(state->Fid, StateFid(1, 1, 1));
+    engine::Object::DestroyImmediate(go);
 }
 
 // A style confirmed while a task's cut-scene plays waits for the cut-scene's

@@ -6,11 +6,16 @@
 #include "engine/transform.h"
 #include "runtime/core/async_upload_controller.h"
 #include "runtime/core/co_scheduler.h"
+#include "tables/fid_math.h"
 
 namespace storyworld {
 
 using Framework::Tasks::CoScheduler;
 using Framework::Tasks::Task;
+
+namespace {
+constexpr int32_t kStyleFidType = 1;  // the type digit of a style fid
+}  // namespace
 
 int32_t FurnitureRenderStateManager::GetRenderStateIndex4Fid(int64_t fid) const {
     if (!tables::fid::IsFid(fid)) return -1;
@@ -100,6 +105,11 @@ bool IsometricRenderGridManager::SingleRequsetFn(int64_t fid) const { return _si
 
 bool IsometricRenderGridManager::UpdateFurnitureRenderState(int64_t fid, FurnitureRenderState state) {
     if (!_enable) return true;
+    // A slot's render state follows the style shown. A state or area-state fid
+    // names the same node, but its attachment is placed outside the grid: marking
+    // the slot for it would leave the slot loading for good, and the grid loads
+    // only unloaded slots.
+    if (tables::fid::TypeOf(fid) != kStyleFidType) return true;
     return _fRenderStateMgr.ChangeRenderState(SlotOf(fid), state, fid);
 }
 

@@ -156,6 +156,17 @@ TEST_F(GridManagerTest, ASeenCellAsksAgainOnceItsSlotIsUnloaded) {
     EXPECT_EQ(QueuedNodes(), (std::vector<int32_t>{0, 1, 4, 5}));
 }
 
+// Only the style shown moves a slot's render state: the node's state fid (placed
+// outside the grid) marked loading would keep the slot from ever being queued.
+TEST_F(GridManagerTest, AStateFidOfANodeLeavesItsSlotsRenderState) {
+    const int64_t state = U::CreateFid(2, 1, 2, 1, 1, 1);
+    for (FurnitureRenderState s : {FurnitureRenderState::Ready, FurnitureRenderState::Nil, FurnitureRenderState::Loading})
+        EXPECT_TRUE(manager->UpdateFurnitureRenderState(state, s)) << "allowed, as the grid does not track it";
+    EXPECT_EQ(manager->FRenderStateMgr().GetRenderState(Slot(1)), FurnitureRenderState::Nil);
+    ASSERT_TRUE(manager->UpdateViewFrustumGrid({-1, -1}, {4, 3}));
+    EXPECT_EQ(QueuedNodes(), (std::vector<int32_t>{0, 1, 4, 5}));
+}
+
 TEST_F(GridManagerTest, OlderCellsStayWithinTheViewWidenedByBothMargins) {
     cam->transform()->SetPosition({40, 40, -10});
     manager->BindCamera(cam);
