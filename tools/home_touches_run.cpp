@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <any>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -318,7 +319,17 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
     }
     std::cout << nlohmann::json{{"step", "saved"}, {"buildings", buildings}, {"roads", roads}, {"surfaces", surfaces}}.dump()
               << "\n";
-    if (!o.data.empty() && !KeepSavedBlocks(o.data, world, env)) return 1;
+    if (!o.data.empty()) {
+        // The confirmed changes are encoded on the block parser's worker:
+        // kept before their bytes are back, the file would miss them.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (home::KeptHomeBlocks::Converting(world) && std::chrono::steady_clock::now() < until) touchFrame();
+        if (home::KeptHomeBlocks::Converting(world)) {
+            std::cerr << "tessily_home: the saved blocks were not encoded within 30 s\n";
+            return 1;
+        }
+        if (!KeepSavedBlocks(o.data, world, env)) return 1;
+    }
     for (uint32_t id : observers) bus->UnRegisterObserver(id);
     engine::Object::DestroyImmediate(edit);
     return 0;

@@ -146,6 +146,13 @@ struct JourneyHome::State {
     bool Show(ordered_json& happened, std::string& error);
     // What the saves left unsent, kept in the data folder for the next visit.
     bool Keep(ordered_json& happened, std::string& error) {
+        // A confirmed change is encoded on the block parser's worker: kept
+        // before its bytes are back, the file would miss it (or hold its
+        // older copy), and a kill after this step's line would lose it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kReadySeconds);
+        while (home::KeptHomeBlocks::Converting(World()) && std::chrono::steady_clock::now() < until) Frame();
+        if (home::KeptHomeBlocks::Converting(World()))
+            return error = "the home's saved blocks were not encoded within " + std::to_string(kReadySeconds) + " s", false;
         const std::vector<home::KeptHomeBlock> unsent = home::KeptHomeBlocks::Unsent(World());
         if (!home::KeptHomeBlocks::Keep(dataFolder, unsent, error)) return error = "cannot keep the home's blocks: " + error, false;
         happened["keptBlocks"] = unsent.size();

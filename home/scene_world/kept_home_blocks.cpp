@@ -47,26 +47,45 @@ std::vector<KeptHomeBlock> KeptHomeBlocks::Read(const std::string& folder, std::
     return out;
 }
 
-std::vector<KeptHomeBlock> KeptHomeBlocks::Unsent(SceneWorld& world) {
-    std::vector<KeptHomeBlock> out;
+namespace {
+
+// Every loaded block's sync handle, with the manager holding it.
+template <class Visit>
+void ForEachLoadedHandle(SceneWorld& world, Visit&& visit) {
     auto* dynamic = dynamic_cast<DynamicWorldData*>(world.WorldData());
     RemoteBlockManager* remote = dynamic != nullptr ? dynamic->RemoteBlockManager() : nullptr;
-    if (remote == nullptr) return out;
+    if (remote == nullptr) return;
     const WorldSetting& setting = world.WorldData()->Setting();
     const int4 load = world.WorldData()->LoadAABB();
     const int32_t size = std::max(1, setting.BlockSize());
     for (int32_t by = load.y / size; by <= load.w / size; ++by)
-        for (int32_t bx = load.x / size; bx <= load.z / size; ++bx) {
-            const RemoteBlockDataHandle* h = remote->GetBlockData(setting.LogicBlockPosToBlockId({bx, by}));
-            if (h == nullptr) continue;
-            for (ObjectBlockType type : RemoteBlockDataHandle::kSubBlockTypes) {
-                const auto& bytes = h->GetSyncBytes(type);
-                if (h->GetSyncDataState(type) != SyncDataState::Waiting || !bytes) continue;
-                out.push_back({remote->Tp(), h->GetPersistentBlockId(type), h->GetVersion(type),
-                               std::string(bytes->begin(), bytes->end())});
-            }
+        for (int32_t bx = load.x / size; bx <= load.z / size; ++bx)
+            if (const RemoteBlockDataHandle* h = remote->GetBlockData(setting.LogicBlockPosToBlockId({bx, by})))
+                visit(*remote, *h);
+}
+
+}  // namespace
+
+std::vector<KeptHomeBlock> KeptHomeBlocks::Unsent(SceneWorld& world) {
+    std::vector<KeptHomeBlock> out;
+    ForEachLoadedHandle(world, [&](const RemoteBlockManager& remote, const RemoteBlockDataHandle& h) {
+        for (ObjectBlockType type : RemoteBlockDataHandle::kSubBlockTypes) {
+            const auto& bytes = h.GetSyncBytes(type);
+            if (h.GetSyncDataState(type) != SyncDataState::Waiting || !bytes) continue;
+            out.push_back({remote.Tp(), h.GetPersistentBlockId(type), h.GetVersion(type),
+                           std::string(bytes->begin(), bytes->end())});
         }
+    });
     return out;
+}
+
+bool KeptHomeBlocks::Converting(SceneWorld& world) {
+    bool converting = false;
+    ForEachLoadedHandle(world, [&](const RemoteBlockManager&, const RemoteBlockDataHandle& h) {
+        for (ObjectBlockType type : RemoteBlockDataHandle::kSubBlockTypes)
+            converting = converting || h.GetSyncDataState(type) == SyncDataState::Converting;
+    });
+    return converting;
 }
 
 bool KeptHomeBlocks::Keep(const std::string& folder, const std::vector<KeptHomeBlock>& blocks, std::string& error) {

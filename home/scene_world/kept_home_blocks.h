@@ -35,6 +35,10 @@ public:
     // What the world holds for the server and has not sent: every loaded
     // sub-block waiting for its upload.
     static std::vector<KeptHomeBlock> Unsent(SceneWorld& world);
+    // Whether a loaded sub-block is still being encoded for its upload (on the
+    // block parser's worker): until its bytes are back, Unsent leaves it out
+    // or gives its older copy, so a keeper frames until this is false.
+    static bool Converting(SceneWorld& world);
     // Adds blocks to the folder's kept ones, a block's newer copy replacing
     // the older, and writes them whole; false, with the reason, when the
     // file cannot be written (the old one then stands).
