@@ -14,11 +14,12 @@ void* RecordArena::HeapAllocate(size_t bytes, size_t align) {
     return ::operator new(bytes);
 }
 
-void RecordArena::HeapDeallocate(void* p, size_t bytes, size_t align) noexcept {
+// The unsized deletes: clang declares the sized ones only with -fsized-deallocation.
+void RecordArena::HeapDeallocate(void* p, size_t, size_t align) noexcept {
     if (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
-        ::operator delete(p, bytes, std::align_val_t(align));
+        ::operator delete(p, std::align_val_t(align));
     } else {
-        ::operator delete(p, bytes);
+        ::operator delete(p);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <limits>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class RecordArena;
@@ -102,6 +103,18 @@ public:
             arena_->Deallocate(p, n * sizeof(T), alignof(T));
         } else {
             RecordArena::HeapDeallocate(p, n * sizeof(T), alignof(T));
+        }
+    }
+    // Made here rather than through allocator_traits: clang 14 takes a record
+    // nested in a class with member initialisers for not constructible while
+    // that class is incomplete, keeps that answer, and makes no aggregate
+    // from parentheses; such a record is made from braces.
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        if constexpr (std::is_constructible_v<U, Args...>) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        } else {
+            ::new (static_cast<void*>(p)) U{std::forward<Args>(args)...};
         }
     }
     // A copy belongs to the load that makes it, or to the heap.
