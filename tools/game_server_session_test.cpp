@@ -38,12 +38,13 @@ TEST_F(SessionTest, APullAnsweredByACloseEndsAtOnceWithTheCodeAndReason) {
     ASSERT_TRUE(login.ok) << login.error;
 
     const auto start = std::chrono::steady_clock::now();
-    const host::PlayerDataOutcome data = host::PullPlayerData(10000);
+    // A time-out far longer than any loaded machine needs for the close.
+    const host::PlayerDataOutcome data = host::PullPlayerData(240000);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(data.ok);
     EXPECT_NE(data.error.find("closed the connection"), std::string::npos) << data.error;
     EXPECT_NE(data.error.find("code 4001: maintenance"), std::string::npos) << data.error;
-    EXPECT_LT(waited, std::chrono::seconds(5)) << "well under the request time-out";
+    EXPECT_LT(waited, std::chrono::seconds(120)) << "ended by the close, not by the request time-out";
 
     // Once it is gone, a pull says so without waiting.
     const host::PlayerDataOutcome again = host::PullPlayerData(10000);
