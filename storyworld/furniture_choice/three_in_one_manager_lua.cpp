@@ -14,6 +14,10 @@ void InstallThreeInOneBindings(Lua::Env& env) {
                 [](int32_t index, bool inPreviewMode, int64_t fnId) {
                     ThreeInOneManager::Instance().OnThreeInOneOk(index, inPreviewMode, fnId);
                 })
+        // The view's confirmation: deferred while a cut-scene plays, applied by OnConfirm once it is over.
+        .Static("CheckPreView", [](int32_t index) { return ThreeInOneManager::Instance().CheckPreView(index); })
+        .Static("OnConfirm", [] { ThreeInOneManager::Instance().OnConfirm(); })
+        .StaticProperty("IsViewOpened", [] { return ThreeInOneManager::Instance().IsViewOpened(); })
         .Static("OnCancel", [](int32_t index, int32_t option) { ThreeInOneManager::Instance().OnCancel(index, option); })
         .Static("ChangeIcon4ThreeInOneView", [](int64_t fid) { ThreeInOneManager::Instance().ChangeIcon4ThreeInOneView(fid); })
         .Static("SetToken", [](int32_t token) { ThreeInOneManager::Instance().SetToken(token); });

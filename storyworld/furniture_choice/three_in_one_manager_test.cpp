@@ -194,6 +194,30 @@ TEST_F(ThreeInOneTest, TheScriptViewCancelsAndConfirmsThroughItsLuaClass) {
     EXPECT_EQ(calls, (std::map<Reason, int>{{Reason::Confirm, 1}}));
     EXPECT_EQ(selection.GetOperator(4)->GetSelectedIndex(0), 2);
     view().Reset();
+
+    // While a cut-scene plays the view's confirm waits; OnConfirm applies it once the cut-scene is over.
+    bool playing = true;
+    ThreeInOneManager::IsTimelineFinished = [&] { return !playing; };
+    calls.clear();
+    confirmed.clear();
+    events.clear();
+    LongTap(world.Fid(4, 0, 5, 1), calls);
+    const std::vector<Lua::LuaValue> open = lua.DoString("return CS.ThreeInOneManager.IsViewOpened", "open");
+    ASSERT_FALSE(open.empty());
+    EXPECT_TRUE(open.front().AsBool());
+    const std::vector<Lua::LuaValue> now = lua.DoString("CS.ThreeInOneManager.OnChange(0) return CS.ThreeInOneManager.CheckPreView(0)", "wait");
+    ASSERT_FALSE(now.empty());
+    EXPECT_FALSE(now.front().AsBool());
+    EXPECT_EQ(calls, (std::map<Reason, int>{{Reason::Confirm, 1}}));
+    ASSERT_EQ(view().preConfirmList().size(), 1u);
+    data.CurFnId = 0;
+    playing = false;
+    lua.DoString("CS.ThreeInOneManager.OnConfirm()", "over");
+    EXPECT_TRUE(view().preConfirmList().empty());
+    EXPECT_EQ(data.CurFnId, Group(0));
+    EXPECT_EQ(std::count(events.begin(), events.end(), Ev::ThreeInOneConfirm), 1) << "announced when the player confirmed";
+    ThreeInOneManager::IsTimelineFinished = nullptr;
+    view().Reset();
 }
 
 TEST_F(ThreeInOneTest, ConfirmsDuringACutSceneWaitAndApplyInOrderWithTheirGroups) {
