@@ -125,6 +125,10 @@ MERIN = 1
 # The task whose cut-scene builds the square's node 1, the furniture it sets up, in its second style
 # behind the node's fade-in mask (its section 800).
 BUILD_TASK = 10101002
+# The task whose cut-scene, once its protagonist has walked, holds for the
+# pick-one-of-three of the square's node 1 (the bench), puts the node's old
+# furniture back and builds the chosen style.
+CHOICE_TASK = 10101003
 
 
 def task_walk(task, helper, spot, facing):
@@ -142,6 +146,13 @@ def task_walk(task, helper, spot, facing):
     if task == BUILD_TASK:
         tracks.append({"type": "BuildTrack", "name": "Build", "clips": [
             sample_build_step("BuildClip", 2.6, 3.6, "W0101_n001_s00800_section.bytes", fid(1, 1, 1, 2, world=1))]})
+    if task == CHOICE_TASK:
+        # Then the chosen bench is built behind the node's mask: one variant per offered style.
+        tracks.append({"type": "ThreeInOneTrack", "name": "Choice", "clips": [
+            {"type": "ThreeInOneClip", "start": 2.8, "end": 3.0, "displayName": "bench",
+             "template": {"fNId": fid(1, 1, 1, 0, world=1), "IsRestore": True}}] + [
+            sample_build_step("ThreeInOneBuildClip", 3.0, 3.8, "W0101_n001_s00800_section.bytes",
+                              fid(1, 1, 1, style, world=1), index=i) for i, style in enumerate([1, 2])]})
     return {"name": f"task_walk_{task}", "duration": 4, "tracks": tracks}
 
 

@@ -25,9 +25,7 @@
 #include "storyworld/scene/isometric_scene.h"
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/scene/isometric_scene_table.h"
-#include "storyworld/task_areas/task_id_mapping_table.h"
 #include "storyworld/task_areas/area_task_record_manager.h"
-#include "storyworld/task_areas/task_table_manager.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
 #include "storyworld/world/long_tap_furniture_helper.h"
@@ -41,6 +39,7 @@
 #include "story/tasks/task_manager.h"
 #include "tools/cutscene_run_package.h"
 #include "tools/story_task_cutscenes.h"
+#include "tools/story_world_furniture.h"
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -126,16 +125,9 @@ struct JourneyStory::State {
         Frames(kJourneyStorySettleFrames);
     }
     // Each node's style, area by area, in the world shown.
-    std::vector<std::vector<int64_t>> Styles() const {
-        std::vector<std::vector<int64_t>> styles;
+    NodeStyles Styles() const {
         storyworld::IsometricWorld* w = World();
-        if (!w || !w->Data() || !w->SceneTable()) return styles;
-        for (int32_t area = 0; area < w->SceneTable()->Length(); ++area) {
-            styles.emplace_back();
-            for (int32_t node = 0; node < w->Data()->Item(area).y; ++node)
-                styles.back().push_back(w->Data()->GetFnProperty(area, node, storyworld::FnPropertyType::Style));
-        }
-        return styles;
+        return w ? WorldNodeStyles(*w) : NodeStyles{};
     }
     bool Show(int32_t id, ordered_json& happened, std::string& error);
     void Close();
@@ -235,15 +227,13 @@ bool JourneyStory::Enter(int32_t worldId, ordered_json& happened, std::string& e
 bool JourneyStory::Task(const Step& step, ordered_json& happened, std::string& error) {
     storyworld::IsometricWorld& w = *_s->World();
     const int32_t task = step.args["task"].get<int32_t>();
-    const storyworld::TaskTableManager* tasks = w.TaskTable;
-    const storyworld::AreaTaskRecordManager* records = tasks ? tasks->TaskRecordManager() : nullptr;
-    std::span<const storyworld::TaskFnRecord> list;
-    int32_t index = -1;
-    if (records == nullptr || !records->TryGetRecordIndex(task, index) || !records->TryGetRecord(index, list)) {
+    const std::optional<TaskFurnitureRecords> found = TaskFurniture(w, task);
+    if (!found) {
         error = "story world " + std::to_string(_s->worldId) + " has no task " + std::to_string(task);
         return false;
     }
-    const int32_t area = tasks->IdMappingTable() ? tasks->IdMappingTable()->GetSceneWorldAreaId(task) / 100 % 100 : -1;
+    const int32_t area = found->area;
+    const std::span<const storyworld::TaskFnRecord> list = found->records;
     // The camera goes to the task's first furniture, which the set-up then changes in view.
     if (!list.empty() && w.SceneData)
         _s->LookAt(w.SceneData->GetFnProperty(area, list.front().FnIndex, storyworld::FnPropertyType::Style));
@@ -371,7 +361,7 @@ bool JourneyStory::PlayTask(const Step& step, ordered_json& happened, std::strin
     s.said.clear();
     s.played = {};
     s.stored = true;
-    const std::vector<std::vector<int64_t>> before = s.Styles();
+    const NodeStyles before = s.Styles();
     try {
         s.lua->DoString("JourneyTaskLine.play()", "journey");
     } catch (const std::exception& e) {
@@ -389,14 +379,8 @@ bool JourneyStory::PlayTask(const Step& step, ordered_json& happened, std::strin
             ++finished;
     }
     // The furniture the cut-scene built: each node whose style it changed.
-    const std::vector<std::vector<int64_t>> after = s.Styles();
-    ordered_json built = ordered_json::array();
     storyworld::IsometricWorld* w = s.World();
-    for (size_t area = 0; area < before.size() && area < after.size(); ++area)
-        for (size_t node = 0; node < before[area].size() && node < after[area].size(); ++node)
-            if (before[area][node] != after[area][node])
-                built.push_back({{"area", area}, {"node", node}, {"from", before[area][node]}, {"now", after[area][node]},
-                                 {"shown", w && w->Scene() && w->Scene()->GetFssAttachmentById(after[area][node]) != nullptr}});
+    const ordered_json built = w ? BuiltFurniture(*w, before, s.Styles()) : ordered_json::array();
     happened[step.action] = ordered_json{{"task", s.played.task},   {"timeline", s.played.timeline},
                                          {"ended", s.played.done},  {"dialogs", dialogs},
                                          {"dialogsFinished", finished}, {"built", built}, {"next", s.played.next}};

@@ -347,6 +347,10 @@ bool SceneRunFeatureFurniture(storyworld::IsometricWorld& w, const std::function
     using Ev = Core::Event::GameEventDef;
     constexpr int32_t kFeatureArea = 1;
     constexpr int32_t kFeatureNodes[] = {5, 6, 7, 8};  // easel, sign, wind, activity
+    // They come in afresh while the run listens: the camera's view may hold them since the world loaded.
+    for (int32_t node : kFeatureNodes)
+        w.SceneData->ChangeFnProperty({kFeatureArea, node, storyworld::FnPropertyType::Style, 0, 0}, false, false);
+    settle();
     std::vector<int32_t> heard;
     std::vector<uint32_t> observers;
     for (uint32_t id : {Ev::CreateEaselFur, Ev::CreateHomeBoard})

@@ -214,7 +214,10 @@ const std::string& StoryTaskNpcs::error() const { return error_.empty() && s_->c
 void StoryTaskNpcs::Step(float dt) {
     s_->now += dt;
     s_->cast->Step(dt);
+    if (after_) after_();
 }
+
+story::StoryWorldHost* StoryTaskNpcs::WorldHost() const { return s_->world ? s_->world->WorldHost() : nullptr; }
 
 void StoryTaskNpcs::Install(Lua::Env& lua) {
     story::InstallNPCBehaviorBindings(lua);

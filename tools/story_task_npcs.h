@@ -14,6 +14,7 @@
 // the world's navigation maps; each walk's way is an "npc" line ("path", its
 // points).
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ class Env;
 }
 namespace config {
 class FlatbufferObjManager;
+}
+namespace story {
+class StoryWorldHost;
 }
 
 class StoryTaskNpcs {
@@ -36,9 +40,14 @@ public:
     void Install(Lua::Env& lua);
     // One frame of the characters and their behaviour cut-scenes.
     void Step(float dt);
+    // Runs after each of its frames (the world's furniture).
+    void OnFrame(std::function<void()> after) { after_ = std::move(after); }
+    // The world entered, none when it did not load.
+    story::StoryWorldHost* WorldHost() const;
 
 private:
     struct State;
     std::unique_ptr<State> s_;
     std::string error_;
+    std::function<void()> after_;
 };

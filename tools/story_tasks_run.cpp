@@ -1,5 +1,6 @@
 #include "tools/story_tasks_run.h"
 #include "tools/story_task_cutscenes.h"
+#include "tools/story_task_furniture.h"
 #include "tools/story_task_npcs.h"
 
 #include <filesystem>
@@ -85,6 +86,11 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
     }
     npcs.Install(lua);
     cutscenes.OnFrame([&npcs](float dt) { npcs.Step(dt); });
+    // The world's furniture as the player sees it: the camera brought to a
+    // task's furniture, the blink, the choice and what the cut-scenes built.
+    StoryTaskFurniture furniture(*npcs.WorldHost(), [&npcs](float dt) { npcs.Step(dt); });
+    furniture.Install(lua);
+    npcs.OnFrame([&furniture] { furniture.Step(); });
     bool stored = true;
     Lua::Class<StoryTasks>(lua, "StoryTasks")
         .Static("Step", [](std::string step, int32_t task, std::vector<int32_t> fresh) { Step(step, task, fresh); })

@@ -944,7 +944,9 @@ TEST(TessilyStory, TheTaskLinePlacesItsCharactersAroundEachCutsceneAsItsFixtureS
             task = 0;
         }
         const std::string event = j.value("event", "");
-        if (task == 0 || event.empty() || event == "balloon" || event == "prop") continue;
+        // The furniture's lines (camera, blink, choice, built) have a test of their own.
+        const bool furniture = event == "camera" || event == "twinkle" || event == "choice" || event == "built";
+        if (task == 0 || event.empty() || event == "balloon" || event == "prop" || furniture) continue;
         if (event == "npc") {
             if (j["id"] != 1 || order.size() != 2) continue;
             if (j["command"] == "moveToThenRotateTo") walkTo = j["target"];
@@ -1007,6 +1009,77 @@ TEST(TessilyStory, TheTaskLinesCharactersWalkRoundTheWorldsObstacles) {
     }
     EXPECT_GT(walks, 0);
     EXPECT_EQ(bent, 1);
+}
+
+// The furniture as the player meets it in the task line, in world 1 entered
+// through the story world's entry: before each task's cut-scene the world's
+// camera controller brings the task's first furniture into view, at the
+// camera place the content records for it; task 10101002's cut-scene builds
+// the square's bench in its second style; task 10101003's cut-scene opens the
+// bench's style choice, the bench blinks until the screen confirms the first
+// style, the confirmation waits for the cut-scene's end, and the end shows
+// the chosen bench.
+TEST(TessilyStory, TheTaskLineMovesTheCameraToEachTasksFurnitureAndBuildsAndChoosesTheBench) {
+    tools_test::ScratchFolder scratch;
+    auto run = Story({"--data", scratch.path() + "/data", "tasks"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The recorded camera places of the furniture of world 1's two areas, from the content's source.
+    std::map<int64_t, nlohmann::json> recorded;
+    for (const char* area : {"fid_set_w01a01.json", "fid_set_w01a02.json"}) {
+        std::ifstream source(std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story/" + area);
+        ASSERT_TRUE(source) << area;
+        const nlohmann::json fids = nlohmann::json::parse(source);
+        for (const auto& row : fids["FidCameraPoses"])
+            if (row.contains("CameraPos"))
+                recorded[row["Fid"].get<int64_t>()] = nlohmann::json::array({row["CameraPos"][0], row["CameraPos"][1]});
+    }
+
+    constexpr int64_t bench1 = 10101100100100, bench2 = 10101100100200;
+    std::map<int64_t, std::vector<nlohmann::json>> byTask;
+    std::vector<nlohmann::json> blinks;
+    int cameras = 0;
+    int64_t task = 0;
+    for (const auto& e : TaskLineEvents(run.out)) {
+        const std::string event = e["event"];
+        if (event == "timeline_play") task = e["task"];
+        if (event == "camera") {
+            SCOPED_TRACE(e.dump());
+            ++cameras;
+            EXPECT_TRUE(e["moved"].get<bool>());
+            ASSERT_EQ(recorded.count(e["fid"].get<int64_t>()), 1u);
+            EXPECT_EQ(e["position"], recorded[e["fid"].get<int64_t>()]);
+        }
+        if (event == "twinkle") blinks.push_back(e);
+        if (event == "choice" || event == "twinkle" || event == "built" || event == "timeline_complete") byTask[task].push_back(e);
+    }
+    // One camera move a task, the first to the task line's first furniture (the square's node 0).
+    EXPECT_GE(cameras, 8);
+    EXPECT_NE(run.out.find(R"({"event":"camera","task":10101001,"fid":10101100000100,"moved":true,"position":[-3.0,-3.0]})"),
+              std::string::npos);
+
+    const auto built = [](int64_t from, int64_t now) {
+        return nlohmann::json{{"area", 1}, {"node", 1}, {"from", from}, {"now", now}, {"shown", true}};
+    };
+    ASSERT_FALSE(byTask[10101002].empty());
+    EXPECT_EQ(byTask[10101002].back()["built"], nlohmann::json::array({built(bench1, bench2)}));
+
+    const std::vector<nlohmann::json> want = {
+        {{"event", "choice"}, {"step", "open"}, {"group", 10101100100000}, {"styles", nlohmann::json::array({bench1, bench2})}},
+        {{"event", "twinkle"}, {"fid", bench2}, {"on", true}},
+        {{"event", "choice"}, {"step", "confirm"}, {"group", 10101100100000}, {"index", 0}, {"waiting", true}},
+        {{"event", "twinkle"}, {"fid", bench2}, {"on", false}},
+        {{"event", "timeline_complete"}, {"task", 10101003}, {"realFinish", true}, {"reason", "Success"}},
+        {{"event", "built"}, {"task", 10101003}, {"built", nlohmann::json::array({built(bench2, bench1)})}},
+    };
+    EXPECT_EQ(byTask[10101003], want);
+    // The bench is the only furniture that blinked, and nothing blinks once the line is over.
+    EXPECT_EQ(blinks.size(), 2u);
+
+    // The same on every run.
+    tools_test::ScratchFolder again;
+    auto second = Story({"--data", again.path() + "/data", "tasks"}, again);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, run.out);
 }
 
 TEST(TessilyStory, TasksCrossIntoTheSecondAreaAndASecondRunResumes) {

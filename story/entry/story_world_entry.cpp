@@ -785,6 +785,9 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("VirtualWorld.services.currentMainTaskWorldId", home && home->services.currentMainTaskWorldId);
     add("VirtualWorld.services.unlocks", home && home->services.unlocks);
     add("HomeScene.BaseCameraController.tables", storyworld::BaseCameraController::tables != nullptr);
+    // The home camera's controller the host gives the world behaviour.
+    const storyworld::IsometricWorldBehavior* behaviour = storyworld::IsometricWorldBehavior::Root();
+    add("HomeScene.IsometricWorldBehavior.cameraController", behaviour && behaviour->cameraController);
     add("HomeScene.HomeTouch.StoryWorld", storyworld::HomeTouch::StoryWorld != nullptr);
     add("HomeScene.SceneManager.templateLoader", static_cast<bool>(storyworld::SceneManager::templateLoader));
     const NpcControllerManager* npcs = NpcControllerManager::Current();
@@ -794,9 +797,9 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("NpcControllerManager.services.findPath", npcs && npcs->Services().findPath);
     add("NpcControllerManager.services.animationTable", npcs && npcs->Services().animationTable);
     add("NpcControllerManager.services.handObjects", npcs && npcs->Services().handObjects);
-    const NPCBehaviorManager& behaviour = NPCBehaviorManager::Instance();
-    add("NPCBehaviorManager.loadTimeline", static_cast<bool>(behaviour.loadTimeline));
-    add("NPCBehaviorManager.worldRoot", static_cast<bool>(behaviour.worldRoot));
+    const NPCBehaviorManager& npcBehaviour = NPCBehaviorManager::Instance();
+    add("NPCBehaviorManager.loadTimeline", static_cast<bool>(npcBehaviour.loadTimeline));
+    add("NPCBehaviorManager.worldRoot", static_cast<bool>(npcBehaviour.worldRoot));
     return w;
 }
 

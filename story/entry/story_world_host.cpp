@@ -8,6 +8,7 @@
 #include "runtime/core/task.h"
 #include "story/entry/story_world_entry.h"
 #include "story/npc/npc_controller_manager.h"
+#include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/scene/isometric_scene_data.h"
@@ -89,6 +90,13 @@ void StoryWorldHost::Build(Parts parts) {
     _camera->orthographicSize = kHostCameraSize;
     _camera->targetWidth = kHostCameraWidth;
     _camera->targetHeight = kHostCameraHeight;
+    // The home camera's controller, as the game's world scene carries it: the
+    // world sets it up for each world it loads (the camera map's zoom and
+    // default size) and scripts move it, to a furniture among other places.
+    _cameraController = o.cameraObject->AddComponent<storyworld::BaseCameraController>();
+    _cameraController->homeCamera = _camera;
+    _cameraController->DefaultSize = kHostCameraSize;
+    _behaviour->cameraController = _cameraController;
     _behaviour->AddEndStreamLoadAssetCallBack([this] { ++_loadingsEnded; });
 }
 

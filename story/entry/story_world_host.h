@@ -1,7 +1,8 @@
 #pragma once
 // What the world switch stands in when the game enters a story world: the
 // world behaviour's object (its root the characters stand under), the click
-// world the scene's tap objects go to, the main camera, and the character
+// world the scene's tap objects go to, the main camera with its controller,
+// and the character
 // tables of the world switched to. Build attaches the world through the
 // story world's entry (its services, its home scene's tables and clicks);
 // the end detaches it before the world goes. Main thread only; one at a time.
@@ -17,6 +18,7 @@ class Camera;
 class GameObject;
 }  // namespace engine
 namespace storyworld {
+class BaseCameraController;
 class HomeClickMgr;
 class IsometricWorld;
 class IsometricWorldBehavior;
@@ -66,6 +68,8 @@ public:
     storyworld::HomeClickMgr& Clicks();
     engine::GameObject* Root() const { return _root; }
     engine::Camera* Camera() const { return _camera; }
+    // The main camera's controller, the world behaviour's camera controller.
+    storyworld::BaseCameraController* CameraController() const { return _cameraController; }
 
 private:
     struct Owned;
@@ -73,6 +77,7 @@ private:
     engine::GameObject* _root = nullptr;
     storyworld::IsometricWorldBehavior* _behaviour = nullptr;
     engine::Camera* _camera = nullptr;
+    storyworld::BaseCameraController* _cameraController = nullptr;
     config::FlatbufferObjManager* _tables = nullptr;
     int _loadingsEnded = 0;
 };

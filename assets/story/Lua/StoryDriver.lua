@@ -6,7 +6,8 @@
 -- go through the dialog screen (DialogScreen.lua).
 -- The characters stand as the current task places them; the behaviour side
 -- plays a short chat among them before the line goes on, and every task's
--- cut-scene re-places them for its outcome before the submit.
+-- cut-scene re-places them for its outcome before the submit. The camera
+-- brings each task's furniture into view before its cut-scene.
 -- StoryTaskBudget: how many tasks this run submits (nil: all).
 
 local TM = CS.TaskManager
@@ -77,6 +78,7 @@ local function playCutscene(task) return Steps.playCutscene(task, Cutscenes, Pag
 -- cut-scene pauses the behaviour (a chat still playing stops) until the task
 -- has placed its characters again; a tapped character starts the chat.
 local Npcs = CS.StoryTaskNpcs
+local Furniture = CS.StoryTaskFurniture
 local NB = CS.NPCBehaviorManager
 local SettleFrames = 300
 local aiPaused, chat, chatOver = false, nil, true
@@ -118,11 +120,15 @@ while submitted < budget do
     TM.DoTask(task, false)
     if not store() then break end
     Out.Step("start", task, {})
+    -- The camera brings the task's furniture into view before its cut-scene plays.
+    Furniture.Begin(task)
     if not playCutscene(task) then
         Out.Step("failed", task, {})
         break
     end
     Npcs.PlayFrames(function() return not Npcs.Placing end, SettleFrames)
+    -- What the cut-scene (and a choice in it) changed of the furniture.
+    Furniture.End(task)
     TM.SubmitTask(task)
     submitted = submitted + 1
     local fresh = TM.GetList(New)
