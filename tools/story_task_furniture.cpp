@@ -102,11 +102,11 @@ void StoryTaskFurniture::Install(Lua::Env& lua) {
         // camera to the furniture its first record sets up; false when the task
         // names none or the camera has no place for it.
         .Static("Begin",
-                [this, s](int32_t task) {
+                [s](int32_t task) {
                     storyworld::IsometricWorld* w = s->World();
+                    s->before = w ? WorldNodeStyles(*w) : NodeStyles{};
                     storyworld::BaseCameraController* camera = s->host->CameraController();
                     if (w == nullptr || camera == nullptr || w->SceneData == nullptr) return false;
-                    s->before = WorldNodeStyles(*w);
                     const std::optional<TaskFurnitureRecords> found = TaskFurniture(*w, task);
                     if (!found || found->records.empty()) return false;
                     const int64_t fid =
