@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <span>
 #include <unistd.h>
 
@@ -232,11 +233,11 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
         };
         // Slots the render grid let go of during a step.
         std::vector<int32_t> released;
-        auto releaseSlot = grid->ReleaseSlot;
-        grid->ReleaseSlot = [&](int32_t slot) {
+        std::optional<story::HookOverride<std::function<void(int32_t)>>> release;
+        release.emplace(grid->ReleaseSlot, [&](int32_t slot) {
             released.push_back(slot);
-            if (releaseSlot) releaseSlot(slot);
-        };
+            if (const auto& real = release->real()) real(slot);
+        });
 
         int framesRun = 0;
         auto frame = [&] {
