@@ -379,6 +379,23 @@ int RunStoryWalk(const StoryOrder& o) {
         }
         storyworld::NavigationMapManager& nav = *navigation;
         if (o.npc != 0 && !tools::NpcWalkKnown(manager, o.npc)) return 1;
+        // The script's areas are the world's, and each change a style of the node it names.
+        const storyworld::IsometricSceneTable& areas = *switched.SceneTable();
+        for (const int32_t area : fx.value("open", std::vector<int32_t>{}))
+            if (areas.Item(area) == nullptr) {
+                std::cerr << "tessily_story: walk: world " << world << " has no area " << area << " to open\n";
+                return 1;
+            }
+        for (const auto& c : fx.value("changes", nlohmann::json::array())) {
+            const int64_t fid = c.at("fid").get<int64_t>();
+            const std::optional<storyworld::FidStruct> at = switched.SceneData->GetFidStruct(fid);
+            if (!at || at->Type != static_cast<int32_t>(storyworld::FidValueType::FStyle) || at->AreaId != c.at("area").get<int32_t>() ||
+                at->FNodeId != c.at("node").get<int32_t>()) {
+                std::cerr << "tessily_story: walk: " << fid << " is no style of node " << c.at("node").get<int32_t>() << " of area "
+                          << c.at("area").get<int32_t>() << " in world " << world << "\n";
+                return 1;
+            }
+        }
         // The world line; with --wiring it carries the entry's report as the switched world has it.
         nlohmann::ordered_json summary = sample.Summary();
         if (o.wiring) summary["wiring"] = nlohmann::ordered_json::parse(story::StoryWorldEntry::Wiring().ToJson()).at("wiring");

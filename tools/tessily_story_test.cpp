@@ -832,6 +832,39 @@ TEST(TessilyStory, WalkWithoutNavigationTablesFailsNamingThem) {
     }
 }
 
+// A walk script naming an area the world lacks, or a change whose fid is no
+// style of the node it names, fails naming it before the walk starts (the
+// world would drop the one and show the other in the wrong node).
+TEST(TessilyStory, AWalkScriptThatDoesNotFitItsWorldFailsNamingWhat) {
+    tools_test::ScratchFolder scratch;
+    const fs::path assets = fs::path(scratch.path()) / "assets";
+    fs::copy(TESSILY_STORY_ASSETS_DIR, assets, fs::copy_options::recursive);
+    std::ifstream in(assets / "walk_w2.json");
+    const nlohmann::json walk = nlohmann::json::parse(in);
+    in.close();
+    using P = nlohmann::json::json_pointer;
+    struct Case {
+        P field;
+        nlohmann::json value;
+        const char* told;
+    };
+    for (const Case& c : {Case{P("/open/0"), 7, "walk: world 2 has no area 7 to open"},
+                          // The garden's node 3 in the bakery's node 3.
+                          Case{P("/changes/0/fid"), 10201100300200LL, "walk: 10201100300200 is no style of node 3 of area 2"},
+                          // The node's state, not a style.
+                          Case{P("/changes/0/fid"), 10202200300100LL, "walk: 10202200300100 is no style of node 3 of area 2"},
+                          Case{P("/changes/0/node"), 4, "walk: 10202100300200 is no style of node 4 of area 2"}}) {
+        SCOPED_TRACE(c.told);
+        nlohmann::json script = walk;
+        script[c.field] = c.value;
+        std::ofstream(assets / "walk_w2.json") << script.dump();
+        auto r = Story({"--assets", assets.string(), "--data", scratch.path() + "/data", "walk"}, scratch);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
 // The sample's export JSON as an authoring scene: one object per main map,
 // obstacle and link point.
 nlohmann::json SceneOfSample() {
