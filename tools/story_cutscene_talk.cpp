@@ -3,6 +3,7 @@
 #include <any>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "engine/button.h"
@@ -17,6 +18,7 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "story/dialogs/dialog_module.h"
+#include "story/entry/hook_override.h"
 #include "story/tasks/task_top_tips_data.h"
 #include "story/timeline/timeline_manager.h"
 #include "story/timeline/video_timeline_clip.h"
@@ -63,9 +65,8 @@ struct CutsceneTalkRun::State {
     story::TimelineManager* manager = nullptr;
     int videoSkipIn = -1;
     size_t audioEvents = 0;
-    // The entry's music hooks, put back when the run ends.
-    bool musicWrapped = false;
-    std::function<void()> pauseMusic, resumeMusic;
+    // The entry's music, each pause and resume printed first; the entry's put back when the run ends.
+    std::optional<story::HookOverride<std::function<void()>>> pauseMusic, resumeMusic;
 
     void Say(nlohmann::ordered_json j) {
         j["time"] = CutsceneTalkTime(now());
@@ -105,10 +106,8 @@ CutsceneTalkRun::CutsceneTalkRun(std::function<double()> now, Line line) : _stat
 CutsceneTalkRun::~CutsceneTalkRun() {
     if (auto* bus = Core::Event::EventManager::Instance())
         for (uint32_t id : _state->observers) bus->UnRegisterObserver(id);
-    if (_state->musicWrapped) {
-        story::VideoTimelineMusic::Pause = std::move(_state->pauseMusic);
-        story::VideoTimelineMusic::Resume = std::move(_state->resumeMusic);
-    }
+    _state->pauseMusic.reset();
+    _state->resumeMusic.reset();
 }
 
 
@@ -119,19 +118,16 @@ void CutsceneTalkRun::Watch(story::TimelineManager& manager) {
         s.Say({{"step", "skip button"}, {"action", enable ? "enable" : "disable"}});
     };
     // The entry's music, each pause and resume printed first.
-    if (!s.musicWrapped) {
-        s.musicWrapped = true;
-        s.pauseMusic = story::VideoTimelineMusic::Pause;
-        s.resumeMusic = story::VideoTimelineMusic::Resume;
-    }
-    story::VideoTimelineMusic::Pause = [&s] {
-        s.Say({{"step", "music"}, {"action", "pause"}});
-        if (s.pauseMusic) s.pauseMusic();
-    };
-    story::VideoTimelineMusic::Resume = [&s] {
-        s.Say({{"step", "music"}, {"action", "resume"}});
-        if (s.resumeMusic) s.resumeMusic();
-    };
+    if (!s.pauseMusic)
+        s.pauseMusic.emplace(story::VideoTimelineMusic::Pause, [&s] {
+            s.Say({{"step", "music"}, {"action", "pause"}});
+            if (const auto& real = s.pauseMusic->real()) real();
+        });
+    if (!s.resumeMusic)
+        s.resumeMusic.emplace(story::VideoTimelineMusic::Resume, [&s] {
+            s.Say({{"step", "music"}, {"action", "resume"}});
+            if (const auto& real = s.resumeMusic->real()) real();
+        });
     s.audioEvents = engine::AudioRecorder::Events().size();
 }
 

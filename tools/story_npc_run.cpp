@@ -74,7 +74,7 @@ bool NpcWalkKnown(config::FlatbufferObjManager& tables, int32_t npc) {
     return true;
 }
 
-int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapManager& nav, const NpcWalkOrder& order,
+int RunNpcWalk(config::FlatbufferObjManager& tables, story::StoryWorldEntry::PathFinder findPath, const NpcWalkOrder& order,
                std::ostream& out) {
     if (!NpcWalkKnown(tables, order.npc)) return 1;
     auto npcTable = tables::KeptTable<NPCData::NpcConfigTable>::Open(tables, "NPCData/NpcConfig.bin");
@@ -83,8 +83,7 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapMa
     const std::string name = row && row->AddressableName() ? row->AddressableName()->str() : std::string();
 
     // The world's speeds and props, walking on the world's maps.
-    story::NpcWorldServices world = story::StoryWorldEntry::CharacterServices(
-        tables, [&nav](engine::Vector2 a, engine::Vector2 b, int32_t id) { return nav.FindPath(a, b, id); });
+    story::NpcWorldServices world = story::StoryWorldEntry::CharacterServices(tables, std::move(findPath));
     const tables::HandObjectIndex& props = *world.handObjects;
 
     // The character's model from its stored template: animator, bones and tagged renderers.

@@ -8,7 +8,7 @@
 
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/vector.h"
-#include "storyworld/navigation/navigation_map_manager.h"
+#include "story/entry/story_world_entry.h"
 
 namespace tools {
 
@@ -36,7 +36,8 @@ bool NpcWalkKnown(config::FlatbufferObjManager& tables, int32_t npc);
 // "arrived" lines then say "clamped" and the last one the point asked for.
 // Prints one JSON line every 10 frames and an "arrived" line; 0 when the
 // character arrives, 1 when its content is missing or it cannot get there.
-int RunNpcWalk(config::FlatbufferObjManager& tables, storyworld::NavigationMapManager& nav, const NpcWalkOrder& order,
+// The character walks by the path finder given (the world's own).
+int RunNpcWalk(config::FlatbufferObjManager& tables, story::StoryWorldEntry::PathFinder findPath, const NpcWalkOrder& order,
                std::ostream& out);
 
 }  // namespace tools

@@ -69,11 +69,6 @@ int ReadScript(const std::filesystem::path& path, bool (*check)(const nlohmann::
 
 double Round4(float v);
 
-// The sample's navigation scene: no area has abilities.
-struct NoAbilities final : storyworld::INavigationSceneData {
-    int32_t GetAreaAbility(int32_t) const override { return 0; }
-};
-
 // The modes.
 int RunStoryWorlds(const StoryOrder& o);
 int RunStoryState(const StoryOrder& o);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <span>
 #include <unistd.h>
 
@@ -64,7 +65,9 @@
 #include "storyworld/task_areas/i_scene_table_batch_loading.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
+#include "storyworld/navigation/navigation_map_manager.h"
 #include "tables/section_packs.h"
+#include "tables/world_tables.h"
 #include "tables/table_registry.h"
 
 namespace fs = std::filesystem;
@@ -230,11 +233,11 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
         };
         // Slots the render grid let go of during a step.
         std::vector<int32_t> released;
-        auto releaseSlot = grid->ReleaseSlot;
-        grid->ReleaseSlot = [&](int32_t slot) {
+        std::optional<story::HookOverride<std::function<void(int32_t)>>> release;
+        release.emplace(grid->ReleaseSlot, [&](int32_t slot) {
             released.push_back(slot);
-            if (releaseSlot) releaseSlot(slot);
-        };
+            if (const auto& real = release->real()) real(slot);
+        });
 
         int framesRun = 0;
         auto frame = [&] {
@@ -895,6 +898,40 @@ storyworld::IsometricWorld* StorySampleWorld::World() const { return storyworld:
 storyworld::IsometricWorldBehavior* StorySampleWorld::Host() const { return parts_->host ? parts_->host->Behaviour() : nullptr; }
 storyworld::SectionInfoManager* StorySampleWorld::Sections() const {
     return parts_->packed ? &parts_->packed->manager : nullptr;
+}
+
+config::FlatbufferObjManager& StorySampleWorld::Tables() const { return parts_->tables; }
+
+std::vector<std::string> StorySampleWorld::MissingMaps() const {
+    std::vector<std::string> missing;
+    storyworld::IsometricWorld* w = World();
+    if (w == nullptr || !w->services.worldLocation) return missing;
+    const int32_t id = w->WorldId;
+    const std::optional<std::string> location = w->services.worldLocation(id);
+    tables::AreaConfigIndex index(parts_->tables);
+    if (!location || !index.Load(*location, id, std::nullopt)) return missing;
+    const storyworld::IsometricSceneTable* scene = w->SceneTable();
+    for (const tables::AreaTables& a : index.Areas()) {
+        if (!a.navigation || a.navigation->empty()) continue;
+        const int32_t area = a.AreaID % 100;
+        if (scene == nullptr || !scene->HasAreaTable(area) || scene->NavigationData(area) == nullptr)
+            missing.push_back(*a.navigation + ".bin");
+    }
+    return missing;
+}
+
+ordered_json StorySampleWorld::Summary() const {
+    storyworld::IsometricWorld* w = World();
+    if (w == nullptr) return ordered_json::object();
+    int32_t shown = 0;
+    if (w->Scene())
+        for (const auto& [kind, n] : w->Scene()->AttachmentsByKind()) shown += n;
+    const storyworld::NavigationMapManager* maps = w->NavigationManager();
+    return {{"world", w->WorldId},
+            {"areas", w->SceneTable() ? w->SceneTable()->Length() : 0},
+            {"furniture", shown},
+            {"clickAreas", parts_->host ? parts_->host->Clicks().AddedClickAreas.size() : 0},
+            {"maps", maps != nullptr && maps->NavMapReadyed}};
 }
 
 void StorySampleWorld::Frame(float seconds) {

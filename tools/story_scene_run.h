@@ -27,6 +27,9 @@ int RunStoryScene(const std::string& assets, const std::string& data, int world,
 int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int world);
 
 #include <memory>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace storyworld {
 class IsometricWorld;
@@ -35,6 +38,9 @@ class SectionInfoManager;
 }  // namespace storyworld
 namespace story {
 class StoryWorldHost;
+}
+namespace config {
+class FlatbufferObjManager;
 }
 
 // A sample world loaded as `worlds N` loads it, for the other runs: its
@@ -58,6 +64,14 @@ public:
     storyworld::IsometricWorld* World() const;
     storyworld::IsometricWorldBehavior* Host() const;
     storyworld::SectionInfoManager* Sections() const;
+    // The tables the world was switched over.
+    config::FlatbufferObjManager& Tables() const;
+    // Each area of the world's configuration whose navigation maps did not
+    // load, by table name ("Navdata_W2A1.bin").
+    std::vector<std::string> MissingMaps() const;
+    // What the switch brought in: the world's areas, its furniture shown, the
+    // click areas of its scene and whether its characters' maps are up.
+    nlohmann::ordered_json Summary() const;
     // One host update, engine frame and round of posted work.
     void Frame(float seconds);
 

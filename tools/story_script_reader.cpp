@@ -141,26 +141,7 @@ bool CheckWalkScript(const json& script, std::string& error) {
     error.clear();
     Step top(script, "the walk", error);
     top.Int("world", 1, 99);
-    if (const json* t = top.Object("tables", true)) {
-        std::string e;
-        Step tables(*t, "tables", e);
-        for (const char* name : {"NavLinkPoint", "NpcToNavType", "NavTypeToRegion"}) tables.Text(name, true, true);
-        if (!e.empty()) top.Fail("", e);
-    }
-    EachStep(top, "areas", true, [](Step& a) {
-        a.Int("area", 0, 99);
-        a.Text("Navigation", false, true);
-        a.Bool("IsNavDefaultExist");
-        a.Ints("MainMapIDs", 0, kInt32Max);
-        EachStep(a, "fids", false, [](Step& f) {
-            f.Int("Fid", 0, kInt64Max);
-            f.Ints("ObstacleMapIDs", 0, kInt64Max);
-        });
-        EachStep(a, "nodes", false, [](Step& n) {
-            n.Int("node", 0, kInt32Max);
-            n.Int("fid", 0, kInt64Max);
-        });
-    });
+    top.Ints("open", 0, 99, false);
     if (const json* w = top.Object("walker", true)) {
         std::string e;
         Step walker(*w, "walker", e);

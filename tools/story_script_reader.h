@@ -14,8 +14,8 @@
 
 namespace tools {
 
-// The whole walk: world, tables, areas, walker, furniture changes, covers,
-// talk and props.
+// The whole walk: world, the areas it opens, walker, furniture changes,
+// covers, talk and props.
 bool CheckWalkScript(const nlohmann::json& script, std::string& error);
 // The state run: its camera and frames (camera, patches, level).
 bool CheckStateScript(const nlohmann::json& script, std::string& error);

@@ -1,6 +1,6 @@
-// `tessily_story walk`: the sample walker over the baked navigation maps.
+// `tessily_story walk`: the sample walker in world 2 as the world switch enters it.
 #include "tools/story_order.h"
-#include "tools/story_sample_navigation.h"
+#include "tools/story_scene_run.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <fstream>
+#include <functional>
 #include <lua.hpp>
 
 #include "data/tables/flatbuffer_obj_manager.h"
@@ -33,6 +34,7 @@
 #include "engine/screen.h"
 #include "engine/transform.h"
 #include "engine/file_reader.h"
+#include "engine/resources.h"
 #include "runtime/core/world_config_table_instance.h"
 #include "storyworld/navigation/bezier_path.h"
 #include "story/npc/npc_hand_object.h"
@@ -41,7 +43,6 @@
 #include "engine/component_registry.h"
 #include "engine/tween.h"
 #include "tables/character_tables.h"
-#include "storyworld/navigation/navigation_area_tables.h"
 #include "storyworld/navigation/navigation_map_manager.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/task.h"
@@ -57,6 +58,9 @@
 #include "storyworld/scene/scene_manager.h"
 #include "storyworld/world/table_batch_npc_data.h"
 #include "storyworld/world/virtual_world.h"
+#include "storyworld/world/isometric_world.h"
+#include "storyworld/scene/isometric_scene.h"
+#include "storyworld/scene/isometric_scene_utility.h"
 #include "storyworld/task_areas/task_id_mapping_table.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/scene/isometric_scene_data.h"
@@ -67,6 +71,7 @@
 #include "storyworld/task_areas/task_table_manager.h"
 #include "tools/story_script_reader.h"
 #include "story/entry/story_world_entry.h"
+#include "story/entry/story_world_host.h"
 
 namespace fs = std::filesystem;
 
@@ -78,26 +83,19 @@ namespace {
 int32_t MapAt(const storyworld::NavigationMapManager& nav, engine::Vector2 p) { return nav.GetPointRegionId(p); }
 
 // The walker's draw order against the furniture covers of the world's areas
-// (the area configuration names their tables), and its balloons: the
-// fixture's "covers" give each area's click rectangle and cover bounds;
-// "talk" lists what the walker says ("say"), thinks ("think": an expression) and when.
+// (the world's own cover tables, following the furniture its nodes show),
+// and its balloons: the script's "covers" give each area's click rectangle
+// and cover bounds; "talk" lists what the walker says ("say"), thinks
+// ("think": an expression) and when.
 class WalkCovers {
 public:
-    WalkCovers(const nlohmann::json& fx, config::FlatbufferObjManager& manager, std::vector<std::string>& missing) {
+    WalkCovers(const nlohmann::json& fx, const storyworld::IsometricSceneTable& table, std::vector<std::string>& missing) {
         const nlohmann::json covers = fx.value("covers", nlohmann::json::object());
         engine::SortingLayer::SetLayers(covers.value("layers", std::vector<std::string>{"Default", "TopLayer"}));
-        // The covers are the world's, as its area configuration names them.
-        const int32_t world = fx.at("world").get<int32_t>();
-        const std::string location = AreaConfigLocation(world);
-        table_ = std::make_unique<storyworld::IsometricSceneTable>(world, 0, false, nullptr, manager, location);
-        storyworld::BatchTableList list;
-        LoadBatch({table_.get()}, list);
-        if (!table_->Initialized()) missing.push_back(location + ".bin");
         for (const auto& a : covers.value("areas", nlohmann::json::array())) {
             const int32_t area = a.at("area").get<int32_t>();
-            if (const storyworld::IsometricAreaTable* t = table_->Item(area); !table_->Initialized()) {
-                // The configuration is named above.
-            } else if (t == nullptr || t->OtherTables().cover.empty() || t->OtherTables().fidToCover.empty()) {
+            if (const storyworld::IsometricAreaTable* t = table.Item(area);
+                t == nullptr || t->OtherTables().cover.empty() || t->OtherTables().fidToCover.empty()) {
                 missing.push_back("the cover tables of area " + std::to_string(area));
             } else {
                 if (!t->Cover) missing.push_back(t->OtherTables().cover);
@@ -127,8 +125,10 @@ public:
             return it == infos_.end() ? nullptr : it->second;
         };
         covers_.SetTapRouter(router);
-        covers_.Init(table_.get());
+        covers_.Init(&table);
         host_.coverManager = &covers_;
+        // The walker sorts against these covers while it walks; the world's own come back after.
+        worldRoot_ = storyworld::CoverWorldHost::Root();
         storyworld::CoverWorldHost::SetRoot(&host_);
         talk_ = fx.value("talk", nlohmann::json::array());
         for (uint32_t id = Core::Event::GameEventDef::ShowBalloon; id <= Core::Event::GameEventDef::ResumeBalloon; ++id)
@@ -137,7 +137,7 @@ public:
     }
     ~WalkCovers() {
         for (uint32_t o : observers_) Core::Event::EventManager::Instance()->UnRegisterObserver(o);
-        storyworld::CoverWorldHost::SetRoot(nullptr);
+        storyworld::CoverWorldHost::SetRoot(worldRoot_);
         for (auto& o : objects_)
             if (o) engine::Object::DestroyImmediate(o.get());
         covers_.Dispose();
@@ -203,9 +203,9 @@ private:
         std::cout << line.dump() << "\n";
     }
 
-    std::unique_ptr<storyworld::IsometricSceneTable> table_;
     storyworld::UnsafeNewCoverManager covers_;
     storyworld::CoverWorldHost host_;
+    storyworld::CoverWorldHost* worldRoot_ = nullptr;
     storyworld::NPCTalkBalloon balloon_;
     std::vector<ClickRect> clickAreas_;
     std::map<int32_t, storyworld::CoverInfo*> infos_;
@@ -338,7 +338,11 @@ private:
     std::map<int32_t, Held> held_;
 };
 
-fs::path WalkFixturePath(const StoryOrder& o) { return fs::path(o.assets) / "navigation" / "walk_w2.json"; }
+fs::path WalkScriptPath(const StoryOrder& o) { return fs::path(o.assets) / "walk_w2.json"; }
+
+constexpr float kWalkFrameSeconds = 1.0f / 30;
+// A furniture change that has not reached the maps by then is given up.
+constexpr int kWalkSettleFrames = 300;
 
 }  // namespace
 
@@ -346,23 +350,83 @@ int RunStoryWalk(const StoryOrder& o) {
     ScratchData data;
     std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
     if (!lock) return 1;
-    const fs::path fixturePath = WalkFixturePath(o);
+    const fs::path scriptPath = WalkScriptPath(o);
     nlohmann::json fx;
-    if (const int status = ReadScript(fixturePath, tools::CheckWalkScript, fx)) return status;
+    if (const int status = ReadScript(scriptPath, tools::CheckWalkScript, fx)) return status;
 
-    config::FlatbufferObjManager manager;
-    manager.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(o.assets)));
-    manager.SetApplicationDataPath(data.path.string());
     try {
         const int32_t world = fx.at("world").get<int32_t>();
-        const int32_t regionBase = 10000 + world * 100;
-        storyworld::NavigationAreaTables areas(manager);
-        storyworld::NavigationMapManager nav(manager);
-        NoAbilities abilities;
         const auto& w = fx.at("walker");
         const int32_t npc = o.npc != 0 ? o.npc : w.at("npc").get<int32_t>();
+        // The world's audio reads its mixer from the content's resources and its
+        // tables through the process's table manager, as the game's do.
+        engine::Resources::SetRoot((fs::path(o.assets) / "Resources").string());
+        config::FlatbufferObjManager::Instance().SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(o.assets)));
+        // The world as its switch enters it: its maps, furniture and covers from its content.
+        StorySampleWorld sample;
+        if (!sample.Open(o.assets, data.path.string(), world, nullptr, true)) return 1;
+        // The world's own characters stand where its task records place them.
+        if (!sample.WorldHost()->AttachCharacters(world))
+            std::cerr << "tessily_story: world " << world << "'s task records did not load; its characters stand at the origin\n";
+        config::FlatbufferObjManager& manager = sample.Tables();
+        storyworld::IsometricWorld& switched = *sample.World();
+        const std::vector<std::string> maps = sample.MissingMaps();
+        for (const std::string& m : maps) std::cerr << "tessily_story: world " << world << ": cannot load " << m << "\n";
+        storyworld::NavigationMapManager* navigation = switched.NavigationManager();
+        if (!maps.empty() || navigation == nullptr || switched.SceneTable() == nullptr || switched.SceneData == nullptr) {
+            if (maps.empty()) std::cerr << "tessily_story: world " << world << " has no navigation maps\n";
+            return 1;
+        }
+        storyworld::NavigationMapManager& nav = *navigation;
         if (o.npc != 0 && !tools::NpcWalkKnown(manager, o.npc)) return 1;
-        if (!LoadSampleNavigation(fx, npc, areas, nav, abilities)) return 1;
+        // The script's areas are the world's, and each change a style of the node it names.
+        const storyworld::IsometricSceneTable& areas = *switched.SceneTable();
+        for (const int32_t area : fx.value("open", std::vector<int32_t>{}))
+            if (areas.Item(area) == nullptr) {
+                std::cerr << "tessily_story: walk: world " << world << " has no area " << area << " to open\n";
+                return 1;
+            }
+        for (const auto& c : fx.value("changes", nlohmann::json::array())) {
+            const int64_t fid = c.at("fid").get<int64_t>();
+            const std::optional<storyworld::FidStruct> at = switched.SceneData->GetFidStruct(fid);
+            if (!at || at->Type != static_cast<int32_t>(storyworld::FidValueType::FStyle) || at->AreaId != c.at("area").get<int32_t>() ||
+                at->FNodeId != c.at("node").get<int32_t>()) {
+                std::cerr << "tessily_story: walk: " << fid << " is no style of node " << c.at("node").get<int32_t>() << " of area "
+                          << c.at("area").get<int32_t>() << " in world " << world << "\n";
+                return 1;
+            }
+        }
+        // The world line; with --wiring it carries the entry's report as the switched world has it.
+        nlohmann::ordered_json summary = sample.Summary();
+        if (o.wiring) summary["wiring"] = nlohmann::ordered_json::parse(story::StoryWorldEntry::Wiring().ToJson()).at("wiring");
+        std::cout << summary.dump() << "\n";
+        storyworld::IsometricSceneData& scene = *switched.Data();
+        // Frames of the world until a patch is in and the furniture it brought has loaded.
+        auto settle = [&](const std::function<bool()>& applied) {
+            int frames = 0;
+            for (; frames < kWalkSettleFrames && !applied(); ++frames) sample.Frame(kWalkFrameSeconds);
+            for (; frames < kWalkSettleFrames && switched.Scene() != nullptr && switched.Scene()->IsLoading(); ++frames)
+                sample.Frame(kWalkFrameSeconds);
+            return applied();
+        };
+        // The areas the walk crosses open their maps as the task line's cut-scenes open an area.
+        for (const int32_t area : fx.value("open", std::vector<int32_t>{})) {
+            const int64_t walkable = scene.GetAreaAbility(area) | static_cast<int64_t>(storyworld::AreaAbility::Navigation);
+            switched.SceneData->ChangeFnProperty({area, 0, storyworld::FnPropertyType::AreaAbility, walkable, 0}, false, false);
+            if (!settle([&] { return scene.GetAreaAbility(area) == walkable; })) {
+                std::cerr << "tessily_story: walk: area " << area << " of world " << world << " did not open\n";
+                return 1;
+            }
+        }
+        if (nav.RegionMap(npc) == nullptr) {
+            const auto row = switched.services.worldRow ? switched.services.worldRow(world) : std::nullopt;
+            std::cerr << "tessily_story: walk: character " << npc << " has no navigation type in "
+                      << (row && row->NpcToNavType ? *row->NpcToNavType : std::string("the world's tables")) << "\n";
+            return 1;
+        }
+        // The walkers go the way the world's characters go.
+        storyworld::IsometricWorld* walked = &switched;
+        auto findPath = [walked](engine::Vector2 a, engine::Vector2 b, int32_t id) { return walked->FindPath(a, b, id); };
         if (o.npc != 0) {
             tools::NpcWalkOrder order;
             order.npc = o.npc;
@@ -371,18 +435,17 @@ int RunStoryWalk(const StoryOrder& o) {
             order.templates = (fs::path(o.assets) / "npcs").string();
             order.propTemplates = o.assets;
             order.packageDir = data.path.string();
-            const int status = tools::RunNpcWalk(manager, nav, order, std::cout);
-            nav.Dispose();
-            return status;
+            return tools::RunNpcWalk(manager, findPath, order, std::cout);
         }
         std::vector<std::string> missing;
-        WalkCovers covers(fx, manager, missing);
+        WalkCovers covers(fx, *switched.SceneTable(), missing);
         WalkProps props(fx, manager, fs::path(o.assets), missing);
         for (const std::string& m : missing) std::cerr << "tessily_story: walk: cannot load " << m << "\n";
         if (!missing.empty()) return 1;
-        for (const auto& a : fx.at("areas"))
-            for (const auto& n : a.value("nodes", nlohmann::json::array()))
-                covers.SetNode(a.at("area").get<int32_t>(), n.at("fid").get<int64_t>(), n.at("node").get<int32_t>());
+        // The covers follow the furniture each node of the world shows.
+        for (int32_t area = 0; area < switched.SceneTable()->Length(); ++area)
+            for (int32_t node = 0; node < scene.Item(area).y; ++node)
+                covers.SetNode(area, scene.GetFnProperty(area, node, storyworld::FnPropertyType::Style), node);
 
         const engine::Vector2 start(w.at("start").at("x").get<float>(), w.at("start").at("y").get<float>());
         const engine::Vector2 end(w.at("end").at("x").get<float>(), w.at("end").at("y").get<float>());
@@ -403,7 +466,7 @@ int RunStoryWalk(const StoryOrder& o) {
             }
             return legs;
         };
-        storyworld::NavPath whole = nav.FindPath(start, end, npc);
+        storyworld::NavPath whole = findPath(start, end, npc);
         if (!whole) {
             std::cerr << "tessily_story: walk: no path for character " << npc << "\n";
             return 1;
@@ -426,7 +489,7 @@ int RunStoryWalk(const StoryOrder& o) {
         int leg = 0;
         // Planning again at every link point picks up furniture that moved meanwhile.
         for (int guard = 0; guard < 64; ++guard) {
-            storyworld::NavPath plan = nav.FindPath(pos, end, npc);
+            storyworld::NavPath plan = findPath(pos, end, npc);
             if (!plan || plan->size() < 2) break;
             std::vector<engine::Vector2> legPoints = {plan->front()};
             for (size_t k = 1; k < plan->size(); ++k) {
@@ -445,9 +508,17 @@ int RunStoryWalk(const StoryOrder& o) {
                 t += step;
                 while (nextChange < changes.size() && changes[nextChange].at("t").get<float>() <= t + 1e-4f) {
                     const auto& c = changes[nextChange++];
-                    const int32_t region = regionBase + c.at("area").get<int32_t>();
-                    nav.OnSettingFnAttchment(region, c.at("fid").get<int64_t>(), c.at("node").get<int32_t>());
-                    covers.SetNode(c.at("area").get<int32_t>(), c.at("fid").get<int64_t>(), c.at("node").get<int32_t>());
+                    const int32_t area = c.at("area").get<int32_t>(), node = c.at("node").get<int32_t>();
+                    const int64_t fid = c.at("fid").get<int64_t>();
+                    const int32_t region = nav.RegionBaseId + area;
+                    // The node takes the style as the game's furniture changes do; its
+                    // patch reaches the maps once the world has loaded it.
+                    switched.SceneData->ChangeFnProperty({area, node, storyworld::FnPropertyType::Style, fid, 0}, false, false);
+                    if (!settle([&] { return scene.GetFnProperty(area, node, storyworld::FnPropertyType::Style) == fid; })) {
+                        std::cerr << "tessily_story: walk: node " << node << " of area " << area << " did not take " << fid << "\n";
+                        return 1;
+                    }
+                    covers.SetNode(area, fid, node);
                     nlohmann::ordered_json f;
                     f["t"] = Round4(t);
                     f["furniture"] = {{"region", region}, {"node", c.at("node").get<int32_t>()}, {"fid", c.at("fid").get<int64_t>()}};
@@ -479,10 +550,9 @@ int RunStoryWalk(const StoryOrder& o) {
         done["x"] = Round4(pos.x);
         done["y"] = Round4(pos.y);
         std::cout << done.dump() << "\n";
-        nav.Dispose();
         return 0;
     } catch (const nlohmann::json::exception& e) {
-        std::cerr << "tessily_story: " << fixturePath.string() << ": " << e.what() << "\n";
+        std::cerr << "tessily_story: " << scriptPath.string() << ": " << e.what() << "\n";
         return 1;
     }
 }

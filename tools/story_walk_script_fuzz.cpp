@@ -9,22 +9,13 @@
 #include "tools/story_script_fuzz.h"
 
 namespace {
-volatile size_t g_areas;
-[[gnu::noinline]] void WalkAccepted(size_t areas) { g_areas = areas; }
+volatile size_t g_changes;
+[[gnu::noinline]] void WalkAccepted(size_t changes) { g_changes = changes; }
 
 // What the walk reads of an accepted script, as it reads it.
 void ReadAsTheWalkDoes(const nlohmann::json& fx) {
     (void)fx.at("world").get<int32_t>();
-    for (const char* t : {"NavLinkPoint", "NpcToNavType", "NavTypeToRegion"}) (void)fx.at("tables").at(t).get<std::string>();
-    for (const auto& a : fx.at("areas")) {
-        (void)a.at("area").get<int32_t>();
-        (void)a.value("Navigation", std::string());
-        (void)a.value("IsNavDefaultExist", false);
-        (void)a.at("MainMapIDs").get<std::vector<int32_t>>();
-        for (const auto& f : a.value("fids", nlohmann::json::array()))
-            (void)f.at("Fid").get<int64_t>(), (void)f.at("ObstacleMapIDs").get<std::vector<int64_t>>();
-        for (const auto& n : a.value("nodes", nlohmann::json::array())) (void)n.at("fid").get<int64_t>(), (void)n.at("node").get<int32_t>();
-    }
+    (void)fx.value("open", std::vector<int32_t>{});
     const auto& w = fx.at("walker");
     (void)w.at("npc").get<int32_t>();
     for (const char* p : {"start", "end"}) (void)w.at(p).at("x").get<float>(), (void)w.at(p).at("y").get<float>();
@@ -52,5 +43,5 @@ void ReadAsTheWalkDoes(const nlohmann::json& fx) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return tools::FuzzStoryScript(data, size, "walk", tools::CheckWalkScript, ReadAsTheWalkDoes,
-                                  [](const nlohmann::json& s) { WalkAccepted(s.at("areas").size()); });
+                                  [](const nlohmann::json& s) { WalkAccepted(s.value("changes", nlohmann::json::array()).size()); });
 }

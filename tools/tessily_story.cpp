@@ -17,15 +17,17 @@
 // its scripted camera walk, one JSON line per step (world, camera, events).
 // Progress goes to stderr. The same order gives the same lines. Exit status: 0 done, 1 content that cannot be loaded (each missing
 // table named on stderr), 2 a bad order.
-// walk loads the baked navigation maps of the sample world
-// (navigation/walk_w2.json names its tables, areas, furniture and walker)
-// and the covers of the world's area tables,
-// prints one "path" line for the walker's whole way, then walks it leg by leg
+// walk enters world 2 through the world switch (walk_w2.json names the world,
+// the areas it opens, the walker, the furniture changes, covers, talk and
+// props) and prints the world's line (its areas, furniture shown, click areas
+// and whether its maps are up; with --wiring also the entry's report as the
+// switched world has it), then one "path" line for the walker's whole way over
+// the world's navigation maps, then walks it leg by leg
 // (planning again at each link point) while the sample's furniture changes
 // land, one JSON line per 0.5 s step, with its draw order behind the
 // furniture, its balloons and the hand props it is shown and puts away
 // ("prop" lines, from the templates Props/*.prefab).
-// walk --npc N --to X,Y loads the same maps and character N of the sample
+// walk --npc N --to X,Y enters the same world and takes character N of the sample
 // tables, walks it from the walker's start to the point through its
 // controller (its speed from AnimationLoad/MoveSpeed.bin), turns it, plays an
 // action and gives it a prop: one JSON line every 10 frames and one per event

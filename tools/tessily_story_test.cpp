@@ -580,6 +580,31 @@ TEST(TessilyStory, EverySubcommandStartsTheStoryWorldThroughTheEntry) {
     }
 }
 
+// The walk's world is world 2 as the entry switches into it: while it walks
+// the entry reports the world's, its characters' and its home scene's
+// services set (the report the host's story world gives), and its world line
+// tells what the switch brought in, as the task line's does.
+TEST(TessilyStory, TheWalkWalksTheWorldTheEntrySwitchedTo) {
+    tools_test::ScratchFolder scratch;
+    int n = 0;
+    for (const std::vector<std::string>& order : {std::vector<std::string>{"walk"}, {"walk", "--npc", "2", "--to", "20,5"}}) {
+        const std::string what = testing::PrintToString(order);
+        std::vector<std::string> args = {"--wiring", "--data", scratch.path() + "/data" + std::to_string(n++)};
+        args.insert(args.end(), order.begin(), order.end());
+        const auto r = Story(args, scratch);
+        ASSERT_EQ(r.status, 0) << what << "\n" << r.err;
+        // The entry's report before the run, then the world line with the report of the switched world.
+        std::istringstream in(r.out);
+        std::string report, line;
+        ASSERT_TRUE(std::getline(in, report) && std::getline(in, line)) << r.out;
+        nlohmann::json world = nlohmann::json::parse(line);
+        ASSERT_TRUE(world.contains("wiring")) << what << ": " << line;
+        tools_test::ExpectStoryWiring(line, what, tools_test::WorldShown::yes);
+        world.erase("wiring");
+        EXPECT_EQ(world, nlohmann::json::parse(R"({"world":2,"areas":3,"furniture":0,"clickAreas":1,"maps":true})")) << what;
+    }
+}
+
 TEST(TessilyStory, MissingContentExitsOneNamingTheTable) {
     tools_test::ScratchFolder scratch;
     const fs::path assets = fs::path(scratch.path()) / "assets";
@@ -685,7 +710,9 @@ TEST(TessilyStory, WalkPrintsOnePathThenTheSameStepsEveryRunAndDetoursOnceTheGap
     EXPECT_EQ(a.out, b.out);
     auto lines = Lines(a.out);
     ASSERT_GT(lines.size(), 10u);
-    const auto& path = lines[0].at("path");
+    // World 2 as its switch enters it; the walk's maps are the ones the switch built.
+    EXPECT_EQ(lines[0], nlohmann::json::parse(R"({"world":2,"areas":3,"furniture":0,"clickAreas":1,"maps":true})"));
+    const auto& path = lines[1].at("path");
     EXPECT_EQ(path.at("legs"), 3);
     EXPECT_EQ(path.at("points").front(), nlohmann::json::array({2.0, 4.0}));
     EXPECT_EQ(path.at("points").back(), nlohmann::json::array({32.0, 5.0}));
@@ -791,12 +818,51 @@ TEST(TessilyStory, ACharacterWalksTurnsActsAndTakesAPropTheSameEveryRun) {
 
 TEST(TessilyStory, WalkWithoutNavigationTablesFailsNamingThem) {
     tools_test::ScratchFolder scratch;
-    const std::string assets = scratch.path() + "/assets";
-    fs::create_directories(assets + "/navigation");
-    fs::copy_file(std::string(TESSILY_STORY_ASSETS_DIR) + "/navigation/walk_w2.json", assets + "/navigation/walk_w2.json");
-    auto r = Story({"--assets", assets, "--data", scratch.path() + "/data", "walk"}, scratch);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Navdata_W2A1.bin"), std::string::npos) << r.err;
+    const fs::path assets = fs::path(scratch.path()) / "assets";
+    fs::copy(TESSILY_STORY_ASSETS_DIR, assets, fs::copy_options::recursive);
+    // The world switches without the garden's maps; the walk names them and walks nowhere.
+    fs::remove(assets / "Navdata_W2A1.bytes");
+    for (const std::vector<std::string>& order : {std::vector<std::string>{"walk"}, {"walk", "--npc", "2", "--to", "20,5"}}) {
+        std::vector<std::string> args = {"--assets", assets.string(), "--data", scratch.path() + "/data"};
+        args.insert(args.end(), order.begin(), order.end());
+        auto r = Story(args, scratch);
+        EXPECT_EQ(r.status, 1) << testing::PrintToString(order);
+        EXPECT_NE(r.err.find("world 2: cannot load Navdata_W2A1.bin"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+// A walk script naming an area the world lacks, or a change whose fid is no
+// style of the node it names, fails naming it before the walk starts (the
+// world would drop the one and show the other in the wrong node).
+TEST(TessilyStory, AWalkScriptThatDoesNotFitItsWorldFailsNamingWhat) {
+    tools_test::ScratchFolder scratch;
+    const fs::path assets = fs::path(scratch.path()) / "assets";
+    fs::copy(TESSILY_STORY_ASSETS_DIR, assets, fs::copy_options::recursive);
+    std::ifstream in(assets / "walk_w2.json");
+    const nlohmann::json walk = nlohmann::json::parse(in);
+    in.close();
+    using P = nlohmann::json::json_pointer;
+    struct Case {
+        P field;
+        nlohmann::json value;
+        const char* told;
+    };
+    for (const Case& c : {Case{P("/open/0"), 7, "walk: world 2 has no area 7 to open"},
+                          // The garden's node 3 in the bakery's node 3.
+                          Case{P("/changes/0/fid"), 10201100300200LL, "walk: 10201100300200 is no style of node 3 of area 2"},
+                          // The node's state, not a style.
+                          Case{P("/changes/0/fid"), 10202200300100LL, "walk: 10202200300100 is no style of node 3 of area 2"},
+                          Case{P("/changes/0/node"), 4, "walk: 10202100300200 is no style of node 4 of area 2"}}) {
+        SCOPED_TRACE(c.told);
+        nlohmann::json script = walk;
+        script[c.field] = c.value;
+        std::ofstream(assets / "walk_w2.json") << script.dump();
+        auto r = Story({"--assets", assets.string(), "--data", scratch.path() + "/data", "walk"}, scratch);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
 }
 
 // The sample's export JSON as an authoring scene: one object per main map,
@@ -850,13 +916,8 @@ TEST(TessilyStory, ExportThenBakeWalksTheSameAsTheShippedSample) {
     const std::string assets = dir + "/assets";
     auto baked = RunProgram(NAVIGATION_TOOL_PATH, {"bake", json, assets}, dir);
     ASSERT_EQ(baked.status, 0) << baked.err;
-    fs::create_directories(assets + "/navigation");
-    fs::copy_file(src + "walk_w2.json", assets + "/navigation/walk_w2.json");
-    // The world's other tables (its areas and their covers) as shipped.
-    for (const auto& e : fs::directory_iterator(TESSILY_STORY_ASSETS_DIR))
-        if (e.is_regular_file() && !fs::exists(assets + "/" + e.path().filename().string()))
-            fs::copy_file(e.path(), assets + "/" + e.path().filename().string());
-    fs::copy(std::string(TESSILY_STORY_ASSETS_DIR) + "/Props", assets + "/Props", fs::copy_options::recursive);
+    // The rest of the world (its areas, covers, sections and the walk) as shipped.
+    fs::copy(TESSILY_STORY_ASSETS_DIR, assets, fs::copy_options::recursive | fs::copy_options::skip_existing);
     auto ours = Story({"--assets", assets, "--data", dir + "/data", "walk"}, scratch);
     auto shipped = Story({"--data", dir + "/data", "walk"}, scratch);
     ASSERT_EQ(ours.status, 0) << ours.err;
@@ -1303,7 +1364,7 @@ TEST(TessilyStoryTruth, TheSourceFolderAsAssetsReadsTheBuiltContent) {
 TEST(TessilyStoryTruth, AWrongFieldOfAScriptExitsTwoNamingTheStepAndField) {
     tools_test::ScratchFolder scratch;
     const std::string src = std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story/";
-    std::ifstream walkIn(src + "navigation/walk_w2.json"), stateIn(src + "state_w2.json");
+    std::ifstream walkIn(src + "walk_w2.json"), stateIn(src + "state_w2.json");
     const nlohmann::json walk = nlohmann::json::parse(walkIn), state = nlohmann::json::parse(stateIn);
     struct Case {
         bool walk;
@@ -1315,14 +1376,14 @@ TEST(TessilyStoryTruth, AWrongFieldOfAScriptExitsTwoNamingTheStepAndField) {
     const Case cases[] = {
         {true, P("/changes/0/fid"), "a sofa", "changes[0]: field \"fid\": must be an integer"},
         {true, P("/changes/0/node"), 1e20, "changes[0]: field \"node\": must be an integer"},
-        {true, P("/areas/1/MainMapIDs"), nlohmann::json::array({1, 2.5}), "areas[1]: field \"MainMapIDs\""},
+        {true, P("/open"), nlohmann::json::array({2, 100}), "the walk: field \"open\": must be an integer from 0 to 99"},
         {true, P("/walker/npc"), 4294967296LL, "walker: field \"npc\""},
         {true, P("/walker/start/x"), "left", "walker.start: field \"x\": must be a number"},
         {true, P("/walker/speed"), 0, "walker: field \"speed\""},
         {true, P("/talk/2/t"), nlohmann::json::object(), "talk[2]: field \"t\""},
         {true, P("/props/0/show"), -1, "props[0]: field \"show\""},
         {true, P("/covers/areas/0/clickArea"), nlohmann::json::array({1, 2}), "covers: areas[0]: field \"clickArea\""},
-        {true, P("/tables/NavLinkPoint"), "../../secret", "tables: field \"NavLinkPoint\": must be a table name"},
+        {true, P("/open"), "the bakery", "the walk: field \"open\": must be an array of integers"},
         {false, P("/frames/2/camera"), nlohmann::json::array({1}), "frames[2]: field \"camera\""},
         {false, P("/frames/1/patches"), nlohmann::json::array({{{"type", "Style"}, {"area", 1}, {"node", 1}, {"value", "x"}}}),
          "frames[1]: patches[0]: field \"value\""},
@@ -1334,8 +1395,8 @@ TEST(TessilyStoryTruth, AWrongFieldOfAScriptExitsTwoNamingTheStepAndField) {
         nlohmann::json script = c.walk ? walk : state;
         script[c.field] = c.value;
         const std::string folder = scratch.path() + "/script";
-        fs::create_directories(folder + "/navigation");
-        const std::string file = c.walk ? folder + "/navigation/walk_w2.json" : folder + "/state.json";
+        fs::create_directories(folder);
+        const std::string file = c.walk ? folder + "/walk_w2.json" : folder + "/state.json";
         std::ofstream(file) << script.dump();
         const std::vector<std::string> args =
             c.walk ? std::vector<std::string>{"--assets", folder, "--data", scratch.path() + "/data", "walk"}

@@ -278,10 +278,7 @@ void IsometricWorld::CreateNpcManager() {
         if (!p.areaNeedsWait) p.areaNeedsWait = [this](int32_t worldAreaId) { return AreaNeedsWait(worldAreaId); };
         setup.tables = &Tables();
         // The maps of the world loaded at the time of the walk.
-        setup.findPath = [this](engine::Vector2 from, engine::Vector2 to, int32_t npcId) -> NavPath {
-            if (!_navigation) return std::nullopt;
-            return _navigation->FindPath(from, to, npcId);
-        };
+        setup.findPath = [this](engine::Vector2 from, engine::Vector2 to, int32_t npcId) { return FindPath(from, to, npcId); };
         _npcWorldManager = NpcWorldManagerFactory::CreateManager(setup);
         _npcManager = dynamic_cast<storyworld::IWorldNpcManager*>(_npcWorldManager.get());
         if (_npcWorldManager && !_npcManager)
@@ -292,6 +289,11 @@ void IsometricWorld::CreateNpcManager() {
         _npcStandIn = services.createNpcManager();
         _npcManager = _npcStandIn.get();
     }
+}
+
+NavPath IsometricWorld::FindPath(engine::Vector2 from, engine::Vector2 to, int32_t npcId) const {
+    if (!_navigation) return std::nullopt;
+    return _navigation->FindPath(from, to, npcId);
 }
 
 void IsometricWorld::DisposeNpcManager() {

@@ -197,6 +197,9 @@ public:
     IsometricSceneData* Data() const { return _sceneData.get(); }
     IsometricScene* Scene() const { return _scene.get(); }
     NavigationMapManager* NavigationManager() const { return _navigation.get(); }
+    // A walk over the maps of the world loaded now (none without maps or a
+    // way): what the world's characters walk by.
+    std::optional<std::vector<engine::Vector2>> FindPath(engine::Vector2 from, engine::Vector2 to, int32_t npcId) const;
     storyworld::IWorldNpcManager* NpcControllerManager() const { return _npcManager; }
     FurnitureSlotMutexExtend* FurnitureSlotMutexExtendMgr() const { return _slotMutex.get(); }
     SoloFurnitureDLCExtend* SoloFurnitureDLCExtendMgr() const { return _solo.get(); }
