@@ -95,103 +95,60 @@ const Api& Get() {
     return api;
 }
 
+// The call when the library is loaded, else libcurl's answer for a failure
+// (Run: for a call without an answer).
+template <class F, class R, class... A>
+R Forward(F Api::*fn, R failed, A... args) {
+    const Api& a = Get();
+    return a.loaded ? (a.*fn)(args...) : failed;
+}
+
+template <class F, class... A>
+void Run(F Api::*fn, A... args) {
+    const Api& a = Get();
+    if (a.loaded) (a.*fn)(args...);
+}
+
 }  // namespace
 
 bool Load() { return Get().loaded; }
 
-CURLcode global_init(long flags) {
-    const Api& a = Get();
-    return a.loaded ? a.global_init(flags) : CURLE_FAILED_INIT;
-}
-
-CURL* easy_init() {
-    const Api& a = Get();
-    return a.loaded ? a.easy_init() : nullptr;
-}
-
-void easy_cleanup(CURL* handle) {
-    const Api& a = Get();
-    if (a.loaded) a.easy_cleanup(handle);
-}
-
-CURLcode easy_perform(CURL* handle) {
-    const Api& a = Get();
-    return a.loaded ? a.easy_perform(handle) : CURLE_FAILED_INIT;
-}
-
+CURLcode global_init(long flags) { return Forward(&Api::global_init, CURLE_FAILED_INIT, flags); }
+CURL* easy_init() { return Forward(&Api::easy_init, static_cast<CURL*>(nullptr)); }
+void easy_cleanup(CURL* handle) { Run(&Api::easy_cleanup, handle); }
+CURLcode easy_perform(CURL* handle) { return Forward(&Api::easy_perform, CURLE_FAILED_INIT, handle); }
 const char* easy_strerror(CURLcode code) {
-    const Api& a = Get();
-    return a.loaded ? a.easy_strerror(code) : "libcurl is not loaded";
+    return Forward(&Api::easy_strerror, static_cast<const char*>("libcurl is not loaded"), code);
 }
-
-void free(void* p) {
-    const Api& a = Get();
-    if (a.loaded) a.free(p);
-}
-
+void free(void* p) { Run(&Api::free, p); }
 curl_slist* slist_append(curl_slist* list, const char* s) {
-    const Api& a = Get();
-    return a.loaded ? a.slist_append(list, s) : nullptr;
+    return Forward(&Api::slist_append, static_cast<curl_slist*>(nullptr), list, s);
 }
-
-void slist_free_all(curl_slist* list) {
-    const Api& a = Get();
-    if (a.loaded) a.slist_free_all(list);
-}
-
-CURLU* url() {
-    const Api& a = Get();
-    return a.loaded ? a.url() : nullptr;
-}
-
-void url_cleanup(CURLU* handle) {
-    const Api& a = Get();
-    if (a.loaded) a.url_cleanup(handle);
-}
-
+void slist_free_all(curl_slist* list) { Run(&Api::slist_free_all, list); }
+CURLU* url() { return Forward(&Api::url, static_cast<CURLU*>(nullptr)); }
+void url_cleanup(CURLU* handle) { Run(&Api::url_cleanup, handle); }
 CURLUcode url_set(CURLU* handle, CURLUPart what, const char* part, unsigned int flags) {
-    const Api& a = Get();
-    return a.loaded ? a.url_set(handle, what, part, flags) : CURLUE_OUT_OF_MEMORY;
+    return Forward(&Api::url_set, CURLUE_OUT_OF_MEMORY, handle, what, part, flags);
 }
-
 CURLUcode url_get(const CURLU* handle, CURLUPart what, char** part, unsigned int flags) {
-    const Api& a = Get();
-    return a.loaded ? a.url_get(handle, what, part, flags) : CURLUE_OUT_OF_MEMORY;
+    return Forward(&Api::url_get, CURLUE_OUT_OF_MEMORY, handle, what, part, flags);
 }
-
-curl_mime* mime_init(CURL* handle) {
-    const Api& a = Get();
-    return a.loaded ? a.mime_init(handle) : nullptr;
-}
-
-void mime_free(curl_mime* mime) {
-    const Api& a = Get();
-    if (a.loaded) a.mime_free(mime);
-}
-
+curl_mime* mime_init(CURL* handle) { return Forward(&Api::mime_init, static_cast<curl_mime*>(nullptr), handle); }
+void mime_free(curl_mime* mime) { Run(&Api::mime_free, mime); }
 curl_mimepart* mime_addpart(curl_mime* mime) {
-    const Api& a = Get();
-    return a.loaded ? a.mime_addpart(mime) : nullptr;
+    return Forward(&Api::mime_addpart, static_cast<curl_mimepart*>(nullptr), mime);
 }
-
 CURLcode mime_name(curl_mimepart* part, const char* name) {
-    const Api& a = Get();
-    return a.loaded ? a.mime_name(part, name) : CURLE_FAILED_INIT;
+    return Forward(&Api::mime_name, CURLE_FAILED_INIT, part, name);
 }
-
 CURLcode mime_data(curl_mimepart* part, const char* data, std::size_t size) {
-    const Api& a = Get();
-    return a.loaded ? a.mime_data(part, data, size) : CURLE_FAILED_INIT;
+    return Forward(&Api::mime_data, CURLE_FAILED_INIT, part, data, size);
 }
-
 CURLcode mime_filename(curl_mimepart* part, const char* name) {
-    const Api& a = Get();
-    return a.loaded ? a.mime_filename(part, name) : CURLE_FAILED_INIT;
+    return Forward(&Api::mime_filename, CURLE_FAILED_INIT, part, name);
 }
-
 CURLcode mime_type(curl_mimepart* part, const char* type) {
-    const Api& a = Get();
-    return a.loaded ? a.mime_type(part, type) : CURLE_FAILED_INIT;
+    return Forward(&Api::mime_type, CURLE_FAILED_INIT, part, type);
 }
 
 namespace detail {
