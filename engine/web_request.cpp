@@ -1,8 +1,6 @@
 #include "engine/web_request.h"
 #include "engine/web_request_ca.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -15,6 +13,7 @@
 #include <optional>
 
 #include "engine/atomic_file_writer.h"
+#include "engine/curl_library.h"
 
 namespace engine {
 
@@ -49,7 +48,7 @@ Registry& registry() {
 
 void GlobalInit() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { engine::curl::global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::mutex& ObserverMutex() {
@@ -73,22 +72,22 @@ struct Origin {
     bool operator==(const Origin& o) const { return SameText(scheme, o.scheme) && SameText(host, o.host) && port == o.port; }
 };
 std::optional<Origin> OriginOf(const std::string& url, const std::string& base = {}) {
-    CURLU* h = curl_url();
+    CURLU* h = engine::curl::url();
     if (!h) return std::nullopt;
     std::optional<Origin> out;
-    bool ok = base.empty() || curl_url_set(h, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK;
-    ok = ok && curl_url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    bool ok = base.empty() || engine::curl::url_set(h, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK;
+    ok = ok && engine::curl::url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
     char* scheme = nullptr;
     char* host = nullptr;
     char* port = nullptr;
-    if (ok && curl_url_get(h, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(h, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-        curl_url_get(h, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && host[0] != '\0')
+    if (ok && engine::curl::url_get(h, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        engine::curl::url_get(h, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        engine::curl::url_get(h, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && host[0] != '\0')
         out = Origin{scheme, host, port};
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(port);
-    curl_url_cleanup(h);
+    engine::curl::free(scheme);
+    engine::curl::free(host);
+    engine::curl::free(port);
+    engine::curl::url_cleanup(h);
     return out;
 }
 
@@ -122,7 +121,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     sink->taken += static_cast<int64_t>(n);
     if (sink->stream) {
         long status = 0;
-        curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
+        engine::curl::easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
         if (!(*sink->stream)(data, n, status, sink->headers)) {
             sink->writeFailed = true;
             return 0;
@@ -157,7 +156,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
             // Checked before libcurl follows it: another server is never asked.
             const std::string& location = sink->headers.back().second;
             char* current = nullptr;
-            curl_easy_getinfo(sink->curl, CURLINFO_EFFECTIVE_URL, &current);
+            engine::curl::easy_getinfo(sink->curl, CURLINFO_EFFECTIVE_URL, &current);
             const auto target = OriginOf(location, current ? current : "");
             if (!target || !(*target == *sink->origin)) {
                 sink->refusedRedirect = location;
@@ -278,7 +277,7 @@ void WebRequest::Transfer() {
         std::lock_guard lock(ObserverMutex());
         if (Observer()) Observer()(url_);
     }
-    CURL* curl = curl_easy_init();
+    CURL* curl = engine::curl::easy_init();
     if (!curl) {
         result_ = Result::ConnectionError;
         error_ = "cannot create a transfer";
@@ -297,57 +296,57 @@ void WebRequest::Transfer() {
             result_ = Result::DataProcessingError;
             error_ = "cannot write " + path_ + ": " + sink.file->error();
             sink.file.reset();
-            curl_easy_cleanup(curl);
+            engine::curl::easy_cleanup(curl);
             return;
         }
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (const std::string ca = CaBundle(); !ca.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects_ ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    engine::curl::easy_setopt(curl, CURLOPT_URL, url_.c_str());
+    engine::curl::easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    engine::curl::easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const std::string ca = CaBundle(); !ca.empty()) engine::curl::easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
+    engine::curl::easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    engine::curl::easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    engine::curl::easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects_ ? 1L : 0L);
+    engine::curl::easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    engine::curl::easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    engine::curl::easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // An announced length past the limit is refused before any body byte.
-    if (sink.maxBytes > 0) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs_);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    if (sink.maxBytes > 0) engine::curl::easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.maxBytes));
+    engine::curl::easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
+    engine::curl::easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs_);
+    engine::curl::easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+    engine::curl::easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    engine::curl::easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    engine::curl::easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     ProgressState progress{&abort_, &received_, &expected_};
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
+    engine::curl::easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
+    engine::curl::easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+    engine::curl::easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
     curl_slist* headerList = nullptr;
     if (!post_ && !headers_.empty()) {
         for (const auto& [name, value] : headers_)
-            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+            headerList = engine::curl::slist_append(headerList, (name + ": " + value).c_str());
+        engine::curl::easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
     }
-    if (head_) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    if (head_) engine::curl::easy_setopt(curl, CURLOPT_NOBODY, 1L);
     if (post_) {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody_.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
+        engine::curl::easy_setopt(curl, CURLOPT_POST, 1L);
+        engine::curl::easy_setopt(curl, CURLOPT_POSTFIELDS, requestBody_.data());
+        engine::curl::easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
         for (const auto& [name, value] : headers_)
-            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+            headerList = engine::curl::slist_append(headerList, (name + ": " + value).c_str());
         // No "Expect: 100-continue" round trip before the body.
-        headerList = curl_slist_append(headerList, "Expect:");
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+        headerList = engine::curl::slist_append(headerList, "Expect:");
+        engine::curl::easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
     }
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status_);
+    const CURLcode code = engine::curl::easy_perform(curl);
+    engine::curl::easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status_);
     curl_off_t connectTime = 0;
-    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime);
+    engine::curl::easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime);
     responseHeaders_ = std::move(sink.headers);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headerList);
+    engine::curl::easy_cleanup(curl);
+    engine::curl::slist_free_all(headerList);
     if (code == CURLE_FILESIZE_EXCEEDED) sink.tooLarge = true;
     const bool answerRefused = sink.tooLarge || !sink.refusedRedirect.empty();
     if (code == CURLE_OPERATION_TIMEDOUT)
@@ -373,7 +372,7 @@ void WebRequest::Transfer() {
         else if (abort_)
             error_ = "aborted";
         else
-            error_ = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+            error_ = errorBuffer[0] ? errorBuffer : engine::curl::easy_strerror(code);
     } else if (status_ < 200 || status_ > 299) {
         result_ = Result::ProtocolError;
         error_ = "HTTP/1.1 " + std::to_string(status_);

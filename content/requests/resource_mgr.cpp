@@ -1,6 +1,5 @@
 #include "content/requests/resource_mgr.h"
 
-#include <curl/curl.h>
 #include <minizip/unzip.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "content/streams/zip_extract.h"
 #include "engine/application.h"
 #include "engine/asset_package.h"
+#include "engine/curl_library.h"
 #include "engine/file_reader.h"
 #include "runtime/logging/debug.h"
 #include "runtime/platform/ab_test_logic.h"
@@ -144,32 +144,32 @@ std::future<bool> ResourceMgr::UploadFileToServer(const std::string& url, const 
     const std::string fileName = std::filesystem::path(*path).filename().string();
     const std::string folder = std::filesystem::path(*path).parent_path().string();
     return std::async(std::launch::async, [url, uploadPath, bytes = std::move(bytes), fileName, folder] {
-        CURL* curl = curl_easy_init();
+        CURL* curl = engine::curl::easy_init();
         if (!curl) return false;
-        curl_mime* form = curl_mime_init(curl);
-        curl_mimepart* part = curl_mime_addpart(form);
-        curl_mime_name(part, "path");
-        curl_mime_data(part, uploadPath.c_str(), CURL_ZERO_TERMINATED);
-        part = curl_mime_addpart(form);
-        curl_mime_name(part, "files");
-        curl_mime_data(part, bytes.data(), bytes.size());
-        curl_mime_filename(part, fileName.c_str());
-        curl_mime_type(part, "application/octet-stream");
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kUploadConnectTimeoutMs);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kUploadTimeoutMs);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t s, size_t n, void*) { return s * n; });
-        const CURLcode rc = curl_easy_perform(curl);
+        curl_mime* form = engine::curl::mime_init(curl);
+        curl_mimepart* part = engine::curl::mime_addpart(form);
+        engine::curl::mime_name(part, "path");
+        engine::curl::mime_data(part, uploadPath.c_str(), CURL_ZERO_TERMINATED);
+        part = engine::curl::mime_addpart(form);
+        engine::curl::mime_name(part, "files");
+        engine::curl::mime_data(part, bytes.data(), bytes.size());
+        engine::curl::mime_filename(part, fileName.c_str());
+        engine::curl::mime_type(part, "application/octet-stream");
+        engine::curl::easy_setopt(curl, CURLOPT_URL, url.c_str());
+        engine::curl::easy_setopt(curl, CURLOPT_MIMEPOST, form);
+        engine::curl::easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        engine::curl::easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        engine::curl::easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        engine::curl::easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kUploadConnectTimeoutMs);
+        engine::curl::easy_setopt(curl, CURLOPT_TIMEOUT_MS, kUploadTimeoutMs);
+        engine::curl::easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t s, size_t n, void*) { return s * n; });
+        const CURLcode rc = engine::curl::easy_perform(curl);
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        curl_mime_free(form);
-        curl_easy_cleanup(curl);
+        engine::curl::easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        engine::curl::mime_free(form);
+        engine::curl::easy_cleanup(curl);
         if (rc != CURLE_OK) {
-            Debug::Log(std::string("ResourceMgr.UploadFileToServer: ") + curl_easy_strerror(rc));
+            Debug::Log(std::string("ResourceMgr.UploadFileToServer: ") + engine::curl::easy_strerror(rc));
             return false;
         }
         if (status < 200 || status > 299) {

@@ -102,6 +102,8 @@ void RoseConveyorItemGroup::initPathItems(std::span<const RowCol> path) {
 void RoseConveyorItemGroup::onRoseConveyorHit() {
     for (RoseConveyorItem* rose : roseConveyorOriList) groups::Pulse(rose, ItemState::OnShake);
     for (RoseBackItem* back : roseBackList) {
+        // A border a hit destroyed has no view left to shake.
+        if (back->containStatus(GameItemStatus::Destroy)) continue;
         back->setItemState(ItemState::OnShake);
         back->setSecondCustomData(0);
         back->setItemState(ItemState::None);
@@ -200,7 +202,8 @@ void RoseConveyorItemGroup::StableEffect() {
             return;
         }
     }
-    for (RoseBackItem* back : roseBackList) back->setCurrentState();
+    for (RoseBackItem* back : roseBackList)
+        if (!back->containStatus(GameItemStatus::Destroy)) back->setCurrentState();
     checkAdvanceEnd();
 }
 

@@ -161,6 +161,29 @@ TEST(RoseConveyorGroup, ABeltLosingARoseMidAdvanceOrStoppedAtAGapStillFinishesIt
     }
 }
 
+// A border a line destroys where no rose covers it (as the rockets after a
+// won level do) is gone with its view: the belt's shakes and steps after that
+// reach only the borders still on the board.
+TEST(RoseConveyorGroup, ABorderDestroyedByAHitGetsNoMoreViewChangesFromTheBelt) {
+    for (bool destroyed : {false, true}) {
+        RoseLevel t({{0, 0}, {0, 1}, {0, 2}}, false, {{0, 1}});
+        RoseBackItem* back = t.group()->getBackItem()[1];
+        if (destroyed) {
+            t.level->inFrame([&] {
+                back->RunDestroy(HitProperty(HitSource::Line, ColorType::None, HitSource::None, -1), true, true);
+            });
+            ASSERT_EQ(t.level->cell(0, 1)->getItemByType(ItemType::RoseBack), nullptr);
+        }
+        t.level->drain();
+        t.level->watchBaseData();
+        // A rose hit shakes the belt; a used step moves it.
+        t.level->hit(kHit, 0, 2);
+        t.move();
+        t.run();
+        EXPECT_EQ(t.level->baseData(back->GetHashCode()).empty(), destroyed) << destroyed;
+    }
+}
+
 TEST(RoseConveyorGroup, ARecordWithoutAPathMakesAnIdleGroup) {
     RoseConveyorItemGroup g;
     itemData record;

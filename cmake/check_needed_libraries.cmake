@@ -1,0 +1,26 @@
+# Fails when the program BINARY loads a shared library whose name matches one
+# of the patterns in FORBIDDEN (a list of regular expressions), read from its
+# dynamic section's NEEDED entries.
+# Usage: cmake -DBINARY=prog -DREADELF=readelf "-DFORBIDDEN=libprotobuf;libicu" -P check_needed_libraries.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${READELF} -d ${BINARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${READELF} -d ${BINARY} failed: ${err}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]+\\]" entries "${out}")
+if(NOT entries)
+  message(FATAL_ERROR "${BINARY} has no NEEDED entries: not a dynamically linked program?")
+endif()
+set(bad)
+foreach(e IN LISTS entries)
+  string(REGEX REPLACE ".*\\[([^]]+)\\]$" "\\1" lib "${e}")
+  foreach(p IN LISTS FORBIDDEN)
+    if(lib MATCHES "${p}")
+      list(APPEND bad ${lib})
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad ", " bad)
+  message(FATAL_ERROR "${BINARY} loads ${bad}")
+endif()
