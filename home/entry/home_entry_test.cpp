@@ -19,6 +19,10 @@
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/object_tree.h"
 #include "home/features/extend_select_effect.h"
+#include "home/features/func_build_types.h"
+#include "home/features/func_obj_click_manager.h"
+#include "home/features/testing/recording_feature_host.h"
+#include "home/world_data/func_data_adapter_manager.h"
 #include "home/features/home_feature_host.h"
 #include "home/edit/iso_world.h"
 #include "home/render/wall_instance_object.h"
@@ -400,6 +404,103 @@ TEST_F(EnteredHomeTest, TheEntryScriptPutsTheCameraOverTheBeginPoint) {
     EXPECT_NEAR(centre.x, begin.x, 1e-3f);
     EXPECT_NEAR(centre.y, begin.y, 1e-3f);
     scenes.Destroy();
+}
+
+// The scripts of the entered home ask the shown world through the
+// operator: the records under a cell, nothing where the world has no cell
+// or for a block type that is not there, and the terrain edit check's
+// answer with the refusals' script names.
+TEST_F(EnteredHomeTest, TheScriptsAskTheShownWorldThroughItsOperator) {
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    std::optional<InstanceObjData> house;
+    for (const InstanceObjData& b : main->DynamicWorldOperator()->QueryArea(ObjectBlockType::Build, {0, 0, 64, 64}))
+        if (Utility::UnpackObjectIdToConfigObjectId(b.data.objectId) == 1100100001) house = b;
+    ASSERT_TRUE(house);
+    const int4 box = house->data.aabb;
+    const auto r = entry->Env().DoString(
+        "local op = CS.SceneWorldOperator.Current\n"
+        "local x, y = " + std::to_string(box.x) + ", " + std::to_string(box.y) + "\n"
+        "local function named(v) for k, c in pairs(CS.EditError) do if c == v then return k end end end\n"
+        "local under = op:QueryPoint(2, x, y)\n"
+        "return #under, under[1], op:QueryPoint(2, -9, -9) == nil, op:QueryPoint(7, x, y) == nil,\n"
+        "  named(op:CheckValidityOfEditing4Terrain(9, 9, false)), named(op:CheckValidityOfEditing4Terrain(24, 24, false))");
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[0].AsInteger(), 1);
+    EXPECT_EQ(r[1].AsInteger(), static_cast<int64_t>(house->instanceId));
+    EXPECT_TRUE(r[2].AsBool());  // outside the world
+    EXPECT_TRUE(r[3].AsBool());  // no such block type
+    // A zone still to buy and one being opened, as the world answers them.
+    SceneWorldOperator* op = main->DynamicWorldOperator();
+    ASSERT_EQ(op->CheckValidityOfEditing4Terrain(int2{9, 9}, false), EditError::PurchaseExtension);
+    ASSERT_EQ(op->CheckValidityOfEditing4Terrain(int2{24, 24}, false), EditError::WaitingExtension);
+    EXPECT_EQ(r[4].AsString(), "PurchaseExtension");
+    EXPECT_EQ(r[5].AsString(), "WaitingExtension");
+}
+
+// A tap on a function building of the entered home reaches the features'
+// adapters (the sample's cottage is locked: its unlock view opens). While a
+// room is entered the main world's taps go nowhere; the room's world has the
+// same adapters, the extension one among those the room switch goes to.
+TEST_F(EnteredHomeTest, AFunctionBuildingsTapAndTheRoomSwitchReachTheFeatureAdapters) {
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    FuncObjClickManager* router = main->ClickRouter();
+    ASSERT_NE(router, nullptr);
+    auto tap = [&](float2 logic) {
+        const engine::Vector3 at = main->DynamicWorld()->Renderer()->LogicPosToScreenPos(logic);
+        const engine::Vector3 screen = main->camera()->WorldToScreenPoint(at);
+        router->CheckClickFuncObj({screen.x, screen.y});
+    };
+    testing::EventRecorder events({FeatureEvent::OpenFuncBuildUnlockView});
+    tap({2.02f, 2.02f});
+    EXPECT_EQ(events.events, (std::vector<uint32_t>{FeatureEvent::OpenFuncBuildUnlockView}));
+
+    entry->Env().DoString("CS.SceneWorldManager.Instance.SceneWorldController:Switch(3)");
+    ASSERT_EQ(controller->CurRoomId(), 3);
+    ASSERT_TRUE(Ready(room));
+    for (IsometricSceneBase* scene : {static_cast<IsometricSceneBase*>(main), static_cast<IsometricSceneBase*>(room)}) {
+        FuncDataAdapterManager* adapters = scene->DynamicWorld()->WorldData()->FuncDataAdapterManager();
+        ASSERT_NE(adapters, nullptr) << scene->worldId;
+        for (int32_t type : {FuncBuildType::Houses, FuncBuildType::Special, FuncBuildType::Production})
+            EXPECT_NE(adapters->GetFuncDataAdapter(type), nullptr) << scene->worldId << " " << type;
+        IFuncDataAdapter* extend = adapters->GetFuncDataAdapter(FuncBuildType::Extend);
+        ASSERT_NE(extend, nullptr) << scene->worldId;
+        EXPECT_TRUE(HasFilter(extend->FuncFilterMask(), FuncFilterType::SupportEnterRoom));
+        EXPECT_TRUE(HasFilter(extend->FuncFilterMask(), FuncFilterType::SupportExitRoom));
+    }
+    tap({2.02f, 2.02f});
+    EXPECT_EQ(events.events.size(), 1u);
+    entry->Env().DoString("CS.SceneWorldManager.Instance.SceneWorldController:Switch(-1)");
+    ASSERT_EQ(controller->CurRoomId(), -1);
+    tap({2.02f, 2.02f});
+    EXPECT_EQ(events.events.size(), 2u);
+}
+
+// The edit screens' script calls start and end a terrain edit in the
+// entered home: the scene controller made the edit controllers itself.
+TEST_F(EnteredHomeTest, TheEditScreensScriptsStartAndEndARoadEdit) {
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    ObjectUnpackData road;
+    road.typeId = 2;
+    road.objectTypeId = 201;
+    road.objectAssetId = 2;
+    const std::string id = std::to_string(static_cast<int64_t>(Utility::PackObjectId(road)));
+    auto r = entry->Env().DoString(
+        "local t = CS.IsoTerrainEditController\n"
+        "local started = t.BeginEdit(" + id + ")\n"
+        "local again = t.BeginEdit(" + id + ")\n"
+        "local editing, kind = t.IsEditing(), t.TargetObjectID()\n"
+        "t.EndEdit(false)\n"
+        "return started, again, editing, kind, t.IsEditing(), t.BeginEdit(0)");
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_FALSE(r[1].AsBool());  // already editing
+    EXPECT_TRUE(r[2].AsBool());
+    EXPECT_EQ(r[3].AsInteger(), std::stoll(id));
+    EXPECT_FALSE(r[4].AsBool());
+    EXPECT_FALSE(r[5].AsBool());
 }
 
 }  // namespace

@@ -58,6 +58,19 @@ TEST(AreaFile, BlocksOfEachKindByLocalIndex) {
     EXPECT_TRUE(log.Contains("area 10001: BuildDatas[2].Bytes is not a verified ObjectBlockData buffer"));
 }
 
+// A block's count adds the entries of the three kinds at its index; a kind
+// whose list ends before the index adds nothing, whichever kind that is.
+TEST(AreaFile, ABlocksCountSkipsTheKindsWhoseListsEndBeforeIt) {
+    AreaContent area;
+    area.BuildDatas = {{0, 2, {}}, {0, 3, {}}, {0, 4, {}}};
+    area.TerrainDatas = {{0, 10, {}}, {0, 20, {}}};
+    area.WallDatas = {{0, 100, {}}};
+    auto file = AreaFile::Open(HomeFileWriter::AreaFile(area), 1);
+    ASSERT_TRUE(file);
+    const int32_t expected[] = {112, 23, 4, 0};  // all three, past the walls, past walls and terrain, past all
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(file->ConfiguredObjectCount(i), expected[i]) << i;
+}
+
 TEST(AreaFile, BrokenFilesDoNotOpen) {
     const auto good = HomeFileWriter::AreaFile({{{0, 1, HomeFileWriter::ObjectBlock({{0, 1, {0, 0, 1, 1}}})}}, {}, {}});
     for (size_t n = 0; n < good.size(); ++n) {

@@ -761,6 +761,17 @@ TEST_F(WorldRendering, OutOfRangeDecorationsHiddenFoundationsAndTheSameFacingCha
     o->SetFlip(facing);
     EXPECT_FLOAT_EQ(o->IsoObject()->position().x, before.x + 3);
     EXPECT_EQ(o->FlipDirection(), facing);
+
+    // A box without width or depth, or an iso object without height, keeps a
+    // size of 0.1 on that side; the other sides are the box's.
+    o->IsoObject()->SetSize({1, 1, 0});
+    o->SetSize({4, 4, 4, 6});
+    EXPECT_FLOAT_EQ(o->IsoObject()->size().x, 0.1f);
+    EXPECT_FLOAT_EQ(o->IsoObject()->size().y, 2.0f);
+    EXPECT_FLOAT_EQ(o->IsoObject()->size().z, 0.1f);
+    o->SetSize({4, 4, 7, 3});  // an inverted box too
+    EXPECT_FLOAT_EQ(o->IsoObject()->size().x, 3.0f);
+    EXPECT_FLOAT_EQ(o->IsoObject()->size().y, 0.1f);
 }
 
 }  // namespace world_renderer_test

@@ -14,8 +14,10 @@
 #include "home/terrain/iso_world_recorder.h"
 #include "match3/scene/game_scene.h"
 #include "runtime/input/skivan.h"
+#include "services/lua/binding/lua_binding.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/camera/touch_mask_control.h"
+#include "storyworld/home_shell/throw_dice_logic.h"
 
 namespace storyworld {
 namespace {
@@ -105,6 +107,46 @@ TEST_F(HomeWorldEntryTest, TheZoomAHomeSceneSetsHoldsThroughTheCamerasFixedSteps
     }
     controller->SyncCameraOrthographicSize();
     EXPECT_EQ(controller->OrthographicSize(), 3.0f);
+}
+
+// The scripts of the entered home make and use the home features' classes:
+// edit mode 2 keeps the storage screen's warehouse and tells its listener,
+// the activity furniture switch starts with no story world to switch in,
+// and the dice logic is the one on the object the script hands it.
+TEST_F(HomeWorldEntryTest, TheHomesScriptsUseTheHomeFeaturesClasses) {
+    HomeWorldEntry entry;
+    Lua::Env& env = entry.Home().Env();
+    auto* board = engine::GameObject::Create("Board");
+    env.Global().Set(std::string("board"), board);
+    const auto r = env.DoString(
+        "local m = CS.IsoEditMode2.New()\n"
+        "local changes = 0\n"
+        "m.onStorageChange = function() changes = changes + 1 end\n"
+        "m:Init(true, {{buildId = 1100100001, functionId = 5, count = 2}})\n"
+        "local sid = 1100100001 * 100000000\n"
+        "m:SetBuildingStorage(sid, 5, -1)\n"
+        "local a = CS.ActivityFurnitureController.New()\n"
+        "a:Init()\n"
+        "a:ShowFurniture(7, false)\n"
+        "local d = CS.ThrowDiceLogic.Get(board)\n"
+        "d:SetBeginPos({x = 1, y = 2, z = 3})\n"
+        "return m:GetBuildingStorage(sid), m:GetBuildingFuncId(sid), changes, m:IsChanged(), m:GetTypeByIndex(1),\n"
+        "  a.IsInitialized, a:HaveWorld(), a:IsFurnitureInView(7), CS.ThrowDiceLogic.Get(board) == d, d.posbegin[3]");
+    ASSERT_EQ(r.size(), 10u);
+    EXPECT_EQ(r[0].AsInteger(), 1);  // two stored, one taken out
+    EXPECT_EQ(r[1].AsInteger(), 5);
+    EXPECT_EQ(r[2].AsInteger(), 2);  // the entry loaded, then the one taken out
+    EXPECT_TRUE(r[3].AsBool());
+    EXPECT_EQ(r[4].AsInteger(), 17);  // outdoors the first tab after the general one holds the houses
+    EXPECT_TRUE(r[5].AsBool());
+    EXPECT_FALSE(r[6].AsBool());
+    EXPECT_FALSE(r[7].AsBool());
+    EXPECT_TRUE(r[8].AsBool());
+    EXPECT_EQ(r[9].AsNumber(), 3.0);
+    ASSERT_NE(board->GetComponent<ThrowDiceLogic>(), nullptr);
+    EXPECT_EQ(board->GetComponent<ThrowDiceLogic>()->posbegin.y, 2.0f);
+    env.DoString("collectgarbage()");
+    engine::Object::DestroyImmediate(board);
 }
 
 }  // namespace
