@@ -601,7 +601,7 @@ TEST(TessilyStory, TheWalkWalksTheWorldTheEntrySwitchedTo) {
         ASSERT_TRUE(world.contains("wiring")) << what << ": " << line;
         tools_test::ExpectStoryWiring(line, what, tools_test::WorldShown::yes);
         world.erase("wiring");
-        EXPECT_EQ(world, nlohmann::json::parse(R"({"world":2,"areas":3,"furniture":0,"clickAreas":1,"maps":true})")) << what;
+        EXPECT_EQ(world, nlohmann::json::parse(R"({"world":2,"areas":3,"furniture":6,"clickAreas":1,"maps":true})")) << what;
     }
 }
 
@@ -711,7 +711,7 @@ TEST(TessilyStory, WalkPrintsOnePathThenTheSameStepsEveryRunAndDetoursOnceTheGap
     auto lines = Lines(a.out);
     ASSERT_GT(lines.size(), 10u);
     // World 2 as its switch enters it; the walk's maps are the ones the switch built.
-    EXPECT_EQ(lines[0], nlohmann::json::parse(R"({"world":2,"areas":3,"furniture":0,"clickAreas":1,"maps":true})"));
+    EXPECT_EQ(lines[0], nlohmann::json::parse(R"({"world":2,"areas":3,"furniture":6,"clickAreas":1,"maps":true})"));
     const auto& path = lines[1].at("path");
     EXPECT_EQ(path.at("legs"), 3);
     EXPECT_EQ(path.at("points").front(), nlohmann::json::array({2.0, 4.0}));
