@@ -77,7 +77,8 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     for (const auto& line : checked) EXPECT_TRUE(line["ok"].get<bool>()) << line.dump();
 
     // The display templates and a click file beside each, drawn in the
-    // tiles of the sample's hand-written scene description.
+    // tiles of the sample's hand-written scene description; the turning
+    // house also has its two facing meshes and its back outline.
     const char* source = std::getenv("TESSILY_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     fs::create_directories(fs::path(a) / "scene");
@@ -85,8 +86,8 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     ASSERT_EQ(Tool({"display-templates", a}, scratch).status, 0);
     const auto clicks = Tool({"click-assets", a}, scratch);
     ASSERT_EQ(clicks.status, 0) << clicks.err;
-    EXPECT_EQ(Lines(clicks.out).size(), 15u);
-    EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 1 + 15);
+    EXPECT_EQ(Lines(clicks.out).size(), 16u);
+    EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 1 + 2 + 16);
     // A house of 3 x 2 cells is outlined over about one scene unit a cell
     // (a cell is 2 x 1 units across), not the iso world's default 32.
     const auto house = nlohmann::json::parse(Files(a).at("Assets/Home/Objects/1/1001/1100100001_cca.asset"));

@@ -31,6 +31,7 @@
 #include "engine/game_object.h"
 #include "engine/object.h"
 #include "home/edit/iso_world.h"
+#include "home/edit/iso_object_flipper.h"
 #include "home/render/wallpaper_style_controller.h"
 #include "home/render/wall_instance_object.h"
 #include "home/render/instance_object_group.h"
@@ -269,6 +270,25 @@ nlohmann::json ShownWallpapers(home::SceneWorld& world, const std::vector<home::
                            {"held", style != nullptr && style->HoldsRequest()}});
         }
     }
+    return out;
+}
+
+std::map<uint64_t, nlohmann::json> ShownFlips(home::SceneWorld& world) {
+    std::map<uint64_t, nlohmann::json> out;
+    home::InstanceObjectGroup* builds = world.Renderer()->GetInstanceObjectGroup(home::ObjectBlockType::Build);
+    if (builds == nullptr) return out;
+    builds->Streaming().ForEachActivated([&out](uint64_t id, const home::InstanceObject* o) {
+        engine::GameObject* go = o != nullptr ? o->Instance() : nullptr;
+        const auto* flipper = go != nullptr ? go->GetComponent<home::IsoObjectFlipper>() : nullptr;
+        if (flipper == nullptr || flipper->GetItemsCount() == 0 || o->IsoObject() == nullptr) return;
+        const home::IsoObjectFlipperItem* shown = flipper->ShownItem();
+        out[id] = {{"box", Box(o->Data().data.aabb)},
+                   {"direction", static_cast<int32_t>(flipper->currentDirection())},
+                   {"mesh", shown != nullptr && !shown->meshName.empty() ? nlohmann::json(shown->meshName) : nlohmann::json()},
+                   {"clickAreas", flipper->ClickAreasInUse()},
+                   {"outlines", o->IsoObject()->clickAssets.size()},
+                   {"flipX", o->IsoObject()->FlipX()}};
+    });
     return out;
 }
 

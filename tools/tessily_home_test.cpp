@@ -258,11 +258,17 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
         {"cell": [11, 11], "surface": 3}, {"cell": [13, 9], "surface": 3}])"));
     // The wallpaper brushed along the wall is picked by the wall's outline
     // away from its corner and shown by its style controller.
-    std::vector<nlohmann::json> papers, opened;
+    std::vector<nlohmann::json> papers, opened, flips;
     for (const auto& l : steps) {
         if (l["step"] == "wallpaper") papers.push_back(l["shown"]);
         if (l["step"] == "openZone") opened.push_back(l["buyable"]);
+        if (l.contains("flip")) flips.push_back(l["flip"]);
     }
+    // The turned house shows its Up mesh once it stands at its new box: Up
+    // picks with the front outline, mirrored.
+    EXPECT_EQ(flips, std::vector<nlohmann::json>{nlohmann::json::parse(
+                         R"([{"box": [11, 11, 13, 14], "direction": 3, "mesh": "Assets/Home/Objects/1/1001/1100100001_3.mesh",
+                              "clickAreas": "front", "outlines": 1, "flipX": -1}])")});
     EXPECT_EQ(papers, std::vector<nlohmann::json>{nlohmann::json::parse(
                           R"([{"wall": [16, 15, 20, 16], "wallpaper": 2, "material": "Assets/AX/WH/Mnw_01/Paper_2.mat",
                                "held": true}])")});

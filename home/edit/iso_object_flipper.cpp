@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "engine/asset_bundle.h"
 #include "engine/game_object.h"
+#include "engine/material_asset.h"
+#include "engine/mesh_asset.h"
 #include "engine/transform.h"
+#include "home/click/click_asset_file.h"
 #include "home/edit/iso_object.h"
 
 namespace home {
@@ -18,6 +22,54 @@ int32_t IsoObjectFlipper::MirrorSign(bool downBack, bool rightFront, bool isDown
     const auto i = static_cast<size_t>(d);
     if (i > 3) return 1;
     return downBack ? kDownBack[rightFront][isDownBack][i] : kPlain[rightFront][i];
+}
+
+std::string IsoObjectFlipper::LoadContent(const BytesOf& bytesOf) {
+    std::string faults;
+    auto fault = [&faults](const std::string& name, const std::string& why) {
+        faults += (faults.empty() ? "" : "; ") + name + ": " + why;
+    };
+    // The asset's bytes as an engine asset of the kind, or none (named).
+    auto read = [&](const std::string& name, std::string_view kind) -> std::unique_ptr<engine::Asset> {
+        std::optional<std::vector<uint8_t>> bytes = bytesOf ? bytesOf(name) : std::nullopt;
+        if (!bytes) {
+            fault(name, "cannot be read");
+            return nullptr;
+        }
+        return std::make_unique<engine::Asset>(name, std::string(kind), std::move(*bytes));
+    };
+    for (IsoObjectFlipperItem& item : _items) {
+        if (item.mesh == nullptr && !item.meshName.empty())
+            if (auto a = read(item.meshName, engine::kMeshAssetKind)) {
+                std::string why;
+                item.mesh = engine::MeshFromText(a->text(), why);
+                if (item.mesh == nullptr) fault(item.meshName, why);
+            }
+        if (item.material == nullptr && !item.materialName.empty())
+            if (auto a = read(item.materialName, engine::kMaterialAssetKind)) {
+                item.material = engine::LoadMaterialAsset(a.get());
+                if (item.material == nullptr) fault(item.materialName, "not a material");
+            }
+    }
+    auto areas = [&](const std::vector<std::string>& files, std::vector<std::shared_ptr<CollisionClickAsset>>& out) {
+        if (files.empty() || !out.empty()) return;
+        for (const std::string& f : files) {
+            auto a = read(f, "text");
+            if (!a) continue;
+            std::string why = "not a click file";
+            std::optional<CollisionClickAsset> asset = ClickAssetFile::Read(a->bytes(), &why);
+            if (!asset) {
+                fault(f, why);
+                continue;
+            }
+            auto shared = std::make_shared<CollisionClickAsset>(std::move(*asset));
+            shared->SetTransform(transform());
+            out.push_back(std::move(shared));
+        }
+    };
+    areas(_frontClickAreaFiles, _frontClickAreas);
+    areas(_backClickAreaFiles, _backClickAreas);
+    return faults;
 }
 
 void IsoObjectFlipper::Start() {
@@ -41,14 +93,17 @@ void IsoObjectFlipper::AddItem(ObjectFlipDirection direction, std::shared_ptr<en
             found = true;
             break;
         }
-    if (!found) _items.push_back({direction, std::move(mesh), nullptr});
+    if (!found) _items.push_back({direction, std::move(mesh), nullptr, {}, {}});
     if (direction == _currDir) __FlipToCurrentDirection();
 }
 
 void IsoObjectFlipper::RemoveItem(ObjectFlipDirection direction) {
     for (auto it = _items.begin(); it != _items.end(); ++it)
         if (it->direction == direction) {
+            const auto at = static_cast<int32_t>(it - _items.begin());
             _items.erase(it);
+            if (_shown == at) _shown = -1;
+            if (_shown > at) --_shown;
             return;
         }
 }
@@ -73,6 +128,7 @@ void IsoObjectFlipper::__FlipToCurrentDirection() {
             if (_items.empty()) return;
             item = &_items.front();
         }
+        _shown = static_cast<int32_t>(item - _items.data());
         if (_meshFilter != nullptr) _meshFilter->mesh = item->mesh;
         if (item->material != nullptr && _meshRenderer != nullptr) _meshRenderer->SetSharedMaterial(item->material);
     }
@@ -84,6 +140,7 @@ void IsoObjectFlipper::__FlipToCurrentDirection() {
     if (!areas.empty() && _isoObject != nullptr) {
         _isoObject->clickAssets = areas;
         _isoObject->SetFlipX(sign);
+        _areasInUse = front ? "front" : "back";
     }
     if (!_childrenFound) {
         _childrenFound = true;

@@ -3,7 +3,10 @@
 // node "flipper", a mirror on the x axis, the front or back click areas on
 // the object's iso object, and the other children's x positions mirrored.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -21,6 +24,9 @@ struct IsoObjectFlipperItem {
     ObjectFlipDirection direction = ObjectFlipDirection::Right;
     std::shared_ptr<engine::Mesh> mesh;
     std::shared_ptr<engine::Material> material;  // optional
+    // The content's asset names, read by LoadContent; empty when set in code.
+    std::string meshName;
+    std::string materialName;
 };
 
 class IsoObjectFlipper : public engine::Component {
@@ -32,6 +38,16 @@ public:
     bool isRightFront = true;
     bool isDownBack = true;
     bool useDownBackControl = false;
+    // The click files a template names for the two lists, read by LoadContent.
+    std::vector<std::string> _frontClickAreaFiles;
+    std::vector<std::string> _backClickAreaFiles;
+
+    // An asset's bytes by name; none when it cannot be read.
+    using BytesOf = std::function<std::optional<std::vector<uint8_t>>(const std::string& name)>;
+    // Reads the meshes, materials and click files the content names and not
+    // yet read; an asset that cannot be read or decoded is left out and
+    // named in the answer (empty when all were read).
+    std::string LoadContent(const BytesOf& bytesOf);
 
     ObjectFlipDirection currentDirection() const { return _currDir; }
     // A different facing is stored and shown; the same one changes nothing.
@@ -53,6 +69,13 @@ public:
 
     void Start() override;
 
+    // The item whose mesh the flipper node shows; null before any is shown.
+    const IsoObjectFlipperItem* ShownItem() const {
+        return _shown >= 0 && _shown < GetItemsCount() ? &_items[static_cast<size_t>(_shown)] : nullptr;
+    }
+    // Which list the iso object picks with: "front", "back", or "none" while it keeps its own.
+    const char* ClickAreasInUse() const { return _areasInUse; }
+
 private:
     void __FlipToCurrentDirection();
 
@@ -68,6 +91,8 @@ private:
     std::unordered_set<std::string> _ignoreNames;
     std::vector<Child> _children;
     bool _childrenFound = false;
+    int32_t _shown = -1;
+    const char* _areasInUse = "none";
 };
 
 }  // namespace home

@@ -112,6 +112,11 @@ bool InstanceObject::OnLoadAssetFinishInternal(engine::AssetRequest& request) {
     if (_isoObject != nullptr) {
         _objFlipper = _instance->GetComponent<IsoObjectFlipper>();
         if (_objFlipper == nullptr) _objFlipper = _instance->AddComponent<IsoObjectFlipper>();
+        // The template's facings name their meshes and click files; one that
+        // cannot be read leaves that facing as it is, reported once per load.
+        if (const std::string faults = _objFlipper->LoadContent(&LoadHomeAssetBytes); !faults.empty())
+            engine::LogConsole::Write(engine::LogType::Error, "InstanceObject " + std::to_string(_data.data.objectId) +
+                                                                  ": the flipper's assets: " + faults);
         _flipDir = static_cast<ObjectFlipDirection>(u.flip & 3);
         _objFlipper->currentDirection(_flipDir);
     }
