@@ -39,6 +39,7 @@
 #include "home/format/area_file.h"
 #include "home/render/instance_object.h"
 #include "home/features/port.h"
+#include "home/features/feature_kinds.h"
 #include "home/render/render_kinds.h"
 #include "home/render/terrain_surface_instance_object.h"
 #include "home/format/home_file_check.h"
@@ -323,6 +324,15 @@ private:
     std::map<uint64_t, std::unique_ptr<home::TerrainBlock>> _blocks;
     home::TerrainRuntimeDataProxy _proxy;
 };
+
+// The unlock bubble's assets (the first house's template is the cottages').
+constexpr const char* kBubbleMesh = "Assets/Home/Features/UnlockBubble.mesh";
+constexpr const char* kBubbleLockMat = "Assets/Home/Features/UnlockBubble_Lock.mat";
+constexpr const char* kBubbleConfirmMat = "Assets/Home/Features/UnlockBubble_Confirm.mat";
+constexpr std::string_view kBubbleQuad =
+    R"({"vertices": [[-0.5, 0, 0], [0.5, 0, 0], [0.5, 1, 0], [-0.5, 1, 0]], "triangles": [0, 1, 2, 0, 2, 3],)"
+    R"( "uv": [[0, 0], [1, 0], [1, 1], [0, 1]]})"
+    "\n";
 
 // The function buildings of the first area, by object number: the locked
 // cottage, three fields, the port, an extension plot standing on the block's
@@ -654,6 +664,13 @@ std::vector<SampleFile> Sample(std::string& error) {
         const std::string material = "{}\n";
         files.push_back({"Assets/AX/WH/Mnw_01/Paper_" + std::to_string(i) + ".mat", "", {material.begin(), material.end()}});
     }
+    // The unlock bubble over a locked or unlock-confirm cottage: a quad of
+    // a cell and its two materials, which the cottages' template names.
+    files.push_back({kBubbleMesh, "", Bytes(kBubbleQuad.begin(), kBubbleQuad.end())});
+    for (const char* material : {kBubbleLockMat, kBubbleConfirmMat}) {
+        const std::string text = "{}\n";
+        files.push_back({material, "", {text.begin(), text.end()}});
+    }
     // The locked-zone links of world 1's zones; no link is held back by the
     // version, and the home plays no sound of its own.
     nlohmann::json zoneRows, connectionRows;
@@ -943,6 +960,7 @@ int RunDisplayTemplates(const fs::path& root) {
                           {kFundBoxObjectType, 1, "FundBox", {3, 3, 1}}};
     home::RegisterIsoComponentKinds();
     home::RegisterRenderComponentKinds();
+    home::RegisterFeatureComponentKinds();
     nlohmann::json list = nlohmann::json::array();
     for (const Kind& k : kinds) {
         const std::string name = std::string(k.name) + "_" + std::to_string(k.objectType) + "_" + std::to_string(k.asset);
@@ -984,6 +1002,10 @@ int RunDisplayTemplates(const fs::path& root) {
             tree["components"].push_back("IsoObjectFlipper");
             tree["children"] = {{{"name", "flipper"}, {"components", {"MeshFilter", "MeshRenderer"}}}};
             tree["fields"]["IsoObjectFlipper"] = {{"_items", items}, {"_backClickAreas", {base + kBackClickSuffix}}};
+            // The house is also the sample's cottage, unlocked by the player.
+            tree["components"].push_back("FuncBuildUnlockRenderer");
+            tree["fields"]["FuncBuildUnlockRenderer"] = {
+                {"_meshTemplate", kBubbleMesh}, {"_lockMat", kBubbleLockMat}, {"_unlockConfirmMat", kBubbleConfirmMat}};
         }
         engine::CheckObjectTree(tree);
         list.push_back({{"path", path}, {"tree", tree}});

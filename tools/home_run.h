@@ -120,6 +120,9 @@ nlohmann::json ShownWallpapers(home::SceneWorld& world, const std::vector<home::
 // box, facing, the mesh shown, the click list picked with ("front", "back",
 // or "none" while it keeps its own outline), its outlines and _flipX.
 std::map<uint64_t, nlohmann::json> ShownFlips(home::SceneWorld& world);
+// The unlock bubbles the last frame drew over placed buildings, in box
+// order: the building's box, its state, the bubble's mesh and material.
+nlohmann::json DrawnBubbles(home::SceneWorld& world);
 
 // What a server-backed world still waits for, as text: the active blocks'
 // sub-blocks not read from the cache or not answered by the game server,

@@ -179,6 +179,8 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
     std::string scriptError;
     // Turning buildings are printed on the step after which they show otherwise.
     std::map<uint64_t, nlohmann::json> flips = ShownFlips(world);
+    // The unlock bubbles drawn, printed whenever they change.
+    nlohmann::json bubbles = nlohmann::json::array();
     for (const home_scripts::TouchStep& st : steps) {
         const std::string& op = st.op;
         nlohmann::json line{{"step", op}};
@@ -281,6 +283,10 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
             flips[id] = std::move(shown);
         }
         if (!turned.empty()) line["flip"] = turned;
+        if (nlohmann::json drawn = DrawnBubbles(world); drawn != bubbles) {
+            line["bubbles"] = drawn;
+            bubbles = std::move(drawn);
+        }
         std::cout << line.dump() << "\n";
     }
     if (!scriptError.empty()) {

@@ -258,12 +258,19 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
         {"cell": [11, 11], "surface": 3}, {"cell": [13, 9], "surface": 3}])"));
     // The wallpaper brushed along the wall is picked by the wall's outline
     // away from its corner and shown by its style controller.
-    std::vector<nlohmann::json> papers, opened, flips;
+    std::vector<nlohmann::json> papers, opened, flips, bubbles;
     for (const auto& l : steps) {
         if (l["step"] == "wallpaper") papers.push_back(l["shown"]);
         if (l["step"] == "openZone") opened.push_back(l["buyable"]);
         if (l.contains("flip")) flips.push_back(l["flip"]);
+        if (l.contains("bubbles")) bubbles.push_back(l["bubbles"]);
     }
+    // The locked cottage shows its bubble with the Lock material from the
+    // first step on, and nothing in the script unlocks it.
+    EXPECT_EQ(bubbles, std::vector<nlohmann::json>{nlohmann::json::parse(
+                           R"([{"box": [2, 2, 5, 4], "state": 0, "mesh": "Assets/Home/Features/UnlockBubble.mesh",
+                                "material": "Assets/Home/Features/UnlockBubble_Lock.mat"}])")});
+    EXPECT_TRUE(steps.front().contains("bubbles"));
     // The turned house shows its Up mesh once it stands at its new box: Up
     // picks with the front outline, mirrored.
     EXPECT_EQ(flips, std::vector<nlohmann::json>{nlohmann::json::parse(

@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#include "engine/asset_bundle.h"
 #include "engine/game_object.h"
-#include "engine/material_asset.h"
-#include "engine/mesh_asset.h"
 #include "engine/transform.h"
 #include "home/click/click_asset_file.h"
 #include "home/edit/iso_object.h"
@@ -24,42 +21,20 @@ int32_t IsoObjectFlipper::MirrorSign(bool downBack, bool rightFront, bool isDown
     return downBack ? kDownBack[rightFront][isDownBack][i] : kPlain[rightFront][i];
 }
 
-std::string IsoObjectFlipper::LoadContent(const BytesOf& bytesOf) {
-    std::string faults;
-    auto fault = [&faults](const std::string& name, const std::string& why) {
-        faults += (faults.empty() ? "" : "; ") + name + ": " + why;
-    };
-    // The asset's bytes as an engine asset of the kind, or none (named).
-    auto read = [&](const std::string& name, std::string_view kind) -> std::unique_ptr<engine::Asset> {
-        std::optional<std::vector<uint8_t>> bytes = bytesOf ? bytesOf(name) : std::nullopt;
-        if (!bytes) {
-            fault(name, "cannot be read");
-            return nullptr;
-        }
-        return std::make_unique<engine::Asset>(name, std::string(kind), std::move(*bytes));
-    };
+void IsoObjectFlipper::LoadContentAssets(HomeContentReader& reader) {
     for (IsoObjectFlipperItem& item : _items) {
-        if (item.mesh == nullptr && !item.meshName.empty())
-            if (auto a = read(item.meshName, engine::kMeshAssetKind)) {
-                std::string why;
-                item.mesh = engine::MeshFromText(a->text(), why);
-                if (item.mesh == nullptr) fault(item.meshName, why);
-            }
-        if (item.material == nullptr && !item.materialName.empty())
-            if (auto a = read(item.materialName, engine::kMaterialAssetKind)) {
-                item.material = engine::LoadMaterialAsset(a.get());
-                if (item.material == nullptr) fault(item.materialName, "not a material");
-            }
+        if (item.mesh == nullptr && !item.meshName.empty()) item.mesh = reader.Mesh(item.meshName);
+        if (item.material == nullptr && !item.materialName.empty()) item.material = reader.Material(item.materialName);
     }
     auto areas = [&](const std::vector<std::string>& files, std::vector<std::shared_ptr<CollisionClickAsset>>& out) {
         if (files.empty() || !out.empty()) return;
         for (const std::string& f : files) {
-            auto a = read(f, "text");
-            if (!a) continue;
+            const std::optional<std::vector<uint8_t>> bytes = reader.Bytes(f);
+            if (!bytes) continue;
             std::string why = "not a click file";
-            std::optional<CollisionClickAsset> asset = ClickAssetFile::Read(a->bytes(), &why);
+            std::optional<CollisionClickAsset> asset = ClickAssetFile::Read(*bytes, &why);
             if (!asset) {
-                fault(f, why);
+                reader.Fault(f, why);
                 continue;
             }
             auto shared = std::make_shared<CollisionClickAsset>(std::move(*asset));
@@ -69,7 +44,6 @@ std::string IsoObjectFlipper::LoadContent(const BytesOf& bytesOf) {
     };
     areas(_frontClickAreaFiles, _frontClickAreas);
     areas(_backClickAreaFiles, _backClickAreas);
-    return faults;
 }
 
 void IsoObjectFlipper::Start() {

@@ -4,9 +4,7 @@
 // the object's iso object, and the other children's x positions mirrored.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "engine/component.h"
 #include "engine/renderer.h"
 #include "home/click/collision_click_asset.h"
+#include "home/tables/home_asset_bytes.h"
 #include "home/world_data/utility.h"
 
 namespace home {
@@ -29,7 +28,7 @@ struct IsoObjectFlipperItem {
     std::string materialName;
 };
 
-class IsoObjectFlipper : public engine::Component {
+class IsoObjectFlipper : public engine::Component, public IHomeContentAssets {
 public:
     std::vector<IsoObjectFlipperItem> _items;
     std::vector<std::shared_ptr<CollisionClickAsset>> _frontClickAreas;
@@ -42,12 +41,9 @@ public:
     std::vector<std::string> _frontClickAreaFiles;
     std::vector<std::string> _backClickAreaFiles;
 
-    // An asset's bytes by name; none when it cannot be read.
-    using BytesOf = std::function<std::optional<std::vector<uint8_t>>(const std::string& name)>;
     // Reads the meshes, materials and click files the content names and not
-    // yet read; an asset that cannot be read or decoded is left out and
-    // named in the answer (empty when all were read).
-    std::string LoadContent(const BytesOf& bytesOf);
+    // yet read; an asset that cannot be read or decoded is left out.
+    void LoadContentAssets(HomeContentReader& reader) override;
 
     ObjectFlipDirection currentDirection() const { return _currDir; }
     // A different facing is stored and shown; the same one changes nothing.

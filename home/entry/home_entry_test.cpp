@@ -23,6 +23,8 @@
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/object_tree.h"
 #include "home/features/extend_select_effect.h"
+#include "home/features/func_build_unlock_renderer.h"
+#include "home/features/subsystem_utils.h"
 #include "home/features/home_feature_host.h"
 #include "home/edit/iso_world.h"
 #include "home/render/wall_instance_object.h"
@@ -459,7 +461,7 @@ TEST_F(EnteredHomeTest, AFlipperWithADamagedMeshPlacesTheObjectAndNamesTheFault)
     })");
     std::vector<std::string> errors;
     const int handle = engine::LogConsole::AddSink([&](engine::LogType type, std::string_view line) {
-        if (type == engine::LogType::Error && line.find("flipper") != std::string_view::npos) errors.emplace_back(line);
+        if (type == engine::LogType::Error && line.find("the template's assets") != std::string_view::npos) errors.emplace_back(line);
     });
     Enter();
     ASSERT_TRUE(Ready(main));
@@ -474,6 +476,60 @@ TEST_F(EnteredHomeTest, AFlipperWithADamagedMeshPlacesTheObjectAndNamesTheFault)
             houses += o != nullptr && o->ObjectReady() && Utility::UnpackObjectIdToConfigObjectId(o->Data().data.objectId) == kHouse;
         });
     EXPECT_GT(houses, 0u);
+}
+
+// The sample's cottage with its unlock bubble authored in content: the
+// bubble is drawn over it each frame with the Lock material while locked,
+// with the confirm material once its unlock waits for confirmation, and not
+// at all while unlocking or once unlocked.
+TEST_F(EnteredHomeTest, TheCottagesBubbleComesFromItsTemplateAndFollowsItsState) {
+    constexpr uint32_t kHouse = 1100100001;  // the sample's cottage is its first house
+    const std::string text = R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2]})";
+    overrides["Assets/Home/Test/Bubble.mesh"] = std::vector<uint8_t>(text.begin(), text.end());
+    for (const char* m : {"Lock", "Confirm"}) {
+        const std::string material = std::string(R"({"name": ")") + m + "\"}";
+        overrides[std::string("Assets/Home/Test/") + m + ".mat"] = std::vector<uint8_t>(material.begin(), material.end());
+    }
+    templates[InstanceObject::GetObjectPath(Utility::PackConfigObjectIdToObjectId(kHouse))] = nlohmann::json::parse(R"({
+        "name": "House", "components": ["IsoObject", "FuncBuildUnlockRenderer"],
+        "fields": {"FuncBuildUnlockRenderer": {"_meshTemplate": "Assets/Home/Test/Bubble.mesh",
+                                               "_lockMat": "Assets/Home/Test/Lock.mat",
+                                               "_unlockConfirmMat": "Assets/Home/Test/Confirm.mat"}}
+    })");
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    const uint64_t cottage = SubsystemUtils::GetCottageFuncInstanceId();
+    ASSERT_NE(cottage, 0u);
+    InstanceObject* house = nullptr;
+    main->DynamicWorld()->Renderer()->GetInstanceObjectGroup(ObjectBlockType::Build)->Streaming().ForEachActivated(
+        [&](uint64_t, InstanceObject* o) {
+            if (o != nullptr && o->Data().data.funcInstanceId == cottage) house = o;
+        });
+    ASSERT_NE(house, nullptr);
+    ASSERT_TRUE(Pump([&] { return house->ObjectReady(); }));
+    auto* bubble = house->Instance()->GetComponent<FuncBuildUnlockRenderer>();
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_NE(bubble->_meshTemplate, nullptr);
+    // The materials each frame's bubble draws over the cottage use.
+    auto drawn = [&] {
+        std::vector<std::string> out;
+        for (const engine::DrawMeshRecord& d : engine::Graphics::meshDraws())
+            if (d.frame == engine::Time::frameCount() && d.mesh == bubble->_meshTemplate.get())
+                out.push_back(d.material != nullptr ? d.material->name : "");
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    const struct {
+        int32_t state;
+        Names materials;
+    } cases[] = {{0, {"Lock"}}, {1, {}}, {2, {"Confirm"}}, {3, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        entry->Env().DoString("NewHomeSystemDataManager.funcBuildDataManager:SetFuncBuildState(" + std::to_string(cottage) +
+                              ", " + std::to_string(c.state) + ")");
+        Step();
+        EXPECT_EQ(drawn(), c.materials);
+    }
 }
 
 // The sample's entry script enters the home as the switcher does: the scene
