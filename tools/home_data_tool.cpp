@@ -325,7 +325,7 @@ private:
     home::TerrainRuntimeDataProxy _proxy;
 };
 
-// The unlock bubble's assets (the first house's template is the cottages').
+// The unlock bubble's assets, which the cottage's and the port's templates name.
 constexpr const char* kBubbleMesh = "Assets/Home/Features/UnlockBubble.mesh";
 constexpr const char* kBubbleLockMat = "Assets/Home/Features/UnlockBubble_Lock.mat";
 constexpr const char* kBubbleConfirmMat = "Assets/Home/Features/UnlockBubble_Confirm.mat";
@@ -1002,7 +1002,9 @@ int RunDisplayTemplates(const fs::path& root) {
             tree["components"].push_back("IsoObjectFlipper");
             tree["children"] = {{{"name", "flipper"}, {"components", {"MeshFilter", "MeshRenderer"}}}};
             tree["fields"]["IsoObjectFlipper"] = {{"_items", items}, {"_backClickAreas", {base + kBackClickSuffix}}};
-            // The house is also the sample's cottage, unlocked by the player.
+        }
+        // The first house is also the sample's cottage: it and the port are unlocked by the player.
+        if ((k.objectType == 1001 && k.asset == 1) || k.objectType == kPortObjectType) {
             tree["components"].push_back("FuncBuildUnlockRenderer");
             tree["fields"]["FuncBuildUnlockRenderer"] = {
                 {"_meshTemplate", kBubbleMesh}, {"_lockMat", kBubbleLockMat}, {"_unlockConfirmMat", kBubbleConfirmMat}};

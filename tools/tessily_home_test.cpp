@@ -265,10 +265,12 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
         if (l.contains("flip")) flips.push_back(l["flip"]);
         if (l.contains("bubbles")) bubbles.push_back(l["bubbles"]);
     }
-    // The locked cottage shows its bubble with the Lock material from the
-    // first step on, and nothing in the script unlocks it.
+    // The locked cottage and port show their bubbles with the Lock material
+    // from the first step on, and nothing in the script unlocks them.
     EXPECT_EQ(bubbles, std::vector<nlohmann::json>{nlohmann::json::parse(
                            R"([{"box": [2, 2, 5, 4], "state": 0, "mesh": "Assets/Home/Features/UnlockBubble.mesh",
+                                "material": "Assets/Home/Features/UnlockBubble_Lock.mat"},
+                               {"box": [18, 2, 21, 4], "state": 0, "mesh": "Assets/Home/Features/UnlockBubble.mesh",
                                 "material": "Assets/Home/Features/UnlockBubble_Lock.mat"}])")});
     EXPECT_TRUE(steps.front().contains("bubbles"));
     // The turned house shows its Up mesh once it stands at its new box: Up
@@ -751,7 +753,7 @@ TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
 }
 
 // The sample tour: the locked cottage opens its unlock view, the finished
-// unlock is confirmed by the next tap (which then opens the cottage), a
+// unlock shows its confirm bubble and is confirmed by the next tap (which then opens the cottage), a
 // field is selected, planted, ripens on the virtual clock and is harvested;
 // the unlocked port opens fishing with the first rod, the extension plot
 // whose time has run out opens its zone; a storage cell of the edit mode
@@ -792,6 +794,25 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
               (Widgets{"StorageItem create 110010000100000000 func 0 count 2 after 3 drags over the list"}));
     EXPECT_EQ(steps[18]["widgets"].get<Widgets>(),
               (Widgets{"WarehouseHud state 3 bar 1/50", "MonopolyPieceCatCom yaw 45", "MonopolyFundCom shows 70"}));
+    // The unlock bubbles (building's first cell x, state) on the steps after
+    // which they changed: both locked, the cottage unlocking, its unlock
+    // waiting for the tap that confirms it, the port unlocked by the script.
+    std::vector<std::pair<int, std::vector<std::pair<int, int>>>> bubbles;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].contains("bubbles")) {
+            bubbles.push_back({static_cast<int>(i + 1), {}});
+            for (const auto& b : steps[i]["bubbles"]) {
+                bubbles.back().second.emplace_back(b["box"][0].get<int>(), b["state"].get<int>());
+                EXPECT_EQ(b["material"], b["state"] == 0 ? "Assets/Home/Features/UnlockBubble_Lock.mat"
+                                                         : "Assets/Home/Features/UnlockBubble_Confirm.mat");
+            }
+        }
+    using Drawn = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(bubbles, (std::vector<std::pair<int, Drawn>>{{1, {{2, 0}, {18, 0}}},
+                                                          {3, {{18, 0}}},
+                                                          {4, {{2, 2}, {18, 0}}},
+                                                          {7, {{18, 0}}},
+                                                          {16, {}}}));
     EXPECT_EQ(Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch).out, run.out);
 
     // A world without content is a failed step; the tour goes on in the world it was in.
