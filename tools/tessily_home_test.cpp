@@ -453,6 +453,22 @@ TEST(TessilyHome, DamagedContentAndRoomsThatAreNotThereAreRefused) {
         EXPECT_EQ(run.out, "") << mode[0];
     }
 
+    // A stored mesh cut short is refused before any mode starts, naming it.
+    const std::string cut = scratch.path() + "/cut";
+    std::filesystem::copy(Source() + "/assets/home", cut, std::filesystem::copy_options::recursive);
+    const std::string mesh = cut + "/Assets/Home/Features/UnlockBubble.mesh";
+    const std::string meshText = tools_test::Slurp(mesh);
+    std::ofstream(mesh, std::ios::binary | std::ios::trunc) << meshText.substr(0, meshText.size() / 2);
+    for (const std::vector<std::string>& mode :
+         std::vector<std::vector<std::string>>{{"--enter"}, {"--tour", Source() + "/assets/home/tours/sample"}}) {
+        std::vector<std::string> args = {"--assets", cut, "--data", scratch.path() + "/data"};
+        args.insert(args.end(), mode.begin(), mode.end());
+        const auto run = RunProgram(TESSILY_HOME_PATH, args, scratch.path());
+        EXPECT_EQ(run.status, 1) << mode[0];
+        EXPECT_NE(run.err.find(mesh + ": not a JSON object"), std::string::npos) << mode[0] << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << mode[0];
+    }
+
     const auto room = Home({"--enter", "--room", "99"}, scratch);
     EXPECT_EQ(room.status, 1);
     EXPECT_NE(room.err.find("no room 99 in the room file of world 2"), std::string::npos) << room.err;
