@@ -997,6 +997,7 @@ int RunDisplayTemplates(const fs::path& root) {
                 const std::string mesh = base + "_" + std::to_string(static_cast<int32_t>(d)) + ".mesh";
                 if (Write(root / mesh, FacingMesh(swapped ? k.size[1] : k.size[0], swapped ? k.size[0] : k.size[1])) != 0)
                     return 1;
+                Line({{"file", mesh}});
                 items.push_back({{"direction", static_cast<int32_t>(d)}, {"mesh", mesh}});
             }
             tree["components"].push_back("IsoObjectFlipper");

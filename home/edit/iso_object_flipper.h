@@ -23,7 +23,7 @@ struct IsoObjectFlipperItem {
     ObjectFlipDirection direction = ObjectFlipDirection::Right;
     std::shared_ptr<engine::Mesh> mesh;
     std::shared_ptr<engine::Material> material;  // optional
-    // The content's asset names, read by LoadContent; empty when set in code.
+    // The content's asset names, read by LoadContentAssets; empty when set in code.
     std::string meshName;
     std::string materialName;
 };
@@ -37,7 +37,7 @@ public:
     bool isRightFront = true;
     bool isDownBack = true;
     bool useDownBackControl = false;
-    // The click files a template names for the two lists, read by LoadContent.
+    // The click files a template names for the two lists, read by LoadContentAssets.
     std::vector<std::string> _frontClickAreaFiles;
     std::vector<std::string> _backClickAreaFiles;
 
