@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "engine/asset_bundle.h"
