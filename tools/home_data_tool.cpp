@@ -39,6 +39,7 @@
 #include "home/format/area_file.h"
 #include "home/render/instance_object.h"
 #include "home/features/port.h"
+#include "home/features/feature_kinds.h"
 #include "home/render/render_kinds.h"
 #include "home/render/terrain_surface_instance_object.h"
 #include "home/format/home_file_check.h"
@@ -323,6 +324,15 @@ private:
     std::map<uint64_t, std::unique_ptr<home::TerrainBlock>> _blocks;
     home::TerrainRuntimeDataProxy _proxy;
 };
+
+// The unlock bubble's assets, which the cottage's and the port's templates name.
+constexpr const char* kBubbleMesh = "Assets/Home/Features/UnlockBubble.mesh";
+constexpr const char* kBubbleLockMat = "Assets/Home/Features/UnlockBubble_Lock.mat";
+constexpr const char* kBubbleConfirmMat = "Assets/Home/Features/UnlockBubble_Confirm.mat";
+constexpr std::string_view kBubbleQuad =
+    R"({"vertices": [[-0.5, 0, 0], [0.5, 0, 0], [0.5, 1, 0], [-0.5, 1, 0]], "triangles": [0, 1, 2, 0, 2, 3],)"
+    R"( "uv": [[0, 0], [1, 0], [1, 1], [0, 1]]})"
+    "\n";
 
 // The function buildings of the first area, by object number: the locked
 // cottage, three fields, the port, an extension plot standing on the block's
@@ -654,6 +664,13 @@ std::vector<SampleFile> Sample(std::string& error) {
         const std::string material = "{}\n";
         files.push_back({"Assets/AX/WH/Mnw_01/Paper_" + std::to_string(i) + ".mat", "", {material.begin(), material.end()}});
     }
+    // The unlock bubble over a locked or unlock-confirm cottage: a quad of
+    // a cell and its two materials, which the cottages' template names.
+    files.push_back({kBubbleMesh, "", Bytes(kBubbleQuad.begin(), kBubbleQuad.end())});
+    for (const char* material : {kBubbleLockMat, kBubbleConfirmMat}) {
+        const std::string text = "{}\n";
+        files.push_back({material, "", {text.begin(), text.end()}});
+    }
     // The locked-zone links of world 1's zones; no link is held back by the
     // version, and the home plays no sound of its own.
     nlohmann::json zoneRows, connectionRows;
@@ -910,6 +927,19 @@ int RunTerrain(const std::string& path, const std::optional<std::string>& paint)
     return 0;
 }
 
+// The back outline's file beside a turning template's own ("_cca.asset").
+constexpr const char* kBackClickSuffix = "_back_cca.asset";
+
+// A facing's mesh: the x by y cells the object covers, as one quad.
+std::string FacingMesh(int32_t x, int32_t y) {
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+    return nlohmann::json{{"vertices", {{0, 0, 0}, {fx, 0, 0}, {fx, fy, 0}, {0, fy, 0}}},
+                          {"triangles", {0, 1, 2, 0, 2, 3}},
+                          {"uv", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}}}
+               .dump() +
+           "\n";
+}
+
 // The object templates the sample home shows, as engine object trees: one
 // per object kind the sample's blocks place (buildings, terrain objects,
 // walls, the surface and the locked-zone marker), keyed by template path.
@@ -930,6 +960,7 @@ int RunDisplayTemplates(const fs::path& root) {
                           {kFundBoxObjectType, 1, "FundBox", {3, 3, 1}}};
     home::RegisterIsoComponentKinds();
     home::RegisterRenderComponentKinds();
+    home::RegisterFeatureComponentKinds();
     nlohmann::json list = nlohmann::json::array();
     for (const Kind& k : kinds) {
         const std::string name = std::string(k.name) + "_" + std::to_string(k.objectType) + "_" + std::to_string(k.asset);
@@ -955,8 +986,32 @@ int RunDisplayTemplates(const fs::path& root) {
         if (k.objectType != kRodObjectType)
             tree["fields"] = {{"IsoObject", {{"_size", {k.size[0], k.size[1], k.size[2]}}}}};
         if (k.objectType == 4001) tree["fields"]["WallpaperStyleController"] = {{"wallpaperRenderers", {"Paper"}}};
+        const std::string path = home::InstanceObject::GetObjectPath(ObjectIdOf(k.objectType, k.asset));
+        // The first house turns (Right and Up): the "flipper" node shows a
+        // mesh per facing, and its back outline is picked when it faces Down or Left.
+        if (k.objectType == 1001 && k.asset == 1) {
+            const std::string base = path.substr(0, path.size() - std::string_view(home::InstanceObject::AssetSuffix).size());
+            nlohmann::json items = nlohmann::json::array();
+            for (const home::ObjectFlipDirection d : {home::ObjectFlipDirection::Right, home::ObjectFlipDirection::Up}) {
+                const bool swapped = d == home::ObjectFlipDirection::Up;
+                const std::string mesh = base + "_" + std::to_string(static_cast<int32_t>(d)) + ".mesh";
+                if (Write(root / mesh, FacingMesh(swapped ? k.size[1] : k.size[0], swapped ? k.size[0] : k.size[1])) != 0)
+                    return 1;
+                Line({{"file", mesh}});
+                items.push_back({{"direction", static_cast<int32_t>(d)}, {"mesh", mesh}});
+            }
+            tree["components"].push_back("IsoObjectFlipper");
+            tree["children"] = {{{"name", "flipper"}, {"components", {"MeshFilter", "MeshRenderer"}}}};
+            tree["fields"]["IsoObjectFlipper"] = {{"_items", items}, {"_backClickAreas", {base + kBackClickSuffix}}};
+        }
+        // The first house is also the sample's cottage: it and the port are unlocked by the player.
+        if ((k.objectType == 1001 && k.asset == 1) || k.objectType == kPortObjectType) {
+            tree["components"].push_back("FuncBuildUnlockRenderer");
+            tree["fields"]["FuncBuildUnlockRenderer"] = {
+                {"_meshTemplate", kBubbleMesh}, {"_lockMat", kBubbleLockMat}, {"_unlockConfirmMat", kBubbleConfirmMat}};
+        }
         engine::CheckObjectTree(tree);
-        list.push_back({{"path", home::InstanceObject::GetObjectPath(ObjectIdOf(k.objectType, k.asset))}, {"tree", tree}});
+        list.push_back({{"path", path}, {"tree", tree}});
     }
     // The terrain edit mode's scope overlay: its colours and the shaders of
     // its place and demolition materials.
@@ -1035,16 +1090,29 @@ int RunClickAssets(const fs::path& root) {
         nlohmann::json size = nlohmann::json::array();
         if (const auto tree = t.find("tree"); tree != t.end() && tree->contains("fields"))
             size = (*tree)["fields"].value("IsoObject", nlohmann::json::object()).value("_size", size);
-        BoxPicture(*iso, size, picture, triangles);
-        home::CollisionClickAsset asset;
-        home::PolygonCollisionToolkit::GetMeshOuterFrame(picture, triangles, asset);
-        home::PolygonCollisionToolkit::OptimizationPointSet(asset, 0.1f);
-        const std::string out = home::ClickAssetFile::Write(asset);
-        if (Write(root / *path, out) != 0) {
-            status = 1;
-            break;
+        // A turning object's back outline is its box with the axes swapped
+        // (Down is the layout turned over its diagonal and by 180 degrees).
+        std::vector<std::pair<std::string, nlohmann::json>> outlines = {{*path, size}};
+        if (const auto tree = t.find("tree"); tree != t.end() && tree->contains("fields")) {
+            const nlohmann::json flipper = (*tree)["fields"].value("IsoObjectFlipper", nlohmann::json::object());
+            nlohmann::json back = size;
+            if (back.size() >= 2) std::swap(back[0], back[1]);
+            for (const auto& f : flipper.value("_backClickAreas", nlohmann::json::array()))
+                if (f.is_string()) outlines.emplace_back(f.get<std::string>(), back);
         }
-        Line({{"file", *path}, {"outlines", asset.clickData.size()}});
+        for (const auto& [file, box] : outlines) {
+            BoxPicture(*iso, box, picture, triangles);
+            home::CollisionClickAsset asset;
+            home::PolygonCollisionToolkit::GetMeshOuterFrame(picture, triangles, asset);
+            home::PolygonCollisionToolkit::OptimizationPointSet(asset, 0.1f);
+            const std::string out = home::ClickAssetFile::Write(asset);
+            if (Write(root / file, out) != 0) {
+                status = 1;
+                break;
+            }
+            Line({{"file", file}, {"outlines", asset.clickData.size()}});
+        }
+        if (status != 0) break;
     }
     engine::Object::DestroyImmediate(isoNode);
     return status;

@@ -54,10 +54,10 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     // room's one area of world 2 in each block tag, the road configuration
     // template with two road textures, the edit-mode asset, the room file,
     // the building summary, the five farm tables, the three locked-zone link
-    // tables and two sound tables, the two wallpaper materials, the audio
-    // mixer and the four feature files (stored buildings, dice, terrain test
-    // grid, touch script).
-    EXPECT_EQ(filesA.size(), 2u + 10u + 3u + 1u + 1u + 1u + 5u + 5u + 2u + 1u + 4u);
+    // tables and two sound tables, the two wallpaper materials, the unlock
+    // bubble's mesh and two materials, the audio mixer and the four feature
+    // files (stored buildings, dice, terrain test grid, touch script).
+    EXPECT_EQ(filesA.size(), 2u + 10u + 3u + 1u + 1u + 1u + 5u + 5u + 2u + 3u + 1u + 4u);
     EXPECT_TRUE(filesA.count("touches/features.json"));
     EXPECT_EQ(filesA.at("Assets/Art/NewHome/Mesh/GroundXAsset/Road/Texture/201.png").substr(1, 3), "PNG");
     const auto config = nlohmann::json::parse(filesA.at("Assets/CodeGenData/IsometricEngine/TerrainConfig/TerrainConfigAsset.prefab"));
@@ -71,13 +71,14 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     auto check = Tool({"check-all", a}, scratch);
     ASSERT_EQ(check.status, 0) << check.out << check.err;
     const auto checked = Lines(check.out);
-    // The template, the textures, the edit-mode asset, the materials, the mixer
-    // and the feature files are no home files.
-    EXPECT_EQ(checked.size(), filesA.size() - 11);
+    // The template, the textures, the edit-mode asset, the materials, the
+    // bubble's mesh, the mixer and the feature files are no home files.
+    EXPECT_EQ(checked.size(), filesA.size() - 14);
     for (const auto& line : checked) EXPECT_TRUE(line["ok"].get<bool>()) << line.dump();
 
     // The display templates and a click file beside each, drawn in the
-    // tiles of the sample's hand-written scene description.
+    // tiles of the sample's hand-written scene description; the turning
+    // house also has its two facing meshes and its back outline.
     const char* source = std::getenv("TESSILY_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     fs::create_directories(fs::path(a) / "scene");
@@ -85,8 +86,8 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     ASSERT_EQ(Tool({"display-templates", a}, scratch).status, 0);
     const auto clicks = Tool({"click-assets", a}, scratch);
     ASSERT_EQ(clicks.status, 0) << clicks.err;
-    EXPECT_EQ(Lines(clicks.out).size(), 15u);
-    EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 1 + 15);
+    EXPECT_EQ(Lines(clicks.out).size(), 16u);
+    EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 1 + 2 + 16);
     // A house of 3 x 2 cells is outlined over about one scene unit a cell
     // (a cell is 2 x 1 units across), not the iso world's default 32.
     const auto house = nlohmann::json::parse(Files(a).at("Assets/Home/Objects/1/1001/1100100001_cca.asset"));

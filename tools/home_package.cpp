@@ -15,6 +15,7 @@
 #include "content/requests/asset_key_manager.h"
 #include "engine/asset_bundle.h"
 #include "engine/file_reader.h"
+#include "engine/mesh_asset.h"
 #include "engine/object_tree.h"
 #include "engine/testing/package_writer.h"
 #include "home/render/instance_object.h"
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& error) {
     std::error_code ec;
     if (!fs::is_directory(assets / "Assets", ec)) return error = "no Assets folder under " + assets.string(), false;
-    // Templates, textures and materials by their file names; everything else is read as bytes.
+    // Templates, textures, materials and meshes by their file names; everything else is read as bytes.
     std::vector<std::tuple<std::string, std::string, std::string>> files;
     for (const auto& e : fs::recursive_directory_iterator(assets / "Assets", ec)) {
         if (!e.is_regular_file()) continue;
@@ -46,8 +47,11 @@ bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& e
         const char* kind = ext == ".prefab" ? engine::AssetBundle::kTemplateKind
                            : ext == ".png"  ? "texture"
                            : ext == ".mat"  ? "material"
+                           : ext == ".mesh" ? "mesh"
                                             : "text";
         if (ext == ".prefab" && !nlohmann::json::accept(bytes)) return error = e.path().string() + ": not a template", false;
+        if (ext == ".mesh")
+            if (std::string why; engine::MeshFromText(bytes, why) == nullptr) return error = e.path().string() + ": " + why, false;
         files.emplace_back(relative, kind, std::move(bytes));
     }
     if (ec) return error = "cannot list " + assets.string() + ": " + ec.message(), false;

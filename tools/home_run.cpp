@@ -30,7 +30,10 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/time.h"
 #include "home/edit/iso_world.h"
+#include "home/edit/iso_object_flipper.h"
+#include "home/features/func_build_unlock_renderer.h"
 #include "home/render/wallpaper_style_controller.h"
 #include "home/render/wall_instance_object.h"
 #include "home/render/instance_object_group.h"
@@ -269,6 +272,49 @@ nlohmann::json ShownWallpapers(home::SceneWorld& world, const std::vector<home::
                            {"held", style != nullptr && style->HoldsRequest()}});
         }
     }
+    return out;
+}
+
+std::map<uint64_t, nlohmann::json> ShownFlips(home::SceneWorld& world) {
+    std::map<uint64_t, nlohmann::json> out;
+    home::InstanceObjectGroup* builds = world.Renderer()->GetInstanceObjectGroup(home::ObjectBlockType::Build);
+    if (builds == nullptr) return out;
+    builds->Streaming().ForEachActivated([&out](uint64_t id, const home::InstanceObject* o) {
+        engine::GameObject* go = o != nullptr ? o->Instance() : nullptr;
+        const auto* flipper = go != nullptr ? go->GetComponent<home::IsoObjectFlipper>() : nullptr;
+        if (flipper == nullptr || flipper->GetItemsCount() == 0 || o->IsoObject() == nullptr) return;
+        const home::IsoObjectFlipperItem* shown = flipper->ShownItem();
+        out[id] = {{"box", Box(o->Data().data.aabb)},
+                   {"direction", static_cast<int32_t>(flipper->currentDirection())},
+                   {"mesh", shown != nullptr && !shown->meshName.empty() ? nlohmann::json(shown->meshName) : nlohmann::json()},
+                   {"clickAreas", flipper->ClickAreasInUse()},
+                   {"outlines", o->IsoObject()->clickAssets.size()},
+                   {"flipX", o->IsoObject()->FlipX()}};
+    });
+    return out;
+}
+
+nlohmann::json DrawnBubbles(home::SceneWorld& world) {
+    std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, nlohmann::json> drawn;
+    home::InstanceObjectGroup* builds = world.Renderer()->GetInstanceObjectGroup(home::ObjectBlockType::Build);
+    if (builds == nullptr) return nlohmann::json::array();
+    const std::vector<engine::DrawMeshRecord>& draws = engine::Graphics::meshDraws();
+    builds->Streaming().ForEachActivated([&](uint64_t, const home::InstanceObject* o) {
+        engine::GameObject* go = o != nullptr ? o->Instance() : nullptr;
+        const auto* bubble = go != nullptr ? go->GetComponent<home::FuncBuildUnlockRenderer>() : nullptr;
+        if (bubble == nullptr || bubble->_meshTemplate == nullptr) return;
+        for (auto d = draws.rbegin(); d != draws.rend() && d->frame == engine::Time::frameCount(); ++d) {
+            if (d->mesh != bubble->_meshTemplate.get()) continue;
+            const home::int4 b = o->Data().data.aabb;
+            drawn[{b.x, b.y, b.z, b.w}] = {{"box", Box(b)},
+                                           {"state", static_cast<int32_t>(bubble->State())},
+                                           {"mesh", bubble->_meshTemplateName},
+                                           {"material", d->material != nullptr ? nlohmann::json(d->material->name) : nullptr}};
+            break;
+        }
+    });
+    nlohmann::json out = nlohmann::json::array();
+    for (auto& [box, line] : drawn) out.push_back(std::move(line));
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,6 +116,13 @@ nlohmann::json Box(home::int4 b);
 // template's own look), its paper's material (null: none) and whether it
 // holds the style's material request.
 nlohmann::json ShownWallpapers(home::SceneWorld& world, const std::vector<home::int2>& cells);
+// How each placed building with facing meshes shows, by instance id: its
+// box, facing, the mesh shown, the click list picked with ("front", "back",
+// or "none" while it keeps its own outline), its outlines and _flipX.
+std::map<uint64_t, nlohmann::json> ShownFlips(home::SceneWorld& world);
+// The unlock bubbles the last frame drew over placed buildings, in box
+// order: the building's box, its state, the bubble's mesh and material.
+nlohmann::json DrawnBubbles(home::SceneWorld& world);
 
 // What a server-backed world still waits for, as text: the active blocks'
 // sub-blocks not read from the cache or not answered by the game server,

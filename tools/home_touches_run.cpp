@@ -177,6 +177,10 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
     Lua::Env& env = homeEntry.Home().Env();
     std::vector<int64_t> batches;
     std::string scriptError;
+    // Turning buildings are printed on the step after which they show otherwise.
+    std::map<uint64_t, nlohmann::json> flips = ShownFlips(world);
+    // The unlock bubbles drawn, printed whenever they change.
+    nlohmann::json bubbles = nlohmann::json::array();
     for (const home_scripts::TouchStep& st : steps) {
         const std::string& op = st.op;
         nlohmann::json line{{"step", op}};
@@ -271,6 +275,18 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
         if (const nlohmann::json pad = DrawnPad(edit->BottomPad()); !pad.is_null()) line["pad"] = pad;
         if (terrain.isEditing) line["terrain"] = static_cast<int32_t>(terrain.targetTerrainTypeID);
         storyworld::HomeFeaturesSteps::Summary(*edit, line);
+        nlohmann::json turned = nlohmann::json::array();
+        for (auto& [id, shown] : ShownFlips(world)) {
+            const auto was = flips.find(id);
+            if (was != flips.end() && was->second == shown) continue;
+            turned.push_back(shown);
+            flips[id] = std::move(shown);
+        }
+        if (!turned.empty()) line["flip"] = turned;
+        if (nlohmann::json drawn = DrawnBubbles(world); drawn != bubbles) {
+            line["bubbles"] = drawn;
+            bubbles = std::move(drawn);
+        }
         std::cout << line.dump() << "\n";
     }
     if (!scriptError.empty()) {

@@ -129,9 +129,13 @@ int RunTour(const Order& o, storyworld::HomeWorldEntry& entry) {
     engine::GameObject* isoRoot = nullptr;
     home::float2 at{};
     constexpr float kStep = 1.0f / 30.0f;
+    // The unlock bubbles the scene drew in the last frame: its update runs
+    // before the engine's frame, which starts without the earlier draws.
+    nlohmann::json drawnBubbles = nlohmann::json::array();
     auto frame = [&] {
         scene->Operator()->SetViewPosition(at, o.camera);
         scene->Update();
+        drawnBubbles = DrawnBubbles(*scene);
         engine::FrameDriver::RunFrame(kStep);
         tasks->Update();
         Framework::Tasks::MainThreadContext::Instance().RunPosted();
@@ -222,6 +226,8 @@ int RunTour(const Order& o, storyworld::HomeWorldEntry& entry) {
         return engine::Vector2{s.x, s.y};
     };
     int status = 0;
+    // The bubbles last printed: a step's line has them when they changed.
+    nlohmann::json bubbles = nlohmann::json::array();
     for (const home_scripts::TourStep& step : *steps) {
         raised.clear();
         nlohmann::json out = {{"step", step.line}};
@@ -277,6 +283,7 @@ int RunTour(const Order& o, storyworld::HomeWorldEntry& entry) {
             }
             if (step.report) out["report"] = env.DoString("return tostring(" + *step.report + ")").at(0).AsString();
             out["events"] = raised;
+            if (drawnBubbles != bubbles) out["bubbles"] = bubbles = drawnBubbles;
         } catch (const std::exception& e) {
             out["error"] = e.what();
             status = 2;

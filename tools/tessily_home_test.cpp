@@ -258,11 +258,26 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
         {"cell": [11, 11], "surface": 3}, {"cell": [13, 9], "surface": 3}])"));
     // The wallpaper brushed along the wall is picked by the wall's outline
     // away from its corner and shown by its style controller.
-    std::vector<nlohmann::json> papers, opened;
+    std::vector<nlohmann::json> papers, opened, flips, bubbles;
     for (const auto& l : steps) {
         if (l["step"] == "wallpaper") papers.push_back(l["shown"]);
         if (l["step"] == "openZone") opened.push_back(l["buyable"]);
+        if (l.contains("flip")) flips.push_back(l["flip"]);
+        if (l.contains("bubbles")) bubbles.push_back(l["bubbles"]);
     }
+    // The locked cottage and port show their bubbles with the Lock material
+    // from the first step on, and nothing in the script unlocks them.
+    EXPECT_EQ(bubbles, std::vector<nlohmann::json>{nlohmann::json::parse(
+                           R"([{"box": [2, 2, 5, 4], "state": 0, "mesh": "Assets/Home/Features/UnlockBubble.mesh",
+                                "material": "Assets/Home/Features/UnlockBubble_Lock.mat"},
+                               {"box": [18, 2, 21, 4], "state": 0, "mesh": "Assets/Home/Features/UnlockBubble.mesh",
+                                "material": "Assets/Home/Features/UnlockBubble_Lock.mat"}])")});
+    EXPECT_TRUE(steps.front().contains("bubbles"));
+    // The turned house shows its Up mesh once it stands at its new box: Up
+    // picks with the front outline, mirrored.
+    EXPECT_EQ(flips, std::vector<nlohmann::json>{nlohmann::json::parse(
+                         R"([{"box": [11, 11, 13, 14], "direction": 3, "mesh": "Assets/Home/Objects/1/1001/1100100001_3.mesh",
+                              "clickAreas": "front", "outlines": 1, "flipX": -1}])")});
     EXPECT_EQ(papers, std::vector<nlohmann::json>{nlohmann::json::parse(
                           R"([{"wall": [16, 15, 20, 16], "wallpaper": 2, "material": "Assets/AX/WH/Mnw_01/Paper_2.mat",
                                "held": true}])")});
@@ -435,6 +450,22 @@ TEST(TessilyHome, DamagedContentAndRoomsThatAreNotThereAreRefused) {
         EXPECT_EQ(run.status, 1) << mode[0];
         EXPECT_NE(run.err.find(broken + "/scene/home_scene.json: not a scene description"), std::string::npos)
             << mode[0] << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << mode[0];
+    }
+
+    // A stored mesh cut short is refused before any mode starts, naming it.
+    const std::string cut = scratch.path() + "/cut";
+    std::filesystem::copy(Source() + "/assets/home", cut, std::filesystem::copy_options::recursive);
+    const std::string mesh = cut + "/Assets/Home/Features/UnlockBubble.mesh";
+    const std::string meshText = tools_test::Slurp(mesh);
+    std::ofstream(mesh, std::ios::binary | std::ios::trunc) << meshText.substr(0, meshText.size() / 2);
+    for (const std::vector<std::string>& mode :
+         std::vector<std::vector<std::string>>{{"--enter"}, {"--tour", Source() + "/assets/home/tours/sample"}}) {
+        std::vector<std::string> args = {"--assets", cut, "--data", scratch.path() + "/data"};
+        args.insert(args.end(), mode.begin(), mode.end());
+        const auto run = RunProgram(TESSILY_HOME_PATH, args, scratch.path());
+        EXPECT_EQ(run.status, 1) << mode[0];
+        EXPECT_NE(run.err.find(mesh + ": not a JSON object"), std::string::npos) << mode[0] << "\n" << run.err;
         EXPECT_EQ(run.out, "") << mode[0];
     }
 
@@ -738,7 +769,7 @@ TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
 }
 
 // The sample tour: the locked cottage opens its unlock view, the finished
-// unlock is confirmed by the next tap (which then opens the cottage), a
+// unlock shows its confirm bubble and is confirmed by the next tap (which then opens the cottage), a
 // field is selected, planted, ripens on the virtual clock and is harvested;
 // the unlocked port opens fishing with the first rod, the extension plot
 // whose time has run out opens its zone; a storage cell of the edit mode
@@ -779,6 +810,25 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
               (Widgets{"StorageItem create 110010000100000000 func 0 count 2 after 3 drags over the list"}));
     EXPECT_EQ(steps[18]["widgets"].get<Widgets>(),
               (Widgets{"WarehouseHud state 3 bar 1/50", "MonopolyPieceCatCom yaw 45", "MonopolyFundCom shows 70"}));
+    // The unlock bubbles (building's first cell x, state) on the steps after
+    // which they changed: both locked, the cottage unlocking, its unlock
+    // waiting for the tap that confirms it, the port unlocked by the script.
+    std::vector<std::pair<int, std::vector<std::pair<int, int>>>> bubbles;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].contains("bubbles")) {
+            bubbles.push_back({static_cast<int>(i + 1), {}});
+            for (const auto& b : steps[i]["bubbles"]) {
+                bubbles.back().second.emplace_back(b["box"][0].get<int>(), b["state"].get<int>());
+                EXPECT_EQ(b["material"], b["state"] == 0 ? "Assets/Home/Features/UnlockBubble_Lock.mat"
+                                                         : "Assets/Home/Features/UnlockBubble_Confirm.mat");
+            }
+        }
+    using Drawn = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(bubbles, (std::vector<std::pair<int, Drawn>>{{1, {{2, 0}, {18, 0}}},
+                                                          {3, {{18, 0}}},
+                                                          {4, {{2, 2}, {18, 0}}},
+                                                          {7, {{18, 0}}},
+                                                          {16, {}}}));
     EXPECT_EQ(Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch).out, run.out);
 
     // A world without content is a failed step; the tour goes on in the world it was in.

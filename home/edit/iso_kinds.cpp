@@ -6,6 +6,7 @@
 #include "home/click/object_decoration_com.h"
 #include "home/demo/terrain_demo_surface_depth_adjust.h"
 #include "home/edit/iso_object.h"
+#include "home/edit/iso_object_flipper.h"
 #include "home/edit/iso_object_parent_synchronizer.h"
 #include "home/edit/iso_terrain_edit_scope_asset.h"
 #include "home/edit/iso_world.h"
@@ -79,6 +80,68 @@ void RegisterIsoComponentKinds() {
             ComponentFields::Register("IsoObject", "QTBoundsOffset", std::move(f));
         }
 
+        // A turning object's look: a mesh (and optionally a material) per
+        // facing, named as assets, and the click files of its two sides.
+        {
+            engine::ComponentField f;
+            f.check = [](const nlohmann::json& v, const std::function<bool(std::string_view)>&,
+                         const std::function<bool(std::string_view)>&) {
+                if (!v.is_array()) engine::field_detail::Fail("not a list");
+                for (size_t i = 0; i < v.size(); ++i) {
+                    const std::string at = "[" + std::to_string(i) + "] ";
+                    const nlohmann::json& item = v[i];
+                    if (!item.is_object()) engine::field_detail::Fail(at + "not an object");
+                    const auto d = item.find("direction");
+                    if (d == item.end() || !d->is_number_integer() || d->get<int64_t>() < 0 || d->get<int64_t>() > 3)
+                        engine::field_detail::Fail(at + "direction is not 0 to 3");
+                    const auto m = item.find("mesh");
+                    if (m == item.end() || !m->is_string() || m->get<std::string>().empty())
+                        engine::field_detail::Fail(at + "mesh is not an asset name");
+                    if (const auto mat = item.find("material"); mat != item.end() && !mat->is_string())
+                        engine::field_detail::Fail(at + "material is not an asset name");
+                }
+            };
+            f.apply = [](engine::Component& c, const nlohmann::json& v, const engine::FieldContext&) {
+                auto& flipper = static_cast<IsoObjectFlipper&>(c);
+                flipper._items.clear();
+                for (const nlohmann::json& item : v) {
+                    IsoObjectFlipperItem i;
+                    i.direction = static_cast<ObjectFlipDirection>(item["direction"].get<int32_t>());
+                    i.meshName = item["mesh"].get<std::string>();
+                    i.materialName = item.value("material", std::string());
+                    flipper._items.push_back(std::move(i));
+                }
+            };
+            f.copy = [](const engine::Component& from, engine::Component& to, const engine::FieldContext&) {
+                static_cast<IsoObjectFlipper&>(to)._items = static_cast<const IsoObjectFlipper&>(from)._items;
+            };
+            ComponentFields::Register("IsoObjectFlipper", "_items", std::move(f));
+        }
+        // A copy reads its own click files: the areas follow its own node.
+        auto clickFiles = [](std::vector<std::string> IsoObjectFlipper::*files) {
+            engine::ComponentField f;
+            f.check = [](const nlohmann::json& v, const std::function<bool(std::string_view)>&,
+                         const std::function<bool(std::string_view)>&) {
+                if (!v.is_array()) engine::field_detail::Fail("not a list");
+                for (size_t i = 0; i < v.size(); ++i)
+                    if (!v[i].is_string() || v[i].get<std::string>().empty())
+                        engine::field_detail::Fail("[" + std::to_string(i) + "] not a click file name");
+            };
+            f.apply = [files](engine::Component& c, const nlohmann::json& v, const engine::FieldContext&) {
+                static_cast<IsoObjectFlipper&>(c).*files = v.get<std::vector<std::string>>();
+            };
+            f.copy = [files](const engine::Component& from, engine::Component& to, const engine::FieldContext&) {
+                static_cast<IsoObjectFlipper&>(to).*files = static_cast<const IsoObjectFlipper&>(from).*files;
+            };
+            return f;
+        };
+        ComponentFields::Register("IsoObjectFlipper", "_frontClickAreas", clickFiles(&IsoObjectFlipper::_frontClickAreaFiles));
+        ComponentFields::Register("IsoObjectFlipper", "_backClickAreas", clickFiles(&IsoObjectFlipper::_backClickAreaFiles));
+        ComponentFields::Add("IsoObjectFlipper", "_ignoreFlipperNamesArray", &IsoObjectFlipper::_ignoreFlipperNamesArray);
+        ComponentFields::Add("IsoObjectFlipper", "isRightFront", &IsoObjectFlipper::isRightFront);
+        ComponentFields::Add("IsoObjectFlipper", "isDownBack", &IsoObjectFlipper::isDownBack);
+        ComponentFields::Add("IsoObjectFlipper", "useDownBackControl", &IsoObjectFlipper::useDownBackControl);
+
         ComponentFields::Add("TerrainDemoSurfaceDepthAdjust", "_isoObject", &TerrainDemoSurfaceDepthAdjust::_isoObject);
         ComponentFields::Add("IsoObjectParentSynchronizer", "Parent", &IsoObjectParentSynchronizer::Parent);
         ComponentFields::Add("IsoObjectParentSynchronizer", "IsoDepthOffset", &IsoObjectParentSynchronizer::IsoDepthOffset);
@@ -97,6 +160,7 @@ void RegisterIsoComponentKinds() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<IsoWorld>("IsoWorld");
     ComponentRegistry::Register<IsoObject>("IsoObject");
+    ComponentRegistry::Register<IsoObjectFlipper>("IsoObjectFlipper");
     ComponentRegistry::Register<IsoObjectClickAssetExtend>("IsoObjectClickAssetExtend");
     ComponentRegistry::Register<TerrainDemoSurfaceDepthAdjust>("TerrainDemoSurfaceDepthAdjust");
     ComponentRegistry::Register<ObjectDecorationCom>("ObjectDecorationCom");

@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/transform.h"
+#include "home/click/click_asset_file.h"
 #include "home/edit/iso_object.h"
 
 namespace home {
@@ -18,6 +19,31 @@ int32_t IsoObjectFlipper::MirrorSign(bool downBack, bool rightFront, bool isDown
     const auto i = static_cast<size_t>(d);
     if (i > 3) return 1;
     return downBack ? kDownBack[rightFront][isDownBack][i] : kPlain[rightFront][i];
+}
+
+void IsoObjectFlipper::LoadContentAssets(HomeContentReader& reader) {
+    for (IsoObjectFlipperItem& item : _items) {
+        if (item.mesh == nullptr && !item.meshName.empty()) item.mesh = reader.Mesh(item.meshName);
+        if (item.material == nullptr && !item.materialName.empty()) item.material = reader.Material(item.materialName);
+    }
+    auto areas = [&](const std::vector<std::string>& files, std::vector<std::shared_ptr<CollisionClickAsset>>& out) {
+        if (files.empty() || !out.empty()) return;
+        for (const std::string& f : files) {
+            const std::optional<std::vector<uint8_t>> bytes = reader.Bytes(f);
+            if (!bytes) continue;
+            std::string why = "not a click file";
+            std::optional<CollisionClickAsset> asset = ClickAssetFile::Read(*bytes, &why);
+            if (!asset) {
+                reader.Fault(f, why);
+                continue;
+            }
+            auto shared = std::make_shared<CollisionClickAsset>(std::move(*asset));
+            shared->SetTransform(transform());
+            out.push_back(std::move(shared));
+        }
+    };
+    areas(_frontClickAreaFiles, _frontClickAreas);
+    areas(_backClickAreaFiles, _backClickAreas);
 }
 
 void IsoObjectFlipper::Start() {
@@ -41,14 +67,17 @@ void IsoObjectFlipper::AddItem(ObjectFlipDirection direction, std::shared_ptr<en
             found = true;
             break;
         }
-    if (!found) _items.push_back({direction, std::move(mesh), nullptr});
+    if (!found) _items.push_back({direction, std::move(mesh), nullptr, {}, {}});
     if (direction == _currDir) __FlipToCurrentDirection();
 }
 
 void IsoObjectFlipper::RemoveItem(ObjectFlipDirection direction) {
     for (auto it = _items.begin(); it != _items.end(); ++it)
         if (it->direction == direction) {
+            const auto at = static_cast<int32_t>(it - _items.begin());
             _items.erase(it);
+            if (_shown == at) _shown = -1;
+            if (_shown > at) --_shown;
             return;
         }
 }
@@ -73,6 +102,7 @@ void IsoObjectFlipper::__FlipToCurrentDirection() {
             if (_items.empty()) return;
             item = &_items.front();
         }
+        _shown = static_cast<int32_t>(item - _items.data());
         if (_meshFilter != nullptr) _meshFilter->mesh = item->mesh;
         if (item->material != nullptr && _meshRenderer != nullptr) _meshRenderer->SetSharedMaterial(item->material);
     }
@@ -84,6 +114,7 @@ void IsoObjectFlipper::__FlipToCurrentDirection() {
     if (!areas.empty() && _isoObject != nullptr) {
         _isoObject->clickAssets = areas;
         _isoObject->SetFlipX(sign);
+        _areasInUse = front ? "front" : "back";
     }
     if (!_childrenFound) {
         _childrenFound = true;

@@ -49,7 +49,7 @@ TEST_F(FlipperTest, AFacingSwapsMeshMirrorClickAreasAndChildren) {
     auto front = std::make_shared<CollisionClickAsset>(), back = std::make_shared<CollisionClickAsset>();
     iso->clickAssets = {front};
     auto* f = go->AddComponent<IsoObjectFlipper>();
-    f->_items = {{D::Right, right, nullptr}, {D::Left, left, nullptr}};
+    f->_items = {{D::Right, right, nullptr, {}, {}}, {D::Left, left, nullptr, {}, {}}};
     f->_backClickAreas = {back};
     f->_ignoreFlipperNamesArray = {"shadow"};
     f->Start();

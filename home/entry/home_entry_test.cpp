@@ -12,8 +12,12 @@
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
 #include "engine/graphics.h"
+#include "engine/log_console.h"
 #include "engine/time.h"
 #include "home/edit/iso_edit_controller.h"
+#include "home/edit/iso_object.h"
+#include "home/edit/iso_object_flipper.h"
+#include "home/render/instance_object_group.h"
 #include "engine/object.h"
 #include "engine/testing/scratch_dir.h"
 #include "content/requests/testing/requests_fixture.h"
@@ -23,6 +27,8 @@
 #include "home/features/func_obj_click_manager.h"
 #include "home/features/testing/recording_feature_host.h"
 #include "home/world_data/func_data_adapter_manager.h"
+#include "home/features/func_build_unlock_renderer.h"
+#include "home/features/subsystem_utils.h"
 #include "home/features/home_feature_host.h"
 #include "home/edit/iso_world.h"
 #include "home/render/wall_instance_object.h"
@@ -375,6 +381,159 @@ TEST_F(EnteredHomeTest, APickedObjectStandsOnThePadBuiltFromTheScenesFoundationM
         drawn += d.frame == engine::Time::frameCount() && d.mesh == &pad.LargeMesh();
     EXPECT_EQ(drawn, 1);
     engine::Object::DestroyImmediate(edit);
+}
+
+// A turning house authored in content: its facing meshes and back outline
+// are read from the bundles when it is placed, and turning it Down shows the
+// Down mesh and picks with the back outline, mirrored as the template's
+// down/back switches say.
+TEST_F(EnteredHomeTest, AnAuthoredFlipperShowsTheFacingsMeshAndClickAreas) {
+    constexpr uint32_t kHouse = 1100100001;
+    const std::string base = "Assets/Home/Test/House";
+    auto put = [&](const std::string& path, const std::string& text) {
+        overrides[path] = std::vector<uint8_t>(text.begin(), text.end());
+    };
+    put(base + "_0.mesh", R"({"vertices": [[0, 0, 0], [3, 0, 0], [3, 2, 0]], "triangles": [0, 1, 2]})");
+    put(base + "_1.mesh", R"({"vertices": [[0, 0, 0], [2, 0, 0], [2, 3, 0], [0, 3, 0]], "triangles": [0, 1, 2, 0, 2, 3]})");
+    put(base + "_1.mat", R"({"name": "HouseDown"})");
+    put(base + "_back.asset", R"({"clickData": [{"minXValue": [0, -1], "points": [[0, 0], [1, 0], [0, 1]]},
+                                                {"minXValue": [0, -2], "points": [[0, 0], [2, 0], [0, 2]]}]})");
+    templates[InstanceObject::GetObjectPath(Utility::PackConfigObjectIdToObjectId(kHouse))] = nlohmann::json::parse(R"({
+        "name": "House", "components": ["IsoObject", "IsoObjectFlipper"],
+        "fields": {"IsoObjectFlipper": {
+            "_items": [{"direction": 0, "mesh": "Assets/Home/Test/House_0.mesh"},
+                       {"direction": 1, "mesh": "Assets/Home/Test/House_1.mesh", "material": "Assets/Home/Test/House_1.mat"}],
+            "_backClickAreas": ["Assets/Home/Test/House_back.asset"],
+            "useDownBackControl": true, "isDownBack": false}},
+        "children": [{"name": "flipper", "components": ["MeshFilter", "MeshRenderer"]}]
+    })");
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    InstanceObjectGroup* builds = main->DynamicWorld()->Renderer()->GetInstanceObjectGroup(ObjectBlockType::Build);
+    ASSERT_NE(builds, nullptr);
+    InstanceObject* house = nullptr;
+    builds->Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
+        if (o != nullptr && Utility::UnpackObjectIdToConfigObjectId(o->Data().data.objectId) == kHouse &&
+            o->FlipDirection() == ObjectFlipDirection::Right)
+            house = o;
+    });
+    ASSERT_NE(house, nullptr);
+    ASSERT_TRUE(Pump([&] { return house->ObjectReady(); }));
+    Step();
+    auto* flipper = house->Instance()->GetComponent<IsoObjectFlipper>();
+    ASSERT_NE(flipper, nullptr);
+    ASSERT_EQ(flipper->GetItemsCount(), 2);
+    engine::GameObject* node = house->Instance()->transform()->Find("flipper")->gameObject();
+    auto* filter = node->GetComponent<engine::MeshFilter>();
+    ASSERT_NE(filter->mesh, nullptr);
+    EXPECT_EQ(filter->mesh->vertexCount(), 3);  // the Right mesh
+    const auto own = house->IsoObject()->clickAssets;
+
+    house->SetFlip(ObjectFlipDirection::Down);
+    EXPECT_EQ(flipper->currentDirection(), ObjectFlipDirection::Down);
+    ASSERT_NE(filter->mesh, nullptr);
+    EXPECT_EQ(filter->mesh->vertexCount(), 4);
+    const std::shared_ptr<engine::Material> material = node->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->name, "HouseDown");
+    EXPECT_EQ(house->IsoObject()->clickAssets, flipper->GetBackClickAreas());
+    ASSERT_EQ(house->IsoObject()->clickAssets.size(), 1u);
+    EXPECT_EQ(house->IsoObject()->clickAssets[0]->clickData.size(), 2u);  // the back file's two outlines
+    EXPECT_EQ(house->IsoObject()->clickAssets[0]->_transform, house->Instance()->transform());
+    EXPECT_EQ(house->IsoObject()->FlipX(), -1);
+    EXPECT_FLOAT_EQ(node->transform()->localScale().x, -1);
+    EXPECT_STREQ(flipper->ClickAreasInUse(), "back");
+
+    // Back to Right: the front list is the object's own outline again.
+    house->SetFlip(ObjectFlipDirection::Right);
+    EXPECT_EQ(filter->mesh->vertexCount(), 3);
+    EXPECT_EQ(house->IsoObject()->clickAssets, own);
+    EXPECT_EQ(house->IsoObject()->FlipX(), 1);
+}
+
+// A template whose facing names a damaged mesh still places its object: the
+// facing shows nothing and the load says which asset and why.
+TEST_F(EnteredHomeTest, AFlipperWithADamagedMeshPlacesTheObjectAndNamesTheFault) {
+    constexpr uint32_t kHouse = 1100100001;
+    const std::string text = R"({"vertices": [[0, 0, 0]], "triangles": [0, 1, 2]})";
+    overrides["Assets/Home/Test/Bad.mesh"] = std::vector<uint8_t>(text.begin(), text.end());
+    templates[InstanceObject::GetObjectPath(Utility::PackConfigObjectIdToObjectId(kHouse))] = nlohmann::json::parse(R"({
+        "name": "House", "components": ["IsoObject", "IsoObjectFlipper"],
+        "fields": {"IsoObjectFlipper": {"_items": [{"direction": 0, "mesh": "Assets/Home/Test/Bad.mesh"},
+                                                   {"direction": 3, "mesh": "Assets/Home/Test/Missing.mesh"}]}},
+        "children": [{"name": "flipper", "components": ["MeshFilter"]}]
+    })");
+    std::vector<std::string> errors;
+    const int handle = engine::LogConsole::AddSink([&](engine::LogType type, std::string_view line) {
+        if (type == engine::LogType::Error && line.find("the template's assets") != std::string_view::npos) errors.emplace_back(line);
+    });
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    EXPECT_TRUE(Pump([&] { return !errors.empty(); }));
+    engine::LogConsole::RemoveSink(handle);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("Assets/Home/Test/Bad.mesh: triangles[1] names no vertex"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Assets/Home/Test/Missing.mesh: cannot be read"), std::string::npos) << errors[0];
+    size_t houses = 0;
+    main->DynamicWorld()->Renderer()->GetInstanceObjectGroup(ObjectBlockType::Build)->Streaming().ForEachActivated(
+        [&](uint64_t, InstanceObject* o) {
+            houses += o != nullptr && o->ObjectReady() && Utility::UnpackObjectIdToConfigObjectId(o->Data().data.objectId) == kHouse;
+        });
+    EXPECT_GT(houses, 0u);
+}
+
+// The sample's cottage with its unlock bubble authored in content: the
+// bubble is drawn over it each frame with the Lock material while locked,
+// with the confirm material once its unlock waits for confirmation, and not
+// at all while unlocking or once unlocked.
+TEST_F(EnteredHomeTest, TheCottagesBubbleComesFromItsTemplateAndFollowsItsState) {
+    constexpr uint32_t kHouse = 1100100001;  // the sample's cottage is its first house
+    const std::string text = R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2]})";
+    overrides["Assets/Home/Test/Bubble.mesh"] = std::vector<uint8_t>(text.begin(), text.end());
+    for (const char* m : {"Lock", "Confirm"}) {
+        const std::string material = std::string(R"({"name": ")") + m + "\"}";
+        overrides[std::string("Assets/Home/Test/") + m + ".mat"] = std::vector<uint8_t>(material.begin(), material.end());
+    }
+    templates[InstanceObject::GetObjectPath(Utility::PackConfigObjectIdToObjectId(kHouse))] = nlohmann::json::parse(R"({
+        "name": "House", "components": ["IsoObject", "FuncBuildUnlockRenderer"],
+        "fields": {"FuncBuildUnlockRenderer": {"_meshTemplate": "Assets/Home/Test/Bubble.mesh",
+                                               "_lockMat": "Assets/Home/Test/Lock.mat",
+                                               "_unlockConfirmMat": "Assets/Home/Test/Confirm.mat"}}
+    })");
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    const uint64_t cottage = SubsystemUtils::GetCottageFuncInstanceId();
+    ASSERT_NE(cottage, 0u);
+    InstanceObject* house = nullptr;
+    main->DynamicWorld()->Renderer()->GetInstanceObjectGroup(ObjectBlockType::Build)->Streaming().ForEachActivated(
+        [&](uint64_t, InstanceObject* o) {
+            if (o != nullptr && o->Data().data.funcInstanceId == cottage) house = o;
+        });
+    ASSERT_NE(house, nullptr);
+    ASSERT_TRUE(Pump([&] { return house->ObjectReady(); }));
+    auto* bubble = house->Instance()->GetComponent<FuncBuildUnlockRenderer>();
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_NE(bubble->_meshTemplate, nullptr);
+    // The materials each frame's bubble draws over the cottage use.
+    auto drawn = [&] {
+        std::vector<std::string> out;
+        for (const engine::DrawMeshRecord& d : engine::Graphics::meshDraws())
+            if (d.frame == engine::Time::frameCount() && d.mesh == bubble->_meshTemplate.get())
+                out.push_back(d.material != nullptr ? d.material->name : "");
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    const struct {
+        int32_t state;
+        Names materials;
+    } cases[] = {{0, {"Lock"}}, {1, {}}, {2, {"Confirm"}}, {3, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        entry->Env().DoString("NewHomeSystemDataManager.funcBuildDataManager:SetFuncBuildState(" + std::to_string(cottage) +
+                              ", " + std::to_string(c.state) + ")");
+        Step();
+        EXPECT_EQ(drawn(), c.materials);
+    }
 }
 
 // The sample's entry script enters the home as the switcher does: the scene

@@ -4,6 +4,7 @@
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "home/features/extend_select_effect.h"
+#include "home/features/func_build_unlock_renderer.h"
 
 namespace home {
 
@@ -14,11 +15,17 @@ void RegisterFeatureComponentKinds() {
         // The effect node's animation and the clip restarted on each selection.
         ComponentFields::Add("ExtendSelectEffect", "effectAnimation", &ExtendSelectEffect::effectAnimation);
         ComponentFields::Add("ExtendSelectEffect", "animName", &ExtendSelectEffect::animName);
+        // The unlock bubble's mesh and its Lock and UnlockConfirm materials, as asset names.
+        ComponentFields::Add("FuncBuildUnlockRenderer", "EnableRenderer", &FuncBuildUnlockRenderer::EnableRenderer);
+        ComponentFields::Add("FuncBuildUnlockRenderer", "_meshTemplate", &FuncBuildUnlockRenderer::_meshTemplateName);
+        ComponentFields::Add("FuncBuildUnlockRenderer", "_lockMat", &FuncBuildUnlockRenderer::_lockMatName);
+        ComponentFields::Add("FuncBuildUnlockRenderer", "_unlockConfirmMat", &FuncBuildUnlockRenderer::_unlockConfirmMatName);
         return true;
     }();
     (void)fields;
     ComponentRegistry::Register<engine::Animation>("Animation");
     ComponentRegistry::Register<ExtendSelectEffect>("ExtendSelectEffect");
+    ComponentRegistry::Register<FuncBuildUnlockRenderer>("FuncBuildUnlockRenderer");
 }
 
 }  // namespace home

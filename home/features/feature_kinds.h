@@ -3,7 +3,8 @@
 
 namespace home {
 
-// The extension plot's selection effect (with the animation kind it names).
+// The extension plot's selection effect (with the animation kind it names)
+// and the unlock bubble of a building that must be unlocked.
 // Once per process, before any home bundle is read; main thread.
 void RegisterFeatureComponentKinds();
 

@@ -13,6 +13,13 @@
 
 namespace home {
 
+void FuncBuildUnlockRenderer::LoadContentAssets(HomeContentReader& reader) {
+    if (_meshTemplate == nullptr && !_meshTemplateName.empty()) _meshTemplate = reader.Mesh(_meshTemplateName);
+    if (_lockMat == nullptr && !_lockMatName.empty()) _lockMat = reader.Material(_lockMatName);
+    if (_unlockConfirmMat == nullptr && !_unlockConfirmMatName.empty())
+        _unlockConfirmMat = reader.Material(_unlockConfirmMatName);
+}
+
 void FuncBuildUnlockRenderer::DrawBubble() {
     if (_meshTemplate == nullptr || _lockMat == nullptr || _unlockConfirmMat == nullptr) return;
     if (_instanceObject == nullptr || !_instanceObject->IsDisplay() || _instanceObject->Foundation()) return;

@@ -102,8 +102,16 @@ bool InstanceObject::OnLoadAssetFinishInternal(engine::AssetRequest& request) {
         _isoObject->SetInstanceId(_data.instanceId, _data.blockType, _data.data.objectId);
         _renderer = _instance->GetComponentsInChildren<engine::Renderer>(true);
         _subUpdates.clear();
-        for (engine::Component* c : _instance->GetComponentsInChildren<engine::Component>(true))
+        // Components naming meshes, materials or click files read them now;
+        // one that cannot be read is left out, reported once per load.
+        HomeContentReader content(&LoadHomeAssetBytes);
+        for (engine::Component* c : _instance->GetComponentsInChildren<engine::Component>(true)) {
             if (auto* s = dynamic_cast<IInstanceObjectUpdate*>(c)) _subUpdates.push_back(s);
+            if (auto* a = dynamic_cast<IHomeContentAssets*>(c)) a->LoadContentAssets(content);
+        }
+        if (!content.Faults().empty())
+            engine::LogConsole::Write(engine::LogType::Error, "InstanceObject " + std::to_string(_data.data.objectId) +
+                                                                  ": the template's assets: " + content.Faults());
         _supportUpdate = !_subUpdates.empty();
         for (engine::Renderer* r : _renderer) r->gameObject()->SetLayer(_renderLayer);
         LoadClickAssets();

@@ -24,6 +24,7 @@ void RegisterRenderComponentKinds() {
     (void)fields;
     ComponentRegistry::Register<WallpaperStyleController>("WallpaperStyleController");
     ComponentRegistry::Register<engine::MeshRenderer>("MeshRenderer");
+    ComponentRegistry::Register<engine::MeshFilter>("MeshFilter");
 }
 
 std::shared_ptr<engine::Mesh> RenderQuadMesh(float x, float y, float size) {

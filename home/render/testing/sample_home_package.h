@@ -16,6 +16,8 @@
 #include "engine/asset_package.h"
 #include "engine/testing/package_writer.h"
 #include "home/edit/iso_object.h"
+#include "home/edit/iso_kinds.h"
+#include "home/features/feature_kinds.h"
 #include "home/render/instance_object.h"
 #include "home/render/render_kinds.h"
 
@@ -31,6 +33,7 @@ public:
         namespace fs = std::filesystem;
         RegisterIsoComponentKinds();
         RegisterRenderComponentKinds();  // the terrain templates carry their renderers
+        RegisterFeatureComponentKinds();  // the cottage and the port carry their unlock bubble
         root = fs::temp_directory_path() / name;
         fs::remove_all(root);
         const char* src = std::getenv("TESSILY_SOURCE_DIR");

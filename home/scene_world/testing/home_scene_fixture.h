@@ -87,6 +87,8 @@ protected:
 
     // Paths to replace in the package before it opens (empty bytes: left out).
     std::map<std::string, std::vector<uint8_t>> overrides;
+    // Object templates to use instead of the plain ones, by template path.
+    std::map<std::string, nlohmann::json> templates;
 
     void SetUp() override {
         RequestsTest::SetUp();
@@ -103,7 +105,10 @@ protected:
         for (const auto& [path, bytes] : overrides)
             if (!bytes.empty()) files.emplace_back(path, std::string(bytes.begin(), bytes.end()));
         package.AddBundle("home", files);
-        package.AddTemplates("objects", PlainObjectTemplates());
+        auto plain = PlainObjectTemplates();
+        for (auto& [path, tree] : plain)
+            if (const auto it = templates.find(path); it != templates.end()) tree = it->second;
+        package.AddTemplates("objects", plain);
         Open();
     }
     void TearDown() override {
