@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -222,13 +223,44 @@ void PutStamp(char (&stamp)[13], const DateTime& now) {
     stamp[8] = '.';
     stamp[12] = ' ';
 }
+
+// The stamp of `now`, this thread's last one again while the clock face
+// stays in the same millisecond (a frame's lines mostly do).
+std::string_view StampOf(const DateTime& now) {
+    thread_local int64_t lastMs = INT64_MIN;
+    thread_local char stamp[13];
+    if (now.FaceMs() != lastMs) {
+        PutStamp(stamp, now);
+        lastMs = now.FaceMs();
+    }
+    return {stamp, sizeof stamp};
+}
+
+// "HH:mm:ss.fff tag::prefixmessage" (or "tag::message" without times) in
+// `t`, which is emptied first.
+void PutLogText(std::string& t, std::string_view tag, std::string_view message, bool time, std::string_view stamp,
+                std::mutex& mutex, const std::string& prefix) {
+    t.clear();
+    if (time) {
+        // The prefix is read in place, not copied out first.
+        std::lock_guard<std::mutex> lock(mutex);
+        t.reserve(stamp.size() + tag.size() + 2 + prefix.size() + message.size());
+        t.append(stamp);
+        t.append(tag);
+        t += "::";
+        t += prefix;
+    } else {
+        t.reserve(tag.size() + 2 + message.size());
+        t.append(tag);
+        t += "::";
+    }
+    t.append(message);
+}
 }  // namespace
 
 std::string ZBDebug::GetLogTime() {
     if (!EnableTime.load()) return {};
-    char stamp[13];
-    PutStamp(stamp, DateTime::Now());
-    return std::string(stamp, sizeof stamp);
+    return std::string(StampOf(DateTime::Now()));
 }
 
 std::string ZBDebug::ColorToHex(const Color& c) {
@@ -237,27 +269,10 @@ std::string ZBDebug::ColorToHex(const Color& c) {
 }
 
 std::string ZBDebug::GetLogText(std::string_view tag, std::string_view message) {
-    if (EnableTime.load()) {
-        // "HH:mm:ss.fff tag::prefixmessage", built directly: touch gestures log every frame.
-        char stamp[13];
-        PutStamp(stamp, DateTime::Now());
-        std::string t;
-        {
-            // The prefix is read in place, not copied out first.
-            std::lock_guard<std::mutex> lock(zbDebugState().mutex);
-            const std::string& prefix = zbDebugState().prefix;
-            t.reserve(sizeof stamp + tag.size() + 2 + prefix.size() + message.size());
-            t.append(stamp, sizeof stamp);
-            t.append(tag);
-            t += "::";
-            t += prefix;
-        }
-        t.append(message);
-        return t;
-    }
-    std::string t(tag);
-    t += "::";
-    t.append(message);
+    std::string t;
+    const bool time = EnableTime.load();
+    PutLogText(t, tag, message, time, time ? StampOf(DateTime::Now()) : std::string_view(), zbDebugState().mutex,
+               zbDebugState().prefix);
     return t;
 }
 
@@ -323,7 +338,27 @@ void ZBDebug::LogWarning(std::string_view message, const LogContext& context) {
 }
 
 void ZBDebug::Log(std::string_view tag, std::string_view message) {
-    if (LineOpen()) Internal_Log(GetLogText(tag, message));
+    if (!LineOpen()) return;
+    // Touch gestures log every frame: the line is put together in this
+    // thread's buffer rather than a new string. A line logged from inside a
+    // sink, while the buffer is still being read, gets a string of its own.
+    thread_local std::string buffer;
+    thread_local bool inUse = false;
+    if (inUse) {
+        Internal_Log(GetLogText(tag, message));
+        return;
+    }
+    struct Hold {
+        Hold() { inUse = true; }
+        ~Hold() {
+            inUse = false;
+            if (buffer.capacity() > 4096) std::string().swap(buffer);  // one long line keeps no large buffer
+        }
+    } hold;
+    const bool time = EnableTime.load();
+    PutLogText(buffer, tag, message, time, time ? StampOf(DateTime::Now()) : std::string_view(), zbDebugState().mutex,
+               zbDebugState().prefix);
+    Internal_Log(buffer);
 }
 void ZBDebug::LogError(std::string_view tag, std::string_view message) {
     if (EnableLog.load()) Internal_LogError(GetLogText(tag, message));
