@@ -51,10 +51,10 @@
 // so the drag stood at 48.9k / 51.5k (closed / open) against an idle 30.4k,
 // timed 1.76x / 1.83x, the edge scroll drag 1.96x / 2.06x. The pad's small
 // mesh jobs now run on the caller without a shared run state, and a tagged
-// log line is written into the thread's buffer with its stamp kept within a
-// millisecond (1,143 -> 930 instructions a line): drag 47.2k / 49.4k, idle
-// 30.4k; timed medians of 3, three runs: drag 1.61x / 1.70x, edge scroll
-// drag 1.83x / 1.92x.
+// log line is written into a fixed thread-local array with its stamp kept
+// within a millisecond (1,143 -> 725 instructions a line): drag 47.2k /
+// 49.0k, idle 30.4k; timed medians of 3, three runs: drag 1.61x-1.62x /
+// 1.69x-1.70x, edge scroll drag 1.84x-1.86x / 1.91x-1.95x.
 #include <benchmark/benchmark.h>
 
 #include <utility>

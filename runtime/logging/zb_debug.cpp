@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -238,7 +239,8 @@ std::string_view StampOf(const DateTime& now) {
 
 // "HH:mm:ss.fff tag::prefixmessage" (or "tag::message" without times) in
 // `t`, which is emptied first.
-void PutLogText(std::string& t, std::string_view tag, std::string_view message, bool time, std::string_view stamp,
+template <class Out>
+void PutLogText(Out& t, std::string_view tag, std::string_view message, bool time, std::string_view stamp,
                 std::mutex& mutex, const std::string& prefix) {
     t.clear();
     if (time) {
@@ -247,15 +249,37 @@ void PutLogText(std::string& t, std::string_view tag, std::string_view message, 
         t.reserve(stamp.size() + tag.size() + 2 + prefix.size() + message.size());
         t.append(stamp);
         t.append(tag);
-        t += "::";
-        t += prefix;
+        t.append("::");
+        t.append(prefix);
     } else {
         t.reserve(tag.size() + 2 + message.size());
         t.append(tag);
-        t += "::";
+        t.append("::");
     }
     t.append(message);
 }
+
+// A line in a fixed thread-local array: it has nothing to destroy, so a line
+// logged while a thread or the program ends still finds it whole.
+struct FixedLine {
+    char* data;
+    size_t capacity;
+    size_t size = 0;
+    bool overflow = false;
+    void clear() {
+        size = 0;
+        overflow = false;
+    }
+    void reserve(size_t) {}
+    void append(std::string_view s) {
+        if (s.size() > capacity - size) {
+            overflow = true;
+            return;
+        }
+        std::memcpy(data + size, s.data(), s.size());
+        size += s.size();
+    }
+};
 }  // namespace
 
 std::string ZBDebug::GetLogTime() {
@@ -340,25 +364,25 @@ void ZBDebug::LogWarning(std::string_view message, const LogContext& context) {
 void ZBDebug::Log(std::string_view tag, std::string_view message) {
     if (!LineOpen()) return;
     // Touch gestures log every frame: the line is put together in this
-    // thread's buffer rather than a new string. A line logged from inside a
-    // sink, while the buffer is still being read, gets a string of its own.
-    thread_local std::string buffer;
+    // thread's array rather than a new string. A longer line, or one logged
+    // from inside a sink while the array is still being read, gets a string.
+    thread_local char storage[512];
     thread_local bool inUse = false;
-    if (inUse) {
-        Internal_Log(GetLogText(tag, message));
-        return;
-    }
-    struct Hold {
-        Hold() { inUse = true; }
-        ~Hold() {
-            inUse = false;
-            if (buffer.capacity() > 4096) std::string().swap(buffer);  // one long line keeps no large buffer
+    if (!inUse) {
+        inUse = true;
+        struct Release {
+            ~Release() { inUse = false; }
+        } release;
+        FixedLine line{storage, sizeof storage};
+        const bool time = EnableTime.load();
+        PutLogText(line, tag, message, time, time ? StampOf(DateTime::Now()) : std::string_view(),
+                   zbDebugState().mutex, zbDebugState().prefix);
+        if (!line.overflow) {
+            Internal_Log(std::string_view(storage, line.size));
+            return;
         }
-    } hold;
-    const bool time = EnableTime.load();
-    PutLogText(buffer, tag, message, time, time ? StampOf(DateTime::Now()) : std::string_view(), zbDebugState().mutex,
-               zbDebugState().prefix);
-    Internal_Log(buffer);
+    }
+    Internal_Log(GetLogText(tag, message));
 }
 void ZBDebug::LogError(std::string_view tag, std::string_view message) {
     if (EnableLog.load()) Internal_LogError(GetLogText(tag, message));
