@@ -44,6 +44,17 @@
 // The cut is shared with the idle frame, so the ratios hardly move. Timed
 // medians of 3, two runs: idle 3.59 / 3.59 us (closed / open), drag 4.61 /
 // 5.05 us (1.29x / 1.41x), edge scroll drag 4.86 / 5.26 us (1.35x / 1.47x).
+//
+// Since the edit pad builds its tiles from the plate mesh (before, it had no
+// template and built nothing), every move also rebuilds the pad's mesh:
+// about 10k instructions (positions, uvs, indices, colours and the upload),
+// so the drag stood at 48.9k / 51.5k (closed / open) against an idle 30.4k,
+// timed 1.76x / 1.83x, the edge scroll drag 1.96x / 2.06x. The pad's small
+// mesh jobs now run on the caller without a shared run state, and a tagged
+// log line is written into a fixed thread-local array with its stamp kept
+// within a millisecond (1,143 -> 725 instructions a line): drag 47.2k /
+// 49.0k, idle 30.4k; timed medians of 3, three runs: drag 1.61x-1.62x /
+// 1.69x-1.70x, edge scroll drag 1.84x-1.86x / 1.91x-1.95x.
 #include <benchmark/benchmark.h>
 
 #include <utility>

@@ -26,6 +26,16 @@
 // in two runs after. What is left over the floor is spread thin (the block
 // rectangle and id of two boxes, the two blocks' found-block cache, each
 // block's ready checks and mode switch, the sweep index's size checks).
+//
+// Then: the world's block and area sizes are worked out once a setting
+// (not once a record); a record finds a one-block box's block by its block
+// position among the two it found last, without working out the id again;
+// the sub-block, record array and sweep index adds and removes are inline
+// (with the add's refusal lines out of line), the sweep index's removal
+// drops its size checks (its lists only ever change together), and a block
+// is handed the sub-block the record's check already found. Callgrind:
+// 1,239 -> 1,083 instructions a record. Timed medians of 3, three runs:
+// 1.62x / 1.63x / 1.64x the floor before, 1.39x / 1.42x / 1.37x after.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>

@@ -364,6 +364,18 @@ namespace {
 std::atomic<int64_t> batchesRun{0};
 constexpr int kParallelMinCount = 32768;
 
+// One batch; a throw is logged and ends only that batch.
+void RunBatch(const std::function<void(int, int)>& job, int begin, int end) {
+    try {
+        job(begin, end);
+    } catch (const std::exception& e) {
+        LogConsole::Write(LogType::Exception, std::string("JobSystem: parallel batch threw: ") + e.what());
+    } catch (...) {
+        LogConsole::Write(LogType::Exception, "JobSystem: parallel batch threw");
+    }
+    batchesRun.fetch_add(1, std::memory_order_relaxed);
+}
+
 // Batches are claimed from a counter, so a helper that starts late finds
 // nothing left and never touches the caller's job; the caller waits for the
 // batches, not for the helpers.
@@ -379,15 +391,8 @@ struct BatchRun {
         for (;;) {
             const int b = next.fetch_add(1);
             if (b >= batches) return;
-            const int begin = b * size, end = std::min(count, begin + size);
-            try {
-                (*job)(begin, end);
-            } catch (const std::exception& e) {
-                LogConsole::Write(LogType::Exception, std::string("JobSystem: parallel batch threw: ") + e.what());
-            } catch (...) {
-                LogConsole::Write(LogType::Exception, "JobSystem: parallel batch threw");
-            }
-            batchesRun.fetch_add(1, std::memory_order_relaxed);
+            const int begin = b * size;
+            RunBatch(*job, begin, std::min(count, begin + size));
             if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == batches) {
                 std::lock_guard<std::mutex> lock(m);
                 cv.notify_all();
@@ -401,13 +406,18 @@ struct BatchRun {
 void JobSystem::RunBatches(int count, int batchSize, const std::function<void(int, int)>& job) {
     if (count <= 0) return;
     if (batchSize < 1) batchSize = 1;
+    // Waking a job thread costs more than a small run does: those stay on the
+    // caller, without the shared run state helpers would need.
+    if (count < kParallelMinCount) {
+        for (int begin = 0; begin < count; begin += batchSize) RunBatch(job, begin, std::min(count, begin + batchSize));
+        return;
+    }
     auto run = std::make_shared<BatchRun>();
     run->job = &job;
     run->count = count;
     run->size = batchSize;
     run->batches = static_cast<int>((static_cast<int64_t>(count) + batchSize - 1) / batchSize);
-    // Waking a job thread costs more than a small run does: those stay on the caller.
-    const int helpers = count < kParallelMinCount ? 0 : std::min(kJobThreads, run->batches - 1);
+    const int helpers = std::min(kJobThreads, run->batches - 1);
     for (int i = 0; i < helpers; ++i) JobService::Get().Schedule([run] { run->Work(); }, nullptr);
     run->Work();
     std::unique_lock<std::mutex> lock(run->m);

@@ -82,11 +82,10 @@ void BlockData::OnStreamReady() {
     if (_areaDataOperator != nullptr) _areaDataOperator->StartBlockDataProcess(*this);
 }
 
-bool BlockData::ApplyModifyData(const ModifyData& m) {
-    ObjectBlock* block = GetBlock(m.blockType);
+bool BlockData::ApplyModifyData(const ModifyData& m, ObjectBlock* block) {
     // A sub-block still loading takes no edit: answering true would report a lost edit as applied.
     if (block == nullptr || !block->BlockReady()) return false;
-    ObjectSizeInfoManager* sizeInfo = _worldData != nullptr ? _worldData->SizeInfoManager() : nullptr;
+    auto sizeInfo = [this] { return _worldData != nullptr ? _worldData->SizeInfoManager() : nullptr; };
     switch (m.mode) {
         case ModifyMode::Add:
             if (m.objectId == 0 || !Utility::IntersectAABB(m.queryAabb, _blockAABB)) return false;
@@ -115,14 +114,14 @@ bool BlockData::ApplyModifyData(const ModifyData& m) {
             return false;
         case ModifyMode::ModifyFlit:
             if (m.instanceId == 0) return false;
-            if (block->ModifyFlip(m.instanceId, m.objectId, m.funcInstanceId, m.flip, m.CalFlipAABB(sizeInfo)) !=
+            if (block->ModifyFlip(m.instanceId, m.objectId, m.funcInstanceId, m.flip, m.CalFlipAABB(sizeInfo())) !=
                 ObjectBlock::ModifyResult::SuccessAndSort)
                 return false;
             break;
         case ModifyMode::ModifyPosAndFlip:
             if (m.instanceId == 0) return false;
             if (block->ModifyPosAndFlip(m.instanceId, m.objectId, m.funcInstanceId, m.flip,
-                                        m.CalPosAndFlipAABB(sizeInfo)) != ObjectBlock::ModifyResult::SuccessAndSort)
+                                        m.CalPosAndFlipAABB(sizeInfo())) != ObjectBlock::ModifyResult::SuccessAndSort)
                 return false;
             break;
         default: return false;

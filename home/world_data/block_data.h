@@ -31,7 +31,9 @@ public:
     void SyncAreaDataOperator(AreaDataOperator* op);
     // Applies the record to this block; false when it changes nothing here,
     // also when the sub-block still waits for its data.
-    bool ApplyModifyData(const ModifyData& m);
+    bool ApplyModifyData(const ModifyData& m) { return ApplyModifyData(m, GetBlock(m.blockType)); }
+    // The same with `block`, this block's sub-block of the record's type, already found.
+    bool ApplyModifyData(const ModifyData& m, ObjectBlock* block);
     void RefreshBlockData();
     void ClearModifySate() { _modifyState = 0; }
     void ResetBlockData();

@@ -39,51 +39,6 @@ void BlockSAP::Clear() {
     _sortDirty = false;
 }
 
-void BlockSAP::Add(const AABBObject& obj) {
-    const auto n = static_cast<int32_t>(_aabbs.size());
-    if (_aabbMapping.TryAdd(obj.instanceId, n)) {
-        _aabbs.push_back(obj);
-        for (int k = 0; k < 4; ++k) {
-            _slots[k].push_back(static_cast<int32_t>(_axes[k].size()));
-            _axes[k].push_back(n);
-        }
-    } else {
-        _aabbs[static_cast<size_t>(_aabbMapping[obj.instanceId])] = obj;
-    }
-    _sortDirty = true;
-}
-
-bool BlockSAP::Remove(uint64_t instanceId) {
-    for (int k = 0; k < 4; ++k)
-        if (_slots[k].size() != _aabbs.size() || _axes[k].size() != _aabbs.size()) return false;
-    int32_t r = 0;
-    if (!_aabbMapping.TryRemove(instanceId, r)) return false;
-    const auto last = static_cast<int32_t>(_aabbs.size()) - 1;
-    for (int k = 0; k < 4; ++k) {
-        auto& list = _axes[k];
-        auto& slots = _slots[k];
-        const auto a = static_cast<size_t>(slots[static_cast<size_t>(r)]);
-        const auto b = static_cast<size_t>(slots[static_cast<size_t>(last)]);
-        // The last entry moves to position r of the entries: its slot now names r.
-        list[b] = r;
-        slots[static_cast<size_t>(r)] = static_cast<int32_t>(b);
-        // The removed entry's slot takes the list's last element.
-        const int32_t back = list.back();
-        if (a != list.size() - 1) {
-            list[a] = back;
-            slots[static_cast<size_t>(back)] = static_cast<int32_t>(a);
-        }
-        list.pop_back();
-        slots.pop_back();
-    }
-    const uint64_t moved = _aabbs[static_cast<size_t>(last)].instanceId;
-    _aabbs[static_cast<size_t>(r)] = _aabbs[static_cast<size_t>(last)];
-    _aabbs.pop_back();
-    if (r != last) _aabbMapping.Set(moved, r);
-    _sortDirty = true;
-    return true;
-}
-
 int32_t BlockSAP::Key(Axis axis, int32_t position) const {
     const int4& b = _aabbs[static_cast<size_t>(position)].aabb;
     switch (axis) {

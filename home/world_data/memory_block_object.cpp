@@ -124,35 +124,11 @@ void MemoryBlockObject::DefaultSetup(IPersistentBlockData& data) {
     _version = data.Version();
 }
 
-uint64_t MemoryBlockObject::Add(uint64_t instanceId, const ObjectData& data) {
-    auto head = [&] {
-        return "MemoryBlockObject " + std::to_string(_blockId) + ":" + ToString(_blockAABB) + " Add ObjectData " +
-               std::to_string(data.objectId) + "\xEF\xBC\x9A" + ToString(data.aabb);
-    };
-    if (!Utility::IntersectAABB(_blockAABB, data.aabb)) {
-        engine::LogConsole::Write(engine::LogType::Error, head() + " Invalid! Because it is not included");
-        return 0;
-    }
-    if (!_objectDataMapping.TryAdd(instanceId, static_cast<int32_t>(_insObjDatas.size()))) {
-        engine::LogConsole::Write(engine::LogType::Error, head() + " " + std::to_string(instanceId) + " Instance duplication");
-        return 0;
-    }
-    _insObjDatas.push_back({data, instanceId, _objectBlockType});
-    ++_version;
-    return instanceId;
-}
-
-uint64_t MemoryBlockObject::Remove(uint64_t instanceId) {
-    int32_t at = 0;
-    if (!_objectDataMapping.TryRemove(instanceId, at)) return 0;
-    const auto r = static_cast<size_t>(at);
-    const size_t last = _insObjDatas.size() - 1;
-    const uint64_t moved = _insObjDatas[last].instanceId;
-    _insObjDatas[r] = _insObjDatas[last];
-    _insObjDatas.pop_back();
-    if (r != last) _objectDataMapping.Set(moved, static_cast<int32_t>(r));
-    ++_version;
-    return instanceId;
+void MemoryBlockObject::LogRefusedAdd(uint64_t instanceId, const ObjectData& data, bool duplicate) const {
+    std::string line = "MemoryBlockObject " + std::to_string(_blockId) + ":" + ToString(_blockAABB) + " Add ObjectData " +
+                       std::to_string(data.objectId) + "\xEF\xBC\x9A" + ToString(data.aabb);
+    line += duplicate ? " " + std::to_string(instanceId) + " Instance duplication" : " Invalid! Because it is not included";
+    engine::LogConsole::Write(engine::LogType::Error, line);
 }
 
 InstanceObjData* MemoryBlockObject::Find(uint64_t instanceId) {

@@ -70,6 +70,8 @@ public:
     void OnRecycle() override;
 
 private:
+    // Kept out of the add itself, which runs for every record.
+    [[gnu::cold, gnu::noinline]] void LogRefusedAdd(uint64_t instanceId, const ObjectData& data, bool duplicate) const;
     InstanceObjData* Find(uint64_t instanceId);
 
     NativeUtility::NativeHashMap<uint64_t, int32_t> _objectDataMapping;
@@ -81,5 +83,33 @@ private:
     uint32_t _version = 0;
     RemoteSystemOwnedBuildManager* _remoteSystemOwnedBuildManager = nullptr;
 };
+
+// Inline: every record that moves an object runs them.
+inline uint64_t MemoryBlockObject::Add(uint64_t instanceId, const ObjectData& data) {
+    if (!Utility::IntersectAABB(_blockAABB, data.aabb)) {
+        LogRefusedAdd(instanceId, data, false);
+        return 0;
+    }
+    if (!_objectDataMapping.TryAdd(instanceId, static_cast<int32_t>(_insObjDatas.size()))) {
+        LogRefusedAdd(instanceId, data, true);
+        return 0;
+    }
+    _insObjDatas.push_back({data, instanceId, _objectBlockType});
+    ++_version;
+    return instanceId;
+}
+
+inline uint64_t MemoryBlockObject::Remove(uint64_t instanceId) {
+    int32_t at = 0;
+    if (!_objectDataMapping.TryRemove(instanceId, at)) return 0;
+    const auto r = static_cast<size_t>(at);
+    const size_t last = _insObjDatas.size() - 1;
+    const uint64_t moved = _insObjDatas[last].instanceId;
+    _insObjDatas[r] = _insObjDatas[last];
+    _insObjDatas.pop_back();
+    if (r != last) _objectDataMapping.Set(moved, static_cast<int32_t>(r));
+    ++_version;
+    return instanceId;
+}
 
 }  // namespace home

@@ -85,22 +85,6 @@ void ObjectBlock::OnBlockDataReady(IBlockDataOperator& op) {
     Changed();
 }
 
-bool ObjectBlock::Add(uint64_t instanceId, const ObjectData& data) {
-    if (!_blockReady) return false;
-    if (_memoryBlockObject->Add(instanceId, data) == 0) return false;
-    _blockSap->Add({instanceId, data.aabb});
-    AddVersion();
-    return true;
-}
-
-bool ObjectBlock::Remove(uint64_t instanceId) {
-    if (!_blockReady) return false;
-    if (_memoryBlockObject->Remove(instanceId) == 0) return false;
-    _blockSap->Remove(instanceId);
-    AddVersion();
-    return true;
-}
-
 ObjectBlock::ModifyResult ObjectBlock::ModifyPosition(uint64_t instanceId, int2 position) {
     if (!_blockReady) return ModifyResult::Failed;
     const auto box = _memoryBlockObject->ModifyPosition(instanceId, position);

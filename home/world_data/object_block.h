@@ -103,4 +103,21 @@ protected:
     uint32_t _version = 0;
 };
 
+// Inline: every record that moves an object runs them.
+inline bool ObjectBlock::Add(uint64_t instanceId, const ObjectData& data) {
+    if (!_blockReady) return false;
+    if (_memoryBlockObject->Add(instanceId, data) == 0) return false;
+    _blockSap->Add({instanceId, data.aabb});
+    AddVersion();
+    return true;
+}
+
+inline bool ObjectBlock::Remove(uint64_t instanceId) {
+    if (!_blockReady) return false;
+    if (_memoryBlockObject->Remove(instanceId) == 0) return false;
+    _blockSap->Remove(instanceId);
+    AddVersion();
+    return true;
+}
+
 }  // namespace home

@@ -33,6 +33,8 @@ void WorldData::Init(int32_t worldId, int64_t userId, int64_t friendUserId, cons
                      std::optional<float2> beginPoint) {
     _worldId = worldId;
     _setting.Init(setting);
+    _recordGrid.Init(_setting);
+    _recordBlocks = {};  // a new setting may give a block position another id
     if (!_areaDataManager) _areaDataManager = std::make_unique<home::AreaDataManager>(this);
     _curCenterPoint = _targetCenterPoint = beginPoint.value_or(setting.defaultBeginPoint);
     _centerPointDirty = true;
@@ -228,99 +230,90 @@ bool WorldData::LoadAabbReady() const {
     return ready && n > 0;
 }
 
-BlockData* WorldData::RecordBlock(uint64_t blockId) {
+void WorldData::RecordGrid::Init(const WorldSetting& setting) {
+    const int32_t cells = setting.SettingData().gridCountSize, blocks = setting.SettingData().blockCountSize;
+    *this = {};
+    if (cells <= 0 || blocks <= 0) return;
+    ok = true;
+    blockCells = cells;
+    per = blocks;
+    range = setting.WorldRange();
+    cellsShift = (cells & (cells - 1)) == 0;
+    perShift = (blocks & (blocks - 1)) == 0;
+    cellsBits = std::countr_zero(static_cast<uint32_t>(cells));
+    perBits = std::countr_zero(static_cast<uint32_t>(blocks));
+    lastX = (cellsShift ? range.x >> cellsBits : range.x / cells) - 1;
+    lastY = (cellsShift ? range.y >> cellsBits : range.y / cells) - 1;
+}
+
+BlockData* WorldData::FindRecordBlock(uint64_t blockId, int2 at) {
     if (_recordBlocksGeneration != _streamingDataOperator.Generation()) {
         _recordBlocks = {};
         _recordBlocksGeneration = _streamingDataOperator.Generation();
     }
-    for (const FoundBlock& f : _recordBlocks)
-        if (f.block != nullptr && f.id == blockId) return f.block;
     BlockData* b = GetCacheBlockData(blockId);
     if (b != nullptr) {
-        _recordBlocks[_recordBlockNext] = {blockId, b};
+        _recordBlocks[_recordBlockNext] = {blockId, b, at};
         _recordBlockNext ^= 1;
     }
     return b;
 }
 
+BlockData* WorldData::FindRecordBlockAt(int32_t x, int32_t y, uint64_t& id) {
+    id = _recordGrid.BlockIdAt(x, y);
+    return id != WorldSetting::InvalidBlockId ? FindRecordBlock(id, {x, y}) : nullptr;
+}
+
 ObjectBlock::ModifyResult WorldData::ApplyModifyRecord(const ModifyData& m) {
+    const RecordGrid& g = _recordGrid;
+    if (!g.ok) return ObjectBlock::ModifyResult::Failed;
     const int4 newAabb = m.NewAabb(_sizeInfoManager);
-    const int2 range = _setting.WorldRange();
-    const int32_t blockCells = _setting.SettingData().gridCountSize;
-    if (blockCells <= 0 || _setting.SettingData().blockCountSize <= 0) return ObjectBlock::ModifyResult::Failed;
-    const int32_t per = _setting.SettingData().blockCountSize;
-    // Power-of-two sizes (every shipped world's) divide by shifts: a record
-    // otherwise spends more on its divides than on its blocks.
-    const bool cellsShift = (blockCells & (blockCells - 1)) == 0, perShift = (per & (per - 1)) == 0;
-    const int cellsBits = std::countr_zero(static_cast<uint32_t>(blockCells));
-    const int perBits = std::countr_zero(static_cast<uint32_t>(per));
-    // Floor division: a cell left of or above the world falls in a negative block.
-    auto blockOf = [&](int32_t cell) {
-        if (cellsShift) return cell >> cellsBits;
-        return cell >= 0 ? cell / blockCells : -((-cell + blockCells - 1) / blockCells);
-    };
-    const int32_t lastX = (cellsShift ? range.x >> cellsBits : range.x / blockCells) - 1;
-    const int32_t lastY = (cellsShift ? range.y >> cellsBits : range.y / blockCells) - 1;
-    // The block rectangle a box covers, clamped to the world; empty for an
-    // empty box or one outside the world.
-    struct Blocks {
-        int32_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
-    };
-    auto blocksOf = [&](const int4& box) {
-        Blocks r;
-        if (box.z <= box.x || box.w <= box.y || !(box.x < range.x && 0 < box.z && box.y < range.y && 0 < box.w)) return r;
-        r.x0 = std::max(0, blockOf(box.x));
-        r.x1 = std::min(lastX, blockOf(box.z - 1));
-        r.y0 = std::max(0, blockOf(box.y));
-        r.y1 = std::min(lastY, blockOf(box.w - 1));
-        return r;
-    };
-    auto idOf = [&](int32_t x, int32_t y) {
-        const LogicArea area = perShift ? LogicArea{{x >> perBits, y >> perBits}, {x & (per - 1), y & (per - 1)}}
-                                        : LogicArea{{x / per, y / per}, {x % per, y % per}};
-        return WorldSetting::LogicAreaToBlockId(area);
-    };
     // Every touched block must be able to take its part, or the object could
     // leave one block without arriving in the next.
-    auto applyTo = [&](const uint64_t* ids, size_t count, BlockData** blocks) {
+    auto applyTo = [&m](BlockData* const* blocks, size_t count, ObjectBlock** subs) {
         for (size_t i = 0; i < count; ++i) {
-            BlockData* b = RecordBlock(ids[i]);
-            if (b == nullptr) return ObjectBlock::ModifyResult::Failed;
-            const ObjectBlock* sub = b->GetBlock(m.blockType);
+            if (blocks[i] == nullptr) return ObjectBlock::ModifyResult::Failed;
+            ObjectBlock* sub = blocks[i]->GetBlock(m.blockType);
             if (sub == nullptr || !sub->BlockReady()) return ObjectBlock::ModifyResult::Failed;
-            blocks[i] = b;
+            subs[i] = sub;
         }
         bool changed = false;
-        for (size_t i = 0; i < count; ++i) changed = blocks[i]->ApplyModifyData(m) || changed;
+        for (size_t i = 0; i < count; ++i) changed = blocks[i]->ApplyModifyData(m, subs[i]) || changed;
         return changed ? ObjectBlock::ModifyResult::SuccessAndSort : ObjectBlock::ModifyResult::Failed;
     };
-    const Blocks boxes[2] = {blocksOf(m.queryAabb), blocksOf(newAabb)};
-    auto single = [](const Blocks& r) { return r.x0 == r.x1 && r.y0 == r.y1; };
-    if (single(boxes[0]) && single(boxes[1])) {
+    const RecordGrid::Blocks boxes[2] = {g.BlocksOf(m.queryAabb), g.BlocksOf(newAabb)};
+    if (boxes[0].Single() && boxes[1].Single()) {
         // Each box in one block, as nearly every record is: the one or two
         // blocks in ascending id without the lists a larger box needs.
         uint64_t ids[2];
-        size_t count = 0;
-        for (const Blocks& r : boxes) {
-            const uint64_t id = idOf(r.x0, r.y0);
-            if (id != WorldSetting::InvalidBlockId && (count == 0 || ids[0] != id)) ids[count++] = id;
-        }
-        if (count == 2 && ids[1] < ids[0]) std::swap(ids[0], ids[1]);
         BlockData* blocks[2];
-        return applyTo(ids, count, blocks);
+        size_t count = 0;
+        for (const RecordGrid::Blocks& r : boxes) {
+            uint64_t id = WorldSetting::InvalidBlockId;
+            BlockData* b = RecordBlockAt(r.x0, r.y0, id);
+            if (id == WorldSetting::InvalidBlockId || (count == 1 && ids[0] == id)) continue;
+            ids[count] = id;
+            blocks[count++] = b;
+        }
+        if (count == 2 && ids[1] < ids[0]) std::swap(blocks[0], blocks[1]);
+        ObjectBlock* subs[2];
+        return applyTo(blocks, count, subs);
     }
     // The blocks either box shares cells with, each once, in ascending id.
     boost::container::small_vector<uint64_t, 8> ordered;
-    for (const Blocks& r : boxes)
+    for (const RecordGrid::Blocks& r : boxes)
         for (int32_t x = r.x0; x <= r.x1; ++x)
             for (int32_t y = r.y0; y <= r.y1; ++y) {
-                const uint64_t id = idOf(x, y);
+                const uint64_t id = g.BlockIdAt(x, y);
                 if (id != WorldSetting::InvalidBlockId && std::find(ordered.begin(), ordered.end(), id) == ordered.end())
                     ordered.push_back(id);
             }
     if (ordered.size() > 1) std::sort(ordered.begin(), ordered.end());
     boost::container::small_vector<BlockData*, 8> blocks(ordered.size());
-    return applyTo(ordered.data(), ordered.size(), blocks.data());
+    for (size_t i = 0; i < ordered.size(); ++i)
+        if ((blocks[i] = RecordBlock(ordered[i])) == nullptr) return ObjectBlock::ModifyResult::Failed;
+    boost::container::small_vector<ObjectBlock*, 8> subs(ordered.size());
+    return applyTo(blocks.data(), blocks.size(), subs.data());
 }
 
 }  // namespace home

@@ -6,6 +6,7 @@
 // shows the area files alone; the server-backed world fills the edit and
 // save hooks. Main thread only.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -135,7 +136,26 @@ private:
     void RecycleBlock(BlockData* block);
     // GetCacheBlockData through the last two blocks the records found, kept
     // while no block joins or leaves the streamed set.
-    BlockData* RecordBlock(uint64_t blockId);
+    BlockData* RecordBlock(uint64_t blockId) {
+        if (_recordBlocksGeneration == _streamingDataOperator.Generation())
+            for (const FoundBlock& f : _recordBlocks)
+                if (f.block != nullptr && f.id == blockId) return f.block;
+        return FindRecordBlock(blockId, kNoBlockPos);
+    }
+    // The same for the block at block position (x, y), found by its position
+    // without working out its id again; `id` is set (InvalidBlockId outside
+    // the id range, with no block).
+    BlockData* RecordBlockAt(int32_t x, int32_t y, uint64_t& id) {
+        if (_recordBlocksGeneration == _streamingDataOperator.Generation())
+            for (const FoundBlock& f : _recordBlocks)
+                if (f.block != nullptr && f.at.x == x && f.at.y == y) {
+                    id = f.id;
+                    return f.block;
+                }
+        return FindRecordBlockAt(x, y, id);
+    }
+    BlockData* FindRecordBlockAt(int32_t x, int32_t y, uint64_t& id);
+    BlockData* FindRecordBlock(uint64_t blockId, int2 at);
 
     int32_t _worldId = 0;
     WorldSetting _setting;
@@ -161,11 +181,49 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     Wanted _wanted;
     int64_t _createdBlocks = 0, _recycledBlocks = 0, _passes = 0;
+    // No block lies at this position: an entry found by id alone is never found by position.
+    static constexpr int2 kNoBlockPos{INT32_MIN, INT32_MIN};
     struct FoundBlock {
         uint64_t id = 0;
         BlockData* block = nullptr;
+        int2 at = kNoBlockPos;
     };
     std::array<FoundBlock, 2> _recordBlocks{};
+    // The setting's block and area sizes as a record divides by them, set by Init.
+    struct RecordGrid {
+        // A block rectangle, clamped to the world; empty (x1 < x0) for an
+        // empty box or one outside the world.
+        struct Blocks {
+            int32_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+            bool Single() const { return x0 == x1 && y0 == y1; }
+        };
+        bool ok = false, cellsShift = false, perShift = false;
+        int cellsBits = 0, perBits = 0;
+        int32_t blockCells = 0, per = 0, lastX = -1, lastY = -1;
+        int2 range;
+        void Init(const WorldSetting& setting);
+        // Floor division: a cell left of or above the world falls in a negative block.
+        int32_t BlockOf(int32_t cell) const {
+            if (cellsShift) return cell >> cellsBits;
+            return cell >= 0 ? cell / blockCells : -((-cell + blockCells - 1) / blockCells);
+        }
+        [[gnu::always_inline]] Blocks BlocksOf(const int4& box) const {
+            Blocks r;
+            if (box.z <= box.x || box.w <= box.y || !(box.x < range.x && 0 < box.z && box.y < range.y && 0 < box.w))
+                return r;
+            r.x0 = std::max(0, BlockOf(box.x));
+            r.x1 = std::min(lastX, BlockOf(box.z - 1));
+            r.y0 = std::max(0, BlockOf(box.y));
+            r.y1 = std::min(lastY, BlockOf(box.w - 1));
+            return r;
+        }
+        uint64_t BlockIdAt(int32_t x, int32_t y) const {
+            const LogicArea area = perShift ? LogicArea{{x >> perBits, y >> perBits}, {x & (per - 1), y & (per - 1)}}
+                                            : LogicArea{{x / per, y / per}, {x % per, y % per}};
+            return WorldSetting::LogicAreaToBlockId(area);
+        }
+    };
+    RecordGrid _recordGrid;
     uint64_t _recordBlocksGeneration = 0;
     size_t _recordBlockNext = 0;
 };

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -222,13 +224,67 @@ void PutStamp(char (&stamp)[13], const DateTime& now) {
     stamp[8] = '.';
     stamp[12] = ' ';
 }
+
+// The stamp of `now`, this thread's last one again while the clock face
+// stays in the same millisecond (a frame's lines mostly do).
+std::string_view StampOf(const DateTime& now) {
+    thread_local int64_t lastMs = INT64_MIN;
+    thread_local char stamp[13];
+    if (now.FaceMs() != lastMs) {
+        PutStamp(stamp, now);
+        lastMs = now.FaceMs();
+    }
+    return {stamp, sizeof stamp};
+}
+
+// "HH:mm:ss.fff tag::prefixmessage" (or "tag::message" without times) in
+// `t`, which is emptied first.
+template <class Out>
+void PutLogText(Out& t, std::string_view tag, std::string_view message, bool time, std::string_view stamp,
+                std::mutex& mutex, const std::string& prefix) {
+    t.clear();
+    if (time) {
+        // The prefix is read in place, not copied out first.
+        std::lock_guard<std::mutex> lock(mutex);
+        t.reserve(stamp.size() + tag.size() + 2 + prefix.size() + message.size());
+        t.append(stamp);
+        t.append(tag);
+        t.append("::");
+        t.append(prefix);
+    } else {
+        t.reserve(tag.size() + 2 + message.size());
+        t.append(tag);
+        t.append("::");
+    }
+    t.append(message);
+}
+
+// A line in a fixed thread-local array: it has nothing to destroy, so a line
+// logged while a thread or the program ends still finds it whole.
+struct FixedLine {
+    char* data;
+    size_t capacity;
+    size_t size = 0;
+    bool overflow = false;
+    void clear() {
+        size = 0;
+        overflow = false;
+    }
+    void reserve(size_t) {}
+    void append(std::string_view s) {
+        if (s.size() > capacity - size) {
+            overflow = true;
+            return;
+        }
+        std::memcpy(data + size, s.data(), s.size());
+        size += s.size();
+    }
+};
 }  // namespace
 
 std::string ZBDebug::GetLogTime() {
     if (!EnableTime.load()) return {};
-    char stamp[13];
-    PutStamp(stamp, DateTime::Now());
-    return std::string(stamp, sizeof stamp);
+    return std::string(StampOf(DateTime::Now()));
 }
 
 std::string ZBDebug::ColorToHex(const Color& c) {
@@ -237,27 +293,10 @@ std::string ZBDebug::ColorToHex(const Color& c) {
 }
 
 std::string ZBDebug::GetLogText(std::string_view tag, std::string_view message) {
-    if (EnableTime.load()) {
-        // "HH:mm:ss.fff tag::prefixmessage", built directly: touch gestures log every frame.
-        char stamp[13];
-        PutStamp(stamp, DateTime::Now());
-        std::string t;
-        {
-            // The prefix is read in place, not copied out first.
-            std::lock_guard<std::mutex> lock(zbDebugState().mutex);
-            const std::string& prefix = zbDebugState().prefix;
-            t.reserve(sizeof stamp + tag.size() + 2 + prefix.size() + message.size());
-            t.append(stamp, sizeof stamp);
-            t.append(tag);
-            t += "::";
-            t += prefix;
-        }
-        t.append(message);
-        return t;
-    }
-    std::string t(tag);
-    t += "::";
-    t.append(message);
+    std::string t;
+    const bool time = EnableTime.load();
+    PutLogText(t, tag, message, time, time ? StampOf(DateTime::Now()) : std::string_view(), zbDebugState().mutex,
+               zbDebugState().prefix);
     return t;
 }
 
@@ -323,7 +362,27 @@ void ZBDebug::LogWarning(std::string_view message, const LogContext& context) {
 }
 
 void ZBDebug::Log(std::string_view tag, std::string_view message) {
-    if (LineOpen()) Internal_Log(GetLogText(tag, message));
+    if (!LineOpen()) return;
+    // Touch gestures log every frame: the line is put together in this
+    // thread's array rather than a new string. A longer line, or one logged
+    // from inside a sink while the array is still being read, gets a string.
+    thread_local char storage[512];
+    thread_local bool inUse = false;
+    if (!inUse) {
+        inUse = true;
+        struct Release {
+            ~Release() { inUse = false; }
+        } release;
+        FixedLine line{storage, sizeof storage};
+        const bool time = EnableTime.load();
+        PutLogText(line, tag, message, time, time ? StampOf(DateTime::Now()) : std::string_view(),
+                   zbDebugState().mutex, zbDebugState().prefix);
+        if (!line.overflow) {
+            Internal_Log(std::string_view(storage, line.size));
+            return;
+        }
+    }
+    Internal_Log(GetLogText(tag, message));
 }
 void ZBDebug::LogError(std::string_view tag, std::string_view message) {
     if (EnableLog.load()) Internal_LogError(GetLogText(tag, message));

@@ -120,6 +120,32 @@ TEST_F(ZBDebugTest, GoldenLines) {
     EXPECT_EQ(lines[3].type, LogType::Error);
 }
 
+// A tagged line is put together in an array the thread keeps: a sink that
+// logs a tagged line of its own must not change the line the sinks after it
+// still read, and a line a millisecond later carries the new stamp.
+TEST_F(ZBDebugTest, TaggedLinesStayWholeWhenASinkLogsAndTakeEachMillisecondsStamp) {
+    const int inner = engine::LogConsole::AddSink([](LogType, std::string_view text) {
+        if (text.find("outer") != std::string_view::npos) ZBDebug::Log("Inner", "from the sink");
+    });
+    std::vector<std::string> afterInner;
+    {
+        ScopedLogCapture later;
+        ZBDebug::Log("Outer", "outer line");
+        for (auto& l : later.Lines()) afterInner.push_back(l.text);
+    }
+    engine::LogConsole::RemoveSink(inner);
+    clock.SetUtcMs(UtcOf(10, 59, 33, 124));
+    ZBDebug::Log("Net", "next");
+    const std::string longer(600, 'x');  // past the thread's array
+    ZBDebug::Log("Long", longer);
+    EXPECT_EQ(afterInner, (std::vector<std::string>{"10:59:33.123 Inner::> from the sink",
+                                                    "10:59:33.123 Outer::> outer line"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"10:59:33.123 Outer::> outer line",
+                                                 "10:59:33.123 Inner::> from the sink",
+                                                 "10:59:33.124 Net::> next",
+                                                 "10:59:33.124 Long::> " + longer}));
+}
+
 TEST_F(ZBDebugTest, PrefixBracesCountAsPlaceholdersInFormats) {
     ZBDebug::Prefix("[{0}] ");
     ZBDebug::EnableTime = false;
