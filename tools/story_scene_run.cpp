@@ -29,6 +29,7 @@
 #include "engine/log_console.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
+#include "engine/resources.h"
 #include "engine/testing/package_writer.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
@@ -156,13 +157,7 @@ constexpr const char* kSceneRunMaskKey = "W0201_n013_s00800_section.bytes";
 
 }  // namespace
 
-int RunStoryScene(const std::string& assets, const std::string& dataDir, int world, int steps) {
-    const fs::path sections = fs::path(assets) / "sections";
-    std::error_code ec;
-    if (!fs::is_directory(sections, ec)) {
-        std::cerr << "tessily_story: no section packs under " << assets << "\n";
-        return 1;
-    }
+int RunStoryScene(const std::string& assets, const std::string& dataDir, int world, int steps, bool wiring) {
     fs::path data = dataDir;
     const bool scratch = data.empty();
     if (scratch) data = fs::temp_directory_path() / ("tessily_story_scene_" + std::to_string(::getpid()));
@@ -179,163 +174,124 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
         std::cerr << "tessily_story: " << lock.error() << "\n";
         return 1;
     }
-    engine::Application::SetDataRoot(data.string());
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
-    SceneRunKinds();
 
-    // Tables of the world.
-    config::FlatbufferObjManager tables;
-    tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
-    tables.SetApplicationDataPath(data.string());
-    const std::string location = story::StoryWorldEntry::DefaultAreaLocation(world);
-    storyworld::IsometricSceneTable table(world, 0, false, nullptr, tables, location);
-    table.PrepareTable().get();
-    storyworld::BatchTableList list;
-    table.CollectTablePaths(list);
-    table.ProcessTable(list);
-    table.TableReadyAndClearTmp();
-    if (!table.Initialized()) {
-        std::cerr << "tessily_story: world " << world << ": cannot load " << location << ".bin\n";
+    // The world as its switch enters it: its tables, sections, covers and clicks.
+    StorySampleWorld sample;
+    if (!sample.Open(assets, data.string(), world)) return 1;
+    storyworld::IsometricWorld* w = sample.World();
+    storyworld::IsometricRenderGridManager* grid = w && w->Data() ? w->Data()->OwnRenderGridManager() : nullptr;
+    if (w == nullptr || w->Scene() == nullptr || w->SceneTable() == nullptr || grid == nullptr) {
+        std::cerr << "tessily_story: world " << world << " switched without its scene\n";
         return 1;
     }
-
-    SceneRunSections packed(sections, data);
-    if (!packed.ok) return 1;
-    storyworld::SectionInfoManager& manager = packed.manager;
+    storyworld::IsometricScene& scene = *w->Scene();
+    storyworld::IsometricSceneData& state = *w->Data();
+    const storyworld::IsometricSceneTable& table = *w->SceneTable();
+    const storyworld::UnsafeNewCoverManager* covers = w->services.covers ? w->services.covers->coverManager : nullptr;
+    storyworld::HomeClickMgr& clicks = sample.WorldHost()->Clicks();
+    std::cout << sample.Summary(wiring).dump() << "\n";
+    auto reportedNodes = [&] {
+        int32_t n = 0;
+        for (int32_t area = 0; covers != nullptr && area < table.Length(); ++area)
+            for (int32_t node = 0; node < state.Item(area).y; ++node)
+                if (covers->NodeFid(area, node) > 0) ++n;
+        return n;
+    };
+    // Slots the render grid let go of during a step.
+    std::vector<int32_t> released;
+    std::optional<story::HookOverride<std::function<void(int32_t)>>> release;
+    release.emplace(grid->ReleaseSlot, [&](int32_t slot) {
+        released.push_back(slot);
+        if (const auto& real = release->real()) real(slot);
+    });
 
     int status = 0;
-    {
-        storyworld::IsometricSceneData state(table, nullptr, nullptr);
-        state.InitSceneFnState();
-        storyworld::IsometricRenderGridManager* grid = state.OwnRenderGridManager();
-        auto* camGo = engine::GameObject::Create("HomeCamera");
-        auto* cam = camGo->AddComponent<engine::Camera>();
-        cam->orthographicSize = 2.0f;
-        cam->targetWidth = 300;
-        cam->targetHeight = 200;
-        grid->BindCamera(cam);
-        storyworld::IsometricScene scene(table, state, manager, grid);
-        // The covers and clicks hear of each node's fid from the scene.
-        storyworld::UnsafeNewCoverManager covers;
-        covers.Init(&table);
-        storyworld::CoverWorldHost host;
-        host.coverManager = &covers;
-        auto* clickRoot = engine::GameObject::Create("HomeClickWorld");
-        storyworld::HomeClickMgr clicks;
-        clicks.SetClickWorld(clickRoot);
-        scene.SetWorldManagers(&host, &clicks, nullptr);
-        auto reportedNodes = [&] {
-            int32_t n = 0;
-            for (int32_t area = 0; area < table.Length(); ++area)
-                for (int32_t node = 0; node < state.Item(area).y; ++node)
-                    if (covers.NodeFid(area, node) > 0) ++n;
-            return n;
-        };
-        // Slots the render grid let go of during a step.
-        std::vector<int32_t> released;
-        std::optional<story::HookOverride<std::function<void(int32_t)>>> release;
-        release.emplace(grid->ReleaseSlot, [&](int32_t slot) {
-            released.push_back(slot);
-            if (const auto& real = release->real()) real(slot);
-        });
+    int framesRun = 0;
+    auto frame = [&] {
+        ++framesRun;
+        sample.Frame(kSceneRunFrameSeconds);
+    };
+    auto settle = [&]() {
+        for (int i = 0; i < kSceneRunSettleFrames; ++i) {
+            frame();
+            if (scene.PatchState() == storyworld::LoadingState::Finish && scene.StreamState() == storyworld::LoadingState::Finish && i > 0)
+                return true;
+        }
+        return false;
+    };
+    auto line = [&](const std::string& step, int index) {
+        ordered_json j;
+        j["step"] = step;
+        j["index"] = index;
+        j["patch"] = storyworld::LoadingStateName(scene.PatchState());
+        j["stream"] = storyworld::LoadingStateName(scene.StreamState());
+        j["version"] = scene.PatchVersion();
+        j["budgetMs"] = scene.SliceBudgetMs();
+        int32_t placed = 0;
+        ordered_json kinds = ordered_json::object();
+        for (const auto& [kind, n] : scene.AttachmentsByKind()) {
+            kinds[SceneRunKindName(kind)] = n;
+            placed += n;
+        }
+        j["placed"] = placed;
+        j["attachments"] = kinds;
+        j["coverNodes"] = reportedNodes();
+        j["clickAreas"] = clicks.AddedClickAreas.size();
+        j["released"] = released;
+        released.clear();
+        std::cout << j.dump() << "\n";
+    };
 
-        int framesRun = 0;
-        auto frame = [&] {
-            ++framesRun;
-            state.Update();
-            scene.Update();
-            engine::FrameDriver::RunFrame(kSceneRunFrameSeconds);
-            Framework::Tasks::MainThreadContext::Instance().RunPosted();
-        };
-        auto settle = [&]() {
-            for (int i = 0; i < kSceneRunSettleFrames; ++i) {
-                frame();
-                if (scene.PatchState() == storyworld::LoadingState::Finish &&
-                    scene.StreamState() == storyworld::LoadingState::Finish && i > 0)
-                    return true;
-            }
-            return false;
-        };
-        auto line = [&](const std::string& step, int index) {
-            ordered_json j;
-            j["step"] = step;
-            j["index"] = index;
-            j["patch"] = storyworld::LoadingStateName(scene.PatchState());
-            j["stream"] = storyworld::LoadingStateName(scene.StreamState());
-            j["version"] = scene.PatchVersion();
-            j["budgetMs"] = scene.SliceBudgetMs();
-            int32_t placed = 0;
-            ordered_json kinds = ordered_json::object();
-            for (const auto& [kind, n] : scene.AttachmentsByKind()) {
-                kinds[SceneRunKindName(kind)] = n;
-                placed += n;
-            }
-            j["placed"] = placed;
-            j["attachments"] = kinds;
-            j["coverNodes"] = reportedNodes();
-            j["clickAreas"] = clicks.AddedClickAreas.size();
-            j["released"] = released;
-            released.clear();
-            std::cout << j.dump() << "\n";
-        };
-
-        scene.UseDefaultPriorityLoadingArea();
+    // The camera starts over the world's origin and then follows the path.
+    sample.WorldHost()->LookAt(0, 0);
+    if (!settle()) status = 1;
+    line("stream", 0);
+    for (int s = 1; s <= steps && status == 0; ++s) {
+        sample.WorldHost()->LookAt(0.5f * static_cast<float>(s % 8), 0.25f * static_cast<float>(s % 5));
         if (!settle()) status = 1;
-        line("stream", 0);
-        for (int s = 1; s <= steps && status == 0; ++s) {
-            const engine::Vector3 target{0.5f * static_cast<float>(s % 8), 0.25f * static_cast<float>(s % 5), -10};
-            camGo->transform()->SetPosition(target);
-            grid->OnMoveStart(storyworld::CameraMoveEndType::MoveCameraEnd, target);
-            grid->OnMoveEnd(storyworld::CameraMoveEndType::MoveCameraEnd);
-            if (!settle()) status = 1;
-            line("camera", s);
-        }
-        // One style patch: node 0 of the first area takes another listed
-        // style, behind the sample's square slice mask as a furniture change
-        // plays in the game; with its material the mask spreads over its
-        // seconds (without one it would end the frame it starts).
-        if (status == 0) {
-            const int32_t area = 1;
-            const storyworld::Int2Range range = state.Item(area);
-            const int64_t before = state.GetFnProperty(range.x, storyworld::FnPropertyType::Style);
-            const storyworld::IsometricAreaTable* at = table.Item(area);
-            int64_t next = 0;
-            for (int32_t style = 1; style < 10 && next == 0; ++style) {
-                const int64_t fid = storyworld::IsometricSceneUtility::CreateFid(world, area, 1, 0, style, 0);
-                if (fid != before && at != nullptr && at->Item(fid) >= 0) next = fid;
-            }
-            const SceneRunSectionObject mask(&manager, kSceneRunMaskKey, frame);
-            storyworld::SliceTranslator& translator = scene.Translator();
-            const int maskStart = framesRun;
-            if (storyworld::Attachment* shown = scene.GetFssAttachment(range.x); shown != nullptr && mask.object != nullptr)
-                translator.GetWaitTransitionGroup(next, mask.object, nullptr, true, storyworld::FurnitureDestroyOpp::StartTransition,
-                                                  nullptr, shown);
-            else
-                std::cerr << "tessily_story: no slice mask of " << kSceneRunMaskKey << " for the patch\n";
-            state.ChangeFnProperty({area, 0, storyworld::FnPropertyType::Style, next, 0}, false, false);
-            if (!settle()) status = 1;
-            line("patch", 0);
-            // The mask plays on past the patch until its group ends: the
-            // frames from its start to that end.
-            int maskFrames = -1;
-            if (mask.object != nullptr) {
-                for (int i = 0; i < kSceneRunSettleFrames && translator.ActiveCount() > 0; ++i) frame();
-                if (translator.ActiveCount() > 0 || translator.WaitingCount() > 0) status = 1;
-                maskFrames = framesRun - maskStart;
-            }
-            storyworld::Attachment* a = scene.GetFssAttachment(range.x);
-            ordered_json j;
-            j["replaced"] = {{"slot", range.x}, {"from", before}, {"to", next}, {"shown", a == nullptr ? 0 : a->Fid},
-                           {"covers", covers.NodeFid(area, 0)}, {"mask", kSceneRunMaskKey}, {"maskFrames", maskFrames}};
-            std::cout << j.dump() << "\n";
-        }
-        if (status != 0) std::cerr << "tessily_story: the scene's loaders did not settle\n";
-        scene.Dispose();
-        clicks.Dispose();
-        covers.Dispose();
-        engine::Object::DestroyImmediate(clickRoot);
-        engine::Object::DestroyImmediate(camGo);
+        line("camera", s);
     }
+    // One style patch: node 0 of the first area takes another listed
+    // style, behind the sample's square slice mask as a furniture change
+    // plays in the game; with its material the mask spreads over its
+    // seconds (without one it would end the frame it starts).
+    if (status == 0) {
+        const int32_t area = 1;
+        const storyworld::Int2Range range = state.Item(area);
+        const int64_t before = state.GetFnProperty(range.x, storyworld::FnPropertyType::Style);
+        const storyworld::IsometricAreaTable* at = table.Item(area);
+        int64_t next = 0;
+        for (int32_t style = 1; style < 10 && next == 0; ++style) {
+            const int64_t fid = storyworld::IsometricSceneUtility::CreateFid(world, area, 1, 0, style, 0);
+            if (fid != before && at != nullptr && at->Item(fid) >= 0) next = fid;
+        }
+        const SceneRunSectionObject mask(sample.Sections(), kSceneRunMaskKey, frame);
+        storyworld::SliceTranslator& translator = scene.Translator();
+        const int maskStart = framesRun;
+        if (storyworld::Attachment* shown = scene.GetFssAttachment(range.x); shown != nullptr && mask.object != nullptr)
+            translator.GetWaitTransitionGroup(next, mask.object, nullptr, true, storyworld::FurnitureDestroyOpp::StartTransition,
+                                              nullptr, shown);
+        else
+            std::cerr << "tessily_story: no slice mask of " << kSceneRunMaskKey << " for the patch\n";
+        state.ChangeFnProperty({area, 0, storyworld::FnPropertyType::Style, next, 0}, false, false);
+        if (!settle()) status = 1;
+        line("patch", 0);
+        // The mask plays on past the patch until its group ends: the
+        // frames from its start to that end.
+        int maskFrames = -1;
+        if (mask.object != nullptr) {
+            for (int i = 0; i < kSceneRunSettleFrames && translator.ActiveCount() > 0; ++i) frame();
+            if (translator.ActiveCount() > 0 || translator.WaitingCount() > 0) status = 1;
+            maskFrames = framesRun - maskStart;
+        }
+        storyworld::Attachment* a = scene.GetFssAttachment(range.x);
+        ordered_json j;
+        j["replaced"] = {{"slot", range.x}, {"from", before}, {"to", next}, {"shown", a == nullptr ? 0 : a->Fid},
+                         {"covers", covers ? covers->NodeFid(area, 0) : 0}, {"mask", kSceneRunMaskKey}, {"maskFrames", maskFrames}};
+        std::cout << j.dump() << "\n";
+    }
+    if (status != 0) std::cerr << "tessily_story: the scene's loaders did not settle\n";
     return status;
 }
 
@@ -873,6 +829,10 @@ bool StorySampleWorld::Open(const std::string& assets, const std::string& data, 
         return false;
     }
     engine::Application::SetDataRoot(data);
+    // The world's audio reads its mixer from the content's resources and its
+    // tables through the process's table manager, as the game's do.
+    engine::Resources::SetRoot((fs::path(assets) / "Resources").string());
+    config::FlatbufferObjManager::Instance().SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
     SceneRunKinds();
     p.tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
     p.tables.SetApplicationDataPath(data);
@@ -920,18 +880,20 @@ std::vector<std::string> StorySampleWorld::MissingMaps() const {
     return missing;
 }
 
-ordered_json StorySampleWorld::Summary() const {
+ordered_json StorySampleWorld::Summary(bool wiring) const {
     storyworld::IsometricWorld* w = World();
     if (w == nullptr) return ordered_json::object();
     int32_t shown = 0;
     if (w->Scene())
         for (const auto& [kind, n] : w->Scene()->AttachmentsByKind()) shown += n;
     const storyworld::NavigationMapManager* maps = w->NavigationManager();
-    return {{"world", w->WorldId},
-            {"areas", w->SceneTable() ? w->SceneTable()->Length() : 0},
-            {"furniture", shown},
-            {"clickAreas", parts_->host ? parts_->host->Clicks().AddedClickAreas.size() : 0},
-            {"maps", maps != nullptr && maps->NavMapReadyed}};
+    ordered_json j{{"world", w->WorldId},
+                   {"areas", w->SceneTable() ? w->SceneTable()->Length() : 0},
+                   {"furniture", shown},
+                   {"clickAreas", parts_->host ? parts_->host->Clicks().AddedClickAreas.size() : 0},
+                   {"maps", maps != nullptr && maps->NavMapReadyed}};
+    if (wiring) j["wiring"] = ordered_json::parse(story::StoryWorldEntry::Wiring().ToJson()).at("wiring");
+    return j;
 }
 
 void StorySampleWorld::Frame(float seconds) {

@@ -1,14 +1,16 @@
 #pragma once
-// `tessily_story scene`: a world's scene over its tables, its built section
-// packs, their templates and mask materials packaged at start, streamed in
-// once and then following a scripted camera path and one style patch behind
-// the sample's square slice mask; one JSON line per step, each step run until
-// both loaders are idle (the patch also until the mask's group ends).
+// `tessily_story scene`: world N entered through the world switch (its
+// tables, its built section packs, their templates and mask materials
+// packaged at start), its world line (with wiring, the entry's report as the
+// switched world has it), then its scene streamed in, following a scripted
+// camera path and one style patch behind the sample's square slice mask; one
+// JSON line per step, each step run until both loaders are idle (the patch
+// also until the mask's group ends).
 
 #include <string>
 
 // 0 when every step settled; the reason on stderr otherwise (1).
-int RunStoryScene(const std::string& assets, const std::string& data, int world, int steps);
+int RunStoryScene(const std::string& assets, const std::string& data, int world, int steps, bool wiring = false);
 
 // `tessily_story worlds N`, after the tables: the world behaviour switches
 // into world N over the built packs (data: the run's data folder, already
@@ -70,8 +72,9 @@ public:
     // load, by table name ("Navdata_W2A1.bin").
     std::vector<std::string> MissingMaps() const;
     // What the switch brought in: the world's areas, its furniture shown, the
-    // click areas of its scene and whether its characters' maps are up.
-    nlohmann::ordered_json Summary() const;
+    // click areas of its scene and whether its characters' maps are up; with
+    // wiring also the entry's report as the switched world has it.
+    nlohmann::ordered_json Summary(bool wiring = false) const;
     // One host update, engine frame and round of posted work.
     void Frame(float seconds);
 

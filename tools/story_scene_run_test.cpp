@@ -27,8 +27,11 @@ TEST(StorySceneRun, StreamsThenFollowsTheCameraAndOnePatchTheSameOnEveryRun) {
     const std::vector<std::string> order = {"--assets", TESSILY_STORY_ASSETS_DIR, "--frames", "4", "scene", "--world", "2"};
     const tools_test::Run first = RunProgram(TESSILY_STORY_PATH, order, scratch.path());
     ASSERT_EQ(first.status, 0) << first.err;
-    const std::vector<nlohmann::json> lines = SceneLines(first.out);
-    ASSERT_EQ(lines.size(), 7u);  // the stream pass, four camera steps, the patch and what it replaced
+    std::vector<nlohmann::json> lines = SceneLines(first.out);
+    // The switched world's line, the stream pass, four camera steps, the patch and what it replaced.
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines.front()["world"], 2);
+    lines.erase(lines.begin());
     EXPECT_EQ(lines.front()["step"], "stream");
     EXPECT_GT(lines.front()["placed"].get<int>(), 0);
     for (size_t i = 0; i + 1 < lines.size(); ++i) {

@@ -1,4 +1,4 @@
-// `tessily_story state --world N`: the world's scene state frames.
+// `tessily_story state --world N`: the frames of the scene state of world N as its switch enters it.
 #include "tools/story_order.h"
 
 #include <nlohmann/json.hpp>
@@ -63,7 +63,12 @@
 #include "tools/story_build_run.h"
 #include "storyworld/task_areas/task_table_manager.h"
 #include "tools/story_script_reader.h"
+#include "story/entry/hook_override.h"
 #include "story/entry/story_world_entry.h"
+#include "story/entry/story_world_host.h"
+#include "storyworld/scene/isometric_scene.h"
+#include "storyworld/world/isometric_world.h"
+#include "tools/story_scene_run.h"
 
 namespace fs = std::filesystem;
 
@@ -92,9 +97,10 @@ std::optional<storyworld::FnPropertyType> PropertyNamed(const std::string& name)
     return it->second;
 }
 
-// Loads the world's tables in one batch, sets its state up, then per frame
-// applies the script's patches as one version and pans the camera; the scene
-// loads each requested furniture in one frame and releases after each load.
+// One frame of the world per frame of the script.
+constexpr float kStateFrameSeconds = 0.016f;
+constexpr int kStateSettleFrames = 600;
+
 }  // namespace
 
 int RunStoryState(const StoryOrder& o) {
@@ -118,56 +124,49 @@ int RunStoryState(const StoryOrder& o) {
         std::cerr << "tessily_story: " << lock.error() << "\n";
         return 1;
     }
-    config::FlatbufferObjManager manager;
-    manager.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(o.assets)));
-    manager.SetApplicationDataPath(data.path.string());
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
-
-    const std::string location = AreaConfigLocation(o.world);
-    storyworld::IsometricSceneTable table(o.world, 0, false, nullptr, manager, location);
-    storyworld::TaskIdMappingTable mapping(o.world, manager);
-    storyworld::BatchTableList list;
-    LoadBatch({&table, &mapping}, list);
-    if (!table.Initialized()) {
-        std::cerr << "tessily_story: world " << o.world << ": cannot load " << location << ".bin\n";
+    // The world as its switch enters it; the script drives its scene's data and camera.
+    StorySampleWorld sample;
+    if (!sample.Open(o.assets, data.path.string(), o.world)) return 1;
+    storyworld::IsometricWorld* w = sample.World();
+    storyworld::IsometricSceneData* data_ = w ? w->Data() : nullptr;
+    storyworld::IsometricRenderGridManager* gridOf = data_ ? data_->OwnRenderGridManager() : nullptr;
+    engine::Camera* cam = sample.WorldHost()->Camera();
+    if (gridOf == nullptr || cam == nullptr) {
+        std::cerr << "tessily_story: world " << o.world << " switched without its scene\n";
         return 1;
     }
-    std::cerr << "tessily_story: world " << o.world << ": " << list.size() << " tables in the batch\n";
-
-    storyworld::IsometricSceneData scene(table, nullptr, nullptr);
-    storyworld::IsometricRenderGridManager& grid = *scene.OwnRenderGridManager();
+    storyworld::IsometricSceneData& scene = *data_;
+    storyworld::IsometricRenderGridManager& grid = *gridOf;
+    std::cout << sample.Summary(o.wiring).dump() << "\n";
     ChangedAreas changed;
     scene.SetSceneDataResponse(&changed);
-    scene.InitSceneFnState();
+    struct Unlisten {
+        storyworld::IsometricSceneData& scene;
+        ChangedAreas& changed;
+        ~Unlisten() { scene.RemoveSceneDataResponse(&changed); }
+    } unlisten{scene, changed};
     std::vector<int32_t> released;
-    grid.ReleaseSlot = [&](int32_t slot) { released.push_back(slot); };
+    std::optional<story::HookOverride<std::function<void(int32_t)>>> release;
+    release.emplace(grid.ReleaseSlot, [&](int32_t slot) {
+        released.push_back(slot);
+        if (const auto& real = release->real()) real(slot);
+    });
     // The scripts' view of the grid's performance: a frame's "level" goes through it.
     Lua::Env lua;
     storyworld::InstallRenderGridPerformanceBindings(lua, [&grid] { return &grid.Performance(); });
 
-    auto* camGo = engine::GameObject::Create("HomeCamera");
-    auto* cam = camGo->AddComponent<engine::Camera>();
+    // The script's lens on the world's camera; its controller keeps the size.
     const nlohmann::json& c = script.value("camera", nlohmann::json::object());
     cam->orthographicSize = c.value("size", 2.0f);
+    if (storyworld::BaseCameraController* controller = sample.WorldHost()->CameraController())
+        controller->SetCameraOrthographicSize(cam->orthographicSize);
     cam->targetWidth = c.value("width", 300);
     cam->targetHeight = c.value("height", 200);
     const auto& frames = script.at("frames");
-    const auto& first = frames.empty() ? nlohmann::json::array({0, 0}) : frames[0].at("camera");
-    camGo->transform()->SetPosition({first[0].get<float>(), first[1].get<float>(), -10});
-    grid.BindCamera(cam);
 
-    std::vector<int64_t> loading;  // placed by the scene one frame after their request
-    int32_t lastVersion = -1;        // the version whose load ends at the next frame
     int frameNo = 0;
     for (const nlohmann::json& f : frames) {
-        for (int64_t fid : loading) grid.UpdateFurnitureRenderState(fid, storyworld::FurnitureRenderState::Ready);
-        loading.clear();
-        if (lastVersion >= 0) {
-            auto release = grid.OnCameraLoadEnd(lastVersion);
-            while (!release.IsCompleted()) Framework::Tasks::MainThreadContext::Instance().RunPosted();
-            scene.RaiseEndPatchLoadAsset(lastVersion);
-            lastVersion = -1;
-        }
         for (const nlohmann::json& p : f.value("patches", nlohmann::json::array())) {
             auto type = PropertyNamed(p.value("type", std::string()));
             if (!type) {
@@ -179,23 +178,14 @@ int RunStoryState(const StoryOrder& o) {
                                    false, false);
         }
         if (f.contains("level")) lua.DoString("CS.RenderGridPerformance.SetLevel(" + std::to_string(f.at("level").get<int32_t>()) + ")");
+        // A camera move: the grid follows the view from the move's start and loads at its end.
         const auto& at = f.at("camera");
-        const engine::Vector3 target{at[0].get<float>(), at[1].get<float>(), -10};
-        camGo->transform()->SetPosition(target);
+        const engine::Vector3 target{at[0].get<float>(), at[1].get<float>(), cam->transform()->position().z};
+        cam->transform()->SetPosition(target);
         grid.OnMoveStart(storyworld::CameraMoveEndType::MoveCameraEnd, target);
         grid.OnMoveEnd(storyworld::CameraMoveEndType::MoveCameraEnd);
         changed.areas.clear();
-        const bool applied = scene.NeedUpdate();
-        const int32_t version = scene.CurVersion();
-        scene.Update();
-        if (applied) {
-            grid.OnCameraLoadStart(version);
-            for (const storyworld::FnStatePatch& p : scene.Patches())
-                if (p.Type == storyworld::FnPropertyType::Style && p.NewValue > 0 &&
-                    grid.UpdateFurnitureRenderState(p.NewValue, storyworld::FurnitureRenderState::Loading))
-                    loading.push_back(p.NewValue);
-            lastVersion = version;
-        }
+        sample.Frame(kStateFrameSeconds);
         nlohmann::ordered_json line;
         line["frame"] = frameNo++;
         line["version"] = scene.CurVersion();
@@ -211,8 +201,13 @@ int RunStoryState(const StoryOrder& o) {
         line["released"] = released;
         released.clear();
         std::cout << line.dump() << "\n";
+        // The frame's loads run on until the world's scene has placed and let go of what it asked for.
+        storyworld::IsometricScene* shown = w->Scene();
+        for (int i = 0; i < kStateSettleFrames && shown != nullptr; ++i) {
+            if (shown->PatchState() == storyworld::LoadingState::Finish && shown->StreamState() == storyworld::LoadingState::Finish) break;
+            sample.Frame(kStateFrameSeconds);
+        }
     }
-    scene.Dispose();
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/core/world_config_table_instance.h"
 #include "runtime/core/task.h"
 #include "services/lua/binding/lua_binding.h"
+#include "story/entry/hook_override.h"
 #include "story/entry/story_world_entry.h"
 #include "story/entry/story_world_host.h"
 #include "story/npc/npc_behavior_manager.h"
@@ -18,12 +19,7 @@
 #include "story/npc/npc_controller_manager.h"
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/timeline_manager.h"
-#include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/navigation/navigation_map_manager.h"
-#include "storyworld/scene/isometric_scene.h"
-#include "storyworld/scene/isometric_scene_table.h"
-#include "storyworld/world/isometric_world.h"
-#include "tables/world_tables.h"
 #include "tools/story_cutscene_npcs.h"
 #include "tools/cutscene_run_package.h"
 #include "tools/story_scene_run.h"
@@ -54,8 +50,8 @@ struct StoryTaskNpcs::State {
     std::unique_ptr<CutsceneRunNpcs> cast;
     std::vector<uint32_t> observers;
     uint64_t completeId = 0;
-    // The module's placement, before the run wrapped it with its report.
-    std::function<void(int32_t, bool, std::function<void()>, bool)> placeNpcs;
+    // The module's own placement, wrapped with its report while the run lasts.
+    std::optional<story::HookOverride<std::function<void(int32_t, bool, std::function<void()>, bool)>>> placeNpcs;
     int32_t endedTask = 0;
     // Placements asked for and not done yet.
     int placing = 0;
@@ -75,24 +71,6 @@ struct StoryTaskNpcs::State {
         TaskNpcsPut({{"event", "npc_placed"}, {"task", task}, {"npcs", npcs}});
     }
 };
-
-namespace {
-
-// Each area of the world's configuration whose navigation maps did not load, by table name.
-std::vector<std::string> TaskNpcsMissingMaps(config::FlatbufferObjManager& tables, const Global::WorldConfigRow& row,
-                                             const storyworld::IsometricSceneTable* scene) {
-    std::vector<std::string> missing;
-    tables::AreaConfigIndex index(tables);
-    if (!row.AreaLocation || !index.Load(*row.AreaLocation, row.WorldID, std::nullopt)) return missing;
-    for (const tables::AreaTables& a : index.Areas()) {
-        if (!a.navigation || a.navigation->empty()) continue;
-        const int32_t area = a.AreaID % 100;
-        if (scene == nullptr || !scene->HasAreaTable(area) || scene->NavigationData(area) == nullptr) missing.push_back(*a.navigation);
-    }
-    return missing;
-}
-
-}  // namespace
 
 StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::string& assets, const std::string& data)
     : s_(std::make_unique<State>()) {
@@ -116,25 +94,16 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
         error_ = "world 1 did not load";
         return;
     }
-    storyworld::IsometricWorld* w = s->world->World();
-    for (const std::string& m : TaskNpcsMissingMaps(tables, *row, w ? w->SceneTable() : nullptr))
+    for (const std::string& m : s->world->MissingMaps())
         error_ += (error_.empty() ? "" : "; ") + std::string("world 1: cannot load ") + m;
     if (!error_.empty()) return;
     // The camera looks at the square's furniture, which its render grid streams in.
     s->world->WorldHost()->LookAt(0, -3);
     for (int frame = 0; frame < kTaskNpcsPlaceFrames; ++frame) s->world->Frame(kTaskNpcsFrame);
-    // What the switch brought in: the world's areas, its furniture shown, the
-    // click areas of its scene and whether its characters' maps are up.
-    int32_t shown = 0;
-    if (w->Scene())
-        for (const auto& [kind, n] : w->Scene()->AttachmentsByKind()) shown += n;
-    const storyworld::NavigationMapManager* maps = w->NavigationManager();
-    TaskNpcsPut({{"event", "world"},
-                 {"world", kTaskNpcsWorld},
-                 {"areas", w->SceneTable() ? w->SceneTable()->Length() : 0},
-                 {"furniture", shown},
-                 {"clickAreas", s->world->WorldHost()->Clicks().AddedClickAreas.size()},
-                 {"maps", maps != nullptr && maps->NavMapReadyed}});
+    nlohmann::ordered_json line{{"event", "world"}};
+    const nlohmann::ordered_json summary = s->world->Summary();
+    for (const auto& [k, v] : summary.items()) line[k] = v;
+    TaskNpcsPut(std::move(line));
     story::NpcControllerManager* worldNpcs = story::NpcControllerManager::Current();
     if (worldNpcs == nullptr) {
         error_ = "world 1 switched without its character manager";
@@ -165,11 +134,10 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
 
     story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
     // The module's own placement at a cut-scene's end, reported once it is done.
-    s->placeNpcs = module.hooks.setupNpc4Task;
-    module.hooks.setupNpc4Task = [s](int32_t taskId, bool skipped, std::function<void()> complete, bool pre) {
-        if (!s->manager() || !s->placeNpcs) return;
+    s->placeNpcs.emplace(module.hooks.setupNpc4Task, [s](int32_t taskId, bool skipped, std::function<void()> complete, bool pre) {
+        if (!s->manager() || !s->placeNpcs->real()) return;
         ++s->placing;
-        s->placeNpcs(
+        s->placeNpcs->real()(
             taskId, skipped,
             [s, taskId, complete = std::move(complete)] {
                 --s->placing;
@@ -177,7 +145,7 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
                 s->Placed(taskId);
             },
             pre);
-    };
+    });
     s->completeId = module.AddOnTimelineComplete(
         [s](bool realFinish, story::TimelineStopReason reason, int32_t taskId, const story::StoryDcStruct&) {
             s->endedTask = taskId;
@@ -200,7 +168,7 @@ StoryTaskNpcs::~StoryTaskNpcs() {
     story::NPCBehaviorManager::Instance().Reset();
     if (story::TaskTimelineModule* m = story::TaskTimelineModule::Existing()) {
         m->RemoveOnTimelineComplete(s_->completeId);
-        m->hooks.setupNpc4Task = s_->placeNpcs;
+        s_->placeNpcs.reset();
     }
     if (auto* bus = Core::Event::EventManager::Instance())
         for (uint32_t o : s_->observers) bus->UnRegisterObserver(o);

@@ -358,10 +358,6 @@ int RunStoryWalk(const StoryOrder& o) {
         const int32_t world = fx.at("world").get<int32_t>();
         const auto& w = fx.at("walker");
         const int32_t npc = o.npc != 0 ? o.npc : w.at("npc").get<int32_t>();
-        // The world's audio reads its mixer from the content's resources and its
-        // tables through the process's table manager, as the game's do.
-        engine::Resources::SetRoot((fs::path(o.assets) / "Resources").string());
-        config::FlatbufferObjManager::Instance().SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(o.assets)));
         // The world as its switch enters it: its maps, furniture and covers from its content.
         StorySampleWorld sample;
         if (!sample.Open(o.assets, data.path.string(), world, nullptr, true)) return 1;
@@ -397,9 +393,7 @@ int RunStoryWalk(const StoryOrder& o) {
             }
         }
         // The world line; with --wiring it carries the entry's report as the switched world has it.
-        nlohmann::ordered_json summary = sample.Summary();
-        if (o.wiring) summary["wiring"] = nlohmann::ordered_json::parse(story::StoryWorldEntry::Wiring().ToJson()).at("wiring");
-        std::cout << summary.dump() << "\n";
+        std::cout << sample.Summary(o.wiring).dump() << "\n";
         storyworld::IsometricSceneData& scene = *switched.Data();
         // Frames of the world until a patch is in and the furniture it brought has loaded.
         auto settle = [&](const std::function<bool()>& applied) {

@@ -103,7 +103,7 @@ std::optional<std::string> DamagedTable(std::string_view line) {
 
 int Run(const StoryOrder& o) {
     if (o.state) return RunStoryState(o);
-    if (o.scene) return RunStoryScene(o.assets, o.data, o.world, o.frames);
+    if (o.scene) return RunStoryScene(o.assets, o.data, o.world, o.frames, o.wiring);
     if (o.tasks) return Tasks(o);
     if (!o.cutscene.empty()) return Cutscene(o);
     if (o.dialog != 0) return RunStoryDialogs(o.assets, o.dialog);

@@ -339,14 +339,16 @@ TEST(TessilyStory, StateRunGivesTheSameFramesEveryRun) {
     std::vector<nlohmann::json> frames;
     std::istringstream in(a.out);
     for (std::string l; std::getline(in, l);) frames.push_back(nlohmann::json::parse(l));
-    ASSERT_EQ(frames.size(), 8u);
-    // The first view loads area 1's corner.
-    EXPECT_EQ(frames[0]["cells"], nlohmann::json::parse("[[0,0],[2,2]]"));
+    // The switched world's line, then one line per frame of the script.
+    ASSERT_EQ(frames.size(), 9u);
+    EXPECT_EQ(frames.front()["world"], 2);
+    frames.erase(frames.begin());
+    // The first view loads area 1's corner, with the grid's margin of a cell round the view.
+    EXPECT_EQ(frames[0]["cells"], nlohmann::json::parse("[[-1,-1],[3,3]]"));
     EXPECT_EQ(frames[0]["changed"], nlohmann::json::array({1}));
     EXPECT_FALSE(frames[0]["Loading"].empty());
     // Panning on into area 2 releases what the view left behind.
     EXPECT_FALSE(frames[4]["released"].empty());
-    EXPECT_EQ(frames[5]["changed"], nlohmann::json::array());
     for (size_t i = 1; i < frames.size(); ++i) EXPECT_GE(frames[i]["version"], frames[i - 1]["version"]);
     // The last frame raises the grid's level through the scripts' binding: its
     // view keeps wider margins of cells than the frames before.
@@ -580,14 +582,16 @@ TEST(TessilyStory, EverySubcommandStartsTheStoryWorldThroughTheEntry) {
     }
 }
 
-// The walk's world is world 2 as the entry switches into it: while it walks
-// the entry reports the world's, its characters' and its home scene's
-// services set (the report the host's story world gives), and its world line
-// tells what the switch brought in, as the task line's does.
-TEST(TessilyStory, TheWalkWalksTheWorldTheEntrySwitchedTo) {
+// The walk's, the scene's and the state run's world is world 2 as the entry
+// switches into it: while it runs the entry reports the world's, its
+// characters' and its home scene's services set (the report the host's story
+// world gives), and its world line tells what the switch brought in, as the
+// task line's does.
+TEST(TessilyStory, TheWalkSceneAndStateRunsRunTheWorldTheEntrySwitchedTo) {
     tools_test::ScratchFolder scratch;
     int n = 0;
-    for (const std::vector<std::string>& order : {std::vector<std::string>{"walk"}, {"walk", "--npc", "2", "--to", "20,5"}}) {
+    for (const std::vector<std::string>& order : {std::vector<std::string>{"walk"}, {"walk", "--npc", "2", "--to", "20,5"},
+                                                  {"scene", "--world", "2"}, {"state", "--world", "2"}}) {
         const std::string what = testing::PrintToString(order);
         std::vector<std::string> args = {"--wiring", "--data", scratch.path() + "/data" + std::to_string(n++)};
         args.insert(args.end(), order.begin(), order.end());

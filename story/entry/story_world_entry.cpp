@@ -62,7 +62,6 @@
 #include "storyworld/furniture_choice/three_in_one_manager_lua.h"
 #include "storyworld/home_shell/activity_furniture_controller.h"
 #include "storyworld/home_shell/home_features_bindings.h"
-#include "storyworld/navigation/navigation_map_manager.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/render_grid/render_grid_performance4_lua.h"
 #include "storyworld/scene/isometric_area_table.h"
@@ -698,13 +697,6 @@ NpcWorldServices StoryWorldEntry::CharacterServices(config::FlatbufferObjManager
     s.handObjects = &owned->props;
     s.owned = std::move(owned);
     return s;
-}
-
-StoryWorldEntry::PathFinder StoryWorldEntry::MapPathFinder(std::shared_ptr<storyworld::NavigationMapManager> maps) {
-    if (!maps) return {};
-    return [maps = std::move(maps)](engine::Vector2 from, engine::Vector2 to, int32_t npcId) {
-        return maps->FindPath(from, to, npcId);
-    };
 }
 
 StoryWorldWiring StoryWorldEntry::Wiring() {

@@ -39,7 +39,6 @@ class BaseCameraController;
 class VirtualWorld;
 class HomeClickMgr;
 class IsometricWorld;
-class NavigationMapManager;
 class SectionInfoManager;
 class TableBatchNpcData;
 struct IsometricWorldNavigation;
@@ -111,10 +110,6 @@ public:
     // entry installs gives these to every manager a world makes.
     using PathFinder = std::function<std::optional<std::vector<engine::Vector2>>(engine::Vector2, engine::Vector2, int32_t)>;
     static NpcWorldServices CharacterServices(config::FlatbufferObjManager& tables, PathFinder findPath);
-    // The walking path over a world's navigation maps, as a switched world
-    // gives its characters one (nothing where there is no way, nothing
-    // without maps); the finder keeps the maps for as long as it is held.
-    static PathFinder MapPathFinder(std::shared_ptr<storyworld::NavigationMapManager> maps);
 
     // A host without the content package: the task and behaviour cut-scenes
     // read as stored timelines from the folder ("<name>.json", the name one
