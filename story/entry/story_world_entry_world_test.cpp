@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <any>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 #include <string>
@@ -25,6 +27,13 @@
 #include "story/tasks/task_timeline_module.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "story/timeline/animation_world.h"
+#include "story/timeline/fade_effect_clip.h"
+#include "engine/timeline.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/game_event_def.h"
+#include "storyworld/furniture/furniture_highlights.h"
+#include "tables/section_packs.h"
+#include "tables/story_table_samples.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
 #include "engine/particle_system.h"
@@ -189,6 +198,113 @@ TEST_F(EntryWorldTest, TheBlinkFollowsTheLoadedWorldsFurniture) {
     highlights->OpenFurnitureTwinkle(fid);
     EXPECT_FALSE(FurnitureTwinkleControl::World->IsRunning());
     EXPECT_EQ(building->SceneData(), nullptr);
+}
+
+// What the taps dispatch, as "event datum..." texts (fids marked).
+struct TapEars {
+    explicit TapEars(std::initializer_list<uint32_t> ids) {
+        auto* bus = Core::Event::EventManager::Instance();
+        for (uint32_t id : ids)
+            observers.push_back(bus->RegisterObserver(id, [this, id](Core::Event::GameEvent& e) {
+                std::string text = std::to_string(id);
+                for (const std::any& d : e.Data()) {
+                    if (auto* v = std::any_cast<int32_t>(&d)) text += " " + std::to_string(*v);
+                    if (auto* v = std::any_cast<int64_t>(&d)) text += " fid" + std::to_string(*v);
+                }
+                heard.push_back(text);
+            }));
+    }
+    ~TapEars() {
+        for (uint32_t o : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(o);
+    }
+    std::vector<std::string> Take() { return std::exchange(heard, {}); }
+    std::vector<uint32_t> observers;
+    std::vector<std::string> heard;
+};
+
+// The furniture taps with only the entry's hooks: a simple tap raises the
+// furniture's interaction with its click type, none while the style choice's
+// icons load; in a branch room the tap is the choice's own (a furniture the
+// world's choice data gives one style is refused), and a choice that cannot
+// open stops the blink the world shows.
+TEST_F(EntryWorldTest, TapsRaiseTheFurnituresInteractionOrTheChoiceThroughTheEntrysHooks) {
+    using Core::Event::GameEventDef;
+    PutWorlds();
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    auto* bus = Core::Event::EventManager::Instance();
+    auto tap = [bus](int64_t fid, int32_t area) {
+        bus->DispatchEvent(GameEventDef::SimpleTapFur, engine::Vector2{1, 2}, fid, area, engine::Vector3{3, 4, 0});
+    };
+    const int64_t known = storyworld::testing::StyleFid(1, 0, 1), single = storyworld::testing::StyleFid(1, 1, 1);
+    storyworld::ThreeInOneManager& choice = storyworld::ThreeInOneManager::Instance();
+    host->EnableTapInteract();
+    {
+        TapEars ears{GameEventDef::InteractiveFur, GameEventDef::ThreeInOneLongTouch, GameEventDef::ThreeInOneLongTouchExit};
+        tap(known, 1);
+        EXPECT_EQ(ears.Take(), (std::vector<std::string>{"4015 fid" + std::to_string(known) + " 1"}));
+        choice.isLoadingState(true);
+        tap(known, 1);
+        EXPECT_TRUE(ears.Take().empty()) << "the choice's icons are loading";
+        choice.isLoadingState(false);
+    }
+
+    host->isBranchRoom = true;
+    host->EnableTapInteract();
+    TapEars ears{GameEventDef::InteractiveFur, GameEventDef::ThreeInOneLongTouch, GameEventDef::ThreeInOneLongTouchExit};
+    tap(single, -1);
+    EXPECT_TRUE(ears.Take().empty()) << "no area";
+    tap(single, 1);
+    EXPECT_EQ(ears.Take(), (std::vector<std::string>{"1022 315"})) << "one style: nothing to choose";
+    choice.isLoadingState(true);
+    tap(single, 1);
+    EXPECT_TRUE(ears.Take().empty());
+    choice.isLoadingState(false);
+
+    // The world shows the blink on a furniture; a choice whose icons cannot load ends at once and stops it.
+    storyworld::Attachment* shown = World().Scene()->GetFssAttachmentById(known);
+    ASSERT_NE(shown, nullptr);
+    auto* r = shown->gameObject()->GetComponentInChildren<engine::SpriteRenderer>(true);
+    ASSERT_NE(r, nullptr);
+    auto wood = std::make_shared<engine::Material>("wood");
+    r->SetSharedMaterial(wood);
+    storyworld::IFurnitureHighlights::Installed->OpenFurnitureTwinkle(known);
+    ASSERT_NE(r->sharedMaterial(), wood);
+    host->GetLongTapFurnitureHelper()->Open4ThreeInOneView(known);
+    EXPECT_FALSE(choice.IsViewOpened());
+    EXPECT_EQ(r->sharedMaterial(), wood) << "the choice's end stops the blink";
+    EXPECT_FALSE(host->GetLongTapFurnitureHelper()->IsInThreeInOneState());
+    host->DisableTapInteract();
+}
+
+// A cut-scene's effect section is held by the world's section manager while
+// the cut-scene is prepared and plays, and let go when it stops.
+TEST_F(EntryWorldTest, AStoppedCutsceneLetsGoOfTheSectionsItHeldForAWhile) {
+    PutWorlds();
+    const std::string effect = std::to_string(storyworld::testing::StyleFid(1, 0, 9)) + ".bytes";
+    const std::string pack = *tables::SectionPacks::PackName(effect);
+    packs->Put(std::string(tables::SectionPacks::kPackFolder) + *tables::SectionPacks::PackFileName(effect),
+               tables::samples::Pack({{effect, tables::samples::Section({0, std::nullopt, {}, {}})}}));
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    auto clip = std::make_shared<story::FadeEffectPlayClip>();
+    clip->template_.effectPrefabNames = {effect};
+    clip->template_.effectId = {storyworld::testing::StyleFid(1, 0, 1)};
+    auto track = std::make_shared<engine::TrackAsset>();
+    track->clips.push_back({0, 1, "effect", clip});
+    auto timeline = std::make_shared<engine::TimelineAsset>();
+    timeline->rootTracks.push_back(track);
+    story::TimelineManager& player = story::TimelineManager::Get();
+    player.Init();
+    auto prepared = player.PrepareAssetsAsync(timeline);
+    ASSERT_TRUE(FramesUntil([&] { return prepared.IsCompleted(); }, 100));
+    ASSERT_FALSE(prepared.IsFaulted());
+    EXPECT_TRUE(manager.HasSectionPack(pack)) << "held for the cut-scene";
+    player.Play(timeline, nullptr, nullptr);
+    player.Stop();
+    EXPECT_FALSE(manager.HasSectionPack(pack)) << "let go at the stop";
+    EXPECT_TRUE(manager.HasSectionPack(*tables::SectionPacks::PackName(storyworld::testing::KeyOf(storyworld::testing::StyleFid(1, 0, 1)))))
+        << "the world's own furniture sections stay";
 }
 
 // A furniture preview changes the loaded world's node; with no world loaded
