@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <any>
 #include <functional>
+#include <string_view>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -17,6 +18,16 @@
 #include "engine/testing/scratch_dir.h"
 
 #include "engine/log_console.h"
+#include "data/storage/player_archive_table.h"
+#include "data/storage/testing/archive_fixture.h"
+#include "engine/application.h"
+#include "engine/atomic_file_writer.h"
+#include "engine/file_reader.h"
+#include "runtime/core/task.h"
+#include "services/files/account_manager.h"
+#include "services/files/file_manager.h"
+#include "services/files/user_data_path_manager.h"
+#include "story/npc/npc_controller_manager.h"
 #include "engine/camera.h"
 #include "engine/renderer.h"
 #include "runtime/core/singleton.h"
@@ -156,6 +167,143 @@ TEST_F(EntryWorldTest, AnAreaWhoseModuleIsMissingWaitsForItsContent) {
         content.Download("w2a2");
         modules->AddToCompleteList(10202);
         EXPECT_FALSE(World().AreaNeedsWait(10202));
+    }
+    AssetBundleMgr::DlcVersions::Instance().Clear();
+    std::filesystem::remove_all(dir);
+}
+
+// World 2's task line as the game keeps it: the areas 10201 (tasks 10201001
+// to 10201003) and 10202 (10202001 to 10202004), the progress in the stored
+// task archive, the game's task manager reading both from the shared tables.
+class EntryTaskLineTest : public EntryWorldTest {
+protected:
+    void SetUp() override {
+        EntryWorldTest::SetUp();
+        data = engine::testing::ScratchDir("tessily_entry_task_line_");
+        std::filesystem::remove_all(data);
+        engine::Application::SetDataRoot(data.string());
+        FileManager::ResetForTests();
+        AccountManager::ResetForTests();
+        storage::ArchiveFileAccess::Install(storage::testing::EngineFileAccess());
+        // The save files are read as files at their paths.
+        storage::ArchiveManager::Instance().AddByteContentHandler(
+            [](const std::string& p, bool, const storage::ByteCheckFunc*) -> std::optional<std::vector<uint8_t>> {
+                std::vector<uint8_t> out;
+                if (engine::FileReader::ReadAll(p, out)) return out;
+                return std::nullopt;
+            });
+        config::FlatbufferObjManager& shared = config::FlatbufferObjManager::Instance();
+        sharedLoader = shared.assetLoader();
+        shared.SetAssetLoader(folder.manager.assetLoader());
+        PutWorlds();
+        PutTable(folder, "TaskConfigInWorldTable", "TaskData/Task_W2.bin",
+                 R"({"TaskAreaId":0,"PostTaskAreaId":10201},
+                    {"TaskAreaId":10201,"PostTaskAreaId":10202,"TaskHeadId":10201001,"TaskEndId":10201003},
+                    {"TaskAreaId":10202,"PostTaskAreaId":0,"TaskHeadId":10202001,"TaskEndId":10202004})");
+        PutTable(folder, "TaskIDMappingDataTable", "TaskData/TaskIDMapping_W2.bin", R"({"TaskID":10201001,"TaskFurnitureArea":20101})");
+        for (int32_t area : {10201, 10202}) {
+            std::string name, rows;
+            ASSERT_TRUE(story::TaskManager::TryGetAreaName(area, name));
+            for (int32_t t = 1; t <= 4; ++t) {
+                const int32_t id = area * 1000 + t;
+                const bool last = t == 4 || (area == 10201 && t == 3);
+                rows += std::string(rows.empty() ? "" : ",") + R"({"TaskId":)" + std::to_string(id) + R"(,"PostTasks":[)" +
+                        (last ? "" : std::to_string(id + 1)) + "]}";
+                if (last) break;
+            }
+            PutTable(folder, "TaskDataTable", story::TaskManager::TaskTablePath(name), rows);
+        }
+    }
+    void TearDown() override {
+        config::FlatbufferObjManager::Instance().SetAssetLoader(sharedLoader);
+        EntryWorldTest::TearDown();
+        storage::PlayerArchive::Dispose();
+        storage::ArchiveManager::Instance().RemoveAllByteContentHandlers();
+        storage::ArchiveFileAccess::Install({});
+        engine::Application::SetDataRoot("");
+        FileManager::ResetForTests();
+        AccountManager::ResetForTests();
+        std::filesystem::remove_all(data);
+    }
+    // A fresh task line over the stored progress (lists by state).
+    story::TaskManager& LoadTaskLine(const std::vector<std::pair<story::TaskState, std::vector<int32_t>>>& lists) {
+        Global::Singleton::RemoveInstance<story::TaskManager>();
+        storage::PlayerArchive::Dispose();
+        storage::PlayerArchiveTable stored(false);
+        for (const auto& [state, ids] : lists) stored.SetInt(static_cast<int32_t>(state), &ids);
+        const std::string path = UserDataPathManager::NewTaskStateDataPath();
+        const std::vector<uint8_t> bytes = stored.SerializeArchive();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        EXPECT_TRUE(engine::AtomicFileWriter::WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+        auto tasks = Global::Singleton::GetInstance<story::TaskManager>();
+        tasks->Init();
+        auto load = tasks->LoadTaskAsync(path);
+        for (int i = 0; i < 1000 && !load.IsCompleted(); ++i) Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        EXPECT_TRUE(load.IsCompleted() && load.Result());
+        return *tasks;
+    }
+    std::filesystem::path data;
+    std::shared_ptr<config::ITableAssetLoader> sharedLoader;
+};
+
+// A switch into world 2 places the characters of the archive's last completed
+// task; an area whose archive holds no completed task yet shows the end of the
+// area before it, and the world's first area shows its first task.
+TEST_F(EntryTaskLineTest, ASwitchPlacesTheCharactersOfTheTaskLinesLastCompletedTask) {
+    using story::TaskState;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<TaskState, std::vector<int32_t>>> lists;
+        int32_t area;
+        int32_t placed;
+    };
+    const Case cases[] = {
+        {"the Completed list's last", {{TaskState::CompletedAndConfirm, {10202001}}, {TaskState::Completed, {10202002, 10202003}},
+                                       {TaskState::Current, {10202004}}}, 10202, 10202003},
+        {"nothing completed in the second area", {{TaskState::New, {10202001}}}, 10202, 10201003},
+        {"nothing completed in the first area", {{TaskState::New, {10201001}}}, 10201, 10201001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        story::TaskManager& tasks = LoadTaskLine(c.lists);
+        ASSERT_TRUE(tasks.IsInitialized());
+        ASSERT_EQ(tasks.TaskWorldAreaId(), c.area);
+        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
+        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+        UntilLoaded();
+        story::NpcControllerManager* npcs = story::NpcControllerManager::Current();
+        ASSERT_NE(npcs, nullptr);
+        npcs->CalTask(2);
+        EXPECT_EQ(npcs->CacheTaskId(), c.placed);
+    }
+
+    // The second area's content is not on the device: its characters wait,
+    // and the world's first task stands in, for a switch and for a task.
+    const std::filesystem::path dir = engine::testing::ScratchDir("tessily_entry_placement_modules_");
+    std::filesystem::remove_all(dir);
+    {
+        dlc_testing::ContentFolder content(dir);
+        content.Bundle("w2a2", "area two");
+        content.Pack("W2A2", {"w2a2"});
+        content.Build();
+        auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
+        std::string error;
+        ASSERT_TRUE(modules->LoadDLCData(dlc_testing::ModuleTable({{"W2A1"}, {"W2A2"}}), &error)) << error;
+        modules->InitFilePathDLCMap();
+        ASSERT_TRUE(modules->InitAreaDownloaded());
+        modules->Initialize();
+        LoadTaskLine(cases[0].lists);
+        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
+        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+        UntilLoaded();
+        story::NpcControllerManager* npcs = story::NpcControllerManager::Current();
+        ASSERT_NE(npcs, nullptr);
+        npcs->CalTask(2);
+        EXPECT_EQ(npcs->CacheTaskId(), 10201001) << "area 10202 waits for its content";
+        content.Download("w2a2");
+        modules->AddToCompleteList(10202);
+        npcs->CalTask(2);
+        EXPECT_EQ(npcs->CacheTaskId(), 10202003);
     }
     AssetBundleMgr::DlcVersions::Instance().Clear();
     std::filesystem::remove_all(dir);
