@@ -200,19 +200,23 @@ protected:
                  R"({"TaskAreaId":0,"PostTaskAreaId":10201},
                     {"TaskAreaId":10201,"PostTaskAreaId":10202,"TaskHeadId":10201001,"TaskEndId":10201003},
                     {"TaskAreaId":10202,"PostTaskAreaId":0,"TaskHeadId":10202001,"TaskEndId":10202004})");
-        PutTable(folder, "TaskIDMappingDataTable", "TaskData/TaskIDMapping_W2.bin", R"({"TaskID":10201001,"TaskFurnitureArea":20101})");
-        for (int32_t area : {10201, 10202}) {
-            std::string name, rows;
-            ASSERT_TRUE(story::TaskManager::TryGetAreaName(area, name));
-            for (int32_t t = 1; t <= 4; ++t) {
-                const int32_t id = area * 1000 + t;
-                const bool last = t == 4 || (area == 10201 && t == 3);
-                rows += std::string(rows.empty() ? "" : ",") + R"({"TaskId":)" + std::to_string(id) + R"(,"PostTasks":[)" +
-                        (last ? "" : std::to_string(id + 1)) + "]}";
-                if (last) break;
-            }
-            PutTable(folder, "TaskDataTable", story::TaskManager::TaskTablePath(name), rows);
+        PutTable(folder, "TaskIDMappingDataTable", "TaskData/TaskIDMapping_W2.bin",
+                 R"({"TaskID":10201001,"TaskFurnitureArea":20101},{"TaskID":10201002,"TaskFurnitureArea":20101})");
+    }
+    // An area's tasks, each followed by the next one.
+    void PutTaskChain(int32_t area, int32_t count) {
+        std::string rows;
+        for (int32_t t = 1; t <= count; ++t) {
+            const int32_t id = area * 1000 + t;
+            rows += std::string(rows.empty() ? "" : ",") + R"({"TaskId":)" + std::to_string(id) + R"(,"PostTasks":[)" +
+                    (t == count ? "" : std::to_string(id + 1)) + "]}";
         }
+        PutTasks(area, rows);
+    }
+    void PutTasks(int32_t area, const std::string& rows) {
+        std::string name;
+        ASSERT_TRUE(story::TaskManager::TryGetAreaName(area, name));
+        PutTable(folder, "TaskDataTable", story::TaskManager::TaskTablePath(name), rows);
     }
     void TearDown() override {
         config::FlatbufferObjManager::Instance().SetAssetLoader(sharedLoader);
@@ -257,6 +261,8 @@ TEST_F(EntryTaskLineTest, ASwitchPlacesTheCharactersOfTheTaskLinesLastCompletedT
         int32_t area;
         int32_t placed;
     };
+    PutTaskChain(10201, 3);
+    PutTaskChain(10202, 4);
     const Case cases[] = {
         {"the Completed list's last", {{TaskState::CompletedAndConfirm, {10202001}}, {TaskState::Completed, {10202002, 10202003}},
                                        {TaskState::Current, {10202004}}}, 10202, 10202003},
@@ -307,6 +313,54 @@ TEST_F(EntryTaskLineTest, ASwitchPlacesTheCharactersOfTheTaskLinesLastCompletedT
     }
     AssetBundleMgr::DlcVersions::Instance().Clear();
     std::filesystem::remove_all(dir);
+}
+
+// A completed task's furniture shows when the world is switched to: task
+// 10201002 (beside 10201003, after 10201001) puts node 1 of area 1 in its
+// second style; the world shows it once the task line has the task completed,
+// and the node's first style while it is not.
+TEST_F(EntryTaskLineTest, ACompletedTasksStyleShowsInTheWorldSwitchedTo) {
+    using story::TaskState;
+    using storyworld::testing::StyleFid;
+    PutTasks(10201, R"({"TaskId":10201001,"PostTasks":[10201002,10201003]},{"TaskId":10201002,"PostTasks":[10201004]},
+                       {"TaskId":10201003,"PostTasks":[10201004]},{"TaskId":10201004,"PostTasks":[]})");
+    PutTaskChain(10202, 4);
+    const std::string chosen = std::to_string(StyleFid(1, 1, 2));
+    PutTable(folder, "AreaTaskFnRecord", "TFNS_W02A01.bin",
+             R"({"TaskId":10201002,"Records":[{"FnType":2,"Value":)" + chosen + R"(,"FnIndex":1}]})", "TaskRecords");
+    // World 2's area 1 also lists node 1's second style (tables of their own:
+    // the fixture's scene already holds the first ones).
+    PutTable(folder, "WorldConfigTable", "Worlds.bin",
+             R"({"WorldID": 2, "AreaLocation": "Area/World2Styles", "NavLinkPoint": "Link_W2", "NpcToNavType": "NpcNav_W2",
+                 "NavTypeToRegion": "Region_W2"},
+                {"WorldID": 3, "AreaLocation": "Area/World3", "NavLinkPoint": "Link_W3"})");
+    PutTable(folder, "AreaConfigTable", "Area/World2Styles.bin",
+             R"({"AreaID": 10201, "FurnitureLocation": "FIDConfig/W02A01S"}, {"AreaID": 10202, "FurnitureLocation": "FIDConfig/W02A02"})");
+    std::vector<int64_t> listed;
+    for (int32_t n = 0; n < 2; ++n)
+        for (int64_t f : {StyleFid(1, n, 1), storyworld::testing::StateFid(1, n, 0), storyworld::testing::StateFid(1, n, 1)})
+            listed.push_back(f);
+    listed.push_back(StyleFid(1, 1, 2));
+    storyworld::testing::PutArea(folder, "FIDConfig/W02A01S", 2, 1, 2, listed);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<TaskState, std::vector<int32_t>>> lists;
+        int64_t shown;
+    };
+    const Case cases[] = {
+        {"completed", {{TaskState::CompletedAndConfirm, {10201001}}, {TaskState::Completed, {10201002}}, {TaskState::Current, {10201003}}},
+         StyleFid(1, 1, 2)},
+        {"not yet", {{TaskState::CompletedAndConfirm, {10201001}}, {TaskState::Current, {10201002, 10201003}}}, StyleFid(1, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadTaskLine(c.lists).IsInitialized());
+        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
+        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+        UntilLoaded();
+        EXPECT_EQ(World().Data()->GetFnProperty(1, 1, storyworld::FnPropertyType::Style), c.shown);
+        EXPECT_EQ(World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style), StyleFid(1, 0, 1)) << "no task records it";
+    }
 }
 
 // The furniture blink and the cut-scenes' building clips reach the loaded world: a node's shown style blinks
