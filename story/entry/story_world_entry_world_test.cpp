@@ -9,6 +9,7 @@
 #include <functional>
 #include <string_view>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <string>
@@ -39,6 +40,9 @@
 #include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "story/timeline/animation_world.h"
 #include "story/timeline/fade_effect_clip.h"
+#include "services/lua/binding/lua_env.h"
+#include "services/lua/lua_manager.h"
+#include "ui/framework/ui_manager.h"
 #include "engine/timeline.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
@@ -462,6 +466,18 @@ TEST_F(EntryWorldTest, TapsRaiseTheFurnituresInteractionOrTheChoiceThroughTheEnt
     tap(single, 1);
     EXPECT_TRUE(ears.Take().empty());
     choice.isLoadingState(false);
+    {
+        // A screen open over the world (the UI manager's view 0) refuses the choice first.
+        std::unique_ptr<Lua::Env> scripts = std::exchange(LuaManager::Instance()->lua, std::make_unique<Lua::Env>());
+        LuaManager::Instance()->lua->DoString("UIManagerCSWrapper = {} function UIManagerCSWrapper:IsViewOpen(id, done) return id == 0 end");
+        Global::Singleton::GetInstance<UIManager>();
+        engine::ScopedLogCapture log;
+        tap(single, 1);
+        EXPECT_EQ(ears.Take(), (std::vector<std::string>{"1022 315"}));
+        EXPECT_TRUE(log.Contains("CheckLongTap4ThreeInOneValid  UIManager IsViewOpen"));
+        Global::Singleton::RemoveInstance<UIManager>();
+        LuaManager::Instance()->lua = std::move(scripts);
+    }
 
     // The world shows the blink on a furniture; a choice whose icons cannot load ends at once and stops it.
     storyworld::Attachment* shown = World().Scene()->GetFssAttachmentById(known);
@@ -480,7 +496,7 @@ TEST_F(EntryWorldTest, TapsRaiseTheFurnituresInteractionOrTheChoiceThroughTheEnt
 }
 
 // A cut-scene's effect section is held by the world's section manager while
-// the cut-scene is prepared and plays, and let go when it stops.
+// the cut-scene is prepared and plays, and let go when the world's skip stops it.
 TEST_F(EntryWorldTest, AStoppedCutsceneLetsGoOfTheSectionsItHeldForAWhile) {
     PutWorlds();
     const std::string effect = std::to_string(storyworld::testing::StyleFid(1, 0, 9)) + ".bytes";
@@ -503,7 +519,11 @@ TEST_F(EntryWorldTest, AStoppedCutsceneLetsGoOfTheSectionsItHeldForAWhile) {
     ASSERT_FALSE(prepared.IsFaulted());
     EXPECT_TRUE(manager.HasSectionPack(pack)) << "held for the cut-scene";
     player.Play(timeline, nullptr, nullptr);
-    player.Stop();
+    ASSERT_TRUE(player.IsPlaying());
+    // The world's skip stops the playing cut-scene.
+    host->SkipCurTask();
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(player.stopReason, story::TimelineStopReason::Skip);
     EXPECT_FALSE(manager.HasSectionPack(pack)) << "let go at the stop";
     EXPECT_TRUE(manager.HasSectionPack(*tables::SectionPacks::PackName(storyworld::testing::KeyOf(storyworld::testing::StyleFid(1, 0, 1)))))
         << "the world's own furniture sections stay";
