@@ -2,16 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string_view>
-
-#include "data/storage/player_archive_table.h"
-#include "data/storage/testing/archive_fixture.h"
-#include "engine/atomic_file_writer.h"
-#include "services/files/account_manager.h"
-#include "services/files/file_manager.h"
-#include "services/files/user_data_path_manager.h"
-
 #include <algorithm>
 #include <any>
 #include <span>
@@ -551,88 +541,6 @@ TEST_F(StoryWorldTaps, TapsWaitForTheChoicesIconsAndItsEndStopsTheBlink) {
 }
 
 }  // namespace story_world_characters_test
-
-namespace story_progress_gate_test {
-
-// The home-side switcher's story-progress gate over the real task line: the
-// main line's current task (read from the stored task archive) is in world 1,
-// so world 1 may be entered, world 2 is refused with tip 316 and the new home
-// is never held back; without a task line no world is.
-class StoryProgressGate : public storage::testing::ArchiveTest {
-protected:
-    tables::testing::TableFolder folder;
-    void SetUp() override {
-        ArchiveTest::SetUp();
-        FileManager::ResetForTests();
-        AccountManager::ResetForTests();
-        Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
-        // The save files are read as files at their paths.
-        storage::ArchiveManager::Instance().AddByteContentHandler(
-            [](const std::string& p, bool, const storage::ByteCheckFunc*) -> std::optional<std::vector<uint8_t>> {
-                std::vector<uint8_t> out;
-                if (engine::FileReader::ReadAll(p, out)) return out;
-                return std::nullopt;
-            });
-        story::StoryWorldEntry::Install({});
-    }
-    void TearDown() override {
-        story::StoryWorldEntry::Uninstall();
-        Global::Singleton::ResetForTests();
-        ArchiveTest::TearDown();
-    }
-};
-
-TEST_F(StoryProgressGate, AWorldPastTheMainLinesTaskIsRefusedWithItsTip) {
-    const std::string path = UserDataPathManager::NewTaskStateDataPath();
-    storage::PlayerArchiveTable stored(false);
-    const std::vector<int32_t> done{10101001, 10101002}, current{10101003};
-    stored.SetInt(static_cast<int32_t>(story::TaskState::CompletedAndConfirm), &done);
-    stored.SetInt(static_cast<int32_t>(story::TaskState::Current), &current);
-    const std::vector<uint8_t> bytes = stored.SerializeArchive();
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ASSERT_TRUE(engine::AtomicFileWriter::WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-
-    Lua::Env lua;
-    auto* go = engine::GameObject::Create("VirtualWorld");
-    auto* home = go->AddComponent<storyworld::VirtualWorld>();
-    story::StoryWorldEntry::VirtualWorldParts parts;
-    parts.lua = &lua;
-    parts.uiText = [](int32_t id, const std::vector<std::string>&) { return "text " + std::to_string(id); };
-    story::StoryWorldEntry::AttachVirtualWorld(*home, std::move(parts));
-    std::vector<std::string> tips;
-    auto* bus = Core::Event::EventManager::Instance();
-    const uint32_t ear = bus->RegisterObserver(Core::Event::GameEventDef::ShowTipText, [&tips](Core::Event::GameEvent& e) {
-        tips.push_back(std::any_cast<std::string>(e.Data()[0]));
-    });
-
-    EXPECT_TRUE(home->CheckCurHomeQuorWorldValid(2, true)) << "no task line yet: nothing is held back";
-    // The game's task line reads world 1's first area from the shared tables.
-    std::string area;
-    ASSERT_TRUE(story::TaskManager::TryGetAreaName(10101, area));
-    storyworld::testing::PutTable(folder, "TaskDataTable", story::TaskManager::TaskTablePath(area),
-                                  R"({"TaskId":10101001,"PostTasks":[10101002]},{"TaskId":10101002,"PostTasks":[10101003]},
-                                     {"TaskId":10101003,"PostTasks":[]})");
-    config::FlatbufferObjManager& shared = config::FlatbufferObjManager::Instance();
-    const std::shared_ptr<config::ITableAssetLoader> before = shared.assetLoader();
-    shared.SetAssetLoader(folder.manager.assetLoader());
-    auto tasks = Global::Singleton::GetInstance<story::TaskManager>();
-    tasks->Init();
-    auto load = tasks->LoadTaskAsync(path);
-    for (int i = 0; i < 1000 && !load.IsCompleted(); ++i) Framework::Tasks::MainThreadContext::Instance().RunPosted();
-    shared.SetAssetLoader(before);
-    ASSERT_TRUE(load.IsCompleted() && load.Result());
-    ASSERT_TRUE(tasks->IsInitialized());
-    EXPECT_TRUE(home->CheckCurHomeQuorWorldValid(1, false));
-    EXPECT_TRUE(tips.empty());
-    EXPECT_FALSE(home->CheckCurHomeQuorWorldValid(2, true));
-    EXPECT_EQ(tips, std::vector<std::string>{"text 316"});
-    EXPECT_TRUE(home->CheckCurHomeQuorWorldValid(storyworld::VirtualWorld::SceneWorldId, false)) << "the new home";
-    EXPECT_TRUE(story::StoryWorldEntry::Wiring().Find("VirtualWorld.services.currentMainTaskWorldId")->set);
-    bus->UnRegisterObserver(ear);
-    engine::Object::DestroyImmediate(go);
-}
-
-}  // namespace story_progress_gate_test
 
 namespace story_text_hooks_test {
 

@@ -47,6 +47,7 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "storyworld/furniture/furniture_highlights.h"
+#include "storyworld/world/virtual_world.h"
 #include "tables/section_packs.h"
 #include "tables/story_table_samples.h"
 #include "story/timeline/timeline_asset_reader.h"
@@ -70,6 +71,7 @@ namespace story_world_entry_world_test {
 
 using storyworld::IsometricWorldBehavior;
 using storyworld::testing::PutTable;
+using storyworld::testing::TapEars;
 
 class EntryWorldTest : public storyworld::testing::WorldHostTest {
 protected:
@@ -85,6 +87,18 @@ protected:
         WorldHostTest::TearDown();
         story::StoryWorldEntry::Uninstall();
         Global::Singleton::ResetForTests();
+    }
+    // The content modules of world 2's two areas; the second's bundle is built, not on the device.
+    static void ModulesWithoutAreaTwo(dlc_testing::ContentFolder& content) {
+        content.Bundle("w2a2", "area two");
+        content.Pack("W2A2", {"w2a2"});
+        content.Build();
+        auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
+        std::string error;
+        ASSERT_TRUE(modules->LoadDLCData(dlc_testing::ModuleTable({{"W2A1"}, {"W2A2"}}), &error)) << error;
+        modules->InitFilePathDLCMap();
+        ASSERT_TRUE(modules->InitAreaDownloaded());
+        modules->Initialize();
     }
     void PutWorlds() {
         PutTable(folder, "WorldConfigTable", "Worlds.bin",
@@ -152,15 +166,8 @@ TEST_F(EntryWorldTest, AnAreaWhoseModuleIsMissingWaitsForItsContent) {
     std::filesystem::remove_all(dir);
     {
         dlc_testing::ContentFolder content(dir);
-        content.Bundle("w2a2", "area two");
-        content.Pack("W2A2", {"w2a2"});
-        content.Build();
+        ASSERT_NO_FATAL_FAILURE(ModulesWithoutAreaTwo(content));
         auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
-        std::string error;
-        ASSERT_TRUE(modules->LoadDLCData(dlc_testing::ModuleTable({{"W2A1"}, {"W2A2"}}), &error)) << error;
-        modules->InitFilePathDLCMap();
-        ASSERT_TRUE(modules->InitAreaDownloaded());
-        modules->Initialize();
         ASSERT_FALSE(modules->IsAreaDownloaded(2, 2));
         ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
         EXPECT_TRUE(World().AreaNeedsWait(10202));
@@ -233,6 +240,13 @@ protected:
         AccountManager::ResetForTests();
         std::filesystem::remove_all(data);
     }
+    // World 2 switched to again (by way of world 3) and loaded; its characters' manager.
+    story::NpcControllerManager* SwitchedAgain() {
+        EXPECT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
+        EXPECT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+        UntilLoaded();
+        return story::NpcControllerManager::Current();
+    }
     // A fresh task line over the stored progress (lists by state).
     story::TaskManager& LoadTaskLine(const std::vector<std::pair<story::TaskState, std::vector<int32_t>>>& lists) {
         Global::Singleton::RemoveInstance<story::TaskManager>();
@@ -278,10 +292,7 @@ TEST_F(EntryTaskLineTest, ASwitchPlacesTheCharactersOfTheTaskLinesLastCompletedT
         story::TaskManager& tasks = LoadTaskLine(c.lists);
         ASSERT_TRUE(tasks.IsInitialized());
         ASSERT_EQ(tasks.TaskWorldAreaId(), c.area);
-        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
-        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
-        UntilLoaded();
-        story::NpcControllerManager* npcs = story::NpcControllerManager::Current();
+        story::NpcControllerManager* npcs = SwitchedAgain();
         ASSERT_NE(npcs, nullptr);
         npcs->CalTask(2);
         EXPECT_EQ(npcs->CacheTaskId(), c.placed);
@@ -293,20 +304,10 @@ TEST_F(EntryTaskLineTest, ASwitchPlacesTheCharactersOfTheTaskLinesLastCompletedT
     std::filesystem::remove_all(dir);
     {
         dlc_testing::ContentFolder content(dir);
-        content.Bundle("w2a2", "area two");
-        content.Pack("W2A2", {"w2a2"});
-        content.Build();
+        ASSERT_NO_FATAL_FAILURE(ModulesWithoutAreaTwo(content));
         auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
-        std::string error;
-        ASSERT_TRUE(modules->LoadDLCData(dlc_testing::ModuleTable({{"W2A1"}, {"W2A2"}}), &error)) << error;
-        modules->InitFilePathDLCMap();
-        ASSERT_TRUE(modules->InitAreaDownloaded());
-        modules->Initialize();
         LoadTaskLine(cases[0].lists);
-        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
-        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
-        UntilLoaded();
-        story::NpcControllerManager* npcs = story::NpcControllerManager::Current();
+        story::NpcControllerManager* npcs = SwitchedAgain();
         ASSERT_NE(npcs, nullptr);
         npcs->CalTask(2);
         EXPECT_EQ(npcs->CacheTaskId(), 10201001) << "area 10202 waits for its content";
@@ -317,6 +318,38 @@ TEST_F(EntryTaskLineTest, ASwitchPlacesTheCharactersOfTheTaskLinesLastCompletedT
     }
     AssetBundleMgr::DlcVersions::Instance().Clear();
     std::filesystem::remove_all(dir);
+}
+
+// The home-side switcher's story-progress gate over the game's task line: the
+// main line's current task (read from the stored task archive) is in world 1,
+// so world 1 may be entered, world 2 is refused with tip 316 and the new home
+// is never held back; without a task line no world is.
+TEST_F(EntryTaskLineTest, TheSwitchersGateRefusesAWorldPastTheMainLinesTask) {
+    PutTaskChain(10101, 3);
+    Lua::Env lua;
+    auto* go = engine::GameObject::Create("VirtualWorld");
+    auto* home = go->AddComponent<storyworld::VirtualWorld>();
+    story::StoryWorldEntry::VirtualWorldParts parts;
+    parts.lua = &lua;
+    parts.uiText = [](int32_t id, const std::vector<std::string>&) { return "text " + std::to_string(id); };
+    story::StoryWorldEntry::AttachVirtualWorld(*home, std::move(parts));
+    std::vector<std::string> tips;
+    auto* bus = Core::Event::EventManager::Instance();
+    const uint32_t ear = bus->RegisterObserver(Core::Event::GameEventDef::ShowTipText, [&tips](Core::Event::GameEvent& e) {
+        tips.push_back(std::any_cast<std::string>(e.Data()[0]));
+    });
+
+    EXPECT_TRUE(home->CheckCurHomeQuorWorldValid(2, true)) << "no task line yet: nothing is held back";
+    ASSERT_TRUE(LoadTaskLine({{story::TaskState::CompletedAndConfirm, {10101001, 10101002}}, {story::TaskState::Current, {10101003}}})
+                    .IsInitialized());
+    EXPECT_TRUE(home->CheckCurHomeQuorWorldValid(1, false));
+    EXPECT_TRUE(tips.empty());
+    EXPECT_FALSE(home->CheckCurHomeQuorWorldValid(2, true));
+    EXPECT_EQ(tips, std::vector<std::string>{"text 316"});
+    EXPECT_TRUE(home->CheckCurHomeQuorWorldValid(storyworld::VirtualWorld::SceneWorldId, false)) << "the new home";
+    EXPECT_TRUE(story::StoryWorldEntry::Wiring().Find("VirtualWorld.services.currentMainTaskWorldId")->set);
+    bus->UnRegisterObserver(ear);
+    engine::Object::DestroyImmediate(go);
 }
 
 // A completed task's furniture shows when the world is switched to: task
@@ -359,9 +392,8 @@ TEST_F(EntryTaskLineTest, ACompletedTasksStyleShowsInTheWorldSwitchedTo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(LoadTaskLine(c.lists).IsInitialized());
-        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
-        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
-        UntilLoaded();
+        SwitchedAgain();
+        ASSERT_TRUE(World().SwitchWorldAsyncOK);
         EXPECT_EQ(World().Data()->GetFnProperty(1, 1, storyworld::FnPropertyType::Style), c.shown);
         EXPECT_EQ(World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style), StyleFid(1, 0, 1)) << "no task records it";
     }
@@ -405,28 +437,6 @@ TEST_F(EntryWorldTest, TheBlinkFollowsTheLoadedWorldsFurniture) {
     EXPECT_FALSE(FurnitureTwinkleControl::World->IsRunning());
     EXPECT_EQ(building->SceneData(), nullptr);
 }
-
-// What the taps dispatch, as "event datum..." texts (fids marked).
-struct TapEars {
-    explicit TapEars(std::initializer_list<uint32_t> ids) {
-        auto* bus = Core::Event::EventManager::Instance();
-        for (uint32_t id : ids)
-            observers.push_back(bus->RegisterObserver(id, [this, id](Core::Event::GameEvent& e) {
-                std::string text = std::to_string(id);
-                for (const std::any& d : e.Data()) {
-                    if (auto* v = std::any_cast<int32_t>(&d)) text += " " + std::to_string(*v);
-                    if (auto* v = std::any_cast<int64_t>(&d)) text += " fid" + std::to_string(*v);
-                }
-                heard.push_back(text);
-            }));
-    }
-    ~TapEars() {
-        for (uint32_t o : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(o);
-    }
-    std::vector<std::string> Take() { return std::exchange(heard, {}); }
-    std::vector<uint32_t> observers;
-    std::vector<std::string> heard;
-};
 
 // The furniture taps with only the entry's hooks: a simple tap raises the
 // furniture's interaction with its click type, none while the style choice's
