@@ -571,9 +571,12 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
     }
     // The characters' task placement reads the task line and the player's level.
     storyworld::NpcPlacementHooks& p = s.npcPlacement;
+    // No completed task yet is -1 (the task line answers 0), so the placement
+    // falls back to the end of the area before the current one.
     p.lastCompletedTask = [] {
         TaskManager* tasks = CurrentTaskLine();
-        return tasks ? tasks->GetLastTaskId() : -1;
+        const int32_t last = tasks ? tasks->GetLastTaskId() : 0;
+        return last > 0 ? last : -1;
     };
     p.isTaskCompleted = [](int32_t taskId) {
         TaskManager* tasks = CurrentTaskLine();

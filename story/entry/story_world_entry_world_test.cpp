@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <any>
 #include <functional>
+#include <string_view>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <string>
@@ -15,6 +19,16 @@
 #include "engine/testing/scratch_dir.h"
 
 #include "engine/log_console.h"
+#include "data/storage/player_archive_table.h"
+#include "data/storage/testing/archive_fixture.h"
+#include "engine/application.h"
+#include "engine/atomic_file_writer.h"
+#include "engine/file_reader.h"
+#include "runtime/core/task.h"
+#include "services/files/account_manager.h"
+#include "services/files/file_manager.h"
+#include "services/files/user_data_path_manager.h"
+#include "story/npc/npc_controller_manager.h"
 #include "engine/camera.h"
 #include "engine/renderer.h"
 #include "runtime/core/singleton.h"
@@ -25,6 +39,17 @@
 #include "story/tasks/task_timeline_module.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "story/timeline/animation_world.h"
+#include "story/timeline/fade_effect_clip.h"
+#include "services/lua/binding/lua_env.h"
+#include "services/lua/lua_manager.h"
+#include "ui/framework/ui_manager.h"
+#include "engine/timeline.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/game_event_def.h"
+#include "storyworld/furniture/furniture_highlights.h"
+#include "storyworld/world/virtual_world.h"
+#include "tables/section_packs.h"
+#include "tables/story_table_samples.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
 #include "engine/particle_system.h"
@@ -46,6 +71,7 @@ namespace story_world_entry_world_test {
 
 using storyworld::IsometricWorldBehavior;
 using storyworld::testing::PutTable;
+using storyworld::testing::TapEars;
 
 class EntryWorldTest : public storyworld::testing::WorldHostTest {
 protected:
@@ -61,6 +87,18 @@ protected:
         WorldHostTest::TearDown();
         story::StoryWorldEntry::Uninstall();
         Global::Singleton::ResetForTests();
+    }
+    // The content modules of world 2's two areas; the second's bundle is built, not on the device.
+    static void ModulesWithoutAreaTwo(dlc_testing::ContentFolder& content) {
+        content.Bundle("w2a2", "area two");
+        content.Pack("W2A2", {"w2a2"});
+        content.Build();
+        auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
+        std::string error;
+        ASSERT_TRUE(modules->LoadDLCData(dlc_testing::ModuleTable({{"W2A1"}, {"W2A2"}}), &error)) << error;
+        modules->InitFilePathDLCMap();
+        ASSERT_TRUE(modules->InitAreaDownloaded());
+        modules->Initialize();
     }
     void PutWorlds() {
         PutTable(folder, "WorldConfigTable", "Worlds.bin",
@@ -128,15 +166,8 @@ TEST_F(EntryWorldTest, AnAreaWhoseModuleIsMissingWaitsForItsContent) {
     std::filesystem::remove_all(dir);
     {
         dlc_testing::ContentFolder content(dir);
-        content.Bundle("w2a2", "area two");
-        content.Pack("W2A2", {"w2a2"});
-        content.Build();
+        ASSERT_NO_FATAL_FAILURE(ModulesWithoutAreaTwo(content));
         auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
-        std::string error;
-        ASSERT_TRUE(modules->LoadDLCData(dlc_testing::ModuleTable({{"W2A1"}, {"W2A2"}}), &error)) << error;
-        modules->InitFilePathDLCMap();
-        ASSERT_TRUE(modules->InitAreaDownloaded());
-        modules->Initialize();
         ASSERT_FALSE(modules->IsAreaDownloaded(2, 2));
         ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
         EXPECT_TRUE(World().AreaNeedsWait(10202));
@@ -150,6 +181,222 @@ TEST_F(EntryWorldTest, AnAreaWhoseModuleIsMissingWaitsForItsContent) {
     }
     AssetBundleMgr::DlcVersions::Instance().Clear();
     std::filesystem::remove_all(dir);
+}
+
+// World 2's task line as the game keeps it: the areas 10201 (tasks 10201001
+// to 10201003) and 10202 (10202001 to 10202004), the progress in the stored
+// task archive, the game's task manager reading both from the shared tables.
+class EntryTaskLineTest : public EntryWorldTest {
+protected:
+    void SetUp() override {
+        EntryWorldTest::SetUp();
+        data = engine::testing::ScratchDir("tessily_entry_task_line_");
+        std::filesystem::remove_all(data);
+        engine::Application::SetDataRoot(data.string());
+        FileManager::ResetForTests();
+        AccountManager::ResetForTests();
+        storage::ArchiveFileAccess::Install(storage::testing::EngineFileAccess());
+        // The save files are read as files at their paths.
+        storage::ArchiveManager::Instance().AddByteContentHandler(
+            [](const std::string& p, bool, const storage::ByteCheckFunc*) -> std::optional<std::vector<uint8_t>> {
+                std::vector<uint8_t> out;
+                if (engine::FileReader::ReadAll(p, out)) return out;
+                return std::nullopt;
+            });
+        config::FlatbufferObjManager& shared = config::FlatbufferObjManager::Instance();
+        sharedLoader = shared.assetLoader();
+        shared.SetAssetLoader(folder.manager.assetLoader());
+        PutWorlds();
+        PutTable(folder, "TaskConfigInWorldTable", "TaskData/Task_W2.bin",
+                 R"({"TaskAreaId":0,"PostTaskAreaId":10201},
+                    {"TaskAreaId":10201,"PostTaskAreaId":10202,"TaskHeadId":10201001,"TaskEndId":10201003},
+                    {"TaskAreaId":10202,"PostTaskAreaId":0,"TaskHeadId":10202001,"TaskEndId":10202004})");
+        PutTable(folder, "TaskIDMappingDataTable", "TaskData/TaskIDMapping_W2.bin",
+                 R"({"TaskID":10201001,"TaskFurnitureArea":20101},{"TaskID":10201002,"TaskFurnitureArea":20101})");
+    }
+    // An area's tasks, each followed by the next one.
+    void PutTaskChain(int32_t area, int32_t count) {
+        std::string rows;
+        for (int32_t t = 1; t <= count; ++t) {
+            const int32_t id = area * 1000 + t;
+            rows += std::string(rows.empty() ? "" : ",") + R"({"TaskId":)" + std::to_string(id) + R"(,"PostTasks":[)" +
+                    (t == count ? "" : std::to_string(id + 1)) + "]}";
+        }
+        PutTasks(area, rows);
+    }
+    void PutTasks(int32_t area, const std::string& rows) {
+        std::string name;
+        ASSERT_TRUE(story::TaskManager::TryGetAreaName(area, name));
+        PutTable(folder, "TaskDataTable", story::TaskManager::TaskTablePath(name), rows);
+    }
+    void TearDown() override {
+        config::FlatbufferObjManager::Instance().SetAssetLoader(sharedLoader);
+        EntryWorldTest::TearDown();
+        storage::PlayerArchive::Dispose();
+        storage::ArchiveManager::Instance().RemoveAllByteContentHandlers();
+        storage::ArchiveFileAccess::Install({});
+        engine::Application::SetDataRoot("");
+        FileManager::ResetForTests();
+        AccountManager::ResetForTests();
+        std::filesystem::remove_all(data);
+    }
+    // World 2 switched to again (by way of world 3) and loaded; its characters' manager.
+    story::NpcControllerManager* SwitchedAgain() {
+        EXPECT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
+        EXPECT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+        UntilLoaded();
+        return story::NpcControllerManager::Current();
+    }
+    // A fresh task line over the stored progress (lists by state).
+    story::TaskManager& LoadTaskLine(const std::vector<std::pair<story::TaskState, std::vector<int32_t>>>& lists) {
+        Global::Singleton::RemoveInstance<story::TaskManager>();
+        storage::PlayerArchive::Dispose();
+        storage::PlayerArchiveTable stored(false);
+        for (const auto& [state, ids] : lists) stored.SetInt(static_cast<int32_t>(state), &ids);
+        const std::string path = UserDataPathManager::NewTaskStateDataPath();
+        const std::vector<uint8_t> bytes = stored.SerializeArchive();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        EXPECT_TRUE(engine::AtomicFileWriter::WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+        auto tasks = Global::Singleton::GetInstance<story::TaskManager>();
+        tasks->Init();
+        auto load = tasks->LoadTaskAsync(path);
+        for (int i = 0; i < 1000 && !load.IsCompleted(); ++i) Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        EXPECT_TRUE(load.IsCompleted() && load.Result());
+        return *tasks;
+    }
+    std::filesystem::path data;
+    std::shared_ptr<config::ITableAssetLoader> sharedLoader;
+};
+
+// A switch into world 2 places the characters of the archive's last completed
+// task; an area whose archive holds no completed task yet shows the end of the
+// area before it, and the world's first area shows its first task.
+TEST_F(EntryTaskLineTest, ASwitchPlacesTheCharactersOfTheTaskLinesLastCompletedTask) {
+    using story::TaskState;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<TaskState, std::vector<int32_t>>> lists;
+        int32_t area;
+        int32_t placed;
+    };
+    PutTaskChain(10201, 3);
+    PutTaskChain(10202, 4);
+    const Case cases[] = {
+        {"the Completed list's last", {{TaskState::CompletedAndConfirm, {10202001}}, {TaskState::Completed, {10202002, 10202003}},
+                                       {TaskState::Current, {10202004}}}, 10202, 10202003},
+        {"nothing completed in the second area", {{TaskState::New, {10202001}}}, 10202, 10201003},
+        {"nothing completed in the first area", {{TaskState::New, {10201001}}}, 10201, 10201001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        story::TaskManager& tasks = LoadTaskLine(c.lists);
+        ASSERT_TRUE(tasks.IsInitialized());
+        ASSERT_EQ(tasks.TaskWorldAreaId(), c.area);
+        story::NpcControllerManager* npcs = SwitchedAgain();
+        ASSERT_NE(npcs, nullptr);
+        npcs->CalTask(2);
+        EXPECT_EQ(npcs->CacheTaskId(), c.placed);
+    }
+
+    // The second area's content is not on the device: its characters wait,
+    // and the world's first task stands in, for a switch and for a task.
+    const std::filesystem::path dir = engine::testing::ScratchDir("tessily_entry_placement_modules_");
+    std::filesystem::remove_all(dir);
+    {
+        dlc_testing::ContentFolder content(dir);
+        ASSERT_NO_FATAL_FAILURE(ModulesWithoutAreaTwo(content));
+        auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
+        LoadTaskLine(cases[0].lists);
+        story::NpcControllerManager* npcs = SwitchedAgain();
+        ASSERT_NE(npcs, nullptr);
+        npcs->CalTask(2);
+        EXPECT_EQ(npcs->CacheTaskId(), 10201001) << "area 10202 waits for its content";
+        content.Download("w2a2");
+        modules->AddToCompleteList(10202);
+        npcs->CalTask(2);
+        EXPECT_EQ(npcs->CacheTaskId(), 10202003);
+    }
+    AssetBundleMgr::DlcVersions::Instance().Clear();
+    std::filesystem::remove_all(dir);
+}
+
+// The home-side switcher's story-progress gate over the game's task line: the
+// main line's current task (read from the stored task archive) is in world 1,
+// so world 1 may be entered, world 2 is refused with tip 316 and the new home
+// is never held back; without a task line no world is.
+TEST_F(EntryTaskLineTest, TheSwitchersGateRefusesAWorldPastTheMainLinesTask) {
+    PutTaskChain(10101, 3);
+    Lua::Env lua;
+    auto* go = engine::GameObject::Create("VirtualWorld");
+    auto* home = go->AddComponent<storyworld::VirtualWorld>();
+    story::StoryWorldEntry::VirtualWorldParts parts;
+    parts.lua = &lua;
+    parts.uiText = [](int32_t id, const std::vector<std::string>&) { return "text " + std::to_string(id); };
+    story::StoryWorldEntry::AttachVirtualWorld(*home, std::move(parts));
+    std::vector<std::string> tips;
+    auto* bus = Core::Event::EventManager::Instance();
+    const uint32_t ear = bus->RegisterObserver(Core::Event::GameEventDef::ShowTipText, [&tips](Core::Event::GameEvent& e) {
+        tips.push_back(std::any_cast<std::string>(e.Data()[0]));
+    });
+
+    EXPECT_TRUE(home->CheckCurHomeQuorWorldValid(2, true)) << "no task line yet: nothing is held back";
+    ASSERT_TRUE(LoadTaskLine({{story::TaskState::CompletedAndConfirm, {10101001, 10101002}}, {story::TaskState::Current, {10101003}}})
+                    .IsInitialized());
+    EXPECT_TRUE(home->CheckCurHomeQuorWorldValid(1, false));
+    EXPECT_TRUE(tips.empty());
+    EXPECT_FALSE(home->CheckCurHomeQuorWorldValid(2, true));
+    EXPECT_EQ(tips, std::vector<std::string>{"text 316"});
+    EXPECT_TRUE(home->CheckCurHomeQuorWorldValid(storyworld::VirtualWorld::SceneWorldId, false)) << "the new home";
+    EXPECT_TRUE(story::StoryWorldEntry::Wiring().Find("VirtualWorld.services.currentMainTaskWorldId")->set);
+    bus->UnRegisterObserver(ear);
+    engine::Object::DestroyImmediate(go);
+}
+
+// A completed task's furniture shows when the world is switched to: task
+// 10201002 (beside 10201003, after 10201001) puts node 1 of area 1 in its
+// second style; the world shows it once the task line has the task completed,
+// and the node's first style while it is not.
+TEST_F(EntryTaskLineTest, ACompletedTasksStyleShowsInTheWorldSwitchedTo) {
+    using story::TaskState;
+    using storyworld::testing::StyleFid;
+    PutTasks(10201, R"({"TaskId":10201001,"PostTasks":[10201002,10201003]},{"TaskId":10201002,"PostTasks":[10201004]},
+                       {"TaskId":10201003,"PostTasks":[10201004]},{"TaskId":10201004,"PostTasks":[]})");
+    PutTaskChain(10202, 4);
+    const std::string chosen = std::to_string(StyleFid(1, 1, 2));
+    PutTable(folder, "AreaTaskFnRecord", "TFNS_W02A01.bin",
+             R"({"TaskId":10201002,"Records":[{"FnType":2,"Value":)" + chosen + R"(,"FnIndex":1}]})", "TaskRecords");
+    // World 2's area 1 also lists node 1's second style (tables of their own:
+    // the fixture's scene already holds the first ones).
+    PutTable(folder, "WorldConfigTable", "Worlds.bin",
+             R"({"WorldID": 2, "AreaLocation": "Area/World2Styles", "NavLinkPoint": "Link_W2", "NpcToNavType": "NpcNav_W2",
+                 "NavTypeToRegion": "Region_W2"},
+                {"WorldID": 3, "AreaLocation": "Area/World3", "NavLinkPoint": "Link_W3"})");
+    PutTable(folder, "AreaConfigTable", "Area/World2Styles.bin",
+             R"({"AreaID": 10201, "FurnitureLocation": "FIDConfig/W02A01S"}, {"AreaID": 10202, "FurnitureLocation": "FIDConfig/W02A02"})");
+    std::vector<int64_t> listed;
+    for (int32_t n = 0; n < 2; ++n)
+        for (int64_t f : {StyleFid(1, n, 1), storyworld::testing::StateFid(1, n, 0), storyworld::testing::StateFid(1, n, 1)})
+            listed.push_back(f);
+    listed.push_back(StyleFid(1, 1, 2));
+    storyworld::testing::PutArea(folder, "FIDConfig/W02A01S", 2, 1, 2, listed);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<TaskState, std::vector<int32_t>>> lists;
+        int64_t shown;
+    };
+    const Case cases[] = {
+        {"completed", {{TaskState::CompletedAndConfirm, {10201001}}, {TaskState::Completed, {10201002}}, {TaskState::Current, {10201003}}},
+         StyleFid(1, 1, 2)},
+        {"not yet", {{TaskState::CompletedAndConfirm, {10201001}}, {TaskState::Current, {10201002, 10201003}}}, StyleFid(1, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadTaskLine(c.lists).IsInitialized());
+        SwitchedAgain();
+        ASSERT_TRUE(World().SwitchWorldAsyncOK);
+        EXPECT_EQ(World().Data()->GetFnProperty(1, 1, storyworld::FnPropertyType::Style), c.shown);
+        EXPECT_EQ(World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style), StyleFid(1, 0, 1)) << "no task records it";
+    }
 }
 
 // The furniture blink and the cut-scenes' building clips reach the loaded world: a node's shown style blinks
@@ -189,6 +436,107 @@ TEST_F(EntryWorldTest, TheBlinkFollowsTheLoadedWorldsFurniture) {
     highlights->OpenFurnitureTwinkle(fid);
     EXPECT_FALSE(FurnitureTwinkleControl::World->IsRunning());
     EXPECT_EQ(building->SceneData(), nullptr);
+}
+
+// The furniture taps with only the entry's hooks: a simple tap raises the
+// furniture's interaction with its click type, none while the style choice's
+// icons load; in a branch room the tap is the choice's own (a furniture the
+// world's choice data gives one style is refused), and a choice that cannot
+// open stops the blink the world shows.
+TEST_F(EntryWorldTest, TapsRaiseTheFurnituresInteractionOrTheChoiceThroughTheEntrysHooks) {
+    using Core::Event::GameEventDef;
+    PutWorlds();
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    auto* bus = Core::Event::EventManager::Instance();
+    auto tap = [bus](int64_t fid, int32_t area) {
+        bus->DispatchEvent(GameEventDef::SimpleTapFur, engine::Vector2{1, 2}, fid, area, engine::Vector3{3, 4, 0});
+    };
+    const int64_t known = storyworld::testing::StyleFid(1, 0, 1), single = storyworld::testing::StyleFid(1, 1, 1);
+    storyworld::ThreeInOneManager& choice = storyworld::ThreeInOneManager::Instance();
+    host->EnableTapInteract();
+    {
+        TapEars ears{GameEventDef::InteractiveFur, GameEventDef::ThreeInOneLongTouch, GameEventDef::ThreeInOneLongTouchExit};
+        tap(known, 1);
+        EXPECT_EQ(ears.Take(), (std::vector<std::string>{"4015 fid" + std::to_string(known) + " 1"}));
+        choice.isLoadingState(true);
+        tap(known, 1);
+        EXPECT_TRUE(ears.Take().empty()) << "the choice's icons are loading";
+        choice.isLoadingState(false);
+    }
+
+    host->isBranchRoom = true;
+    host->EnableTapInteract();
+    TapEars ears{GameEventDef::InteractiveFur, GameEventDef::ThreeInOneLongTouch, GameEventDef::ThreeInOneLongTouchExit};
+    tap(single, -1);
+    EXPECT_TRUE(ears.Take().empty()) << "no area";
+    tap(single, 1);
+    EXPECT_EQ(ears.Take(), (std::vector<std::string>{"1022 315"})) << "one style: nothing to choose";
+    choice.isLoadingState(true);
+    tap(single, 1);
+    EXPECT_TRUE(ears.Take().empty());
+    choice.isLoadingState(false);
+    {
+        // A screen open over the world (the UI manager's view 0) refuses the choice first.
+        std::unique_ptr<Lua::Env> scripts = std::exchange(LuaManager::Instance()->lua, std::make_unique<Lua::Env>());
+        LuaManager::Instance()->lua->DoString("UIManagerCSWrapper = {} function UIManagerCSWrapper:IsViewOpen(id, done) return id == 0 end");
+        Global::Singleton::GetInstance<UIManager>();
+        engine::ScopedLogCapture log;
+        tap(single, 1);
+        EXPECT_EQ(ears.Take(), (std::vector<std::string>{"1022 315"}));
+        EXPECT_TRUE(log.Contains("CheckLongTap4ThreeInOneValid  UIManager IsViewOpen"));
+        Global::Singleton::RemoveInstance<UIManager>();
+        LuaManager::Instance()->lua = std::move(scripts);
+    }
+
+    // The world shows the blink on a furniture; a choice whose icons cannot load ends at once and stops it.
+    storyworld::Attachment* shown = World().Scene()->GetFssAttachmentById(known);
+    ASSERT_NE(shown, nullptr);
+    auto* r = shown->gameObject()->GetComponentInChildren<engine::SpriteRenderer>(true);
+    ASSERT_NE(r, nullptr);
+    auto wood = std::make_shared<engine::Material>("wood");
+    r->SetSharedMaterial(wood);
+    storyworld::IFurnitureHighlights::Installed->OpenFurnitureTwinkle(known);
+    ASSERT_NE(r->sharedMaterial(), wood);
+    host->GetLongTapFurnitureHelper()->Open4ThreeInOneView(known);
+    EXPECT_FALSE(choice.IsViewOpened());
+    EXPECT_EQ(r->sharedMaterial(), wood) << "the choice's end stops the blink";
+    EXPECT_FALSE(host->GetLongTapFurnitureHelper()->IsInThreeInOneState());
+    host->DisableTapInteract();
+}
+
+// A cut-scene's effect section is held by the world's section manager while
+// the cut-scene is prepared and plays, and let go when the world's skip stops it.
+TEST_F(EntryWorldTest, AStoppedCutsceneLetsGoOfTheSectionsItHeldForAWhile) {
+    PutWorlds();
+    const std::string effect = std::to_string(storyworld::testing::StyleFid(1, 0, 9)) + ".bytes";
+    const std::string pack = *tables::SectionPacks::PackName(effect);
+    packs->Put(std::string(tables::SectionPacks::kPackFolder) + *tables::SectionPacks::PackFileName(effect),
+               tables::samples::Pack({{effect, tables::samples::Section({0, std::nullopt, {}, {}})}}));
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    auto clip = std::make_shared<story::FadeEffectPlayClip>();
+    clip->template_.effectPrefabNames = {effect};
+    clip->template_.effectId = {storyworld::testing::StyleFid(1, 0, 1)};
+    auto track = std::make_shared<engine::TrackAsset>();
+    track->clips.push_back({0, 1, "effect", clip});
+    auto timeline = std::make_shared<engine::TimelineAsset>();
+    timeline->rootTracks.push_back(track);
+    story::TimelineManager& player = story::TimelineManager::Get();
+    player.Init();
+    auto prepared = player.PrepareAssetsAsync(timeline);
+    ASSERT_TRUE(FramesUntil([&] { return prepared.IsCompleted(); }, 100));
+    ASSERT_FALSE(prepared.IsFaulted());
+    EXPECT_TRUE(manager.HasSectionPack(pack)) << "held for the cut-scene";
+    player.Play(timeline, nullptr, nullptr);
+    ASSERT_TRUE(player.IsPlaying());
+    // The world's skip stops the playing cut-scene.
+    host->SkipCurTask();
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(player.stopReason, story::TimelineStopReason::Skip);
+    EXPECT_FALSE(manager.HasSectionPack(pack)) << "let go at the stop";
+    EXPECT_TRUE(manager.HasSectionPack(*tables::SectionPacks::PackName(storyworld::testing::KeyOf(storyworld::testing::StyleFid(1, 0, 1)))))
+        << "the world's own furniture sections stay";
 }
 
 // A furniture preview changes the loaded world's node; with no world loaded

@@ -4,9 +4,12 @@
 // world behaviour on a scene object with its world wired to those tables.
 
 #include <any>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "storyworld/world/npc_behaviour_hooks.h"
@@ -61,6 +64,30 @@ protected:
     int switchOk = 0, npcManagers = 0;
     IsometricWorld* okWorld = nullptr;
     uint32_t okObserver = 0;
+};
+
+// What the furniture taps dispatch, as "event datum..." texts (fids marked).
+struct TapEars {
+    explicit TapEars(std::initializer_list<uint32_t> ids) {
+        auto* bus = EventManager::Instance();
+        for (uint32_t id : ids)
+            observers.push_back(bus->RegisterObserver(id, [this, id](GameEvent& e) {
+                std::string text = std::to_string(id);
+                for (const std::any& d : e.Data()) {
+                    if (auto* v = std::any_cast<int32_t>(&d)) text += " " + std::to_string(*v);
+                    if (auto* v = std::any_cast<int64_t>(&d)) text += " fid" + std::to_string(*v);
+                }
+                heard.push_back(text);
+            }));
+    }
+    ~TapEars() {
+        for (uint32_t o : observers) EventManager::Instance()->UnRegisterObserver(o);
+    }
+    TapEars(const TapEars&) = delete;
+    TapEars& operator=(const TapEars&) = delete;
+    std::vector<std::string> Take() { return std::exchange(heard, {}); }
+    std::vector<uint32_t> observers;
+    std::vector<std::string> heard;
 };
 
 // The behaviour on a scene object, its world wired to the test's tables.

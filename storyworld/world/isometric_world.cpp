@@ -122,7 +122,11 @@ bool IsometricWorld::SwitchWorldAsync(int32_t id, bool isBranchRoom, int32_t roo
         step = 6;
         if (services.setCurrentWorld) services.setCurrentWorld(id);
         IsoWorldStage("SetTaskTable -- 23 -- 7 ");
-        if (!isBranchRoom && !_npcManager) CreateNpcManager();
+        if (!isBranchRoom) {
+            // The characters' manager reads the tables of the world it stands in.
+            if (_npcWorldManager && !NpcManagerHasCurrentTables()) DisposeNpcManager();
+            if (!_npcManager) CreateNpcManager();
+        }
         storyworld::NpcBehaviourHooks::OnSwitchWorldClearData();
         step = 7;
         IsoWorldMoment(1037);
@@ -266,6 +270,8 @@ void IsometricWorld::CreateNpcManager() {
         setup.root = services.npcRoot;
         setup.isBranchRoom = _branchRoomInfo.isBranchRoom;
         setup.placement = services.npcPlacement;
+        _npcManagerNpcTable = setup.npcTable;
+        _npcManagerTaskTable = setup.taskTable;
         NpcPlacementHooks& p = setup.placement;
         if (!p.worldId) p.worldId = [this] { return WorldId >= 0 ? WorldId : TargetWorldId; };
         if (!p.isTaskCompleted) p.isTaskCompleted = [this](int32_t taskId) {
@@ -296,12 +302,20 @@ NavPath IsometricWorld::FindPath(engine::Vector2 from, engine::Vector2 to, int32
     return _navigation->FindPath(from, to, npcId);
 }
 
+bool IsometricWorld::NpcManagerHasCurrentTables() const {
+    TableBatchNpcData* npcs = services.currentNpcTable ? services.currentNpcTable() : nullptr;
+    TaskTableManager* tasks = services.currentTaskTable ? services.currentTaskTable() : TaskTable;
+    return npcs == _npcManagerNpcTable && tasks == _npcManagerTaskTable;
+}
+
 void IsometricWorld::DisposeNpcManager() {
     if (_npcWorldManager) _npcWorldManager->Dispose();
     else if (_npcManager) _npcManager->Dispose();
     _npcManager = nullptr;
     _npcWorldManager.reset();
     _npcStandIn.reset();
+    _npcManagerNpcTable = nullptr;
+    _npcManagerTaskTable = nullptr;
 }
 
 void IsometricWorld::Dispose() {

@@ -220,6 +220,7 @@ private:
     void DropNewWorld(std::unique_ptr<IsometricSceneTable>& table);
     void CreateNpcManager();
     void DisposeNpcManager();
+    bool NpcManagerHasCurrentTables() const;
 
     struct BranchRoomInfo {
         bool isBranchRoom = false;
@@ -238,6 +239,10 @@ private:
     std::unique_ptr<INpcWorldManager> _npcWorldManager;
     std::unique_ptr<storyworld::IWorldNpcManager> _npcStandIn;
     storyworld::IWorldNpcManager* _npcManager = nullptr;
+    // The character and task tables the characters' manager was made with:
+    // a switch to a world with other tables makes a new manager.
+    TableBatchNpcData* _npcManagerNpcTable = nullptr;
+    TaskTableManager* _npcManagerTaskTable = nullptr;
     std::unique_ptr<IsometricSceneTable> _sceneTable;
     std::unique_ptr<TaskFidGenerator> _fidGenerator;
     std::unique_ptr<IsometricSceneData> _sceneData;

@@ -41,6 +41,7 @@ using Core::Event::EventManager;
 using Core::Event::GameEvent;
 using Core::Event::GameEventDef;
 using testing::CountingNpcManager;
+using testing::TapEars;
 using testing::WorldHostTest;
 using testing::WorldSwitchTest;
 
@@ -523,28 +524,6 @@ TEST_F(WorldHostTest, LongTapsAnswerByAreaLockAndValidity) {
     for (uint32_t o : observers) bus->UnRegisterObserver(o);
     LongTapFurnitureHooks::Reset();
 }
-
-// What the taps dispatch, as "event datum..." texts (fids marked).
-struct TapEars {
-    explicit TapEars(std::initializer_list<uint32_t> ids) {
-        auto* bus = EventManager::Instance();
-        for (uint32_t id : ids)
-            observers.push_back(bus->RegisterObserver(id, [this, id](GameEvent& e) {
-                std::string text = std::to_string(id);
-                for (const std::any& d : e.Data()) {
-                    if (auto* v = std::any_cast<int32_t>(&d)) text += " " + std::to_string(*v);
-                    if (auto* v = std::any_cast<int64_t>(&d)) text += " fid" + std::to_string(*v);
-                }
-                heard.push_back(text);
-            }));
-    }
-    ~TapEars() {
-        for (uint32_t o : observers) EventManager::Instance()->UnRegisterObserver(o);
-    }
-    std::vector<std::string> Take() { return std::exchange(heard, {}); }
-    std::vector<uint32_t> observers;
-    std::vector<std::string> heard;
-};
 
 // A simple tap outside the style choice raises the furniture's interaction
 // with its click type; inside it, a tap on another valid furniture moves the
