@@ -16,6 +16,7 @@
 #include "engine/testing/scratch_dir.h"
 #include "runtime/core/engine_hook.h"
 #include "runtime/platform/sdk_mgr.h"
+#include "services/analytics/data_collect_manager.h"
 #include "services/lua/lua_manager.h"
 #include "services/lua/lua_script_assets.h"
 #include "startup/boot/boot_content_hooks.h"
@@ -41,6 +42,7 @@ protected:
     void TearDown() override {
         BootContentHooks::Install({});
         SDK::SDKMgr::Instance().sdk = std::make_shared<SDK::SDKDefault>();
+        DataCollectManager::SetRecordingFile("");
         engine::Application::SetDataRoot(previousRoot_);
         engine::Application::SetStreamingAssetsPath(previousStreaming_);
         AssetBundleMgr::AssetBundleUtility::ResetPaths();
