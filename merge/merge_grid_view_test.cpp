@@ -20,10 +20,7 @@ protected:
     void TearDown() override {
         MergeBoardTest::TearDown();
         engine::Object::DestroyImmediate(board);
-        MergeConst::CellWidth = MergeConst::layoutCellWidth;
-        MergeConst::CellHeight = MergeConst::layoutCellHeight;
-        MergeConst::OffSetX = MergeConst::layoutOffSetX;
-        MergeConst::OffSetY = MergeConst::layoutOffSetY;
+        testing::ResetCellGeometry();
     }
     const engine::Sprite* Tile(int r, int c) { return manager.GetGrid(r, c)->_mergeGridView->mapImage->sprite.get(); }
 

@@ -148,6 +148,13 @@ void InstallBoardTable(Lua::Env& env, MergeManager& m, const std::string& dataFo
 }
 }  // namespace
 
+std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, MergeBoardTables& tables, Lua::Env& env,
+                                             std::unique_ptr<IMergeBridge> bridge,
+                                             const MergeSceneContent& content) {
+    tables.Attach(manager);
+    return Open(manager, env, std::move(bridge), content);
+}
+
 std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& env,
                                              std::unique_ptr<IMergeBridge> bridge,
                                              const MergeSceneContent& content) {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "merge/merge_board_tables.h"
 #include "merge/merge_item_view.h"
 #include "merge/merge_main.h"
 #include "runtime/core/wiring_report.h"
@@ -52,6 +53,11 @@ public:
     // `env`. The bridge is the script's "MergeBridge" when none is given.
     // The script's game is kept under the application's persistent data path.
     static std::unique_ptr<MergeScene> Open(MergeManager& manager, Lua::Env& env,
+                                            std::unique_ptr<IMergeBridge> bridge = nullptr,
+                                            const MergeSceneContent& content = {});
+    // Opens it as the game's board start does: the manager first gets the
+    // board's tables, layouts and level from `tables`, which outlive the board.
+    static std::unique_ptr<MergeScene> Open(MergeManager& manager, MergeBoardTables& tables, Lua::Env& env,
                                             std::unique_ptr<IMergeBridge> bridge = nullptr,
                                             const MergeSceneContent& content = {});
     ~MergeScene();

@@ -48,10 +48,7 @@ protected:
         scene.reset();
         AudioManager::ResetForTests();
         engine::FrameDriver::Reset();
-        MergeConst::CellWidth = MergeConst::layoutCellWidth;
-        MergeConst::CellHeight = MergeConst::layoutCellHeight;
-        MergeConst::OffSetX = MergeConst::layoutOffSetX;
-        MergeConst::OffSetY = MergeConst::layoutOffSetY;
+        testing::ResetCellGeometry();
     }
     void Open(const std::vector<std::vector<int32_t>>& layout) {
         layouts.Put(*::tables::MergeGridLayout::LayoutPath(manager.level), testing::LayoutBytes(layout));

@@ -1,213 +1,27 @@
 #include "tools/host_boot.h"
 
-#include <any>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <string_view>
-#include <thread>
+#include <utility>
+#include <vector>
 
-#include "content/bundles/asset_bundle_utility.h"
-#include "content/bundles/load_asset_mgr.h"
-#include "content/loading/bundle_asset_loader.h"
-#include "content/modules/ab_dlc_manager.h"
-#include "content/modules/dlc_versions.h"
-#include "content/requests/lua_res_manager.h"
-#include "content/runtime/ab_profile.h"
-#include "content/runtime/keyed_assets.h"
-#include "data/tables/table_asset_loader.h"
-#include "engine/android_java.h"
-#include "engine/asset_package.h"
-#include "engine/application.h"
-#include "engine/file_reader.h"
-#include "engine/frame_driver.h"
-#include "engine/game_object.h"
-#include "engine/headless_download_plugin.h"
-#include "engine/resources.h"
-#include "engine/resource_manager.h"
-#include "engine/web_request.h"
-#include "engine/runtime_initialize.h"
-#include "net/sdk/zb_vendor_sdk.h"
-#include "services/stopwatch/process_stream_watch_manager.h"
-#include "runtime/core/engine_hook.h"
-#include "runtime/core/frame_clock.h"
-#include "runtime/core/heap_policy.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
-#include "story/npc/ui_visible_check.h"
+#include "services/audio/audio_manager.h"
+#include "startup/boot/boot_content_hooks.h"
+#include "startup/legacy/update_controller.h"
 #include "story/entry/story_world_entry.h"
+#include "story/npc/ui_visible_check.h"
+#include "tools/sample_screen.h"
 #include "ui/effects/mail_template_controller.h"
 #include "ui/effects/text_pro.h"
-#include "ui/framework/ui_lua_bindings.h"
-#include <openssl/rand.h>
-
-#include "data/storage/archive_data_manager.h"
-#include "services/files/archive_file_hooks.h"
-#include "services/files/qm_aes.h"
-#include "runtime/platform/sdk_mgr.h"
-#include "services/analytics/data_collect_manager.h"
-#include "services/audio/audio_clip_cache.h"
-#include "services/audio/audio_hooks.h"
-#include "services/audio/audio_manager.h"
-#include "content/requests/keyed_asset_loader.h"
-#include "services/device/background_download_manager.h"
-#include "startup/video/cg_players.h"
 #include "ui/framework/ui_hooks.h"
+#include "ui/framework/ui_lua_bindings.h"
 #include "ui/framework/zb_text.h"
-#include "services/tracking/event_tracker_mgr.h"
-#include "services/tracking/local_databases.h"
-#include "services/lua/bundle_res_manager.h"
-#include "services/lua/lua_manager.h"
-#include "services/lua/lua_script_assets.h"
-#include "startup/boot/boot_content_hooks.h"
-#include "startup/boot/booting_up_common.h"
-#include "startup/boot/game_environment.h"
-#include "startup/boot/asset_loader_bindings.h"
 #include "ui/localisation/language_manager.h"
-#include "startup/boot/startup_lua_bindings.h"
-#include "startup/legacy/update_controller.h"
-#include "startup/legacy/update_logic.h"
-#include "startup/boot/update_downloads.h"
-#include "startup/config/app_config.h"
-#include "startup/update/update_manager.h"
-#include "startup/repair/assets_helper_plugin.h"
-#include "tables/fly_path_names.h"
-#include "tools/sample_screen.h"
+
+namespace host {
 
 namespace {
-
-constexpr const char* kSampleKey = "Welcome";
-constexpr const char* kSamplePath = "Assets/Sample/Welcome.txt";
-
-// The content-module manager's boot steps: the module catalogue from the
-// configuration tables, the asset packs from the package's manifest.
-void InstallContentModuleHooks(BootContentHooks& hooks) {
-    using AssetBundleMgr::AbDlcManager;
-    auto manager = [] { return Global::Singleton::GetInstance<AbDlcManager>(); };
-    hooks.requestDlcManager = [manager] { manager(); };
-    hooks.pauseDlc = [manager] { manager()->Pause(); };
-    hooks.resumeDlc = [manager] { manager()->Resume(); };
-    hooks.initializeDlc = [manager] { manager()->Initialize(); };
-    hooks.isDlcInitialized = [manager] { return manager()->IsInitialized(); };
-    // A catalogue that cannot be built throws, which fails the step.
-    hooks.loadDlcInfo = [manager] {
-        using AssetBundleMgr::AssetBundleUtility;
-        std::string error;
-        if (!AssetBundleMgr::DlcVersions::Instance().Load(AssetBundleUtility::StreamingAssetBundlePath(),
-                                                          AssetBundleUtility::LocalAssetBundlePath(), &error))
-            ZBDebug::Log("host", "content modules: no asset packs ({0})", {error});
-        auto m = manager();
-        std::string result = m->LoadDLCInfo(engine::Application::persistentDataPath());
-        ZBDebug::Log("host", "content modules: {0} in the catalogue, {1} complete",
-                     {std::to_string(m->sortedDLCs().size()), std::to_string(m->GetCompleteList().size())});
-        return Framework::Tasks::Task<std::string>::FromResult(std::move(result));
-    };
-}
-
-// The version table of the bundles shipped with the application: the
-// built-in text "Version<packaged resource version>" (the first local table
-// the update code reads), every row a bundle of the packaged folder. The
-// bundle loader finds its bundles in it from its start, the shared shader
-// bundle first; a missing or unreadable text leaves the table empty.
-AssetBundleMgr::ResourceVersionTable& ShippedBundles() {
-    static AssetBundleMgr::ResourceVersionTable table;
-    return table;
-}
-
-void InstallShippedBundles() {
-    auto& table = ShippedBundles();
-    table.clear();
-    const std::string name = "Version" + std::to_string(AppConfig::Instance().PackageResVer());
-    std::string dependencies, patch, version, error;
-    std::shared_ptr<NameTable> rows;
-    std::shared_ptr<GroupTable> groups;
-    if (const auto text = engine::Resources::LoadText(name);
-        text && UpdateManager::ResolveDecryptedVersionData(*text, dependencies, rows, groups, patch, version, error)) {
-        for (const auto& [bundle, row] : *rows) {
-            AssetBundleMgr::RES_ITEM_DATA shipped;
-            shipped.resName = row->resName;
-            shipped.resHash = row->resHash;
-            shipped.resSize = row->resSize;
-            shipped.isPackage = true;
-            shipped.resPathType = AssetBundleMgr::RES_PATH_TYPE::Streaming;
-            table.emplace(bundle, std::move(shipped));
-        }
-    }
-    AssetBundleMgr::LoadAssetMgr::Instance()->SetGetResourceVersionFunction([] { return &ShippedBundles(); });
-}
-
-// What the boot made of the content: the welcome text loaded by key, and a
-// content file that is there but broken.
-struct ContentOutcome {
-    std::string welcomeText;
-    std::string error;
-};
-
-// A content file that is present but cannot be read as what it is: empty when
-// it is fine or absent.
-std::string BrokenBundleInfos(const std::string& root) {
-    using namespace AssetBundleMgr;
-    for (const bool remote : {true, false}) {
-        const std::string base =
-            remote ? engine::Application::persistentDataPath() : engine::Application::streamingAssetsPath();
-        const std::string path = base + "/" + root + "/" + AbProfile::BundleInfos;
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) continue;
-        auto infos = KeyedAssets::LoadBundleInfos(root, remote);
-        if (!infos.Succeeded()) return path + " is broken: " + infos.Error;
-    }
-    return {};
-}
-
-// The packaged content folder and the downloaded one; content that is not
-// there leaves the loads by key failing with their own errors, content that
-// is there but broken is the boot's error.
-void StartContentPackage(ContentOutcome& outcome) {
-    using namespace AssetBundleMgr;
-    if (engine::AssetPackage::Initialize(AssetBundleUtility::StreamingAssetBundlePath(),
-                                         AssetBundleUtility::LocalAssetBundlePath())) {
-        BundleAssetLoader::InstallPackageHooks();
-        ZBDebug::Log("host", "content package ready: version {0}", {engine::AssetPackage::version()});
-    } else {
-        ZBDebug::Log("host", "content package: none ({0})", {engine::AssetPackage::lastError()});
-        const std::string manifest =
-            AssetBundleUtility::StreamingAssetBundlePath() + "/" + engine::AssetPackage::kManifestName;
-        if (std::error_code ec; std::filesystem::exists(manifest, ec))
-            outcome.error = manifest + " is broken: " + engine::AssetPackage::lastError();
-    }
-    if (std::string broken = BrokenBundleInfos(AbProfile::GetRootFolder()); !broken.empty()) {
-        ZBDebug::LogError("host", "keyed assets: {0}", {broken});
-        if (outcome.error.empty()) outcome.error = std::move(broken);
-        return;
-    }
-    auto infos = KeyedAssets::LoadBundleInfos(AbProfile::GetRootFolder());
-    if (!infos.Succeeded() || !KeyedAssets::SetBundleInfos(AbProfile::GetRootFolder(), infos.Result)) {
-        ZBDebug::Log("host", "keyed assets: no bundle infos in {0}", {AbProfile::GetRootFolder()});
-        return;
-    }
-    auto& resources = engine::ResourceManager::Instance();
-    resources.Analysis = ProcessStreamWatchManager::Instance();
-    auto started = KeyedAssets::Start(false, false);
-    ZBDebug::Log("host", "keyed assets: {0}", {started.Succeeded() ? std::string("started") : started.Error});
-    if (!started.Succeeded()) return;
-    // The sample content's welcome text, once by key and once by package path.
-    if (auto location = resources.Locate(kSampleKey)) {
-        auto text = resources.ProvideResource(location, "text", engine::LoadingSyncMode::SYNC);
-        const auto* asset = text->succeeded() ? std::any_cast<engine::Object*>(&text->result()) : nullptr;
-        const auto* loaded = asset ? dynamic_cast<engine::Asset*>(*asset) : nullptr;
-        ZBDebug::Log("host", "keyed asset {0}: {1}",
-                     {std::string(kSampleKey), loaded ? std::to_string(loaded->text().size()) + " bytes" : text->error()});
-        if (loaded) outcome.welcomeText = loaded->text();
-        resources.Release(text);
-    }
-    if (engine::AssetPackage::ContainsAsset(kSamplePath))
-        ZBDebug::Log("host", "package asset {0}: {1} bytes",
-                     {std::string(kSamplePath), BundleAssetLoader::LoadTextSync(kSamplePath).size()});
-}
 
 // The mail templates and the inline-sprite dictionary of the built-in
 // resources: verified on load, a refused record logged with its asset's name.
@@ -226,269 +40,59 @@ void LoadTextAssets(MailTemplateController& mail, SerializationSpriteDict& sprit
 
 }  // namespace
 
-namespace host {
-
-namespace {
-constexpr const char* kPipeline = "BootingUp.Lua.BootingUpPipeline";
-}  // namespace
-
-struct HostBoot::State {
+struct HostBoot::Screens {
     MailTemplateController mailTemplates;
     SerializationSpriteDict inlineSprites;
-    ContentOutcome content;
 };
 
 HostBoot::HostBoot() = default;
 
-HostBoot::~HostBoot() {
-    if (started_) Shutdown();
-}
+HostBoot::~HostBoot() = default;
 
 bool HostBoot::Start(const BootOptions& options, std::string& error) {
-    // Before the engine's threads start: big replies reuse the heap they freed.
-    HeapPolicy::KeepFreedFrameMemory();
-    const std::string& assets = options.assets;
-    const std::string& data = options.data;
-    // The data root must be a folder (made when missing): the engine makes
-    // its folders below it, and a plain file in its place is a usage mistake
-    // to report here rather than a filesystem error deep in the boot.
-    if (!data.empty()) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(data, ec)) {
-            if (std::filesystem::exists(data, ec)) {
-                error = "the data root " + data + " is not a folder";
-                return false;
+    screens_ = std::make_unique<Screens>();
+    GameBootLayers layers;
+    layers.registerKinds = [] { SampleScreen::RegisterKinds(); };
+    layers.installWorlds = [](BootContentHooks& hooks) {
+        // The story world as the game builds it: its hooks, kinds and Lua classes.
+        story::StoryWorldEntry::Options storyOptions;
+        storyOptions.startDownload = [] {
+            ZBDebug::Log("host", "story task download: the host's content is already in place");
+        };
+        story::StoryWorldEntry::Install(std::move(storyOptions));
+        ui::RegisterUIBindingInstaller();
+        // Languages: the built-in start-up texts of the stored or device language,
+        // and the word filter started by the channel configuration step.
+        Localisation::InstallLocalisationHooks();
+        hooks.getUpdateText = [](int id) {
+            auto languages = Global::Singleton::GetInstance<Localisation::LanguageManager>();
+            if (!languages->updateLanguage()) languages->CreateUpdateLangConfig();
+            return languages->getUpdateText(id).value_or("");
+        };
+        hooks.getUIText = [](int id) {
+            return Global::Singleton::GetInstance<Localisation::LanguageManager>()->getUIText(id);
+        };
+        hooks.getChannelStoreName = [] {
+            return Global::Singleton::GetInstance<Localisation::LanguageManager>()->GetChannelStoreName();
+        };
+        hooks.getLanguage = [] {
+            return static_cast<int>(Global::Singleton::GetInstance<Localisation::LanguageManager>()->LanguageID());
+        };
+    };
+    layers.beforeFirstScene = [screens = screens_.get()] {
+        // The update screen's texts take the language's font and size again without a new text.
+        UpdateController::SetTextRefresher([](engine::Text* text) {
+            if (auto* widget = text->GetComponent<ZBText>()) {
+                widget->textID = 0;
+                widget->SetText();
             }
-            std::filesystem::create_directories(data, ec);
-            if (ec) {
-                error = "cannot make the data root " + data + ": " + ec.message();
-                return false;
-            }
-        }
-    }
-    std::string pipeline;
-    const std::string pipelinePath = assets + "/startup/BootingUp/Lua/BootingUpPipeline.lua";
-    if (!engine::FileReader::ReadAll(pipelinePath, pipeline)) {
-        error = "cannot read " + pipelinePath;
-        return false;
-    }
-    if (!data.empty()) engine::Application::SetDataRoot(data);
-    auto lock = std::make_unique<engine::DataFolderLock>(engine::Application::dataRoot());
-    if (!lock->ok()) {
-        error = lock->error();
-        return false;
-    }
-    folderLock_ = std::move(lock);
-    name_ = options.name;
-    started_ = true;
-    if (!options.patchKey.empty() && !BootingUpCommon::SetPatchPublicKeyHex(options.patchKey)) {
-        error = "the patch key is not 64 hexadecimal digits";
-        return false;
-    }
-    state_ = std::make_unique<State>();
-    if (options.backgroundDownload) engine::HeadlessDownloadPlugin::Install();
-    BackgroundDownloadManager::Instance().SetBackgroundDownloadOpen(options.backgroundDownload);
-
-    engine::FrameDriver::Reset();
-    // The sample content package (scripts/make_sample_content.py) stands for the application's streaming assets.
-    if (std::error_code ec; std::filesystem::is_directory(assets + "/streaming", ec)) {
-        engine::Application::SetStreamingAssetsPath(assets + "/streaming");
-        AssetBundleMgr::AssetBundleUtility::ResetPaths();
-    }
-    engine::Resources::SetRoot(assets + "/startup/Resources");
-    // The update screen is content: its object tree ships with the built-in resources.
-    UpdateController::RegisterKinds();
-    UpdateView::RegisterScreen();
-    SampleScreen::RegisterKinds();
-    Global::EngineHook::Install();
-    ZBDebug::Log("host", "{0} started: platform {1}",
-                 {name_, std::string(engine::ToString(engine::Application::platform()))});
-
-    // The boot script container: here one bundle the host packs itself from
-    // the script file, so without a configured key a key of this run serves.
-    if (!FileCipherKey::Get()) {
-        std::string key(FileCipherKey::Size, '\0');
-        RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), static_cast<int>(key.size()));
-        FileCipherKey::Set(key);
-    }
-    auto scripts = std::make_shared<ScriptBundleAssets>();
-    LuaManager::SetAssets(scripts);
-    // The developer tools' resource bundles (the log viewer's among them) are engine bundles.
-    BundleResManager::SetOpener(std::make_shared<EngineResBundleOpener>());
-    LuaManager::AddBindingInstaller(InstallStartupBindings);
-    LuaManager::AddBindingInstaller(InstallUpdateLogicBindings);
-    LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
-    // The story world as the game builds it: its hooks, kinds and Lua classes.
-    story::StoryWorldEntry::Options storyOptions;
-    storyOptions.startDownload = [] { ZBDebug::Log("host", "story task download: the host's content is already in place"); };
-    story::StoryWorldEntry::Install(std::move(storyOptions));
-    ui::RegisterUIBindingInstaller();
-    BootContentHooks hooks;
-    InstallAssetLoaderStart(hooks);
-    // The asset package and the keyed-asset system start with the bundle loader.
-    hooks.startAssetLoader = [start = hooks.startAssetLoader, state = state_.get()] {
-        InstallShippedBundles();
-        if (start) start();
-        StartContentPackage(state->content);
-    };
-    hooks.loadBootingUpLua = [scripts, pipeline]() {
-        auto bundle = std::make_shared<MemoryScriptBundle>();
-        bundle->PutScript(kPipeline, pipeline);
-        scripts->SetBootingUpBundle(bundle);
-        return Framework::Tasks::Task<bool>::FromResult(true);
-    };
-    // The main script containers (opened only in debug runs) and their release on quit.
-    hooks.loadLua = [] { return AssetBundleMgr::LuaResManager::Instance()->LoadLua(); };
-    Global::Singleton::SetLuaBundleRelease([] { AssetBundleMgr::LuaResManager::Instance()->ReleaseBinaryBundle(); });
-    // Languages: the built-in start-up texts of the stored or device language,
-    // and the word filter started by the channel configuration step.
-    Localisation::InstallLocalisationHooks();
-    hooks.getUpdateText = [](int id) {
-        auto languages = Global::Singleton::GetInstance<Localisation::LanguageManager>();
-        if (!languages->updateLanguage()) languages->CreateUpdateLangConfig();
-        return languages->getUpdateText(id).value_or("");
-    };
-    hooks.getUIText = [](int id) {
-        return Global::Singleton::GetInstance<Localisation::LanguageManager>()->getUIText(id);
-    };
-    hooks.getChannelStoreName = [] {
-        return Global::Singleton::GetInstance<Localisation::LanguageManager>()->GetChannelStoreName();
-    };
-    hooks.getLanguage = [] {
-        return static_cast<int>(Global::Singleton::GetInstance<Localisation::LanguageManager>()->LanguageID());
-    };
-    // The periodic version check runs once the package is up.
-    hooks.isContentUpdatable = [] { return engine::AssetPackage::isInitialized(); };
-    InstallContentModuleHooks(hooks);
-    BootContentHooks::Install(hooks);
-    // The update screen's texts take the language's font and size again without a new text.
-    UpdateController::SetTextRefresher([](engine::Text* text) {
-        if (auto* widget = text->GetComponent<ZBText>()) {
-            widget->textID = 0;
-            widget->SetText();
-        }
-    });
-    // The Android assets plug-in behind the packaged-content unpacking.
-    AssetsHelperPlugin::Install(engine::Application::streamingAssetsPath());
-    // The activity's reads of packaged files (the word file among them) come
-    // from the same folder; a name that would leave it reads nothing.
-    engine::android::JavaBridge::Script(
-        engine::android::JavaBridge::kActivityClass, "getAssetData",
-        [root = engine::Application::streamingAssetsPath()](const engine::android::JavaCall& call) -> engine::android::JavaValue {
-            const std::string* name = call.args.empty() ? nullptr : std::get_if<std::string>(&call.args[0]);
-            auto path = name ? config::ResolveInside(root, *name) : std::nullopt;
-            engine::android::JavaBytes bytes;
-            if (!path || !engine::FileReader::ReadAll(path->string(), bytes)) return {};
-            return bytes;
         });
-    UpdateDownloads::Install();
-
-    // Analytics stay on this machine: without a collection server the events
-    // are appended to a JSON-lines file, and the SDK facade keeps its reports.
-    DataCollectManager::SetRecordingFile(engine::Application::persistentDataPath() + "/analytics_events.jsonl");
-    // The mainland binding installs itself before the first scene.
-    if (options.vendorSdk)
-        SDK::ZBVendorSDK::RegisterStartup();
-    else
-        SDK::SDKMgr::Instance().SetSdk(std::make_shared<SDK::SDKRecorder>());
-
-    // Sounds: clips by asset key, the level and widget sounds through the
-    // facade, and one audio listener (the start video's own goes off).
-    AudioClipCache::SetClipLoader([](const std::string& key) {
-        return AssetBundleMgr::KeyedAssetLoader::LoadAssetAsync(key, engine::AudioClip::kAssetKind);
-    });
-    AudioManagerBehaviour::SetOnCreated([] {
-        if (Global::Singleton::IsCreateInstance<CgLoginController>())
-            Global::Singleton::GetInstance<CgLoginController>()->SwitchAudioListen();
-    });
-    InstallAudioHooks();
-    ui::UIHooks::SetSoundPlayer([](int32_t id) { AudioManager::Instance().playSoundEffect(id); });
-
-    // The table readers join the services that take them.
-    tables::InstallTableHooks();
-    // Player archives reach the disk through the file manager.
-    FileHooks::InstallArchiveFileAccess();
-    // The off-screen animation dump asks the UI camera's view.
-    UIVisibleCheck::InstallForSceneAnimationCheck();
-
-    LoadTextAssets(state_->mailTemplates, state_->inlineSprites);
-
-    // The first scene: the entry component and the start-up root it hands on.
-    engine::RuntimeInitialize::Run(engine::RuntimeInitializeLoadType::BeforeSceneLoad);
-    engine::GameObject* uiRoot = engine::GameObject::Create("MainUIRoot");
-    engine::GameObject* entryObject = engine::GameObject::Create("GameEntry");
-    entryObject->AddComponent<GameEntry>()->mainUIRoot = uiRoot;
-    engine::RuntimeInitialize::Run(engine::RuntimeInitializeLoadType::AfterSceneLoad);
-
-    return true;
-}
-
-void HostBoot::Frame() { engine::FrameDriver::RunFrame(kFrameDelta); }
-
-const std::string& HostBoot::welcomeText() const {
-    static const std::string none;
-    return state_ ? state_->content.welcomeText : none;
-}
-
-const std::string& HostBoot::contentError() const {
-    static const std::string none;
-    return state_ ? state_->content.error : none;
-}
-
-namespace {
-
-// The content check that the update component started once the pipeline
-// switched it on, still asking the content server.
-bool ContentCheckRunning() {
-    if (!Global::Singleton::IsCreateInstance<AssetsUpdateEnv>()) return false;
-    const auto env = Global::Singleton::GetInstance<AssetsUpdateEnv>();
-    const VersionUpdateController* versions = env ? env->versionUpdateController() : nullptr;
-    return versions != nullptr && versions->isHotUpdating();
-}
-
-}  // namespace
-
-bool HostBoot::RunPipeline(int frames, int& ran) {
-    bool finished = false;
-    ran = 0;
-    for (; ran < frames && !engine::FrameDriver::hasQuit(); ++ran) {
-        Frame();
-        auto* lua = LuaManager::Instance();
-        if (!finished && lua->lua) finished = lua->global().TryGet<bool>("BootFinished").value_or(false);
-        if (finished) {
-            // The first frame after the pipeline is the first idle one; the
-            // content check it started answers from the network, on its own
-            // time, so the frames go on until its answer has been taken.
-            Frame();
-            ++ran;
-            while (ContentCheckRunning() && !engine::FrameDriver::hasQuit()) {
-                engine::WebRequest::WaitForCompletions(1.0);
-                Frame();
-                ++ran;
-            }
-            break;
-        }
-    }
-    std::cout.flush();
-    if (finished)
-        ZBDebug::Log("host", "{0} idle at frame {1}", {name_, ran});
-    else
-        ZBDebug::Log("host", "{0}: the boot pipeline did not finish in {1} frames", {name_, ran});
-    return finished;
-}
-
-void HostBoot::Shutdown() {
-    if (!started_) return;
-    started_ = false;
-    engine::Application::Quit();
-    Frame();
-    AssetBundleMgr::KeyedAssets::Stop();
-    engine::AssetPackage::Shutdown();
-    BundleResManager::Instance()->resBundles.clear();
-    BundleResManager::SetOpener(nullptr);
-    ZBDebug::Log("host", "{0} finished", {name_});
-    Global::EngineHook::Uninstall();
-    state_.reset();
+        ui::UIHooks::SetSoundPlayer([](int32_t id) { AudioManager::Instance().playSoundEffect(id); });
+        // The off-screen animation dump asks the UI camera's view.
+        UIVisibleCheck::InstallForSceneAnimationCheck();
+        LoadTextAssets(screens->mailTemplates, screens->inlineSprites);
+    };
+    return boot_.Start(options, layers, error);
 }
 
 }  // namespace host

@@ -1,34 +1,21 @@
 #pragma once
-// The headless boot the command-line hosts share: the game's entry with the
-// packaged configuration and the boot pipeline script under <assets>/startup,
-// the content package of <assets>/streaming, the script, sound, table and
-// archive hooks, and the frame loop to the first idle frame after the
-// pipeline finished.
+// The headless boot the command-line hosts share: the game's boot
+// (startup/boot/game_boot.h) with what stands above startup put in at its
+// points: the story world's entry, the screens' Lua surface and services,
+// the languages' texts, the text assets and the sample screens' kinds.
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "engine/data_folder_lock.h"
+#include "startup/boot/game_boot.h"
 
 namespace host {
 
 // The hosts' engine frame: 60 a second.
-inline constexpr float kFrameDelta = 1.0f / 60.0f;
+inline constexpr float kFrameDelta = kGameBootFrameDelta;
 
-struct BootOptions {
-    std::string name = "tessily host";  // how the log lines name the program
-    std::string assets = "assets";       // the folder holding startup/ (and streaming/)
-    std::string data;                    // the application's data root; empty: the engine's
-    bool vendorSdk = false;              // the mainland channel's SDK binding instead of the recording one
-    // The Ed25519 public key (64 hexadecimal digits) code patches must be
-    // signed with; empty: the build's setting, by default none, so no patch applies.
-    std::string patchKey;
-    // Content modules go to the app's background download plug-in (here the
-    // headless one, fetching from the content server) instead of the update
-    // manager's own downloads.
-    bool backgroundDownload = false;
-};
+using BootOptions = GameBootOptions;
 
 // Whether a --patch-key value has the key's form, so a bad order is refused
 // before anything starts.
@@ -43,30 +30,19 @@ public:
     HostBoot(const HostBoot&) = delete;
     HostBoot& operator=(const HostBoot&) = delete;
 
-    // Everything up to the first scene; false with `error` when the pipeline
-    // script cannot be read or another process holds the data folder
-    // (nothing is started then). The data folder stays locked until this
-    // object goes, past Shutdown, so that the saves after it are covered.
+    // The game's boot up to the first scene (GameBoot::Start).
     bool Start(const BootOptions& options, std::string& error);
-    // Runs at most `frames` frames until the pipeline finished, then the
-    // first idle one; `ran` is the count run. False when it did not finish.
-    bool RunPipeline(int frames, int& ran);
-    // The sample content's welcome text the boot loaded by key; empty when none loaded.
-    const std::string& welcomeText() const;
-    // A content file the boot needs that is there but broken, named with its
-    // fault; empty when the content is fine (or absent).
-    const std::string& contentError() const;
-    // One engine frame at 60 per second.
-    static void Frame();
-    // Quits the engine and stops the content package.
-    void Shutdown();
+    bool RunPipeline(int frames, int& ran) { return boot_.RunPipeline(frames, ran); }
+    const std::string& welcomeText() const { return boot_.welcomeText(); }
+    const std::string& contentError() const { return boot_.contentError(); }
+    static void Frame() { GameBoot::Frame(); }
+    void Shutdown() { boot_.Shutdown(); }
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
-    std::unique_ptr<engine::DataFolderLock> folderLock_;
-    std::string name_;
-    bool started_ = false;
+    struct Screens;
+    // Declared before the boot so that the boot's shutdown runs while they live.
+    std::unique_ptr<Screens> screens_;
+    GameBoot boot_;
 };
 
 }  // namespace host

@@ -13,8 +13,7 @@
 #include "merge/merge_manager.h"
 #include "merge/merge_scene.h"
 #include "merge/merge_utility.h"
-#include "data/tables/flatbuffer_obj_manager.h"
-#include "tools/merge_board_tables.h"
+#include "merge/merge_board_tables.h"
 #include "tools/merge_gesture.h"
 #include "tools/merge_touch_player.h"
 #include "services/lua/binding/lua_env.h"
@@ -131,8 +130,7 @@ struct Runner::Worlds {
     std::unique_ptr<JourneyStory> story;
     std::optional<WiringReport> storyWiring;  // the last story world's, once left
     // The merge board: the scripts' machine and the manager outlive the scene.
-    std::shared_ptr<config::ITableAssetLoader> mergeLoader;
-    std::unique_ptr<config::FlatbufferObjManager> mergeTables;
+    std::unique_ptr<merge::MergeBoardTables> mergeTables;
     std::unique_ptr<merge::IMergeRandom> mergeRandom;
     std::unique_ptr<merge::MergeManager> mergeManager;
     std::unique_ptr<Lua::Env> mergeLua;
@@ -264,11 +262,8 @@ bool Runner::OpenMerge(const Step& step, Line& line, std::string& error) {
     if (_worlds->mergeScene) return true;
     // The board's tables and layout, read from the content as the board's program reads them.
     const std::string board = step.args.value("board", std::string("test"));
-    auto loader = tools::MergeBoardTables(_context.assets + kMergeFolder, board, error);
-    if (!loader) return false;
-    auto tables = std::make_unique<config::FlatbufferObjManager>();
-    tables->SetAssetLoader(loader);
-    tables->SetApplicationDataPath("");
+    auto tables = merge::MergeBoardTables::Read(_context.assets + kMergeFolder, board, error);
+    if (!tables) return false;
     const std::string path = _context.assets + kMergeScript;
     std::string script;
     if (auto r = engine::FileReader::ReadAll(path, script, kMaxBridgeBytes); !r) {
@@ -278,14 +273,11 @@ bool Runner::OpenMerge(const Step& step, Line& line, std::string& error) {
     auto lua = std::make_unique<Lua::Env>();
     auto manager = std::make_unique<merge::MergeManager>();
     auto random = merge::SeededRandom(kMergeSeed);
-    manager->services.tables = tables.get();
-    manager->services.layouts = loader.get();
     manager->services.random = random.get();
     double& elapsed = _worlds->mergeElapsed;
     elapsed = 0;
     manager->services.validTime = [&elapsed] { return kMergeClockStart + static_cast<int32_t>(std::floor(elapsed)); };
     manager->services.realtime = [&elapsed] { return static_cast<float>(elapsed); };
-    manager->level = board;
     try {
         lua->DoString(script, path);
     } catch (const std::exception& e) {
@@ -294,7 +286,7 @@ bool Runner::OpenMerge(const Step& step, Line& line, std::string& error) {
     }
     // The board's pieces are touched through its own camera, as in the board's program.
     auto touches = std::make_unique<tools::MergeTouchPlayer>();
-    auto scene = merge::MergeScene::Open(*manager, *lua);
+    auto scene = merge::MergeScene::Open(*manager, *tables, *lua);
     std::shared_ptr<merge::IMergeGameData> game;
     if (!scene->LoadGame(game, error)) {
         error = path + ": " + error;
@@ -309,7 +301,6 @@ bool Runner::OpenMerge(const Step& step, Line& line, std::string& error) {
     _worlds->mergeManager = std::move(manager);
     _worlds->mergeRandom = std::move(random);
     _worlds->mergeTables = std::move(tables);
-    _worlds->mergeLoader = std::move(loader);
     _worlds->mergeLua = std::move(lua);
     line.happened["opened"] = true;
     line.happened["resumed"] = game != nullptr;
@@ -327,7 +318,6 @@ void Runner::CloseMerge() {
     _worlds->mergeLua.reset();
     _worlds->mergeRandom.reset();
     _worlds->mergeTables.reset();
-    _worlds->mergeLoader.reset();
 }
 
 bool Runner::Merge(const Step& step, Line& line, std::string& error) {

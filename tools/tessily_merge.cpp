@@ -31,7 +31,6 @@
 
 #include "content/formats/asset_key_mapping_generated.h"
 #include "content/requests/asset_key_manager.h"
-#include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/asset_package.h"
 #include "engine/application.h"
 #include "engine/data_folder_lock.h"
@@ -50,7 +49,6 @@
 #include "services/lua/binding/lua_binding.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
-#include "tools/merge_board_tables.h"
 #include "tools/merge_gesture.h"
 #include "tools/merge_touch_player.h"
 #include "tools/program_switches.h"
@@ -317,8 +315,8 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
         return 1;
     }
     std::string error;
-    auto loader = tools::MergeBoardTables(o.assets, o.level, error);
-    if (!loader) {
+    auto boardTables = merge::MergeBoardTables::Read(o.assets, o.level, error);
+    if (!boardTables) {
         std::cerr << "tessily_merge: " << error << "\n";
         return 1;
     }
@@ -348,9 +346,6 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
         return 1;
     }
 
-    config::FlatbufferObjManager tables;
-    tables.SetAssetLoader(loader);
-    tables.SetApplicationDataPath("");
     auto random = merge::SeededRandom(o.seed);
     // The pieces are engine objects seen through the board camera; the order
     // is played as touches on the screen.
@@ -359,13 +354,10 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     merge::MergeManager manager;
     int64_t frame = 0;
     double elapsed = 0;
-    manager.services.tables = &tables;
     engine::Resources::SetRoot((std::filesystem::path(o.assets) / "Resources").string());
-    manager.services.layouts = loader.get();
     manager.services.random = random.get();
     manager.services.validTime = [&] { return kClockStart + static_cast<int32_t>(std::floor(elapsed)); };
     manager.services.realtime = [&] { return static_cast<float>(elapsed); };
-    manager.level = o.level;
 
     Lua::Env env;
     std::vector<std::string> calls;
@@ -392,7 +384,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     auto recorded =
         std::make_unique<RecordedBridge>(merge::LuaMergeBridge(env.Global().Get<Lua::LuaTable>("MergeBridge")), calls);
     RecordedBridge& bridge = *recorded;
-    auto scene = merge::MergeScene::Open(manager, env, std::move(recorded), content);
+    auto scene = merge::MergeScene::Open(manager, *boardTables, env, std::move(recorded), content);
     if (!scene->templateErrors().empty()) {
         std::cerr << "tessily_merge: " << contentPath << ": template " << scene->templateErrors().front()
                   << " is not in the content's " << kTemplateList << "\n";

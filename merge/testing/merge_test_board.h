@@ -150,6 +150,14 @@ protected:
 
 
 
+// The cell size and offsets back at the layout's, after a board that scaled them.
+inline void ResetCellGeometry() {
+    MergeConst::CellWidth = MergeConst::layoutCellWidth;
+    MergeConst::CellHeight = MergeConst::layoutCellHeight;
+    MergeConst::OffSetX = MergeConst::layoutOffSetX;
+    MergeConst::OffSetY = MergeConst::layoutOffSetY;
+}
+
 inline Bytes ItemTable(const std::vector<ItemRow>& rows) {
     flatbuffers::FlatBufferBuilder fbb;
     std::vector<flatbuffers::Offset<ActivityMergeEvent::MergeItemData>> out;

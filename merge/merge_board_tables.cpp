@@ -1,15 +1,17 @@
-#include "tools/merge_board_tables.h"
+#include "merge/merge_board_tables.h"
 
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/file_reader.h"
+#include "merge/merge_manager.h"
 #include "tables/merge_tables.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
 
-namespace tools {
+namespace merge {
 
 namespace {
 
@@ -38,14 +40,12 @@ public:
     std::map<std::string, std::vector<uint8_t>> files;
 };
 
-}  // namespace
-
 // The tables the board reads: for a source folder (its JSON beside the
 // scripts) written from that JSON, so that an edit there takes effect; for a
 // built content folder its written tables. Nothing, with `error` naming the
 // file and its fault, when a source does not convert or neither is there.
-std::shared_ptr<config::ITableAssetLoader> MergeBoardTables(const std::string& assets, const std::string& level,
-                                                       std::string& error) {
+std::shared_ptr<config::ITableAssetLoader> ReadBoardTables(const std::string& assets, const std::string& level,
+                                                           std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path folder(assets);
@@ -86,5 +86,25 @@ std::shared_ptr<config::ITableAssetLoader> MergeBoardTables(const std::string& a
     }
     return tables;
 }
+}  // namespace
 
-}  // namespace tools
+MergeBoardTables::MergeBoardTables(std::shared_ptr<config::ITableAssetLoader> loader, std::string level)
+    : loader_(std::move(loader)), level_(std::move(level)) {
+    tables_.SetAssetLoader(loader_);
+    tables_.SetApplicationDataPath("");
+}
+
+std::unique_ptr<MergeBoardTables> MergeBoardTables::Read(const std::string& assets, const std::string& level,
+                                                         std::string& error) {
+    auto loader = ReadBoardTables(assets, level, error);
+    if (!loader) return nullptr;
+    return std::unique_ptr<MergeBoardTables>(new MergeBoardTables(std::move(loader), level));
+}
+
+void MergeBoardTables::Attach(MergeManager& manager) {
+    manager.services.tables = &tables_;
+    manager.services.layouts = loader_.get();
+    manager.level = level_;
+}
+
+}  // namespace merge
