@@ -55,6 +55,15 @@
 // within a millisecond (1,143 -> 725 instructions a line): drag 47.2k /
 // 49.0k, idle 30.4k; timed medians of 3, three runs: drag 1.61x-1.62x /
 // 1.69x-1.70x, edge scroll drag 1.84x-1.86x / 1.91x-1.95x.
+//
+// Then a move rewrites only the pad tiles whose place or colour changed and
+// keeps the tile mesh's layout, texture coordinates and indices (the same
+// template, colour choice and tile count): drag 47.2k -> 42.6k closed,
+// 44.4k open, edge scroll drag 47.1k closed, against an idle 30.4k. Timed
+// medians of 3, two runs before and one after: drag 1.63x / 1.72x ->
+// 1.46x / 1.54x, edge scroll drag 1.89x-1.93x / 1.96x-1.98x -> 1.67x /
+// 1.71x. Every move still places every tile again, since the bench's
+// cells alternate free and blocked and a blocked pad sinks whole.
 #include <benchmark/benchmark.h>
 
 #include <utility>
