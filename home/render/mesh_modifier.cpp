@@ -63,7 +63,7 @@ bool MeshModifier::RebuildMesh(const std::vector<UnitInfo>& units, engine::Mesh&
     const MeshCache& c = CreateOrGetMeshTemplateCache(templ);
     const size_t vt = c.vertices.size(), n = units.size() * vt;
     const bool same = built.templ == &templ && built.supportColor == supportColor && built.units.size() == units.size() &&
-                      output.vertices.size() == n && output.uv.size() == n &&
+                      built.offsets.size() == n && output.vertices.size() == n && output.uv.size() == n &&
                       output.colors.size() == (supportColor ? n : 0) &&
                       output.triangles.size() == units.size() * c.triangles.size();
     if (!same) {
@@ -72,14 +72,20 @@ bool MeshModifier::RebuildMesh(const std::vector<UnitInfo>& units, engine::Mesh&
         built.templ = &templ;
         built.supportColor = supportColor;
         built.units = units;
+        built.offsets.resize(n);
+        for (size_t k = 0; k < units.size(); ++k)
+            for (size_t v = 0; v < vt; ++v) built.offsets[k * vt + v] = Offset(units[k], c.vertices[v]);
         return true;
     }
     bool uvsChanged = false;
     for (size_t k = 0; k < units.size(); ++k) {
         const UnitInfo& u = units[k];
         UnitInfo& was = built.units[k];
-        if (!SameBits(u.position, was.position) || !SameBits(u.scale, was.scale) || !SameBits(u.rotate, was.rotate))
-            for (size_t v = 0; v < vt; ++v) output.vertices[k * vt + v] = Place(u, c.vertices[v]);
+        const bool turned = !SameBits(u.scale, was.scale) || !SameBits(u.rotate, was.rotate);
+        if (turned)
+            for (size_t v = 0; v < vt; ++v) built.offsets[k * vt + v] = Offset(u, c.vertices[v]);
+        if (turned || !SameBits(u.position, was.position))
+            for (size_t v = 0; v < vt; ++v) output.vertices[k * vt + v] = u.position + built.offsets[k * vt + v];
         if (supportColor && !SameBits(u.color, was.color))
             std::fill_n(output.colors.begin() + static_cast<std::ptrdiff_t>(k * vt), vt, u.color);
         uvsChanged = uvsChanged || !SameBits(u.uvMin, was.uvMin) || !SameBits(u.uvMax, was.uvMax);

@@ -39,9 +39,13 @@ public:
         const engine::Mesh* templ = nullptr;
         bool supportColor = false;
         std::vector<UnitInfo> units;
+        // Each vertex's template point scaled and turned by its unit: a unit
+        // that only moves adds its new position to them.
+        std::vector<engine::Vector3> offsets;
         void Clear() {
             templ = nullptr;
             units.clear();
+            offsets.clear();
         }
     };
     // The mesh GenerateAndModifyMesh builds, but a mesh built here before

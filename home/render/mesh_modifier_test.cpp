@@ -186,7 +186,7 @@ TEST_F(Modifiers, OneUnitReproducesTheTemplateSnappedToItsRectangle) {
 }
 
 // A kept mesh rebuilt from changed units equals a fresh full build of them,
-// whatever changed: place, rotation, sign of a zero, rectangle, colour,
+// whatever changed: place, rotation, scale, sign of a zero, rectangle, colour,
 // number of units, colour choice or template.
 TEST_F(Modifiers, ARebuildOfAKeptMeshEqualsAFullBuild) {
     auto quad = Quad(2, {0.01f, 1}), other = Quad(3);
@@ -196,7 +196,10 @@ TEST_F(Modifiers, ARebuildOfAKeptMeshEqualsAFullBuild) {
     u.color = Color(0, 1, 0, 0.4f);
     MeshModifier::UnitInfo moved = u, turned = u, negZero = u, rect = u, red = u;
     moved.position = {1.25f, -3, 0.5f};
-    turned.rotate = engine::Quaternion::Euler(0, 0, 90);
+    turned.rotate = engine::Quaternion::Euler(0, 0, 30);
+    MeshModifier::UnitInfo turnedMoved = turned, scaled = turnedMoved;
+    turnedMoved.position = {0.1f, 0.7f, -0.3f};
+    scaled.scale = {0.6f, 1.5f, 1};
     negZero.position = {-0.0f, 0, -0.0f};
     rect.uvMin = {0.25f, 0.5f};
     red.color = Color(1, 0, 0, 0.4f);
@@ -211,6 +214,8 @@ TEST_F(Modifiers, ARebuildOfAKeptMeshEqualsAFullBuild) {
         {"first", {u, u, u}, true, quad.get()},
         {"one moved", {u, moved, u}, true, quad.get()},
         {"one turned, one back", {turned, u, u}, true, quad.get()},
+        {"the turned one moved", {turnedMoved, u, u}, true, quad.get()},
+        {"the turned one scaled", {scaled, u, u}, true, quad.get()},
         {"zero of the other sign", {negZero, u, u}, true, quad.get()},
         {"rectangle", {u, rect, u}, true, quad.get()},
         {"colour", {red, u, red}, true, quad.get()},

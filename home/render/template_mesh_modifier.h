@@ -41,8 +41,12 @@ public:
 protected:
     // position + rotate (template vertex × scale).
     template <typename Unit>
+    static engine::Vector3 Offset(const Unit& u, engine::Vector3 t) {
+        return u.rotate * engine::Vector3{t.x * u.scale.x, t.y * u.scale.y, t.z * u.scale.z};
+    }
+    template <typename Unit>
     static engine::Vector3 Place(const Unit& u, engine::Vector3 t) {
-        return u.position + u.rotate * engine::Vector3{t.x * u.scale.x, t.y * u.scale.y, t.z * u.scale.z};
+        return u.position + Offset(u, t);
     }
     template <typename Unit>
     static void PositionJob(std::vector<engine::Vector3>& out, const std::vector<Unit>& units, const MeshCache& c) {
