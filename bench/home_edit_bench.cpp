@@ -55,6 +55,19 @@
 // within a millisecond (1,143 -> 725 instructions a line): drag 47.2k /
 // 49.0k, idle 30.4k; timed medians of 3, three runs: drag 1.61x-1.62x /
 // 1.69x-1.70x, edge scroll drag 1.84x-1.86x / 1.91x-1.95x.
+//
+// Then a move rewrites only the pad tiles whose place or colour changed and
+// keeps the tile mesh's layout, texture coordinates and indices (the same
+// template, colour choice and tile count), and a tile that only moves adds
+// its new place to its kept turned template points. Instructions per frame
+// (callgrind over Frame, 0.2 s runs, setup frames included): idle 30.4k;
+// drag 47.3k -> 41.4k closed, 49.1k -> 43.1k open; edge scroll drag 54.1k
+// -> 47.7k closed, 55.9k -> 49.5k open. Timed medians of 3, two runs before
+// and three after: drag 1.63x / 1.71x-1.72x -> 1.39x-1.44x / 1.47x-1.51x,
+// edge scroll drag 1.89x-1.93x / 1.95x-1.98x -> 1.55x-1.63x / 1.71x-1.75x.
+// A move still places every tile again here (the cells alternate free and
+// blocked, and a blocked pad sinks whole); of the drag's extra 11k the
+// placement check is 4.4k a move and the pad's tiles 2.3k.
 #include <benchmark/benchmark.h>
 
 #include <utility>

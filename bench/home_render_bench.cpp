@@ -9,7 +9,10 @@
 //    area in view (BM_IdleFrameLarge: 256 blocks and their 512 buildings),
 //    with its allocations per frame (aim: 0) and the heap the shown world
 //    holds, against the bare loop over as many versions and flags
-//    (BM_BareVersionAndFlagLoopLarge; aim: within 2x).
+//    (BM_BareVersionAndFlagLoopLarge; aim: within 2x). Since the blocks
+//    are checked only when the world's block stamp moves, the idle frame
+//    no longer walks the versions and flags: its like-for-like pair is
+//    BM_BareStampCheckLarge, the stamp, box and generation checks by hand.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -215,6 +218,47 @@ void BM_BareVersionAndFlagLoopLarge(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareVersionAndFlagLoopLarge);
+
+// What an idle frame must still do once the blocks are checked only on a
+// change, by hand: per object group, the view box worked out from the
+// centre, the world's block stamp and the box against the last check, the
+// group's set version and the objects' state generation against the last
+// scan, then a walk over the objects that take updates (none here). The
+// size of the world does not enter it, so this is the pair to compare
+// BM_IdleFrameLarge with; the walk over every version and flag above is
+// what the frame did before.
+void BM_BareStampCheckLarge(benchmark::State& state) {
+    struct Group {
+        home::int4 view{};
+        uint64_t stamp = 0, setVersion = 0, generation = 0;
+        bool same = true, ready = true;
+        std::vector<void*> updaters;
+    };
+    std::vector<Group> groups(home::WorldRenderer::InstanceObjectGroupCount);
+    uint64_t stamp = 1, setVersion = 1, generation = 1;
+    benchmark::DoNotOptimize(stamp);
+    benchmark::DoNotOptimize(setVersion);
+    benchmark::DoNotOptimize(generation);
+    home::float2 centre{128, 128}, half{40, 30};
+    auto viewOf = [&] {
+        return home::int4{static_cast<int32_t>(centre.x - half.x), static_cast<int32_t>(centre.y - half.y),
+                          static_cast<int32_t>(centre.x + half.x), static_cast<int32_t>(centre.y + half.y)};
+    };
+    for (Group& g : groups) g = {viewOf(), stamp, setVersion, generation, true, true, {}};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(centre);
+        const home::int4 view = viewOf();
+        bool ready = true;
+        for (Group& g : groups) {
+            const bool same = g.stamp == stamp && g.view.x == view.x && g.view.y == view.y && g.view.z == view.z &&
+                              g.view.w == view.w && g.same;
+            ready &= same && g.setVersion == setVersion && g.generation == generation && g.ready;
+            for (void* u : g.updaters) benchmark::DoNotOptimize(u);
+        }
+        benchmark::DoNotOptimize(ready);
+    }
+}
+BENCHMARK(BM_BareStampCheckLarge);
 
 std::shared_ptr<engine::Mesh> Quad() {
     auto m = std::make_shared<engine::Mesh>();

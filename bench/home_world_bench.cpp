@@ -15,7 +15,12 @@
 //  - the same steady pan at the sample's size and in a generated world of
 //    16 times its area (BM_SteadyPanAtSize/1 and /16): the time per pass, its
 //    allocations (aim: 0 at both sizes) and the heap the streamed world
-//    holds, so the ratio shows how the pan grows with the world.
+//    holds, so the ratio shows how the pan grows with the world. Both pans
+//    stream the same window (the stream's half sizes 1 and 2 blocks), so
+//    both create 12 blocks and show the 3 x 3 blocks about the centre: 18
+//    buildings in each (the large world's are two a block, at cells 98 to
+//    155 of its 256); the large world's heap is the smaller because its
+//    generated blocks hold four objects each, fewer than the sample's.
 //
 // Cross-block records: a record whose boxes each lie in one block now finds
 // its one or two blocks without the id list, its search and its sort, and
@@ -197,8 +202,8 @@ void BM_SteadyPanAtSize(benchmark::State& state) {
     state.counters["blocks_created"] = benchmark::Counter(static_cast<double>(pan->world.CreatedBlocks()));
     state.counters["world_heap_bytes"] = benchmark::Counter(static_cast<double>(heapWorld));
     state.counters["buildings_streamed"] = benchmark::Counter(static_cast<double>(shown.size()));
-    state.counters["world_cells"] = benchmark::Counter(static_cast<double>(
-        large ? 256 * 256 : 64 * 64));
+    const home::int2 range = pan->world.Setting().WorldRange();
+    state.counters["world_cells"] = benchmark::Counter(static_cast<double>(range.x) * range.y);
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     state.counters["peak_rss_kb"] = benchmark::Counter(static_cast<double>(u.ru_maxrss));

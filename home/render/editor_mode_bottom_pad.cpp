@@ -47,6 +47,7 @@ void EditorModeBottomPad::Init(WorldRenderer* worldRenderer, MeshModifier* meshM
     _queries = queries;
     _positions.clear();
     _largeMesh = std::make_shared<engine::Mesh>();
+    _largeBuilt.Clear();
     _largeMeshShadow = std::make_shared<engine::Mesh>();
     _largeMeshArrow = std::make_shared<engine::Mesh>();
     _roadDataProxy = dataProxy;
@@ -147,8 +148,8 @@ void EditorModeBottomPad::UpdateCollisions() {
 
 void EditorModeBottomPad::BuildMeshes() {
     if (_meshModifier == nullptr || !_mesh) return;
-    std::vector<MeshModifier::UnitInfo> units;
-    units.reserve(_positions.size());
+    std::vector<MeshModifier::UnitInfo>& units = _units;
+    units.clear();
     for (size_t i = 0; i < _positions.size(); ++i) {
         MeshModifier::UnitInfo u;
         const engine::Vector3 c = _positions[i];
@@ -160,7 +161,7 @@ void EditorModeBottomPad::BuildMeshes() {
         u.color = blocked ? engine::Color(1, 0, 0, 0.4f) : engine::Color(0, 1, 0, 0.4f);
         units.push_back(u);
     }
-    _meshModifier->GenerateAndModifyMesh(units, *_largeMesh, *_mesh, true);
+    _meshModifier->RebuildMesh(units, *_largeMesh, *_mesh, true, _largeBuilt);
     if (!_needUpdateShadowAndArrow) return;
     for (size_t i = units.size(); i-- > 0;) {
         const engine::Vector3 c = _positions[i];

@@ -63,7 +63,10 @@ public:
 
     void Init(WorldRenderer* worldRenderer, MeshModifier* meshModifier, const IBottomPadQueries* queries,
               engine::Transform* root, std::shared_ptr<engine::Texture> tileTexture, ITerrainDataProxy* dataProxy);
-    void Mesh(std::shared_ptr<engine::Mesh> m) { _mesh = std::move(m); }
+    void Mesh(std::shared_ptr<engine::Mesh> m) {
+        _mesh = std::move(m);
+        _largeBuilt.Clear();
+    }
     void Arrow(std::shared_ptr<engine::Texture> t);
     // Without rules given, the object's row of the world's placement
     // attributes (none without a row or a manager: anything goes).
@@ -110,6 +113,10 @@ private:
     std::vector<ForbiddenZoneInstance> _queryZones;
     std::vector<uint8_t> _querySurface;
     std::vector<uint16_t> _queryRoads;
+    // The tiles of the last move, kept for their room, and what the tile
+    // mesh was built from: a move rewrites only the tiles that changed.
+    std::vector<MeshModifier::UnitInfo> _units;
+    MeshModifier::BuiltUnits _largeBuilt;
     int _layer = 0;
     bool _needUpdateShadowAndArrow = false;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/game_object.h"
 #include "engine/graphics.h"
 #include "engine/testing/engine_fixture.h"
@@ -175,6 +177,74 @@ TEST_F(BottomPad, WithoutGivenRulesTheWorldsPlacementAttributesDecide) {
     pad.ReLoad(&edit, BottomPadRules{1, true});
     EXPECT_TRUE(pad.HasCollision());  // given rules win
     renderer.Dispose();
+}
+
+template <typename T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+void ExpectSameMesh(const engine::Mesh& got, const engine::Mesh& want, const char* step) {
+    EXPECT_TRUE(SameBits(got.vertices, want.vertices)) << step;
+    EXPECT_TRUE(SameBits(got.uv, want.uv)) << step;
+    EXPECT_TRUE(SameBits(got.colors, want.colors)) << step;
+    EXPECT_EQ(got.triangles, want.triangles) << step;
+    EXPECT_TRUE(SameBits(std::vector<engine::Bounds>{got.bounds}, {want.bounds})) << step;
+    EXPECT_EQ(got.layout.size(), want.layout.size()) << step;
+    EXPECT_EQ(got.subMesh.indexCount, want.subMesh.indexCount) << step;
+    EXPECT_EQ(got.indexFormat, want.indexFormat) << step;
+}
+
+// Each move of the kept pad rewrites only what changed; its tiles must be
+// exactly those a pad built afresh at the same place draws.
+TEST_F(BottomPad, AMovedPadDrawsTheMeshAFreshPadBuildsThere) {
+    auto other = std::make_shared<engine::Mesh>();  // as many vertices, another shape and order
+    other->vertices = {{-0.5f, 0.25f, 0.1f}, {0.5f, 0.25f, 0}, {0.5f, -0.75f, 0}, {-0.5f, -0.75f, 0.2f}};
+    other->uv = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    other->triangles = {0, 2, 1, 0, 3, 2};
+    other->RecalculateBounds();
+    const InstanceObjData blocker{{0, 2, {15, 12, 16, 13}}, 78, ObjectBlockType::Build};
+    struct Step {
+        const char* name;
+        int4 aabb;
+        bool blocker, flip;
+        std::shared_ptr<engine::Mesh> templ;  // none: unchanged
+    };
+    const Step steps[] = {
+        {"free cell", {12, 11, 14, 14}, false, false, nullptr},
+        {"blocked cell", {14, 11, 16, 14}, true, false, nullptr},
+        {"blocked, another cell", {14, 12, 16, 15}, true, false, nullptr},
+        {"free again", {11, 10, 13, 13}, true, false, nullptr},
+        {"larger object", {11, 10, 14, 13}, true, true, nullptr},
+        {"larger object moved onto the block", {13, 10, 16, 13}, true, false, nullptr},
+        {"another template", {13, 10, 16, 13}, true, false, other},
+        {"another template, moved", {10, 10, 13, 13}, false, false, nullptr},
+    };
+    node->SetPosition({10, 10, 0});
+    pad.ReLoad(&edit);
+    std::shared_ptr<engine::Mesh> templ = tile;
+    for (const Step& s : steps) {
+        queries.builds.clear();
+        if (s.blocker) queries.builds.push_back(blocker);
+        // The preview moves with its box; a new size is laid out afresh, as a flip is.
+        node->SetPosition({static_cast<float>(s.aabb.x), static_cast<float>(s.aabb.y), 0});
+        edit.aabb = s.aabb;
+        if (s.templ) {
+            templ = s.templ;
+            pad.Mesh(templ);
+        }
+        if (s.flip)
+            pad.Flip();
+        else
+            pad.UpdateMesh();
+        MeshModifier freshModifier;
+        EditorModeBottomPad fresh;
+        fresh.Init(nullptr, &freshModifier, &queries, nullptr, nullptr, nullptr);
+        fresh.Mesh(templ);
+        fresh.ReLoad(&edit);
+        EXPECT_EQ(pad.HasCollision(), s.blocker && s.aabb.z > 15) << s.name;
+        ExpectSameMesh(pad.LargeMesh(), fresh.LargeMesh(), s.name);
+    }
 }
 
 }  // namespace editor_mode_bottom_pad_test

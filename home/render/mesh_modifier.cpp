@@ -1,5 +1,8 @@
 #include "home/render/mesh_modifier.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace home {
 
 void MeshModifier::UvJob(const std::vector<UnitInfo>& units, const MeshCache& c) {
@@ -43,6 +46,57 @@ bool MeshModifier::GenerateAndModifyMesh(const std::vector<UnitInfo>& units, eng
         s.colors = &_colors;
     }
     return mesh_build::Upload(output, s, _indices, engine::IndexFormat::UInt16, UnitBounds(units, templ.bounds));
+}
+
+namespace {
+
+// Bit for bit: a zero of the other sign or a NaN is a change.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+bool MeshModifier::RebuildMesh(const std::vector<UnitInfo>& units, engine::Mesh& output, const engine::Mesh& templ,
+                               bool supportColor, BuiltUnits& built) {
+    const MeshCache& c = CreateOrGetMeshTemplateCache(templ);
+    const size_t vt = c.vertices.size(), n = units.size() * vt;
+    const bool same = built.templ == &templ && built.supportColor == supportColor && built.units.size() == units.size() &&
+                      built.offsets.size() == n && output.vertices.size() == n && output.uv.size() == n &&
+                      output.colors.size() == (supportColor ? n : 0) &&
+                      output.triangles.size() == units.size() * c.triangles.size();
+    if (!same) {
+        built.Clear();
+        if (!GenerateAndModifyMesh(units, output, templ, supportColor)) return false;
+        built.templ = &templ;
+        built.supportColor = supportColor;
+        built.units = units;
+        built.offsets.resize(n);
+        for (size_t k = 0; k < units.size(); ++k)
+            for (size_t v = 0; v < vt; ++v) built.offsets[k * vt + v] = Offset(units[k], c.vertices[v]);
+        return true;
+    }
+    bool uvsChanged = false;
+    for (size_t k = 0; k < units.size(); ++k) {
+        const UnitInfo& u = units[k];
+        UnitInfo& was = built.units[k];
+        const bool turned = !SameBits(u.scale, was.scale) || !SameBits(u.rotate, was.rotate);
+        if (turned)
+            for (size_t v = 0; v < vt; ++v) built.offsets[k * vt + v] = Offset(u, c.vertices[v]);
+        if (turned || !SameBits(u.position, was.position))
+            for (size_t v = 0; v < vt; ++v) output.vertices[k * vt + v] = u.position + built.offsets[k * vt + v];
+        if (supportColor && !SameBits(u.color, was.color))
+            std::fill_n(output.colors.begin() + static_cast<std::ptrdiff_t>(k * vt), vt, u.color);
+        uvsChanged = uvsChanged || !SameBits(u.uvMin, was.uvMin) || !SameBits(u.uvMax, was.uvMax);
+        was = u;
+    }
+    if (uvsChanged) {
+        UvJob(units, c);
+        std::copy(_uvs.begin(), _uvs.end(), output.uv.begin());
+    }
+    output.bounds = UnitBounds(units, templ.bounds);
+    return true;
 }
 
 bool MeshModifier::ModifyMesh(const std::vector<UnitInfo>& units, engine::Mesh& output, const engine::Mesh& templ,

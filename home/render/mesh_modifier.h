@@ -33,6 +33,27 @@ public:
     // 16-bit vertex limit.
     bool GenerateAndModifyMesh(const std::vector<UnitInfo>& units, engine::Mesh& output, const engine::Mesh& templ,
                                bool supportColor);
+    // What an output mesh was last built from; its owner keeps one per mesh
+    // (the scratch arrays are shared by every mesh this modifier builds).
+    struct BuiltUnits {
+        const engine::Mesh* templ = nullptr;
+        bool supportColor = false;
+        std::vector<UnitInfo> units;
+        // Each vertex's template point scaled and turned by its unit: a unit
+        // that only moves adds its new position to them.
+        std::vector<engine::Vector3> offsets;
+        void Clear() {
+            templ = nullptr;
+            units.clear();
+            offsets.clear();
+        }
+    };
+    // The mesh GenerateAndModifyMesh builds, but a mesh built here before
+    // from the same template, colour choice and number of units keeps its
+    // layout, texture coordinates and indices, and only the vertices and
+    // colours of the units that changed are written again.
+    bool RebuildMesh(const std::vector<UnitInfo>& units, engine::Mesh& output, const engine::Mesh& templ,
+                     bool supportColor, BuiltUnits& built);
     // Rewrites only the named streams of a mesh built before from as many units.
     bool ModifyMesh(const std::vector<UnitInfo>& units, engine::Mesh& output, const engine::Mesh& templ,
                     MeshModifierMode mode);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -182,6 +183,69 @@ TEST_F(Modifiers, OneUnitReproducesTheTemplateSnappedToItsRectangle) {
     EXPECT_EQ(out.vertexCount(), 0);
     EXPECT_EQ(out.bounds.center, templ->bounds.center);
     EXPECT_EQ(out.bounds.extents, templ->bounds.extents);
+}
+
+// A kept mesh rebuilt from changed units equals a fresh full build of them,
+// whatever changed: place, rotation, scale, sign of a zero, rectangle, colour,
+// number of units, colour choice or template.
+TEST_F(Modifiers, ARebuildOfAKeptMeshEqualsAFullBuild) {
+    auto quad = Quad(2, {0.01f, 1}), other = Quad(3);
+    MeshModifier::UnitInfo u;
+    u.scale = {1, 1, 1};
+    u.uvMax = {1, 1};
+    u.color = Color(0, 1, 0, 0.4f);
+    MeshModifier::UnitInfo moved = u, turned = u, negZero = u, rect = u, red = u;
+    moved.position = {1.25f, -3, 0.5f};
+    turned.rotate = engine::Quaternion::Euler(0, 0, 30);
+    MeshModifier::UnitInfo turnedMoved = turned, scaled = turnedMoved;
+    turnedMoved.position = {0.1f, 0.7f, -0.3f};
+    scaled.scale = {0.6f, 1.5f, 1};
+    negZero.position = {-0.0f, 0, -0.0f};
+    rect.uvMin = {0.25f, 0.5f};
+    red.color = Color(1, 0, 0, 0.4f);
+    using Units = std::vector<MeshModifier::UnitInfo>;
+    struct Step {
+        const char* name;
+        Units units;
+        bool color;
+        const Mesh* templ;
+    };
+    const Step steps[] = {
+        {"first", {u, u, u}, true, quad.get()},
+        {"one moved", {u, moved, u}, true, quad.get()},
+        {"one turned, one back", {turned, u, u}, true, quad.get()},
+        {"the turned one moved", {turnedMoved, u, u}, true, quad.get()},
+        {"the turned one scaled", {scaled, u, u}, true, quad.get()},
+        {"zero of the other sign", {negZero, u, u}, true, quad.get()},
+        {"rectangle", {u, rect, u}, true, quad.get()},
+        {"colour", {red, u, red}, true, quad.get()},
+        {"unchanged", {red, u, red}, true, quad.get()},
+        {"fewer units", {red, moved}, true, quad.get()},
+        {"no colour", {red, moved}, false, quad.get()},
+        {"colour again", {red, moved}, true, quad.get()},
+        {"another template", {red, moved}, true, other.get()},
+        {"none", {}, true, other.get()},
+    };
+    MeshModifier modifier;
+    MeshModifier::BuiltUnits built;
+    Mesh kept;
+    auto same = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+    };
+    for (const Step& s : steps) {
+        ASSERT_TRUE(modifier.RebuildMesh(s.units, kept, *s.templ, s.color, built)) << s.name;
+        MeshModifier freshModifier;
+        Mesh fresh;
+        ASSERT_TRUE(freshModifier.GenerateAndModifyMesh(s.units, fresh, *s.templ, s.color)) << s.name;
+        EXPECT_TRUE(same(kept.vertices, fresh.vertices)) << s.name;
+        EXPECT_TRUE(same(kept.uv, fresh.uv)) << s.name;
+        EXPECT_TRUE(same(kept.colors, fresh.colors)) << s.name;
+        EXPECT_EQ(kept.triangles, fresh.triangles) << s.name;
+        EXPECT_EQ(kept.layout.size(), fresh.layout.size()) << s.name;
+        EXPECT_EQ(kept.subMesh.indexCount, fresh.subMesh.indexCount) << s.name;
+        EXPECT_EQ(kept.bounds.center, fresh.bounds.center) << s.name;
+        EXPECT_EQ(kept.bounds.extents, fresh.bounds.extents) << s.name;
+    }
 }
 
 TEST_F(Modifiers, ModifyTouchesOnlyTheNamedStreams) {

@@ -41,12 +41,18 @@ public:
 protected:
     // position + rotate (template vertex × scale).
     template <typename Unit>
+    static engine::Vector3 Offset(const Unit& u, engine::Vector3 t) {
+        return u.rotate * engine::Vector3{t.x * u.scale.x, t.y * u.scale.y, t.z * u.scale.z};
+    }
+    template <typename Unit>
+    static engine::Vector3 Place(const Unit& u, engine::Vector3 t) {
+        return u.position + Offset(u, t);
+    }
+    template <typename Unit>
     static void PositionJob(std::vector<engine::Vector3>& out, const std::vector<Unit>& units, const MeshCache& c) {
         const size_t vt = c.vertices.size();
         mesh_build::RunJob(out, units.size() * vt, [&](int i) {
-            const Unit& u = units[static_cast<size_t>(i) / vt];
-            const engine::Vector3 t = c.vertices[static_cast<size_t>(i) % vt];
-            return u.position + u.rotate * engine::Vector3{t.x * u.scale.x, t.y * u.scale.y, t.z * u.scale.z};
+            return Place(units[static_cast<size_t>(i) / vt], c.vertices[static_cast<size_t>(i) % vt]);
         });
     }
     static void IndexJob(std::vector<uint32_t>& out, size_t units, const MeshCache& c);
