@@ -102,8 +102,17 @@ void IsoEditController::Attach(SceneWorldController* controller) {
     };
 }
 
+// The scene's world steps the terrain edit; a scene that is gone holds nothing.
+void IsoEditController::ReleaseTerrainEditStep() {
+    if (_sceneWorldBehavior == nullptr || !engine::ObjectRef<IsometricSceneBase>(_sceneWorldBehavior)) return;
+    SceneWorld* world = _sceneWorldBehavior->DynamicWorld();
+    if (world == nullptr || world->TerrainEditController() == &_terrainEdit)
+        _sceneWorldBehavior->SetupTerrainEditController(nullptr);
+}
+
 void IsoEditController::Init(IsoCameraController* camera, IsometricSceneBase* scene, bool editSupported) {
     if (_selected) UnselectObjects();
+    if (_sceneWorldBehavior != scene) ReleaseTerrainEditStep();
     _isoCameraController = camera;
     _sceneWorldBehavior = scene;
     _editSupported = editSupported;
@@ -112,6 +121,7 @@ void IsoEditController::Init(IsoCameraController* camera, IsometricSceneBase* sc
     _padInited = false;
     BindPad();
     _terrainEdit.Init(camera, scene, this);
+    if (scene != nullptr) scene->SetupTerrainEditController(&_terrainEdit);
     _disactive = scene == nullptr || scene->FriendAccess() || !_editSupported;
 }
 
@@ -156,6 +166,7 @@ void IsoEditController::OnDestroy() {
         _attached->onEnterWorld = nullptr;
         _attached->isEditing = nullptr;
     }
+    ReleaseTerrainEditStep();
     _terrainEdit.Dispose();
     if (_selected) UnselectObjects();
     if (_editObject) _editObject->Dispose();
@@ -465,7 +476,6 @@ void IsoEditController::Update() {
 }
 
 void IsoEditController::LateUpdate() {
-    _terrainEdit.Update();
     if (_createCountDown == 0) NextCreate();
     _createCountDown = _createCountDown >= -1 ? _createCountDown - 1 : -1;
     if (_padInited) _pad.Update();

@@ -277,6 +277,7 @@ private:
     bool _padInited = false;
     std::vector<std::pair<Core::TouchSystem::EvtType, int>> _handles;
     mutable std::unordered_map<uint64_t, int64_t> _scratchVersions;
+    void ReleaseTerrainEditStep();
     IsoTerrainEditController _terrainEdit;
 };
 

@@ -660,6 +660,13 @@ TEST_F(EnteredHomeTest, TheEditScreensScriptsStartAndEndARoadEdit) {
     EXPECT_EQ(r[3].AsInteger(), std::stoll(id));
     EXPECT_FALSE(r[4].AsBool());
     EXPECT_FALSE(r[5].AsBool());
+    // The scene's world steps the controller the screens drive.
+    IsoTerrainEditController* stepped = main->DynamicWorld()->TerrainEditController();
+    ASSERT_NE(stepped, nullptr);
+    entry->Env().DoString("CS.IsoTerrainEditController.BeginEdit(" + id + ")");
+    EXPECT_TRUE(stepped->isEditing);
+    entry->Env().DoString("CS.IsoTerrainEditController.EndEdit(false)");
+    EXPECT_FALSE(stepped->isEditing);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ void IsometricSceneBase::Init(int64_t userId, int64_t friendUserId, bool needSet
     _isoWorld = gameObject() != nullptr ? gameObject()->GetComponent<IsoWorld>() : nullptr;
     _dynamicSceneWorld = std::make_unique<DynamicSceneWorld>(
         dataManager != nullptr ? dataManager : &NewHomeSystemDataManager::Instance());
+    _dynamicSceneWorld->SetupTerrainEditController(_terrainEditController);
     _step = InitStep::WorldSetting;
     if (!InitWorldSetting()) {
         LogError("IsometricSceneBase world " + std::to_string(worldId) + ": no world setting file, the world is not shown");
@@ -153,6 +154,11 @@ void IsometricSceneBase::Update() {
         LogError("IsometricSceneBase world " + std::to_string(worldId) +
                  ": start-up failed at WorldData.Init; the world never becomes ready");
     }
+}
+
+void IsometricSceneBase::SetupTerrainEditController(IsoTerrainEditController* controller) {
+    _terrainEditController = controller;
+    if (_dynamicSceneWorld) _dynamicSceneWorld->SetupTerrainEditController(controller);
 }
 
 void IsometricSceneBase::LateUpdate() {

@@ -87,6 +87,9 @@ public:
     IsoWorld* GetIsoWorld() const { return _isoWorld; }
     MeshModifier* GetMeshModifier() const { return _meshModifier.get(); }
     SceneWorld* DynamicWorld() const { return _dynamicSceneWorld.get(); }
+    // Hands the terrain edit controller to the scene's world (now, and to a
+    // world made later), which runs its late step; none takes it back.
+    void SetupTerrainEditController(IsoTerrainEditController* controller);
     SceneWorldOperator* DynamicWorldOperator() const;
     const WorldSetting* Setting() const { return _worldSetting.get(); }
     const WorldSettingData& SettingData() const { return _worldSettingData; }
@@ -107,6 +110,7 @@ protected:
     void LateUpdate() override;
 
     std::unique_ptr<SceneWorld> _dynamicSceneWorld;
+    IsoTerrainEditController* _terrainEditController = nullptr;
     IsoWorld* _isoWorld = nullptr;
     std::unique_ptr<MeshModifier> _meshModifier;
     std::unique_ptr<ISceneDrawParts> _drawParts;

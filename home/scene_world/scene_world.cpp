@@ -1,6 +1,7 @@
 #include "home/scene_world/scene_world.h"
 
 #include "engine/component.h"
+#include "home/edit/iso_terrain_edit_controller.h"
 #include "home/edit/iso_world.h"
 #include "home/scene_world/scene_world_manager.h"
 #include "home/scene_world/scene_world_operator.h"
@@ -54,6 +55,7 @@ void SceneWorld::LateUpdate() {
     if (!_valid) return;
     _worldData->LateUpdate();
     _worldRenderer->LateUpdate();
+    if (_terrainEditController) _terrainEditController->Update();
 }
 
 void SceneWorld::CheckWorldStartReady() {

@@ -22,6 +22,7 @@ class Transform;
 namespace home {
 
 class INewHomeSystemDataManager;
+class IsoTerrainEditController;
 class IsoWorld;
 class SceneWorldOperator;
 class TerrainForbiddenZoneLinkManager;
@@ -47,6 +48,10 @@ public:
     void ResetWorldReadyState() { _ready = false; }
     void Reset();
     void SetupTerrainForbiddenZoneLinkManager(TerrainForbiddenZoneLinkManager* manager);
+    // The terrain edit controller whose late step the world runs each frame,
+    // after its data and renderer; none clears it.
+    void SetupTerrainEditController(IsoTerrainEditController* controller) { _terrainEditController = controller; }
+    IsoTerrainEditController* TerrainEditController() const { return _terrainEditController; }
 
     bool Ready() const { return _ready; }
     home::WorldData* WorldData() const { return _worldData.get(); }
@@ -73,6 +78,7 @@ private:
     IsoWorld* _isoWorld = nullptr;
     engine::Transform* _isoWorldTransform = nullptr;
     TerrainForbiddenZoneLinkManager* _linkManager = nullptr;
+    IsoTerrainEditController* _terrainEditController = nullptr;
     PlacementFlagGrid _placementGrid;
     bool _ready = false;
     bool _valid = false;
