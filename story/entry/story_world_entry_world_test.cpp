@@ -17,8 +17,12 @@
 #include "engine/log_console.h"
 #include "engine/camera.h"
 #include "engine/renderer.h"
+#include "runtime/core/event_update_env.h"
+#include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
+#include "runtime/core/timer_update_env.h"
 #include "story/entry/hook_override.h"
+#include "story/entry/story_frame.h"
 #include "story/entry/story_world_entry.h"
 #include "story/tasks/task_chapter_module.h"
 #include "story/tasks/task_manager.h"
@@ -189,6 +193,30 @@ TEST_F(EntryWorldTest, TheBlinkFollowsTheLoadedWorldsFurniture) {
     highlights->OpenFurnitureTwinkle(fid);
     EXPECT_FALSE(FurnitureTwinkleControl::World->IsRunning());
     EXPECT_EQ(building->SceneData(), nullptr);
+}
+
+// The story world's frame is the game's: the services the game updates each
+// frame are updated on it. Work handed to the main thread runs, and the blink
+// of a node lets go once its world is gone; neither happens without a frame.
+TEST_F(EntryWorldTest, TheStoryFrameUpdatesTheServicesTheGameUpdatesEachFrame) {
+    PutWorlds();
+    EXPECT_TRUE(Global::Singleton::IsCreateInstance<Global::TimerUpdateEnv>());
+    EXPECT_TRUE(Global::Singleton::IsCreateInstance<Global::EventUpdateEnv>());
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    auto* blink = dynamic_cast<FurnitureTwinkleControl*>(storyworld::IFurnitureHighlights::Installed);
+    ASSERT_NE(blink, nullptr);
+    const int64_t fid = World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style);
+    blink->OpenFurnitureTwinkle(fid);
+    ASSERT_EQ(blink->_curFId, fid);
+    bool ran = false;
+    Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->RunOnMainThread([&ran] { ran = true; });
+    World().ReleaseCurScene();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(blink->_curFId, fid);
+    story::StoryFrame::Step(1.0f / 30);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(blink->_curFId, 0) << "the blink closes once its world no longer runs";
 }
 
 // A furniture preview changes the loaded world's node; with no world loaded
