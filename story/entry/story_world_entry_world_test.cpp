@@ -42,6 +42,7 @@
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/task_areas/task_table_manager.h"
 #include "storyworld/testing/world_host_fixture.h"
+#include "storyworld/world/i_npc_world_manager.h"
 #include "ui/effects/furniture_twinkle_control.h"
 #include "ui/effects/story_twinkle_world.h"
 
@@ -217,6 +218,20 @@ TEST_F(EntryWorldTest, TheStoryFrameUpdatesTheServicesTheGameUpdatesEachFrame) {
     story::StoryFrame::Step(1.0f / 30);
     EXPECT_TRUE(ran);
     EXPECT_EQ(blink->_curFId, 0) << "the blink closes once its world no longer runs";
+}
+
+// The world behaviour is one of the frame's components: a story frame moves
+// the world (and its characters) once, not once more by hand.
+TEST_F(EntryWorldTest, TheStoryFrameMovesTheWorldOncePerFrame) {
+    PutWorlds();
+    storyworld::NpcWorldManagerFactory::Install(nullptr);  // the fixture's counting stand-in instead
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    auto* npcs = dynamic_cast<storyworld::testing::CountingNpcManager*>(World().NpcControllerManager());
+    ASSERT_NE(npcs, nullptr);
+    const int before = npcs->updates;
+    for (int i = 0; i < 3; ++i) story::StoryFrame::Step(1.0f / 30);
+    EXPECT_EQ(npcs->updates - before, 3);
 }
 
 // A furniture preview changes the loaded world's node; with no world loaded
