@@ -77,7 +77,7 @@ public:
     // click areas of its scene and whether its characters' maps are up; with
     // wiring also the entry's report as the switched world has it.
     nlohmann::ordered_json Summary(bool wiring = false) const;
-    // One host update, engine frame and round of posted work.
+    // One frame of the world (story::StoryFrame::Step), the clock moved first when given.
     void Frame(float seconds, const story::StoryFrame::ClockAdvance& advance = nullptr);
 
 private:
