@@ -18,6 +18,7 @@
 #include "runtime/core/game_event_def.h"
 #include "story/entry/section_folder.h"
 #include "story/entry/story_world_entry.h"
+#include "story/entry/story_frame.h"
 #include "story/entry/story_world_host.h"
 #include "story/npc/npc_controller_manager.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
@@ -311,8 +312,12 @@ bool JourneyStory::State::OpenTaskLine(ordered_json& happened, std::string& erro
     cutscenes = std::make_unique<StoryTaskCutscenes>(assets, [this](const ordered_json& line) { said.push_back(line); });
     cutscenes->Install(*lua);
     // The world goes on while a cut-scene plays: its characters walk and its furniture changes.
+    // Without a world a played frame is still the game's frame.
     cutscenes->OnFrame([this](float dt) {
-        if (host) host->Frame(dt);
+        if (host)
+            host->Frame(dt);
+        else
+            story::StoryFrame::Step(dt);
     });
     Lua::Class<JourneyTasksLua>(*lua, "JourneyTasks")
         // Only the open archive's own path is written, and only bytes the archive layer reads back.

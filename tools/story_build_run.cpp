@@ -197,8 +197,8 @@ void StoryBuildRun::Frame(story::TimelineManager& manager) {
         BuildRunLine({{"step", "skip"}, {"time", BuildRunTime(s.now())}});
         manager.Skip();
     }
+    // The run's frame is the world's frame too: the world moves with it.
     if (!s.needed || !s.world) return;
-    s.sample.Frame(0);
     const double now = s.now();
     storyworld::ThreeInOneManager& choice = storyworld::ThreeInOneManager::Instance();
     if (s.answerPending && choice.IsViewOpened()) {

@@ -31,7 +31,7 @@ public:
     StoryBuildRun& operator=(const StoryBuildRun&) = delete;
     // False when the cut-scene needs the world and it did not load.
     bool ok() const;
-    // After each player step.
+    // After each frame of the run (which is the world's frame as well).
     void Frame(story::TimelineManager& manager);
     // Before the run's last line: the final node styles.
     void End();

@@ -12,13 +12,13 @@
 #include "content/requests/asset_request_pack.h"
 #include "engine/asset_package.h"
 #include "engine/file_reader.h"
-#include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "engine/testing/package_writer.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "story/entry/hook_override.h"
+#include "story/entry/story_frame.h"
 #include "story/entry/story_world_entry.h"
 #include "story/npc/load_animation_manager.h"
 #include "story/npc/npc_controller.h"
@@ -321,10 +321,7 @@ bool CutsceneRunNpcs::LoadAdoptedClips() {
         const storyworld::NpcAnimGroup* anim = s_->manager->NpcAnimationTable(id);
         if (!anim) continue;
         auto loaded = s_->manager->SetupNpcAnimGroupAsync(id, anim->BaseAnimGroupId());
-        for (int i = 0; i < 1000 && !loaded.IsCompleted(); ++i) {
-            engine::FrameDriver::RunFrame(0);
-            Framework::Tasks::MainThreadContext::Instance().RunPosted();
-        }
+        for (int i = 0; i < 1000 && !loaded.IsCompleted(); ++i) story::StoryFrame::Step(0);
         ok = ok && loaded.IsCompleted() && !loaded.IsFaulted() && loaded.Result();
     }
     return ok;
@@ -349,8 +346,8 @@ void CutsceneRunNpcs::Step(float dt) {
         return;
     }
     if (!s_->manager) return;
-    // The engine's frame moves the clock the characters walk by and the prop fades.
-    engine::FrameDriver::RunFrame(dt);
+    // The frame moves the clock the characters walk by and the prop fades.
+    story::StoryFrame::Step(dt);
     AfterFrame();
 }
 

@@ -72,7 +72,7 @@ public:
     engine::Transform* root() const;
     // Who is shown and hidden now, in the table's order.
     nlohmann::ordered_json Shown() const;
-    // One engine frame of dt and then AfterFrame.
+    // One frame of dt (the world's, or a story frame without one) and then AfterFrame.
     void Step(float dt);
     // After an engine frame (which moves the walks and the prop fades): the
     // characters' update, then the lines of what changed.

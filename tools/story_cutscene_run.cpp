@@ -14,15 +14,14 @@
 #include "engine/file_reader.h"
 #include "engine/resources.h"
 #include "engine/timeline.h"
-#include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
-#include "runtime/core/time_manager.h"
 #include "services/files/account_manager.h"
 #include "services/files/file_manager.h"
 #include "story/entry/hook_override.h"
+#include "story/entry/story_frame.h"
 #include "story/npc/npc_controller.h"
 #include "story/npc/npc_controller_manager.h"
 #include "story/tasks/task_manager.h"
@@ -128,6 +127,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     if (cast.manager()) cast.manager()->MakeCurrent();
     Global::ManualFrameClock clock;
     Global::ScopedFrameClock useClock(clock);
+    const story::StoryFrame::ClockAdvance advance = [&clock](float seconds) { clock.Advance(seconds); };
     auto* player = engine::CutscenePlayer::Instance();
     auto& manager = story::TimelineManager::Get();
     const auto cameraWatch = WatchCutsceneCamera(manager, [&now] { return now; });
@@ -152,8 +152,7 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     bool prepared = false;
     player->PrepareAssetsAsync(&asset, [&prepared] { prepared = true; });
     for (int i = 0; i < 100 && !prepared; ++i) {
-        engine::FrameDriver::RunFrame(0);  // the engine frames that finish the pack loads
-        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        story::StoryFrame::Step(0, advance);  // the frames that finish the pack loads
         build.Frame(manager);
     }
     if (!prepared || !manager.IsReady) {
@@ -208,18 +207,11 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     bool playing = manager.IsPlaying();
     size_t running = 0;
     int after = 0;
-    auto* timers = Core::Manager::TimeManager::Instance();
     for (int frame = 0; frame < 30 * 180 && after < kCutsceneRunAfterFrames; ++frame) {
-        clock.Advance(kCutsceneRunFrame);
         now += kCutsceneRunFrame;
-        timers->Update();
-        manager.Step(kCutsceneRunFrame);
-        // One engine frame: the walks, fades and tweens move once.
-        engine::FrameDriver::RunFrame(kCutsceneRunFrame);
+        // One frame: the timelines, walks, fades and tweens move once.
+        story::StoryFrame::Step(kCutsceneRunFrame, advance);
         cast.AfterFrame();
-        if (Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>())
-            story::FreedomTimelinePlayable::Instance().Step(kCutsceneRunFrame);
-        Framework::Tasks::MainThreadContext::Instance().RunPosted();
         talk.Frame();
         build.Frame(manager);
         if (!ended && manager.IsPlaying() != playing) {

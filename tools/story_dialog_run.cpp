@@ -9,9 +9,9 @@
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
-#include "runtime/core/time_manager.h"
 #include "story/dialogs/dialog_controller.h"
 #include "story/entry/hook_override.h"
+#include "story/entry/story_frame.h"
 #include "story/entry/story_world_entry.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/dialogs/dialog_test_scene.h"
@@ -73,17 +73,11 @@ int RunStoryDialogs(const std::string& assets, int64_t id) {
     view.controller()->onNextClickCallback = [&module] { module.OnNextClick(); };
     bool closing = false;
     auto started = scene.PlayTask();
-    auto* timers = Core::Manager::TimeManager::Instance();
     // Ten seconds of frames per dialog bound the run.
     const int limit = static_cast<int>(scene.dialogList().size()) * 300 + 300;
     int frame = 0;
     for (; frame < limit && scene.isPlaying(); ++frame) {
-        clock.Advance(kDialogRunFrame);
-        timers->Update();
-        manager.Step(kDialogRunFrame);
-        if (Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>())
-            story::FreedomTimelinePlayable::Instance().Step(kDialogRunFrame);
-        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        story::StoryFrame::Step(kDialogRunFrame, [&clock](float s) { clock.Advance(s); });
         view.Step(kDialogRunFrame);
         if (view.TakeFinished()) {
             // The box closes before the cut-scene goes on.

@@ -24,7 +24,6 @@
 #include "engine/component_registry.h"
 #include "engine/data_folder_lock.h"
 #include "engine/file_reader.h"
-#include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
 #include "engine/physics.h"
@@ -396,7 +395,8 @@ bool SceneRunFadeTransition(storyworld::IsometricWorld& w, storyworld::Attachmen
 // a style is highlighted, confirmed while a cut-scene plays and applied once
 // it ends; then the activity furniture goes away out of view. One JSON line
 // per step ("choiceStep"); false when a step did not happen.
-bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::IsometricWorld& w, int world) {
+bool SceneRunChoice(story::StoryWorldHost& worldHost, storyworld::IsometricWorld& w, int world) {
+    storyworld::IsometricWorldBehavior& host = *worldHost.Behaviour();
     using storyworld::ThreeInOneManager;
     using Ev = Core::Event::GameEventDef;
     // A style of the three-style group (one of its styles without an icon);
@@ -441,10 +441,8 @@ bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::Isomet
     activity.Init();
     auto settle = [&] {
         for (int i = 0; i < kSceneRunSettleFrames; ++i) {
-            host.Update();
+            worldHost.Frame(kSceneRunFrameSeconds);
             activity.Update();
-            engine::FrameDriver::RunFrame(kSceneRunFrameSeconds);
-            Framework::Tasks::MainThreadContext::Instance().RunPosted();
         }
     };
     auto line = [&](const char* step, ordered_json extra = ordered_json::object()) {
@@ -484,9 +482,7 @@ bool SceneRunChoice(storyworld::IsometricWorldBehavior& host, storyworld::Isomet
     ok = ok && shown() != before;
     line("cut-scene ended", {{"waiting", choice.preConfirmList().size()}, {"from", before}});
     auto frame = [&] {
-        host.Update();
-        engine::FrameDriver::RunFrame(kSceneRunFrameSeconds);
-        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        worldHost.Frame(kSceneRunFrameSeconds);
     };
     ok = SceneRunFadeTransition(w, w.Scene() ? w.Scene()->GetFssAttachmentById(shown()) : nullptr, frame, line) && ok;
     ok = SceneRunFeatureFurniture(w, settle, line) && ok;
@@ -540,7 +536,7 @@ constexpr const char* kSceneRunHomeName = "Rosehill";
 // transition section, and the iris covers and uncovers the screen, answered
 // by the overlay screen script. One JSON line per step; false when one did
 // not happen.
-bool SceneRunFurther(storyworld::IsometricWorldBehavior& host, storyworld::IsometricWorld& w, int world, const fs::path& assets,
+bool SceneRunFurther(story::StoryWorldHost& worldHost, storyworld::IsometricWorld& w, int world, const fs::path& assets,
                      SceneRunSections& packed) {
     using storyworld::FnPropertyType;
     Lua::Env lua;
@@ -561,9 +557,7 @@ bool SceneRunFurther(storyworld::IsometricWorldBehavior& host, storyworld::Isome
     auto frames = [&](const std::function<bool()>& done, int most) {
         for (int i = 0; i < most; ++i) {
             if (done && done()) return i;
-            host.Update();
-            engine::FrameDriver::RunFrame(kSceneRunFrameSeconds);
-            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+            worldHost.Frame(kSceneRunFrameSeconds);
             lua.DoString("StoryOverlay.Tick()", "tick");
         }
         return done && !done() ? -1 : most;
@@ -781,7 +775,6 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     // its character tables (loaded before the switch) current, and the story's
     // character manager is made over them through the entry's factory.
     worldHost.Build({.tables = &tables, .sections = &packed.manager});
-    storyworld::IsometricWorldBehavior* host = worldHost.Behaviour();
     storyworld::IsometricWorld& w = *worldHost.World();
     int switched = 0;
     const uint32_t observer = Core::Event::EventManager::Instance()->RegisterObserver(
@@ -799,9 +792,9 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     if (ok) worldHost.Settle(kSceneRunSettleFrames, kSceneRunFrameSeconds);
     const int endOfLoading = worldHost.LoadingsEnded();
     flush();
-    const bool chose = ok && endOfLoading == 1 && SceneRunChoice(*host, w, world);
+    const bool chose = ok && endOfLoading == 1 && SceneRunChoice(worldHost, w, world);
     if (ok && endOfLoading == 1 && !chose) std::cerr << "tessily_story: world " << world << ": the style choice did not finish\n";
-    const bool further = chose && SceneRunFurther(*host, w, world, assets, packed);
+    const bool further = chose && SceneRunFurther(worldHost, w, world, assets, packed);
     if (chose && !further) std::cerr << "tessily_story: world " << world << ": the task, transition or cover steps did not finish\n";
     Core::Event::EventManager::Instance()->UnRegisterObserver(observer);
     if (ok && endOfLoading != 1) std::cerr << "tessily_story: world " << world << " did not finish loading\n";
@@ -896,6 +889,6 @@ ordered_json StorySampleWorld::Summary(bool wiring) const {
     return j;
 }
 
-void StorySampleWorld::Frame(float seconds) {
-    if (parts_->host) parts_->host->Frame(seconds);
+void StorySampleWorld::Frame(float seconds, const story::StoryFrame::ClockAdvance& advance) {
+    if (parts_->host) parts_->host->Frame(seconds, advance);
 }

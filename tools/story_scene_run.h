@@ -33,6 +33,8 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
 
 #include <nlohmann/json.hpp>
 
+#include "story/entry/story_frame.h"
+
 namespace storyworld {
 class IsometricWorld;
 class IsometricWorldBehavior;
@@ -75,8 +77,8 @@ public:
     // click areas of its scene and whether its characters' maps are up; with
     // wiring also the entry's report as the switched world has it.
     nlohmann::ordered_json Summary(bool wiring = false) const;
-    // One host update, engine frame and round of posted work.
-    void Frame(float seconds);
+    // One frame of the world (story::StoryFrame::Step), the clock moved first when given.
+    void Frame(float seconds, const story::StoryFrame::ClockAdvance& advance = nullptr);
 
 private:
     struct Parts;

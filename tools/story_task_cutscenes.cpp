@@ -6,9 +6,8 @@
 
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
-#include "runtime/core/task.h"
-#include "runtime/core/time_manager.h"
 #include "services/lua/binding/lua_binding.h"
+#include "story/entry/story_frame.h"
 #include "story/entry/story_world_entry.h"
 #include "story/dialogs/dialog_controller.h"
 #include "story/dialogs/dialog_module.h"
@@ -28,6 +27,9 @@ constexpr float kTaskCutsceneFrame = 1.0f / 30;
 constexpr int kTaskCutsceneMaxFrames = 30 * 60;
 
 struct StoryCutscenes {};
+
+// The task line's virtual clock.
+void AdvanceClock(float seconds) { Global::FrameClock::Default().Advance(seconds); }
 
 }  // namespace
 
@@ -60,16 +62,12 @@ void StoryTaskCutscenes::Install(Lua::Env& lua) {
     Lua::Class<StoryCutscenes>(lua, "StoryCutscenes")
         .StaticProperty("DialogScreen", [screen] { return screen->controller(); })
         .Static("PlayFrames", [this, screen](std::function<bool()> done) {
-            auto& clock = Global::FrameClock::Default();
-            auto* timers = Core::Manager::TimeManager::Instance();
             for (int frame = 0; frame < kTaskCutsceneMaxFrames; ++frame) {
-                clock.Advance(kTaskCutsceneFrame);
-                if (timers) timers->Update();
-                if (story::TimelineManager* m = story::TimelineManager::Existing()) m->Step(kTaskCutsceneFrame);
-                if (Global::Singleton::IsCreateInstance<story::FreedomTimelinePlayable>())
-                    story::FreedomTimelinePlayable::Instance().Step(kTaskCutsceneFrame);
-                if (_onFrame) _onFrame(kTaskCutsceneFrame);
-                Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                // The frame's timers and timeline players are the registry's services.
+                if (_onFrame)
+                    _onFrame(kTaskCutsceneFrame);
+                else
+                    story::StoryFrame::Step(kTaskCutsceneFrame, AdvanceClock);
                 screen->Step(kTaskCutsceneFrame);
                 if (done()) return true;
             }

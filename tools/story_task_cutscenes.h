@@ -29,7 +29,10 @@ public:
     // Offers "StoryCutscenes", the dialog module and screen, the task
     // cut-scene module, and the modules the driver requires from <assets>/Lua.
     void Install(Lua::Env& lua);
-    // Runs after each played frame's cut-scene step (the world's characters).
+    // The world's frame (one story::StoryFrame::Step that moves the run's
+    // clock, the world's characters with it), run for each played frame;
+    // without one a played frame is a story frame of no world on the task
+    // line's clock.
     void OnFrame(std::function<void(float dt)> step) { _onFrame = std::move(step); }
 
 private:

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/core/event_manager.h"
+#include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/world_config_table_instance.h"
-#include "runtime/core/task.h"
 #include "services/lua/binding/lua_binding.h"
 #include "story/entry/hook_override.h"
 #include "story/entry/story_world_entry.h"
@@ -38,6 +38,9 @@ double TaskNpcsRound(float v) { return std::round(static_cast<double>(v) * 1000.
 constexpr int32_t kTaskNpcsWorld = 1;
 
 void TaskNpcsPut(nlohmann::ordered_json j) { std::cout << j.dump() << "\n" << std::flush; }
+
+// The task line's virtual clock, which every frame of the world moves.
+void TaskNpcsClock(float seconds) { Global::FrameClock::Default().Advance(seconds); }
 
 }  // namespace
 
@@ -99,7 +102,7 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
     if (!error_.empty()) return;
     // The camera looks at the square's furniture, which its render grid streams in.
     s->world->WorldHost()->LookAt(0, -3);
-    for (int frame = 0; frame < kTaskNpcsPlaceFrames; ++frame) s->world->Frame(kTaskNpcsFrame);
+    for (int frame = 0; frame < kTaskNpcsPlaceFrames; ++frame) s->world->Frame(kTaskNpcsFrame, TaskNpcsClock);
     nlohmann::ordered_json line{{"event", "world"}};
     const nlohmann::ordered_json summary = s->world->Summary();
     for (const auto& [k, v] : summary.items()) line[k] = v;
@@ -120,7 +123,7 @@ StoryTaskNpcs::StoryTaskNpcs(config::FlatbufferObjManager& tables, const std::st
                 if (k != "step") out[k] = v;
             TaskNpcsPut(std::move(out));
         },
-        [world](float dt) { world->Frame(dt); },
+        [world](float dt) { world->Frame(dt, TaskNpcsClock); },
         [](int32_t npc, const storyworld::NavPath& path) {
             nlohmann::ordered_json points = nlohmann::ordered_json::array();
             if (path)
@@ -199,7 +202,6 @@ void StoryTaskNpcs::Install(Lua::Env& lua) {
             m->SetupNpc4Task(task, false, [&placed] { placed = true; });
             for (int frame = 0; frame < kTaskNpcsPlaceFrames && !placed; ++frame) {
                 Step(kTaskNpcsFrame);
-                Framework::Tasks::MainThreadContext::Instance().RunPosted();
             }
             if (placed) s->Placed(task);
             return placed;
@@ -211,7 +213,6 @@ void StoryTaskNpcs::Install(Lua::Env& lua) {
         .Static("PlayFrames", [this](std::function<bool()> done, int frames) {
             for (int frame = 0; frame < frames; ++frame) {
                 Step(kTaskNpcsFrame);
-                Framework::Tasks::MainThreadContext::Instance().RunPosted();
                 if (done()) return true;
             }
             return false;

@@ -39,7 +39,6 @@
 #include "storyworld/navigation/bezier_path.h"
 #include "story/npc/npc_hand_object.h"
 #include "runtime/core/frame_clock.h"
-#include "runtime/core/time_manager.h"
 #include "engine/component_registry.h"
 #include "engine/tween.h"
 #include "tables/character_tables.h"
@@ -70,6 +69,7 @@
 #include "tools/story_npc_run.h"
 #include "storyworld/task_areas/task_table_manager.h"
 #include "tools/story_script_reader.h"
+#include "story/entry/story_frame.h"
 #include "story/entry/story_world_entry.h"
 #include "story/entry/story_world_host.h"
 
@@ -269,8 +269,8 @@ public:
         while (clock_.time() < t - 1e-4f) {
             clock_.Advance(kFrame);
             while (next_ < plan_.size() && plan_[next_].at("t").get<float>() <= clock_.time() + 1e-4f) Do(plan_[next_++], hand);
-            Core::Manager::TimeManager::Instance()->Update();
-            engine::Tweening::Update(kFrame);
+            // The props' timers and tweens move with the world's frame.
+            story::StoryFrame::Step(kFrame);
         }
     }
 

@@ -343,10 +343,12 @@ TEST(TessilyStory, StateRunGivesTheSameFramesEveryRun) {
     ASSERT_EQ(frames.size(), 9u);
     EXPECT_EQ(frames.front()["world"], 2);
     frames.erase(frames.begin());
-    // The first view loads area 1's corner, with the grid's margin of a cell round the view.
+    // The first view loads area 1's corner, with the grid's margin of a cell round the view:
+    // its first frame places what the view sees, the margin streams in behind it.
     EXPECT_EQ(frames[0]["cells"], nlohmann::json::parse("[[-1,-1],[3,3]]"));
     EXPECT_EQ(frames[0]["changed"], nlohmann::json::array({1}));
-    EXPECT_FALSE(frames[0]["Loading"].empty());
+    EXPECT_FALSE(frames[0]["Ready"].empty());
+    for (int slot : {4, 9, 14}) EXPECT_NE(std::find(frames[1]["Ready"].begin(), frames[1]["Ready"].end(), slot), frames[1]["Ready"].end()) << slot;
     // Panning on into area 2 releases what the view left behind.
     EXPECT_FALSE(frames[4]["released"].empty());
     for (size_t i = 1; i < frames.size(); ++i) EXPECT_GE(frames[i]["version"], frames[i - 1]["version"]);
@@ -984,7 +986,7 @@ TEST(TessilyStory, TheTaskLinePlacesItsCharactersAroundEachCutsceneAsItsFixtureS
     ASSERT_EQ(chat.size(), 4u);
     EXPECT_EQ(chat[0]["id"], 2);
     EXPECT_EQ(chat[0]["action"], 1);
-    EXPECT_EQ(chat[1], nlohmann::json::parse(R"({"event":"balloon","id":2,"text":"#20102","duration":1.0,"shock":false,"time":0.167})"));
+    EXPECT_EQ(chat[1], nlohmann::json::parse(R"({"event":"balloon","id":2,"text":"#20102","duration":1.0,"shock":false,"time":0.367})"));
     EXPECT_EQ(chat[2]["id"], 4);
     EXPECT_EQ(chat[2]["action"], 1);
     EXPECT_EQ(chat[3]["id"], 4);

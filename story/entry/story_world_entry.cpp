@@ -24,6 +24,7 @@
 #include "services/audio/audio_manager.h"
 #include "services/lua/lua_manager.h"
 #include "story/dialogs/dialog_module.h"
+#include "story/entry/story_frame.h"
 #include "story/entry/story_world_services.h"
 #include "story/npc/npc_behavior_manager.h"
 #include "story/npc/npc_controller_lua.h"
@@ -373,6 +374,8 @@ NPCBehaviorManager::TimelineLoader BehaviourCutsceneFolder(std::filesystem::path
 }  // namespace
 
 void StoryWorldEntry::Install(Options options) {
+    // The services the world's frame updates, as the game's boot makes them.
+    StoryFrame::EnsureServices();
     InstallTaskHooks(std::move(options.startDownload));
     if (options.archiveFiles) InstallArchiveFiles();
     InstallTextHooks();

@@ -31,8 +31,12 @@
 #include "story/npc/npc_controller_manager.h"
 #include "engine/camera.h"
 #include "engine/renderer.h"
+#include "runtime/core/event_update_env.h"
+#include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
+#include "runtime/core/timer_update_env.h"
 #include "story/entry/hook_override.h"
+#include "story/entry/story_frame.h"
 #include "story/entry/story_world_entry.h"
 #include "story/tasks/task_chapter_module.h"
 #include "story/tasks/task_manager.h"
@@ -63,6 +67,7 @@
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/task_areas/task_table_manager.h"
 #include "storyworld/testing/world_host_fixture.h"
+#include "storyworld/world/i_npc_world_manager.h"
 #include "ui/effects/furniture_twinkle_control.h"
 #include "ui/effects/story_twinkle_world.h"
 
@@ -537,6 +542,44 @@ TEST_F(EntryWorldTest, AStoppedCutsceneLetsGoOfTheSectionsItHeldForAWhile) {
     EXPECT_FALSE(manager.HasSectionPack(pack)) << "let go at the stop";
     EXPECT_TRUE(manager.HasSectionPack(*tables::SectionPacks::PackName(storyworld::testing::KeyOf(storyworld::testing::StyleFid(1, 0, 1)))))
         << "the world's own furniture sections stay";
+}
+
+// The story world's frame is the game's: the services the game updates each
+// frame are updated on it. Work handed to the main thread runs, and the blink
+// of a node lets go once its world is gone; neither happens without a frame.
+TEST_F(EntryWorldTest, TheStoryFrameUpdatesTheServicesTheGameUpdatesEachFrame) {
+    PutWorlds();
+    EXPECT_TRUE(Global::Singleton::IsCreateInstance<Global::TimerUpdateEnv>());
+    EXPECT_TRUE(Global::Singleton::IsCreateInstance<Global::EventUpdateEnv>());
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    auto* blink = dynamic_cast<FurnitureTwinkleControl*>(storyworld::IFurnitureHighlights::Installed);
+    ASSERT_NE(blink, nullptr);
+    const int64_t fid = World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style);
+    blink->OpenFurnitureTwinkle(fid);
+    ASSERT_EQ(blink->_curFId, fid);
+    bool ran = false;
+    Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->RunOnMainThread([&ran] { ran = true; });
+    World().ReleaseCurScene();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(blink->_curFId, fid);
+    story::StoryFrame::Step(1.0f / 30);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(blink->_curFId, 0) << "the blink closes once its world no longer runs";
+}
+
+// The world behaviour is one of the frame's components: a story frame moves
+// the world (and its characters) once, not once more by hand.
+TEST_F(EntryWorldTest, TheStoryFrameMovesTheWorldOncePerFrame) {
+    PutWorlds();
+    storyworld::NpcWorldManagerFactory::Install(nullptr);  // the fixture's counting stand-in instead
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    auto* npcs = dynamic_cast<storyworld::testing::CountingNpcManager*>(World().NpcControllerManager());
+    ASSERT_NE(npcs, nullptr);
+    const int before = npcs->updates;
+    for (int i = 0; i < 3; ++i) story::StoryFrame::Step(1.0f / 30);
+    EXPECT_EQ(npcs->updates - before, 3);
 }
 
 // A furniture preview changes the loaded world's node; with no world loaded

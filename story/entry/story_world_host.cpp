@@ -1,11 +1,10 @@
 #include "story/entry/story_world_host.h"
 
 #include "engine/camera.h"
-#include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/transform.h"
-#include "runtime/core/task.h"
+#include "story/entry/story_frame.h"
 #include "story/entry/story_world_entry.h"
 #include "story/npc/npc_controller_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
@@ -104,10 +103,9 @@ bool StoryWorldHost::Switch(int32_t worldId) {
     return _behaviour != nullptr && storyworld::IsometricWorldBehavior::SwitchWorldAsync(worldId, false, 0);
 }
 
-void StoryWorldHost::Frame(float seconds) {
-    if (_behaviour) _behaviour->Update();
-    engine::FrameDriver::RunFrame(seconds);
-    Framework::Tasks::MainThreadContext::Instance().RunPosted();
+void StoryWorldHost::Frame(float seconds, const StoryFrame::ClockAdvance& advance) {
+    // The world behaviour is a component of the frame: the engine updates it.
+    StoryFrame::Step(seconds, advance);
 }
 
 bool StoryWorldHost::Settle(int frames, float seconds) {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "story/entry/story_frame.h"
+
 namespace config {
 class FlatbufferObjManager;
 }
@@ -50,8 +52,9 @@ public:
     void Build(Parts parts);
     // The switch's answer; its loading goes on over the frames.
     bool Switch(int32_t worldId);
-    // One behaviour update, engine frame and round of posted work.
-    void Frame(float seconds);
+    // One frame of the world as the game runs it (StoryFrame::Step), the
+    // caller's clock moved first when given.
+    void Frame(float seconds, const StoryFrame::ClockAdvance& advance = nullptr);
     // Frames until the world's loading ended (at most `frames`); true once it has.
     bool Settle(int frames, float seconds);
     int LoadingsEnded() const { return _loadingsEnded; }
