@@ -264,6 +264,24 @@ protected:
         EXPECT_TRUE(load.IsCompleted() && load.Result());
         return *tasks;
     }
+    // World 2's area 1 also lists node 1's second and third styles (tables of
+    // their own: the fixture's scene already holds the first ones).
+    void PutNodeOnesOtherStyles() {
+        using storyworld::testing::StyleFid;
+        PutTable(folder, "WorldConfigTable", "Worlds.bin",
+                 R"({"WorldID": 2, "AreaLocation": "Area/World2Styles", "NavLinkPoint": "Link_W2", "NpcToNavType": "NpcNav_W2",
+                     "NavTypeToRegion": "Region_W2"},
+                    {"WorldID": 3, "AreaLocation": "Area/World3", "NavLinkPoint": "Link_W3"})");
+        PutTable(folder, "AreaConfigTable", "Area/World2Styles.bin",
+                 R"({"AreaID": 10201, "FurnitureLocation": "FIDConfig/W02A01S"}, {"AreaID": 10202, "FurnitureLocation": "FIDConfig/W02A02"})");
+        std::vector<int64_t> listed;
+        for (int32_t n = 0; n < 2; ++n)
+            for (int64_t f : {StyleFid(1, n, 1), storyworld::testing::StateFid(1, n, 0), storyworld::testing::StateFid(1, n, 1)})
+                listed.push_back(f);
+        listed.push_back(StyleFid(1, 1, 2));
+        listed.push_back(StyleFid(1, 1, 3));
+        storyworld::testing::PutArea(folder, "FIDConfig/W02A01S", 2, 1, 2, listed);
+    }
     std::filesystem::path data;
     std::shared_ptr<config::ITableAssetLoader> sharedLoader;
 };
@@ -365,20 +383,7 @@ TEST_F(EntryTaskLineTest, ACompletedTasksStyleShowsInTheWorldSwitchedTo) {
     const std::string chosen = std::to_string(StyleFid(1, 1, 2));
     PutTable(folder, "AreaTaskFnRecord", "TFNS_W02A01.bin",
              R"({"TaskId":10201002,"Records":[{"FnType":2,"Value":)" + chosen + R"(,"FnIndex":1}]})", "TaskRecords");
-    // World 2's area 1 also lists node 1's second style (tables of their own:
-    // the fixture's scene already holds the first ones).
-    PutTable(folder, "WorldConfigTable", "Worlds.bin",
-             R"({"WorldID": 2, "AreaLocation": "Area/World2Styles", "NavLinkPoint": "Link_W2", "NpcToNavType": "NpcNav_W2",
-                 "NavTypeToRegion": "Region_W2"},
-                {"WorldID": 3, "AreaLocation": "Area/World3", "NavLinkPoint": "Link_W3"})");
-    PutTable(folder, "AreaConfigTable", "Area/World2Styles.bin",
-             R"({"AreaID": 10201, "FurnitureLocation": "FIDConfig/W02A01S"}, {"AreaID": 10202, "FurnitureLocation": "FIDConfig/W02A02"})");
-    std::vector<int64_t> listed;
-    for (int32_t n = 0; n < 2; ++n)
-        for (int64_t f : {StyleFid(1, n, 1), storyworld::testing::StateFid(1, n, 0), storyworld::testing::StateFid(1, n, 1)})
-            listed.push_back(f);
-    listed.push_back(StyleFid(1, 1, 2));
-    storyworld::testing::PutArea(folder, "FIDConfig/W02A01S", 2, 1, 2, listed);
+    PutNodeOnesOtherStyles();
     struct Case {
         const char* what;
         std::vector<std::pair<TaskState, std::vector<int32_t>>> lists;
@@ -396,6 +401,47 @@ TEST_F(EntryTaskLineTest, ACompletedTasksStyleShowsInTheWorldSwitchedTo) {
         ASSERT_TRUE(World().SwitchWorldAsyncOK);
         EXPECT_EQ(World().Data()->GetFnProperty(1, 1, storyworld::FnPropertyType::Style), c.shown);
         EXPECT_EQ(World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style), StyleFid(1, 0, 1)) << "no task records it";
+    }
+}
+
+// A finished area shows the furniture of the last task area finished: in the
+// task line's own world the area before the current one, in an earlier world
+// (world 2 while the task line is in world 3) that world's last area. Scene
+// area 1's snapshots put node 1 in its second style once 10201 is finished and
+// in its third once 10202 is.
+TEST_F(EntryTaskLineTest, AnEarlierWorldShowsItsLastAreasFinishedFurniture) {
+    using story::TaskState;
+    using storyworld::testing::StyleFid;
+    PutNodeOnesOtherStyles();
+    PutTaskChain(10201, 3);
+    PutTaskChain(10202, 4);
+    PutTaskChain(10301, 2);
+    auto snapshot = [](int32_t taskArea, int32_t tagTask, int64_t nodeOneStyle) {
+        return R"({"TaskWorldAreaId":)" + std::to_string(taskArea) + R"(,"TaskFragments":[{"FragmentTagTaskId":)" +
+               std::to_string(tagTask) + R"(,"AreaState":-1,"AreaAbility":-1,"FnStates":[{"State":-1,"Style":-1},{"State":-1,"Style":)" +
+               std::to_string(nodeOneStyle) + "}]}]}";
+    };
+    PutTable(folder, "AreaFragment", "ASF_W02A01.bin",
+             snapshot(10201, 10201003, StyleFid(1, 1, 2)) + "," + snapshot(10202, 10202004, StyleFid(1, 1, 3)), "TaskAreaFragments");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<TaskState, std::vector<int32_t>>> lists;
+        int32_t target;
+        int64_t shown;
+    };
+    const Case cases[] = {
+        {"the task line in world 2's first area: nothing finished", {{TaskState::Current, {10201001}}}, 10201, StyleFid(1, 1, 1)},
+        {"the task line in world 2's second area", {{TaskState::CompletedAndConfirm, {10202001}}, {TaskState::Current, {10202002}}},
+         10202, StyleFid(1, 1, 2)},
+        {"the task line in world 3", {{TaskState::Current, {10301001}}}, 10202, StyleFid(1, 1, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadTaskLine(c.lists).IsInitialized());
+        SwitchedAgain();
+        ASSERT_TRUE(World().SwitchWorldAsyncOK);
+        EXPECT_EQ(World().TargetTaskWorldAreaId, c.target);
+        EXPECT_EQ(World().Data()->GetFnProperty(1, 1, storyworld::FnPropertyType::Style), c.shown);
     }
 }
 
