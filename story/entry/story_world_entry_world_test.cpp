@@ -553,36 +553,61 @@ TEST_F(EntryWorldTest, TapsRaiseTheFurnituresInteractionOrTheChoiceThroughTheEnt
 
 // A cut-scene's effect section is held by the world's section manager while
 // the cut-scene is prepared and plays, and let go when the world's skip stops it.
-TEST_F(EntryWorldTest, AStoppedCutsceneLetsGoOfTheSectionsItHeldForAWhile) {
-    PutWorlds();
+class EntryCutsceneTest : public EntryWorldTest {
+protected:
+    // World 2 loaded, and a cut-scene whose fade-effect clip names the effect section.
+    void SetUp() override {
+        EntryWorldTest::SetUp();
+        PutWorlds();
+        packs->Put(std::string(tables::SectionPacks::kPackFolder) + *tables::SectionPacks::PackFileName(effect),
+                   tables::samples::Pack({{effect, tables::samples::Section({0, std::nullopt, {}, {}})}}));
+        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+        UntilLoaded();
+        auto clip = std::make_shared<story::FadeEffectPlayClip>();
+        clip->template_.effectPrefabNames = {effect};
+        clip->template_.effectId = {storyworld::testing::StyleFid(1, 0, 1)};
+        auto track = std::make_shared<engine::TrackAsset>();
+        track->clips.push_back({0, 1, "effect", clip});
+        timeline->rootTracks.push_back(track);
+        Player().Init();
+    }
+    bool HoldsTheWorldsOwnSections() {
+        return manager.HasSectionPack(*tables::SectionPacks::PackName(storyworld::testing::KeyOf(storyworld::testing::StyleFid(1, 0, 1))));
+    }
     const std::string effect = std::to_string(storyworld::testing::StyleFid(1, 0, 9)) + ".bytes";
     const std::string pack = *tables::SectionPacks::PackName(effect);
-    packs->Put(std::string(tables::SectionPacks::kPackFolder) + *tables::SectionPacks::PackFileName(effect),
-               tables::samples::Pack({{effect, tables::samples::Section({0, std::nullopt, {}, {}})}}));
-    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
-    UntilLoaded();
-    auto clip = std::make_shared<story::FadeEffectPlayClip>();
-    clip->template_.effectPrefabNames = {effect};
-    clip->template_.effectId = {storyworld::testing::StyleFid(1, 0, 1)};
-    auto track = std::make_shared<engine::TrackAsset>();
-    track->clips.push_back({0, 1, "effect", clip});
-    auto timeline = std::make_shared<engine::TimelineAsset>();
-    timeline->rootTracks.push_back(track);
-    story::TimelineManager& player = story::TimelineManager::Get();
-    player.Init();
-    auto prepared = player.PrepareAssetsAsync(timeline);
+    std::shared_ptr<engine::TimelineAsset> timeline = std::make_shared<engine::TimelineAsset>();
+    static story::TimelineManager& Player() { return story::TimelineManager::Get(); }
+};
+
+TEST_F(EntryCutsceneTest, AStoppedCutsceneLetsGoOfTheSectionsItHeldForAWhile) {
+    auto prepared = Player().PrepareAssetsAsync(timeline);
     ASSERT_TRUE(FramesUntil([&] { return prepared.IsCompleted(); }, 100));
     ASSERT_FALSE(prepared.IsFaulted());
     EXPECT_TRUE(manager.HasSectionPack(pack)) << "held for the cut-scene";
-    player.Play(timeline, nullptr, nullptr);
-    ASSERT_TRUE(player.IsPlaying());
+    Player().Play(timeline, nullptr, nullptr);
+    ASSERT_TRUE(Player().IsPlaying());
     // The world's skip stops the playing cut-scene.
     host->SkipCurTask();
-    EXPECT_FALSE(player.IsPlaying());
-    EXPECT_EQ(player.stopReason, story::TimelineStopReason::Skip);
+    EXPECT_FALSE(Player().IsPlaying());
+    EXPECT_EQ(Player().stopReason, story::TimelineStopReason::Skip);
     EXPECT_FALSE(manager.HasSectionPack(pack)) << "let go at the stop";
-    EXPECT_TRUE(manager.HasSectionPack(*tables::SectionPacks::PackName(storyworld::testing::KeyOf(storyworld::testing::StyleFid(1, 0, 1)))))
-        << "the world's own furniture sections stay";
+    EXPECT_TRUE(HoldsTheWorldsOwnSections()) << "the world's own furniture sections stay";
+}
+
+// A cut-scene whose asset pack cannot load is not prepared, and lets go at
+// once of the sections it took for a while; the world's own stay.
+TEST_F(EntryCutsceneTest, ACutsceneWhosePackFailsLetsGoOfTheSectionsItHeldForAWhile) {
+    const story::HookOverride refused(story::TimelineManager::LoadPack,
+                                      story::TimelineManager::PackLoader([](const std::vector<std::string>&) -> AssetBundleMgr::AssetRequestPack* {
+                                          throw std::runtime_error("the pack is refused");
+                                      }));
+    auto prepared = Player().PrepareAssetsAsync(timeline);
+    ASSERT_TRUE(FramesUntil([&] { return prepared.IsCompleted(); }, 100));
+    EXPECT_TRUE(prepared.IsFaulted());
+    EXPECT_FALSE(Player().IsReady);
+    EXPECT_FALSE(manager.HasSectionPack(pack)) << "let go when the pack failed";
+    EXPECT_TRUE(HoldsTheWorldsOwnSections());
 }
 
 // A furniture preview changes the loaded world's node; with no world loaded
