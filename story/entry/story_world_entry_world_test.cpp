@@ -40,6 +40,8 @@
 #include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "story/timeline/animation_world.h"
 #include "story/timeline/fade_effect_clip.h"
+#include "story/timeline/language_clip.h"
+#include "story/timeline/timeline_language.h"
 #include "services/lua/binding/lua_env.h"
 #include "services/lua/lua_manager.h"
 #include "ui/framework/ui_manager.h"
@@ -596,8 +598,16 @@ TEST_F(EntryCutsceneTest, AStoppedCutsceneLetsGoOfTheSectionsItHeldForAWhile) {
 }
 
 // A cut-scene whose asset pack cannot load is not prepared, and lets go at
-// once of the sections it took for a while; the world's own stay.
+// once of the sections it took for a while and of its texts; the world's own
+// sections stay.
 TEST_F(EntryCutsceneTest, ACutsceneWhosePackFailsLetsGoOfTheSectionsItHeldForAWhile) {
+    auto texts = std::make_shared<story::LanguageClip>();
+    texts->behaviourTemplate.AddLanguageAsset(story::TimelineLanguage::CurrentLanguage(),
+                                              std::make_shared<story::TimelineTextAsset>(story::TimelineTextAsset{"texts", "1\r\nhi##Hi\r\n"}));
+    auto track = std::make_shared<story::LanguageTrack>();
+    track->clips.push_back({0, 1, "texts", texts});
+    timeline->rootTracks.push_back(track);
+    timeline->name = "effect";
     const story::HookOverride refused(story::TimelineManager::LoadPack,
                                       story::TimelineManager::PackLoader([](const std::vector<std::string>&) -> AssetBundleMgr::AssetRequestPack* {
                                           throw std::runtime_error("the pack is refused");
@@ -608,6 +618,8 @@ TEST_F(EntryCutsceneTest, ACutsceneWhosePackFailsLetsGoOfTheSectionsItHeldForAWh
     EXPECT_FALSE(Player().IsReady);
     EXPECT_FALSE(manager.HasSectionPack(pack)) << "let go when the pack failed";
     EXPECT_TRUE(HoldsTheWorldsOwnSections());
+    EXPECT_EQ(&story::TimelineLanguageManager::GetTimelineLanguage("effect"), &story::TimelineLanguage::Empty())
+        << "its texts given back";
 }
 
 // A furniture preview changes the loaded world's node; with no world loaded

@@ -14,6 +14,7 @@
 #include "story/timeline/dialog_select_module.h"
 #include "story/timeline/freedom_timeline_playable.h"
 #include "story/timeline/illustration_module.h"
+#include "story/timeline/timeline_language.h"
 #include "story/timeline/animation_module.h"
 #include "story/timeline/open_ui_module.h"
 
@@ -196,10 +197,12 @@ Framework::Tasks::Task<void> TimelineManager::PrepareAssetsAsync(std::shared_ptr
         failure = std::current_exception();
     }
     if (failure) {
-        // Nothing of a cut-scene that cannot play stays held, the sections its
-        // clips took for a while included: no stop will come to let them go.
+        // Nothing of a cut-scene that cannot play stays held, its texts and the
+        // sections its clips took for a while included: no stop will come to
+        // let them go.
         AssetBundleMgr::AssetRequestPack::Release(pack);
         TimelineAnalyzer::Clear();
+        if (id >= 0) TimelineLanguageManager::Recycle(id);
         _activeTimelineInstanceId = -1;
         if (_world && _world->HasSectionManager()) _world->ClearTempSectionInfo();
         std::rethrow_exception(failure);
