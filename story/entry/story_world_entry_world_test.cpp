@@ -418,6 +418,10 @@ TEST_F(EntryTaskLineTest, AnEarlierWorldShowsItsLastAreasFinishedFurniture) {
     PutTaskChain(10201, 3);
     PutTaskChain(10202, 4);
     PutTaskChain(10301, 2);
+    // World 3 has a task line of its own: a visit there sets the area states to its area.
+    PutTable(folder, "TaskConfigInWorldTable", "TaskData/Task_W3.bin",
+             R"({"TaskAreaId":0,"PostTaskAreaId":10301},{"TaskAreaId":10301,"PostTaskAreaId":0,"TaskHeadId":10301001,"TaskEndId":10301002})");
+    PutTable(folder, "TaskIDMappingDataTable", "TaskData/TaskIDMapping_W3.bin", R"({"TaskID":10301001,"TaskFurnitureArea":30101})");
     auto snapshot = [](int32_t taskArea, int32_t tagTask, int64_t nodeOneStyle) {
         return R"({"TaskWorldAreaId":)" + std::to_string(taskArea) + R"(,"TaskFragments":[{"FragmentTagTaskId":)" +
                std::to_string(tagTask) + R"(,"AreaState":-1,"AreaAbility":-1,"FnStates":[{"State":-1,"Style":-1},{"State":-1,"Style":)" +

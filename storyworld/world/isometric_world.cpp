@@ -158,7 +158,11 @@ void IsometricWorld::BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable>
     if (services.currentTaskTable) TaskTable = services.currentTaskTable();
     if (TaskProgressSlots::SetListeners) TaskProgressSlots::SetListeners(this, this);
     const bool taskReady = taskProgress.initialized && taskProgress.initialized();
-    if (taskReady && taskProgress.taskWorldAreaId && AreaStateSet.TaskWorldAreaId() != taskProgress.taskWorldAreaId()) {
+    // Area states kept from a visit to another world (the task line's own,
+    // say) name an area this world does not have: they are set anew too.
+    const int32_t statesArea = AreaStateSet.TaskWorldAreaId();
+    if (taskReady && taskProgress.taskWorldAreaId &&
+        (statesArea != taskProgress.taskWorldAreaId() || statesArea / 100 % 100 != id)) {
         SceneWorldAndTaskWorldState();
         ResetAreaStateSet(TargetTaskWorldAreaId);
         ReloadTaskState();
