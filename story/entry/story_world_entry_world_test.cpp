@@ -44,6 +44,8 @@
 #include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "story/timeline/animation_world.h"
 #include "story/timeline/fade_effect_clip.h"
+#include "story/timeline/language_clip.h"
+#include "story/timeline/timeline_language.h"
 #include "services/lua/binding/lua_env.h"
 #include "services/lua/lua_manager.h"
 #include "ui/framework/ui_manager.h"
@@ -269,6 +271,24 @@ protected:
         EXPECT_TRUE(load.IsCompleted() && load.Result());
         return *tasks;
     }
+    // World 2's area 1 also lists node 1's second and third styles (tables of
+    // their own: the fixture's scene already holds the first ones).
+    void PutNodeOnesOtherStyles() {
+        using storyworld::testing::StyleFid;
+        PutTable(folder, "WorldConfigTable", "Worlds.bin",
+                 R"({"WorldID": 2, "AreaLocation": "Area/World2Styles", "NavLinkPoint": "Link_W2", "NpcToNavType": "NpcNav_W2",
+                     "NavTypeToRegion": "Region_W2"},
+                    {"WorldID": 3, "AreaLocation": "Area/World3", "NavLinkPoint": "Link_W3"})");
+        PutTable(folder, "AreaConfigTable", "Area/World2Styles.bin",
+                 R"({"AreaID": 10201, "FurnitureLocation": "FIDConfig/W02A01S"}, {"AreaID": 10202, "FurnitureLocation": "FIDConfig/W02A02"})");
+        std::vector<int64_t> listed;
+        for (int32_t n = 0; n < 2; ++n)
+            for (int64_t f : {StyleFid(1, n, 1), storyworld::testing::StateFid(1, n, 0), storyworld::testing::StateFid(1, n, 1)})
+                listed.push_back(f);
+        listed.push_back(StyleFid(1, 1, 2));
+        listed.push_back(StyleFid(1, 1, 3));
+        storyworld::testing::PutArea(folder, "FIDConfig/W02A01S", 2, 1, 2, listed);
+    }
     std::filesystem::path data;
     std::shared_ptr<config::ITableAssetLoader> sharedLoader;
 };
@@ -370,20 +390,7 @@ TEST_F(EntryTaskLineTest, ACompletedTasksStyleShowsInTheWorldSwitchedTo) {
     const std::string chosen = std::to_string(StyleFid(1, 1, 2));
     PutTable(folder, "AreaTaskFnRecord", "TFNS_W02A01.bin",
              R"({"TaskId":10201002,"Records":[{"FnType":2,"Value":)" + chosen + R"(,"FnIndex":1}]})", "TaskRecords");
-    // World 2's area 1 also lists node 1's second style (tables of their own:
-    // the fixture's scene already holds the first ones).
-    PutTable(folder, "WorldConfigTable", "Worlds.bin",
-             R"({"WorldID": 2, "AreaLocation": "Area/World2Styles", "NavLinkPoint": "Link_W2", "NpcToNavType": "NpcNav_W2",
-                 "NavTypeToRegion": "Region_W2"},
-                {"WorldID": 3, "AreaLocation": "Area/World3", "NavLinkPoint": "Link_W3"})");
-    PutTable(folder, "AreaConfigTable", "Area/World2Styles.bin",
-             R"({"AreaID": 10201, "FurnitureLocation": "FIDConfig/W02A01S"}, {"AreaID": 10202, "FurnitureLocation": "FIDConfig/W02A02"})");
-    std::vector<int64_t> listed;
-    for (int32_t n = 0; n < 2; ++n)
-        for (int64_t f : {StyleFid(1, n, 1), storyworld::testing::StateFid(1, n, 0), storyworld::testing::StateFid(1, n, 1)})
-            listed.push_back(f);
-    listed.push_back(StyleFid(1, 1, 2));
-    storyworld::testing::PutArea(folder, "FIDConfig/W02A01S", 2, 1, 2, listed);
+    PutNodeOnesOtherStyles();
     struct Case {
         const char* what;
         std::vector<std::pair<TaskState, std::vector<int32_t>>> lists;
@@ -401,6 +408,51 @@ TEST_F(EntryTaskLineTest, ACompletedTasksStyleShowsInTheWorldSwitchedTo) {
         ASSERT_TRUE(World().SwitchWorldAsyncOK);
         EXPECT_EQ(World().Data()->GetFnProperty(1, 1, storyworld::FnPropertyType::Style), c.shown);
         EXPECT_EQ(World().Data()->GetFnProperty(1, 0, storyworld::FnPropertyType::Style), StyleFid(1, 0, 1)) << "no task records it";
+    }
+}
+
+// A finished area shows the furniture of the last task area finished: in the
+// task line's own world the area before the current one, in an earlier world
+// (world 2 while the task line is in world 3) that world's last area. Scene
+// area 1's snapshots put node 1 in its second style once 10201 is finished and
+// in its third once 10202 is.
+TEST_F(EntryTaskLineTest, AnEarlierWorldShowsItsLastAreasFinishedFurniture) {
+    using story::TaskState;
+    using storyworld::testing::StyleFid;
+    PutNodeOnesOtherStyles();
+    PutTaskChain(10201, 3);
+    PutTaskChain(10202, 4);
+    PutTaskChain(10301, 2);
+    // World 3 has a task line of its own: a visit there sets the area states to its area.
+    PutTable(folder, "TaskConfigInWorldTable", "TaskData/Task_W3.bin",
+             R"({"TaskAreaId":0,"PostTaskAreaId":10301},{"TaskAreaId":10301,"PostTaskAreaId":0,"TaskHeadId":10301001,"TaskEndId":10301002})");
+    PutTable(folder, "TaskIDMappingDataTable", "TaskData/TaskIDMapping_W3.bin", R"({"TaskID":10301001,"TaskFurnitureArea":30101})");
+    auto snapshot = [](int32_t taskArea, int32_t tagTask, int64_t nodeOneStyle) {
+        return R"({"TaskWorldAreaId":)" + std::to_string(taskArea) + R"(,"TaskFragments":[{"FragmentTagTaskId":)" +
+               std::to_string(tagTask) + R"(,"AreaState":-1,"AreaAbility":-1,"FnStates":[{"State":-1,"Style":-1},{"State":-1,"Style":)" +
+               std::to_string(nodeOneStyle) + "}]}]}";
+    };
+    PutTable(folder, "AreaFragment", "ASF_W02A01.bin",
+             snapshot(10201, 10201003, StyleFid(1, 1, 2)) + "," + snapshot(10202, 10202004, StyleFid(1, 1, 3)), "TaskAreaFragments");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<TaskState, std::vector<int32_t>>> lists;
+        int32_t target;
+        int64_t shown;
+    };
+    const Case cases[] = {
+        {"the task line in world 2's first area: nothing finished", {{TaskState::Current, {10201001}}}, 10201, StyleFid(1, 1, 1)},
+        {"the task line in world 2's second area", {{TaskState::CompletedAndConfirm, {10202001}}, {TaskState::Current, {10202002}}},
+         10202, StyleFid(1, 1, 2)},
+        {"the task line in world 3", {{TaskState::Current, {10301001}}}, 10202, StyleFid(1, 1, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadTaskLine(c.lists).IsInitialized());
+        SwitchedAgain();
+        ASSERT_TRUE(World().SwitchWorldAsyncOK);
+        EXPECT_EQ(World().TargetTaskWorldAreaId, c.target);
+        EXPECT_EQ(World().Data()->GetFnProperty(1, 1, storyworld::FnPropertyType::Style), c.shown);
     }
 }
 
@@ -512,36 +564,71 @@ TEST_F(EntryWorldTest, TapsRaiseTheFurnituresInteractionOrTheChoiceThroughTheEnt
 
 // A cut-scene's effect section is held by the world's section manager while
 // the cut-scene is prepared and plays, and let go when the world's skip stops it.
-TEST_F(EntryWorldTest, AStoppedCutsceneLetsGoOfTheSectionsItHeldForAWhile) {
-    PutWorlds();
+class EntryCutsceneTest : public EntryWorldTest {
+protected:
+    // World 2 loaded, and a cut-scene whose fade-effect clip names the effect section.
+    void SetUp() override {
+        EntryWorldTest::SetUp();
+        PutWorlds();
+        packs->Put(std::string(tables::SectionPacks::kPackFolder) + *tables::SectionPacks::PackFileName(effect),
+                   tables::samples::Pack({{effect, tables::samples::Section({0, std::nullopt, {}, {}})}}));
+        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+        UntilLoaded();
+        auto clip = std::make_shared<story::FadeEffectPlayClip>();
+        clip->template_.effectPrefabNames = {effect};
+        clip->template_.effectId = {storyworld::testing::StyleFid(1, 0, 1)};
+        auto track = std::make_shared<engine::TrackAsset>();
+        track->clips.push_back({0, 1, "effect", clip});
+        timeline->rootTracks.push_back(track);
+        Player().Init();
+    }
+    bool HoldsTheWorldsOwnSections() {
+        return manager.HasSectionPack(*tables::SectionPacks::PackName(storyworld::testing::KeyOf(storyworld::testing::StyleFid(1, 0, 1))));
+    }
     const std::string effect = std::to_string(storyworld::testing::StyleFid(1, 0, 9)) + ".bytes";
     const std::string pack = *tables::SectionPacks::PackName(effect);
-    packs->Put(std::string(tables::SectionPacks::kPackFolder) + *tables::SectionPacks::PackFileName(effect),
-               tables::samples::Pack({{effect, tables::samples::Section({0, std::nullopt, {}, {}})}}));
-    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
-    UntilLoaded();
-    auto clip = std::make_shared<story::FadeEffectPlayClip>();
-    clip->template_.effectPrefabNames = {effect};
-    clip->template_.effectId = {storyworld::testing::StyleFid(1, 0, 1)};
-    auto track = std::make_shared<engine::TrackAsset>();
-    track->clips.push_back({0, 1, "effect", clip});
-    auto timeline = std::make_shared<engine::TimelineAsset>();
-    timeline->rootTracks.push_back(track);
-    story::TimelineManager& player = story::TimelineManager::Get();
-    player.Init();
-    auto prepared = player.PrepareAssetsAsync(timeline);
+    std::shared_ptr<engine::TimelineAsset> timeline = std::make_shared<engine::TimelineAsset>();
+    static story::TimelineManager& Player() { return story::TimelineManager::Get(); }
+};
+
+TEST_F(EntryCutsceneTest, AStoppedCutsceneLetsGoOfTheSectionsItHeldForAWhile) {
+    auto prepared = Player().PrepareAssetsAsync(timeline);
     ASSERT_TRUE(FramesUntil([&] { return prepared.IsCompleted(); }, 100));
     ASSERT_FALSE(prepared.IsFaulted());
     EXPECT_TRUE(manager.HasSectionPack(pack)) << "held for the cut-scene";
-    player.Play(timeline, nullptr, nullptr);
-    ASSERT_TRUE(player.IsPlaying());
+    Player().Play(timeline, nullptr, nullptr);
+    ASSERT_TRUE(Player().IsPlaying());
     // The world's skip stops the playing cut-scene.
     host->SkipCurTask();
-    EXPECT_FALSE(player.IsPlaying());
-    EXPECT_EQ(player.stopReason, story::TimelineStopReason::Skip);
+    EXPECT_FALSE(Player().IsPlaying());
+    EXPECT_EQ(Player().stopReason, story::TimelineStopReason::Skip);
     EXPECT_FALSE(manager.HasSectionPack(pack)) << "let go at the stop";
-    EXPECT_TRUE(manager.HasSectionPack(*tables::SectionPacks::PackName(storyworld::testing::KeyOf(storyworld::testing::StyleFid(1, 0, 1)))))
-        << "the world's own furniture sections stay";
+    EXPECT_TRUE(HoldsTheWorldsOwnSections()) << "the world's own furniture sections stay";
+}
+
+// A cut-scene whose asset pack cannot load is not prepared, and lets go at
+// once of the sections it took for a while and of its texts; the world's own
+// sections stay.
+TEST_F(EntryCutsceneTest, ACutsceneWhosePackFailsLetsGoOfTheSectionsItHeldForAWhile) {
+    auto texts = std::make_shared<story::LanguageClip>();
+    texts->behaviourTemplate.AddLanguageAsset(story::TimelineLanguage::CurrentLanguage(),
+                                              std::make_shared<story::TimelineTextAsset>(story::TimelineTextAsset{"texts", "1\r\nhi##Hi\r\n"}));
+    auto track = std::make_shared<story::LanguageTrack>();
+    track->clips.push_back({0, 1, "texts", texts});
+    timeline->rootTracks.push_back(track);
+    timeline->name = "effect";
+    const story::HookOverride refused(story::TimelineManager::LoadPack,
+                                      story::TimelineManager::PackLoader([](const std::vector<std::string>&) -> AssetBundleMgr::AssetRequestPack* {
+                                          throw std::runtime_error("the pack is refused");
+                                      }));
+    auto prepared = Player().PrepareAssetsAsync(timeline);
+    ASSERT_TRUE(FramesUntil([&] { return prepared.IsCompleted(); }, 100));
+    EXPECT_TRUE(prepared.IsFaulted());
+    EXPECT_FALSE(Player().IsReady);
+    EXPECT_FALSE(manager.HasSectionPack(pack)) << "let go when the pack failed";
+    EXPECT_TRUE(HoldsTheWorldsOwnSections());
+    EXPECT_EQ(&story::TimelineLanguageManager::GetTimelineLanguage("effect"), &story::TimelineLanguage::Empty())
+        << "its texts given back";
 }
 
 // The story world's frame is the game's: the services the game updates each

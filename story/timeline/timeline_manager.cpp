@@ -14,6 +14,7 @@
 #include "story/timeline/dialog_select_module.h"
 #include "story/timeline/freedom_timeline_playable.h"
 #include "story/timeline/illustration_module.h"
+#include "story/timeline/timeline_language.h"
 #include "story/timeline/animation_module.h"
 #include "story/timeline/open_ui_module.h"
 
@@ -180,24 +181,31 @@ Framework::Tasks::Task<void> TimelineManager::PrepareAssetsAsync(std::shared_ptr
     if (_world && _world->HasNpcManager()) _world->ReleaseAllNpcUnusedAnimClip();
     ReleaseAssets();
     _assetKeys.clear();
-    auto collect = TimelineAnalyzer::CollectAssetsAsync(asset, _assetKeys);
-    const int32_t id = co_await collect;
-    _activeTimelineInstanceId = id;
-    AssetBundleMgr::AssetRequestPack* pack =
-        LoadPack ? LoadPack(_assetKeys) : AssetBundleMgr::AssetRequestPack::LoadSectionPrefabAsync(_assetKeys);
-    if (pack) {
-        auto load = pack->Task();
-        bool failed = false;
-        try {
+    int32_t id = -1;
+    AssetBundleMgr::AssetRequestPack* pack = nullptr;
+    std::exception_ptr failure;
+    try {
+        auto collect = TimelineAnalyzer::CollectAssetsAsync(asset, _assetKeys);
+        id = co_await collect;
+        _activeTimelineInstanceId = id;
+        pack = LoadPack ? LoadPack(_assetKeys) : AssetBundleMgr::AssetRequestPack::LoadSectionPrefabAsync(_assetKeys);
+        if (pack) {
+            auto load = pack->Task();
             co_await load;
-        } catch (...) {
-            failed = true;
         }
-        if (failed) {
-            AssetBundleMgr::AssetRequestPack::Release(pack);
-            TimelineAnalyzer::Clear();
-            throw std::runtime_error("cut-scene assets did not load");
-        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Nothing of a cut-scene that cannot play stays held, its texts and the
+        // sections its clips took for a while included: no stop will come to
+        // let them go.
+        AssetBundleMgr::AssetRequestPack::Release(pack);
+        TimelineAnalyzer::Clear();
+        if (id >= 0) TimelineLanguageManager::Recycle(id);
+        _activeTimelineInstanceId = -1;
+        if (_world && _world->HasSectionManager()) _world->ClearTempSectionInfo();
+        std::rethrow_exception(failure);
     }
     TimelineAnalyzer::AddRequestPack(id, pack);
     TimelineAnalyzer::Clear();

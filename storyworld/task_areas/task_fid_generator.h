@@ -54,8 +54,7 @@ public:
 
 class TaskFidGenerator {
 public:
-    // sceneAreaCount: the scene table's areas. targetTaskWorldAreaId: the task area the
-    // world was opened for; playerTaskAreaId: the task manager's current task area.
+    // sceneAreaCount: the scene table's areas.
     TaskFidGenerator(const TaskAreaStateSet& stateSet, int32_t sceneAreaCount, const TaskTableManager& taskTable);
     ~TaskFidGenerator();
     TaskFidGenerator(const TaskFidGenerator&) = delete;
@@ -79,6 +78,8 @@ public:
     void End();
     bool IsBegin() const { return _isBegin; }
 
+    // Read by Begin; the world sets them before each pass: the task area it
+    // shows progress for, and the task line's current task area.
     int32_t TargetTaskWorldAreaId = -1;
     int32_t PlayerTaskAreaId = -1;
 

@@ -158,7 +158,11 @@ void IsometricWorld::BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable>
     if (services.currentTaskTable) TaskTable = services.currentTaskTable();
     if (TaskProgressSlots::SetListeners) TaskProgressSlots::SetListeners(this, this);
     const bool taskReady = taskProgress.initialized && taskProgress.initialized();
-    if (taskReady && taskProgress.taskWorldAreaId && AreaStateSet.TaskWorldAreaId() != taskProgress.taskWorldAreaId()) {
+    // Area states kept from a visit to another world (the task line's own,
+    // say) name an area this world does not have: they are set anew too.
+    const int32_t statesArea = AreaStateSet.TaskWorldAreaId();
+    if (taskReady && taskProgress.taskWorldAreaId &&
+        (statesArea != taskProgress.taskWorldAreaId() || statesArea / 100 % 100 != id)) {
         SceneWorldAndTaskWorldState();
         ResetAreaStateSet(TargetTaskWorldAreaId);
         ReloadTaskState();
@@ -192,6 +196,7 @@ void IsometricWorld::BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable>
     step = 14;
     if (!branch && services.gifts) services.gifts->EnsureAcquiredGiftFurnitureUnlock(id, _selection.get(), _sceneData.get(), true);
     step = 15;
+    SetFidGeneratorTaskAreas();
     _sceneData->InitSceneFnState();
     _scene->UseDefaultPriorityLoadingArea();
     step = 16;
@@ -526,6 +531,12 @@ void IsometricWorld::SceneWorldAndTaskWorldState() {
     }
 }
 
+void IsometricWorld::SetFidGeneratorTaskAreas() {
+    if (!_fidGenerator) return;
+    _fidGenerator->TargetTaskWorldAreaId = TargetTaskWorldAreaId;
+    _fidGenerator->PlayerTaskAreaId = taskProgress.taskWorldAreaId ? taskProgress.taskWorldAreaId() : -1;
+}
+
 void IsometricWorld::ResetAreaStateSet(int32_t taskWorldAreaId) {
     if (!TaskTable || !TaskTable->Initialized() || !TaskTable->AreaAdjacency()) return;
     const int32_t head = TaskTable->AreaAdjacency()->GetTaskHeadId(taskWorldAreaId);
@@ -560,6 +571,7 @@ void IsometricWorld::OnJumpTask(int32_t taskId, bool isOneClickBuild) {
     if (services.gifts) services.gifts->ResetAllData(false);
     RecoveryTaskChapterGiftFurnitures();
     storyworld::NpcBehaviourHooks::OnTaskBegin(0);
+    SetFidGeneratorTaskAreas();
     if (_sceneData) _sceneData->ReloadAreasFnState(areas);
     if (_npcManager) _npcManager->SetupNpc4Task(taskId, false, false, [] { storyworld::NpcBehaviourHooks::OnTaskOver(0, false); });
 }

@@ -218,6 +218,9 @@ private:
     SceneDataWorld MakeSceneDataWorld();
     // Drops what a switch built that did not finish.
     void DropNewWorld(std::unique_ptr<IsometricSceneTable>& table);
+    // Before each furniture state pass: the generator's finished-area rule
+    // compares the task line's current area with the area this world shows.
+    void SetFidGeneratorTaskAreas();
     void CreateNpcManager();
     void DisposeNpcManager();
     bool NpcManagerHasCurrentTables() const;

@@ -50,7 +50,10 @@ inline void ExpectStoryWiring(const std::string& out, const std::string& what, W
 inline bool NotReachedInAWorld(const std::string& name) {
     static const char* const kNotReached[] = {
         // The home-side world switcher (the virtual world) belongs to the old
-        // home's scene, which no program builds: the new home stands in its place.
+        // home's scene: of the programs only the home scene walk of
+        // `tessily_story worlds N` builds it, and its report comes before the walk.
+        // The world runs checked here (walk, scene, state, the host's story
+        // world) enter a story world without it.
         "VirtualWorld.",
         // A headless host's replacements of package loads (the home scene's
         // templates, the behaviour cut-scenes read from a folder): unset, the
