@@ -1,14 +1,18 @@
 #pragma once
 // The headless boot the command-line hosts share: the game's boot
-// (startup/boot/game_boot.h) with what stands above startup put in at its
-// points: the story world's entry, the screens' Lua surface and services,
-// the languages' texts, the text assets and the sample screens' kinds.
+// (startup/boot/game_boot.h) with the story world's boot layer (which brings
+// the interface kit's) and the hosts' own: the sample screens' kinds and the
+// story task download's line.
 
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "startup/boot/game_boot.h"
+
+namespace story {
+class StoryBootLayer;
+}
 
 namespace host {
 
@@ -39,9 +43,9 @@ public:
     void Shutdown() { boot_.Shutdown(); }
 
 private:
-    struct Screens;
-    // Declared before the boot so that the boot's shutdown runs while they live.
-    std::unique_ptr<Screens> screens_;
+    // Declared before the boot so that the boot's shutdown runs while the
+    // layers' text assets live.
+    std::unique_ptr<story::StoryBootLayer> layers_;
     GameBoot boot_;
 };
 

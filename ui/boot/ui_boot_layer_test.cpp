@@ -1,0 +1,79 @@
+// The interface kit's boot layer, run by a stand-in of the boot's points: it
+// fills only its own slots, answers the boot's text questions from the
+// language manager, sets the languages' hooks and loads the shipped text
+// assets for as long as it lives.
+
+#include "ui/boot/ui_boot_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/resources.h"
+#include "match3/view/update_language.h"
+#include "runtime/core/singleton.h"
+#include "startup/boot/boot_content_hooks.h"
+#include "startup/boot/game_boot.h"
+#include "startup/legacy/update_controller.h"
+#include "ui/effects/mail_template_controller.h"
+#include "ui/effects/text_pro.h"
+#include "ui/framework/ui_hooks.h"
+#include "ui/localisation/language_manager.h"
+
+namespace {
+namespace ui_boot_layer_test {
+
+TEST(UIBootLayer, TheBootsPointsSetTheScreensHooksAndLoadTheShippedTextAssets) {
+    const char* src = std::getenv("TESSILY_SOURCE_DIR");
+    engine::Resources::SetRoot(std::string(src ? src : ".") + "/assets/startup/Resources");
+    Core::UpdateLanguage::TryLoadConfig = nullptr;
+    Core::UpdateLanguage::IsMainlandChannel = nullptr;
+    Core::UpdateLanguage::LanguageName = nullptr;
+
+    GameBootLayers layers;
+    layers.registerKinds = [] {};
+    {
+        ui::UIBootLayer layer;
+        layer.Fill(layers);
+        // The program's own slot stays its own.
+        EXPECT_TRUE(static_cast<bool>(layers.registerKinds));
+        ASSERT_TRUE(layers.installWorlds && layers.beforeFirstScene);
+
+        BootContentHooks hooks;
+        layers.installWorlds(hooks);
+        const std::vector<std::pair<const char*, bool>> set = {
+            {"getUpdateText", static_cast<bool>(hooks.getUpdateText)},
+            {"getUIText", static_cast<bool>(hooks.getUIText)},
+            {"getChannelStoreName", static_cast<bool>(hooks.getChannelStoreName)},
+            {"getLanguage", static_cast<bool>(hooks.getLanguage)},
+            {"UpdateLanguage::TryLoadConfig", static_cast<bool>(Core::UpdateLanguage::TryLoadConfig)},
+            {"UpdateLanguage::IsMainlandChannel", static_cast<bool>(Core::UpdateLanguage::IsMainlandChannel)},
+            {"UpdateLanguage::LanguageName", static_cast<bool>(Core::UpdateLanguage::LanguageName)},
+        };
+        for (const auto& [name, isSet] : set) EXPECT_TRUE(isSet) << name;
+        auto languages = Global::Singleton::GetInstance<Localisation::LanguageManager>();
+        EXPECT_EQ(hooks.getLanguage(), static_cast<int>(languages->LanguageID()));
+        EXPECT_EQ(hooks.getChannelStoreName(), languages->GetChannelStoreName());
+
+        EXPECT_FALSE(layer.mailTemplates().loaded());
+        layers.beforeFirstScene();
+        EXPECT_TRUE(layer.mailTemplates().loaded());
+        EXPECT_EQ(layer.mailTemplates().GetSign(3).value_or(""), "The Tessily team");
+        SizedSprite coin;
+        EXPECT_TRUE(layer.inlineSprites().TryGetValue("coin", coin));
+    }
+
+    UpdateController::SetTextRefresher(nullptr);
+    ui::UIHooks::Reset();
+    Core::UpdateLanguage::TryLoadConfig = nullptr;
+    Core::UpdateLanguage::IsMainlandChannel = nullptr;
+    Core::UpdateLanguage::LanguageName = nullptr;
+    engine::Resources::SetRoot("");
+    Global::Singleton::ResetForTests();
+}
+
+}  // namespace ui_boot_layer_test
+}  // namespace
