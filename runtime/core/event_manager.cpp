@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "runtime/core/exception.h"
 #include "runtime/logging/zb_debug.h"
@@ -21,7 +22,13 @@ std::function<void(bool)>& PauseListener() {
 }  // namespace
 
 EventManager* EventManager::Instance() {
-    if (!g_instance) g_instance = new EventManager;  // lives for the whole run
+    if (!g_instance) {
+        // Each bus made here lives for the whole run, also after a caller put
+        // its own in place (a handle taken from it stays valid); the list keeps
+        // them reachable.
+        static auto* made = new std::vector<EventManager*>;
+        g_instance = made->emplace_back(new EventManager);
+    }
     return g_instance;
 }
 

@@ -118,6 +118,9 @@ void TaskManager::Init() {
     _jumpList.clear();
     _taskWorldAreaList.clear();
     if (auto* bus = Bus()) {
+        // A second Init keeps one pair of observers, not a pair that outlives the manager.
+        if (_taskStartId) bus->UnRegisterObserver(_taskStartId);
+        if (_taskUIEndId) bus->UnRegisterObserver(_taskUIEndId);
         _taskStartId = bus->RegisterObserver(kTaskStart, [this](Core::Event::GameEvent&) { _isTaskPlaying = true; });
         _taskUIEndId = bus->RegisterObserver(kTaskUIEnd, [this](Core::Event::GameEvent&) { _isTaskPlaying = false; });
     }

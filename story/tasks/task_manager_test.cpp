@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/storage/testing/archive_fixture.h"
+#include "runtime/core/event_manager.h"
 #include "services/files/account_manager.h"
 #include "services/files/file_manager.h"
 #include "engine/application.h"
@@ -137,6 +138,24 @@ protected:
 const std::vector<R> kArea1 = {{10101001, {10101002}}, {10101002, {10101003, 10101004}}, {10101003, {10101005}},
                                {10101004, {10101005}}, {10101005, {10102001}},           {10101006, {}}};
 const std::vector<R> kArea2 = {{10102001, {10102002}}, {10102002, {}}};
+
+// A manager started twice keeps one pair of observers on the bus, and takes
+// them with it when it goes: none is left to write into a gone manager.
+TEST_F(TaskManagerTest, AManagerStartedTwiceLeavesNoObserverBehind) {
+    Core::Event::EventManager bus;
+    Core::Event::EventManager::Instance(&bus);
+    {
+        TaskManager m(&folder.manager);
+        m.Init();
+        const size_t once = bus.ObserverCount();
+        m.Init();
+        bus.update();  // observers let go are removed at the bus's next step
+        EXPECT_EQ(bus.ObserverCount(), once);
+    }
+    bus.update();
+    EXPECT_EQ(bus.ObserverCount(), 0u);
+    Core::Event::EventManager::Instance(nullptr);
+}
 
 TEST_F(TaskManagerTest, LoadsTheAreaTheArchiveRecords) {
     Area(10101, kArea1);
