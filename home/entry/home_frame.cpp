@@ -3,8 +3,10 @@
 #include "engine/frame_driver.h"
 #include "engine/log_console.h"
 #include "runtime/core/engine_hook.h"
+#include "runtime/core/event_update_env.h"
 #include "runtime/core/runtime_loop.h"
 #include "runtime/core/singleton.h"
+#include "runtime/core/timer_update_env.h"
 
 namespace home {
 
@@ -17,6 +19,11 @@ HomeFrame::HomeFrame() {
                                   "HomeFrame: services were made before the engine hook; no frame updates them");
     Global::EngineHook::Install();
     _installed = true;
+    // The game's environment starts the timers' and the queued events' steps
+    // with the hook (the home's pools trim on a timer); a run outside the
+    // game's boot starts them here.
+    Global::Singleton::GetInstance<Global::TimerUpdateEnv>();
+    Global::Singleton::GetInstance<Global::EventUpdateEnv>();
 }
 
 HomeFrame::~HomeFrame() {

@@ -2,10 +2,12 @@
 // The game's frame for a home run: the engine hook puts the services'
 // registry on a persistent engine object, so each engine frame runs the
 // runtime's step (every service's Update, the posted continuations, the
-// coroutines) before the other components, as in the game. Made before
-// anything asks for a service (the registry's object is made at the first
-// ask); under a boot that installed the hook already it leaves the hook as
-// it is. Main thread only; one at a time.
+// coroutines) before the other components, as in the game, with the
+// timers' and the queued events' steps the game's environment starts.
+// Made before anything asks for a service (the registry's object is made at
+// the first ask); under a boot that installed the hook already it leaves
+// the hook and the boot's services as they are. Main thread only; one at a
+// time.
 
 namespace home {
 

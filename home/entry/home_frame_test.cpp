@@ -7,10 +7,12 @@
 #include "home/entry/home_entry.h"
 #include "home/entry/testing/entered_home_fixture.h"
 #include "home/terrain/iso_world_recorder.h"
+#include "home/world_data/ref_pool_manager.h"
 #include "runtime/core/engine_hook.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
+#include "runtime/core/time_manager.h"
 
 namespace home {
 namespace {
@@ -21,6 +23,10 @@ struct CountedService : Global::SingletonInstanceBase {
     void OnDestroy() override {}
     bool IsInitialized() const override { return true; }
     void Update() override { ++updates; }
+};
+
+struct Pooled {
+    int value = 0;
 };
 
 bool HookReported(const HomeEntry& entry) {
@@ -37,8 +43,10 @@ protected:
     }
     void TearDown() override {
         IsoWorldRecorder::SetEnabled(false);
-        Global::Singleton::ResetForTests();
+        // The engine's reset destroys the registry's object, which marks the
+        // registry destroyed: the registry's reset comes after it.
         engine::FrameDriver::Reset();
+        Global::Singleton::ResetForTests();
     }
     engine::ScopedLogCapture log;
     entry_testing::PlainHomeShell shell;
@@ -64,6 +72,26 @@ TEST_F(HomeFrameTest, EachEngineFrameOfTheHomeUpdatesItsServicesOnce) {
     }
     EXPECT_FALSE(Global::EngineHook::IsInstalled());
     EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
+}
+
+// The home's pools give back what they hold beyond their threshold on the
+// game's timer, ten seconds of frames at a time: the timers step on the
+// home's frames as on the game's.
+TEST_F(HomeFrameTest, TheHomesPoolsTrimOnTheTimersOfItsFrames) {
+    HomeFrame frame;
+    HomeEntry entry(shell);
+    RefPoolManager pools("Home", Core::Manager::TimeManager::Instance());
+    std::vector<Pooled*> taken;
+    for (int i = 0; i < 8; ++i) taken.push_back(pools.Get<Pooled>());
+    for (Pooled* p : taken) pools.Recycle(p);
+    RefPool<Pooled>* pool = RefPool<Pooled>::Instance();
+    ASSERT_NE(pool, nullptr);
+    constexpr float kDelta = 0.1f;
+    for (int i = 0; i < 95; ++i) HomeFrame::Run(kDelta);
+    EXPECT_EQ(pool->GetPoolCount(), 8);
+    for (int i = 0; i < 10; ++i) HomeFrame::Run(kDelta);
+    EXPECT_EQ(pool->GetPoolCount(), 3);
+    pools.Clear();
 }
 
 // Under a boot that installed the hook (the client's), the home's frame
