@@ -17,8 +17,8 @@
 #include "data/storage/data_access_manager.h"
 #include "engine/asset_package.h"
 #include "engine/file_reader.h"
-#include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "home/entry/home_frame.h"
 #include "home/remote/i_new_home_system_data_manager.h"
 #include "home/remote/i_owned_build_data_manager.h"
 #include "home/scene_world/home_statistics.h"
@@ -206,9 +206,7 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
             // frames go on past their count until the wait's real-time bound.
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kServerWaitSeconds));
             for (; (frame < kReadyFrameLimit * 4 || std::chrono::steady_clock::now() < until) && !shown(); ++frame) {
-                engine::FrameDriver::RunFrame(1.0f / 30.0f);
-                tasks->Update();
-                Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                home::HomeFrame::Run(1.0f / 30.0f);
                 ::usleep(1000);
             }
             if (current == nullptr || !current->WorldReady()) {
@@ -226,9 +224,7 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
                 std::cout << "\"WorldReady\"\n";
                 if (!o.touches.empty()) {
                     const int played = PlayTouches(o, homeEntry, touchSteps, *current, c, [&] {
-                        engine::FrameDriver::RunFrame(1.0f / 30.0f);
-                        tasks->Update();
-                        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                        home::HomeFrame::Run(1.0f / 30.0f);
                         ::usleep(1000);
                     });
                     if (played != 0) status = played;
@@ -236,9 +232,7 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
                 if (o.report && status == 0) {
                     auto pump = [&](auto& task) {
                         for (int i = 0; i < kReadyFrameLimit * 4 && !task.IsCompleted(); ++i) {
-                            engine::FrameDriver::RunFrame(1.0f / 30.0f);
-                            tasks->Update();
-                            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+                            home::HomeFrame::Run(1.0f / 30.0f);
                             ::usleep(1000);
                         }
                         return task.IsCompleted();

@@ -14,9 +14,9 @@
 
 #include "engine/asset_package.h"
 #include "engine/file_reader.h"
-#include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "home/edit/iso_world.h"
+#include "home/entry/home_frame.h"
 #include "home/remote/remote_block_manager.h"
 #include "home/render/instance_object.h"
 #include "home/render/world_renderer.h"
@@ -202,12 +202,7 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
     auto frame = [&] {
         scene->Operator()->SetViewPosition(at, o.camera);
         scene->Update();
-        engine::FrameDriver::RunFrame(1.0f / 30.0f);
-        tasks->Update();
-        if (script) {
-            Global::Singleton::Update();
-            Framework::Tasks::MainThreadContext::Instance().RunPosted();
-        }
+        home::HomeFrame::Run(1.0f / 30.0f);
         scene->LateUpdate();
         if (dynamic != nullptr && !RemoteMissing(*dynamic, true).empty()) AwaitAnswer();
     };

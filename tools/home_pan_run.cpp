@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "engine/asset_package.h"
-#include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/graphics.h"
 #include "home/edit/iso_world.h"
+#include "home/entry/home_frame.h"
 #include "home/remote/remote_block_manager.h"
 #include "home/render/instance_object.h"
 #include "home/render/instance_object_group.h"
@@ -162,11 +162,8 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
         engine::Graphics::ClearRecords();
         world.Update();
         renderer.Update();
-        engine::FrameDriver::RunFrame(1.0f / 30.0f);
-        tasks->Update();
+        home::HomeFrame::Run(1.0f / 30.0f);
         if (script) {
-            Global::Singleton::Update();
-            Framework::Tasks::MainThreadContext::Instance().RunPosted();
             world.LateUpdate();
             if (!RemoteSettled(*dynamic)) AwaitAnswer();
         }

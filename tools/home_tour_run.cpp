@@ -18,12 +18,12 @@
 #include "engine/asset_package.h"
 #include "engine/camera.h"
 #include "engine/file_reader.h"
-#include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/layer_mask.h"
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "home/edit/iso_world.h"
+#include "home/entry/home_frame.h"
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/func_obj_click_manager.h"
 #include "home/features/monopoly_manager.h"
@@ -136,9 +136,7 @@ int RunTour(const Order& o, storyworld::HomeWorldEntry& entry) {
         scene->Operator()->SetViewPosition(at, o.camera);
         scene->Update();
         drawnBubbles = DrawnBubbles(*scene);
-        engine::FrameDriver::RunFrame(kStep);
-        tasks->Update();
-        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        home::HomeFrame::Run(kStep);
         home::MonopolyManager::Instance().Update();
         scene->LateUpdate();
     };

@@ -27,6 +27,7 @@
 #include "engine/touch_script.h"
 #include "home/edit/iso_edit_controller.h"
 #include "home/edit/iso_object.h"
+#include "home/entry/home_frame.h"
 #include "home/features/func_build_types.h"
 #include "home/scene_world/edit_error.h"
 #include "home/scene_world/isometric_scene_base.h"
@@ -96,9 +97,8 @@ struct JourneyHome::State {
 
     void Frame() {
         engine::FrameDriver::SetTouches(touches.Frame(kDt));
-        engine::FrameDriver::RunFrame(kDt);
-        Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Update();
-        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        // The boot's hook runs the services' step inside the engine frame.
+        home::HomeFrame::Run(kDt);
         ::usleep(1000);
     }
     void Hold(int frames) {

@@ -41,6 +41,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "home/entry/home_frame.h"
 #include "home/features/ui/home_widgets_entry.h"
 #include "storyworld/home_shell/home_world_entry.h"
 #include "tools/home_run.h"
@@ -66,6 +67,9 @@ static int Main(int argc, char** argv) {
         std::cerr << "tessily_home: " << error << "\n" << home_run::kUsage;
         return 2;
     }
+    // The game's frame first: the services made from here on are updated by
+    // every engine frame the modes run.
+    home::HomeFrame frame;
     // The home as the game starts it; each mode adds only its own driving.
     // The pieces above the home go in as the story entry installs them.
     home::HomeWidgetsEntry::Install();

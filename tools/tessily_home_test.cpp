@@ -96,8 +96,10 @@ TEST(TessilyHome, EveryModeStartsTheHomeThroughTheEntry) {
             names.push_back(name);
             EXPECT_TRUE(set.get<bool>() || (!m.scripts && scriptPieces.count(name) != 0)) << args[0] << ": " << name;
         }
+        // EngineHook: the mode's frames update the home's services as the game's do.
         for (const char* piece : {"InstallSceneWorldOperatorBindings", "InstallHomeFeatureAdapters", "IHomeFeatureHost",
-                                  "InstallHomeFeaturesBindings", "InstallIsoEditMode2Slot", "IIsoWorldSwitcher"})
+                                  "InstallHomeFeaturesBindings", "InstallIsoEditMode2Slot", "IIsoWorldSwitcher",
+                                  "EngineHook"})
             EXPECT_NE(std::find(names.begin(), names.end(), piece), names.end()) << piece;
         if (firstNames.empty()) firstNames = names;
         EXPECT_EQ(names, firstNames) << args[0];

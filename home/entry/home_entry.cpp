@@ -33,6 +33,7 @@
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/terrain_config_asset.h"
 #include "home/world_data/func_data_adapter_manager.h"
+#include "runtime/core/engine_hook.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
@@ -195,6 +196,8 @@ HomeWiring HomeEntry::Wiring() const {
     w.Add("IIsoWorldSwitcher", _shell.WorldSwitcher() != nullptr);
     w.Add("NewHomeSystemDataManager.Init", _scriptsLoaded);
     w.Add("MonopolyManager.BindBridge", _bridgeBound);
+    // The services step on the engine's frames (HomeFrame, or the boot's hook).
+    w.Add("EngineHook", Global::EngineHook::IsInstalled());
     _shell.Wiring(w);
     return w;
 }
