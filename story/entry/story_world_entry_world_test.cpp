@@ -54,6 +54,7 @@
 #include "runtime/core/game_event_def.h"
 #include "storyworld/furniture/furniture_highlights.h"
 #include "storyworld/world/virtual_world.h"
+#include "tables/fid_math.h"
 #include "tables/section_packs.h"
 #include "tables/story_table_samples.h"
 #include "story/timeline/timeline_asset_reader.h"
@@ -559,6 +560,79 @@ TEST_F(EntryWorldTest, TapsRaiseTheFurnituresInteractionOrTheChoiceThroughTheEnt
     EXPECT_FALSE(choice.IsViewOpened());
     EXPECT_EQ(r->sharedMaterial(), wood) << "the choice's end stops the blink";
     EXPECT_FALSE(host->GetLongTapFurnitureHelper()->IsInThreeInOneState());
+    host->DisableTapInteract();
+}
+
+// An open style choice moves to the furniture tapped next: world 2's area 1
+// offers two styles on each of its nodes (the area's icon table names them);
+// a long tap opens the choice on node 0, and a tap on node 1 moves the open
+// choice to node 1's styles through the entry's hooks alone.
+TEST_F(EntryWorldTest, ATapMovesTheOpenChoiceToTheFurnitureTapped) {
+    using Core::Event::GameEventDef;
+    using storyworld::testing::StyleFid;
+    PutTable(folder, "WorldConfigTable", "Worlds.bin",
+             R"({"WorldID": 2, "AreaLocation": "Area/World2Choice", "NavLinkPoint": "Link_W2", "NpcToNavType": "NpcNav_W2",
+                 "NavTypeToRegion": "Region_W2"})");
+    PutTable(folder, "AreaConfigTable", "Area/World2Choice.bin",
+             R"({"AreaID": 10201, "FurnitureLocation": "FIDConfig/W02A01C", "FurnitureIcon": "Fn/W02A01"},
+                {"AreaID": 10202, "FurnitureLocation": "FIDConfig/W02A02"})");
+    std::vector<int64_t> listed;
+    std::string groups;
+    for (int32_t n = 0; n < 2; ++n) {
+        for (int64_t f : {StyleFid(1, n, 1), StyleFid(1, n, 2), storyworld::testing::StateFid(1, n, 0)}) listed.push_back(f);
+        groups += std::string(n ? "," : "") + "{\"FNId\": " + std::to_string(tables::fid::NodeFid(StyleFid(1, n, 1))) +
+                  ", \"FId\": [" + std::to_string(StyleFid(1, n, 1)) + ", " + std::to_string(StyleFid(1, n, 2)) +
+                  "], \"IconPath\": [\"icon/" + std::to_string(n) + "a\", \"icon/" + std::to_string(n) +
+                  "b\"], \"GivingType\": [0, 0]}";
+    }
+    storyworld::testing::PutArea(folder, "FIDConfig/W02A01C", 2, 1, 2, listed);
+    PutTable(folder, "RunTimeFnInfo", "Fn/W02A01.bin", groups, "FnGroupInfos");
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+
+    std::vector<storyworld::ThreeInOneEnterData> entered;
+    std::vector<std::vector<int64_t>> offered;
+    auto* bus = Core::Event::EventManager::Instance();
+    const uint32_t ear = bus->RegisterObserver(GameEventDef::ThreeInOneEnter, [&](Core::Event::GameEvent& e) {
+        entered.push_back(std::any_cast<storyworld::ThreeInOneEnterData>(e.Data().at(0)));
+        offered.push_back(*entered.back().fIds);
+    });
+    const int64_t first = StyleFid(1, 0, 2), second = StyleFid(1, 1, 2);
+    storyworld::ThreeInOneManager& choice = storyworld::ThreeInOneManager::Instance();
+    host->EnableTapInteract();
+    {
+        TapEars ears{GameEventDef::ThreeInOneLongTouchEnter, GameEventDef::ThreeInOneLongTouchExit};
+        bus->DispatchEvent(GameEventDef::LongTapStartFur, engine::Vector2{1, 2}, first, 1, engine::Vector3{});
+        ASSERT_EQ(ears.Take(), (std::vector<std::string>{"1021 fid" + std::to_string(first)}))
+            << "node 0 has two styles to choose from";
+    }
+    host->GetLongTapFurnitureHelper()->Open4ThreeInOneView(first);
+    ASSERT_TRUE(choice.IsViewOpened());
+    ASSERT_EQ(offered, (std::vector<std::vector<int64_t>>{{StyleFid(1, 0, 1), first}}));
+    EXPECT_EQ(choice.FnId(), tables::fid::NodeFid(first));
+    bus->DispatchEvent(GameEventDef::SimpleTapFur, engine::Vector2{1, 2}, second, 1, engine::Vector3{});
+    EXPECT_EQ(entered.size(), 1u) << "taps wait while the view loads its icons";
+
+    // The view, once its icons show, clears the loading flag through the entry's classes.
+    Lua::Env view;
+    story::StoryWorldEntry::InstallBindings(view);
+    ASSERT_TRUE(view.DoString("local was = CS.ThreeInOneManager.isLoadingState CS.ThreeInOneManager.isLoadingState = false "
+                              "return was",
+                              "view")[0]
+                    .AsBool());
+    ASSERT_FALSE(choice.isLoadingState());
+
+    bus->DispatchEvent(GameEventDef::SimpleTapFur, engine::Vector2{1, 2}, second, 1, engine::Vector3{});
+    ASSERT_EQ(entered.size(), 2u) << "the open choice changes its icons";
+    EXPECT_EQ(entered.back().enterType, storyworld::ThreeInOneEnterType::ChangeIcons);
+    EXPECT_EQ(offered.back(), (std::vector<int64_t>{StyleFid(1, 1, 1), second}));
+    EXPECT_EQ(entered.back().selectIndex, 1) << "the tapped style is the one shown selected";
+    EXPECT_EQ(choice.FnId(), tables::fid::NodeFid(second));
+    EXPECT_TRUE(choice.IsViewOpened());
+    EXPECT_TRUE(host->GetLongTapFurnitureHelper()->IsInThreeInOneState());
+
+    choice.Close(storyworld::ThreeInOneFinishReason::Cancel);
+    bus->UnRegisterObserver(ear);
     host->DisableTapInteract();
 }
 
