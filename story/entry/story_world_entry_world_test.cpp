@@ -54,6 +54,11 @@
 #include "runtime/core/game_event_def.h"
 #include "storyworld/furniture/furniture_highlights.h"
 #include "storyworld/world/virtual_world.h"
+#include "services/analytics/data_collect_manager.h"
+#include "startup/boot/function_unlock_bindings.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "tables/function_unlock.h"
+#include "tables/table_samples.h"
 #include "tables/fid_math.h"
 #include "tables/section_packs.h"
 #include "tables/story_table_samples.h"
@@ -376,6 +381,77 @@ TEST_F(EntryTaskLineTest, TheSwitchersGateRefusesAWorldPastTheMainLinesTask) {
     EXPECT_TRUE(story::StoryWorldEntry::Wiring().Find("VirtualWorld.services.currentMainTaskWorldId")->set);
     bus->UnRegisterObserver(ear);
     engine::Object::DestroyImmediate(go);
+}
+
+// Panning into the new home (world 100) through the entry's switcher reports
+// "home" to the game's analytics once the feature-unlock table opens "NewHome"
+// to the player's level: at level 2 (the row asks for more than 3) nothing is
+// sent; at level 4 the event is.
+TEST_F(EntryTaskLineTest, PanningIntoTheNewHomeReportsItToAnalyticsOnceItsFeatureIsOpen) {
+    folder.Put(tables::FunctionUnlockData::kTableName, tables::samples::FunctionUnlocks({{"NewHome", 1, std::vector<int32_t>{3}}}));
+    FunctionUnlocks().LoadConfig(tables::FunctionUnlockData::kTableName);
+    int32_t level = 2;
+    LuaManager::Instance()->getUserLevel = [&level] { return level; };
+    DataCollectManager::Init();
+    std::vector<std::string> sent;
+    DataCollectManager::Instance()->SetSendCommonEvent(
+        [&sent](const std::string& name, const DataCollectManager::Record& r, bool account, const DataCollectManager::Record*,
+                const DataCollectManager::Record*) { sent.push_back(name + " " + r.dump() + (account ? " +account" : "")); });
+
+    Lua::Env lua;
+    lua.DoString(R"(package.preload['Home.Lua.HomeSceneLoader'] = function()
+          local L = {} L.__index = L
+          function L.new(params) return setmetatable({}, L) end
+          function L:switchWorld() end
+          return L
+        end)");
+    auto* camGo = engine::GameObject::Create("HomeCamera");
+    auto* camera = camGo->AddComponent<engine::Camera>();
+    camera->orthographicSize = 4;
+    auto* controller = camGo->AddComponent<storyworld::BaseCameraController>();
+    controller->leftBottom = {-1000, -1000};
+    controller->rightTop = {1000, 1000};
+    auto* go = engine::GameObject::Create("VirtualWorld");
+    auto* home = go->AddComponent<storyworld::VirtualWorld>();
+    auto square = [](int32_t id, float x) {
+        storyworld::VirtualWorldConfig c;
+        c.worldId = id;
+        c.worldPosition = {x, 0, 0};
+        c.vectors = {{x - 50, -50}, {x + 50, -50}, {x + 50, 50}, {x - 50, 50}};
+        c.uiVectors = {{x - 25, -25}, {x + 25, -25}, {x + 25, 25}, {x - 25, 25}};
+        return c;
+    };
+    home->_worldConfigs = {square(1, 0), square(storyworld::VirtualWorld::SceneWorldId, 300)};
+    story::StoryWorldEntry::VirtualWorldParts parts;
+    parts.lua = &lua;
+    parts.camera = camera;
+    parts.cameraController = controller;
+    parts.uiText = [](int32_t id, const std::vector<std::string>&) { return "text " + std::to_string(id); };
+    story::StoryWorldEntry::AttachVirtualWorld(*home, std::move(parts));
+    home->StartUp();
+    auto* bus = Core::Event::EventManager::Instance();
+    bus->DispatchEvent(Core::Event::GameEventDef::InitWorldOffset);
+    auto lookAt = [&](float x) {
+        controller->SetCameraPosition({x, 0, 0});
+        home->FixedStep();
+    };
+    auto newHome = [&] { return home->Config(storyworld::VirtualWorld::SceneWorldId)->worldPosition.x; };
+
+    lookAt(newHome());
+    EXPECT_EQ(home->LoadedWorldId(), storyworld::VirtualWorld::SceneWorldId);
+    EXPECT_TRUE(sent.empty()) << "the new home is not open at level 2";
+    bus->DispatchEvent(Core::Event::GameEventDef::SwitchWorldEnd);
+    lookAt(home->Config(1)->worldPosition.x);
+    bus->DispatchEvent(Core::Event::GameEventDef::SwitchWorldEnd);
+    ASSERT_EQ(home->LoadedWorldId(), 1);
+    level = 4;
+    home->needDataCollect = true;  // as a switch by another way leaves it
+    lookAt(newHome());
+    EXPECT_EQ(sent, std::vector<std::string>{R"(home {"action":"open","ftue_or_not":0,"open_type":"map"} +account)"});
+
+    engine::Object::DestroyImmediate(go);
+    engine::Object::DestroyImmediate(camGo);
+    LuaManager::Instance()->getUserLevel = nullptr;
 }
 
 // A completed task's furniture shows when the world is switched to: task
