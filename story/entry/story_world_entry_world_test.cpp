@@ -54,6 +54,12 @@
 #include "runtime/core/game_event_def.h"
 #include "storyworld/furniture/furniture_highlights.h"
 #include "storyworld/world/virtual_world.h"
+#include "services/analytics/data_collect_manager.h"
+#include "startup/boot/function_unlock_bindings.h"
+#include "storyworld/camera/base_camera_controller.h"
+#include "tables/function_unlock.h"
+#include "tables/table_samples.h"
+#include "tables/fid_math.h"
 #include "tables/section_packs.h"
 #include "tables/story_table_samples.h"
 #include "story/timeline/timeline_asset_reader.h"
@@ -377,6 +383,77 @@ TEST_F(EntryTaskLineTest, TheSwitchersGateRefusesAWorldPastTheMainLinesTask) {
     engine::Object::DestroyImmediate(go);
 }
 
+// Panning into the new home (world 100) through the entry's switcher reports
+// "home" to the game's analytics once the feature-unlock table opens "NewHome"
+// to the player's level: at level 2 (the row asks for more than 3) nothing is
+// sent; at level 4 the event is.
+TEST_F(EntryTaskLineTest, PanningIntoTheNewHomeReportsItToAnalyticsOnceItsFeatureIsOpen) {
+    folder.Put(tables::FunctionUnlockData::kTableName, tables::samples::FunctionUnlocks({{"NewHome", 1, std::vector<int32_t>{3}}}));
+    FunctionUnlocks().LoadConfig(tables::FunctionUnlockData::kTableName);
+    int32_t level = 2;
+    LuaManager::Instance()->getUserLevel = [&level] { return level; };
+    DataCollectManager::Init();
+    std::vector<std::string> sent;
+    DataCollectManager::Instance()->SetSendCommonEvent(
+        [&sent](const std::string& name, const DataCollectManager::Record& r, bool account, const DataCollectManager::Record*,
+                const DataCollectManager::Record*) { sent.push_back(name + " " + r.dump() + (account ? " +account" : "")); });
+
+    Lua::Env lua;
+    lua.DoString(R"(package.preload['Home.Lua.HomeSceneLoader'] = function()
+          local L = {} L.__index = L
+          function L.new(params) return setmetatable({}, L) end
+          function L:switchWorld() end
+          return L
+        end)");
+    auto* camGo = engine::GameObject::Create("HomeCamera");
+    auto* camera = camGo->AddComponent<engine::Camera>();
+    camera->orthographicSize = 4;
+    auto* controller = camGo->AddComponent<storyworld::BaseCameraController>();
+    controller->leftBottom = {-1000, -1000};
+    controller->rightTop = {1000, 1000};
+    auto* go = engine::GameObject::Create("VirtualWorld");
+    auto* home = go->AddComponent<storyworld::VirtualWorld>();
+    auto square = [](int32_t id, float x) {
+        storyworld::VirtualWorldConfig c;
+        c.worldId = id;
+        c.worldPosition = {x, 0, 0};
+        c.vectors = {{x - 50, -50}, {x + 50, -50}, {x + 50, 50}, {x - 50, 50}};
+        c.uiVectors = {{x - 25, -25}, {x + 25, -25}, {x + 25, 25}, {x - 25, 25}};
+        return c;
+    };
+    home->_worldConfigs = {square(1, 0), square(storyworld::VirtualWorld::SceneWorldId, 300)};
+    story::StoryWorldEntry::VirtualWorldParts parts;
+    parts.lua = &lua;
+    parts.camera = camera;
+    parts.cameraController = controller;
+    parts.uiText = [](int32_t id, const std::vector<std::string>&) { return "text " + std::to_string(id); };
+    story::StoryWorldEntry::AttachVirtualWorld(*home, std::move(parts));
+    home->StartUp();
+    auto* bus = Core::Event::EventManager::Instance();
+    bus->DispatchEvent(Core::Event::GameEventDef::InitWorldOffset);
+    auto lookAt = [&](float x) {
+        controller->SetCameraPosition({x, 0, 0});
+        home->FixedStep();
+    };
+    auto newHome = [&] { return home->Config(storyworld::VirtualWorld::SceneWorldId)->worldPosition.x; };
+
+    lookAt(newHome());
+    EXPECT_EQ(home->LoadedWorldId(), storyworld::VirtualWorld::SceneWorldId);
+    EXPECT_TRUE(sent.empty()) << "the new home is not open at level 2";
+    bus->DispatchEvent(Core::Event::GameEventDef::SwitchWorldEnd);
+    lookAt(home->Config(1)->worldPosition.x);
+    bus->DispatchEvent(Core::Event::GameEventDef::SwitchWorldEnd);
+    ASSERT_EQ(home->LoadedWorldId(), 1);
+    level = 4;
+    home->needDataCollect = true;  // as a switch by another way leaves it
+    lookAt(newHome());
+    EXPECT_EQ(sent, std::vector<std::string>{R"(home {"action":"open","ftue_or_not":0,"open_type":"map"} +account)"});
+
+    engine::Object::DestroyImmediate(go);
+    engine::Object::DestroyImmediate(camGo);
+    LuaManager::Instance()->getUserLevel = nullptr;
+}
+
 // A completed task's furniture shows when the world is switched to: task
 // 10201002 (beside 10201003, after 10201001) puts node 1 of area 1 in its
 // second style; the world shows it once the task line has the task completed,
@@ -559,6 +636,79 @@ TEST_F(EntryWorldTest, TapsRaiseTheFurnituresInteractionOrTheChoiceThroughTheEnt
     EXPECT_FALSE(choice.IsViewOpened());
     EXPECT_EQ(r->sharedMaterial(), wood) << "the choice's end stops the blink";
     EXPECT_FALSE(host->GetLongTapFurnitureHelper()->IsInThreeInOneState());
+    host->DisableTapInteract();
+}
+
+// An open style choice moves to the furniture tapped next: world 2's area 1
+// offers two styles on each of its nodes (the area's icon table names them);
+// a long tap opens the choice on node 0, and a tap on node 1 moves the open
+// choice to node 1's styles through the entry's hooks alone.
+TEST_F(EntryWorldTest, ATapMovesTheOpenChoiceToTheFurnitureTapped) {
+    using Core::Event::GameEventDef;
+    using storyworld::testing::StyleFid;
+    PutTable(folder, "WorldConfigTable", "Worlds.bin",
+             R"({"WorldID": 2, "AreaLocation": "Area/World2Choice", "NavLinkPoint": "Link_W2", "NpcToNavType": "NpcNav_W2",
+                 "NavTypeToRegion": "Region_W2"})");
+    PutTable(folder, "AreaConfigTable", "Area/World2Choice.bin",
+             R"({"AreaID": 10201, "FurnitureLocation": "FIDConfig/W02A01C", "FurnitureIcon": "Fn/W02A01"},
+                {"AreaID": 10202, "FurnitureLocation": "FIDConfig/W02A02"})");
+    std::vector<int64_t> listed;
+    std::string groups;
+    for (int32_t n = 0; n < 2; ++n) {
+        for (int64_t f : {StyleFid(1, n, 1), StyleFid(1, n, 2), storyworld::testing::StateFid(1, n, 0)}) listed.push_back(f);
+        groups += std::string(n ? "," : "") + "{\"FNId\": " + std::to_string(tables::fid::NodeFid(StyleFid(1, n, 1))) +
+                  ", \"FId\": [" + std::to_string(StyleFid(1, n, 1)) + ", " + std::to_string(StyleFid(1, n, 2)) +
+                  "], \"IconPath\": [\"icon/" + std::to_string(n) + "a\", \"icon/" + std::to_string(n) +
+                  "b\"], \"GivingType\": [0, 0]}";
+    }
+    storyworld::testing::PutArea(folder, "FIDConfig/W02A01C", 2, 1, 2, listed);
+    PutTable(folder, "RunTimeFnInfo", "Fn/W02A01.bin", groups, "FnGroupInfos");
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+
+    std::vector<storyworld::ThreeInOneEnterData> entered;
+    std::vector<std::vector<int64_t>> offered;
+    auto* bus = Core::Event::EventManager::Instance();
+    const uint32_t ear = bus->RegisterObserver(GameEventDef::ThreeInOneEnter, [&](Core::Event::GameEvent& e) {
+        entered.push_back(std::any_cast<storyworld::ThreeInOneEnterData>(e.Data().at(0)));
+        offered.push_back(*entered.back().fIds);
+    });
+    const int64_t first = StyleFid(1, 0, 2), second = StyleFid(1, 1, 2);
+    storyworld::ThreeInOneManager& choice = storyworld::ThreeInOneManager::Instance();
+    host->EnableTapInteract();
+    {
+        TapEars ears{GameEventDef::ThreeInOneLongTouchEnter, GameEventDef::ThreeInOneLongTouchExit};
+        bus->DispatchEvent(GameEventDef::LongTapStartFur, engine::Vector2{1, 2}, first, 1, engine::Vector3{});
+        ASSERT_EQ(ears.Take(), (std::vector<std::string>{"1021 fid" + std::to_string(first)}))
+            << "node 0 has two styles to choose from";
+    }
+    host->GetLongTapFurnitureHelper()->Open4ThreeInOneView(first);
+    ASSERT_TRUE(choice.IsViewOpened());
+    ASSERT_EQ(offered, (std::vector<std::vector<int64_t>>{{StyleFid(1, 0, 1), first}}));
+    EXPECT_EQ(choice.FnId(), tables::fid::NodeFid(first));
+    bus->DispatchEvent(GameEventDef::SimpleTapFur, engine::Vector2{1, 2}, second, 1, engine::Vector3{});
+    EXPECT_EQ(entered.size(), 1u) << "taps wait while the view loads its icons";
+
+    // The view, once its icons show, clears the loading flag through the entry's classes.
+    Lua::Env view;
+    story::StoryWorldEntry::InstallBindings(view);
+    ASSERT_TRUE(view.DoString("local was = CS.ThreeInOneManager.isLoadingState CS.ThreeInOneManager.isLoadingState = false "
+                              "return was",
+                              "view")[0]
+                    .AsBool());
+    ASSERT_FALSE(choice.isLoadingState());
+
+    bus->DispatchEvent(GameEventDef::SimpleTapFur, engine::Vector2{1, 2}, second, 1, engine::Vector3{});
+    ASSERT_EQ(entered.size(), 2u) << "the open choice changes its icons";
+    EXPECT_EQ(entered.back().enterType, storyworld::ThreeInOneEnterType::ChangeIcons);
+    EXPECT_EQ(offered.back(), (std::vector<int64_t>{StyleFid(1, 1, 1), second}));
+    EXPECT_EQ(entered.back().selectIndex, 1) << "the tapped style is the one shown selected";
+    EXPECT_EQ(choice.FnId(), tables::fid::NodeFid(second));
+    EXPECT_TRUE(choice.IsViewOpened());
+    EXPECT_TRUE(host->GetLongTapFurnitureHelper()->IsInThreeInOneState());
+
+    choice.Close(storyworld::ThreeInOneFinishReason::Cancel);
+    bus->UnRegisterObserver(ear);
     host->DisableTapInteract();
 }
 

@@ -18,6 +18,10 @@ void InstallThreeInOneBindings(Lua::Env& env) {
         .Static("CheckPreView", [](int32_t index) { return ThreeInOneManager::Instance().CheckPreView(index); })
         .Static("OnConfirm", [] { ThreeInOneManager::Instance().OnConfirm(); })
         .StaticProperty("IsViewOpened", [] { return ThreeInOneManager::Instance().IsViewOpened(); })
+        // The view clears it once its icons are shown; until then the world ignores furniture taps.
+        .StaticProperty(
+            "isLoadingState", [] { return ThreeInOneManager::Instance().isLoadingState(); },
+            [](bool loading) { ThreeInOneManager::Instance().isLoadingState(loading); })
         .Static("OnCancel", [](int32_t index, int32_t option) { ThreeInOneManager::Instance().OnCancel(index, option); })
         .Static("ChangeIcon4ThreeInOneView", [](int64_t fid) { ThreeInOneManager::Instance().ChangeIcon4ThreeInOneView(fid); })
         .Static("SetToken", [](int32_t token) { ThreeInOneManager::Instance().SetToken(token); });
