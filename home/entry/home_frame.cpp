@@ -4,7 +4,6 @@
 #include "engine/log_console.h"
 #include "runtime/core/engine_hook.h"
 #include "runtime/core/event_update_env.h"
-#include "runtime/core/runtime_loop.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/timer_update_env.h"
 
@@ -31,7 +30,5 @@ HomeFrame::~HomeFrame() {
 }
 
 void HomeFrame::Run(float delta) { engine::FrameDriver::RunFrame(delta); }
-
-void HomeFrame::RunStep() { Global::RuntimeLoop::Frame(); }
 
 }  // namespace home

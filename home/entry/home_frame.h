@@ -24,9 +24,6 @@ public:
 
     // One engine frame of that many seconds; the runtime's step runs inside.
     static void Run(float delta);
-    // The runtime's step alone, for waits that run no engine frame (the
-    // storage closing its files after the scenes went).
-    static void RunStep();
 
 private:
     bool _installed = false;
