@@ -50,6 +50,7 @@
 #include "engine/data_folder_lock.h"
 #include "engine/log_console.h"
 #include "story/entry/story_world_entry.h"
+#include "storyworld/loading/task_auto_slicing.h"
 #include "tools/program_switches.h"
 #include "tools/story_build_run.h"
 #include "tools/story_content.h"
@@ -157,6 +158,9 @@ int main(int argc, char** argv) {
     // classes from the entry. Stored archives are read back as files (the
     // task run writes them whole through the atomic writer); nothing is
     // downloaded, the sample line ships whole with the assets.
+    // The frames run on a virtual clock; the loaders' per-frame time slices
+    // are measured on it too, so a run's lines do not hang on the machine's speed.
+    storyworld::TaskAutoSlicing::SetStopwatchFactory([] { return std::make_unique<storyworld::EngineTimeSliceStopwatch>(); });
     story::StoryWorldEntry::Install({.startDownload = [] { std::cerr << "tessily_story: the sample line needs no download\n"; },
                                      .archiveFiles = true});
     if (o->wiring) std::cout << story::StoryWorldEntry::Wiring().ToJson() << "\n" << std::flush;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -138,8 +137,9 @@ void NpcControllerManager::MakeCurrent() {
 
 int64_t NpcControllerManager::Now() const {
     if (_clock) return _clock();
-    using namespace std::chrono;
-    return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
+    // The engine's real time: wall time in the game, the virtual clock in a
+    // headless run, so the sort's interval falls on the same frames each run.
+    return static_cast<int64_t>(engine::Time::realtimeSinceStartupAsDouble() * 1e7);
 }
 
 int32_t NpcControllerManager::SlotOf(int32_t npcId, const char* where) const {

@@ -12,6 +12,7 @@
 #include "content/requests/asset_request_pack.h"
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/camera.h"
+#include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
@@ -457,6 +458,19 @@ TEST_F(NpcDepthSortTest, OverlappingCharactersBehindGetTheOrderInFrontMinusOneAt
     manager->sortNPCAndNPC();
     EXPECT_EQ(Group(3)->sortingOrder, 5) << "already behind";
     EXPECT_EQ(Group(1)->sortingOrder, 200);
+}
+
+// Without a clock of its own the sort's interval runs on the engine's real
+// time, which a headless run moves frame by frame.
+TEST_F(NpcDepthSortTest, TheSortIntervalRunsOnTheEnginesRealTime) {
+    manager->SetClock(nullptr);
+    for (int32_t id : {1, 2, 3}) Group(id)->sortingOrder = 100;
+    engine::FrameDriver::AdvanceRealtime(0.09f);
+    manager->sortNPCAndNPC();
+    EXPECT_EQ(Group(1)->sortingOrder, 100) << "throttled";
+    engine::FrameDriver::AdvanceRealtime(0.02f);
+    manager->sortNPCAndNPC();
+    EXPECT_EQ(Group(1)->sortingOrder, 99);
 }
 
 // Each sort starts from the last one's order: characters that changed

@@ -5,11 +5,42 @@
 
 namespace storyworld {
 
+namespace {
+
+TaskAutoSlicing::StopwatchFactory& SharedStopwatches() {
+    static TaskAutoSlicing::StopwatchFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void EngineTimeSliceStopwatch::Restart() {
+    _start = engine::Time::realtimeSinceStartupAsDouble();
+    _running = true;
+}
+
+void EngineTimeSliceStopwatch::Stop() {
+    if (_running) _elapsed = engine::Time::realtimeSinceStartupAsDouble() - _start;
+    _running = false;
+}
+
+double EngineTimeSliceStopwatch::ElapsedMilliseconds() const {
+    return (_running ? engine::Time::realtimeSinceStartupAsDouble() - _start : _elapsed) * 1000.0;
+}
+
+void TaskAutoSlicing::SetStopwatchFactory(StopwatchFactory factory) { SharedStopwatches() = std::move(factory); }
+
+std::unique_ptr<ISliceStopwatch> TaskAutoSlicing::NewStopwatch() {
+    const StopwatchFactory& shared = SharedStopwatches();
+    std::unique_ptr<ISliceStopwatch> made = shared ? shared() : nullptr;
+    return made ? std::move(made) : std::make_unique<SteadySliceStopwatch>();
+}
+
 int TaskAutoSlicing::Frame() const { return _frameSource ? _frameSource() : engine::Time::frameCount(); }
 
 void TaskAutoSlicing::Begin(float autoSliceTimestep) {
     _autoSliceTimestep = autoSliceTimestep;
-    if (!_stopwatch) _stopwatch = _makeStopwatch ? _makeStopwatch() : std::make_unique<SteadySliceStopwatch>();
+    if (!_stopwatch) _stopwatch = _makeStopwatch ? _makeStopwatch() : NewStopwatch();
     _stopwatch->Restart();
     _frame = Frame();
     _cost = 0.0;

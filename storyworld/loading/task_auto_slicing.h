@@ -59,6 +59,20 @@ private:
     bool _running = false;
 };
 
+// The engine's real clock. Over a virtual clock it stands still within a
+// frame, so a headless run's slices do not depend on the machine's speed.
+class EngineTimeSliceStopwatch final : public ISliceStopwatch {
+public:
+    void Restart() override;
+    void Stop() override;
+    double ElapsedMilliseconds() const override;
+
+private:
+    double _start = 0;
+    double _elapsed = 0;
+    bool _running = false;
+};
+
 class TaskAutoSlicing {
 public:
     using StopwatchFactory = std::function<std::unique_ptr<ISliceStopwatch>()>;
@@ -69,6 +83,11 @@ public:
     // Tests give their own stopwatch, frame count and yield.
     TaskAutoSlicing(StopwatchFactory stopwatch, FrameSource frame, Yield yield)
         : _makeStopwatch(std::move(stopwatch)), _frameSource(std::move(frame)), _yield(std::move(yield)) {}
+
+    // The stopwatch of every slicer and time budget made without one of its
+    // own (null: the steady clock). Main thread, before the world loads.
+    static void SetStopwatchFactory(StopwatchFactory factory);
+    static std::unique_ptr<ISliceStopwatch> NewStopwatch();
 
     void Begin(float autoSliceTimestep);
     // Completes at once unless the budget of this frame is spent.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "engine/frame_driver.h"
+
 #include "storyworld/testing/slice_clock.h"
 
 namespace storyworld {
@@ -42,6 +46,33 @@ TEST(TaskAutoSlicingTest, YieldsOnlyWhenOneFrameSpendsItsBudget) {
         EXPECT_TRUE(t.IsCompleted()) << i;
     }
     EXPECT_EQ(slicer.yields(), 1);
+}
+
+// A virtual clock stands still within a frame: however long the work takes,
+// a slicer on the engine's time never gives up its frame; the render grid's
+// release budget takes the same stopwatch.
+TEST(TaskAutoSlicingTest, ASharedEngineTimeStopwatchMeasuresOnlyTheFramesTime) {
+    struct Reset {
+        ~Reset() { TaskAutoSlicing::SetStopwatchFactory(nullptr); }
+    } reset;
+    EXPECT_NE(dynamic_cast<SteadySliceStopwatch*>(TaskAutoSlicing::NewStopwatch().get()), nullptr);
+    TaskAutoSlicing::SetStopwatchFactory([] { return std::make_unique<EngineTimeSliceStopwatch>(); });
+    ASSERT_NE(dynamic_cast<EngineTimeSliceStopwatch*>(TaskAutoSlicing::NewStopwatch().get()), nullptr);
+
+    TaskAutoSlicing slicer;
+    slicer.Begin(0.001f);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(5)) {
+    }
+    auto t = slicer.Slicing();
+    EXPECT_TRUE(t.IsCompleted());
+    EXPECT_EQ(slicer.cost(), 0.0);
+
+    std::unique_ptr<ISliceStopwatch> watch = TaskAutoSlicing::NewStopwatch();
+    watch->Restart();
+    engine::FrameDriver::AdvanceRealtime(0.25f);
+    watch->Stop();
+    EXPECT_NEAR(watch->ElapsedMilliseconds(), 250.0, 1e-3);
 }
 
 }  // namespace task_auto_slicing_test

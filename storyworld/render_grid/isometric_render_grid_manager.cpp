@@ -1,11 +1,10 @@
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 
-#include <chrono>
-
 #include "engine/camera.h"
 #include "engine/transform.h"
 #include "runtime/core/async_upload_controller.h"
 #include "runtime/core/co_scheduler.h"
+#include "storyworld/loading/task_auto_slicing.h"
 #include "tables/fid_math.h"
 
 namespace storyworld {
@@ -65,14 +64,16 @@ std::vector<ReleaseFnInfo> FurnitureRenderStateManager::GetNeedReleaseFnIndex(co
 Task<void> FurnitureRenderStateManager::ReleaseFnIndex(const IsometricRenderGridManager& manager, int32_t budgetMs,
                                                        std::function<void(int32_t)> release, std::shared_ptr<const bool> cancel) {
     double spent = 0;
+    const std::unique_ptr<ISliceStopwatch> watch = TaskAutoSlicing::NewStopwatch();
     for (int32_t slot = 0;; ++slot) {
         // Checked before anything of this object is read: it may be gone.
         if (*cancel || slot >= SlotCount()) co_return;
         int64_t fid = 0;
         if (!Releasable(manager, slot, fid)) continue;
-        const auto t0 = std::chrono::steady_clock::now();
+        watch->Restart();
         if (release) release(slot);
-        spent += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        watch->Stop();
+        spent += watch->ElapsedMilliseconds();
         if (budgetMs > 0 && spent >= budgetMs) {
             spent = 0;
             co_await CoScheduler::YieldTask();
