@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <span>
 #include <vector>
+#include <unistd.h>
 
 #include "data/storage/int_array2_data_handle.h"
 #include "engine/log_console.h"
@@ -62,7 +63,7 @@ void BM_GetBytesOfABuiltBlob(benchmark::State& state) {
 BENCHMARK(BM_GetBytesOfABuiltBlob);
 
 void BM_BuildAndSaveFile(benchmark::State& state) {
-    std::string path = (std::filesystem::temp_directory_path() / "tessily_bench_data_file.bin").string();
+    std::string path = (std::filesystem::temp_directory_path() / ("tessily_bench_data_file_" + std::to_string(::getpid()) + ".bin")).string();
     for (auto _ : state) {
         auto blob = Build();
         blob.Write(path, kVersion);

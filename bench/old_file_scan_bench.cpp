@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <unordered_set>
+#include <unistd.h>
 
 #include "startup/boot/version_update_controller.h"
 
@@ -19,7 +20,7 @@ constexpr int kFiles = 10000;
 
 // Half the files are kept by the version, half are stale.
 struct Folder {
-    fs::path path = fs::temp_directory_path() / "tessily_bench_old_file_scan";
+    fs::path path = fs::temp_directory_path() / ("tessily_bench_old_file_scan_" + std::to_string(::getpid()));
     VersionUpdateController::KeepSet keep;
     Folder() {
         fs::remove_all(path);

@@ -25,7 +25,7 @@ constexpr size_t kFileSize = 1u << 20;
 
 const std::vector<ResourceCheckSum::BundleInfo>& Files() {
     static const std::vector<ResourceCheckSum::BundleInfo> infos = [] {
-        const fs::path dir = fs::temp_directory_path() / "tessily_bench_checksum";
+        const fs::path dir = fs::temp_directory_path() / ("tessily_bench_checksum_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::string bytes(kFileSize, '\0');

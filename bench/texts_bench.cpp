@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "engine/application.h"
 #include "engine/font.h"
@@ -60,7 +61,7 @@ struct Widgets {
     Widgets(bool zb) {
         engine::LogConsole::SetEcho(false);
         ZBDebug::EnableLog = false;  // release builds do not log
-        const auto root = std::filesystem::temp_directory_path() / "tessily_texts_bench";
+        const auto root = std::filesystem::temp_directory_path() / ("tessily_texts_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(root);
         engine::Application::SetDataRoot(root.string());
         auto& services = Localisation::Services();

@@ -41,7 +41,7 @@ engine::testing::HttpServer& Server() {
 }
 
 std::string Target(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string("tessily_bench_") + name)).string();
+    return (std::filesystem::temp_directory_path() / (std::string("tessily_bench_") + std::to_string(::getpid()) + "_" + name)).string();
 }
 
 size_t ToFile(char* data, size_t size, size_t count, void* file) {

@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/application.h"
 #include "engine/asset_package.h"
@@ -34,10 +37,16 @@ public:
         RegisterIsoComponentKinds();
         RegisterRenderComponentKinds();  // the terrain templates carry their renderers
         RegisterFeatureComponentKinds();  // the cottage and the port carry their unlock bubble
-        root = fs::temp_directory_path() / name;
-        fs::remove_all(root);
+        // One folder a process: two runs of one bench must not share it.
+        root = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+        std::error_code ec;
+        fs::remove_all(root, ec);
         const char* src = std::getenv("TESSILY_SOURCE_DIR");
         const fs::path assets = fs::path(src != nullptr ? src : ".") / "assets/home";
+        if (!fs::is_directory(assets / "Assets", ec)) {
+            std::cerr << "no home content at " << (assets / "Assets").string() << " (TESSILY_SOURCE_DIR names the source tree)\n";
+            return;
+        }
         std::vector<std::pair<std::string, std::string>> files;
         for (const auto& e : fs::recursive_directory_iterator(assets / "Assets")) {
             if (!e.is_regular_file()) continue;
