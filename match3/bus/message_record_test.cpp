@@ -32,6 +32,10 @@ protected:
         fs::remove(MessageRecord::SavePathTemp());
     }
     void TearDown() override { GameLogicBridge::SetIsTestGame(false); }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        fs::remove_all(Folder(), ec);
+    }
     static std::vector<std::string> Lines(const std::string& path) {
         std::vector<std::string> out;
         std::ifstream in(path);

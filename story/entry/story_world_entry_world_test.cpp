@@ -22,6 +22,7 @@
 #include "data/storage/player_archive_table.h"
 #include "data/storage/testing/archive_fixture.h"
 #include "engine/application.h"
+#include "engine/player_prefs.h"
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "runtime/core/task.h"
@@ -248,6 +249,8 @@ protected:
         storage::PlayerArchive::Dispose();
         storage::ArchiveManager::Instance().RemoveAllByteContentHandlers();
         storage::ArchiveFileAccess::Install({});
+        // The preferences read from the run's folder are written there now, not at the next read.
+        engine::PlayerPrefs::Save();
         engine::Application::SetDataRoot("");
         FileManager::ResetForTests();
         AccountManager::ResetForTests();
