@@ -14,6 +14,26 @@
 // and a fresh one parsed hold the payload, the version and the device id in
 // blocks of their own, about ten allocations per round trip that the floor's
 // kept envelopes reuse.
+//
+// The floor is the least the envelope's layout lets the generated coder do:
+// nothing is allocated, only the set fields are written and read back. At
+// 64 B it is still 1.27x the bare run in instructions (callgrind, one-time
+// costs taken out: 8,073 against 6,367 a round trip; 1.3-1.4x in time): the
+// envelope is a message of its own about the payload's size (command,
+// sequence, user id, a 12-byte version and a 32-byte device id around the
+// payload's bytes), so sizing and writing its fields, parsing them back,
+// copying the payload in and out and checking the two texts' UTF-8 costs a
+// quarter of the payload's own round trip. No path over these bytes through
+// the generated coder gets within 1.2x of the bare run at this size; the
+// larger payloads carry it (enveloped against bare in one run: about 1.16x at
+// 1 KiB, 1.04x at 64 KiB).
+//
+// Over the floor, the enveloped run (11,388 instructions) makes two fresh
+// envelopes of five heap blocks each, written, parsed and freed, and a fresh
+// frame: a new envelope for each call is what those functions promise. The
+// kept path, the one the game's senders take, is 8,717 (1.08x the floor): the
+// request sources it reads each call, which the floor sets once, and the
+// payload copied in rather than written in place.
 
 #include <benchmark/benchmark.h>
 

@@ -48,6 +48,11 @@ void ClearHomeInterface() {
     if (home::SceneWorldManager* m = HomeManager()) m->ClearInterface();
 }
 
+// An outline with no points holds nothing.
+bool Holds(const home::PolygonClickData& data, float minX, Vector2 point) {
+    return !data.points.empty() && home::PolygonCollisionToolkit::Point_In_Polygon_2D(point, {0, 0}, minX, false, data);
+}
+
 engine::ObjectRef<VirtualWorld>& RootRef() {
     static engine::ObjectRef<VirtualWorld> root;
     return root;
@@ -127,10 +132,7 @@ void VirtualWorld::RebuildPolygons() const {
 bool VirtualWorld::Inside(const VirtualWorldConfig& config, bool ui) const {
     if (_polygonsDirty || _polygons.size() != _worldConfigs.size()) RebuildPolygons();
     const Polygons& p = _polygons[static_cast<size_t>(&config - _worldConfigs.data())];
-    const home::PolygonClickData& data = ui ? p.ui : p.load;
-    if (data.points.empty()) return false;
-    return home::PolygonCollisionToolkit::Point_In_Polygon_2D({_worldPoint.x, _worldPoint.y}, {0, 0}, ui ? p.uiMinX : p.loadMinX, false,
-                                                             data);
+    return ui ? Holds(p.ui, p.uiMinX, {_worldPoint.x, _worldPoint.y}) : Holds(p.load, p.loadMinX, {_worldPoint.x, _worldPoint.y});
 }
 
 bool VirtualWorld::IsInCurrentWorldUiShowRange() const {
@@ -499,18 +501,26 @@ void VirtualWorld::FixedStep() {
 
 void VirtualWorld::CheckWorldPoint() {
     if (_switchWorldEnd) {
-        // Each load polygon is tested once per step.
-        _insideScratch.assign(_orderIndex.size(), 0);
-        for (size_t k = 0; k < _orderIndex.size(); ++k)
-            if (Inside(_worldConfigs[_orderIndex[k]], false)) {
-                _insideScratch[k] = 1;
-                _perWorldId = _configOrder[k];
-            }
+        if (_polygonsDirty || _polygons.size() != _worldConfigs.size()) RebuildPolygons();
+        const Vector2 point{_worldPoint.x, _worldPoint.y};
+        // One pass tests each load polygon once: the last world holding the
+        // point is the one it is in, the first that is not the loaded one (or
+        // is, for a reload) is switched to; the loaded world's polygons are
+        // found on the way for the HUD test.
+        constexpr size_t none = static_cast<size_t>(-1);
+        size_t act = none;
+        const Polygons* loaded = nullptr;
         for (size_t k = 0; k < _orderIndex.size(); ++k) {
-            if (!_insideScratch[k]) continue;
-            int32_t id = _configOrder[k];
+            const int32_t id = _configOrder[k];
+            const Polygons& p = _polygons[_orderIndex[k]];
+            if (id == _currentWorldId) loaded = &p;
+            if (!Holds(p.load, p.loadMinX, point)) continue;
+            _perWorldId = id;
+            if (act == none && (id != _currentWorldId || _reload)) act = k;
+        }
+        if (act != none) {
+            const int32_t id = _configOrder[act];
             if (id == _currentWorldId) {
-                if (!_reload) continue;
                 _locationWorldId = id;
                 SwitchWorld(id, true);
                 bool was = _showUI;
@@ -534,14 +544,16 @@ void VirtualWorld::CheckWorldPoint() {
             ClearJumpIfSet();
             return;
         }
-        const VirtualWorldConfig* loaded = Config(_currentWorldId);
-        // A world no cloud covers is ready once loaded.
-        const bool clouded = cloudSetting.Entry(_currentWorldId) != nullptr;
-        bool show = loaded && (!clouded || cloudSetting.SubWorldIsReady(_currentWorldId)) && Inside(*loaded, true);
+        bool show = false;
+        if (loaded) {
+            // A world no cloud covers is ready once loaded.
+            const CloudSubWorld* cloud = cloudSetting.Entry(_currentWorldId);
+            show = (!cloud || cloud->readyState) && Holds(loaded->ui, loaded->uiMinX, point);
+        }
         if (show != _showUI) ShowUIByLua();
         ClearJumpIfSet();
     }
-    CheckNewHomeTipView();
+    if (_isTipViewShow) CheckNewHomeTipView();
 }
 
 void VirtualWorld::CheckNewHomeTipView() {

@@ -248,7 +248,6 @@ private:
     std::map<int32_t, size_t> _worldConfigDic;  // world id -> index in _worldConfigs
     std::vector<int32_t> _configOrder;           // ids in list order
     std::vector<size_t> _orderIndex;             // their indexes in _worldConfigs
-    std::vector<char> _insideScratch;
     // The polygons in the form the point test takes, rebuilt after a change.
     struct Polygons {
         home::PolygonClickData load, ui;

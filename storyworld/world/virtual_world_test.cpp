@@ -242,6 +242,30 @@ TEST_F(SwitcherTest, AWorldNoCloudCoversShowsTheHudInItsView) {
     EXPECT_EQ(events.size(), 1u) << "shown once";
 }
 
+// The HUD follows the loaded world's own HUD outline, wherever the load
+// outlines lie: hidden inside its load outline past the HUD one, shown again
+// inside, and shown where only its HUD outline reaches.
+TEST_F(SwitcherTest, TheHudFollowsTheLoadedWorldsHudOutline) {
+    vw->SetConfig(1, {0, 0, 0}, {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}},
+                  {{-25, -25, 0}, {25, -25, 0}, {25, 90, 0}, {-25, 90, 0}});
+    vw->ForceSwitchWorld(1);
+    EventManager::Instance()->DispatchEvent(GameEventDef::SwitchWorldEnd);
+    LuaCalls();
+    struct Step {
+        float x, y;
+        const char* event;
+    };
+    for (const Step s : {Step{5, 0, "1034"}, Step{40, 0, "1035"}, Step{5, 0, "1034"}, Step{40, 0, "1035"}, Step{5, 70, "1034"}}) {
+        SCOPED_TRACE(::testing::Message() << s.x << "," << s.y);
+        events.clear();
+        controller->SetCameraPosition({s.x, s.y, 0});
+        vw->FixedStep();
+        EXPECT_EQ(events, std::vector<std::string>{s.event});
+    }
+    EXPECT_EQ(vw->LoadedWorldId(), 1);
+    EXPECT_EQ(LuaCalls(), std::vector<std::string>{"hud"}) << "no load, and the HUD set up once";
+}
+
 // A switch that fails (world 3's module is missing) leaves the player where
 // they were, with the HUD back and announced.
 TEST_F(SwitcherTest, AFailedSwitchShowsTheHudAgain) {
