@@ -36,6 +36,7 @@ void WorldData::Init(int32_t worldId, int64_t userId, int64_t friendUserId, cons
     _recordGrid.Init(_setting);
     _recordBlocks = {};  // a new setting may give a block position another id
     _wanted.window.reset();
+    _quietPass.reset();
     if (!_areaDataManager) _areaDataManager = std::make_unique<home::AreaDataManager>(this);
     _curCenterPoint = _targetCenterPoint = beginPoint.value_or(setting.defaultBeginPoint);
     _centerPointDirty = true;
@@ -146,15 +147,28 @@ void WorldData::UpdateBlockData(const Wanted& w) {
     const std::vector<LogicArea>& wanted = w.areas;
     if (wanted.empty()) return;
     ++_passes;
-    if (_streamingDataOperator.ActivatedAre(w.blockIds, _keptBlocks)) {
+    const uint64_t areas = _areaDataManager->Streaming().ActivationVersion();
+    if (_quietPass && _quietPass->window == w.window && _quietPass->blocks == BlockStateStamp() &&
+        _quietPass->areas == areas) {
+        // The last pass over these blocks found each ready with its area's
+        // operator, and neither the blocks, their readiness nor the areas
+        // have changed since: handing the operators again would change nothing.
+    } else if (_streamingDataOperator.ActivatedAre(w.blockIds, _keptBlocks)) {
         // A pass that keeps the same blocks: each is handed its area's
         // operator again, as a full pass would, and the set's version stands.
-        for (BlockData* block : _keptBlocks)
+        bool ready = true;
+        for (BlockData* block : _keptBlocks) {
             if (AreaDataOperator* op = _areaDataManager->Get(static_cast<uint32_t>(
                     WorldSetting::LogicAreaPosToAreaIndex(block->Area().area))))
                 block->SyncAreaDataOperator(op);
-    } else
+            ready = ready && block->BlockReady();
+        }
+        if (ready) _quietPass = QuietPass{w.window, BlockStateStamp(), areas};
+        else _quietPass.reset();
+    } else {
+        _quietPass.reset();
         ActivateBlocks(wanted);
+    }
     _streamingDataOperator.ForEachUnactivated([](uint64_t, BlockData* b) { b->SyncAreaDataOperator(nullptr); });
     _streamingDataOperator.UnloadUnactivated(_unloadAABB);
     _worldBlockInitReady = true;

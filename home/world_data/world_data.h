@@ -187,6 +187,13 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     Wanted _wanted;
     std::vector<BlockData*> _keptBlocks;  // room for a pass over the same blocks
+    // A pass over the same blocks that found each ready with its area's
+    // operator: the window, the block-state stamp and the areas' version after it.
+    struct QuietPass {
+        std::optional<int4> window;
+        uint64_t blocks = 0, areas = 0;
+    };
+    std::optional<QuietPass> _quietPass;
     int64_t _createdBlocks = 0, _recycledBlocks = 0, _passes = 0;
     // No block lies at this position: an entry found by id alone is never found by position.
     static constexpr int2 kNoBlockPos{INT32_MIN, INT32_MIN};

@@ -194,12 +194,17 @@ TEST_F(WorldStreaming, APassOverTheSameBlocksKeepsTheSetsVersion) {
     Settle();
     const std::set<uint64_t> blocks = Active();
     ASSERT_EQ(blocks.size(), 9u);
-    const uint64_t stamp = world.BlockStateStamp();
+    const uint64_t stamp = world.BlockStateStamp(), areas = world.AreaDataManager()->Streaming().ActivationVersion();
     const int64_t passes = world.Passes(), created = world.CreatedBlocks();
-    MoveTo({31, 31});  // past the cache box, the same block
-    EXPECT_EQ(world.Passes(), passes + 1);
-    EXPECT_EQ(Active(), blocks);
-    EXPECT_EQ(world.BlockStateStamp(), stamp);
+    // Past the cache box, in the same block, and back: two passes over the same blocks and areas.
+    for (const float2 at : {float2{31, 31}, float2{24, 24}}) {
+        MoveTo(at);
+        EXPECT_EQ(Active(), blocks);
+        EXPECT_EQ(world.BlockStateStamp(), stamp);
+        EXPECT_EQ(world.AreaDataManager()->Streaming().ActivationVersion(), areas);
+        EXPECT_TRUE(world.LoadAabbReady());
+    }
+    EXPECT_EQ(world.Passes(), passes + 2);
     MoveTo({40, 40});
     EXPECT_NE(Active(), blocks);
     const uint64_t moved = world.BlockStateStamp();
