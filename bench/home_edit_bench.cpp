@@ -68,6 +68,21 @@
 // A move still places every tile again here (the cells alternate free and
 // blocked, and a blocked pad sinks whole); of the drag's extra 11k the
 // placement check is 4.4k a move and the pad's tiles 2.3k.
+//
+// Then the pad kept its last two placement checks while the world's
+// block-state stamp and the terrain's change count stand (the alternation
+// here goes back to the cell it just left, so each move takes a kept
+// answer), and a streaming pass over the same blocks and areas, as every
+// frame of the edge scroll runs one, keeps their sets and versions and
+// hands the blocks nothing again. Instructions per frame (callgrind over
+// Frame, marginal over two run lengths): idle 30.4k (closed and open); drag
+// 41.4k -> 37.2k closed, 43.2k -> 39.0k open; edge scroll drag 47.8k ->
+// 37.8k and 49.5k -> 39.6k. Timed medians of 3, three runs: drag 1.40x-1.41x
+// / 1.50x-1.51x -> 1.23x-1.26x / 1.34x-1.39x, edge scroll drag 1.68x-1.85x /
+// 1.70x-1.88x -> 1.29x-1.34x / 1.36x-1.38x. The drag's two screen points lie
+// below the screen here (the camera stops at the world's bounds before it
+// centres the two cells), so the drag also asks the camera for an edge
+// scroll every frame, which the bounds refuse: "scrolled" stays 0.
 #include <benchmark/benchmark.h>
 
 #include <utility>

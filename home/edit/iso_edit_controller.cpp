@@ -28,6 +28,7 @@
 #include "home/tables/fm_build_manager.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/tables/object_size_info_manager.h"
+#include "home/terrain/terrain_change_count.h"
 #include "home/world_data/dynamic_world_data.h"
 #include "home/world_data/func_data_adapter_manager.h"
 #include "home/world_data/iso_object_flip_helper.h"
@@ -68,6 +69,12 @@ void EditLogError(const std::string& text) { engine::LogConsole::Write(engine::L
 
 // ---- the pad's queries over the operator ----
 
+std::optional<PadAnswerStamp> IsoEditController::PadQueries::AnswerStamp() const {
+    // The roads come from the world's terrain proxy over the same blocks.
+    SceneWorld* w = op != nullptr ? op->World() : nullptr;
+    WorldData* d = w != nullptr ? w->WorldData() : nullptr;
+    return PadAnswerStamp{d, d != nullptr ? d->BlockStateStamp() : 0, TerrainChangeCount()};
+}
 void IsoEditController::PadQueries::QueryArea(ObjectBlockType type, int4 aabb, std::vector<InstanceObjData>& out) const {
     if (op != nullptr) op->QueryArea(type, aabb, out);
     else out.clear();

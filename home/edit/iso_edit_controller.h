@@ -191,6 +191,7 @@ private:
     struct PadQueries final : IBottomPadQueries {
         SceneWorldOperator* op = nullptr;
         mutable std::vector<TerrainSurfaceType> surface;  // room kept between moves
+        std::optional<PadAnswerStamp> AnswerStamp() const override;
         void QueryArea(ObjectBlockType type, int4 aabb, std::vector<InstanceObjData>& out) const override;
         void QueryForbiddenZone(int4 aabb, std::vector<ForbiddenZoneInstance>& out) const override;
         void QueryTerrainSurfaceType(int4 aabb, std::vector<uint8_t>& out) const override;

@@ -11,6 +11,7 @@
 #include "home/render/instance_object_group.h"
 #include "home/scene_world/scene_world_manager.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
+#include "home/terrain/i_terrain_data_proxy.h"
 #include "home/terrain/iso_world_recorder.h"
 #include "home/terrain/persistent_wall_extend_data.h"
 #include "home/terrain/wall_block.h"
@@ -97,6 +98,37 @@ TEST_F(EditTest, GatesAndInvalidPicks) {
         Manager().PureMode = false;
         edit->DisActive(false);
     }
+}
+
+// The pad keeps its last checks for a drag that goes back and forth between
+// cells; whatever changed in the world between two visits of a cell is seen
+// on the second: a zone opened, the ground turned to water and back, a
+// building put in the way.
+TEST_F(EditTest, APlacementCheckedAgainSeesWhatChangedInTheWorldMeanwhile) {
+    Start();
+    SelectHouseA();
+    const int2 p{9, 9}, q{3, 2};
+    const auto visit = [&](int2 cell) {
+        Tap(ScreenOf(CellCentre(q)));
+        Tap(ScreenOf(CellCentre(cell)));
+        EXPECT_EQ(EditBox(), (int4{cell.x, cell.y, cell.x + 3, cell.y + 2}));
+        return edit->HasCollision();
+    };
+    EXPECT_TRUE(visit(p)) << "locked ground";
+    EXPECT_TRUE(visit(p)) << "locked ground, again";
+    Unlock(p);
+    EXPECT_FALSE(visit(p)) << "the zone opened";
+    ITerrainDataProxy* terrain = main->DynamicWorld()->TerrainDataProxy();
+    const uint8_t ground = terrain->GetSurfaceType(11, 10, 255);
+    terrain->SetSurfaceType({11, 10}, 0);
+    EXPECT_TRUE(visit(p)) << "water under a cell";
+    terrain->SetSurfaceType({11, 10}, ground);
+    EXPECT_FALSE(visit(p)) << "the ground back";
+    const std::optional<InstanceObjData> shed = StoredAt(kShed);
+    ASSERT_TRUE(shed);
+    Op().SubmitModifyData(ModifyData::GenerateAddData(ObjectBlockType::Build, {11, 10, 14, 12}, shed->data.objectId, 0, 0));
+    ASSERT_TRUE(Pump([&] { return StoredAt({11, 10, 14, 12}).has_value(); }));
+    EXPECT_TRUE(visit(p)) << "a building over a cell";
 }
 
 TEST_F(EditTest, SwitchKeepsAFreeEditAndDropsAColliding) {

@@ -1,5 +1,6 @@
 #include "home/render/editor_mode_bottom_pad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -45,6 +46,7 @@ void EditorModeBottomPad::Init(WorldRenderer* worldRenderer, MeshModifier* meshM
     _layer = root != nullptr ? root->gameObject()->layer() : 0;
     _meshModifier = meshModifier;
     _queries = queries;
+    ForgetPlacements();
     _positions.clear();
     _largeMesh = std::make_shared<engine::Mesh>();
     _largeBuilt.Clear();
@@ -68,6 +70,7 @@ void EditorModeBottomPad::ReLoad(EditObject* editObject, std::optional<BottomPad
         if (const auto* row = m->GetAttributes(Utility::UnpackObjectIdToConfigObjectId(editObject->objectId)))
             _rules = BottomPadRules{row->Ground(), row->Sidewalk()};
     _needUpdateShadowAndArrow = true;
+    ForgetPlacements();
     UpdateMesh();
 }
 
@@ -91,6 +94,30 @@ void EditorModeBottomPad::UpdateCollisions() {
     _collisions.clear();
     const int4 b = _editObject->aabb;
     if (_queries == nullptr || b.x >= b.z) return;
+    const std::optional<PadAnswerStamp> stamp = _queries->AnswerStamp();
+    if (!stamp) {
+        CheckPlacement(b);
+        return;
+    }
+    const uint64_t instanceId = _editObject->instanceId;
+    for (size_t i = 0; i < _keptCount; ++i) {
+        const KeptPlacement& k = _kept[i];
+        if (k.box == b && k.instanceId == instanceId && k.stamp == *stamp) {
+            _collisions = k.collisions;
+            return;
+        }
+    }
+    CheckPlacement(b);
+    KeptPlacement& k = _kept[_keptNext];
+    _keptNext = (_keptNext + 1) % kKeptPlacements;
+    _keptCount = std::min(_keptCount + 1, kKeptPlacements);
+    k.box = b;
+    k.instanceId = instanceId;
+    k.stamp = *stamp;
+    k.collisions = _collisions;
+}
+
+void EditorModeBottomPad::CheckPlacement(int4 b) {
     _queries->QueryArea(ObjectBlockType::Build, b, _queryBuilds);
     _queries->QueryForbiddenZone(b, _queryZones);
     _queries->QueryTerrainSurfaceType(b, _querySurface);
@@ -209,6 +236,7 @@ void EditorModeBottomPad::UpdateMesh() {
 
 void EditorModeBottomPad::Flip() {
     _positions.clear();
+    ForgetPlacements();
     _needUpdateShadowAndArrow = true;
     UpdateMesh();
 }
@@ -237,6 +265,7 @@ void EditorModeBottomPad::Update() {
 
 void EditorModeBottomPad::Release() {
     _collisions.clear();
+    ForgetPlacements();
     _positions.clear();
     _editObject = nullptr;
     _active = false;

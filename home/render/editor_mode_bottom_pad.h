@@ -38,11 +38,23 @@ public:
     engine::Transform* isoTransform = nullptr;
 };
 
+// Names the state of everything a placement check reads (the world's
+// records and blocks, the terrain's surfaces, roads and locked zones): while
+// it stands, the same box gets the same answers.
+struct PadAnswerStamp {
+    const void* world = nullptr;
+    uint64_t blocks = 0;
+    uint64_t terrain = 0;
+    friend bool operator==(const PadAnswerStamp&, const PadAnswerStamp&) = default;
+};
+
 // The scene queries a placement is tested against. Each replaces the
 // contents of out: the pad asks on every move and keeps the vectors' room.
 class IBottomPadQueries {
 public:
     virtual ~IBottomPadQueries() = default;
+    // None when the answers cannot be named so: the pad then asks on every move.
+    virtual std::optional<PadAnswerStamp> AnswerStamp() const { return std::nullopt; }
     virtual void QueryArea(ObjectBlockType type, int4 aabb, std::vector<InstanceObjData>& out) const = 0;
     virtual void QueryForbiddenZone(int4 aabb, std::vector<ForbiddenZoneInstance>& out) const = 0;
     // Row-major over the box (local y × width + local x); 255: no surface.
@@ -91,6 +103,8 @@ public:
 private:
     void UpdatePositions();
     void UpdateCollisions();
+    void CheckPlacement(int4 box);
+    void ForgetPlacements() { _keptCount = _keptNext = 0; }
     void BuildMeshes();
 
     std::shared_ptr<engine::Mesh> _mesh;
@@ -113,6 +127,17 @@ private:
     std::vector<ForbiddenZoneInstance> _queryZones;
     std::vector<uint8_t> _querySurface;
     std::vector<uint16_t> _queryRoads;
+    // The last boxes checked while the answers' stamp stood: a drag that
+    // goes back to a cell it just left is not asked again.
+    struct KeptPlacement {
+        int4 box;
+        uint64_t instanceId = 0;
+        PadAnswerStamp stamp;
+        std::vector<bool> collisions;
+    };
+    static constexpr size_t kKeptPlacements = 2;
+    KeptPlacement _kept[kKeptPlacements];
+    size_t _keptCount = 0, _keptNext = 0;
     // The tiles of the last move, kept for their room, and what the tile
     // mesh was built from: a move rewrites only the tiles that changed.
     std::vector<MeshModifier::UnitInfo> _units;

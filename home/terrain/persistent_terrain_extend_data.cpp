@@ -7,11 +7,21 @@
 #include "engine/log_console.h"
 #include "home/format/home_buffer.h"
 #include "home/format/home_formats_generated.h"
+#include "home/terrain/terrain_change_count.h"
 #include "home/world_data/object_block.h"
 
 namespace home {
 
 namespace IE = IsometricEngine;
+
+namespace {
+// Also the road states' stamps: a new road data object at the address of
+// one gone does not repeat its stamp.
+std::atomic<uint64_t> g_terrainChanges{0};
+}  // namespace
+
+uint64_t TerrainChangeCount() { return g_terrainChanges.load(std::memory_order_relaxed); }
+uint64_t NoteTerrainChange() { return g_terrainChanges.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 // ---- surface
 
@@ -24,6 +34,7 @@ void TerrainSurfaceData::SetupData(uint64_t surfaceObjectId, int32_t version,
                                    std::optional<std::vector<uint8_t>> surfaceData,
                                    std::optional<std::vector<uint64_t>> surfaceUVData,
                                    std::optional<std::vector<uint64_t>> surfaceColorData) {
+    NoteTerrainChange();
     _surfaceObjectId = surfaceObjectId;
     _surfaceDataVersion = version;
     _surfaceData = std::move(surfaceData);
@@ -75,11 +86,13 @@ bool TerrainSurfaceData::SetColorData(std::optional<std::vector<uint64_t>> words
 }
 
 void TerrainSurfaceData::AddVersion() {
+    NoteTerrainChange();
     ++_surfaceDataVersion;
     if (_terrainExtendData != nullptr) _terrainExtendData->AddVersionToBlock();
 }
 
 void TerrainSurfaceData::Clear() {
+    NoteTerrainChange();
     _surfaceData.reset();
     _surfaceUVData.reset();
     _surfaceColorData.reset();
@@ -94,16 +107,10 @@ void TerrainSurfaceData::Dispose() {
 
 // ---- roads
 
-namespace {
-// Stamps for road states, unique in the process: a new road data object at
-// the address of one gone does not repeat its stamp.
-std::atomic<uint64_t> g_roadStamps{0};
-}  // namespace
-
 TerrainRoadData::TerrainRoadData(PersistentTerrainExtendData* owner)
-    : _terrainExtendData(owner), _changeStamp(g_roadStamps.fetch_add(1, std::memory_order_relaxed) + 1) {}
+    : _terrainExtendData(owner), _changeStamp(NoteTerrainChange()) {}
 
-void TerrainRoadData::Changed() { _changeStamp = g_roadStamps.fetch_add(1, std::memory_order_relaxed) + 1; }
+void TerrainRoadData::Changed() { _changeStamp = NoteTerrainChange(); }
 
 TerrainRoadData::RoadMap& TerrainRoadData::data() {
     if (!_roadData) _roadData.emplace();

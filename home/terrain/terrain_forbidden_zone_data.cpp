@@ -1,6 +1,7 @@
 #include "home/terrain/terrain_forbidden_zone_data.h"
 
 #include "home/terrain/persistent_terrain_extend_data.h"
+#include "home/terrain/terrain_change_count.h"
 #include "home/world_data/object_block.h"
 #include "home/world_data/ref_pool_manager.h"
 #include "home/world_data/utility.h"
@@ -23,6 +24,7 @@ void TerrainForbiddenZoneData::TakeZoneSize() {
 }
 
 void TerrainForbiddenZoneData::SetupData(int32_t version, int4 blockAABB, std::span<const ForbiddenZone> zoneData) {
+    NoteTerrainChange();
     TakeZoneSize();
     WorldData* world = OwnerWorld(_terrainExtendData);
     TerrainForbiddenZoneLinkManager* links = world != nullptr ? world->ForbiddenZoneLinkManager() : nullptr;
@@ -55,6 +57,7 @@ void TerrainForbiddenZoneData::SetupData(int32_t version, std::span<const Forbid
 }
 
 void TerrainForbiddenZoneData::SetupDataNoInit(int32_t version, std::span<const ForbiddenZone> zoneData) {
+    NoteTerrainChange();
     TakeZoneSize();
     _version = version;
     if (zoneData.empty()) return;
@@ -110,11 +113,13 @@ bool TerrainForbiddenZoneData::SetData(uint64_t instanceId, ForbiddenZoneState s
 }
 
 void TerrainForbiddenZoneData::AddVersion() {
+    NoteTerrainChange();
     ++_version;
     if (_terrainExtendData != nullptr) _terrainExtendData->AddVersionToBlock();
 }
 
 void TerrainForbiddenZoneData::Clear() {
+    NoteTerrainChange();
     _inited = false;
     if (_zoneSAP != nullptr) _zoneSAP->Clear();
     _zoneMapping.clear();

@@ -180,6 +180,11 @@ std::string AreaDataManager::GetAreaDataPath(uint32_t areaId, const WorldData& w
 
 void AreaDataManager::UpdateAreaData(const std::vector<uint32_t>& areaIds, int4 unloadAabb) {
     if (areaIds.empty()) return;
+    // The same areas as the last pass: the set and its version stand.
+    if (_streamingDataOperator.ActivatedAre(areaIds, _keptAreas)) {
+        _streamingDataOperator.UnloadUnactivated(unloadAabb);
+        return;
+    }
     _streamingDataOperator.ResetAllActivated();
     for (uint32_t id : areaIds) {
         AreaDataOperator* op = nullptr;

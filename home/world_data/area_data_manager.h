@@ -120,6 +120,7 @@ public:
 private:
     WorldData* _worldData;
     StreamingDataOperator<uint32_t, AreaDataOperator> _streamingDataOperator;
+    std::vector<AreaDataOperator*> _keptAreas;  // room for a pass over the same areas
 };
 
 }  // namespace home

@@ -67,6 +67,8 @@ bool BlockData::BlockReady() const {
 }
 
 void BlockData::SyncAreaDataOperator(AreaDataOperator* op) {
+    // A ready block kept by the same operator: every step below would leave it as it is.
+    if (op == _areaDataOperator && op != nullptr && BlockReady()) return;
     AreaDataOperator* old = _areaDataOperator;
     if (old != nullptr && old != op) old->UnregisterListener(this);
     _areaDataOperator = op;

@@ -9,6 +9,7 @@
 // Both halves live in one insertion-ordered store with a flag per entry, so
 // a steady pass moves no entries and allocates nothing. Main thread only.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -83,6 +84,25 @@ public:
         entries_.push_back({id, item, true});
         ++activatedCount_;
         ++generation_;
+        return true;
+    }
+
+    // True when the activated half holds exactly these ids, each once; items
+    // then holds their items in the same order.
+    bool ActivatedAre(const std::vector<Id>& ids, std::vector<Item*>& items) const {
+        items.clear();
+        if (ids.size() != static_cast<size_t>(activatedCount_)) return false;
+        if (marks_.size() != entries_.size()) marks_.assign(entries_.size(), 0);
+        if (++mark_ == 0) {
+            std::fill(marks_.begin(), marks_.end(), 0);
+            mark_ = 1;
+        }
+        for (const Id& id : ids) {
+            auto it = index_.find(id);
+            if (it == index_.end() || !entries_[it->second].activated || marks_[it->second] == mark_) return false;
+            marks_[it->second] = mark_;
+            items.push_back(entries_[it->second].item);
+        }
         return true;
     }
 
@@ -206,6 +226,9 @@ private:
     std::vector<Entry> entries_;
     std::unordered_map<Id, size_t> index_;
     int32_t activatedCount_ = 0;
+    // Each entry's mark of the last ActivatedAre that met it.
+    mutable std::vector<uint32_t> marks_;
+    mutable uint32_t mark_ = 0;
     uint64_t generation_ = 0;
     uint64_t activations_ = 0;
     std::mutex callbackLock_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace home {
 namespace {
@@ -56,6 +57,36 @@ TEST(StreamingDataOperator, EveryItemIsRecycledOnceAndOnlyAfterItLeaves) {
     EXPECT_EQ(s.ActivatedCount() + s.UnactivatedCount(), 0);
     s.UnloadUnactivated({0, 0, 1, 1});  // empty: nothing to do
     EXPECT_EQ(recycled.size(), 3u);
+}
+
+TEST(StreamingDataOperator, ActivatedAreTheActivatedHalfExactlyEachIdOnce) {
+    StreamingDataOperator<uint32_t, Item> s;
+    Item a, b, c;
+    s.AddToActivated(1, &a);
+    s.AddToActivated(2, &b);
+    s.AddToActivated(3, &c);
+    s.ResetAllActivated();
+    Item* got = nullptr;
+    s.UnactivatedToActivated(1, got);
+    s.UnactivatedToActivated(2, got);
+    struct Case {
+        std::vector<uint32_t> ids;
+        bool are;
+    };
+    const Case cases[] = {
+        {{1, 2}, true},  {{2, 1}, true},  {{1}, false},    {{1, 2, 3}, false},
+        {{1, 3}, false}, {{1, 1}, false}, {{1, 4}, false}, {{}, false},
+    };
+    std::vector<Item*> items;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::PrintToString(k.ids));
+        EXPECT_EQ(s.ActivatedAre(k.ids, items), k.are);
+    }
+    // An entry that leaves moves the later ones; the marks follow.
+    s.UnloadUnactivated({100, 100, 101, 101});
+    EXPECT_TRUE(s.ActivatedAre({2, 1}, items));
+    EXPECT_EQ(items, (std::vector<Item*>{&b, &a}));
+    EXPECT_FALSE(s.ActivatedAre({2, 2}, items));
 }
 
 }  // namespace streaming_data_operator_test

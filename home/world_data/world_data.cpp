@@ -35,6 +35,8 @@ void WorldData::Init(int32_t worldId, int64_t userId, int64_t friendUserId, cons
     _setting.Init(setting);
     _recordGrid.Init(_setting);
     _recordBlocks = {};  // a new setting may give a block position another id
+    _wanted.window.reset();
+    _quietPass.reset();
     if (!_areaDataManager) _areaDataManager = std::make_unique<home::AreaDataManager>(this);
     _curCenterPoint = _targetCenterPoint = beginPoint.value_or(setting.defaultBeginPoint);
     _centerPointDirty = true;
@@ -87,7 +89,7 @@ void WorldData::UpdateCenterPoint() {
     if (_forceUpdatePoint || dx * dx + dy * dy > 0.01f) {
         if (FindWithinTheLocationRangeBlockIds(_targetCenterPoint, _wanted)) {
             _areaDataManager->UpdateAreaData(_wanted.areaIds, _unloadAABB);
-            UpdateBlockData(_wanted.areas);
+            UpdateBlockData(_wanted);
         }
     }
     _curCenterPoint = _targetCenterPoint;
@@ -120,8 +122,12 @@ bool WorldData::FindWithinTheLocationRangeBlockIds(float2 c, Wanted& out) {
     const auto half = static_cast<int32_t>(std::floor(0.125f * static_cast<float>(side)));
     _cacheAABB = half != 0 ? int4{cell.x - half, cell.y - half, cell.x + half, cell.y + half} : _loadAABB;
 
+    // The edge scroll of a drag moves the centre every frame within the same window.
+    if (out.window == load) return true;
+    out.window = load;
     out.areas.clear();
     out.areaIds.clear();
+    out.blockIds.clear();
     const int2 range = _setting.WorldRange();
     const int4 world{0, 0, range.x, range.y};
     for (int32_t x = load.x; x <= load.z; ++x)
@@ -129,15 +135,46 @@ bool WorldData::FindWithinTheLocationRangeBlockIds(float2 c, Wanted& out) {
             const LogicArea area = _setting.LogicBlockPosToLogicArea({x, y});
             if (!Utility::IntersectAABB(_setting.LogicAreaToLogicBlockGridAABB(area), world)) continue;
             out.areas.push_back(area);
+            if (const uint64_t block = WorldSetting::LogicAreaToBlockId(area); block != WorldSetting::InvalidBlockId)
+                out.blockIds.push_back(block);
             const auto id = static_cast<uint32_t>(WorldSetting::LogicAreaPosToAreaIndex(area.area));
             if (std::find(out.areaIds.begin(), out.areaIds.end(), id) == out.areaIds.end()) out.areaIds.push_back(id);
         }
     return true;
 }
 
-void WorldData::UpdateBlockData(const std::vector<LogicArea>& wanted) {
+void WorldData::UpdateBlockData(const Wanted& w) {
+    const std::vector<LogicArea>& wanted = w.areas;
     if (wanted.empty()) return;
     ++_passes;
+    const uint64_t areas = _areaDataManager->Streaming().ActivationVersion();
+    if (_quietPass && _quietPass->window == w.window && _quietPass->blocks == BlockStateStamp() &&
+        _quietPass->areas == areas) {
+        // The last pass over these blocks found each ready with its area's
+        // operator, and neither the blocks, their readiness nor the areas
+        // have changed since: handing the operators again would change nothing.
+    } else if (_streamingDataOperator.ActivatedAre(w.blockIds, _keptBlocks)) {
+        // A pass that keeps the same blocks: each is handed its area's
+        // operator again, as a full pass would, and the set's version stands.
+        bool ready = true;
+        for (BlockData* block : _keptBlocks) {
+            if (AreaDataOperator* op = _areaDataManager->Get(static_cast<uint32_t>(
+                    WorldSetting::LogicAreaPosToAreaIndex(block->Area().area))))
+                block->SyncAreaDataOperator(op);
+            ready = ready && block->BlockReady();
+        }
+        if (ready) _quietPass = QuietPass{w.window, BlockStateStamp(), areas};
+        else _quietPass.reset();
+    } else {
+        _quietPass.reset();
+        ActivateBlocks(wanted);
+    }
+    _streamingDataOperator.ForEachUnactivated([](uint64_t, BlockData* b) { b->SyncAreaDataOperator(nullptr); });
+    _streamingDataOperator.UnloadUnactivated(_unloadAABB);
+    _worldBlockInitReady = true;
+}
+
+void WorldData::ActivateBlocks(const std::vector<LogicArea>& wanted) {
     _streamingDataOperator.ResetAllActivated();
     for (const LogicArea& area : wanted) {
         const uint64_t id = WorldSetting::LogicAreaToBlockId(area);
@@ -152,9 +189,6 @@ void WorldData::UpdateBlockData(const std::vector<LogicArea>& wanted) {
         if (op == nullptr) continue;  // its area is not there yet
         if (BlockData* created = CreateBlock(id, area)) _streamingDataOperator.AddToActivated(id, created);
     }
-    _streamingDataOperator.ForEachUnactivated([](uint64_t, BlockData* b) { b->SyncAreaDataOperator(nullptr); });
-    _streamingDataOperator.UnloadUnactivated(_unloadAABB);
-    _worldBlockInitReady = true;
 }
 
 BlockData* WorldData::CreateBlock(uint64_t blockId, const LogicArea& area) {

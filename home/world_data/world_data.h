@@ -129,9 +129,15 @@ private:
     struct Wanted {
         std::vector<LogicArea> areas;
         std::vector<uint32_t> areaIds;
+        // The block window the lists were made for; none until made.
+        std::optional<int4> window;
+        // The blocks' ids of areas, invalid ones left out.
+        std::vector<uint64_t> blockIds;
     };
     bool FindWithinTheLocationRangeBlockIds(float2 centre, Wanted& out);
-    void UpdateBlockData(const std::vector<LogicArea>& wanted);
+    void UpdateBlockData(const Wanted& wanted);
+    // The full pass: every block unactivated, then the wanted ones activated or created.
+    void ActivateBlocks(const std::vector<LogicArea>& wanted);
     BlockData* CreateBlock(uint64_t blockId, const LogicArea& area);
     void RecycleBlock(BlockData* block);
     // GetCacheBlockData through the last two blocks the records found, kept
@@ -180,6 +186,14 @@ private:
     // Shared with the queued start, which checks it after each step.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     Wanted _wanted;
+    std::vector<BlockData*> _keptBlocks;  // room for a pass over the same blocks
+    // A pass over the same blocks that found each ready with its area's
+    // operator: the window, the block-state stamp and the areas' version after it.
+    struct QuietPass {
+        std::optional<int4> window;
+        uint64_t blocks = 0, areas = 0;
+    };
+    std::optional<QuietPass> _quietPass;
     int64_t _createdBlocks = 0, _recycledBlocks = 0, _passes = 0;
     // No block lies at this position: an entry found by id alone is never found by position.
     static constexpr int2 kNoBlockPos{INT32_MIN, INT32_MIN};

@@ -186,6 +186,36 @@ TEST_F(WorldStreaming, WindowsAtTheWorldEdgeAndTheCameraFactor) {
     EXPECT_EQ(world.CacheAabb(), (int4{24 - s, 24 - s, 24 + s, 24 + s}));
 }
 
+// A pass over the same blocks (the centre moving inside one load window, as a
+// drag's edge scroll moves it every frame) keeps the set and its version; a
+// window with other blocks changes both, and coming back finds the kept blocks.
+TEST_F(WorldStreaming, APassOverTheSameBlocksKeepsTheSetsVersion) {
+    Start({24, 24}, 1, 2);
+    Settle();
+    const std::set<uint64_t> blocks = Active();
+    ASSERT_EQ(blocks.size(), 9u);
+    const uint64_t stamp = world.BlockStateStamp(), areas = world.AreaDataManager()->Streaming().ActivationVersion();
+    const int64_t passes = world.Passes(), created = world.CreatedBlocks();
+    // Past the cache box, in the same block, and back: two passes over the same blocks and areas.
+    for (const float2 at : {float2{31, 31}, float2{24, 24}}) {
+        MoveTo(at);
+        EXPECT_EQ(Active(), blocks);
+        EXPECT_EQ(world.BlockStateStamp(), stamp);
+        EXPECT_EQ(world.AreaDataManager()->Streaming().ActivationVersion(), areas);
+        EXPECT_TRUE(world.LoadAabbReady());
+    }
+    EXPECT_EQ(world.Passes(), passes + 2);
+    MoveTo({40, 40});
+    EXPECT_NE(Active(), blocks);
+    const uint64_t moved = world.BlockStateStamp();
+    EXPECT_NE(moved, stamp);
+    MoveTo({24, 24});
+    EXPECT_EQ(Active(), blocks);
+    EXPECT_NE(world.BlockStateStamp(), moved);
+    EXPECT_EQ(world.CreatedBlocks(), created + 5);  // the five blocks of row and column 3
+    EXPECT_EQ(Kept().size(), 5u);
+}
+
 TEST_F(WorldStreaming, SmallBlocksMakeTheCacheTheLoadBox) {
     WorldData tiny;
     WorldSettingData d = home::world_testing::SampleWorld1Setting();
