@@ -7,7 +7,8 @@
 // game's (50 characters walking among 500 furniture), BM_WalkingWorldFrame:
 // the time and allocations per frame (the manager, the engine frame and
 // every character's cover pass) and the heap the world holds, so the ratio
-// shows how the frame grows.
+// shows how the frame grows. A frame allocates only when a leg starts: the
+// path the pathfinder hands back, one a leg (the walker is reused).
 //
 // The depth sort: a layer's value is looked up once for a run of characters
 // on it, a front box's overlap tests stop where every box further back

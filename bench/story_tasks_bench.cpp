@@ -19,6 +19,7 @@
 #include "data/storage/archive_manager.h"
 #include "data/storage/player_archive.h"
 #include "engine/log_console.h"
+#include "runtime/core/event_manager.h"
 #include "runtime/core/task.h"
 #include "story/tasks/task_manager.h"
 #include "tables/table_test_support.h"
@@ -61,6 +62,10 @@ struct Line {
     ~Line() {
         manager.reset();
         storage::PlayerArchive::Dispose();
+        // A frame's bus update drops the observers the manager unregistered;
+        // without it every line played before would stay on the task start's
+        // list and each later DoTask would step over all of them.
+        if (auto* bus = Core::Event::EventManager::Instance()) bus->update();
     }
     tables::testing::TableFolder folder;
     std::vector<std::string> names;

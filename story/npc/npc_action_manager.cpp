@@ -112,7 +112,16 @@ void NpcMoveAction::FindPathCallBack(const std::optional<std::vector<engine::Vec
 }
 
 void NpcMoveAction::setBezierPath(const std::vector<engine::Vector2>& path) {
-    bezierpath = std::make_unique<storyworld::BezierPath>(path);
+    // The walker of the last walk starts over on the new path, keeping its lists.
+    if (!bezierpath) bezierpath = std::move(spareBezierPath_);
+    if (bezierpath)
+        bezierpath->Reset(path);
+    else
+        bezierpath = std::make_unique<storyworld::BezierPath>(path);
+}
+
+void NpcMoveAction::RetireBezierPath() {
+    if (bezierpath) spareBezierPath_ = std::move(bezierpath);
 }
 
 void NpcMoveAction::GetMoveSpeed() {
@@ -204,7 +213,7 @@ void NpcMoveAction::EndAction() {
     // the walker and the animation now, and ending it here would drop it.
     if (!endActionFlag) return;
     _controller->npcAnimator.StopWalking();
-    bezierpath.reset();
+    RetireBezierPath();
     _actionState = NpcActionState::EactionEnd;
 }
 
@@ -215,13 +224,13 @@ void NpcMoveAction::StopAction() {
     isPathing = false;
     isEnd = true;
     _controller->npcAnimator.StopWalking();
-    bezierpath.reset();
+    RetireBezierPath();
     _actionState = NpcActionState::EactionEnd;
 }
 
 void NpcMoveAction::ResetAction() {
     if (!endActionFlag) EndAction();
-    bezierpath.reset();
+    RetireBezierPath();
     _actionState = NpcActionState::Enull;
 }
 

@@ -121,6 +121,9 @@ private:
     // Runs the end callback once: it is cleared before it is called, so a
     // callback that asks for another walk cannot run again nested.
     void RunMoveEnd();
+    // Ends the walk; the walker is kept for the next one.
+    void RetireBezierPath();
+    std::unique_ptr<storyworld::BezierPath> spareBezierPath_;
 };
 
 class NpcRotationAction : public NpcAction {

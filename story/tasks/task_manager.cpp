@@ -54,24 +54,46 @@ Core::Event::EventManager* Bus() { return Core::Event::EventManager::Instance();
 // ---- TaskRuntimeList ----
 
 bool TaskRuntimeList::Add(const TaskRuntimeData& d) {
-    if (Contains(d.TaskId)) return false;
-    index_[d.TaskId] = items_.size();
+    if (!index_.emplace(d.TaskId, nextSeq_).second) return false;
     items_.push_back(d);
+    seq_.push_back(nextSeq_++);
     return true;
 }
 
 bool TaskRuntimeList::Remove(int32_t id) {
     auto it = index_.find(id);
     if (it == index_.end()) return false;
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(it->second));
-    index_.clear();
-    for (size_t i = 0; i < items_.size(); ++i) index_[items_[i].TaskId] = i;
+    const auto first = seq_.begin() + static_cast<std::ptrdiff_t>(head_);
+    const size_t at = static_cast<size_t>(std::lower_bound(first, seq_.end(), it->second) - seq_.begin());
+    index_.erase(it);
+    const auto pos = static_cast<std::ptrdiff_t>(at), head = static_cast<std::ptrdiff_t>(head_);
+    if (at - head_ < items_.size() - at) {
+        // Closer to the front: the entries before it move up one and the front steps on.
+        std::move_backward(items_.begin() + head, items_.begin() + pos, items_.begin() + pos + 1);
+        std::move_backward(seq_.begin() + head, seq_.begin() + pos, seq_.begin() + pos + 1);
+        ++head_;
+    } else {
+        items_.erase(items_.begin() + pos);
+        seq_.erase(seq_.begin() + pos);
+    }
+    // The stepped-over front is given back once it is half the list.
+    if (head_ == items_.size()) {
+        items_.clear();
+        seq_.clear();
+        head_ = 0;
+    } else if (head_ >= 16 && head_ * 2 >= items_.size()) {
+        items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+        seq_.erase(seq_.begin(), seq_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+    }
     return true;
 }
 
 void TaskRuntimeList::Clear() {
     items_.clear();
+    seq_.clear();
     index_.clear();
+    head_ = 0;
 }
 
 // ---- TaskAreaData ----
@@ -174,8 +196,18 @@ std::vector<int32_t> TaskManager::ListOf(const PlayerArchiveTable* a, TaskState 
     return const_cast<PlayerArchiveTable*>(a)->GetInt(Slot(s));
 }
 
+std::span<const int32_t> TaskManager::View(const PlayerArchiveTable* a, TaskState s) {
+    if (a == nullptr || a->IsDisposed() || !a->Contains(Slot(s))) return {};
+    const int32_t* p = nullptr;
+    // The position exists, so reading it never grows the table.
+    const int32_t n = const_cast<PlayerArchiveTable*>(a)->GetIntPtr(Slot(s), p);
+    return {p, static_cast<size_t>(std::max(n, 0))};
+}
+
 bool TaskManager::Holds(const PlayerArchiveTable* a, TaskState s, int32_t id) {
-    return a != nullptr && !a->IsDisposed() && a->Contains<int32_t>(Slot(s), id);
+    // From the back: the tasks asked about are mostly the latest listed.
+    std::span<const int32_t> ids = View(a, s);
+    return std::find(ids.rbegin(), ids.rend(), id) != ids.rend();
 }
 
 std::vector<int32_t> TaskManager::List(TaskState state) const { return ListOf(_taskArchive.get(), state); }
@@ -774,7 +806,7 @@ bool TaskManager::HasTask(TaskState state, int32_t taskId) const { return Holds(
 int32_t TaskManager::GetTaskLength(TaskState state) const { return GetTaskLength(_taskArchive.get(), state); }
 
 int32_t TaskManager::GetTaskLength(const PlayerArchiveTable* archive, TaskState state) {
-    return static_cast<int32_t>(ListOf(archive, state).size());
+    return static_cast<int32_t>(View(archive, state).size());
 }
 
 std::optional<int32_t> TaskManager::GetTask(TaskState state, int32_t index) const {
@@ -926,7 +958,7 @@ int32_t TaskManager::GetCurrentTaskId(const PlayerArchiveTable* archive) const {
     const std::pair<TaskState, const char*> lists[] = {
         {TaskState::Current, "current"}, {TaskState::New, "new"}, {TaskState::InProgress, "inProgress"}};
     for (const auto& [s, name] : lists) {
-        std::vector<int32_t> ids = ListOf(a, s);
+        std::span<const int32_t> ids = View(a, s);
         LogFunc([&, name = name] { return std::string("GetCurrentTaskId ") + name + " len: " + std::to_string(ids.size()); });
         if (!ids.empty()) return ids.front();
     }
@@ -939,7 +971,7 @@ int32_t TaskManager::GetLastTaskId(const PlayerArchiveTable* archive) const {
     const std::pair<TaskState, const char*> lists[] = {{TaskState::Completed, "complete"},
                                                        {TaskState::CompletedAndConfirm, "completeAndConfirm"}};
     for (const auto& [s, name] : lists) {
-        std::vector<int32_t> ids = ListOf(a, s);
+        std::span<const int32_t> ids = View(a, s);
         LogFunc([&, name = name] { return std::string("GetLastTaskId ") + name + " len: " + std::to_string(ids.size()); });
         if (!ids.empty()) return ids.back();
     }
@@ -1096,7 +1128,8 @@ void TaskManager::SubmitTask(int32_t completedTask) {
         for (int32_t next : Neighbours(_taskGraph.get(), completedTask)) {
             bool unlocked = true;
             for (int32_t pre : Neighbours(_taskGraphTranspose.get(), next))
-                if (!HasTask(TaskState::CompletedAndConfirm, pre) && !HasTask(TaskState::Completed, pre)) {
+                // The short list of this round's completions first: it mostly holds the task just submitted.
+                if (!HasTask(TaskState::Completed, pre) && !HasTask(TaskState::CompletedAndConfirm, pre)) {
                     LogFunc([&] {
                         return "SubmitTask completedTask: " + std::to_string(completedTask) +
                                " preTask not complete ID: " + std::to_string(pre);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,7 +57,10 @@ struct TaskRuntimeData {
     bool operator==(const TaskRuntimeData&) const = default;
 };
 
-// Task ids by insertion order with a lookup beside them.
+// Task ids by insertion order with a lookup beside them. A line's tasks
+// leave it roughly in the order they came, so a removal moves the shorter
+// side of the list and one at the front only steps past it: a removal costs
+// the same however long the list is.
 class TaskRuntimeList {
 public:
     bool Contains(int32_t id) const { return index_.count(id) != 0; }
@@ -64,11 +68,18 @@ public:
     bool Add(const TaskRuntimeData& d);
     bool Remove(int32_t id);
     void Clear();
-    const std::vector<TaskRuntimeData>& Items() const { return items_; }
+    std::span<const TaskRuntimeData> Items() const {
+        return {items_.data() + head_, items_.size() - head_};
+    }
 
 private:
+    // items_[head_..] are the entries; seq_ beside them holds each one's
+    // insertion number, rising, so an entry's place is a binary search away.
     std::vector<TaskRuntimeData> items_;
-    std::unordered_map<int32_t, size_t> index_;
+    std::vector<uint64_t> seq_;
+    size_t head_ = 0;
+    uint64_t nextSeq_ = 0;
+    std::unordered_map<int32_t, uint64_t> index_;
 };
 
 using storyworld::IJumpTaskEvent;
@@ -213,7 +224,7 @@ public:
     int32_t GetLastMainTaskId();
     int32_t GetCurrentMainTaskWorldId();
     const std::vector<TaskRuntimeData>& AllCompletedTasks() const { return _completedList; }
-    const std::vector<TaskRuntimeData>& AllRemainingTasks() const { return _remaining.Items(); }
+    std::span<const TaskRuntimeData> AllRemainingTasks() const { return _remaining.Items(); }
     const std::vector<int32_t>& TaskWorldAreaList() const { return _taskWorldAreaList; }
     int32_t GetCurChapterStar();
     // Where the current world's records place the main character at the
@@ -275,6 +286,8 @@ public:
 private:
     static bool Holds(const storage::PlayerArchiveTable* a, TaskState s, int32_t id);
     static std::vector<int32_t> ListOf(const storage::PlayerArchiveTable* a, TaskState s);
+    // The list in place, for reads that change nothing while they look.
+    static std::span<const int32_t> View(const storage::PlayerArchiveTable* a, TaskState s);
     void SetList(TaskState s, const std::vector<int32_t>& ids);
     void Append(TaskState s, int32_t id);
     void RemoveFrom(TaskState s, int32_t id);

@@ -70,6 +70,57 @@ T Finish(Task<T>& task) {
     if constexpr (!std::is_void_v<T>) return task.Result();
 }
 
+// Against a plain vector: the entries keep their insertion order and lookups
+// stay right whichever side a removal moves, across the front's give-back and
+// with entries added while the front has stepped on.
+TEST(TaskRuntimeList, RemovalsAnywhereKeepTheOrderAndTheLookups) {
+    constexpr int32_t kCount = 60;
+    std::vector<int32_t> frontFirst(kCount), backFirst(kCount), middleOut, shuffled(kCount);
+    for (int32_t i = 0; i < kCount; ++i) frontFirst[static_cast<size_t>(i)] = backFirst[static_cast<size_t>(kCount - 1 - i)] = i;
+    for (int32_t i = 0; i < kCount / 2; ++i) {
+        middleOut.push_back(kCount / 2 + i);
+        middleOut.push_back(kCount / 2 - 1 - i);
+    }
+    for (int32_t i = 0; i < kCount; ++i) shuffled[static_cast<size_t>(i)] = (i * 37) % kCount;
+    // The second entry of each pair first: a line with a branch finishes its tasks a step out of order.
+    std::vector<int32_t> pairs;
+    for (int32_t i = 0; i + 1 < kCount; i += 2) pairs.insert(pairs.end(), {i + 1, i});
+    for (const auto& order : {frontFirst, backFirst, middleOut, shuffled, pairs}) {
+        TaskRuntimeList list;
+        std::vector<int32_t> model;
+        auto check = [&](const char* when) {
+            Ids seen;
+            for (const TaskRuntimeData& d : list.Items()) seen.push_back(d.TaskId);
+            ASSERT_EQ(seen, model) << when;
+            for (int32_t id = 0; id < 2 * kCount; ++id)
+                ASSERT_EQ(list.Contains(id), std::find(model.begin(), model.end(), id) != model.end()) << when << " " << id;
+        };
+        for (int32_t i = 0; i < kCount; ++i) {
+            ASSERT_TRUE(list.Add({i, i % 3, 1}));
+            model.push_back(i);
+        }
+        EXPECT_FALSE(list.Add({5, 0, 0}));
+        for (size_t k = 0; k < order.size(); ++k) {
+            ASSERT_TRUE(list.Remove(order[k]));
+            model.erase(std::find(model.begin(), model.end(), order[k]));
+            EXPECT_FALSE(list.Remove(order[k]));
+            // Now and then a new entry joins at the end.
+            if (k % 7 == 3) {
+                const int32_t fresh = kCount + static_cast<int32_t>(k);
+                ASSERT_TRUE(list.Add({fresh, 0, 0}));
+                model.push_back(fresh);
+            }
+            check("after a removal");
+        }
+        EXPECT_EQ(list.Items().size(), model.size());
+        list.Clear();
+        model.clear();
+        check("after the clear");
+        ASSERT_TRUE(list.Add({7, 1, 2}));
+        EXPECT_EQ(list.Items().front(), (TaskRuntimeData{7, 1, 2}));
+    }
+}
+
 class TaskManagerTest : public storage::testing::ArchiveTest {
 protected:
     void SetUp() override {

@@ -21,7 +21,31 @@ float GridLength(Vector2 s) {
 Vector2 Mix(Vector2 a, Vector2 b, float t) { return a * (1 - t) + b * t; }
 }  // namespace
 
-BezierPath::BezierPath(const std::vector<Vector2>& path) : path1(path) {
+BezierPath::BezierPath(const std::vector<Vector2>& path) : path1(path) { Build(path); }
+
+void BezierPath::Reset(const std::vector<Vector2>& path) {
+    listTargetNode.clear();
+    currentDistence = 0;
+    targetPoint = {};
+    targetDegrees = 0;
+    totaltime = 0;
+    isStart = true;
+    lastSegment_ = UINT32_MAX;
+    headingDegrees_ = 0;
+    endDistance_ = 0;
+    bezierLimitLength = kBezierLimitLength;
+    bezierStep = kBezierStep;
+    listOriginalPoint.clear();
+    listTargetPoint.clear();
+    listBezierPoint.clear();
+    path1.assign(path.begin(), path.end());
+    listOriginalNode.clear();
+    listBexierNode.clear();
+    listOriTargetNode.clear();
+    Build(path);
+}
+
+void BezierPath::Build(const std::vector<Vector2>& path) {
     if (path.size() < 2) {
         // Nothing to walk: one node, the walk already over.
         if (!path.empty()) listTargetNode.emplace_back(path[0]);
@@ -34,7 +58,7 @@ BezierPath::BezierPath(const std::vector<Vector2>& path) : path1(path) {
         FillDistances();
         return;
     }
-    listOriginalPoint = path;
+    listOriginalPoint.assign(path.begin(), path.end());
     for (size_t i = 0; i < path.size(); ++i) {
         ProcessNode n(path[i]);
         n.distence = i == 0 ? 0 : (path[i] - path[i - 1]).magnitude();

@@ -27,6 +27,9 @@ public:
 
     // At least two waypoints, none repeated next to each other.
     explicit BezierPath(const std::vector<engine::Vector2>& path);
+    // Starts over on a new path exactly as a fresh walker would, in the lists
+    // this one already holds: a character's next walk allocates nothing.
+    void Reset(const std::vector<engine::Vector2>& path);
 
     float getStartDegree();
     void forward(float moveSpeed, float time);
@@ -52,8 +55,10 @@ private:
     float endDistance_ = 0;
 
 public:
-    float bezierLimitLength = 0.5f;
-    float bezierStep = 9;
+    static constexpr float kBezierLimitLength = 0.5f;
+    static constexpr float kBezierStep = 9;
+    float bezierLimitLength = kBezierLimitLength;
+    float bezierStep = kBezierStep;
     std::vector<engine::Vector2> listOriginalPoint;
     std::vector<engine::Vector2> listTargetPoint;
     std::vector<engine::Vector2> listBezierPoint;
@@ -63,6 +68,7 @@ public:
     std::vector<ProcessNode> listOriTargetNode;
 
 private:
+    void Build(const std::vector<engine::Vector2>& path);
     void creatBezierPoint(engine::Vector2 p0, engine::Vector2 p1, engine::Vector2 p2);
     void FillDistances();
     float Heading(engine::Vector2 from, engine::Vector2 to) const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace storyworld {
@@ -71,6 +73,65 @@ TEST(BezierPathTest, CornersBecomeNinePointCurves) {
     for (int k = 0; k < 100 && !corner.isEnd(); ++k) corner.forward(1, 0.1f);
     EXPECT_TRUE(corner.isEnd());
     EXPECT_EQ(corner.targetPoint, Vector2(2, 2));
+}
+
+// A walker started over on a new path (a character's next walk) walks it
+// exactly as a fresh walker: the same nodes and, step by step, the same
+// point, heading and end, whatever the last walk left behind (its segment,
+// its kept headings, longer or shorter lists).
+TEST(BezierPathTest, AWalkerStartedOverWalksAsAFreshOne) {
+    const std::vector<Vector2> east{{0, 0}, {2, 0}}, north{{0, 0}, {0, 2}};
+    const std::vector<Vector2> zigzag{{0, 0}, {2, 1.5f}, {4, 0}, {6, 1.5f}, {8, 0}, {8, 4}, {3, 6}};
+    const std::vector<Vector2> corner{{1, 1}, {3, 1}, {3, 3}}, single{{5, 5}};
+    const std::pair<std::vector<Vector2>, std::vector<Vector2>> cases[] = {
+        {east, north},     // the first step lands in the segment the last walk ended in
+        {zigzag, east},    // from a long path to a short one
+        {east, zigzag},    // and back to corners
+        {zigzag, corner},  // corners to other corners
+        {corner, single},  // to a path already over
+        {single, zigzag},
+    };
+    auto sameNodes = [](const std::vector<BezierPath::ProcessNode>& a, const std::vector<BezierPath::ProcessNode>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const auto &x = a[i], &y = b[i];
+            const bool heading = std::isnan(x.headingToNext) ? std::isnan(y.headingToNext) : x.headingToNext == y.headingToNext;
+            if (!(x.pos == y.pos && x.distence == y.distence && x.distenceToStart == y.distenceToStart &&
+                  x.oriDistenceToStart == y.oriDistenceToStart && x.isBezierStart == y.isBezierStart && heading))
+                return false;
+        }
+        return true;
+    };
+    int n = 0;
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(++n);
+        BezierPath reused(before);
+        reused.getStartDegree();
+        for (int k = 0; k < 25; ++k) reused.forward(1, 0.1f);
+        reused.isEnd();
+        reused.Reset(after);
+        BezierPath fresh(after);
+        EXPECT_TRUE(sameNodes(reused.listTargetNode, fresh.listTargetNode));
+        EXPECT_TRUE(sameNodes(reused.listOriginalNode, fresh.listOriginalNode));
+        EXPECT_TRUE(sameNodes(reused.listBexierNode, fresh.listBexierNode));
+        EXPECT_EQ(reused.path1, fresh.path1);
+        EXPECT_EQ(reused.listOriginalPoint, fresh.listOriginalPoint);
+        EXPECT_EQ(reused.listBezierPoint, fresh.listBezierPoint);
+        EXPECT_EQ(reused.IsStart(), fresh.IsStart());
+        EXPECT_EQ(reused.targetPoint, fresh.targetPoint);
+        EXPECT_EQ(reused.getStartDegree(), fresh.getStartDegree());
+        for (int k = 0; k < 120; ++k) {
+            const bool endA = reused.isEnd(), endB = fresh.isEnd();
+            ASSERT_EQ(endA, endB) << k;
+            ASSERT_EQ(reused.targetPoint, fresh.targetPoint) << k;
+            if (endA) break;
+            reused.forward(1, 0.1f);
+            fresh.forward(1, 0.1f);
+            ASSERT_EQ(reused.targetPoint, fresh.targetPoint) << k;
+            ASSERT_EQ(reused.targetDegrees, fresh.targetDegrees) << k;
+            ASSERT_EQ(reused.currentDistence, fresh.currentDistence) << k;
+        }
+    }
 }
 
 }  // namespace

@@ -169,8 +169,11 @@ public:
 
 private:
     void Walk(int id) {
-        const engine::Vector2 target = Target(id);
-        manager->GetNpcInfo(id)->NpcController->moveTo(target, 0, [this, id, target] {
+        // The callback holds no more than the function's own room: the world
+        // and the id (the target is the same until the leg is counted), so
+        // starting a leg allocates nothing here.
+        manager->GetNpcInfo(id)->NpcController->moveTo(Target(id), 0, [this, id] {
+            const engine::Vector2 target = Target(id);
             const engine::Vector3 p = Position(id);
             worstMiss = std::max(worstMiss, std::hypot(p.x - target.x, p.y - target.y));
             ++arrivals[static_cast<size_t>(id - 1)];
