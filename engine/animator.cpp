@@ -99,6 +99,7 @@ void Animator::Rebind() {
 }
 
 void Animator::SetTrigger(int32_t id) {
+    KeepRecent(triggerIds_);
     triggerIds_.push_back(id);
     pendingTriggers_[id] = true;
 }

@@ -78,6 +78,7 @@ public:
     // Triggers of the controller graph; recorded in order (there is no graph
     // here) and held as pending until reset.
     void SetTrigger(std::string_view name) {
+        KeepRecent(triggers_);
         triggers_.emplace_back(name);
         SetTrigger(StringToHash(name));
     }
@@ -86,8 +87,12 @@ public:
     void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
     bool IsTriggerSet(int32_t id) const;
     bool IsTriggerSet(std::string_view name) const { return IsTriggerSet(StringToHash(name)); }
+    // The triggers set by name, oldest first: the last kTriggerRecord at
+    // least (a character's animator lives as long as the world; the record
+    // must not grow with it).
     const std::vector<std::string>& triggers() const { return triggers_; }
-    // Hashes of every trigger set, names included, in order.
+    // Hashes of the triggers set, names included, oldest first; as long.
+    static constexpr size_t kTriggerRecord = 64;
     const std::vector<int32_t>& triggerIds() const { return triggerIds_; }
 
     // Parameters by hash; an unset parameter reads false or 0.
@@ -143,6 +148,11 @@ private:
     // was left and the new one's it was entered.
     void Switch(size_t layerIndex, int state, float normalizedTime);
     int rebinds_ = 0;
+    // Drops the older half once the record holds twice what it keeps.
+    template <class T>
+    static void KeepRecent(std::vector<T>& record) {
+        if (record.size() >= 2 * kTriggerRecord) record.erase(record.begin(), record.end() - kTriggerRecord);
+    }
     std::vector<std::string> triggers_;
     std::vector<int32_t> triggerIds_;
     std::unordered_map<int32_t, bool> pendingTriggers_;

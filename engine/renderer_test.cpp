@@ -157,6 +157,25 @@ TEST_F(Recorders, ParticleTimeRunsToItsDurationAndAnimatorRebindGoesBackToTheDef
     EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
 }
 
+// A character's animator lives as long as its world: the record of the
+// triggers it was given keeps the recent ones, not every one.
+TEST_F(Recorders, AnAnimatorsTriggerRecordKeepsTheRecentTriggersOnly) {
+    auto* go = GameObject::Create("walker");
+    auto* a = go->AddComponent<Animator>();
+    const size_t kept = Animator::kTriggerRecord;
+    for (size_t i = 0; i < 10 * kept; ++i) a->SetTrigger("walk" + std::to_string(i));
+    ASSERT_GE(a->triggers().size(), kept);
+    EXPECT_LE(a->triggers().size(), 2 * kept);
+    EXPECT_EQ(a->triggers().size(), a->triggerIds().size());
+    EXPECT_EQ(a->triggers().back(), "walk" + std::to_string(10 * kept - 1));
+    EXPECT_EQ(a->triggerIds().back(), Animator::StringToHash(a->triggers().back()));
+    // Oldest first, none missing between the first kept and the last.
+    const size_t first = 10 * kept - a->triggers().size();
+    for (size_t i = 0; i < a->triggers().size(); ++i) EXPECT_EQ(a->triggers()[i], "walk" + std::to_string(first + i));
+    EXPECT_TRUE(a->IsTriggerSet("walk0"));
+    Object::DestroyImmediate(go);
+}
+
 }  // namespace renderer_test
 }  // namespace
 }  // namespace engine
