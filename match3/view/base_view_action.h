@@ -25,6 +25,11 @@ public:
     virtual float value(float progress) = 0;
 };
 
+// The view's own namespace for its ease: the motion helpers hold another
+// CubeBezier (a plain curve), and two classes of one name in one program
+// would share their implicit members.
+namespace ViewEase {
+
 // A cubic Bezier ease from (0, 0) to (1, 1), sampled at nine inner points.
 class CubeBezier : public IEase, public IReusable {
 public:
@@ -39,6 +44,10 @@ public:
 
     std::array<float, BEZIER_SIZE> curves{};
 };
+
+}  // namespace ViewEase
+
+using ViewEase::CubeBezier;
 
 class BaseViewAction : public GameAction {
 public:
