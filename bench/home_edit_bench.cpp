@@ -192,8 +192,10 @@ void DragFrames(benchmark::State& state, Points points) {
     h.LookAt(kFree, kBlocked);
 }
 
-// A drag well inside the screen (the two cells 208 and 592 pixels up, in
-// the middle across): no edge scroll.
+// A drag between the two cells: the camera stops at the world's bound short
+// of centring them, so the finger is held just below the screen's bottom
+// edge (about 220 pixels) and every frame asks for an edge scroll that the
+// bound refuses ("scrolled" stays 0).
 void BM_DragFrame(benchmark::State& state) {
     DragFrames(state, [](EditBenchHome& h) {
         return std::pair{h.ScreenOf(h.CellCentre(kBlocked)), h.ScreenOf(h.CellCentre(kFree))};
