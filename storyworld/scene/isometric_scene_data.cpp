@@ -189,60 +189,80 @@ bool IsometricSceneData::ApplyChange() {
     if (grid) grid->BeginGridUpdate();
     // Kept patches are compacted in place, in their order: moving the last into a
     // dropped one's place would write a node's later change before its earlier.
-    // Locals hold the arrays: this runs over hundreds of patches a frame.
+    // Locals hold the arrays and the current area's nodes: this runs over
+    // hundreds of patches a frame, mostly runs of one area.
     FnStatePatch* const patches = _fnPatchCaches.data();
-    const size_t count = _fnPatchCaches.size();
+    FnStatePatch* const patchEnd = patches + _fnPatchCaches.size();
     const Int2Range* const ranges = _areaFnRange.data();
     const size_t areaCount = _areaFnRange.size();
     FnState* const nodes = _fnodeStates.data();
     int32_t* const versions = _areaVersions.data();
     const int32_t version = _curVersion;
-    size_t kept = 0;
-    size_t lastArea = SIZE_MAX;
-    for (size_t i = 0; i < count; ++i) {
-        const FnStatePatch& p = patches[i];
-        // Patches come from scripts and stored data: one naming no node of its area is
-        // dropped, or it would write into the next area's nodes.
-        const size_t a = static_cast<size_t>(static_cast<uint32_t>(p.Area));
-        if (a >= areaCount || p.FnIndex >= ranges[a].y) [[unlikely]] {
-            LogDropped(p, true);
-            continue;
-        }
-        if (a != lastArea) [[unlikely]] {
-            lastArea = a;
-            if (versions[a] != version) {
-                versions[a] = version;
-                _updatedAreas.push_back(p.Area);
+    FnStatePatch* out = patches;
+    size_t area = SIZE_MAX;  // the area the next four describe
+    FnState* areaNodes = nullptr;
+    int32_t areaNodeCount = 0;
+    bool areaSeen = false;  // a patch naming one of its nodes (or reloading it) came
+    // A node below this is written at once: nonzero only once the area was
+    // seen, and never in an area this batch reloads.
+    uint32_t directBelow = 0;
+    for (FnStatePatch* p = patches; p != patchEnd; ++p) {
+        const size_t a = static_cast<size_t>(static_cast<uint32_t>(p->Area));
+        if (a != area) [[unlikely]] {
+            // Patches come from scripts and stored data: one naming no node of its
+            // area is dropped, or it would write into the next area's nodes.
+            if (a >= areaCount) {
+                LogDropped(*p, true);
+                continue;
             }
+            area = a;
+            areaNodes = nodes + ranges[a].x;
+            areaNodeCount = ranges[a].y;
+            areaSeen = false;
+            directBelow = 0;
         }
-        if (p.FnIndex < 0 || (reloads && _reloadMarks[a])) [[unlikely]]
-            continue;
-        FnState& node = nodes[static_cast<size_t>(ranges[a].x + p.FnIndex)];
+        if (static_cast<uint32_t>(p->FnIndex) >= directBelow) [[unlikely]] {
+            if (p->FnIndex >= areaNodeCount) {
+                LogDropped(*p, true);
+                continue;
+            }
+            const bool areaReloads = reloads && _reloadMarks[a];
+            if (!areaSeen) {
+                areaSeen = true;
+                if (versions[a] != version) {
+                    versions[a] = version;
+                    _updatedAreas.push_back(p->Area);
+                }
+                if (!areaReloads) directBelow = static_cast<uint32_t>(areaNodeCount);
+            }
+            if (p->FnIndex < 0 || areaReloads) continue;
+        }
+        FnState& node = areaNodes[p->FnIndex];
         if (node.Permission == static_cast<int64_t>(FnPermission::Lock)) [[unlikely]]
             continue;
-        switch (p.Type) {
-            case FnPropertyType::State: node.State = p.NewValue; break;
+        switch (p->Type) {
+            case FnPropertyType::State: node.State = p->NewValue; break;
             case FnPropertyType::Style:
-                if (grid && !(p.NewValue != 0 && p.RGTag == 1 && !grid->IsFidInView(p.NewValue)))
-                    grid->OnStyleChange(p.Area, p.FnIndex, node.Style, p.NewValue, p.RGTag == 1);
-                node.Style = p.NewValue;
+                if (grid && !(p->NewValue != 0 && p->RGTag == 1 && !grid->IsFidInView(p->NewValue)))
+                    grid->OnStyleChange(p->Area, p->FnIndex, node.Style, p->NewValue, p->RGTag == 1);
+                node.Style = p->NewValue;
                 break;
-            case FnPropertyType::Obstacle: node.Obstacle = p.NewValue; break;
-            case FnPropertyType::Click: node.Click = p.NewValue; break;
-            case FnPropertyType::Animation: node.Animation = p.NewValue; break;
-            case FnPropertyType::AreaAbility: _areaAbilities[a] = p.NewValue; break;
-            case FnPropertyType::AreaState: _areaStates[a] = p.NewValue; break;
+            case FnPropertyType::Obstacle: node.Obstacle = p->NewValue; break;
+            case FnPropertyType::Click: node.Click = p->NewValue; break;
+            case FnPropertyType::Animation: node.Animation = p->NewValue; break;
+            case FnPropertyType::AreaAbility: _areaAbilities[a] = p->NewValue; break;
+            case FnPropertyType::AreaState: _areaStates[a] = p->NewValue; break;
             default:
-                if (!SceneDataWritable(p.Type)) [[unlikely]] {
-                    LogDropped(p, false);
+                if (!SceneDataWritable(p->Type)) [[unlikely]] {
+                    LogDropped(*p, false);
                     continue;
                 }
                 break;
         }
-        if (kept != i) patches[kept] = p;
-        ++kept;
+        if (out != p) *out = *p;
+        ++out;
     }
-    _fnPatchCaches.resize(kept);
+    _fnPatchCaches.resize(static_cast<size_t>(out - patches));
     if (grid) grid->EndGridUpdate();
     OnSceneUpdate(_updatedAreas);
     ++_nextVersion;

@@ -195,6 +195,36 @@ TEST_F(SceneDataTest, ANodeKeepsItsLastQueuedValueWhenAnEarlierPatchIsDropped) {
     EXPECT_EQ(kept, (std::vector<int64_t>{11, 12, 21}));
 }
 
+// A batch keeps the nodes of the area its last patches named at hand: a
+// patch of another area, kept or dropped, must leave the next patch of the
+// first area writing its own nodes, and a reloaded area stays closed to the
+// patches that follow its marker wherever they come in the batch.
+TEST_F(SceneDataTest, InterleavedAreasWriteTheirOwnNodesAroundDroppedAndReloadedOnes) {
+    engine::ScopedLogCapture log;
+    Queue(1, 0, FnPropertyType::Animation, 10);
+    Queue(2, 3, FnPropertyType::Animation, 90);  // past area 2's nodes: dropped
+    Queue(1, 1, FnPropertyType::Animation, 11);
+    Queue(2, 0, FnPropertyType::Animation, 20);  // before the marker, still dropped
+    Queue(2, -1, static_cast<FnPropertyType>(0), 0);
+    Queue(1, 2, FnPropertyType::Animation, 12);
+    Queue(9, 0, FnPropertyType::Animation, 91);  // no such area
+    Queue(1, 3, FnPropertyType::Animation, 13);
+    Queue(2, 1, FnPropertyType::Animation, 21);
+    Queue(1, 4, FnPropertyType::Animation, 14);  // past area 1's nodes
+    Queue(1, 0, FnPropertyType::Animation, 15);
+    data->Update();
+    for (int32_t fn = 0; fn < 3; ++fn) EXPECT_EQ(data->GetFnProperty(2, fn, FnPropertyType::Animation), 0) << fn;
+    EXPECT_EQ(data->GetFnProperty(1, 0, FnPropertyType::Animation), 15);
+    for (int32_t fn = 1; fn < 4; ++fn) EXPECT_EQ(data->GetFnProperty(1, fn, FnPropertyType::Animation), 10 + fn) << fn;
+    std::vector<int64_t> kept;
+    for (const FnStatePatch& p : received.patches) kept.push_back(p.NewValue);
+    EXPECT_EQ(kept, (std::vector<int64_t>{10, 11, 12, 13, 15}));
+    EXPECT_EQ(received.areas, (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(log.Contains("area 2, node 3, fid 90"));
+    EXPECT_TRUE(log.Contains("area 9, node 0, fid 91"));
+    EXPECT_TRUE(log.Contains("area 1, node 4, fid 14"));
+}
+
 TEST_F(SceneDataTest, GridHearsOfStylesUnlessTheyComeFromItsOwnViewOutOfSight) {
     grid.outOfView = Style(1, 0, 2);
     Queue(1, 0, FnPropertyType::Style, Style(1, 0, 2), 1);  // from the grid, out of view: written only
