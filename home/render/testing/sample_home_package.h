@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/application.h"
 #include "engine/asset_package.h"
 #include "engine/testing/package_writer.h"
@@ -34,7 +36,8 @@ public:
         RegisterIsoComponentKinds();
         RegisterRenderComponentKinds();  // the terrain templates carry their renderers
         RegisterFeatureComponentKinds();  // the cottage and the port carry their unlock bubble
-        root = fs::temp_directory_path() / name;
+        // One folder per process: two runs of the same program must not clear each other's package.
+        root = fs::temp_directory_path() / (name + "." + std::to_string(::getpid()));
         fs::remove_all(root);
         const char* src = std::getenv("TESSILY_SOURCE_DIR");
         const fs::path assets = fs::path(src != nullptr ? src : ".") / "assets/home";
