@@ -503,6 +503,30 @@ TEST_F(WorldRendering, FoundationsFollowThePlacementAttributesAndAreDrawnInTheOw
     world.SetBuildRestrictionAttributesManager(nullptr);
 }
 
+// Objects come back from the pool; none may bring its last life's foundation
+// into a world that has no placement attributes to clear it.
+TEST_F(WorldRendering, AnObjectRecycledAsAFoundationComesBackWithoutOne) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    tables::testing::TableFolder folder;
+    folder.Put(FmBuildRestrictionAttributesManager::TableName, tables::samples::Restrictions({{0, 2, true}}));
+    FmBuildRestrictionAttributesManager attributes(folder.manager);
+    world.SetBuildRestrictionAttributesManager(&attributes);
+    int foundations = 0;
+    G(ObjectBlockType::Build).Streaming().ForEachActivated([&](uint64_t id, InstanceObject* o) {
+        G(ObjectBlockType::Build).SetInstanceObjVisible(id, true);
+        foundations += o->Foundation();
+    });
+    ASSERT_GT(foundations, 0);
+    world.SetBuildRestrictionAttributesManager(nullptr);
+    renderer.Dispose();  // every object back to its pool
+    renderer.Init(&world, iso, nullptr, rootObject->transform());
+    for (int i = 0; i < 6; ++i) Step();
+    ASSERT_GT(G(ObjectBlockType::Build).Streaming().ActivatedCount(), 0);
+    G(ObjectBlockType::Build).Streaming().ForEachActivated(
+        [](uint64_t, InstanceObject* o) { EXPECT_FALSE(o->Foundation()) << o->Data().data.objectId; });
+}
+
 TEST_F(WorldRendering, TheViewExtentComesFromTheCamera) {
     Build();
     Step();
