@@ -13,6 +13,21 @@
 //    are checked only when the world's block stamp moves, the idle frame
 //    no longer walks the versions and flags: its like-for-like pair is
 //    BM_BareStampCheckLarge, the stamp, box and generation checks by hand.
+//
+// The renderer's pass over its groups now starts with one comparison (the
+// load box, the block stamp, the asset generation, one counter of the
+// groups' set changes and the start-up state), the view box is worked out
+// again only when its inputs move, and the late frame walks the groups'
+// sub-update lists side by side. Medians of three, one run per pair, the
+// binaries before and after run in turn: BM_IdleFrameLarge 50.5-50.8 ns
+// against 7.45-7.47 ns (6.8x) -> 13.8-13.9 ns against 8.42-8.77 ns
+// (1.57-1.65x; 1.86x against the earlier binary's bare loop, the same
+// code that ran about 12 % faster there). Instructions a frame
+// (callgrind, per call over the bench loop): about 450 (the pass 328, the
+// late frame 97, the draw clear 25) -> about 126 (50, 51, 25); the bare
+// loop 134.
+// The sample-size pair is the terrain pieces' draws, whose instructions
+// are the same (31.5k a late frame): 1.41-1.44x -> 1.46-1.55x.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

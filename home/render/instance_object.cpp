@@ -286,6 +286,8 @@ void InstanceObject::OnRecycle() {
     _prePos = {};
     _buildRestrictionAttributes = nullptr;
     _attributesFetched = false;
+    // A world without placement attributes never clears it: the next life would start as a foundation.
+    _foundation = false;
     if (_objectValid) {
         if (_decorObject != nullptr && !GiveBackToIsoPool<home::DecorObject>(_decorObject)) delete _decorObject;
         _decorObject = nullptr;

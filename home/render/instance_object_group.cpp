@@ -16,13 +16,14 @@
 namespace home {
 
 void InstanceObjectGroup::Init(ObjectBlockType type, WorldData* worldData, WorldRenderer* worldRenderer,
-                               engine::Transform* root) {
+                               engine::Transform* root, uint64_t* setChanges) {
     if (!_inited) _streamingDataOperator.AddDataTypeRecycleCallback(&InstanceObjectGroup::RecycleInstanceObject);
     _inited = true;
     _objectBlockType = type;
     _worldData = worldData;
     _worldRenderer = worldRenderer;
     _root = root;
+    _setChanges = setChanges;
     _cacheCheck = {};
 }
 
@@ -34,10 +35,6 @@ bool InstanceObjectGroup::IsInCache(int4 viewAabb) const {
     const bool same = _worldData->CheckBlockVersionInCache(viewAabb, _objectBlockType, _blockVersions);
     _cacheCheck = {true, viewAabb, stamp, same};
     return same;
-}
-
-bool InstanceObjectGroup::CacheCurrent() const {
-    return _scanSetVersion == _setVersion && _scanGeneration == AssetObject::StateGeneration();
 }
 
 void InstanceObjectGroup::Rescan() const {
@@ -61,7 +58,7 @@ bool InstanceObjectGroup::InstanceObjectAllReady() const {
 bool InstanceObjectGroup::LoadInstanceObject(int4 viewAabb) {
     if (_worldData == nullptr) return false;
     ++_loadPasses;
-    ++_setVersion;
+    SetChanged();
     _cacheCheck = {};
     _blockVersions.clear();
     _viewportBlocks.clear();
@@ -86,7 +83,7 @@ bool InstanceObjectGroup::LoadInstanceObject(int4 viewAabb) {
         if (!list.empty()) LoadListed(list);
     }
     UpdateDisplay();
-    ++_setVersion;  // the pass changed the set: the next readiness question scans
+    SetChanged();  // the pass changed the set: the next readiness question scans
     return false;
 }
 
@@ -226,18 +223,13 @@ void InstanceObjectGroup::UpdateDisplay() {
     _deleteInstanceObjectsTemp.clear();
 }
 
-void InstanceObjectGroup::UpdateInstanceObj() {
-    if (!CacheCurrent()) Rescan();
-    for (InstanceObject* o : _updaters) o->Update();
-}
-
 void InstanceObjectGroup::SetInstanceObjVisible(uint64_t instanceId, bool visible) {
     InstanceObject* o = _streamingDataOperator.GetActivated(instanceId);
     if (o != nullptr && o->Foundation() != visible) o->Foundation(visible);
 }
 
 void InstanceObjectGroup::Dispose() {
-    ++_setVersion;
+    SetChanged();
     _updaters.clear();
     _cacheCheck = {};
     _worldData = nullptr;

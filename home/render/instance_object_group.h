@@ -35,7 +35,10 @@ public:
     InstanceObjectGroup(const InstanceObjectGroup&) = delete;
     InstanceObjectGroup& operator=(const InstanceObjectGroup&) = delete;
 
-    void Init(ObjectBlockType type, WorldData* worldData, WorldRenderer* worldRenderer, engine::Transform* root);
+    // `setChanges`, when given, is moved along with this group's set version
+    // (the renderer's one counter over all its groups).
+    void Init(ObjectBlockType type, WorldData* worldData, WorldRenderer* worldRenderer, engine::Transform* root,
+              uint64_t* setChanges = nullptr);
     // True while every ready block of the type that meets the box keeps the version of the last load pass.
     bool IsInCache(int4 viewAabb) const;
     // Every activated object ready or settled on a failed load (an empty set is ready).
@@ -43,9 +46,13 @@ public:
     bool LoadInstanceObject(int4 viewAabb);
     void UnloadInstanceObject(int4 unloadAabb) {
         _streamingDataOperator.UnloadUnactivated(unloadAabb);
-        ++_setVersion;
+        SetChanged();
     }
-    void UpdateInstanceObj();
+    // The sub-updates of the objects that take them (the readiness scan's list).
+    void UpdateInstanceObj() {
+        if (!CacheCurrent()) Rescan();
+        for (InstanceObject* o : _updaters) o->Update();
+    }
     InstanceObject* GetInstanceObject(uint64_t instanceId) const {
         return _streamingDataOperator.GetActivated(instanceId);
     }
@@ -60,6 +67,12 @@ public:
     bool Foundation() const { return _foundation; }
     void Foundation(bool f) { _foundation = f; }
     const StreamingDataOperator<uint64_t, InstanceObject>& Streaming() const { return _streamingDataOperator; }
+    // Moves whenever the streamed set may have changed (a load, unload or dispose).
+    uint64_t SetVersion() const { return _setVersion; }
+    // The objects with sub-updates as the last readiness scan found them,
+    // and whether that scan still stands.
+    const std::vector<InstanceObject*>& Updaters() const { return _updaters; }
+    bool ScanCurrent() const { return CacheCurrent(); }
     // Load passes since Init (the tool and tests).
     int64_t LoadPasses() const { return _loadPasses; }
     // Objects taken from the pool since Init.
@@ -97,9 +110,16 @@ private:
     // What the last readiness scan saw: the set's version and the asset
     // state generation; while both stand, the answer and the objects with
     // sub-updates are reused without a scan.
-    bool CacheCurrent() const;
+    bool CacheCurrent() const {
+        return _scanSetVersion == _setVersion && _scanGeneration == AssetObject::StateGeneration();
+    }
     void Rescan() const;
+    void SetChanged() {
+        ++_setVersion;
+        if (_setChanges != nullptr) ++*_setChanges;
+    }
     uint64_t _setVersion = 0;
+    uint64_t* _setChanges = nullptr;
     // The last version check: its box, the world's block stamp and answer.
     struct CacheCheck {
         bool valid = false;

@@ -10,6 +10,7 @@
 #include "home/terrain/terrain_road_builder.h"
 #include "home/terrain/terrain_runtime_data_proxy.h"
 #include "home/terrain/terrain_surface_builder.h"
+#include "home/world_data/asset_object.h"
 #include "home/world_data/world_data.h"
 
 namespace home {
@@ -26,6 +27,9 @@ void WorldRenderer::Init(WorldData* worldData, IsoWorld* isoWorld, engine::Camer
     _camera = camera;
     _cameraTrf = camera != nullptr ? camera->transform() : nullptr;
     _root = root;
+    _viewBoxKey.known = false;
+    _groupPassKey.known = false;
+    _updaterKey.known = false;
     if (worldData != nullptr) {
         _registeredWorld = worldData->WorldID();
         HomeWorldRegistry::Add(_registeredWorld, this);
@@ -37,7 +41,7 @@ void WorldRenderer::Init(WorldData* worldData, IsoWorld* isoWorld, engine::Camer
     }
     for (int t = 0; t < InstanceObjectGroupCount; ++t) {
         auto g = std::make_unique<InstanceObjectGroup>();
-        g->Init(static_cast<ObjectBlockType>(t), worldData, this, root);
+        g->Init(static_cast<ObjectBlockType>(t), worldData, this, root, &_groupSetChanges);
         _instanceObjectGroups[static_cast<size_t>(t)] = std::move(g);
         _groupReadyStates[static_cast<size_t>(t)] = false;
     }
@@ -73,15 +77,27 @@ float2 WorldRenderer::GetLogicGridCameraPosition() const {
 void WorldRenderer::Update() {
     _lastLoads = 0;
     if (_worldData == nullptr) return;
-    _viewLogicSize = GetViewLogicSize();
-    _viewLogicAABB = GetViewLogicAABB(_worldData->CenterPoint(), _viewLogicSize);
-    const int4 load = _worldData->LoadAABB(), unload = _worldData->UnloadAABB();
+    _viewLogicSize = _camera != nullptr ? GetViewLogicSize() : int4{};
+    const float2 centre = _worldData->CenterPoint();
+    const int32_t gridSize = _worldData->Setting().SettingData().gridSize;
+    if (!_viewBoxKey.known || !(centre == _viewBoxKey.centre) || !(_viewLogicSize == _viewBoxKey.size) ||
+        gridSize != _viewBoxKey.gridSize) {
+        _viewLogicAABB = GetViewLogicAABB(centre, _viewLogicSize);
+        _viewBoxKey = {true, centre, _viewLogicSize, gridSize};
+    }
+    const int4 load = _worldData->LoadAABB();
     if (_startUpState == StartUpState::Nil) {
         if (!_worldData->WorldBlockInitReady()) return;
         for (int t = 0; t < InstanceObjectGroupCount; ++t)
             if (!_worldData->IsBlockAllReadyInView(load, static_cast<ObjectBlockType>(t))) return;
         _startUpState = StartUpState::BlockReady;
     }
+    const uint64_t stamp = _worldData->BlockStateStamp(), generation = AssetObject::StateGeneration();
+    GroupPassKey& key = _groupPassKey;
+    if (key.known && key.blockStamp == stamp && key.assetGeneration == generation &&
+        key.setChanges == _groupSetChanges && key.load == load && key.startUpState == _startUpState)
+        return;
+    key = {true, load, stamp, generation, _groupSetChanges, _startUpState};
     for (int t = 0; t < InstanceObjectGroupCount; ++t) {
         InstanceObjectGroup& g = *_instanceObjectGroups[static_cast<size_t>(t)];
         bool& ready = _groupReadyStates[static_cast<size_t>(t)];
@@ -91,24 +107,64 @@ void WorldRenderer::Update() {
             g.LoadInstanceObject(load);
             ++_lastLoads;
             ready = false;
-            g.UnloadInstanceObject(unload);
+            g.UnloadInstanceObject(_worldData->UnloadAABB());
+            key.known = false;
         }
         if (!ready) return;
     }
     if (_startUpState == StartUpState::BlockReady) _startUpState = StartUpState::InsObjectReady;
+    // The state the pass ends in: the same pass from there changes nothing.
+    key.startUpState = _startUpState;
 }
 
 void WorldRenderer::LateUpdate() {
-    for (const auto& g : _instanceObjectGroups)
-        if (g) g->UpdateInstanceObj();
+    const uint64_t generation = AssetObject::StateGeneration();
+    if (_updaterKey.known && _updaterKey.assetGeneration == generation && _updaterKey.setChanges == _groupSetChanges) {
+        // Group by group as each would walk its own list; once a sub-update
+        // moved what the lists hang on, the groups after it check for themselves.
+        size_t i = 0;
+        int t = 0;
+        for (; t < InstanceObjectGroupCount; ++t) {
+            if (i != 0 && (AssetObject::StateGeneration() != generation || _groupSetChanges != _updaterKey.setChanges))
+                break;
+            for (const size_t end = _updaterEnds[static_cast<size_t>(t)]; i < end; ++i) _updaters[i]->Update();
+        }
+        if (t < InstanceObjectGroupCount) {
+            _updaterKey.known = false;
+            for (; t < InstanceObjectGroupCount; ++t)
+                if (const auto& g = _instanceObjectGroups[static_cast<size_t>(t)]) g->UpdateInstanceObj();
+        }
+    } else {
+        for (const auto& g : _instanceObjectGroups)
+            if (g) g->UpdateInstanceObj();
+        TakeUpdaters();
+    }
     if (_dynamic && _foundationReady && _foundationRenderer != nullptr)
         if (InstanceObjectGroup* build = BuildingObjectGroups()) _foundationRenderer->DrawFoundation(*build);
+}
+
+void WorldRenderer::TakeUpdaters() {
+    _updaterKey.known = false;
+    _updaters.clear();
+    for (int t = 0; t < InstanceObjectGroupCount; ++t) {
+        if (const auto& g = _instanceObjectGroups[static_cast<size_t>(t)]) {
+            // A sub-update moved the state after this group's scan: its list is not the next one.
+            if (!g->ScanCurrent()) return;
+            _updaters.insert(_updaters.end(), g->Updaters().begin(), g->Updaters().end());
+        }
+        _updaterEnds[static_cast<size_t>(t)] = static_cast<uint32_t>(_updaters.size());
+    }
+    _updaterKey = {true, AssetObject::StateGeneration(), _groupSetChanges};
 }
 
 void WorldRenderer::Dispose() {
     if (_registeredWorld >= 0) HomeWorldRegistry::Remove(_registeredWorld, this);
     _registeredWorld = -1;
     _worldData = nullptr;
+    _viewBoxKey.known = false;
+    _groupPassKey.known = false;
+    _updaterKey.known = false;
+    _updaters.clear();
     _camera = nullptr;
     _cameraTrf = nullptr;
     for (int t = 0; t < InstanceObjectGroupCount; ++t) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/vector.h"
 #include "home/render/instance_object_group.h"
@@ -108,11 +109,45 @@ private:
     int4 _viewLogicSize, _viewLogicAABB;
     IFoundationDrawer* _foundationRenderer = nullptr;
     bool _foundationReady = false;
+    // Moved by each group whenever its streamed set may have changed.
+    uint64_t _groupSetChanges = 0;
     std::array<std::unique_ptr<InstanceObjectGroup>, InstanceObjectGroupCount> _instanceObjectGroups;
     std::array<bool, InstanceObjectGroupCount> _groupReadyStates{};
     bool _dynamic = false;
     home::StartUpState _startUpState = StartUpState::Nil;
     int32_t _lastLoads = 0;
+    // The view box's inputs when it was last worked out: the same centre,
+    // size and cell size give the same box.
+    struct ViewBoxKey {
+        bool known = false;
+        float2 centre;
+        int4 size;
+        int32_t gridSize = 0;
+    };
+    ViewBoxKey _viewBoxKey;
+    // What the last group pass that loaded nothing started from, with the
+    // start-up state it ended in. Its answers hang on these alone (each
+    // group's checks are cached on the same values), so while they stand
+    // the pass is skipped.
+    struct GroupPassKey {
+        bool known = false;
+        int4 load;
+        uint64_t blockStamp = 0, assetGeneration = 0, setChanges = 0;
+        home::StartUpState startUpState = StartUpState::Nil;
+    };
+    GroupPassKey _groupPassKey;
+    // The groups' sub-update lists side by side (group t's end at
+    // `_updaterEnds[t]`), taken when every group's scan stood at these
+    // values; while they stand, a late frame walks them without asking the
+    // groups.
+    struct UpdaterKey {
+        bool known = false;
+        uint64_t assetGeneration = 0, setChanges = 0;
+    };
+    UpdaterKey _updaterKey;
+    std::vector<InstanceObject*> _updaters;
+    std::array<uint32_t, InstanceObjectGroupCount> _updaterEnds{};
+    void TakeUpdaters();
     int32_t _registeredWorld = -1;
     std::unique_ptr<TerrainRuntimeDataProxy> _terrainDataProxy;
     std::unique_ptr<TerrainSurfaceBuilder> _surfaceBuilder;

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "content/requests/testing/requests_fixture.h"
+#include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "home/click/click_asset_file.h"
 #include "home/click/polygon_collision_toolkit.h"
@@ -71,6 +72,13 @@ uint64_t ObjectIdOf(uint32_t objectType, uint32_t asset, uint8_t flip = 0) {
     return Utility::PackObjectId(d);
 }
 
+// Counts the late updates of the objects whose template carries it.
+class CountedSubUpdate final : public engine::Component, public IInstanceObjectUpdate {
+public:
+    static inline int calls = 0;
+    void InsObjectLateUpdate() override { ++calls; }
+};
+
 class EditedWorld final : public WorldData {
 public:
     std::set<uint64_t> deleted;
@@ -82,9 +90,11 @@ public:
 class WorldRendering : public AssetBundleMgr::testing::RequestsTest {
 protected:
     void SetUp() override { RequestsTest::SetUp(); }
-    void Build(const std::set<uint64_t>& leaveOut = {}, float2 origin = {}) {
+    // `counted`: templates that also carry a CountedSubUpdate.
+    void Build(const std::set<uint64_t>& leaveOut = {}, float2 origin = {}, const std::set<uint64_t>& counted = {}) {
         RegisterIsoComponentKinds();
         RegisterRenderComponentKinds();
+        engine::ComponentRegistry::Register<CountedSubUpdate>("CountedSubUpdate");
         std::vector<std::pair<std::string, std::string>> files;
         const fs::path root = fs::path(SourceDir()) / "assets/home";
         for (const auto& e : fs::recursive_directory_iterator(root / "Assets")) {
@@ -125,6 +135,7 @@ protected:
                     tree["children"] = {{{"name", TerrainSurfaceInstanceObject::PlaceholderName}}};
                 }
                 if (id == ObjectIdOf(9001, 1)) tree["components"].push_back("TerrainForbiddenZoneRenderer");
+                if (counted.count(id) != 0) tree["components"].push_back("CountedSubUpdate");
                 if (id == ObjectIdOf(1002, 2)) {  // one decoration slot, one decoration
                     tree["components"].push_back("ObjectDecorationCom");
                     tree["fields"]["ObjectDecorationCom"] = {
@@ -288,6 +299,81 @@ TEST_F(WorldRendering, ABlockChangeIsSeenAfterIdleFramesReusedTheVersionCheck) {
     }
 }
 
+// Idle frames skip the group pass and walk the kept list of objects with
+// sub-updates; each change to what they hang on is seen on the next frame.
+TEST_F(WorldRendering, AnIdleFrameStillSeesEachChangeOnTheNextFrame) {
+    const uint64_t house = ObjectIdOf(1001, 1);
+    Build({}, {}, {house});
+    ASSERT_TRUE(StepUntilReady());
+    // Objects of the counted house shown and loaded: each takes one late update a frame.
+    auto counted = [&] {
+        int n = 0;
+        G(ObjectBlockType::Build).Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
+            n += o->Data().data.objectId == house && o->SupportUpdate();
+        });
+        return n;
+    };
+    auto lateUpdates = [&] {
+        const int before = CountedSubUpdate::calls;
+        renderer.LateUpdate();
+        return CountedSubUpdate::calls - before;
+    };
+    auto viewBoxFollowsTheCentre = [&] {
+        const int2 c = world.Setting().LogicPosToLogicGrid(world.CenterPoint());
+        EXPECT_EQ(renderer.ViewLogicAabb(), (int4{c.x, c.y, c.x, c.y}));  // no camera: an empty extent
+    };
+    for (int i = 0; i < 3; ++i) Step();
+    const int shown = counted();
+    ASSERT_GT(shown, 0);
+    EXPECT_EQ(lateUpdates(), shown);
+    EXPECT_EQ(lateUpdates(), shown);
+
+    // A record added in view: the next frame's pass loads it, and once its
+    // template is in, every late frame updates it too.
+    const int4 cell{20, 20, 21, 21};
+    ASSERT_NE(world.ApplyModifyRecord(ModifyData::GenerateAddData(ObjectBlockType::Build, cell, house, 0, 0)),
+              ObjectBlock::ModifyResult::Failed);
+    world.Update();
+    renderer.Update();
+    EXPECT_EQ(renderer.LastFrameLoadPasses(), 1);
+    renderer.LateUpdate();
+    Frame();
+    for (int i = 0; i < 10 && counted() == shown; ++i) Step();
+    ASSERT_EQ(counted(), shown + 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(lateUpdates(), shown + 1);
+
+    // The centre moves inside the load box: no pass, but the view box follows it frame by frame.
+    const int4 load = world.LoadAABB();
+    world.SetCenterPoint({world.CenterPoint().x + 3, world.CenterPoint().y + 2}, 6);
+    for (int i = 0; i < 6; ++i) {
+        Step();
+        viewBoxFollowsTheCentre();
+    }
+    ASSERT_EQ(world.LoadAABB(), load);
+    EXPECT_EQ(renderer.LastFrameLoadPasses(), 0);
+
+    // The start-up state reset: the next frame's pass runs again and finds
+    // the world shown, also when reset again at once after that pass.
+    for (int i = 0; i < 2; ++i) {
+        renderer.ResetStartUpState();
+        Step();
+        EXPECT_EQ(renderer.StartUpState(), StartUpState::InsObjectReady) << i;
+    }
+
+    // The record removed: loaded away on the next frame, and no longer updated.
+    const ObjectData d{0, house, cell};
+    ASSERT_NE(world.ApplyModifyRecord(ModifyData::GenerateDeleteData(ObjectBlockType::Build, house,
+                                                                     Utility::GetInstanceCRC64ID(d), cell, 0)),
+              ObjectBlock::ModifyResult::Failed);
+    world.Update();
+    renderer.Update();
+    EXPECT_EQ(renderer.LastFrameLoadPasses(), 1);
+    EXPECT_EQ(counted(), shown);
+    EXPECT_EQ(lateUpdates(), shown);
+    Frame();
+    EXPECT_EQ(lateUpdates(), shown);
+}
+
 TEST_F(WorldRendering, TheTerrainPassShowsEachBlocksSurfaceRoadsAndZoneMarkers) {
     Build();
     ASSERT_TRUE(StepUntilReady());
@@ -415,6 +501,30 @@ TEST_F(WorldRendering, FoundationsFollowThePlacementAttributesAndAreDrawnInTheOw
     G(ObjectBlockType::Build).SetInstanceObjVisible(other->Data().instanceId, true);
     EXPECT_FALSE(other->Foundation());
     world.SetBuildRestrictionAttributesManager(nullptr);
+}
+
+// Objects come back from the pool; none may bring its last life's foundation
+// into a world that has no placement attributes to clear it.
+TEST_F(WorldRendering, AnObjectRecycledAsAFoundationComesBackWithoutOne) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    tables::testing::TableFolder folder;
+    folder.Put(FmBuildRestrictionAttributesManager::TableName, tables::samples::Restrictions({{0, 2, true}}));
+    FmBuildRestrictionAttributesManager attributes(folder.manager);
+    world.SetBuildRestrictionAttributesManager(&attributes);
+    int foundations = 0;
+    G(ObjectBlockType::Build).Streaming().ForEachActivated([&](uint64_t id, InstanceObject* o) {
+        G(ObjectBlockType::Build).SetInstanceObjVisible(id, true);
+        foundations += o->Foundation();
+    });
+    ASSERT_GT(foundations, 0);
+    world.SetBuildRestrictionAttributesManager(nullptr);
+    renderer.Dispose();  // every object back to its pool
+    renderer.Init(&world, iso, nullptr, rootObject->transform());
+    for (int i = 0; i < 6; ++i) Step();
+    ASSERT_GT(G(ObjectBlockType::Build).Streaming().ActivatedCount(), 0);
+    G(ObjectBlockType::Build).Streaming().ForEachActivated(
+        [](uint64_t, InstanceObject* o) { EXPECT_FALSE(o->Foundation()) << o->Data().data.objectId; });
 }
 
 TEST_F(WorldRendering, TheViewExtentComesFromTheCamera) {
