@@ -1,10 +1,17 @@
 // A native binary read into its 16-aligned block against read(2) into a
 // plain buffer of the same file; the two should stay within about 1.1x.
+// BM_ReadOnWorkerFloor is the least a read off the main thread does: the
+// same read(2) into a fresh aligned block on a waiting worker thread, handed
+// over and waited for through a condition variable.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <new>
+#include <thread>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -76,6 +83,57 @@ void BM_ReadIntoPlainBuffer(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 BENCHMARK(BM_ReadIntoPlainBuffer)->UseRealTime();
+
+void BM_ReadOnWorkerFloor(benchmark::State& state) {
+    const std::string path = (Folder() / "android/default/tables.bin").string();
+    std::mutex m;
+    std::condition_variable cv;
+    bool asked = false, done = false, quit = false;
+    char* block = nullptr;
+    int64_t got = 0;
+    std::thread worker([&] {
+        std::unique_lock<std::mutex> lock(m);
+        while (true) {
+            cv.wait(lock, [&] { return asked || quit; });
+            if (quit) return;
+            asked = false;
+            lock.unlock();
+            int64_t n = 0;
+            int fd = ::open(path.c_str(), O_RDONLY);
+            while (fd >= 0 && n < kSize) {
+                ssize_t r = ::read(fd, block + n, static_cast<size_t>(kSize - n));
+                if (r <= 0) break;
+                n += r;
+            }
+            if (fd >= 0) ::close(fd);
+            lock.lock();
+            got = n;
+            done = true;
+            cv.notify_all();
+        }
+    });
+    for (auto _ : state) {
+        block = static_cast<char*>(::operator new(static_cast<size_t>(kSize), std::align_val_t{16}));
+        {
+            std::unique_lock<std::mutex> lock(m);
+            asked = true;
+            done = false;
+            cv.notify_all();
+            cv.wait(lock, [&] { return done; });
+        }
+        if (got != kSize) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(block);
+        ::operator delete(block, std::align_val_t{16});
+    }
+    {
+        std::lock_guard<std::mutex> lock(m);
+        quit = true;
+    }
+    cv.notify_all();
+    worker.join();
+    state.SetBytesProcessed(state.iterations() * kSize);
+}
+BENCHMARK(BM_ReadOnWorkerFloor)->UseRealTime();
 
 }  // namespace
 
