@@ -1,6 +1,5 @@
 #include "home/terrain/persistent_terrain_extend_data.h"
 
-#include <atomic>
 #include <bitset>
 #include <string>
 
@@ -13,15 +12,6 @@
 namespace home {
 
 namespace IE = IsometricEngine;
-
-namespace {
-// Also the road states' stamps: a new road data object at the address of
-// one gone does not repeat its stamp.
-std::atomic<uint64_t> g_terrainChanges{0};
-}  // namespace
-
-uint64_t TerrainChangeCount() { return g_terrainChanges.load(std::memory_order_relaxed); }
-uint64_t NoteTerrainChange() { return g_terrainChanges.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 // ---- surface
 
