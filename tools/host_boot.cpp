@@ -4,6 +4,7 @@
 
 #include "runtime/logging/zb_debug.h"
 #include "story/entry/story_boot_layer.h"
+#include "storyworld/loading/task_auto_slicing.h"
 #include "tools/sample_screen.h"
 
 namespace host {
@@ -13,6 +14,9 @@ HostBoot::HostBoot() = default;
 HostBoot::~HostBoot() = default;
 
 bool HostBoot::Start(const BootOptions& options, std::string& error) {
+    // The hosts' frames run on a virtual clock: the loaders' per-frame slices
+    // are measured on it too, as in tessily_story.
+    storyworld::TaskAutoSlicing::MeasureOnEngineTime();
     story::StoryWorldEntry::Options storyOptions;
     storyOptions.startDownload = [] {
         ZBDebug::Log("host", "story task download: the host's content is already in place");

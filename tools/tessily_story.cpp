@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     // downloaded, the sample line ships whole with the assets.
     // The frames run on a virtual clock; the loaders' per-frame time slices
     // are measured on it too, so a run's lines do not hang on the machine's speed.
-    storyworld::TaskAutoSlicing::SetStopwatchFactory([] { return std::make_unique<storyworld::EngineTimeSliceStopwatch>(); });
+    storyworld::TaskAutoSlicing::MeasureOnEngineTime();
     story::StoryWorldEntry::Install({.startDownload = [] { std::cerr << "tessily_story: the sample line needs no download\n"; },
                                      .archiveFiles = true});
     if (o->wiring) std::cout << story::StoryWorldEntry::Wiring().ToJson() << "\n" << std::flush;

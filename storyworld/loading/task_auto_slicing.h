@@ -87,6 +87,11 @@ public:
     // The stopwatch of every slicer and time budget made without one of its
     // own (null: the steady clock). Main thread, before the world loads.
     static void SetStopwatchFactory(StopwatchFactory factory);
+    // Every such slice measured on the engine's clock: for a program whose
+    // frames run on a virtual clock.
+    static void MeasureOnEngineTime() {
+        SetStopwatchFactory([] { return std::make_unique<EngineTimeSliceStopwatch>(); });
+    }
     static std::unique_ptr<ISliceStopwatch> NewStopwatch();
 
     void Begin(float autoSliceTimestep);

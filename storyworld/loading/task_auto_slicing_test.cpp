@@ -56,7 +56,7 @@ TEST(TaskAutoSlicingTest, ASharedEngineTimeStopwatchMeasuresOnlyTheFramesTime) {
         ~Reset() { TaskAutoSlicing::SetStopwatchFactory(nullptr); }
     } reset;
     EXPECT_NE(dynamic_cast<SteadySliceStopwatch*>(TaskAutoSlicing::NewStopwatch().get()), nullptr);
-    TaskAutoSlicing::SetStopwatchFactory([] { return std::make_unique<EngineTimeSliceStopwatch>(); });
+    TaskAutoSlicing::MeasureOnEngineTime();
     ASSERT_NE(dynamic_cast<EngineTimeSliceStopwatch*>(TaskAutoSlicing::NewStopwatch().get()), nullptr);
 
     TaskAutoSlicing slicer;
