@@ -252,6 +252,23 @@ TEST_F(WorldRendering, StartUpGoesNilBlockReadyInsObjectReadyOneGroupAtATime) {
     EXPECT_EQ(renderer.LastFrameLoadPasses(), 0);
 }
 
+// A renderer disposed and started again over a world has shown nothing of
+// it yet: it starts from Nil and is ready only once its groups are.
+TEST_F(WorldRendering, ARendererStartedAgainIsReadyOnlyOnceItLoadedAgain) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    renderer.Dispose();
+    renderer.Init(&world, iso, nullptr, rootObject->transform());
+    EXPECT_EQ(renderer.StartUpState(), StartUpState::Nil);
+    Step();  // the blocks are still in: terrain's pass starts, the others wait for it
+    EXPECT_EQ(renderer.StartUpState(), StartUpState::BlockReady);
+    EXPECT_EQ(G(ObjectBlockType::Build).Streaming().ActivatedCount(), 0);
+    ASSERT_TRUE(StepUntilReady());
+    EXPECT_EQ(G(ObjectBlockType::Build).Streaming().ActivatedCount(), 18);
+    for (int t = 0; t < WorldRenderer::InstanceObjectGroupCount; ++t)
+        EXPECT_TRUE(renderer.GetGroupReadyState(static_cast<ObjectBlockType>(t))) << t;
+}
+
 // Idle frames reuse the last version check; each kind of change to a block
 // in view must still be seen on the very next check.
 TEST_F(WorldRendering, ABlockChangeIsSeenAfterIdleFramesReusedTheVersionCheck) {
