@@ -238,20 +238,20 @@ void InstanceObject::OnDisplay() {
 
 void InstanceObject::Foundation(bool f) {
     if (!_isDisplay) return;
-    if (!Utility::IsValidBuilding(_data.data.objectId)) {
-        _foundation = false;
-        return;
-    }
+    // An object that stops being a foundation draws its model again.
+    if (!Utility::IsValidBuilding(_data.data.objectId)) return SwitchFoundation(false);
     FmBuildRestrictionAttributesManager* m = _worldData != nullptr ? _worldData->BuildRestrictionAttributesManager() : nullptr;
     if (m == nullptr) return;
     if (!_attributesFetched) {
         _attributesFetched = true;
         _buildRestrictionAttributes = m->GetAttributes(Utility::UnpackObjectIdToConfigObjectId(_data.data.objectId));
     }
-    if (_buildRestrictionAttributes == nullptr || !_buildRestrictionAttributes->DisplayFoundation()) {
-        _foundation = false;
-        return;
-    }
+    if (_buildRestrictionAttributes == nullptr || !_buildRestrictionAttributes->DisplayFoundation())
+        return SwitchFoundation(false);
+    SwitchFoundation(f);
+}
+
+void InstanceObject::SwitchFoundation(bool f) {
     if (f == _foundation) return;
     _foundation = f;
     ApplyRendererSwitch();

@@ -107,6 +107,7 @@ protected:
     void StartLoad();
     bool SettledSlow();
     void ApplyRendererSwitch();
+    void SwitchFoundation(bool f);
     void LoadClickAssets();
     void SetUpDecoration(uint8_t index, uint8_t slot, float3 target);
 

@@ -27,6 +27,8 @@ void WorldRenderer::Init(WorldData* worldData, IsoWorld* isoWorld, engine::Camer
     _camera = camera;
     _cameraTrf = camera != nullptr ? camera->transform() : nullptr;
     _root = root;
+    // A new start: what an earlier world reached says nothing about this one.
+    _startUpState = StartUpState::Nil;
     _viewBoxKey.known = false;
     _groupPassKey.known = false;
     _updaterKey.known = false;

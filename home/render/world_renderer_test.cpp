@@ -17,6 +17,7 @@
 #include "home/edit/iso_object.h"
 #include "home/edit/iso_object_flipper.h"
 #include "engine/graphics.h"
+#include "engine/renderer.h"
 #include "home/edit/iso_world.h"
 #include "home/render/decor_object.h"
 #include "home/render/render_kinds.h"
@@ -90,8 +91,9 @@ public:
 class WorldRendering : public AssetBundleMgr::testing::RequestsTest {
 protected:
     void SetUp() override { RequestsTest::SetUp(); }
-    // `counted`: templates that also carry a CountedSubUpdate.
-    void Build(const std::set<uint64_t>& leaveOut = {}, float2 origin = {}, const std::set<uint64_t>& counted = {}) {
+    // `counted`: templates that also carry a CountedSubUpdate; `drawn`: a MeshRenderer.
+    void Build(const std::set<uint64_t>& leaveOut = {}, float2 origin = {}, const std::set<uint64_t>& counted = {},
+               const std::set<uint64_t>& drawn = {}) {
         RegisterIsoComponentKinds();
         RegisterRenderComponentKinds();
         engine::ComponentRegistry::Register<CountedSubUpdate>("CountedSubUpdate");
@@ -136,6 +138,7 @@ protected:
                 }
                 if (id == ObjectIdOf(9001, 1)) tree["components"].push_back("TerrainForbiddenZoneRenderer");
                 if (counted.count(id) != 0) tree["components"].push_back("CountedSubUpdate");
+                if (drawn.count(id) != 0) tree["components"].push_back("MeshRenderer");
                 if (id == ObjectIdOf(1002, 2)) {  // one decoration slot, one decoration
                     tree["components"].push_back("ObjectDecorationCom");
                     tree["fields"]["ObjectDecorationCom"] = {
@@ -250,6 +253,23 @@ TEST_F(WorldRendering, StartUpGoesNilBlockReadyInsObjectReadyOneGroupAtATime) {
     EXPECT_EQ(G(ObjectBlockType::Build).LoadPasses(), passes);
     EXPECT_EQ(G(ObjectBlockType::Build).CreatedObjects(), made);
     EXPECT_EQ(renderer.LastFrameLoadPasses(), 0);
+}
+
+// A renderer disposed and started again over a world has shown nothing of
+// it yet: it starts from Nil and is ready only once its groups are.
+TEST_F(WorldRendering, ARendererStartedAgainIsReadyOnlyOnceItLoadedAgain) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    renderer.Dispose();
+    renderer.Init(&world, iso, nullptr, rootObject->transform());
+    EXPECT_EQ(renderer.StartUpState(), StartUpState::Nil);
+    Step();  // the blocks are still in: terrain's pass starts, the others wait for it
+    EXPECT_EQ(renderer.StartUpState(), StartUpState::BlockReady);
+    EXPECT_EQ(G(ObjectBlockType::Build).Streaming().ActivatedCount(), 0);
+    ASSERT_TRUE(StepUntilReady());
+    EXPECT_EQ(G(ObjectBlockType::Build).Streaming().ActivatedCount(), 18);
+    for (int t = 0; t < WorldRenderer::InstanceObjectGroupCount; ++t)
+        EXPECT_TRUE(renderer.GetGroupReadyState(static_cast<ObjectBlockType>(t))) << t;
 }
 
 // Idle frames reuse the last version check; each kind of change to a block
@@ -525,6 +545,48 @@ TEST_F(WorldRendering, AnObjectRecycledAsAFoundationComesBackWithoutOne) {
     ASSERT_GT(G(ObjectBlockType::Build).Streaming().ActivatedCount(), 0);
     G(ObjectBlockType::Build).Streaming().ForEachActivated(
         [](uint64_t, InstanceObject* o) { EXPECT_FALSE(o->Foundation()) << o->Data().data.objectId; });
+}
+
+// An object that stops being a foundation shows its model again: an edit
+// that turns a building into an object that is none, while the foundation
+// switch stays on, must not leave it without either.
+TEST_F(WorldRendering, AFoundationThatStopsBeingOneIsDrawnAgain) {
+    const uint64_t house = ObjectIdOf(1001, 1);
+    Build({}, {}, {}, {house});
+    ASSERT_TRUE(StepUntilReady());
+    tables::testing::TableFolder folder;
+    folder.Put(FmBuildRestrictionAttributesManager::TableName, tables::samples::Restrictions({{0, 2, true}}));
+    FmBuildRestrictionAttributesManager attributes(folder.manager);
+    world.SetBuildRestrictionAttributesManager(&attributes);
+    InstanceObjectGroup& g = G(ObjectBlockType::Build);
+    InstanceObject* o = nullptr;
+    g.Streaming().ForEachActivated([&](uint64_t, InstanceObject* each) {
+        if (o == nullptr && each->Data().data.objectId == house) o = each;
+    });
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(o->Instance(), nullptr);
+    const auto drawsItsModel = [&] {
+        const auto renderers = o->Instance()->GetComponentsInChildren<engine::MeshRenderer>(true);
+        EXPECT_EQ(renderers.size(), 1u);
+        return !renderers.empty() && renderers[0]->enabled();
+    };
+    ASSERT_TRUE(drawsItsModel());
+    g.Foundation(true);  // the edit mode's toggle
+    g.SetInstanceObjVisible(o->Data().instanceId, true);
+    ASSERT_TRUE(o->Foundation());
+    EXPECT_FALSE(drawsItsModel());
+
+    const InstanceObjData before = o->Data();
+    const uint64_t noBuilding = ObjectIdOf(9001, 1);
+    ASSERT_FALSE(Utility::IsValidBuilding(noBuilding));
+    world.ApplyModifyRecord(
+        ModifyData::GenerateModifyData(ObjectBlockType::Build, before.instanceId, before.data.aabb, noBuilding));
+    for (int i = 0; i < 6 && o->Data().data.objectId != noBuilding; ++i) Step();
+    ASSERT_EQ(g.Streaming().GetActivated(before.instanceId), o);  // the same object, its record refreshed
+    ASSERT_EQ(o->Data().data.objectId, noBuilding);
+    EXPECT_FALSE(o->Foundation());
+    EXPECT_TRUE(drawsItsModel());
+    world.SetBuildRestrictionAttributesManager(nullptr);
 }
 
 TEST_F(WorldRendering, TheViewExtentComesFromTheCamera) {

@@ -60,6 +60,21 @@ TEST(EventManager, ObserverUnregisteredDuringDeliveryIsSkipped) {
     EXPECT_EQ(bus.ObserverCount(), 1u);
 }
 
+// An owner that unregisters mid-frame may be gone before the update: the
+// events raised earlier and still queued reach only the observers that stay.
+TEST(EventManager, AnObserverUnregisteredMidFrameHearsNothingMore) {
+    EventManager bus;
+    std::vector<std::string> log;
+    const uint32_t leaving = bus.RegisterObserver(5, [&](GameEvent&) { log.push_back("leaving"); });
+    bus.RegisterObserver(5, [&](GameEvent&) { log.push_back("staying"); });
+    bus.AddEvent(Event(5));
+    bus.UnRegisterObserver(leaving);
+    EXPECT_TRUE(bus.DispatchEvent(5));
+    bus.update();
+    EXPECT_EQ(log, (std::vector<std::string>{"staying", "staying"}));
+    EXPECT_EQ(bus.ObserverCount(), 1u);
+}
+
 TEST(EventManager, ObserverAddedDuringDeliveryHearsTheNextEvent) {
     EventManager bus;
     int late = 0;
