@@ -107,6 +107,16 @@ BENCHMARK(BM_RobotLevels)
 // swap state, the view's channel handed back unread; no view objects, clips or
 // animations, no board checks, no guides. What any robot playing these levels
 // costs at the least; the robot's cost above it is its view's and its host's.
+//
+// Measured on the shared machine (smart / random): BM_RobotLevels with views
+// 141 / 145 levels a CPU second, this floor 289 / 325. Callgrind over levels
+// 1-20, seed 1, whole processes: tessily-robot 637.1M / 575.9M instructions,
+// the floor 316.5M / 268.3M (this program's run less an empty one); the
+// logic's frames are the same in both (277.5M / 228.8M), and so are their
+// counts (the wait for a view to reach the swap state costs a frame in 500).
+// The robot's rest over the floor, smart: its view's animation 47 %, its
+// view's handling of the logic's messages 40 %, the board checks 4 %, each
+// level's view set-up and teardown 3 %, the views' component starts 2 %.
 void BM_RobotFloor(benchmark::State& state) { PlayLevels(state, state.range(0) != 0, false, true); }
 BENCHMARK(BM_RobotFloor)->ArgNames({"smart"})->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
