@@ -108,8 +108,10 @@ BENCHMARK(BM_RobotLevels)
 // animations, no board checks, no guides. What any robot playing these levels
 // costs at the least; the robot's cost above it is its view's and its host's.
 //
-// Measured on the shared machine (smart / random): BM_RobotLevels with views
-// 141 / 145 levels a CPU second, this floor 289 / 325. Callgrind over levels
+// Measured on the shared machine (smart / random, medians of three, two
+// runs): BM_RobotLevels with views 141-147 / 145-148 levels a CPU second,
+// 414 / 330 us a move; this floor 317-326 / 370-377 levels a CPU second
+// (289 / 325 under a heavier load), 182-203 / 131-149 us a move. Callgrind over levels
 // 1-20, seed 1, whole processes: tessily-robot 637.1M / 575.9M instructions,
 // the floor 316.5M / 268.3M (this program's run less an empty one); the
 // logic's frames are the same in both (277.5M / 228.8M), and so are their

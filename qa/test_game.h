@@ -146,11 +146,12 @@ public:
         bool ownScene = false;
         // The level is played by its logic alone, the least any robot playing
         // it does: no view root, no view preload, no goal panel, no board
-        // checks and no guides; the logic-to-view channel goes back unread each
-        // step; the move is asked for in the step in which the logic starts
-        // waiting in its swap state (not when a view would reach it) and its
-        // answer goes in as the robot's does; the level's end and its win come
-        // from the logic's own states. The robot bench's floor plays this way.
+        // checks, no guides and no scripts' level calls; the logic-to-view
+        // channel goes back unread each step; the move is asked for in the
+        // step in which the logic starts waiting in its swap state (not when a
+        // view would reach it) and its answer goes in as the robot's does; the
+        // level's end and its win come from the logic's own states. The robot
+        // bench's floor plays this way.
         bool logicOnly = false;
     };
 
