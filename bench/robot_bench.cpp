@@ -41,11 +41,10 @@ std::string ViewsDir() {
 #endif
 }
 
-// Every sample level once per iteration; with views, the level views load
-// from the item view bundle as in tessily-robot.
-void BM_RobotLevels(benchmark::State& state) {
-    const bool smart = state.range(0) != 0;
-    const bool views = state.range(1) != 0;
+// Every sample level once per iteration, the game set up afresh each time.
+// With views, the level views load from the item view bundle as in
+// tessily-robot; logic only is the floor below (no view at all).
+void PlayLevels(benchmark::State& state, bool smart, bool views, bool logicOnly) {
     if (views && ViewsDir().empty()) {
         state.SkipWithError("no item view bundle in this build");
         return;
@@ -64,6 +63,7 @@ void BM_RobotLevels(benchmark::State& state) {
         options.levelsDir = LevelsDir();
         options.iterationsPerStep = 50;
         if (views) options.viewBundleDir = ViewsDir();
+        options.logicOnly = logicOnly;
         // As in tessily-robot: nothing here reads the details report.
         options.memoryAtLevelStart = false;
         options.stepTimes = false;
@@ -93,11 +93,34 @@ void BM_RobotLevels(benchmark::State& state) {
     state.counters["logic frames/move"] =
         benchmark::Counter(moves > 0 ? static_cast<double>(iterations) / static_cast<double>(moves) : 0);
 }
+
+void BM_RobotLevels(benchmark::State& state) { PlayLevels(state, state.range(0) != 0, state.range(1) != 0, false); }
 // Rates per CPU second of the one thread: the machine's other work does not count.
 BENCHMARK(BM_RobotLevels)
     ->ArgNames({"smart", "views"})
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// The floor of BM_RobotLevels: the same levels, players and seeds played by
+// the logic alone, through the same level start (TestGame::Options::logicOnly):
+// the logic's frames, the move asked for as soon as the logic waits in its
+// swap state, the view's channel handed back unread; no view objects, clips or
+// animations, no board checks, no guides. What any robot playing these levels
+// costs at the least; the robot's cost above it is its view's and its host's.
+//
+// Measured on the shared machine (smart / random, medians of three, two
+// runs): BM_RobotLevels with views 141-147 / 145-148 levels a CPU second,
+// 414 / 330 us a move; this floor 317-326 / 370-377 levels a CPU second
+// (289 / 325 under a heavier load), 182-203 / 131-149 us a move. Callgrind over levels
+// 1-20, seed 1, whole processes: tessily-robot 637.1M / 575.9M instructions,
+// the floor 316.5M / 268.3M (this program's run less an empty one); the
+// logic's frames are the same in both (277.5M / 228.8M), and so are their
+// counts (the wait for a view to reach the swap state costs a frame in 500).
+// The robot's rest over the floor, smart: its view's animation 47 %, its
+// view's handling of the logic's messages 40 %, the board checks 4 %, each
+// level's view set-up and teardown 3 %, the views' component starts 2 %.
+void BM_RobotFloor(benchmark::State& state) { PlayLevels(state, state.range(0) != 0, false, true); }
+BENCHMARK(BM_RobotFloor)->ArgNames({"smart"})->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // One move choice on a level's first board, which waits for a move: the
 // smart player's scoring of every hint beside the random player's draw. The

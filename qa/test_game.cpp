@@ -49,6 +49,7 @@
 #include "qa/net_robot_mode.h"
 #include "qa/recovery_robot_mode.h"
 #include "qa/robot_income_tables.h"
+#include "qa/robot_op.h"
 #include "qa/select_debugger.h"
 #include "qa/select_level_server.h"
 #include "qa/zb_socket_io_component.h"
@@ -501,7 +502,7 @@ void TestGame::finishLevel(bool stalled) {
     r.player = robot_->robotPlayerMode == RobotPlayerModel::Smart ? "smart"
                : robot_->robotPlayerMode == RobotPlayerModel::Random ? "random"
                                                                      : "recovery";
-    r.success = view_ && view_->gameViewData.isSuccess;
+    r.success = levelWon();
     r.stalled = stalled;
     r.stepLimit = stepLimit_;
     if (logic_) {
@@ -638,7 +639,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
     if (options_.memoryAtLevelStart) startMemory = MemoryReport();
     spendTimeCollect = nlohmann::ordered_json::object();
     lastStepBucket_ = -1;
-    preload.Test_LoadAll();
+    if (!options_.logicOnly) preload.Test_LoadAll();
 
     GameLogicInitData data;
     data.persistentDataPath = SysConfig::AppDir();
@@ -671,7 +672,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
     }
 
     frames = 0;
-    guidedLevel_ = guide_ && guide_->on() && rec == nullptr;
+    guidedLevel_ = guide_ && guide_->on() && rec == nullptr && !options_.logicOnly;
     guideErrors_.clear();
     if (guidedLevel_) {
         size_t logged = 0;
@@ -703,6 +704,10 @@ void TestGame::buildLevel(const LevelOrder& order) {
         }
     };
     startDDA({1, 2, 6});
+    if (options_.logicOnly) {
+        wireLogicOnly();
+        return;
+    }
     view_ = std::make_unique<GameViewLogic>(logic_.get(), &GameResManager::Instance());
     GameViewLogic::Instance = view_.get();
     InLevelPreLoadAssert::AddEvent(view_.get());
@@ -743,6 +748,79 @@ void TestGame::buildLevel(const LevelOrder& order) {
     gameModeInfo.levelStart(logic_.get(), true);
 }
 
+bool TestGame::levelWon() const {
+    return options_.logicOnly ? logicOnly_.won : view_ && view_->gameViewData.isSuccess;
+}
+
+void TestGame::wireLogicOnly() {
+    logicOnly_ = {};
+    GameLogic* logic = logic_.get();
+    // The logic's signals are only noted here, inside its frame: they are acted
+    // on between frames, where a view's handlers would act on them.
+    logic->gameEvents.InSwapAndCanTouch += [this] { logicOnly_.waitsForMove = true; };
+    logic->gameEvents.onStateEnter += [this](BaseState* state) {
+        if (state->stateName == StateName::FailState) {
+            logicOnly_.ended = false;
+        } else if (state->stateName == StateName::PostSuccessState && !logicOnly_.won) {
+            // The view's win (its pre-success record) comes with this state's entry.
+            logicOnly_.won = true;
+            if (logic_ && logic_->gameMode && !winSteps_) {
+                winSteps_ = logic_->gameMode->stepMode.useStepNum;
+                winAdded_ = addedSteps();
+            }
+            logicOnly_.postSuccess = true;
+        }
+    };
+    logic->gameEvents.Success += [this] { logicOnly_.ended = true; };
+    robot_->StartAddStepCmd(logic);
+    winSteps_.reset();
+    winAdded_.reset();
+    logic->StartGameMessageMode();
+    logic->ViewCenter->AddMessage({ToolStatePauseStruct{2, 0}});
+    reported_ = false;
+    for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->NewLevel(*this);
+    // No view to bind: the robot's booster search is seeded as at a bind.
+    robot_->SetGameLogic(nullptr);
+}
+
+void TestGame::afterLogicOnlyFrame() {
+    LogicOnlySignals& s = logicOnly_;
+    // As the robot's mode does at the state's entry: the bonus after a win is asked for.
+    if (s.postSuccess) {
+        s.postSuccess = false;
+        if (robot_->isOn() && logic_ && logic_->ViewCenter) logic_->ViewCenter->AddMessage({PostSuccessStruct{}});
+    }
+    if (s.waitsForMove) {
+        s.waitsForMove = false;
+        requestMoveOfLogic();
+    }
+    if (s.ended) {
+        const bool won = *s.ended;
+        s.ended.reset();
+        if (CMDRobotMode* mode = modeKinds().cmd; mode != nullptr && robot_->isOn()) mode->OnLevelEnd(won);
+    }
+}
+
+// The robot's request (TestGameRobot::InSwapAndCanTouch) with the logic's own
+// counters in place of the view's; the answer comes back the same way.
+void TestGame::requestMoveOfLogic() {
+    TestGameRobot& robot = *robot_;
+    if (!robot.isOn() || !robot._luaOk || robot.robotPlayerMode == RobotPlayerModel::Recovery) return;
+    GameLogic* logic = logic_.get();
+    if (logic == nullptr || !logic->ViewCenter || logicOnly_.won || logic->leftStep() <= 0) return;
+    if (logic->levelMode != nullptr && logic->levelMode->isNeedEnterToolState()) return;
+    const int32_t play = plays_;
+    TestGameIncomeCalcViewConsumeProcess::SetCallBack([this, play](std::optional<RobotPlayerCmd> cmd) {
+        // An answer for a level that has been left since finds nothing to touch.
+        if (plays_ != play || !logic_) return;
+        ++robot_->movesAnswered;
+        RobotOp::ExecRobotCmd(logic_.get(), std::move(cmd), robot_->_random);
+    });
+    ++robot.movesRequested;
+    logic->ViewCenter->AddMessage(
+        {TestGameIncomeCalcStruct{robot.robotPlayerMode == RobotPlayerModel::Random, robot.toolRate}});
+}
+
 void TestGame::FixedUpdate() {
     if (!IsPlaying) ++EditorStep;
     if (!error_.empty()) return;
@@ -772,17 +850,24 @@ void TestGame::FixedUpdate() {
             logic->UpdateFrameByMainThread();
             const bool timed = options_.stepTimes;
             const auto started = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
-            logic->UpdateGameMessageMode(false, GameStatus::deltaTime.load());
+            if (options_.logicOnly) logic->ViewCenter->UpdateUnread();
+            else logic->UpdateGameMessageMode(false, GameStatus::deltaTime.load());
             if (view_) view_->updateView();
             if (timed)
                 countStepTime(
                     std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count());
             gameTime += GameStatus::deltaTime.load();
-            updateDebugUIInfo();
-            if (lua_ && lua_->hasWaitingRows()) lua_->FlushTargetRows();
-            ++frames;
-            ++totalFrames;
-            TestGameAssertBridge::AssertUpdate(logic);
+            if (options_.logicOnly) {
+                ++frames;
+                ++totalFrames;
+                afterLogicOnlyFrame();
+            } else {
+                updateDebugUIInfo();
+                if (lua_ && lua_->hasWaitingRows()) lua_->FlushTargetRows();
+                ++frames;
+                ++totalFrames;
+                TestGameAssertBridge::AssertUpdate(logic);
+            }
         }
         GameMessageView::Drain();
         // No engine frames run here: view components made this iteration start now.
@@ -791,7 +876,7 @@ void TestGame::FixedUpdate() {
         if (!reported_ && frames > options_.maxIterationsPerLevel) {
             // A level that never ends: reported as stalled. A won level whose bonus is still
             // spending its moves (a level given a million of them) is reported won, not stalled.
-            const bool won = view_ && view_->gameViewData.isSuccess;
+            const bool won = levelWon();
             finishLevel(!won);
             if (auto* mode = modeKinds().cmd) mode->OnLevelEnd(won);
             // A replay whose record never comes up again (the level took another course).

@@ -144,6 +144,15 @@ public:
         // scene loads and the other scenes stay, as in the game. Off, the whole
         // engine world is reset at its start and end (a test's fresh world).
         bool ownScene = false;
+        // The level is played by its logic alone, the least any robot playing
+        // it does: no view root, no view preload, no goal panel, no board
+        // checks, no guides and no scripts' level calls; the logic-to-view
+        // channel goes back unread each step; the move is asked for in the
+        // step in which the logic starts waiting in its swap state (not when a
+        // view would reach it) and its answer goes in as the robot's does; the
+        // level's end and its win come from the logic's own states. The robot
+        // bench's floor plays this way.
+        bool logicOnly = false;
     };
 
     // The scene a level of its own scene plays in (Options::ownScene).
@@ -296,6 +305,19 @@ public:
 
 private:
     void buildLevel(const LevelOrder& order);
+    // Options::logicOnly: the logic's own signals, wired at the level's start
+    // and acted on after each of its frames.
+    void wireLogicOnly();
+    void afterLogicOnlyFrame();
+    void requestMoveOfLogic();
+    // The level was won (the view's win, or the logic's with Options::logicOnly).
+    bool levelWon() const;
+    struct LogicOnlySignals {
+        bool waitsForMove = false;
+        bool postSuccess = false;
+        bool won = false;
+        std::optional<bool> ended;  // the level's end, won or not
+    } logicOnly_;
     void finishLevel(bool stalled);
     void destroyRoots();
     std::optional<std::vector<uint8_t>> levelBytes(int32_t level);

@@ -84,6 +84,52 @@ TEST(TestGameRobotPlay, SmartAndRandomPlayLevelsToTheirEnd) {
     }
 }
 
+// The logic alone (the robot bench's floor) plays the sample levels to the
+// robot's own reports with its views on (but the guide steps the view
+// showed), move for move, and makes no view.
+TEST(TestGameRobotPlay, TheLogicAlonePlaysTheLevelsToTheReportsOfTheGameWithItsViews) {
+    for (const char* player : {"0", "1"}) {
+        const std::string order = std::string("local -level 1;20 -seed 3 -ai ") + player;
+        SCOPED_TRACE(order);
+        struct Played {
+            std::vector<std::string> lines;
+            int64_t answered = 0;
+            int views = 0;
+            bool viewRoot = false;
+        };
+        const auto play = [&order](bool logicOnly) {
+            TestGame::Options options;
+            options.levelsDir = LevelsDir();
+            options.iterationsPerStep = 50;
+            options.logicOnly = logicOnly;
+            if (!logicOnly) options.viewBundleDir = TESSILY_ITEM_VIEWS_DIR;
+            TestGame game(options);
+            Played p;
+            game.onLevelResult = [&](const LevelResult& r) {
+                // The guide steps shown are the view's (the logic alone runs no guide).
+                nlohmann::ordered_json line = r.ToJson();
+                line.erase("guide");
+                p.lines.push_back(line.dump());
+                p.viewRoot = p.viewRoot || game.GetGameViewLogic() != nullptr;
+            };
+            game.StartRobotTest(order);
+            game.turnOrOffRobotTest();
+            EXPECT_TRUE(game.RunToEnd(2000000)) << game.error();
+            p.answered = game.testGameRobot()->movesAnswered;
+            p.views = game.viewBundleInstances();
+            return p;
+        };
+        const Played withViews = play(false), logicAlone = play(true);
+        ASSERT_EQ(withViews.lines.size(), 20u);
+        EXPECT_EQ(logicAlone.lines, withViews.lines);
+        EXPECT_EQ(logicAlone.answered, withViews.answered);
+        EXPECT_GT(withViews.views, 0);
+        EXPECT_TRUE(withViews.viewRoot);
+        EXPECT_EQ(logicAlone.views, 0);
+        EXPECT_FALSE(logicAlone.viewRoot);
+    }
+}
+
 // More moves than the goal needs: the win is reported with the moves used to reach it.
 // A level of its own scene takes only what it made away: an object kept
 // across scene loads and another scene's object outlive its play, and the

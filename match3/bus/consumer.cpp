@@ -45,6 +45,16 @@ void Consumer::Update() {
     _messageManager->ShareDataManager().BatchReleaseShareData();
 }
 
+void Consumer::UpdateUnread() {
+    if (_messageManager == nullptr) return;
+    MessageShareDataManager& shareData = _messageManager->ShareDataManager();
+    if (_messageManager->ConsumeReady()) {
+        shareData.ReleaseRegistrationsUnread();
+        _messageManager->RequestConsumeFrame();
+    }
+    shareData.BatchReleaseShareData();
+}
+
 void Consumer::processStep() {
     // Each step runs straight into the next one it leads to.
     switch (_processState) {

@@ -33,6 +33,10 @@ public:
     Consumer& operator=(const Consumer&) = delete;
 
     void Update();
+    // The tick of a consumer with no reader: a batch handed over is handed
+    // straight back, no record read, its share data asked to be released.
+    // Never mixed with Update on one consumer.
+    void UpdateUnread();
     // A batch is handed over.
     bool HasMsg() const { return _messageManager != nullptr && _messageManager->ConsumeReady(); }
     // The handle of the location's record type; out_of_range for a location of no type here.

@@ -28,6 +28,12 @@ void GameMessageViewCenter::Update(bool isPause, float fixedDeltaTime) {
     _producer->ProduceEmptyFrame();
 }
 
+void GameMessageViewCenter::UpdateUnread() {
+    if (_consumer == nullptr) return;
+    _consumer->UpdateUnread();
+    _producer->ProduceEmptyFrame();
+}
+
 void GameMessageViewCenter::Close() {
     if (level_ == nullptr) return;
     if (!level_->IsLogicEnded()) level_->EndLogic();

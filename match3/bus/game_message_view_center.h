@@ -34,6 +34,10 @@ public:
     // replay clock, then an empty view frame that retries the hand-over of
     // the view's messages and runs that channel's share-data release.
     void Update(bool isPause, float fixedDeltaTime);
+    // The tick of a level played with no view: the logic-to-view channel's
+    // batches go back unread (no handler runs, their share data is
+    // released), then the same empty view frame as Update sends.
+    void UpdateUnread();
 
     // Sends the records, in order, as one frame of their own (main thread).
     // False when a record was refused; the others are sent.

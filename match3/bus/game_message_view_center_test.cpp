@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "match3/bridge/match3_log_bridge.h"
+#include "match3/bus/message_manager.h"
 #include "match3/bus/message_share_data.h"
 #include "match3/bus/message_structs.h"
 #include "match3/bus/testing/test_message_level.h"
@@ -138,6 +139,51 @@ TEST(GameMessageViewCenter, ShareDataFromTheViewReachesTheLogic) {
     bus.level.consumer->Update();
     bus.center.Update(true, 0.02f);  // the view's close releases it
     EXPECT_EQ(bus.level.consumer->GetReadOnly(id), nullptr);
+}
+
+// A level played with no view: the logic's frames and share data go back
+// unread batch after batch (the logic never fills up waiting), no view
+// handler runs, and the view's own messages still reach the logic.
+TEST(GameMessageViewCenter, UnreadTicksHandEveryBatchBackAndReleaseItsShareData) {
+    LevelBus bus;
+    Log played;
+    bus.center.ViewProcesses()->ProcessMap().Add<CreateItemViewStruct>(
+        std::make_unique<testing::RecordingProcess<CreateItemViewStruct>>("create", &played));
+    struct Payload : ShareDataBase {
+        explicit Payload(int* released) : released_(released) {}
+        void Release() override { ++*released_; }
+        int* released_;
+    };
+    int released = 0;
+    MessageManager& toView = *bus.center.Logic2ViewCenter()->GetMessageManager();
+    const int32_t handedBackBefore = toView.RequestCount();
+    for (int32_t f = 1; f <= 6; ++f) {
+        KeyFrameDataStruct keyed;
+        keyed.shareDataInstanceId = bus.level.producer->AddShareData(std::make_shared<Payload>(&released));
+        bus.level.logicTime = f * 16;
+        bus.level.producer->BeginProduceFrame(0, f * 16);
+        bus.level.producer->AddMessage(CreateItemViewStruct{f});
+        bus.level.producer->AddMessage(keyed);
+        bus.level.producer->EndProduceFrame();
+        if (f == 2) bus.center.AddMessage({EditStepStruct{1}});
+        if (f == 4) bus.center.AddMessage({EditStepStruct{2}});
+        bus.center.UpdateUnread();
+        bus.logicFrame();
+    }
+    // Every frame went over and came back: the last batch at most is still out.
+    EXPECT_GE(toView.RequestCount() - handedBackBefore, 5);
+    EXPECT_TRUE(played.empty());
+    EXPECT_EQ(bus.logic, (Log{"edit:1", "edit:2"}));
+    // The payloads of the batches handed back are released on the logic's side;
+    // the last batch's go with the next round trip.
+    for (int i = 0; i < 3; ++i) {
+        bus.center.UpdateUnread();
+        bus.logicFrame();
+    }
+    EXPECT_EQ(released, 6);
+    EXPECT_EQ(toView.ShareDataManager().RegisteredCount(), 0);
+    bus.center.Release();
+    bus.center.UpdateUnread();  // released: nothing to do
 }
 
 }  // namespace game_message_view_center_test

@@ -55,6 +55,12 @@ void MessageShareDataManager::takeRegistrations() {
     _published.clear();
 }
 
+void MessageShareDataManager::ReleaseRegistrationsUnread() {
+    purgeReleased();
+    for (const auto& entry : _published) AddRequestRelease(entry.first);
+    _published.clear();
+}
+
 void MessageShareDataManager::dropReleased() {
     if (_autoReleaseCount.load(std::memory_order_acquire) != _requestReleaseCount.load(std::memory_order_relaxed))
         return;

@@ -58,6 +58,9 @@ public:
         purgeReleased();
         if (!_published.empty()) takeRegistrations();
     }
+    // A consumer that reads no record: the registrations of the hand-over
+    // just received are asked to be released at once, none made readable.
+    void ReleaseRegistrationsUnread();
     // The registered object, or null for an id not (or no longer) registered.
     std::shared_ptr<IShareData> GetReadOnly(uint32_t instanceId);
     // The same object without a share of it: readable until the release the
