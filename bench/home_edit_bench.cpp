@@ -94,6 +94,7 @@
 #include "home/edit/testing/edit_scene_fixture.h"
 #include "home/scene_world/iso_camera_controller.h"
 #include "runtime/core/config.h"
+#include "runtime/logging/zb_debug.h"
 
 namespace {
 
@@ -129,6 +130,18 @@ struct EditBenchHome final : home::edit_testing::EditSceneTest {
     // Kept out of line so an instruction count can be taken per frame.
     [[gnu::noinline]] void Frame(float dt = kDt) {
         engine::FrameDriver::SetTouches(touches.Frame(dt));
+        Run(dt);
+    }
+    // An idle frame that also writes the two lines the touch system logs in
+    // each frame of a drag (a move and the drag), as it writes them: through
+    // the same log, behind the same switch test, into the same console.
+    [[gnu::noinline]] void FrameWithDragLines(float dt = kDt) {
+        engine::FrameDriver::SetTouches(touches.Frame(dt));
+        if (ZBDebug::LineOpen()) ZBDebug::Log("CustomClick", "Skivan_RaiseEvent_On_TouchMove");
+        if (ZBDebug::LineOpen()) ZBDebug::Log("CustomClick", "Skivan_RaiseEvent_On_Drag");
+        Run(dt);
+    }
+    [[gnu::always_inline]] void Run(float dt) {
         engine::FrameDriver::RunFrame(dt);
         Tasks();
         // A frame's draws end with the frame, as the host's do, and the
@@ -156,6 +169,17 @@ void BM_IdleFrame(benchmark::State& state) {
     for (auto _ : state) h.Frame();
 }
 BENCHMARK(BM_IdleFrame)->ArgName("log")->Arg(0)->Arg(1);
+
+// The least a drag frame that logs its lines does over the idle frame: the
+// same frame with the touch system's two lines of a drag frame written, and
+// nothing else. Where the drag's aim over the idle frame cannot be reached
+// with the log open, the drag is held to this floor instead.
+void BM_DragFrameFloor(benchmark::State& state) {
+    EditBenchHome& h = Home();
+    Config::IsLogOpen(state.range(0) != 0);
+    for (auto _ : state) h.FrameWithDragLines();
+}
+BENCHMARK(BM_DragFrameFloor)->ArgName("log")->Arg(0)->Arg(1);
 
 // House A selected and picked up with the camera on it, the camera taken to
 // the drag's cells as the player's scroll would, then the finger goes to one
