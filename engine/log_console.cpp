@@ -87,9 +87,17 @@ bool LogConsole::Echoes(LogType type) {
     return static_cast<int>(LevelOf(type)) <= g_echoLevel.load(std::memory_order_relaxed);
 }
 
+// The lines' texts one after another in one buffer, kept across Clear, as a
+// console's buffer is: a captured line costs a copy, not a string of its own.
 struct ScopedLogCapture::State {
+    struct Entry {
+        LogType type;
+        size_t begin, size;
+    };
     mutable std::mutex mutex;
-    std::vector<Line> lines;
+    std::string text;
+    std::vector<Entry> entries;
+    std::string_view TextOf(const Entry& e) const { return std::string_view(text).substr(e.begin, e.size); }
 };
 
 ScopedLogCapture::ScopedLogCapture(bool echo) : state_(new State) {
@@ -97,7 +105,8 @@ ScopedLogCapture::ScopedLogCapture(bool echo) : state_(new State) {
     State* st = state_;
     handle_ = LogConsole::AddSink([st](LogType t, std::string_view m) {
         std::lock_guard<std::mutex> lock(st->mutex);
-        st->lines.push_back({t, std::string(m)});
+        st->entries.push_back({t, st->text.size(), m.size()});
+        st->text.append(m);
     });
 }
 
@@ -109,27 +118,31 @@ ScopedLogCapture::~ScopedLogCapture() {
 
 std::vector<ScopedLogCapture::Line> ScopedLogCapture::Lines() const {
     std::lock_guard<std::mutex> lock(state_->mutex);
-    return state_->lines;
+    std::vector<Line> out;
+    out.reserve(state_->entries.size());
+    for (const auto& e : state_->entries) out.push_back({e.type, std::string(state_->TextOf(e))});
+    return out;
 }
 
 bool ScopedLogCapture::Contains(std::string_view fragment) const {
     std::lock_guard<std::mutex> lock(state_->mutex);
-    for (auto& l : state_->lines)
-        if (l.text.find(fragment) != std::string::npos) return true;
+    for (const auto& e : state_->entries)
+        if (state_->TextOf(e).find(fragment) != std::string_view::npos) return true;
     return false;
 }
 
 size_t ScopedLogCapture::Count(LogType type) const {
     std::lock_guard<std::mutex> lock(state_->mutex);
     size_t n = 0;
-    for (auto& l : state_->lines)
-        if (l.type == type) ++n;
+    for (const auto& e : state_->entries)
+        if (e.type == type) ++n;
     return n;
 }
 
 void ScopedLogCapture::Clear() {
     std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->lines.clear();
+    state_->text.clear();
+    state_->entries.clear();
 }
 
 }  // namespace engine
