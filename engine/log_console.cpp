@@ -2,26 +2,51 @@
 
 #include <atomic>
 #include <cstdio>
-#include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace engine {
 namespace {
 
+// Guards adding and removing sinks; a line takes no lock.
 std::mutex& ConsoleMutex() {
     static std::mutex m;
     return m;
 }
-// By handle, in the order added. The list is never changed once published:
-// adding or removing a sink publishes a new one, so a line takes the current
-// list with one reference instead of copying every sink.
+// By handle, in the order added. A published list is never changed: adding
+// or removing a sink publishes a new one. A line reads the current list
+// while counted among the readers; a list replaced while any line is being
+// delivered is kept until no line is, so a sink may remove itself or log
+// again while it runs. No list (none added yet) is an empty one; the pointer
+// is set before any object's start-up code runs and the lists are never
+// freed at exit, so lines logged while static objects start or end are safe.
 using SinkList = std::vector<std::pair<int, LogSink>>;
-std::shared_ptr<const SinkList>& Sinks() {
-    static std::shared_ptr<const SinkList> sinks = std::make_shared<const SinkList>();
-    return sinks;
+std::atomic<const SinkList*> g_sinks{nullptr};
+std::atomic<int> g_readers{0};
+std::atomic<bool> g_anyRetired{false};
+std::vector<const SinkList*>& Retired() {  // under ConsoleMutex
+    static auto* retired = new std::vector<const SinkList*>;
+    return *retired;
 }
+
+// Under ConsoleMutex. A reader counted after its list was replaced reads the
+// newer one (both sides are sequentially consistent), so once none is
+// counted no retired list can be in use.
+void FreeRetiredIfUnread() {
+    if (g_readers.load() != 0) return;
+    for (const SinkList* l : Retired()) delete l;
+    Retired().clear();
+    g_anyRetired.store(false);
+}
+
+void Publish(const SinkList* next) {
+    if (const SinkList* old = g_sinks.exchange(next)) Retired().push_back(old);
+    g_anyRetired.store(true);
+    FreeRetiredIfUnread();
+}
+
 int g_nextHandle = 1;
 std::atomic<bool> g_echo{true};
 std::atomic<int> g_echoLevel{static_cast<int>(LogLevel::Info)};
@@ -48,35 +73,44 @@ const char* Marker(LogType t) {
 }  // namespace
 
 void LogConsole::Write(LogType type, std::string_view message) {
-    std::shared_ptr<const SinkList> sinks;
-    {
-        std::lock_guard<std::mutex> lock(ConsoleMutex());
-        if (g_echo.load(std::memory_order_relaxed) && LogConsole::Echoes(type)) {
-            std::fprintf(stderr, "[%s] %.*s\n", Marker(type), static_cast<int>(message.size()), message.data());
+    // One call writes the whole line: standard error's own lock keeps lines
+    // from several threads apart.
+    if (g_echo.load(std::memory_order_relaxed) && LogConsole::Echoes(type))
+        std::fprintf(stderr, "[%s] %.*s\n", Marker(type), static_cast<int>(message.size()), message.data());
+    // Counted until the last sink returns, also when one throws.
+    struct Reading {
+        Reading() { g_readers.fetch_add(1); }
+        ~Reading() {
+            if (g_readers.fetch_sub(1) == 1 && g_anyRetired.load()) {
+                std::lock_guard<std::mutex> lock(ConsoleMutex());
+                FreeRetiredIfUnread();
+            }
         }
-        if (!Sinks()->empty()) sinks = Sinks();
-    }
-    // Sinks run outside the lock so a sink may log again.
-    if (sinks)
+    } reading;
+    // Sinks may log again, add and remove sinks.
+    if (const SinkList* sinks = g_sinks.load())
         for (const auto& [h, s] : *sinks) s(type, message);
 }
 
 int LogConsole::AddSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(ConsoleMutex());
     int h = g_nextHandle++;
-    auto next = std::make_shared<SinkList>(*Sinks());
+    const SinkList* now = g_sinks.load();
+    auto* next = now ? new SinkList(*now) : new SinkList;
     next->emplace_back(h, std::move(sink));
-    Sinks() = std::move(next);
+    Publish(next);
     return h;
 }
 
 void LogConsole::RemoveSink(int handle) {
     std::lock_guard<std::mutex> lock(ConsoleMutex());
-    auto next = std::make_shared<SinkList>();
-    next->reserve(Sinks()->size());
-    for (const auto& entry : *Sinks())
-        if (entry.first != handle) next->push_back(entry);
-    Sinks() = std::move(next);
+    auto* next = new SinkList();
+    if (const SinkList* now = g_sinks.load()) {
+        next->reserve(now->size());
+        for (const auto& entry : *now)
+            if (entry.first != handle) next->push_back(entry);
+    }
+    Publish(next);
 }
 
 void LogConsole::SetEcho(bool on) { g_echo.store(on); }

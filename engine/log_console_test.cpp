@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +81,32 @@ TEST(LogConsoleThreaded, LinesFromManyThreadsAreAllDelivered) {
         });
     for (auto& t : ts) t.join();
     EXPECT_EQ(cap.Count(LogType::Log), 1000u);
+}
+
+// Lines are delivered while other threads add and remove sinks: every line
+// reaches the sink present throughout, and a list replaced mid-delivery is
+// freed only after its last reader (the sanitizer trees see a reader of a
+// freed list).
+TEST(LogConsoleThreaded, SinksComeAndGoWhileLinesAreDelivered) {
+    ScopedLogCapture cap;
+    std::atomic<bool> stop{false};
+    std::atomic<int> heard{0};
+    std::thread churn([&] {
+        while (!stop.load()) {
+            const int h = LogConsole::AddSink([&](LogType, std::string_view) { heard.fetch_add(1); });
+            LogConsole::RemoveSink(h);
+        }
+    });
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 3; ++t)
+        ts.emplace_back([] {
+            for (int i = 0; i < 2000; ++i) LogConsole::Write(LogType::Log, "y");
+        });
+    for (auto& t : ts) t.join();
+    stop.store(true);
+    churn.join();
+    EXPECT_EQ(cap.Count(LogType::Log), 6000u);
+    EXPECT_LE(heard.load(), 6000);
 }
 
 }  // namespace engine
