@@ -83,6 +83,26 @@
 // below the screen here (the camera stops at the world's bounds before it
 // centres the two cells), so the drag also asks the camera for an edge
 // scroll every frame, which the bounds refuse: "scrolled" stays 0.
+//
+// With the log open the touch system writes two lines each drag frame (the
+// move and the drag). They cost about 1.85k instructions over the idle
+// frame (BM_DragFrameFloor, the idle frame with those two lines written as
+// the touch system writes them, switch tests included): the stamp and the
+// prefix read under the log's mutex, the console's mutex and shared list,
+// and the capture's fresh string a line and its freeing. The capture
+// stands in for a console, whose buffer is reused: it now keeps the lines in
+// one buffer kept across clears; a line takes no lock in the console (it
+// counts itself among the readers of the published sink list) and reads a
+// per-thread copy of the prefix. Instructions per frame (callgrind over the
+// frame, marginal over two run lengths): floor open 32.0k -> 31.2k (its two
+// lines 1.85k -> 1.0k: the capture 0.4k, the console and the tagged line
+// 0.45k), drag open 38.8k -> 38.0k (1.26x the idle 30.15k, 1.22x the floor),
+// edge scroll drag open 39.4k -> 38.7k; log closed unchanged (drag 37.0k,
+// edge scroll drag 37.7k, floor 30.2k). Timed medians of 5, the old and the
+// new program by turns, three runs each: drag open 1.33x-1.39x -> 1.31x-1.37x
+// the idle frame, 1.24x-1.28x -> 1.24x-1.31x the floor. What is left of a
+// line is mostly the time of day (about 29 ns a reading of the system clock
+// here, two a frame), the capture's own lock and the copies.
 #include <benchmark/benchmark.h>
 
 #include <utility>
