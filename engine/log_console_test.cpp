@@ -22,6 +22,26 @@ TEST(LogConsole, CaptureSeesLinesOfEveryKindAndStopsAfterScope) {
     EXPECT_TRUE(later.Lines().empty());
 }
 
+// The capture keeps its lines' texts side by side in one buffer: a fragment
+// never matches across two lines, and lines after a clear read whole.
+TEST(LogConsole, CapturedLinesStayApartAndReadWholeAfterAClear) {
+    ScopedLogCapture cap;
+    LogConsole::Write(LogType::Log, "a long first line, past any short string");
+    cap.Clear();
+    LogConsole::Write(LogType::Warning, "hel");
+    LogConsole::Write(LogType::Log, "lo");
+    EXPECT_FALSE(cap.Contains("hello"));
+    EXPECT_FALSE(cap.Contains("first"));
+    EXPECT_TRUE(cap.Contains("lo"));
+    const auto lines = cap.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].type, LogType::Warning);
+    EXPECT_EQ(lines[0].text, "hel");
+    EXPECT_EQ(lines[1].type, LogType::Log);
+    EXPECT_EQ(lines[1].text, "lo");
+    EXPECT_EQ(cap.Count(LogType::Warning), 1u);
+}
+
 TEST(LogConsole, ASinkMayRemoveItselfAndLogAgainWhileALineIsDelivered) {
     ScopedLogCapture before;
     int calls = 0;
