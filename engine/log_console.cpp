@@ -2,26 +2,51 @@
 
 #include <atomic>
 #include <cstdio>
-#include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace engine {
 namespace {
 
+// Guards adding and removing sinks; a line takes no lock.
 std::mutex& ConsoleMutex() {
     static std::mutex m;
     return m;
 }
-// By handle, in the order added. The list is never changed once published:
-// adding or removing a sink publishes a new one, so a line takes the current
-// list with one reference instead of copying every sink.
+// By handle, in the order added. A published list is never changed: adding
+// or removing a sink publishes a new one. A line reads the current list
+// while counted among the readers; a list replaced while any line is being
+// delivered is kept until no line is, so a sink may remove itself or log
+// again while it runs. No list (none added yet) is an empty one; the pointer
+// is set before any object's start-up code runs and the lists are never
+// freed at exit, so lines logged while static objects start or end are safe.
 using SinkList = std::vector<std::pair<int, LogSink>>;
-std::shared_ptr<const SinkList>& Sinks() {
-    static std::shared_ptr<const SinkList> sinks = std::make_shared<const SinkList>();
-    return sinks;
+std::atomic<const SinkList*> g_sinks{nullptr};
+std::atomic<int> g_readers{0};
+std::atomic<bool> g_anyRetired{false};
+std::vector<const SinkList*>& Retired() {  // under ConsoleMutex
+    static auto* retired = new std::vector<const SinkList*>;
+    return *retired;
 }
+
+// Under ConsoleMutex. A reader counted after its list was replaced reads the
+// newer one (both sides are sequentially consistent), so once none is
+// counted no retired list can be in use.
+void FreeRetiredIfUnread() {
+    if (g_readers.load() != 0) return;
+    for (const SinkList* l : Retired()) delete l;
+    Retired().clear();
+    g_anyRetired.store(false);
+}
+
+void Publish(const SinkList* next) {
+    if (const SinkList* old = g_sinks.exchange(next)) Retired().push_back(old);
+    g_anyRetired.store(true);
+    FreeRetiredIfUnread();
+}
+
 int g_nextHandle = 1;
 std::atomic<bool> g_echo{true};
 std::atomic<int> g_echoLevel{static_cast<int>(LogLevel::Info)};
@@ -48,35 +73,44 @@ const char* Marker(LogType t) {
 }  // namespace
 
 void LogConsole::Write(LogType type, std::string_view message) {
-    std::shared_ptr<const SinkList> sinks;
-    {
-        std::lock_guard<std::mutex> lock(ConsoleMutex());
-        if (g_echo.load(std::memory_order_relaxed) && LogConsole::Echoes(type)) {
-            std::fprintf(stderr, "[%s] %.*s\n", Marker(type), static_cast<int>(message.size()), message.data());
+    // One call writes the whole line: standard error's own lock keeps lines
+    // from several threads apart.
+    if (g_echo.load(std::memory_order_relaxed) && LogConsole::Echoes(type))
+        std::fprintf(stderr, "[%s] %.*s\n", Marker(type), static_cast<int>(message.size()), message.data());
+    // Counted until the last sink returns, also when one throws.
+    struct Reading {
+        Reading() { g_readers.fetch_add(1); }
+        ~Reading() {
+            if (g_readers.fetch_sub(1) == 1 && g_anyRetired.load()) {
+                std::lock_guard<std::mutex> lock(ConsoleMutex());
+                FreeRetiredIfUnread();
+            }
         }
-        if (!Sinks()->empty()) sinks = Sinks();
-    }
-    // Sinks run outside the lock so a sink may log again.
-    if (sinks)
+    } reading;
+    // Sinks may log again, add and remove sinks.
+    if (const SinkList* sinks = g_sinks.load())
         for (const auto& [h, s] : *sinks) s(type, message);
 }
 
 int LogConsole::AddSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(ConsoleMutex());
     int h = g_nextHandle++;
-    auto next = std::make_shared<SinkList>(*Sinks());
+    const SinkList* now = g_sinks.load();
+    auto* next = now ? new SinkList(*now) : new SinkList;
     next->emplace_back(h, std::move(sink));
-    Sinks() = std::move(next);
+    Publish(next);
     return h;
 }
 
 void LogConsole::RemoveSink(int handle) {
     std::lock_guard<std::mutex> lock(ConsoleMutex());
-    auto next = std::make_shared<SinkList>();
-    next->reserve(Sinks()->size());
-    for (const auto& entry : *Sinks())
-        if (entry.first != handle) next->push_back(entry);
-    Sinks() = std::move(next);
+    auto* next = new SinkList();
+    if (const SinkList* now = g_sinks.load()) {
+        next->reserve(now->size());
+        for (const auto& entry : *now)
+            if (entry.first != handle) next->push_back(entry);
+    }
+    Publish(next);
 }
 
 void LogConsole::SetEcho(bool on) { g_echo.store(on); }
@@ -87,9 +121,17 @@ bool LogConsole::Echoes(LogType type) {
     return static_cast<int>(LevelOf(type)) <= g_echoLevel.load(std::memory_order_relaxed);
 }
 
+// The lines' texts one after another in one buffer, kept across Clear, as a
+// console's buffer is: a captured line costs a copy, not a string of its own.
 struct ScopedLogCapture::State {
+    struct Entry {
+        LogType type;
+        size_t begin, size;
+    };
     mutable std::mutex mutex;
-    std::vector<Line> lines;
+    std::string text;
+    std::vector<Entry> entries;
+    std::string_view TextOf(const Entry& e) const { return std::string_view(text).substr(e.begin, e.size); }
 };
 
 ScopedLogCapture::ScopedLogCapture(bool echo) : state_(new State) {
@@ -97,7 +139,8 @@ ScopedLogCapture::ScopedLogCapture(bool echo) : state_(new State) {
     State* st = state_;
     handle_ = LogConsole::AddSink([st](LogType t, std::string_view m) {
         std::lock_guard<std::mutex> lock(st->mutex);
-        st->lines.push_back({t, std::string(m)});
+        st->entries.push_back({t, st->text.size(), m.size()});
+        st->text.append(m);
     });
 }
 
@@ -109,27 +152,31 @@ ScopedLogCapture::~ScopedLogCapture() {
 
 std::vector<ScopedLogCapture::Line> ScopedLogCapture::Lines() const {
     std::lock_guard<std::mutex> lock(state_->mutex);
-    return state_->lines;
+    std::vector<Line> out;
+    out.reserve(state_->entries.size());
+    for (const auto& e : state_->entries) out.push_back({e.type, std::string(state_->TextOf(e))});
+    return out;
 }
 
 bool ScopedLogCapture::Contains(std::string_view fragment) const {
     std::lock_guard<std::mutex> lock(state_->mutex);
-    for (auto& l : state_->lines)
-        if (l.text.find(fragment) != std::string::npos) return true;
+    for (const auto& e : state_->entries)
+        if (state_->TextOf(e).find(fragment) != std::string_view::npos) return true;
     return false;
 }
 
 size_t ScopedLogCapture::Count(LogType type) const {
     std::lock_guard<std::mutex> lock(state_->mutex);
     size_t n = 0;
-    for (auto& l : state_->lines)
-        if (l.type == type) ++n;
+    for (const auto& e : state_->entries)
+        if (e.type == type) ++n;
     return n;
 }
 
 void ScopedLogCapture::Clear() {
     std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->lines.clear();
+    state_->text.clear();
+    state_->entries.clear();
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,26 @@ TEST(LogConsole, CaptureSeesLinesOfEveryKindAndStopsAfterScope) {
     }
     ScopedLogCapture later;
     EXPECT_TRUE(later.Lines().empty());
+}
+
+// The capture keeps its lines' texts side by side in one buffer: a fragment
+// never matches across two lines, and lines after a clear read whole.
+TEST(LogConsole, CapturedLinesStayApartAndReadWholeAfterAClear) {
+    ScopedLogCapture cap;
+    LogConsole::Write(LogType::Log, "a long first line, past any short string");
+    cap.Clear();
+    LogConsole::Write(LogType::Warning, "hel");
+    LogConsole::Write(LogType::Log, "lo");
+    EXPECT_FALSE(cap.Contains("hello"));
+    EXPECT_FALSE(cap.Contains("first"));
+    EXPECT_TRUE(cap.Contains("lo"));
+    const auto lines = cap.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].type, LogType::Warning);
+    EXPECT_EQ(lines[0].text, "hel");
+    EXPECT_EQ(lines[1].type, LogType::Log);
+    EXPECT_EQ(lines[1].text, "lo");
+    EXPECT_EQ(cap.Count(LogType::Warning), 1u);
 }
 
 TEST(LogConsole, ASinkMayRemoveItselfAndLogAgainWhileALineIsDelivered) {
@@ -80,6 +101,32 @@ TEST(LogConsoleThreaded, LinesFromManyThreadsAreAllDelivered) {
         });
     for (auto& t : ts) t.join();
     EXPECT_EQ(cap.Count(LogType::Log), 1000u);
+}
+
+// Lines are delivered while other threads add and remove sinks: every line
+// reaches the sink present throughout, and a list replaced mid-delivery is
+// freed only after its last reader (the sanitizer trees see a reader of a
+// freed list).
+TEST(LogConsoleThreaded, SinksComeAndGoWhileLinesAreDelivered) {
+    ScopedLogCapture cap;
+    std::atomic<bool> stop{false};
+    std::atomic<int> heard{0};
+    std::thread churn([&] {
+        while (!stop.load()) {
+            const int h = LogConsole::AddSink([&](LogType, std::string_view) { heard.fetch_add(1); });
+            LogConsole::RemoveSink(h);
+        }
+    });
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 3; ++t)
+        ts.emplace_back([] {
+            for (int i = 0; i < 2000; ++i) LogConsole::Write(LogType::Log, "y");
+        });
+    for (auto& t : ts) t.join();
+    stop.store(true);
+    churn.join();
+    EXPECT_EQ(cap.Count(LogType::Log), 6000u);
+    EXPECT_LE(heard.load(), 6000);
 }
 
 }  // namespace engine

@@ -31,6 +31,9 @@ namespace {
 struct ZbDebugState {
     std::mutex mutex;  // guards everything below
     std::string prefix = "> ";
+    // Moves (under the mutex) with every change of the prefix: a thread keeps
+    // its own copy of the prefix while it stands.
+    std::atomic<uint64_t> prefixVersion{1};
     std::string logFileDir;
     std::string logFileName;
     std::map<std::string, int64_t> logTag;
@@ -160,6 +163,7 @@ std::string ZBDebug::Prefix() {
 void ZBDebug::Prefix(std::string prefix) {
     std::lock_guard<std::mutex> lock(zbDebugState().mutex);
     zbDebugState().prefix = std::move(prefix);
+    zbDebugState().prefixVersion.fetch_add(1);
 }
 std::string ZBDebug::LogFileDir() {
     std::lock_guard<std::mutex> lock(zbDebugState().mutex);
@@ -241,11 +245,9 @@ std::string_view StampOf(const DateTime& now) {
 // `t`, which is emptied first.
 template <class Out>
 void PutLogText(Out& t, std::string_view tag, std::string_view message, bool time, std::string_view stamp,
-                std::mutex& mutex, const std::string& prefix) {
+                std::string_view prefix) {
     t.clear();
     if (time) {
-        // The prefix is read in place, not copied out first.
-        std::lock_guard<std::mutex> lock(mutex);
         t.reserve(stamp.size() + tag.size() + 2 + prefix.size() + message.size());
         t.append(stamp);
         t.append(tag);
@@ -257,6 +259,26 @@ void PutLogText(Out& t, std::string_view tag, std::string_view message, bool tim
         t.append("::");
     }
     t.append(message);
+}
+
+// This thread's copy of the prefix, taken again only once the prefix has
+// changed, so a line takes no lock to read it. False (and no copy) for a
+// prefix too long to keep. Plain arrays: nothing to destroy at thread end.
+bool ThreadPrefix(std::string_view& out) {
+    thread_local uint64_t seen = 0;
+    thread_local char copy[64];
+    thread_local size_t size = 0;
+    thread_local bool fits = false;
+    ZbDebugState& s = zbDebugState();
+    if (s.prefixVersion.load(std::memory_order_acquire) != seen) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        fits = s.prefix.size() <= sizeof copy;
+        size = fits ? s.prefix.size() : 0;
+        std::memcpy(copy, s.prefix.data(), size);
+        seen = s.prefixVersion.load(std::memory_order_relaxed);
+    }
+    out = {copy, size};
+    return fits;
 }
 
 // A line in a fixed thread-local array: it has nothing to destroy, so a line
@@ -294,9 +316,14 @@ std::string ZBDebug::ColorToHex(const Color& c) {
 
 std::string ZBDebug::GetLogText(std::string_view tag, std::string_view message) {
     std::string t;
-    const bool time = EnableTime.load();
-    PutLogText(t, tag, message, time, time ? StampOf(DateTime::Now()) : std::string_view(), zbDebugState().mutex,
-               zbDebugState().prefix);
+    if (!EnableTime.load()) {
+        PutLogText(t, tag, message, false, {}, {});
+        return t;
+    }
+    const std::string_view stamp = StampOf(DateTime::Now());
+    // The prefix is read in place, not copied out first.
+    std::lock_guard<std::mutex> lock(zbDebugState().mutex);
+    PutLogText(t, tag, message, true, stamp, zbDebugState().prefix);
     return t;
 }
 
@@ -364,8 +391,9 @@ void ZBDebug::LogWarning(std::string_view message, const LogContext& context) {
 void ZBDebug::Log(std::string_view tag, std::string_view message) {
     if (!LineOpen()) return;
     // Touch gestures log every frame: the line is put together in this
-    // thread's array rather than a new string. A longer line, or one logged
-    // from inside a sink while the array is still being read, gets a string.
+    // thread's array rather than a new string. A longer line or prefix, or
+    // one logged from inside a sink while the array is still being read, gets
+    // a string.
     thread_local char storage[512];
     thread_local bool inUse = false;
     if (!inUse) {
@@ -375,11 +403,16 @@ void ZBDebug::Log(std::string_view tag, std::string_view message) {
         } release;
         FixedLine line{storage, sizeof storage};
         const bool time = EnableTime.load();
-        PutLogText(line, tag, message, time, time ? StampOf(DateTime::Now()) : std::string_view(),
-                   zbDebugState().mutex, zbDebugState().prefix);
-        if (!line.overflow) {
-            Internal_Log(std::string_view(storage, line.size));
-            return;
+        std::string_view prefix;
+        if (!time || ThreadPrefix(prefix)) {
+            PutLogText(line, tag, message, time, time ? StampOf(DateTime::Now()) : std::string_view(), prefix);
+            if (!line.overflow) {
+                // LineOpen has passed the engine's log switch already.
+                const std::string_view text(storage, line.size);
+                if (UseEngine.load()) engine::LogConsole::Write(engine::LogType::Log, text);
+                else WriteStdout(text);
+                return;
+            }
         }
     }
     Internal_Log(GetLogText(tag, message));

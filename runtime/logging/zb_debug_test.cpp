@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -144,6 +145,39 @@ TEST_F(ZBDebugTest, TaggedLinesStayWholeWhenASinkLogsAndTakeEachMillisecondsStam
                                                  "10:59:33.123 Inner::> from the sink",
                                                  "10:59:33.124 Net::> next",
                                                  "10:59:33.124 Long::> " + longer}));
+}
+
+// Each thread keeps its own copy of the prefix for tagged lines: a change
+// must reach the next line of a thread that has logged already, and a prefix
+// too long to keep still comes out whole.
+TEST_F(ZBDebugTest, TaggedLinesTakeThePrefixSetLastOnEveryThread) {
+    std::promise<void> firstDone, changed;
+    std::thread other([&] {
+        ZBDebug::Log("T", "other 1");
+        firstDone.set_value();
+        changed.get_future().wait();
+        ZBDebug::Log("T", "other 2");
+    });
+    ZBDebug::Prefix("a> ");
+    firstDone.get_future().wait();
+    ZBDebug::Log("T", "main 1");
+    ZBDebug::Prefix("b> ");
+    changed.set_value();
+    other.join();
+    ZBDebug::Log("T", "main 2");
+    const std::string longPrefix(100, 'p');
+    ZBDebug::Prefix(longPrefix);
+    ZBDebug::Log("T", "main 3");
+    ZBDebug::Prefix("c> ");
+    ZBDebug::Log("T", "main 4");
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 6u);
+    // The other thread's first line raced the first change.
+    EXPECT_TRUE(texts[0] == "10:59:33.123 T::> other 1" || texts[0] == "10:59:33.123 T::a> other 1") << texts[0];
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()),
+              (std::vector<std::string>{"10:59:33.123 T::a> main 1", "10:59:33.123 T::b> other 2",
+                                        "10:59:33.123 T::b> main 2", "10:59:33.123 T::" + longPrefix + "main 3",
+                                        "10:59:33.123 T::c> main 4"}));
 }
 
 TEST_F(ZBDebugTest, PrefixBracesCountAsPlaceholdersInFormats) {
