@@ -33,18 +33,25 @@ std::vector<const SinkList*>& Retired() {  // under ConsoleMutex
 
 // Under ConsoleMutex. A reader counted after its list was replaced reads the
 // newer one (both sides are sequentially consistent), so once none is
-// counted no retired list can be in use.
-void FreeRetiredIfUnread() {
-    if (g_readers.load() != 0) return;
-    for (const SinkList* l : Retired()) delete l;
-    Retired().clear();
+// counted no retired list can be in use. The lists are handed back to be
+// freed after the lock is let go: a sink's destructor may log.
+std::vector<const SinkList*> TakeRetiredIfUnread() {
+    std::vector<const SinkList*> taken;
+    if (g_readers.load() != 0) return taken;
+    taken.swap(Retired());
     g_anyRetired.store(false);
+    return taken;
 }
 
-void Publish(const SinkList* next) {
+void Free(const std::vector<const SinkList*>& lists) {
+    for (const SinkList* l : lists) delete l;
+}
+
+// Under ConsoleMutex; gives back the lists now free to go.
+std::vector<const SinkList*> Publish(const SinkList* next) {
     if (const SinkList* old = g_sinks.exchange(next)) Retired().push_back(old);
     g_anyRetired.store(true);
-    FreeRetiredIfUnread();
+    return TakeRetiredIfUnread();
 }
 
 int g_nextHandle = 1;
@@ -82,8 +89,12 @@ void LogConsole::Write(LogType type, std::string_view message) {
         Reading() { g_readers.fetch_add(1); }
         ~Reading() {
             if (g_readers.fetch_sub(1) == 1 && g_anyRetired.load()) {
-                std::lock_guard<std::mutex> lock(ConsoleMutex());
-                FreeRetiredIfUnread();
+                std::vector<const SinkList*> unread;
+                {
+                    std::lock_guard<std::mutex> lock(ConsoleMutex());
+                    unread = TakeRetiredIfUnread();
+                }
+                Free(unread);
             }
         }
     } reading;
@@ -93,24 +104,34 @@ void LogConsole::Write(LogType type, std::string_view message) {
 }
 
 int LogConsole::AddSink(LogSink sink) {
-    std::lock_guard<std::mutex> lock(ConsoleMutex());
-    int h = g_nextHandle++;
-    const SinkList* now = g_sinks.load();
-    auto* next = now ? new SinkList(*now) : new SinkList;
-    next->emplace_back(h, std::move(sink));
-    Publish(next);
+    std::vector<const SinkList*> unread;
+    int h;
+    {
+        std::lock_guard<std::mutex> lock(ConsoleMutex());
+        h = g_nextHandle++;
+        const SinkList* now = g_sinks.load();
+        auto* next = now ? new SinkList(*now) : new SinkList;
+        next->emplace_back(h, std::move(sink));
+        unread = Publish(next);
+    }
+    Free(unread);
     return h;
 }
 
 void LogConsole::RemoveSink(int handle) {
-    std::lock_guard<std::mutex> lock(ConsoleMutex());
-    auto* next = new SinkList();
-    if (const SinkList* now = g_sinks.load()) {
-        next->reserve(now->size());
-        for (const auto& entry : *now)
-            if (entry.first != handle) next->push_back(entry);
+    std::vector<const SinkList*> unread;
+    {
+        std::lock_guard<std::mutex> lock(ConsoleMutex());
+        auto* next = new SinkList();
+        if (const SinkList* now = g_sinks.load()) {
+            next->reserve(now->size());
+            for (const auto& entry : *now)
+                if (entry.first != handle) next->push_back(entry);
+        }
+        unread = Publish(next);
     }
-    Publish(next);
+    // A removed sink goes here, outside the lock, so its destructor may log.
+    Free(unread);
 }
 
 void LogConsole::SetEcho(bool on) { g_echo.store(on); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,23 @@ TEST(LogConsole, ASinkMayRemoveItselfAndLogAgainWhileALineIsDelivered) {
     };
     EXPECT_EQ(texts(before), (std::vector<std::string>{"first", "again first", "second"}));
     EXPECT_EQ(texts(after), (std::vector<std::string>{"again first", "first", "second"}));
+}
+
+// A sink is destroyed after the console lets go of its lock, so whatever it
+// holds may log as it goes (a log file closing, say) without a deadlock.
+TEST(LogConsole, ASinkWhoseEndLogsIsRemovedAndItsLastLineDelivered) {
+    struct LogsAtEnd {
+        ~LogsAtEnd() { LogConsole::Write(LogType::Warning, "closing"); }
+    };
+    ScopedLogCapture cap;
+    auto held = std::make_shared<LogsAtEnd>();
+    const int handle = LogConsole::AddSink([held](LogType, std::string_view) {});
+    held.reset();
+    LogConsole::Write(LogType::Log, "line");
+    EXPECT_EQ(cap.Count(LogType::Warning), 0u);
+    LogConsole::RemoveSink(handle);
+    EXPECT_TRUE(cap.Contains("line"));
+    EXPECT_EQ(cap.Count(LogType::Warning), 1u);
 }
 
 TEST(LogConsole, TheEchoLevelKeepsLessSeriousLinesOffStandardErrorButSinksGetEveryLine) {
