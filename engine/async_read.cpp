@@ -86,6 +86,7 @@ public:
             started_++;
             maxInFlight_ = std::max(maxInFlight_, inFlight_);
             if (!workers_.stopping()) {
+                GrowForOneMore();
                 queue_.push_back(std::move(st));
                 st = nullptr;
             }
@@ -131,9 +132,24 @@ public:
         maxInFlight_ = inFlight_;
         started_ = 0;
     }
+    int32_t Threads() {
+        std::lock_guard<std::mutex> lock(m_);
+        return static_cast<int32_t>(workers_.size());
+    }
 
 private:
-    ReadService() { workers_.Start(kReadThreads, [this] { Worker(); }); }
+    // Readers start as reads find none idle, up to kReadThreads: reads made
+    // one after another keep to one thread, whose cache and core stay warm
+    // (a shared wake-up hands each read to the longest-idle of a fixed crowd,
+    // so every read of a large file started on another core).
+    ReadService() { workers_.Enlist(); }
+
+    // Under m_, before one more read is queued.
+    void GrowForOneMore() {
+        const size_t idle = workers_.size() - workers_.busy();
+        if (queue_.size() + 1 > idle && workers_.size() < static_cast<size_t>(kReadThreads))
+            workers_.Grow([this] { Worker(); });
+    }
 
     void Worker() {
         std::unique_lock<std::mutex> lock(m_);
@@ -349,6 +365,7 @@ void AsyncReadManager::WaitIdle() { ReadService::Get().WaitIdle(); }
 int32_t AsyncReadManager::InFlight() { return ReadService::Get().InFlight(); }
 int32_t AsyncReadManager::MaxInFlight() { return ReadService::Get().MaxInFlight(); }
 int64_t AsyncReadManager::StartedReads() { return ReadService::Get().Started(); }
+int32_t AsyncReadManager::ReadThreads() { return ReadService::Get().Threads(); }
 void AsyncReadManager::ResetStats() { ReadService::Get().ResetStats(); }
 
 JobHandle JobSystem::Schedule(std::function<void()> job, JobHandle dependsOn) {

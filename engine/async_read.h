@@ -87,6 +87,8 @@ public:
     static int32_t MaxInFlight();
     static int64_t StartedReads();
     static void ResetStats();
+    // Reader threads started so far (they start as reads find none idle).
+    static int32_t ReadThreads();
 };
 
 class JobSystem {

@@ -108,6 +108,38 @@ TEST_F(AsyncReadThreaded, SuspendedReadStaysInProgressAndCannotBeReleased) {
     EXPECT_TRUE(h.Dispose());
 }
 
+// Reads one after another keep to the readers already started; reads queued
+// at once start more, up to four, and each read completes.
+TEST_F(AsyncReadThreaded, ReadersStartAsReadsFindNoneIdle) {
+    std::string path = Write("c.bin", "wxyz");
+    std::vector<char> buf(4);
+    ReadInto(path, buf).GetJobHandle().Complete();
+    AsyncReadManager::WaitIdle();
+    const int32_t before = AsyncReadManager::ReadThreads();
+    ASSERT_GE(before, 1);
+    for (int i = 0; i < 20; ++i) {
+        ReadHandle h = ReadInto(path, buf);
+        h.GetJobHandle().Complete();
+        EXPECT_EQ(h.Status(), ReadStatus::Complete);
+        EXPECT_TRUE(h.Dispose());
+        AsyncReadManager::WaitIdle();
+    }
+    EXPECT_EQ(AsyncReadManager::ReadThreads(), before);
+
+    AsyncReadManager::Suspend();
+    std::vector<std::vector<char>> bufs(6, std::vector<char>(4));
+    std::vector<ReadHandle> handles;
+    for (auto& b : bufs) handles.push_back(ReadInto(path, b));
+    EXPECT_EQ(AsyncReadManager::ReadThreads(), 4);
+    AsyncReadManager::Resume();
+    for (size_t i = 0; i < handles.size(); ++i) {
+        handles[i].GetJobHandle().Complete();
+        EXPECT_EQ(handles[i].Status(), ReadStatus::Complete);
+        EXPECT_EQ(std::string(bufs[i].begin(), bufs[i].end()), "wxyz");
+        EXPECT_TRUE(handles[i].Dispose());
+    }
+}
+
 TEST_F(AsyncReadThreaded, JobsRunAndThrowingJobsAreLogged) {
     ScopedLogCapture cap;
     std::atomic<int> count{0};
