@@ -28,7 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Scratch(const std::string& name) {
-    auto p = fs::temp_directory_path() / ("tessily_bench_" + std::to_string(getpid())) / name;
+    // One level: the bench's removal of it leaves nothing behind.
+    auto p = fs::temp_directory_path() / ("tessily_bench_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(p);
     fs::create_directories(p);
     return p;

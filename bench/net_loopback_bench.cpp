@@ -30,6 +30,7 @@
 #include <thread>
 
 #include "engine/log_console.h"
+#include "engine/testing/scratch_dir.h"
 #include "net/bh_network_manager.h"
 #include "net/event_dispatch.h"
 #include "net/multithreading_msg_center.h"
@@ -44,18 +45,17 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 
 struct Loopback {
-    testing::TestCertificate cert = testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
+    engine::testing::ScratchFolder dir{"tessily_net_bench_"};  // removed when the program ends
+    QuorNetwork::testing::TestCertificate cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
     std::string caFile;
-    std::unique_ptr<testing::LoopbackGameServer> server;
+    std::unique_ptr<QuorNetwork::testing::LoopbackGameServer> server;
     Loopback() {
-        auto dir = std::filesystem::temp_directory_path() / ("tessily_net_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        caFile = (dir / "ca.pem").string();
+        caFile = dir.path() + "/ca.pem";
         std::ofstream(caFile) << cert.certPem;
-        testing::LoopbackGameServer::Options o;
+        QuorNetwork::testing::LoopbackGameServer::Options o;
         o.certPem = cert.certPem;
         o.keyPem = cert.keyPem;
-        server = std::make_unique<testing::LoopbackGameServer>(o);
+        server = std::make_unique<QuorNetwork::testing::LoopbackGameServer>(o);
         AOT::Network::BHWebSocket::WebSocketSettings s;
         s.caFile = caFile;
         s.useSystemRoots = false;

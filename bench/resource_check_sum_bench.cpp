@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/testing/scratch_dir.h"
 #include "runtime/core/thread_pool.h"
 #include "startup/flow/resource_check_sum.h"
 #include "startup/update/md5_file.h"
@@ -25,9 +26,9 @@ constexpr size_t kFileSize = 1u << 20;
 
 const std::vector<ResourceCheckSum::BundleInfo>& Files() {
     static const std::vector<ResourceCheckSum::BundleInfo> infos = [] {
-        const fs::path dir = fs::temp_directory_path() / ("tessily_bench_checksum_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        // Removed when the program ends.
+        static const engine::testing::ScratchFolder folder("tessily_bench_checksum_");
+        const fs::path dir = folder.path();
         std::string bytes(kFileSize, '\0');
         for (int f = 0; f < kFiles; ++f) {
             for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(((i + f) * 2654435761u) >> 24);

@@ -110,6 +110,8 @@ struct StoryBenchHost final : storyworld::testing::WorldHostTest {
         ~HostOff() { h_.host->SetEnabled(true); }
         StoryBenchHost& h_;
     };
+    // The fixture's teardown: its scratch folders go with it.
+    void Close() { TearDown(); }
     bool loaded = false;
 };
 
@@ -147,4 +149,17 @@ BENCHMARK(BM_StoryEmptyFrame);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The host is closed after the runs, before the program's statics go (its
+// world must not outlive them), so its folders are removed.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_storyBenchHost != nullptr) {
+        g_storyBenchHost->Close();
+        delete g_storyBenchHost;
+        g_storyBenchHost = nullptr;
+    }
+    return 0;
+}

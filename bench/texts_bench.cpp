@@ -14,6 +14,7 @@
 #include "engine/font.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/testing/scratch_dir.h"
 #include "engine/text_generator.h"
 #include "engine/ui_graphics.h"
 #include "runtime/core/event_manager.h"
@@ -61,9 +62,8 @@ struct Widgets {
     Widgets(bool zb) {
         engine::LogConsole::SetEcho(false);
         ZBDebug::EnableLog = false;  // release builds do not log
-        const auto root = std::filesystem::temp_directory_path() / ("tessily_texts_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root);
-        engine::Application::SetDataRoot(root.string());
+        previousRoot = engine::Application::dataRoot();
+        engine::Application::SetDataRoot(root.path());
         auto& services = Localisation::Services();
         services.isMainlandChannel = [] { return false; };
         services.sdkIsMainlandChannel = [] { return false; };
@@ -83,7 +83,10 @@ struct Widgets {
     }
     ~Widgets() {
         for (auto* go : objects) engine::Object::DestroyImmediate(go);
+        engine::Application::SetDataRoot(previousRoot);
     }
+    engine::testing::ScratchFolder root{"tessily_texts_bench_"};  // removed after the destructor's body
+    std::string previousRoot;
     std::vector<engine::GameObject*> objects;
     std::vector<engine::Text*> texts;
 };

@@ -12,10 +12,18 @@ namespace storage {
 using Framework::Tasks::Task;
 using Framework::Tasks::TaskCompletionSource;
 
-Task<void> CloseConnectionInBackground(std::shared_ptr<SQLiteConnection> connection, std::string databasePath) {
+namespace {
+
+// The close on a pool thread, its answer through the main-thread queue. Only
+// the pool's work and then the queued answer hold the completion source and
+// the queue: a routine that kept them in its frame would keep a queue that
+// went (the registry's end) alive with its answer, and itself waiting for good.
+Task<bool> CloseOnPool(std::shared_ptr<SQLiteConnection> connection, std::string databasePath) {
     TaskCompletionSource<bool> tcs;
     auto main = Global::Singleton::IsDestroyed() ? nullptr : Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
-    Framework::Tasks::ThreadPool::Post([tcs, main, connection, databasePath] {
+    auto done = tcs.Task();
+    Framework::Tasks::ThreadPool::Post([tcs = std::move(tcs), main = std::move(main), connection = std::move(connection),
+                                        databasePath = std::move(databasePath)] {
         {
             auto guard = connection->Lock();
             try {
@@ -26,7 +34,13 @@ Task<void> CloseConnectionInBackground(std::shared_ptr<SQLiteConnection> connect
         }
         detail::CompleteOnMainThread<bool>(main, tcs, true);
     });
-    auto done = tcs.Task();
+    return done;
+}
+
+}  // namespace
+
+Task<void> CloseConnectionInBackground(std::shared_ptr<SQLiteConnection> connection, std::string databasePath) {
+    auto done = CloseOnPool(std::move(connection), std::move(databasePath));
     co_await done;
 }
 

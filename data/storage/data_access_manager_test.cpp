@@ -135,6 +135,27 @@ TEST_F(RegistryTest, TearDownClosesEveryDatabase) {
     EXPECT_TRUE(PumpUntil([&] { return !a->connection()->Open() && !b->connection()->Open(); }));
 }
 
+// The registry's end with a close's answer queued but not yet taken: the
+// close ends with the queue, which nothing keeps (a routine that held them
+// both waited for good and kept the queue and the connection).
+TEST_F(RegistryTest, ACloseWhoseAnswerIsLeftInTheQueueEndsWithTheRegistry) {
+    const auto path = Path("gone.db");
+    auto conn = Open(path)->connection();
+    std::weak_ptr<Global::MainThreadTaskManager> queue = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
+    auto close = mgr->CloseDataAccessAsync(path);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
+    while (!(Framework::Tasks::ThreadPool::Idle() && queue.lock()->Count() > 0) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(queue.lock()->Count(), 1u);
+    EXPECT_FALSE(conn->Open());
+    EXPECT_FALSE(close.IsCompleted());
+
+    mgr.reset();
+    Global::Singleton::ResetForTests();
+    EXPECT_TRUE(queue.expired());
+    EXPECT_TRUE(close.IsFaulted());
+}
+
 }  // namespace data_access_manager_test
 }  // namespace
 }  // namespace storage

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "engine/application.h"
+
 namespace engine::testing {
 
 class ScratchFolder {
@@ -41,6 +43,26 @@ public:
 
 private:
     std::string path_;
+};
+
+// The persistent data folder moved into a fresh scratch folder for the
+// object's life. The folders go back to the data root's before the scratch
+// folder is removed, so no later read makes it again.
+class ScratchPersistentFolder {
+public:
+    explicit ScratchPersistentFolder(const std::string& prefix)
+        : previousRoot_(Application::dataRoot()), folder_(prefix) {
+        Application::SetPersistentDataPath(folder_.path());
+    }
+    ~ScratchPersistentFolder() { Application::SetDataRoot(previousRoot_); }
+    ScratchPersistentFolder(const ScratchPersistentFolder&) = delete;
+    ScratchPersistentFolder& operator=(const ScratchPersistentFolder&) = delete;
+
+    const std::string& path() const { return folder_.path(); }
+
+private:
+    std::string previousRoot_;
+    ScratchFolder folder_;  // removed after the destructor's body
 };
 
 // <temp>/<prefix><pid>_<test name>; not created, not emptied. A "/" of a

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "data/storage/data_access_manager.h"
+#include "data/storage/testing/background_idle.h"
 #include "engine/application.h"
 #include "net/testing/net_fixture.h"
 #include "runtime/core/main_thread_task_manager.h"
@@ -65,7 +66,10 @@ protected:
     }
     void TearDown() override {
         manager.reset();
-        PumpUntil([] { return false; }, 50);  // background closes
+        // The cache's open and close end in the background: on until nothing
+        // of them is left, their posted resumptions included, before the
+        // registry goes (the routines waiting for them would never end).
+        EXPECT_TRUE(PumpUntil(storage::testing::BackgroundIdle));
         NetTest::TearDown();
     }
 

@@ -11,6 +11,7 @@
 
 #include "content/requests/testing/requests_fixture.h"
 #include "data/storage/data_access_manager.h"
+#include "data/storage/testing/background_idle.h"
 #include "engine/application.h"
 #include "engine/file_reader.h"
 #include "home/remote/data_access_local_storage_io.h"
@@ -291,10 +292,7 @@ protected:
     // nothing is queued for the main thread.
     bool Settle(int frames = 50) {
         for (int i = 0; i < frames; ++i) Step();
-        return Pump([] {
-            return !Global::Singleton::GetInstance<storage::DataAccessManager>()->Busy() &&
-                   Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Count() == 0;
-        });
+        return Pump(storage::testing::BackgroundIdle);
     }
     uint64_t Block(int32_t x) const { return WorldSetting::LogicAreaToBlockId({{0, 0}, {x, 0}}); }
     ObjectBlock& Build(int32_t x) const { return *world.GetActivatedBlockData(Block(x))->GetBlock(ObjectBlockType::Build); }

@@ -13,6 +13,7 @@
 #include "home/remote/local_block_cache_manager.h"
 #include "home/world_data/dynamic_world_data.h"
 #include "data/storage/data_access_manager.h"
+#include "data/storage/testing/background_idle.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/thread_pool.h"
 #include "runtime/core/singleton.h"
@@ -76,11 +77,7 @@ protected:
         // nothing of the world's is left in the background.
         int frames = 0;
         Pump([&] { return ++frames > 50; });
-        EXPECT_TRUE(Pump([] {
-            return Framework::Tasks::ThreadPool::Idle() &&
-                   !Global::Singleton::GetInstance<storage::DataAccessManager>()->Busy() &&
-                   Global::Singleton::GetInstance<Global::MainThreadTaskManager>()->Count() == 0;
-        }));
+        EXPECT_TRUE(Pump(storage::testing::BackgroundIdle));
         RequestsTest::TearDown();
     }
     // Frames until done, or until a deadline generous enough for a loaded machine.

@@ -13,6 +13,7 @@
 #include "engine/application.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/testing/scratch_dir.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/config/game_config.h"
 #include "match3/core/data_ids.h"
@@ -272,9 +273,7 @@ public:
 // The timing test forgets the plan, makes one copy of each configured view
 // and effect view (each id once), one per frame, and writes a line per copy.
 TEST_F(PreLoadPlanTest, TheTimingTestMakesEachConfiguredViewOnceAndWritesItsCosts) {
-    const auto folder = std::filesystem::temp_directory_path() / ("preload_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    engine::Application::SetPersistentDataPath(folder.string());
+    const engine::testing::ScratchPersistentFolder folder("preload_test_");
     PreLoadElement common;
     common.ViewIds = {1, 2};
     common.EffectViewIds = {3};
@@ -306,7 +305,6 @@ TEST_F(PreLoadPlanTest, TheTimingTestMakesEachConfiguredViewOnceAndWritesItsCost
         EXPECT_EQ(line.find("(Clone)"), std::string::npos) << line;
         EXPECT_NE(line.find(" (ms)"), std::string::npos) << line;
     }
-    std::filesystem::remove_all(folder);
     engine::FrameDriver::Reset();
 }
 

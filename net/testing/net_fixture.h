@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/application.h"
 #include "engine/frame_driver.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/testing/scratch_dir.h"
@@ -39,6 +40,7 @@ protected:
         Global::EngineHook::Install();
         EventDispatch::Instance().ResetForTests();
         Sockets::NetworkPing::Configs().clear();
+        previousRoot = engine::Application::dataRoot();
         dir = engine::testing::ScratchDir("tessily_net_");
         std::filesystem::create_directories(dir);
         cert = TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
@@ -73,6 +75,9 @@ protected:
         Global::EngineHook::Uninstall();
         Global::Singleton::ResetForTests();
         EngineTest::TearDown();
+        // A test may move the data root into its folder: the folders go back
+        // first, or the next test's first read makes them again in there.
+        engine::Application::SetDataRoot(previousRoot);
         std::filesystem::remove_all(dir);
     }
 
@@ -119,6 +124,7 @@ protected:
     }
 
     std::filesystem::path dir;
+    std::string previousRoot;
     TestCertificate cert;
     std::string caFile;
     AOT::Network::BHWebSocket::WebSocketSettings settings;

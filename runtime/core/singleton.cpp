@@ -251,13 +251,18 @@ std::vector<TypeId> Singleton::PendingTypes() {
 
 void Singleton::ResetForTests() {
     Registry& r = R();
+    // The services go outside the lock: one that goes may end routines whose
+    // cleanup asks the registry again.
+    std::vector<Slot> slots;
+    std::vector<std::pair<TypeId, std::shared_ptr<SingletonInstanceBase>>> pending;
+    std::function<void()> release;
     {
         std::lock_guard<std::mutex> lock(r.mapsMutex);
-        r.slots.clear();
+        slots.swap(r.slots);
+        pending.swap(r.pending);
+        release.swap(r.luaBundleRelease);
         r.freeSlots.clear();
         r.liveIndex.clear();
-        r.pending.clear();
-        r.luaBundleRelease = nullptr;
     }
     {
         std::lock_guard<std::mutex> lock(r.containerMutex);

@@ -16,7 +16,16 @@
 //
 // A Task coroutine starts running at once, up to its first wait. A task is
 // awaited by name, never as a temporary (see Task::operator co_await).
+//
+// A task that nothing can complete any more ends: when the last completion
+// source of a task goes without a result (or a routine's frame is destroyed
+// before it returned), the task ends faulted with TaskAbandoned, every
+// routine waiting for it is ended where it waits (its frame destroyed, its
+// locals' destructors run, nothing after the wait), and so on up the chain.
+// So a queue that goes with completions still in it frees the routines that
+// waited for them. That happens on the thread that let the last source go.
 
+#include <atomic>
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -66,6 +75,12 @@ class Task;
 template <class T>
 class TaskCompletionSource;
 
+// The failure of a task that can no longer complete (see above).
+class TaskAbandoned : public std::runtime_error {
+public:
+    TaskAbandoned() : std::runtime_error("the task can no longer complete: what was to complete it went without a result") {}
+};
+
 namespace detail {
 
 template <class T>
@@ -77,16 +92,24 @@ struct ValueSlot<void> {};
 
 template <class T>
 struct TaskState : ValueSlot<T> {
+    // What runs at the completion; `frame` is the waiting routine's, when a
+    // routine waits (ended instead of resumed when the task is abandoned).
+    struct Continuation {
+        std::function<void()> run;
+        std::coroutine_handle<> frame;
+    };
     std::mutex mutex;
     std::condition_variable cv;
     bool done = false;
     std::exception_ptr exception;
-    std::vector<std::function<void()>> continuations;
+    std::vector<Continuation> continuations;
+    // The completion sources and the routine that can still complete it.
+    std::atomic<int> producers{0};
 
     // Returns false when already completed.
     template <class Fill>
     bool Complete(Fill fill) {
-        std::vector<std::function<void()>> run;
+        std::vector<Continuation> run;
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (done) return false;
@@ -95,22 +118,45 @@ struct TaskState : ValueSlot<T> {
             run.swap(continuations);
         }
         cv.notify_all();
-        for (auto& c : run) c();
+        for (auto& c : run) c.run();
         return true;
     }
     // Keeps `c` for the completion; false (and `c` untouched) when already completed.
-    bool TryAddContinuation(std::function<void()>& c) {
+    bool TryAddContinuation(std::function<void()>& c, std::coroutine_handle<> frame = {}) {
         std::lock_guard<std::mutex> lock(mutex);
         if (done) return false;
-        continuations.push_back(std::move(c));
+        continuations.push_back({std::move(c), frame});
         return true;
+    }
+    void AddProducer() { producers.fetch_add(1, std::memory_order_relaxed); }
+    void ReleaseProducer() {
+        if (producers.fetch_sub(1, std::memory_order_acq_rel) == 1) Abandon();
+    }
+    // Nothing can complete it any more: ends faulted, its waiting routines
+    // ended where they wait, its other continuations run (they see the fault).
+    void Abandon() {
+        std::vector<Continuation> waiting;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (done) return;
+            exception = std::make_exception_ptr(TaskAbandoned());
+            done = true;
+            waiting.swap(continuations);
+        }
+        cv.notify_all();
+        for (auto& c : waiting) {
+            if (c.frame)
+                c.frame.destroy();
+            else
+                c.run();
+        }
     }
     // Runs `c` when completed (now, on this thread, if already completed).
     void OnCompleted(std::function<void()> c) {
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (!done) {
-                continuations.push_back(std::move(c));
+                continuations.push_back({std::move(c), {}});
                 return;
             }
         }
@@ -127,6 +173,12 @@ inline std::function<void()> Resumer(std::coroutine_handle<> h) {
 
 template <class T>
 struct PromiseBase {
+    // The routine can complete its task until its frame goes.
+    PromiseBase() { state->AddProducer(); }
+    ~PromiseBase() { state->ReleaseProducer(); }
+    PromiseBase(const PromiseBase&) = delete;
+    PromiseBase& operator=(const PromiseBase&) = delete;
+
     std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
@@ -181,7 +233,7 @@ public:
         // Does not suspend when the task completed meanwhile.
         bool await_suspend(std::coroutine_handle<> h) const {
             std::function<void()> resume = detail::Resumer(h);
-            return task_->state_->TryAddContinuation(resume);
+            return task_->state_->TryAddContinuation(resume, h);
         }
         T await_resume() const { return task_->Result(); }
 
@@ -224,7 +276,19 @@ struct Task<void>::promise_type : detail::PromiseBase<void> {
 template <class T>
 class TaskCompletionSource {
 public:
-    TaskCompletionSource() : state_(std::make_shared<detail::TaskState<T>>()) {}
+    TaskCompletionSource() : state_(std::make_shared<detail::TaskState<T>>()) { state_->AddProducer(); }
+    TaskCompletionSource(const TaskCompletionSource& other) : state_(other.state_) {
+        if (state_) state_->AddProducer();
+    }
+    TaskCompletionSource(TaskCompletionSource&& other) noexcept : state_(std::move(other.state_)) {}
+    TaskCompletionSource& operator=(TaskCompletionSource other) noexcept {
+        std::swap(state_, other.state_);
+        return *this;
+    }
+    // The last source going without a result abandons the task.
+    ~TaskCompletionSource() {
+        if (state_) state_->ReleaseProducer();
+    }
     Framework::Tasks::Task<T> Task() const { return Framework::Tasks::Task<T>(state_); }
 
     template <class... V>

@@ -17,6 +17,7 @@
 #include "engine/resources.h"
 #include "engine/testing/scratch_dir.h"
 #include "runtime/core/config.h"
+#include "runtime/platform/sys_config.h"
 #include "startup/config/app_config.h"
 #include "startup/config/version_control.h"
 
@@ -35,11 +36,14 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::FrameDriver::Reset();
+        previousRoot_ = engine::Application::dataRoot();
         root_ = engine::testing::ScratchDir("tessily_startup_");
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(persistent());
         std::filesystem::create_directories(resources());
         engine::Application::SetPersistentDataPath(persistent().string());
+        // Folders worked out from the persistent one (the level records' among them).
+        Core::SysConfig::ResetCacheForTests();
         engine::Resources::Reset();
         engine::Resources::SetRoot(resources().string());
         engine::PlayerPrefs::DeleteAll();
@@ -54,6 +58,10 @@ protected:
         engine::Resources::Reset();
         engine::PlayerPrefs::DeleteAll();
         engine::FrameDriver::Reset();
+        // The folders go back before this test's folder goes, so no later
+        // read or write makes them again in there.
+        engine::Application::SetDataRoot(previousRoot_);
+        Core::SysConfig::ResetCacheForTests();
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
@@ -73,6 +81,7 @@ protected:
     }
 
     std::filesystem::path root_;
+    std::string previousRoot_;
     engine::ScopedLogCapture log_;
 };
 

@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Screen::SetResolution(64, 32);
+        previousRoot = engine::Application::dataRoot();
         dir = engine::testing::ScratchDir("grabs");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -35,6 +36,8 @@ protected:
     }
     void TearDown() override {
         GrapScreenShare::validTime = nullptr;
+        // Back before the folder goes: the next read of the persistent folder makes it.
+        engine::Application::SetDataRoot(previousRoot);
         std::filesystem::remove_all(dir);
         engine::Screen::SetResolution(1080, 1920);
         EngineTest::TearDown();
@@ -47,6 +50,7 @@ protected:
         return c;
     }
     std::filesystem::path dir;
+    std::string previousRoot;
 };
 
 TEST_F(CaptureTest, FreezesOneFrameThenReleasesAndCapturesAgain) {

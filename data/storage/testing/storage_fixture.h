@@ -13,6 +13,7 @@
 
 #include "data/storage/archive_data_manager.h"
 #include "data/storage/data_access_manager.h"
+#include "data/storage/testing/background_idle.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
@@ -73,17 +74,8 @@ protected:
         }
         return done();
     }
-    // Pumps until the background has nothing left: no pool work, no open or
-    // close of a database under way, nothing queued for the main thread.
-    static bool Settle() {
-        return PumpUntil([] {
-            const auto main = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
-            const bool closing = Global::Singleton::IsCreateInstance<DataAccessManager>() &&
-                                 Global::Singleton::GetInstance<DataAccessManager>()->Busy();
-            return Framework::Tasks::ThreadPool::Idle() && !closing && main->Count() == 0 &&
-                   Framework::Tasks::MainThreadContext::Instance().Pending() == 0;
-        });
-    }
+    // Pumps until the background has nothing left (see BackgroundIdle).
+    static bool Settle() { return PumpUntil(BackgroundIdle); }
     template <class T>
     static T Await(const Framework::Tasks::Task<T>& task) {
         EXPECT_TRUE(PumpUntil([&] { return task.IsCompleted(); }));

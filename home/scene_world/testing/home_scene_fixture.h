@@ -36,6 +36,7 @@
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/thread_pool.h"
 #include "data/storage/data_access_manager.h"
+#include "data/storage/testing/background_idle.h"
 #include "runtime/core/singleton.h"
 
 namespace home::scene_testing {
@@ -116,16 +117,17 @@ protected:
         // The block cache opens, reads and closes its file in the background:
         // every answer is taken before the registry goes, or the routines
         // waiting for it (and the connection they hold) would never end.
-        auto dataAccess = Global::Singleton::GetInstance<storage::DataAccessManager>();
-        auto mainQueue = Global::Singleton::GetInstance<Global::MainThreadTaskManager>();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
-        while ((dataAccess->Busy() || !Framework::Tasks::ThreadPool::Idle() || mainQueue->Count() > 0) &&
-               std::chrono::steady_clock::now() < deadline) {
-            Global::Singleton::Update();  // the storage answers through the main-thread queue
-            Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        auto settle = [&] {
+            while (!storage::testing::BackgroundIdle() && std::chrono::steady_clock::now() < deadline) {
+                Global::Singleton::Update();  // the storage answers through the main-thread queue
+                Frame();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+        settle();
         for (int i = 0; i < 20; ++i) Frame();
+        settle();
         RequestsTest::TearDown();
     }
     // The scene's objects wake as the scene loads.
