@@ -96,7 +96,11 @@ public:
             return;
         }
         // The process is exiting and the readers have ended: read here.
-        Run(*st);
+        Perform(*st);
+        st->completion->Finish();
+        std::lock_guard<std::mutex> lock(m_);
+        inFlight_--;
+        idle_.notify_all();
     }
 
     void Suspend() {
@@ -160,20 +164,19 @@ private:
             queue_.pop_front();
             workers_.Begin();
             lock.unlock();
-            Run(*st);
+            Perform(*st);
+            // Idle again before the read is seen done: the next read, queued
+            // as soon as its caller sees this one complete, finds this reader
+            // instead of starting another. The completion's continuations
+            // only queue jobs, so this reader is back waiting at once.
             lock.lock();
             workers_.End();
-        }
-    }
-
-    void Run(detail::ReadState& st) {
-        Perform(st);
-        st.completion->Finish();
-        {
-            std::lock_guard<std::mutex> lock(m_);
+            lock.unlock();
+            st->completion->Finish();
+            lock.lock();
             inFlight_--;
+            idle_.notify_all();
         }
-        idle_.notify_all();
     }
 
     static void Perform(detail::ReadState& st) {

@@ -108,7 +108,8 @@ TEST_F(AsyncReadThreaded, SuspendedReadStaysInProgressAndCannotBeReleased) {
     EXPECT_TRUE(h.Dispose());
 }
 
-// Reads one after another keep to the readers already started; reads queued
+// Reads one after another (each queued as soon as the one before is seen
+// complete) keep to the readers already started; reads queued
 // at once start more, up to four, and each read completes.
 TEST_F(AsyncReadThreaded, ReadersStartAsReadsFindNoneIdle) {
     std::string path = Write("c.bin", "wxyz");
@@ -122,7 +123,6 @@ TEST_F(AsyncReadThreaded, ReadersStartAsReadsFindNoneIdle) {
         h.GetJobHandle().Complete();
         EXPECT_EQ(h.Status(), ReadStatus::Complete);
         EXPECT_TRUE(h.Dispose());
-        AsyncReadManager::WaitIdle();
     }
     EXPECT_EQ(AsyncReadManager::ReadThreads(), before);
 
