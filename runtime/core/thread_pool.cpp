@@ -1,6 +1,7 @@
 #include "runtime/core/thread_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <thread>
@@ -37,20 +38,89 @@ struct Pool {
         workers.Enlist();
     }
 
+    // A job that finds every worker busy waits this long for one to come
+    // free before another starts. Work handed to and fro with the main thread
+    // (a result, then at once the next request, while the worker is still
+    // leaving the last job) keeps to the one warm worker instead of waking a
+    // second, cold one by turns; work that holds its worker still gets another.
+    static constexpr std::chrono::milliseconds kGrowDelay{1};
+    bool growPending = false;  // under mutex
+    bool growCheck = false;    // under timerMutex
+    std::chrono::steady_clock::time_point growAt;
+
     // Under mutex, before one more job is queued.
     void GrowForOneMore() {
         const size_t idle = workers.size() - workers.busy();
-        if (jobs.size() + 1 > idle && workers.size() < most) workers.Grow([this] { Work(); });
+        if (jobs.size() + 1 <= idle || workers.size() >= most) return;
+        if (workers.size() == 0) {
+            workers.Grow([this] { Work(); });
+            return;
+        }
+        if (growPending) return;
+        std::lock_guard<std::mutex> timerLock(timerMutex);
+        if (timerThread.stopping()) {
+            workers.Grow([this] { Work(); });
+            return;
+        }
+        if (timerThread.size() == 0) timerThread.Grow([this] { Timers(); });
+        growPending = growCheck = true;
+        growAt = std::chrono::steady_clock::now() + kGrowDelay;
+        timerWake.notify_one();
+    }
+
+    // On the timer thread, once the delay has passed: as many workers as the
+    // jobs still waiting need.
+    void GrowForWaitingJobs() {
+        std::lock_guard<std::mutex> lock(mutex);
+        growPending = false;
+        if (workers.stopping()) return;
+        while (jobs.size() > workers.size() - workers.busy() && workers.size() < most) workers.Grow([this] { Work(); });
+    }
+
+    // A worker left without work looks for more this long before it sleeps
+    // (as the managed pool's workers spin before they block): the next job of
+    // a to-and-fro with the main thread comes within microseconds, and a
+    // sleeping worker costs the poster a wake-up and the job the wait for it.
+    static constexpr std::chrono::microseconds kSpin{30};
+    std::atomic<size_t> queued{0};  // jobs.size(), for the spinning workers
+    size_t spinning = 0;            // under mutex
+
+    // Under mutex, with a job just queued: false when a spinning worker will take it.
+    bool NeedsWake() const { return jobs.size() > spinning; }
+
+    // Called and returns under mutex (released while it spins).
+    void SpinForWork(std::unique_lock<std::mutex>& lock) {
+        ++spinning;
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + kSpin;
+        for (unsigned i = 1; queued.load(std::memory_order_relaxed) == 0; ++i) {
+            CpuRelax();
+            if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+        }
+        lock.lock();
+        --spinning;
+    }
+
+    static void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+        asm volatile("yield");
+#endif
     }
 
     void Work() {
         std::unique_lock<std::mutex> lock(mutex);
+        bool worked = false;
         while (true) {
+            if (worked && jobs.empty() && !workers.stopping()) SpinForWork(lock);
             wake.wait(lock, [this] { return workers.stopping() || !jobs.empty(); });
             if (jobs.empty()) return;  // stopping, nothing left to run
             std::function<void()> job = std::move(jobs.front());
             jobs.pop_front();
+            queued.store(jobs.size(), std::memory_order_relaxed);
             workers.Begin();
+            worked = true;
             lock.unlock();
             try {
                 job();
@@ -69,12 +139,21 @@ struct Pool {
         std::unique_lock<std::mutex> lock(timerMutex);
         // Delayed work not yet due at exit is dropped.
         while (!timerThread.stopping()) {
-            if (timers.empty()) {
+            if (timers.empty() && !growCheck) {
                 timerWake.wait(lock);
                 continue;
             }
-            auto due = timers.begin()->first;
-            if (std::chrono::steady_clock::now() < due) {
+            const auto now = std::chrono::steady_clock::now();
+            if (growCheck && growAt <= now) {
+                growCheck = false;
+                lock.unlock();
+                GrowForWaitingJobs();
+                lock.lock();
+                continue;
+            }
+            auto due = timers.empty() ? growAt : timers.begin()->first;
+            if (growCheck) due = std::min(due, growAt);
+            if (now < due) {
                 timerWake.wait_until(lock, due);
                 continue;
             }
@@ -100,16 +179,19 @@ Pool& P() {
 
 void ThreadPool::Post(std::function<void()> work) {
     Pool& p = P();
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         if (!p.workers.stopping()) {
             p.GrowForOneMore();
             p.jobs.push_back(std::move(work));
+            p.queued.store(p.jobs.size(), std::memory_order_relaxed);
             work = nullptr;
+            wake = p.NeedsWake();
         }
     }
     if (!work) {
-        p.wake.notify_one();
+        if (wake) p.wake.notify_one();
         return;
     }
     // The pool is ending (the process is exiting): the work runs here.

@@ -85,5 +85,33 @@ TEST(ThreadPool, DelayedWorkRuns) {
     });
 }
 
+// A job queued while every worker holds its job gets a worker of its own
+// once a worker fails to come free in time, with delayed work waiting on the
+// same timer thread before and after it.
+TEST(ThreadPool, AJobBehindAWorkerThatStaysBusyGetsAnotherBesideDelayedWork) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto early = std::make_shared<std::promise<void>>();
+    auto late = std::make_shared<std::promise<void>>();
+    auto second = std::make_shared<std::promise<void>>();
+    std::future<void> earlyRan = early->get_future(), lateRan = late->get_future(), secondRan = second->get_future();
+    ThreadPool::PostAfter(std::chrono::milliseconds(0), [early] { early->set_value(); });
+    ThreadPool::PostAfter(std::chrono::milliseconds(50), [late] { late->set_value(); });
+    // Holds its worker until the second job has run (bounded, so a missing
+    // worker fails the test instead of hanging it).
+    auto holding = std::make_shared<std::promise<void>>();
+    std::future<void> held = holding->get_future();
+    ThreadPool::Post([holding, released] {
+        holding->set_value();
+        released.wait_for(std::chrono::seconds(30));
+    });
+    held.wait();
+    ThreadPool::Post([second] { second->set_value(); });
+    EXPECT_EQ(secondRan.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(earlyRan.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(lateRan.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    release.set_value();
+}
+
 }  // namespace thread_pool_test
 }  // namespace
