@@ -5,8 +5,9 @@
 // goes back through MainThreadTaskManager or an awaiting async step.
 // The pool is never destroyed; at exit its idle workers are ended and joined
 // (work posted after that runs on the poster's thread, delayed work not yet
-// due is dropped). Plain locks and condition variables only, so the thread
-// sanitizer sees every hand-over.
+// due is dropped). Every hand-over goes through a lock and condition
+// variable, so the thread sanitizer sees it (a worker spinning for more work
+// only reads a count before it takes the lock).
 
 #include <chrono>
 #include <deque>
