@@ -197,7 +197,7 @@ public:
     // is found once per asset, not by a type test on every hit.
     engine::Object* AssetOfKind(std::string_view kind) { return OfKind(Asset(), kind); }
     // The same for an asset Asset() just gave.
-    engine::Object* OfKind(engine::Object* asset, std::string_view kind) {
+    [[gnu::always_inline]] engine::Object* OfKind(engine::Object* asset, std::string_view kind) {
         if (asset == nullptr || kind.empty()) return asset;
         if (asset != _kindOf) RememberKind(asset);
         return SameText(_assetKind, kind) ? asset : nullptr;

@@ -56,6 +56,15 @@ inline bool SameBytes(const char* x, const char* y, size_t n) {
         std::memcpy(&q1, b.data() + n - 8, 8);
         return ((p0 ^ q0) | (p1 ^ q1)) == 0;
     }
+    if (n - 4 < 4) {
+        // 4 to 7 bytes (the kinds' names): the first and the last four, overlapping.
+        uint32_t p0, q0, p1, q1;
+        std::memcpy(&p0, a.data(), 4);
+        std::memcpy(&q0, b.data(), 4);
+        std::memcpy(&p1, a.data() + n - 4, 4);
+        std::memcpy(&q1, b.data() + n - 4, 4);
+        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+    }
     return same_text_detail::SameBytes(a.data(), b.data(), n);
 }
 

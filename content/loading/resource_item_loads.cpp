@@ -66,7 +66,7 @@ ResItemCacheObj* ResourceItem::NewCacheEntry(uint32_t assetCRC) {
     return raw;
 }
 
-void ResourceItem::Deliver(ResItemCacheObj* entry, engine::Object* asset, bool requestIns, const RefCallback& cb) {
+[[gnu::always_inline]] inline void ResourceItem::Deliver(ResItemCacheObj* entry, engine::Object* asset, bool requestIns, const RefCallback& cb) {
     if (!asset) {
         cb(nullptr, {});
         return;
@@ -78,21 +78,8 @@ void ResourceItem::Deliver(ResItemCacheObj* entry, engine::Object* asset, bool r
         cb(asset, std::move(handle));
 }
 
-int ResourceItem::LoadSync(const std::string& assetName, std::string_view kind, const RefCallback& onLoadFinished,
-                           int requestId, bool requestIns) {
-    bool known = false;
-    const CatalogItem* entry = LookUp(assetName, known);
-    return LoadSyncEntry(assetName, entry, known, kind, onLoadFinished, requestId, requestIns);
-}
-
-int ResourceItem::LoadSync(const AssetNameKey& assetName, std::string_view kind, const RefCallback& onLoadFinished,
-                           int requestId, bool requestIns) {
-    bool known = false;
-    const CatalogItem* entry = LookUp(assetName, known);
-    return LoadSyncEntry(assetName.Name(), entry, known, kind, onLoadFinished, requestId, requestIns);
-}
-
-int ResourceItem::LoadSyncEntry(const std::string& assetName, const CatalogItem* entry, bool known,
+// Inlined into both reads: a hit is a handful of tests and the answer.
+[[gnu::always_inline]] inline int ResourceItem::LoadSyncEntry(const std::string& assetName, const CatalogItem* entry, bool known,
                                 std::string_view kind, const RefCallback& onLoadFinished, int requestId,
                                 bool requestIns) {
     if (!known) {
@@ -133,6 +120,20 @@ int ResourceItem::LoadSyncEntry(const std::string& assetName, const CatalogItem*
     }
     Deliver(cached, cached->OfKind(asset, kind), requestIns, onLoadFinished);
     return requestId;
+}
+
+int ResourceItem::LoadSync(const std::string& assetName, std::string_view kind, const RefCallback& onLoadFinished,
+                           int requestId, bool requestIns) {
+    bool known = false;
+    const CatalogItem* entry = LookUp(assetName, known);
+    return LoadSyncEntry(assetName, entry, known, kind, onLoadFinished, requestId, requestIns);
+}
+
+int ResourceItem::LoadSync(const AssetNameKey& assetName, std::string_view kind, const RefCallback& onLoadFinished,
+                           int requestId, bool requestIns) {
+    bool known = false;
+    const CatalogItem* entry = LookUp(assetName, known);
+    return LoadSyncEntry(assetName.Name(), entry, known, kind, onLoadFinished, requestId, requestIns);
 }
 
 void ResourceItem::LoadAsync(const std::string& assetName, const std::string& kind, RefCallback onLoadFinished,
