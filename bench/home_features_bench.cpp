@@ -5,7 +5,8 @@
 // allocs_per_frame). Medians of 3, paired in one run each, on the shared
 // machine: stepping each field object 239-338 ns against 69-78 ns (3.4-4.6x);
 // the manager's array, its common case tested in one branch, 153-156 ns
-// against 52-54 ns (2.9-3.0x).
+// against 52-54 ns (2.9-3.0x). BM_FieldFramesFloor is the bare loop over
+// the fields' frame states with the tests every frame makes of them.
 // The free-plot search for a new field on the sample's 64 x 64 world, its
 // middle built up with houses, against a plain breadth-first search over a
 // flag grid of the same answers (aim: within 2x); the search reads the
@@ -114,6 +115,32 @@ void BM_BareCounters(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareCounters);
+
+// The frame's floor: the bare counting over copies of the fields' own frame
+// states, each tested as every frame must (loaded, crop shown and counting,
+// not ripe, no selection or blink), the least a frame over them does.
+void BM_FieldFramesFloor(benchmark::State& state) {
+    Farm farm;
+    home::FieldManager& fields = *farm.production.FieldManager();
+    fields.Tick(kFrame, kFrame);
+    std::vector<home::FieldFrame> frames;
+    for (const home::Field* f : fields.GetAllCanAccelerateField()) frames.push_back(f->Frame());
+    for (int i = 0; i < 120 && frames.size() < static_cast<size_t>(kFields); ++i) {
+        fields.Tick(kFrame, kFrame);
+        frames.clear();
+        for (const home::Field* f : fields.GetAllCanAccelerateField()) frames.push_back(f->Frame());
+    }
+    state.counters["fields"] = static_cast<double>(frames.size());
+    for (auto _ : state) {
+        for (auto& f : frames) {
+            if (!f.OnlyCounts()) continue;
+            f.crop.timer += kFrame;
+            if (f.crop.timer >= 1) f.crop.timer -= 1;
+        }
+        benchmark::DoNotOptimize(frames.data());
+    }
+}
+BENCHMARK(BM_FieldFramesFloor);
 
 constexpr int32_t kWorld = 64;
 constexpr home::int2 kSearchStart{26, 26};
