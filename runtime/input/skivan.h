@@ -41,8 +41,11 @@ private:
         std::atomic<bool> alive{true};
         Handler fn;
     };
+    using List = std::vector<std::shared_ptr<Slot>>;
     mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<Slot>> handlers_;
+    // Replaced whole on every change, never changed in place: a delivery
+    // holds the list it started with, taken without a copy.
+    std::shared_ptr<const List> handlers_;
     int next_ = 1;
 };
 
@@ -145,16 +148,22 @@ int SkivanEvent<Args...>::Add(Handler h) {
     slot->fn = std::move(h);
     std::lock_guard lock(mutex_);
     slot->id = next_++;
-    handlers_.push_back(slot);
-    return slot->id;
+    auto list = handlers_ ? std::make_shared<List>(*handlers_) : std::make_shared<List>();
+    list->push_back(std::move(slot));
+    const int id = list->back()->id;
+    handlers_ = std::move(list);
+    return id;
 }
 template <class... Args>
 bool SkivanEvent<Args...>::Remove(int handle) {
     std::lock_guard lock(mutex_);
-    for (auto it = handlers_.begin(); it != handlers_.end(); ++it)
+    if (!handlers_) return false;
+    for (auto it = handlers_->begin(); it != handlers_->end(); ++it)
         if ((*it)->id == handle) {
             (*it)->alive.store(false);
-            handlers_.erase(it);
+            auto list = std::make_shared<List>(handlers_->begin(), it);
+            list->insert(list->end(), it + 1, handlers_->end());
+            handlers_ = std::move(list);
             return true;
         }
     return false;
@@ -162,23 +171,25 @@ bool SkivanEvent<Args...>::Remove(int handle) {
 template <class... Args>
 void SkivanEvent<Args...>::Clear() {
     std::lock_guard lock(mutex_);
-    for (auto& h : handlers_) h->alive.store(false);
-    handlers_.clear();
+    if (handlers_)
+        for (auto& h : *handlers_) h->alive.store(false);
+    handlers_.reset();
 }
 template <class... Args>
 size_t SkivanEvent<Args...>::Count() const {
     std::lock_guard lock(mutex_);
-    return handlers_.size();
+    return handlers_ ? handlers_->size() : 0;
 }
 void LogSubscriberException(const char* what);
 template <class... Args>
 void SkivanEvent<Args...>::Invoke(Args... args) const {
-    std::vector<std::shared_ptr<Slot>> snapshot;
+    std::shared_ptr<const List> snapshot;
     {
         std::lock_guard lock(mutex_);
         snapshot = handlers_;
     }
-    for (auto& h : snapshot) {
+    if (!snapshot) return;
+    for (auto& h : *snapshot) {
         if (!h->alive.load()) continue;  // removed during this delivery
         try {
             h->fn(args...);

@@ -313,5 +313,39 @@ TEST_F(SkivanTest, ThrowingSubscriberIsLoggedAndOthersRun) {
     EXPECT_TRUE(capture.Contains("bad subscriber"));
 }
 
+// A delivery goes to the observers there were when it began, in
+// subscription order: one removed meanwhile is skipped, one added meanwhile
+// hears only the next delivery, and each change leaves the others in place.
+TEST(SkivanEventTest, ADeliveryKeepsItsObserversWhileTheyChange) {
+    SkivanEvent<int> event;
+    std::vector<std::string> heard;
+    int third = 0, added = 0;
+    const int first = event.Add([&](int v) {
+        heard.push_back("a" + std::to_string(v));
+        if (v == 1) {
+            event.Remove(third);
+            added = event.Add([&](int w) { heard.push_back("d" + std::to_string(w)); });
+        }
+    });
+    const int second = event.Add([&](int v) { heard.push_back("b" + std::to_string(v)); });
+    third = event.Add([&](int v) { heard.push_back("c" + std::to_string(v)); });
+    EXPECT_EQ(event.Add(nullptr), 0);
+    event.Invoke(1);
+    event.Invoke(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a1", "b1", "a2", "b2", "d2"}));
+    EXPECT_EQ(event.Count(), 3u);
+    EXPECT_FALSE(event.Remove(third));
+    EXPECT_TRUE(event.Remove(second));
+    heard.clear();
+    event.Invoke(3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a3", "d3"}));
+    event.Clear();
+    EXPECT_EQ(event.Count(), 0u);
+    EXPECT_FALSE(event.Remove(first));
+    event.Invoke(4);
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_GT(added, 0);
+}
+
 }  // namespace skivan_test
 }  // namespace
