@@ -212,6 +212,9 @@ private:
     ResItemCacheObj* FindCachedAsset(uint32_t assetCRC) const;
     int LoadSyncEntry(const std::string& assetName, const CatalogItem* entry, bool known, std::string_view kind,
                       const RefCallback& onLoadFinished, int requestId, bool requestIns);
+    [[gnu::noinline]] int LoadSyncRefused(bool known, const RefCallback& onLoadFinished);
+    [[gnu::noinline]] int LoadSyncMiss(const CatalogItem* entry, ResItemCacheObj* cached, std::string_view kind,
+                                       const RefCallback& onLoadFinished, int requestId, bool requestIns);
     ResItemCacheObj* NewCacheEntry(uint32_t assetCRC);
     void ReturnDependencies(ResourceItemListPtr& list);
     void Answer(ResItemCacheObj* entry, bool requestIns, std::string_view kind, const RefCallback& cb) {

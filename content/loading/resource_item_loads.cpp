@@ -78,10 +78,8 @@ ResItemCacheObj* ResourceItem::NewCacheEntry(uint32_t assetCRC) {
         cb(asset, std::move(handle));
 }
 
-// Inlined into both reads: a hit is a handful of tests and the answer.
-[[gnu::always_inline]] inline int ResourceItem::LoadSyncEntry(const std::string& assetName, const CatalogItem* entry, bool known,
-                                std::string_view kind, const RefCallback& onLoadFinished, int requestId,
-                                bool requestIns) {
+// A read refused before the cache is asked, answered as every load is: once.
+int ResourceItem::LoadSyncRefused(bool known, const RefCallback& onLoadFinished) {
     if (!known) {
         if (onLoadFinished) onLoadFinished(nullptr, {});
         return 0;
@@ -96,12 +94,16 @@ ResItemCacheObj* ResourceItem::NewCacheEntry(uint32_t assetCRC) {
         return 0;
     }
     UnusedResumeLoaded();
-    if (assetName.empty()) {
-        Warn("Load<T> assetName is null.");
-        onLoadFinished(nullptr, {});
-        return 0;
-    }
-    ResItemCacheObj* cached = CachedAsset(entry->AssetCRC);
+    // What is left: an empty name.
+    Warn("Load<T> assetName is null.");
+    onLoadFinished(nullptr, {});
+    return 0;
+}
+
+// A read the cache does not answer: the asset read from the bundle and
+// cached, or nothing for an entry cached without an asset.
+int ResourceItem::LoadSyncMiss(const CatalogItem* entry, ResItemCacheObj* cached, std::string_view kind,
+                               const RefCallback& onLoadFinished, int requestId, bool requestIns) {
     if (!cached) {
         if (auto path = m_assetCatalog->GetAssetPathByCatalogItem(entry)) {
             engine::Object* asset = LoadAssetSync(*path, std::string(kind));
@@ -112,12 +114,27 @@ ResItemCacheObj* ResourceItem::NewCacheEntry(uint32_t assetCRC) {
                 cached->OperatorReference()->IncrementReferenceCount();
             }
         }
+        if (engine::Object* asset = cached ? cached->Asset() : nullptr) {
+            Deliver(cached, cached->OfKind(asset, kind), requestIns, onLoadFinished);
+            return requestId;
+        }
     }
+    onLoadFinished(nullptr, {});
+    return 0;
+}
+
+// Inlined into both reads: a hit is a handful of tests and the answer; the
+// refusals and the misses are calls of their own.
+[[gnu::always_inline]] inline int ResourceItem::LoadSyncEntry(const std::string& assetName, const CatalogItem* entry, bool known,
+                                std::string_view kind, const RefCallback& onLoadFinished, int requestId,
+                                bool requestIns) {
+    if (!known || m_dispose || !m_bundle || !onLoadFinished || assetName.empty()) [[unlikely]]
+        return LoadSyncRefused(known, onLoadFinished);
+    UnusedResumeLoaded();
+    ResItemCacheObj* cached = CachedAsset(entry->AssetCRC);
     engine::Object* asset = cached ? cached->Asset() : nullptr;
-    if (!asset) {
-        onLoadFinished(nullptr, {});
-        return 0;
-    }
+    if (!asset) [[unlikely]]
+        return LoadSyncMiss(entry, cached, kind, onLoadFinished, requestId, requestIns);
     Deliver(cached, cached->OfKind(asset, kind), requestIns, onLoadFinished);
     return requestId;
 }
