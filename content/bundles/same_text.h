@@ -11,7 +11,18 @@ namespace AssetBundleMgr {
 
 namespace same_text_detail {
 
-// Lengths other than 8 to 16.
+// n from sizeof(Word) to twice that: the first and the last word, overlapping.
+template <class Word>
+[[gnu::always_inline]] inline bool SameEnds(const char* x, const char* y, size_t n) {
+    Word p0, q0, p1, q1;
+    std::memcpy(&p0, x, sizeof(Word));
+    std::memcpy(&q0, y, sizeof(Word));
+    std::memcpy(&p1, x + n - sizeof(Word), sizeof(Word));
+    std::memcpy(&q1, y + n - sizeof(Word), sizeof(Word));
+    return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+}
+
+// Lengths below 4 and above 16.
 inline bool SameBytes(const char* x, const char* y, size_t n) {
     if (n > 64) return std::memcmp(x, y, n) == 0;
     if (n > 16) {
@@ -28,14 +39,7 @@ inline bool SameBytes(const char* x, const char* y, size_t n) {
         std::memcpy(&q, y + n - 8, 8);
         return (diff | (p ^ q)) == 0;
     }
-    if (n >= 4) {
-        uint32_t p0, q0, p1, q1;
-        std::memcpy(&p0, x, 4);
-        std::memcpy(&q0, y, 4);
-        std::memcpy(&p1, x + n - 4, 4);
-        std::memcpy(&q1, y + n - 4, 4);
-        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
-    }
+    if (n >= 4) return SameEnds<uint32_t>(x, y, n);
     for (size_t i = 0; i < n; ++i) {
         if (x[i] != y[i]) return false;
     }
@@ -47,24 +51,9 @@ inline bool SameBytes(const char* x, const char* y, size_t n) {
 [[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b) {
     const size_t n = a.size();
     if (n != b.size()) return false;
-    if (n - 8 <= 8) {
-        // 8 to 16 bytes: the first and the last word, overlapping.
-        uint64_t p0, q0, p1, q1;
-        std::memcpy(&p0, a.data(), 8);
-        std::memcpy(&q0, b.data(), 8);
-        std::memcpy(&p1, a.data() + n - 8, 8);
-        std::memcpy(&q1, b.data() + n - 8, 8);
-        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
-    }
-    if (n - 4 < 4) {
-        // 4 to 7 bytes (the kinds' names): the first and the last four, overlapping.
-        uint32_t p0, q0, p1, q1;
-        std::memcpy(&p0, a.data(), 4);
-        std::memcpy(&q0, b.data(), 4);
-        std::memcpy(&p1, a.data() + n - 4, 4);
-        std::memcpy(&q1, b.data() + n - 4, 4);
-        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
-    }
+    // 8 to 16 bytes (the asset names), then 4 to 7 (the kinds' names).
+    if (n - 8 <= 8) return same_text_detail::SameEnds<uint64_t>(a.data(), b.data(), n);
+    if (n - 4 < 4) return same_text_detail::SameEnds<uint32_t>(a.data(), b.data(), n);
     return same_text_detail::SameBytes(a.data(), b.data(), n);
 }
 
