@@ -97,10 +97,7 @@ public:
         }
         // The process is exiting and the readers have ended: read here.
         Perform(*st);
-        st->completion->Finish();
-        std::lock_guard<std::mutex> lock(m_);
-        inFlight_--;
-        idle_.notify_all();
+        Complete(*st);
     }
 
     void Suspend() {
@@ -172,11 +169,19 @@ private:
             lock.lock();
             workers_.End();
             lock.unlock();
-            st->completion->Finish();
+            Complete(*st);
             lock.lock();
-            inFlight_--;
-            idle_.notify_all();
         }
+    }
+
+    // A read done: its completion, then one read fewer in flight.
+    void Complete(detail::ReadState& st) {
+        st.completion->Finish();
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            inFlight_--;
+        }
+        idle_.notify_all();
     }
 
     static void Perform(detail::ReadState& st) {
