@@ -16,7 +16,7 @@ namespace {
 // The transition's object reads its parameter as an action; the fade
 // directions share its values (appear plays, disappear destroys).
 const storyworld::ActionType kBuildClipActions[] = {storyworld::ActionType::Play, storyworld::ActionType::Destroy,
-                                                    storyworld::ActionType::FadeOut};
+                                                    storyworld::ActionType::Stop};
 
 template <class Clip>
 std::shared_ptr<Clip> BuildClipRead(const nlohmann::json& c) {

@@ -230,9 +230,9 @@ void ThreeInOneBuildEffectBehaviour::OnClipStart(engine::Playable&, const engine
 }
 
 void ThreeInOneBuildEffectStopBehaviour::OnClipStart(engine::Playable&, const engine::FrameData&) {
-    // Stop fades the effect out, where the plain stop step destroys it.
+    // The choice's effect is stopped, where the plain stop step destroys it.
     if (ThreeInOneIndexSelected(index))
-        EnterModule(FnPropertyType::Style, AnimationActionParam(static_cast<int32_t>(storyworld::ActionType::FadeOut)));
+        EnterModule(FnPropertyType::Style, AnimationActionParam(static_cast<int32_t>(storyworld::ActionType::Stop)));
 }
 
 void ThreeInOneSetCurSelect2FnFIDClipBehaviour::OnBehaviourPlay(engine::Playable&, const engine::FrameData&) {

@@ -88,8 +88,8 @@ void BlackMaskAnimationAttachment::Play(ActionType action) {
     const float alpha = p == nullptr ? 0.0f : p->Alpha();
     switch (action) {
         case ActionType::Play: Fade(0.0f, alpha); break;
-        case ActionType::Destroy:
-        case ActionType::FadeOut: Fade(DestroyStartAlpha, alpha); break;
+        // A disappearing fade shares Destroy's value; a stop is no fade.
+        case ActionType::Destroy: Fade(DestroyStartAlpha, alpha); break;
         default: throw std::out_of_range("black mask action " + std::to_string(static_cast<int32_t>(action)));
     }
 }
@@ -147,7 +147,7 @@ void EffectRenderAttachment::Play(ActionType action) {
             SelectEffects();
             break;
         case ActionType::Destroy: break;
-        case ActionType::FadeOut: StopEffects(); break;  // value 2: stop
+        case ActionType::Stop: StopEffects(); break;
         default: throw std::out_of_range("effect action " + std::to_string(static_cast<int32_t>(action)));
     }
 }
@@ -294,8 +294,8 @@ void SingleSpineAnimtorAttachment::Play() {
     const auto* p = Param<SectionCfg::SpineAnimtorBaseData>();
     const std::string name = p == nullptr || p->AnimationName() == nullptr ? std::string() : p->AnimationName()->str();
     if (name.empty()) {
-        Debug::LogWarning("挂件[" + gameObject()->name() + "] Type[SingleSpineAnimtorAttachment] "
-                          "没有指定animationName参数，无法播放指定Spine动画，请脚本策划配置!");
+        Debug::LogWarning("挂件[" + gameObject()->name() + "] Type[" + KindName() +
+                          "] 没有指定animationName参数，无法播放指定Spine动画，请脚本策划配置!");
         OnActionComplete();
         return;
     }
@@ -326,6 +326,18 @@ bool SingleSpineAnimtorAttachment::PlayName(const std::string& name) {
     _animator->Play(name);
     _animator->Update(0.0f);
     PlayHouseNumberFadeInAnimation();
+    PlayableSelectEffects(_effects, p == nullptr ? nullptr : p->ShowEffNames());
+    return true;
+}
+
+bool SingleSpineAnimatorAttachment::PlayName(const std::string& name) {
+    if (_skeletonAnim == nullptr || _animator == nullptr) return false;
+    _skeletonAnim->PoseWith(name, 0.0f);
+    if (!_skeletonAnim->HasAnimation(name)) return false;
+    _skeletonAnim->AnimationState().ClearTracks();
+    _animator->Play(name);
+    PlayHouseNumberFadeInAnimation();
+    const auto* p = Param<SectionCfg::SpineAnimtorBaseData>();
     PlayableSelectEffects(_effects, p == nullptr ? nullptr : p->ShowEffNames());
     return true;
 }

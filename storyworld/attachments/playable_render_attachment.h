@@ -19,7 +19,9 @@
 
 namespace storyworld {
 
-enum class ActionType : int32_t { Play = 0, Destroy = 1, FadeOut = 2 };
+// The action a transition's object reads from its parameter; a fade's
+// disappearing direction shares Destroy's value.
+enum class ActionType : int32_t { Play = 0, Destroy = 1, FadeOut = Destroy, Stop = 2 };
 
 class PlayableRenderAttachmentLink;
 
@@ -230,7 +232,7 @@ private:
 // played, after an optional default pose, then only the listed "Eff" objects
 // shown. The animator cannot tell its end: the kind completes after its
 // duration, at once when it cannot play.
-class SingleSpineAnimtorAttachment final : public PlayableRenderAttachment<AttachmentType::SingleSpineAnimator, SectionCfg::SpineAnimtorBaseData> {
+class SingleSpineAnimtorAttachment : public PlayableRenderAttachment<AttachmentType::SingleSpineAnimator, SectionCfg::SpineAnimtorBaseData> {
 public:
     // The house-number text beneath it fades in once the animation is under way.
     static constexpr float HouseNumberFadeDuration = 0.5f;
@@ -243,14 +245,25 @@ public:
 
 protected:
     void OnDestroyImp() override;
-
-private:
-    bool PlayName(const std::string& name);
+    // Starts the named state; false when it cannot.
+    virtual bool PlayName(const std::string& name);
+    virtual const char* KindName() const { return "SingleSpineAnimtorAttachment"; }
     void PlayHouseNumberFadeInAnimation();
     engine::SkeletonAnimation* _skeletonAnim = nullptr;
     engine::Animator* _animator = nullptr;
     std::vector<engine::ObjectRef<engine::GameObject>> _effects;
+
+private:
     std::vector<std::shared_ptr<Core::Manager::ICancel>> _timers;
+};
+
+// The same skeleton played without a default pose: posed at the start of the
+// named animation, its tracks cleared and the animator told the state, with
+// no rebind, reset or advance. Only object templates carry it.
+class SingleSpineAnimatorAttachment final : public SingleSpineAnimtorAttachment {
+protected:
+    bool PlayName(const std::string& name) override;
+    const char* KindName() const override { return "SingleSpineAnimatorAttachment"; }
 };
 
 // The slice masks: the mask renderers of the parts take one shared mask

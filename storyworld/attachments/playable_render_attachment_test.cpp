@@ -74,6 +74,8 @@ TEST_F(PlayableTest, ABlackMaskOfStrengthMaterialsCompletesAtOnceAndAColourFadeW
         } else {
             EXPECT_NEAR(m->GetColor("_Color").a, 255.0f, 1e-3f);
         }
+        // A stop is no fade of the mask.
+        EXPECT_THROW(a->Play(ActionType::Stop), std::out_of_range);
         EXPECT_THROW(a->Play(static_cast<ActionType>(7)), std::out_of_range);
     }
 }
@@ -220,7 +222,7 @@ TEST_F(PlayableTest, AnEffectPlaysItsNamedClipShowsOnlyTheListedEffectsAndFinish
 
     a->Play();
     EXPECT_FALSE(a->PlayComplete());
-    a->Play(static_cast<ActionType>(2));  // stop: everything at once
+    a->Play(ActionType::Stop);  // everything at once
     EXPECT_TRUE(a->PlayComplete());
     EXPECT_THROW(a->Play(static_cast<ActionType>(7)), std::out_of_range);
 }
@@ -506,61 +508,83 @@ TEST_F(SequenceTest, SkeletalStepsPlayInTheirOrderUntilABadEntrySilencesTheRest)
     EXPECT_TRUE(b->PlayComplete());
 }
 
+// Both animator kinds play the configured state, show only the listed
+// effects, fade the house number in at 2.3 s and complete after their
+// duration; the first poses the default pose (its end frame) and rebinds the
+// animator, the second poses the state's own start and rebinds nothing.
 TEST_F(SequenceTest, AnAnimatorSkeletonPosesPlaysItsStateShowsItsEffectsAndCompletesAfterItsDuration) {
     flatbuffers::FlatBufferBuilder fbb;
     const std::vector<flatbuffers::Offset<flatbuffers::String>> show = {fbb.CreateString("EffA")};
     fbb.Finish(SectionCfg::CreateSpineAnimtorBaseDataDirect(fbb, "open", "pose", true, 1.5f, &show));
     records.push_back(SectionInfoManager::CreateSectionInfoData(samples::Section({7, samples::Done(fbb)})));
-    engine::GameObject* go = Object("animtor", 0, false);
-    auto* body = engine::GameObject::Create("body");
-    body->transform()->SetParent(go->transform(), false);
-    auto* skeleton = body->AddComponent<engine::SkeletonAnimation>();
-    skeleton->AddAnimation("open", 1.0f);
-    skeleton->AddAnimation("pose", 2.0f);
-    auto* animator = body->AddComponent<engine::Animator>();
-    animator->AddState("open", 1.0f);
-    auto* effA = engine::GameObject::Create("EffA");
-    effA->transform()->SetParent(body->transform(), false);
-    effA->SetActive(false);  // inactive effects are found too
-    auto* effB = engine::GameObject::Create("EffB");
-    effB->transform()->SetParent(go->transform(), false);
-    auto* plate = engine::GameObject::Create("plate");
-    plate->transform()->SetParent(go->transform(), false);
-    engine::Text* text = plate->AddComponent<engine::Text>();
-    plate->AddComponent<TMPAttachmentComponent>();
-    auto* a = go->AddComponent<SingleSpineAnimtorAttachment>();
-    a->SetupParam(nullptr, records.back()->Param());
-    a->SetupAtomicObject({});
-    EXPECT_EQ(a->GetDuration(), 1.5f);
-    a->Play();
-    EXPECT_EQ(skeleton->posedAnimation(), "pose");
-    EXPECT_EQ(skeleton->posedTime(), 2.0f);  // its end frame
-    EXPECT_EQ(animator->rebinds(), 1);
-    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("open"));
-    EXPECT_TRUE(effA->activeSelf());
-    EXPECT_FALSE(effB->activeSelf());
-    Step(1.4f);
-    EXPECT_FALSE(a->PlayComplete());
-    Step(0.2f);
-    EXPECT_TRUE(a->PlayComplete());
-    // The house number comes in over 0.5 s once 2.3 s have gone.
-    EXPECT_EQ(text->color.a, 0.0f);
-    for (int i = 0; i < 115; ++i) engine::FrameDriver::RunFrame(0.02f);  // 2.3 s
-    EXPECT_EQ(text->color.a, 0.0f);
-    for (int i = 0; i < 12; ++i) engine::FrameDriver::RunFrame(0.02f);
-    EXPECT_GT(text->color.a, 0.0f);
-    EXPECT_LT(text->color.a, 1.0f);
-    for (int i = 0; i < 20; ++i) engine::FrameDriver::RunFrame(0.02f);
-    EXPECT_EQ(text->color.a, 1.0f);
+    RegisterAttachmentKinds();
+    struct Case {
+        const char* kind;
+        const char* posed;
+        float posedAt;
+        int rebinds;
+    };
+    for (const Case& c : {Case{"SingleSpineAnimtorAttachment", "pose", 2.0f, 1}, Case{"SingleSpineAnimatorAttachment", "open", 0.0f, 0}}) {
+        SCOPED_TRACE(c.kind);
+        engine::GameObject* go = Object("animtor", 0, false);
+        auto* body = engine::GameObject::Create("body");
+        body->transform()->SetParent(go->transform(), false);
+        auto* skeleton = body->AddComponent<engine::SkeletonAnimation>();
+        skeleton->AddAnimation("open", 1.0f);
+        skeleton->AddAnimation("pose", 2.0f);
+        skeleton->SetAnimation(0, "pose", true);
+        auto* animator = body->AddComponent<engine::Animator>();
+        animator->AddState("open", 1.0f);
+        auto* effA = engine::GameObject::Create("EffA");
+        effA->transform()->SetParent(body->transform(), false);
+        effA->SetActive(false);  // inactive effects are found too
+        auto* effB = engine::GameObject::Create("EffB");
+        effB->transform()->SetParent(go->transform(), false);
+        auto* plate = engine::GameObject::Create("plate");
+        plate->transform()->SetParent(go->transform(), false);
+        engine::Text* text = plate->AddComponent<engine::Text>();
+        plate->AddComponent<TMPAttachmentComponent>();
+        auto* a = dynamic_cast<SingleSpineAnimtorAttachment*>(engine::ComponentRegistry::Add(go, c.kind));
+        ASSERT_NE(a, nullptr);
+        a->SetupParam(nullptr, records.back()->Param());
+        a->SetupAtomicObject({});
+        EXPECT_EQ(a->GetDuration(), 1.5f);
+        a->Play();
+        EXPECT_EQ(skeleton->posedAnimation(), c.posed);
+        EXPECT_EQ(skeleton->posedTime(), c.posedAt);
+        EXPECT_EQ(animator->rebinds(), c.rebinds);
+        EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("open"));
+        if (c.rebinds == 0) {
+            EXPECT_EQ(skeleton->AnimationState().GetCurrent(0), nullptr);  // its tracks cleared
+        }
+        EXPECT_TRUE(effA->activeSelf());
+        EXPECT_FALSE(effB->activeSelf());
+        Step(1.4f);
+        EXPECT_FALSE(a->PlayComplete());
+        Step(0.2f);
+        EXPECT_TRUE(a->PlayComplete());
+        // The house number comes in over 0.5 s once 2.3 s have gone.
+        EXPECT_EQ(text->color.a, 0.0f);
+        for (int i = 0; i < 115; ++i) engine::FrameDriver::RunFrame(0.02f);  // 2.3 s
+        EXPECT_EQ(text->color.a, 0.0f);
+        for (int i = 0; i < 12; ++i) engine::FrameDriver::RunFrame(0.02f);
+        EXPECT_GT(text->color.a, 0.0f);
+        EXPECT_LT(text->color.a, 1.0f);
+        for (int i = 0; i < 20; ++i) engine::FrameDriver::RunFrame(0.02f);
+        EXPECT_EQ(text->color.a, 1.0f);
+    }
 
-    // Without a configured name it cannot play: done at once.
+    // Without a configured name neither can play: done at once.
     flatbuffers::FlatBufferBuilder none;
     none.Finish(SectionCfg::CreateSpineAnimtorBaseDataDirect(none, "", nullptr, false, 1.5f, nullptr));
     records.push_back(SectionInfoManager::CreateSectionInfoData(samples::Section({7, samples::Done(none)})));
-    auto* b = Object("animtor", 0, false)->AddComponent<SingleSpineAnimtorAttachment>();
-    b->SetupParam(nullptr, records.back()->Param());
-    b->Play();
-    EXPECT_TRUE(b->PlayComplete());
+    for (const char* kind : {"SingleSpineAnimtorAttachment", "SingleSpineAnimatorAttachment"}) {
+        auto* b = dynamic_cast<SingleSpineAnimtorAttachment*>(engine::ComponentRegistry::Add(Object("animtor", 0, false), kind));
+        ASSERT_NE(b, nullptr);
+        b->SetupParam(nullptr, records.back()->Param());
+        b->Play();
+        EXPECT_TRUE(b->PlayComplete()) << kind;
+    }
 }
 
 // The base's defaults, as a kind that overrides nothing has them.

@@ -489,6 +489,7 @@ void RegisterAttachmentKinds() {
     RegisterSectionAttachmentKind<SequenceSpineAnimationAttachment>("SequenceSpineAnimationAttachment");
     RegisterSectionAttachmentKind<SingleSpineAnimationAttachment>("SingleSpineAnimationAttachment");
     RegisterSectionAttachmentKind<SingleSpineAnimtorAttachment>("SingleSpineAnimtorAttachment");
+    RegisterSectionAttachmentKind<SingleSpineAnimatorAttachment>("SingleSpineAnimatorAttachment");
     RegisterSectionAttachmentKind<SliceCircleMaskAnimationAttachment>("SliceCircleMaskAnimationAttachment");
     RegisterSectionAttachmentKind<SliceCircleMaskNoiseAnimationAttachment>("SliceCircleMaskNoiseAnimationAttachment");
     RegisterSectionAttachmentKind<SliceSquareMaskNoiseAnimationAttachment>("SliceSquareMaskNoiseAnimationAttachment");
