@@ -22,6 +22,7 @@
 #include "home/scene_world/isometric_scene_base.h"
 #include "home/scene_world/new_home_system_data_manager.h"
 #include "home/scene_world/scene_draw_parts.h"
+#include "home/scene_world/scene_kinds.h"
 #include "home/scene_world/scene_world.h"
 #include "home/scene_world/scene_world_controller.h"
 #include "home/scene_world/scene_world_manager.h"
@@ -62,6 +63,7 @@ HomeEntry::HomeEntry(IHomeShell& shell) : _shell(shell) {
     RegisterIsoComponentKinds();
     RegisterRenderComponentKinds();
     RegisterFeatureComponentKinds();
+    RegisterSceneComponentKinds();
 
     NewHomeSystemDataManager::InstallBindings(_env);
     InstallSceneWorldManagerBindings(_env);
@@ -173,7 +175,7 @@ IsoEditController* HomeEntry::SceneWorldEditController() {
 HomeWiring HomeEntry::Wiring() const {
     HomeWiring w;
     for (const char* kinds : {"RegisterTerrainComponentKinds", "RegisterIsoComponentKinds", "RegisterRenderComponentKinds",
-                              "RegisterFeatureComponentKinds", "InstallHomeExtendDataCreator"})
+                              "RegisterFeatureComponentKinds", "RegisterSceneComponentKinds", "InstallHomeExtendDataCreator"})
         w.Add(kinds, true);
     const Lua::LuaTable g = _env.Global();
     auto cs = [&g](const char* name) {

@@ -12,6 +12,7 @@
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
 #include "engine/graphics.h"
+#include "engine/renderer.h"
 #include "engine/log_console.h"
 #include "engine/time.h"
 #include "home/edit/iso_edit_controller.h"
@@ -23,6 +24,8 @@
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/object_tree.h"
 #include "home/features/extend_select_effect.h"
+#include "home/features/farming_utils.h"
+#include "home/features/field.h"
 #include "home/features/func_build_types.h"
 #include "home/features/func_obj_click_manager.h"
 #include "home/features/testing/recording_feature_host.h"
@@ -35,6 +38,7 @@
 #include "home/render/world_renderer.h"
 #include "home/render/wallpaper_style_controller.h"
 #include "home/format/persistent_data.h"
+#include "home/scene_world/camera_uv_offset.h"
 #include "home/scene_world/iso_scene_slots.h"
 #include "home/scene_world/scene_world.h"
 #include "home/scene_world/scene_world_behavior.h"
@@ -316,6 +320,62 @@ TEST(HomeSceneTiles, TheDescriptionsTilesOrWhyNot) {
 
 using entry_testing::EnteredHomeTest;
 
+// The sample's sea scrolls with the home camera: the scene's offset follows
+// the switcher's camera, writing its material once after start, again for a
+// move of 0.02 and not for one under 0.01.
+TEST_F(EnteredHomeTest, TheScenesSeaScrollsWithTheHomeCamera) {
+    auto* camera = engine::GameObject::Create("HomeCamera")->AddComponent<engine::Camera>();
+    switcher.camera.cam = camera;
+    cameraObject = camera->gameObject();
+    camera->transform()->SetPosition({3, 4, -10});
+    const auto loaded = entry->Env().DoString("return CS.HomeScene.Load('scene/home_scene.json')");
+    ASSERT_TRUE(!loaded.empty() && loaded.front().AsBool());
+    engine::GameObject* sea = engine::GameObject::Find("Sea");
+    ASSERT_NE(sea, nullptr);
+    auto* offset = sea->GetComponent<CameraUVOffset>();
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(offset->trackCamera, camera);
+    auto* renderer = sea->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    auto offsetX = [&] {
+        engine::MaterialPropertyBlock block;
+        renderer->GetPropertyBlock(block);
+        return block.GetFloat("_OffsetX");
+    };
+    Frame();
+    Frame();
+    EXPECT_EQ(renderer->propertyBlockWrites, 1);
+    EXPECT_FLOAT_EQ(offsetX(), 3);
+    camera->transform()->SetPosition({3.02f, 4, -10});
+    Frame();
+    EXPECT_EQ(renderer->propertyBlockWrites, 2);
+    EXPECT_FLOAT_EQ(offsetX(), 3.02f);
+    camera->transform()->SetPosition({3.025f, 4, -10});
+    Frame();
+    EXPECT_EQ(renderer->propertyBlockWrites, 2);
+}
+
+// A sea of kinds or fields the scene does not know is refused, naming it.
+TEST(HomeSceneSea, AnUnknownKindOrFieldIsRefused) {
+    engine::testing::ScratchFolder dir;
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"name": "Sea", "components": ["Wave"]})", "unknown component kind Wave"},
+        {R"({"name": "Sea", "components": ["CameraUVOffset"], "fields": {"CameraUVOffset": {"speed": 1}}})", "speed"},
+        {R"({"name": "Sea", "components": ["CameraUVOffset"], "fields": {"CameraUVOffset": {"renderers": ["Deep"]}}})",
+         "Deep"},
+        {R"(7)", "neither a name nor an object"},
+    };
+    for (const auto& [sea, why] : cases) {
+        SCOPED_TRACE(sea);
+        dir.Put(HomeSceneLoader::SceneFile, std::string(R"({"sea": )") + sea + R"(, "scenes": []})");
+        HomeSceneLoader loader;
+        loader.SetSource(dir.path(), nullptr);
+        const std::string error = loader.Load(HomeSceneLoader::SceneFile);
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+        EXPECT_EQ(loader.root, nullptr);
+    }
+}
+
 // A zone the server holds unlocked makes the zones linked to it buyable as
 // soon as the main world starts; a zone linked to nothing unlocked stays shut.
 TEST_F(EnteredHomeTest, ZonesUnlockedOnTheServerMakeTheirNeighboursBuyableAtStart) {
@@ -565,6 +625,51 @@ TEST_F(EnteredHomeTest, TheEntryScriptPutsTheCameraOverTheBeginPoint) {
     scenes.Destroy();
 }
 
+// The farming scripts find the field under a screen point of the entered
+// home, and none off it; the records, the field's object and its
+// accelerate button answer for the same field.
+TEST_F(EnteredHomeTest, TheFarmingScriptsFindTheFieldUnderAScreenPoint) {
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    std::optional<InstanceObjData> plot;
+    for (const InstanceObjData& b : main->DynamicWorldOperator()->QueryArea(ObjectBlockType::Build, {0, 0, 64, 64}))
+        if (const FuncUnpackData f = Utility::UnpackFuncId(b.data.funcInstanceId, FuncUnpackMode::All);
+            f.type == FuncBuildType::Production && f.funcType == ProductionBuildType::Field)
+            plot = b;
+    ASSERT_TRUE(plot) << "the sample home has a field";
+    const uint64_t id = plot->data.funcInstanceId;
+    ASSERT_TRUE(Pump([&] { return FarmingUtils::GetFieldByFuncInstanceId(id) != nullptr; }));
+    const int32_t functionId = FarmingUtils::GetFieldByFuncInstanceId(id)->FunctionId();
+    // A cell with nothing built on it.
+    std::optional<int2> empty;
+    for (int32_t x = 0; x < 32 && !empty; ++x)
+        for (int32_t y = 0; y < 32 && !empty; ++y)
+            if (main->DynamicWorldOperator()->QueryArea(ObjectBlockType::Build, {x, y, x + 1, y + 1}).empty()) empty = int2{x, y};
+    ASSERT_TRUE(empty);
+    const int4 box = plot->data.aabb;
+    const engine::Vector3 on = FarmingUtils::GetAABBCenterScreenPos(box);
+    const engine::Vector3 off = FarmingUtils::GetAABBCenterScreenPos({empty->x, empty->y, empty->x + 1, empty->y + 1});
+    auto number = [](float v) { return std::to_string(v); };
+    const auto r = entry->Env().DoString(
+        "local F = CS.FarmingUtils\n"
+        "local field = F.GetFieldByScreenPos(" + number(on.x) + ", " + number(on.y) + ")\n"
+        "local records = F.GetInstObjectDatasByScreenPos(" + number(on.x) + ", " + number(on.y) + ")\n"
+        "local object = F.GetInstanceObjectByFieldInstanceId(field.funcInstanceId)\n"
+        "local button = F.GetAccelerateBtnScreenPos(object)\n"
+        "return field.functionId, F.GetFieldByScreenPos(" + number(off.x) + ", " + number(off.y) + ") == nil,\n"
+        "  F.GetFieldByInstanceObjDatas(records).functionId, F.GetFieldByFuncId(field.functionId).funcInstanceId,\n"
+        "  button[1], button[2], F.GetFarmingManagerFuncDataAdapter().FuncType, F.GetFieldByFuncId(-5) == nil");
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[0].AsInteger(), functionId);
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsInteger(), functionId);
+    EXPECT_EQ(static_cast<uint64_t>(r[3].AsInteger()), id);
+    EXPECT_NEAR(r[4].AsNumber(), on.x, 1e-3);
+    EXPECT_NEAR(r[5].AsNumber(), on.y, 1e-3);
+    EXPECT_EQ(r[6].AsInteger(), FuncBuildType::Production);
+    EXPECT_TRUE(r[7].AsBool());
+}
+
 // The scripts of the entered home ask the shown world through the
 // operator: the records under a cell, nothing where the world has no cell
 // or for a block type that is not there, and the terrain edit check's
@@ -646,8 +751,11 @@ TEST_F(EnteredHomeTest, TheEditScreensScriptsStartAndEndARoadEdit) {
     road.objectTypeId = 201;
     road.objectAssetId = 2;
     const std::string id = std::to_string(static_cast<int64_t>(Utility::PackObjectId(road)));
+    // The scene controller hands the scripts its edit modes.
     auto r = entry->Env().DoString(
-        "local t = CS.IsoTerrainEditController\n"
+        "local c = CS.SceneWorldManager.Instance.SceneWorldController\n"
+        "assert(c.IsoEditController == CS.IsoEditController)\n"
+        "local t = c.isoTerrainEditController\n"
         "local started = t.BeginEdit(" + id + ")\n"
         "local again = t.BeginEdit(" + id + ")\n"
         "local editing, kind = t.IsEditing(), t.TargetObjectID()\n"
@@ -663,6 +771,7 @@ TEST_F(EnteredHomeTest, TheEditScreensScriptsStartAndEndARoadEdit) {
     // The scene's world steps the controller the screens drive.
     IsoTerrainEditController* stepped = main->DynamicWorld()->TerrainEditController();
     ASSERT_NE(stepped, nullptr);
+    EXPECT_EQ(controller->isoTerrainEditController(), stepped);
     entry->Env().DoString("CS.IsoTerrainEditController.BeginEdit(" + id + ")");
     EXPECT_TRUE(stepped->isEditing);
     entry->Env().DoString("CS.IsoTerrainEditController.EndEdit(false)");

@@ -5,10 +5,14 @@
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/object_tree.h"
 #include "home/edit/iso_world.h"
 #include "home/features/func_obj_click_manager.h"
 #include "home/features/scene_func_obj_click_scene.h"
+#include "home/scene_world/camera_uv_offset.h"
 #include "home/scene_world/iso_camera_controller.h"
+#include "home/scene_world/iso_scene_slots.h"
+#include "home/scene_world/scene_kinds.h"
 #include "home/scene_world/scene_room_behavior.h"
 #include "home/scene_world/scene_world_behavior.h"
 #include "home/scene_world/scene_world_controller.h"
@@ -31,6 +35,21 @@ void PutTiles(const nlohmann::json& scene, IsoWorld& iso) {
     iso.SetTileRatio(number("tileRatio", iso.tileRatio()));
     iso.SetTileAngle(number("tileAngle", iso.tileAngle()));
     iso.SetTileHeight(number("tileHeight", iso.tileHeight()));
+}
+
+// The sea: a name, or an object tree of the scene's own kinds, checked
+// strictly (an unknown kind or a field that does not set is an error).
+std::string CheckSea(nlohmann::json& sea) {
+    if (sea.is_string()) return {};
+    if (!sea.is_object()) return "the sea is neither a name nor an object";
+    try {
+        engine::CheckObjectTree(sea);
+    } catch (const std::exception& e) {
+        return std::string("the sea: ") + e.what();
+    }
+    std::vector<std::string> errors;
+    engine::CheckTreeFields(sea, nullptr, errors);
+    return errors.empty() ? std::string() : "the sea: " + errors.front();
 }
 
 }  // namespace
@@ -63,16 +82,28 @@ std::string HomeSceneLoader::Load(const std::string& path) {
     std::string text;
     if (path.find("..") != std::string::npos || !engine::FileReader::ReadAll(file, text))
         return "cannot read the scene description " + file;
-    const nlohmann::json d = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json d = nlohmann::json::parse(text, nullptr, false);
     if (!d.is_object() || !d.contains("scenes") || !d["scenes"].is_array()) return file + ": not a scene description";
     for (const auto& s : d["scenes"]) {
         const std::string kind = s.is_object() ? s.value("kind", "") : "";
         if (kind != "main" && kind != "room") return file + ": unknown scene kind \"" + kind + "\"";
     }
+    RegisterSceneComponentKinds();
+    nlohmann::json sea = d.contains("sea") ? d["sea"] : nlohmann::json("Sea");
+    if (const std::string error = CheckSea(sea); !error.empty()) return file + ": " + error;
     Destroy();
     root = engine::GameObject::Create(d.value("root", "HomeScene"));
     root->SetActive(false);
-    engine::GameObject::Create(d.value("sea", "Sea"))->transform()->SetParent(root->transform());
+    if (sea.is_string()) {
+        engine::GameObject::Create(sea.get<std::string>())->transform()->SetParent(root->transform());
+    } else {
+        engine::GameObject* seaObject = engine::BuildObjectTree(sea, root->transform());
+        // What follows a camera and names none follows the home camera, which
+        // belongs to the switcher, not to the scene.
+        IIsoWorldSwitcher* switcher = CurrentIsoWorldSwitcher();
+        for (CameraUVOffset* offset : seaObject->GetComponentsInChildren<CameraUVOffset>(true))
+            if (offset->trackCamera == nullptr && switcher != nullptr) offset->trackCamera = switcher->HomeCamera();
+    }
     for (const auto& s : d["scenes"]) {
         const std::string kind = s.value("kind", "");
         auto* go = engine::GameObject::Create(s.value("name", kind));

@@ -24,6 +24,8 @@ public:
     home::InstanceObject* InstanceObject() const { return instanceObject; }
     int32_t Type() const { return type; }
     int32_t FuncType() const { return funcType; }
+    // The function instance id it is bound under (type, function type, function id).
+    uint64_t FuncInstanceId() const;
 
     virtual void Init(home::InstanceObject& object);
     virtual void OnAssetLoaded() {}
@@ -48,7 +50,6 @@ protected:
     void UnregisterUnlockEvents();
     void ShowUnlockProgress();
     void HideUnlockProgress();
-    uint64_t FuncInstanceId() const;
 
     home::InstanceObject* instanceObject = nullptr;
     int32_t functionId = 0;

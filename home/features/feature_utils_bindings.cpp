@@ -1,6 +1,7 @@
 #include "home/features/feature_utils_bindings.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/ui_graphics.h"
 #include "home/features/farming_utils.h"
 #include "home/features/field.h"
+#include "home/features/func_data_adapter_base.h"
 #include "home/features/home_feature_host.h"
 #include "home/features/monopoly_manager.h"
 #include "home/features/port.h"
@@ -49,6 +51,16 @@ std::vector<double> HomeFeatureNumbers(engine::Vector3 v) { return {v.x, v.y, v.
 const engine::RectTransform* RectOf(engine::GameObject* go) {
     return go != nullptr ? go->GetComponent<engine::RectTransform>() : nullptr;
 }
+
+struct FieldHandle {
+    uint64_t funcInstanceId = 0;
+    Field* Get() const { return funcInstanceId != 0 ? FarmingUtils::GetFieldByFuncInstanceId(funcInstanceId) : nullptr; }
+    // Nil for no field.
+    static std::shared_ptr<FieldHandle> Of(Field* f) {
+        if (f == nullptr) return nullptr;
+        return std::make_shared<FieldHandle>(FieldHandle{f->FuncInstanceId()});
+    }
+};
 
 engine::GameObject* PieceObject(const BaseFuncBuild* piece) {
     return piece->InstanceObject() != nullptr ? piece->InstanceObject()->Instance() : nullptr;
@@ -191,7 +203,90 @@ void InstallFeatureUtilsBindings(Lua::Env& env) {
         });
 
     using F = FarmingUtils;
+    // A field as the scripts hold it: its function instance id, looked up
+    // again at each call, so a handle outliving its field answers as none.
+    Lua::Class<FieldHandle>(env, "Field")
+        .Property("funcInstanceId", [](FieldHandle* h) { return static_cast<int64_t>(h->funcInstanceId); })
+        .Property("functionId", [](FieldHandle* h) -> int64_t {
+            Field* f = h->Get();
+            return f != nullptr ? f->FunctionId() : -1;
+        })
+        .Property("IsValid", [](FieldHandle* h) { return h->Get() != nullptr; })
+        .Property("Loaded", [](FieldHandle* h) { return h->Get() != nullptr && h->Get()->Loaded(); })
+        .Property("IsSelect", [](FieldHandle* h) { return h->Get() != nullptr && h->Get()->IsSelect(); })
+        .Property("instanceObject", [](FieldHandle* h) { return h->Get() != nullptr ? h->Get()->InstanceObject() : nullptr; })
+        .Method("IsCanPlanting", [](FieldHandle* h) { return h->Get() != nullptr && h->Get()->IsCanPlanting(); })
+        .Method("IsCanHarvest", [](FieldHandle* h) { return h->Get() != nullptr && h->Get()->IsCanHarvest(); })
+        .Method("IsCanAccelerate", [](FieldHandle* h) { return h->Get() != nullptr && h->Get()->IsCanAccelerate(); })
+        .Method("OnClick", [](FieldHandle* h) {
+            if (Field* f = h->Get()) f->OnClick();
+        })
+        .Method("UnSelect", [](FieldHandle* h) {
+            if (Field* f = h->Get()) f->UnSelect();
+        })
+        .Method("RefreshPlant", [](FieldHandle* h) {
+            if (Field* f = h->Get()) f->RefreshPlant();
+        })
+        .Method("TryHarvest", [](FieldHandle* h) { return h->Get() != nullptr && h->Get()->TryHarvest(); })
+        .Method("PlayRedBlink", [](FieldHandle* h) {
+            if (Field* f = h->Get()) f->PlayRedBlink();
+        });
+    Lua::Class<ProductionManagerFuncDataAdapter>(env, "ProductionManagerFuncDataAdapter")
+        .Property("FuncType", [](ProductionManagerFuncDataAdapter* a) { return static_cast<int64_t>(a->FuncType()); });
+    const Lua::Env* farmEnv = &env;
     Lua::Class<F>(env, "FarmingUtils")
+        .Static("GetFarmingManagerFuncDataAdapter", [] { return F::GetFarmingManagerFuncDataAdapter(); })
+        .Static("GetFieldByScreenPos",
+                [](double x, double y) { return FieldHandle::Of(F::GetFieldByScreenPos({static_cast<float>(x), static_cast<float>(y)})); })
+        .Static("GetFieldByFuncId", [](int64_t funcId) { return FieldHandle::Of(F::GetFieldByFuncId(static_cast<int32_t>(funcId))); })
+        .Static("GetFieldByFuncInstanceId",
+                [](int64_t id) { return FieldHandle::Of(F::GetFieldByFuncInstanceId(static_cast<uint64_t>(id))); })
+        // The records under a screen point's cell widened by the offsets, as
+        // { funcInstanceId, objectId, instanceId, aabb = {minX, minY, maxX, maxY} }.
+        .Static("GetInstObjectDatasByScreenPos",
+                [farmEnv](double x, double y, std::optional<int64_t> ox, std::optional<int64_t> oy, std::optional<int64_t> oz,
+                          std::optional<int64_t> ow) {
+                    const std::vector<InstanceObjData> records = F::GetInstObjectDatasByScreenPos(
+                        {static_cast<float>(x), static_cast<float>(y)}, static_cast<int32_t>(ox.value_or(0)),
+                        static_cast<int32_t>(oy.value_or(0)), static_cast<int32_t>(oz.value_or(1)), static_cast<int32_t>(ow.value_or(1)));
+                    Lua::LuaTable out = farmEnv->NewTable();
+                    int64_t i = 0;
+                    for (const InstanceObjData& r : records) {
+                        Lua::LuaTable t = farmEnv->NewTable();
+                        t.Set("funcInstanceId", static_cast<int64_t>(r.data.funcInstanceId));
+                        t.Set("objectId", static_cast<int64_t>(r.data.objectId));
+                        t.Set("instanceId", static_cast<int64_t>(r.instanceId));
+                        t.Set("aabb", std::vector<int64_t>{r.data.aabb.x, r.data.aabb.y, r.data.aabb.z, r.data.aabb.w});
+                        out.Set(++i, t);
+                    }
+                    return out;
+                })
+        // The field of the first record of a field's kind in a list of such records.
+        .Static("GetFieldByInstanceObjDatas",
+                [](Lua::LuaTable records) {
+                    std::vector<InstanceObjData> list;
+                    for (int64_t i = 1; records.IsValid() && i <= records.Length(); ++i) {
+                        const auto r = records.TryGet<Lua::LuaTable>(i);
+                        if (!r || !r->IsValid()) continue;
+                        InstanceObjData d;
+                        d.data.funcInstanceId = static_cast<uint64_t>(r->TryGet<int64_t>(std::string("funcInstanceId")).value_or(0));
+                        d.data.objectId = static_cast<uint64_t>(r->TryGet<int64_t>(std::string("objectId")).value_or(0));
+                        d.instanceId = static_cast<uint64_t>(r->TryGet<int64_t>(std::string("instanceId")).value_or(0));
+                        list.push_back(d);
+                    }
+                    return FieldHandle::Of(F::GetFieldByInstanceObjDatas(list));
+                })
+        .Static("GetInstanceObjectByFieldInstanceId",
+                [](int64_t id) { return F::GetInstanceObjectByFieldInstanceId(static_cast<uint64_t>(id)); })
+        .Static("GetAccelerateBtnScreenPos",
+                [](InstanceObject* object) {
+                    return HomeFeatureNumbers(object != nullptr ? F::GetAccelerateBtnScreenPos(*object) : engine::Vector3{});
+                })
+        .Static("TryMoveIsoCameraToField",
+                [](std::shared_ptr<FieldHandle> field, double speed, std::optional<Lua::LuaFunction> fn) {
+                    F::TryMoveIsoCameraToField(field ? field->Get() : nullptr, static_cast<float>(speed),
+                                               HomeFeatureOptionalCallback(std::move(fn), "TryMoveIsoCameraToField"));
+                })
         .Static("GetQuadrantPriority",
                 [](int64_t x, int64_t y, int64_t tx, int64_t ty) {
                     return static_cast<int64_t>(F::GetQuadrantPriority(

@@ -262,6 +262,15 @@ void SceneWorldController::ExitRoom(int32_t roomId) {
     if (IIsoWorldSwitcher* s = CurrentIsoWorldSwitcher()) s->ResetRoomId();
 }
 
+IsoTerrainEditController* SceneWorldController::isoTerrainEditController() const {
+    IsoEditController* edit = GetIsoEditController();
+    return edit != nullptr ? &edit->TerrainEdit() : nullptr;
+}
+
+void SceneWorldController::BuildingOutLineDispose() {
+    if (IsometricSceneBase* scene = CurrentScene()) scene->BuildingOutLineDispose();
+}
+
 IsometricSceneBase* SceneWorldController::CurrentScene() const {
     if (_curRoomId < 0) return MainWorld;
     return SubWorld;

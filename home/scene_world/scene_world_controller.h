@@ -26,6 +26,7 @@ namespace home {
 
 class IsoCameraController;
 class IsoEditController;
+class IsoTerrainEditController;
 class SceneRoomBehavior;
 class SceneWorldBehavior;
 class SceneWorldManager;
@@ -62,6 +63,10 @@ public:
     bool CurMainWorld() const { return _curRoomId < 0; }
     // The object edit mode Init added to this object; none before Init.
     IsoEditController* GetIsoEditController() const;
+    // The terrain edit mode the object edit mode holds; none before Init.
+    IsoTerrainEditController* isoTerrainEditController() const;
+    // Ends the current scene's building outline.
+    void BuildingOutLineDispose();
     int32_t CurRoomId() const { return _curRoomId; }
     int32_t PreRoomId() const { return _preRoomId; }
     int32_t CurAmbientSound() const { return _curAmbientSound; }

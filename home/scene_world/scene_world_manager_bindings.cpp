@@ -237,7 +237,26 @@ void InstallSceneWorldManagerBindings(Lua::Env& env) {
             if (auto* m = dynamic_cast<SceneWorldBehavior*>(h->scene.get())) m->DebugForceForbiddenZoneUnlock(v);
         });
 
+    // The edit modes are the scripts' own facades (CS.IsoEditController and
+    // CS.IsoTerrainEditController), which follow the shown home; nil before
+    // the controller made its edit mode.
+    const Lua::Env* editEnv = &env;
+    auto facade = [editEnv](ControllerHandle* h, bool terrain, const char* name) -> std::optional<Lua::LuaTable> {
+        if (!h->controller) return std::nullopt;
+        const bool made = terrain ? h->controller->isoTerrainEditController() != nullptr
+                                  : h->controller->GetIsoEditController() != nullptr;
+        if (!made) return std::nullopt;
+        const auto cs = editEnv->Global().TryGet<Lua::LuaTable>(std::string("CS"));
+        if (!cs || !cs->IsValid()) return std::nullopt;
+        return cs->TryGet<Lua::LuaTable>(std::string(name));
+    };
     Lua::Class<ControllerHandle>(env, "SceneWorldController")
+        .Property("IsoEditController", [facade](ControllerHandle* h) { return facade(h, false, "IsoEditController"); })
+        .Property("isoTerrainEditController",
+                  [facade](ControllerHandle* h) { return facade(h, true, "IsoTerrainEditController"); })
+        .Method("BuildingOutLineDispose", [](ControllerHandle* h) {
+            if (h->controller) h->controller->BuildingOutLineDispose();
+        })
         .Property("CurMainWorld", [](ControllerHandle* h) { return !h->controller || h->controller->CurMainWorld(); })
         .Property("CurRoomId", [](ControllerHandle* h) -> int64_t { return h->controller ? h->controller->CurRoomId() : -1; })
         .Method("Switch", [](ControllerHandle* h, int64_t roomId) {

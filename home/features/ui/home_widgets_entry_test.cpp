@@ -208,6 +208,11 @@ TEST_F(HomeWidgetsScene, ACameraDragEndsTheTappedBuildingsOutline) {
     Core::Event::EventManager::Instance()->DispatchEvent(
         static_cast<uint32_t>(Core::Event::GameEventDef::CancelBuildingSelect));
     EXPECT_FALSE(main->BuildingOutLine()->BuildingOutLineActive());
+    // The scripts end it through the scene controller too.
+    clicks.ReloadBuildingOutLine(*building);
+    ASSERT_TRUE(main->BuildingOutLine()->BuildingOutLineActive());
+    entry->Env().DoString("CS.SceneWorldManager.Instance.SceneWorldController:BuildingOutLineDispose()");
+    EXPECT_FALSE(main->BuildingOutLine()->BuildingOutLineActive());
 }
 
 // The plates and the edit pad's tiles are one mesh, the scene's; the pad's

@@ -1,0 +1,29 @@
+#include "home/scene_world/scene_kinds.h"
+
+#include "engine/camera.h"
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
+#include "engine/renderer.h"
+#include "home/scene_world/camera_uv_offset.h"
+
+namespace home {
+
+void RegisterSceneComponentKinds() {
+    static const bool done = [] {
+        using engine::ComponentFields;
+        using engine::ComponentRegistry;
+        ComponentRegistry::Register<engine::Camera>("Camera");
+        ComponentFields::Add("Camera", "orthographicSize", &engine::Camera::orthographicSize);
+        // The sea is drawn by a mesh whose material scrolls with the camera.
+        ComponentRegistry::Register<engine::MeshRenderer>("MeshRenderer");
+        ComponentRegistry::Register<CameraUVOffset>("CameraUVOffset");
+        ComponentFields::Add("CameraUVOffset", "camera", &CameraUVOffset::camera);
+        ComponentFields::Add("CameraUVOffset", "trackCamera", &CameraUVOffset::trackCamera);
+        ComponentFields::Add("CameraUVOffset", "offsetRatio", &CameraUVOffset::offsetRatio);
+        ComponentFields::Add("CameraUVOffset", "renderers", &CameraUVOffset::renderers);
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace home
