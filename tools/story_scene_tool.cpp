@@ -77,7 +77,12 @@ json HomeScene(const json& d) {
     json world = {{"name", "VirtualWorld"},
                   {"components", {"VirtualWorld"}},
                   {"fields", {{"VirtualWorld", {{"_worldConfigs", configs}, {"cloudSubWorlds", d.at("cloudRoot").at("subWorlds")}}}}}};
-    return {{"name", "HomeSceneQuor"}, {"children", {camera, world}}};
+    // The full-screen mask over the controls: off until a second finger
+    // lands on a control while another is on one.
+    json mask = {{"name", "TopMask"},
+                 {"components", {"Image", "TouchMaskControl"}},
+                 {"fields", {{"Image", {{"raycastTarget", false}}}}}};
+    return {{"name", "HomeSceneQuor"}, {"children", {camera, world, mask}}};
 }
 
 json CloudRoot(const json& d) {
@@ -92,7 +97,9 @@ json CloudRoot(const json& d) {
 
 json PublicRoot(const json& d) {
     json children = json::array();
-    for (const json& name : d.value("public", json::array())) children.push_back({{"name", name}});
+    // A shared object is a name, or an object tree of its own.
+    for (const json& entry : d.value("public", json::array()))
+        children.push_back(entry.is_object() ? entry : json{{"name", entry}});
     return {{"name", storyworld::VirtualWorld::PublicResName}, {"children", children}};
 }
 

@@ -5,7 +5,10 @@
 #include "engine/camera.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
+#include "engine/ui_graphics.h"
 #include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/camera/home_object_transform_helper.h"
+#include "storyworld/camera/touch_mask_control.h"
 #include "storyworld/scene/home_tool_components.h"
 #include "storyworld/cover/npc_sao_shadow.h"
 #include "storyworld/navigation/canvas_group_fade.h"
@@ -149,6 +152,13 @@ void RegisterHomeSceneKinds() {
         ComponentFields::Add("TextFade", "duration", &TextFade::duration);
         ComponentRegistry::Register<NpcSAOShadow>("NpcSAOShadow");
         ComponentFields::Add("NpcSAOShadow", "MinLength", &NpcSAOShadow::MinLength);
+        // The top mask that keeps a second finger off the controls, and the
+        // home view's objects turned to the camera with an editable yaw.
+        ComponentRegistry::Register<engine::Image>("Image");
+        ComponentFields::Add("Image", "raycastTarget", &engine::Image::raycastTarget);
+        ComponentRegistry::Register<TouchMaskControl>("TouchMaskControl");
+        ComponentRegistry::Register<HomeObjectTransformHelper>("HomeObjectTransformHelper");
+        ComponentFields::Add("HomeObjectTransformHelper", "rotateY", &HomeObjectTransformHelper::rotateY);
         // The scene's objects carry the home tools' components too.
         RegisterHomeToolComponentKinds();
         return true;

@@ -2,7 +2,8 @@
 // The component kinds and fields the home scene's stored templates
 // ("HomeSceneQuor", "CloudRoot", "VirtualWorldPublic") are built from:
 // the home camera with its controller, the world switcher with its world
-// configurations and cloud entries, and the clouds' sub-worlds.
+// configurations and cloud entries, the clouds' sub-worlds, the top touch
+// mask and the home view's turned objects.
 
 namespace storyworld {
 

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/component_registry.h"
+#include "engine/frame_driver.h"
 #include "engine/instantiate.h"
 #include "engine/object_tree.h"
 #include "engine/testing/engine_fixture.h"
+#include "engine/ui_graphics.h"
+#include "storyworld/camera/home_object_transform_helper.h"
+#include "storyworld/camera/touch_mask_control.h"
 #include "storyworld/world/virtual_world.h"
 
 namespace storyworld {
@@ -72,6 +76,40 @@ TEST_F(HomeSceneKindsTest, AMalformedWorldListIsDroppedNamingWhatIsWrong) {
         EXPECT_NE(errors[0].find(c.why), std::string::npos) << errors[0];
         EXPECT_FALSE(tree["fields"]["VirtualWorld"].contains("_worldConfigs"));
     }
+}
+
+// The home scene's top mask starts off and is the mask its control
+// switches; a turned object keeps its placed yaw until the yaw changes.
+TEST_F(HomeSceneKindsTest, TheTopMaskAndTheTurnedObjectsAreKindsOfTheScene) {
+    json mask = {{"name", "TopMask"},
+                 {"components", {"Image", "TouchMaskControl"}},
+                 {"fields", {{"Image", {{"raycastTarget", false}}}}}};
+    json birds = {{"name", "Birds"},
+                  {"components", {"HomeObjectTransformHelper"}},
+                  {"fields", {{"HomeObjectTransformHelper", {{"rotateY", 45}}}}}};
+    std::vector<engine::GameObject*> built;
+    for (json* tree : {&mask, &birds}) {
+        std::vector<std::string> errors;
+        engine::CheckObjectTree(*tree);
+        engine::CheckTreeFields(*tree, nullptr, errors);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        built.push_back(engine::BuildObjectTree(*tree, nullptr));
+    }
+    auto* control = built[0]->GetComponent<TouchMaskControl>();
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->topMask(), built[0]->GetComponent<engine::Image>());
+    EXPECT_FALSE(control->topMask()->raycastTarget);
+    auto* helper = built[1]->GetComponent<HomeObjectTransformHelper>();
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->rotateY, 45);
+    const engine::Quaternion placed = built[1]->transform()->localRotation();
+    engine::FrameDriver::RunFrame(0.02f);
+    EXPECT_EQ(built[1]->transform()->localRotation(), placed);
+    helper->rotateY = 90;
+    engine::FrameDriver::RunFrame(0.02f);
+    const engine::Quaternion turned =
+        engine::Quaternion::AngleAxis(-30, {1, 0, 0}) * engine::Quaternion::AngleAxis(90, {0, 1, 0});
+    EXPECT_NEAR(engine::Quaternion::Dot(built[1]->transform()->localRotation(), turned), 1.0f, 1e-5f);
 }
 
 }  // namespace
