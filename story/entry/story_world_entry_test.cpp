@@ -455,6 +455,23 @@ TEST_F(StoryWorldCharacters, TheWorldsCharactersWalkItsMapsAtItsSpeedsWithItsPro
         speeds:InitializeAsync()
         return none and speeds:FindSpeed("Pella", 1) == 2.5)",
                              "speeds")[0].AsBool());
+    // The speed rows by character, read in table order and written by the scripts.
+    const auto rows = lua.DoString(R"(
+        local speeds = CS.NpcControllerManager.Current.AnimationTable
+        local dic = speeds.MoveSpeedDic
+        local pella = dic:Get("Pella")
+        local read = {}
+        for _, r in ipairs(pella) do read[#read + 1] = r.wlakSpeed .. ":" .. r.Speed end
+        dic:Set("Pella", {{wlakSpeed = 3, Speed = 6.5}})
+        return table.concat(read, ","), dic:ContainsKey("Pella"), dic:Get("Nobody") == nil,
+               speeds:FindSpeed("Pella", 3), speeds:FindSpeed("Pella", 2) == nil)",
+                                   "speed rows");
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].AsString(), "1:2.5,2:4.0");
+    EXPECT_TRUE(rows[1].AsBool());
+    EXPECT_TRUE(rows[2].AsBool());
+    EXPECT_EQ(rows[3].AsNumber(), 6.5);
+    EXPECT_TRUE(rows[4].AsBool());
     for (const char* item : {"NpcControllerManager.services.findPath", "NpcControllerManager.services.animationTable",
                              "NpcControllerManager.services.handObjects"})
         EXPECT_TRUE(story::StoryWorldEntry::Wiring().Find(item)->set) << item;

@@ -1,6 +1,10 @@
 #include "story/npc/npc_behavior_manager_lua.h"
 
+#include <memory>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/camera.h"
 #include "engine/game_object.h"
@@ -17,6 +21,10 @@ namespace {
 
 NPCBehaviorManager& NpcBehaviorLua() { return NPCBehaviorManager::Instance(); }
 
+struct MoveSpeedDicLua {
+    LoadAnimationManager* owner;
+};
+
 engine::Vector2 NpcBehaviorLuaPoint(const Lua::LuaTable& t) {
     return {t.TryGet<float>("x").value_or(0.0f), t.TryGet<float>("y").value_or(0.0f)};
 }
@@ -32,7 +40,48 @@ void InstallNPCBehaviorBindings(Lua::Env& env) {
         .Property("NpcOwner", [](NpcInfo* i) { return static_cast<int32_t>(i->NpcOwner()); })
         .Property("NpcController", [](NpcInfo* i) { return i->NpcController.get(); });
     using S = LoadAnimationManager;
+    // The speeds by character, in table order, as the scripts read and
+    // write them: each row {wlakSpeed = walking type, Speed = speed}; a row
+    // written here is a stored value, not a table row.
+    Lua::Class<MoveSpeedDicLua>(env, "MoveSpeedDic")
+        .Property("Count", [](MoveSpeedDicLua* d) { return static_cast<int64_t>(d->owner->MoveSpeedDic.size()); })
+        .Method("Keys",
+                [](MoveSpeedDicLua* d) {
+                    std::vector<std::string> keys;
+                    for (const auto& [name, rows] : d->owner->MoveSpeedDic) keys.push_back(name);
+                    return keys;
+                })
+        .Method("ContainsKey", [](MoveSpeedDicLua* d, std::string name) { return d->owner->MoveSpeedDic.count(name) != 0; })
+        .Method("Get",
+                [lua](MoveSpeedDicLua* d, std::string name) -> std::optional<Lua::LuaTable> {
+                    const auto it = d->owner->MoveSpeedDic.find(name);
+                    if (it == d->owner->MoveSpeedDic.end()) return std::nullopt;
+                    Lua::LuaTable list = lua->NewTable();
+                    int64_t i = 0;
+                    for (const NPC::Tools::MoveSpeed& m : it->second) {
+                        Lua::LuaTable row = lua->NewTable();
+                        row.Set("wlakSpeed", static_cast<int64_t>(m.wlakSpeed()));
+                        row.Set("Speed", static_cast<double>(m.Speed()));
+                        list.Set(++i, row);
+                    }
+                    return list;
+                })
+        .Method("Set",
+                [](MoveSpeedDicLua* d, std::string name, Lua::LuaTable rows) {
+                    std::vector<NPC::Tools::MoveSpeed> list;
+                    for (int64_t i = 1; rows.IsValid() && i <= rows.Length(); ++i) {
+                        const auto row = rows.TryGet<Lua::LuaTable>(i);
+                        if (!row || !row->IsValid()) continue;
+                        NPC::Tools::MoveSpeed m;
+                        m.set_wlakSpeed(static_cast<int32_t>(row->TryGet<int64_t>(std::string("wlakSpeed")).value_or(0)));
+                        m.set_Speed(static_cast<float>(row->TryGet<double>(std::string("Speed")).value_or(0)));
+                        list.push_back(m);
+                    }
+                    d->owner->MoveSpeedDic[name] = std::move(list);
+                })
+        .Method("Remove", [](MoveSpeedDicLua* d, std::string name) { return d->owner->MoveSpeedDic.erase(name) != 0; });
     Lua::Class<S>(env, "LoadAnimationManager")
+        .Property("MoveSpeedDic", [](S* s) { return std::make_shared<MoveSpeedDicLua>(MoveSpeedDicLua{s}); })
         .Method("InitializeAsync", [](S* s) { s->InitializeAsync(); })
         .Method("Release", [](S* s) { s->Release(); })
         .Method("LoadMoveSpeedDataAsync", [](S* s) { s->LoadMoveSpeedDataAsync(); })
