@@ -1,7 +1,10 @@
 #include "merge/merge_main.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+
+#include "engine/transform.h"
 
 #include "runtime/logging/zb_debug.h"
 #include "services/lua/binding/lua_call.h"
@@ -83,6 +86,8 @@ bool MergeMain::Init(const IMergeGameData* mergeGameData, int64_t issue, bool is
         costPowerCount = 0;
         isFtue = !IsMergeGuideOver();
     }
+    engine::Transform* icon = root != nullptr ? root->transform()->Find(kShopIconPath) : nullptr;
+    _shopIcon = icon != nullptr ? icon->gameObject() : nullptr;
     selectImgActive = false;
     if (selectImg) selectImg->SetActive(false);
     return manager_.Init(mergeGameData, issue);
@@ -263,7 +268,13 @@ void MergeMain::FlyRewardToBox(engine::Vector3 start, std::function<void()> comp
 
 void MergeMain::OnShopClose() {
     if (!IsShopGuideTriggered()) guideLock = true;
-    FlyRewardToBox(shopIconPos, [this] { GuideMergeItemFromShop(); }, [this] { guideLock = false; });
+    engine::Vector3 from = shopIconPos;
+    if (engine::GameObject* icon = _shopIcon.get())
+        from = icon->transform()->position();
+    else
+        ZBDebug::LogWarning(std::string("MergeMain: no shop button at ") + kShopIconPath + "; shop rewards fly from (" +
+                            std::to_string(from.x) + ", " + std::to_string(from.y) + ")");
+    FlyRewardToBox(from, [this] { GuideMergeItemFromShop(); }, [this] { guideLock = false; });
 }
 
 void MergeMain::AddStackItem(int32_t itemId) {

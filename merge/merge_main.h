@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/object.h"
 #include "engine/renderer.h"
 #include "engine/vector.h"
 #include "merge/i_msg_handler.h"
@@ -99,6 +100,12 @@ public:
 
     bool selectImgActive = false;
     engine::Vector3 selectImgPos;
+    // The scene's root, and the shop button under it that Init finds at
+    // kShopIconPath: shop purchases fly from it. Without one they fly from
+    // shopIconPos, and the flight says so in the log.
+    static constexpr const char* kShopIconPath = "MergeBottomViewPH/MergeBottomView/ShopBtnPanelPH";
+    engine::GameObject* root = nullptr;
+    engine::GameObject* shopIcon() const { return _shopIcon.get(); }
     engine::Vector3 shopIconPos;
     engine::Vector3 boxPos() const;
     bool guideLock = false;
@@ -191,6 +198,7 @@ private:
     MergeManager& manager_;
     std::vector<std::unique_ptr<MergeFlight>> flights_;
     std::vector<MergeFlight*> boxFlights_;
+    engine::ObjectRef<engine::GameObject> _shopIcon;
 };
 
 }  // namespace merge

@@ -63,6 +63,14 @@ std::optional<MergeSceneContent> MergeSceneContent::Read(std::string_view text, 
             c.templates.emplace_back(field, path.get<std::string>());
         }
     }
+    if (j.contains("shopIcon")) {
+        const nlohmann::json& p = j["shopIcon"];
+        if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) {
+            error = "\"shopIcon\" must be a position of 3 numbers";
+            return std::nullopt;
+        }
+        c.shopIcon = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+    }
     if (j.contains("selectSprite")) {
         if (!j["selectSprite"].is_string()) {
             error = "\"selectSprite\" is not a name";
@@ -177,6 +185,14 @@ std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& en
     engine::GameObject* pieceLayer = child("pieceLayer");
     engine::GameObject* overLayer = child("overLayer");
     engine::GameObject* selectImg = child("selectImg");
+    // The bottom bar's shop button, which shop purchases fly from.
+    engine::GameObject* shop = root;
+    for (const char* name : {"MergeBottomViewPH", "MergeBottomView", "ShopBtnPanelPH"}) {
+        engine::GameObject* o = engine::GameObject::Create(name);
+        o->transform()->SetParent(shop->transform(), false);
+        shop = o;
+    }
+    shop->transform()->SetPosition(content.shopIcon);
     selectImg->AddComponent<engine::Image>()->sprite = std::make_shared<engine::Sprite>(content.selectSprite);
     selectImg->SetActive(false);
 
@@ -194,6 +210,7 @@ std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& en
 
     scene->main_ = std::make_unique<MergeMain>(std::move(bridge), manager);
     MergeMain& main = *scene->main_;
+    main.root = root;
     main.chessBoard = chessBoard;
     main.selectImg = selectImg;
     main.pieceLayer = pieceLayer;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/vector.h"
 #include "merge/merge_board_tables.h"
 #include "merge/merge_item_view.h"
 #include "merge/merge_main.h"
@@ -40,9 +41,11 @@ struct MergeSceneContent {
     // "CoverBreakEffects/3", ...) to their asset paths in the package.
     std::vector<std::pair<std::string, std::string>> templates;
     static bool IsTemplateField(std::string_view field);
+    // Where the shop button stands in the scene (shop purchases fly from it).
+    engine::Vector3 shopIcon{0, 0, 0};
 
     // {"gridSprites": [3 names], "selectSprite": name, "coverSprites": [5 names],
-    //  "templates": {field: asset path}};
+    //  "templates": {field: asset path}, "shopIcon": [x, y, z]};
     // a missing key keeps its default. Nothing, with `error`, for any other text.
     static std::optional<MergeSceneContent> Read(std::string_view json, std::string& error);
 };

@@ -10,6 +10,8 @@
 #include "engine/application.h"
 #include "engine/asset_package.h"
 #include "engine/frame_driver.h"
+#include "engine/log_console.h"
+#include "engine/transform.h"
 #include "engine/testing/package_writer.h"
 #include "engine/testing/scratch_dir.h"
 #include "merge/testing/merge_test_board.h"
@@ -131,6 +133,32 @@ TEST_F(MergeSceneTest, ABoxHasItsOwnViewAndGeneratorsTheirBadges) {
     EXPECT_EQ(generator->conerRequire->gameObject()->name(), "ConerCharging");
 }
 
+// Shop purchases fly from the scene's shop button, at the place the content
+// gives it; a board without the button still flies them, and says so.
+TEST_F(MergeSceneTest, ShopRewardsFlyFromTheShopButton) {
+    std::vector<std::vector<int32_t>> layout(7);
+    layout[6] = {MergeConst::layoutBoxValue};
+    layouts.Put(*::tables::MergeGridLayout::LayoutPath(manager.level), testing::LayoutBytes(layout));
+    MergeSceneContent content;
+    content.shopIcon = {3, 4, 0};
+    scene = MergeScene::Open(manager, env, nullptr, content);
+    ASSERT_TRUE(scene->main().Init(nullptr, 1, false));
+    MergeMain& main = scene->main();
+    ASSERT_NE(main.shopIcon(), nullptr);
+    EXPECT_EQ(main.shopIcon()->transform()->parent()->parent()->parent()->gameObject(), main.root);
+    main.AddStackItem(101);
+    main.OnShopClose();
+    ASSERT_EQ(main.flights().size(), 1u);
+    EXPECT_EQ(main.flights()[0]->from, (engine::Vector3{3, 4, 0}));
+
+    engine::Object::DestroyImmediate(main.shopIcon());
+    main.AddStackItem(102);
+    engine::ScopedLogCapture log;
+    main.OnShopClose();
+    EXPECT_TRUE(log.Contains("no shop button at MergeBottomViewPH/MergeBottomView/ShopBtnPanelPH"));
+    EXPECT_FALSE(main.flights().empty());
+}
+
 // The piece views, their badges and the effects are copies of the content's
 // templates, their parts wired by node path; a template the package lacks is
 // named, and the views it stands for are made bare.
@@ -209,6 +237,9 @@ TEST(MergeSceneContent, TheContentNamesTheSpritesAndABadFileIsRefused) {
     EXPECT_EQ(c->gridSprite3, "lit");
     EXPECT_EQ(c->selectSprite, "frame");
     EXPECT_EQ(c->coverSprites.size(), 5u) << "a missing key keeps its default";
+    c = MergeSceneContent::Read(R"({"shopIcon": [1, -2.5, 0]})", error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->shopIcon, (engine::Vector3{1, -2.5f, 0}));
     c = MergeSceneContent::Read(R"({"templates": {"piecePrefab": "Assets/P.prefab", "CoverBreakEffects/4": "Assets/B.prefab"}})",
                                 error);
     ASSERT_TRUE(c) << error;
@@ -217,7 +248,7 @@ TEST(MergeSceneContent, TheContentNamesTheSpritesAndABadFileIsRefused) {
     for (const char* bad : {"[]", "{", R"({"gridSprites": ["a"]})", R"({"coverSprites": ["", 1, "", "", ""]})",
                             R"({"selectSprite": 3})", R"({"templates": ["Assets/P.prefab"]})",
                             R"({"templates": {"piece": "Assets/P.prefab"}})", R"({"templates": {"CoverBreakEffects/5": "a"}})",
-                            R"({"templates": {"ConerLock": ""}})"}) {
+                            R"({"templates": {"ConerLock": ""}})", R"({"shopIcon": [1, 2]})"}) {
         error.clear();
         EXPECT_FALSE(MergeSceneContent::Read(bad, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
