@@ -39,6 +39,7 @@
 #include "story/entry/hook_override.h"
 #include "story/entry/story_frame.h"
 #include "story/entry/story_world_entry.h"
+#include "story/dialogs/dialog_module.h"
 #include "story/tasks/task_chapter_module.h"
 #include "story/tasks/task_manager.h"
 #include "story/tasks/task_timeline_module.h"
@@ -188,6 +189,11 @@ TEST_F(EntryWorldTest, AnAreaWhoseModuleIsMissingWaitsForItsContent) {
         EXPECT_FALSE(World().AreaNeedsWait(10201));
         EXPECT_FALSE(World().AreaNeedsWait(10203)) << "no module has the area: nothing to wait for";
         EXPECT_EQ(World().Data()->GetFnProperty(2, 0, storyworld::FnPropertyType::Style), storyworld::testing::StyleFid(2, 0, 1));
+        // The waiting area shows its defaults, even those its table does not
+        // list: the area's state (a listed-only state would be none, 0) and
+        // its node's state.
+        EXPECT_EQ(World().Data()->GetAreaState(2), storyworld::IsometricSceneUtility::CreateFid(2, 2, 3, 0, 1, 0));
+        EXPECT_EQ(World().Data()->GetFnProperty(2, 0, storyworld::FnPropertyType::State), storyworld::testing::StateFid(2, 0, 0));
         // The module arrives: nothing waits.
         content.Download("w2a2");
         modules->AddToCompleteList(10202);
@@ -384,6 +390,25 @@ TEST_F(EntryTaskLineTest, TheSwitchersGateRefusesAWorldPastTheMainLinesTask) {
     EXPECT_TRUE(story::StoryWorldEntry::Wiring().Find("VirtualWorld.services.currentMainTaskWorldId")->set);
     bus->UnRegisterObserver(ear);
     engine::Object::DestroyImmediate(go);
+}
+
+// A dialog of the loaded task line reads the line's current chapter, and
+// the icon of a pop task whose tip may show (none for a task whose next one
+// plays a cut-scene before it, nor for one the line does not hold).
+TEST_F(EntryTaskLineTest, DialogsReadTheLoadedLinesChapterAndPopTaskIcons) {
+    PutTasks(10101, R"({"TaskId":10101001,"PostTasks":[10101002],"TaskIcon":"icon_sweep"},
+                       {"TaskId":10101002,"PostTasks":[10101003],"TaskIcon":"icon_bench","PreCutscene":1},
+                       {"TaskId":10101003,"PostTasks":[],"TaskIcon":"icon_lamp"})");
+    PutTable(folder, "ChapterDataTable", story::TaskChapterModule::kTablePath,
+             R"({"ChapterId":10101001,"Index":1,"FirstTask":10101001,"LastTask":10101003})");
+    story::TaskManager& line = LoadTaskLine({{story::TaskState::CompletedAndConfirm, {10101001}}, {story::TaskState::Current, {10101002}}});
+    ASSERT_TRUE(line.IsInitialized());
+    story::DialogModule module;
+    ASSERT_TRUE(module.services.currentChapterId && module.services.popTaskIcon);
+    EXPECT_EQ(module.services.currentChapterId(), 10101001);
+    EXPECT_EQ(module.services.popTaskIcon(10101001), std::nullopt) << "its next task plays a cut-scene first";
+    EXPECT_EQ(module.services.popTaskIcon(10101002), std::optional<std::string>("icon_bench"));
+    EXPECT_EQ(module.services.popTaskIcon(10109999), std::nullopt);
 }
 
 // Panning into the new home (world 100) through the entry's switcher reports

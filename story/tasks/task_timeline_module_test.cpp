@@ -122,12 +122,14 @@ TEST_F(TaskTimelineModuleTest, EachEndingPlacesTheCharactersAndSendsItsEvents) {
     };
     const std::vector<Case> cases = {
         {"success", [](auto& t) { t.Seconds(1.5); }, TimelineStopReason::Success,
-         {"place 101", "4020", "world 101", "2011", "2017", "4022"}},
+         {"place 101", "4020", "transitions finished", "world 101", "2011", "2017", "4022"}},
         {"skip", [](auto& t) { t.module->TimelineSkip(); }, TimelineStopReason::Skip,
-         {"place 101 skipped", "4020", "world 101", "2011", "2017", "4022"}},
+         {"place 101 skipped", "4020", "transitions finished", "world 101", "2011", "2017", "4022"}},
         {"cancel", [](auto& t) { t.Player().Cancel(); }, TimelineStopReason::Cancel, {"place 101", "2011", "2017"}},
     };
     AddTask(101, 1.0);
+    // Transitions still running finish before the task's changes land, not after.
+    module->hooks.clearTranslatorAssets = [this] { log.push_back("transitions finished"); };
     for (const auto& c : cases) {
         log.clear(), reports.clear(), records.clear();
         pauses = resumes = 0;
