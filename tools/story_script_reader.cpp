@@ -245,6 +245,8 @@ bool CheckHomeSceneScript(const json& script, std::string& error) {
     });
     EachStep(top, "walk", true, [](Step& w) {
         w.Text("step");
+        // A function of the switcher's script, called by its name.
+        w.Text("call", false, true);
         for (const char* pair : {"look", "pinch", "drag", "tap", "longTap"}) w.Numbers(pair, 2, -kFar, kFar, false);
         w.Number("seconds", 0, 60, false);
     });

@@ -396,6 +396,13 @@ int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, config::Flat
                 touch->On_LongTapStart(at(w["longTap"]));
                 touch->On_LongTapEnd(at(w["longTap"]));
             }
+            if (w.contains("call")) {
+                // Only a function the switcher's script defines.
+                const std::string name = w["call"].get<std::string>();
+                run.lua.DoString("local f = VirtualWorld['" + name + "']\n"
+                                 "if type(f) ~= 'function' then error('the switcher script has no " + name + "') end\n"
+                                 "f(VirtualWorld)", "walk");
+            }
             float seconds = w.value("seconds", 0.04f);
             for (int i = 0, n = static_cast<int>(std::lround(seconds / 0.02f)); i < n; ++i) HomeFrame(run);
             HomeLine(run, w["step"].get<std::string>());

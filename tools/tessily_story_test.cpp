@@ -522,7 +522,7 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     // The home scene walk: world 3 lacks its module, world 2 switches in and shifts.
     std::map<std::string, nlohmann::json> step;
     for (const auto& l : Lines(a.out, true)) step[l["step"].get<std::string>()] = l;
-    ASSERT_EQ(step.size(), 12u);
+    ASSERT_EQ(step.size(), 14u);
     EXPECT_EQ(step["start"]["events"][0], "18");
     EXPECT_EQ(step["start"]["camera"][2], 4.5);  // world 1's phone camera map
     const auto& three = step["pan into world 3"];
@@ -545,6 +545,11 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(step["long-tap furniture"]["events"], J::array({"4005 10202100100100", "4006 10202100100100"}));
     EXPECT_EQ(step["tap character"]["events"], J::array({"4001 5", "4003 2"}));
     EXPECT_EQ(step["long-tap character"]["events"], J::array({"4006 0"}));
+    // The scripts hand the new home back and load it again through the
+    // switcher, then leave it.
+    EXPECT_EQ(step["reload the new home"]["world"], 100) << step["reload the new home"];
+    EXPECT_EQ(step["reload the new home"]["lua"], J::array({"enter new home 0 -1"})) << step["reload the new home"];
+    EXPECT_EQ(step["leave the new home"]["lua"], J::array({"left new home, showing 100"})) << step["leave the new home"];
 }
 
 TEST(TessilyStory, BadOrdersExitTwoAndHelpExitsZero) {

@@ -86,6 +86,7 @@
 #include "storyworld/world/isometric_world_behavior.h"
 #include "storyworld/world/npc_behaviour_hooks.h"
 #include "storyworld/world/virtual_world.h"
+#include "storyworld/world/virtual_world_lua.h"
 #include "storyworld/task_areas/task_table_manager.h"
 #include "storyworld/furniture/furniture_highlights.h"
 #include "ui/framework/ui_manager.h"
@@ -457,6 +458,7 @@ void StoryWorldEntry::InstallBindings(Lua::Env& lua) {
     storyworld::InstallRenderGridPerformanceBindings(lua, CurrentGridPerformance);
     storyworld::InstallSceneManagerBindings(lua);
     storyworld::InstallThreeInOneBindings(lua);
+    storyworld::InstallVirtualWorldBindings(lua);
 }
 
 std::string StoryWorldEntry::DefaultAreaLocation(int32_t worldId) {
@@ -639,6 +641,8 @@ void StoryWorldEntry::AttachVirtualWorld(storyworld::VirtualWorld& world, Virtua
     world._baseCameraController = parts.cameraController;
     storyworld::VirtualWorldServices& s = world.services;
     s.lua = parts.lua;
+    // The switcher's scripts reach it as CS.VirtualWorld.Root.
+    if (parts.lua) storyworld::InstallVirtualWorldBindings(*parts.lua);
     s.tables = parts.tables;
     if (parts.tables) s.taskAreas = storyworld::TaskAreaFactory::FromTables(*parts.tables);
     if (parts.moduleDownloaded) s.moduleDownloaded = std::move(parts.moduleDownloaded);

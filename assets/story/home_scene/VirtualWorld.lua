@@ -1,6 +1,7 @@
 -- The switcher's Lua side: the first world stands (event 18), loads finish on
 -- the next frame (event 17), the new home is entered through
--- EnterIsometricScene and the HUD is built after a switch.
+-- EnterIsometricScene, reloaded and left through the switcher, and the HUD
+-- is built after a switch.
 HomeLog = {}
 HomePendingWorld = nil
 
@@ -14,6 +15,17 @@ end
 function VirtualWorld:EnterIsometricScene(friendUserId, roomId)
   HomeLog[#HomeLog + 1] = 'enter new home ' .. friendUserId .. ' ' .. roomId
   HomePendingWorld = 100
+end
+
+-- The new home handed back and loaded again from its entry, and left for
+-- good, as the scripts do around a visit or a level.
+function VirtualWorld:ReloadNewHome()
+  CS.VirtualWorld.Root:ReloadIsoWorld()
+end
+
+function VirtualWorld:LeaveNewHome()
+  CS.VirtualWorld.Root:ExitIsoWorld()
+  HomeLog[#HomeLog + 1] = 'left new home, showing ' .. CS.VirtualWorld.Root.LoadedWorldId
 end
 
 function HomeFinishLoads()
