@@ -136,6 +136,7 @@ public:
 
     // The view comes from this camera (none: no view is evaluated).
     void BindCamera(engine::Camera* camera);
+    engine::Camera* BoundCamera() const { return _camera; }
     // The first view of a world, bound before its areas load; none in a branch room.
     void StartBindCamera(engine::Camera* camera, std::optional<engine::Vector3> position = std::nullopt);
     std::vector<int64_t> GetBindCameraFids() const;

@@ -14,6 +14,8 @@
 #include "engine/frame_driver.h"
 #include "engine/input.h"
 #include "runtime/core/async_upload_controller.h"
+#include "storyworld/render_grid/isometric_render_grid_manager.h"
+#include "storyworld/scene/isometric_scene.h"
 #include "services/lua/binding/lua_env.h"
 #include "services/lua/story_world_bindings.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
@@ -427,15 +429,25 @@ TEST_F(WorldHostTest, EndOfLoadingRunsOncePerSwitch) {
 TEST_F(WorldHostTest, TheStreamLoadRaisesTheUploadBudgetUntilItsLastPassEnds) {
     Global::AsyncUploadController::ResetForTests();
     ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
-    bool sawHigh = false;
+    // The mode as the stream pass is first seen running, with no camera
+    // bound to the world's render grid (whose own load also raises it).
+    std::optional<Global::AsyncUploadMode> atStart;
+    bool cameraBound = false;
     ASSERT_TRUE(FramesUntil(
         [&] {
             host->Update();
-            sawHigh = sawHigh || Global::AsyncUploadController::mode() == Global::AsyncUploadMode::High;
+            IsometricScene* scene = World().Scene();
+            if (!atStart && scene && scene->StreamState() != LoadingState::Finish) {
+                atStart = Global::AsyncUploadController::mode();
+                IsometricRenderGridManager* grid = World().Data() ? World().Data()->OwnRenderGridManager() : nullptr;
+                cameraBound = grid != nullptr && grid->BoundCamera() != nullptr;
+            }
             return IsometricWorldBehavior::Instance()->WorldReady();
         },
         200));
-    EXPECT_TRUE(sawHigh);
+    ASSERT_TRUE(atStart) << "the stream pass was never seen running";
+    EXPECT_FALSE(cameraBound);
+    EXPECT_EQ(*atStart, Global::AsyncUploadMode::High);
     host->Update();
     EXPECT_EQ(loadEnds, 1);
     EXPECT_EQ(Global::AsyncUploadController::mode(), Global::AsyncUploadMode::Low);
