@@ -367,7 +367,7 @@ int main(int argc, char** argv) {
     PlayerState state = loaded.value_or(PlayerState{});
     // The level the game reads (the login's reports, the unlocks, the story
     // characters' placement) is the player data's: the stored one until the
-    // server's arrives.
+    // server's arrives, which the boot then takes.
     UsePlayerDataLevel(state.properties);
 
     // Content: the update check, then the first packs the package lacks, each checked.
@@ -426,7 +426,6 @@ int main(int argc, char** argv) {
     state.userId = login.userId;
     state.nick = data.data.userdata().nick();
     state.properties = {data.data.properties().begin(), data.data.properties().end()};
-    UsePlayerDataLevel(state.properties);
     summary["userId"] = login.userId;
     const ordered_json received = state.ToJson();
     summary["playerData"] = {{"userId", received["userId"]}, {"nick", received["nick"]},

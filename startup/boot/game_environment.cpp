@@ -25,6 +25,7 @@
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/booting_up_common.h"
+#include "startup/boot/player_level.h"
 #include "startup/config/app_config.h"
 #include "startup/config/path_def.h"
 
@@ -61,6 +62,8 @@ void GameEnvironment::Init() {
 
 void GameEnvironment::SetUpEnvironments() {
     BH_NetworkManager::Instance();
+    // The player's level follows the player data the server sends.
+    InstallPlayerDataLevel();
     // The network layer's GM proxy switch saves through the application configuration.
     BH_NetworkManager::SetProxyServerChanger(
         [](const std::string& address) { AppConfig::Instance().ChangeProxyServerUrl(address); });

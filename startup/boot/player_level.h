@@ -1,8 +1,8 @@
 #pragma once
 // The player's level as the game reads it (LuaManager.getUserLevel: the story
-// characters' placement, the login's role reports, the feature unlocks). The
-// whole-game client installs it, as the scripts would, from the player data
-// it holds: the value of the server's property PropertyIdLevel.
+// characters' placement, the login's role reports, the feature unlocks), from
+// the player data: the value of the server's property PropertyIdLevel. The
+// boot listens for the server's player data and installs it from each answer.
 
 #include <cstdint>
 #include <map>
@@ -11,3 +11,8 @@
 // data's property map holds them) from now on; without PropertyIdLevel the
 // level is left unreported, as before any player data.
 void UsePlayerDataLevel(const std::map<int32_t, int32_t>& properties);
+
+// Listens on the network manager for the game server's player data (the
+// answer to the pull of all data): each accepted answer reports its level
+// from then on. The listener goes with the network manager. Main thread.
+void InstallPlayerDataLevel();
