@@ -130,6 +130,11 @@ protected:
             std::sort(sorted.begin(), sorted.end());
             for (int64_t id : sorted) s += std::to_string(id) + ",";
             if (q.targetid()) s += "target " + std::to_string(q.targetid());
+            // The loader writes its three fields and leaves the player's unset.
+            q.clear_tpids();
+            q.clear_version();
+            q.clear_targetid();
+            if (q.ByteSizeLong() != 0) s += " and more: " + q.ShortDebugString();
             out.push_back(s);
         }
         return out;

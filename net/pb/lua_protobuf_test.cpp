@@ -70,6 +70,10 @@ TEST_F(LuaProtobufTest, ScriptsWriteTheBytesTheGeneratedClassesWrite) {
     P::HomeLoadDataRequest home;
     home.set_version("1");
     (*home.mutable_tpids())[10001].add_ids(7);
+    P::HomeLoadDataRequest visit;
+    visit.set_userid(9);
+    visit.set_teamname("t");
+    visit.set_homeloadtype(2);
     P::QueryPaymentResponse pay;
     pay.set_amount(1.5f);
     const struct {
@@ -84,6 +88,8 @@ TEST_F(LuaProtobufTest, ScriptsWriteTheBytesTheGeneratedClassesWrite) {
          activities},
         {"return require('pb').encode('.'..P..'HomeLoadDataRequest', {version = '1', tpIDs = {[10001] = {ids = {7}}}})",
          home},
+        {"return require('pb').encode(P..'HomeLoadDataRequest', {userId = 9, teamName = 't', homeLoadType = 2})",
+         visit},
         {"return require('pb').encode(P..'QueryPaymentResponse', {Amount = 1.5})", pay},
     };
     for (const auto& c : cases) EXPECT_EQ(Run(c.lua), c.expected.SerializeAsString()) << c.lua;

@@ -56,12 +56,17 @@ TEST(ActivityMessagesTest, TwinsAndMerges) {
 }
 
 TEST(ActivityMessagesTest, HomeRequestKeepsThePeersNumbers) {
-    // 3 and 5 to 11 are not this side's: a server's values there come back.
+    // The player's fields 3 and 5 to 11 read by name; a value sent under one of
+    // them with another wire type is kept and comes back.
     const std::string wire = Bytes({24, 5, 42, 1, 'a', 48, 6, 58, 0, 64, 1, 74, 0, 80, 2, 88, 3, 18, 1, '1'});
     auto request = TryParse<HomeLoadDataRequest>(wire);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->version(), "1");
-    EXPECT_EQ(request->GetReflection()->GetUnknownFields(*request).field_count(), 8);
+    EXPECT_EQ(request->userid(), 5);
+    EXPECT_EQ(request->name(), "a");
+    EXPECT_EQ(request->headframeid(), 2);
+    EXPECT_EQ(request->homeloadtype(), 3);
+    EXPECT_EQ(request->GetReflection()->GetUnknownFields(*request).field_count(), 4);  // 6, 7, 8, 9
     auto again = TryParse<HomeLoadDataRequest>(request->SerializeAsString());
     ASSERT_TRUE(again);
     EXPECT_TRUE(ProtoUtil::Equal(*again, *request));
