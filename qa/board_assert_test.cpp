@@ -207,6 +207,23 @@ TEST_F(BoardAssertTest, ATimeLimitIsReportedOnceAfterItRunsOutAndReArmingRestart
     EXPECT_EQ(TestGameAssert::Failures()[1], "\n[@##NeedSend##@][AssertTime] Key other");
 }
 
+// The water floor under every cell has a view only once wet; the view checks
+// leave each one out from the moment the board is built.
+TEST_F(BoardAssertTest, EveryWaterFloorIsLeftOutOfTheViewChecks) {
+    TestGameAssert::Install([] { return true; });
+    auto d = record();
+    testing::RunningLevel level(d.get());
+    size_t waters = 0;
+    for (int32_t r = 0; r < level.logic->rows; ++r)
+        for (int32_t c = 0; c < level.logic->cols; ++c) {
+            Item* water = level.cell(r, c)->getItemByType(ItemType::WaterMap);
+            ASSERT_NE(water, nullptr) << r << "," << c;
+            EXPECT_EQ(TestGameAssert::ignoreAssertViewHash.count(water->GetHashCode()), 1u) << r << "," << c;
+            ++waters;
+        }
+    EXPECT_EQ(waters, 20u);
+}
+
 TEST_F(BoardAssertTest, TheBridgeCarriesTheOperations) {
     bool available = false;
     TestGameAssert::Install([&available] { return available; });

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "match3/board/around_dir_utility.h"
+#include "match3/bridge/test_game_assert_bridge.h"
 
 #include "match3/items/color_item.h"
 #include "match3/items/collect_items.h"
@@ -48,7 +49,10 @@ void NormalMapItem::HammerHitItem() {
 // ---- water ----------------------------------------------------------------------------------------
 
 std::shared_ptr<WaterMapItem> WaterMapItem::getItem(int32_t row, int32_t col) {
-    return Make<WaterMapItem>(row, col, 1, ItemType::WaterMap);
+    auto item = Make<WaterMapItem>(row, col, 1, ItemType::WaterMap);
+    // A dry floor has no view: the board checks leave it out.
+    TestGameAssertBridge::AddIgnoreAssertViewHash(item->GetHashCode());
+    return item;
 }
 
 namespace {
