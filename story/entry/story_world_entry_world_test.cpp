@@ -411,6 +411,51 @@ TEST_F(EntryTaskLineTest, DialogsReadTheLoadedLinesChapterAndPopTaskIcons) {
     EXPECT_EQ(module.services.popTaskIcon(10109999), std::nullopt);
 }
 
+// The switcher's task point follows the live story world's protagonist: a
+// switch asks the world's characters where the protagonist stands in the main
+// line's world at the archive's last completed task, and the camera sent to
+// that world's task looks there.
+TEST_F(EntryTaskLineTest, TheSwitchersTaskPointIsTheProtagonistsPlaceAtTheLastCompletedTask) {
+    using story::TaskState;
+    PutTaskChain(10201, 3);
+    PutTaskChain(10202, 4);
+    PutTable(folder, "AreaTaskFnRecord", "TFNS_W02A02.bin",
+             R"({"TaskId":10202003,"NpcRecords":[{"NpcId":1,"Position":{"X":5,"Y":6}}]})", "TaskRecords");
+    ASSERT_TRUE(LoadTaskLine({{TaskState::Completed, {10202002, 10202003}}, {TaskState::Current, {10202004}}})
+                    .IsInitialized());
+    ASSERT_NE(SwitchedAgain(), nullptr);
+
+    Lua::Env lua;
+    auto* camGo = engine::GameObject::Create("HomeCamera");
+    auto* camera = camGo->AddComponent<engine::Camera>();
+    auto* controller = camGo->AddComponent<storyworld::BaseCameraController>();
+    controller->leftBottom = {-1000, -1000};
+    controller->rightTop = {1000, 1000};
+    auto* go = engine::GameObject::Create("VirtualWorld");
+    auto* home = go->AddComponent<storyworld::VirtualWorld>();
+    storyworld::VirtualWorldConfig two;
+    two.worldId = 2;
+    two.worldPosition = {200, 0, 0};
+    home->_worldConfigs = {two};
+    story::StoryWorldEntry::VirtualWorldParts parts;
+    parts.lua = &lua;
+    parts.camera = camera;
+    parts.cameraController = controller;
+    story::StoryWorldEntry::AttachVirtualWorld(*home, std::move(parts));
+    home->StartUp();
+
+    home->PreSwitchWorld(2);
+    ASSERT_EQ(home->LoadedWorldId(), 2);
+    home->SetCameraWorldToTask();
+    const engine::Vector3 at = controller->CameraPos();
+    ASSERT_NE(home->Config(2), nullptr);
+    EXPECT_FLOAT_EQ(at.x, home->Config(2)->worldPosition.x + 5);
+    EXPECT_FLOAT_EQ(at.y, home->Config(2)->worldPosition.y + 6);
+
+    engine::Object::DestroyImmediate(go);
+    engine::Object::DestroyImmediate(camGo);
+}
+
 // Panning into the new home (world 100) through the entry's switcher reports
 // "home" to the game's analytics once the feature-unlock table opens "NewHome"
 // to the player's level: at level 2 (the row asks for more than 3) nothing is

@@ -224,6 +224,8 @@ public:
     void CalTask(int32_t worldId);
     void SwitchWorld(int32_t worldId, std::function<void()> complete) override;
     engine::Vector3 GetWorldMerinNpcPos(int32_t worldId, int32_t taskId) override;
+    // GetWorldMerinNpcPos for the task archive's last completed task (the cached task when none).
+    engine::Vector3 GetCurrentTaskPos(int32_t worldId) override;
     int32_t CacheTaskId() const { return _cacheTaskId; }
     void AddCacheTimelineNpcPosition(int32_t npcId, float x, float y) { cacheTimelineNpcPosition.emplace(npcId, engine::Vector2{x, y}); }
     void AddCacheTimelineNpcRotation(int32_t npcId, float r) { cacheTimelineNpcRotation.emplace(npcId, r); }

@@ -284,6 +284,11 @@ engine::Vector3 NpcControllerManager::GetWorldMerinNpcPos(int32_t worldId, int32
     return {kSkippedStartPos.x, kSkippedStartPos.y, 0};
 }
 
+engine::Vector3 NpcControllerManager::GetCurrentTaskPos(int32_t worldId) {
+    const int32_t last = placement.lastCompletedTask ? placement.lastCompletedTask() : 0;
+    return GetWorldMerinNpcPos(worldId, last > 0 ? last : 0);
+}
+
 bool NpcControllerManager::TryGetCacheTimelineNpcPosition(int32_t npcId, engine::Vector2& out) {
     auto it = cacheTimelineNpcPosition.find(npcId);
     if (it == cacheTimelineNpcPosition.end()) return false;

@@ -54,6 +54,11 @@ public:
         (void)worldId, (void)taskId;
         return {0, 0, 0};
     }
+    // Where the protagonist stands in a world for the last task the player completed.
+    virtual engine::Vector3 GetCurrentTaskPos(int32_t worldId) {
+        (void)worldId;
+        return {0, 0, 0};
+    }
 };
 
 struct NpcBehaviourHooks {

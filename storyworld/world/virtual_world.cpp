@@ -4,6 +4,9 @@
 
 #include "engine/instantiate.h"
 #include "storyworld/camera/home_touch.h"
+#include "storyworld/world/isometric_world.h"
+#include "storyworld/world/isometric_world_behavior.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
 
 #include <algorithm>
 
@@ -571,6 +574,10 @@ void VirtualWorld::CheckNewHomeTipView() {
 
 std::optional<std::string> VirtualWorld::TrySwitch(int32_t switchWorldId, bool execSwitchWorldByLua) {
     curTaskWorldId = MainTaskWorldId();
+    // With a story world live, the camera's task point is where its
+    // protagonist stands for the task world's last completed task.
+    if (IsometricWorld* live = IsometricWorldBehavior::Instance())
+        if (IWorldNpcManager* npcs = live->NpcControllerManager()) preNpcPosition = npcs->GetCurrentTaskPos(curTaskWorldId);
     if (_checkDLCDownloaded) return "Need to check if DLC has been downloaded";
     _checkDLCDownloaded = true;
     if (!CheckDLCDownloaded(switchWorldId)) return "DLC download not completed";
