@@ -58,6 +58,9 @@ protected:
         std::vector<std::pair<std::string, nlohmann::json>> trees;
         for (const char* n : {"NPC1", "NPC2", "NPC3"})
             trees.push_back({n, NpcTemplateTree(shared, {{"name", n}, {"renderers", {"Body"}}})});
+        // An older asset: it still carries the cover component the manager replaces.
+        trees[1].second["components"].push_back("HomeNPCCoverLogic");
+        trees[1].second["fields"]["HomeNPCCoverLogic"] = {{"NPCID", 2}};
         package.AddTemplates("npcs", trees);
         Open();
         PutTables();
@@ -225,6 +228,7 @@ TEST_F(NpcControllerManagerTest, ABatchEndsInItsFrameAndFadesInTheNext) {
         ASSERT_NE(info, nullptr) << id;
         EXPECT_NE(info->coverLogic, nullptr);
         EXPECT_EQ(info->coverLogic->NpcID, id);
+        EXPECT_EQ(info->gameObject->GetComponent<storyworld::HomeNPCCoverLogic>(), nullptr) << "the older cover goes";
         EXPECT_EQ(info->transform->parent(), worldRoot->transform());
         EXPECT_FALSE(Visible(id)) << "hidden until the next frame";
     }

@@ -11,6 +11,7 @@
 #include "engine/object_tree.h"
 #include "engine/renderer.h"
 #include "story/npc/npc_balloon_position.h"
+#include "storyworld/cover/home_npc_cover.h"
 #include "ui/effects/material_property_modifier.h"
 
 namespace story {
@@ -152,6 +153,9 @@ void RegisterNpcTemplateKinds() {
     ComponentRegistry::Register<MaterialPropertyModifier>("MaterialPropertyModifier");
     ComponentRegistry::Register<MaterialPropertyTag>("MaterialPropertyTag");
     ComponentRegistry::Register<NPCBalloonPosition>("NPCBalloonPosition");
+    // Older character assets still carry the cover component the manager replaces.
+    ComponentRegistry::Register<storyworld::HomeNPCCoverLogic>("HomeNPCCoverLogic");
+    ComponentFields::Add<storyworld::HomeNPCCoverLogic>("HomeNPCCoverLogic", "NPCID", &storyworld::HomeNPCCoverLogic::NPCID);
     ComponentFields::Register("Animator", "states", NpcTemplateStatesField());
     ComponentFields::Register("Animator", "slots", NpcTemplateSlotsField());
     ComponentFields::Add<engine::Animator>("Animator", "applyRootMotion", &engine::Animator::applyRootMotion);
