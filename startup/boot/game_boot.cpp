@@ -328,7 +328,12 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
     // Analytics stay on this machine: without a collection server the events
     // are appended to a JSON-lines file, and the SDK facade keeps its reports.
     DataCollectManager::SetRecordingFile(engine::Application::persistentDataPath() + "/analytics_events.jsonl");
-    // The mainland binding installs itself before the first scene.
+    // The mainland binding installs itself before the first scene; its
+    // display texts are the language's interface texts.
+    SDK::ZBVendorSDK::SetUITextProvider([](int32_t id) {
+        const BootContentHooks current = BootContentHooks::Current();
+        return current.getUIText ? current.getUIText(id) : std::string();
+    });
     if (options.vendorSdk)
         SDK::ZBVendorSDK::RegisterStartup();
     else

@@ -14,6 +14,7 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/testing/scratch_dir.h"
+#include "net/sdk/zb_vendor_sdk.h"
 #include "runtime/core/engine_hook.h"
 #include "runtime/platform/sdk_mgr.h"
 #include "services/analytics/data_collect_manager.h"
@@ -91,6 +92,8 @@ TEST_F(GameBootTest, StartedAsTheGameStartsItEveryBootHookIsSetAndTheEntryIsOnTh
         // What a layer set on the hooks reaches the installed ones.
         ASSERT_TRUE(static_cast<bool>(hooks.getUIText));
         EXPECT_EQ(hooks.getUIText(7), "text 7");
+        // The channel binding's login names are those texts.
+        EXPECT_EQ(SDK::ZBVendorSDK::DisplayText(SDK::ZBVendorSDK::SDKLoginType::Account), "text 5334");
 
         EXPECT_TRUE(Global::EngineHook::IsInstalled());
         EXPECT_NE(dynamic_cast<ScriptBundleAssets*>(&LuaManager::Assets()), nullptr);
