@@ -3,24 +3,21 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/game_object.h"
 #include "engine/text_generator.h"
-#include "engine/ui_graphics.h"
-#include "runtime/core/event_manager.h"
 #include "story/dialogs/dialog_block.h"
 #include "story/dialogs/dialog_controller.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/dialogs/dialog_panel_controller.h"
-#include "story/dialogs/text_ani.h"
+#include "story/dialogs/dialog_screen.h"
+#include "story/entry/story_world_entry.h"
 
 namespace {
-
-constexpr int kDialogScreenFontSize = 28;
-const engine::Vector2 kDialogScreenTextBox{420, 80};
 
 const char* DialogScreenPositionName(story::DialogViewNpcPosition p) {
     static const char* names[] = {"None", "Left1", "Left2", "Left3", "Right1", "Right2", "Right3"};
@@ -30,16 +27,16 @@ const char* DialogScreenPositionName(story::DialogViewNpcPosition p) {
 
 }  // namespace
 
-// The controller that notes each page it starts. A page is cut to what the
-// box shows of it when the next page or line comes, or the dialog ends: the
-// box still has that page's style then.
-class StoryDialogScreen::Controller final : public story::DialogController {
+// Notes each page started. A page is cut to what the box shows of it when
+// the next page or line comes, or the dialog ends: the box still has that
+// page's style then.
+class StoryDialogScreen::Lines {
 public:
-    // Where each line said goes.
     StoryDialogScreen::LineSink sink;
-    void DoSayAsync(story::DialogEntry& entry, const std::vector<story::DialogViewNpcPosition>& speakers,
-                    const std::string& text, story::DialogPositionNpcMap& last,
-                    story::DialogPositionNpcMap& curr) override {
+    story::DialogPanelController* panel = nullptr;
+
+    void Say(story::DialogEntry& entry, const std::vector<story::DialogViewNpcPosition>& speakers, const std::string& text,
+             story::DialogPositionNpcMap& curr) {
         CutPage();
         const bool page = _line.contains("dialog") && _line["dialog"] == entry.dialogId && _line["line"] == entry.index;
         if (page) {
@@ -48,8 +45,6 @@ public:
             Flush();
             _line = Describe(entry, speakers, text, curr);
         }
-        said = true;
-        story::DialogController::DoSayAsync(entry, speakers, text, last, curr);
     }
     // Prints the line said last, if one waits.
     void Flush() {
@@ -59,9 +54,6 @@ public:
         sink(_line);
         _line = nlohmann::ordered_json::object();
     }
-    // A page was started and wants its tap.
-    bool said = false;
-    story::DialogPanelController* panel = nullptr;
 
 private:
     void CutPage() {
@@ -103,57 +95,31 @@ private:
     size_t _cut = 0;
 };
 
-StoryDialogScreen::StoryDialogScreen(story::DialogModule& module, LineSink sink) : _module(module), _sink(std::move(sink)) {
+StoryDialogScreen::StoryDialogScreen(story::DialogModule& module, LineSink sink)
+    : _sink(std::move(sink)), _lines(std::make_unique<Lines>()) {
     if (!_sink) _sink = [](const nlohmann::ordered_json& line) { std::cout << line.dump() << "\n" << std::flush; };
-    _root = engine::GameObject::Create("DialogView");
-    _controller = _root->AddComponent<Controller>();
-    _controller->sink = _sink;
-    _panel = _root->AddComponent<story::DialogPanelController>();
-    _panel->textObj = engine::GameObject::Create("Text");
-    _panel->textObj->transform()->SetParent(_root->transform(), false);
-    // Two lines of about thirty characters in the headless font.
-    _panel->textObj->AddComponent<engine::RectTransform>()->sizeDelta = kDialogScreenTextBox;
-    _panel->storyText = _panel->textObj->AddComponent<engine::Text>();
-    _panel->storyText->fontSize = kDialogScreenFontSize;
-    _ani = _panel->textObj->AddComponent<story::TextAni>();
-    _ani->Awake();
-    _panel->playSoundEffect = [](int32_t) {};
-    _panel->Init();
-    _controller->dialogPanelController = _panel;
-    _controller->panel = _panel;
-    _controller->playSoundEffect = [](int32_t) {};
-    if (auto* bus = Core::Event::EventManager::Instance())
-        _hideObserver = bus->RegisterObserver(Core::Event::GameEventDef::HideDialog, [this](Core::Event::GameEvent& e) {
-            story::DialogBlock* block = _module.DialogBlockEntry();
-            if (e.Data().empty() || !block) return;  // the stop's close
-            _controller->Flush();
-            const int32_t dialog = block->count() ? block->entry(0).dialogId : 0;
-            _sink(nlohmann::ordered_json({{"step", "dialog_finish"}, {"dialog", dialog}}));
-            _finished = true;
-        });
+    _lines->sink = _sink;
+    story::DialogScreen::Hooks hooks;
+    hooks.onSay = [lines = _lines.get()](story::DialogEntry& entry, const std::vector<story::DialogViewNpcPosition>& speakers,
+                                         const std::string& text, story::DialogPositionNpcMap& stage) {
+        lines->Say(entry, speakers, text, stage);
+    };
+    hooks.onFinished = [this](int32_t dialog) {
+        _lines->Flush();
+        _sink(nlohmann::ordered_json({{"step", "dialog_finish"}, {"dialog", dialog}}));
+    };
+    _screen = story::StoryWorldEntry::OpenDialogScreen(module, std::move(hooks));
+    _lines->panel = _screen->panel();
 }
 
-StoryDialogScreen::~StoryDialogScreen() {
-    if (_hideObserver)
-        if (auto* bus = Core::Event::EventManager::Instance()) bus->UnRegisterObserver(_hideObserver);
-    engine::Object::DestroyImmediate(_root);
-}
+StoryDialogScreen::~StoryDialogScreen() = default;
 
-void StoryDialogScreen::Step(float dt) {
-    _controller->Step(dt);
-    _panel->Step(dt);
-    _ani->Step(dt);
-}
+void StoryDialogScreen::Step(float dt) { _screen->Step(dt); }
 
-bool StoryDialogScreen::waiting() const {
-    return _controller->said && !_controller->busy() && _panel->ChangeState() == 3;
-}
+bool StoryDialogScreen::waiting() const { return _screen->waiting(); }
 
-void StoryDialogScreen::Tap() {
-    _controller->said = false;
-    _controller->onNextClick();
-}
+void StoryDialogScreen::Tap() { _screen->Tap(); }
 
-bool StoryDialogScreen::TakeFinished() { return std::exchange(_finished, false); }
+bool StoryDialogScreen::TakeFinished() { return _screen->TakeFinished(); }
 
-story::DialogController* StoryDialogScreen::controller() const { return _controller; }
+story::DialogController* StoryDialogScreen::controller() const { return _screen->controller(); }

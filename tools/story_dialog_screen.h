@@ -1,24 +1,21 @@
 #pragma once
-// The story runs' dialog screen, headless: the real controller, box and text
-// reveal over a box of two lines. Each line said prints one JSON line once
-// its last page is shown (dialog, line, speaker, the speaking and occupied
-// stage positions, the last page as the box shows it, every page, style),
-// and each finished dialog a "dialog_finish" line.
+// The story runs' lines of the dialog screen the story world's entry opens:
+// each line said prints one JSON line once its last page is shown (dialog,
+// line, speaker, the speaking and occupied stage positions, the last page as
+// the box shows it, every page, style), and each finished dialog a
+// "dialog_finish" line.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
-namespace engine {
-class GameObject;
-}
 namespace story {
 class DialogController;
 class DialogModule;
-class DialogPanelController;
-class TextAni;
+class DialogScreen;
 }  // namespace story
 
 class StoryDialogScreen {
@@ -41,13 +38,8 @@ public:
     story::DialogController* controller() const;
 
 private:
-    class Controller;
-    story::DialogModule& _module;
+    class Lines;
     LineSink _sink;
-    engine::GameObject* _root = nullptr;
-    Controller* _controller = nullptr;
-    story::DialogPanelController* _panel = nullptr;
-    story::TextAni* _ani = nullptr;
-    uint32_t _hideObserver = 0;
-    bool _finished = false;
+    std::unique_ptr<Lines> _lines;
+    std::unique_ptr<story::DialogScreen> _screen;
 };

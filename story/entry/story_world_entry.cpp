@@ -805,4 +805,8 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     return w;
 }
 
+std::unique_ptr<DialogScreen> StoryWorldEntry::OpenDialogScreen(DialogModule& module, DialogScreen::Hooks hooks) {
+    return std::make_unique<DialogScreen>(module, std::move(hooks));
+}
+
 }  // namespace story

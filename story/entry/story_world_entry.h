@@ -17,6 +17,7 @@
 
 #include "engine/vector.h"
 #include "runtime/core/wiring_report.h"
+#include "story/dialogs/dialog_screen.h"
 #include "story/npc/npc_controller.h"
 
 namespace Lua {
@@ -46,6 +47,7 @@ struct IsometricWorldNavigation;
 
 namespace story {
 
+class DialogModule;
 class NpcControllerManager;
 
 // What the entry installs, by name, and whether each is in place now.
@@ -157,6 +159,10 @@ public:
     // behaviour manager, the switcher's from the one last attached (unset
     // while there is none).
     static StoryWorldWiring Wiring();
+
+    // The dialog screen a dialog module's lines show on, as the game builds
+    // it; the host hears what it says and taps it on.
+    static std::unique_ptr<DialogScreen> OpenDialogScreen(DialogModule& module, DialogScreen::Hooks hooks = {});
 };
 
 }  // namespace story
