@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/component_registry.h"
@@ -81,6 +82,22 @@ TEST_F(AssetBundleTest, FileMemoryAndStreamGiveTheSameAssets) {
     EXPECT_EQ(seen[0], "ui:Assets/UI/title.txt;Assets/UI/bg.png;Assets/UI/panel.prefab;Tessily;7;panel/5/1");
     EXPECT_EQ(seen[1], seen[0]);
     EXPECT_EQ(seen[2], seen[0]);
+}
+
+// A bundle is made in memory: a temporary folder that cannot be written
+// (here one that does not exist) takes nothing from it.
+TEST_F(AssetBundleTest, ABundleIsMadeInMemoryWithoutATemporaryFile) {
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    ::setenv("TMPDIR", (dir_ / "no such folder").c_str(), 1);
+    std::vector<uint8_t> bytes;
+    EXPECT_NO_THROW(bytes = SampleBundle().Bytes());
+    if (before) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    auto memory = AssetBundle::LoadFromMemory(bytes);
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(Describe(*memory), "ui:Assets/UI/title.txt;Assets/UI/bg.png;Assets/UI/panel.prefab;Tessily;7;panel/5/1");
+    memory->Unload(true);
 }
 
 TEST_F(AssetBundleTest, KindsTemplatesAndUnloading) {

@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 
-void AddStoryAssetKeys(engine::testing::PackageWriter& writer) {
+void AddStoryAssetKeys(engine::PackageWriter& writer) {
     flatbuffers::FlatBufferBuilder b;
     const auto keys = b.CreateVector(std::vector<flatbuffers::Offset<flatbuffers::String>>{});
     const auto paths = b.CreateVector(std::vector<flatbuffers::Offset<flatbuffers::String>>{});
@@ -28,7 +28,7 @@ void AddStoryAssetKeys(engine::testing::PackageWriter& writer) {
                   std::string(reinterpret_cast<const char*>(b.GetBufferPointer()), b.GetSize()));
 }
 
-bool AddSectionPackage(engine::testing::PackageWriter& writer, const std::string& sections,
+bool AddSectionPackage(engine::PackageWriter& writer, const std::string& sections,
                        const std::vector<std::pair<std::string, nlohmann::json>>& templates, std::string& error) {
     auto materials = story_tools::ReadSectionMaterials(sections, error);
     if (!materials) return false;
@@ -41,7 +41,7 @@ bool AddSectionPackage(engine::testing::PackageWriter& writer, const std::string
     return true;
 }
 
-void AddStoryCharacterAssets(const std::string& assets, engine::testing::PackageWriter& writer) {
+void AddStoryCharacterAssets(const std::string& assets, engine::PackageWriter& writer) {
     const auto templates = StoryTemplatesOf(StoryTemplateFiles(assets, {{"Props", "Props/"}, {"npcs", ""}}));
     if (!templates.empty()) writer.AddTemplates("story_templates", templates);
     const auto clips = StoryClipAssets(assets);
@@ -51,7 +51,7 @@ void AddStoryCharacterAssets(const std::string& assets, engine::testing::Package
 bool OpenSectionPackage(const std::string& sections, const std::vector<std::pair<std::string, nlohmann::json>>& templates,
                         const std::string& folder, const std::string& download, std::string& error,
                         const std::string& characters) {
-    engine::testing::PackageWriter package;
+    engine::PackageWriter package;
     if (!AddSectionPackage(package, sections, templates, error)) return false;
     package.Version("1.0.0");
     if (!characters.empty()) AddStoryCharacterAssets(characters, package);

@@ -10,18 +10,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/testing/package_writer.h"
+#include "engine/package_writer.h"
 
 // The package's key table, as every package ships one: the story runs' assets
 // go by their paths, so it maps no key.
-void AddStoryAssetKeys(engine::testing::PackageWriter& writer);
+void AddStoryAssetKeys(engine::PackageWriter& writer);
 
 // The built section packs' part of a package: their templates, and the mask
 // materials written beside them ("materials/" of `sections`) as one bundle
 // under their asset paths. Every run that packages the sections goes through
 // here, so a slice mask never plays without its material. False, with the
 // reason, for a material that does not check; no materials folder adds none.
-bool AddSectionPackage(engine::testing::PackageWriter& writer, const std::string& sections,
+bool AddSectionPackage(engine::PackageWriter& writer, const std::string& sections,
                        const std::vector<std::pair<std::string, nlohmann::json>>& templates, std::string& error);
 
 // The characters' animation clips beside their templates: "<clip>.anim".
@@ -41,7 +41,7 @@ std::vector<std::pair<std::string, std::string>> StoryTemplateFiles(const std::s
 // The characters' animation clips <assets>/npcs/<name>.anim, as (name, kind, bytes).
 std::vector<std::tuple<std::string, std::string, std::string>> StoryClipAssets(const std::string& assets);
 // The characters' models, their hand props and their clips of <assets>, added to a package.
-void AddStoryCharacterAssets(const std::string& assets, engine::testing::PackageWriter& writer);
+void AddStoryCharacterAssets(const std::string& assets, engine::PackageWriter& writer);
 
 // A package of the built section packs of `sections` (AddSectionPackage;
 // and the characters' assets of `characters`, a content folder, when given),
@@ -58,13 +58,13 @@ public:
     CutsceneRunPackage(const CutsceneRunPackage&) = delete;
     CutsceneRunPackage& operator=(const CutsceneRunPackage&) = delete;
 
-    engine::testing::PackageWriter& Writer() { return writer_; }
+    engine::PackageWriter& Writer() { return writer_; }
     // Writes the package under the data folder and opens it; false with the
     // engine's reason when it cannot. Opening twice does nothing.
     bool Open(std::string& error);
 
 private:
     std::string data_;
-    engine::testing::PackageWriter writer_;
+    engine::PackageWriter writer_;
     bool opened_ = false;
 };

@@ -17,7 +17,7 @@
 #include "engine/file_reader.h"
 #include "engine/mesh_asset.h"
 #include "engine/object_tree.h"
-#include "engine/testing/package_writer.h"
+#include "engine/package_writer.h"
 #include "home/render/instance_object.h"
 #include "tools/home_content_check.h"
 
@@ -56,7 +56,7 @@ bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& e
     }
     if (ec) return error = "cannot list " + assets.string() + ": " + ec.message(), false;
     std::sort(files.begin(), files.end());
-    engine::testing::PackageWriter package;
+    engine::PackageWriter package;
     package.AddBundle("home", files).Version("1.0.0");
     // The home's assets are loaded by path, never by key: the key table the
     // asset system opens at start is there, and empty.

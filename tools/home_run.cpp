@@ -43,7 +43,7 @@
 #include "engine/layer_mask.h"
 #include "engine/physics.h"
 #include "engine/log_console.h"
-#include "engine/testing/package_writer.h"
+#include "engine/package_writer.h"
 #include "content/formats/asset_key_mapping_generated.h"
 #include "content/requests/asset_key_manager.h"
 #include "data/tables/flatbuffer_obj_manager.h"

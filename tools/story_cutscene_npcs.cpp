@@ -14,7 +14,7 @@
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
-#include "engine/testing/package_writer.h"
+#include "engine/package_writer.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "story/entry/hook_override.h"
@@ -109,7 +109,7 @@ namespace {
 bool WriteStoryPackage(const std::string& data, const std::vector<std::pair<std::string, nlohmann::json>>& templates,
                        const std::vector<std::tuple<std::string, std::string, std::string>>& clips, std::string& error) {
     if (templates.empty() && clips.empty()) return false;
-    engine::testing::PackageWriter package;
+    engine::PackageWriter package;
     if (!templates.empty()) package.AddTemplates("story_templates", templates);
     if (!clips.empty()) package.AddBundle("story_clips", clips);
     package.Version("1.0.0");

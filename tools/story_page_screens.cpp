@@ -13,7 +13,7 @@
 #include "engine/game_object.h"
 #include "engine/png.h"
 #include "engine/renderer.h"
-#include "engine/testing/package_writer.h"
+#include "engine/package_writer.h"
 #include "engine/video_player.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/task.h"

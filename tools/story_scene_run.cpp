@@ -29,7 +29,7 @@
 #include "engine/physics.h"
 #include "engine/renderer.h"
 #include "engine/resources.h"
-#include "engine/testing/package_writer.h"
+#include "engine/package_writer.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/core/task.h"

@@ -40,7 +40,7 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
-#include "engine/testing/package_writer.h"
+#include "engine/package_writer.h"
 #include "merge/merge_item_view.h"
 #include "merge/merge_main.h"
 #include "merge/merge_scene.h"
@@ -272,7 +272,7 @@ bool WriteSpritePackage(const std::filesystem::path& assets, const std::filesyst
         }
     }
     std::sort(sprites.begin(), sprites.end());
-    engine::testing::PackageWriter package;
+    engine::PackageWriter package;
     package.AddBundle("merge", sprites).Version("1.0.0");
     // The templates, each checked whole before it is packed: a tree or a
     // field that would not build stops the run, named.

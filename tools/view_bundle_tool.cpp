@@ -28,7 +28,7 @@
 #include "content/bundles/testing/catalog_fixture.h"
 #include "content/runtime/md5_utility.h"
 #include "engine/atomic_file_writer.h"
-#include "engine/testing/bundle_writer.h"
+#include "engine/bundle_writer.h"
 #include "match3/scene/item_view_templates.h"
 #include "match3/view/view_com_kinds.h"
 #include "tools/program_switches.h"
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     namespace T = AssetBundleMgr::testing;
     const uint32_t bundleCrc = Crc(AssetBundleMgr::ItemViewsBundle::kBundleName);
     const std::string bundleName = std::to_string(bundleCrc);
-    engine::testing::BundleWriter bundle(bundleName);
+    engine::BundleWriter bundle(bundleName);
     std::vector<T::CatalogRow> rows;
     T::CatalogBundle info;
     for (const auto& [path, tree] : views.templates) {
