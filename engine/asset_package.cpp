@@ -74,6 +74,20 @@ bool IsMd5Name(const std::string& s) {
 }
 
 
+// A file's name must stay a name inside the content folder: absolute paths,
+// drive prefixes and ".." parts are refused, whatever the files are stored as.
+bool LeavesFolder(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find('\0') != std::string::npos) return true;
+    if (name.size() >= 2 && name[1] == ':') return true;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 PackageFile ReadFileRecord(const nlohmann::json& j, const char* nameKey, bool raw, const std::string& where) {
     if (!j.is_object() || !j.contains(nameKey) || !j[nameKey].is_string() || !j.contains("md5") ||
         !j["md5"].is_string())
@@ -82,6 +96,8 @@ PackageFile ReadFileRecord(const nlohmann::json& j, const char* nameKey, bool ra
     f.name = j[nameKey].get<std::string>();
     f.md5 = j["md5"].get<std::string>();
     f.raw = raw;
+    if (LeavesFolder(f.name))
+        throw std::runtime_error(where + " \"" + f.name + "\": the name is a path out of the content folder");
     if (!IsMd5Name(f.md5)) throw std::runtime_error(where + " \"" + f.name + "\": md5 is not 32 lower-case hex digits");
     if (j.contains("size")) {
         if (!j["size"].is_number_integer() || j["size"].get<int64_t>() < 0)
@@ -237,17 +253,31 @@ bool AssetPackage::Initialize(std::string packagedFolder, std::string downloadFo
     next.download = std::move(downloadFolder);
     std::string downloadError;
     bool ok = ReadManifest(next.download, next);
+    const bool fromDownload = ok;
     if (!ok) {
         downloadError = next.error;
+        // A stored manifest that is there but does not read is an error of its
+        // own: the packaged version serves until an update stores a whole one.
+        std::error_code ec;
+        const bool stored = !next.download.empty() &&
+                            std::filesystem::exists(next.download + "/" + kManifestName, ec);
         AssetPackageState packaged;
         packaged.packaged = next.packaged;
         packaged.download = next.download;
         ok = ReadManifest(next.packaged, packaged);
         next = std::move(packaged);
-        if (!ok) next.error = downloadError + "; " + next.error;
+        if (!ok)
+            next.error = downloadError + "; " + next.error;
+        else if (stored)
+            LogConsole::Write(LogType::Error, "AssetPackage: the stored " + downloadError + "; the packaged version " +
+                                                  next.version + " serves until an update replaces it");
     }
+    // The version list of the folder the manifest came from: a stored list
+    // beside a packaged manifest names a version that is not in use.
     std::string list;
-    for (const auto& folder : {next.download, next.packaged}) {
+    const std::vector<std::string> listFolders =
+        fromDownload ? std::vector<std::string>{next.download, next.packaged} : std::vector<std::string>{next.packaged};
+    for (const auto& folder : listFolders) {
         if (FileReader::ReadAll(folder + "/" + kVersionListName, list)) {
             std::istringstream in(list);
             for (std::string line; std::getline(in, line);) {

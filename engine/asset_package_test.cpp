@@ -134,6 +134,47 @@ TEST_F(AssetPackageTest, ManifestsThatNameFilesBadlyAreRefused) {
         EXPECT_NE(AssetPackage::lastError().find(why), std::string::npos) << AssetPackage::lastError();
         EXPECT_EQ(AssetPackage::LoadAsset("Assets/A"), nullptr);
     }
+    // A file's name stays a name inside the content folder, whatever it is stored as.
+    for (const std::string name : {"../../../x", "/etc/passwd", "packs/../../x", "C:\\x", "packs\\..\\x", ""}) {
+        const nlohmann::json manifest = {{"rawFiles", {{{"path", name}, {"md5", std::string(32, 'a')}}}}};
+        std::ofstream(dir_ / "packaged" / "manifest.json") << manifest.dump();
+        EXPECT_FALSE(AssetPackage::Initialize(packaged(), download())) << name;
+        EXPECT_NE(AssetPackage::lastError().find("raw file \"" + name + "\": the name is a path out of the content folder"),
+                  std::string::npos)
+            << AssetPackage::lastError();
+    }
+    for (const std::string name : {"Assets/a..b.txt", "W1A1", ".hidden/x"}) {
+        const nlohmann::json manifest = {{"rawFiles", {{{"path", name}, {"md5", std::string(32, 'a')}}}}};
+        std::ofstream(dir_ / "packaged" / "manifest.json") << manifest.dump();
+        EXPECT_TRUE(AssetPackage::Initialize(packaged(), download())) << name << ": " << AssetPackage::lastError();
+    }
+}
+
+// A stored manifest that does not read is an error naming it; the packaged
+// version serves with its own version list, so the newer one the stored list
+// names counts as missing and is fetched again.
+TEST_F(AssetPackageTest, ADamagedStoredManifestIsAnErrorAndThePackagedVersionServesWithItsOwnList) {
+    w_.Write(packaged(), {}, {"1.2.0"});
+    PackageWriter next = w_;
+    next.Version("1.3.0").Write(download(), {}, {"1.2.0", "1.3.0"});
+    ASSERT_TRUE(AssetPackage::Initialize(packaged(), download()));
+    EXPECT_EQ(AssetPackage::version(), "1.3.0");
+    EXPECT_EQ(AssetPackage::versions().back(), "1.3.0");
+
+    std::ofstream(dir_ / "download" / "manifest.json") << "{\"version\": \"1.3.0\", \"bundles\": [";
+    log_.Clear();
+    ASSERT_TRUE(AssetPackage::Initialize(packaged(), download())) << AssetPackage::lastError();
+    EXPECT_EQ(AssetPackage::version(), "1.2.0");
+    EXPECT_EQ(AssetPackage::versions(), std::vector<std::string>{"1.2.0"});
+    EXPECT_TRUE(AssetPackage::versionListComplete());
+    EXPECT_EQ(log_.Count(LogType::Error), 1u);
+    EXPECT_TRUE(log_.Contains("AssetPackage: the stored manifest.json in " + download() + ": "));
+    EXPECT_TRUE(log_.Contains("the packaged version 1.2.0 serves until an update replaces it"));
+    // A download folder without a manifest is no error: a fresh install.
+    std::filesystem::remove(dir_ / "download" / "manifest.json");
+    log_.Clear();
+    ASSERT_TRUE(AssetPackage::Initialize(packaged(), download()));
+    EXPECT_EQ(log_.Count(LogType::Error), 0u);
 }
 
 TEST_F(AssetPackageTest, DownloadsKeepOnlyWholeFilesWithTheirMd5) {
