@@ -1,7 +1,10 @@
 #include "tools/host_boot.h"
 
+#include <filesystem>
 #include <utility>
 
+#include "content/bundles/asset_bundle_utility.h"
+#include "engine/asset_package.h"
 #include "runtime/logging/zb_debug.h"
 #include "story/entry/story_boot_layer.h"
 #include "storyworld/loading/task_auto_slicing.h"
@@ -26,6 +29,23 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     layers_->Fill(layers);
     layers.registerKinds = [] { SampleScreen::RegisterKinds(); };
     return boot_.Start(options, layers, error);
+}
+
+std::set<std::string> HostBoot::StoredContentFiles() {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(AssetBundleMgr::AssetBundleUtility::LocalAssetBundlePath(), ec), end;
+         !ec && it != end; it.increment(ec))
+        out.insert(it->path().filename().string());
+    return out;
+}
+
+std::vector<std::string> HostBoot::ContentFetchedSince(const std::set<std::string>& before) {
+    std::vector<std::string> out;
+    const std::string folder = engine::AssetPackage::downloadFolder() + "/";
+    for (const auto& f : engine::AssetPackage::Files())
+        if (!before.count(f.md5) && engine::AssetPackage::LocalPath(f).rfind(folder, 0) == 0) out.push_back(f.name);
+    return out;
 }
 
 }  // namespace host

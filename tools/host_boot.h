@@ -5,8 +5,10 @@
 // story task download's line.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "startup/boot/game_boot.h"
 
@@ -40,6 +42,11 @@ public:
     const std::string& welcomeText() const { return boot_.welcomeText(); }
     const std::string& contentError() const { return boot_.contentError(); }
     static void Frame() { GameBoot::Frame(); }
+    // The file names in the content package's download folder.
+    static std::set<std::string> StoredContentFiles();
+    // The files of the package (by their names in its manifest) that are in
+    // the download folder and were not among `before`: what a run fetched.
+    static std::vector<std::string> ContentFetchedSince(const std::set<std::string>& before);
     void Shutdown() { boot_.Shutdown(); }
 
 private:

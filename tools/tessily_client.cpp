@@ -226,16 +226,6 @@ bool DownloadInBackground(std::vector<std::string>& done, std::string& error) {
     return true;
 }
 
-// The names of the files in the download folder.
-std::set<std::string> StoredFiles() {
-    std::set<std::string> out;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(engine::AssetPackage::downloadFolder(), ec), end; !ec && it != end;
-         it.increment(ec))
-        out.insert(it->path().filename().string());
-    return out;
-}
-
 // The files an asset or raw-file path of the package needs.
 std::vector<engine::PackageFile> FilesOf(const std::string& path) {
     if (auto raw = engine::AssetPackage::RawFile(path)) return {*raw};
@@ -374,7 +364,7 @@ int main(int argc, char** argv) {
     AppConfig::Instance().SetCdns({content});
     // A newer version's files arrive with the check, so what this start
     // fetched is told by the folder before it.
-    const std::set<std::string> stored = StoredFiles();
+    const std::set<std::string> stored = host::HostBoot::StoredContentFiles();
     auto check = BootingUpResourceSystem::CheckHotUpdate();
     if (!Await(check)) return Fail("the content update check did not end");
     // A content server that cannot be asked leaves the content in place: the

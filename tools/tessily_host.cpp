@@ -30,7 +30,8 @@
 //     did and what the entry had set once the world was shown
 // It prints what the audio layer played in the boot and in the level ("audio ..."),
 // the welcome text the content gave ("welcome text: ..."), the login's outcome
-// ("login: ...") and the content version reached ("content version ...").
+// ("login: ...") and the content version reached ("content version ...", with
+// --content the files the run downloaded).
 // Exit status 0 when the pipeline finished (and the login, when asked, was
 // accepted), 1 when it did not or a content file it needs is broken, 2 for a
 // usage error.
@@ -42,6 +43,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -269,6 +271,8 @@ int main(int argc, char** argv) {
         AppConfig::Instance().SetCdns({content});
         ZBDebug::Log("host", "content downloads from {0}", {content});
     }
+    // What the download folder held before the run, so the run can say what it fetched.
+    const std::set<std::string> stored = host::HostBoot::StoredContentFiles();
     int ran = 0;
     const bool finished = boot.RunPipeline(frames, ran);
     if (!boot.contentError().empty()) {
@@ -335,11 +339,18 @@ int main(int argc, char** argv) {
     }
     // Before a level, whose game starts on a fresh engine.
     if (uiTree) std::cout << nlohmann::json{{"uiTree", engine::DumpAllCanvases()}}.dump() << "\n";
-    // The version the boot and its update checks reached.
-    if (finished)
+    // The version the boot and its update checks reached, and what they fetched.
+    if (finished) {
+        std::string fetched;
+        for (const std::string& name : host::HostBoot::ContentFetchedSince(stored))
+            fetched += (fetched.empty() ? "" : ", ") + name;
         std::cout << "content version "
                   << (engine::AssetPackage::isInitialized() ? engine::AssetPackage::version() : std::string("none"))
-                  << (content.empty() ? std::string() : " (content server " + content + ")") << "\n";
+                  << (content.empty() ? std::string()
+                                      : " (content server " + content + "; downloaded: " +
+                                            (fetched.empty() ? std::string("nothing") : fetched) + ")")
+                  << "\n";
+    }
     bool storyShown = true;
     if (finished && storyWorld > 0) storyShown = EnterStoryWorld(options.assets, storyWorld);
     bool levelPlayed = true;

@@ -117,8 +117,22 @@ TEST(TessilyHost, AContentServerSwitchesTheDownloadsOn) {
     // The in-game check of the boot asked this server and found its newer version.
     EXPECT_GE(content.hits(tools::SampleContentServer::route() + "UpdateInfo.json"), 1);
     EXPECT_NE(run.err.find("HotUpdate serverAssetsVersion: 1.0.1"), std::string::npos);
-    // Standard output says which server it was and the version the run reached.
-    EXPECT_NE(run.out.find("\ncontent version 1.0.0 (content server " + content.url() + ")\n"), std::string::npos) << run.out;
+    // Standard output says which server it was, the version the run reached and what it downloaded.
+    EXPECT_NE(run.out.find("\ncontent version 1.0.1 (content server " + content.url() + "; downloaded: BasePack, W1A1)\n"),
+              std::string::npos)
+        << run.out;
+    // The next start runs on that version, fetches nothing, and the application
+    // version it stored is still the application's.
+    const tools_test::Run again = RunProgram(TESSILY_HOST_PATH, args, scratch.path());
+    EXPECT_EQ(again.status, 0) << again.err.substr(again.err.size() > 3000 ? again.err.size() - 3000 : 0);
+    EXPECT_NE(again.out.find("boot finished: version 1.1.0.1, environment 1"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("\ncontent version 1.0.1 (content server " + content.url() + "; downloaded: nothing)\n"),
+              std::string::npos)
+        << again.out;
+    const nlohmann::json stored =
+        nlohmann::json::parse(tools_test::Slurp(scratch.path() + "/data/files/AppConfig.json"), nullptr, false);
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored.value("appVersion", ""), "1.1.0.1") << stored;
     // Without one nothing is asked for; an address that is none is refused.
     const tools_test::Run bad = RunProgram(TESSILY_HOST_PATH, {"--content", "127.0.0.1/c"}, scratch.path());
     EXPECT_EQ(bad.status, 2);

@@ -55,6 +55,7 @@ struct Settings {
     LoadAssetMgr::DownloadDLCDelegate assetHook;
     std::string hotUpdateError;
     std::string checkError;
+    bool checking = false;
     std::unique_ptr<UpdateView> updateView;
 };
 
@@ -352,7 +353,13 @@ Task<bool> BootingUpResourceSystem::InitializeXAsset() {
 const std::string& BootingUpResourceSystem::hotUpdateError() { return BootingUpResourceSystemS().hotUpdateError; }
 const std::string& BootingUpResourceSystem::checkError() { return BootingUpResourceSystemS().checkError; }
 
+bool BootingUpResourceSystem::IsCheckingHotUpdate() { return BootingUpResourceSystemS().checking; }
+
 Task<void> BootingUpResourceSystem::CheckHotUpdate() {
+    BootingUpResourceSystemS().checking = true;
+    struct Checking {
+        ~Checking() { BootingUpResourceSystemS().checking = false; }
+    } checking;
     BootingUpResourceSystemS().hotUpdateError.clear();
     BootingUpResourceSystemS().checkError.clear();
     HotUpdateSource source = HotUpdateSource::Default();

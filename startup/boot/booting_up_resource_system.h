@@ -86,11 +86,15 @@ public:
     // Starts the package; true only when the package reports success.
     Framework::Tasks::Task<bool> InitializeXAsset();
 
+    // A hook of the package start that nothing sets: always empty.
+    static inline const std::function<void()> InitializeAsyncCallBack;
     static void SetupDownloader();
     static DownloadHandlerKind GetDownloader(const std::string& url);
     // The boot-time check: reloads the package onto a newer version list
     // once every file of that version is on the device.
     static Framework::Tasks::Task<void> CheckHotUpdate();
+    // The boot-time check is running (the periodic check waits for it).
+    static bool IsCheckingHotUpdate();
     // Why the last boot-time check kept the old version although it found a
     // newer one; empty when it moved, found nothing newer or could not ask.
     static const std::string& hotUpdateError();

@@ -53,6 +53,17 @@ std::optional<std::vector<int>> ParseVersion(const std::string& text) {
     return parts;
 }
 
+// The stored version taken as the one the package runs on, as the boot
+// check takes it.
+Task<std::string> StoreAndTake(std::string versionsUrl, std::vector<std::string> versions, std::string filesAddress) {
+    auto store = HotUpdateController::StoreVersion(std::move(versionsUrl), std::move(versions), std::move(filesAddress));
+    std::string error = co_await store;
+    if (error.empty() &&
+        !engine::AssetPackage::Initialize(engine::AssetPackage::packagedFolder(), engine::AssetPackage::downloadFolder()))
+        error = engine::AssetPackage::lastError();
+    co_return error;
+}
+
 bool NewerList(const std::vector<std::string>& fetched, const std::vector<std::string>& current) {
     if (fetched.empty()) return false;
     if (current.empty()) return true;
@@ -75,6 +86,10 @@ HotUpdateSource HotUpdateSource::Default() {
     s.playerAssetsVersion = [] { return PlayerAssetsVersion(); };
     s.currentVersions = [] { return engine::AssetPackage::versions(); };
     s.updateInfoUrl = [] { return UpdateManager::GetInstance().GetResAddress() + "/UpdateInfo.json"; };
+    s.hasContentAddress = [] {
+        const AppConfig& config = AppConfig::Instance();
+        return (config.Url() && !config.Url()->cdns.empty()) || engine::WebRequest::IsAddress(config.RequestUrl());
+    };
     s.downloadedModules = [] {
         using AssetBundleMgr::AbDlcManager;
         if (!Global::Singleton::IsCreateInstance<AbDlcManager>()) return std::vector<std::string>{};
@@ -94,8 +109,7 @@ HotUpdateSource HotUpdateSource::Default() {
         };
     };
     s.saveVersions = [](std::string versionsUrl, std::vector<std::string> versions) {
-        return HotUpdateController::StoreVersion(std::move(versionsUrl), std::move(versions),
-                                                 UpdateManager::GetInstance().GetResAddress() + "/");
+        return StoreAndTake(std::move(versionsUrl), std::move(versions), UpdateManager::GetInstance().GetResAddress() + "/");
     };
     return s;
 }
@@ -412,7 +426,7 @@ Task<void> HotUpdateController::CheckHotUpdate(ResultCallback resultCallback, Pr
                 co_return;
             }
             _updatedVersion = info->version;
-            AppConfig::UpdateAppVersionConfig("0." + info->version);
+            AppConfig::UpdateAppVersionConfig(AppConfig::HotUpdatedAppVersion(info->version));
             end("");
         } else {
             const std::string text = Global::StringFormat::Format("HotUpdate {0} 热更新完成 error = {1}", {n, error});

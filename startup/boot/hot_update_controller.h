@@ -38,6 +38,8 @@ struct HotUpdateSource {
     std::function<std::vector<std::string>()> currentVersions;
     // The address of the update-information document.
     std::function<std::string()> updateInfoUrl;
+    // Whether the content address is known yet (null: it is); a check waits for it.
+    std::function<bool()> hasContentAddress;
     // The names of the completely downloaded modules.
     std::function<std::vector<std::string>()> downloadedModules;
     // Starts the module download; done(error text, empty on success) once.
@@ -46,14 +48,17 @@ struct HotUpdateSource {
                                         Progress progress, std::function<void(const std::string&)> done)>
         downloadModules;
     // Keeps the fetched version as the package's stored one (the list at
-    // versionsUrl, newest last); the error text, empty on success.
+    // versionsUrl, newest last) and the one it runs on; the error text,
+    // empty on success.
     std::function<Framework::Tasks::Task<std::string>(std::string versionsUrl, std::vector<std::string> versions)>
         saveVersions;
     // Progress of the running download: received, total, bytes per second.
     std::function<uint64_t()> downloadedSize, totalSize, speed;
 
     // The package's own: the update-information address under the content
-    // address, the version list of the package, modules from the update manager.
+    // address (known once the configuration names a content server or a
+    // request address), the version list of the package, modules from the
+    // update manager.
     static HotUpdateSource Default();
     // The package's player-assets version, set when the package starts;
     // the manifest's version until then.
@@ -83,6 +88,8 @@ public:
     bool IsHotUpdating() const { return _downloading; }
     // A check (or its download) is in progress.
     bool IsChecking() const { return _hotUpdateCo != nullptr; }
+    // The content address is known, so a check can ask for the documents.
+    bool HasContentAddress() const { return !_source.hasContentAddress || _source.hasContentAddress(); }
     uint64_t DownloadedSize() const;
     uint64_t TotalSize() const;
     uint64_t Speed() const;

@@ -15,6 +15,7 @@
 #include "services/analytics/data_collect_manager.h"
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/booting_up_resource_environment.h"
+#include "startup/boot/booting_up_resource_system.h"
 #include "startup/config/app_config.h"
 
 namespace fs = std::filesystem;
@@ -92,9 +93,19 @@ void VersionUpdateController::Update() {
     DeleteResources();
     const BootContentHooks hooks = BootContentHooks::Current();
     const bool dlcReady = hooks.isDlcInitialized ? hooks.isDlcInitialized() : true;
-    if (needUpdate && GetCheckForUpdateTime() >= CheckForUpdateFrequency && dlcReady &&
-        !_repairController->IsRepairing() && !_isHotUpdating)
-        _check = CheckHotUpdate();
+    // One check at a time: the boot-time one goes first.
+    if (!needUpdate || GetCheckForUpdateTime() < CheckForUpdateFrequency || !dlcReady ||
+        _repairController->IsRepairing() || _isHotUpdating || BootingUpResourceSystem::IsCheckingHotUpdate())
+        return;
+    // A check before the content address is known could only fail: it waits,
+    // and runs in the frame the address comes.
+    if (_hotUpdateController && !_hotUpdateController->HasContentAddress()) {
+        if (!_waitsForAddress) ZBDebug::Log("HotUpdate waits for the content address");
+        _waitsForAddress = true;
+        return;
+    }
+    _waitsForAddress = false;
+    _check = CheckHotUpdate();
 }
 
 Task<void> VersionUpdateController::CheckHotUpdate() {

@@ -97,6 +97,7 @@ private:
     double _checkForUpdateTime;
     std::unordered_set<std::string> _canceledStoreVersion;
     bool _hasProcessed = false;
+    bool _waitsForAddress = false;
     std::unique_ptr<HotUpdateController> _hotUpdateController;
     bool _isCheckedDeleteRes = false;
     std::vector<std::string> _filesToDelete;

@@ -219,6 +219,12 @@ bool AppConfig::UpdateAppVersionConfig(const std::string& appVersion) {
     return SaveToJson(copy);
 }
 
+std::string AppConfig::HotUpdatedAppVersion(const std::string& contentVersion) {
+    const std::string& packaged = Instance().m_packaged.appVersion;
+    const std::string reserved = packaged.substr(0, packaged.find('.'));
+    return (reserved.empty() ? std::string("0") : reserved) + "." + contentVersion;
+}
+
 std::string AppConfig::GetUrl() {
     const auto& url = Instance().m_appConfigObject.url;
     return url ? url->GetUrl(0) : "";

@@ -63,6 +63,11 @@ public:
     bool SaveToJson(const std::string& folder) const;
     static bool SaveToJson(const AppConfigObject& document, const std::string& fullPath);
     static bool UpdateAppVersionConfig(const std::string& appVersion);
+    // The application version after a hot update to contentVersion: the
+    // version's first part stays the packaged application's ("1.1.0.1" with
+    // content 1.0.2 gives "1.1.0.2"), so a stored copy never names a version
+    // the application is not.
+    static std::string HotUpdatedAppVersion(const std::string& contentVersion);
     static void UpdateAppConfig(const std::optional<std::string>& codePatchName, bool takeNextVersion);
     static std::string GetUrl();
     void ChangeProxyServerUrl(const std::string& proxyAddress);
