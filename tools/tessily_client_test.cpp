@@ -119,7 +119,8 @@ json SavedState(const std::string& err, int plays) {
 
 TEST_F(ClientTest, PlaysFromAnEmptyDataFolderAndAKillInASaveKeepsTheLastWholeState) {
     // First start: everything is fetched, checked and saved.
-    const json first = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
+    const tools_test::Run firstRun = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path());
+    const json first = Summary(firstRun);
     ASSERT_TRUE(first.is_object());
     EXPECT_EQ(first["contentVersion"], "1.0.1");
     EXPECT_TRUE(first["contentError"].is_null()) << first["contentError"];
@@ -138,6 +139,14 @@ TEST_F(ClientTest, PlaysFromAnEmptyDataFolderAndAKillInASaveKeepsTheLastWholeSta
     EXPECT_EQ(saved["lastSuccess"], first["level"]["success"]);
     EXPECT_EQ(saved["properties"], first["playerData"]["properties"]);
     EXPECT_EQ(PackHits(), 2);
+    // Every update check asked the content server: none ran before its address was known.
+    const std::string asked = "HotUpdate 当前获取updateinfo文件路径： ";
+    int checks = 0;
+    for (size_t at = firstRun.err.find(asked); at != std::string::npos; at = firstRun.err.find(asked, at + 1), ++checks)
+        EXPECT_EQ(firstRun.err.compare(at + asked.size(), content_.url().size(), content_.url()), 0)
+            << firstRun.err.substr(at, 200);
+    EXPECT_GE(checks, 2);  // the boot's and the in-game one
+    EXPECT_EQ(firstRun.err.find("HotUpdate 获取更新信息失败"), std::string::npos);
     // The login went out before the data pull, on the same connection.
     std::vector<int32_t> commands;
     for (const auto& e : game_->Log())
@@ -390,6 +399,11 @@ TEST_F(ClientTest, AFailedUpdateKeepsTheVersionThePlayerHadOfflineAndAfterARollB
     next["rawFiles"].push_back({{"path", "W2A1"}, {"md5", engine::AssetPackage::Md5Hex(area)}, {"size", area.size()}});
     json notHex = next;
     notHex["rawFiles"].back()["md5"] = std::string(32, 'z');
+    // Packs whose names are paths out of the data folder: nothing is written
+    // for them (files go by their MD5), but the version is refused naming them.
+    json upward = next, absolute = next;
+    upward["rawFiles"].back()["path"] = "../../../x";
+    absolute["rawFiles"].back()["path"] = "/tmp/x";
     content_.Serve(route_ + "UpdateInfo.json", {200, R"({"version":"1.0.2","grayRelease":1,"versions":"v102/versions.txt"})"});
     content_.Serve(route_ + "v102/versions.txt", {200, "1.0.0\n1.0.1\n1.0.2\n"});
     const std::string manifestUrl = content_.base() + "c/Bundles/Android/v102/manifest.json";
@@ -404,6 +418,10 @@ TEST_F(ClientTest, AFailedUpdateKeepsTheVersionThePlayerHadOfflineAndAfterARollB
         {"a corrupt pack", next.dump(), "the files of 1.0.2 did not arrive: W2A1: MD5 does not match"},
         {"a cut manifest", cut, "manifest " + manifestUrl + ": [json.exception.parse_error"},
         {"an md5 that is not hex", notHex.dump(), "manifest " + manifestUrl + ": raw file \"W2A1\""},
+        {"a pack named ../../../x", upward.dump(),
+         "manifest " + manifestUrl + ": raw file \"../../../x\": the name is a path out of the content folder"},
+        {"a pack named by an absolute path", absolute.dump(),
+         "manifest " + manifestUrl + ": raw file \"/tmp/x\": the name is a path out of the content folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,6 +449,32 @@ TEST_F(ClientTest, AFailedUpdateKeepsTheVersionThePlayerHadOfflineAndAfterARollB
     const json rolledBack = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
     EXPECT_EQ(rolledBack["contentVersion"], "1.0.1");
     EXPECT_EQ(rolledBack["savedState"]["plays"], 3);
+}
+
+// A stored manifest damaged on the device is an error line naming it; the
+// run falls back to the packaged version only until its check has stored the
+// newer one again, with the packs that were already whole kept.
+TEST_F(ClientTest, ADamagedStoredManifestIsAnErrorAndTheNewerVersionIsStoredAgain) {
+    const json first = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
+    ASSERT_EQ(first["contentVersion"], "1.0.1");
+    std::string stored;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(data_, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() == "manifest.json" && it->path().parent_path().filename() == "Patches")
+            stored = it->path().string();
+    ASSERT_FALSE(stored.empty());
+    const std::string whole = tools_test::Slurp(stored);
+    std::ofstream(stored, std::ios::trunc) << whole.substr(0, whole.size() / 2);
+
+    const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path());
+    const json second = Summary(run);
+    const std::string line = "[E] AssetPackage: the stored manifest.json in " + std::filesystem::path(stored).parent_path().string() + ": ";
+    EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << tools_test::LastLines(run.err, 60);
+    EXPECT_NE(run.err.find("the packaged version 1.0.0 serves until an update replaces it"), std::string::npos);
+    EXPECT_EQ(second["contentVersion"], "1.0.1");
+    EXPECT_EQ(second["downloaded"], json::array());
+    EXPECT_EQ(Stored("manifest.json"), manifest101_.dump());
+    EXPECT_EQ(PackHits(), 2);  // the packs were whole and stay
 }
 
 // A content server that cannot be asked is an error line naming its address
