@@ -25,7 +25,8 @@ template "Reporter" and its version mark "reporterhashkey": the upper-case MD5
 of "reporter" and the middle part of the application version (1.0.0 gives 0).
 The shared shader bundle ("shader/common_shader", which the bundle loader
 names by the CRC-32 of that path) ships in Patches/ under its MD5, empty: the
-headless engine draws with no shaders. The built-in resource
+headless engine draws with no shaders; "Patches/StreamingAssetsList.txt" lists it
+(bundle name, a tab, its MD5) as shipped. The built-in resource
 "assets/startup/Resources/Version1.txt" is the version table of the shipped
 bundles (the version, the code patch name, then one row per bundle: name,
 MD5, size and groups, tab-separated). The output depends
@@ -229,6 +230,8 @@ def main():
     shader_bundle = str(zlib.crc32(SHARED_SHADERS.encode()) & 0xFFFFFFFF)
     write(os.path.join(RESOURCES, "Version%d.txt" % RES_VER), "%d\n\n%s\t%s\t%d\tshader" % (
         RES_VER, shader_bundle, md5(shaders), len(shaders)))
+    # The list of the bundles that ship in Patches/: the version check places them there.
+    write(os.path.join(OUT, "Patches", "StreamingAssetsList.txt"), "%s\t%s" % (shader_bundle, md5(shaders)))
 
     # The keyed assets: one module in the main catalog, its bundle packaged.
     data = os.path.join(OUT, "KeyedAssetsData", CHANNEL)

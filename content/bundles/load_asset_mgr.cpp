@@ -45,6 +45,11 @@ LoadAssetMgr* LoadAssetMgr::Instance() {
 
 LoadAssetMgr* LoadAssetMgr::InstanceIfAlive() { return m_instance.get(); }
 
+ShippedBundleLists& LoadAssetMgr::ShippedLists() {
+    static ShippedBundleLists lists;
+    return lists;
+}
+
 void LoadAssetMgr::OnStart() {
     if (m_started) return;
     m_started = true;

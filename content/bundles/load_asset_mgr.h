@@ -20,6 +20,7 @@
 #include "content/bundles/asset_loader_recorder.h"
 #include "content/bundles/resource_item.h"
 #include "content/bundles/resource_load_queue.h"
+#include "content/bundles/shipped_bundle_lists.h"
 #include "content/loading/list_object.h"
 #include "runtime/core/task.h"
 #include "engine/component.h"
@@ -79,6 +80,16 @@ public:
     // Uses an open catalog (owned from here on).
     void InitAssetCatalog(std::unique_ptr<AssetCatalog> catalog);
     AssetCatalog* Catalog() const { return m_assetCatalog.get(); }
+
+    // The bundle lists shipped with the application ("StreamingAssetsList.txt",
+    // "AssetPackDelivery.txt"), held for the whole run; the version check places
+    // bundles by them.
+    static ShippedBundleLists& ShippedLists();
+    static void InitInPackageResourcesCache() { ShippedLists().InitInPackageResourcesCache(); }
+    static void LoadStreamingAssets() { ShippedLists().LoadStreamingAssets(); }
+    static void LoadPADBundles() { ShippedLists().LoadPADBundles(); }
+    static bool IsInPackage(const std::string& name, const std::string& hash) { return ShippedLists().IsInPackage(name, hash); }
+    static bool IsInPAD(const std::string& name, const std::string& hash) { return ShippedLists().IsInPAD(name, hash); }
 
     void SetGetResourceVersionFunction(GetResourceVersionDelegete function);
     RES_ITEM_DATA* GetResourceFullPath(const std::string& bundleName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 #include "content/requests/keyed_asset_loader.h"
 #include "content/runtime/contained_path.h"
@@ -174,6 +175,57 @@ engine::AssetRequestPtr BundleAssetLoader::LoadPrefabSync(const std::string& key
                          PrefabAdapter(key, callback, requestIns, "LoadPrefabSync"));
 }
 
+namespace {
+
+// The sprite requests of the atlas requests handed out, given back with them.
+std::unordered_map<const engine::AssetRequest*, engine::AssetRequestPtr>& AtlasSprites() {
+    static std::unordered_map<const engine::AssetRequest*, engine::AssetRequestPtr> held;
+    return held;
+}
+
+// An atlas holds its sprites as assets of its bundle named "<atlas>#<sprite>".
+BundleAssetLoader::Callback AtlasSpriteAdapter(const std::string& key, const std::string& spriteName,
+                                               BundleAssetLoader::Callback callback) {
+    return [key, spriteName, callback = std::move(callback)](engine::Object* atlas, const engine::AssetRequestPtr& request) {
+        engine::Object* sprite = nullptr;
+        if (atlas && request) {
+            const std::string path = BundleAssetLoader::KeyToPath(key) + "#" + spriteName;
+            if (engine::AssetPackage::ContainsAsset(path)) {
+                auto spriteRequest = engine::AssetPackage::LoadAsset(path, "sprite");
+                if (spriteRequest && spriteRequest->succeeded()) {
+                    sprite = spriteRequest->asset();
+                    AtlasSprites()[request.get()] = std::move(spriteRequest);
+                } else if (spriteRequest) {
+                    spriteRequest->Release();
+                }
+            }
+            if (!sprite) Debug::LogError("LoadAtlasSprite " + key + ": no sprite " + spriteName);
+        }
+        if (callback) callback(sprite, request);
+    };
+}
+
+}  // namespace
+
+engine::AssetRequestPtr BundleAssetLoader::LoadAtlasSpriteAsync(const std::string& atlasKey, const std::string& spriteName,
+                                                                Callback callback) {
+    return LoadAssetAsync(atlasKey, "spriteatlas", AtlasSpriteAdapter(atlasKey, spriteName, std::move(callback)));
+}
+
+engine::AssetRequestPtr BundleAssetLoader::LoadAtlasSpriteSync(const std::string& atlasKey, const std::string& spriteName,
+                                                               const Callback& callback) {
+    return LoadAssetSync(atlasKey, "spriteatlas", AtlasSpriteAdapter(atlasKey, spriteName, callback));
+}
+
+void BundleAssetLoader::UnloadAtlasSprite(const engine::AssetRequestPtr& request) {
+    if (!request) return;
+    if (auto it = AtlasSprites().find(request.get()); it != AtlasSprites().end()) {
+        it->second->Release();
+        AtlasSprites().erase(it);
+    }
+    request->Release();
+}
+
 std::string BundleAssetLoader::LoadTextSync(const std::string& key) {
     engine::Object* asset = nullptr;
     auto request = LoadAssetSync(key, "text", [&asset](engine::Object* a, const engine::AssetRequestPtr&) { asset = a; });
@@ -267,7 +319,11 @@ void BundleAssetLoader::OnAssetPassiveDownload(const engine::PackageFile& bundle
                                ",name=" + bundle.name + ",hash=" + bundle.md5 + ",size=" + std::to_string(bundle.size) +
                                ",downloadPath=" + downloadPath + ",url=" + url + ",assets={" +
                                bundleAnalyzer().GetRelativeAssetsString(bundle.name) + "}";
-    if (ZBDebug::EnableLog.load()) Debug::Log(report);
+    if (ZBDebug::EnableLog.load()) {
+        const PassiveDownloadContext context = passiveDownloadContext ? passiveDownloadContext() : PassiveDownloadContext{};
+        Debug::Log(report + ",userID=" + context.userId + ",lvl=" + std::to_string(context.level) +
+                   ",taskID=" + std::to_string(context.taskId));
+    }
     ZBDebug::LogExceptionWithoutWriting(ErrorHandleKey, report, nullptr, true);
 }
 

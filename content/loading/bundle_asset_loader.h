@@ -46,6 +46,15 @@ public:
     static engine::AssetRequestPtr LoadPrefabAsync(const std::string& key, Callback callback, bool requestIns);
     static engine::AssetRequestPtr LoadPrefabSync(const std::string& key, const Callback& callback, bool requestIns);
 
+    // The atlas loaded as a sprite atlas, then its sprite by name: the
+    // callback gets the sprite (none when the atlas or the sprite is missing)
+    // and the atlas request, which goes back through UnloadAtlasSprite.
+    static engine::AssetRequestPtr LoadAtlasSpriteAsync(const std::string& atlasKey, const std::string& spriteName,
+                                                        Callback callback);
+    static engine::AssetRequestPtr LoadAtlasSpriteSync(const std::string& atlasKey, const std::string& spriteName,
+                                                       const Callback& callback);
+    static void UnloadAtlasSprite(const engine::AssetRequestPtr& request);
+
     static std::string LoadTextSync(const std::string& key);
     static std::optional<Bytes> LoadTextAssetsSync(const std::string& key);
     static std::optional<Bytes> LoadBytesSync(const std::string& key);
@@ -58,6 +67,15 @@ public:
     static Framework::Tasks::Task<std::string> LoadStreamingStrSync(const std::string& fileName,
                                                                     const std::string& subFolder);
     static bool IsAssetExist(const std::string& key);
+
+    // Who and where the player is, for the on-demand download's log line (the
+    // layers above fill it; empty values until they do).
+    struct PassiveDownloadContext {
+        std::string userId;
+        int32_t level = 0;
+        int32_t taskId = 0;
+    };
+    static inline std::function<PassiveDownloadContext()> passiveDownloadContext;
 
     // The package's hooks: a bundle that did not open, and a bundle fetched on demand.
     static void OnBundleError(const engine::AssetRequest& request);

@@ -6,6 +6,7 @@
 #include "content/requests/testing/requests_fixture.h"
 #include "content/runtime/keyed_assets.h"
 #include "engine/frame_driver.h"
+#include <tuple>
 #include "engine/testing/http_server.h"
 #include "engine/web_request.h"
 #include "runtime/logging/zb_debug.h"
@@ -53,6 +54,51 @@ TEST_F(Adapter, RawFilesOfLengthZeroFailAndAreLoggedEvenWithLoggingOff) {
         called = a == nullptr && r == nullptr;
     }));
     EXPECT_TRUE(called);
+}
+
+// An atlas's sprite by name with the atlas's request, which goes back with
+// the sprite's; a sprite the atlas lacks gives nothing and an error line.
+TEST_F(Adapter, AtlasSpritesLoadByNameAndGoBackWithTheirRequest) {
+    package.AddBundle("icons", std::vector<std::tuple<std::string, std::string, std::string>>{
+                                   {"Assets/UI/Icons.spriteatlas", "spriteatlas", "atlas"},
+                                   {"Assets/UI/Icons.spriteatlas#coin", "sprite", "coin pixels"}});
+    Open();
+    engine::Object* sprite = nullptr;
+    engine::AssetRequestPtr request;
+    BundleAssetLoader::LoadAtlasSpriteSync("Assets/UI/Icons.spriteatlas", "coin",
+                                           [&](engine::Object* s, const engine::AssetRequestPtr& r) {
+                                               sprite = s;
+                                               request = r;
+                                           });
+    auto* asset = dynamic_cast<engine::Asset*>(sprite);
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(asset->text(), "coin pixels");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->path(), "Assets/UI/Icons.spriteatlas");
+    EXPECT_EQ(OpenBundles(), 1u);
+    BundleAssetLoader::UnloadAtlasSprite(request);
+    EXPECT_EQ(OpenBundles(), 0u);  // the atlas and its sprite went back together
+
+    bool answered = false;
+    auto later = BundleAssetLoader::LoadAtlasSpriteAsync("Assets/UI/Icons.spriteatlas", "gem",
+                                                         [&](engine::Object* s, const engine::AssetRequestPtr& r) {
+                                                             answered = s == nullptr && r != nullptr;
+                                                         });
+    ASSERT_TRUE(FramesUntil([&] { return answered; }));
+    EXPECT_TRUE(log_.Contains("LoadAtlasSprite Assets/UI/Icons.spriteatlas: no sprite gem"));
+    BundleAssetLoader::UnloadAtlasSprite(later);
+}
+
+// The on-demand download's report names the player, the level and the main task.
+TEST_F(Adapter, ThePassiveDownloadLineNamesThePlayerTheLevelAndTheTask) {
+    ZBDebug::EnableLog = true;
+    BundleAssetLoader::passiveDownloadContext = [] { return BundleAssetLoader::PassiveDownloadContext{"42", 7, 9}; };
+    BundleAssetLoader::OnAssetPassiveDownload(engine::PackageFile{"lost", std::string(32, 'a'), 1, false}, "/dl",
+                                              "http://cdn/" + std::string(32, 'a'));
+    BundleAssetLoader::passiveDownloadContext = nullptr;
+    EXPECT_TRUE(log_.Contains("DLC -- AssetPassiveDownload isRaw=False,name=lost,hash=" + std::string(32, 'a') +
+                              ",size=1,downloadPath=/dl,url=http://cdn/" + std::string(32, 'a') +
+                              ",assets={},userID=42,lvl=7,taskID=9"));
 }
 
 TEST_F(Adapter, TextReadsReleaseTheirRequests) {

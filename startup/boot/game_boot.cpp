@@ -43,6 +43,7 @@
 #include "data/storage/archive_data_manager.h"
 #include "services/files/archive_file_hooks.h"
 #include "services/files/qm_aes.h"
+#include "runtime/platform/platform_tool.h"
 #include "runtime/platform/sdk_mgr.h"
 #include "services/analytics/data_collect_manager.h"
 #include "services/audio/audio_clip_cache.h"
@@ -60,6 +61,8 @@
 #include "startup/boot/booting_up_common.h"
 #include "startup/boot/game_environment.h"
 #include "startup/boot/asset_loader_bindings.h"
+#include "startup/boot/content_bindings.h"
+#include "services/analytics/user_data_manager.h"
 #include "startup/boot/startup_lua_bindings.h"
 #include "startup/legacy/update_controller.h"
 #include "startup/legacy/update_logic.h"
@@ -92,43 +95,52 @@ void InstallContentModuleHooks(BootContentHooks& hooks) {
                                                           AssetBundleUtility::LocalAssetBundlePath(), &error))
             ZBDebug::Log("host", "content modules: no asset packs ({0})", {error});
         auto m = manager();
-        std::string result = m->LoadDLCInfo(engine::Application::persistentDataPath());
+        auto result = m->LoadDLCInfoAsync(engine::Application::persistentDataPath());
         ZBDebug::Log("host", "content modules: {0} in the catalogue, {1} complete",
                      {std::to_string(m->sortedDLCs().size()), std::to_string(m->GetCompleteList().size())});
-        return Framework::Tasks::Task<std::string>::FromResult(std::move(result));
+        return result;
     };
 }
 
-// The version table of the bundles shipped with the application: the
+// The version table of the bundles the application starts with: the
 // built-in text "Version<packaged resource version>" (the first local table
-// the update code reads), every row a bundle of the packaged folder. The
-// bundle loader finds its bundles in it from its start, the shared shader
-// bundle first; a missing or unreadable text leaves the table empty.
+// the update code reads). Where each bundle lies is the version check's: a
+// downloaded file of its hash and size, else the shipped list
+// ("StreamingAssetsList.txt"), else the asset-delivery list; a bundle in none
+// of them is looked for in the download folder, where an on-demand download
+// puts it. The bundle loader finds its bundles in the table from its start,
+// the shared shader bundle first; a missing or unreadable text leaves it empty.
 AssetBundleMgr::ResourceVersionTable& ShippedBundles() {
     static AssetBundleMgr::ResourceVersionTable table;
     return table;
 }
 
 void InstallShippedBundles() {
+    using AssetBundleMgr::LoadAssetMgr;
     auto& table = ShippedBundles();
     table.clear();
+    LoadAssetMgr::InitInPackageResourcesCache();
+    UpdateManager& updates = UpdateManager::GetInstance();
+    updates.SetShippedBundles(&LoadAssetMgr::ShippedLists());
     const std::string name = "Version" + std::to_string(AppConfig::Instance().PackageResVer());
     std::string dependencies, patch, version, error;
     std::shared_ptr<NameTable> rows;
     std::shared_ptr<GroupTable> groups;
     if (const auto text = engine::Resources::LoadText(name);
         text && UpdateManager::ResolveDecryptedVersionData(*text, dependencies, rows, groups, patch, version, error)) {
+        updates.UpdateServerVersionState(
+            *rows, UpdateManager::GetAssetBundleFiles(AssetBundleMgr::AssetBundleUtility::LocalAssetBundlePath()));
         for (const auto& [bundle, row] : *rows) {
-            AssetBundleMgr::RES_ITEM_DATA shipped;
-            shipped.resName = row->resName;
-            shipped.resHash = row->resHash;
-            shipped.resSize = row->resSize;
-            shipped.isPackage = true;
-            shipped.resPathType = AssetBundleMgr::RES_PATH_TYPE::Streaming;
-            table.emplace(bundle, std::move(shipped));
+            AssetBundleMgr::RES_ITEM_DATA placed;
+            placed.resName = row->resName;
+            placed.resHash = row->resHash;
+            placed.resSize = row->resSize;
+            placed.isPackage = row->isPackage;
+            placed.resPathType = static_cast<AssetBundleMgr::RES_PATH_TYPE>(row->resPathType);
+            table.emplace(bundle, std::move(placed));
         }
     }
-    AssetBundleMgr::LoadAssetMgr::Instance()->SetGetResourceVersionFunction([] { return &ShippedBundles(); });
+    LoadAssetMgr::Instance()->SetGetResourceVersionFunction([] { return &ShippedBundles(); });
 }
 
 // What the boot made of the content: the welcome text loaded by key, and a
@@ -305,6 +317,18 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
     };
     // The main script containers (opened only in debug runs) and their release on quit.
     hooks.loadLua = [] { return AssetBundleMgr::LuaResManager::Instance()->LoadLua(); };
+    // The descriptor container the scripts' protobuf module reads its schemas
+    // from; content that ships none (the sample's scripts decode nothing)
+    // leaves the lookups answering nothing.
+    hooks.loadBinaryProtoMergeFile = [] {
+        using AssetBundleMgr::ProtoResManager;
+        const std::string path = AssetBundleMgr::KeyedAssetLoader::KeyToPath(ProtoResManager::MergeFileName);
+        if (!engine::AssetPackage::ContainsRawFile(path)) {
+            ZBDebug::Log("host", "protocol schemas: the content has no {0}", {path});
+            return Framework::Tasks::Task<bool>::FromResult(true);
+        }
+        return ProtoResManager::Instance()->LoadBinaryProtoMergeFile();
+    };
     Global::Singleton::SetLuaBundleRelease([] { AssetBundleMgr::LuaResManager::Instance()->ReleaseBinaryBundle(); });
     // The periodic version check runs once the package is up.
     hooks.isContentUpdatable = [] { return engine::AssetPackage::isInitialized(); };
@@ -324,6 +348,14 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
             return bytes;
         });
     UpdateDownloads::Install();
+    // The on-demand download's report names the signed-in player and the level.
+    AssetBundleMgr::BundleAssetLoader::passiveDownloadContext = [] {
+        AssetBundleMgr::BundleAssetLoader::PassiveDownloadContext context;
+        context.userId = std::to_string(UserDataManager::Instance().GetUserID());
+        if (auto* lua = LuaManager::Instance(); lua && lua->getUserLevel) context.level = lua->getUserLevel();
+        return context;
+    };
+    LuaManager::AddBindingInstaller(InstallContentBindings);
 
     // Analytics stay on this machine: without a collection server the events
     // are appended to a JSON-lines file, and the SDK facade keeps its reports.
@@ -354,6 +386,10 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
     tables::InstallTableHooks();
     // Player archives reach the disk through the file manager.
     FileHooks::InstallArchiveFileAccess();
+
+    // The attribution identity: the referrer an earlier run stored, and the
+    // listener object the platform answers through.
+    Core::PlatformTool::InitAppAttribution();
 
     if (layers.beforeFirstScene) layers.beforeFirstScene();
 

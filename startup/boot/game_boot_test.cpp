@@ -10,6 +10,13 @@
 #include <vector>
 
 #include "content/bundles/asset_bundle_utility.h"
+#include "content/bundles/load_asset_mgr.h"
+#include "content/formats/testing/binary_bundle_writer.h"
+#include "content/requests/lua_res_manager.h"
+#include "engine/asset_package.h"
+#include "engine/file_reader.h"
+#include "engine/package_writer.h"
+#include "protocol/core/core_schema_set.h"
 #include "engine/application.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
@@ -27,6 +34,8 @@
 
 namespace {
 namespace game_boot_test {
+
+namespace fs = std::filesystem;
 
 class GameBootTest : public startup_testing::StartupTest {
 protected:
@@ -87,6 +96,7 @@ TEST_F(GameBootTest, StartedAsTheGameStartsItEveryBootHookIsSetAndTheEntryIsOnTh
             {"initializeDlc", static_cast<bool>(hooks.initializeDlc)},
             {"isDlcInitialized", static_cast<bool>(hooks.isDlcInitialized)},
             {"loadDlcInfo", static_cast<bool>(hooks.loadDlcInfo)},
+            {"loadBinaryProtoMergeFile", static_cast<bool>(hooks.loadBinaryProtoMergeFile)},
         };
         for (const auto& [name, isSet] : set) EXPECT_TRUE(isSet) << name;
         // What a layer set on the hooks reaches the installed ones.
@@ -110,6 +120,66 @@ TEST_F(GameBootTest, StartedAsTheGameStartsItEveryBootHookIsSetAndTheEntryIsOnTh
         boot.Shutdown();
         EXPECT_FALSE(Global::EngineHook::IsInstalled());
     }
+}
+
+// The boot places the bundles of the built-in version table by the shipped
+// list and the download folder, and the scripts read their protocol schemas
+// from the descriptor container the boot opened.
+TEST_F(GameBootTest, TheShippedListPlacesTheBundlesAndTheScriptsDecodeWithTheShippedSchemas) {
+    const std::string shipped = "the shipped bundle", downloaded = "the downloaded bundle";
+    const std::string h1 = engine::AssetPackage::Md5Hex(shipped), h2 = engine::AssetPackage::Md5Hex(downloaded);
+    const fs::path patches = assets() / "streaming" / "Patches";
+    Write(assets() / "startup/Resources/Version5.txt",
+          "5\n\n111\t" + h1 + "\t" + std::to_string(shipped.size()) + "\tbase\n222\t" + h2 + "\t" +
+              std::to_string(downloaded.size()) + "\tbase\n333\t" + std::string(32, 'c') + "\t3\tbase");
+    Write(patches / "StreamingAssetsList.txt", "111\t" + h1 + "\n");
+    Write(patches / h1, shipped);
+    std::string schemas;
+    ASSERT_TRUE(engine::FileReader::ReadAll(Com::Orvane::Tessily::Protocol::CoreSchemaSetPath(), schemas));
+    const std::vector<uint8_t> container =
+        AssetBundleMgr::testing::BinaryBundleWriter().Add("core.pb", schemas).Bytes();
+    engine::PackageWriter package;
+    package.Version("1.0.0").AddRaw(AssetBundleMgr::ProtoResManager::MergeFileName,
+                                     std::string(container.begin(), container.end()));
+    package.Write(patches, {}, {"1.0.0"});
+    Write(assets() / "startup/BootingUp/Lua/BootingUpPipeline.lua", R"(
+        CS.BootingUpCommon.LoadProto():ContinueWith(function()
+            local pb = require("pb")
+            local bytes = CS.ProtoResManager.Instance:GetProtoFileData("core.pb")
+            loaded = bytes ~= nil and pb.load(bytes)
+            local t = "Com.Orvane.Tessily.Protocol.HeartbeatResponse"
+            decoded = pb.decode(t, pb.encode(t, { ServerTime = "noon" })).ServerTime
+            localPath = CS.AssetBundleUtility.LocalAssetBundlePath
+            BootFinished = true
+        end)
+    )");
+    GameBoot boot;
+    std::string error;
+    ASSERT_TRUE(boot.Start(options_, {}, error)) << error;
+    Write(fs::path(AssetBundleMgr::AssetBundleUtility::LocalAssetBundlePath()) / h2, downloaded);
+    int ran = 0;
+    ASSERT_TRUE(boot.RunPipeline(600, ran));
+
+    using AssetBundleMgr::LoadAssetMgr;
+    struct Place {
+        const char* bundle;
+        bool isPackage;
+        std::string path;
+    };
+    for (const Place& p : {Place{"111", true, (patches / h1).string()},
+                           Place{"222", false, AssetBundleMgr::AssetBundleUtility::LocalAssetBundlePath() + "/" + h2},
+                           Place{"333", false, AssetBundleMgr::AssetBundleUtility::LocalAssetBundlePath() + "/" + std::string(32, 'c')}}) {
+        AssetBundleMgr::RES_ITEM_DATA* row = LoadAssetMgr::Instance()->GetResourceFullPath(p.bundle);
+        ASSERT_NE(row, nullptr) << p.bundle;
+        EXPECT_EQ(row->isPackage, p.isPackage) << p.bundle;
+        EXPECT_EQ(row->resFullPath, p.path) << p.bundle;
+    }
+    EXPECT_TRUE(LoadAssetMgr::IsInPackage("111", h1));
+    auto g = LuaManager::Instance()->lua->Global();
+    EXPECT_TRUE(g.Get<bool>("loaded"));
+    EXPECT_EQ(g.Get<std::string>("decoded"), "noon");
+    EXPECT_EQ(g.Get<std::string>("localPath"), AssetBundleMgr::AssetBundleUtility::LocalAssetBundlePath());
+    boot.Shutdown();
 }
 
 TEST_F(GameBootTest, ADataRootThatIsAFileOrAMissingPipelineStartsNothing) {
