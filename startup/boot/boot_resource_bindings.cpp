@@ -30,6 +30,7 @@ void InstallBootResourceBindings(Lua::Env& env) {
         .Static("ClearInstance", [](S* s) { S::ClearInstance(s); })
         .Static("ForceDebugAnalysis", &S::ForceDebugAnalysis)
         .Static("SetupDownloader", &S::SetupDownloader)
+        .StaticProperty("InitializeAsyncCallBack", [] { return S::InitializeAsyncCallBack; })
         .Method("Dispose", &S::Dispose)
         .Property("IsReady", [](S* s) { return s->IsReady(); })
         .Property("RepairController", [](S* s) { return s->repairController(); })

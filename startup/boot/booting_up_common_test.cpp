@@ -13,6 +13,8 @@
 #include "startup/boot/boot_content_hooks.h"
 #include "services/files/account_manager.h"
 #include "startup/boot/booting_up_common.h"
+#include "startup/boot/startup_lua_bindings.h"
+#include "services/lua/binding/lua_binding.h"
 #include "startup/testing/patch_signer.h"
 #include "startup/testing/startup_fixture.h"
 
@@ -177,6 +179,29 @@ TEST_F(BootCommonTest, AccountNamesByEnvironmentAndMainRoot) {
     root->SetActive(true);
     BootingUpCommon::CloseMainUIRoot();  // the second call does nothing
     EXPECT_TRUE(root->activeSelf());
+}
+
+// What the boot pipeline script reaches of the start-up faces: the start-up
+// root it hands over and closes, the version text's four parts, and the
+// package start's hook, which nothing sets.
+TEST_F(BootCommonTest, TheScriptsSetTheStartUpRootAndReadTheVersionParts) {
+    Lua::Env env;
+    Lua::Class<engine::GameObject>(env, "GameObject").Property("name", [](engine::GameObject* g) { return g->name(); });
+    InstallStartupBindings(env);
+    engine::GameObject* root = engine::GameObject::Create("ScriptRoot");
+    env.Global().Set("root", root);
+    auto r = env.DoString(R"(
+        CS.BootingUpCommon.SetMainUIRoot(root)
+        CS.BootingUpCommon.CloseMainUIRoot()
+        local full = CS.Config.GetVersionInfo("1.2.3.4")
+        local short = CS.Config.GetVersionInfo("1.2")
+        return table.concat(full, ","), table.concat(short, ","), CS.BootingUpResourceSystem.InitializeAsyncCallBack == nil
+    )");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_FALSE(root->activeSelf());
+    EXPECT_EQ(r[0].AsString(), "1,2,3,4");
+    EXPECT_EQ(r[1].AsString(), ",,,");
+    EXPECT_TRUE(r[2].AsBool());
 }
 
 }  // namespace booting_up_common_test

@@ -9,6 +9,7 @@
 #include "startup/boot/game_environment.h"
 #include "startup/config/app_config.h"
 #include "startup/config/version.h"
+#include "startup/update/apk_update_manager.h"
 
 bool BootTask::Result() const {
     if (!task_.IsCompleted() || task_.IsFaulted()) return false;
@@ -56,7 +57,8 @@ void BindBoot(Lua::Env& env) {
         .Static("LoadProto", [] { return Wrap(B::LoadProto()); })
         .Static("InitAutomatic", &B::InitAutomatic)
         .Static("UploadDetectMsg", &B::UploadDetectMsg)
-        .Static("CloseMainUIRoot", &B::CloseMainUIRoot);
+        .Static("CloseMainUIRoot", &B::CloseMainUIRoot)
+        .Static("SetMainUIRoot", [](engine::GameObject* root) { B::SetMainUIRoot(root); });
 
     // The channel file, then the sensitive-word filter.
     Lua::Class<Core::Util>(env, "Util").Static("InitChannelConfig", [] { return Wrap(Succeeded(Core::Util::InitChannelConfig())); });
@@ -94,6 +96,14 @@ void BindConfig(Lua::Env& env) {
         .StaticProperty("RuntimeEnv", [] { return Config::RuntimeEnv(); })
         .StaticProperty("UsePAD", [] { return Config::UsePAD(); })
         .Static("GetAppVersion", [](const std::string& v) { return Config::GetAppVersion(v); })
+        // The four parts (reserved, main, force-update, hot-update) as a list; four empty texts
+        // when the version has fewer than four parts.
+        .Static("GetVersionInfo",
+                [](const std::string& v) {
+                    std::vector<std::string> parts(4);
+                    Config::GetVersionInfo(v, parts[0], parts[1], parts[2], parts[3]);
+                    return parts;
+                })
         .Static("GetHotUpdateVersion", [] { return Config::GetHotUpdateVersion(); })
         .Static("GetVersionForServer", [](bool inc) { return Config::GetVersionForServer(inc); });
 
@@ -171,11 +181,50 @@ void BindConfig(Lua::Env& env) {
         });
 }
 
+// The self-update is driven from the scripts alone: they start it and give
+// the two prompts (offer the download, offer the installation).
+void BindApkUpdate(Lua::Env& env) {
+    using M = ApkUpdateManager;
+    using Action = std::function<void()>;
+    Lua::Class<ApkUpdateManager>(env, "ApkUpdateManager")
+        .StaticProperty("Inst", [] { return &M::Inst(); })
+        .Static("InitApkUpdateManager", [] { M::InitApkUpdateManager(); })
+        .Method("IsUsedThisPlant", &M::IsUsedThisPlant)
+        .Method("StarDownLoadAppUpdateConfig", &M::StarDownLoadAppUpdateConfig)
+        .Method("GetUpdateDetails", [](M* m) { return static_cast<int>(m->GetUpdateDetails()); })
+        .Property("AppUpdateType", [](M* m) { return static_cast<int>(m->AppUpdateType()); })
+        .Property("IsForceUpdate", [](M* m) { return m->IsForceUpdate(); })
+        .Method("CheckUpdate", [](M* m, Action download, Action install) { m->CheckUpdate(download, install); })
+        .Method("ApkUpdate", [](M* m, Action download, Action install) { m->ApkUpdate(download, install); })
+        .Method("StartApkDownload", &M::StartApkDownload)
+        .Method("StopUpdate", &M::StopUpdate)
+        .Method("CheckAndInstallAPK", [](M* m, Action download, Action install) { m->CheckAndInstallAPK(download, install); })
+        .Method("CallInstallApk", &M::CallInstallApk)
+        .Method("StartCalculateApkMD5", &M::StartCalculateApkMD5)
+        .Method("GetApkDownloadProgress", &M::GetApkDownloadProgress)
+        .Method("GetApkDownloadedBytes", &M::GetApkDownloadedBytes)
+        .Method("GetApkSizeBytes", &M::GetApkSizeBytes)
+        .Method("GetNeedDownloadApkSizeBytes", &M::GetNeedDownloadApkSizeBytes)
+        .Method("GetDownloadedApkSize", &M::GetDownloadedApkSize)
+        .Method("CheckIsInDownLoad", &M::CheckIsInDownLoad)
+        .Method("CheckIsInReadMd5", &M::CheckIsInReadMd5)
+        .Method("GetIsDownloadFinish", &M::GetIsDownloadFinish)
+        .Method("GetMd5IsRead", &M::GetMd5IsRead)
+        .Method("GetUpdateAppVersion", [](M* m) { return m->GetUpdateAppVersion(); })
+        .Method("SetNotCheckUpdate", &M::SetNotCheckUpdate)
+        .Method("TryClearAppDownloadFolder", &M::TryClearAppDownloadFolder)
+        .Method("SaveApkLocalDownloadInfo", &M::SaveApkLocalDownloadInfo)
+        .Method("ReadApkLocalDownloadInfo", &M::ReadApkLocalDownloadInfo)
+        .Method("DeleteLocalFileIfDownloadVersionChange", &M::DeleteLocalFileIfDownloadVersionChange)
+        .Method("GetDownloadSavePathByUpdateInfo", &M::GetDownloadSavePathByUpdateInfo);
+}
+
 }  // namespace
 
 void InstallStartupBindings(Lua::Env& env) {
     BindBoot(env);
     BindConfig(env);
+    BindApkUpdate(env);
     InstallFunctionUnlockBindings(env);
     InstallBootResourceBindings(env);
 }

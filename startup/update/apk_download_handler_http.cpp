@@ -73,6 +73,11 @@ ApkDownloadHandlerHttp::ApkDownloadHandlerHttp(std::string url, std::string save
                  std::to_string(_size));
 }
 
+std::string ApkDownloadHandlerHttp::StateLine() const {
+    return _url + ", offset = " + std::to_string(_offset) + ", downloadedBytes = " + std::to_string(DownloadedBytes()) +
+           ", size = " + std::to_string(_size);
+}
+
 int64_t ApkDownloadHandlerHttp::GetDownloadedBytes() const {
     std::error_code ec;
     const auto n = std::filesystem::file_size(_savePath, ec);
@@ -102,8 +107,8 @@ void ApkDownloadHandlerHttp::StartDownload() {
     }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(_savePath).parent_path(), ec);
-    ZBDebug::Log("ApkDownloadHandlerHttp - StartDownload " + _url + ", offset = " + std::to_string(_offset) +
-                 ", size = " + std::to_string(_size) + ", srcHash = " + _md5 + ", srcSavePath = " + _savePath);
+    ZBDebug::Log("ApkDownloadHandlerHttp - StartDownload " + StateLine() + ", srcHash = " + _md5 +
+                 ", srcSavePath = " + _savePath);
     sink_ = std::make_shared<Sink>();
     sink_->path = _savePath;
     sink_->offset = _offset;
@@ -111,6 +116,8 @@ void ApkDownloadHandlerHttp::StartDownload() {
     sink_->owner = this;
     engine::WebRequest::Headers headers;
     if (_offset > 0) headers.emplace_back("Range", "bytes=" + std::to_string(_offset) + "-");
+    ZBDebug::Log("ApkDownloadHandlerHttp - GetContentRequest " + StateLine() + ", srcHash = " + _md5 +
+                 ", srcSavePath = " + _savePath);
     auto sink = sink_;
     _content = engine::WebRequest::GetStreamed(
         _url, std::move(headers),
@@ -122,6 +129,7 @@ void ApkDownloadHandlerHttp::StartDownload() {
         sink->Close();
         if (sink->disposed || !sink->owner) return;
         ApkDownloadHandlerHttp& self = *sink->owner;
+        ZBDebug::Log("ApkDownloadHandlerHttp - OnRequestFinishedDelegate " + self.StateLine());
         using R = engine::WebRequest::Result;
         using F = engine::WebRequest::Failure;
         int state = 3;
@@ -152,6 +160,7 @@ void ApkDownloadHandlerHttp::StartDownload() {
 
 void ApkDownloadHandlerHttp::Dispose() {
     if (_isDisposed) return;
+    ZBDebug::Log("ApkDownloadHandlerHttp - Dispose " + StateLine() + ", srcHash = " + _md5 + ", srcSavePath = " + _savePath);
     _isDownloading = false;
     _isDisposed = true;
     _offset = 0;

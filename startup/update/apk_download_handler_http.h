@@ -48,6 +48,9 @@ public:
     struct Sink;
 
 private:
+    // "{url}, offset = {0}, downloadedBytes = {1}, size = {2}" of the log lines.
+    std::string StateLine() const;
+
     std::string _url, _savePath, _md5;
     int64_t _size;
     std::function<void()> _onDownloadComplete;

@@ -10,6 +10,7 @@
 #include "engine/android_java.h"
 #include "engine/application.h"
 #include "engine/atomic_file_writer.h"
+#include "engine/game_object.h"
 #include "engine/web_request.h"
 #include "runtime/core/config.h"
 #include "runtime/logging/zb_debug.h"
@@ -24,6 +25,13 @@ std::unique_ptr<ApkUpdateManager>& ApkUpdateManagerSlot() {
     static std::unique_ptr<ApkUpdateManager> inst;
     return inst;
 }
+// The manager's frame tick on its persistent object.
+class ApkUpdateManagerDriver final : public engine::Component {
+public:
+    void Update() override {
+        if (auto& inst = ApkUpdateManagerSlot()) inst->Update();
+    }
+};
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
@@ -42,6 +50,12 @@ ApkUpdateManager& ApkUpdateManager::Inst() {
 void ApkUpdateManager::InitApkUpdateManager() {
     if (ApkUpdateManagerSlot()) return;
     ZBDebug::Log("ApkUpdate InitApkUpdateManager");
+    engine::GameObject* host = engine::GameObject::Find(kObjectName);
+    if (!host) {
+        host = engine::GameObject::Create(kObjectName);
+        engine::Object::DontDestroyOnLoad(host);
+    }
+    if (!host->GetComponent<ApkUpdateManagerDriver>()) host->AddComponent<ApkUpdateManagerDriver>();
     Inst().StarDownLoadAppUpdateConfig();
 }
 

@@ -24,10 +24,14 @@ class ApkUpdateManager {
 public:
     static constexpr const char* AppUpdateConfigName = "ChineseAppUpdateConfig.json";
     static constexpr const char* kInstallerClass = "com.example.installapk.InstallApk";
+    // The persistent object whose component ticks the manager each frame.
+    static constexpr const char* kObjectName = "ApkUpdateManager";
     static inline const std::set<int> UseThisPlantChannelIdSet{28277, 28295, 28425, 28426};
     static inline const std::set<std::string> UseThisPlantChannelSet{"xamo_and", "PrivateXamoAnd", "ReleaseXamoAnd"};
 
     static ApkUpdateManager& Inst();
+    // Once a run: the persistent object with the manager's frame tick, then
+    // the description download.
     static void InitApkUpdateManager();
     static void ResetForTests();
     ~ApkUpdateManager();

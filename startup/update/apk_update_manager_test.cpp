@@ -7,6 +7,10 @@
 
 #include "engine/android_java.h"
 #include "engine/application.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "services/lua/binding/lua_binding.h"
+#include "startup/boot/startup_lua_bindings.h"
 #include "runtime/platform/sdk_mgr.h"
 #include "startup/config/app_config.h"
 #include "startup/update/md5_file.h"
@@ -185,6 +189,53 @@ TEST_F(SelfUpdateTest, AServerIgnoringRangeRestartsAndABadPackageIsNeverInstalle
     ASSERT_TRUE(Downloaded());
     EXPECT_LE(fs::file_size(path), apk_.size());
     EXPECT_FALSE(fourth.GetIsDownloadFinish());
+}
+
+// The scripts alone drive the self-update: they start the manager, whose
+// object ticks it each frame, and give the two prompts; the download resumes
+// the partial file and the verified package reaches the installer.
+TEST_F(SelfUpdateTest, TheScriptsDriveItFromTheDescriptionToTheInstaller) {
+    Describe("", "99.0.0", "");
+    server_.Serve("/apk", {200, apk_, HttpServer::Fault::None, 0, true});
+    const fs::path path = persistent() / "downloadApp" / "APP_2_0_10.apk";
+    Write(path, apk_.substr(0, 10));
+    Lua::Env env;
+    InstallStartupBindings(env);
+    env.DoString(R"(
+        local M = CS.ApkUpdateManager
+        M.InitApkUpdateManager()
+        offers = {}
+        function check()
+            M.Inst:CheckUpdate(function() offers[#offers + 1] = "download"; M.Inst:StartApkDownload() end,
+                               function() offers[#offers + 1] = "install"; M.Inst:CallInstallApk() end)
+        end
+    )");
+    ASSERT_NE(engine::GameObject::Find(ApkUpdateManager::kObjectName), nullptr);
+    auto& m = ApkUpdateManager::Inst();
+    // Engine frames only: the manager's object ticks it.
+    auto frames = [&](const std::function<bool()>& done) {
+        return RunUntil([&] {
+            engine::FrameDriver::RunFrame(0.02f);
+            return done();
+        });
+    };
+    ASSERT_TRUE(frames([&] { return !m.descriptionRunning(); }));
+    env.DoString("check()");
+    ASSERT_TRUE(frames([&] { return m.GetMd5IsRead(); }));
+    env.DoString("check()");
+    auto r = env.DoString(R"(
+        local i = CS.ApkUpdateManager.Inst
+        return table.concat(offers, ","), i.AppUpdateType, i:GetUpdateAppVersion(), i:GetIsDownloadFinish()
+    )");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].AsString(), "download,install");
+    EXPECT_EQ(r[1].AsInteger(), static_cast<int64_t>(AppUpdateTypeEnum::PromptUpdate));
+    EXPECT_EQ(r[2].AsString(), "2.0.10");
+    EXPECT_TRUE(r[3].AsBool());
+    EXPECT_EQ(server_.requests().back().Header("Range"), "bytes=10-");
+    EXPECT_EQ(update_testing::ReadAll(path), apk_);
+    const auto calls = engine::android::JavaBridge::CallsTo(ApkUpdateManager::kInstallerClass, "Install");
+    ASSERT_EQ(calls.size(), 1u);
 }
 
 }  // namespace apk_update_manager_test
