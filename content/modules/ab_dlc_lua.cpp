@@ -1,6 +1,13 @@
 #include "content/modules/ab_dlc_lua.h"
 
 #include "content/modules/area_utility_lua.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "content/modules/dlc_recorder.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_class.h"
 #include "services/lua/lua_manager.h"
@@ -75,7 +82,57 @@ void InstallAbDlcBindings(Lua::Env& env) {
         .Property("DownloadedBytes", [](M* m) { return m->DownloadedBytes; })
         .Property("RequiredSpace", [](M* m) { return m->RequiredSpace; })
         .Property("Error", [](M* m) { return m->Error; })
-        .Property("IsEnable", [](M* m) { return m->IsEnable; }, [](M* m, bool on) { m->IsEnable = on; });
+        .Property("IsEnable", [](M* m) { return m->IsEnable; }, [](M* m, bool on) { m->IsEnable = on; })
+        // The progress figures, which the scripts read and may write.
+        .Property("DownloadSpeed", [](M* m) { return static_cast<double>(m->DownloadSpeed); },
+                  [](M* m, double v) { m->DownloadSpeed = static_cast<float>(v); })
+        .Property("isNoNetwork", [](M* m) { return m->isNoNetwork(); })
+        .Property("IsPause", [](M* m) { return m->IsPause(); })
+        .Method("UploadDLCRecord", &M::UploadDLCRecord)
+        .Method("GetDLCRecorder", [](M* m) { return m->GetDLCRecorder(); })
+        .Method("UpdateState", &M::UpdateState)
+        .Method("NeedDownDLC", &M::NeedDownDLC)
+        // The module ids of an area, or nothing when the area has none.
+        .Method("TryGetDlcByAreaID",
+                [](M* m, int32_t area) -> std::optional<std::vector<int32_t>> {
+                    std::vector<int32_t> ids;
+                    if (!m->TryGetDlcByAreaID(area, ids)) return std::nullopt;
+                    return ids;
+                })
+        .Method("GetAreaLoadingPercent",
+                [](M* m) {
+                    std::map<int32_t, double> out;
+                    for (const auto& [area, share] : m->GetAreaLoadingPercent()) out[area] = share;
+                    return out;
+                })
+        // Listens for the area status lists (downloading, downloaded); the returned id removes it.
+        .Method("OnDownloadByAreaIDs",
+                [](M* m, std::function<void(std::vector<int32_t>, std::vector<int32_t>)> f) {
+                    return m->AddAreaListener([f](const std::vector<int32_t>& downloading, const std::vector<int32_t>& downloaded) {
+                        if (f) f(downloading, downloaded);
+                    });
+                })
+        .Method("RemoveDownloadByAreaIDs", &M::RemoveAreaListener)
+        .Field("ItemList", &M::ItemList)
+        .Field("hasItemList", &M::hasItemList)
+        .Field("DownloadingListAreaIDs", &M::DownloadingListAreaIDs)
+        .Field("DownloadedListAreaIDs", &M::DownloadedListAreaIDs)
+        .Method("RequestInitiativeView",
+                [](M* m, int32_t promptId, const std::string& text, bool keepPrevious) {
+                    m->RequestInitiativeView(promptId, text, keepPrevious);
+                })
+        .Method("ResponseInitiativeView", &M::ResponseInitiativeView)
+        // The callback gets the player's answer to the prompt.
+        .Method("PopupInitiativeViewAsync",
+                [](M* m, int32_t promptId, const std::string& text, bool keepPrevious, std::function<void(int32_t)> done) {
+                    m->PopupInitiativeViewAsync(promptId, text, keepPrevious, [done](int32_t answer) {
+                        if (done) done(answer);
+                    });
+                });
+    Lua::Class<DLCRecorder>(env, "DLCRecorder")
+        .Field("failResList", &DLCRecorder::failResList)
+        .Method("AddFailResource", &DLCRecorder::AddFailResource)
+        .Method("Upload", &DLCRecorder::Upload);
 }
 
 void EnsureAbDlcBindings() {

@@ -11,6 +11,7 @@
 #include "content/bundles/load_asset_mgr.h"
 #include "content/requests/asset_request_handle.h"
 #include "content/requests/keyed_asset_loader.h"
+#include "services/stopwatch/process_stream_watch_manager.h"
 #include "engine/file_reader.h"
 #include "engine/cutscene_player.h"
 #include "runtime/platform/sys_config.h"
@@ -130,13 +131,27 @@ std::string AbDlcManager::LoadDLCInfo(const std::string& persistentDataPath) {
 
 std::string AbDlcManager::LoadDLCInfo(const std::string& persistentDataPath,
                                       std::shared_ptr<const std::vector<uint8_t>> table) {
+    // Each step's start and end on the start-up stopwatch.
+    auto moment = [](const std::string& text) { ProcessStreamWatchManager::Instance()->Watch(1, 1008, {text}); };
+    moment("LoadDLCInfoAsync UploadDLCRecord Start");
     DLCRecorder::Init(persistentDataPath);
     UploadDLCRecord();
+    moment("LoadDLCInfoAsync UploadDLCRecord End");
+    moment("LoadDLCInfoAsync LoadDLCData Start");
     std::string error;
     if (!LoadDLCData(std::move(table), &error)) throw std::runtime_error(error);
+    moment("LoadDLCInfoAsync LoadDLCData End");
+    moment("LoadDLCInfoAsync InitFilePathDLCMap Start");
     InitFilePathDLCMap();
+    moment("LoadDLCInfoAsync InitFilePathDLCMap End");
+    moment("LoadDLCInfoAsync InitAreaDownloaded Start");
     const bool ok = InitAreaDownloaded();
+    moment(std::string("LoadDLCInfoAsync InitAreaDownloaded End success: ") + (ok ? "True" : "False"));
     return ok ? std::string() : kScanFailed;
+}
+
+Framework::Tasks::Task<std::string> AbDlcManager::LoadDLCInfoAsync(std::string persistentDataPath) {
+    co_return LoadDLCInfo(persistentDataPath);
 }
 
 void AbDlcManager::UploadDLCRecord() {
@@ -853,7 +868,12 @@ void AbDlcManager::FinishRun(bool manualEnd) {
     }
     EvalList list;
     SetForceUpdate(false);
+    LogFunc([] { return std::string("AbDlcManager ResetDownload"); });
     ResetDownload(list);
+    LogFunc([&] {
+        return std::string("AbDlcManager EndDownload Clear DownloadQueue、WaitQueue, State = ") + ToString(_state) +
+               ", _isDownloading = " + Str(_isDownloading);
+    });
     DownloadQueue.clear();
     // Entries queued while the run went on wait for the next run, unless a
     // caller ended it.

@@ -133,6 +133,9 @@ public:
     // error text. The table comes from the configuration tables unless given.
     std::string LoadDLCInfo(const std::string& persistentDataPath);
     std::string LoadDLCInfo(const std::string& persistentDataPath, std::shared_ptr<const std::vector<uint8_t>> table);
+    // The start-up's form: the load above, complete when returned (its steps
+    // do not wait here); an exception faults the task.
+    Framework::Tasks::Task<std::string> LoadDLCInfoAsync(std::string persistentDataPath);
     void Initialize() { _isInitialized = true; }
     void Dispose();
     // Binds the Lua handler (the global table "AbDlcManager" when none is given).
@@ -184,6 +187,11 @@ public:
     void ResetDownloadState();
     // Shows a prompt and calls done with the first non-zero answer, or with 0
     // (declined) when none came within kPromptTimeoutSeconds.
+    // Forwarded to the Lua handler (nothing, or answer 0, without one).
+    void RequestInitiativeView(int32_t promptId, const std::string& text, bool keepPrevious) {
+        if (_luaManager) _luaManager->RequestInitiativeView(promptId, text, keepPrevious);
+    }
+    int32_t ResponseInitiativeView() { return _luaManager ? _luaManager->ResponseInitiativeView() : 0; }
     void PopupInitiativeViewAsync(int32_t promptId, const std::string& text, bool keepPrevious,
                                   std::function<void(int32_t)> done);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/application.h"
+#include "engine/log_console.h"
+#include "services/stopwatch/process_stream_watch_manager.h"
+
 #include <fstream>
 #include <set>
 
@@ -350,7 +354,76 @@ TEST_F(DlcManagerTest, LuaReachesTheRegistrysManager) {
     EXPECT_EQ(r[1].AsInteger(), int64_t(AbDlcState::None));
     EXPECT_TRUE(r[2].AsBool());
     EXPECT_EQ(r[3].AsInteger(), 0);  // a module without files is already complete
+
+    // The progress figures the scripts write, the status buttons' area lists and the record.
+    m->DownloadSpeed = 1.5f;
+    m->DownloadingList = {10205};
+    r = env.DoString(R"(
+        local m = CS.AbDlcManager.Instance
+        local speed = m.DownloadSpeed
+        m.DownloadSpeed = 4
+        m.ItemList = { 10205, 10206 }
+        m.hasItemList = true
+        lists = {}
+        local id = m:OnDownloadByAreaIDs(function(downloading, downloaded) lists[#lists + 1] = #downloading .. "/" .. #downloaded end)
+        m:UpdateState()
+        m:RemoveDownloadByAreaIDs(id)
+        local percent = m:GetAreaLoadingPercent()
+        return speed, lists[1], percent[10205], m:TryGetDlcByAreaID(77) == nil, m:GetDLCRecorder() ~= nil, m.isNoNetwork
+    )");
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_DOUBLE_EQ(r[0].AsNumber(), 1.5);
+    EXPECT_FLOAT_EQ(m->DownloadSpeed, 4.0f);
+    EXPECT_EQ(m->ItemList, (std::vector<int32_t>{10205, 10206}));
+    EXPECT_EQ(r[1].AsString(), std::to_string(m->DownloadingListAreaIDs.size()) + "/" +
+                                   std::to_string(m->DownloadedListAreaIDs.size()));
+    EXPECT_TRUE(r[3].AsBool());
     Global::Singleton::ResetForTests();
+}
+
+// The end of a run: its traces in order, and the requests queued meanwhile
+// kept for the next run unless a caller ended it.
+TEST_F(DlcManagerTest, TheEndOfARunTracesItsStepsAndKeepsTheWaitingRequestsUnlessEndedByHand) {
+    folder_->Build();
+    engine::ScopedLogCapture log;
+    for (const bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "ended by hand" : "ended normally");
+        auto& m = Start({{"W1A1", 0, 0, 1}});
+        m.WaitQueue[10101] = AbDlcData{false, "W1A1", 0};
+        log.Clear();
+        m.EndDownload(manual);
+        EXPECT_EQ(m.WaitQueue.size(), manual ? 0u : 1u);
+        std::vector<std::string> traces;
+        for (const auto& line : log.Lines())
+            if (line.text.find("cl-log-DLC AbDlcManager") != std::string::npos)
+                traces.push_back(line.text.substr(line.text.find("AbDlcManager")));
+        EXPECT_EQ(traces, (std::vector<std::string>{
+                              std::string("AbDlcManager EndDownload manualEnd = ") + (manual ? "True" : "False"),
+                              "AbDlcManager ResetDownload",
+                              "AbDlcManager EndDownload Clear DownloadQueue、WaitQueue, State = None, _isDownloading = False",
+                              "AbDlcManager EndDownload end"}));
+    }
+}
+
+// The start-up load is timed step by step on the start-up stopwatch.
+TEST_F(DlcManagerTest, TheStartUpLoadRecordsEachStepOnTheStopwatch) {
+    folder_->Build();
+    ProcessStreamWatchManager* watch = ProcessStreamWatchManager::Instance();
+    watch->ResetForTests();
+    const std::string table = ProcessStreamWatchManager::BuildTable({{1, "Start", 0}, {1008, "{0}", 0}});
+    watch->SetTableSource([table] { return std::optional<std::string>(table); });
+    watch->BeginStreamWatch(1);
+    AbDlcManager m;
+    EXPECT_EQ(m.LoadDLCInfo(engine::Application::persistentDataPath(), ModuleTable({{"W2A5"}})), "");
+    m.WaitForRecordLoad();
+    std::vector<std::string> moments;
+    for (const auto& moment : watch->Moments()) moments.push_back(moment.des);
+    watch->ResetForTests();
+    EXPECT_EQ(moments, (std::vector<std::string>{
+                           "LoadDLCInfoAsync UploadDLCRecord Start", "LoadDLCInfoAsync UploadDLCRecord End",
+                           "LoadDLCInfoAsync LoadDLCData Start", "LoadDLCInfoAsync LoadDLCData End",
+                           "LoadDLCInfoAsync InitFilePathDLCMap Start", "LoadDLCInfoAsync InitFilePathDLCMap End",
+                           "LoadDLCInfoAsync InitAreaDownloaded Start", "LoadDLCInfoAsync InitAreaDownloaded End success: True"}));
 }
 
 }  // namespace ab_dlc_manager_test

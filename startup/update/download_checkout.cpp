@@ -5,6 +5,7 @@
 
 #include "content/bundles/shipped_bundle_lists.h"
 #include "runtime/logging/zb_debug.h"
+#include "services/stopwatch/process_stream_watch_manager.h"
 #include "startup/config/app_config.h"
 #include "startup/update/update_manager.h"
 
@@ -13,12 +14,16 @@ namespace fs = std::filesystem;
 namespace {
 const std::string kTag = UpdateManager::DownloadFinishFileTag;
 
+// A moment of the loading stopwatch's start-up stream.
+void Moment(const std::string& text) { ProcessStreamWatchManager::Instance()->Watch(1, 1008, {text}); }
+
 bool EndsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 }  // namespace
 
 UpdateManager::FileTable UpdateManager::GetAssetBundleFiles(const std::string& abFilePath) {
+    Moment("GetAssetBundleFiles start");
     FileTable table;
     std::vector<fs::path> tags;
     size_t listed = 0;
@@ -46,7 +51,9 @@ UpdateManager::FileTable UpdateManager::GetAssetBundleFiles(const std::string& a
         const std::string content = tag.string().substr(0, tag.string().size() - kTag.size());
         if (content.rfind("jar:", 0) != 0) fs::remove(content, ec);
     }
-    ZBDebug::Log("GetAssetBundleFiles end count = " + std::to_string(listed));
+    const std::string end = "GetAssetBundleFiles end count = " + std::to_string(listed);
+    Moment(end);
+    ZBDebug::Log(end);
     return table;
 }
 
@@ -58,7 +65,9 @@ void UpdateManager::Refresh(RES_ITEM_DATA& row, bool isPackage, RES_PATH_TYPE wh
 
 void UpdateManager::UpdateServerVersionState() {
     if (!LocalVersion) return;
+    Moment("UpdateServerVersionState start");
     UpdateServerVersionState(*LocalVersion, GetAssetBundleFiles(options_.LocalAssetBundlePath));
+    Moment("UpdateServerVersionState end");
 }
 
 void UpdateManager::UpdateServerVersionState(NameTable& serverVersion, const FileTable& persistentFiles) {

@@ -5,6 +5,7 @@
 #include "startup/update/md5_file.h"
 #include "startup/update/testing/update_fixture.h"
 #include "runtime/logging/zb_debug.h"
+#include "services/stopwatch/process_stream_watch_manager.h"
 #include "startup/update/update_manager.h"
 
 namespace {
@@ -55,6 +56,26 @@ TEST_F(CheckoutTest, StateUpdateNeedsTheRightLength) {
     EXPECT_EQ(ok->state, ResState::Exist);
     EXPECT_EQ(ok->resFullPath, (patches() / H('1')).string());
     EXPECT_EQ(shortFile->state, ResState::Downloading);
+}
+
+// The state update of the local version table is timed on the start-up
+// stream: its start, the folder scan's start and end, its end.
+TEST_F(CheckoutTest, TheStateUpdateRecordsItsMomentsOnTheStartUpStopwatch) {
+    Write(patches() / "Version5.txt", "5\np\n");
+    Write(patches() / "x", "x");
+    auto& m = UpdateManager::GetInstance();
+    ASSERT_TRUE(m.Init({}));
+    ProcessStreamWatchManager* watch = ProcessStreamWatchManager::Instance();
+    watch->ResetForTests();
+    const std::string table = ProcessStreamWatchManager::BuildTable({{1, "Start", 0}, {1008, "{0}", 0}});
+    watch->SetTableSource([table] { return std::optional<std::string>(table); });
+    watch->BeginStreamWatch(1);
+    m.UpdateServerVersionState();
+    std::vector<std::string> moments;
+    for (const auto& moment : watch->Moments()) moments.push_back(moment.des);
+    watch->ResetForTests();
+    EXPECT_EQ(moments, (std::vector<std::string>{"UpdateServerVersionState start", "GetAssetBundleFiles start",
+                                                 "GetAssetBundleFiles end count = 2", "UpdateServerVersionState end"}));
 }
 
 TEST_F(CheckoutTest, FullCheckoutListsSharedRowsOnceAndLightCheckoutTwice) {

@@ -11,6 +11,7 @@
 //   std::string          string (only a string: numbers are not turned into text)
 //   Bytes                string (byte arrays travel as Lua strings)
 //   std::vector<T>       sequence table
+//   std::map<K, V>       table of key-value pairs
 //   std::optional<T>     nil is nothing
 //   LuaValue             anything
 //   LuaTable             table or nil; LuaFunction: function or nil
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -167,6 +169,38 @@ struct Stack<std::vector<T>, std::enable_if_t<!std::is_same_v<T, uint8_t>>> {
             } catch (const LuaException& e) {
                 lua_pop(L, 1);
                 throw LuaException("element " + std::to_string(i) + ": " + e.what());
+            }
+            lua_pop(L, 1);
+        }
+        return out;
+    }
+};
+
+// A table keyed by the map's keys; reading takes every pair of the table.
+template <class K, class V>
+struct Stack<std::map<K, V>> {
+    static void Push(lua_State* L, const std::map<K, V>& m) {
+        if (!lua_checkstack(L, 3)) throw LuaException("Lua stack overflow");
+        lua_createtable(L, 0, static_cast<int>(m.size()));
+        for (const auto& [k, v] : m) {
+            Stack<K>::Push(L, k);
+            Stack<V>::Push(L, v);
+            lua_rawset(L, -3);
+        }
+    }
+    static bool Is(lua_State* L, int idx) { return lua_istable(L, idx); }
+    static std::map<K, V> Get(lua_State* L, int idx) {
+        if (!Is(L, idx)) ThrowExpected(L, idx, "table");
+        idx = lua_absindex(L, idx);
+        if (!lua_checkstack(L, 3)) throw LuaException("Lua stack overflow");
+        std::map<K, V> out;
+        lua_pushnil(L);
+        while (lua_next(L, idx) != 0) {
+            try {
+                out.emplace(Stack<K>::Get(L, -2), Stack<V>::Get(L, -1));
+            } catch (const LuaException& e) {
+                lua_pop(L, 2);
+                throw LuaException(std::string("pair: ") + e.what());
             }
             lua_pop(L, 1);
         }
