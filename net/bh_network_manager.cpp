@@ -413,12 +413,15 @@ void BH_NetworkManager::SendByteMessage(const std::string& buffer) {
 }
 
 void BH_NetworkManager::SendProtoBufMessageNetDelayTest(const google::protobuf::Message& message) {
+    SendBytesNetDelayTest(message.SerializeAsString());
+}
+
+void BH_NetworkManager::SendBytesNetDelayTest(const std::string& bytes) {
     auto s = _webSocket.load();
     if (!s || !s->IsConnected()) {
         Debug::Log("BH_NetworkManager 发消息检测失败， 未连接");
         return;
     }
-    std::string bytes = message.SerializeAsString();
     s->SendAsync(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 

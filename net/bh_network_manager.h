@@ -86,6 +86,8 @@ public:
     void SendByteMessage(const std::string& buffer);
     // Any thread.
     void SendProtoBufMessageNetDelayTest(const google::protobuf::Message& message);
+    // The delay test's send of a message already encoded (the scripts' form).
+    void SendBytesNetDelayTest(const std::string& bytes);
     std::string CheckNet() const { return _netStateChecker.CacheNetReachability(); }
     std::string CacheNetReachability() const { return _netStateChecker.CacheNetReachability(); }
     void EnableUpdateNetTimes() { _enableUpdateNetTimer = true; }

@@ -1,12 +1,20 @@
 #include "net/network_lua_bindings.h"
 
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "net/bh_network_manager.h"
+#include "net/dc_dispatch_message.h"
 #include "net/delay/net_delay_test_manager.h"
 #include "net/login/help_class.h"
 #include "net/pb/lua_protobuf.h"
 #include "net/sdk/sdk_lua_bindings.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/lua_manager.h"
+#include "runtime/logging/debug.h"
 
 namespace QuorNetwork {
 
@@ -18,6 +26,44 @@ struct CustomSyncBatchDataType {
     static constexpr int FurnitureSelect = 1;
     static constexpr int BranchRoomTask = 2;
 };
+// The delay test's stored switch lives with the scripts, in the Lua global
+// "NetDelayCollectBridge" of the machine the bindings went into; looked up at
+// each use, so a table the scripts make later still serves. Without it the
+// flag reads "" and a new one is not kept.
+std::optional<Lua::LuaFunction> DelayBridgeFunction(const std::weak_ptr<Lua::EnvCore>& machine, const char* name) {
+    const std::shared_ptr<Lua::EnvCore> core = machine.lock();
+    if (!core || !core->L) return std::nullopt;
+    lua_State* L = Lua::CheckedState(core);
+    Lua::StackGuard g(L);
+    lua_pushglobaltable(L);
+    const Lua::LuaTable globals(L, -1, "_G");
+    const auto bridge = globals.TryGet<Lua::LuaTable>("NetDelayCollectBridge");
+    if (!bridge || !bridge->IsValid()) return std::nullopt;
+    auto f = bridge->TryGet<Lua::LuaFunction>(name);
+    if (!f || !f->IsValid()) return std::nullopt;
+    return f;
+}
+
+void InstallDelayBridge(const Lua::Env& env) {
+    std::weak_ptr<Lua::EnvCore> machine = env.Core();
+    NetDelayTestManager::SetIsOpenBridge(
+        [machine]() -> std::string {
+            try {
+                auto f = DelayBridgeFunction(machine, "GetNetDelayCollectionFlag");
+                return f ? f->Call<std::optional<std::string>>().value_or(std::string()) : std::string();
+            } catch (const Lua::LuaException& e) {
+                Debug::LogError(std::string("NetDelayCollectBridge.GetNetDelayCollectionFlag: ") + e.what());
+                return {};
+            }
+        },
+        [machine](const std::string& flag) {
+            try {
+                if (auto f = DelayBridgeFunction(machine, "SetNetDelayCollectionFlag")) f->Call<void>(flag);
+            } catch (const Lua::LuaException& e) {
+                Debug::LogError(std::string("NetDelayCollectBridge.SetNetDelayCollectionFlag: ") + e.what());
+            }
+        });
+}
 }  // namespace
 
 void EnsureNetworkBindings() {
@@ -28,6 +74,7 @@ void EnsureNetworkBindings() {
 }
 
 void InstallNetworkBindings(Lua::Env& env) {
+    InstallDelayBridge(env);
     Lua::Class<M>(env, "BH_NetworkManager")
         .Static("Instance", [] { return M::Instance(); })
         .Static("EnableNetLog", [] { M::EnableNetLog(); })
@@ -39,12 +86,19 @@ void InstallNetworkBindings(Lua::Env& env) {
                     else m->Init(nullptr);
                 })
         .Method("GetValidTime", [](M* m) { return m->GetValidTime(); })
+        .Property("luaGetValidTime", [](M* m) { return m->luaGetValidTime; },
+                  [](M* m, std::function<int32_t()> f) { m->luaGetValidTime = std::move(f); })
         .Method("Connect", [](M* m, const std::string& url) { m->Connect(url); })
         .Method("Close", [](M* m, std::optional<bool> kick) { m->Close(kick.value_or(false)); })
         .Method("IsConnected", [](M* m) { return m->IsConnected(); })
         .Method("GetSequenceId", [](M* m) { return m->GetSequenceId(); })
         .Method("SendByteMessage",
                 [](M* m, const Lua::Bytes& b) { m->SendByteMessage(std::string(b.begin(), b.end())); })
+        // The scripts' messages are the bytes their protobuf module encoded.
+        .Method("SendProtoBufMessage",
+                [](M* m, const Lua::Bytes& b) { m->SendByteMessage(std::string(b.begin(), b.end())); })
+        .Method("SendProtoBufMessageNetDelayTest",
+                [](M* m, const Lua::Bytes& b) { m->SendBytesNetDelayTest(std::string(b.begin(), b.end())); })
         .Method("CheckNet", [](M* m) { return m->CheckNet(); })
         .Method("CacheNetReachability", [](M* m) { return m->CacheNetReachability(); })
         .Method("EnableUpdateNetTimes", [](M* m) { m->EnableUpdateNetTimes(); })
@@ -57,6 +111,7 @@ void InstallNetworkBindings(Lua::Env& env) {
         .Method("GmConnectSocket", [](M* m) { m->GmConnectSocket(); })
         .Method("GmChangeProxyServer", [](M* m, const std::string& p) { m->GmChangeProxyServer(p); })
         .Method("BHDispatch", [](M* m) { return &m->BHDispatch(); })
+        .Method("DCDispatch", [](M* m) { return &m->DCDispatch(); })
         .Method("LoginState", [](M* m) { return static_cast<int>(m->LoginProcess().LoginState()); })
         .Method("LoginUserId", [](M* m) { return m->LoginProcess().userId(); })
         .Method("LoginProcess", [](M* m) { return &m->LoginProcess(); });
@@ -121,6 +176,16 @@ void InstallNetworkBindings(Lua::Env& env) {
                         }));
                 })
         .Method("PushTeamMassage", [](BHDispatchMessage* d) { d->PushTeamMassage(); });
+
+    // The connection notices' dispatcher: a data-collection record (action,
+    // parameter, address) and an application event without data.
+    Lua::Class<DCDispatchMessage>(env, "DCDispatchMessage")
+        .Method("DispatchDataCollectMessage",
+                [](DCDispatchMessage* d, const std::string& action, const std::string& param, const std::string& url) {
+                    d->DispatchDataCollectMessage(action, param, url);
+                })
+        .Method("DispatchGameEventCollectMessage",
+                [](DCDispatchMessage* d, uint32_t eventId) { d->DispatchGameEventCollectMessage(eventId, std::any()); });
 
     Lua::Class<NetDelayTestManager>(env, "NetDelayTestManager")
         .Static("Instance", [] { return &NetDelayTestManager::Instance(); })

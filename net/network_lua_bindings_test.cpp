@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "net/delay/net_delay_test_manager.h"
+#include "net/net_timers.h"
 #include "net/testing/net_fixture.h"
+#include "protocol/core/proto_data.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace QuorNetwork::testing {
@@ -43,6 +48,63 @@ TEST_F(ThreadedLuaBindingsTest, ScriptsDriveTheManagerAndReceiveWholeFrames) {
     frame.set_statuscode(0);
     EXPECT_EQ(g.Get<std::string>("answer"), "30001#5:" + std::to_string(frame.ByteSizeLong()));
     EXPECT_EQ(fakes[0]->closes, 1);
+}
+
+// The rest of the manager's Lua face: the time function read and replaced,
+// encoded messages sent on the main path and the delay test's, the notice
+// dispatcher, and the delay test's switch kept by the scripts' bridge.
+TEST_F(ThreadedLuaBindingsTest, ScriptsReplaceTheTimeSendEncodedMessagesAndKeepTheDelaySwitch) {
+    UseFakes();
+    NetDelayTestManager::ResetForTests();
+    Lua::Env env;
+    InstallNetworkBindings(env);
+    const auto request = Sockets::ProtoData::EncodeOuterRequestPacket(30001, "", 3, false, false).SerializeAsString();
+    env.Global().Set("request", Lua::Bytes(request.begin(), request.end()));
+    env.DoString(R"(
+        local m = CS.BH_NetworkManager.Instance()
+        m.luaGetValidTime = function() return 7 end
+        replaced = m:GetValidTime()
+        hadFunction = m.luaGetValidTime ~= nil
+        m:Connect("wss://gw.test/")
+        flag = "0"
+        NetDelayCollectBridge = {
+            GetNetDelayCollectionFlag = function() return flag end,
+            SetNetDelayCollectionFlag = function(v) flag = v end,
+        }
+    )", "setup");
+    auto g = env.Global();
+    EXPECT_EQ(g.Get<int>("replaced"), 7);
+    EXPECT_TRUE(g.Get<bool>("hadFunction"));
+    ASSERT_EQ(fakes.size(), 1u);
+    fakes[0]->RaiseOpen();
+    Frame();
+    fakes[0]->ClearSent();
+    env.DoString(R"(
+        local m = CS.BH_NetworkManager.Instance()
+        m:SendProtoBufMessage(request)
+        m:SendProtoBufMessageNetDelayTest(request)
+        m:DCDispatch():DispatchGameEventCollectMessage(14)
+        m.luaGetValidTime = nil
+        cleared = m:GetValidTime()
+        openBefore = CS.NetDelayTestManager.Instance():CheckIsOpen()
+    )", "send");
+    const auto sent = fakes[0]->Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    Com::Orvane::Tessily::Protocol::OuterRequestPacket first;
+    ASSERT_TRUE(first.ParseFromArray(sent[0].data(), static_cast<int>(sent[0].size())));
+    EXPECT_EQ(first.command(), 30001);
+    EXPECT_EQ(std::string(sent[1].begin(), sent[1].end()), request);  // the delay test's path sends it as it is
+    EXPECT_EQ(std::count_if(gameEvents.begin(), gameEvents.end(), [](const auto& e) { return e.first == 14; }), 1);
+    EXPECT_EQ(g.Get<int>("cleared"), 0);
+    EXPECT_FALSE(g.Get<bool>("openBefore"));
+
+    // The server switches the test on through the heartbeat's configuration: the scripts keep it.
+    Sockets::NetworkPing::Configs()["OpenTestSpeed"] = "1";
+    NetDelayTestManager::Instance().OnReceivePing({});
+    EXPECT_EQ(g.Get<std::string>("flag"), "1");
+    EXPECT_TRUE(NetDelayTestManager::Instance().CheckIsOpen());
+    NetDelayTestManager::ResetForTests();
+    NetDelayTestManager::SetIsOpenBridge(nullptr, nullptr);
 }
 
 }  // namespace network_lua_bindings_test

@@ -231,15 +231,17 @@ protected:
     }
 
 private:
+    // callback names the notice ("OnOpen", "OnReceived", "OnClosed", "OnError") for the line a
+    // connection that is not the adapter's own gets.
     template <class F>
-    void WithOwner(F&& f) {
+    void WithOwner(const char* callback, F&& f) {
         // Held through the raise, so a detach waits for it to end.
         std::lock_guard<std::recursive_mutex> lock(ownerMutex_);
         std::shared_ptr<BHWebSocket> owner = owner_.lock();
         if (!owner) return;
         if (owner->session_.get() != this) {
             // Not the adapter's own connection.
-            ZBDebug::LogError("BH_NetworkManager", "websocket error !!! OnReceived");
+            ZBDebug::LogError("BH_NetworkManager", std::string("websocket error !!! ") + callback);
             return;
         }
         f(*owner);
@@ -328,7 +330,7 @@ private:
                 return self->StartClose();
             }
             self->state = WebSocketState::Open;
-            self->WithOwner([&](BHWebSocket& o) { o.OnOpen.Raise(&o, OpenEventArgs{}); });
+            self->WithOwner("OnOpen", [&](BHWebSocket& o) { o.OnOpen.Raise(&o, OpenEventArgs{}); });
             self->ReadLoop();
             self->SchedulePing();
         });
@@ -344,11 +346,11 @@ private:
                 const auto* p = static_cast<const uint8_t*>(data.data());
                 MessageEventArgs args(Opcode::Binary, std::vector<uint8_t>(p, p + data.size()));
                 self->buffer_.consume(self->buffer_.size());
-                self->WithOwner([&](BHWebSocket& o) { o.OnMessage.Raise(&o, args); });
+                self->WithOwner("OnReceived", [&](BHWebSocket& o) { o.OnMessage.Raise(&o, args); });
             } else if (self->settings_.deliverText) {
                 MessageEventArgs args(Opcode::Text, beast::buffers_to_string(self->buffer_.data()));
                 self->buffer_.consume(self->buffer_.size());
-                self->WithOwner([&](BHWebSocket& o) { o.OnMessage.Raise(&o, args); });
+                self->WithOwner("OnReceived", [&](BHWebSocket& o) { o.OnMessage.Raise(&o, args); });
             } else {
                 self->buffer_.consume(self->buffer_.size());
             }
@@ -465,7 +467,7 @@ private:
         closeTimer_.cancel();
         beast::error_code ignored;
         Lowest().socket().close(ignored);
-        WithOwner([&](BHWebSocket& o) {
+        WithOwner(kind == EndKind::Close ? "OnClosed" : "OnError", [&](BHWebSocket& o) {
             if (kind == EndKind::Close) {
                 // The address without user info or query, which may carry secrets.
                 std::string text = "OnClosed:" + uri_.Printable() + " State:" + WebSocketStateName(before) +
