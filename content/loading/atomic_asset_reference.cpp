@@ -1,8 +1,88 @@
 #include "content/loading/atomic_asset_reference.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
+
+namespace engine::field_detail {
+
+// One authored record: an object whose members are read by name, each with
+// the codec of its type; a member left out keeps its default.
+template <class R>
+struct RecordCodec {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N& nodes, const S& sprites) {
+        if (!v.is_object()) Fail("not a reference record");
+        for (const auto& [name, value] : v.items()) {
+            bool known = false;
+            R::ForEach([&](const char* member, auto pointer) {
+                if (name != member) return;
+                known = true;
+                using M = std::remove_cv_t<std::remove_reference_t<decltype(std::declval<R&>().*pointer)>>;
+                try {
+                    Codec<M>::check(value, nodes, sprites);
+                } catch (const std::runtime_error& e) {
+                    Fail("\"" + name + "\": " + e.what());
+                }
+            });
+            if (!known) Fail("no member \"" + name + "\"");
+        }
+    }
+    static R read(const nlohmann::json& v, const FieldContext& ctx) {
+        R r;
+        R::ForEach([&](const char* member, auto pointer) {
+            using M = std::remove_cv_t<std::remove_reference_t<decltype(r.*pointer)>>;
+            if (v.contains(member)) r.*pointer = Codec<M>::read(v[member], ctx);
+        });
+        return r;
+    }
+    static R copy(const R& from, const FieldContext& ctx) {
+        R r;
+        R::ForEach([&](const char*, auto pointer) {
+            using M = std::remove_cv_t<std::remove_reference_t<decltype(r.*pointer)>>;
+            r.*pointer = Codec<M>::copy(from.*pointer, ctx);
+        });
+        return r;
+    }
+};
+
+template <>
+struct Codec<AssetBundleMgr::AnimationReference> : RecordCodec<AssetBundleMgr::AnimationReference> {};
+template <>
+struct Codec<AssetBundleMgr::RenderReferenceRuntime> : RecordCodec<AssetBundleMgr::RenderReferenceRuntime> {};
+template <>
+struct Codec<AssetBundleMgr::MaterialReference> : RecordCodec<AssetBundleMgr::MaterialReference> {};
+template <>
+struct Codec<AssetBundleMgr::SpriteReference> : RecordCodec<AssetBundleMgr::SpriteReference> {};
+template <>
+struct Codec<AssetBundleMgr::SpineReference> : RecordCodec<AssetBundleMgr::SpineReference> {};
+
+}  // namespace engine::field_detail
 
 namespace AssetBundleMgr {
+
+void RegisterAssetReferenceKinds() {
+    using engine::ComponentFields;
+    using engine::ComponentRegistry;
+    if (ComponentRegistry::Has("AnimationAssetReference")) return;
+    if (!ComponentRegistry::Has("Animation")) ComponentRegistry::Register<engine::Animation>("Animation");
+    if (!ComponentRegistry::Has("SkeletonAnimation"))
+        ComponentRegistry::Register<engine::SkeletonAnimation>("SkeletonAnimation");
+    ComponentRegistry::Register<AnimationAssetReference>("AnimationAssetReference");
+    ComponentFields::Add("AnimationAssetReference", "references", &AnimationAssetReference::references);
+    ComponentRegistry::Register<RenderAssetReference>("RenderAssetReference");
+    ComponentFields::Add("RenderAssetReference", "references", &RenderAssetReference::references);
+    ComponentFields::Add("RenderAssetReference", "_matRefLib", &RenderAssetReference::_matRefLib);
+    ComponentFields::Add("RenderAssetReference", "_spriteRefLib", &RenderAssetReference::_spriteRefLib);
+    ComponentFields::Add("RenderAssetReference", "matKeyList", &RenderAssetReference::matKeyList);
+    ComponentFields::Add("RenderAssetReference", "spriteKeyList", &RenderAssetReference::spriteKeyList);
+    ComponentRegistry::Register<SpineAssetReference>("SpineAssetReference");
+    ComponentFields::Add("SpineAssetReference", "references", &SpineAssetReference::references);
+}
 
 void AtomicAssetReference::LoadAssets() {
     for (IAssetReference* r : AssetReferences()) r->Load();

@@ -39,6 +39,13 @@ struct AnimationReference final : IAssetReference {
     std::vector<std::string> animClipKey;
     std::string _playAnimName;
     const std::string& PlayAnimName() const { return _playAnimName; }
+    template <class F>
+    static void ForEach(F&& f) {
+        f("animation", &AnimationReference::animation);
+        f("mainAnimKey", &AnimationReference::mainAnimKey);
+        f("animClipKey", &AnimationReference::animClipKey);
+        f("_playAnimName", &AnimationReference::_playAnimName);
+    }
 };
 
 class AnimationAssetReference final : public AtomicAssetReference {
@@ -52,11 +59,22 @@ struct MaterialReference {
     std::string matKey;
     std::vector<std::string> texturePropertyNames;
     std::vector<std::string> texKeys;
+    template <class F>
+    static void ForEach(F&& f) {
+        f("matKey", &MaterialReference::matKey);
+        f("texturePropertyNames", &MaterialReference::texturePropertyNames);
+        f("texKeys", &MaterialReference::texKeys);
+    }
 };
 
 struct SpriteReference {
     std::string atlasTextureKey;
     std::string spriteName;
+    template <class F>
+    static void ForEach(F&& f) {
+        f("atlasTextureKey", &SpriteReference::atlasTextureKey);
+        f("spriteName", &SpriteReference::spriteName);
+    }
 };
 
 struct RenderReference final : IAssetReference {
@@ -76,6 +94,12 @@ struct RenderReferenceRuntime final : IAssetReference {
         _spriteRefLib = sprites;
     }
     static constexpr const char* SpriteShaderName = "UI/Default";
+    template <class F>
+    static void ForEach(F&& f) {
+        f("renderer", &RenderReferenceRuntime::renderer);
+        f("matReferenceIndexes", &RenderReferenceRuntime::matReferenceIndexes);
+        f("spriteRefercenceIndex", &RenderReferenceRuntime::spriteRefercenceIndex);
+    }
 };
 
 class RenderAssetReference final : public AtomicAssetReference {
@@ -99,6 +123,12 @@ struct SpineReference final : IAssetReference {
     engine::ObjectRef<engine::SkeletonAnimation> renderer;
     std::string defaultAnimation;
     std::string skeletonDataKey;
+    template <class F>
+    static void ForEach(F&& f) {
+        f("renderer", &SpineReference::renderer);
+        f("defaultAnimation", &SpineReference::defaultAnimation);
+        f("skeletonDataKey", &SpineReference::skeletonDataKey);
+    }
 };
 
 class SpineAssetReference final : public AtomicAssetReference {
@@ -110,5 +140,21 @@ public:
 // An attachment's order: the first skeleton component, then every render and
 // animation component, in component order.
 void LoadAttachmentAssets(const std::vector<AtomicAssetReference*>& components);
+
+}  // namespace AssetBundleMgr
+
+namespace AssetBundleMgr {
+
+// The three reference components as content kinds ("AnimationAssetReference",
+// "RenderAssetReference", "SpineAssetReference") with their authored fields,
+// and the engine kinds they point at ("Animation", "SkeletonAnimation").
+// A reference is an object of its fields by name, a node a path in the template:
+//   AnimationReference  {"animation", "mainAnimKey", "animClipKey", "_playAnimName"}
+//   RenderReferenceRuntime {"renderer", "matReferenceIndexes", "spriteRefercenceIndex"}
+//   MaterialReference   {"matKey", "texturePropertyNames", "texKeys"}
+//   SpriteReference     {"atlasTextureKey", "spriteName"}
+//   SpineReference      {"renderer", "defaultAnimation", "skeletonDataKey"}
+// Registering twice changes nothing.
+void RegisterAssetReferenceKinds();
 
 }  // namespace AssetBundleMgr

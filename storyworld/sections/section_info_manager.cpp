@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "content/bundles/asset_operator_reference.h"
+#include "content/loading/atomic_asset_reference.h"
 #include "engine/asset_bundle.h"
 #include "engine/asset_package.h"
 #include "engine/component_fields.h"
@@ -480,6 +481,8 @@ void RegisterSectionAttachmentKind(const std::string& kind) {
 }  // namespace
 
 void RegisterAttachmentKinds() {
+    // The asset references an attachment collects when it wakes.
+    AssetBundleMgr::RegisterAssetReferenceKinds();
     RegisterSectionAttachmentKind<NormalRenderAttachment>("NormalRenderAttachment");
     RegisterSectionAttachmentKind<StaticAreaRenderAttachment>("StaticAreaRenderAttachment");
     RegisterSectionAttachmentKind<SpineRenderAttachment>("SpineRenderAttachment");
