@@ -1,12 +1,11 @@
 #include "ui/effects/mail_template_controller.h"
 
-#include <boost/crc.hpp>
-
 #include <flatbuffers/flatbuffers.h>
 
 #include "engine/resources.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
+#include "startup/config/crc_helper.h"
 #include "ui/effects/mail_template_generated.h"
 #include "ui/localisation/language_manager.h"
 
@@ -90,10 +89,7 @@ bool MailTemplateController::Exist(uint32_t crc) const {
 
 uint32_t MailTemplateController::GetCRC32(const std::string& text) {
     if (text.empty()) return 0;
-    // Not reflected, register at all ones, no final inversion.
-    boost::crc_optimal<32, 0x04C11DB7, 0xFFFFFFFF, 0, false, false> crc;
-    crc.process_bytes(text.data(), text.size());
-    return crc.checksum();
+    return CrcHelper::GetCRC32(std::string_view(text));
 }
 
 namespace {
