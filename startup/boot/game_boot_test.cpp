@@ -23,7 +23,9 @@
 #include "engine/testing/scratch_dir.h"
 #include "net/sdk/zb_vendor_sdk.h"
 #include "runtime/core/engine_hook.h"
+#include "runtime/platform/app_store_manager.h"
 #include "runtime/platform/sdk_mgr.h"
+#include "engine/player_prefs.h"
 #include "services/analytics/data_collect_manager.h"
 #include "services/lua/lua_manager.h"
 #include "services/lua/lua_script_assets.h"
@@ -68,7 +70,11 @@ protected:
 TEST_F(GameBootTest, StartedAsTheGameStartsItEveryBootHookIsSetAndTheEntryIsOnTheFirstScene) {
     std::vector<std::string> calls;
     GameBootLayers layers;
-    layers.registerKinds = [&] { calls.push_back("kinds"); };
+    layers.registerKinds = [&] {
+        calls.push_back("kinds");
+        // The install referrer an earlier run stored (in this data root's preferences).
+        engine::PlayerPrefs::SetString(SDK::AppAttributionManager::kReferrerPref, "campaign-1");
+    };
     layers.installWorlds = [&](BootContentHooks& hooks) {
         calls.push_back("worlds");
         hooks.getUIText = [](int id) { return "text " + std::to_string(id); };
@@ -83,6 +89,10 @@ TEST_F(GameBootTest, StartedAsTheGameStartsItEveryBootHookIsSetAndTheEntryIsOnTh
         std::string error;
         ASSERT_TRUE(boot.Start(options_, layers, error)) << error;
         EXPECT_EQ(calls, (std::vector<std::string>{"kinds", "worlds", "first scene"}));
+        // The attribution is started: the stored referrer read back, the platform's listener object made.
+        EXPECT_EQ(SDK::AppAttributionManager::Instance().GetInstallReferrer(), "campaign-1");
+        EXPECT_NE(engine::GameObject::Find("ZBSDKBrigdeListener"), nullptr);
+        engine::PlayerPrefs::DeleteKey(SDK::AppAttributionManager::kReferrerPref);
 
         const BootContentHooks hooks = BootContentHooks::Current();
         const std::vector<std::pair<const char*, bool>> set = {
