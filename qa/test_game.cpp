@@ -11,6 +11,7 @@
 
 #include "engine/button.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/log_console.h"
 #include "engine/object.h"
 #include "engine/scene_manager.h"
@@ -398,6 +399,18 @@ engine::GameObject* Child(engine::GameObject* parent, const char* name) {
     go->transform()->SetParent(parent->transform(), false);
     return go;
 }
+
+// The scene's frame update on the engine's frames: a released Tab shows or
+// hides the debug panel.
+class TestGameFrameUpdate final : public engine::Component {
+public:
+    engine::GameObject* debugPanel = nullptr;
+
+protected:
+    void Update() override {
+        if (debugPanel != nullptr && engine::Input::GetKeyUp(engine::KeyCode::Tab)) debugPanel->SetActive(!debugPanel->activeSelf());
+    }
+};
 }  // namespace
 
 // The scene's panels as the scene lays them out: the settings panel finds its
@@ -427,6 +440,7 @@ void TestGame::buildWidgets() {
     panel->SetActive(true);
 
     testGameDebug_ = TestGameDebug::Build(root);
+    root->AddComponent<TestGameFrameUpdate>()->debugPanel = testGameDebug_->gameObject();
 #ifdef TESSILY_EDITOR_INPUT
     // The editor's link: its levels reach the scene, and the pickers connect
     // it to the chosen server and ask that server for its debuggers.

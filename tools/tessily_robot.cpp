@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,12 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/frame_driver.h"
+#include "engine/input.h"
+#include "engine/transform.h"
+#include "engine/ui_controls.h"
+#include "match3/scene/testing/scene_content.h"
+#include "runtime/platform/base64.h"
 #include "engine/canvas.h"
 #include "engine/game_object.h"
 #include "engine/ui_graphics.h"
@@ -30,6 +37,10 @@
 #include "qa/net_robot_mode.h"
 #include "qa/recovery_robot_mode.h"
 #include "qa/test_game.h"
+#include "qa/test_game_debug.h"
+#include "qa/test_local_console.h"
+#include "qa/test_robot_local_set_view.h"
+#include "qa/ui_robot_mode.h"
 #include "tools/program_switches.h"
 
 using Core::QA::CMDRobotMode;
@@ -92,6 +103,24 @@ any board, more than 999 moves added at once), is a bad order.
               build of this program (not shipped):
                 scripts/qa_task_server --port 9999 &
                 build/release/tools/tessily-robot-qa --task-server 127.0.0.1:9999
+The QA build also plays as the app and as the test scene's panels do:
+--in-app ORDER  the app's robot plays the level the local ORDER opens (the
+              test scene's own robot stays off), given ORDER as the app's
+              scripts give it, a JSON object {"step": moves, "ai": 1,
+              "tool": booster chance}: one line {"inApp": {"order", "level",
+              "told" ("True" won, "False" lost or out of moves),
+              "stepsUsed"}} when the robot tells the level's end
+--settings-repeat N  types N into the settings panel's repeat field and gives
+              ORDER (a word that is not "local"): the panel's mode plays the
+              level editor's level N times with the smart player; one line
+              {"settingsView": {"repeat", "console"}} with the console's top
+              line as the mode starts and one {"settingsView": {"played",
+              "console"}} with its summary at the end
+--custom-level L  level L stands for the level the editor sent (only in a
+              build that takes editor levels)
+--debug-panel  presses Tab once the level runs: one line {"debugPanel":
+              {"shown", "panel", "frame"}} with the panel shown, its
+              sub-panel and the frame panel's text
 --levels DIR  the folder of the level files level_N.json (default assets/levels);
               its "guides" folder holds the in-level guides (LevelGuideCatalog.bytes
               and LevelGuideN.bytes), and without that catalog no guide runs
@@ -260,6 +289,131 @@ struct TemporaryDataFolder {
     }
 };
 
+#if TESSILY_QA_REMOTE
+// The scene's level as the local order opens it, its own robot off; false
+// when no level came up.
+bool OpenLevelUnplayed(TestGame& game, const std::string& order) {
+    game.StartRobotTest(order);
+    for (int i = 0; i < 1000 && game.GetGameViewLogic() == nullptr && game.error().empty(); ++i) game.FixedUpdate();
+    return game.GetGameViewLogic() != nullptr;
+}
+
+int RunInApp(TestGame& game, const std::string& order, const std::string& inApp, FILE* json) {
+    if (!OpenLevelUnplayed(game, order)) {
+        std::fprintf(stderr, "tessily-robot: the level did not open: %s\n", game.error().c_str());
+        return 1;
+    }
+    // The app's robot component: the order reaches it with the test scene not in use.
+    Core::QA::TestGameRobot app;
+    std::string told;
+    app.OnLevelEnd = [&told](const std::string& result) { told = result; };
+    TestGame::isAvailable = false;
+    app.SetTestUrl(inApp);
+    TestGame::isAvailable = true;
+    for (int64_t i = 0; i < 2000000 && told.empty() && game.error().empty(); ++i) {
+        game.FixedUpdate();
+        app.Update();
+    }
+    if (told.empty()) {
+        std::fprintf(stderr, "tessily-robot: the app's robot told no end of level %d\n", game.LevelId());
+        return 1;
+    }
+    const nlohmann::ordered_json line = {
+        {"inApp", {{"order", inApp}, {"level", game.LevelId()}, {"told", told}, {"stepsUsed", game.getUseStep()}}}};
+    std::fprintf(json, "%s\n", line.dump().c_str());
+    return 0;
+}
+
+int RunSettingsView(TestGame& game, const std::string& levels, const std::string& order, int repeat, int customLevel,
+                    FILE* json) {
+    Core::QA::TestRobotLocalSetView* panel = game.robotSetView();
+    Core::QA::TestLocalConsole* console = game.localConsole();
+    if (panel == nullptr || panel->_repeat == nullptr || console == nullptr || console->top == nullptr) {
+        std::fprintf(stderr, "tessily-robot: the test scene has no settings panel\n");
+        return 1;
+    }
+#ifdef TESSILY_EDITOR_INPUT
+    if (customLevel > 0) {
+        // The level the editor would have sent.
+        std::ifstream in(levels + "/level_" + std::to_string(customLevel) + ".json", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (!in || !Core::scene_testing::ConvertLevelJsonOnce(text.str(), bytes, why)) {
+            std::fprintf(stderr, "tessily-robot: level %d is not a level file: %s\n", customLevel, why.c_str());
+            return 1;
+        }
+        const nlohmann::json message = {
+            {"type", "Editor.Play"},
+            {"data", Core::Base64::Encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))}};
+        if (!game.OnEditorMessage(message.dump())) return 1;
+        // The scene takes the editor's level at its next step; the panel's mode plays it from then on.
+        game.FixedUpdate();
+    }
+#else
+    (void)levels;
+    (void)customLevel;
+#endif
+    panel->_repeat->SetText(std::to_string(repeat));
+    game.StartRobotTest(order);
+    if (!dynamic_cast<Core::QA::UIRobotMode*>(game.testGameRobot()->RobotMode.get())) {
+        std::fprintf(stderr, "tessily-robot: the settings panel's mode was not chosen\n");
+        return 1;
+    }
+    std::fprintf(json, "%s\n",
+                 nlohmann::ordered_json({{"settingsView", {{"repeat", repeat}, {"console", console->top->text}}}}).dump().c_str());
+    std::fflush(json);
+    if (!game.robotStart()) game.turnOrOffRobotTest();
+    auto* mode = dynamic_cast<Core::QA::UIRobotMode*>(game.testGameRobot()->RobotMode.get());
+    for (int64_t i = 0; i < 2000000 && game.error().empty() && mode->runRecords.size() < static_cast<size_t>(repeat); ++i)
+        game.FixedUpdate();
+    if (!game.error().empty()) {
+        std::fprintf(stderr, "tessily-robot: %s\n", game.error().c_str());
+        return 1;
+    }
+    std::fprintf(json, "%s\n",
+                 nlohmann::ordered_json({{"settingsView", {{"played", mode->runRecords.size()}, {"console", console->top->text}}}})
+                     .dump()
+                     .c_str());
+    return mode->runRecords.size() == static_cast<size_t>(repeat) ? 0 : 1;
+}
+
+int RunWithDebugPanel(TestGame& game, const std::string& order, FILE* json) {
+    game.StartRobotTest(order);
+    if (!game.robotStart()) game.turnOrOffRobotTest();
+    for (int i = 0; i < 1000 && game.GetGameViewLogic() == nullptr && game.error().empty(); ++i) game.FixedUpdate();
+    for (int i = 0; i < 2 && game.error().empty(); ++i) game.FixedUpdate();
+    if (game.GetGameViewLogic() == nullptr) {
+        std::fprintf(stderr, "tessily-robot: the level did not open: %s\n", game.error().c_str());
+        return 1;
+    }
+    // Tab pressed and released on a frame of the engine, then a frame for the panel to show.
+    engine::FrameDriver::TapKey(engine::KeyCode::Tab);
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    engine::GameObject* panel = game.testGameDebug() ? game.testGameDebug()->gameObject() : nullptr;
+    std::string shown, frame;
+    if (panel != nullptr)
+        for (const char* name : {"Frame", "LevelChange", "LogHelper", "PlaneDebug"})
+            if (engine::Transform* t = panel->transform()->Find(name); t != nullptr && t->gameObject()->activeSelf()) {
+                shown = name;
+                if (auto* f = t->gameObject()->GetComponent<Core::QA::TestGameDebugFrame>(); f != nullptr && f->show != nullptr)
+                    frame = f->show->text;
+                break;
+            }
+    const nlohmann::ordered_json line = {
+        {"debugPanel", {{"shown", panel != nullptr && panel->activeSelf()}, {"panel", shown}, {"frame", frame}}}};
+    std::fprintf(json, "%s\n", line.dump().c_str());
+    std::fflush(json);
+    if (!game.RunToEnd()) {
+        std::fprintf(stderr, "tessily-robot: %s\n", game.error().c_str());
+        return 1;
+    }
+    return 0;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,6 +428,10 @@ int main(int argc, char** argv) {
     bool uiTree = false;
     std::string taskServer;
     std::string data;
+    std::string inApp;
+    int settingsRepeat = 0;
+    int customLevel = 0;
+    bool debugPanel = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -288,6 +446,20 @@ int main(int argc, char** argv) {
             views = argv[++i];
         } else if (a == "--data" && i + 1 < argc) {
             data = argv[++i];
+        } else if (a == "--in-app" && i + 1 < argc) {
+            inApp = argv[++i];
+        } else if ((a == "--settings-repeat" || a == "--custom-level") && i + 1 < argc) {
+            const std::string v = argv[++i];
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 1 || n > 1000) {
+                std::cerr << "tessily-robot: " << a << " wants a whole number from 1 to 1000, not \"" << Escaped(v.substr(0, 40))
+                          << "\"\n";
+                return 2;
+            }
+            (a == "--settings-repeat" ? settingsRepeat : customLevel) = static_cast<int>(n);
+        } else if (a == "--debug-panel") {
+            debugPanel = true;
         } else if (a == "--task-server" && i + 1 < argc && !haveOrder) {
             taskServer = argv[++i];
             haveOrder = true;
@@ -313,6 +485,28 @@ int main(int argc, char** argv) {
         std::cerr << "tessily-robot: no order given; see --help\n";
         return 2;
     }
+#if !TESSILY_QA_REMOTE
+    if (!inApp.empty() || settingsRepeat > 0 || customLevel > 0 || debugPanel) {
+        std::cerr << "tessily-robot: --in-app, --settings-repeat, --custom-level and --debug-panel are in tessily-robot-qa, "
+                     "the QA build of this program\n";
+        return 2;
+    }
+#endif
+#ifndef TESSILY_EDITOR_INPUT
+    if (customLevel > 0) {
+        std::cerr << "tessily-robot: --custom-level stands for the level editor's level, which this build does not take\n";
+        return 2;
+    }
+#endif
+    if ((!inApp.empty() || debugPanel) && (settingsRepeat > 0 || !taskServer.empty())) {
+        std::cerr << "tessily-robot: --in-app and --debug-panel play a local order, not with --settings-repeat or "
+                     "--task-server\n";
+        return 2;
+    }
+    if (customLevel > 0 && settingsRepeat == 0) {
+        std::cerr << "tessily-robot: --custom-level is the level of --settings-repeat\n";
+        return 2;
+    }
     std::string serverHost;
     int32_t serverPort = 0;
     if (!taskServer.empty()) {
@@ -326,6 +520,12 @@ int main(int argc, char** argv) {
         std::cerr << "tessily-robot: --task-server is in tessily-robot-qa, the QA build of this program\n";
         return 2;
 #endif
+    } else if (settingsRepeat > 0) {
+        if (Core::QA::LeadingOrderWord(order) != Core::QA::OrderWord::None) {
+            std::cerr << "tessily-robot: --settings-repeat takes an order that is neither local nor a replay, not \""
+                      << Escaped(order.substr(0, 80)) << "\"\n";
+            return 2;
+        }
     } else if (const std::string why = CheckOrder(order); !why.empty()) {
         // A replay order is a whole record: its head is enough to say which.
         std::cerr << "tessily-robot: bad order \"" << Escaped(order.substr(0, 80)) << (order.size() > 80 ? "..." : "")
@@ -406,6 +606,14 @@ int main(int argc, char** argv) {
         };
         if (!taskServer.empty()) {
             exitCode = RunTaskServer(game, serverHost, serverPort, json);
+#if TESSILY_QA_REMOTE
+        } else if (!inApp.empty()) {
+            exitCode = RunInApp(game, order, inApp, json);
+        } else if (settingsRepeat > 0) {
+            exitCode = RunSettingsView(game, levels, order, settingsRepeat, customLevel, json);
+        } else if (debugPanel) {
+            exitCode = RunWithDebugPanel(game, order, json);
+#endif
         } else {
         game.StartRobotTest(order);
         // The replay mode turns the robot on itself.

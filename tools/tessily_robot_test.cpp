@@ -295,6 +295,84 @@ TEST(TessilyRobotTaskServer, TheShippedRobotHasNoTaskServerMode) {
 }
 #endif
 
+// The QA build plays as the app's robot does: the order the app's scripts
+// give goes to the in-app mode (the test scene not in use), which plays the
+// open level to its move budget or its end and tells it.
+TEST(TessilyRobotQa, TheAppsRobotPlaysTheOpenLevelToItsBudgetOrItsEnd) {
+    tools_test::ScratchFolder scratch;
+    struct Case {
+        const char* order;
+        const char* told;
+        int moves;  // -1: the level's own end
+    };
+    for (const Case& c : {Case{R"({"step":5,"ai":1})", "False", 5}, Case{R"({"step":-5,"ai":1})", "True", -1}}) {
+        SCOPED_TRACE(c.order);
+        const tools_test::Run run =
+            RunProgram(TESSILY_ROBOT_QA_PATH, {"--levels", tessily_robot_test::Levels(), "--in-app", c.order, "local -level 1 -seed 7"}, scratch.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const nlohmann::json line = nlohmann::json::parse(run.out);
+        EXPECT_EQ(line["inApp"]["level"], 1);
+        EXPECT_EQ(line["inApp"]["told"], c.told) << run.out;
+        if (c.moves >= 0) {
+            EXPECT_EQ(line["inApp"]["stepsUsed"], c.moves) << run.out;
+        }
+    }
+    // Not in the shipped robot, and only over a local order.
+    EXPECT_EQ(RunProgram(TESSILY_ROBOT_PATH, {"--in-app", "{}", "local -level 1"}, scratch.path()).status, 2);
+    EXPECT_EQ(RunProgram(TESSILY_ROBOT_QA_PATH, {"--in-app", "{}", "ui"}, scratch.path()).status, 2);
+}
+
+// A Tab pressed while the level runs shows the debug panel on its frame
+// panel, which reads the running level's clock; the level plays on as it
+// would without the panel.
+TEST(TessilyRobotQa, TabShowsTheDebugPanelOverTheRunningLevel) {
+    tools_test::ScratchFolder scratch;
+    const std::vector<std::string> order = {"--levels", tessily_robot_test::Levels(), "local -level 1 -seed 7 -ai 1"};
+    std::vector<std::string> withPanel = order;
+    withPanel.insert(withPanel.begin(), "--debug-panel");
+    const tools_test::Run plain = RunProgram(TESSILY_ROBOT_QA_PATH, order, scratch.path());
+    const tools_test::Run run = RunProgram(TESSILY_ROBOT_QA_PATH, withPanel, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream in(run.out);
+    std::string first, level;
+    std::getline(in, first);
+    std::getline(in, level);
+    const nlohmann::json panel = nlohmann::json::parse(first)["debugPanel"];
+    EXPECT_EQ(panel["shown"], true) << first;
+    EXPECT_EQ(panel["panel"], "Frame") << first;
+    EXPECT_NE(panel["frame"].get<std::string>().find("frame = "), std::string::npos) << first;
+    EXPECT_EQ(level + "\n", plain.out);
+}
+
+// The settings panel's repeat count, typed in, and an order that is neither
+// local nor a replay choose the panel's mode, which writes its start to the
+// console; it plays the level the editor sent, and a build without editor
+// levels has none to play.
+TEST(TessilyRobotQa, ARepeatTypedIntoThePanelStartsTheSettingsViewMode) {
+    tools_test::ScratchFolder scratch;
+#ifdef TESSILY_EDITOR_INPUT
+    const tools_test::Run run =
+        RunProgram(TESSILY_ROBOT_QA_PATH, {"--levels", tessily_robot_test::Levels(), "--settings-repeat", "3", "--custom-level", "1", "ui"}, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream in(run.out);
+    std::string started, ended;
+    std::getline(in, started);
+    std::getline(in, ended);
+    EXPECT_EQ(nlohmann::json::parse(started)["settingsView"]["console"], "start TestLevel Task!") << run.out;
+    EXPECT_EQ(nlohmann::json::parse(ended)["settingsView"]["played"], 3) << run.out;
+#else
+    const tools_test::Run run = RunProgram(TESSILY_ROBOT_QA_PATH, {"--levels", tessily_robot_test::Levels(), "--settings-repeat", "3", "ui"}, scratch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(nlohmann::json::parse(run.out), nlohmann::json::parse(R"({"settingsView": {"repeat": 3, "console": "start TestLevel Task!"}})"));
+    EXPECT_NE(run.err.find("a negative level needs a level from the editor"), std::string::npos) << run.err;
+    EXPECT_EQ(RunProgram(TESSILY_ROBOT_QA_PATH, {"--settings-repeat", "3", "--custom-level", "1", "ui"}, scratch.path()).status, 2);
+#endif
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--settings-repeat", "0", "ui"}, {"--settings-repeat", "3", "local -level 1"}}) {
+        EXPECT_EQ(RunProgram(TESSILY_ROBOT_QA_PATH, bad, scratch.path()).status, 2) << bad[1];
+    }
+}
+
 TEST(TessilyRobotTaskServer, PlaysTheServersTasksAndPrintsEachReport) {
     tools_test::ScratchFolder scratch;
     Core::QA::testing::BeastTaskServer server;
