@@ -13,6 +13,7 @@
 #include "engine/asset_bundle.h"
 #include "engine/asset_package.h"
 #include "engine/component_registry.h"
+#include "engine/file_reader.h"
 #include "engine/renderer.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
@@ -22,6 +23,7 @@
 #include "story/entry/story_world_host.h"
 #include "story/npc/npc_controller_manager.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
+#include "storyworld/loading/loader_type_base.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/scene/isometric_scene.h"
 #include "storyworld/scene/isometric_scene_data.h"
@@ -79,6 +81,8 @@ double JourneyStoryRound(float v) { return std::round(static_cast<double>(v) * 1
 constexpr int kJourneyTaskLineRounds = 10000;
 // The scripts' side of the task line, under the story content's Lua folder.
 constexpr const char* kJourneyTaskLineModule = "JourneyTaskLine";
+// The scripts' world-entry flow, under the story content's Lua folder.
+constexpr const char* kJourneyWorldEntryScript = "WorldEntry.lua";
 
 struct JourneyTasksLua {};
 
@@ -175,6 +179,22 @@ bool JourneyStory::State::Show(int32_t id, ordered_json& happened, std::string& 
     auto* bus = Core::Event::EventManager::Instance();
     const uint32_t observer =
         bus->RegisterObserver(Core::Event::GameEventDef::SwitchWorldAsyncOK, [&switched](Core::Event::GameEvent&) { ++switched; });
+    // The world-entry flow's script runs before the switch, as the game's
+    // scripts do when a story world is entered.
+    int32_t splitSet = -1;
+    {
+        Lua::Env entry;
+        story::StoryWorldEntry::InstallBindings(entry);
+        std::string text;
+        const fs::path script = fs::path(assets) / "Lua" / kJourneyWorldEntryScript;
+        if (!engine::FileReader::ReadAll(script.string(), text)) return error = "cannot read " + script.string(), false;
+        try {
+            entry.DoString(text, kJourneyWorldEntryScript);
+        } catch (const std::exception& e) {
+            return error = std::string(kJourneyWorldEntryScript) + ": " + e.what(), false;
+        }
+        splitSet = storyworld::LoaderTypeBase::SplitLoadMaxCount;
+    }
     const bool answered = host->Switch(id);
     const bool loaded = answered && host->Settle(kJourneyStorySettleFrames, kJourneyStoryFrame);
     bus->UnRegisterObserver(observer);
@@ -192,6 +212,8 @@ bool JourneyStory::State::Show(int32_t id, ordered_json& happened, std::string& 
         for (const auto& [kind, n] : w.Scene()->AttachmentsByKind()) attachments += n;
     happened["switched"] = {{"storyWorld", id},
                             {"event", switched > 0},
+                            // The sections' split load the entry flow set before the switch.
+                            {"sectionSplit", splitSet},
                             {"areas", w.SceneTable() ? w.SceneTable()->Length() : 0},
                             {"attachments", attachments},
                             {"characterTables", characters},

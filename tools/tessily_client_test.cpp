@@ -713,6 +713,8 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(switched["happened"]["switched"]["event"], true) << switched;
     EXPECT_GT(switched["happened"]["switched"]["attachments"].get<int>(), 0) << switched;
     EXPECT_GT(switched["happened"]["switched"]["npcSlots"].get<int>(), 0) << switched;
+    // The world-entry flow's script split the sections' load before the switch.
+    EXPECT_EQ(switched["happened"]["switched"]["sectionSplit"], 8) << switched;
     const json task = StepLine(lines, 6);
     EXPECT_TRUE(task["missing"].empty()) << task;
     EXPECT_EQ(task["happened"]["task"], 10101001) << task;
