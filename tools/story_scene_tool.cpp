@@ -2,7 +2,8 @@
 //   story_scene_tool templates <home_scene.json> <out-folder>
 //     writes "HomeSceneQuor.prefab" (the home camera and the world switcher
 //     with its worlds and cloud entries), "CloudRoot.prefab" (one sub-world
-//     per world that can be clouded) and "VirtualWorldPublic.prefab" (the
+//     per world that can be clouded, each with its cloud mesh) and
+//     "VirtualWorldPublic.prefab" (the
 //     shared world objects): each one object tree (engine/object_tree.h),
 //     checked before it is written. One line per file on stdout.
 //   story_scene_tool props <props.json> <out-folder>
@@ -89,8 +90,12 @@ json CloudRoot(const json& d) {
     json children = json::array();
     for (const json& id : d.at("cloudRoot").at("subWorlds")) {
         const int32_t world = id.get<int32_t>();
+        // Each world's cloud mesh shows while its world is clouded, and its
+        // mask follows it into the mask camera's target.
+        json cloud = {{"name", "Cloud"}, {"components", {"MeshRenderer", "CloudMask"}}};
         children.push_back({{"name", world == storyworld::VirtualWorld::SceneWorldId ? "NewHome" : "SubWorld" + std::to_string(world)},
-                            {"components", {"SubWorld"}}});
+                            {"components", {"SubWorld"}},
+                            {"children", {cloud}}});
     }
     return {{"name", storyworld::VirtualWorld::CloudRootName}, {"children", children}};
 }

@@ -58,6 +58,7 @@
 #include "storyworld/scene/scene_manager.h"
 #include "storyworld/world/table_batch_npc_data.h"
 #include "storyworld/world/home_scene_kinds.h"
+#include "storyworld/world/cloud_mask.h"
 #include "storyworld/world/virtual_world.h"
 #include "storyworld/task_areas/task_id_mapping_table.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
@@ -291,6 +292,9 @@ void HomeLine(HomeRun& run, const std::string& step) {
     for (const auto& e : run.vw->cloudSetting.cloudSubWorlds)
         if (!e.readyState) j["clouded"].push_back(e.SceneWorldId);
     j["hud"] = run.vw->IsShowUI();
+    // The clouds' mask camera: open while a cloud mesh is shown.
+    const auto masks = Global::Singleton::GetInstance<storyworld::CloudMaskCameraManager>();
+    j["cloudMask"] = {{"open", masks->MaskCamera() != nullptr && masks->MaskCamera()->IsOpen()}, {"clouds", masks->CloudCount()}};
     j["events"] = run.events;
     j["lua"] = TakeLuaLog(run);
     std::cout << j.dump() << "\n";

@@ -534,6 +534,11 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(two["world"], 2);
     EXPECT_EQ(two["camera"][0], -5.0);  // every world moved by (-100, 0)
     EXPECT_EQ(two["lua"], nlohmann::json::array({"load world 2"}));
+    // The cloud meshes feed the clouds' mask camera: it is open while any is
+    // shown, and world 2's cloud leaves it as world 2 is entered.
+    EXPECT_EQ(three["cloudMask"]["open"], true) << three;
+    EXPECT_EQ(two["cloudMask"]["open"], true) << two;
+    EXPECT_EQ(two["cloudMask"]["clouds"].get<int>(), three["cloudMask"]["clouds"].get<int>() - 1) << two;
     EXPECT_EQ(two["targetSize"], 4.0);  // world 2's map, taken once it loaded
     EXPECT_EQ(step["pinch"]["targetSize"], 3.7);
     EXPECT_EQ(step["pinch ends"]["targetSize"], 4.0);

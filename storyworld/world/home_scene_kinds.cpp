@@ -5,6 +5,7 @@
 #include "engine/camera.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
+#include "engine/renderer.h"
 #include "engine/ui_graphics.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/camera/home_object_transform_helper.h"
@@ -133,7 +134,8 @@ void RegisterHomeSceneKinds() {
         ComponentRegistry::Register<SubWorld>("SubWorld");
         ComponentFields::Add("SubWorld", "GirdSize", &SubWorld::GirdSize);
         ComponentFields::Add("SubWorld", "TileSize", &SubWorld::TileSize);
-        // The cloud over the worlds not opened yet and its mask camera.
+        // The cloud over the worlds not opened yet (a mesh with its mask) and its mask camera.
+        ComponentRegistry::Register<engine::MeshRenderer>("MeshRenderer");
         ComponentRegistry::Register<CloudMask>("CloudMask");
         ComponentRegistry::Register<CloudFadeController>("CloudFadeController");
         ComponentRegistry::Register<CloudMaskCamera>("CloudMaskCamera");
