@@ -1,7 +1,8 @@
 #pragma once
-// The merge scene's hub: holds the Lua bridge the board calls back through,
-// runs the board's update each frame, keeps frame and energy statistics and
-// flies reward pieces into the box and collected pieces out to orders.
+// The merge scene's hub, the component on its root object: holds the Lua
+// bridge the board calls back through, runs the board's update each frame,
+// keeps frame and energy statistics and flies reward pieces into the box and
+// collected pieces out to orders.
 
 #include <cstdint>
 #include <functional>
@@ -10,9 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/renderer.h"
+#include "engine/time.h"
 #include "engine/vector.h"
 #include "merge/i_msg_handler.h"
 #include "merge/merge_manager.h"
@@ -57,11 +60,13 @@ struct MergeFlight {
     bool done = false;
 };
 
-class MergeMain {
+// The component on the merge scene's root object; a board without a scene
+// (tools, benches) may hold one of its own and step it itself.
+class MergeMain final : public engine::Component {
 public:
     static MergeMain* Instance() { return instance_; }
     explicit MergeMain(std::unique_ptr<IMergeBridge> bridge, MergeManager& manager = MergeManager::Instance());
-    ~MergeMain();
+    ~MergeMain() override;
     MergeMain(const MergeMain&) = delete;
     MergeMain& operator=(const MergeMain&) = delete;
 
@@ -120,7 +125,7 @@ public:
     void Destroy();
     // One engine frame: the board update, statistics, then flights.
     void Update(float unscaledDeltaTime);
-    void OnApplicationPause(bool paused);
+    void OnApplicationPause(bool paused) override;
 
     float GetAvgFrame() const { return _allGameTime > 0.0f ? static_cast<float>(_framesAllGame) / _allGameTime : 0.0f; }
     void ResetFrameInfo() {
@@ -182,6 +187,10 @@ public:
 
     // A piece that lands in the box must come down as a guarded bridge call.
     MergeItem* Box() const;
+
+protected:
+    // On its object, each engine frame runs the board with the frame's unscaled time.
+    void Update() override { Update(engine::Time::unscaledDeltaTime()); }
 
 private:
     template <class F>

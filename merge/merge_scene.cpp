@@ -208,7 +208,7 @@ std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& en
         scene->audioTables_ = true;
     }
 
-    scene->main_ = std::make_unique<MergeMain>(std::move(bridge), manager);
+    scene->main_ = root->AddComponent<MergeMain>(std::move(bridge), manager);
     MergeMain& main = *scene->main_;
     main.root = root;
     main.chessBoard = chessBoard;
@@ -264,7 +264,7 @@ WiringReport MergeScene::Wiring() const {
     w.Add("services.playSound", static_cast<bool>(s.playSound));
     w.Add("services.scene", s.scene.chessBoard != nullptr);
     w.Add("audio.tables", audioTables_);
-    w.Add("MergeMain", main_ != nullptr && manager_->main == main_.get());
+    w.Add("MergeMain", main_ != nullptr && manager_->main == main_ && main_->gameObject() == root_);
     w.Add("templates", templateErrors_.empty());
     w.Add("lua.MergeBridge", env_ != nullptr && env_->Global().Get<Lua::LuaTable>("MergeBridge").IsValid());
     w.Add("lua.MergeBoard", env_ != nullptr && env_->Global().Get<Lua::LuaTable>(kBoardTable).IsValid());
@@ -272,8 +272,11 @@ WiringReport MergeScene::Wiring() const {
 }
 
 MergeScene::~MergeScene() {
-    if (main_) main_->Destroy();
-    main_.reset();
+    if (main_) {
+        main_->Destroy();
+        engine::Object::DestroyImmediate(main_);
+        main_ = nullptr;
+    }
     // The board's services must not outlive the scene they point into.
     if (manager_) {
         manager_->services.scene = {};

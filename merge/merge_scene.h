@@ -86,7 +86,7 @@ private:
     Lua::Env* env_ = nullptr;
     engine::GameObject* root_ = nullptr;
     std::unique_ptr<EngineMergeViews> views_;
-    std::unique_ptr<MergeMain> main_;
+    MergeMain* main_ = nullptr;
     std::vector<engine::AssetRequestPtr> templateRequests_;
     std::vector<std::string> templateErrors_;
     bool audioTables_ = false;

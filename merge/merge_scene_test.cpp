@@ -57,8 +57,8 @@ protected:
         scene = MergeScene::Open(manager, env);
         ASSERT_TRUE(scene->main().Init(nullptr, 1, false));
     }
+    // The scene's component runs the board on each engine frame.
     void Frame(float dt = 0.05f) {
-        scene->main().Update(dt);
         engine::FrameDriver::RunFrame(dt);
     }
     bool Played(int32_t id) { return AudioManager::Instance()._audioPlayTime.count(id) != 0; }
@@ -144,6 +144,9 @@ TEST_F(MergeSceneTest, ShopRewardsFlyFromTheShopButton) {
     scene = MergeScene::Open(manager, env, nullptr, content);
     ASSERT_TRUE(scene->main().Init(nullptr, 1, false));
     MergeMain& main = scene->main();
+    // The board's hub is the component on the scene's root.
+    EXPECT_EQ(main.gameObject(), main.root);
+    EXPECT_EQ(main.root->name(), "MergeMain");
     ASSERT_NE(main.shopIcon(), nullptr);
     EXPECT_EQ(main.shopIcon()->transform()->parent()->parent()->parent()->gameObject(), main.root);
     main.AddStackItem(101);

@@ -15,8 +15,8 @@ MergeTouchPlayer::~MergeTouchPlayer() {
     if (camera_) engine::Object::Destroy(camera_->gameObject());
 }
 
-void MergeTouchPlayer::RunFrame(merge::MergeMain& main) {
-    main.Update(kFrame);
+void MergeTouchPlayer::RunFrame(merge::MergeMain&) {
+    // The scene's component runs the board on the engine's frame.
     engine::FrameDriver::SetTouches(touches_.Frame(kFrame));
     engine::FrameDriver::RunFrame(kFrame);
 }
