@@ -100,7 +100,7 @@ bool FunctionUnlockManager::CheckIsCurrentLevelDlc(int32_t curLevel) const {
         const FunctionUnlock* row = data_.Find(name);
         if (row == nullptr || Length(row->Level()) == 0) continue;
         if (static_cast<int64_t>(curLevel) != int64_t{row->Level()->Get(0)} + 1) continue;
-        if (name == "ClearanceReward") return false;
+        if (name == FunctionName::ClearanceReward) return false;
         std::string_view module = View(row->ModuleName());
         if (module.empty()) return true;
         if (moduleDownloaded_ && moduleDownloaded_(std::string(module))) return true;

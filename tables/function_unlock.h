@@ -17,6 +17,33 @@
 
 namespace tables {
 
+// The feature names the code itself keys features by; each value is its name.
+struct FunctionName {
+    static constexpr const char* Team = "Team";
+    static constexpr const char* Safe = "Safe";
+    static constexpr const char* Everyday = "Everyday";
+    static constexpr const char* Gift = "Gift";
+    static constexpr const char* Mail = "Mail";
+    static constexpr const char* UpdateMail = "UpdateMail";
+    static constexpr const char* TaskMail = "TaskMail";
+    static constexpr const char* ClearanceReward = "ClearanceReward";
+    static constexpr const char* BranchRoom = "BranchRoom";
+    static constexpr const char* Score = "Score";
+    static constexpr const char* PiggyBank = "PiggyBank";
+    static constexpr const char* TeamPreview = "TeamPreview";
+    static constexpr const char* Friends = "Friends";
+    static constexpr const char* FanPage = "FanPage";
+    static constexpr const char* Questionnaire = "Questionnaire";
+    static constexpr const char* TeamMail = "TeamMail";
+    static constexpr const char* Leaderboard = "Leaderboard";
+    static constexpr const char* WorldMap = "WorldMap";
+    static constexpr const char* Coffer = "Coffer";
+    static constexpr const char* FurnitureStore = "FurnitureStore";
+    static constexpr const char* NewHome = "NewHome";
+    static constexpr const char* Monopoly = "Monopoly";
+    static constexpr const char* All[] = {Team, Safe, Everyday, Gift, Mail, UpdateMail, TaskMail, ClearanceReward, BranchRoom, Score, PiggyBank, TeamPreview, Friends, FanPage, Questionnaire, TeamMail, Leaderboard, WorldMap, Coffer, FurnitureStore, NewHome, Monopoly};
+};
+
 enum class FunctionUnlockType : int32_t { And = 1, Or = 2 };
 
 // One unlock row as the scripts see it (copies).

@@ -18,6 +18,8 @@ tables::FunctionUnlockManager& FunctionUnlocks() {
 }
 
 void InstallFunctionUnlockBindings(Lua::Env& env) {
+    Lua::Class<tables::FunctionName> names(env, "FunctionName");
+    for (const char* name : tables::FunctionName::All) names.StaticProperty(name, [name] { return std::string(name); });
     using Item = tables::FunctionUnlockItem;
     Lua::Class<Item>(env, "FunctionUnlockItem")
         .Property("functionName", [](Item* i) { return i->functionName; })

@@ -536,7 +536,7 @@ void VirtualWorld::CheckWorldPoint() {
             if (_locationWorldId != id) _checkDLCDownloaded = false;
             _locationWorldId = id;
             SwitchWorld(id, true);
-            if (id == SceneWorldId && needDataCollect && services.unlocks && services.unlocks->CheckFunctionUnlock("NewHome")) {
+            if (id == SceneWorldId && needDataCollect && services.unlocks && services.unlocks->CheckFunctionUnlock(tables::FunctionName::NewHome)) {
                 DataCollectManager::Record fields{{"action", "open"}, {"ftue_or_not", 0}, {"open_type", "map"}};
                 if (services.sendCommonEvent)
                     services.sendCommonEvent("home", fields.dump());
@@ -705,7 +705,7 @@ bool VirtualWorld::CheckNewHomeValid() {
     int32_t code = services.newHomeErrorCode ? services.newHomeErrorCode() : 0;
     if (code == 0) return true;
     tipViewWorldId = SceneWorldId;
-    std::string text = code == 4765 ? UIText(code, {std::to_string((services.unlocks ? services.unlocks->GetUnlockLevel("NewHome") : 0) - 1), UIText(4440)})
+    std::string text = code == 4765 ? UIText(code, {std::to_string((services.unlocks ? services.unlocks->GetUnlockLevel(tables::FunctionName::NewHome) : 0) - 1), UIText(4440)})
                                     : UIText(code);
     bool show = services.needShowNewHomeTip ? services.needShowNewHomeTip() : true;
     if (show && code != currentErrCode) {
