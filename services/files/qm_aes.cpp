@@ -1,6 +1,7 @@
 #include "services/files/qm_aes.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,13 @@ void FileCipherKey::Reset() {
     std::lock_guard<std::mutex> lock(g_keyMutex);
     g_key.reset();
     g_keySet = false;
+}
+
+void FileCipherKey::UseRunKeyUnlessSet() {
+    if (Get()) return;
+    std::string key(Size, '\0');
+    RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), static_cast<int>(key.size()));
+    Set(key);
 }
 
 std::optional<std::string> FileCipherKey::Get() {

@@ -43,6 +43,9 @@ public:
     // Back to the environment's key (or none).
     static void Reset();
     static std::optional<std::string> Get();
+    // Without a configured key, a random key that serves this run (what the
+    // run writes encrypted, the next run cannot read).
+    static void UseRunKeyUnlessSet();
 };
 
 class QMAes {

@@ -38,7 +38,6 @@
 #include "runtime/core/heap_policy.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
-#include <openssl/rand.h>
 
 #include "data/storage/archive_data_manager.h"
 #include "services/files/archive_file_hooks.h"
@@ -288,11 +287,7 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
 
     // The boot script container: here one bundle the host packs itself from
     // the script file, so without a configured key a key of this run serves.
-    if (!FileCipherKey::Get()) {
-        std::string key(FileCipherKey::Size, '\0');
-        RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), static_cast<int>(key.size()));
-        FileCipherKey::Set(key);
-    }
+    FileCipherKey::UseRunKeyUnlessSet();
     auto scripts = std::make_shared<ScriptBundleAssets>();
     LuaManager::SetAssets(scripts);
     // The developer tools' resource bundles (the log viewer's among them) are engine bundles.
