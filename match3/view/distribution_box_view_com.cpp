@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/component_registry.h"
 #include "engine/skeleton_animation.h"
 #include "engine/time.h"
 #include "match3/bridge/match3_log_bridge.h"
@@ -86,8 +87,14 @@ void Eff_SuperpinwheelSuperCom::showDistortion(bool on) {
         if (engine::Transform* t = transform()->Find(path)) t->gameObject()->SetActive(on);
 }
 
+engine::Component* Eff_SuperpinwheelSuperCom::grabSwitch() const {
+    for (engine::Component* c : gameObject()->GetComponents<engine::Component>())
+        if (engine::ComponentRegistry::KindOf(*c) == "UseGrapCamera") return c;
+    return nullptr;
+}
+
 void Eff_SuperpinwheelSuperCom::Awake() {
-    if (auto* cam = GetComponent<UseGrapCamera>()) cam->SetEnabled(false);
+    if (auto* cam = grabSwitch()) cam->SetEnabled(false);
     showDistortion(false);
 }
 
@@ -97,7 +104,7 @@ std::string Eff_SuperpinwheelSuperCom::GetCustomDetails() {
 
 void Eff_SuperpinwheelSuperCom::SetCustomValue(const std::vector<std::string>& values) {
     ViewComUsage::Report("Eff_SuperpinwheelSuperCom");
-    if (auto* cam = GetComponent<UseGrapCamera>()) cam->SetEnabled(values.empty() || values[0] == "0");
+    if (auto* cam = grabSwitch()) cam->SetEnabled(values.empty() || values[0] == "0");
     showDistortion(true);
 }
 

@@ -50,9 +50,6 @@ protected:
     void OnEnable() override;
 };
 
-// The grab camera of the screen-distortion effects; only its switch is used here.
-class UseGrapCamera : public engine::Component {};
-
 class Eff_SuperpinwheelSuperCom : public CustomValueCom {
 public:
     std::string GetCustomDetails() override;
@@ -63,6 +60,9 @@ protected:
 
 private:
     void showDistortion(bool on);
+    // The screen grab's switch on the effect ("UseGrapCamera", a kind of the
+    // interface's effects above this layer), found by its kind; none without.
+    engine::Component* grabSwitch() const;
 };
 
 }  // namespace Core

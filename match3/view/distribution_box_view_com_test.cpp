@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/component_registry.h"
 #include "engine/skeleton_animation.h"
 #include "match3/view/testing/component_fixture.h"
 
@@ -55,8 +56,12 @@ TEST_F(CustomValues, ParticleSpeedAndPinwheelDistortion) {
     go->SetActive(true);
     EXPECT_FLOAT_EQ(ps->main.simulationSpeed, 0.5f);
 
+    // The grab switch is a kind of a higher layer: a stand-in registered under its kind name.
+    struct GrabSwitch : engine::Component {};
+    engine::ComponentRegistry::Register<GrabSwitch>("UseGrapCamera");
     auto* effect = Obj("pinwheel", nullptr, false);
-    auto* cam = effect->AddComponent<UseGrapCamera>();
+    auto* cam = engine::ComponentRegistry::Add(effect, "UseGrapCamera");
+    ASSERT_NE(cam, nullptr);
     auto* dis = Obj("dis", Obj("Ani", effect));
     auto* c = effect->AddComponent<Eff_SuperpinwheelSuperCom>();
     effect->SetActive(true);
