@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/component_registry.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
@@ -235,6 +238,33 @@ TEST(QARobot, PlaysTheOpenLevelUntilItEnds) {
     EXPECT_TRUE(host.ended()) << static_cast<int>(host.view().state) << " " << host.view().useStep;
     EXPECT_GT(host.view().useStep, 0);
     EXPECT_FALSE(TestGameRobot::CloseQARobot());
+}
+
+// The scripts start the QA robot on the open level and see it go at the level's
+// end; they hand level orders as JSON texts; templates can carry the robot's component.
+TEST(QARobot, TheScriptsStartItOnTheOpenLevelAndSeeItGoAtTheEnd) {
+    Host host;
+    Lua::Env env;
+    InstallTestGameRobotBindings(env);
+    env.DoString(R"(
+        started = CS.TestGameRobot.StartQARobot(true)
+        mode = CS.TestGameRobot.currentQATestGameRobot.robotPlayerMode
+        local robot = CS.TestGameRobot.currentQATestGameRobot
+        robot:SetChangeLevel(function(order) ordered = order end)
+        robot:ChangeLevel('{"level": 3}')
+    )");
+    EXPECT_EQ(env.Global().TryGet<bool>(std::string("started")), true);
+    EXPECT_EQ(env.Global().TryGet<int>(std::string("mode")), static_cast<int>(RobotPlayerModel::Random));
+    EXPECT_EQ(nlohmann::json::parse(env.Global().Get<std::string>("ordered"))["level"], 3);
+    for (int i = 0; i < 200000 && env.DoString("return CS.TestGameRobot.currentQATestGameRobot ~= nil").at(0).AsBool(); ++i)
+        host.game.FixedUpdate();
+    EXPECT_TRUE(host.ended());
+    EXPECT_FALSE(env.DoString("return CS.TestGameRobot.CloseQARobot()").at(0).AsBool()) << "none left to close";
+
+    InstallTestGameRobotLuaFace();
+    engine::GameObject* holder = engine::GameObject::Create("robot");
+    EXPECT_NE(dynamic_cast<TestGameRobotBehaviour*>(engine::ComponentRegistry::Add(holder, "TestGameRobotBehaviour")), nullptr);
+    engine::Object::DestroyImmediate(holder);
 }
 
 }  // namespace app_main_robot_mode_test

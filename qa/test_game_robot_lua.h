@@ -1,7 +1,9 @@
 #pragma once
-// The robot as the QA scripts reach it: CS.TestGameRobot objects with
-// SetTestUrl(order), turnOnOrOff(), isOn, and the OnLevelEnd and ErrorLog
-// callbacks (a Lua function, nil clears); CS.TestGameRobotBehaviour objects
+// The robot as the QA scripts reach it: CS.TestGameRobot objects with their
+// orders, modes, replay steps and fields (level orders as JSON texts, the
+// record's queues by their lengths), the OnLevelEnd and ErrorLog callbacks
+// (a Lua function, nil clears) and the in-app QA robot (StartQARobot,
+// CloseQARobot, currentQATestGameRobot); CS.TestGameRobotBehaviour objects
 // with their robot; CS.TestGame.isAvailable and the scene's new-flag switch
 // (IsUseNewFlag(), SetUseNewFlag(on)). Objects are pushed as plain pointers: the component owns
 // its robot, and the scripts keep no robot past their component.
@@ -13,5 +15,8 @@ class Env;
 namespace Core::QA {
 
 void InstallTestGameRobotBindings(Lua::Env& env);
+// The game's Lua host gives every machine made from now on the robot's face,
+// and templates can carry a TestGameRobotBehaviour (once).
+void InstallTestGameRobotLuaFace();
 
 }  // namespace Core::QA

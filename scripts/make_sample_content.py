@@ -19,7 +19,13 @@ also holds the merge board's item pictures, the sprites the merge content
 lists in "assets/merge/merge_sprites.json", under the board's atlas folder
 (by path, without keys), so a client opening the board finds them. The sensitive-word
 file "FilterWord/FilterWord.bin" holds the little-endian 32-bit hashes of the
-sample words (each UTF-16 unit folded in as h * 131 + unit). The developer
+sample words (each UTF-16 unit folded in as h * 131 + unit). The English
+texts of the interface (Language/UI), its mail texts (Language/Mail), the
+font table and the font-size levels (Language/Font) and the multilingual
+suffixes are compiled against ui/localisation/language_text_tables.fbs,
+language_font_tables.fbs and multilingual_suffix_table.fbs; the
+feature unlocks ("FunctionUnlock/FunctionUnlock.bin") and one gift pack table
+("GiftPack/GiftPack.bin") against the tables' schemas. The developer
 tools' resource bundle "res_bundle/reporter" holds the log viewer's object
 template "Reporter" and its version mark "reporterhashkey": the upper-case MD5
 of "reporter" and the middle part of the application version (1.0.0 gives 0).
@@ -87,6 +93,39 @@ RESOURCES = "assets/startup/Resources"
 RES_VER = 1
 SHARED_SHADERS = "shader/common_shader"
 
+# English interface texts by id: the sample screen's title and card label,
+# the store update prompt and the stores' names, the world switch's tips and
+# the home sign.
+UI_TEXTS = [
+    (316, "Finish the tasks of this world first."),
+    (415, "This world is still on its way."),
+    (1000, "Cards"),
+    (1001, "Card {0}"),
+    (1926, "A new version is waiting in {0}."),
+    (1929, "App Store"),
+    (1930, "Google Play"),
+    (3116, "Home"),
+    (4440, "the garden"),
+    (4765, "The new home opens after level {0}, in {1}."),
+]
+MAIL_TEXTS = [(1, "Welcome, <playername>!")]
+# Font ids: English's own font, a font asset of the packaged bundle that
+# carries no face (headless, the platform's built-in face draws it), and a
+# display font of the font module, not downloaded.
+FONT_ASSET = "Assets/Sample/Fonts/SampleSans.ttf"
+FONT_MODULE = 70001
+FONTS = [(3, FONT_ASSET, 0), (1, "Izihun", FONT_MODULE)]
+# Size levels: 1 the body text, 2 titles; Asian scripts a little larger.
+FONT_SIZE_LEVELS = [(1, "Body", 28, 30), (2, "Title", 40, 42)]
+FONT_SIZE_COLUMNS = ["En", "Sc", "De", "Fr", "Tc", "It", "Es", "Kr", "Ar", "Indo", "Th", "Jp", "Ru", "Pt", "Tr", "Hi",
+                     "Vi", "Nl"]
+EAST = {"Sc", "Tc", "Kr", "Jp"}
+# When features open: (name, type 1 and / 2 or, levels, task).
+# Which text suffix each language's texts take (read with the font table).
+MULTILINGUAL_SUFFIXES = [(1, "EN", 0)]
+FUNCTION_UNLOCKS = [("Mail", 1, [5], 0), ("Team", 1, [12], 0), ("PiggyBank", 2, [20], 10101003), ("NewHome", 1, [30], 0)]
+GIFT_PACKS = [{"ID": 101, "Name": "Starter pack", "Priority": 1, "Type": 1, "Level": 5, "ShopPrefab": [9001]}]
+
 # The words the filter masks in typed texts.
 FILTER_WORDS = ["darn", "heck"]
 
@@ -136,14 +175,18 @@ def zip_bundle(name, assets, entries):
     return data
 
 
-def bundle(name, clips=(), sprites=()):
+def bundle(name, clips=(), sprites=(), fonts=()):
     assets = [{"name": WELCOME, "kind": "text", "file": "data/0"}]
     entries = [("data/0", WELCOME_TEXT.encode())]
     for n, (path, data) in enumerate(clips, start=1):
         assets.append({"name": path, "kind": "audioclip", "file": "data/%d" % n})
         entries.append(("data/%d" % n, data))
+    # A font asset carries no face.
+    for n, path in enumerate(fonts, start=len(clips) + 1):
+        assets.append({"name": path, "kind": "font", "file": "data/%d" % n})
+        entries.append(("data/%d" % n, b""))
     # A sprite is its name only: nothing is drawn headless.
-    for n, path in enumerate(sprites, start=len(clips) + 1):
+    for n, path in enumerate(sprites, start=len(clips) + len(fonts) + 1):
         assets.append({"name": path, "kind": "sprite", "file": "data/%d" % n})
         entries.append(("data/%d" % n, path[len(MERGE_ATLAS):].encode()))
     return zip_bundle(name, assets, entries)
@@ -157,12 +200,13 @@ def res_bundle(name, template):
                       [("data/0", mark.encode())])
 
 
-def compile_table(schema, name, value):
+def compile_table(schema, name, value, root=None):
     with tempfile.TemporaryDirectory() as tmp:
         source = os.path.join(tmp, name + ".json")
         with open(source, "w") as f:
             json.dump(value, f)
-        subprocess.run(["flatc", "--no-warnings", "-b", "-o", tmp, schema, source], check=True)
+        root_type = ["--root-type", root] if root else []
+        subprocess.run(["flatc", "--no-warnings", "-b"] + root_type + ["-o", tmp, schema, source], check=True)
         with open(os.path.join(tmp, name + ".bin"), "rb") as f:
             return f.read()
 
@@ -190,6 +234,42 @@ def audio_config_table():
          "LoadMode": 0} for i, name, modules, loop, kind, _ in SOUNDS]})
 
 
+def text_table(namespace, rows):
+    return compile_table("ui/localisation/language_text_tables.fbs", "texts", {
+        "Data": [{"ID": str(i), "Content": text} for i, text in rows]}, namespace)
+
+
+def font_table():
+    return compile_table("ui/localisation/language_font_tables.fbs", "fonts", {
+        "Data": [{"Langid": i, "Fontid": name, "ModuleId": module} for i, name, module in FONTS]},
+        "Language.Font.languagefontTable")
+
+
+def font_size_table():
+    rows = []
+    for level, name, size, east in FONT_SIZE_LEVELS:
+        row = {"Level": level, "Name": name}
+        row.update({c: east if c in EAST else size for c in FONT_SIZE_COLUMNS})
+        rows.append(row)
+    return compile_table("ui/localisation/language_font_tables.fbs", "sizes", {"Data": rows},
+                         "Language.Font.FontSizeLevelTable")
+
+
+def multilingual_suffix_table():
+    return compile_table("ui/localisation/multilingual_suffix_table.fbs", "suffixes", {"Data": [
+        {"ID": i, "Language": language, "TextSuffix": suffix} for i, language, suffix in MULTILINGUAL_SUFFIXES]},
+        "MultilingualSuffixTables.MultilingualSuffixTable")
+
+
+def function_unlock_table():
+    return compile_table("tables/function_unlock_table.fbs", "FunctionUnlock", {"Data": [
+        {"FunctionName": name, "Type": kind, "Level": levels, "TaskId": task} for name, kind, levels, task in FUNCTION_UNLOCKS]})
+
+
+def gift_pack_table():
+    return compile_table("tables/gift_pack_table.fbs", "GiftPack", {"Data": GIFT_PACKS}, "GiftPackTables.GiftPackTable")
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
@@ -205,7 +285,7 @@ def main():
     os.makedirs(OUT)
     # The asset package: the bundle by its MD5 beside the manifest.
     pictures = merge_sprites()
-    package = bundle("sample", [(clip_path(i), clip_bytes(length)) for i, _, _, _, _, length in SOUNDS], pictures)
+    package = bundle("sample", [(clip_path(i), clip_bytes(length)) for i, _, _, _, _, length in SOUNDS], pictures, [FONT_ASSET])
     keys = key_table()
     packs = [(name, text.encode()) for name, text in FIRST_PACKS]
     for data in [package, keys] + [data for _, data in packs]:
@@ -213,7 +293,8 @@ def main():
     write(os.path.join(OUT, "Patches", "manifest.json"), doc({
         "version": VERSION,
         "bundles": [{"name": "sample", "md5": md5(package), "size": len(package), "dependencies": [], "pack": 0}],
-        "assets": [{"path": p, "bundle": "sample"} for p in [WELCOME] + [clip_path(s[0]) for s in SOUNDS] + pictures],
+        "assets": [{"path": p, "bundle": "sample"} for p in [WELCOME] + [clip_path(s[0]) for s in SOUNDS] + [FONT_ASSET] +
+                   pictures],
         "rawFiles": [{"path": KEY_TABLE, "md5": md5(keys), "size": len(keys)}] +
                     [{"path": name, "md5": md5(data), "size": len(data)} for name, data in packs],
         "assetPacks": [{"name": MODULE, "file": MODULE + ".pack",
@@ -222,6 +303,13 @@ def main():
     write(os.path.join(OUT, "DLCData_DLCData.bytes"), module_table())
     write(os.path.join(OUT, "SoundEffect_SoundEffect.bytes"), sound_effect_table())
     write(os.path.join(OUT, "AudioConfig_AudioConfig.bytes"), audio_config_table())
+    write(os.path.join(OUT, "Language_UI_3.bytes"), text_table("Language.UI.UI3Table", UI_TEXTS))
+    write(os.path.join(OUT, "Language_Mail_3.bytes"), text_table("Language.Mail.Mail3Table", MAIL_TEXTS))
+    write(os.path.join(OUT, "Language_Font_languagefont.bytes"), font_table())
+    write(os.path.join(OUT, "Language_Font_FontSizeLevel.bytes"), font_size_table())
+    write(os.path.join(OUT, "MultilingualSuffix_MultilingualSuffix.bytes"), multilingual_suffix_table())
+    write(os.path.join(OUT, "FunctionUnlock_FunctionUnlock.bytes"), function_unlock_table())
+    write(os.path.join(OUT, "GiftPack_GiftPack.bytes"), gift_pack_table())
     write(os.path.join(OUT, "FilterWord", "FilterWord.bin"), b"".join(word_hash(w).to_bytes(4, "little") for w in FILTER_WORDS))
     write(os.path.join(OUT, "Patches", "versions.txt"), VERSION)
     write(os.path.join(OUT, "res_bundle", "reporter"), res_bundle("reporter", "Reporter"))

@@ -5,10 +5,10 @@
 
 #include "content/bundles/asset_bundle_utility.h"
 #include "engine/asset_package.h"
+#include "qa/test_game_robot_lua.h"
 #include "runtime/logging/zb_debug.h"
 #include "story/entry/story_boot_layer.h"
 #include "storyworld/loading/task_auto_slicing.h"
-#include "tools/sample_screen.h"
 
 namespace host {
 
@@ -27,7 +27,8 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     layers_ = std::make_unique<story::StoryBootLayer>(std::move(storyOptions));
     GameBootLayers layers;
     layers_->Fill(layers);
-    layers.registerKinds = [] { SampleScreen::RegisterKinds(); };
+    // The QA scripts reach the robot from the game's Lua host.
+    Core::QA::InstallTestGameRobotLuaFace();
     return boot_.Start(options, layers, error);
 }
 

@@ -9,10 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/canvas.h"
-#include "engine/component_fields.h"
-#include "engine/component_registry.h"
-#include "engine/event_system.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/object_tree.h"
@@ -21,6 +17,7 @@
 #include "engine/ui_graphics.h"
 #include "tools/host_boot.h"
 #include "ui/framework/reuse_scroll_rect.h"
+#include "ui/framework/zb_text.h"
 
 namespace host {
 
@@ -57,25 +54,6 @@ bool Overlaps(const engine::Rect& a, const engine::Rect& b) {
 }
 
 }  // namespace
-
-void SampleScreen::RegisterKinds() {
-    using engine::ComponentFields;
-    using engine::ComponentRegistry;
-    ComponentRegistry::Register<engine::RectTransform>("RectTransform");
-    ComponentRegistry::Register<engine::Canvas>("Canvas");
-    ComponentRegistry::Register<engine::CanvasScaler>("CanvasScaler");
-    ComponentRegistry::Register<engine::GraphicRaycaster>("GraphicRaycaster");
-    ComponentRegistry::Register<engine::EventSystem>("EventSystem");
-    ComponentRegistry::Register<engine::TouchInputModule>("TouchInputModule");
-    ComponentRegistry::Register<engine::Image>("Image");
-    ComponentRegistry::Register<engine::Text>("Text");
-    ComponentFields::Add("RectTransform", "sizeDelta", &engine::RectTransform::sizeDelta);
-    ComponentFields::Add("RectTransform", "pivot", &engine::RectTransform::pivot);
-    ComponentFields::Add("RectTransform", "anchorMin", &engine::RectTransform::anchorMin);
-    ComponentFields::Add("RectTransform", "anchorMax", &engine::RectTransform::anchorMax);
-    ComponentFields::Add("Text", "text", &engine::Text::text);
-    ReuseScrollRect::RegisterKind();
-}
 
 bool SampleScreen::Run(const std::string& name, std::ostream& out, std::string& error) {
     const std::string asset = "Sample/UI/" + name;
@@ -116,8 +94,11 @@ bool SampleScreen::Run(const std::string& name, std::ostream& out, std::string& 
     list->AddCellListener([seen](ReuseScrollItem* item) {
         ++seen->fills;
         seen->shown[item->gameObject()].insert(item->index());
-        if (auto* label = item->gameObject()->GetComponentInChildren<engine::Text>())
-            label->text = "Card " + std::to_string(item->index());
+        // The label's text names its entry in the player's language.
+        if (auto* label = item->gameObject()->GetComponentInChildren<ZBText>()) {
+            label->value = std::to_string(item->index());
+            label->SetText();
+        }
     });
     list->SetCellCount(kEntries);
 

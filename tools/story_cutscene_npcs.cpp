@@ -17,7 +17,6 @@
 #include "engine/package_writer.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
-#include "story/entry/hook_override.h"
 #include "story/entry/story_frame.h"
 #include "story/entry/story_world_entry.h"
 #include "story/npc/load_animation_manager.h"
@@ -156,8 +155,6 @@ struct CutsceneRunNpcs::State {
     std::set<int32_t> present;
     std::map<int32_t, bool> walking;
     std::map<std::pair<int32_t, int32_t>, std::string> heldProps;
-    // The sample ships no balloon texts: a balloon shows its text id.
-    std::optional<story::HookOverride<std::function<std::string(int32_t)>>> balloonText;
 
     void Put(nlohmann::ordered_json j) {
         j["time"] = std::round(now * 1000) / 1000;
@@ -297,13 +294,11 @@ void CutsceneRunNpcs::Observe() {
         };
         return std::make_unique<CutsceneRunNpc>(withPaths, put);
     };
-    state->balloonText.emplace(story::NpcTimelineClipData::BalloonText, [](int32_t id) { return "#" + std::to_string(id); });
     state->observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(
         Core::Event::GameEventDef::ShowBalloon, [state](Core::Event::GameEvent& e) { state->OnBalloon(e); }));
 }
 
 CutsceneRunNpcs::~CutsceneRunNpcs() {
-    s_->balloonText.reset();
     for (uint32_t o : s_->observers) Core::Event::EventManager::Instance()->UnRegisterObserver(o);
     if (s_->world) s_->world->makeController = nullptr;
     if (s_->manager) s_->manager->Dispose();

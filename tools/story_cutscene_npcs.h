@@ -4,8 +4,8 @@
 // tables, made current, with every character of NPCData/NpcConfig.bin in its
 // slot (its model template when the assets hold one) or loaded when placed,
 // and the hand props packaged for the cut-scene's pack. Each command a clip gives a character, each text balloon and each
-// change of a held prop is one JSON line. The sample ships no balloon texts:
-// a balloon shows its text id ("#20101"). Walks go straight unless the
+// change of a held prop is one JSON line; a balloon shows its text in the
+// player's language (the run builds the language tables first). Walks go straight unless the
 // host gives the walking maps of its world.
 
 #include <functional>

@@ -1,4 +1,5 @@
 #include "tools/story_cutscene_run.h"
+#include "tools/story_languages.h"
 
 #include <cmath>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "data/storage/player_archive.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "data/tables/table_asset_loader.h"
+#include "engine/application.h"
 #include "engine/asset_bundle.h"
 #include "engine/file_reader.h"
 #include "engine/resources.h"
@@ -56,6 +58,9 @@ void CutsceneRunLine(nlohmann::ordered_json j) { std::cout << j.dump() << "\n" <
 // The sample task line, loaded from the data folder's archive (a fresh one
 // the first time): the finish marker asks it whether the camera returns.
 bool CutsceneRunLoadTaskLine(const std::string& data) {
+    // The player's files (the task archive, the stored language) live in the
+    // run's data folder, which the file roots then hold.
+    engine::Application::SetPersistentDataPath(data);
     FileManager::dataDir(data);
     AccountManager::InitAccount("player");
     auto tasks = Global::Singleton::GetInstance<story::TaskManager>();
@@ -93,6 +98,10 @@ int RunStoryCutscene(const std::string& assets, const std::string& data, const s
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     config::FlatbufferObjManager& tables = config::FlatbufferObjManager::Instance();
     tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
+    if (std::string error; !BuildStoryLanguages(error)) {
+        std::cerr << "tessily_story: " << error << "\n";
+        return 1;
+    }
     double now = 0;
     // Every part of the run adds its bundles before the package opens.
     CutsceneRunPackage package(data);

@@ -1,4 +1,5 @@
 #include "tools/story_tasks_run.h"
+#include "tools/story_languages.h"
 #include "tools/story_task_cutscenes.h"
 #include "tools/story_task_furniture.h"
 #include "tools/story_task_npcs.h"
@@ -11,6 +12,7 @@
 #include "data/storage/archive_file_access.h"
 #include "data/storage/player_archive.h"
 #include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/application.h"
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "engine/resources.h"
@@ -61,11 +63,18 @@ int RunStoryTasks(const std::string& assets, const std::string& data, int budget
     }
     // The world's audio manager reads its mixer from the content's resources.
     engine::Resources::SetRoot((fs::path(assets) / "Resources").string());
+    // The player's files (the task archive, the stored language) live in the
+    // run's data folder, which the file roots then hold.
+    engine::Application::SetPersistentDataPath(data);
     FileManager::dataDir(data);
     AccountManager::InitAccount("player");
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     config::FlatbufferObjManager& tables = config::FlatbufferObjManager::Instance();
     tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
+    if (std::string error; !BuildStoryLanguages(error)) {
+        std::cerr << "tessily_story: " << error << "\n";
+        return 1;
+    }
 
     auto manager = Global::Singleton::GetInstance<story::TaskManager>();
     manager->RefreshMainTaskPath();

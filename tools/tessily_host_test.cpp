@@ -153,6 +153,8 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
                              "boot step DlcInitialize done: true", "boot step InitChannelConfig done: true",
                              "text filter: \"What the heck is this\" -> \"What the **** is this\"",
                              "text filter: \"Welcome to the garden\" -> \"Welcome to the garden\"",
+                             "boot step LanguageManager.InitAsync done: true", "ui text 1000: Cards",
+                             "feature Mail opens at level 6", "feature NewHome opens at level 31",
                              "boot finished: version 1.1.0.1, environment 1"}) {
         size_t at = run.out.find(step, last);
         EXPECT_NE(at, std::string::npos) << step << "\n" << run.out;
@@ -384,6 +386,20 @@ TEST(TessilyHost, TheSampleCardRowRecyclesItsCellsAndSnapsToAColumn) {
     std::set<std::string> expected;
     for (int i : flings.back()["live"]) expected.insert("Card " + std::to_string(i));
     EXPECT_EQ(labels, expected);
+    // Every text the screen shows is its language's: the title's row, and no text left empty.
+    const auto* title = FindNode(tree, "Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ((*title)["text"], "Cards");
+    std::function<void(const nlohmann::json&)> shown = [&](const nlohmann::json& nodes) {
+        for (const auto& n : nodes) {
+            if (!n.value("active", true)) continue;
+            if (n.contains("text")) {
+                EXPECT_FALSE(n["text"].get<std::string>().empty()) << n.dump();
+            }
+            shown(n["children"]);
+        }
+    };
+    shown(tree);
 }
 
 TEST(TessilyHost, AScreenThatIsNoSampleScreenIsRefused) {

@@ -996,7 +996,7 @@ TEST(TessilyStory, TheTaskLinePlacesItsCharactersAroundEachCutsceneAsItsFixtureS
     ASSERT_EQ(chat.size(), 4u);
     EXPECT_EQ(chat[0]["id"], 2);
     EXPECT_EQ(chat[0]["action"], 1);
-    EXPECT_EQ(chat[1], nlohmann::json::parse(R"({"event":"balloon","id":2,"text":"#20102","duration":1.0,"shock":false,"time":0.367})"));
+    EXPECT_EQ(chat[1], nlohmann::json::parse(R"({"event":"balloon","id":2,"text":"Lovely day for it.","duration":1.0,"shock":false,"time":0.367})"));
     EXPECT_EQ(chat[2]["id"], 4);
     EXPECT_EQ(chat[2]["action"], 1);
     EXPECT_EQ(chat[3]["id"], 4);

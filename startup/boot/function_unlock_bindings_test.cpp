@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "data/tables/table_asset_loader.h"
 #include "engine/log_console.h"
 
 namespace {
@@ -25,6 +31,29 @@ TEST(FunctionUnlockBindings, MissingTableAnswersFalseFromLua) {
     EXPECT_EQ(r[2].AsInteger(), 0);
     EXPECT_TRUE(r[3].AsBool());
     EXPECT_FALSE(r[4].AsBool());
+}
+
+// The sample content's table by the feature names the scripts know.
+TEST(FunctionUnlockBindings, TheSampleTableAnswersByTheFeatureNames) {
+    const char* src = std::getenv("TESSILY_SOURCE_DIR");
+    auto& tables = config::FlatbufferObjManager::Instance();
+    const auto before = tables.assetLoader();
+    tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(std::string(src ? src : ".") + "/assets/streaming"));
+    Lua::Env env;
+    InstallFunctionUnlockBindings(env);
+    auto r = env.DoString(R"(
+        local F, N = CS.FunctionUnlockManager, CS.FunctionName
+        F.LoadConfig("FunctionUnlock/FunctionUnlock.bin")
+        return N.NewHome, F.GetUnlockLevel(N.Mail), F.GetUnlockLevel(N.NewHome), F.GetUnlockItem(N.PiggyBank).task_id,
+               F.GetUnlockItem(N.Monopoly) == nil
+    )");
+    tables.SetAssetLoader(before);
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].AsString(), "NewHome");
+    EXPECT_EQ(r[1].AsInteger(), 6);
+    EXPECT_EQ(r[2].AsInteger(), 31);
+    EXPECT_EQ(r[3].AsInteger(), 10101003);
+    EXPECT_TRUE(r[4].AsBool()) << "a feature without a row";
 }
 
 }  // namespace function_unlock_bindings_test

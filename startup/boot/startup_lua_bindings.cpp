@@ -24,6 +24,13 @@ void BootTask::ContinueWith(std::function<void(bool)> callback) {
     });
 }
 
+void InstallBootTaskClass(Lua::Env& env) {
+    Lua::Class<BootTask>(env, "BootTask")
+        .Property("IsCompleted", [](BootTask* t) { return t->IsCompleted(); })
+        .Property("Result", [](BootTask* t) { return t->Result(); })
+        .Method("ContinueWith", &BootTask::ContinueWith);
+}
+
 namespace {
 
 std::shared_ptr<BootTask> Wrap(Framework::Tasks::Task<bool> t) { return std::make_shared<BootTask>(std::move(t)); }
@@ -35,10 +42,7 @@ Framework::Tasks::Task<bool> Succeeded(Framework::Tasks::Task<void> step) {
 }
 
 void BindBoot(Lua::Env& env) {
-    Lua::Class<BootTask>(env, "BootTask")
-        .Property("IsCompleted", [](BootTask* t) { return t->IsCompleted(); })
-        .Property("Result", [](BootTask* t) { return t->Result(); })
-        .Method("ContinueWith", &BootTask::ContinueWith);
+    InstallBootTaskClass(env);
 
     using B = BootingUpCommon;
     Lua::Class<BootingUpCommon>(env, "BootingUpCommon")

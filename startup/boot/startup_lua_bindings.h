@@ -25,3 +25,5 @@ private:
 };
 
 void InstallStartupBindings(Lua::Env& env);
+// The task handle's class alone, for the layers whose operations hand one out.
+void InstallBootTaskClass(Lua::Env& env);

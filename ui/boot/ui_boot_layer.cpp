@@ -10,9 +10,12 @@
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/game_boot.h"
 #include "startup/legacy/update_controller.h"
+#include "ui/boot/ui_asset_loader.h"
+#include "ui/effects/effect_kinds.h"
 #include "ui/effects/mail_template_controller.h"
 #include "ui/effects/text_pro.h"
 #include "ui/framework/ui_hooks.h"
+#include "ui/framework/ui_kinds.h"
 #include "ui/framework/ui_lua_bindings.h"
 #include "ui/framework/zb_text.h"
 #include "ui/localisation/language_manager.h"
@@ -34,7 +37,9 @@ struct UIBootLayer::TextAssets {
 
 UIBootLayer::UIBootLayer() : texts_(std::make_unique<TextAssets>()) {}
 
-UIBootLayer::~UIBootLayer() = default;
+UIBootLayer::~UIBootLayer() {
+    if (TextProQuad::SharedSprites == &texts_->sprites) TextProQuad::SharedSprites = nullptr;
+}
 
 void UIBootLayer::Fill(GameBootLayers& layers) {
     layers.installWorlds = [this](BootContentHooks& hooks) { InstallWorlds(hooks); };
@@ -43,6 +48,10 @@ void UIBootLayer::Fill(GameBootLayers& layers) {
 
 void UIBootLayer::InstallWorlds(BootContentHooks& hooks) {
     RegisterUIBindingInstaller();
+    // What screens, composites and effects are built of, and where their templates, sprites and atlases come from.
+    RegisterUIKinds();
+    RegisterEffectKinds();
+    UIHooks::SetAssetLoader(std::make_shared<PackageUIAssets>());
     // Languages: the built-in start-up texts of the stored or device language,
     // and the word filter started by the channel configuration step.
     Localisation::InstallLocalisationHooks();
@@ -69,6 +78,7 @@ void UIBootLayer::BeforeFirstScene() {
     std::vector<std::string> refused;
     const bool mailLoaded = texts_->mail.EnsureLoaded(&refused);
     const bool spritesLoaded = texts_->sprites.LoadResource("TextProSprites", &refused);
+    TextProQuad::SharedSprites = spritesLoaded ? &texts_->sprites : nullptr;
     for (const std::string& e : refused) ZBDebug::LogError(e);
     const auto& t = texts_->mail.data();
     ZBDebug::Log("host", "mail templates: {0} titles, {1} contents, signature {2}",

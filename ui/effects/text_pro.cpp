@@ -181,6 +181,7 @@ void TextPro::OnPopulateMesh(engine::VertexHelper& vh) {
 
 void TextProQuad::Awake() {
     if (!textPro) textPro = GetComponent<TextPro>();
+    if (spriteDict.serializationKeys.empty() && SharedSprites != nullptr) spriteDict = *SharedSprites;
 }
 
 void TextProQuad::SetTextProText(const std::string& input) {

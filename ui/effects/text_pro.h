@@ -72,6 +72,8 @@ public:
     char16_t tagSplitChar = u',';
     int baseFontSize = 60;
     SerializationSpriteDict spriteDict;
+    // The game's dictionary (the boot loads it), taken by a quad whose own is empty.
+    static inline const SerializationSpriteDict* SharedSprites = nullptr;
     TextPro* textPro = nullptr;
     std::string OriginalText;
     void SetTextProText(const std::string& text);

@@ -9,19 +9,26 @@
 #include "engine/animator.h"
 #include "engine/button.h"
 #include "engine/camera.h"
+#include "engine/component_registry.h"
 #include "engine/event_trigger.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "engine/sprite_atlas.h"
 #include "engine/transform.h"
+#include "runtime/core/async_upload_controller.h"
+#include "runtime/core/progress_simulator.h"
 #include "runtime/core/singleton.h"
+#include "runtime/core/ui_layer_behaviour.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/lua_manager.h"
+#include "startup/boot/startup_lua_bindings.h"
 #include "ui/effects/check_click_in_gameobject.h"
+#include "ui/effects/effect_lua_bindings.h"
 #include "ui/effects/mail_template_controller_lua.h"
 #include "ui/effects/pad_check.h"
 #include "ui/effects/page_scroll_view.h"
 #include "ui/framework/atlas_manager.h"
+#include "ui/framework/component_classes.h"
 #include "ui/framework/reuse_scroll_rect.h"
 #include "ui/framework/screen_safe_area.h"
 #include "ui/framework/ui_manager.h"
@@ -32,6 +39,7 @@
 #include "ui/framework/zb_text.h"
 #include "ui/framework/zb_ui_custom_component.h"
 #include "ui/framework/zb_view.h"
+#include "ui/localisation/language_manager_lua.h"
 #include "ui/localisation/words_filter_tool.h"
 
 namespace ui {
@@ -51,6 +59,11 @@ Vector2 ToV2(const std::vector<float>& v) { return {v.size() > 0 ? v[0] : 0, v.s
 std::vector<float> R4(engine::Rect r) { return {r.x, r.y, r.width, r.height}; }
 
 std::shared_ptr<UIManager> Manager() { return Global::Singleton::GetInstance<UIManager>(); }
+
+Framework::Tasks::Task<bool> Succeeded(Framework::Tasks::Task<void> step) {
+    co_await step;
+    co_return true;
+}
 
 // The result of UIManager.LoadSpriteSync for Lua: the sprite and the request
 // the caller owns.
@@ -79,14 +92,31 @@ void WidgetBase(Lua::Class<T>& c) {
 
 void InstallUIBindings(Lua::Env& env) {
     InstallMailTemplateBindings(env);
+    Localisation::InstallLanguageBindings(env);
+    InstallEffectBindings(env);
     RegisterUIInterfaces();
     RegisterAtlasInterface();
 
     // --- engine types the UI hands over ---
+    Lua::Class<engine::Component>(env, "Component")
+        .Property("gameObject", [](engine::Component* c) { return c->gameObject(); })
+        .Property("enabled", [](engine::Component* c) { return c->enabled(); },
+                  [](engine::Component* c, bool on) { c->SetEnabled(on); });
+    // Components by their registered kind names, as the templates name them.
     Lua::Class<engine::GameObject>(env, "GameObject")
         .Property("name", [](engine::GameObject* g) { return g->name(); })
         .Property("transform", [](engine::GameObject* g) { return g->transform(); })
-        .Method("SetActive", [](engine::GameObject* g, bool a) { g->SetActive(a); });
+        .Method("SetActive", [](engine::GameObject* g, bool a) { g->SetActive(a); })
+        .Method("AddComponent",
+                [](engine::GameObject* g, std::string kind) {
+                    if (!engine::ComponentRegistry::Has(kind)) throw Lua::LuaException("unknown component kind " + kind);
+                    return ComponentRef{engine::ComponentRegistry::Add(g, kind)};
+                })
+        .Method("GetComponent", [](engine::GameObject* g, std::string kind) {
+            for (engine::Component* c : g->GetComponents<engine::Component>())
+                if (engine::ComponentRegistry::KindOf(*c) == kind) return ComponentRef{c};
+            return ComponentRef{};
+        });
     Lua::Class<engine::Transform>(env, "Transform")
         .Property("gameObject", [](engine::Transform* t) { return t->gameObject(); })
         .Method("Find", [](engine::Transform* t, std::string p) { return t->Find(p); });
@@ -196,7 +226,13 @@ void InstallUIBindings(Lua::Env& env) {
         .Field("value", &ZBText::value)
         .Field("textID", &ZBText::textID);
     using TextFn = std::function<void(std::string)>;
+    Lua::Class<engine::InputField>(env, "InputField")
+        .Property("text", [](engine::InputField* f) { return f->text(); })
+        .Property("isRightToLeftText", [](engine::InputField* f) { return f->isRightToLeftText; })
+        .Property("characterLimit", [](engine::InputField* f) { return f->characterLimit; },
+                  [](engine::InputField* f, int n) { f->characterLimit = n; });
     widget.operator()<ZBInputField>("ZBInputField")
+        .Property("inputField", [](ZBInputField* f) { return f->inputField(); })
         .Property("text", [](ZBInputField* f) { return f->text(); }, [](ZBInputField* f, std::string s) { f->text(s); })
         .Property("onEndEdit", [](ZBInputField*) { return TextFn(); },
                   [](ZBInputField* f, TextFn h) { f->onEndEdit([h](const std::string& s) { h(s); }); })
@@ -232,12 +268,23 @@ void InstallUIBindings(Lua::Env& env) {
         .Property("width", [](ZBImage* i) { return i->width(); }, [](ZBImage* i, float v) { i->width(v); })
         .Property("height", [](ZBImage* i) { return i->height(); }, [](ZBImage* i, float v) { i->height(v); })
         .Property("enabled", [](ZBImage* i) { return i->enabled(); }, [](ZBImage* i, bool v) { i->enabled(v); })
-        .Property("enabledGray", [](ZBImage*) { return false; }, [](ZBImage* i, bool v) { i->enabledGray(v); });
+        .Property("enabledGray", [](ZBImage*) { return false; }, [](ZBImage* i, bool v) { i->enabledGray(v); })
+        .Property("spriteImage", [](ZBImage* i) { return std::const_pointer_cast<engine::Sprite>(i->spriteImage()); },
+                  [](ZBImage* i, std::shared_ptr<engine::Sprite> s) { i->spriteImage(std::move(s)); })
+        .Field("spritePath", &ZBImage::spritePath)
+        .Property("InEditMode", [](ZBImage* i) { return UIPrefabUtility::InEditMode(i->transform()); })
+        // The authoring picker's sprite paths, by label.
+        .Property("SpritePaths", [](ZBImage*) {
+            std::vector<std::string> out;
+            for (const auto& [label, index] : UIPrefabUtility::currentPrefabData.spritePaths) out.push_back(label);
+            return out;
+        });
     widget.operator()<ZBDrag>("ZBDrag")
         .Field("smooth", &ZBDrag::smooth)
         .Field("onBeginDrag", &ZBDrag::onBeginDrag)
         .Field("onDrag", &ZBDrag::onDrag)
         .Field("onEndDrag", &ZBDrag::onEndDrag)
+        .Method("OnPointerDown", [](ZBDrag* d) { d->OnPointerDown(engine::PointerEventData{}); })
         .Method("OnPointerUp", &ZBDrag::OnPointerUp);
     widget.operator()<ZBItem>("ZBItem")
         .Method("destroy", &ZBItem::destroy)
@@ -465,6 +512,41 @@ void InstallUIBindings(Lua::Env& env) {
         .Method("TweenPosition", &PageScrollView::TweenPosition)
         .Method("LightPoint", &PageScrollView::LightPoint)
         .Method("MoveComplete", &PageScrollView::MoveComplete)
+        .Method("OnValueChange", [](PageScrollView* p, std::vector<float> v) { p->OnValueChange(ToV2(v)); })
+        .Method("GetCellViewIndexAtPosition", &PageScrollView::GetCellViewIndexAtPosition)
+        .Method("ChangePageIndex", &PageScrollView::ChangePageIndex)
+        .Method("ResetPos", &PageScrollView::ResetPos)
+        .Method("CorrectPosition", &PageScrollView::CorrectPosition)
+        .Method("OnBeginDrag", [](PageScrollView* p) { engine::PointerEventData e; p->OnBeginDrag(e); })
+        .Method("OnDrag", [](PageScrollView* p) { engine::PointerEventData e; p->OnDrag(e); })
+        .Method("OnEndDrag", [](PageScrollView* p) { engine::PointerEventData e; p->OnEndDrag(e); })
+        .Field("loop", &PageScrollView::loop)
+        .Field("pageIndex", &PageScrollView::pageIndex)
+        .Field("lastPos", &PageScrollView::lastPos)
+        .Field("lastIndex", &PageScrollView::lastIndex)
+        .Field("scrollSize", &PageScrollView::scrollSize)
+        .Field("curTime", &PageScrollView::curTime)
+        .Property("loopSate", [](PageScrollView* p) { return static_cast<int>(p->loopSate); },
+                  [](PageScrollView* p, int v) { p->loopSate = static_cast<LoopState>(v); })
+        .Property("cells", [](PageScrollView* p) {
+            std::vector<engine::GameObject*> out;
+            for (const PageCell& c : p->cells) out.push_back(c.gameObject.get());
+            return out;
+        })
+        .Property("pointList", [](PageScrollView* p) {
+            std::vector<engine::GameObject*> out;
+            for (const ViewPoint& v : p->pointList) out.push_back(v.point.get());
+            return out;
+        })
+        .Property("tweener", [](PageScrollView* p) { return p->tweenPlaying(); })
+        .Property("viewBounds", [](PageScrollView* p) {
+            return std::vector<float>{p->viewBoundsAtStart.min.x, p->viewBoundsAtStart.min.y, p->viewBoundsAtStart.max.x,
+                                      p->viewBoundsAtStart.max.y};
+        })
+        .Property("pointParent", [](PageScrollView* p) { return p->pointParent.get(); },
+                  [](PageScrollView* p, engine::GameObject* g) { p->pointParent = g; })
+        .Property("pointImage", [](PageScrollView* p) { return p->pointImage.get(); },
+                  [](PageScrollView* p, engine::GameObject* g) { p->pointImage = g; })
         .Field("getCellViewDelegate", &PageScrollView::getCellViewDelegate)
         .Field("pageIndexChangedDelegate", &PageScrollView::pageIndexChangedDelegate)
         .Field("gap", &PageScrollView::gap)
@@ -491,6 +573,31 @@ void InstallUIBindings(Lua::Env& env) {
         .Static("SetOrthographicSize", [](float s) { PadCheck::SetOrthographicSize(s); });
     Lua::Class<CanvasRatio>(env, "CanvasRatio").Method("AdaptCanvasScale", &CanvasRatio::AdaptCanvasScale);
 
+    // --- the layer roots, the upload budget and the loading bar's progress ---
+    using Core::Manager::UILayerBehaviour;
+    using Global::AsyncUploadController;
+    using Global::ProgressSimulator;
+    Lua::Class<UILayerBehaviour>(env, "UILayerBehaviour")
+#define UI_LAYERS(f) .Field(#f, &UILayerBehaviour::f)
+        UI_LAYERS(RootLayers) UI_LAYERS(BackGroundLayers) UI_LAYERS(BottomLayers) UI_LAYERS(MiddleLayers) UI_LAYERS(TopLayers)
+            UI_LAYERS(OverlayLayers);
+#undef UI_LAYERS
+    Lua::Class<AsyncUploadController>(env, "AsyncUploadController")
+        .Static("SwitchMode", [](int index) { AsyncUploadController::SwitchMode(index); });
+    Lua::Class<ProgressSimulator>(env, "ProgressSimulator")
+        .Field("StartValue", &ProgressSimulator::StartValue)
+        .Field("EndValue", &ProgressSimulator::EndValue)
+        .Field("Close2TargetTime", &ProgressSimulator::Close2TargetTime)
+        .Field("OnProgressAction", &ProgressSimulator::OnProgressAction)
+        .Property("ProgressValue", [](ProgressSimulator* p) { return p->ProgressValue(); })
+        .Method("SetCur", &ProgressSimulator::SetCur)
+        .Method("SetTarget", &ProgressSimulator::SetTarget)
+        .Method("Pause", &ProgressSimulator::Pause)
+        .Method("ForceSync", &ProgressSimulator::ForceSync)
+        .Method("Clear", &ProgressSimulator::Clear);
+    ComponentClasses::Register<UILayerBehaviour>();
+    ComponentClasses::Register<ProgressSimulator>();
+
     // --- popups that close on a press outside ---
     Lua::Class<CheckClickInGameobject>(env, "CheckClickInGameobject")
         .Field("closeHandle", &CheckClickInGameobject::closeHandle)
@@ -498,6 +605,18 @@ void InstallUIBindings(Lua::Env& env) {
         .Property("ShowIndex", [](CheckClickInGameobject* c) { return c->ShowIndex(); },
                   [](CheckClickInGameobject* c, int v) { c->ShowIndex(v); })
         .Static("GetTouchIsClickSceneObject", [] { return CheckClickInGameobject::GetTouchIsClickSceneObject(); });
+
+    // What AddComponent and GetComponent give for the kinds bound here (widgets go by their widget class).
+    ComponentClasses::Register<UIView>();
+    ComponentClasses::Register<ZBUICustomComponent>();
+    ComponentClasses::Register<ZBUIComponentPlaceholder>();
+    ComponentClasses::Register<ZBUIDisplayPlaceholder>();
+    ComponentClasses::Register<UIAtlasReference>();
+    ComponentClasses::Register<ReuseScrollItem>();
+    ComponentClasses::Register<ReuseScrollRect>();
+    ComponentClasses::Register<PageScrollView>();
+    ComponentClasses::Register<CanvasRatio>();
+    ComponentClasses::Register<CheckClickInGameobject>();
 
     // --- the sensitive-word filter over typed texts ---
     // The mask is one character of the Basic Multilingual Plane ("*" when none is given).
@@ -510,7 +629,16 @@ void InstallUIBindings(Lua::Env& env) {
                 })
         .Static("checkString", [](const std::string& text, int length) {
             return Localisation::WordsFilterTool::Instance().checkString(text, length);
-        });
+        })
+        .Static("deleteBlank", [](const std::string& text) { return Localisation::WordsFilterTool::Instance().deleteBlank(text); })
+        .Static("preloadLib", [] { return std::make_shared<BootTask>(Succeeded(Localisation::WordsFilterTool::Instance().preloadLib())); })
+        // The patterns checkString strips; one that does not compile is refused and the others apply.
+        .StaticProperty(
+            "patten", [] { return Localisation::WordsFilterTool::Instance().patten(); },
+            [](std::vector<std::string> patterns) { Localisation::WordsFilterTool::Instance().patten(std::move(patterns)); })
+        .StaticProperty(
+            "pattenBlank", [] { return Localisation::WordsFilterTool::Instance().pattenBlank; },
+            [](std::vector<std::string> patterns) { Localisation::WordsFilterTool::Instance().pattenBlank = std::move(patterns); });
 }
 
 void RegisterUIBindingInstaller() {

@@ -34,6 +34,10 @@ enum class Language : int32_t {
     NL = 20,
 };
 
+// Names of some font ids of the font table (two names share 3; 1 is a font
+// id that is no language number).
+enum class LanguageFont : int32_t { None = 0, Izihun = 1, PoetsenOneRegular = 3, MVBoli = 3, SimHei = 4, Thai = 17 };
+
 // How a table's rows are keyed.
 enum class LanguageAddress : int32_t { None = 0, Id = 1, Key = 2 };
 

@@ -179,6 +179,9 @@ std::optional<std::string> LanguageByAreaModule::GetText(int64_t key, bool isRig
         if (!it->second) return std::nullopt;
         std::string text = FormatText(*it->second, args, _moduleName + ":" + std::to_string(key));
         if (isRightToLeftText) text = ShapeArabic(text);
+        if (ZBDebug::EnableLog)
+            ZBDebug::Log("Langauge - 资源[" + TableName(area).value_or(_lastTableName) + "]包含有id：" + std::to_string(key) + "==>" +
+                         text);
         return text;
     }
     if (ZBDebug::EnableLog) ZBDebug::Log("Language - 资源[" + _lastTableName + "]找不到id：" + std::to_string(key));

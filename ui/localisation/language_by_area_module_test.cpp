@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/logging/zb_debug.h"
 #include "ui/localisation/language_manager.h"
 #include "ui/localisation/testing/localisation_fixture.h"
 
@@ -66,6 +67,11 @@ TEST_F(AreaModuleTest, StoryAreasReplaceEachOther) {
     manager.InitAreaModules();
     Run(manager.LoadLanguageByAreaAsync(10101));
     EXPECT_EQ(manager.GetModuleText(LanguageManager::ModuleID::Task, 1), "one-one");
+    // With logging on, a hit names its table, key and text.
+    const bool logging = ZBDebug::EnableLog.exchange(true);
+    EXPECT_EQ(manager.GetModuleText(LanguageManager::ModuleID::Task, 1), "one-one");
+    ZBDebug::EnableLog = logging;
+    EXPECT_TRUE(log_.Contains("Langauge - 资源[Language_Task_W1A1]包含有id：1==>one-one"));
     Run(manager.LoadLanguageByAreaAsync(10102));
     EXPECT_EQ(manager.GetModuleText(LanguageManager::ModuleID::Task, 1), std::nullopt);
     EXPECT_EQ(manager.GetModuleText(LanguageManager::ModuleID::Task, 2, {"x"}), "one-two x");

@@ -4,6 +4,7 @@
 
 #include <any>
 #include <cctype>
+#include <exception>
 #include <filesystem>
 
 #include "engine/application.h"
@@ -87,7 +88,16 @@ void LanguageManager::Init() {
 Language LanguageManager::LoadLanguageArchive() {
     const std::string path = UserDataPathManager::LanguageInfoPath();
     if (FileManager::IsFileExist(path, true)) {
-        const std::string text = Trim(FileManager::ReadText(path, true));
+        // A choice that does not read back (written under another key, as a
+        // host's run key leaves it, or damaged) counts as none; the next
+        // switch writes it again. Only a preference is lost.
+        std::string text;
+        try {
+            text = Trim(FileManager::ReadText(path, true));
+        } catch (const std::exception& e) {
+            ZBDebug::Log("LanguageManager - the stored language cannot be read (" + std::string(e.what()) +
+                         "); the device language applies");
+        }
         if (!text.empty()) {
             // A value that names no language counts as no stored choice.
             if (auto n = ParseDecimal32(text); n && IsLanguage(*n)) return static_cast<Language>(*n);
@@ -100,8 +110,13 @@ Language LanguageManager::LoadLanguageArchive() {
 bool LanguageManager::SaveLanguageArchive() {
     const std::string path = UserDataPathManager::LanguageInfoPath();
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (!folder.empty()) FileManager::CreateDirectory(folder);
-    const bool ok = FileManager::WriteText(path, std::to_string(static_cast<int32_t>(language)), true);
+    // A choice that cannot be stored is told, and the language switch goes on.
+    bool ok = false;
+    try {
+        if (!folder.empty()) FileManager::CreateDirectory(folder);
+        ok = FileManager::WriteText(path, std::to_string(static_cast<int32_t>(language)), true);
+    } catch (const std::exception&) {
+    }
     if (!ok) ZBDebug::LogError("LanguageManager - the language choice " + LanguageName(language) + " was not stored");
     return ok;
 }

@@ -170,6 +170,18 @@ TEST_F(ManagerTest, FailedWriteKeepsTheOldChoice) {
     EXPECT_EQ(manager->LoadLanguageArchive(), Language::FR);
 }
 
+TEST_F(ManagerTest, AChoiceStoredUnderAnotherKeyCountsAsNone) {
+    FileCipherKey::Set("anotherKey123456");
+    Store("7");
+    FileCipherKey::Set("k3yForTestsOnly!");
+    engine::Application::SetSystemLanguage(engine::SystemLanguage::German);
+    EXPECT_EQ(Start(), Language::DE);
+    EXPECT_TRUE(log_.Contains("the stored language cannot be read"));
+    // The choice is stored again under the key in use.
+    EXPECT_TRUE(manager->SaveLanguageArchive());
+    EXPECT_EQ(Stored(), "6");
+}
+
 TEST_F(ManagerTest, NamesMailAndStartUpTexts) {
     Put("Language/Mail/3.bin", UITable({{"12", "Hi <playername>, <Dog> and <Cat> say {0}", 6}}));
     Put("Language/Character/3.bin", UITable({{"Rex", "Rex the NPC"}}));

@@ -3,6 +3,8 @@
 #include <random>
 
 #include "content/bundles/asset_bundle_loader.h"
+#include "content/loading/bundle_asset_loader.h"
+#include "engine/asset_bundle.h"
 #include "engine/resources.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/platform/sdk_mgr.h"
@@ -23,10 +25,23 @@ Framework::Tasks::Task<LocalisationServices::AreaTable> LoadAreaTable(std::strin
     co_return future.get();
 }
 
+// A font asset of the content package (its bytes are the face; one that
+// carries none, as headless content does, is drawn by the platform's
+// built-in face), else a font bundle's file.
 void LoadFontBytes(const std::string& name, const LocalisationServices::FontCallback& done) {
-    std::optional<std::vector<uint8_t>> bytes = AssetBundleMgr::AssetBundleLoader::LoadAllBytesAsync(name);
     std::shared_ptr<engine::Font> font;
-    if (bytes) font = engine::Font::FromBytes(name, *bytes);
+    if (AssetBundleMgr::BundleAssetLoader::IsAssetExist(name)) {
+        auto request = AssetBundleMgr::BundleAssetLoader::LoadAssetSync(
+            name, "font", [&font, &name](engine::Object* asset, const engine::AssetRequestPtr&) {
+                const auto* a = dynamic_cast<const engine::Asset*>(asset);
+                if (a == nullptr) return;
+                font = a->bytes().empty() ? engine::Font::BuiltinFallback() : engine::Font::FromBytes(name, a->bytes());
+            });
+        // The face holds its own copy of the bytes.
+        if (request) request->Release();
+    } else if (std::optional<std::vector<uint8_t>> bytes = AssetBundleMgr::AssetBundleLoader::LoadAllBytesAsync(name)) {
+        font = engine::Font::FromBytes(name, *bytes);
+    }
     if (done) done(font);
 }
 

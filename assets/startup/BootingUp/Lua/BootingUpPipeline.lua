@@ -42,6 +42,14 @@ async("Preload", B.Preload, function()
             for _, typed in ipairs({"What the heck is this", "Welcome to the garden"}) do
                 print("text filter: \"" .. typed .. "\" -> \"" .. CS.WordsFilterTool.SensitiveWordsReplace(typed, "*") .. "\"")
             end
+            local L = CS.LanguageManager.Instance
+            async("LanguageManager.InitAsync", function() return L:InitAsync() end, function()
+            -- The texts of the player's language, and when two features open.
+            print("ui text 1000: " .. L:getUIText(1000))
+            CS.FunctionUnlockManager.LoadConfig("FunctionUnlock/FunctionUnlock.bin")
+            for _, name in ipairs({CS.FunctionName.Mail, CS.FunctionName.NewHome}) do
+                print("feature " .. name .. " opens at level " .. CS.FunctionUnlockManager.GetUnlockLevel(name))
+            end
             step("CloseMainUIRoot", B.CloseMainUIRoot)
             step("InitAudio", function()
                 CS.AudioManager.Instance:Init()
@@ -50,6 +58,7 @@ async("Preload", B.Preload, function()
             end)
             print("boot finished: version " .. CS.Config.Version .. ", environment " .. CS.Config.RuntimeEnv)
             BootFinished = true
+            end)
             end)
             end)
             end)

@@ -1,0 +1,289 @@
+#include "ui/effects/effect_kinds.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/animation_curve.h"
+#include "engine/bone_follower.h"
+#include "engine/skeleton_animation.h"
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
+#include "engine/render_texture.h"
+#include "match3/view/mesh_renderer_alpha_support.h"
+#include "ui/effects/background_blur_controller.h"
+#include "ui/effects/car_projector_shadow.h"
+#include "ui/effects/cg_play_subtitile_behavior.h"
+#include "ui/effects/check_click_in_gameobject.h"
+#include "ui/effects/comic_set.h"
+#include "ui/effects/drag_camera.h"
+#include "ui/effects/fade_text.h"
+#include "ui/effects/game_camera_capture.h"
+#include "ui/effects/grap_screen_share.h"
+#include "ui/effects/hyperlink_text.h"
+#include "ui/effects/mail_spine_anim.h"
+#include "ui/effects/outline_post_effect.h"
+#include "ui/effects/pad_check.h"
+#include "ui/effects/page_scroll_view.h"
+#include "ui/effects/particle_loader.h"
+#include "ui/effects/play_spine_audio.h"
+#include "ui/effects/safe_area_rect.h"
+#include "ui/effects/skeleton_graphic_raycast_filter.h"
+#include "ui/effects/text_add_suffix_omit.h"
+#include "ui/effects/text_curve.h"
+#include "ui/effects/text_pro.h"
+#include "ui/framework/ui_fields.h"
+#include "ui/framework/ui_kinds.h"
+
+namespace ui {
+
+namespace {
+
+using engine::ComponentFields;
+using engine::ComponentRegistry;
+namespace f = fields;
+
+// A curve as its keys: [[time, value], ...] or [[time, value, in, out], ...].
+void AddCurve(const std::string& kind, const std::string& field, engine::AnimationCurve TextCurve::*member) {
+    f::Add<TextCurve>(
+        kind, field,
+        [](const f::Json& v, const f::Known&) {
+            if (!v.is_array()) f::Fail("not a list of keys");
+            for (const auto& k : v) {
+                if (!k.is_array() || (k.size() != 2 && k.size() != 4)) f::Fail("a key is not 2 or 4 numbers");
+                for (const auto& n : k)
+                    if (!n.is_number()) f::Fail("a key is not 2 or 4 numbers");
+            }
+        },
+        [member](TextCurve& t, const f::Json& v, const engine::FieldContext&) {
+            std::vector<engine::Keyframe> keys;
+            for (const auto& k : v)
+                keys.emplace_back(k[0].get<float>(), k[1].get<float>(), k.size() == 4 ? k[2].get<float>() : 0.0f,
+                                  k.size() == 4 ? k[3].get<float>() : 0.0f);
+            t.*member = engine::AnimationCurve(std::move(keys));
+        },
+        [member](const TextCurve& a, TextCurve& b, const engine::FieldContext&) { b.*member = a.*member; });
+}
+
+// A rectangle as [x, y, width, height].
+void AddRect(const std::string& kind, const std::string& field, engine::Rect DragCamera::*member) {
+    f::Add<DragCamera>(
+        kind, field,
+        [](const f::Json& v, const f::Known&) {
+            if (!v.is_array() || v.size() != 4) f::Fail("not 4 numbers");
+            for (const auto& n : v)
+                if (!n.is_number()) f::Fail("not 4 numbers");
+        },
+        [member](DragCamera& d, const f::Json& v, const engine::FieldContext&) {
+            d.*member = engine::Rect{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+        },
+        [member](const DragCamera& a, DragCamera& b, const engine::FieldContext&) { b.*member = a.*member; });
+}
+
+void RegisterScreenAdapters() {
+    ComponentRegistry::Register<CameraRatio>("CameraRatio");
+    ComponentFields::Add("CameraRatio", "m_OrthographicCamera", &CameraRatio::m_OrthographicCamera);
+    ComponentRegistry::Register<GameCameraRatio>("GameCameraRatio");
+    ComponentFields::Add("GameCameraRatio", "m_OrthographicCamera", &GameCameraRatio::m_OrthographicCamera);
+    ComponentRegistry::Register<CanvasRatio>("CanvasRatio");
+    ComponentRegistry::Register<CameraClear>("CameraClear");
+    ComponentRegistry::Register<DragCamera>("DragCamera");
+    ComponentFields::Add("DragCamera", "camera", &DragCamera::camera);
+    ComponentFields::Add("DragCamera", "uitrans", &DragCamera::uitrans);
+    AddRect("DragCamera", "moverect", &DragCamera::moverect);
+    ComponentFields::Add("DragCamera", "screenwidthtohight", &DragCamera::screenwidthtohight);
+}
+
+void RegisterCaptures() {
+    ComponentRegistry::Register<GameCameraCapture>("GameCameraCapture");
+    ComponentFields::Add("GameCameraCapture", "image", &GameCameraCapture::image);
+    ComponentRegistry::Register<GrapBackground>("GrapBackground");
+    ComponentFields::Add("GrapBackground", "_format", &GrapBackground::_format);
+    ComponentRegistry::Register<UseGrapCamera>("UseGrapCamera");
+    ComponentRegistry::Register<GrapCamera>("GrapCamera");
+    ComponentFields::Add("GrapCamera", "m_camera", &GrapCamera::m_camera);
+    ComponentRegistry::Register<GrapScreenShare>("GrapScreenShare");
+}
+
+void RegisterScrollViews() {
+    ComponentRegistry::Register<PageScrollView>("PageScrollView");
+    const std::string k = "PageScrollView";
+    AddScrollRectFields(k);
+    ComponentFields::Add(k, "loop", &PageScrollView::loop);
+    ComponentFields::Add(k, "gap", &PageScrollView::gap);
+    ComponentFields::Add(k, "onePageMode", &PageScrollView::onePageMode);
+    ComponentFields::Add(k, "velocityTh", &PageScrollView::velocityTh);
+    ComponentFields::Add(k, "duration", &PageScrollView::duration);
+    ComponentFields::Add(k, "cellHeight", &PageScrollView::cellHeight);
+    ComponentFields::Add(k, "cellWidth", &PageScrollView::cellWidth);
+    ComponentFields::Add(k, "padding", &PageScrollView::padding);
+    ComponentFields::Add(k, "animTime", &PageScrollView::animTime);
+    ComponentFields::Add(k, "pointParent", &PageScrollView::pointParent);
+    ComponentFields::Add(k, "pointImage", &PageScrollView::pointImage);
+    ComponentFields::Add(k, "isCanReverseLoop", &PageScrollView::isCanReverseLoop);
+}
+
+void RegisterTextEffects() {
+    ComponentRegistry::Register<TextCurve>("TextCurve");
+    ComponentFields::Add("TextCurve", "CurveScale", &TextCurve::CurveScale);
+    AddCurve("TextCurve", "VertexCurve", &TextCurve::VertexCurve);
+    ComponentRegistry::Register<FadeText>("FadeText");
+    ComponentFields::Add("FadeText", "delay", &FadeText::delay);
+    ComponentFields::Add("FadeText", "duration", &FadeText::duration);
+    ComponentRegistry::Register<FadeTextTmp>("FadeTextTmp");
+    ComponentFields::Add("FadeTextTmp", "delay", &FadeTextTmp::delay);
+    ComponentFields::Add("FadeTextTmp", "duration", &FadeTextTmp::duration);
+    ComponentRegistry::Register<TextAddSuffixOmit>("TextAddSuffixOmit");
+    f::AddEnum("TextAddSuffixOmit", "omitState", &TextAddSuffixOmit::omitState);
+    ComponentRegistry::Register<HyperlinkText>("HyperlinkText");
+    AddTextFields("HyperlinkText");
+    ComponentFields::Add("HyperlinkText", "setHyperColor", &HyperlinkText::setHyperColor);
+    ComponentRegistry::Register<Core::ModifiedShadow>("ModifiedShadow");
+    ComponentRegistry::Register<Core::MyOutline>("MyOutline");
+    for (const char* kind : {"ModifiedShadow", "MyOutline"}) {
+        ComponentFields::Add(kind, "effectColor", &engine::Shadow::effectColor);
+        ComponentFields::Add(kind, "effectDistance", &engine::Shadow::effectDistance);
+        ComponentFields::Add(kind, "useGraphicAlpha", &engine::Shadow::useGraphicAlpha);
+    }
+    ComponentFields::Add("MyOutline", "OutlineWidth", &Core::MyOutline::OutlineWidth);
+    ComponentFields::Add("MyOutline", "m_halfSampleCountX", &Core::MyOutline::m_halfSampleCountX);
+    ComponentFields::Add("MyOutline", "m_halfSampleCountY", &Core::MyOutline::m_halfSampleCountY);
+    ComponentRegistry::Register<TextPro>("TextPro");
+    AddTextFields("TextPro");
+    ComponentRegistry::Register<TextProQuad>("TextProQuad");
+    ComponentFields::Add("TextProQuad", "baseFontSize", &TextProQuad::baseFontSize);
+    ComponentFields::Add("TextProQuad", "textPro", &TextProQuad::textPro);
+}
+
+void RegisterOutlinesAndShadows() {
+    ComponentRegistry::Register<OutlinePostEffect>("OutlinePostEffect");
+    ComponentFields::Add("OutlinePostEffect", "outlineScale", &OutlinePostEffect::outlineScale);
+    ComponentFields::Add("OutlinePostEffect", "outlineStrength", &OutlinePostEffect::outlineStrength);
+    ComponentFields::Add("OutlinePostEffect", "downSample", &OutlinePostEffect::downSample);
+    ComponentFields::Add("OutlinePostEffect", "iteration", &OutlinePostEffect::iteration);
+    f::AddShader("OutlinePostEffect", "shader", &OutlinePostEffect::shader);
+    ComponentRegistry::Register<PerformanceManager>("PerformanceManager");
+    ComponentFields::Add("PerformanceManager", "useDoubleShadow", &PerformanceManager::useDoubleShadow);
+    ComponentFields::Add("PerformanceManager", "useOutlineEffect", &PerformanceManager::useOutlineEffect);
+    ComponentRegistry::Register<RoleDoubleShadow>("RoleDoubleShadow");
+    ComponentFields::Add("RoleDoubleShadow", "shadowSize", &RoleDoubleShadow::shadowSize);
+    f::AddEnum("RoleDoubleShadow", "zShiftDistance", &RoleDoubleShadow::zShiftDistance);
+    f::AddMaterial("RoleDoubleShadow", "npcShadowMaterial", &RoleDoubleShadow::npcShadowMaterial);
+
+    ComponentRegistry::Register<CarProjectorShadow>("CarProjectorShadow");
+    const std::string c = "CarProjectorShadow";
+    ComponentFields::Add(c, "rtWidth", &CarProjectorShadow::rtWidth);
+    ComponentFields::Add(c, "rtHeight", &CarProjectorShadow::rtHeight);
+    f::AddShader(c, "replaceshader", &CarProjectorShadow::replaceshader);
+    ComponentFields::Add(c, "useReplaceShader", &CarProjectorShadow::useReplaceShader);
+    f::AddMaterial(c, "gaussBlurMaterial", &CarProjectorShadow::gaussBlurMaterial);
+    ComponentFields::Add(c, "iterations", &CarProjectorShadow::iterations);
+    ComponentFields::Add(c, "blurSize", &CarProjectorShadow::blurSize);
+    ComponentFields::Add(c, "downSample", &CarProjectorShadow::downSample);
+    ComponentRegistry::Register<HomeCoverCameraPost>("HomeCoverCameraPost");
+    f::AddMaterial("HomeCoverCameraPost", "material", &HomeCoverCameraPost::material);
+    ComponentFields::Add("HomeCoverCameraPost", "homeCoverCamera", &HomeCoverCameraPost::homeCoverCamera);
+    ComponentRegistry::Register<VirtualLight>("VirtualLight");
+    ComponentFields::Add("VirtualLight", "LightDir", &VirtualLight::LightDir);
+    ComponentFields::Add("VirtualLight", "LightColor", &VirtualLight::LightColor);
+    ComponentFields::Add("VirtualLight", "LightIntensity", &VirtualLight::LightIntensity);
+    ComponentFields::Add("VirtualLight", "UseFlowLight", &VirtualLight::UseFlowLight);
+    ComponentRegistry::Register<DrawLineInRuntime>("DrawLineInRuntime");
+    ComponentFields::Add("DrawLineInRuntime", "lineColor", &DrawLineInRuntime::lineColor);
+    ComponentFields::Add("DrawLineInRuntime", "drawLines", &DrawLineInRuntime::drawLines);
+    f::AddMaterial("DrawLineInRuntime", "lineMaterial", &DrawLineInRuntime::lineMaterial);
+    ComponentFields::Add("DrawLineInRuntime", "polys", &DrawLineInRuntime::polys);
+    ComponentFields::Add("DrawLineInRuntime", "cam", &DrawLineInRuntime::cam);
+}
+
+void RegisterMaterials() {
+    ComponentRegistry::Register<BackgroundBlurController>("BackgroundBlurController");
+    f::AddMaterial("BackgroundBlurController", "_material", &BackgroundBlurController::_material);
+    ComponentFields::Add("BackgroundBlurController", "_fadeSpeed", &BackgroundBlurController::_fadeSpeed);
+    ComponentRegistry::Register<shaderController>("shaderController");
+    f::AddMaterial("shaderController", "material", &shaderController::material);
+    ComponentRegistry::Register<MemoryMaterialData>("MemoryMaterialData");
+    ComponentFields::Add("MemoryMaterialData", "Speed", &MemoryMaterialData::Speed);
+    ComponentFields::Add("MemoryMaterialData", "Thickness", &MemoryMaterialData::Thickness);
+    ComponentFields::Add("MemoryMaterialData", "Time", &MemoryMaterialData::Time);
+    ComponentFields::Add("MemoryMaterialData", "Alpha", &MemoryMaterialData::Alpha);
+    f::AddMaterial("MemoryMaterialData", "mt", &MemoryMaterialData::mt);
+    ComponentRegistry::Register<NoOverdrawImage>("NoOverdrawImage");
+    ComponentFields::Add("NoOverdrawImage", "color", &engine::Graphic::color);
+    ComponentFields::Add("NoOverdrawImage", "raycastTarget", &engine::Graphic::raycastTarget);
+    ComponentRegistry::Register<ParticleLoader>("ParticleLoader");
+    ComponentFields::Add("ParticleLoader", "m_textureName", &ParticleLoader::m_textureName);
+    ComponentFields::Add("ParticleLoader", "m_shaderName", &ParticleLoader::m_shaderName);
+}
+
+std::vector<f::Member<TopUIElement>> TopElementMembers() {
+    return {f::Plain("target", &TopUIElement::target), f::Enum("anchor", &TopUIElement::anchor),
+            f::Plain("pos1", &TopUIElement::pos1), f::Plain("pos2", &TopUIElement::pos2)};
+}
+
+void RegisterLayout() {
+    ComponentRegistry::Register<SafeAreaRect>("SafeAreaRect");
+    ComponentRegistry::Register<TopUIAniBehaviour>("TopUIAniBehaviour");
+    f::AddRecords("TopUIAniBehaviour", "elements", &TopUIAniBehaviour::elements, TopElementMembers());
+    ComponentFields::Add("TopUIAniBehaviour", "leftOffset", &TopUIAniBehaviour::leftOffset);
+    ComponentFields::Add("TopUIAniBehaviour", "centerOffset", &TopUIAniBehaviour::centerOffset);
+    ComponentFields::Add("TopUIAniBehaviour", "rightOffset", &TopUIAniBehaviour::rightOffset);
+    ComponentRegistry::Register<ToggleItemChange>("ToggleItemChange");
+    const std::string t = "ToggleItemChange";
+    ComponentFields::Add(t, "toggle", &ToggleItemChange::toggle);
+    ComponentFields::Add(t, "toggleOnImage", &ToggleItemChange::toggleOnImage);
+    ComponentFields::Add(t, "toggleOffImage", &ToggleItemChange::toggleOffImage);
+    ComponentFields::Add(t, "toggleText", &ToggleItemChange::toggleText);
+    ComponentFields::Add(t, "toggleOnColor", &ToggleItemChange::toggleOnColor);
+    ComponentFields::Add(t, "toggleOffColor", &ToggleItemChange::toggleOffColor);
+    ComponentFields::Add(t, "currentTextShadow", &ToggleItemChange::currentTextShadow);
+    ComponentFields::Add(t, "onTextShadow", &ToggleItemChange::onTextShadow);
+    ComponentFields::Add(t, "offTextShadow", &ToggleItemChange::offTextShadow);
+    f::AddMaterial(t, "lockGrayMat", &ToggleItemChange::lockGrayMat);
+    ComponentFields::Add(t, "onShadowColor", &ToggleItemChange::onShadowColor);
+    ComponentFields::Add(t, "offShadowColor", &ToggleItemChange::offShadowColor);
+    ComponentFields::Add(t, "onShadowWidth", &ToggleItemChange::onShadowWidth);
+    ComponentFields::Add(t, "offShadowWidth", &ToggleItemChange::offShadowWidth);
+    ComponentFields::Add(t, "isSetToggle", &ToggleItemChange::isSetToggle);
+    ComponentRegistry::Register<ExpandToggle>("ExpandToggle");
+    ComponentFields::Add("ExpandToggle", "interactable", &engine::Toggle::interactable);
+    ComponentFields::Add("ExpandToggle", "changeData", &ExpandToggle::changeData);
+    ComponentRegistry::Register<ComicSet>("ComicSet");
+    ComponentFields::Add("ComicSet", "oriIllustration", &ComicSet::oriIllustration);
+    ComponentFields::Add("ComicSet", "setIllustrations", &ComicSet::setIllustrations);
+    ComponentRegistry::Register<CheckClickInGameobject>("CheckClickInGameobject");
+    ComponentFields::Add("CheckClickInGameobject", "showIndex", &CheckClickInGameobject::showIndex);
+}
+
+void RegisterSkeletalAndMedia() {
+    ComponentRegistry::Register<SkeletonGraphicRaycastFilter>("SkeletonGraphicRaycastFilter");
+    ComponentFields::Add("SkeletonGraphicRaycastFilter", "mGraphic", &SkeletonGraphicRaycastFilter::mGraphic);
+    ComponentRegistry::Register<PlaySpineAudio>("PlaySpineAudio");
+    ComponentRegistry::Register<MailSpineAnim>("MailSpineAnim");
+    const std::string m = "MailSpineAnim";
+    ComponentFields::Add(m, "skeletonAnimation", &MailSpineAnim::skeletonAnimation);
+    ComponentFields::Add(m, "root", &MailSpineAnim::root);
+    ComponentFields::Add(m, "endPositionNode", &MailSpineAnim::endPositionNode);
+    ComponentFields::Add(m, "blackMask", &MailSpineAnim::blackMask);
+    ComponentFields::Add(m, "effectBoneFollower", &MailSpineAnim::effectBoneFollower);
+    ComponentFields::Add(m, "tempX", &MailSpineAnim::tempX);
+    ComponentFields::Add(m, "tempY", &MailSpineAnim::tempY);
+    ComponentFields::Add(m, "maxAlpha", &MailSpineAnim::maxAlpha);
+    ComponentRegistry::Register<CgRatio>("CgRatio");
+    ComponentFields::Add("CgRatio", "videoPlayer", &CgRatio::videoPlayer);
+    ComponentFields::Add("CgRatio", "rawImage", &CgRatio::rawImage);
+}
+
+}  // namespace
+
+void RegisterEffectKinds() {
+    RegisterScreenAdapters();
+    RegisterCaptures();
+    RegisterScrollViews();
+    RegisterTextEffects();
+    RegisterOutlinesAndShadows();
+    RegisterMaterials();
+    RegisterLayout();
+    RegisterSkeletalAndMedia();
+}
+
+}  // namespace ui
