@@ -38,6 +38,9 @@ TEST(FunctionUnlockBindings, TheSampleTableAnswersByTheFeatureNames) {
     const char* src = std::getenv("TESSILY_SOURCE_DIR");
     auto& tables = config::FlatbufferObjManager::Instance();
     const auto before = tables.assetLoader();
+    // The process-wide manager keeps what it loads: the test's load goes with the test.
+    tables::FunctionUnlockManager kept = std::move(FunctionUnlocks());
+    FunctionUnlocks() = tables::FunctionUnlockManager();
     tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(std::string(src ? src : ".") + "/assets/streaming"));
     Lua::Env env;
     InstallFunctionUnlockBindings(env);
@@ -48,6 +51,7 @@ TEST(FunctionUnlockBindings, TheSampleTableAnswersByTheFeatureNames) {
                F.GetUnlockItem(N.Monopoly) == nil
     )");
     tables.SetAssetLoader(before);
+    FunctionUnlocks() = std::move(kept);
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[0].AsString(), "NewHome");
     EXPECT_EQ(r[1].AsInteger(), 6);
