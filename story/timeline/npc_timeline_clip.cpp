@@ -240,6 +240,14 @@ void NpcTimelineClipData::GetNeedAnimationClip4Editor(const NpcClipEditorWorld& 
     });
 }
 
+const storyworld::NpcAnimGroup::Row* NpcTimelineClipData::GetAnimationInfo4Editor(const storyworld::NpcAnimGroup& table,
+                                                                                   std::string_view assetName) {
+    for (int32_t i = 0; i < table.Length(); ++i)
+        if (const auto* row = table.GetAnimGroup4Index(i); row != nullptr && row->Name() != nullptr && row->Name()->string_view() == assetName)
+            return row;
+    return nullptr;
+}
+
 const NpcClipDropdown& NpcTimelineClipData::NpcNameList(const NpcClipEditorWorld& world) {
     if (_npcNameList.empty() && world.npcRows) _npcNameList = world.npcRows();
     return _npcNameList;

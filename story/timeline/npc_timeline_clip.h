@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <tsl/ordered_map.h>
@@ -19,6 +20,7 @@
 #include "story/npc/load_animation_manager.h"
 #include "story/npc/npc_anim_defs.h"
 #include "story/timeline/addressable_clip.h"
+#include "storyworld/world/npc_anim_group.h"
 
 namespace storyworld {
 class NpcAnimGroup;
@@ -120,6 +122,10 @@ struct NpcTimelineClipData : engine::PlayableBehaviour {
     // last match wins), then onComplete; 0.2 at once for the immediate actions,
     // which do not call back, and nothing without a group or an animation table.
     void GetNeedAnimationClip4Editor(const NpcClipEditorWorld& world, std::function<void()> onComplete);
+    // The row of a character's animation-group table that names an asset
+    // (the first one); null when none does.
+    static const storyworld::NpcAnimGroup::Row* GetAnimationInfo4Editor(const storyworld::NpcAnimGroup& table,
+                                                                       std::string_view assetName);
     // The character dropdown, built from the table once.
     const NpcClipDropdown& NpcNameList(const NpcClipEditorWorld& world);
     // The group dropdown: ("null", -1), then each group of the character's

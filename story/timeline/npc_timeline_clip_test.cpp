@@ -451,6 +451,11 @@ TEST(NpcClipEditorAids, TheActionLengthComesFromTheGroupsClipInItsSlot) {
         EXPECT_EQ(log.Contains("Anim/bow：Once: 2.5"), c.length == 2.5f) << c.name;
     }
     EXPECT_EQ(asked, (std::vector<std::string>{"Anim/wave", "Anim/keep", "Anim/bow"}));
+    // The row an asset name stands for, none for a name the table lacks.
+    const auto* bow = NpcTimelineClipData::GetAnimationInfo4Editor(table, "Anim/bow");
+    ASSERT_NE(bow, nullptr);
+    EXPECT_EQ(bow->ID(), 4);
+    EXPECT_EQ(NpcTimelineClipData::GetAnimationInfo4Editor(table, "Anim/jump"), nullptr);
 }
 
 
