@@ -1,6 +1,11 @@
 #include "content/runtime/ab_caching.h"
 
+#include <filesystem>
+
+#include "content/runtime/ab_download_options.h"
 #include "content/runtime/ab_profile.h"
+#include "engine/application.h"
+#include "engine/resource_manager.h"
 #include "content/runtime/io_tool.h"
 #include "runtime/logging/debug.h"
 
@@ -50,6 +55,11 @@ bool AbCaching::IsVersionCached(const std::string&, const ModuleData& module, bo
     return true;
 }
 
+bool AbCaching::IsVersionCached(const AbDownloadOptions& options) const {
+    if (options.catalogName.empty() || options.moduleName.empty() || !CustomVersionCachedFunc) return false;
+    return CustomVersionCachedFunc(options.moduleName);
+}
+
 bool AbCaching::IsAssetInLocal(const std::string& moduleName) const {
     return CustomVersionCachedFunc && CustomVersionCachedFunc(moduleName);
 }
@@ -90,6 +100,32 @@ std::shared_ptr<engine::AssetBundleCreateRequest> AbCaching::LoadAssetBundleAsyn
         if (auto r = weak.lock(); r && r->assetBundle() && !GetAssetBundle(id)) RegisterAssetBundle(id, r->assetBundle());
     });
     return request;
+}
+
+engine::AssetBundlePtr AbCaching::AddAssetBundle(int32_t id, engine::AssetBundlePtr bundle) {
+    if (auto held = GetAssetBundle(id)) return held;
+    if (!bundle || bundle->isUnloaded()) return nullptr;
+    RegisterAssetBundle(id, bundle);
+    return bundle;
+}
+
+void AbCaching::Release() {
+    auto open = std::move(_openBundles);
+    _openBundles.clear();
+    for (auto& [id, bundle] : open)
+        if (bundle && !bundle->isUnloaded()) bundle->Unload(true);
+}
+
+void AbCaching::ClearCache() {
+    const std::string folder = engine::Application::persistentDataPath() + "/" + AbProfile::DefaultRootFolder;
+    std::error_code ec;
+    if (std::filesystem::exists(folder, ec)) std::filesystem::remove_all(folder, ec);
+    if (ec) Debug::LogError("KeyedAssets - ClearCache " + folder + ": " + ec.message());
+    Debug::Log("KeyedAssets - 清除缓存完成");
+}
+
+std::string AbCaching::TransformRootFolder(const std::string& rootFolder) {
+    return engine::ResourceManager::Instance().TransformRootFolder(rootFolder);
 }
 
 void AbCaching::UnloadAssetBundle(int32_t id, bool unloadAllLoadedObjects) {

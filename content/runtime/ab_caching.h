@@ -13,6 +13,8 @@
 
 namespace AssetBundleMgr {
 
+struct AbDownloadOptions;
+
 class AbCaching {
 public:
     static AbCaching& Default();
@@ -31,6 +33,8 @@ public:
     // A record without URL is local content and counts as cached.
     bool IsVersionCached(const LocationToBundle& location) const;
     bool IsVersionCached(const std::string& rootFolder, const ModuleData& module, bool defaultValue) const;
+    // False for an empty catalog or module name, or without the host's answer.
+    bool IsVersionCached(const AbDownloadOptions& options) const;
     bool IsAssetInLocal(const std::string& moduleName) const;
     void Clear() { _bundleInfos.clear(); }
 
@@ -40,8 +44,20 @@ public:
     // Null when the open cannot start; the bundle registers once it is open.
     std::shared_ptr<engine::AssetBundleCreateRequest> LoadAssetBundleAsync(int32_t id, const std::string& path);
     engine::AssetBundlePtr GetAssetBundle(int32_t id) const;
+    bool HasAssetBundle(int32_t id) const { return GetAssetBundle(id) != nullptr; }
+    // Replaces what the id held.
     void RegisterAssetBundle(int32_t id, engine::AssetBundlePtr bundle);
+    // Keeps the bundle registered first: the registered one when the id has
+    // one, else the given (live) bundle, registered.
+    engine::AssetBundlePtr AddAssetBundle(int32_t id, engine::AssetBundlePtr bundle);
     void UnloadAssetBundle(int32_t id, bool unloadAllLoadedObjects);
+    // Unloads every registered bundle.
+    void Release();
+    // Deletes the default root folder under the persistent data folder with
+    // all it holds, and says so ("KeyedAssets - 清除缓存完成").
+    void ClearCache();
+    // The resource manager's form of a root folder.
+    static std::string TransformRootFolder(const std::string& rootFolder);
     size_t OpenBundleCount() const { return _openBundles.size(); }
 
 private:

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace AssetBundleMgr {
 
@@ -33,6 +34,14 @@ public:
     static std::optional<int32_t> TryCompareVersion(const std::string& a, const std::string& b);
     static std::string GetVersion(const std::string& version, bool ignoreHeader, bool ignoreFooter);
     static std::string SubVersion(const std::string& version, int32_t start, int32_t length);
+    // The elements the predicate does not select, in order.
+    template <class T, class P>
+    static std::vector<T> Remove(const std::vector<T>& items, P&& select) {
+        std::vector<T> kept;
+        for (const T& item : items)
+            if (!select(item)) kept.push_back(item);
+        return kept;
+    }
 
 private:
     static inline std::string _rootFolder;
