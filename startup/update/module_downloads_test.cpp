@@ -91,6 +91,17 @@ TEST_F(ModuleDownloadsTest, EmptyRequestsEndAtOnce) {
     UpdateManager::GetInstance().DownLoadAsyncWithSource("s", nullptr, nullptr, [&](const std::string& e) { result = e; },
                                                          nullptr, nullptr, {"W1A1"});
     EXPECT_EQ(result, "version is null");
+    result = "unset";
+    UpdateManager::GetInstance().DownLoadAsync(nullptr, nullptr, [&](const std::string& e) { result = e; }, nullptr,
+                                               nullptr, {"W1A1"});
+    EXPECT_EQ(result, "version is null");  // the same without a source name
+    // The total state is the manager's listener's record.
+    EXPECT_EQ(UpdateManager::GetTotalState(), nullptr);
+    auto listener = std::make_shared<UpdateListener>();
+    listener->downloadProgress.progress = 0.5f;
+    UpdateManager::GetInstance().listener = listener;
+    ASSERT_EQ(UpdateManager::GetTotalState(), &listener->downloadProgress);
+    UpdateManager::GetInstance().listener = nullptr;
     auto forced = UpdateManager::GetInstance().ForceDownloadAsync(
         [&](uint64_t a, uint64_t b, uint64_t c) { seen.push_back(std::to_string(a) + std::to_string(b) + std::to_string(c)); },
         [&](const std::string& e) { result = e; }, nullptr, nullptr, {});

@@ -200,6 +200,16 @@ public:
                                        std::function<void()> retryCallback,
                                        std::function<void(const std::vector<std::string>&)> failedFileList,
                                        const std::vector<std::string>& assetPaths);
+    // DownLoadAsyncWithSource without a source name.
+    HandlerPtr DownLoadAsync(const AssetBundleMgr::DlcVersions* ver, DlcProgressCb progressCb,
+                             std::function<void(const std::string&)> resultCb, std::function<void()> retryCallback,
+                             std::function<void(const std::vector<std::string>&)> failedFileList,
+                             const std::vector<std::string>& assetPaths) {
+        return DownLoadAsyncWithSource({}, ver, std::move(progressCb), std::move(resultCb), std::move(retryCallback),
+                                       std::move(failedFileList), assetPaths);
+    }
+    // The progress record of the manager's listener; null while it has none.
+    static DownloadProgress* GetTotalState();
     HandlerPtr ForceDownloadAsync(DlcProgressCb progressCb, std::function<void(const std::string&)> resultCb,
                                   std::function<void()> retryCallback,
                                   std::function<void(const std::vector<std::string>&)> failedFileList,

@@ -53,6 +53,11 @@ UpdateManager::HandlerPtr UpdateManager::DownloadByDLC(
                                                  std::move(onFailedFileList), dlc);
 }
 
+DownloadProgress* UpdateManager::GetTotalState() {
+    auto& listener = GetInstance().listener;
+    return listener ? &listener->GetDownloadProgress() : nullptr;
+}
+
 UpdateManager::HandlerPtr UpdateManager::DownLoadAsyncWithSource(
     const std::string& source, const DlcVersions* ver, DlcProgressCb progressCb,
     std::function<void(const std::string&)> resultCb, std::function<void()> retryCallback,
