@@ -71,8 +71,15 @@ ResItemCacheObj* ResourceItem::NewCacheEntry(uint32_t assetCRC) {
         cb(nullptr, {});
         return;
     }
+    engine::GameObject* t = requestIns ? AsTemplate(asset) : nullptr;
+    // A template on its way out gives no instance.
+    if (t && t->destroyRequested()) {
+        Warn("Load<T> may be invalid, " + Data.resName + " clone is nil.");
+        cb(nullptr, {});
+        return;
+    }
     AssetHandle handle = entry->OperatorReference()->Acquire();
-    if (engine::GameObject* t = requestIns ? AsTemplate(asset) : nullptr)
+    if (t)
         cb(engine::Instantiate(t, nullptr), std::move(handle));
     else
         cb(asset, std::move(handle));
