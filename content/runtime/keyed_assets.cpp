@@ -255,6 +255,26 @@ TaskResultOf<std::string> KeyedAssets::TryLoadText(const std::string& rootFolder
     return {std::string(bytes->begin(), bytes->end()), {}};
 }
 
+TaskResultOf<NrbfRelationInfo> KeyedAssets::TryLoadRelationInfo(const std::string& rootFolder, LoadDataFrom from,
+                                                                 const std::string& localPath, int32_t source) {
+    auto bytes = LoadBytes(rootFolder, from, localPath, source);
+    if (!bytes) return {{}, "Load " + localPath + " failed, " + std::to_string(source)};
+    if (bytes->empty()) return {{}, "Try to convert content can't be empty!"};
+    try {
+        return {ReadRelationInfo(*bytes), {}};
+    } catch (const std::exception& e) {
+        return {{}, e.what()};
+    }
+}
+
+std::string KeyedAssets::GetPlayerBuildDataPath(const std::string& channel, const std::string& catalogName) {
+    std::string path = BuildDataPath();
+    if (channel.empty()) return path;
+    path += "/" + channel;
+    if (!catalogName.empty()) path += "/" + catalogName;
+    return path;
+}
+
 std::optional<std::vector<ModuleData>> KeyedAssets::ParseModuleSet(std::span<const uint8_t> bytes, std::string& error) {
     if (bytes.empty()) {
         error = "Try to convert content can't be empty!";

@@ -84,6 +84,11 @@ public:
                                           int32_t source);
     static TaskResultOf<std::string> TryLoadText(const std::string& rootFolder, LoadDataFrom from,
                                                  const std::string& localPath, int32_t source);
+    // A custom-serialized record: one MS-NRBF object (the failure's text when it does not read).
+    static TaskResultOf<NrbfRelationInfo> TryLoadRelationInfo(const std::string& rootFolder, LoadDataFrom from,
+                                                              const std::string& localPath, int32_t source);
+    // The build data path [/ channel [/ catalog]].
+    static std::string GetPlayerBuildDataPath(const std::string& channel, const std::string& catalogName);
 
     // "modules.json": {"modules": [{"moduleName", "catalogName", "inInstallPack",
     // "assetPaths", "dependencies": [indexes]}]}. Names that would leave

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "content/formats/testing/relation_info_writer.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -122,6 +124,29 @@ TEST_F(KeyedAssetFiles, CachedDataFilesWinOverPackagedOnes) {
               "origin");
     EXPECT_FALSE(KeyedAssets::TryLoadText(root, KeyedAssets::LoadDataFrom::Channel, "../x.txt", both).Succeeded());
     EXPECT_FALSE(KeyedAssets::TryLoadText(root, KeyedAssets::LoadDataFrom::Channel, "none.txt", both).Succeeded());
+}
+
+// A custom-serialized data file reads as its MS-NRBF object; an empty or
+// damaged one gives the failure's text; build data paths name channel and catalog.
+TEST_F(KeyedAssetFiles, CustomSerializedFilesReadAsTheirObjectAndBuildDataPathsNameChannelAndCatalog) {
+    const std::string root = AbProfile::GetRootFolder();
+    const auto bytes = testing::RelationInfoBytes({{"Hero", "hero.bundle", "Assets/Hero.prefab"}});
+    WriteFile(KeyedAssets::GetOriginPath(KeyedAssets::LoadDataFrom::Channel, "relation.bytes"),
+              std::string(bytes.begin(), bytes.end()));
+    WriteFile(KeyedAssets::GetOriginPath(KeyedAssets::LoadDataFrom::Channel, "empty.bytes"), "");
+    WriteFile(KeyedAssets::GetOriginPath(KeyedAssets::LoadDataFrom::Channel, "damaged.bytes"), "not nrbf");
+    const auto origin = KeyedAssets::Origin;
+    auto r = KeyedAssets::TryLoadRelationInfo(root, KeyedAssets::LoadDataFrom::Channel, "relation.bytes", origin);
+    ASSERT_TRUE(r.Succeeded()) << r.Error;
+    ASSERT_EQ(r.Result.RelationFiles.size(), 1u);
+    EXPECT_EQ(r.Result.RelationFiles[0].relationPath, "Assets/Hero.prefab");
+    EXPECT_EQ(KeyedAssets::TryLoadRelationInfo(root, KeyedAssets::LoadDataFrom::Channel, "empty.bytes", origin).Error,
+              "Try to convert content can't be empty!");
+    EXPECT_FALSE(KeyedAssets::TryLoadRelationInfo(root, KeyedAssets::LoadDataFrom::Channel, "damaged.bytes", origin).Succeeded());
+    const std::string base = KeyedAssets::BuildDataPath();
+    EXPECT_EQ(KeyedAssets::GetPlayerBuildDataPath("c", "k"), base + "/c/k");
+    EXPECT_EQ(KeyedAssets::GetPlayerBuildDataPath("c", ""), base + "/c");
+    EXPECT_EQ(KeyedAssets::GetPlayerBuildDataPath("", "k"), base);
 }
 
 TEST_F(KeyedAssetFiles, TheModuleListOfTheFirstPackBecomesTheModuleTable) {
