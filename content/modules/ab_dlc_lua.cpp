@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/modules/dlc_recorder.h"
+#include "content/modules/dlc_status_button.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_class.h"
 #include "services/lua/lua_manager.h"
@@ -129,6 +130,28 @@ void InstallAbDlcBindings(Lua::Env& env) {
                         if (done) done(answer);
                     });
                 });
+    // The status buttons: the scripts make the screen and call the controller;
+    // the items' unlock and loading flags are theirs to set.
+    using C = DLCStatusButtonController;
+    Lua::Class<C>(env, "DLCStatusButtonController")
+        .Method("Init", &C::Init)
+        .Method("UpdateItems", &C::UpdateItems)
+        .Method("ResetAreaStatus", &C::ResetAreaStatus)
+        .Method("SetAreaStatus", [](C* c, int32_t area, int32_t status) { c->SetAreaStatus(area, static_cast<AreaStatus>(status)); })
+        .Method("TryCheckAreaUnLock", &C::TryCheckAreaUnLock)
+        // The area ids of the buttons, in child order.
+        .Property("ItemList", [](C* c) {
+            std::vector<int32_t> ids;
+            for (const auto& d : c->ItemList) ids.push_back(d.AreaID);
+            return ids;
+        });
+    using I = DLCStatusButtonItem;
+    Lua::Class<I>(env, "DLCStatusButtonItem")
+        .Field("unlock", &I::unlock)
+        .Field("areaLoading", &I::areaLoading)
+        .Property("status", [](I* i) { return static_cast<int32_t>(i->status); })
+        .Property("isDowning", [](I* i) { return i->isDowning(); }, [](I* i, bool on) { i->setIsDowning(on); })
+        .Property("mask", [](I* i) { return i->mask(); });
     Lua::Class<DLCRecorder>(env, "DLCRecorder")
         .Field("failResList", &DLCRecorder::failResList)
         .Method("AddFailResource", &DLCRecorder::AddFailResource)

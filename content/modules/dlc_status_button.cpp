@@ -5,6 +5,8 @@
 
 #include "content/modules/ab_dlc_manager.h"
 #include "engine/canvas.h"
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
 #include "engine/skeleton_animation.h"
 #include "engine/transform.h"
 #include "engine/ui_graphics.h"
@@ -207,6 +209,20 @@ void DLCStatusButtonManager::Update() {
         step_ = Step::Done;
         if (AbDlcManager* m = Manager(); m && m->IsValid()) m->UpdateState();
     }
+}
+
+void RegisterDlcStatusButtonKinds() {
+    using engine::ComponentFields;
+    using engine::ComponentRegistry;
+    if (ComponentRegistry::Has("DLCStatusButtonItem")) return;
+    ComponentRegistry::Register<DLCStatusButtonItem>("DLCStatusButtonItem");
+    ComponentFields::Add("DLCStatusButtonItem", "DownLoading", &DLCStatusButtonItem::DownLoading);
+    ComponentFields::Add("DLCStatusButtonItem", "DownLoaded", &DLCStatusButtonItem::DownLoaded);
+    ComponentFields::Add("DLCStatusButtonItem", "Percent", &DLCStatusButtonItem::Percent);
+    ComponentFields::Add("DLCStatusButtonItem", "unlock", &DLCStatusButtonItem::unlock);
+    ComponentFields::Add("DLCStatusButtonItem", "areaLoading", &DLCStatusButtonItem::areaLoading);
+    ComponentRegistry::Register<DLCStatusButtonController>("DLCStatusButtonController");
+    ComponentRegistry::Register<DLCStatusButtonManager>("DLCStatusButtonManager");
 }
 
 }  // namespace AssetBundleMgr

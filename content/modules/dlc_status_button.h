@@ -121,4 +121,9 @@ private:
     enum class Step { Idle, WaitConfig, WaitView, Done } step_ = Step::Idle;
 };
 
+// The three as content kinds ("DLCStatusButtonItem" with its fields
+// DownLoading, DownLoaded, Percent, unlock and areaLoading;
+// "DLCStatusButtonController"; "DLCStatusButtonManager"); again changes nothing.
+void RegisterDlcStatusButtonKinds();
+
 }  // namespace AssetBundleMgr

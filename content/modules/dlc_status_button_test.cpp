@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "content/modules/ab_dlc_lua.h"
 #include "content/modules/testing/dlc_fixture.h"
+#include "engine/object_tree.h"
+#include "services/lua/binding/lua_binding.h"
 #include "engine/frame_driver.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/testing/scratch_dir.h"
@@ -78,6 +81,58 @@ TEST_F(DlcStatusButtonTest, OnlyTheShownWorldsButtonsReachTheManager) {
     auto* bad = engine::GameObject::Create("Btn");
     bad->transform()->SetParent(root_->transform());
     EXPECT_THROW(controller_->UpdateItems(), std::invalid_argument);
+}
+
+// A screen template carries the controller and its buttons with their
+// looks; the scripts set the buttons up and show an area's states.
+TEST_F(DlcStatusButtonTest, AScreenTemplateCarriesTheButtonsAndTheScriptsShowTheirStates) {
+    RegisterDlcStatusButtonKinds();
+    auto button = [](const std::string& name) {
+        return nlohmann::json{{"name", name},
+                              {"components", {"DLCStatusButtonItem"}},
+                              {"fields",
+                               {{"DLCStatusButtonItem",
+                                 {{"DownLoading", name + "/loading"}, {"DownLoaded", name + "/loaded"}, {"unlock", true}}}}},
+                              {"children",
+                               {{{"name", "loading"}, {"children", {{{"name", "canvas_1"}}, {{"name", "canvas_2"}}}}},
+                                {{"name", "loaded"}}}}};
+    };
+    nlohmann::json tree = {{"name", "areaButtons"},
+                           {"components", {"DLCStatusButtonController"}},
+                           {"children", {button("Btn_10101"), button("Btn_10102")}}};
+    std::vector<std::string> errors;
+    engine::CheckObjectTree(tree);
+    engine::CheckTreeFields(tree, nullptr, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    engine::GameObject* screen = engine::BuildObjectTree(tree, nullptr);
+    auto* controller = screen->GetComponent<DLCStatusButtonController>();
+    ASSERT_NE(controller, nullptr);
+    controller->SetManager(&m_);
+    auto* item = screen->transform()->Find("Btn_10102")->gameObject()->GetComponent<DLCStatusButtonItem>();
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->DownLoading, nullptr);
+
+    Lua::Env env;
+    InstallAbDlcBindings(env);
+    env.Global().Set("controller", controller);
+    env.Global().Set("item", item);
+    auto r = env.DoString(R"(
+        controller:Init()
+        local ids = controller.ItemList
+        controller:SetAreaStatus(10102, 1)
+        local downloading = item.status
+        controller:SetAreaStatus(10102, 2)
+        return #ids, ids[2], downloading, item.status, item.unlock
+    )");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].AsInteger(), 2);
+    EXPECT_EQ(r[1].AsInteger(), 10102);
+    EXPECT_EQ(r[2].AsInteger(), static_cast<int64_t>(AreaStatus::Downloading));
+    EXPECT_EQ(r[3].AsInteger(), static_cast<int64_t>(AreaStatus::Downloaded));
+    EXPECT_TRUE(r[4].AsBool());
+    EXPECT_FALSE(item->DownLoading->activeSelf());
+    EXPECT_TRUE(item->DownLoaded->activeSelf());
+    EXPECT_EQ(m_.ItemList, (std::vector<int32_t>{10101, 10102}));
 }
 
 TEST_F(DlcStatusButtonTest, DownloadedShowsOnceUntilDownloadingResetsIt) {

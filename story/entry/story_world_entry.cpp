@@ -9,6 +9,7 @@
 #include <vector>
 
 
+#include "content/modules/dlc_status_button.h"
 #include "data/storage/archive_manager.h"
 #include "data/storage/int_array2_data_manager.h"
 #include "data/tables/runtime_table_hooks.h"
@@ -285,6 +286,8 @@ void RegisterKinds() {
     storyworld::RegisterHomeSceneKinds();
     RegisterNpcComponentKinds();
     RegisterNpcTemplateKinds();
+    // The home screen's area status buttons.
+    AssetBundleMgr::RegisterDlcStatusButtonKinds();
 }
 
 // The worlds table's row of a world, once the table is loaded.
