@@ -8,6 +8,7 @@
 #include "runtime/core/co_scheduler.h"
 #include "startup/config/app_config.h"
 #include "startup/flow/testing/module_flow_fixture.h"
+#include "services/lua/binding/lua_binding.h"
 #include "startup/legacy/update_logic.h"
 
 namespace {
@@ -86,6 +87,26 @@ TEST_F(UpdateLogicModulesTest, RepairFetchesTheInstalledModulesOnce) {
     EXPECT_FLOAT_EQ(u.GetRepairProgress(), 1);
     EXPECT_TRUE(fs::exists(folder_->download() / folder_->Md5("a")));
     EXPECT_EQ(ModuleHits(), 1);
+}
+
+// The update operations are the scripts': a repair started and followed from Lua.
+TEST_F(UpdateLogicModulesTest, TheScriptsStartARepairAndFollowItToItsEnd) {
+    ModuleRow(*manager().ServerVersion, "Ui/One");
+    Lua::Env env;
+    InstallUpdateLogicBindings(env);
+    env.DoString(R"(
+        logic = CS.UpdateLogic.Instance()
+        logic:RepairInvalidAssets(0)
+        started = logic:IsRepairDone() == false
+    )");
+    EXPECT_TRUE(env.Global().Get<bool>("started"));
+    ASSERT_TRUE(Run([&] { return env.DoString("return logic:IsRepairDone()").at(0).AsBool(); }));
+    auto r = env.DoString("return logic:GetRepairReturnCode(), logic:GetRepairProgress(), CS.UpdateLogic.GetRepairCode()");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].AsInteger(), static_cast<int64_t>(UpdateReturnCode::SuccessNotRun));
+    EXPECT_DOUBLE_EQ(r[1].AsNumber(), 1.0);
+    EXPECT_EQ(r[2].AsInteger(), 0);
+    EXPECT_TRUE(fs::exists(folder_->download() / folder_->Md5("a")));
 }
 
 TEST_F(UpdateLogicModulesTest, TimedCheckHotUpdatesTheModulesOfTheNextVersion) {
