@@ -53,8 +53,13 @@ TEST_F(ContentBindingsTest, ScriptsReadContentByKeyAndReachTheContainersAndFolde
         R.mergeFileList = { "LuaBundle_Extra_BundleText_Merge.bytes" }
         noSchema = CS.ProtoResManager.Instance:GetProtoFileData("core.pb") == nil
         luaPath = CS.ResourceMgr.LuaPath("Common.Lua.Main.lua")
+        noText = CS.AddressableManager.LoadNativeText("Assets/None.txt", true) == nil
+        CS.AddressableManager.LoadNativeBinaryAssetAsync("", function(bytes, error) nativeError = error end)
     )");
-    ASSERT_TRUE(FramesUntil([&] { return env_.Global().TryGet<std::string>("later").has_value(); }));
+    ASSERT_TRUE(FramesUntil([&] {
+        return env_.Global().TryGet<std::string>("later").has_value() &&
+               env_.Global().TryGet<std::string>("nativeError").has_value();
+    }));
     auto g = env_.Global();
     EXPECT_EQ(g.Get<std::string>("text"), "hello");
     EXPECT_EQ(g.Get<std::string>("missing"), "");
@@ -70,6 +75,8 @@ TEST_F(ContentBindingsTest, ScriptsReadContentByKeyAndReachTheContainersAndFolde
               std::vector<std::string>{"LuaBundle_Extra_BundleText_Merge.bytes"});
     EXPECT_TRUE(g.Get<bool>("noSchema"));
     EXPECT_EQ(g.Get<std::string>("luaPath"), "common/lua/main");
+    EXPECT_TRUE(g.Get<bool>("noText"));
+    EXPECT_EQ(g.Get<std::string>("nativeError"), "Load NativeBinaryAsset failed, address can't be empty");
     EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), 0u);  // every request went back
     AssetBundleMgr::LuaResManager::Instance()->mergeFileList = before;
 }
