@@ -5,6 +5,7 @@
 // player and the editor's hand-stepped one.
 
 #include <cstdint>
+#include <cstddef>
 #include <vector>
 
 namespace engine {

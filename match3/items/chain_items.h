@@ -13,6 +13,7 @@
 #include "match3/core/dir_utility.h"
 #include "match3/items/income_interfaces.h"
 #include "match3/items/pooled_item.h"
+#include "match3/level/record_arena.h"
 
 namespace Core {
 

@@ -14,6 +14,7 @@
 #include "match3/bus/view_consume_process_manager.h"
 #include "match3/items/game_item.h"
 #include "match3/level/level_data.h"
+#include "match3/states/game_states.h"
 
 namespace Core::testing {
 

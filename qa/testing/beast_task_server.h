@@ -5,6 +5,9 @@
 // of scripted answers, then from its standing answer. An answer may close
 // the connection without replying or hold the reply back.
 
+// Asio's coroutine header uses std::exchange without including <utility>.
+#include <utility>
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>

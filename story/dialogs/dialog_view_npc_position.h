@@ -2,6 +2,7 @@
 // The six stage positions of the dialog screen and the position maps the
 // dialog module hands to it with every line.
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>

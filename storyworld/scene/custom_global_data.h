@@ -12,6 +12,7 @@
 
 #include "engine/game_object.h"
 #include "runtime/pools/expandable_array.h"
+#include "storyworld/attachments/attachment.h"
 #include "storyworld/transitions/playable_effect_data.h"
 
 namespace engine {
@@ -19,8 +20,6 @@ class PlayableDirector;
 }
 
 namespace storyworld {
-
-class Attachment;
 
 class OldFurnitureInfo final : public Global::IDetector {
 public:

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/game_object.h"
 #include "engine/object.h"
 #include "runtime/pools/expandable_array.h"
 
 namespace engine {
-class GameObject;
 class PlayableDirector;
 }
 
