@@ -9,7 +9,8 @@
 // with stopping() in its condition, returns from its loop when stopping()
 // and nothing is left for it, and brackets each piece of work with
 // Begin() / End(), all under that lock. Once stopping(), the owner runs new
-// work on the caller's thread.
+// work on the caller's thread. A worker still inside its work when the exit
+// stops its group is left to finish it and ends through LeaveThread().
 
 #include <openssl/crypto.h>
 #include <unistd.h>
@@ -79,18 +80,52 @@ public:
         for (std::thread& t : working) t.detach();
     }
 
+    // Called before starting a thread that ends through LeaveThread()
+    // without belonging to a group.
+    static void EnsureExitHandler() {
+        std::lock_guard<std::mutex> lock(GroupsMutex());
+        EnsureExitHandlerLocked();
+    }
+
+    // The last step of a thread that may outlive the exit's joins (a worker
+    // still inside its work at the exit, a detached transfer thread): its
+    // OpenSSL state (its error queue) is dropped under the exit's lock while
+    // the exit's clean-up has not begun. Once it has, the thread stays here
+    // until the process ends: OpenSSL's exit clean-up frees the locks a
+    // thread's end would take, and nothing would order the two.
+    static void LeaveThread() {
+        std::unique_lock<std::mutex> lock(ExitMutex());
+        if (!Exited()) {
+            OPENSSL_thread_stop();
+            return;
+        }
+        lock.unlock();
+        for (;;) ::pause();
+    }
+
 private:
+    static std::mutex& ExitMutex() {
+        static auto* m = new std::mutex;
+        return *m;
+    }
+    // Under ExitMutex(): the groups have stopped and the exit's clean-up may run.
+    static bool& Exited() {
+        static bool exited = false;
+        return exited;
+    }
+
     void Launch(const std::function<void()>& loop) {
         const size_t i = left_.size();
         left_.push_back(false);
         try {
             threads_.emplace_back([this, i, loop] {
                 loop();
-                // The thread's OpenSSL state (its error queue) goes with it.
-                OPENSSL_thread_stop();
-                std::lock_guard<std::mutex> done(mutex_);
-                left_[i] = true;
-                settled_.notify_all();
+                {
+                    std::lock_guard<std::mutex> done(mutex_);
+                    left_[i] = true;
+                    settled_.notify_all();
+                }
+                LeaveThread();
             });
         } catch (...) {
             left_.pop_back();
@@ -108,15 +143,20 @@ private:
     }
     static void Register(ExitStoppedWorkers* group) {
         std::lock_guard<std::mutex> lock(GroupsMutex());
-        if (Groups().empty()) {
-            // OpenSSL starts here, on the starting thread, with its exit
-            // clean-up queued first: it then runs after the workers have
-            // ended and dropped their OpenSSL state, and no worker's first
-            // call starts it (the state it makes there is never freed).
-            OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
-            std::atexit(&StopAll);
-        }
+        EnsureExitHandlerLocked();
         Groups().push_back(group);
+    }
+    // Under GroupsMutex().
+    static void EnsureExitHandlerLocked() {
+        static bool installed = false;
+        if (installed) return;
+        installed = true;
+        // OpenSSL starts here, on the starting thread, with its exit
+        // clean-up queued first: it then runs after the workers have
+        // ended and dropped their OpenSSL state, and no worker's first
+        // call starts it (the state it makes there is never freed).
+        OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+        std::atexit(&StopAll);
     }
     static void StopAll() {
         std::vector<ExitStoppedWorkers*> groups;
@@ -125,6 +165,10 @@ private:
             groups.swap(Groups());
         }
         for (ExitStoppedWorkers* g : groups) g->Stop();
+        // Every joined worker dropped its OpenSSL state under this lock; one
+        // that ends from now on leaves OpenSSL to the clean-up that follows.
+        std::lock_guard<std::mutex> lock(ExitMutex());
+        Exited() = true;
     }
 
     std::mutex& mutex_;

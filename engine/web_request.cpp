@@ -14,6 +14,7 @@
 
 #include "engine/atomic_file_writer.h"
 #include "engine/curl_library.h"
+#include "engine/exit_stopped_workers.h"
 
 namespace engine {
 
@@ -254,12 +255,16 @@ void WebRequest::Send() {
     // The worker holds the request alive until its completion is delivered.
     // It runs detached: the registry's lock hands its results over, and a
     // transfer still running when the process exits is never waited for.
+    ExitStoppedWorkers::EnsureExitHandler();
     worker_ = std::thread([self = shared_from_this()] {
         self->Transfer();
-        auto& r = registry();
-        std::lock_guard lock(r.mutex);
-        r.finished.push_back(self);
-        r.changed.notify_all();
+        {
+            auto& r = registry();
+            std::lock_guard lock(r.mutex);
+            r.finished.push_back(self);
+            r.changed.notify_all();
+        }
+        ExitStoppedWorkers::LeaveThread();
     });
     worker_.detach();
 }

@@ -3,13 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include "engine/testing/scratch_dir.h"
+
+extern char** environ;
 
 namespace {
 namespace thread_pool_test {
@@ -111,6 +130,92 @@ TEST(ThreadPool, AJobBehindAWorkerThatStaysBusyGetsAnotherBesideDelayedWork) {
     EXPECT_EQ(earlyRan.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(lateRan.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     release.set_value();
+}
+
+
+// The child's half of the exit test below: a job still holding its worker
+// when the exit stops the pool is let go from inside OpenSSL's own exit
+// clean-up (its handlers run after the clean-up has begun and before it
+// frees its locks). The worker must not end there: its end drops its OpenSSL
+// state, taking locks the clean-up is about to free, with nothing to order
+// the two.
+namespace exit_child {
+std::atomic<bool> release{false};
+std::atomic<bool> jobDone{false};
+std::atomic<long> workerTid{0};
+std::thread::id mainThread;
+
+void InsideOpenSslsCleanUp() {
+    // The pool has stopped by now: new work runs on the poster's thread.
+    bool ranHere = false;
+    ThreadPool::Post([&] { ranHere = std::this_thread::get_id() == mainThread; });
+    if (!ranHere) {
+        std::fputs("exit child: the pool had not stopped before OpenSSL's clean-up\n", stderr);
+        std::_Exit(3);
+    }
+    release = true;
+    while (!jobDone) std::this_thread::yield();
+    // An ending thread is gone within microseconds; a second is far more.
+    const std::string task = "/proc/self/task/" + std::to_string(workerTid.load());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::filesystem::exists(task) && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    if (!std::filesystem::exists(task)) {
+        std::fputs("exit child: the worker ended inside OpenSSL's clean-up\n", stderr);
+        std::_Exit(4);
+    }
+}
+
+void Run() {
+    mainThread = std::this_thread::get_id();
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+    OPENSSL_atexit(&InsideOpenSslsCleanUp);
+    auto started = std::make_shared<std::promise<void>>();
+    std::future<void> running = started->get_future();
+    ThreadPool::Post([started] {
+        workerTid = static_cast<long>(::syscall(SYS_gettid));
+        // Work with OpenSSL gives the thread OpenSSL state of its own, which its end drops.
+        unsigned char bytes[16];
+        RAND_bytes(bytes, sizeof bytes);
+        started->set_value();
+        while (!release) std::this_thread::yield();
+        jobDone = true;
+    });
+    running.wait();
+}
+}  // namespace exit_child
+
+// A worker still inside its work when the process exits finishes it, but its
+// thread does not end beside the exit's clean-up (and the race detector sees
+// nothing unordered at the exit).
+TEST(ThreadPoolExit, AWorkerBusyAtTheExitDoesNotEndBesideTheCleanUp) {
+    if (std::getenv("TESSILY_POOL_EXIT_CHILD")) {
+        exit_child::Run();
+        return;
+    }
+    engine::testing::ScratchFolder scratch;
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string err = scratch.path() + "/stderr";
+    std::vector<std::string> args{exe, "--gtest_filter=ThreadPoolExit.AWorkerBusyAtTheExitDoesNotEndBesideTheCleanUp"};
+    std::vector<std::string> envs{"TESSILY_POOL_EXIT_CHILD=1"};
+    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&files);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    std::ifstream in(err);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << text;
+    EXPECT_EQ(text.find("ThreadSanitizer"), std::string::npos) << text;
 }
 
 }  // namespace thread_pool_test
