@@ -132,7 +132,7 @@ TEST(TessilyMerge, AKilledRunResumesTheBoardItLastShowed) {
     ASSERT_EQ(whole.status, 0) << whole.err;
     const auto all = Lines(whole.out);
     for (size_t near : {40u, 150u, 400u}) {
-        // Killed the moment a line that shows a drop is out: the drop is saved by then.
+        // Killed the moment a line that shows a drop is read: the drop is saved by then.
         size_t killAt = near;
         while (killAt < all.size() && all[killAt - 1]["cells"] == all[killAt - 2]["cells"]) ++killAt;
         SCOPED_TRACE(killAt);
@@ -140,18 +140,25 @@ TEST(TessilyMerge, AKilledRunResumesTheBoardItLastShowed) {
         const std::string runDir = data + "_run";
         std::filesystem::create_directories(runDir);
         std::vector<nlohmann::json> shown;
-        tools_test::RunKilledAtLine(TESSILY_MERGE_PATH,
-                                    {"test", "--assets", kAssets, "--data", data, "--gestures", gestures},
-                                    runDir + "/stderr", [&](const std::string& line) {
-                                        shown.push_back(nlohmann::json::parse(line));
-                                        return shown.size() == killAt;
-                                    });
+        std::vector<std::string> ahead;
+        tools_test::RunKilledAtLine(
+            TESSILY_MERGE_PATH, {"test", "--assets", kAssets, "--data", data, "--gestures", gestures}, runDir + "/stderr",
+            [&](const std::string& line) {
+                shown.push_back(nlohmann::json::parse(line));
+                return shown.size() == killAt;
+            },
+            &ahead);
         ASSERT_EQ(shown.size(), killAt);
+        // The run may have printed ahead of the reader: its last line is the last one it got out.
+        for (const std::string& line : ahead) shown.push_back(nlohmann::json::parse(line));
+        ASSERT_LE(shown.size(), all.size());
         for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i], all[i]) << i;
         const auto resumed = RunProgram(TESSILY_MERGE_PATH, {"test", "--assets", kAssets, "--data", data}, runDir);
         ASSERT_EQ(resumed.status, 0) << resumed.err;
         const auto board = Lines(resumed.out).front()["cells"];
-        EXPECT_TRUE(board == shown.back()["cells"] || board == all[shown.size()]["cells"])
+        // Saved, then printed: killed between the two, the board is the next line's.
+        const auto& next = shown.size() < all.size() ? all[shown.size()]["cells"] : shown.back()["cells"];
+        EXPECT_TRUE(board == shown.back()["cells"] || board == next)
             << board << "\nlast shown " << shown.back()["cells"];
     }
 }

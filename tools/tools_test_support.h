@@ -247,11 +247,14 @@ inline std::string AwaitFirstLine(pid_t pid, const std::string& scratch) {
 }
 
 // Runs the program reading its standard output as it comes, and kills it the
-// moment a whole line meets `stop`; the lines it printed up to then. Standard
-// error goes to `errPath`.
+// moment a whole line meets `stop`; the lines read up to then. Standard error
+// goes to `errPath`. A program writes ahead of a slow reader (a pipe holds
+// many lines), so by the kill it may have printed more: those whole lines go
+// to `printedAfter` when given.
 inline std::vector<std::string> RunKilledAtLine(const std::string& program, const std::vector<std::string>& args,
                                                 const std::string& errPath,
-                                                const std::function<bool(const std::string&)>& stop) {
+                                                const std::function<bool(const std::string&)>& stop,
+                                                std::vector<std::string>* printedAfter = nullptr) {
     std::vector<std::string> lines;
     int out[2];
     if (pipe(out) != 0) return lines;
@@ -281,6 +284,12 @@ inline std::vector<std::string> RunKilledAtLine(const std::string& program, cons
             lines.push_back(pending.substr(0, end));
             if (stop(lines.back())) killed = ::kill(pid, SIGKILL) == 0;
         }
+    }
+    if (killed && printedAfter) {
+        // What the program wrote before the kill took it is still in the pipe.
+        for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) pending.append(buffer, static_cast<size_t>(got));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+            printedAfter->push_back(pending.substr(0, end));
     }
     close(out[0]);
     int status = 0;
