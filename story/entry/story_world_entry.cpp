@@ -13,7 +13,9 @@
 #include "data/storage/archive_manager.h"
 #include "data/storage/int_array2_data_manager.h"
 #include "data/tables/runtime_table_hooks.h"
+#include "content/requests/asset_key_manager.h"
 #include "content/requests/asset_request_pack.h"
+#include "engine/asset_package.h"
 #include "engine/cutscene_player.h"
 #include "engine/file_reader.h"
 #include "engine/object.h"
@@ -352,13 +354,25 @@ AssetBundleMgr::AssetRequestPack* PackageCutscenePack(const std::vector<std::str
 }
 
 // A stored cut-scene's pack: the section prefabs its build steps instantiate
-// in the world (the keys the world's sections know); none when it has none.
+// in the world (the keys the world's sections know), and the content's
+// assets its clips collected (the characters its clips make and their
+// animations, made from the pack when a clip starts); none when it has none.
+// The rest of its keys name what the stored cut-scene carries itself.
 AssetBundleMgr::AssetRequestPack* StoredCutscenePack(const std::vector<std::string>& keys) {
     IAnimationWorld* world = AnimationWorld::Get();
-    std::vector<std::string> sections;
-    for (const std::string& key : keys)
-        if (world && world->HasSectionInfoData(key)) sections.push_back(key);
-    return sections.empty() ? nullptr : AssetBundleMgr::AssetRequestPack::LoadSectionPrefabAsync(sections);
+    // Keys name content assets through the content's key table; a run without one loads sections only.
+    const bool keyed = Global::Singleton::IsCreateInstance<AssetBundleMgr::AssetKeyManager>();
+    std::vector<std::string> loads;
+    for (const std::string& key : keys) {
+        if (world && world->HasSectionInfoData(key)) {
+            loads.push_back(key);
+            continue;
+        }
+        if (!keyed) continue;
+        const std::string path = AssetBundleMgr::AssetKeyManager::Instance()->GetPath(key);
+        if (!path.empty() && engine::AssetPackage::ContainsAsset(path)) loads.push_back(key);
+    }
+    return loads.empty() ? nullptr : AssetBundleMgr::AssetRequestPack::LoadSectionPrefabAsync(loads);
 }
 
 NPCBehaviorManager::TimelineLoader BehaviourCutsceneFolder(std::filesystem::path folder) {

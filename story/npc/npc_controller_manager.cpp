@@ -307,12 +307,19 @@ bool NpcControllerManager::SetupNpcCache(int32_t npcId, AssetRequestPack* pack, 
     const int32_t slot = SlotOf(npcId, "cut-scene");
     if (slot < 0) return false;
     if (_npcSlots[static_cast<size_t>(slot)]) return true;
-    return SetupNpcCacheImpl(npcId, pack, x, y, rotation);
+    if (SetupNpcCacheImpl(npcId, pack, x, y, rotation)) return true;
+    // Not made from this pack: the groups collected with it will not be
+    // applied from it, and a later request must load them again rather than
+    // count on this one (the character would be made without its clips).
+    std::erase_if(_requestedGroups, [npcId](const std::pair<int32_t, int32_t>& g) { return g.first == npcId; });
+    return false;
 }
 
 bool NpcControllerManager::SetupNpcAnimGroupCache(int32_t npcId, int32_t groupId, AssetRequestPack* pack) {
     if (!ExistNpc(npcId)) return false;
     SetupNpcAnimGroupCacheImpl(_npcId2InfoMap[npcId], groupId, pack);
+    // Applied (or failed): requested again by whoever needs it next, as after a batch.
+    _requestedGroups.erase({npcId, groupId});
     return true;
 }
 

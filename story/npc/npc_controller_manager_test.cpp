@@ -214,6 +214,33 @@ TEST_F(NpcControllerManagerTest, AGroupNumberedLikeALoadingCharacterStillLoads) 
     EXPECT_EQ(names.size(), 2u);
 }
 
+// A cut-scene's clip that cannot make its character from the cut-scene's
+// pack leaves the groups collected with it to the next request, and a group a
+// clip applied is requested again by whoever needs it next: a batch that
+// found the group marked would make the character without its clips.
+TEST_F(NpcControllerManagerTest, GroupsACutSceneCollectedAreRequestedAgainOnceItMadeOrFailedItsCharacter) {
+    using R = NpcCollectResult;
+    std::vector<std::string> names;
+    ASSERT_EQ(manager->CollectRequestNpcLocation(3, names), R::Success);
+    ASSERT_EQ(manager->CollectRequestNpcAnimGroupLocation(3, 2, names), R::Success);
+    AssetBundleMgr::AssetRequestPack* without = AssetBundleMgr::AssetRequestPack::LoadAsync({"Anim/NPC3_dance"});
+    ASSERT_TRUE(Run([&] { return without->IsDone(); }));
+    EXPECT_FALSE(manager->SetupNpcCache(3, without, 0, 0, 0));
+    AssetBundleMgr::AssetRequestPack::Release(without);
+    names.clear();
+    EXPECT_EQ(manager->CollectRequestNpcLocation(3, names), R::Success);
+    EXPECT_EQ(manager->CollectRequestNpcAnimGroupLocation(3, 2, names), R::Success);
+    EXPECT_EQ(names, (std::vector<std::string>{"NPC3", "Anim/NPC3_dance"}));
+
+    AssetBundleMgr::AssetRequestPack* with = AssetBundleMgr::AssetRequestPack::LoadAsync(names);
+    ASSERT_TRUE(Run([&] { return with->IsDone(); }));
+    ASSERT_TRUE(manager->SetupNpcCache(3, with, 0, 0, 0));
+    EXPECT_TRUE(manager->SetupNpcAnimGroupCache(3, 2, with));
+    AssetBundleMgr::AssetRequestPack::Release(with);
+    names.clear();
+    EXPECT_EQ(manager->CollectRequestNpcAnimGroupLocation(3, 2, names), R::Success);
+}
+
 TEST_F(NpcControllerManagerTest, ABatchEndsInItsFrameAndFadesInTheNext) {
     int addEvents = 0;
     const uint32_t obs = Core::Event::EventManager::Instance()->RegisterObserver(
