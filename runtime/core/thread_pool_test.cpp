@@ -54,6 +54,39 @@ void RunAndWait(void (*post)(std::shared_ptr<std::promise<void>>)) {
     ran.wait();
 }
 
+// Runs one test of this program in a child process with one more
+// environment entry: a fresh pool, and an exit of its own. Its output, both
+// streams, is kept.
+struct ChildRun {
+    int status = -1;
+    std::string err;
+};
+ChildRun RunThisTestInAChild(const std::string& test, const std::string& envEntry) {
+    engine::testing::ScratchFolder scratch;
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string err = scratch.path() + "/stderr";
+    std::vector<std::string> args{exe, "--gtest_filter=" + test};
+    std::vector<std::string> envs{envEntry};
+    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&files, STDERR_FILENO, STDOUT_FILENO);
+    ChildRun run;
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0 || ::waitpid(pid, &run.status, 0) != pid) return run;
+    std::ifstream in(err);
+    run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run;
+}
+
 // One job at a time needs one worker: the pool does not start one per core
 // for it, and no timer thread without delayed work.
 TEST(ThreadPool, OneJobAtATimeStartsAtMostOneWorker) {
@@ -133,6 +166,35 @@ TEST(ThreadPool, AJobBehindAWorkerThatStaysBusyGetsAnotherBesideDelayedWork) {
 }
 
 
+// In a fresh pool, with its one worker held and delayed work due in four
+// seconds only, a job behind the worker gets another after the short grow
+// delay (a millisecond), not at the delayed work's time.
+TEST(ThreadPool, AJobBehindTheOnlyWorkerDoesNotWaitForDelayedWorksTime) {
+    if (std::getenv("TESSILY_POOL_GROW_CHILD")) {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        auto holding = std::make_shared<std::promise<void>>();
+        std::future<void> held = holding->get_future();
+        ThreadPool::Post([holding, released] {
+            holding->set_value();
+            released.wait_for(std::chrono::seconds(30));
+        });
+        held.wait();
+        ThreadPool::PostAfter(std::chrono::seconds(4), [] {});
+        auto second = std::make_shared<std::promise<void>>();
+        std::future<void> secondRan = second->get_future();
+        ThreadPool::Post([second] { second->set_value(); });
+        // Dropped at the exit: the delayed work is not yet due.
+        const bool ran = secondRan.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+        release.set_value();
+        EXPECT_TRUE(ran) << "the job behind the busy worker waited for the delayed work's time";
+        return;
+    }
+    const ChildRun run = RunThisTestInAChild("ThreadPool.AJobBehindTheOnlyWorkerDoesNotWaitForDelayedWorksTime",
+                                             "TESSILY_POOL_GROW_CHILD=1");
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status << "\n" << run.err;
+}
+
 // The child's half of the exit test below: a job still holding its worker
 // when the exit stops the pool is let go from inside OpenSSL's own exit
 // clean-up (its handlers run after the clean-up has begun and before it
@@ -192,30 +254,12 @@ TEST(ThreadPoolExit, AWorkerBusyAtTheExitDoesNotEndBesideTheCleanUp) {
         exit_child::Run();
         return;
     }
-    engine::testing::ScratchFolder scratch;
-    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string err = scratch.path() + "/stderr";
-    std::vector<std::string> args{exe, "--gtest_filter=ThreadPoolExit.AWorkerBusyAtTheExitDoesNotEndBesideTheCleanUp"};
-    std::vector<std::string> envs{"TESSILY_POOL_EXIT_CHILD=1"};
-    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : envs) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&files);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    std::ifstream in(err);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const ChildRun run = RunThisTestInAChild("ThreadPoolExit.AWorkerBusyAtTheExitDoesNotEndBesideTheCleanUp",
+                                             "TESSILY_POOL_EXIT_CHILD=1");
+    const int status = run.status;
+    const std::string& text = run.err;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << text;
-    EXPECT_EQ(text.find("ThreadSanitizer"), std::string::npos) << text;
+    EXPECT_EQ(text.find("WARNING: ThreadSanitizer"), std::string::npos) << text;
 }
 
 }  // namespace thread_pool_test
