@@ -11,6 +11,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
+#include <chrono>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -137,6 +139,30 @@ TEST(TessilyHost, AContentServerSwitchesTheDownloadsOn) {
     const tools_test::Run bad = RunProgram(TESSILY_HOST_PATH, {"--content", "127.0.0.1/c"}, scratch.path());
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--content is not an address"), std::string::npos) << bad.err;
+}
+
+// The boot is idle only once the content check it started has its answer:
+// while the server holds that answer back the host goes on running frames.
+TEST(TessilyHost, TheBootIsIdleOnlyOnceItsContentCheckHasItsAnswer) {
+    tools_test::ScratchFolder scratch;
+    tools::SampleContentServer content(Assets());
+    const std::string check = tools::SampleContentServer::route() + "UpdateInfo.json";
+    content.Serve(check, {200, "", engine::testing::HttpServer::Fault::Stall});
+    const pid_t pid = tools_test::SpawnProgram(
+        TESSILY_HOST_PATH, {"--log", "info", "--assets", Assets(), "--data", scratch.path() + "/data", "--content", content.url()},
+        scratch.path());
+    ASSERT_GT(pid, 0);
+    content.WaitForHitsAbove(check, 0);
+    // A host that did not wait says it is idle at once; one that waits says nothing until the answer.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < until &&
+           tools_test::Slurp(scratch.path() + "/stderr").find("tessily host idle at frame") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(tools_test::Slurp(scratch.path() + "/stderr").find("tessily host idle at frame"), std::string::npos)
+        << "idle before the content check had its answer";
+    content.Release();
+    const tools_test::Run run = tools_test::WaitProgram(pid, scratch.path());
+    EXPECT_NE(run.err.find("tessily host idle at frame"), std::string::npos) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
 }
 
 TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
