@@ -369,6 +369,7 @@ bool JourneyStory::State::OpenTaskLine(ordered_json& happened, std::string& erro
             played = {task, next, std::move(timeline), done, true};
         });
     bool opened = false;
+    stored = true;
     try {
         lua->DoString("JourneyTaskLine = require(\"" + std::string(kJourneyTaskLineModule) + "\")", "journey");
         const auto answer = lua->DoString("return JourneyTaskLine.open()", "journey");
@@ -377,6 +378,7 @@ bool JourneyStory::State::OpenTaskLine(ordered_json& happened, std::string& erro
         error = std::string(kJourneyTaskLineModule) + ": " + e.what();
         return false;
     }
+    if (!stored) return error = "the task archive was not stored to " + manager->MainTaskPath(), false;
     if (!opened || !manager->IsInitialized()) return error = "the task line did not load from " + manager->MainTaskPath(), false;
     happened["taskLine"] = {{"area", manager->TaskWorldAreaId()}, {"current", manager->GetCurrentTaskId()}};
     return true;
@@ -412,7 +414,8 @@ bool JourneyStory::PlayTask(const Step& step, ordered_json& happened, std::strin
                                          {"ended", s.played.done},  {"dialogs", dialogs},
                                          {"dialogsFinished", finished}, {"built", built}, {"next", s.played.next}};
     if (!s.played.done) return error = "task " + std::to_string(s.played.task) + " did not play to its end", false;
-    return s.stored || (error = "the task archive was not stored", false);
+    if (!s.stored) return error = "the task archive was not stored to " + Global::Singleton::GetInstance<story::TaskManager>()->MainTaskPath(), false;
+    return true;
 }
 
 WiringReport JourneyStory::Wiring() const { return story::StoryWorldEntry::Wiring(); }

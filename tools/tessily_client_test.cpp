@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -856,6 +859,50 @@ TEST_F(ClientTest, AJourneyKilledAtRandomStepsResumesAtTheStepAfterItsLastLine) 
     // The furniture placed in whichever run played the edit is in the home at the end.
     if (const json l = StepLine(lines, 14); l.is_object()) homeAgain = l;
     EXPECT_TRUE(ShowsThePlacedFurniture(homeAgain)) << homeAgain;
+}
+
+// Makes a folder immutable while in scope: not even the owner (or root) can
+// add, replace or remove a file in it, though its files read as before.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
+        int flags = 0;
+        held_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0 &&
+                (flags |= FS_IMMUTABLE_FL, ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0);
+    }
+    ~ImmutableFolder() {
+        int flags = 0;
+        if (held_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+// A task archive that cannot be stored stops the journey at its step, naming the file.
+TEST_F(ClientTest, ATaskArchiveThatCannotBeStoredStopsTheJourneyNamingIt) {
+    const std::vector<std::string> args = Args({"--journey", SourceDir() + "/assets/journeys/sample.json"});
+    const tools_test::Run first = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+    ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
+    const std::string archive = data_ + "/files/data/default_account_private/TaskData/TaskArchive.bin";
+    ASSERT_TRUE(std::filesystem::is_regular_file(archive));
+    const std::string stored = tools_test::Slurp(archive);
+    // The archive reads as it was stored; no new one can take its place.
+    const ImmutableFolder locked(std::filesystem::path(archive).parent_path().string());
+    if (!locked.held()) GTEST_SKIP() << "this file system cannot make a folder immutable";
+    const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+    EXPECT_EQ(run.status, 1) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+    EXPECT_NE(run.err.find("the task archive was not stored to " + archive), std::string::npos)
+        << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+    EXPECT_EQ(tools_test::Slurp(archive), stored);
 }
 
 TEST_F(ClientTest, ABadJourneyIsABadOrder) {
