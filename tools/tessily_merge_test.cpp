@@ -131,6 +131,13 @@ TEST(TessilyMerge, AKilledRunResumesTheBoardItLastShowed) {
                                   scratch.path());
     ASSERT_EQ(whole.status, 0) << whole.err;
     const auto all = Lines(whole.out);
+    // Every line that shows a changed board was saved with it: a record left
+    // pending to a later frame would show the board before the save has it.
+    for (size_t i = 1; i < all.size(); ++i)
+        if (all[i]["cells"] != all[i - 1]["cells"]) {
+            const auto& calls = all[i]["calls"];
+            ASSERT_NE(std::find(calls.begin(), calls.end(), "SetMergeGameData"), calls.end()) << "line " << i << ": " << all[i];
+        }
     for (size_t near : {40u, 150u, 400u}) {
         // Killed the moment a line that shows a drop is read: the drop is saved by then.
         size_t killAt = near;
