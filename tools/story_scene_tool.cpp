@@ -83,7 +83,11 @@ json HomeScene(const json& d) {
     json mask = {{"name", "TopMask"},
                  {"components", {"Image", "TouchMaskControl"}},
                  {"fields", {{"Image", {{"raycastTarget", false}}}}}};
-    return {{"name", "HomeSceneQuor"}, {"children", {camera, world, mask}}};
+    // The world's HUD, which the switcher's script fades in after a switch.
+    json hud = {{"name", "Hud"},
+                {"components", {"CanvasGroup", "CanvasGroupFade"}},
+                {"fields", {{"CanvasGroupFade", {{"duration", 0.2}, {"start", 0}, {"end", 1}}}}}};
+    return {{"name", "HomeSceneQuor"}, {"children", {camera, world, mask, hud}}};
 }
 
 json CloudRoot(const json& d) {

@@ -32,6 +32,7 @@
 #include "engine/game_object.h"
 #include "engine/screen.h"
 #include "engine/transform.h"
+#include "engine/ui_graphics.h"
 #include "engine/log_console.h"
 #include "engine/file_reader.h"
 #include "runtime/core/world_config_table_instance.h"
@@ -45,6 +46,7 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/task.h"
 #include "runtime/input/gesture.h"
+#include "services/lua/binding/lua_binding.h"
 #include "services/lua/binding/lua_env.h"
 #include "engine/layer_mask.h"
 #include "engine/object_tree.h"
@@ -108,6 +110,8 @@ struct HomeRun {
     storyworld::UnsafeNewCoverManager covers;
     storyworld::CoverWorldHost host;
     std::vector<engine::ObjectRef<engine::GameObject>> characters;
+    // The scene's HUD, which the switcher's script fades in.
+    engine::ObjectRef<engine::GameObject> hud;
 };
 
 HomeRun* gHome = nullptr;
@@ -252,6 +256,12 @@ void WireHomeScene(HomeRun& run, engine::GameObject* root) {
                   .instantiateTemplate = [&run](const std::string& key, std::function<void(engine::GameObject*)> done) {
                       done(InstantiateTemplate(run, key));
                   }});
+    // The switcher's script fades the scene's HUD through its own fade.
+    if (engine::Transform* hud = root->transform()->Find("Hud")) {
+        run.hud = hud->gameObject();
+        Lua::Class<engine::GameObject>(run.lua, "GameObject").Property("name", [](engine::GameObject* g) { return g->name(); });
+        run.lua.Global().Set("HomeHud", hud->gameObject());
+    }
     run.vw->StartUp();
     engine::SortingLayer::SetLayers({"Default", "Front"});
     run.host.coverManager = &run.covers;
@@ -292,6 +302,8 @@ void HomeLine(HomeRun& run, const std::string& step) {
     for (const auto& e : run.vw->cloudSetting.cloudSubWorlds)
         if (!e.readyState) j["clouded"].push_back(e.SceneWorldId);
     j["hud"] = run.vw->IsShowUI();
+    if (engine::GameObject* hud = run.hud.get())
+        if (auto* group = hud->GetComponent<engine::CanvasGroup>()) j["hudAlpha"] = Round(group->alpha);
     // The clouds' mask camera: open while a cloud mesh is shown.
     const auto masks = Global::Singleton::GetInstance<storyworld::CloudMaskCameraManager>();
     j["cloudMask"] = {{"open", masks->MaskCamera() != nullptr && masks->MaskCamera()->IsOpen()}, {"clouds", masks->CloudCount()}};

@@ -522,7 +522,7 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     // The home scene walk: world 3 lacks its module, world 2 switches in and shifts.
     std::map<std::string, nlohmann::json> step;
     for (const auto& l : Lines(a.out, true)) step[l["step"].get<std::string>()] = l;
-    ASSERT_EQ(step.size(), 14u);
+    ASSERT_EQ(step.size(), 16u);
     EXPECT_EQ(step["start"]["events"][0], "18");
     EXPECT_EQ(step["start"]["camera"][2], 4.5);  // world 1's phone camera map
     const auto& three = step["pan into world 3"];
@@ -555,6 +555,14 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(step["reload the new home"]["world"], 100) << step["reload the new home"];
     EXPECT_EQ(step["reload the new home"]["lua"], J::array({"enter new home 0 -1"})) << step["reload the new home"];
     EXPECT_EQ(step["leave the new home"]["lua"], J::array({"left new home, showing 100"})) << step["leave the new home"];
+    // Shown again, the HUD is built by the switcher's script, which fades the
+    // scene's HUD in through its fade and hears when it has.
+    const J& shown = step["show the hud"];
+    EXPECT_EQ(shown["lua"], J::array({"build hud"})) << shown;
+    EXPECT_GT(shown["hudAlpha"].get<double>(), 0.0) << shown;
+    EXPECT_LT(shown["hudAlpha"].get<double>(), 1.0) << shown;
+    EXPECT_EQ(step["hud faded in"]["lua"], J::array({"hud shown"})) << step["hud faded in"];
+    EXPECT_EQ(step["hud faded in"]["hudAlpha"], 1.0);
 }
 
 TEST(TessilyStory, BadOrdersExitTwoAndHelpExitsZero) {

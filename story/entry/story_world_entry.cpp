@@ -658,8 +658,12 @@ void StoryWorldEntry::AttachVirtualWorld(storyworld::VirtualWorld& world, Virtua
     world._baseCameraController = parts.cameraController;
     storyworld::VirtualWorldServices& s = world.services;
     s.lua = parts.lua;
-    // The switcher's scripts reach it as CS.VirtualWorld.Root.
-    if (parts.lua) storyworld::InstallVirtualWorldBindings(*parts.lua);
+    // The switcher's scripts reach it as CS.VirtualWorld.Root, and fade the
+    // interface it builds after a switch.
+    if (parts.lua) {
+        storyworld::InstallVirtualWorldBindings(*parts.lua);
+        storyworld::InstallFadeBindings(*parts.lua);
+    }
     s.tables = parts.tables;
     if (parts.tables) s.taskAreas = storyworld::TaskAreaFactory::FromTables(*parts.tables);
     if (parts.moduleDownloaded) s.moduleDownloaded = std::move(parts.moduleDownloaded);

@@ -139,7 +139,8 @@ void RegisterHomeSceneKinds() {
         ComponentRegistry::Register<CloudMask>("CloudMask");
         ComponentRegistry::Register<CloudFadeController>("CloudFadeController");
         ComponentRegistry::Register<CloudMaskCamera>("CloudMaskCamera");
-        // The scene's fading pieces and the characters' shadows.
+        // The scene's fading pieces (a canvas group fades as one) and the characters' shadows.
+        ComponentRegistry::Register<engine::CanvasGroup>("CanvasGroup");
         ComponentRegistry::Register<CanvasGroupFade>("CanvasGroupFade");
         ComponentFields::Add("CanvasGroupFade", "delay", &CanvasGroupFade::delay);
         ComponentFields::Add("CanvasGroupFade", "duration", &CanvasGroupFade::duration);

@@ -17,6 +17,8 @@ void InstallVirtualWorldBindings(Lua::Env& env) {
         .Property("IsSceneWorld", [](V* v) { return v->IsSceneWorld(); })
         .Property("IsSwitchWorldEnd", [](V* v) { return v->IsSwitchWorldEnd(); })
         .Method("SwitchWorldByLua", [](V* v, int64_t worldId) { v->SwitchWorldByLua(static_cast<int32_t>(worldId)); })
+        .Property("IsShowUI", [](V* v) { return v->IsShowUI(); })
+        .Method("ShowUIByLua", [](V* v) { v->ShowUIByLua(); })
         .Method("ExitIsoWorld", [](V* v) { v->ExitIsoWorld(); })
         .Method("ReloadIsoWorld", [](V* v) { v->ReloadIsoWorld(); });
 }

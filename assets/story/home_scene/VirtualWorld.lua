@@ -28,6 +28,11 @@ function VirtualWorld:LeaveNewHome()
   HomeLog[#HomeLog + 1] = 'left new home, showing ' .. CS.VirtualWorld.Root.LoadedWorldId
 end
 
+-- The HUD shown again once the new home is left.
+function VirtualWorld:ShowHud()
+  CS.VirtualWorld.Root:ShowUIByLua()
+end
+
 function HomeFinishLoads()
   if HomePendingWorld == nil then return end
   local id = HomePendingWorld
@@ -36,7 +41,15 @@ function HomeFinishLoads()
   HomeBridge.RaiseEvent(17)
 end
 
+-- The HUD is built after a switch and fades in through its own fade
+-- (HomeHud: the scene's HUD object, when the host gives it).
 _G.VirtualWorldSceneLoader = {}
 function _G.VirtualWorldSceneLoader:InitUIAfterSwitchWorld()
   HomeLog[#HomeLog + 1] = 'build hud'
+  if HomeHud ~= nil then
+    local fade = CS.CanvasGroupFade.Get(HomeHud)
+    if fade ~= nil then
+      fade:exec(function() HomeLog[#HomeLog + 1] = 'hud shown' end)
+    end
+  end
 end
