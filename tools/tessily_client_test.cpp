@@ -917,6 +917,20 @@ TEST_F(ClientTest, ABadJourneyIsABadOrder) {
         {R"({"steps": [{"world": "home", "do": "tap", "cell": [2]}]})", "\"cell\" is a cell"},
         {R"({"steps": [{"world": "home", "do": "edit", "at": [-1, 3]}]})", "\"at\" is a cell"},
         {R"({"steps": [{"world": "home", "do": "edit", "furniture": "sofa"}]})", "\"furniture\" is a config object id"},
+        // A story step's numbers out of range, named with the step and the field.
+        {R"({"steps": [{"world": "story", "do": "switch"}, {"world": "story", "do": "task", "task": 0}]})",
+         "step 2: a story task step's \"task\" is a number (1 to"},
+        {R"({"steps": [{"world": "story", "do": "task", "task": -1}]})", "step 1: a story task step's \"task\" is a number"},
+        {R"({"steps": [{"world": "story", "do": "switch", "storyWorld": 0}]})",
+         "step 1: a story switch step's \"storyWorld\" is a number (1 to 99)"},
+        {R"({"steps": [{"world": "story", "do": "switch", "storyWorld": 100}]})",
+         "step 1: a story switch step's \"storyWorld\" is a number (1 to 99)"},
+        {R"({"steps": [{"world": "story", "do": "style", "fid": 0, "style": 0}]})",
+         "step 1: a story style step's \"fid\" is a number (1 to"},
+        {R"({"steps": [{"world": "story", "do": "style", "fid": 10101100100200, "style": -1}]})",
+         "step 1: a story style step's \"style\" is a number (0 to 15)"},
+        {R"({"steps": [{"world": "story", "do": "style", "fid": 10101100100200, "style": 16}]})",
+         "step 1: a story style step's \"style\" is a number (0 to 15)"},
     };
     for (const auto& [text, why] : cases) {
         const std::string path = scratch_.Put("journey.json", text);
