@@ -63,6 +63,34 @@ TEST_F(TaskEnd, ASourceThatGoesWithoutAResultEndsTheRoutinesWaitingUpTheChain) {
     EXPECT_THROW(outer.Result(), TaskAbandoned);
 }
 
+// A routine that catches around its wait: ended where it waits, it never
+// sees the fault in its catch, so nothing after the wait runs and its task
+// ends abandoned rather than with what the catch would give.
+Task<int> Catching(Task<int> answer, int* gone, int* after, int* caught) {
+    Local local{gone};
+    try {
+        const int v = co_await answer;
+        ++*after;
+        co_return v;
+    } catch (...) {
+        ++*caught;
+    }
+    ++*after;
+    co_return -1;
+}
+
+TEST_F(TaskEnd, ARoutineCatchingAroundItsWaitIsEndedThereNotResumedWithTheFault) {
+    int gone = 0, after = 0, caught = 0;
+    std::optional<TaskCompletionSource<int>> source(std::in_place);
+    auto routine = Catching(source->Task(), &gone, &after, &caught);
+    source.reset();
+    EXPECT_EQ(caught, 0);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(gone, 1);
+    ASSERT_TRUE(routine.IsFaulted());
+    EXPECT_THROW(routine.Result(), TaskAbandoned);
+}
+
 TEST_F(TaskEnd, ASourceWithACopyLeftOrAResultGivenEndsNothing) {
     int gone = 0, after = 0;
     std::optional<TaskCompletionSource<int>> source(std::in_place);
