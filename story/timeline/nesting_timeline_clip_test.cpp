@@ -364,8 +364,9 @@ TEST_F(NestingTimelineClipTest, WithoutATemplateTheSourceObjectIsControlled) {
     EXPECT_FALSE(inner->isPlaying());
     EXPECT_FALSE(rig->activeSelf());  // reverted
     EXPECT_EQ(clip->InstancedObject(), nullptr);
-    director->Stop();
-    EXPECT_NE(rig->transform(), nullptr);  // a scene object the clip only controls stays
+    director->Stop();  // the clip's playable goes with the graph
+    // A scene object the clip only controls stays: its removal is never asked for.
+    EXPECT_FALSE(rig->destroyRequested());
 
     // The director's own object.
     director->SetReferenceValue("Self", owner);
