@@ -966,6 +966,22 @@ TEST(TessilyStory, ANavigationExportThatWritesNothingFailsNamingTheFile) {
     EXPECT_NE(empty.err.find("no main map, obstacle or link point"), std::string::npos) << empty.err;
 }
 
+// One file that cannot be written fails the export, naming that file, while
+// the files around it are written and listed.
+TEST(TessilyStory, ANavigationExportThatFailsForOneFileWritesTheOthersAndFailsNamingIt) {
+    tools_test::ScratchFolder scratch;
+    const std::string dir = scratch.path();
+    std::ofstream(dir + "/scene.json") << SceneOfSample().dump();
+    const std::string json = dir + "/project/CodeGenData/NavigationDatas/Json";
+    fs::create_directories(json + "/Navdata_W2A2.json");  // a folder where one file goes
+    auto run = RunProgram(NAVIGATION_TOOL_PATH, {"export", dir + "/scene.json", dir + "/project"}, dir);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "{\"written\":\"Navdata_W2A1.json\"}\n{\"written\":\"LinkPoint_W2.json\"}\n");
+    EXPECT_NE(run.err.find("cannot write " + json + "/Navdata_W2A2.json"), std::string::npos) << run.err;
+    for (const char* f : {"Navdata_W2A1.json", "LinkPoint_W2.json"}) EXPECT_TRUE(fs::is_regular_file(json + "/" + f)) << f;
+    EXPECT_TRUE(fs::is_directory(json + "/Navdata_W2A2.json"));
+}
+
 // The characters' side of the task line: every line that is no step, in order.
 std::vector<nlohmann::json> TaskLineEvents(const std::string& out) {
     std::vector<nlohmann::json> events;
