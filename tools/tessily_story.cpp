@@ -4,7 +4,9 @@
 //   tessily_story [--assets DIR] [--data DIR] walk --npc N --to X,Y   (or: npc --npc N --to X,Y)
 // --assets: the story's source folder (default assets/story of the source
 // tree); its built files come from the build (tools/story_content.h);
-// --data: the player data folder (default a scratch folder removed at the end).
+// --data: the player data folder (default a scratch folder removed at the end);
+// the engine's folders (preferences, the default account) are below it too,
+// never in the user's own data folder.
 // worlds N loads world N's task and character tables in one batch and prints
 // one JSON line per table a holder keeps: world, holder, table, rows, ready
 // and native bytes; then the world behaviour switches into world N (one
@@ -47,6 +49,9 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
+#include "engine/application.h"
 #include "engine/data_folder_lock.h"
 #include "engine/log_console.h"
 #include "story/entry/story_world_entry.h"
@@ -127,6 +132,15 @@ int main(int argc, char** argv) {
         std::cerr << "tessily_story: --data " << o->data << " is not a folder\n";
         return 1;
     }
+    // The engine's own folders (preferences, the default account with its
+    // stored language choice) are the run's: the data folder, or a scratch
+    // folder removed at the end, never the user's.
+    ScratchData engineData;
+    if (o->data.empty()) {
+        engineData.path = fs::temp_directory_path() / ("tessily_story_engine_" + std::to_string(::getpid()));
+        engineData.owned = true;
+    }
+    engine::Application::SetDataRoot(o->data.empty() ? engineData.path.string() : fs::absolute(o->data, ec).string());
     std::string contentError;
     const std::optional<tools::StoryContent> content =
         tools::ResolveStoryContent(o->assets, TESSILY_STORY_SOURCE_ASSETS_DIR, TESSILY_STORY_ASSETS_DIR, contentError);

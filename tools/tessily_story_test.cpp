@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -259,6 +260,39 @@ TEST(TessilyStory, TheChatCutsceneLoadsAndPlaysPellasTalkClip) {
     }
     EXPECT_TRUE(prepared) << run.out;
     EXPECT_TRUE(played) << run.out;
+}
+
+// A run keeps to its own data folder: what the user's data folder holds (a
+// language choice stored under a key this run has not) is never read, and
+// nothing is written there, with or without --data.
+TEST(TessilyStory, ARunNeitherReadsNorWritesTheUsersDataFolder) {
+    tools_test::ScratchFolder scratch;
+    const fs::path home = fs::path(scratch.path()) / "home";
+    const fs::path stored = ".local/share/tessily/files/data/default_account/User/LanguageInfo.enc";
+    fs::create_directories((home / stored).parent_path());
+    std::ofstream(home / stored) << "not this run's";
+    const std::vector<std::vector<std::string>> orders = {{"dialog", "10101001"}, {"--data", scratch.path() + "/data", "tasks"}};
+    std::vector<tools_test::Run> asUsual;
+    for (const auto& order : orders) asUsual.push_back(Story(order, scratch));
+    fs::remove_all(scratch.path() + "/data");
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    std::vector<tools_test::Run> runs;
+    for (const auto& order : orders) runs.push_back(Story(order, scratch));
+    ::setenv("HOME", savedHome.c_str(), 1);
+    if (xdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    for (size_t i = 0; i < orders.size(); ++i) {
+        SCOPED_TRACE(orders[i].back());
+        ASSERT_EQ(runs[i].status, 0) << runs[i].err;
+        EXPECT_EQ(runs[i].out, asUsual[i].out);
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(home))
+        if (!e.is_directory()) left.push_back(fs::relative(e.path(), home).string());
+    EXPECT_EQ(left, std::vector<std::string>{stored.string()});
 }
 
 TEST(TessilyStory, DialogPlaysEveryDialogOfTheAreaInIdOrderTheSameEveryRun) {
