@@ -163,9 +163,10 @@ private:
             lock.unlock();
             Perform(*st);
             // Idle again before the read is seen done: the next read, queued
-            // as soon as its caller sees this one complete, finds this reader
-            // instead of starting another. The completion's continuations
-            // only queue jobs, so this reader is back waiting at once.
+            // as soon as its caller sees this one complete (or by a
+            // continuation on this thread), finds this reader instead of
+            // starting another. Continuations are short, so this reader is
+            // back waiting at once.
             lock.lock();
             workers_.End();
             lock.unlock();
@@ -324,6 +325,22 @@ bool JobHandle::IsCompleted() const { return c_ == nullptr || c_->IsDone(); }
 
 void JobHandle::Complete() const {
     if (c_) c_->Wait();
+}
+
+void JobHandle::OnCompleted(std::function<void()> then) const {
+    auto guarded = [then = std::move(then)] {
+        try {
+            then();
+        } catch (const std::exception& e) {
+            LogConsole::Write(LogType::Exception, std::string("JobHandle: continuation threw: ") + e.what());
+        } catch (...) {
+            LogConsole::Write(LogType::Exception, "JobHandle: continuation threw");
+        }
+    };
+    if (c_)
+        c_->OnDone(std::move(guarded));
+    else
+        guarded();
 }
 
 bool ReadHandle::IsValid() const { return s_ != nullptr && !s_->released.load(); }

@@ -39,6 +39,11 @@ public:
     bool IsCompleted() const;
     // Blocks the caller until the work behind the handle has finished.
     void Complete() const;
+    // Runs `then` once the work has finished: on the thread that finished it,
+    // as it finishes (at once on the caller when it has finished already).
+    // It holds that thread, so it must be short and never wait for reads or
+    // jobs; a throw is logged.
+    void OnCompleted(std::function<void()> then) const;
 
 private:
     friend class JobSystem;

@@ -5,10 +5,15 @@
 #include "engine/testing/scratch_dir.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -138,6 +143,76 @@ TEST_F(AsyncReadThreaded, ReadersStartAsReadsFindNoneIdle) {
         EXPECT_EQ(std::string(bufs[i].begin(), bufs[i].end()), "wxyz");
         EXPECT_TRUE(handles[i].Dispose());
     }
+}
+
+// Each read queued by the one before as it completes, on the reader that
+// ends it: that reader counts itself idle before its read is seen done, so
+// the next read finds it and no other reader starts. In a process of its
+// own, where no reads queued side by side started more readers.
+TEST_F(AsyncReadThreaded, ReadsChainedFromEachCompletionKeepToTheOneReader) {
+    const std::string path = Write("d.bin", "wxyz");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            struct Chain {
+                std::string path;
+                std::vector<char> buf = std::vector<char>(4);
+                std::mutex m;
+                std::condition_variable cv;
+                int left = 20;
+                int complete = 0;
+                std::set<std::thread::id> threads;
+                void Next() {
+                    ReadHandle h = ReadInto(path, buf);
+                    h.GetJobHandle().OnCompleted([this, h] {
+                        {
+                            std::lock_guard<std::mutex> lock(m);
+                            threads.insert(std::this_thread::get_id());
+                            complete += h.Status() == ReadStatus::Complete ? 1 : 0;
+                            if (--left == 0) {
+                                cv.notify_all();
+                                return;
+                            }
+                        }
+                        Next();
+                    });
+                }
+            } chain;
+            chain.path = path;
+            // The first read waits until its continuation is in place, so every link runs on a reader.
+            AsyncReadManager::Suspend();
+            chain.Next();
+            AsyncReadManager::Resume();
+            std::unique_lock<std::mutex> lock(chain.m);
+            chain.cv.wait(lock, [&] { return chain.left == 0; });
+            std::fprintf(stderr, "complete %d, reader threads %zu, readers started %d\n", chain.complete,
+                         chain.threads.size(), AsyncReadManager::ReadThreads());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "complete 20, reader threads 1, readers started 1");
+}
+
+// A continuation that throws on the reader is logged and the reader reads
+// on; one on finished work runs at once on the caller.
+TEST_F(AsyncReadThreaded, AThrowingContinuationIsLoggedAndOneOnFinishedWorkRunsAtOnce) {
+    ScopedLogCapture cap;
+    const std::string path = Write("e.bin", "abcd");
+    std::vector<char> buf(4);
+    AsyncReadManager::Suspend();
+    ReadHandle h = ReadInto(path, buf);
+    h.GetJobHandle().OnCompleted([] { throw std::runtime_error("bang"); });
+    AsyncReadManager::Resume();
+    AsyncReadManager::WaitIdle();
+    EXPECT_TRUE(cap.Contains("bang"));
+    ReadHandle after = ReadInto(path, buf);
+    after.GetJobHandle().Complete();
+    EXPECT_EQ(after.Status(), ReadStatus::Complete);
+
+    const std::thread::id caller = std::this_thread::get_id();
+    int ran = 0;
+    for (const JobHandle& done : {JobHandle(), after.GetJobHandle()})
+        done.OnCompleted([&] { ran += std::this_thread::get_id() == caller ? 1 : 100; });
+    EXPECT_EQ(ran, 2);
 }
 
 TEST_F(AsyncReadThreaded, JobsRunAndThrowingJobsAreLogged) {

@@ -85,13 +85,11 @@ void AsyncLoadOperation::FreeFile() {
     mReadHandle = engine::ReadHandle();
     if (handle.IsValid() && handle.Status() == engine::ReadStatus::InProgress) {
         // The engine may still write into the buffer: free it, and release the
-        // handle, only once the read has finished.
-        engine::JobSystem::Schedule(
-            [buffer, handle]() mutable {
-                engine::NativeMemory::Free(buffer, engine::Allocator::Persistent);
-                handle.Dispose();
-            },
-            handle.GetJobHandle());
+        // handle, as the read ends (no job thread woken for it).
+        handle.GetJobHandle().OnCompleted([buffer, handle]() mutable {
+            engine::NativeMemory::Free(buffer, engine::Allocator::Persistent);
+            handle.Dispose();
+        });
         return;
     }
     if (buffer != nullptr) engine::NativeMemory::Free(buffer, engine::Allocator::Persistent);
