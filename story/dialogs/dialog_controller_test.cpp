@@ -7,6 +7,7 @@
 #include "engine/testing/engine_fixture.h"
 #include "engine/ui_graphics.h"
 #include "runtime/core/singleton.h"
+#include "services/files/testing/scratch_user_data.h"
 #include "story/dialogs/dialog_block.h"
 #include "story/dialogs/dialog_colour_plate_controller.h"
 #include "story/dialogs/dialog_panel_controller.h"
@@ -21,6 +22,8 @@ using P = DialogViewNpcPosition;
 
 class DialogControllerTest : public engine::testing::EngineTest {
 protected:
+    // The language manager reads its stored choice from the test's own account folder.
+    files::testing::ScratchUserData userData_;
     void SetUp() override {
         EngineTest::SetUp();
         Global::Singleton::GetInstance<Localisation::LanguageManager>()->language = Localisation::Language::EN;

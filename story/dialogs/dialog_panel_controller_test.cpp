@@ -12,6 +12,7 @@
 #include "engine/tween.h"
 #include "engine/ui_graphics.h"
 #include "runtime/core/singleton.h"
+#include "services/files/testing/scratch_user_data.h"
 #include "story/dialogs/dialog_block.h"
 #include "story/dialogs/text_ani.h"
 #include "ui/framework/testing/memory_ui_assets.h"
@@ -24,6 +25,8 @@ using P = DialogViewNpcPosition;
 
 class DialogPanelTest : public engine::testing::EngineTest {
 protected:
+    // The language manager reads its stored choice from the test's own account folder.
+    files::testing::ScratchUserData userData_;
     void SetUp() override {
         EngineTest::SetUp();
         Global::Singleton::GetInstance<Localisation::LanguageManager>()->language = Localisation::Language::EN;

@@ -9,6 +9,7 @@
 #include "engine/testing/engine_fixture.h"
 #include "runtime/core/event_manager.h"
 #include "services/analytics/user_data_manager.h"
+#include "services/files/testing/scratch_user_data.h"
 #include "story/dialogs/dialog_block.h"
 #include "story/dialogs/dialog_controller.h"
 #include "story/dialogs/dialog_module.h"
@@ -23,6 +24,8 @@ namespace {
 // told once with its id.
 class DialogScreenTest : public engine::testing::EngineTest {
 protected:
+    // The language manager reads its stored choice from the test's own account folder.
+    files::testing::ScratchUserData userData_;
     void SetUp() override {
         EngineTest::SetUp();
         Core::Event::EventManager::Instance(&bus);

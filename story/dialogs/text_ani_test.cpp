@@ -6,6 +6,7 @@
 #include "engine/testing/engine_fixture.h"
 #include "engine/ui_graphics.h"
 #include "runtime/core/singleton.h"
+#include "services/files/testing/scratch_user_data.h"
 #include "ui/localisation/language_manager.h"
 
 namespace story {
@@ -15,6 +16,8 @@ using Localisation::Language;
 
 class TextAniTest : public engine::testing::EngineTest {
 protected:
+    // The language manager reads its stored choice from the test's own account folder.
+    files::testing::ScratchUserData userData_;
     void SetUp() override {
         EngineTest::SetUp();
         manager = Global::Singleton::GetInstance<Localisation::LanguageManager>();

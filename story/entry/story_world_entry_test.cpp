@@ -16,6 +16,7 @@
 #include "storyworld/home_shell/home_world_entry.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
+#include "services/files/testing/scratch_user_data.h"
 #include "services/lua/lua_manager.h"
 #include "startup/boot/function_unlock_bindings.h"
 #include "story/dialogs/dialog_module.h"
@@ -63,6 +64,7 @@
 namespace {
 
 TEST(StoryWorldEntry, EveryTaskManagerStartedGetsTheHostsServices) {
+    files::testing::ScratchUserData userData;  // the area texts' language is the test account's
     int downloads = 0;
     std::vector<int32_t> cutScenesEnded;
     story::StoryWorldEntry::Options options;
