@@ -64,6 +64,10 @@ protected:
                     [](const std::string& a, int n) { return a + std::to_string(n); })
             .Static("Bytes", [](const Lua::Bytes& b) { return static_cast<int>(b.size()); })
             .Static("Opt", [](std::optional<int> v) { return v.value_or(-1); })
+            .Static("Split", [](int v) { return std::tuple<int, std::string>(v / 10, std::to_string(v % 10)); })
+            // The text form, or a count and the rest of the arguments.
+            .Static("Tally", [](const std::string& s) { return static_cast<int>(s.size()); },
+                    [](int first, Lua::Rest rest) { return first * 10 + static_cast<int>(rest.values.size()); })
             .Static("Throw", [] {
                 Sentinel s;
                 throw std::runtime_error("native failure");
@@ -95,6 +99,10 @@ TEST_F(LuaBindingTest, NativeFunctionsConvertArgumentsAndResults) {
         {"return CS.Host.Bytes('a\\0b')", LuaValue::Of(int64_t{3})},
         {"return CS.Host.Opt()", LuaValue::Of(int64_t{-1})},
         {"return CS.Host.Opt(4)", LuaValue::Of(int64_t{4})},
+        {"return CS.Host.Tally('abc')", LuaValue::Of(int64_t{3})},
+        {"local a, b = CS.Host.Split(42) return a .. ':' .. b", LuaValue::Of(std::string("4:2"))},  // two results
+        {"return CS.Host.Tally(2)", LuaValue::Of(int64_t{20})},  // the rest may be empty
+        {"return CS.Host.Tally(2, 'x', nil, {})", LuaValue::Of(int64_t{23})},  // a nil in it counts
         {"CS.Host.counter = 9; return CS.Host.counter", LuaValue::Of(int64_t{9})},
     };
     for (const auto& c : cases) {

@@ -80,11 +80,24 @@ T ReadArg(lua_State* L, int idx, const std::string& fname) {
     }
 }
 
+template <class T>
+struct IsTuple : std::false_type {};
+template <class... T>
+struct IsTuple<std::tuple<T...>> : std::true_type {};
+
+// A tuple is several results (an out parameter comes back after the result).
 template <class R>
 int PushResult(lua_State* L, R&& r) {
-    if (!lua_checkstack(L, 2)) throw LuaException("Lua stack overflow");
-    Stack<Bare<R>>::Push(L, r);
-    return 1;
+    if constexpr (IsTuple<Bare<R>>::value) {
+        constexpr int n = static_cast<int>(std::tuple_size_v<Bare<R>>);
+        if (!lua_checkstack(L, n + 1)) throw LuaException("Lua stack overflow");
+        std::apply([L](const auto&... v) { (Stack<Bare<decltype(v)>>::Push(L, v), ...); }, r);
+        return n;
+    } else {
+        if (!lua_checkstack(L, 2)) throw LuaException("Lua stack overflow");
+        Stack<Bare<R>>::Push(L, r);
+        return 1;
+    }
 }
 
 // GCC 12 at -O2 takes the payload of an optional argument read into the tuple
@@ -107,9 +120,22 @@ int InvokeNative(lua_State* L, F& f, const std::string& fname, TypeList<A...>, s
 #pragma GCC diagnostic pop
 #endif
 
+template <class... A>
+constexpr bool EndsWithRest() {
+    if constexpr (sizeof...(A) == 0)
+        return false;
+    else
+        return std::is_same_v<Bare<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>, Rest>;
+}
+
 template <class... A, size_t... I>
 bool MatchArgs(lua_State* L, TypeList<A...>, std::index_sequence<I...>) {
-    if (lua_gettop(L) != static_cast<int>(sizeof...(A))) return false;
+    constexpr int count = static_cast<int>(sizeof...(A));
+    if constexpr (EndsWithRest<A...>()) {
+        if (lua_gettop(L) < count - 1) return false;
+    } else if (lua_gettop(L) != count) {
+        return false;
+    }
     return (Stack<Bare<A>>::Is(L, static_cast<int>(I) + 1) && ...);
 }
 

@@ -81,9 +81,10 @@ public:
         return *this;
     }
 
-    // A data member read and written from Lua.
-    template <class M>
-    Class& Field(const std::string& name, M T::*member) {
+    // A data member (of T or of a base) read and written from Lua.
+    template <class M, class C>
+    Class& Field(const std::string& name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "a member of another class");
         Add(ClassTables::Getters, name, MakeNativeFunction(name_ + "." + name, [member](T* self) -> M {
                 return Self(self)->*member;
             }));

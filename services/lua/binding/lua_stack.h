@@ -14,6 +14,7 @@
 //   std::map<K, V>       table of key-value pairs
 //   std::optional<T>     nil is nothing
 //   LuaValue             anything
+//   Rest                 the remaining arguments (last parameter only)
 //   LuaTable             table or nil; LuaFunction: function or nil
 //   std::function<Sig>   function or nil (lua_call.h)
 //   std::shared_ptr<T>   a native object of a bound class (lua_class.h), or a
@@ -228,6 +229,22 @@ struct Stack<LuaValue> {
     static void Push(lua_State* L, const LuaValue& v) { v.Push(L); }
     static bool Is(lua_State*, int) { return true; }
     static LuaValue Get(lua_State* L, int idx) { return LuaValue::FromStack(L, idx); }
+};
+
+// As the last parameter of a bound function: the arguments from its place to
+// the last (Lua's "..."), none or many.
+struct Rest {
+    std::vector<LuaValue> values;
+};
+
+template <>
+struct Stack<Rest> {
+    static bool Is(lua_State*, int) { return true; }
+    static Rest Get(lua_State* L, int idx) {
+        Rest r;
+        for (int i = idx; i <= lua_gettop(L); ++i) r.values.push_back(LuaValue::FromStack(L, i));
+        return r;
+    }
 };
 
 template <>
