@@ -71,9 +71,9 @@ TEST_F(AnimatorWaitTest, TurnCallBackRelaysStateChanges) {
     relay->onZBOnStateExit.Add([&](engine::Animator*, const engine::AnimatorStateInfo&, int, const std::string& info) {
         seen.push_back("exit " + info);
     });
-    IOnStateEnterExitCallback* cb = relay;
-    cb->zbOnStateEnter(anim, anim->GetCurrentAnimatorStateInfo(0), 0, ":walk");
-    cb->zbOnStateExit(anim, anim->GetCurrentAnimatorStateInfo(0), 0, ":walk");
+    Global::IOnStateEnterExitCallback* cb = relay;
+    cb->zbOnStateEnter(*anim, anim->GetCurrentAnimatorStateInfo(0), 0, ":walk");
+    cb->zbOnStateExit(*anim, anim->GetCurrentAnimatorStateInfo(0), 0, ":walk");
     EXPECT_EQ(seen, (std::vector<std::string>{"enter 0:walk", "exit :walk"}));
 }
 

@@ -29,6 +29,11 @@ void AbTestLogic::SetLuaResolver(std::function<std::shared_ptr<IAbTestLogic>()> 
     ++g_resolverGeneration;
 }
 
+bool AbTestLogic::HasLuaResolver() {
+    std::lock_guard lock(g_abTestLogicMutex);
+    return static_cast<bool>(g_resolver);
+}
+
 void AbTestLogic::OnDestroy() {
     if (g_instance.lock().get() == this) g_instance.reset();
     _abTestLogic.reset();

@@ -42,6 +42,8 @@ public:
     // (null while there is no Lua environment or no such global). Installed
     // by the Lua host.
     static void SetLuaResolver(std::function<std::shared_ptr<IAbTestLogic>()> resolver);
+    // Whether a resolver is installed.
+    static bool HasLuaResolver();
 
     void Init() override {}
     void OnDestroy() override;

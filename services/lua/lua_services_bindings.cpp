@@ -3,6 +3,7 @@
 #include "services/analytics/analytics_bindings.h"
 #include "services/audio/audio_bindings.h"
 #include "services/device/device_bindings.h"
+#include "services/files/account_bindings.h"
 #include "services/files/file_manager.h"
 #include "services/lua/archive_bindings.h"
 #include "services/lua/binding/lua_binding.h"
@@ -12,7 +13,9 @@
 #include "services/lua/diagnostics_bindings.h"
 #include "services/lua/game_scene_bindings.h"
 #include "services/lua/lua_manager.h"
+#include "services/lua/runtime_bindings.h"
 #include "services/lua/table_manager_bindings.h"
+#include "services/tracking/tracking_bindings.h"
 
 namespace {
 
@@ -115,6 +118,7 @@ void BindBundles(Lua::Env& env) {
 }  // namespace
 
 void InstallServicesBindings(Lua::Env& env) {
+    InstallRuntimeBindings(env);
     BindLuaManager(env);
     BindFiles(env);
     BindBundles(env);
@@ -127,4 +131,6 @@ void InstallServicesBindings(Lua::Env& env) {
     InstallDeviceBindings(env);
     InstallAudioBindings(env);
     InstallArchiveBindings(env);
+    InstallAccountBindings(env);
+    Tracking::InstallTrackingBindings(env);
 }
