@@ -1,5 +1,12 @@
 #include "services/analytics/analytics_bindings.h"
 
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "runtime/logging/zb_debug.h"
+
 #include "services/analytics/data_collect_manager.h"
 #include "services/analytics/http_manager.h"
 #include "services/analytics/ua_data_collect_manager.h"
@@ -33,6 +40,75 @@ DataCollectManager::Record RecordOf(const std::optional<Lua::LuaTable>& t) {
 std::optional<DataCollectManager::Record> OptionalRecordOf(const std::optional<Lua::LuaTable>& t) {
     if (!t || !t->IsValid()) return std::nullopt;
     return RecordOf(t);
+}
+
+// The scripts' senders: a Lua function behind each of the four callbacks,
+// given the records as Lua tables (nil for a record not given). A script
+// error is logged and the event is dropped; a call off the main thread, where
+// no script may run, is dropped with a warning.
+struct ScriptSender {
+    Lua::LuaFunction fn;
+    lua_State* L() const { return fn.HostState(); }
+    Lua::LuaValue Table(const DataCollectManager::Record* r) const {
+        if (!r) return {};
+        Lua::LuaTable t = Services::JsonToLuaTable(L(), *r);
+        Lua::StackGuard g(L());
+        t.Push(L());
+        return Lua::LuaValue::FromStack(L(), -1);
+    }
+    // Runs the call (which builds the tables) so that no failure reaches the sender's caller.
+    template <class R, class Run>
+    R Guarded(const char* what, Run run) const {
+        try {
+            if (fn.IsValid()) return run();
+        } catch (const Lua::LuaException& e) {
+            ZBDebug::LogWarning(std::string("DataCollectManager ") + what + " dropped: " + e.what());
+        }
+        return R();
+    }
+};
+
+struct ScriptCommonEvent : ScriptSender {
+    void operator()(const std::string& name, const DataCollectManager::Record& record, bool needAccountFields,
+                    const DataCollectManager::Record* common, const DataCollectManager::Record* account) const {
+        Guarded<void>("_sendCommonEvent",
+                      [&] { fn.Call(name, Table(&record), needAccountFields, Table(common), Table(account)); });
+    }
+};
+struct ScriptTidyEvent : ScriptSender {
+    void operator()(const std::string& name, const DataCollectManager::Record& record, bool ignoreUserId,
+                    bool needLevelField, const std::optional<std::string>& eventTime) const {
+        Guarded<void>("_sendTidyEvent", [&] { fn.Call(name, Table(&record), ignoreUserId, needLevelField, eventTime); });
+    }
+};
+struct ScriptFtueEvent : ScriptSender {
+    void operator()(const std::string& name, bool ignoreUserId, bool needLevelField) const {
+        Guarded<void>("_sendFtueEvent", [&] { fn.Call(name, ignoreUserId, needLevelField); });
+    }
+};
+struct ScriptCommonData : ScriptSender {
+    std::string operator()(bool needAccountFields, const DataCollectManager::Record* custom,
+                           const DataCollectManager::Record* common, const DataCollectManager::Record* account) const {
+        return Guarded<std::string>("_getCommonData", [&] {
+            auto text = fn.Call<std::optional<std::string>>(needAccountFields, Table(custom), Table(common), Table(account));
+            return text.value_or(std::string());
+        });
+    }
+};
+
+// The Lua function a callback came from; nil for none or a native one.
+template <class Adapter, class F>
+Lua::LuaFunction ScriptOf(const F& f) {
+    const Adapter* a = f ? f.template target<Adapter>() : nullptr;
+    return a ? a->fn : Lua::LuaFunction();
+}
+
+template <class Adapter, class F>
+F ScriptCallback(const Lua::LuaFunction& fn) {
+    if (!fn.IsValid()) return nullptr;
+    Adapter a;
+    a.fn = fn;
+    return F(a);
 }
 
 }  // namespace
@@ -84,7 +160,38 @@ void InstallAnalyticsBindings(Lua::Env& env) {
                 })
         .Method("SetUserid", &DataCollectManager::SetUserid)
         .Property("CSHaveSendUserOnline", [](DataCollectManager* d) { return d->CSHaveSendUserOnline.load(); },
-                  [](DataCollectManager* d, bool v) { d->CSHaveSendUserOnline = v; });
+                  [](DataCollectManager* d, bool v) { d->CSHaveSendUserOnline = v; })
+        // The scripts' own senders; nil removes one.
+        .Property("_sendCommonEvent",
+                  [](DataCollectManager* d) { return ScriptOf<ScriptCommonEvent>(d->SendCommonEventCallback()); },
+                  [](DataCollectManager* d, Lua::LuaFunction fn) {
+                      d->SetSendCommonEvent(ScriptCallback<ScriptCommonEvent, DataCollectManager::SendCommonEventFun>(fn));
+                  })
+        .Property("_sendTidyEvent",
+                  [](DataCollectManager* d) { return ScriptOf<ScriptTidyEvent>(d->SendTidyEventCallback()); },
+                  [](DataCollectManager* d, Lua::LuaFunction fn) {
+                      d->SetSendTidyEvent(ScriptCallback<ScriptTidyEvent, DataCollectManager::SendTidyEventFun>(fn));
+                  })
+        .Property("_sendFtueEvent",
+                  [](DataCollectManager* d) { return ScriptOf<ScriptFtueEvent>(d->SendFtueEventCallback()); },
+                  [](DataCollectManager* d, Lua::LuaFunction fn) {
+                      d->SetSendFtueEvent(ScriptCallback<ScriptFtueEvent, DataCollectManager::SendFtueEventFun>(fn));
+                  })
+        .Property("_getCommonData",
+                  [](DataCollectManager* d) { return ScriptOf<ScriptCommonData>(d->GetCommonDataCallback()); },
+                  [](DataCollectManager* d, Lua::LuaFunction fn) {
+                      d->SetGetCommonData(ScriptCallback<ScriptCommonData, DataCollectManager::DataCollectGetCommonDataFunc>(fn));
+                  })
+        .Method("SendFtueEvent",
+                [](DataCollectManager* d, const std::string& name, std::optional<bool> ignoreUserId,
+                   std::optional<bool> needLevelField) {
+                    d->SendFtueEvent(name, ignoreUserId.value_or(false), needLevelField.value_or(true));
+                })
+        .Method("CollectNetworkData", &DataCollectManager::CollectNetworkData)
+        .Method("CollectDomainNameParseData", &DataCollectManager::CollectDomainNameParseData)
+        .Method("UploadToAdjust", [](DataCollectManager* d, const std::string& name, std::optional<Lua::LuaTable> record) {
+            d->UploadToAdjust(name, RecordOf(record));
+        });
 
     Lua::Class<UADataCollectManager>(env, "UADataCollectManager")
         .StaticProperty("Instance", [] { return &UADataCollectManager::Instance(); })

@@ -109,6 +109,13 @@ void DataCollectManager::SetSendFtueEvent(SendFtueEventFun f) { Store(_sendFtueE
 
 void DataCollectManager::SetGetCommonData(DataCollectGetCommonDataFunc f) { Store(_getCommonData, std::move(f)); }
 
+DataCollectManager::SendCommonEventFun DataCollectManager::SendCommonEventCallback() const { return Load(_sendCommonEvent); }
+DataCollectManager::SendTidyEventFun DataCollectManager::SendTidyEventCallback() const { return Load(_sendTidyEvent); }
+DataCollectManager::SendFtueEventFun DataCollectManager::SendFtueEventCallback() const { return Load(_sendFtueEvent); }
+DataCollectManager::DataCollectGetCommonDataFunc DataCollectManager::GetCommonDataCallback() const {
+    return Load(_getCommonData);
+}
+
 bool DataCollectManager::PassErrorLimiter() {
     const auto now = Now();
     std::lock_guard<std::mutex> lock(mutex_);

@@ -90,6 +90,10 @@ public:
     void SetSendTidyEvent(SendTidyEventFun f);
     void SetSendFtueEvent(SendFtueEventFun f);
     void SetGetCommonData(DataCollectGetCommonDataFunc f);
+    SendCommonEventFun SendCommonEventCallback() const;
+    SendTidyEventFun SendTidyEventCallback() const;
+    SendFtueEventFun SendFtueEventCallback() const;
+    DataCollectGetCommonDataFunc GetCommonDataCallback() const;
 
     // The JSON body and headers of one native post, as sent (main thread);
     // counts as a built body. Throws on a field the body already holds.

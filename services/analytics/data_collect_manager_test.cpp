@@ -21,6 +21,7 @@
 #include "services/analytics/analytics_bindings.h"
 #include "services/analytics/data_collect_manager.h"
 #include "services/lua/binding/lua_binding.h"
+#include "services/lua/lua_manager.h"
 #include "services/analytics/testing/analytics_fixture.h"
 
 namespace {
@@ -117,6 +118,45 @@ TEST_F(DataCollectTest, ScriptCallbacksAndNetworkEvents) {
                          R"(plain {"k":1})",
                          "ftue step level",
                      }));
+}
+
+// The scripts' own senders, set from Lua on the game's host, take the routes
+// over; clearing one gives the route back.
+TEST_F(DataCollectTest, ScriptSendersSetFromLuaTakeTheRoutes) {
+    RecordNative();
+    LuaManager::ResetForTests();
+    auto made = LuaManager::Instance()->InitAsync(false, "");
+    ASSERT_TRUE(made.IsCompleted());
+    auto run = [](const std::string& chunk) { return LuaManager::Instance()->doString(chunk); };
+    run(R"(
+        local DC = CS.DataCollectManager.Instance
+        heard = {}
+        tidy = function(name, record, ignoreUserId, needLevelField, eventTime)
+            heard[#heard + 1] = name .. ":" .. tostring(record.k) .. ":" .. tostring(needLevelField)
+        end
+        DC._sendTidyEvent = tidy
+        DC._sendCommonEvent = function(name, record, needAccount, common, account)
+            heard[#heard + 1] = name .. ":" .. record.action .. ":" .. tostring(common ~= nil) .. ":" .. tostring(account)
+        end
+        DC._getCommonData = function(needAccount, custom) return "c=" .. tostring(custom and custom.c) end
+    )");
+    dc_->SafeSendEvent("x", Record{{"k", 1}}, false, true);
+    dc_->CollectNetworkData("connect", "", "wss://a");
+    EXPECT_EQ(dc_->GetCommonData(false, nullptr, nullptr, nullptr), "c=nil");
+    const Record custom = {{"c", 2}};
+    EXPECT_EQ(dc_->GetCommonData(false, &custom, nullptr, nullptr), "c=2");
+    auto r = run("return heard[1], heard[2], CS.DataCollectManager.Instance._sendTidyEvent == tidy");
+    EXPECT_EQ(r.at(0).AsString(), "x:1:true");
+    EXPECT_EQ(r.at(1).AsString(), "network:connect:true:nil") << "the network event through the scripts' common sender";
+    EXPECT_TRUE(r.at(2).AsBool()) << "the field reads back the script's function";
+    EXPECT_TRUE(native_.empty()) << "nothing posted natively while the scripts send";
+
+    run("CS.DataCollectManager.Instance._sendTidyEvent = nil");
+    dc_->SafeSendEvent("y", Record{{"k", 2}});
+    EXPECT_EQ(native_, (std::vector<std::string>{R"(y {"k":2})"})) << "the native route is back";
+    run("CS.DataCollectManager.Instance._sendCommonEvent = function() error('sender broken') end");
+    dc_->CollectNetworkData("connect", "", "wss://a");  // a failing sender drops the event, nothing more
+    LuaManager::ResetForTests();
 }
 
 // The scripts' forms of the record operations take their fields as tables.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "data/storage/archive_data_manager.h"
+#include "data/storage/player_archive.h"
 #include "data/storage/user_data_folder.h"
 #include "match3/states/recovery_level_utils.h"
 #include "runtime/core/singleton.h"
@@ -72,6 +73,9 @@ void AccountManager::DeleteUserData() {
             failures += std::string(failures.empty() ? "" : "; ") + what + ": " + e.what();
         }
     };
+    // The open archives first: each saves as it goes, which after the wipe
+    // would write the player's tables back into the emptied folder.
+    step("player archives", [] { storage::PlayerArchive::Dispose(); });
     step("preferences", [] { Core::Prefs::DeleteAll(); });
     step("level records", [] { Core::RecoveryLevelUtils::Delete(Core::SysConfig::AppDir()); });
     step("save database", [] {

@@ -1,11 +1,17 @@
 #include "services/lua/archive_bindings.h"
 
+#include <tuple>
+
 #include "data/storage/archive.h"
+#include "data/storage/archive_data.h"
+#include "data/storage/archive_data_manager.h"
 #include "data/storage/archive_manager.h"
 #include "data/storage/int_array2_data_manager.h"
 #include "data/storage/player_archive.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
+#include "services/lua/lua_task.h"
+#include "services/lua/runtime_platform_bindings.h"
 
 namespace {
 
@@ -41,7 +47,14 @@ void BindArchiveManager(Lua::Env& env) {
                     });
                 })
         .Method("RemoveByteContentHandler", [](M* m, int handle) { m->RemoveByteContentHandler(handle); })
-        .Method("GetArchiveData", [](M* m, const std::string& p, bool decrypt) { return m->GetArchiveData(p, decrypt, nullptr); })
+        // The check, when given, loads a candidate into the script and answers whether it is valid.
+        .Method("GetArchiveData",
+                [](M* m, const std::string& p, bool decrypt, std::function<bool(Bytes)> check) {
+                    if (!check) return m->GetArchiveData(p, decrypt, nullptr);
+                    storage::ByteCheckFunc native = [check](const Bytes* b) { return b && check(*b); };
+                    return m->GetArchiveData(p, decrypt, &native);
+                })
+        .StaticProperty("ArchiveDataManager", [] { return Global::Singleton::GetInstance<ArchiveSQL::ArchiveDataManager>(); })
         .Method("IsArchiveFileExit", [](M* m, const std::string& p, bool decrypt) { return m->IsArchiveFileExit(p, decrypt); })
         .Method("CallReadFail", [](M* m) { m->CallReadFail(); })
         .Method("IsHaveFailRecord", [](M* m) { return m->IsHaveFailRecord(); })
@@ -84,8 +97,17 @@ void BindPlayerArchive(Lua::Env& env) {
         .Static("HasArchive", [](const std::string& k) { return PlayerArchive::HasArchive(k); })
         .Static("Exists", [](const std::string& k) { return PlayerArchive::Exists(k); })
         .Static("Open", [](const std::string& k, int32_t label, bool tx) { return PlayerArchive::Open(k, label, tx); })
-        .Static("ApplyChange", [](const std::string& k) { PlayerArchive::ApplyChange(k); })
-        .Static("Close", [](const std::string& k) { PlayerArchive::Close(k); })
+        // Whether the table loaded, then the table (the out argument).
+        .Static("TryOpen",
+                [](const std::string& k, int32_t label, bool tx) {
+                    PlayerArchive::TablePtr table;
+                    const bool ok = PlayerArchive::TryOpen(k, label, tx, table);
+                    return std::tuple<bool, PlayerArchive::TablePtr>(ok, table);
+                })
+        .Static("ApplyChange", [](const std::string& k) { PlayerArchive::ApplyChange(k); },
+                [](PlayerArchiveTable* t) { PlayerArchive::ApplyChange(t); })
+        .Static("Close", [](const std::string& k) { PlayerArchive::Close(k); },
+                [](PlayerArchiveTable* t) { PlayerArchive::Close(t); })
         .Static("CloseByLabel", [](int32_t label) { PlayerArchive::CloseByLabel(label); })
         .Static("Dispose", [] { PlayerArchive::Dispose(); })
         .Static("AddOnOpen", [](std::function<void(std::string)> f) { return PlayerArchive::OnOpen.Add([f](const std::string& k) { f(k); }); })
@@ -186,9 +208,145 @@ void BindUserArchives(Lua::Env& env) {
         .Method("GetAvatarId", [](C* c, int32_t n) { return c->GetAvatarId(n); });
 }
 
+// ---- the save database ----
+
+using ArchiveSQL::ArchiveDataManager;
+using ArchiveSQL::ArchiveRow;
+using ArchiveSQL::IdentifierData;
+using ArchiveSQL::LegacyData;
+using ArchiveSQL::TableModifyData;
+
+// A row the scripts made or read, as the manager takes it.
+ArchiveRow RowOf(lua_State* L, const Lua::LuaValue& v) {
+    if (v.IsNil()) return nullptr;
+    Lua::StackGuard g(L);
+    v.Push(L);
+    if (Lua::Stack<std::shared_ptr<LegacyData>>::Is(L, -1)) return Lua::Stack<std::shared_ptr<LegacyData>>::Get(L, -1);
+    if (Lua::Stack<std::shared_ptr<TableModifyData>>::Is(L, -1))
+        return Lua::Stack<std::shared_ptr<TableModifyData>>::Get(L, -1);
+    return Lua::Stack<std::shared_ptr<IdentifierData>>::Get(L, -1);
+}
+
+std::vector<ArchiveRow> RowsOf(lua_State* L, const std::vector<Lua::LuaValue>& values) {
+    std::vector<ArchiveRow> rows;
+    rows.reserve(values.size());
+    for (const Lua::LuaValue& v : values) rows.push_back(RowOf(L, v));
+    return rows;
+}
+
+Lua::LuaValue RowValue(lua_State* L, const ArchiveRow& row) {
+    Lua::StackGuard g(L);
+    if (auto l = std::dynamic_pointer_cast<LegacyData>(row))
+        Lua::Stack<std::shared_ptr<LegacyData>>::Push(L, l);
+    else if (auto m = std::dynamic_pointer_cast<TableModifyData>(row))
+        Lua::Stack<std::shared_ptr<TableModifyData>>::Push(L, m);
+    else if (auto i = std::dynamic_pointer_cast<IdentifierData>(row))
+        Lua::Stack<std::shared_ptr<IdentifierData>>::Push(L, i);
+    else
+        return {};
+    return Lua::LuaValue::FromStack(L, -1);
+}
+
+void BindSaveDatabase(Lua::Env& env) {
+    lua_State* L = env.L();
+    Lua::Class<LegacyData>(env, "LegacyData")
+        .Static("New", [] { return std::make_shared<LegacyData>(); })
+        .Field("archiveType", &LegacyData::archiveType)
+        .Field("archiveData", &LegacyData::archiveData);
+    Lua::Class<TableModifyData>(env, "TableModifyData")
+        .Static("New", [] { return std::make_shared<TableModifyData>(); })
+        .Field("archiveType", &TableModifyData::archiveType)
+        .Field("modifyCumulative", &TableModifyData::modifyCumulative)
+        .Field("modifyTime", &TableModifyData::modifyTime)
+        .Field("needSync", &TableModifyData::needSync);
+    Lua::Class<IdentifierData>(env, "IdentifierData")
+        .Static("New", [] { return std::make_shared<IdentifierData>(); })
+        .Field("Id", &IdentifierData::Id)
+        .Field("GUID", &IdentifierData::GUID)
+        .Field("DeviceFinger", &IdentifierData::DeviceFinger)
+        .Field("DeviceIdHash", &IdentifierData::DeviceIdHash)
+        .Field("DeviceID", &IdentifierData::DeviceID)
+        .Field("HaveData", &IdentifierData::HaveData)
+        .Field("RuntimeEnvId", &IdentifierData::RuntimeEnvId);
+
+    using M = ArchiveDataManager;
+    using Callback = std::function<void(bool)>;
+    using Values = std::vector<Lua::LuaValue>;
+    Services::RegisterLuaService<M>();
+    // The queued entries take the script's callback (told whether the job's
+    // transaction committed) and hand back the job's task.
+    Lua::Class<M>(env, "ArchiveDataManager")
+        .Base<Global::SingletonInstanceBase>()
+        .StaticProperty("Instance", [] { return Global::Singleton::GetInstance<M>(); })
+        .StaticProperty("dbName", [] { return std::string(M::dbName); })
+        .Static("PushTransactionToThread", &M::PushTransactionToThread)
+        .Method("AwaitInit", [](M* m) { return LuaTask::Of(m->AwaitInit()); })
+        .Method("IsDBPass", &M::IsDBPass)
+        .Method("InitFailed", &M::InitFailed)
+        .Method("IsInTransaction", &M::IsInTransaction)
+        .Method("RunInTransactionForClearSQLiteOldDataAsync",
+                [](M* m, Callback cb) { return LuaTask::Of(m->RunInTransactionForClearSQLiteOldDataAsync(std::move(cb))); })
+        .Method("RunInTransactionForUpdateVersionDataAsync",
+                [L](M* m, Callback cb, Lua::LuaValue version, Lua::LuaValue data) {
+                    return LuaTask::Of(m->RunInTransactionForUpdateVersionDataAsync(std::move(cb), RowOf(L, version), RowOf(L, data)));
+                })
+        .Method("RunInTransactionForCheckPullAllCustomDataToSQ",
+                [L](M* m, Callback cb, Values types, Values modifies) {
+                    return LuaTask::Of(m->RunInTransactionForCheckPullAllCustomDataToSQ(std::move(cb), RowsOf(L, types), RowsOf(L, modifies)));
+                })
+        .Method("RunInTransactionForResetModifySyncData",
+                [](M* m, Callback cb) { return LuaTask::Of(m->RunInTransactionForResetModifySyncData(std::move(cb))); })
+        .Method("RunInTransactionForUpdateDataAsync",
+                [L](M* m, Callback cb, Values types, Values modifies, bool isServerData) {
+                    return LuaTask::Of(m->RunInTransactionForUpdateDataAsync(std::move(cb), RowsOf(L, types), RowsOf(L, modifies), isServerData));
+                })
+        .Method("RunInTransactionInternal", [](M* m, Callback cb) { return LuaTask::Of(m->RunInTransactionInternal(std::move(cb))); })
+        .Method("CheckIsArchiveExist", &M::CheckIsArchiveExist)
+        .Method("GetArchiveDataByTypeKey", [L](M* m, int32_t type, int64_t key) { return RowValue(L, m->GetArchiveDataByTypeKey(type, key)); })
+        .Method("GetFirstArchiveDataByType", [L](M* m, int32_t type) { return RowValue(L, m->GetFirstArchiveDataByType(type)); })
+        .Method("InsertArchiveData", [L](M* m, int32_t type, Lua::LuaValue row) { m->InsertArchiveData(type, RowOf(L, row)); })
+        .Method("UpdateArchiveData", [L](M* m, int32_t type, Lua::LuaValue row) { m->UpdateArchiveData(type, RowOf(L, row)); })
+        .Method("InsertMultiArchiveData", [L](M* m, int32_t type, Values rows) { m->InsertMultiArchiveData(type, RowsOf(L, rows)); })
+        .Method("UpdateMultiArchiveData", [L](M* m, int32_t type, Values rows) { m->UpdateMultiArchiveData(type, RowsOf(L, rows)); })
+        .Method("DeleteArchiveData", &M::DeleteArchiveData)
+        .Method("DeleteAllArchiveData", &M::DeleteAllArchiveData)
+        .Method("DeleteAllArchiveTable", &M::DeleteAllArchiveTable)
+        .Method("DeleteAllArchiveDataForQA", &M::DeleteAllArchiveDataForQA)
+        .Method("TryCreateNewTable", &M::TryCreateNewTable)
+        .Method("ArchiveUpgrade", &M::ArchiveUpgrade)
+        .Method("GetAllLegacyDataList",
+                [](M* m) {
+                    std::vector<std::shared_ptr<LegacyData>> out;
+                    if (auto list = m->GetAllLegacyDataList())
+                        for (const LegacyData& r : *list) out.push_back(std::make_shared<LegacyData>(r));
+                    return out;
+                })
+        .Method("GetAllModifyDataList",
+                [](M* m) {
+                    std::vector<std::shared_ptr<TableModifyData>> out;
+                    if (auto list = m->GetAllModifyDataList())
+                        for (const TableModifyData& r : *list) out.push_back(std::make_shared<TableModifyData>(r));
+                    return out;
+                })
+        .Method("GetIdentifierData", &M::GetIdentifierData)
+        .Method("GetSyncData",
+                [](M* m) {
+                    std::vector<std::shared_ptr<LegacyData>> out;
+                    if (auto list = m->GetSyncData())
+                        for (const LegacyData& r : *list) out.push_back(std::make_shared<LegacyData>(r));
+                    return out;
+                })
+        .Method("ResetModifySyncData", &M::ResetModifySyncData)
+        .Method("SetSyncAllType", &M::SetSyncAllType)
+        .Property("dbPath", [](M* m) { return m->dbPath; })
+        .Property("IsFull", [](M* m) { return m->IsFull.load(); })
+        .Property("IsCannotOpen", [](M* m) { return m->IsCannotOpen.load(); });
+}
+
 }  // namespace
 
 void InstallArchiveBindings(Lua::Env& env) {
+    BindSaveDatabase(env);
     BindArchiveManager(env);
     BindPlayerArchive(env);
     BindIntArray2Data(env);

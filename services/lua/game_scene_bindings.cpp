@@ -202,6 +202,8 @@ Core::GameSceneCallbacks bindCallbacks(const Lua::LuaTable& self) {
 
 }  // namespace
 
+Lua::LuaTable JsonToLuaTable(lua_State* L, const nlohmann::json& j) { return jsonToLua(L, j); }
+
 nlohmann::json LuaTableToJson(const Lua::LuaTable& table) {
     if (!table.IsValid()) return nlohmann::json::object();
     lua_State* L = table.HostState();

@@ -15,4 +15,6 @@ namespace Services {
 // objects with text keys; functions and other host values are left out. At
 // most 16 levels deep.
 nlohmann::json LuaTableToJson(const Lua::LuaTable& table);
+// JSON as a Lua value of the machine of L: arrays become sequences, objects tables.
+Lua::LuaTable JsonToLuaTable(lua_State* L, const nlohmann::json& j);
 }  // namespace Services
