@@ -62,6 +62,14 @@ public:
         return slots_.size();
     }
 
+    // Whether the handle is still subscribed.
+    bool Contains(int handle) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& s : slots_)
+            if (s->id == handle) return true;
+        return false;
+    }
+
     void Invoke(Args... args) const {
         std::vector<std::shared_ptr<Slot>> snapshot;
         {

@@ -305,6 +305,7 @@ void DynamicFrameRoot::Awake() {
     engine::Screen::autorotateToPortrait = false;
     engine::Screen::autorotateToPortraitUpsideDown = false;
     g_root = this;
+    if (const auto& registerRoot = DynamicFrameHooks::Current().registerRoot) registerRoot(this);
     auto* bus = EventManager::Instance();
     auto enterExit = [this](GameEvent& e) {
         bool enter = !e.Data().empty() && e.Data()[0].type() == typeid(bool) && std::any_cast<bool>(e.Data()[0]);

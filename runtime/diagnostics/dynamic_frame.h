@@ -23,11 +23,15 @@ enum class DynamicEnum : int32_t { Default = 0, A = 1, B = 2, C = 3 };
 const char* DynamicEnumName(DynamicEnum e);
 
 // What the strategies need of the rest of the app; each has a headless default.
+class DynamicFrameRoot;
+
 struct DynamicFrameHooks {
     std::function<bool()> isTablet;          // default: false
     std::function<bool()> isMainlandChannel;  // default: Util::IsMainlandChannel
     // "dynamic_frame" with result_frame, middle_frame and average_frame.
     std::function<void(int32_t resultFrame, int32_t middleFrame, const std::string& averageFrame)> sendDynamicFrame;
+    // The scene manager the controller registers with when it wakes (none: it registers nowhere).
+    std::function<void(DynamicFrameRoot* root)> registerRoot;
     static DynamicFrameHooks& Current();
 };
 

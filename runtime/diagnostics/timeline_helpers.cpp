@@ -15,11 +15,20 @@ namespace {
 template <class F>
 void EachFirstNpc(const engine::TimelineAsset* ts, F&& f) {
     if (!ts) return;
+    const auto& isNpcTrack = TimelineAssetTest::isNpcTrack;
+    const auto& npcOfClip = TimelineAssetTest::npcOfClip;
     for (const auto& track : ts->rootTracks) {
-        if (!dynamic_cast<const NewNpcTrack*>(track.get())) continue;
+        if (!track) continue;
+        if (isNpcTrack ? !isNpcTrack(*track) : !dynamic_cast<const NewNpcTrack*>(track.get())) continue;
         for (const engine::TimelineClip& clip : track->clips) {
-            if (auto* npc = dynamic_cast<const NPCTimelineClip*>(clip.asset.get())) {
-                f(npc->data.npcName);
+            if (!clip.asset) continue;
+            std::optional<int32_t> id;
+            if (npcOfClip)
+                id = npcOfClip(*clip.asset);
+            else if (auto* npc = dynamic_cast<const NPCTimelineClip*>(clip.asset.get()))
+                id = npc->data.npcName;
+            if (id) {
+                f(*id);
                 break;
             }
         }

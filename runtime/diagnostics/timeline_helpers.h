@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     // each followed by "|". False when there are none.
     static bool GetNpc(const engine::PlayableDirector* pd, std::string& npc);
     static bool GetNpc(const engine::TimelineAsset* ts, std::vector<int32_t>& npc);
+    // The layer whose cut-scenes hold the characters' tracks and clips says
+    // which they are (none: the two classes below).
+    static inline std::function<bool(const engine::TrackAsset&)> isNpcTrack;
+    static inline std::function<std::optional<int32_t>(const engine::PlayableAsset&)> npcOfClip;
     template <class T>
     static std::string ToStrings(const std::vector<T>& list) {
         std::ostringstream out;

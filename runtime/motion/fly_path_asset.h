@@ -4,6 +4,8 @@
 // the game's content.
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/animation_curve.h"
@@ -23,6 +25,13 @@ struct FlyPathConfig {
 
 struct FlyPathAsset {
     std::vector<FlyPathConfig> FlyPathConfigs;
+
+    // The stored form in the content: {"FlyPathConfigs": [{"Duration": s,
+    // "EaseType": ease number, "RotationZSpeed": turns a second,
+    // "RotationClockwise": bool, "PathPointsV3": [[x, y, z], ...],
+    // "ScaleAnim": [[time, value, in, out], ...]}, ...]}. Null, with the
+    // fault in error, for text that is not that.
+    static std::shared_ptr<FlyPathAsset> FromJson(std::string_view text, std::string* error = nullptr);
 };
 
 using FlyPathAssetPtr = std::shared_ptr<FlyPathAsset>;

@@ -29,6 +29,8 @@ void LogError(const std::string& line) { engine::LogConsole::Write(engine::LogTy
 
 void FlyPathControl::SetAssetLoader(AssetLoader loader) { Loader() = std::move(loader); }
 
+bool FlyPathControl::HasAssetLoader() { return static_cast<bool>(Loader()); }
+
 std::map<std::string, FlyPathAssetPtr>& FlyPathControl::FlyPathDataDic() {
     static std::map<std::string, FlyPathAssetPtr> dic;
     return dic;

@@ -32,6 +32,7 @@ public:
     // (a FlyPathAssetPtr when it is a curve-data asset) or an empty value.
     using AssetLoader = std::function<void(const std::string& key, std::function<void(std::any)> done)>;
     static void SetAssetLoader(AssetLoader loader);
+    static bool HasAssetLoader();
 
     // Assets by the name as requested (with or without ".asset").
     static std::map<std::string, FlyPathAssetPtr>& FlyPathDataDic();

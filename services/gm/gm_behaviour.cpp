@@ -43,6 +43,8 @@ GmBehaviour& GmBehaviour::Instance() {
 
 void GmBehaviour::SetHooks(GmHooks hooks) { Hooks() = std::move(hooks); }
 
+GmHooks GmBehaviour::CurrentHooks() { return Hooks(); }
+
 bool GmBehaviour::Allowed(const char* command) {
     if (Core::SysConfig::IsDebugMode()) return true;
     engine::LogConsole::Write(engine::LogType::Warning, std::string("GM ") + command + " refused outside debug mode");
@@ -70,11 +72,18 @@ void GmBehaviour::ApplySceneScale(const std::string& sceneName) {
     if (Allowed("scene time scale")) engine::Time::SetTimeScale(s);
 }
 
+namespace {
+int gSceneSubscription = 0;
+}  // namespace
+
 void GmBehaviour::InstallSceneHook() {
-    static int subscription = 0;
-    if (subscription > 0) engine::SceneManager::sceneLoaded().Remove(subscription);
-    subscription = engine::SceneManager::sceneLoaded().Add(
+    if (gSceneSubscription > 0) engine::SceneManager::sceneLoaded().Remove(gSceneSubscription);
+    gSceneSubscription = engine::SceneManager::sceneLoaded().Add(
         [](engine::Scene scene, engine::LoadSceneMode) { Instance().ApplySceneScale(scene.name()); });
+}
+
+bool GmBehaviour::SceneHookInstalled() {
+    return gSceneSubscription > 0 && engine::SceneManager::sceneLoaded().Contains(gSceneSubscription);
 }
 
 std::vector<std::string> GmBehaviour::getAllValidWorld() const {

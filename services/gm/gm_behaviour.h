@@ -51,6 +51,8 @@ class GmBehaviour {
 public:
     static GmBehaviour& Instance();
     static void SetHooks(GmHooks hooks);
+    // The hooks set now (a layer adds its own to the ones below it).
+    static GmHooks CurrentHooks();
 
     bool isDialog() const { return _isDialog; }
     bool isThreeInOne() const { return _isThreeInOne; }
@@ -70,6 +72,7 @@ public:
     void ApplySceneScale(const std::string& sceneName);
     // Applies it after every scene load from now on (a second call replaces the first).
     static void InstallSceneHook();
+    static bool SceneHookInstalled();
     void showFPS(bool) {}
 
     std::vector<std::string> getAllValidWorld() const;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <thread>
 
 #include "match3/view/game_view_logic.h"
 #include "runtime/core/co_scheduler.h"
@@ -260,6 +261,32 @@ void LuaManager::LogFunc(const std::function<std::string()>& func) {
     LuaManager* self = Instance();
     if (self->lua && self->lua->Core()->owner == std::this_thread::get_id()) stack = Lua::Traceback(self->lua->L(), "");
     ZBDebug::Log("cl-log-Lua " + message + " stack: " + stack);
+}
+
+std::string LuaManager::GetLuaCallerName() {
+    if (!lua || lua->Core()->owner != std::this_thread::get_id()) return {};
+    static const char* const kChunk = R"(
+        local out = {}
+        for level = 2, 20 do
+            local info = debug.getinfo(level, "Sln")
+            if not info then break end
+            out[#out + 1] = string.format("%s:%d: in %s", info.source, info.currentline, info.name or "")
+        end
+        local traces = rawget(_G, "DEBUG_TRACE")
+        local running = rawget(_G, "RUNNING_CO")
+        local entry = type(traces) == "table" and running ~= nil and traces[running] or nil
+        if type(entry) == "table" and type(entry.context) == "table" then
+            for _, line in ipairs(entry.context) do out[#out + 1] = tostring(line) end
+        end
+        return table.concat(out, "\n")
+    )";
+    try {
+        std::vector<Lua::LuaValue> r = lua->DoString(kChunk, "chunk");
+        if (!r.empty() && r[0].type() == Lua::LuaType::String) return r[0].AsString();
+    } catch (const Lua::LuaException&) {
+        // logged where it failed
+    }
+    return {};
 }
 
 void LuaManager::addRefreshNum() {

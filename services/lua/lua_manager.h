@@ -96,6 +96,11 @@ public:
     void FullGc();
     // Logs "cl-log-Lua <message> stack: <traceback>" only while both logs are on.
     static void LogFunc(const std::function<std::string()>& func);
+    // Who called into the native code from Lua: "source:line: in name" for
+    // the Lua stack levels 2 to 20, then the running routine's trace context
+    // (DEBUG_TRACE[RUNNING_CO].context), one per line. Empty without a
+    // machine, off its thread, or when the chunk fails.
+    std::string GetLuaCallerName();
     void addRefreshNum();
     void triggerBoardShaken(int32_t) {}
     void preparePhoneShaken(int32_t) {}

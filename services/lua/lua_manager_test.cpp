@@ -401,5 +401,28 @@ TEST_F(LuaManagerTest, ScriptsUseTheFileManager) {
     EXPECT_FALSE(moved[0].AsBool());  // a native error becomes a Lua error
 }
 
+// A native call's Lua callers, innermost first, then the running routine's trace.
+TEST_F(LuaManagerTest, TheCallersTraceNamesTheScriptsThatCalledIn) {
+    Boot();
+    Lua::Class<LuaManagerTest>(*host().getLuaEnvButYouShouldNotDoThat(), "TraceProbe")
+        .Static("Who", [] { return LuaManager::Instance()->GetLuaCallerName(); });
+    auto r = host().doString(R"(
+        RUNNING_CO = "main"
+        DEBUG_TRACE = { main = { context = { "opened the style choice" } } }
+        local function applyStyle()
+            local trace = CS.TraceProbe.Who()
+            return trace
+        end
+        local trace = applyStyle()
+        return trace
+    )");
+    ASSERT_EQ(r.size(), 1u);
+    const std::string trace = r[0].AsString();
+    EXPECT_NE(trace.find("chunk:5: in applyStyle"), std::string::npos) << "source, line and name" << trace;
+    EXPECT_EQ(trace.substr(trace.rfind('\n') + 1), "opened the style choice") << trace;
+    LuaManager::ResetForTests();
+    EXPECT_EQ(host().GetLuaCallerName(), "") << "no machine, no trace";
+}
+
 }  // namespace lua_manager_test
 }  // namespace
