@@ -345,6 +345,9 @@ void ArchiveDataManager::SetSyncAllType() {
 
 bool ArchiveDataManager::IsInTransaction() const { return m_connection && m_connection->IsInTransaction(); }
 
+// The work runs once, inside the transaction. After a failure it is not run
+// a second time with false: that run would repeat the work outside any
+// transaction. The caller hears the failure through the result.
 Task<bool> ArchiveDataManager::RunInTransactionInternal(Callback action) {
     bool ok = false;
     bool began = false;  // a refused begin leaves an open transaction of someone else alone

@@ -218,13 +218,7 @@ using ArchiveSQL::TableModifyData;
 
 // A row the scripts made or read, as the manager takes it.
 ArchiveRow RowOf(lua_State* L, const Lua::LuaValue& v) {
-    if (v.IsNil()) return nullptr;
-    Lua::StackGuard g(L);
-    v.Push(L);
-    if (Lua::Stack<std::shared_ptr<LegacyData>>::Is(L, -1)) return Lua::Stack<std::shared_ptr<LegacyData>>::Get(L, -1);
-    if (Lua::Stack<std::shared_ptr<TableModifyData>>::Is(L, -1))
-        return Lua::Stack<std::shared_ptr<TableModifyData>>::Get(L, -1);
-    return Lua::Stack<std::shared_ptr<IdentifierData>>::Get(L, -1);
+    return Lua::OneOf<ArchiveSQL::ArchiveDataBase, LegacyData, TableModifyData, IdentifierData>(L, v);
 }
 
 std::vector<ArchiveRow> RowsOf(lua_State* L, const std::vector<Lua::LuaValue>& values) {
@@ -235,16 +229,16 @@ std::vector<ArchiveRow> RowsOf(lua_State* L, const std::vector<Lua::LuaValue>& v
 }
 
 Lua::LuaValue RowValue(lua_State* L, const ArchiveRow& row) {
-    Lua::StackGuard g(L);
-    if (auto l = std::dynamic_pointer_cast<LegacyData>(row))
-        Lua::Stack<std::shared_ptr<LegacyData>>::Push(L, l);
-    else if (auto m = std::dynamic_pointer_cast<TableModifyData>(row))
-        Lua::Stack<std::shared_ptr<TableModifyData>>::Push(L, m);
-    else if (auto i = std::dynamic_pointer_cast<IdentifierData>(row))
-        Lua::Stack<std::shared_ptr<IdentifierData>>::Push(L, i);
-    else
-        return {};
-    return Lua::LuaValue::FromStack(L, -1);
+    return Lua::AsOneOf<LegacyData, TableModifyData, IdentifierData>(L, row);
+}
+
+// Rows the manager lists by value, as objects for the scripts.
+template <class Row>
+std::vector<std::shared_ptr<Row>> Shared(const std::shared_ptr<std::vector<Row>>& list) {
+    std::vector<std::shared_ptr<Row>> out;
+    if (list)
+        for (const Row& r : *list) out.push_back(std::make_shared<Row>(r));
+    return out;
 }
 
 void BindSaveDatabase(Lua::Env& env) {
@@ -314,28 +308,10 @@ void BindSaveDatabase(Lua::Env& env) {
         .Method("DeleteAllArchiveDataForQA", &M::DeleteAllArchiveDataForQA)
         .Method("TryCreateNewTable", &M::TryCreateNewTable)
         .Method("ArchiveUpgrade", &M::ArchiveUpgrade)
-        .Method("GetAllLegacyDataList",
-                [](M* m) {
-                    std::vector<std::shared_ptr<LegacyData>> out;
-                    if (auto list = m->GetAllLegacyDataList())
-                        for (const LegacyData& r : *list) out.push_back(std::make_shared<LegacyData>(r));
-                    return out;
-                })
-        .Method("GetAllModifyDataList",
-                [](M* m) {
-                    std::vector<std::shared_ptr<TableModifyData>> out;
-                    if (auto list = m->GetAllModifyDataList())
-                        for (const TableModifyData& r : *list) out.push_back(std::make_shared<TableModifyData>(r));
-                    return out;
-                })
+        .Method("GetAllLegacyDataList", [](M* m) { return Shared(m->GetAllLegacyDataList()); })
+        .Method("GetAllModifyDataList", [](M* m) { return Shared(m->GetAllModifyDataList()); })
         .Method("GetIdentifierData", &M::GetIdentifierData)
-        .Method("GetSyncData",
-                [](M* m) {
-                    std::vector<std::shared_ptr<LegacyData>> out;
-                    if (auto list = m->GetSyncData())
-                        for (const LegacyData& r : *list) out.push_back(std::make_shared<LegacyData>(r));
-                    return out;
-                })
+        .Method("GetSyncData", [](M* m) { return Shared(m->GetSyncData()); })
         .Method("ResetModifySyncData", &M::ResetModifySyncData)
         .Method("SetSyncAllType", &M::SetSyncAllType)
         .Property("dbPath", [](M* m) { return m->dbPath; })

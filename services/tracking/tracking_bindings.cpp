@@ -18,24 +18,12 @@ namespace {
 
 // A stored row as its own class; none for a row of another kind.
 Lua::LuaValue RowValue(lua_State* L, const CollectData& data) {
-    Lua::StackGuard g(L);
-    if (auto e = std::dynamic_pointer_cast<EventTrackingData>(data))
-        Lua::Stack<std::shared_ptr<EventTrackingData>>::Push(L, e);
-    else if (auto c = std::dynamic_pointer_cast<TrackingCommonData>(data))
-        Lua::Stack<std::shared_ptr<TrackingCommonData>>::Push(L, c);
-    else
-        return {};
-    return Lua::LuaValue::FromStack(L, -1);
+    return Lua::AsOneOf<EventTrackingData, TrackingCommonData>(L, data);
 }
 
 // A row the scripts made or read: an event row or a common row.
 CollectData RowOf(const Lua::LuaValue& v, lua_State* L) {
-    if (v.IsNil()) return nullptr;
-    Lua::StackGuard g(L);
-    v.Push(L);
-    if (Lua::Stack<std::shared_ptr<EventTrackingData>>::Is(L, -1))
-        return Lua::Stack<std::shared_ptr<EventTrackingData>>::Get(L, -1);
-    return Lua::Stack<std::shared_ptr<TrackingCommonData>>::Get(L, -1);
+    return Lua::OneOf<CollectDataBase, EventTrackingData, TrackingCommonData>(L, v);
 }
 
 void BindRows(Lua::Env& env) {
@@ -142,15 +130,8 @@ void BindManager(Lua::Env& env) {
         .Method("TestCount", &M::TestCount)
         .Method("GetTypeController",
                 [L](M* m, int32_t type) {
-                    Lua::StackGuard g(L);
-                    std::shared_ptr<ICollectBase> c = m->GetTypeController(static_cast<ControllerType>(type));
-                    if (auto t = std::dynamic_pointer_cast<TrackerDataController>(c))
-                        Lua::Stack<std::shared_ptr<TrackerDataController>>::Push(L, t);
-                    else if (auto k = std::dynamic_pointer_cast<CommonDataController>(c))
-                        Lua::Stack<std::shared_ptr<CommonDataController>>::Push(L, k);
-                    else
-                        return Lua::LuaValue();
-                    return Lua::LuaValue::FromStack(L, -1);
+                    return Lua::AsOneOf<TrackerDataController, CommonDataController>(
+                        L, m->GetTypeController(static_cast<ControllerType>(type)));
                 })
         .Method("GetTypeFirstDataFromSQL", [L](M* m, int32_t type) { return RowValue(L, m->GetTypeFirstDataFromSQL(type)); })
         .Method("UpdateTypeDataForSQL", [L](M* m, int32_t type, Lua::LuaValue row) {

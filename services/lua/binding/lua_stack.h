@@ -393,6 +393,39 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
     }
 };
 
+// --- objects of one of several classes ---
+
+// The object as the first of the bound classes Ts it is (a value of L's
+// machine), or nil when it is none of them.
+template <class... Ts, class B>
+LuaValue AsOneOf(lua_State* L, const std::shared_ptr<B>& object) {
+    StackGuard g(L);
+    const bool pushed = (... || [&] {
+        auto as = std::dynamic_pointer_cast<Ts>(object);
+        if (as) Stack<std::shared_ptr<Ts>>::Push(L, as);
+        return static_cast<bool>(as);
+    }());
+    if (!pushed) return {};
+    return LuaValue::FromStack(L, -1);
+}
+
+// The native object held by the value, as B, when it is of one of the bound
+// classes Ts; nil gives null, anything else throws LuaException.
+template <class B, class... Ts>
+std::shared_ptr<B> OneOf(lua_State* L, const LuaValue& value) {
+    if (value.IsNil()) return nullptr;
+    StackGuard g(L);
+    value.Push(L);
+    std::shared_ptr<B> out;
+    const bool found = (... || [&] {
+        if (!ToBox(L, -1) || !Stack<std::shared_ptr<Ts>>::Is(L, -1)) return false;
+        out = Stack<std::shared_ptr<Ts>>::Get(L, -1);
+        return true;
+    }());
+    if (!found) ThrowExpected(L, -1, "row object");
+    return out;
+}
+
 // --- table templates that need the traits ---
 
 template <class V, class K>
