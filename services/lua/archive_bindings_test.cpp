@@ -12,6 +12,9 @@
 #include "engine/log_console.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
+#include "services/lua/testing/lua_storage_fixture.h"
+#include "data/storage/archive_data.h"
+#include "data/storage/archive_data_manager.h"
 
 namespace {
 namespace archive_bindings_test {
@@ -115,6 +118,57 @@ TEST_F(ArchiveBindingsTest, TransactionArchiveThroughTheScripts) {
     )");
     EXPECT_EQ(r[0].AsInteger(), 0);
     EXPECT_TRUE(r[1].AsBool());
+}
+
+class SaveDatabaseLuaTest : public Services::testing::LuaStorageTest {};
+
+TEST_F(SaveDatabaseLuaTest, AScriptsSaveJobCommitsItsRowsAndTellsItsCallback) {
+    auto db = Global::Singleton::GetInstance<ArchiveSQL::ArchiveDataManager>();
+    Await(db->AwaitInit());
+    Run(R"(
+        local m = CS.Singleton.GetInstance("ArchiveSQL.ArchiveDataManager")
+        local row = CS.LegacyData.New()
+        row.archiveType = 7
+        row.archiveData = "\1\2\3"
+        local change = CS.TableModifyData.New()
+        change.archiveType = 7
+        change.modifyCumulative = 1
+        m:RunInTransactionForUpdateDataAsync(function(ok) committed = ok end, {row}, {change}, false)
+    )");
+    ASSERT_TRUE(PumpUntil([&] { return !Global().Get<Lua::LuaValue>("committed").IsNil(); }));
+    auto r = Run(R"(
+        local m = CS.ArchiveDataManager.Instance
+        local stored = m:GetArchiveDataByTypeKey(0, 7)
+        return committed, stored and #stored.archiveData, m:CheckIsArchiveExist(2, 7), m:IsInTransaction()
+    )");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_EQ(r[1].AsInteger(), 3) << "the row's bytes are in the database";
+    EXPECT_TRUE(r[2].AsBool()) << "and its change record";
+    EXPECT_FALSE(r[3].AsBool());
+}
+
+// A script's read of an archive may check each candidate before it is taken.
+TEST_F(SaveDatabaseLuaTest, TheScriptsCheckSeesEachCandidateOfTheRead) {
+    storage::ArchiveManager::Instance().AddByteContentHandler(
+        [](const std::string&, bool, const storage::ByteCheckFunc* check) -> std::optional<std::vector<uint8_t>> {
+            const std::vector<uint8_t> bad = {9}, good = {1, 2};
+            if (check && (*check)(&bad)) return bad;
+            return good;
+        });
+    auto r = Run(R"(
+        seen = {}
+        local bytes = CS.ArchiveManager.Instance:GetArchiveData("any/path", false, function(b)
+            seen[#seen + 1] = #b
+            return #b == 2
+        end)
+        return #bytes, #seen, seen[1]
+    )");
+    storage::ArchiveManager::Instance().RemoveAllByteContentHandlers();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].AsInteger(), 2) << "the candidate the check refused is not taken";
+    EXPECT_GE(r[1].AsInteger(), 1);
+    EXPECT_EQ(r[2].AsInteger(), 1);
 }
 
 }  // namespace archive_bindings_test

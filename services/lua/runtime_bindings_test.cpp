@@ -14,7 +14,10 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/touch_script.h"
 #include "engine/transform.h"
+#include "runtime/input/home_touch_interactive.h"
+#include "runtime/input/skivan.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/scheduler.h"
@@ -275,6 +278,44 @@ TEST_F(RuntimeBindingsTest, ScriptsFindObjectsAndMoveValues) {
     for (int i = 0; i < 80; ++i) engine::FrameDriver::RunFrame(1.0f / 60);
     auto last = Run("return ends[#ends]");
     EXPECT_DOUBLE_EQ(last.at(0).AsNumber(), 10.0) << "the tween ends on its end value";
+}
+
+TEST_F(RuntimeBindingsTest, ScriptHandlersHearTapsAndPauseTheHomesTouches) {
+    Boot(R"(
+        taps = {}
+        handle = CS.Skivan.AddEvent("On_SimpleTap", function(g) taps[#taps + 1] = g.position.x .. "," .. g.position.y end)
+    )");
+    Core::TouchSystem::Skivan::Instance();
+    auto* home = engine::GameObject::Create("Home")->AddComponent<Core::TouchSystem::HomeTouchInteractive>();
+    engine::TouchScript script;
+    auto frame = [&script] {
+        engine::FrameDriver::SetTouches(script.Frame(0.0625f));
+        engine::FrameDriver::RunFrame(0.0625f);
+    };
+    script.Down(0, {100, 40});
+    frame();
+    script.Up(0);
+    frame();
+    auto r = Run(R"(
+        local root = CS.HomeTouchInteractive.Root
+        root:pauseTouchInteractive()
+        root:pauseTouchInteractive()
+        local removed = CS.Skivan.RemoveEvent("On_SimpleTap", handle)
+        return taps[1], #taps, root.touchInteractive, root.canTouchInteractive, removed
+    )");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].AsString(), "100.0,40.0");
+    EXPECT_EQ(r[1].AsInteger(), 1);
+    EXPECT_EQ(r[2].AsInteger(), -1) << "two pauses from the scripts";
+    EXPECT_FALSE(r[3].AsBool());
+    EXPECT_TRUE(r[4].AsBool());
+    script.Down(0, {100, 40});
+    frame();
+    script.Up(0);
+    frame();
+    EXPECT_EQ(Run("return #taps")[0].AsInteger(), 1) << "the removed handler hears nothing";
+    EXPECT_THROW(Run("CS.Skivan.AddEvent('On_Nothing', function() end)"), Lua::LuaException);
+    engine::Object::DestroyImmediate(home->gameObject());
 }
 
 }  // namespace runtime_bindings_test
