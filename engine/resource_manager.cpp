@@ -205,6 +205,8 @@ ProvideHandlePtr ResourceManager::ProvideResource(const ResourceLocationPtr& loc
     const std::string cacheKey = location->InternalId + '\n' + location->ProviderId + '\n' + type;
     if (auto it = active_.find(cacheKey); it != active_.end()) {
         ++it->second->refCount_;
+        if (sync == LoadingSyncMode::SYNC && !it->second->isDone && it->second->provided_ && WaitingRequestWantedNow)
+            WaitingRequestWantedNow(it->second);
         return it->second;
     }
     auto handle = std::make_shared<ProvideHandle>();
@@ -260,6 +262,7 @@ void ResourceManager::Release(const ProvideHandlePtr& handle) {
     if (!handle->location) return;
     const std::string cacheKey = handle->location->InternalId + '\n' + handle->location->ProviderId + '\n' + handle->type;
     if (auto it = active_.find(cacheKey); it != active_.end() && it->second == handle) active_.erase(it);
+    if (handle->provided_ && !handle->isDone && WaitingRequestReleased) WaitingRequestReleased(handle);
     if (handle->provided_ && handle->isDone)
         if (IResourceProvider* provider = GetProvider(handle->location->ProviderId))
             provider->Release(handle->location, handle->result_);

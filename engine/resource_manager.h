@@ -162,6 +162,11 @@ public:
     std::function<std::string(const std::string&)> InternalIdTransformFunc;
     std::function<std::string(const std::string&)> RootFolderTransformFunc;
     std::vector<std::function<void(const ProvideHandlePtr&)>> ResourceProvided;
+    // The loading queue's slots (the content layer fills them): the last
+    // release of a request its provider has not answered yet, and a
+    // synchronous request for a location whose load is still waiting.
+    std::function<void(const ProvideHandlePtr&)> WaitingRequestReleased;
+    std::function<void(const ProvideHandlePtr&)> WaitingRequestWantedNow;
     std::string DownloadPrefix = "http://";
     bool AutoDownload = false;
     bool DebugMode = false;

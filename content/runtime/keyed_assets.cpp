@@ -709,6 +709,7 @@ void PrepareStart(bool autoDownload, bool debugMode) {
     manager.DebugMode = debugMode;
     NativeBinaryProvider::AutoDownload = autoDownload;
     if (!Queues()) Queues() = std::make_unique<LoadingQueueManager>(kAsyncBatchCount);
+    Queues()->AttachTo(manager);
     manager.ExceptionHandler = [](const engine::ProvideHandlePtr&, const std::string& message) {
         KeyedAssets::ReportException(message);
     };
@@ -759,6 +760,7 @@ TaskResult KeyedAssets::Start(bool autoDownload, bool debugMode) {
 void KeyedAssets::Stop() {
     engine::SpriteAtlasManager::SetAtlasRequested(nullptr);
     ReleaseAtlases();
+    LoadingQueueManager::Detach(engine::ResourceManager::Instance());
     Queues().reset();
     ClearCatalogs();
     engine::ResourceManager::Instance().Reset();

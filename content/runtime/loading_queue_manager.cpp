@@ -250,6 +250,16 @@ void LoadingQueueManager::LoadingNowInAsyncQueue(const ProvideHandlePtr& handle,
     _asyncQueue.LoadingNow(handle, sync);
 }
 
+void LoadingQueueManager::AttachTo(engine::ResourceManager& manager) {
+    manager.WaitingRequestReleased = [this](const ProvideHandlePtr& h) { CancelLoadingQueueObject(h->hash, h->syncMode); };
+    manager.WaitingRequestWantedNow = [this](const ProvideHandlePtr& h) { LoadingNowInAsyncQueue(h, true); };
+}
+
+void LoadingQueueManager::Detach(engine::ResourceManager& manager) {
+    manager.WaitingRequestReleased = nullptr;
+    manager.WaitingRequestWantedNow = nullptr;
+}
+
 void LoadingQueueManager::ProcessedNodeEnd(bool oneFrame) {
     if (oneFrame) _asyncQueue.SetTmpBatchCount(static_cast<int32_t>(ProcessedNodeMap().size()));
     ProcessedNodeMap().clear();

@@ -281,6 +281,12 @@ public:
     void ProcessedNodeEnd(bool oneFrame);
     static std::unordered_set<int32_t>& ProcessedNodeMap();
 
+    // Serves the resource manager's slots: a waiting request released for
+    // the last time is cancelled, a synchronous request for one still waiting
+    // is served now. Detach clears them.
+    void AttachTo(engine::ResourceManager& manager);
+    static void Detach(engine::ResourceManager& manager);
+
     // The frame steps: early in the frame and after the late update.
     void EarlyUpdate() { _syncQueue.BeginFrame(); }
     void PostLateUpdate();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -111,6 +112,55 @@ TEST_F(LoadingQueue, HeadCancelAndLoadNow) {
     mgr.CancelLoadingQueueObject(2, LoadingSyncMode::ASYNC);
     EXPECT_FALSE(ops[1]->cancelled);
     EXPECT_EQ(mgr.asyncQueue().WorkingCount(), 2u);
+}
+
+// The resource manager reaches the queue: a request released for the last
+// time while it waits is cancelled and never provided, and a synchronous
+// request for a location still waiting is served in the same frame.
+TEST_F(LoadingQueue, TheResourceManagerCancelsReleasedWaitersAndServesSyncRequestsNow) {
+    struct Queued final : engine::IResourceProvider {
+        Queued(LoadingQueueManager& q, std::vector<int>* journal) : queue(q), journal(journal) {}
+        const std::string& ProviderId() const override {
+            static const std::string id = "Queued";
+            return id;
+        }
+        void Provide(const ProvideHandlePtr& handle) override {
+            ops.push_back(std::make_unique<Op>(journal));
+            byHash[handle->hash] = ops.back().get();
+            queue.ReqLoadingOperation(handle, ops.back().get(), InsertMode::TAIL, handle->syncMode);
+        }
+        void Release(const engine::ResourceLocationPtr&, const std::any&) override {}
+        LoadingQueueManager& queue;
+        std::vector<int>* journal;
+        std::vector<std::unique_ptr<Op>> ops;
+        std::unordered_map<int32_t, Op*> byHash;
+    };
+    engine::ResourceManager rm;
+    auto provider = std::make_shared<Queued>(mgr, &journal);
+    rm.AddProvider(provider);
+    mgr.AttachTo(rm);
+    auto location = [](const std::string& id) {
+        auto l = std::make_shared<engine::ResourceLocation>();
+        l->InternalId = id;
+        l->ProviderId = "Queued";
+        return l;
+    };
+    const auto a = location("a"), b = location("b"), c = location("c");
+    auto ha = rm.ProvideResource(a, {}, LoadingSyncMode::ASYNC);
+    auto hb = rm.ProvideResource(b, {}, LoadingSyncMode::ASYNC);
+    auto hc = rm.ProvideResource(c, {}, LoadingSyncMode::ASYNC);
+    EXPECT_TRUE(journal.empty());  // all three wait for the next batch
+    Op* second = provider->byHash.at(b->Hash());
+    rm.Release(hb);
+    EXPECT_TRUE(second->cancelled);
+    auto now = rm.ProvideResource(c, {}, LoadingSyncMode::SYNC);
+    EXPECT_EQ(now, hc);
+    EXPECT_EQ(journal, (std::vector<int>{c->Hash()}));  // served at once
+    Frame();
+    EXPECT_EQ(journal, (std::vector<int>{c->Hash(), a->Hash()}));
+    EXPECT_FALSE(second->provided);
+    LoadingQueueManager::Detach(rm);
+    EXPECT_FALSE(static_cast<bool>(rm.WaitingRequestReleased));
 }
 
 TEST_F(LoadingQueue, The513thRequestOpensASecondBlockAndEmptyBlocksGoBack) {
