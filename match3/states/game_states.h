@@ -16,6 +16,7 @@
 #include "match3/core/base_state.h"
 #include "match3/core/hit_property.h"
 #include "match3/core/item_type.h"
+#include "match3/core/match_config.h"
 #include "match3/core/swap_tip.h"
 #include "match3/core/tool_vo.h"
 
@@ -27,6 +28,8 @@ class GameLogic;
 class GameMode;
 class SelectCellLogic;
 class SetSwapTipsShareData;
+class SwapLogicExt;
+class SwapLogicExtParam;
 class SwapTouchLogic;
 class StableHandler;
 
@@ -129,7 +132,16 @@ public:
     void touchCellEnd(RowCol rowCol) override;
 
     void handleSwapCells(GameCell* cell1, GameCell* cell2);
+    // Chooses the handler by the matches each side of the swap would make.
     void handlePossibleMatch(GameCell* cell1, GameCell* cell2);
+    // One side matches, no special: the swap hooks learn which side.
+    void handleOneMatch(GameCell* cell1, GameCell* cell2, MatchType m1, MatchType m2);
+    void handleTwoMatch(GameCell* cell1, GameCell* cell2);
+    // One side matches and a special moved: the match resolves around the
+    // special's cell, then the special fires by the swap.
+    void handleEffectAndMatch(GameCell* cell1, GameCell* cell2);
+    // No side matches: only a pair that fires by a swap is a move.
+    void handleNoneMatch(GameCell* cell1, GameCell* cell2);
     void handleDoubleClick(GameCell* cell);
     void handleOtherEffectAndEmptyCell(GameCell* cell1, GameCell* cell2, GameItem* effect);
     bool handlePossibleMatchWithEmptyCell(GameCell* cell1, GameCell* cell2);
@@ -145,8 +157,12 @@ public:
     // filled again, its tips' arrays reused.
     ReusedRecords<SetSwapTipsShareData> tipsRecords_;
 
-    // Allows the next failed swap to be played; set at creation.
+    // Allows the next failed swap to be played; set at creation, off from a
+    // swap back until 16 frames later.
     bool canSwap = true;
+    // The pair of the last swap back.
+    GameCell* onSwapCell1 = nullptr;
+    GameCell* onSwapCell2 = nullptr;
     GameCell* swapCell1 = nullptr;
     GameCell* swapCell2 = nullptr;
     std::unique_ptr<SwapTouchLogic> swapTouchLogic;
@@ -156,6 +172,10 @@ public:
     static constexpr int32_t SwapDelayFrames = 8;
 
 private:
+    // Counts an accepted move: the swap hooks before it, the move, the view's swap.
+    std::shared_ptr<SwapLogicExt> countMove(GameCell* cell1, GameCell* cell2, const SwapLogicExtParam* params);
+    // A counted swap whose completion resolves the match over the two cells.
+    void swapAndMatch(GameCell* cell1, GameCell* cell2, const SwapLogicExtParam* params);
     static void sendTopItemTypes(GameLogic* level);
     static void sendGuideItem(GameLogic* level);
 };
@@ -289,7 +309,10 @@ private:
     void hammerHit(RowCol rc);
     void hammerHitItem(GameCell* cell);
     bool acceptsHit(RowCol rc, int32_t hitInfo, HitSource source) const;
-    void rakeHit(RowCol rc, bool column);
+    // The rake sweeps the tapped cell's row, the glove its column.
+    void rakeHit(RowCol rc);
+    void gloveSwapCell(RowCol rc);
+    void lineToolHit(RowCol rc, bool column);
     void execCleaner();
     bool RefreshShuffle();
     bool GetRefreshShuffleResult(std::vector<std::pair<GameCell*, std::shared_ptr<GameItem>>>& result);

@@ -27,6 +27,7 @@
 #include "match3/core/data_buff_streams_manager.h"
 #include "match3/core/incentive_logic.h"
 #include "match3/core/match3_exception.h"
+#include "match3/effects/swap_logic_ext.h"
 #include "match3/items/item.h"
 #include "match3/states/stable_state.h"
 
@@ -357,31 +358,104 @@ void SwapState::handleSwapCells(GameCell* cell1, GameCell* cell2) {
 
 void SwapState::handlePossibleMatch(GameCell* cell1, GameCell* cell2) {
     GameLogic* level = MoveStatesLevel();
-    const bool matches = level->matchLogic->simulateSwap(cell1, cell2) != MatchType::None ||
-                         level->matchLogic->simulateSwap(cell2, cell1) != MatchType::None;
+    const MatchType m1 = level->matchLogic->simulateSwap(cell1, cell2);
+    const MatchType m2 = level->matchLogic->simulateSwap(cell2, cell1);
+    if (m1 != MatchType::None && m2 != MatchType::None) {
+        handleTwoMatch(cell1, cell2);
+    } else if (m1 != MatchType::None || m2 != MatchType::None) {
+        if (cell1->item()->isEffect() || cell2->item()->isEffect()) {
+            handleEffectAndMatch(cell1, cell2);
+        } else {
+            handleOneMatch(cell1, cell2, m1, m2);
+        }
+    } else {
+        handleNoneMatch(cell1, cell2);
+    }
+}
+
+std::shared_ptr<SwapLogicExt> SwapState::countMove(GameCell* cell1, GameCell* cell2, const SwapLogicExtParam* params) {
+    GameLogic* level = MoveStatesLevel();
+    auto hooks = std::make_shared<SwapLogicExt>();
+    if (params != nullptr) hooks->SetExtraParams(params);
+    hooks->SwapItemBefore(cell1, cell2);
+    level->onUseStep(cell1, cell2);
+    ViewBridge::SwapItemsViewActionPlay(cell1, cell2);
+    return hooks;
+}
+
+namespace {
+
+// The swap's match, over the two swapped cells.
+void MatchSwapCells(GameLogic* level, GameCell* cell1, GameCell* cell2) {
+    // The pair's list is kept from swap to swap; a nested swap takes its own.
+    thread_local std::vector<GameCell*> kept;
+    std::vector<GameCell*> pair = std::move(kept);
+    pair.assign({cell1, cell2});
+    level->matchLogic->handleMatch(pair);
+    kept = std::move(pair);
+}
+
+}  // namespace
+
+void SwapState::swapAndMatch(GameCell* cell1, GameCell* cell2, const SwapLogicExtParam* params) {
+    GameLogic* level = MoveStatesLevel();
+    std::shared_ptr<SwapLogicExt> hooks = countMove(cell1, cell2, params);
+    delay(GameLogic::OriFrameToTime(SwapDelayFrames), [level, cell1, cell2, hooks] {
+        GameCell::SwapItem(cell1, cell2);
+        hooks->SwapItemAfter(cell1, cell2);
+        MatchSwapCells(level, cell1, cell2);
+        level->fsm.setCurrentState(level->fallMatchState);
+    });
+}
+
+void SwapState::handleOneMatch(GameCell* cell1, GameCell* cell2, MatchType m1, MatchType m2) {
+    SwapLogicExtParam params;
+    params.matchType1 = m1;
+    params.matchType2 = m2;
+    swapAndMatch(cell1, cell2, &params);
+}
+
+void SwapState::handleTwoMatch(GameCell* cell1, GameCell* cell2) { swapAndMatch(cell1, cell2, nullptr); }
+
+void SwapState::handleEffectAndMatch(GameCell* cell1, GameCell* cell2) {
+    GameLogic* level = MoveStatesLevel();
+    const bool firstIsSpecial = cell1->item()->isEffect();
+    // Kept alive through the match, which may destroy the other piece.
+    std::shared_ptr<Item> special = (firstIsSpecial ? cell1 : cell2)->item()->self();
+    std::shared_ptr<Item> other = (firstIsSpecial ? cell2 : cell1)->item()->self();
+    std::shared_ptr<SwapLogicExt> hooks = countMove(cell1, cell2, nullptr);
+    delay(GameLogic::OriFrameToTime(SwapDelayFrames), [level, cell1, cell2, hooks, special, other, firstIsSpecial] {
+        GameCell::SwapItem(cell1, cell2);
+        hooks->SwapItemAfter(cell1, cell2);
+        GameItem* specialItem = special->asGameItem();
+        GameItem* otherItem = other->asGameItem();
+        if (special->itemType != ItemType::Five) {
+            // The special's new cell sits the match out; it fires by the swap.
+            GameCell* specialCell = firstIsSpecial ? cell2 : cell1;
+            specialCell->forbidAdd();
+            MatchSwapCells(level, cell1, cell2);
+            specialCell->forbidSub();
+        }
+        if (SwapLogic::CanSwap(specialItem, otherItem)) SwapLogic::OnSwap(specialItem, otherItem, cell2, cell1);
+        level->fsm.setCurrentState(level->fallMatchState);
+    });
+}
+
+void SwapState::handleNoneMatch(GameCell* cell1, GameCell* cell2) {
+    GameLogic* level = MoveStatesLevel();
     GameItem* piece1 = cell1->item();
     GameItem* piece2 = cell2->item();
-    const bool specials = SwapLogic::CanSwap(piece1, piece2);
-    if (!matches && !specials) {
+    if (!SwapLogic::CanSwap(piece1, piece2)) {
         swapFail(cell1, cell2);
         return;
     }
-    level->onUseStep(cell1, cell2);
-    ViewBridge::SwapItemsViewActionPlay(cell1, cell2);
     std::shared_ptr<Item> keep1 = piece1->self();
     std::shared_ptr<Item> keep2 = piece2->self();
-    delay(GameLogic::OriFrameToTime(SwapDelayFrames), [level, cell1, cell2, matches, keep1, keep2]() {
+    std::shared_ptr<SwapLogicExt> hooks = countMove(cell1, cell2, nullptr);
+    delay(GameLogic::OriFrameToTime(SwapDelayFrames), [level, cell1, cell2, hooks, keep1, keep2] {
         GameCell::SwapItem(cell1, cell2);
-        if (matches) {
-            // The pair's list is kept from swap to swap; a nested swap takes its own.
-            thread_local std::vector<GameCell*> kept;
-            std::vector<GameCell*> pair = std::move(kept);
-            pair.assign({cell1, cell2});
-            level->matchLogic->handleMatch(pair);
-            kept = std::move(pair);
-        } else {
-            SwapLogic::OnSwap(keep1->asGameItem(), keep2->asGameItem(), cell2, cell1);
-        }
+        hooks->SwapItemAfter(cell1, cell2);
+        SwapLogic::OnSwap(keep1->asGameItem(), keep2->asGameItem(), cell2, cell1);
         level->fsm.setCurrentState(level->fallMatchState);
     });
 }
@@ -405,11 +479,13 @@ void SwapState::handleDoubleClick(GameCell* cell) {
 
 void SwapState::handleOtherEffectAndEmptyCell(GameCell* cell1, GameCell* cell2, GameItem* effect) {
     GameLogic* level = MoveStatesLevel();
-    level->onUseStep(cell1, cell2);
-    ViewBridge::SwapItemsViewActionPlay(cell1, cell2);
+    swapCell1 = cell1;
+    swapCell2 = cell2;
     std::shared_ptr<Item> keep = effect->self();
-    delay(GameLogic::OriFrameToTime(SwapDelayFrames), [level, cell1, cell2, keep]() {
+    std::shared_ptr<SwapLogicExt> hooks = countMove(cell1, cell2, nullptr);
+    delay(GameLogic::OriFrameToTime(SwapDelayFrames), [level, cell1, cell2, hooks, keep] {
         GameCell::SwapItem(cell1, cell2);
+        hooks->SwapItemAfter(cell1, cell2);
         SwapLogic::OnSwap(keep->asGameItem(), nullptr, cell2, cell1);
         level->fsm.setCurrentState(level->fallMatchState);
     });
@@ -417,29 +493,33 @@ void SwapState::handleOtherEffectAndEmptyCell(GameCell* cell1, GameCell* cell2, 
 
 bool SwapState::handlePossibleMatchWithEmptyCell(GameCell* cell1, GameCell* cell2) {
     GameLogic* level = MoveStatesLevel();
-    if (level->matchLogic->simulateSwap(cell2, cell1) == MatchType::None) return false;
-    level->onUseStep(cell1, cell2);
-    ViewBridge::SwapItemsViewActionPlay(cell1, cell2);
-    delay(GameLogic::OriFrameToTime(SwapDelayFrames), [level, cell1, cell2]() {
-        GameCell::SwapItem(cell1, cell2);
-        level->matchLogic->handleMatch({cell1, cell2});
-        level->fsm.setCurrentState(level->fallMatchState);
-    });
+    const MatchType m = level->matchLogic->simulateSwap(cell2, cell1);
+    if (m == MatchType::None) return false;
+    swapCell1 = cell1;
+    swapCell2 = cell2;
+    handleOneMatch(cell1, cell2, MatchType::None, m);
     return true;
 }
 
 void SwapState::swapFail(GameCell* cell1, GameCell* cell2) {
-    if (!canSwap) return;
-    // The swap is allowed again once the view has played the way back.
+    if (!canSwap) {
+        // A swap back toward the pair just undone nudges the piece instead.
+        if (cell2 != nullptr && (cell2 == onSwapCell1 || cell2 == onSwapCell2))
+            moveToBoundary(cell1, cell2->row, cell2->col);
+        return;
+    }
+    // The swap is allowed again once the view has played the way back; with
+    // no piece to play back nothing would allow it again, so it stays allowed.
     GameLogic* logic = GameLogic::Instance;
     if (logic != nullptr && !cell1->isEmpty()) {
         SwapState* swap = this;
         logic->logicRunner.delay(GameLogic::OriFrameToTime(16), [swap] { swap->canSwap = true; });
+        canSwap = false;
     }
     ViewBridge::SwapFailItemsViewActionPlay(cell1, cell2);
+    onSwapCell1 = cell1;
+    onSwapCell2 = cell2;
     ViewBridge::PlayCommandSoundEffect(200040);
-    swapCell1 = cell1;
-    swapCell2 = cell2;
 }
 
 void SwapState::moveToBoundary(GameCell* cell, int32_t row, int32_t col) {

@@ -6,12 +6,14 @@
 #include <algorithm>
 
 #include "match3/board/game_cell.h"
+#include "match3/board/hit_manager.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/core/data_buff_streams_manager.h"
 #include "match3/states/battle_pass_tool_logic.h"
 #include "match3/states/game_mode.h"
 #include "match3/states/game_states.h"
 #include "match3/states/tool_logic.h"
+#include "match3/testing/hit_recorder.h"
 #include "match3/testing/rules_fixture.h"
 
 namespace Core {
@@ -235,6 +237,54 @@ TEST(InLevelTools, TheCleanerWithOnePieceSucceedsInPlaceAndWithoutAnyArrangement
         EXPECT_EQ(changes.back().toolUseState, ToolUseState::Cancel);
         EXPECT_EQ(l.fsm.currentState(), l.swapState);
         EXPECT_EQ(level.piece(0, 0)->GetHashCode(), before);
+    }
+}
+
+TEST(InLevelTools, TheRakeAndTheGloveSweepTheirLineFromTheTappedCellAfterTheirDelay) {
+    struct Case {
+        bool glove;
+        std::vector<std::string> hits;  // "id@row,col" in order
+    };
+    for (const Case& c : {Case{false, {"2002@1,0", "2006@1,1", "2002@1,2", "2002@1,3"}},
+                          Case{true, {"2002@0,1", "2006@1,1", "2002@2,1", "2002@3,1"}}}) {
+        SCOPED_TRACE(c.glove ? "glove" : "rake");
+        ToolLevel level;
+        // The plain pieces take the tool's hits.
+        HitInfo tapped;
+        tapped.id = 2006;
+        tapped.damageMete = 1;
+        HitManager::SetHitInfo(tapped);
+        ItemHitData plain;
+        plain.damageInTypes = {1005, 2002, 2006};
+        HitManager::SetItemHitData(ItemType::Color, ItemStage::DefaultStage, plain);
+        testing::HitRecorder recorder(&level.time);
+        GameLogic& l = level.L();
+        level.enter(l.swapState);
+        TakeMessages<int>(l);
+        l.beginProducerFrame(0, level.time);
+        if (c.glove) l.gameMode->toolLogic->useGlove();
+        else l.gameMode->toolLogic->useRake();
+        l.fsm.touchCells({RowCol(1, 1)});
+        l.endProducerFrame();
+        // The tool is spent at once and the state machine goes to the sweep.
+        EXPECT_EQ(level.tool().currToolType, ToolType::None);
+        EXPECT_EQ(TakeMessages<ConfirmUsePropStruct>(l).size(), 1u);
+        int firstHit = -1, scissors = 0, rakes = 0;
+        for (int i = 1; i <= 200 && recorder.hits.size() < c.hits.size(); ++i) {
+            level.step();
+            if (firstHit < 0 && !recorder.hits.empty()) firstHit = i;
+            const testing::MessageTrace trace(l);
+            scissors += trace.Count<ScissorEffectItemViewStruct>();
+            rakes += trace.Count<RakeEffectItemViewStruct>();
+        }
+        // 11 frames to the sound and the sweep's effect, 40 more to the first hit.
+        EXPECT_GE(firstHit, 51);
+        std::vector<std::string> hits;
+        for (const auto& h : recorder.hits)
+            if (h.borderDir == 0) hits.push_back(std::to_string(h.id) + "@" + std::to_string(h.row) + "," + std::to_string(h.col));
+        EXPECT_EQ(hits, c.hits);
+        EXPECT_EQ(scissors, c.glove ? 0 : 1);
+        EXPECT_EQ(rakes, c.glove ? 1 : 0);
     }
 }
 

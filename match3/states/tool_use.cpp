@@ -10,6 +10,7 @@
 #include "match3/config/game_config.h"
 #include "match3/core/dir_utility.h"
 #include "match3/core/logic_time.h"
+#include "match3/effects/line_logic.h"
 #include "match3/items/game_item.h"
 #include "match3/items/item_group.h"
 #include "match3/rules/match_logic.h"
@@ -22,7 +23,6 @@ namespace Core {
 namespace {
 
 HitProperty HammerHit() { return HitProperty(HitSource::Hammer, ColorType::None, HitSource::None, -1); }
-HitProperty LineHit() { return HitProperty(HitSource::Line, ColorType::None, HitSource::None, -1); }
 
 bool InMatchArea(const GameLogic* level, RowCol rc) {
     return rc.row >= level->matchMinRow && rc.row <= level->matchMaxRow && rc.col >= level->matchMinCol &&
@@ -89,11 +89,11 @@ void ToolState::touchCells(const std::vector<RowCol>& rowCols) {
         case ToolType::Rake:
             if (rowCols.size() != 1) return;
             level->operLog.onUseTool(rowCols, 2, swaps);
-            rakeHit(rowCols[0], false);
+            rakeHit(rowCols[0]);
             break;
         case ToolType::Glove:
             level->operLog.onUseTool(rowCols, 3, swaps);
-            rakeHit(rowCols[0], true);
+            gloveSwapCell(rowCols[0]);
             break;
         case ToolType::Cleaner: {
             if (rowCols.size() != 1) return;
@@ -149,22 +149,24 @@ void ToolState::hammerHitItem(GameCell* cell) {
     });
 }
 
-void ToolState::rakeHit(RowCol rc, bool column) {
+void ToolState::rakeHit(RowCol rc) { lineToolHit(rc, false); }
+
+void ToolState::gloveSwapCell(RowCol rc) { lineToolHit(rc, true); }
+
+void ToolState::lineToolHit(RowCol rc, bool column) {
     if (!acceptsHit(rc, 2002, HitSource::Line)) return;
     isToolUse = false;
-    // The whole row (or column) of the match area, as a line special would hit it.
-    std::vector<RowCol> cells;
+    // The timed sweep of the row (or column) from the tapped cell; it takes
+    // the state machine to fall-and-match itself.
     if (column) {
-        for (int32_t row = level->matchMinRow; row <= level->matchMaxRow; ++row) cells.emplace_back(row, rc.col);
+        LineLogic::execColHit(rc.row, rc.col);
     } else {
-        for (int32_t col = level->matchMinCol; col <= level->matchMaxCol; ++col) cells.emplace_back(rc.row, col);
+        LineLogic::execRowHit(rc.row, rc.col);
     }
-    HitManager::execHitInfo(2002, cells, LineHit());
     level->ProducerAddMessage(UsePropStruct{currToolType});
     level->ProducerAddMessage(ToolChangeStruct{currToolType, ToolUseState::Finish});
     level->ProducerAddMessage(ConfirmUsePropStruct{currToolType});
     currToolType = ToolType::None;
-    level->fsm.toFallMatch();
 }
 
 void ToolState::ExecCleaner() {
