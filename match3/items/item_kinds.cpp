@@ -157,6 +157,21 @@ void RegisterBuiltInItemKinds() {
             line->setPreAndNextPath(previous, next, isStart);
             return line;
         };
+    // The magnet and cat groups lay their paths' line cells the same way.
+    if (!GroupMemberMakers::magnetLine)
+        GroupMemberMakers::magnetLine = [](RowCol at, RowCol previous, RowCol next, Item* left,
+                                           Item* right) -> std::shared_ptr<Item> {
+            auto line = MagnetLineItem::getItem(at.row, at.col);
+            line->setPreAndNextPath(previous, next);
+            line->setMagnet(dynamic_cast<MagnetItem*>(left), dynamic_cast<MagnetItem*>(right));
+            return line;
+        };
+    if (!GroupMemberMakers::catLine)
+        GroupMemberMakers::catLine = [](RowCol at, RowCol previous, RowCol next) -> std::shared_ptr<Item> {
+            auto line = CatLineMapItem::getItem(at.row, at.col);
+            line->setPreAndNextPath(previous, next);
+            return line;
+        };
     DataIdMaps::RegisterKind(ItemType::Haystack, &WithLogic<&HaystackItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::GrassSpreader, &WithLogic<&GrassSpreaderItem::newByDataId>);
     DataIdMaps::RegisterKind(ItemType::WaterBomb, &WithLogic<&WaterBombItem::newByDataId>);

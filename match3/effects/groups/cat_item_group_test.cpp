@@ -27,6 +27,8 @@ struct FakeCatLine : MapItem {};
 struct CatLevel {
     explicit CatLevel(std::vector<std::string> rows = {"#12#", "2121", "1212"}) : level(rows) {
         params.set(ItemType::Cat, {{"CatMoveTime", 0.2f}, {"CatDestroyItemTime", 0.1f}});
+        // The built-in maker (installed by the level) comes back afterwards.
+        builtIn = GroupMemberMakers::catLine;
         GroupMemberMakers::catLine = [](RowCol at, RowCol, RowCol) {
             auto line = std::make_shared<FakeCatLine>();
             line->init(at.row, at.col, 1, ItemType::CatLineMap);
@@ -41,7 +43,7 @@ struct CatLevel {
             group.pathData = nullptr;
         });
     }
-    ~CatLevel() { GroupMemberMakers::catLine = nullptr; }
+    ~CatLevel() { GroupMemberMakers::catLine = builtIn; }
     void hit() {
         level.inFrame([&] { group.OnHit(HitProperty(HitSource::Match, ColorType::None, HitSource::None, 1)); });
     }
@@ -55,6 +57,7 @@ struct CatLevel {
         GameItem* g = level.piece(r, c);
         return g != nullptr ? g->itemType : ItemType::None;
     }
+    GroupMemberMakers::CatLineMaker builtIn;
     ViewParams params;
     ItemLevel level;
     CatItemGroup group;
@@ -140,6 +143,30 @@ TEST(CatGroup, ACatWalkingOutOfWaterCarriesForcedWaterHitsIntoTheCellsItEnters) 
         else
             EXPECT_TRUE(wetted.empty());
     }
+}
+
+TEST(CatGroup, TheGameLaysTheInnerLineWithItsPathNeighbours) {
+    // The maker the item kinds install, none of a test's own.
+    ItemLevel level({"#12#", "2121", "1212"});
+    ASSERT_TRUE(GroupMemberMakers::catLine);
+    level.place(FakeCat::getItem(0, 0, 1), 0, 0);
+    level.place(FakeCatBall::getItem(0, 3, 1), 0, 3);
+    CatItemGroup group;
+    level.inFrame([&] {
+        itemData record;
+        record.path = std::vector<RowCol>{{0, 0}, {0, 1}, {0, 2}, {0, 3}};
+        group.Init({&record});
+        group.pathData = nullptr;
+    });
+    for (int32_t c = 1; c <= 2; ++c) {
+        SCOPED_TRACE(c);
+        auto* line = dynamic_cast<CatLineMapItem*>(level.cell(0, c)->getItemByType(ItemType::CatLineMap));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->prePathRowCol, RowCol(0, c - 1));
+        EXPECT_EQ(line->nextPathRowCol, RowCol(0, c + 1));
+    }
+    EXPECT_EQ(group.PathMapList().size(), 2u);
+    group.OnDestroy();
 }
 
 }  // namespace cat_item_group_test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "match3/items/walker_items.h"
 #include "match3/testing/group_fixture.h"
 
 namespace Core {
@@ -24,6 +25,8 @@ struct FakeMagnetLine : MapItem {};
 struct MagnetLevel {
     explicit MagnetLevel(int32_t n) : level({std::string(1, '#') + std::string("1212121").substr(0, n) + "#", "21212121", "12121212"}) {
         params.set(ItemType::Magnet, {{"MoveTime", 0.1f}, {"MagnetDestroy", 0.2f}});
+        // The built-in maker (installed by the level) comes back afterwards.
+        builtIn = GroupMemberMakers::magnetLine;
         GroupMemberMakers::magnetLine = [](RowCol at, RowCol, RowCol, Item*, Item*) {
             auto line = std::make_shared<FakeMagnetLine>();
             line->init(at.row, at.col, 1, ItemType::MagnetMap);
@@ -36,7 +39,7 @@ struct MagnetLevel {
         record.path = path;
         level.inFrame([&] { group.Init({&record}); });
     }
-    ~MagnetLevel() { GroupMemberMakers::magnetLine = nullptr; }
+    ~MagnetLevel() { GroupMemberMakers::magnetLine = builtIn; }
     void hit(bool onLeft, HitSource source = HitSource::Match) {
         level.inFrame([&] { group.onHit(onLeft, HitProperty(source, ColorType::None, HitSource::None, 1)); });
     }
@@ -44,6 +47,7 @@ struct MagnetLevel {
         GameItem* g = level.piece(r, c);
         return g != nullptr ? g->itemType : ItemType::None;
     }
+    GroupMemberMakers::MagnetLineMaker builtIn;
     ViewParams params;
     ItemLevel level;
     itemData record;
@@ -113,6 +117,28 @@ TEST(MagnetGroup, AWalkersHitEarnsTheWholeLineAndTheLastCellGoesToTheLeftFirst) 
     EXPECT_EQ(u.typeAt(0, 1), ItemType::Magnet);  // the left one took it
     EXPECT_EQ(u.typeAt(0, 2), ItemType::Magnet);
     EXPECT_FALSE(u.group.rIsWork);
+}
+
+TEST(MagnetGroup, TheGameLaysItsLineCellsWithTheirPathNeighboursAndBothMagnets) {
+    // The makers the item kinds install, none of a test's own.
+    ItemLevel level({"#121#", "21212", "12121"});
+    ASSERT_TRUE(GroupMemberMakers::magnetLine);
+    level.place(FakeMagnet::getItem(0, 0, 1), 0, 0);
+    level.place(FakeMagnet::getItem(0, 4, 1), 0, 4);
+    itemData record;
+    record.path = std::vector<RowCol>{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}};
+    MagnetGroup group;
+    level.inFrame([&] { group.Init({&record}); });
+    for (int32_t c = 1; c <= 3; ++c) {
+        SCOPED_TRACE(c);
+        auto* line = dynamic_cast<MagnetLineItem*>(level.cell(0, c)->getItemByType(ItemType::MagnetMap));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(static_cast<int32_t>(line->itemType), 10980);
+        EXPECT_EQ(line->prePathRowCol, RowCol(0, c - 1));
+        EXPECT_EQ(line->nextPathRowCol, RowCol(0, c + 1));
+    }
+    EXPECT_EQ(group.GetCurPathCount(), 3);
+    group.OnDestroy();
 }
 
 }  // namespace magnet_group_test
