@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace Core {
 
@@ -21,8 +22,14 @@ public:
         comboStep.fetch_add(1, std::memory_order_relaxed);
         bestMatch.fetch_add(m - 1, std::memory_order_relaxed);
     }
-    // A new move (the swap or refresh state is entered).
-    void reset() { matchTimes.store(0, std::memory_order_relaxed); }
+    // A new move (the swap or refresh state is entered): its matches and the
+    // goals' tally of the move start again.
+    void reset() {
+        matchTimes.store(0, std::memory_order_relaxed);
+        if (onReset) onReset();
+    }
+    // Empties the target mode's tally of the move (the level installs it).
+    std::function<void()> onReset;
     void resetMatchTime() { reset(); }
 
     std::atomic<int32_t> matchTimes{0};

@@ -92,6 +92,7 @@ void GameLogic::init() {
     isInit = true;
     initLevelData();
     incentiveLogic = std::make_unique<IncentiveLogic>();
+    incentiveLogic->onReset = [] { TargetMode::sameBatch.clear(); };
     initFSM();
     initGameData();
     startFSM();

@@ -104,6 +104,14 @@ TEST_F(GameLogicEngineTest, FirstFrameInitsAndLogicTimeRunsOnlyWhileTheStateNeed
     EXPECT_EQ(logic.enterSwapNum, 2);
 }
 
+TEST_F(GameLogicEngineTest, EachNewMoveStartsTheGoalsTallyOfTheMoveAgain) {
+    GameLogic logic(data());
+    logic.UpdateFrame();
+    TargetMode::sameBatch[1] = 2;
+    logic.fsm.setCurrentState(logic.swapState);
+    EXPECT_TRUE(TargetMode::sameBatch.empty());
+}
+
 TEST_F(GameLogicEngineTest, SeedBelowOneIsDrawnAndRecorded) {
     record->seed = 0;
     GameLogic logic(data());

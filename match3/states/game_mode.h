@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,8 @@ public:
     std::vector<ColorType> StrawberryHasClosed;
     // Clouds about to appear that must not raise their goal; this level's own.
     int32_t cloudNeedSub = 0;
+    // The tally of the running move, emptied whenever a move starts.
+    static inline std::map<int32_t, int32_t> sameBatch;
 
     void collectIfNeed(GameItem* item, bool isCleanerCollect, int32_t durTime);
     void collectIfNeed(MapItem* mapItem, bool isCleanerCollect);
