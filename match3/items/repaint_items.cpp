@@ -131,8 +131,8 @@ std::vector<GameCell*> BetterStrawberryItem::getRandCells() {
                 break;
             }
     if (n >= static_cast<int32_t>(candidates.size())) return candidates;
-    logic->shuffle(candidates, "BetterStrawberryItem1");
-    logic->shuffle(candidates, "BetterStrawberryItem2");
+    logic->shuffle(candidates, "BetterStrawberry1");
+    logic->shuffle(candidates, "BetterStrawberry2");
     candidates.resize(static_cast<std::size_t>(n));
     return candidates;
 }

@@ -113,8 +113,8 @@ std::vector<GameCell*> SeedBoxItem::SortSplitCellList(const std::vector<GameCell
     GameLogic* logic = GameLogic::Instance;
     for (auto& group : groups) {
         if (logic != nullptr) {
-            logic->shuffle(group, "SeedBoxItem1");
-            logic->shuffle(group, "SeedBoxItem2");
+            logic->shuffle(group, "SeedBoxRank1");
+            logic->shuffle(group, "SeedBoxRank2");
         }
         out.insert(out.end(), group.begin(), group.end());
     }
