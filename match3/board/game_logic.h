@@ -127,6 +127,8 @@ public:
     // Thread mode (a worker runs the frames) or main-thread mode (the host's fixed step).
     static inline std::atomic<bool> isThreadLogic{true};
     static inline int32_t maxInfiniteStepLevel = 0;
+    // The running-event ids of the record a replay rebuilds (set by the level scene).
+    static inline std::vector<int32_t> recoveryIssueList;
     static inline std::atomic<bool>& RobotFast = LogicFrameLoop::RobotFast;
     // The move hints captured by the last split-position query.
     static inline std::vector<SwapTip> swapTips;

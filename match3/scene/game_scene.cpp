@@ -37,9 +37,11 @@
 #include "match3/scene/level_load_process_manager.h"
 #include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"
+#include "match3/states/recovery_level_utils.h"
 #include "match3/states/tool_logic.h"
 #include "match3/view/game_item_select_view.h"
 #include "match3/view/game_view_logic.h"
+#include "match3/view/target_info_com.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/interval_monitor.h"
 #include "runtime/logging/zb_debug.h"
@@ -134,6 +136,8 @@ GameScene::GameScene() {
     GameResManager::Instance().isInCurLevelData = [](EngineViewId id) {
         return PreLoadManagerGameRes::Instance().IsInCurLevelData(static_cast<int32_t>(id));
     };
+    // Goal icons on the board's items are the goal panel's icons.
+    TargetInfoCom::getTargetIcon = [](int32_t targetId) { return GameTargetResManager::Instance().getTargetIcon(targetId); };
 }
 
 GameScene::~GameScene() {
@@ -183,6 +187,8 @@ bool GameScene::loadLevel(int32_t levelId, const std::optional<std::string>& pre
 }
 
 void GameScene::playByLua(const nlohmann::json& paramTable) {
+    // Every level the scripts start writes its replay record.
+    RecoveryLevelUtils::setSaveTag(true);
     isInRecovery = false;
     if (boolField(paramTable, "isRecovery")) {
         isInRecovery = true;
@@ -215,7 +221,7 @@ void GameScene::playByLua(const nlohmann::json& paramTable) {
 
     GameLogicInitData data;
     data.persistentDataPath = SysConfig::AppDir();
-    data.version = "";
+    data.version = engine::Application::version();
     data.recovery = false;
     data.levelId = levelId;
     data.bonusLevel = bonusLevel;
@@ -297,9 +303,16 @@ void GameScene::newGameLogic(const GameLogicInitData& initData, std::shared_ptr<
             if (GameScene::Instance != nullptr) GameScene::Instance->GameLogicEndRelease(serial);
         });
     };
+    if (onLogicCreated) onLogicCreated(*logic_);
+    // Difficulty adjustment is on in the level scene; the level-start
+    // questions go around the view's creation.
+    DDAManager::Instance().ddaOpen = true;
+    levelStartDDA({1, 2, 6});
     view_ = std::make_unique<GameViewLogic>(logic_.get(), ViewFactory);
     GameViewLogic::Instance = view_.get();
     subscribeViewEvents();
+    levelStartDDA({4, 5, 7});
+    if (testGameRobot != nullptr) testGameRobot->StartAddStepCmd(logic_.get());
     if (!logic_->isRecoveryLogic && lua_.AddOrRemoveStep) lua_.AddOrRemoveStep();
     forbiddenTouchCount = 0;
     viewUsedCells.clear();
@@ -313,6 +326,13 @@ void GameScene::newGameLogic(const GameLogicInitData& initData, std::shared_ptr<
     // The board shows at once (there is no entrance animation here), so the
     // tool state's start pause is lifted as the entrance's end would.
     resumeToolLogic(0);
+}
+
+void GameScene::levelStartDDA(std::initializer_list<int32_t> kinds) {
+    for (int32_t kind : kinds) {
+        DDAManager::Instance().CheckDDA(kind);
+        if (testGameRobot != nullptr) testGameRobot->CheckDDA(logic_.get(), 0, kind);
+    }
 }
 
 void GameScene::subscribeViewEvents() {
@@ -627,7 +647,7 @@ void GameScene::FixedUpdate() {
         logic_->UpdateFrameByMainThread();
         logic_->UpdateGameMessageMode(paused, GameStatus::deltaTime.load());
         if (!paused && view_) view_->updateView();
-        if (isInRecovery) feedRecovery();
+        if (testGameRobot != nullptr) testGameRobot->Update();
         ++iterations;
     }
     if (isInRecovery) checkRecoveryOver();
@@ -680,6 +700,7 @@ void GameScene::GameLogicEndRelease(int32_t serial) {
     // A release posted by a level that has been replaced since finds nothing of its own.
     if (serial != levelSerial_ || !logic_) return;
     destroyRoots();
+    dropReplayRobot();
     if (!_isFast) {
         PoolManager::ClearPoolAfterGameScene();
         MainThreadPoolManager::ClearPoolAfterGameScene();
@@ -689,6 +710,7 @@ void GameScene::GameLogicEndRelease(int32_t serial) {
 }
 
 void GameScene::destroyRoots() {
+    if (testGameRobot != nullptr) testGameRobot->LevelReleased();
     if (view_) {
         view_->destroy();
         if (auto* targets = GameTargetResManager::Existing()) targets->Clear();
@@ -975,11 +997,14 @@ void GameScene::onTouchEnded(engine::Vector3) {
 }
 
 void GameScene::readTouches() {
-    const auto& touches = engine::Input::touches();
-    if (touches.empty()) {
-        currentTouchFingerId = -1;
+    // Off a phone the mouse alone drives the board, without finger tracking or area test.
+    if (!SysConfig::isMobilePlatform()) {
+        readMouse(false);
         return;
     }
+    const auto& touches = engine::Input::touches();
+    // The mouse keeps driving through frames without touches (its moves and end would be lost otherwise).
+    if (touches.empty() && currentTouchFingerId != MouseFingerId) currentTouchFingerId = -1;
     for (auto it = touches.rbegin(); it != touches.rend(); ++it) {
         const engine::Touch& t = *it;
         const engine::Vector3 screen{t.position.x, t.position.y, 0};
@@ -998,24 +1023,70 @@ void GameScene::readTouches() {
             currentTouchFingerId = -1;
         }
     }
+    // The mouse as one more finger, while no finger is down.
+    readMouse(true);
+}
+
+void GameScene::readMouse(bool asFinger) {
+    const engine::Vector2 at = engine::Input::mousePosition();
+    const engine::Vector3 screen{at.x, at.y, 0};
+    if (!asFinger) {
+        if (engine::Input::GetKeyDown(engine::KeyCode::Mouse0)) onTouchBegin(screen);
+        else if (engine::Input::GetKey(engine::KeyCode::Mouse0)) onTouchMoved(screen);
+        else if (engine::Input::GetKeyUp(engine::KeyCode::Mouse0)) onTouchEnded(screen);
+        return;
+    }
+    if (engine::Input::GetKeyDown(engine::KeyCode::Mouse0) && currentTouchFingerId < 0 &&
+        engine::Input::touches().empty()) {
+        currentTouchFingerId = MouseFingerId;
+        onTouchBegin(screen);
+    } else if (engine::Input::GetKey(engine::KeyCode::Mouse0) && currentTouchFingerId == MouseFingerId) {
+        onTouchMoved(screen);
+    } else if (engine::Input::GetKeyUp(engine::KeyCode::Mouse0) && currentTouchFingerId == MouseFingerId) {
+        currentTouchFingerId = -1;
+        onTouchEnded(screen);
+    }
 }
 
 // ---- replay -----------------------------------------------------------------------------------
 
 void GameScene::playByRecord() {
-    if (!recoveryRecord) {
+    const std::shared_ptr<const GameOperLog> loaded = RecoveryLevelUtils::OperLog();
+    if (loaded == nullptr) {
         Match3LogBridge::LogError("GameScene.playByRecord: no replay record");
         isInRecovery = false;
         return;
     }
-    const GameOperLog rec = *recoveryRecord;
+    if (!makeReplayRobot) {
+        Match3LogBridge::LogError("GameScene.playByRecord: no replay robot installed");
+        isInRecovery = false;
+        return;
+    }
+    isInRecovery = true;
+    checkRecoveryTag = false;
+    LevelGuideManager::Instance().Pause();
+    // The robot's end of the replay drops the record and the robot; the
+    // robot calls it from its own handlers, so it goes at the next drain.
+    dropReplayRobot();
+    const int32_t serial = levelSerial_ + 1;
+    replayRobot_ = makeReplayRobot([this, serial](const std::string&) {
+        RecoveryLevelUtils::ClearOperLog();
+        GameMessageView::PostMain([this, serial] {
+            if (GameScene::Instance == this && serial == levelSerial_) dropReplayRobot();
+        });
+    });
+    testGameRobot = replayRobot_.get();
+    replayRobotPresent_.store(testGameRobot != nullptr, std::memory_order_release);
+    const GameOperLog rec = *loaded;
     useToolTag = false;
     collectTargetTable = nullptr;
+    GameLogic::recoveryIssueList = rec.issueList;
     LogicTime::LogicFrameRate = rec.logicFrameRate;
     GameLogic::isNewMatch = rec.isNewMatch;
     GameLogic::maxInfiniteStepLevel = rec.maxInfiniteStepLevel;
     const std::optional<std::string> prefix = rec.levelDataGroupPrefix;
     if (!loadLevel(rec.levelId, prefix, rec.levelType, rec.viewLods, rec.superPinwheelType, rec.bonusLevel != 0)) {
+        dropReplayRobot();
         isInRecovery = false;
         return;
     }
@@ -1028,6 +1099,7 @@ void GameScene::playByRecord() {
     record->levelDataType = rec.levelDataGroupPrefix;
     GameLogicInitData data;
     data.persistentDataPath = SysConfig::AppDir();
+    data.version = engine::Application::version();
     data.recovery = true;
     data.levelId = rec.levelId;
     data.bonusLevel = rec.bonusLevel;
@@ -1037,8 +1109,9 @@ void GameScene::playByRecord() {
     data.superPinwheelType = rec.superPinwheelType;
     data.startWithDoubleFiveItemTag = rec.startWithDoubleFiveItemTag;
     data.isSaveGameOperLog = true;
-    recoveryStep_ = 0;
-    recoverySwapNum_ = -1;
+    // The start boosters are the record's step-0 booster commands; later ones are the robot's.
+    for (const RobotAddToolCmd& t : rec.tools)
+        if (t.step == 0) data.tools.push_back(ToolVo{t.toolType, RowCol(t.row, t.col), t.isUnlimited, t.addStep, t.index});
     checkNum_ = 0;
     preLogicFrame_ = 0;
     preFrames_ = 0;
@@ -1048,20 +1121,11 @@ void GameScene::playByRecord() {
     if (rec.logs.empty()) RecoveryOver();
 }
 
-// Hands the next recorded move to the logic once the board waits for one.
-void GameScene::feedRecovery() {
-    if (!logic_ || !recoveryRecord || !view_) return;
-    const auto& steps = recoveryRecord->logs;
-    if (recoveryStep_ >= static_cast<int32_t>(steps.size())) return;
-    if (!logic_->isIdleInSwapState() || logic_->HasViewUnFinished()) return;
-    // One move per entry into the swap state: the last move's swap may still be running.
-    if (logic_->enterSwapNum == recoverySwapNum_) return;
-    if (logic_->gameMode && logic_->gameMode->usedSteps() != recoveryStep_) return;
-    const auto& s = steps[static_cast<size_t>(recoveryStep_)];
-    const RowCol first(s.row, s.col);
-    post(TestGameTouchCellsStruct{first, SwapTipLogic::GetCellBySwapTipDirection(first, static_cast<SwapTipDirection>(s.dir)), 2});
-    recoverySwapNum_ = logic_->enterSwapNum;
-    ++recoveryStep_;
+void GameScene::dropReplayRobot() {
+    if (replayRobot_ == nullptr) return;
+    testGameRobot = nullptr;
+    replayRobotPresent_.store(false, std::memory_order_release);
+    replayRobot_.reset();
 }
 
 // Ten idle checks in a row (the logic steps, its clock stands) end the replay, 0.3 s later.
@@ -1077,8 +1141,7 @@ void GameScene::checkRecoveryOver() {
         preFrames_ = logic_->frames;
         return;
     }
-    const bool allFed = recoveryRecord && recoveryStep_ >= static_cast<int32_t>(recoveryRecord->logs.size());
-    if (allFed && logic_->Frame() == preLogicFrame_ && preLogicFrame_ != 0 && logic_->frames != preFrames_) {
+    if (logic_->Frame() == preLogicFrame_ && preLogicFrame_ != 0 && logic_->frames != preFrames_) {
         --checkNum_;
     } else {
         preLogicFrame_ = logic_->Frame();
@@ -1092,7 +1155,8 @@ void GameScene::RecoveryOver() {
     if (!isInRecovery) return;
     isInRecovery = false;
     if (lua_.OnRecoveryOver) lua_.OnRecoveryOver();
-    recoveryRecord.reset();
+    RecoveryLevelUtils::ClearOperLog();
+    dropReplayRobot();
     post(ToolStatePauseStruct{0, 0});
 }
 

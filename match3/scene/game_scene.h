@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <map>
 #include <optional>
@@ -35,10 +36,6 @@ class Sprite;
 }  // namespace engine
 
 namespace Core {
-
-namespace QA {
-class TestGameRobot;
-}
 
 class DataBuffStreamsManager;
 class GameViewLogic;
@@ -75,6 +72,22 @@ struct GameSceneCallbacks {
     std::function<void()> OnRecoveryAddFailCount;
     // A level failed to load (level id, reason); the next start is accepted.
     std::function<void(int32_t levelId, const std::string& reason)> onLoadFailCallback;
+};
+
+// The auto-play robot the scene holds while it replays a saved record: it
+// feeds the record's commands back at their points of the level. The QA
+// layer makes it (GameScene::makeReplayRobot).
+class IGameSceneRobot {
+public:
+    virtual ~IGameSceneRobot() = default;
+    // A level-start difficulty pass of one kind at the logic's counters.
+    virtual void CheckDDA(GameLogic* gameLogic, int32_t useStep, int32_t ddaType) = 0;
+    // Every recorded move addition, at the level's start.
+    virtual void StartAddStepCmd(GameLogic* gameLogic) = 0;
+    // Each logic iteration of the scene's fixed step.
+    virtual void Update() = 0;
+    // The level it may be bound to is about to go.
+    virtual void LevelReleased() = 0;
 };
 
 // The swap kinds by name; the scripts read them.
@@ -119,9 +132,19 @@ public:
     IViewFactory* ViewFactory = nullptr;
     // Whether the pointer is over a UI element (none: never).
     std::function<bool()> isPointerOverUi;
-    // The auto-play robot while a recorded level is replayed (the QA layer sets it).
-    QA::TestGameRobot* testGameRobot = nullptr;
+    // The auto-play robot while a recorded level is replayed, else none.
+    IGameSceneRobot* testGameRobot = nullptr;
     bool hasRobot() const { return testGameRobot != nullptr; }
+    // Whether a level scene holds its replay robot (any thread).
+    static bool ReplayRobotPresent() { return replayRobotPresent_.load(std::memory_order_acquire); }
+    // Makes the replay robot in its replay mode, with the action it calls
+    // when the replayed level ends ("True" or "False"). The QA layer installs
+    // it; without one a record cannot be replayed.
+    using ReplayRobotMaker = std::function<std::unique_ptr<IGameSceneRobot>(std::function<void(const std::string&)>)>;
+    static inline ReplayRobotMaker makeReplayRobot;
+    // Called with each level's logic as soon as it exists, before its first
+    // frame (the QA layer adds the robot's move requests to its handlers).
+    static inline std::function<void(GameLogic&)> onLogicCreated;
     // A replay plays by a robot of its own.
     bool robotPresent() const { return testGameRobot != nullptr || isInRecovery; }
     // Records a moment on a loading stopwatch stream (stream, moment id, texts);
@@ -309,8 +332,7 @@ public:
     void onTouchEnded(engine::Vector3 screen);
 
     // ---- replay of an interrupted level ----
-    // The record the next replay starts from (RecoveryLevelUtils.OperLog).
-    std::optional<GameOperLog> recoveryRecord;
+    // Replays the record RecoveryLevelUtils holds (loaded by IsNeedRecovery).
     void playByRecord();
     void RecoveryOver();
     // The replay check: the board's item counts before (pre) and after a
@@ -318,8 +340,6 @@ public:
     // the replay the two are compared.
     bool SaveItemCount(bool pre);
     bool ComparerSaveData();
-    // Moves of the record handed to the logic so far.
-    int32_t recoveryStepsFed() const { return recoveryStep_; }
 
     // ---- the engine's calls ----
     void FixedUpdate() override;
@@ -367,10 +387,16 @@ private:
                    const std::optional<std::string>& viewLods, const std::optional<std::string>& pinwheel,
                    bool isMaster);
     void readTouches();
+    // The mouse's left button: as the finger with id MouseFingerId beside the
+    // touches, or on its own off a phone.
+    void readMouse(bool asFinger);
     void updateFrameStats(float dt);
     void guardedTool(UseToolType type);
-    void feedRecovery();
     void checkRecoveryOver();
+    void dropReplayRobot();
+    // The level-start difficulty questions of some kinds, each also answered
+    // from the record by the replay robot.
+    void levelStartDDA(std::initializer_list<int32_t> kinds);
     engine::Vector3 boardPoint(engine::Vector3 screen, engine::GameObject* frame) const;
     template <class T>
     void post(const T& message);
@@ -389,9 +415,9 @@ private:
     std::unique_ptr<GameViewLogic> view_;
     std::shared_ptr<::LevelData> record_;
     int32_t levelSerial_ = 0;
-    // Replay: the record's moves in order, the next to feed, the idle countdown.
-    int32_t recoveryStep_ = 0;
-    int32_t recoverySwapNum_ = -1;
+    // Replay: the robot, the idle countdown.
+    std::unique_ptr<IGameSceneRobot> replayRobot_;
+    static inline std::atomic<bool> replayRobotPresent_{false};
     int32_t checkNum_ = 0;
     int32_t preLogicFrame_ = 0;
     int32_t preFrames_ = 0;

@@ -22,11 +22,13 @@
 #include "match3/scene/game_logic_call.h"
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/game_res_manager.h"
+#include "match3/scene/game_scene.h"
 #include "match3/scene/game_target_res_manager.h"
 #include "match3/scene/pre_load_manager_game_res.h"
 #include "match3/scene/viewactions/swap_view_actions.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/view/engine_view_z_order.h"
+#include "match3/view/game_view_logic.h"
 #include "runtime/core/thread_pool.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/ab_test_logic.h"
@@ -313,9 +315,18 @@ void LevelLoadProcessManager::InitBridge() {
     GameLogicBridge::Callbacks cb;
     cb.initPostMain = [] { GameMessageView::Instance()->Init(); };
     cb.postMain = [](std::function<void()> action) { GameMessageView::PostMain(std::move(action)); };
-    cb.isTestGame = [] { return false; };
-    cb.isTestGamePlaying = [] { return false; };
-    cb.isRobotRecoveryMode = [this] { return hasRecoveryRobot && hasRecoveryRobot(); };
+    cb.isTestGame = [this] { return testGameAvailable && testGameAvailable(); };
+    cb.isTestGamePlaying = [this] { return testGamePlaying && testGamePlaying(); };
+    // In the test scene its replay robot; otherwise the level scene's.
+    cb.isRobotRecoveryMode = [this] {
+        if (testGameAvailable && testGameAvailable()) return hasRecoveryRobot && hasRecoveryRobot();
+        return GameScene::ReplayRobotPresent();
+    };
+    // Command sounds stay silent while a record replays, and under the test scene's robot.
+    GameViewLogic::host.soundMuted = [this] {
+        if (GameScene::Instance != nullptr && GameScene::Instance->isInRecovery) return true;
+        return testGameRobotOn && testGameRobotOn();
+    };
     _leftStep.store(0);
     cb.setLeftStep = [this](int32_t n) { _leftStep.store(n, std::memory_order_relaxed); };
     cb.getLeftStep = [this] { return _leftStep.load(std::memory_order_relaxed); };

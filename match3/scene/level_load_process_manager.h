@@ -70,6 +70,12 @@ public:
     std::function<void(int32_t levelId, const std::string& reason)> onLoadFailed;
     // Whether the host's replay robot drives the level (for the bridge).
     std::function<bool()> hasRecoveryRobot;
+    // The QA test scene, while it hosts levels, fills these: whether it runs,
+    // whether it plays (its single steps counted down), whether its robot is
+    // switched on. Unset, the level scene is the host.
+    std::function<bool()> testGameAvailable;
+    std::function<bool()> testGamePlaying;
+    std::function<bool()> testGameRobotOn;
 
     bool isNotStartPreLoad = false;
     LevelLoadProcessType loadCompletedType = LevelLoadProcessType::None;

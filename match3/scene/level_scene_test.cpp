@@ -23,6 +23,8 @@
 #include "match3/view/new_view_manager.h"
 #include "match3/view/view.h"
 #include "match3/states/game_mode.h"
+#include "match3/states/recovery_level_utils.h"
+#include "runtime/platform/sys_config.h"
 #include "runtime/core/interval_monitor.h"
 
 namespace Core {
@@ -184,22 +186,32 @@ TEST_F(LevelSceneTest, PausedLevelStillTakesMessagesButTheViewStands) {
     EXPECT_FALSE(scene->logicPaused());
 }
 
-TEST_F(LevelSceneTest, RecoveryReplaysFiftyIterationsPerFixedStep) {
+TEST_F(LevelSceneTest, ARecordReplaysOnlyWithTheReplayRobotAndFiftyIterationsPerFixedStep) {
     GameLogic::isThreadLogic = false;
     start(3);
-    ASSERT_NE(scene->GetGameLogic(), nullptr);
-    const int moves = playToEnd(3);
-    ASSERT_EQ(moves, 3);
-    GameOperLog record = scene->GetGameLogic()->operLog;
-    ASSERT_EQ(record.logs.size(), 3u);
-    record.levelId = 3;
-    record.levelDataGroupPrefix = "Main";
-
-    scene->recoveryRecord = record;
+    ASSERT_EQ(playToEnd(3), 3);
+    ASSERT_TRUE(RecoveryLevelUtils::TestRecovery(SysConfig::AppDir(), scene->GetGameLogic()->operLog.ToJson()));
+    // Without a replay robot installed the record is not replayed.
+    scene->playByLua({{"isRecovery", true}});
+    EXPECT_FALSE(scene->isInRecovery);
+    // A robot that feeds nothing: the scene steps fifty iterations per fixed step
+    // until the level waits, then hands back.
+    struct IdleRobot : IGameSceneRobot {
+        int* updates;
+        explicit IdleRobot(int* u) : updates(u) {}
+        void CheckDDA(GameLogic*, int32_t, int32_t) override {}
+        void StartAddStepCmd(GameLogic*) override {}
+        void Update() override { ++*updates; }
+        void LevelReleased() override {}
+    };
+    int updates = 0;
+    GameScene::makeReplayRobot = [&updates](std::function<void(const std::string&)>) -> std::unique_ptr<IGameSceneRobot> {
+        return std::make_unique<IdleRobot>(&updates);
+    };
     scene->playByLua({{"isRecovery", true}, {"levelId", 99}});
     hookView();
     ASSERT_TRUE(scene->isInRecovery);
-    ASSERT_NE(scene->GetGameLogic(), nullptr);
+    ASSERT_TRUE(scene->hasRobot());
     EXPECT_TRUE(scene->GetGameLogic()->isRecoveryLogic);
     int64_t lastSteps = 0;
     for (int i = 0; i < 2000 && scene->isInRecovery; ++i) {
@@ -210,16 +222,49 @@ TEST_F(LevelSceneTest, RecoveryReplaysFiftyIterationsPerFixedStep) {
         }
         lastSteps = scene->fixedSteps;
     }
+    GameScene::makeReplayRobot = nullptr;
     EXPECT_FALSE(scene->isInRecovery);
+    EXPECT_FALSE(scene->hasRobot());
     EXPECT_EQ(events.recoveryOver, 1);
-    EXPECT_EQ(scene->recoveryStepsFed(), 3);
-    EXPECT_EQ(events.viewUseSteps, 3);
-    EXPECT_EQ(scene->GetGameLogic()->seed, record.seed);
+    EXPECT_GT(updates, GameScene::RecoveryIterations);
+    EXPECT_EQ(RecoveryLevelUtils::OperLog(), nullptr);
     // Back to one iteration per step.
     const int64_t before = scene->iterations;
     const int64_t stepsBefore = scene->fixedSteps;
     frame();
     EXPECT_EQ(scene->iterations - before, scene->fixedSteps - stepsBefore);
+    RecoveryLevelUtils::ResetForTests();
+}
+
+TEST_F(LevelSceneTest, TheMouseDrivesTheBoardAsAFingerWhileNoFingerIsDown) {
+    GameLogic::isThreadLogic = false;
+    start(1);
+    ASSERT_TRUE(waitForMove());
+    for (int i = 0; i < settleFrames; ++i) pacedFrame();
+    const auto [a, b] = bestHintPoints();
+    // While a finger drives the board, a press does nothing.
+    frame({touch(7, a, engine::TouchPhase::Began)});
+    ASSERT_EQ(scene->currentTouchFingerId, 7);
+    engine::FrameDriver::SetMousePosition({a.x, a.y});
+    engine::FrameDriver::PressKey(engine::KeyCode::Mouse0);
+    frame({touch(7, a, engine::TouchPhase::Stationary)});
+    EXPECT_EQ(scene->currentTouchFingerId, 7);
+    engine::FrameDriver::ReleaseKey(engine::KeyCode::Mouse0);
+    frame({touch(7, a, engine::TouchPhase::Ended)});
+    frame();
+    ASSERT_EQ(scene->getUseStep(), 0);
+    // With no finger down the press drives it, the held button moves it and the release ends it.
+    engine::FrameDriver::PressKey(engine::KeyCode::Mouse0);
+    frame();
+    EXPECT_EQ(scene->currentTouchFingerId, GameScene::MouseFingerId);
+    EXPECT_TRUE(scene->isFingerTouchBoard());
+    engine::FrameDriver::SetMousePosition({b.x, b.y});
+    frame();
+    engine::FrameDriver::ReleaseKey(engine::KeyCode::Mouse0);
+    frame();
+    EXPECT_EQ(scene->currentTouchFingerId, -1);
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(scene->getUseStep(), 1);
 }
 
 TEST_F(LevelSceneTest, TouchSwitchesAndTheDrivingFinger) {

@@ -180,18 +180,22 @@ public:
         return false;
     }
 
+    // The board points of the best-ranked hint the view holds: its cell and its target.
+    std::pair<Point, Point> bestHintPoints() const {
+        auto tips = *scene->GetGameViewLogic()->gameViewData.swapTips;
+        std::stable_sort(tips.begin(), tips.end(), SwapTip::Before);
+        const SwapTip& tip = tips.front();
+        const RowCol to = tip.genCell ? *tip.genCell : SwapTipLogic::GetCellBySwapTipDirection(tip.cell, tip.direction);
+        return {NewViewManager::CellPoint(tip.cell.row, tip.cell.col), NewViewManager::CellPoint(to.row, to.col)};
+    }
+
     // The best-ranked hint, dragged from its cell to its target.
     void dragBestHint(int finger) {
         for (int i = 0; i < settleFrames; ++i) pacedFrame();
         dragSwapNum = scene->GetGameViewLogic()->gameViewData.enterSwapNum;
         dragTime = std::chrono::steady_clock::now();
         dragSignals = events.canTouchSignals;
-        auto tips = *scene->GetGameViewLogic()->gameViewData.swapTips;
-        std::stable_sort(tips.begin(), tips.end(), SwapTip::Before);
-        const SwapTip& tip = tips.front();
-        const RowCol to = tip.genCell ? *tip.genCell : SwapTipLogic::GetCellBySwapTipDirection(tip.cell, tip.direction);
-        const Point a = NewViewManager::CellPoint(tip.cell.row, tip.cell.col);
-        const Point b = NewViewManager::CellPoint(to.row, to.col);
+        const auto [a, b] = bestHintPoints();
         frame({touch(finger, a, engine::TouchPhase::Began)});
         frame({touch(finger, b, engine::TouchPhase::Moved)});
         frame({touch(finger, b, engine::TouchPhase::Ended)});
