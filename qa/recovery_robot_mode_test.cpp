@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "match3/board/game_cell.h"
@@ -19,6 +18,7 @@
 #include "qa/cmd_robot_mode.h"
 #include "qa/recovery_robot_mode.h"
 #include "qa/test_game.h"
+#include "qa/testing/board_text.h"
 #include "qa/testing/levels_dir.h"
 
 namespace Core::QA {
@@ -32,25 +32,6 @@ TestGame::Options Options(int32_t iterations = 50) {
     o.levelsDir = LevelsDir();
     o.iterationsPerStep = iterations;
     return o;
-}
-
-// Every cell's items, the generator state and the moves used.
-std::string Board(GameLogic& logic) {
-    std::ostringstream out;
-    out << "used " << logic.gameMode->stepMode.useStepNum << " seed " << logic.randomizer.seed() << "\n";
-    for (int32_t r = logic.matchMinRow; r <= logic.matchMaxRow; ++r) {
-        for (int32_t c = logic.matchMinCol; c <= logic.matchMaxCol; ++c) {
-            GameCell* cell = logic.getCell(r, c);
-            if (cell == nullptr) {
-                out << " -";
-                continue;
-            }
-            out << " " << (cell->getTopItem() ? static_cast<int>(cell->getTopItem()->itemType) : -1);
-            if (GameItem* item = cell->item()) out << ":" << static_cast<int>(item->itemType) << "/" << static_cast<int>(item->color());
-        }
-        out << "\n";
-    }
-    return out.str();
 }
 
 struct Cut {
@@ -74,7 +55,7 @@ Cut PlayAndCut(const std::string& order, int32_t moves) {
         // At rest between two moves, or shown lost.
         const StateName state = view->gameViewData.state;
         if (state != StateName::FailState && (state != StateName::SwapState || !logic->isIdleInSwapState())) continue;
-        return {logic->operLog.ToJson(), Board(*logic), logic->gameMode->getLeftStep()};
+        return {logic->operLog.ToJson(), testing::BoardText(*logic), logic->gameMode->getLeftStep()};
     }
     ADD_FAILURE() << "the level never reached " << moves << " moves";
     return {};
@@ -102,7 +83,7 @@ Replay PlayRecord(const std::string& record) {
     out.error = game.error();
     if (GameLogic* logic = game.GetGameLogic()) {
         out.record = logic->operLog.ToJson();
-        out.board = Board(*logic);
+        out.board = testing::BoardText(*logic);
         out.leftStep = logic->gameMode->getLeftStep();
     }
     out.queuesEmpty = robot->curPlayerCmds.empty() && robot->curFailBacks.empty() && robot->curDdaCmds.empty() &&

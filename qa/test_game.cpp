@@ -14,7 +14,6 @@
 #include "engine/input.h"
 #include "engine/log_console.h"
 #include "engine/object.h"
-#include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/ui_controls.h"
 #include "engine/ui_graphics.h"
@@ -35,10 +34,8 @@
 #include "match3/scene/game_target_res_manager.h"
 #include "match3/scene/level_load_process_manager.h"
 #include "match3/scene/pre_load_manager_game_res.h"
-#include "content/bundles/item_views_bundle.h"
 #include "engine/frame_driver.h"
 #include "match3/scene/level_asset_loader.h"
-#include "match3/scene/testing/scene_content.h"
 #include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"
 #include "match3/states/recovery_level_utils.h"
@@ -47,9 +44,9 @@
 #include "qa/board_assert.h"
 #include "qa/cmd_robot_mode.h"
 #include "qa/in_level_pre_load_assert.h"
+#include "qa/level_content.h"
 #include "qa/net_robot_mode.h"
 #include "qa/recovery_robot_mode.h"
-#include "qa/robot_income_tables.h"
 #include "qa/robot_op.h"
 #include "qa/select_debugger.h"
 #include "qa/select_level_server.h"
@@ -109,6 +106,7 @@ nlohmann::ordered_json LevelResult::ToJson() const {
         j["guide"] = std::move(steps);
     }
     if (!guideErrors.empty()) j["guideErrors"] = guideErrors;
+    if (resumedAtMove) j["resumedAtMove"] = *resumedAtMove;
     return j;
 }
 
@@ -122,37 +120,16 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     luaFace_ = LuaManager::AddBindingInstaller(InstallTestGameRobotBindings);
     if (Lua::Env* machine = LuaManager::Instance()->getLuaEnvButYouShouldNotDoThat())
         InstallTestGameRobotBindings(*machine);
-#ifdef TESSILY_BUILT_LEVELS_DIR
-    // The sample levels the build converted already: the same texts are not converted again.
-    static std::once_flag built;
-    std::call_once(built, [] { scene_testing::KeepBuiltLevelFiles(TESSILY_BUILT_LEVELS_DIR); });
-#endif
-    if (options_.ownScene) {
-        // Everything the level makes from here on is its scene's.
-        sceneBefore_ = engine::SceneManager::GetActiveScene().handle();
-        const engine::Scene scene = engine::SceneManager::CreateScene(kLevelSceneName);
-        levelScene_ = scene.handle();
-        if (scene.IsValid()) engine::SceneManager::SetActiveScene(scene);
-    }
-    // The content stand-in: configuration tables and view templates; level files are read here.
-    content_ = std::make_unique<scene_testing::SceneContent>(!options_.ownScene);
-    content_->hitEveryKind();
-    // The content has converted the sample levels already: from the same folder they are not converted again.
-    std::error_code same;
-    if (std::filesystem::equivalent(options_.levelsDir, scene_testing::SourceDir() + "/assets/levels", same))
-        for (const auto& [id, bytes] : content_->levels)
-            if (!bytes.empty()) levelCache_[id] = bytes;
-    // Incomes in the game's scale, which the smart player and the flying specials aim by.
-    content_->setTable("HitSystem/Income", RobotIncomeTables::Income());
-    content_->setTable("HitSystem/UnIncome", RobotIncomeTables::UnIncome());
-    // Blast areas of the game's size, which the move evaluator counts on.
-    for (const auto& [name, radius] : {std::pair{"BombRingMap", 2}, {"BombBombRingMap", 3}, {"FourRingMap", 1}, {"FourFourRingMap", 2}})
-        content_->setTable(std::string("MatchGameCore/") + name, RobotIncomeTables::SquareRings(radius));
-    Match3ConfigBridge::SetLoadLevelConfigBytes(
-        [this](int32_t level, std::string_view, const std::optional<std::string>&) { return levelBytes(level); });
-    if (!options_.viewBundleDir.empty()) installViewBundle();
-    guide_ = std::make_unique<TestGameGuide>(
-        options_.guidesDir.empty() ? options_.levelsDir + "/guides" : options_.guidesDir, content_->texts);
+    // Everything the level makes from here on is its scene's.
+    ownScene_ = std::make_unique<OwnLevelScene>(options_.ownScene);
+    // The content: configuration tables, view templates, the level files and their guides.
+    LevelContent::Options content;
+    content.levelsDir = options_.levelsDir;
+    content.viewBundleDir = options_.viewBundleDir;
+    content.resetWorld = !options_.ownScene;
+    content.guidesDir = options_.guidesDir;
+    content_ = std::make_unique<LevelContent>(std::move(content));
+    guide_ = &content_->guide();
     GameLogic::isThreadLogic = false;
     gameLayer_ = engine::GameObject::Create("gameLayer");
     buildWidgets();
@@ -173,10 +150,20 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     installBridges();
     // Script answers to difficulty checks are dropped while a replay drives the level.
     // Asked through the core's bridge, maybe off the main thread: cast here, leaving the scene's cache alone.
-    LevelLoadProcessManager::Instance().hasRecoveryRobot = [this] {
+    LevelLoadProcessManager& loader = LevelLoadProcessManager::Instance();
+    loader.hasRecoveryRobot = [this] {
         auto* mode = dynamic_cast<const RecoveryRobotMode*>(robot_ ? robot_->RobotMode.get() : nullptr);
         return mode != nullptr && !mode->ended;
     };
+    // The core's bridges ask the host whether the test scene runs, plays and has its robot on.
+    loader.testGameAvailable = [] { return isAvailable; };
+    loader.testGamePlaying = [] {
+        if (IsPlaying) return true;
+        if (EditorStep < 1) return false;
+        --EditorStep;
+        return true;
+    };
+    loader.testGameRobotOn = [this] { return robotStart(); };
     // Every engine log line of the run, from any thread.
     logSink_ = engine::LogConsole::AddSink([this](engine::LogType type, std::string_view m) {
         addLog(static_cast<LogMessage::Type>(static_cast<int>(type)), m);
@@ -195,7 +182,7 @@ TestGame::~TestGame() {
         Services::DDACall::Instance().isQASceneStarted = false;
     }
     engine::LogConsole::RemoveSink(logSink_);
-    guide_.reset();
+    guide_ = nullptr;
     InLevelPreLoadAssert::ResetForTests();
     GameResManager::Instance().onViewMadeInGet = nullptr;
     GameResManager::Instance().keepAllPools = nullptr;
@@ -203,7 +190,11 @@ TestGame::~TestGame() {
     LevelLoadProcessManager::Instance().isNotStartPreLoad = false;
     DDAManager::Instance().ddaOpen = false;
     robot_.reset();
-    LevelLoadProcessManager::Instance().hasRecoveryRobot = nullptr;
+    LevelLoadProcessManager& loader = LevelLoadProcessManager::Instance();
+    loader.hasRecoveryRobot = nullptr;
+    loader.testGameAvailable = nullptr;
+    loader.testGamePlaying = nullptr;
+    loader.testGameRobotOn = nullptr;
     TestGameAssertBridge::Install({});
     GameLogicBridge::SetClockSeedSource(nullptr);
     Match3LogBridge::SetLogError(nullptr);
@@ -213,36 +204,16 @@ TestGame::~TestGame() {
     GameResManager::Instance().setGameLayer(nullptr);
     if (gameLayer_ != nullptr) engine::Object::DestroyImmediate(gameLayer_);
     gameLayer_ = nullptr;
-    viewBundle_.reset();
     // Resets every table registry (and, without a scene of its own, the engine's world).
     content_.reset();
-    if (levelScene_ != 0) {
-        // The scene that was active before comes back, and the level's scene goes with what it holds.
-        const engine::Scene before(sceneBefore_), level(levelScene_);
-        if (before.IsValid()) engine::SceneManager::SetActiveScene(before);
-        if (level.IsValid()) engine::SceneManager::UnloadScene(level);
-    }
+    ownScene_.reset();
     isAvailable = false;
     if (_Instance == this) _Instance = nullptr;
 }
 
-void TestGame::installViewBundle() {
-    viewBundle_ = std::make_unique<AssetBundleMgr::ItemViewsBundle>();
-    if (!viewBundle_->Open(options_.viewBundleDir, viewBundleError_)) {
-        viewBundle_.reset();
-        return;
-    }
-    // The bundle's templates come through the asset loader; the content keeps the rest.
-    LevelAssetLoader::Callbacks cb = content_->loaderCallbacks();
-    cb.has = [this, has = cb.has](const std::string& path) { return viewBundle_->Holds(path) || has(path); };
-    cb.instantiate = [this, make = cb.instantiate](const std::string& path) -> engine::GameObject* {
-        if (viewBundle_->Holds(path)) return viewBundle_->Instantiate(path);
-        return make(path);
-    };
-    LevelAssetLoader::Install(std::move(cb));
-}
+const std::string& TestGame::viewBundleError() const { return content_->viewBundleError(); }
 
-int TestGame::viewBundleInstances() const { return viewBundle_ ? viewBundle_->instantiated() : 0; }
+int TestGame::viewBundleInstances() const { return content_->viewBundleInstances(); }
 
 void TestGame::installBridges() {
     // The board assertions run at every wait for a move and every iteration;
@@ -281,59 +252,6 @@ void TestGame::addLog(LogMessage::Type type, std::string_view text) {
     m.message = std::string(text);
     m.type = type;
     _messages.push_back(std::move(m));
-}
-
-std::optional<std::vector<uint8_t>> TestGame::levelBytes(int32_t level) {
-    // A level file is converted once per run.
-    if (auto it = levelCache_.find(level); it != levelCache_.end()) return it->second;
-    const std::string path = options_.levelsDir + "/level_" + std::to_string(level) + ".json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        loadFailure_ = "level file not found: " + path;
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<uint8_t> bytes;
-    std::string why;
-    if (!scene_testing::ConvertLevelJsonOnce(text.str(), bytes, why)) {
-        loadFailure_ = "level file " + path + " does not convert: " + why;
-        return std::nullopt;
-    }
-    levelCache_[level] = bytes;
-    return bytes;
-}
-
-bool TestGame::planeLabel(int32_t level) {
-    if (!levelConfig_) {
-        // The level configuration beside the level files: which levels play with the plane
-        // label (the new-match rules) on. Without the file every level has it off.
-        levelConfig_.emplace();
-        const std::string path = options_.levelsDir + "/settings.json";
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return false;
-        std::stringstream text;
-        text << in.rdbuf();
-        const auto j = JsonDepthWithin(text.str()) ? nlohmann::json::parse(text.str(), nullptr, false)
-                                                   : nlohmann::json(nlohmann::json::value_t::discarded);
-        const auto levels = j.is_object() ? j.find("levels") : j.end();
-        if (levels == j.end() || !levels->is_object()) {
-            error_ = path + ": not a level configuration ({\"levels\": {\"N\": {\"planeLabel\": true}}})";
-            return false;
-        }
-        for (const auto& [id, entry] : levels->items()) {
-            const auto label = entry.is_object() ? entry.find("planeLabel") : entry.end();
-            if (label != entry.end() && label->is_boolean() && label->get<bool>()) {
-                try {
-                    levelConfig_->insert(std::stoi(id));
-                } catch (const std::exception&) {
-                    error_ = path + ": level \"" + id + "\" is not a level number";
-                    return false;
-                }
-            }
-        }
-    }
-    return levelConfig_->count(level) != 0;
 }
 
 void TestGame::StartRobotTest(const std::string& order) { robot_->SetTestUrl(order); }
@@ -578,7 +496,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
     const std::string prefix = rec ? rec->levelDataGroupPrefix : std::string(kGroupPrefix);
     // A record without a frame rate plays at this scene's own.
     LogicTime::LogicFrameRate = rec && rec->logicFrameRate > 0 ? rec->logicFrameRate : 1;
-    GameLogic::isNewMatch = rec ? rec->isNewMatch : planeLabel(levelId);
+    GameLogic::isNewMatch = rec ? rec->isNewMatch : content_->planeLabel(levelId);
+    if (!content_->error().empty()) error_ = content_->error();
     if (!error_.empty()) return;
     if (rec) {
         GameLogic::maxInfiniteStepLevel = rec->maxInfiniteStepLevel;
@@ -588,7 +507,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
                 GameLogic::setIssue(std::to_string(id), false);
         for (int32_t id : rec->issueList) GameLogic::setIssue(std::to_string(id), true);
     }
-    loadFailure_.clear();
+    content_->clearLoadFailure();
     LevelLoadProcessManager& loader = LevelLoadProcessManager::Instance();
     // The preload is worked here, all at once, before the level starts.
     loader.isNotStartPreLoad = true;
@@ -624,8 +543,9 @@ void TestGame::buildLevel(const LevelOrder& order) {
         if (m.find(TestGameAssertBridge::NeedSendLogFlag) != std::string_view::npos) ReportAssertFailure(std::string(m));
     });
     Match3LogBridge::SetLogException([this](std::string_view m) { addLog(LogMessage::Type::Exception, m); });
-    if (loader.levelData() == nullptr || !loader.LoadProcessCompleted() || !loadFailure_.empty()) {
-        error_ = !loadFailure_.empty() ? loadFailure_ : "level " + std::to_string(levelId) + " could not be loaded";
+    if (loader.levelData() == nullptr || !loader.LoadProcessCompleted() || !content_->loadFailure().empty()) {
+        error_ = !content_->loadFailure().empty() ? content_->loadFailure()
+                                                  : "level " + std::to_string(levelId) + " could not be loaded";
         return;
     }
     record_ = editorRecord != nullptr ? editorRecord : loader.levelDataShared();

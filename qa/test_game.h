@@ -42,14 +42,6 @@ class GameViewLogic;
 }  // namespace Core
 class LevelData;
 
-namespace AssetBundleMgr {
-class ItemViewsBundle;
-}
-
-namespace Core::scene_testing {
-class SceneContent;
-}
-
 namespace Core::QA {
 
 class ZBSocketIOComponent;
@@ -59,6 +51,8 @@ class TestGameDebug;
 class SelectLevelServer;
 class SelectDebugger;
 
+class LevelContent;
+class OwnLevelScene;
 class TestGame;
 class TestGameLua;
 class CMDRobotMode;
@@ -111,6 +105,9 @@ struct LevelResult {
     // Guide files of the level that did not load, each with its fault (none:
     // no "guideErrors" in the line); the level was played without them.
     std::vector<std::string> guideErrors;
+    // Moves the level had used when a resumed attempt handed back to the
+    // player (none: no "resumedAtMove" in the line).
+    std::optional<int32_t> resumedAtMove;
     nlohmann::ordered_json ToJson() const;
 };
 
@@ -174,7 +171,7 @@ public:
     TestGame();
     explicit TestGame(Options options);
     // Why the view bundle of the options did not open; empty when it did or none was asked for.
-    const std::string& viewBundleError() const { return viewBundleError_; }
+    const std::string& viewBundleError() const;
     // A guide file that could not be read; empty when the guides loaded (or there are none).
     const std::string& guideError() const;
     bool guidesOn() const;
@@ -320,13 +317,8 @@ private:
     } logicOnly_;
     void finishLevel(bool stalled);
     void destroyRoots();
-    std::optional<std::vector<uint8_t>> levelBytes(int32_t level);
-    // The level's plane label (the core's new-match rules) from "settings.json" of the levels folder.
-    bool planeLabel(int32_t level);
-    std::optional<std::set<int32_t>> levelConfig_;
     void addLog(LogMessage::Type type, std::string_view text);
     void installBridges();
-    void installViewBundle();
     void countStepTime(int64_t nanoseconds);
     // What countStepTime leaves out of line, so that its common count stays a
     // light call: the count of the last bucket when it is no plain integer
@@ -341,12 +333,9 @@ private:
 #endif
 
     Options options_;
-    std::unique_ptr<scene_testing::SceneContent> content_;
-    // With Options::ownScene: the level's scene and the one active before it.
-    int levelScene_ = 0;
-    int sceneBefore_ = 0;
-    std::unique_ptr<AssetBundleMgr::ItemViewsBundle> viewBundle_;
-    std::string viewBundleError_;
+    std::unique_ptr<LevelContent> content_;
+    // With Options::ownScene: the level's scene, the active one while the game lives.
+    std::unique_ptr<OwnLevelScene> ownScene_;
     engine::GameObject* gameLayer_ = nullptr;
     void buildWidgets();
     int luaFace_ = -1;
@@ -362,7 +351,6 @@ private:
     std::unique_ptr<GameViewLogic> view_;
     std::shared_ptr<::LevelData> record_;
     std::optional<LevelOrder> pendingOrder_;
-    std::map<int32_t, std::vector<uint8_t>> levelCache_;
     std::vector<ITestGameAssert*> asserts_;
     void takeBoardFailures();
     // The robot's mode as the two kinds the scene asks about at every iteration;
@@ -399,7 +387,6 @@ private:
     std::vector<LogMessage> _messages;
     mutable std::mutex messagesMutex_;
     std::string error_;
-    std::string loadFailure_;
     int32_t plays_ = 0;
     int64_t levelSeed_ = 0;
     int32_t stepLimit_ = 0;
@@ -411,7 +398,7 @@ private:
     bool runReported_ = false;
     int logSink_ = 0;
     std::unique_ptr<TestGameLua> lua_;
-    std::unique_ptr<TestGameGuide> guide_;
+    TestGameGuide* guide_ = nullptr;  // the content's
     // The level played runs its guides (none while a record is replayed).
     bool guidedLevel_ = false;
     // The level's guide files that did not load.

@@ -172,15 +172,20 @@ void TestGameGuide::LevelLoading(int32_t levelId, bool isMaster, const std::stri
     LevelGuideManager::Instance().LoadLevelGuideData(levelId, isMaster);
 }
 
-void TestGameGuide::LevelShown(GameLogic* logic, GameViewLogic* view) {
+void TestGameGuide::ShownInScene(GameLogic* logic, GameViewLogic* view) {
     if (!runner_ || logic == nullptr || view == nullptr) return;
     logic_ = logic;
     presenter_->view = view;
-    view->gameViewEvents.OnInSwapAndCanTouch += [] { Dispatch(3014); };
-    view->gameViewEvents.OnUseStep += [] { Dispatch(3013); };
     view->gameViewEvents.onSwapFail += [this] {
         if (presenter_->shown && presenter_->forcedTaken) presenter_->steps[*presenter_->shown].forcedSwap = "refused";
     };
+}
+
+void TestGameGuide::LevelShown(GameLogic* logic, GameViewLogic* view) {
+    if (!runner_ || logic == nullptr || view == nullptr) return;
+    ShownInScene(logic, view);
+    view->gameViewEvents.OnInSwapAndCanTouch += [] { Dispatch(3014); };
+    view->gameViewEvents.OnUseStep += [] { Dispatch(3013); };
     // A running guide holds the boosters, as the level scene does.
     LevelGuideManager& guides = LevelGuideManager::Instance();
     enterHandle_ = guides.OnLevelGuideEnterGuide.Add([this] {
@@ -215,8 +220,8 @@ const std::vector<GuideStepSeen>& TestGameGuide::steps() const {
 void TestGameGuide::LevelReleased() {
     if (!runner_ || logic_ == nullptr) return;
     LevelGuideManager& guides = LevelGuideManager::Instance();
-    guides.OnLevelGuideEnterGuide.Remove(enterHandle_);
-    guides.OnLevelGuideUnqualifiedGuide.Remove(unqualifiedHandle_);
+    if (enterHandle_ != 0) guides.OnLevelGuideEnterGuide.Remove(enterHandle_);
+    if (unqualifiedHandle_ != 0) guides.OnLevelGuideUnqualifiedGuide.Remove(unqualifiedHandle_);
     enterHandle_ = unqualifiedHandle_ = 0;
     // The end forced by the release is no end the player saw.
     presenter_->shown.reset();

@@ -68,6 +68,9 @@ public:
     void LevelLoading(int32_t levelId, bool isMaster, const std::string& group);
     // The board is shown: the view's events reach the event bus and the level's guides are armed.
     void LevelShown(GameLogic* logic, GameViewLogic* view);
+    // The level scene shows the level and arms its guides itself: the
+    // presenter only learns the level it presents.
+    void ShownInScene(GameLogic* logic, GameViewLogic* view);
     // The guide files of the level that did not load, from the error lines
     // logged while it loaded (file names as paths of the guide folder).
     std::vector<std::string> LoadFaults(const std::vector<std::string>& errors) const;

@@ -17,6 +17,7 @@
 
 #include "match3/core/base_state.h"
 #include "match3/core/game_oper_log.h"
+#include "match3/scene/game_scene.h"
 #include "qa/robot_random.h"
 
 namespace Core {
@@ -64,10 +65,10 @@ public:
     virtual bool IsReceiveMatch3Editor() = 0;
 };
 
-class TestGameRobot {
+class TestGameRobot : public IGameSceneRobot {
 public:
     TestGameRobot();
-    ~TestGameRobot();
+    ~TestGameRobot() override;
     TestGameRobot(const TestGameRobot&) = delete;
     TestGameRobot& operator=(const TestGameRobot&) = delete;
 
@@ -112,7 +113,7 @@ public:
     void SetLuaOk() { _luaOk = true; }
     void SetGameLogic(GameViewLogic* gameViewLogic);
     void GameLogicInited();
-    void Update();
+    void Update() override;
     void Destroy();
     void OnEnterState(StateName state);
     void OnSwapFail();
@@ -134,10 +135,10 @@ public:
     // A difficulty pass of one kind at the view's counters.
     void CheckDDA(GameViewLogic* gameViewLogic, int32_t ddaType);
     // A difficulty pass of one kind at the logic's swap-entry count (level start).
-    void CheckDDA(GameLogic* gameLogic, int32_t useStep, int32_t ddaType);
+    void CheckDDA(GameLogic* gameLogic, int32_t useStep, int32_t ddaType) override;
     void ExecDDACmd(GameViewLogic* gameViewLogic);
     // Every recorded move addition at once (level start).
-    void StartAddStepCmd(GameLogic* gameLogic);
+    void StartAddStepCmd(GameLogic* gameLogic) override;
     void ExecPauseToolStateCmd(GameViewLogic* gameViewLogic);
     void ExecPlayerCmd(GameViewLogic* gameViewLogic);
     void SwapStateEnter(TriggerTip trigger);
@@ -154,7 +155,7 @@ public:
     void OnQAEnterState(StateName state);
 
     // The host is about to destroy the bound level: handlers off, unbound.
-    void LevelReleased();
+    void LevelReleased() override;
     // The running level's logic of the bound view root, or none.
     GameLogic* boundLogic() const;
     // Answers received and commands sent (a null answer sends nothing).

@@ -85,8 +85,9 @@ TEST(TestGameRobotPlay, SmartAndRandomPlayLevelsToTheirEnd) {
 }
 
 // The logic alone (the robot bench's floor) plays the sample levels to the
-// robot's own reports with its views on (but the guide steps the view
-// showed), move for move, and makes no view.
+// robot's own reports with its views on, move for move, and makes no view.
+// The logic alone runs no guide, so neither does the run with views: a guide
+// that forces a swap other than the smart player's own choice would part them.
 TEST(TestGameRobotPlay, TheLogicAlonePlaysTheLevelsToTheReportsOfTheGameWithItsViews) {
     for (const char* player : {"0", "1"}) {
         const std::string order = std::string("local -level 1;20 -seed 3 -ai ") + player;
@@ -103,13 +104,11 @@ TEST(TestGameRobotPlay, TheLogicAlonePlaysTheLevelsToTheReportsOfTheGameWithItsV
             options.iterationsPerStep = 50;
             options.logicOnly = logicOnly;
             if (!logicOnly) options.viewBundleDir = TESSILY_ITEM_VIEWS_DIR;
+            options.guidesDir = LevelsDir() + "/no guides";
             TestGame game(options);
             Played p;
             game.onLevelResult = [&](const LevelResult& r) {
-                // The guide steps shown are the view's (the logic alone runs no guide).
-                nlohmann::ordered_json line = r.ToJson();
-                line.erase("guide");
-                p.lines.push_back(line.dump());
+                p.lines.push_back(r.ToJson().dump());
                 p.viewRoot = p.viewRoot || game.GetGameViewLogic() != nullptr;
             };
             game.StartRobotTest(order);
