@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/game_object.h"
+#include "engine/renderer.h"
 #include "match3/bus/message_structs.h"
+#include "match3/core/data_buff_streams_manager.h"
 #include "match3/scene/game_scene.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -67,8 +69,6 @@ nlohmann::json valueAt(lua_State* L, int idx, int depth) {
     }
 }
 
-Lua::LuaTable jsonToLua(lua_State* L, const nlohmann::json& j);
-
 void pushJson(lua_State* L, const nlohmann::json& j) {
     if (j.is_boolean()) {
         lua_pushboolean(L, j.get<bool>() ? 1 : 0);
@@ -96,12 +96,6 @@ void pushJson(lua_State* L, const nlohmann::json& j) {
     }
 }
 
-Lua::LuaTable jsonToLua(lua_State* L, const nlohmann::json& j) {
-    pushJson(L, j);
-    Lua::LuaTable t(L, -1);
-    lua_pop(L, 1);
-    return t;
-}
 
 std::shared_ptr<engine::Vector3> boxed(engine::Vector3 v) { return std::make_shared<engine::Vector3>(v); }
 
@@ -150,16 +144,16 @@ Core::GameSceneCallbacks bindCallbacks(const Lua::LuaTable& self) {
     lua_State* L = self.HostState();
     if (auto f = fn("onStepChangeCallback")) cb.onStepChangeCallback = [self, f = *f](int32_t l, int32_t u) { f.Call(self, l, u); };
     if (auto f = fn("onTargetChangeCallback")) {
-        cb.onTargetChangeCallback = [self, f = *f, L](const nlohmann::json& t) { f.Call(self, jsonToLua(L, t)); };
+        cb.onTargetChangeCallback = [self, f = *f, L](const nlohmann::json& t) { f.Call(self, JsonToLuaTable(L, t)); };
     }
     if (auto f = fn("onSuccessCallback")) cb.onSuccessCallback = [self, f = *f] { f.Call(self); };
     if (auto f = fn("onFailCallback")) cb.onFailCallback = [self, f = *f](int32_t step) { f.Call(self, step); };
     if (auto f = fn("onPrepareSuccess")) cb.onPrepareSuccess = [self, f = *f] { f.Call(self); };
     if (auto f = fn("onPostSuccessEffectTrigger")) {
-        cb.onPostSuccessEffectTrigger = [self, f = *f, L](const nlohmann::json& t) { f.Call(self, jsonToLua(L, t)); };
+        cb.onPostSuccessEffectTrigger = [self, f = *f, L](const nlohmann::json& t) { f.Call(self, JsonToLuaTable(L, t)); };
     }
     if (auto f = fn("onPostSuccessStepToEffect")) {
-        cb.onPostSuccessStepToEffect = [self, f = *f, L](const nlohmann::json& t) { f.Call(self, jsonToLua(L, t)); };
+        cb.onPostSuccessStepToEffect = [self, f = *f, L](const nlohmann::json& t) { f.Call(self, JsonToLuaTable(L, t)); };
     }
     if (auto f = fn("onUseProp")) cb.onUseProp = [self, f = *f](int32_t p) { f.Call(self, p); };
     if (auto f = fn("onConfirmUseProp")) cb.onConfirmUseProp = [self, f = *f](int32_t p) { f.Call(self, p); };
@@ -202,7 +196,12 @@ Core::GameSceneCallbacks bindCallbacks(const Lua::LuaTable& self) {
 
 }  // namespace
 
-Lua::LuaTable JsonToLuaTable(lua_State* L, const nlohmann::json& j) { return jsonToLua(L, j); }
+Lua::LuaTable JsonToLuaTable(lua_State* L, const nlohmann::json& j) {
+    pushJson(L, j);
+    Lua::LuaTable t(L, -1);
+    lua_pop(L, 1);
+    return t;
+}
 
 nlohmann::json LuaTableToJson(const Lua::LuaTable& table) {
     if (!table.IsValid()) return nlohmann::json::object();
@@ -228,13 +227,17 @@ void InstallGameSceneBindings(Lua::Env& env) {
         .Property("y", [](engine::Vector3* v) { return v->y; }, [](engine::Vector3* v, float y) { v->y = y; })
         .Property("z", [](engine::Vector3* v) { return v->z; }, [](engine::Vector3* v, float z) { v->z = z; });
     Lua::Class<engine::GameObject>(env, "GameObject").Property("name", [](engine::GameObject* g) { return g->name(); });
-    auto toLua = [L](const nlohmann::json& j) { return Services::jsonToLua(L, j); };
+    auto toLua = [L](const nlohmann::json& j) { return Services::JsonToLuaTable(L, j); };
     auto countsToLua = [toLua](const std::optional<std::map<int32_t, int32_t>>& m) -> Lua::LuaTable {
         if (!m) return Lua::LuaTable();
         nlohmann::json j = nlohmann::json::object();
         for (const auto& [k, v] : *m) j[std::to_string(k)] = v;
         return toLua(j);
     };
+    // The stable phase's queue of between-moves effects.
+    Lua::Class<Core::DataBuffStreamsManager>(env, "DataBuffStreamsManager")
+        .StaticProperty("Instance", [] { return &Core::DataBuffStreamsManager::Instance(); })
+        .Field("isGameStartOneTime", &Core::DataBuffStreamsManager::isGameStartOneTime);
     Lua::Class<GameScene>(env, "GameScene")
         .StaticProperty("Instance", [] { return GameScene::Instance; })
         .Method("addLuaCallbacks",
@@ -333,6 +336,13 @@ void InstallGameSceneBindings(Lua::Env& env) {
         .Method("SetCanCapture", &GameScene::SetCanCapture)
         .Method("EngineThreadDetectSendMsg", &GameScene::EngineThreadDetectSendMsg)
         // queries
+        .Static("GetDataBuffStreamsManager", [] { return &GameScene::GetDataBuffStreamsManager(); })
+        .Method("setBackGround",
+                [](GameScene* s, std::shared_ptr<engine::Sprite> texture) { s->setBackGround(std::move(texture)); })
+        .Method("playByRecord", &GameScene::playByRecord)
+        .Method("RecoveryOver", &GameScene::RecoveryOver)
+        .Method("SaveItemCount", &GameScene::SaveItemCount)
+        .Method("ComparerSaveData", &GameScene::ComparerSaveData)
         .Method("isToolState", &GameScene::isToolState)
         .Method("isNeedEnterToolState", &GameScene::isNeedEnterToolState)
         .Method("getTargetRemainByIndex", &GameScene::getTargetRemainByIndex)

@@ -8,7 +8,10 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/object_tree.h"
 #include "engine/transform.h"
+#include "engine/ui_graphics.h"
+#include "match3/core/data_buff_streams_manager.h"
 #include "match3/board/game_logic.h"
 #include "match3/scene/game_scene.h"
 #include "match3/scene/level_guide_manager.h"
@@ -234,6 +237,36 @@ TEST_F(GameSceneLuaTest, TheScriptsSkipTheBonusViewAndHearWhenItsLogicEnds) {
     EXPECT_FALSE(driver->scene->isWaitingPostSuccess());
 }
 
+TEST_F(GameSceneLuaTest, TheScriptsSetTheBackgroundCheckTheBoardAndReachTheStablePhaseQueue) {
+    host().doString("cb = {}");
+    startFromLua();
+    ASSERT_TRUE(driver->waitForMove());
+    Core::GameScene& scene = *driver->scene;
+    engine::GameObject* back = engine::GameObject::Create("backGround");
+    engine::GameObject* front = engine::GameObject::Create("frontBackGround");
+    scene.backGround = back->AddComponent<engine::Image>();
+    scene.frontBackGround = front->AddComponent<engine::Image>();
+    auto texture = std::make_shared<engine::Sprite>("LevelBg_3");
+    host().getLuaEnvButYouShouldNotDoThat()->Global().Set(std::string("bgTexture"), texture);
+    host().doString("CS.GameScene.Instance:setBackGround(bgTexture)");
+    for (engine::Image* image : {scene.backGround, scene.frontBackGround}) {
+        ASSERT_NE(image->sprite, nullptr);
+        EXPECT_EQ(image->sprite->name(), "LevelBg_3");
+    }
+    // The replay check's two board counts, from the scripts: the same board matches.
+    EXPECT_TRUE(host().doString("return CS.GameScene.Instance:SaveItemCount(true)")[0].AsBool());
+    EXPECT_TRUE(host().doString("return CS.GameScene.Instance:SaveItemCount(false)")[0].AsBool());
+    EXPECT_TRUE(host().doString("return CS.GameScene.Instance:ComparerSaveData()")[0].AsBool());
+    // The stable phase's queue is the one the logic steps.
+    host().doString("CS.GameScene.GetDataBuffStreamsManager().isGameStartOneTime = false");
+    EXPECT_FALSE(Core::DataBuffStreamsManager::Instance().isGameStartOneTime);
+    EXPECT_TRUE(host().doString("return CS.GameScene.GetDataBuffStreamsManager() == CS.DataBuffStreamsManager.Instance")[0].AsBool());
+    Core::DataBuffStreamsManager::Instance().isGameStartOneTime = true;
+    scene.backGround = scene.frontBackGround = nullptr;
+    engine::Object::DestroyImmediate(back);
+    engine::Object::DestroyImmediate(front);
+}
+
 TEST_F(GameSceneLuaTest, TheTestSceneStartsTheLuaLevelSceneWhenAsked) {
     merged->PutScript("Game.Lua.GameScene", R"(
         local M = {}
@@ -242,10 +275,16 @@ TEST_F(GameSceneLuaTest, TheTestSceneStartsTheLuaLevelSceneWhenAsked) {
         function M:LoadAsync() loads = (loads or 0) + 1 end
         return M
     )");
-    engine::GameObject* off = engine::GameObject::Create("TestGameSceneOff");
-    off->AddComponent<TestGameScene>();
-    engine::GameObject* on = engine::GameObject::Create("TestGameScene");
-    on->AddComponent<TestGameScene>()->enterGame = true;
+    // Both placed by scene templates, as content places them.
+    TestGameScene::RegisterKind();
+    engine::GameObject* off = engine::BuildObjectTree(
+        nlohmann::json::parse(R"({"name": "TestGameSceneOff", "components": ["TestGameScene"]})"), nullptr);
+    engine::GameObject* on = engine::BuildObjectTree(
+        nlohmann::json::parse(
+            R"({"name": "TestGameScene", "components": ["TestGameScene"], "fields": {"TestGameScene": {"enterGame": true}}})"),
+        nullptr);
+    ASSERT_NE(on->GetComponent<TestGameScene>(), nullptr);
+    EXPECT_TRUE(on->GetComponent<TestGameScene>()->enterGame);
     engine::FrameDriver::RunFrame(1.0f / 60);
     EXPECT_EQ(host().doString("return loads")[0].AsInteger(), 1);
     engine::Object::DestroyImmediate(off);

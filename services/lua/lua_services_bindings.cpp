@@ -12,6 +12,7 @@
 #include "services/lua/guide_lua_bindings.h"
 #include "services/lua/diagnostics_bindings.h"
 #include "services/lua/game_scene_bindings.h"
+#include "services/lua/level_record_bindings.h"
 #include "services/lua/lua_manager.h"
 #include "services/lua/runtime_bindings.h"
 #include "services/lua/table_manager_bindings.h"
@@ -123,6 +124,7 @@ void InstallServicesBindings(Lua::Env& env) {
     BindFiles(env);
     BindBundles(env);
     InstallGameSceneBindings(env);
+    InstallLevelRecordBindings(env);
     Services::InstallDDACallBindings(env);
     Services::InstallGuideLuaBindings(env);
     InstallDiagnosticsBindings(env);

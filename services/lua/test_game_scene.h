@@ -9,6 +9,8 @@ namespace Services {
 
 class TestGameScene : public engine::Component {
 public:
+    // The component kind "TestGameScene" with its field "enterGame" (once).
+    static void RegisterKind();
     bool enterGame = false;
     void Start() override;
 };

@@ -1,0 +1,151 @@
+#include "services/lua/level_record_bindings.h"
+
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/game_object.h"
+#include "match3/board/game_logic.h"
+#include "match3/scene/collect_target_manager.h"
+#include "match3/states/recovery_level_utils.h"
+#include "services/lua/binding/lua_binding.h"
+#include "services/lua/game_scene_bindings.h"
+
+namespace {
+
+using Core::RecoveryLevelUtils;
+
+// One command list of the loaded record ("logs", "tools", ...) as the record
+// writes it; an empty list without a record.
+nlohmann::json recordList(const char* name) {
+    const std::shared_ptr<const Core::GameOperLog> log = RecoveryLevelUtils::OperLog();
+    if (log == nullptr) return nlohmann::json::array();
+    const nlohmann::json record = nlohmann::json::parse(log->ToJson(), nullptr, false);
+    auto it = record.is_object() ? record.find(name) : record.end();
+    return it != record.end() && it->is_array() ? *it : nlohmann::json::array();
+}
+
+void BindRecoveryLevelUtils(Lua::Env& env) {
+    using R = RecoveryLevelUtils;
+    lua_State* L = env.L();
+    auto list = [L](const char* name) { return Services::JsonToLuaTable(L, recordList(name)); };
+    Lua::Class<RecoveryLevelUtils>(env, "RecoveryLevelUtils")
+        // The loaded record as its JSON table; nil when none. Setting nil drops it.
+        .StaticProperty(
+            "OperLog",
+            [L]() -> Lua::LuaTable {
+                const std::shared_ptr<const Core::GameOperLog> log = R::OperLog();
+                if (log == nullptr) return Lua::LuaTable();
+                return Services::JsonToLuaTable(L, nlohmann::json::parse(log->ToJson(), nullptr, false));
+            },
+            [](Lua::LuaTable t) {
+                if (!t.IsValid()) R::ClearOperLog();
+            })
+        .StaticProperty("operLogStr", [] { return R::operLogStr(); })
+        .StaticProperty("saveTag", [] { return R::saveTag(); }, [](bool on) { R::setSaveTag(on); })
+        .StaticProperty("isEncrypty", [] { return R::isEncrypty; })
+        .Static("IsNeedRecovery", &R::IsNeedRecovery)
+        .Static("TestRecovery", &R::TestRecovery)
+        .Static("ForceClearRecoveryFile", &R::ForceClearRecoveryFile)
+        .Static("Delete", &R::Delete)
+        .Static("DeleteFile", &R::DeleteFile)
+        .Static("ClearFileText", &R::ClearFileText)
+        .Static("RecordEvent", &R::RecordEvent)
+        .Static("SaveEvent", &R::SaveEvent)
+        .Static("GetLevelId", &R::GetLevelId)
+        .Static("GetBonusLevel", &R::GetBonusLevel)
+        .Static("GetLevelDataGroupPrefix", &R::GetLevelDataGroupPrefix)
+        .Static("GetLevelType", &R::GetLevelType)
+        .Static("GetStep", &R::GetStep)
+        .Static("GetSeed", &R::GetSeed)
+        .Static("GetLogicFrameRate", &R::GetLogicFrameRate)
+        .Static("GetIsNewMatch", &R::GetIsNewMatch)
+        .Static("GetSuperPinwheelType", &R::GetSuperPinwheelType)
+        .Static("GetViewLods", &R::GetViewLods)
+        .Static("GetMaxInfiniteStepLevel", &R::GetMaxInfiniteStepLevel)
+        .Static("GetActivitySymbol", &R::GetActivitySymbol)
+        .Static("GetFailCount", &R::GetFailCount)
+        .Static("GetIsMaster", &R::GetIsMaster)
+        .Static("GetPlayerCmds", [list] { return list("logs"); })
+        .Static("GetAddToolCmds", [list] { return list("tools"); })
+        .Static("GetFailBackCmds", [list] { return list("failBacks"); })
+        .Static("GetDDACmds", [list] { return list("dda"); })
+        .Static("GetAddStepCmds", [list] { return list("addSteps"); })
+        .Static("GetRobotGuidePauseToolStateCmds", [list] { return list("guidePauseTools"); })
+        .Static("GetFailBackCount", &R::GetFailBackCount)
+        .Static("GetOperLogTxt", &R::GetOperLogTxt)
+        .Static("IsBooster", &R::IsBooster)
+        // The start boosters keyed by their list number: {type, step, isUnlimited}.
+        .Static("BeforehandProp2Tool",
+                [L] {
+                    lua_newtable(L);
+                    for (const auto& [index, tool] : R::BeforehandProp2Tool()) {
+                        lua_createtable(L, 0, 3);
+                        lua_pushinteger(L, tool.type);
+                        lua_setfield(L, -2, "type");
+                        lua_pushinteger(L, tool.step);
+                        lua_setfield(L, -2, "step");
+                        lua_pushboolean(L, tool.isUnlimited ? 1 : 0);
+                        lua_setfield(L, -2, "isUnlimited");
+                        lua_rawseti(L, -2, index);
+                    }
+                    Lua::LuaTable t(L, -1);
+                    lua_pop(L, 1);
+                    return t;
+                })
+        .Static("IsPure", &R::IsPure)
+        .Static("GetAddSteps", &R::GetAddSteps)
+        .Static("GetAdAddSteps", &R::GetAdAddSteps)
+        .Static("GetFailAddAdSteps", &R::GetFailAddAdSteps)
+        .Static("GetUseAddFiveProp", &R::GetUseAddFiveProp)
+        .Static("GetAddFiveNum", &R::GetAddFiveNum)
+        .Static("GetAddFiveCount", &R::GetAddFiveCount);
+}
+
+void BindIssues(Lua::Env& env) {
+    using Core::GameLogic;
+    Lua::Class<GameLogic>(env, "GameLogic")
+        .Static("setIssue", [](const std::string& id, bool add) { GameLogic::setIssue(id, add); })
+        .Static("getIssue", &GameLogic::getIssue)
+        .Static("cleanLongTaskEvent", &GameLogic::cleanLongTaskEvent)
+        .Static("getIssueChange", &GameLogic::getIssueChange)
+        .Static("isNeedActivityEffect", &GameLogic::isNeedActivityEffect);
+}
+
+void BindCollectTargets(Lua::Env& env) {
+    using Core::CollectTargetManager;
+    Lua::Class<CollectTargetManager>(env, "CollectTargetManager")
+        .StaticProperty("Instance", [] { return &CollectTargetManager::Instance(); })
+        // The goal panel: leftView.targetsGoInfo[i].targetGo are the goal icons
+        // (the first is goal 0), leftView.stepTextGo the move counter.
+        .Method("initData",
+                [](CollectTargetManager* m, Lua::LuaTable leftView) {
+                    CollectTargetManager::LeftView view;
+                    if (leftView.IsValid()) {
+                        if (auto infos = leftView.TryGet<Lua::LuaTable>(std::string("targetsGoInfo"))) {
+                            const int64_t n = infos->Length();
+                            for (int64_t i = 1; i <= n; ++i) {
+                                auto info = infos->TryGet<Lua::LuaTable>(i);
+                                view.targetsGo.push_back(info ? info->TryGet<engine::GameObject*>(std::string("targetGo")).value_or(nullptr)
+                                                              : nullptr);
+                            }
+                        }
+                        view.stepTextGo = leftView.TryGet<engine::GameObject*>(std::string("stepTextGo")).value_or(nullptr);
+                    }
+                    m->initData(view);
+                })
+        .Method("destroy", &CollectTargetManager::destroy)
+        .Method("IsOnCollect", &CollectTargetManager::IsOnCollect)
+        .Method("IsInited", &CollectTargetManager::IsInited);
+}
+
+}  // namespace
+
+void InstallLevelRecordBindings(Lua::Env& env) {
+    BindRecoveryLevelUtils(env);
+    BindIssues(env);
+    BindCollectTargets(env);
+}

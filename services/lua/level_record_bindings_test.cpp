@@ -1,0 +1,141 @@
+// What the scripts reach of a level around the scene, through the game's own
+// Lua host: the saved attempt (asked for, read and dropped), the running
+// events a level then sees, and the goal panel's flights.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/application.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "match3/board/game_logic.h"
+#include "match3/bus/message_structs.h"
+#include "match3/scene/collect_target_manager.h"
+#include "match3/scene/game_scene.h"
+#include "match3/scene/game_target_res_manager.h"
+#include "match3/scene/level_guide_manager.h"
+#include "match3/scene/testing/scene_content.h"
+#include "match3/scene/testing/scene_driver.h"
+#include "match3/states/recovery_level_utils.h"
+#include "runtime/platform/sys_config.h"
+#include "services/lua/level_record_bindings.h"
+#include "services/lua/testing/lua_host_fixture.h"
+
+namespace Services {
+namespace {
+namespace level_record_bindings_test {
+
+class LevelRecordLuaTest : public testing::LuaHostTest {
+protected:
+    void SetUp() override {
+        LuaHostTest::SetUp();
+        Core::RecoveryLevelUtils::ResetForTests();
+        content = std::make_unique<Core::scene_testing::SceneContent>();
+        Core::GameLogic::isThreadLogic = false;
+        Core::GameLogic::RobotFast = true;
+        boot->PutScript("BootingUp.Lua.BootingUpPipeline", "trace = {}");
+        host().BootingUpInit();
+        host().doString("appDir = [[" + Core::SysConfig::AppDir() + "]] appVersion = [[" + engine::Application::version() + "]]");
+    }
+    void TearDown() override {
+        Core::LevelGuideManager::Instance().ExitGameScene();
+        driver.reset();
+        content.reset();
+        for (int32_t id : Core::GameLogic::getIssue()) Core::GameLogic::setIssue(std::to_string(id), false);
+        Core::GameLogic::ResetIssueChange();
+        Core::RecoveryLevelUtils::ResetForTests();
+        Core::GameLogic::RobotFast = false;
+        Core::GameLogic::isThreadLogic = true;
+        LuaHostTest::TearDown();
+    }
+    Lua::LuaValue lua(const std::string& expr) { return host().doString("return " + expr)[0]; }
+    std::unique_ptr<Core::scene_testing::SceneContent> content;
+    std::unique_ptr<Core::scene_testing::SceneDriver> driver;
+};
+
+TEST_F(LevelRecordLuaTest, TheScriptsFindAnInterruptedAttemptReadItAndDropIt) {
+    // A level the scripts start writes its record; two moves are made.
+    driver = std::make_unique<Core::scene_testing::SceneDriver>();
+    host().doString(R"(
+        local scene = CS.GameScene.Instance
+        scene:playByLua({ levelId = 1, logicFps = 1, levelDataGroupPrefix = "Main" })
+        scene:startLogic()
+        scene:setTouchEnabled(true)
+    )");
+    EXPECT_TRUE(lua("CS.RecoveryLevelUtils.saveTag").AsBool());
+    driver->hookView();
+    ASSERT_EQ(driver->playToEnd(2), 2);
+    driver.reset();
+
+    // The next start: the scripts ask for the level they are about to open.
+    EXPECT_FALSE(lua("CS.RecoveryLevelUtils.IsNeedRecovery(appDir, appVersion, 2, 0)").AsBool());
+    EXPECT_FALSE(lua("CS.RecoveryLevelUtils.IsNeedRecovery(appDir, appVersion .. '.9', 1, 0)").AsBool());
+    ASSERT_TRUE(lua("CS.RecoveryLevelUtils.IsNeedRecovery(appDir, appVersion, 1, 0)").AsBool());
+    EXPECT_EQ(lua("CS.RecoveryLevelUtils.GetLevelId()").AsInteger(), 1);
+    EXPECT_EQ(lua("CS.RecoveryLevelUtils.OperLog.levelId").AsInteger(), 1);
+    EXPECT_EQ(lua("#CS.RecoveryLevelUtils.GetPlayerCmds()").AsInteger(), 2);
+    EXPECT_EQ(lua("CS.RecoveryLevelUtils.GetPlayerCmds()[1].step").AsInteger(), 0);
+    EXPECT_EQ(lua("CS.RecoveryLevelUtils.GetOperLogTxt()").AsString(), Core::RecoveryLevelUtils::operLogStr());
+    EXPECT_TRUE(lua("CS.RecoveryLevelUtils.IsPure()").AsBool());
+
+    // Given up: dropped, deleted, and nothing is saved until the next level starts.
+    host().doString("CS.RecoveryLevelUtils.OperLog = nil CS.RecoveryLevelUtils.Delete(appDir)");
+    EXPECT_EQ(Core::RecoveryLevelUtils::OperLog(), nullptr);
+    EXPECT_FALSE(lua("CS.RecoveryLevelUtils.saveTag").AsBool());
+    EXPECT_FALSE(lua("CS.RecoveryLevelUtils.IsNeedRecovery(appDir, appVersion, 1, 0)").AsBool());
+}
+
+TEST_F(LevelRecordLuaTest, TheStartBoostersOfARecordComeByTheirListNumber) {
+    // Two start boosters under one number (a row then a column becomes the first kind), one more under another.
+    ASSERT_TRUE(Core::RecoveryLevelUtils::TestRecovery(Core::SysConfig::AppDir(), R"({"levelId": 4, "tools": [
+        {"step": 0, "toolType": 104, "addStep": 0, "index": 1, "isUnlimited": false},
+        {"step": 0, "toolType": 105, "addStep": 0, "index": 1, "isUnlimited": false},
+        {"step": 0, "toolType": 5005, "addStep": 3, "index": 2, "isUnlimited": true}]})"));
+    host().doString("tools = CS.RecoveryLevelUtils.BeforehandProp2Tool()");
+    EXPECT_EQ(lua("tools[1].type").AsInteger(), 1001);
+    EXPECT_EQ(lua("tools[2].type").AsInteger(), 5005);
+    EXPECT_EQ(lua("tools[2].step").AsInteger(), 3);
+    EXPECT_TRUE(lua("tools[2].isUnlimited").AsBool());
+    EXPECT_TRUE(lua("CS.RecoveryLevelUtils.IsBooster()").AsBool());
+}
+
+TEST_F(LevelRecordLuaTest, AnEventTheScriptsSetReachesTheNextLevel) {
+    host().doString(R"(CS.GameLogic.setIssue("901110003", true) CS.GameLogic.setIssue("901110005", true))");
+    // A newer long-task issue replaces the older one.
+    EXPECT_EQ(lua("#CS.GameLogic.getIssue()").AsInteger(), 1);
+    EXPECT_EQ(lua("CS.GameLogic.getIssue()[1]").AsInteger(), 901110005);
+    host().doString(R"(CS.GameLogic.setIssue("90111", true))");  // too short: refused
+    EXPECT_EQ(lua("#CS.GameLogic.getIssue()").AsInteger(), 1);
+    driver = std::make_unique<Core::scene_testing::SceneDriver>();
+    driver->start(1);
+    ASSERT_NE(driver->scene->GetGameLogic(), nullptr);
+    EXPECT_TRUE(driver->scene->GetGameLogic()->needActivityEffect);
+    // The scene saw the change once and cleared it.
+    EXPECT_FALSE(Core::GameLogic::getIssueChange());
+    host().doString("CS.GameLogic.cleanLongTaskEvent()");
+    EXPECT_EQ(lua("#CS.GameLogic.getIssue()").AsInteger(), 0);
+}
+
+TEST_F(LevelRecordLuaTest, TheGoalPanelOfTheScriptsBindsTheGoalFlights) {
+    engine::GameObject* icon = engine::GameObject::Create("goal0");
+    engine::GameObject* moves = engine::GameObject::Create("moves");
+    Lua::LuaTable globals = host().getLuaEnvButYouShouldNotDoThat()->Global();
+    globals.Set(std::string("panelIcon"), icon);
+    globals.Set(std::string("panelMoves"), moves);
+    EXPECT_FALSE(lua("CS.CollectTargetManager.Instance:IsInited()").AsBool());
+    // The scripts hand over their panel: its goal icons and move counter.
+    host().doString(R"(
+        CS.CollectTargetManager.Instance:initData({ targetsGoInfo = { { targetGo = panelIcon } }, stepTextGo = panelMoves })
+    )");
+    EXPECT_TRUE(lua("CS.CollectTargetManager.Instance:IsInited()").AsBool());
+    EXPECT_FALSE(lua("CS.CollectTargetManager.Instance:IsOnCollect()").AsBool());
+    host().doString("CS.CollectTargetManager.Instance:destroy()");
+    EXPECT_FALSE(lua("CS.CollectTargetManager.Instance:IsInited()").AsBool());
+    engine::Object::DestroyImmediate(icon);
+    engine::Object::DestroyImmediate(moves);
+}
+
+}  // namespace level_record_bindings_test
+}  // namespace
+}  // namespace Services
