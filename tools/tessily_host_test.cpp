@@ -181,6 +181,8 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
                              "text filter: \"Welcome to the garden\" -> \"Welcome to the garden\"",
                              "boot step LanguageManager.InitAsync done: true", "ui text 1000: Cards",
                              "feature Mail opens at level 6", "feature NewHome opens at level 31",
+                             // The events the content runs, registered for the levels to come.
+                             "boot step SetRunningEvents", "running events: 901110005",
                              "boot finished: version 1.1.0.1, environment 1"}) {
         size_t at = run.out.find(step, last);
         EXPECT_NE(at, std::string::npos) << step << "\n" << run.out;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -53,6 +54,8 @@
 #include "startup/video/cg_players.h"
 #include "services/tracking/event_tracker_mgr.h"
 #include "services/tracking/local_databases.h"
+#include "services/lua/test_game_scene.h"
+#include "match3/states/recovery_level_utils.h"
 #include "services/lua/bundle_res_manager.h"
 #include "services/lua/lua_manager.h"
 #include "services/lua/lua_script_assets.h"
@@ -279,6 +282,8 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
     engine::Resources::SetRoot(assets + "/startup/Resources");
     // The update screen is content: its object tree ships with the built-in resources.
     UpdateController::RegisterKinds();
+    // A scene may start the scripts' level scene itself.
+    Services::TestGameScene::RegisterKind();
     UpdateView::RegisterScreen();
     if (layers.registerKinds) layers.registerKinds();
     Global::EngineHook::Install();
@@ -355,6 +360,14 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
     // Analytics stay on this machine: without a collection server the events
     // are appended to a JSON-lines file, and the SDK facade keeps its reports.
     DataCollectManager::SetRecordingFile(engine::Application::persistentDataPath() + "/analytics_events.jsonl");
+    // A given-up level record goes to analytics before it is deleted.
+    Core::RecoveryLevelUtils::SetEventSender([](const std::string& event, const std::map<std::string, std::string>& fields) {
+        DataCollectManager* analytics = DataCollectManager::Instance();
+        if (analytics == nullptr) return;
+        DataCollectManager::Record record = DataCollectManager::Record::object();
+        for (const auto& [name, value] : fields) record[name] = value;
+        analytics->SafeSendEvent(event, record);
+    });
     // The mainland binding installs itself before the first scene; its
     // display texts are the language's interface texts.
     SDK::ZBVendorSDK::SetUITextProvider([](int32_t id) {

@@ -17,6 +17,7 @@
 #include "ui/framework/ui_hooks.h"
 #include "ui/framework/ui_kinds.h"
 #include "ui/framework/ui_lua_bindings.h"
+#include "ui/framework/ui_manager.h"
 #include "ui/framework/zb_text.h"
 #include "ui/localisation/language_manager.h"
 
@@ -52,6 +53,7 @@ void UIBootLayer::InstallWorlds(BootContentHooks& hooks) {
     RegisterUIKinds();
     RegisterEffectKinds();
     UIHooks::SetAssetLoader(std::make_shared<PackageUIAssets>());
+    UIManager::InstallGuideWindowCheck();
     // Languages: the built-in start-up texts of the stored or device language,
     // and the word filter started by the channel configuration step.
     Localisation::InstallLocalisationHooks();

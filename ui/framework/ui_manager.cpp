@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "match3/bridge/guide_bridge.h"
 #include "match3/view/mesh_renderer_alpha_support.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/logging/debug.h"
@@ -138,6 +139,13 @@ bool UIManager::IsViewOpen(uint32_t uiId, bool c) { return _uiManager && _uiMana
 bool UIManager::IsViewClose(uint32_t uiId, bool c) { return _uiManager && _uiManager->IsViewClose(uiId, c); }
 bool UIManager::IsMaskOn() { return _uiManager && _uiManager->IsMaskOn(); }
 bool UIManager::IsCurrentWindowDirty(bool s, bool i) { return _uiUtility && _uiUtility->IsCurrentWindowDirty(s, i); }
+
+void UIManager::InstallGuideWindowCheck() {
+    Core::GuideBridge::SetIsCurrentWindowDirty([](bool ignoreSession, bool ignoreImmersive) {
+        if (!Global::Singleton::IsCreateInstance<UIManager>()) return false;
+        return Global::Singleton::GetInstance<UIManager>()->IsCurrentWindowDirty(ignoreSession, ignoreImmersive);
+    });
+}
 
 std::string UIManager::GetComponentID(const std::string& comModuleName, const std::string& comName) const {
     if (!idMapLoaded() || !_idMapTable->table) return {};

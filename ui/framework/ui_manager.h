@@ -88,6 +88,9 @@ public:
     bool IsViewClose(uint32_t uiId, bool onlyCompleted);
     bool IsMaskOn();
     bool IsCurrentWindowDirty(bool ignoreSession, bool ignoreImmersive);
+    // The level guides' question whether the window on top changed goes to
+    // the running manager (false while none runs).
+    static void InstallGuideWindowCheck();
 
     // The id, or the empty text (no match, or no map loaded).
     std::string GetComponentID(const std::string& comModuleName, const std::string& comName) const;

@@ -4,6 +4,7 @@
 
 #include "engine/application.h"
 #include "engine/testing/ui_fixture.h"
+#include "match3/bridge/guide_bridge.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/lua_manager.h"
 #include "ui/framework/testing/memory_ui_assets.h"
@@ -131,6 +132,10 @@ TEST_F(UIManagerTest, TheLuaManagerAnswersAndItsErrorsComeBackAsOurs) {
     EXPECT_TRUE(m->IsViewOpen(125, true));
     EXPECT_FALSE(m->IsViewOpen(0, false));
     EXPECT_TRUE(m->IsCurrentWindowDirty(true, false));
+    // The level guides ask the same through their bridge.
+    UIManager::InstallGuideWindowCheck();
+    EXPECT_TRUE(Core::GuideBridge::IsCurrentWindowDirty(true, false));
+    EXPECT_FALSE(Core::GuideBridge::IsCurrentWindowDirty(true, true));
     try {
         m->IsMaskOn();
         FAIL() << "no error";
@@ -149,6 +154,7 @@ TEST_F(UIManagerTest, TheLuaManagerAnswersAndItsErrorsComeBackAsOurs) {
     EXPECT_EQ(m->GetLayer(30), nullptr);
     EXPECT_FALSE(m->IsViewOpen(125, true));
     EXPECT_FALSE(m->IsCurrentWindowDirty(true, false));
+    Core::GuideBridge::SetIsCurrentWindowDirty(nullptr);
 }
 
 TEST_F(UIManagerTest, SpritesByKindAndName) {

@@ -56,6 +56,11 @@ async("Preload", B.Preload, function()
                 -- The loading music plays from here until a scene changes it.
                 CS.AudioManager.Instance:playBGMusic(10000)  -- AuidoLoadingBG
             end)
+            -- The events this content runs: a newer long-task issue replaces the older ones.
+            step("SetRunningEvents", function()
+                CS.GameLogic.setIssue("901110005", true)
+                print("running events: " .. table.concat(CS.GameLogic.getIssue(), ","))
+            end)
             print("boot finished: version " .. CS.Config.Version .. ", environment " .. CS.Config.RuntimeEnv)
             BootFinished = true
             end)
