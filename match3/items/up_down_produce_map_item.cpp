@@ -182,8 +182,9 @@ void UpDownProduceMapItem::countProduced(GameItem* piece, bool inLevelTotal) {
     if (groupId >= 1 && groupId <= static_cast<int32_t>(level->groupProduceContext.size())) {
         ++level->groupProduceContext[static_cast<std::size_t>(groupId - 1)].totalProduceNum;
     } else if (!groupCountSkipLogged_) {
+        // A producer of no generator group (the level gives it none): told once, not a fault.
         groupCountSkipLogged_ = true;
-        Match3LogBridge::LogError("UpDownProduceMap at " + std::to_string(row()) + "," + std::to_string(col()) +
+        Match3LogBridge::Log("UpDownProduceMap at " + std::to_string(row()) + "," + std::to_string(col()) +
                                   " has no produce group " + std::to_string(groupId) + "; its pieces are not counted");
     }
     ++hasProduceNum;

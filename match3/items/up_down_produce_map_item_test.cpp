@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "match3/board/produce_logic.h"
+#include "match3/bridge/match3_log_bridge.h"
 #include "match3/bridge/testing/table_fixture.h"
 #include "match3/items/collect_items.h"
 #include "match3/items/map_items.h"
@@ -100,12 +103,20 @@ TEST(Producer, AnIdTheFactoryCannotMakeFallsThroughToAPlainPiece) {
 
 TEST(Producer, AProducerWithoutAGroupCountsOnlyTheLevelTotalAndSaysSo) {
     test_support::TableFixture log;
+    std::vector<std::string> lines;
+    Match3LogBridge::SetLog([&lines](std::string_view m) { lines.emplace_back(m); });
     ProducerLevel p([](LevelData::Produce&, LevelData&) {});
     EXPECT_EQ(p.producer()->GetGroupId(), 0);
     EXPECT_EQ(p.producer()->GetProduceLogic(), nullptr);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(p.produce()->beProducedIndex, i);
     EXPECT_EQ(p.level.L().produceContext.totalProduceNum, 3);
-    EXPECT_EQ(log.errors.size(), 1u) << "logged once, not per piece";
+    // A level may give a producer no group: said once, as a plain line, no fault.
+    EXPECT_TRUE(log.errors.empty());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("has no produce group 0") != std::string::npos; }),
+              1)
+        << "logged once, not per piece";
+    Match3LogBridge::SetLog(nullptr);
 }
 
 // A producer with rules: group 1 drops only red by weight.
