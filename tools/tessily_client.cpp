@@ -6,12 +6,14 @@
 // Usage: tessily_client --data DIR --content URL --game-server URL --level N
 //                       [--ca FILE] [--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX]
 //                       [--background-download]
-//                       [--plays N] [--stop-in-save K] [--ui-tree]
+//                       [--plays N] [--stop-in-save K] [--stop-at-move K] [--ui-tree]
 //   --data: the application's data root (the player state lives under it);
 //     one process at a time: a second one on the same folder exits with 1
 //   --content: the content server (its address as the configuration's cdns name it)
 //   --game-server: the wss:// game server
-//   --level: the level the robot plays
+//   --level: the level the robot plays, as the game plays it (its level
+//     scene, no test scene); an attempt of it that a kill cut off is first
+//     replayed from its record and resumed where it stopped
 //   --ca: extra trusted roots (PEM) for the game server's certificate
 //   --assets: the folder holding startup/ and streaming/ (default assets)
 //   --levels: the level files (default <assets>/levels)
@@ -24,6 +26,8 @@
 //   --plays: play the level N times (1 to 1000, default 1), saving after each
 //   --stop-in-save: fault drill: the K-th save stops, after its new bytes are
 //     written and before they replace the old state, and waits to be killed
+//   --stop-at-move: fault drill: once the level's K-th move is recorded the
+//     run stops and waits to be killed (not in a resumed attempt)
 //   --ui-tree: one more line after the summary, {"uiTree": [...]}, the
 //     user-interface tree of every canvas once the content is in place (the
 //     update screen with its bar when a newer version came)
@@ -75,7 +79,7 @@
 #include "engine/log_console.h"
 #include "engine/ui_tree_dump.h"
 #include "engine/web_request.h"
-#include "qa/test_game.h"
+#include "qa/level_scene_entry.h"
 #include "runtime/core/coroutine_runner.h"
 #include "startup/boot/booting_up_resource_system.h"
 #include "startup/boot/player_level.h"
@@ -94,10 +98,13 @@ namespace {
 using nlohmann::ordered_json;
 
 constexpr const char* kStateFile = "/Archive/player_state.archive";
+// Engine frames a level may take before it counts as stuck.
+constexpr int kLevelFrames = 400000;
 
 constexpr const char* kUsage =
     "usage: tessily_client --data DIR --content URL --game-server URL --level N [--ca FILE] "
-    "[--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX] [--background-download] [--plays N] [--stop-in-save K] [--ui-tree]\n"
+    "[--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX] [--background-download] [--plays N] [--stop-in-save K] "
+    "[--stop-at-move K] [--ui-tree]\n"
     "       tessily_client --data DIR --content URL --game-server URL --journey FILE [--wiring] [--ca FILE] [--assets DIR] ...\n";
 
 int Usage(const std::string& why) {
@@ -265,7 +272,7 @@ int main(int argc, char** argv) {
     boot.name = "tessily client";
     host::GameServerOptions gameServer;
     std::string content, levels, views = TESSILY_ITEM_VIEWS_DIR;
-    int level = 0, plays = 1, stopInSave = 0;
+    int level = 0, plays = 1, stopInSave = 0, stopAtMove = 0;
     bool uiTree = false, viewsGiven = false, wiring = false;
     std::string journeyFile;
     for (int i = 1; i < argc; ++i) {
@@ -302,6 +309,8 @@ int main(int argc, char** argv) {
             if (!ParseCount(v, 1, 1000, plays)) return Usage("bad play count " + std::string(v));
         } else if (a == "--stop-in-save") {
             if (!ParseCount(v, 1, 1000, stopInSave)) return Usage("bad save number " + std::string(v));
+        } else if (a == "--stop-at-move") {
+            if (!ParseCount(v, 1, 1000, stopAtMove)) return Usage("bad move number " + std::string(v));
         } else {
             return Usage("unknown argument " + std::string(a));
         }
@@ -440,21 +449,28 @@ int main(int argc, char** argv) {
             return 0;
         });
 
-    // A level, played by the robot; the state is saved after each play.
-    Core::QA::TestGame::Options options;
+    // A level as the game plays it, with the in-app robot; the state is
+    // saved after each play. An attempt cut off by a kill is resumed at the
+    // next start.
+    Core::QA::LevelSceneEntry::Options options;
     options.levelsDir = levels;
-    options.iterationsPerStep = 50;
     options.viewBundleDir = views;
-    // The level's scene is added to the worlds' and taken down alone at its end.
-    options.ownScene = true;
     std::optional<Core::QA::LevelResult> last;
     auto play = [&](int32_t number, int times) {
-        Core::QA::TestGame game(options);
-        if (!game.viewBundleError().empty()) return error = "the item view bundle: " + game.viewBundleError(), false;
-        game.onLevelResult = [&](const Core::QA::LevelResult& r) {
-            for (const std::string& fault : r.guideErrors)
-                engine::LogConsole::Write(engine::LogType::Warning, "tessily_client: level " + std::to_string(r.level) +
-                                                                        ": " + fault + "; the level is played without it");
+        Core::QA::LevelSceneEntry level(options);
+        if (const std::string why = level.contentError(); !why.empty()) return error = why, false;
+        level.onMoveUsed = [&](int32_t used) {
+            // The fault drill: the level stops once the K-th move is recorded and waits to be killed.
+            if (stopAtMove <= 0 || used != stopAtMove || level.resumedAtMove()) return;
+            std::cerr << "tessily_client: stopped at move " << stopAtMove << std::endl;
+            for (;;) ::pause();
+        };
+        for (int t = 0; t < times; ++t) {
+            std::string why;
+            if (!level.Play(number, why)) return error = "the level could not be played: " + why, false;
+            for (int f = 0; f < kLevelFrames && !level.Ended(); ++f) host::HostBoot::Frame();
+            if (!level.Ended()) return error = "the level did not end in " + std::to_string(kLevelFrames) + " frames", false;
+            const Core::QA::LevelResult& r = level.result();
             last = r;
             ++state.plays;
             state.wins += r.success ? 1 : 0;
@@ -463,16 +479,11 @@ int main(int argc, char** argv) {
             state.lastStepsUsed = r.stepsUsed;
             Store(table, state);
             storage::ArchiveFileAccess::CreateDirectory(std::filesystem::path(statePath).parent_path().string());
-            if (!storage::ArchiveFileAccess::TryWriteBytes(statePath, table.SerializeArchive())) {
-                error = "cannot save the player state to " + statePath;
-                return;
-            }
+            if (!storage::ArchiveFileAccess::TryWriteBytes(statePath, table.SerializeArchive()))
+                return error = "cannot save the player state to " + statePath, false;
             ++saves;
             std::cerr << "tessily_client: saved " << state.ToJson().dump() << std::endl;
-        };
-        game.StartRobotTest("local -level " + std::to_string(number) + " -ai 1 -seed 7 -repeat " + std::to_string(times));
-        if (!game.robotStart()) game.turnOrOffRobotTest();
-        if (!game.RunToEnd()) return error = "the level could not be played: " + game.error(), false;
+        }
         return error.empty();
     };
 

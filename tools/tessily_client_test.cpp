@@ -85,6 +85,21 @@ protected:
         EXPECT_EQ(lines, run.out.size() - 1) << "one summary line: " << run.out;
         return json::parse(run.out, nullptr, false);
     }
+    // A run started with a fault drill, killed once it says it stopped there (or failed).
+    tools_test::Run KilledAt(std::vector<std::string> drill, const std::string& marker) const {
+        const pid_t pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, Args(std::move(drill)), scratch_.path());
+        EXPECT_GT(pid, 0);
+        if (pid <= 0) return {};
+        std::string err;
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
+        while (err.find(marker) == std::string::npos && std::chrono::steady_clock::now() < guard) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            err = tools_test::Slurp(scratch_.path() + "/stderr");
+            if (err.find("tessily_client: the") != std::string::npos) break;  // a failure: no point waiting
+        }
+        ::kill(pid, SIGKILL);
+        return tools_test::WaitProgram(pid, scratch_.path());
+    }
     int PackHits() {
         int n = 0;
         for (const auto& p : packs_) n += content_.hits(p);
@@ -163,18 +178,7 @@ TEST_F(ClientTest, PlaysFromAnEmptyDataFolderAndAKillInASaveKeepsTheLastWholeSta
     }
 
     // Second start: two plays; it is killed in its second save, after the first one's marker.
-    const pid_t pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, Args({"--plays", "2", "--stop-in-save", "2"}),
-                                               scratch_.path());
-    ASSERT_GT(pid, 0);
-    std::string err;
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
-    while (err.find("stopped in save 2") == std::string::npos && std::chrono::steady_clock::now() < guard) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        err = tools_test::Slurp(scratch_.path() + "/stderr");
-        if (err.find("tessily_client: the") != std::string::npos) break;  // a failure: no point waiting
-    }
-    ::kill(pid, SIGKILL);
-    const tools_test::Run killed = tools_test::WaitProgram(pid, scratch_.path());
+    const tools_test::Run killed = KilledAt({"--plays", "2", "--stop-in-save", "2"}, "stopped in save 2");
     ASSERT_NE(killed.err.find("stopped in save 2"), std::string::npos) << killed.err;
     EXPECT_EQ(killed.status, -1);
     const json beforeKill = SavedState(killed.err, 2);
@@ -190,6 +194,26 @@ TEST_F(ClientTest, PlaysFromAnEmptyDataFolderAndAKillInASaveKeepsTheLastWholeSta
     EXPECT_EQ(third["verified"].size(), first["verified"].size());
     EXPECT_EQ(third["savedState"]["plays"], 3);
     EXPECT_EQ(PackHits(), 2);
+}
+
+TEST_F(ClientTest, ALevelKilledPartWayIsResumedAtTheMoveItReachedAndPlayedOn) {
+    // The level stops once its third move is recorded and the run is killed there.
+    const tools_test::Run killed = KilledAt({"--stop-at-move", "3"}, "stopped at move 3");
+    ASSERT_NE(killed.err.find("stopped at move 3"), std::string::npos) << killed.err;
+    EXPECT_TRUE(SavedState(killed.err, 1).is_null());  // the play never ended
+
+    // The next start replays the attempt to the third move and the robot plays on from there.
+    const json resumed = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
+    ASSERT_TRUE(resumed.is_object());
+    EXPECT_EQ(resumed["level"]["level"], 1);
+    EXPECT_EQ(resumed["level"]["resumedAtMove"], 3) << resumed["level"];
+    EXPECT_GT(resumed["level"]["stepsUsed"].get<int>(), 3) << resumed["level"];
+    EXPECT_EQ(resumed["savedState"]["plays"], 1);
+    // That attempt is over: the start after it plays the level from its beginning.
+    const json fresh = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
+    ASSERT_TRUE(fresh.is_object());
+    EXPECT_FALSE(fresh["level"].contains("resumedAtMove")) << fresh["level"];
+    EXPECT_EQ(fresh["savedState"]["plays"], 2);
 }
 
 // The first active object of that name in a dumped tree; null when none.
@@ -325,6 +349,7 @@ TEST_F(ClientTest, EachFailureExitsWithItsReason) {
     };
     const std::vector<Case> cases = {
         {"no level", [] {}, {"--level", "0"}, 2, "bad level 0"},
+        {"no move to stop at", [] {}, {"--stop-at-move", "0"}, 2, "bad move number 0"},
         {"unknown argument", [] {}, {"--frames", "3"}, 2, "unknown argument --frames"},
         {"a content server that is no address", [] {}, {"--content", "127.0.0.1/c"}, 2, "--content is not an address"},
         {"a patch key that is no key", [] {}, {"--patch-key", "12ab"}, 2, "--patch-key takes 64 hexadecimal digits"},

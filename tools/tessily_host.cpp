@@ -58,7 +58,7 @@
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/ui_tree_dump.h"
-#include "qa/test_game.h"
+#include "qa/level_scene_entry.h"
 #include "runtime/core/singleton.h"
 #include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/logging/zb_debug.h"
@@ -126,35 +126,37 @@ void PrintLevelStopwatch() {
         if (!line.empty()) std::cout << "stopwatch level: " << line << "\n";
 }
 
-// The level played by the robot, one logic step to an engine frame, so its
-// sounds load and play on the engine's clock as in a played level.
+// The level as the game plays it (its level scene, the in-app robot making
+// the moves), one logic step to an engine fixed step, so its sounds load and
+// play on the engine's clock.
 bool PlayLevel(const std::string& assets, int level) {
-    constexpr int kMostSteps = 1000000;
-    Core::QA::TestGame::Options options;
+    constexpr int kMostFrames = 1000000;
+    Core::QA::LevelSceneEntry::Options options;
     options.levelsDir = assets + "/levels";
-    options.memoryAtLevelStart = false;
-    Core::QA::TestGame game(options);
-    LoadLevelScene();
+    // The level starts on a fresh engine; its scene is loaded beside it.
+    options.ownScene = false;
+    std::string why;
     bool played = false;
-    game.onLevelResult = [&](const Core::QA::LevelResult& r) {
-        played = true;
-        std::cout << "level " << r.level << " played: " << (r.success ? "won" : "lost") << " in " << r.stepsUsed
-                  << " moves\n";
-    };
-    game.StartRobotTest("local -level " + std::to_string(level) + " -ai 1 -seed 7");
-    if (!game.robotStart()) game.turnOrOffRobotTest();
-    for (int i = 0; i < kMostSteps && !played && game.error().empty() && !engine::FrameDriver::hasQuit(); ++i) {
-        game.FixedUpdate();
-        host::HostBoot::Frame();
+    {
+        Core::QA::LevelSceneEntry entry(options);
+        LoadLevelScene();
+        if (const std::string fault = entry.contentError(); !fault.empty()) why = fault;
+        else if (entry.Play(level, why)) {
+            for (int i = 0; i < kMostFrames && !entry.Ended() && !engine::FrameDriver::hasQuit(); ++i) host::HostBoot::Frame();
+            played = entry.Ended();
+            if (!played) why = "it did not end";
+        }
+        if (played) {
+            const Core::QA::LevelResult& r = entry.result();
+            std::cout << "level " << r.level << " played: " << (r.success ? "won" : "lost") << " in " << r.stepsUsed
+                      << " moves\n";
+            // Before the level goes: it takes the engine's records with it.
+            PrintAudioHeard("level " + std::to_string(level));
+            PrintLevelStopwatch();
+        }
     }
-    if (!played) {
-        std::cerr << "tessily_host: level " << level << " could not be played: " << game.error() << "\n";
-        return false;
-    }
-    // Before the game goes: it takes the engine's records with it.
-    PrintAudioHeard("level " + std::to_string(level));
-    PrintLevelStopwatch();
-    return true;
+    if (!played) std::cerr << "tessily_host: level " << level << " could not be played: " << why << "\n";
+    return played;
 }
 
 // A story world switched to through the entry, as the game's world switch
