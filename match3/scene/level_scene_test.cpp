@@ -23,6 +23,8 @@
 #include "match3/view/new_view_manager.h"
 #include "match3/view/view.h"
 #include "match3/states/game_mode.h"
+#include "match3/states/dda_bridge.h"
+#include "match3/states/dda_manager.h"
 #include "match3/states/recovery_level_utils.h"
 #include "runtime/platform/sys_config.h"
 #include "runtime/core/interval_monitor.h"
@@ -234,6 +236,22 @@ TEST_F(LevelSceneTest, ARecordReplaysOnlyWithTheReplayRobotAndFiftyIterationsPer
     frame();
     EXPECT_EQ(scene->iterations - before, scene->fixedSteps - stepsBefore);
     RecoveryLevelUtils::ResetForTests();
+}
+
+TEST_F(LevelSceneTest, TheLevelStartAsksTheDifficultyQuestionsInOrderWithTheAdjustmentOn) {
+    GameLogic::isThreadLogic = false;
+    std::vector<int32_t> kinds;
+    DDABridge::Instance().checkDDACall.Set([&kinds](int32_t kind) { kinds.push_back(kind); });
+    DDAManager::Instance().ddaOpen = false;
+    start(1);
+    EXPECT_TRUE(DDAManager::Instance().ddaOpen);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{1, 2, 6, 4, 5, 7}));
+    // Then at each entry into the swap state.
+    ASSERT_TRUE(waitForMove());
+    ASSERT_GE(kinds.size(), 7u);
+    EXPECT_EQ(kinds[6], 3);
+    DDABridge::Instance().checkDDACall.Set(nullptr);
+    DDAManager::Instance().ddaOpen = false;
 }
 
 TEST_F(LevelSceneTest, TheMouseDrivesTheBoardAsAFingerWhileNoFingerIsDown) {
