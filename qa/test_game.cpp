@@ -123,12 +123,10 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     // Everything the level makes from here on is its scene's.
     ownScene_ = std::make_unique<OwnLevelScene>(options_.ownScene);
     // The content: configuration tables, view templates, the level files and their guides.
-    LevelContent::Options content;
-    content.levelsDir = options_.levelsDir;
-    content.viewBundleDir = options_.viewBundleDir;
-    content.resetWorld = !options_.ownScene;
-    content.guidesDir = options_.guidesDir;
-    content_ = std::make_unique<LevelContent>(std::move(content));
+    content_ = std::make_unique<LevelContent>(LevelContent::Options{.levelsDir = options_.levelsDir,
+                                                                    .viewBundleDir = options_.viewBundleDir,
+                                                                    .resetWorld = !options_.ownScene,
+                                                                    .guidesDir = options_.guidesDir});
     guide_ = &content_->guide();
     GameLogic::isThreadLogic = false;
     gameLayer_ = engine::GameObject::Create("gameLayer");
