@@ -96,7 +96,8 @@ function(tessily_library lib)
   endif()
   if(TESSILY_TESTS AND tests)
     set(name ${M_TESTS})
-    add_executable(${name} ${tests})
+    # Test programs load templates strictly (cmake/strict_template_names.cpp).
+    add_executable(${name} ${tests} ${PROJECT_SOURCE_DIR}/cmake/strict_template_names.cpp)
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>" ${M_DEPS} ${M_TEST_DEPS}
                           GTest::gtest GTest::gmock GTest::gtest_main)
     set(labels)

@@ -206,7 +206,7 @@ AssetBundlePtr AssetBundle::Open(std::shared_ptr<Stream> stream, const std::stri
             if (e->kind == kTemplateKind) {
                 json* tree = member(a, "tree");
                 if (tree == nullptr) throw std::runtime_error("template without a tree: " + e->name);
-                CheckObjectTree(*tree);
+                CheckObjectTree(*tree, e->name);
                 // The list is dropped after this: its tree is taken, not copied.
                 e->tree = std::move(*tree);
             } else {
@@ -295,7 +295,7 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
 Object* AssetBundle::Materialize(Entry& e) {
     if (e.kind == kTemplateKind) {
         if (GameObject* go = e.object.get()) return go;
-        GameObject* root = BuildObjectTree(e.tree, TemplateHolder());
+        GameObject* root = BuildObjectTree(e.tree, TemplateHolder(), e.name);
         e.object = root;
         return root;
     }

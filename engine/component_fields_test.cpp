@@ -164,7 +164,6 @@ TEST_F(FieldsTest, BadValuesAreDroppedWithTheirNodeAndFieldNamed) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {{{"nope", 1}}, "field FieldsCom.nope: no such field"},
         {{{"count", 1.5}}, "field FieldsCom.count: not a whole number"},
         {{{"count", 3000000000LL}}, "field FieldsCom.count: not a whole number"},
         {{{"tint", {300, 0, 0}}}, "field FieldsCom.tint: colour value not within 0..255"},
@@ -190,12 +189,68 @@ TEST_F(FieldsTest, BadValuesAreDroppedWithTheirNodeAndFieldNamed) {
         }
         Object::DestroyImmediate(root);
     }
-    // Fields of a component the node does not list, on a child node.
-    nlohmann::json tree = Tree(nlohmann::json::object());
-    tree["children"][1]["fields"] = {{"FieldsCom", {{"count", 1}}}};
-    std::vector<std::string> errors;
-    CheckTreeFields(tree, known, errors);
-    EXPECT_EQ(errors, (std::vector<std::string>{"node \"c\": fields of FieldsCom, which the node does not list"}));
+}
+
+// Names the code cannot carry out: a kind nobody registered, a field the kind
+// does not register, fields of a kind the node does not list. Loading
+// strictly (as tests do) refuses the template naming it; a program warns once
+// per fault and keeps the rest of the tree.
+TEST_F(FieldsTest, UnknownKindsAndFieldsAreRefusedStrictlyAndWarnedOtherwise) {
+    struct Case {
+        const char* what;
+        nlohmann::json tree;
+        std::string fault;
+    };
+    nlohmann::json unlisted = Tree(nlohmann::json::object());
+    unlisted["children"][1]["fields"] = {{"FieldsCom", {{"count", 1}}}};
+    nlohmann::json unknownKind = Tree(nlohmann::json::object());
+    unknownKind["children"][1]["components"] = {"NoSuchCom"};
+    const std::vector<Case> cases = {
+        {"unknown field", Tree({{"nope", 1}}), "template \"root\", node \"\": component FieldsCom has no field \"nope\""},
+        {"unlisted kind", unlisted, "template \"root\", node \"c\": fields of FieldsCom, which the node does not list"},
+        {"unknown kind", unknownKind, "template \"root\", node \"c\": unknown component kind NoSuchCom"},
+    };
+    ASSERT_TRUE(TemplateNames::Strict());
+    for (const Case& k : cases) {
+        try {
+            CheckObjectTree(k.tree);
+            ADD_FAILURE() << k.what << ": loaded strictly";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), k.fault) << k.what;
+        }
+        nlohmann::json fields = k.tree;
+        std::vector<std::string> errors;
+        if (k.tree.dump().find("NoSuchCom") == std::string::npos) {
+            EXPECT_THROW(CheckTreeFields(fields, nullptr, errors), std::runtime_error) << k.what;
+        }
+    }
+    // A program warns, once per fault, and builds the rest.
+    TemplateNames::SetStrict(false);
+    ScopedLogCapture log;
+    for (const Case& k : cases) {
+        nlohmann::json tree = k.tree;
+        tree["fields"]["FieldsCom"]["count"] = 5;
+        for (int twice = 0; twice < 2; ++twice) {
+            CheckObjectTree(tree, "Prefabs/Root.prefab");
+            std::vector<std::string> errors;
+            CheckTreeFields(tree, nullptr, errors, "Prefabs/Root.prefab");
+            EXPECT_TRUE(errors.empty()) << k.what;
+        }
+        GameObject* root = BuildObjectTree(tree, nullptr, "Prefabs/Root.prefab");
+        EXPECT_EQ(root->GetComponent<FieldsCom>()->count, 5) << k.what;
+        Object::DestroyImmediate(root);
+    }
+    TemplateNames::SetStrict(true);
+    std::vector<std::string> warnings;
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.type, LogType::Warning) << line.text;
+        warnings.push_back(line.text);
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "template \"Prefabs/Root.prefab\", node \"\": component FieldsCom has no field \"nope\"",
+                            "template \"Prefabs/Root.prefab\", node \"c\": fields of FieldsCom, which the node does not list",
+                            "template \"Prefabs/Root.prefab\", node \"c\": unknown component kind NoSuchCom",
+                        }));
 }
 
 TEST_F(FieldsTest, AnUncheckedTreeLogsTheFieldsThatDoNotResolve) {

@@ -1,5 +1,8 @@
 #include "engine/object_tree.h"
 
+#include <atomic>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +19,36 @@ using json = nlohmann::json;
 namespace {
 constexpr int kMaxTreeDepth = 64;
 
+constinit std::atomic<bool> strictNames{false};
+
+// A fault told to the log: an error when strict (a tree being built is
+// built on), else a warning, each text once. The texts remembered are capped
+// so that a stream of odd trees cannot grow the set without end.
+void TellNameFault(const std::string& text) {
+    if (TemplateNames::Strict()) {
+        LogConsole::Write(LogType::Error, text);
+        return;
+    }
+    static std::mutex guard;
+    static std::set<std::string> told;
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        if (told.count(text) != 0) return;
+        if (told.size() < 4096) told.insert(text);
+    }
+    LogConsole::Write(LogType::Warning, text);
+}
+
+std::string TemplateOf(const json& tree, std::string_view templateName) {
+    if (!templateName.empty()) return std::string(templateName);
+    if (tree.is_object() && tree.value("name", json()).is_string()) return tree["name"].get<std::string>();
+    return std::string();
+}
+
+std::string Where(const std::string& templateName, const std::string& path) {
+    return "template \"" + templateName + "\", node \"" + path + "\": ";
+}
+
 Vector3 ReadVector(const json& node, const char* key, Vector3 fallback) {
     auto it = node.find(key);
     if (it == node.end()) return fallback;
@@ -25,7 +58,33 @@ Vector3 ReadVector(const json& node, const char* key, Vector3 fallback) {
     return {it->at(0).get<float>(), it->at(1).get<float>(), it->at(2).get<float>()};
 }
 
-void Check(const json& node, int depth) {
+std::string Join(const std::string& path, const std::string& name) { return path.empty() ? name : path + "/" + name; }
+
+bool Lists(const json& node, const std::string& kind) {
+    if (!node.contains("components") || !node["components"].is_array()) return false;
+    for (const json& c : node["components"])
+        if (c.is_string() && c.get<std::string>() == kind) return true;
+    return false;
+}
+
+// The names of one node's field values that the code cannot carry out.
+void CheckFieldNames(const json& node, const std::string& where) {
+    auto fields = node.find("fields");
+    if (fields == node.end() || !fields->is_object()) return;
+    for (const auto& [kind, values] : fields->items()) {
+        if (!Lists(node, kind)) {
+            TemplateNames::Fault(where + "fields of " + kind + ", which the node does not list");
+            continue;
+        }
+        // An unknown kind is told with the node's components.
+        if (!values.is_object() || !ComponentRegistry::Has(kind)) continue;
+        for (const auto& [field, value] : values.items())
+            if (ComponentFields::Find(kind, field) == nullptr)
+                TemplateNames::Fault(where + "component " + kind + " has no field \"" + field + "\"");
+    }
+}
+
+void Check(const json& node, int depth, const std::string& templateName, const std::string& path) {
     if (depth > kMaxTreeDepth) throw std::runtime_error("object tree deeper than 64");
     if (!node.is_object() || !node.value("name", json()).is_string())
         throw std::runtime_error("object tree node without a name");
@@ -40,21 +99,31 @@ void Check(const json& node, int depth) {
         for (const json& c : node["components"]) {
             if (!c.is_string()) throw std::runtime_error("component kind not a text");
             if (!ComponentRegistry::Has(c.get<std::string>()))
-                throw std::runtime_error("unknown component kind " + c.get<std::string>());
+                TemplateNames::Fault(Where(templateName, path) + "unknown component kind " + c.get<std::string>());
         }
     }
+    CheckFieldNames(node, Where(templateName, path));
     if (node.contains("children")) {
         if (!node["children"].is_array()) throw std::runtime_error("children not a list");
-        for (const json& c : node["children"]) Check(c, depth + 1);
+        for (const json& c : node["children"])
+            Check(c, depth + 1, templateName,
+                  Join(path, c.is_object() && c.value("name", json()).is_string() ? c["name"].get<std::string>() : ""));
     }
 }
 }  // namespace
 
-void CheckObjectTree(const json& tree) { Check(tree, 0); }
+void TemplateNames::SetStrict(bool strict) { strictNames = strict; }
+bool TemplateNames::Strict() { return strictNames; }
+void TemplateNames::Fault(const std::string& text) {
+    if (Strict()) throw std::runtime_error(text);
+    TellNameFault(text);
+}
+
+void CheckObjectTree(const json& tree, std::string_view templateName) {
+    Check(tree, 0, TemplateOf(tree, templateName), "");
+}
 
 namespace {
-
-std::string Join(const std::string& path, const std::string& name) { return path.empty() ? name : path + "/" + name; }
 
 // The node at a path of names below node ("" is node itself).
 const json* NodeAt(const json& node, std::string_view path) {
@@ -76,16 +145,10 @@ const json* NodeAt(const json& node, std::string_view path) {
     return at;
 }
 
-bool Lists(const json& node, const std::string& kind) {
-    if (!node.contains("components") || !node["components"].is_array()) return false;
-    for (const json& c : node["components"])
-        if (c.is_string() && c.get<std::string>() == kind) return true;
-    return false;
-}
-
-// Drops the fields of one node that are wrong, each told to errors.
-void CheckFields(json& node, const json& root, const std::string& path, const SpriteKnown& sprites,
-                 std::vector<std::string>& errors) {
+// Drops the fields of one node that are wrong, each told to errors (or, for
+// a name the code does not know, as a fault of the template's names).
+void CheckFields(json& node, const json& root, const std::string& templateName, const std::string& path,
+                 const SpriteKnown& sprites, std::vector<std::string>& errors) {
     auto nodes = [&root](std::string_view p) { return NodeAt(root, p) != nullptr; };
     if (node.contains("fields")) {
         json& fields = node["fields"];
@@ -95,9 +158,13 @@ void CheckFields(json& node, const json& root, const std::string& path, const Sp
         } else {
             for (auto kind = fields.begin(); kind != fields.end();) {
                 const std::string k = kind.key();
-                if (!Lists(node, k) || !kind->is_object()) {
-                    errors.push_back("node \"" + path + "\": fields of " + k +
-                                     (kind->is_object() ? ", which the node does not list" : " not an object"));
+                if (!Lists(node, k)) {
+                    TemplateNames::Fault(Where(templateName, path) + "fields of " + k + ", which the node does not list");
+                    kind = fields.erase(kind);
+                    continue;
+                }
+                if (!kind->is_object()) {
+                    errors.push_back("node \"" + path + "\": fields of " + k + " not an object");
                     kind = fields.erase(kind);
                     continue;
                 }
@@ -105,7 +172,11 @@ void CheckFields(json& node, const json& root, const std::string& path, const Sp
                     const ComponentField* b = ComponentFields::Find(k, f.key());
                     std::string why;
                     if (b == nullptr) {
-                        why = "no such field";
+                        if (ComponentRegistry::Has(k))
+                            TemplateNames::Fault(Where(templateName, path) + "component " + k + " has no field \"" +
+                                                 f.key() + "\"");
+                        f = kind->erase(f);
+                        continue;
                     } else {
                         try {
                             b->check(*f, nodes, sprites);
@@ -127,7 +198,7 @@ void CheckFields(json& node, const json& root, const std::string& path, const Sp
     if (node.contains("children") && node["children"].is_array())
         for (json& c : node["children"])
             if (c.is_object() && c.value("name", json()).is_string())
-                CheckFields(c, root, Join(path, c["name"].get<std::string>()), sprites, errors);
+                CheckFields(c, root, templateName, Join(path, c["name"].get<std::string>()), sprites, errors);
 }
 
 struct Built {
@@ -136,7 +207,8 @@ struct Built {
     std::string path;
 };
 
-GameObject* BuildNode(const json& node, Transform* parent, const std::string& path, std::vector<Built>& built) {
+GameObject* BuildNode(const json& node, Transform* parent, const std::string& templateName, const std::string& path,
+                      std::vector<Built>& built) {
     GameObject* go = GameObject::Create(node["name"].get<std::string>());
     if (parent) go->transform()->SetParent(parent, false);
     go->transform()->SetLocalPosition(ReadVector(node, "position", {}));
@@ -147,15 +219,17 @@ GameObject* BuildNode(const json& node, Transform* parent, const std::string& pa
     built.push_back({go, &node, path});
     if (node.contains("children"))
         for (const json& c : node["children"])
-            BuildNode(c, go->transform(), Join(path, c["name"].get<std::string>()), built);
+            BuildNode(c, go->transform(), templateName, Join(path, c["name"].get<std::string>()), built);
     // Components join once the children are there, as a template's do.
     if (node.contains("components"))
-        for (const json& c : node["components"]) ComponentRegistry::Add(go, c.get<std::string>());
+        for (const json& c : node["components"])
+            if (ComponentRegistry::Add(go, c.get<std::string>()) == nullptr && !ComponentRegistry::Has(c.get<std::string>()))
+                TellNameFault(Where(templateName, path) + "unknown component kind " + c.get<std::string>());
     if (!node.value("active", true)) go->SetActive(false);
     return go;
 }
 
-void ApplyFields(const Built& b, const FieldContext& ctx) {
+void ApplyFields(const Built& b, const std::string& templateName, const FieldContext& ctx) {
     if (!b.node->contains("fields") || !(*b.node)["fields"].is_object()) return;
     auto nodes = [&ctx](std::string_view p) { return ctx.node(p) != nullptr; };
     for (const auto& [kind, fields] : (*b.node)["fields"].items()) {
@@ -166,11 +240,17 @@ void ApplyFields(const Built& b, const FieldContext& ctx) {
                 break;
             }
         if (!fields.is_object()) continue;
+        if (target == nullptr) {
+            if (!Lists(*b.node, kind)) TellNameFault(Where(templateName, b.path) + "fields of " + kind + ", which the node does not list");
+            continue;
+        }
         for (const auto& [name, value] : fields.items()) {
             const ComponentField* f = ComponentFields::Find(kind, name);
+            if (f == nullptr) {
+                TellNameFault(Where(templateName, b.path) + "component " + kind + " has no field \"" + name + "\"");
+                continue;
+            }
             try {
-                if (target == nullptr) throw std::runtime_error("the node has no such component");
-                if (f == nullptr) throw std::runtime_error("no such field");
                 f->check(value, nodes, nullptr);
                 f->apply(*target, value, ctx);
             } catch (const std::runtime_error& e) {
@@ -183,18 +263,20 @@ void ApplyFields(const Built& b, const FieldContext& ctx) {
 
 }  // namespace
 
-void CheckTreeFields(json& tree, const SpriteKnown& sprites, std::vector<std::string>& errors) {
+void CheckTreeFields(json& tree, const SpriteKnown& sprites, std::vector<std::string>& errors,
+                     std::string_view templateName) {
     const json root = tree;
-    CheckFields(tree, root, "", sprites, errors);
+    CheckFields(tree, root, TemplateOf(tree, templateName), "", sprites, errors);
 }
 
-GameObject* BuildObjectTree(const json& node, Transform* parent) {
+GameObject* BuildObjectTree(const json& node, Transform* parent, std::string_view templateName) {
     std::vector<Built> built;
     // The whole tree is made asleep, so that components wake with their
     // fields set and the nodes they name in place.
     GameObject* holder = GameObject::Create("");
     holder->SetActive(false);
-    GameObject* root = BuildNode(node, holder->transform(), "", built);
+    const std::string name = TemplateOf(node, templateName);
+    GameObject* root = BuildNode(node, holder->transform(), name, "", built);
     FieldContext ctx;
     ctx.node = [root](std::string_view path) -> GameObject* {
         if (path.empty()) return root;
@@ -202,7 +284,7 @@ GameObject* BuildObjectTree(const json& node, Transform* parent) {
         return t != nullptr ? t->gameObject() : nullptr;
     };
     ctx.sprite = [](std::string_view name) { return TreeSprites::Find(name); };
-    for (const Built& b : built) ApplyFields(b, ctx);
+    for (const Built& b : built) ApplyFields(b, name, ctx);
     root->transform()->SetParent(parent, false);
     Object::DestroyImmediate(holder);
     return root;

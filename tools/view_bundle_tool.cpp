@@ -10,8 +10,9 @@
 //   OUTDIR/item_views_bundle.json       {"bundle", "assets", "hash", "size", "catalog"}
 //
 // Every file is replaced atomically. Exit 0 when written, 1 for a template
-// file that does not read or has a bad field value (the reason on standard
-// error), 2 for bad usage.
+// file that does not read, names a component kind or field the code does not
+// register, or has a bad field value (the reason on standard error), 2 for
+// bad usage.
 
 #include <zlib.h>
 
@@ -29,6 +30,7 @@
 #include "content/runtime/md5_utility.h"
 #include "engine/atomic_file_writer.h"
 #include "engine/bundle_writer.h"
+#include "engine/object_tree.h"
 #include "match3/scene/item_view_templates.h"
 #include "match3/view/view_com_kinds.h"
 #include "tools/program_switches.h"
@@ -64,6 +66,9 @@ int main(int argc, char** argv) {
     std::stringstream text;
     text << in.rdbuf();
     Core::RegisterViewComKinds();
+    // Content that is built must be whole: a name the code cannot carry out
+    // fails the build, as a dropped field does below.
+    engine::TemplateNames::SetStrict(true);
     Core::ItemViewTemplates views;
     std::string error;
     if (!Core::ItemViewTemplates::Read(text.str(), views, error)) {

@@ -79,10 +79,10 @@ bool ItemViewTemplates::Read(const std::string& text, ItemViewTemplates& out, st
             const ItemType t = ItemByName(v["item"].get<std::string>());
             if (read.viewNames.count(t) != 0) throw std::runtime_error("item kind listed twice: " + v["item"].get<std::string>());
             if (!v.contains("template")) throw std::runtime_error("view without a template: " + v["item"].get<std::string>());
-            engine::CheckObjectTree(v["template"]);
+            engine::CheckObjectTree(v["template"], TemplatePath(t));
             json tree = std::move(v["template"]);
             std::vector<std::string> errors;
-            engine::CheckTreeFields(tree, sprites, errors);
+            engine::CheckTreeFields(tree, sprites, errors, TemplatePath(t));
             for (const std::string& e : errors) read.fieldErrors.push_back("template " + TemplatePath(t) + ", " + e);
             read.templates[TemplatePath(t)] = std::move(tree);
             read.viewNames[t] = ViewName(t);

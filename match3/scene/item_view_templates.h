@@ -43,9 +43,10 @@ public:
     static std::string ViewName(ItemType t);
 
     // False with the reason (and nothing filled) for text that is no such
-    // file: bad JSON, an unknown item or component kind, a kind listed twice,
-    // a clip without a kind. A bad field value is not one of these: it goes
-    // to fieldErrors and the rest reads.
+    // file: bad JSON, an unknown item kind, a kind listed twice, a clip
+    // without a kind; loading strictly, a component kind or field nothing
+    // registers (a program warns of those, engine/object_tree.h). A bad field
+    // value is not one of these: it goes to fieldErrors and the rest reads.
     static bool Read(const std::string& text, ItemViewTemplates& out, std::string& error);
 };
 

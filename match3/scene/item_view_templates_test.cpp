@@ -24,7 +24,7 @@ TEST(ItemViewTemplates, ABadFieldIsNamedAndTheRestIsRead) {
                                              "effectSprites": ["row", "four"]}}}},
         {"item": "Jam", "template": {"name": "Jam", "components": ["InitSpriteCom"],
            "children": [{"name": "sprite", "components": ["SpriteRenderer"],
-                         "fields": {"SpriteRenderer": {"sprite": "bomb", "colour": 3}}}],
+                         "fields": {"SpriteRenderer": {"sprite": "bomb"}}}],
            "fields": {"InitSpriteCom": {"spriteGo": "sprite", "initSprite": "bomb"}}}}
       ]})";
     ItemViewTemplates views;
@@ -36,8 +36,7 @@ TEST(ItemViewTemplates, ABadFieldIsNamedAndTheRestIsRead) {
                   "template Prefabs/BombBox.prefab, node \"\", field BombBoxViewViewCom.effectSprites: [1] no sprite "
                   "\"four\"",
                   "template Prefabs/BombBox.prefab, node \"\", field BombBoxViewViewCom.spriteRendererV1: no node "
-                  "\"v9\" in the template",
-                  "template Prefabs/Jam.prefab, node \"sprite\", field SpriteRenderer.colour: no such field"}));
+                  "\"v9\" in the template"}));
     // Both views are read, with the values that were right.
     ASSERT_EQ(views.templates.size(), 2u);
     const auto& box = views.templates.at("Prefabs/BombBox.prefab")["fields"]["BombBoxViewViewCom"];
@@ -45,6 +44,24 @@ TEST(ItemViewTemplates, ABadFieldIsNamedAndTheRestIsRead) {
     const auto& jam = views.templates.at("Prefabs/Jam.prefab");
     EXPECT_EQ(jam["children"][0]["fields"]["SpriteRenderer"], nlohmann::json({{"sprite", "bomb"}}));
     EXPECT_EQ(jam["fields"]["InitSpriteCom"].size(), 2u);
+}
+
+// A field or kind the code does not register is no value to drop: the file
+// does not read (tests load strictly), and the error names the template's
+// path, the node, the component and the field.
+TEST(ItemViewTemplates, AnUnregisteredFieldOrKindRefusesTheFile) {
+    RegisterViewComKinds();
+    const std::string field = R"({"views": [{"item": "Jam", "template": {"name": "Jam",
+        "children": [{"name": "sprite", "components": ["SpriteRenderer"],
+                      "fields": {"SpriteRenderer": {"colour": 3}}}]}}]})";
+    const std::string kind = R"({"views": [{"item": "Jam", "template": {"name": "Jam", "components": ["JamSpinner"]}}]})";
+    ItemViewTemplates views;
+    std::string error;
+    EXPECT_FALSE(ItemViewTemplates::Read(field, views, error));
+    EXPECT_EQ(error, "template \"Prefabs/Jam.prefab\", node \"sprite\": component SpriteRenderer has no field \"colour\"");
+    EXPECT_FALSE(ItemViewTemplates::Read(kind, views, error));
+    EXPECT_EQ(error, "template \"Prefabs/Jam.prefab\", node \"\": unknown component kind JamSpinner");
+    EXPECT_TRUE(views.templates.empty());
 }
 
 }  // namespace item_view_templates_test
