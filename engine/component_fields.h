@@ -5,20 +5,28 @@
 //
 // The value's form follows the member's type:
 //   int / float / bool / text    a JSON number, flag or text (uint64_t: 0 or more)
+//   an enum                      its number
 //   Color                        [r, g, b] or [r, g, b, a], each 0..255
-//   Vector2 / Vector3            [x, y] / [x, y, z]
+//   Vector2 / Vector3 / Vector4  [x, y] / [x, y, z] / [x, y, z, w]
+//   AnimationCurve               a list of keys, each [time, value] or
+//                                [time, value, in tangent, out tangent]
+//   texture, material            the asset's name: a texture or a material
+//                                of that name, shared by the tree's copies
 //   sprite                       a sprite's name, looked up in the installed
 //                                sprite source when the tree is built
 //   GameObject*, Transform*,     a path of node names from the template's
 //   a component pointer, or an   root ("" the root itself, "a/b" below it);
 //   ObjectRef of one             a component is the node's of that type
-//   std::vector of any of these  a list of such values
+//   std::vector of any of these  a list of such values (std::array: exactly
+//                                as many)
 // A reference into the template is pointed at the same node of a copy.
 // Registration is done at start-up on the main thread; lookups are main
 // thread only.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -30,6 +38,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/animation_curve.h"
 #include "engine/color.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -88,6 +97,12 @@ public:
 
     template <class T, class M>
     static void Add(const std::string& kind, const std::string& field, M T::*member);
+    // A field set on the kind's own class T, the member possibly one of a
+    // base (several kinds share a base's fields this way).
+    template <class T, class M, class B>
+    static void AddOf(const std::string& kind, const std::string& field, M B::*member) {
+        Add<T, M>(kind, field, static_cast<M T::*>(member));
+    }
 };
 
 namespace field_detail {
@@ -173,6 +188,81 @@ struct Codec<Vector3> {
         return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
     }
     static Vector3 copy(Vector3 v, const FieldContext&) { return v; }
+};
+template <>
+struct Codec<Vector4> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S&) {
+        if (!v.is_array() || v.size() != 4) Fail("not 4 numbers");
+        for (const auto& c : v) Number(c);
+    }
+    static Vector4 read(const nlohmann::json& v, const FieldContext&) {
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+    }
+    static Vector4 copy(Vector4 v, const FieldContext&) { return v; }
+};
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    using U = std::underlying_type_t<E>;
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S&) {
+        if (!v.is_number_integer()) Fail("not a whole number");
+        if constexpr (std::is_signed_v<U>) {
+            if (v.get<int64_t>() < static_cast<int64_t>(std::numeric_limits<U>::min()) ||
+                v.get<int64_t>() > static_cast<int64_t>(std::numeric_limits<U>::max()))
+                Fail("not a whole number");
+        } else {
+            if (v.get<int64_t>() < 0 || v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<U>::max()))
+                Fail("not a whole number");
+        }
+    }
+    static E read(const nlohmann::json& v, const FieldContext&) { return static_cast<E>(v.get<U>()); }
+    static E copy(E v, const FieldContext&) { return v; }
+};
+template <>
+struct Codec<AnimationCurve> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S&) {
+        if (!v.is_array()) Fail("not a list of keys");
+        for (const auto& k : v) {
+            if (!k.is_array() || (k.size() != 2 && k.size() != 4)) Fail("a key not [time, value] or [time, value, in, out]");
+            for (const auto& n : k) Number(n);
+        }
+    }
+    static AnimationCurve read(const nlohmann::json& v, const FieldContext&) {
+        std::vector<Keyframe> keys;
+        for (const auto& k : v)
+            keys.emplace_back(k[0].get<float>(), k[1].get<float>(), k.size() == 4 ? k[2].get<float>() : 0.0f,
+                              k.size() == 4 ? k[3].get<float>() : 0.0f);
+        return AnimationCurve(std::move(keys));
+    }
+    static AnimationCurve copy(const AnimationCurve& v, const FieldContext&) { return v; }
+};
+// Assets named in a template: one object per value read, shared by copies.
+template <class A>
+struct NamedAssetCodec {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S&) {
+        if (!v.is_string() || v.get_ref<const std::string&>().empty()) Fail("not an asset name");
+    }
+    template <class P>
+    static P read(const nlohmann::json& v, const FieldContext&) {
+        return std::make_shared<A>(v.get<std::string>());
+    }
+};
+template <>
+struct Codec<std::shared_ptr<const Texture>> : NamedAssetCodec<Texture> {
+    static std::shared_ptr<const Texture> read(const nlohmann::json& v, const FieldContext& c) {
+        return NamedAssetCodec<Texture>::read<std::shared_ptr<const Texture>>(v, c);
+    }
+    static std::shared_ptr<const Texture> copy(const std::shared_ptr<const Texture>& v, const FieldContext&) { return v; }
+};
+template <>
+struct Codec<std::shared_ptr<Material>> : NamedAssetCodec<Material> {
+    static std::shared_ptr<Material> read(const nlohmann::json& v, const FieldContext& c) {
+        return NamedAssetCodec<Material>::read<std::shared_ptr<Material>>(v, c);
+    }
+    static std::shared_ptr<Material> copy(const std::shared_ptr<Material>& v, const FieldContext&) { return v; }
 };
 template <>
 struct Codec<Vector2> {
@@ -269,6 +359,25 @@ struct Codec<std::vector<E>> {
     static std::vector<E> copy(const std::vector<E>& v, const FieldContext& ctx) {
         std::vector<E> out;
         for (const auto& e : v) out.push_back(Codec<E>::copy(e, ctx));
+        return out;
+    }
+};
+
+template <class E, size_t Count>
+struct Codec<std::array<E, Count>> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N& nodes, const S& sprites) {
+        if (!v.is_array() || v.size() != Count) Fail("not a list of " + std::to_string(Count));
+        Codec<std::vector<E>>::check(v, nodes, sprites);
+    }
+    static std::array<E, Count> read(const nlohmann::json& v, const FieldContext& ctx) {
+        std::array<E, Count> out{};
+        for (size_t i = 0; i < Count; ++i) out[i] = Codec<E>::read(v[i], ctx);
+        return out;
+    }
+    static std::array<E, Count> copy(const std::array<E, Count>& v, const FieldContext& ctx) {
+        std::array<E, Count> out{};
+        for (size_t i = 0; i < Count; ++i) out[i] = Codec<E>::copy(v[i], ctx);
         return out;
     }
 };

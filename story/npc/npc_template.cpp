@@ -6,10 +6,12 @@
 #include "engine/animator.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
+#include "engine/engine_component_fields.h"
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
 #include "engine/object_tree.h"
 #include "engine/renderer.h"
+#include "match3/view/clear_depth_by_bounds.h"
 #include "story/npc/npc_balloon_position.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "ui/effects/material_property_modifier.h"
@@ -32,34 +34,6 @@ constexpr int kNpcTemplateAbilities = 7;
 void NpcTemplateCheckPath(const json& v, const NpcTemplateNodeKnown& nodes) {
     if (!v.is_string()) NpcTemplateFail("not a node path");
     if (nodes && !nodes(v.get<std::string>())) NpcTemplateFail("no node " + v.get<std::string>());
-}
-
-// Animator "states": [{"name", "length", "layer", "loop"}], in declaration order.
-engine::ComponentField NpcTemplateStatesField() {
-    engine::ComponentField f;
-    f.check = [](const json& v, const NpcTemplateNodeKnown&, const NpcTemplateNodeKnown&) {
-        if (!v.is_array()) NpcTemplateFail("not a list of states");
-        for (const json& s : v) {
-            if (!s.is_object() || !s.contains("name") || !s.at("name").is_string() || s.at("name").get<std::string>().empty())
-                NpcTemplateFail("a state without a name");
-            if (s.contains("length") && (!s.at("length").is_number() || s.at("length").get<float>() <= 0))
-                NpcTemplateFail("state " + s.at("name").get<std::string>() + ": length is not above 0");
-            if (s.contains("layer") && (!s.at("layer").is_number_integer() || s.at("layer").get<int>() < 0 || s.at("layer").get<int>() > 15))
-                NpcTemplateFail("state " + s.at("name").get<std::string>() + ": layer is not 0 to 15");
-            if (s.contains("loop") && !s.at("loop").is_boolean())
-                NpcTemplateFail("state " + s.at("name").get<std::string>() + ": loop is not a flag");
-        }
-    };
-    f.apply = [](engine::Component& c, const json& v, const engine::FieldContext&) {
-        auto& a = static_cast<engine::Animator&>(c);
-        for (const json& s : v)
-            a.AddState(s.at("name").get<std::string>(), s.value("length", 1.0f), s.value("layer", 0), s.value("loop", false));
-    };
-    f.copy = [](const engine::Component& from, engine::Component& to, const engine::FieldContext&) {
-        auto& a = static_cast<engine::Animator&>(to);
-        for (const auto& s : static_cast<const engine::Animator&>(from).DeclaredStates()) a.AddState(s.name, s.length, s.layer, s.loop);
-    };
-    return f;
 }
 
 // Animator "slots": the clip names of the override slots.
@@ -156,10 +130,12 @@ void RegisterNpcTemplateKinds() {
     // Older character assets still carry the cover component the manager replaces.
     ComponentRegistry::Register<storyworld::HomeNPCCoverLogic>("HomeNPCCoverLogic");
     ComponentFields::Add<storyworld::HomeNPCCoverLogic>("HomeNPCCoverLogic", "NPCID", &storyworld::HomeNPCCoverLogic::NPCID);
-    ComponentFields::Register("Animator", "states", NpcTemplateStatesField());
+    // A character's model may carry a depth-clearing quad and bone rebinding.
+    ComponentRegistry::Register<Core::ClearDepthByBounds>("ClearDepthByBounds");
+    ComponentRegistry::Register<Core::GetSkinMeshBones>("GetSkinMeshBones");
+    // The animator's states come with the engine's fields.
+    engine::RegisterEngineComponentFields();
     ComponentFields::Register("Animator", "slots", NpcTemplateSlotsField());
-    ComponentFields::Add<engine::Animator>("Animator", "applyRootMotion", &engine::Animator::applyRootMotion);
-    ComponentFields::Add<engine::Animator>("Animator", "cullingMode", &engine::Animator::cullingMode);
     ComponentFields::Register("MaterialPropertyModifier", "Tags", NpcTemplateTagsField());
     ComponentFields::Register("MaterialPropertyTag", "renderObject", NpcTemplateRenderObjectField());
     ComponentFields::Add<MaterialPropertyTag>("MaterialPropertyTag", "materialAbility", &MaterialPropertyTag::materialAbility);

@@ -1,0 +1,153 @@
+#include "engine/engine_component_fields.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/animation.h"
+#include "engine/animator.h"
+#include "engine/component_fields.h"
+#include "engine/renderer.h"
+#include "engine/skeleton_animation.h"
+
+namespace engine {
+
+namespace {
+
+using json = nlohmann::json;
+using Known = std::function<bool(std::string_view)>;
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+// A list of named entries: each an object with a non-empty "name" and the
+// optional members check() looks at.
+template <class Check>
+void CheckNamed(const json& v, const char* what, Check&& check) {
+    if (!v.is_array()) Fail(std::string("not a list of ") + what);
+    for (const json& e : v) {
+        if (!e.is_object() || !e.contains("name") || !e.at("name").is_string() || e.at("name").get<std::string>().empty())
+            Fail(std::string("a ") + what + " without a name");
+        check(e, e.at("name").get<std::string>());
+    }
+}
+
+void CheckLength(const json& e, const char* key, const std::string& name, bool zeroAllowed) {
+    if (!e.contains(key)) return;
+    const json& v = e.at(key);
+    if (!v.is_number() || v.get<float>() < 0 || (!zeroAllowed && v.get<float>() == 0))
+        Fail(name + ": " + key + (zeroAllowed ? " is below 0" : " is not above 0"));
+}
+
+void CheckLoop(const json& e, const std::string& name) {
+    if (e.contains("loop") && !e.at("loop").is_boolean()) Fail(name + ": loop is not a flag");
+}
+
+ComponentField AnimatorStates() {
+    ComponentField f;
+    f.check = [](const json& v, const Known&, const Known&) {
+        CheckNamed(v, "state", [](const json& s, const std::string& name) {
+            CheckLength(s, "length", "state " + name, false);
+            if (s.contains("layer") && (!s.at("layer").is_number_integer() || s.at("layer").get<int>() < 0 ||
+                                        s.at("layer").get<int>() > 15))
+                Fail("state " + name + ": layer is not 0 to 15");
+            CheckLoop(s, "state " + name);
+        });
+    };
+    f.apply = [](Component& c, const json& v, const FieldContext&) {
+        auto* a = dynamic_cast<Animator*>(&c);
+        if (a == nullptr) return;
+        for (const json& s : v)
+            a->AddState(s.at("name").get<std::string>(), s.value("length", 1.0f), s.value("layer", 0), s.value("loop", false));
+    };
+    f.copy = [](const Component& from, Component& to, const FieldContext&) {
+        const auto* a = dynamic_cast<const Animator*>(&from);
+        auto* b = dynamic_cast<Animator*>(&to);
+        if (a == nullptr || b == nullptr) return;
+        for (const auto& s : a->DeclaredStates()) b->AddState(s.name, s.length, s.layer, s.loop);
+    };
+    return f;
+}
+
+ComponentField AnimationClips() {
+    ComponentField f;
+    f.check = [](const json& v, const Known&, const Known&) {
+        CheckNamed(v, "clip", [](const json& s, const std::string& name) {
+            CheckLength(s, "length", "clip " + name, true);
+            CheckLoop(s, "clip " + name);
+        });
+    };
+    f.apply = [](Component& c, const json& v, const FieldContext&) {
+        auto* a = dynamic_cast<Animation*>(&c);
+        if (a == nullptr) return;
+        for (const json& s : v) a->AddClip(s.at("name").get<std::string>(), s.value("length", 1.0f), s.value("loop", false));
+    };
+    f.copy = [](const Component& from, Component& to, const FieldContext&) {
+        const auto* a = dynamic_cast<const Animation*>(&from);
+        auto* b = dynamic_cast<Animation*>(&to);
+        if (a == nullptr || b == nullptr) return;
+        for (const auto& s : a->states()) b->AddClip(s.name, s.length, s.loop);
+    };
+    return f;
+}
+
+ComponentField SkeletonAnimations() {
+    ComponentField f;
+    f.check = [](const json& v, const Known&, const Known&) {
+        CheckNamed(v, "skeleton animation",
+                   [](const json& s, const std::string& name) { CheckLength(s, "duration", "animation " + name, true); });
+    };
+    f.apply = [](Component& c, const json& v, const FieldContext&) {
+        auto* a = dynamic_cast<SkeletonAnimation*>(&c);
+        if (a == nullptr) return;
+        for (const json& s : v) a->AddAnimation(s.at("name").get<std::string>(), s.value("duration", 1.0f));
+    };
+    f.copy = [](const Component& from, Component& to, const FieldContext&) {
+        const auto* a = dynamic_cast<const SkeletonAnimation*>(&from);
+        auto* b = dynamic_cast<SkeletonAnimation*>(&to);
+        if (a == nullptr || b == nullptr) return;
+        for (const std::string& n : a->animationNames())
+            if (!b->HasAnimation(n)) b->AddAnimation(n, a->AnimationDuration(n));
+    };
+    return f;
+}
+
+ComponentField SkeletonSkins() {
+    ComponentField f;
+    f.check = [](const json& v, const Known&, const Known&) {
+        if (!v.is_array()) Fail("not a list of skin names");
+        for (const json& s : v)
+            if (!s.is_string() || s.get<std::string>().empty()) Fail("a skin without a name");
+    };
+    f.apply = [](Component& c, const json& v, const FieldContext&) {
+        if (auto* a = dynamic_cast<SkeletonAnimation*>(&c))
+            for (const json& s : v) a->AddSkin(s.get<std::string>());
+    };
+    f.copy = [](const Component& from, Component& to, const FieldContext&) {
+        const auto* a = dynamic_cast<const SkeletonAnimation*>(&from);
+        auto* b = dynamic_cast<SkeletonAnimation*>(&to);
+        if (a != nullptr && b != nullptr && b->skinNames().empty())
+            for (const std::string& s : a->skinNames()) b->AddSkin(s);
+    };
+    return f;
+}
+
+}  // namespace
+
+void RegisterEngineComponentFields() {
+    static const bool once = [] {
+        ComponentFields::Add<SpriteRenderer>("SpriteRenderer", "sprite", &SpriteRenderer::sprite);
+        ComponentFields::Add<Renderer>("SpriteRenderer", "sortingOrder", &Renderer::sortingOrder);
+        ComponentFields::Add<Renderer>("MeshRenderer", "sortingOrder", &Renderer::sortingOrder);
+        ComponentFields::Register("Animator", "states", AnimatorStates());
+        ComponentFields::Add<Animator>("Animator", "applyRootMotion", &Animator::applyRootMotion);
+        ComponentFields::Add<Animator>("Animator", "cullingMode", &Animator::cullingMode);
+        ComponentFields::Register("Animation", "clips", AnimationClips());
+        ComponentFields::Add<Animation>("Animation", "playAutomatically", &Animation::playAutomatically);
+        ComponentFields::Register("SkeletonAnimation", "animations", SkeletonAnimations());
+        ComponentFields::Register("SkeletonAnimation", "skins", SkeletonSkins());
+        ComponentFields::Add<SkeletonAnimation>("SkeletonAnimation", "AnimationName", &SkeletonAnimation::AnimationName);
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace engine
