@@ -1,44 +1,20 @@
-// The robot's played levels reach the item view components: every component
-// kind the view template file lists is stepped (counted by the components' own
-// usage reports), with the templates from the content stand-in and with them
-// loaded through the asset loader from the built item view bundle.
+// The robot plays every sample level over the item view templates, from the
+// content stand-in and through the asset loader from the built item view
+// bundle, without an error. What each template shows of its item's data is
+// checked by match3/scene/item_view_outcomes_test.cpp.
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/log_console.h"
-#include "match3/view/view_com_counters.h"
 #include "qa/test_game.h"
 #include "qa/testing/levels_dir.h"
 
 namespace Core::QA {
 namespace {
 namespace test_game_views_test {
-
-// Engine parts and kinds that only hold values other components read: they
-// have no step of their own to count.
-bool HoldsValuesOnly(const std::string& kind) {
-    static const std::set<std::string> kinds = {"SpriteRenderer", "MeshRenderer", "ParticleSystem",
-                                                "ParticleSystemRenderer", "SkeletonAnimation", "SpriteViewCom"};
-    return kinds.count(kind) != 0;
-}
-
-// Every component kind the templates list.
-void ListedKinds(const nlohmann::json& node, std::set<std::string>& out) {
-    for (const auto& c : node.value("components", nlohmann::json::array()))
-        if (!HoldsValuesOnly(c.get<std::string>())) out.insert(c.get<std::string>());
-    for (const auto& c : node.value("children", nlohmann::json::array())) ListedKinds(c, out);
-}
-
-std::set<std::string> TemplateKinds() {
-    std::set<std::string> kinds;
-    scene_testing::SceneContent content;
-    EXPECT_TRUE(content.problems.empty()) << content.problems.front();
-    for (const auto& [path, tree] : content.views.templates) ListedKinds(tree, kinds);
-    return kinds;
-}
 
 struct ViewRun {
     std::string error;
@@ -50,7 +26,6 @@ struct ViewRun {
 ViewRun PlayAll(const std::string& viewBundleDir) {
     ViewRun run;
     engine::ScopedLogCapture log;
-    ViewComCounters::Start();
     {
         TestGame::Options options;
         options.levelsDir = testing::SampleLevelsDir();
@@ -67,7 +42,6 @@ ViewRun PlayAll(const std::string& viewBundleDir) {
         run.error = game.error();
         run.bundleInstances = game.viewBundleInstances();
     }
-    ViewComCounters::Stop();
     for (const auto& line : log.Lines())
         if (line.type == engine::LogType::Error || line.type == engine::LogType::Exception)
             run.errorLines.push_back(line.text);
@@ -76,10 +50,8 @@ ViewRun PlayAll(const std::string& viewBundleDir) {
 
 class RobotViews : public ::testing::TestWithParam<bool> {};
 
-TEST_P(RobotViews, EveryListedComponentKindIsSteppedInPlayedLevels) {
+TEST_P(RobotViews, EverySampleLevelPlaysOverTheTemplatesWithoutAnError) {
     const bool fromBundle = GetParam();
-    const std::set<std::string> kinds = TemplateKinds();
-    ASSERT_FALSE(kinds.empty());
     const ViewRun run = PlayAll(fromBundle ? TESSILY_ITEM_VIEWS_DIR : "");
     EXPECT_EQ(run.error, "");
     EXPECT_GE(run.levels, 20u);
@@ -87,7 +59,6 @@ TEST_P(RobotViews, EveryListedComponentKindIsSteppedInPlayedLevels) {
         EXPECT_GT(run.bundleInstances, 0);
     else
         EXPECT_EQ(run.bundleInstances, 0);
-    for (const std::string& kind : kinds) EXPECT_GT(ViewComCounters::Count(kind), 0) << kind;
     for (const auto& line : run.errorLines) ADD_FAILURE() << "error log: " << line;
 }
 

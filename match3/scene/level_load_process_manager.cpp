@@ -29,6 +29,7 @@
 #include "match3/scene/level_asset_loader.h"
 #include "match3/view/engine_view_z_order.h"
 #include "match3/view/game_view_logic.h"
+#include "match3/view/view_com_kinds.h"
 #include "runtime/core/thread_pool.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/ab_test_logic.h"
@@ -130,6 +131,8 @@ void LevelLoadProcessManager::StartLoadProcess(const LevelLoadParams& params, bo
     if (loadCompletedType == LevelLoadProcessType::InProgress) return;
     loadCompletedType = LevelLoadProcessType::InProgress;
     InitBridge();
+    // The level's view templates name their item view components by kind.
+    RegisterViewComKinds();
     LogicTime::LogicFrameRate = params.logicFps;
     GameLogic::isNewMatch = params.isNewMatch;
     task_ = loadRoutine(params, isAsync);

@@ -1,0 +1,11 @@
+#pragma once
+// The values content sets on the item view components' templates, registered
+// as fields of their kinds (engine/component_fields.h): sprites, the nodes and
+// renderers they drive, angles and tuning values, and the records they hold.
+// Called once by RegisterViewComKinds; main thread, before templates are read.
+
+namespace Core {
+
+void RegisterViewComFields();
+
+}  // namespace Core
