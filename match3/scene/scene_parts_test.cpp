@@ -27,6 +27,8 @@
 #include "match3/scene/game_logic_call.h"
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/game_res_manager.h"
+#include "match3/view/view_com_kinds.h"
+#include "engine/object_tree.h"
 #include "match3/config/game_res_table_generated.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/scene/level_guide_extras_manager.h"
@@ -350,6 +352,32 @@ TEST_F(GameResManagerTest, DrawingOrdersMoveObjectsBetweenNodes) {
     EXPECT_FLOAT_EQ(res->getParentNodeByZorder(900)->transform()->localPosition().z, -1.0f);
     EXPECT_FLOAT_EQ(res->getParentNodeByZorder(10000)->transform()->localPosition().z, -4.0f);
     EXPECT_FLOAT_EQ(res->getParentNodeByZorder(123)->transform()->localPosition().z, 1.0f);
+}
+
+// A template marked fixed keeps the sorting orders its content gives, when
+// it is made and when it is re-ordered; an unmarked one moves with its order.
+TEST_F(GameResManagerTest, ATemplateMarkedFixedKeepsItsSortingOrders) {
+    RegisterViewComKinds();
+    const auto tree = nlohmann::json::parse(R"({"name": "Bomb", "components": ["SpriteRenderer", "OrderFixedCom"],
+                                               "fields": {"SpriteRenderer": {"sortingOrder": 5}}})");
+    engine::CheckObjectTree(tree);
+    LevelAssetLoader::Install({[](const std::string& p) { return p.rfind("Prefabs/", 0) == 0; },
+                               [&tree](const std::string& p) {
+                                   if (p.find("Bomb") != std::string::npos) return engine::BuildObjectTree(tree, nullptr);
+                                   auto* go = engine::GameObject::Create(p);
+                                   go->AddComponent<engine::SpriteRenderer>()->sortingOrder = 5;
+                                   return go;
+                               },
+                               [](const std::string&) {},
+                               {}});
+    engine::GameObject* fixed = res->getView(EngineViewId(3), 0);
+    engine::GameObject* plain = res->getView(EngineViewId(1), 0);
+    ASSERT_NE(fixed, nullptr);
+    ASSERT_NE(plain, nullptr);
+    res->setZOrder(fixed, 120);
+    res->setZOrder(plain, 120);
+    EXPECT_EQ(fixed->GetComponent<engine::SpriteRenderer>()->sortingOrder, 5);
+    EXPECT_NE(plain->GetComponent<engine::SpriteRenderer>()->sortingOrder, 5);
 }
 
 TEST_F(GameResManagerTest, TrimsByRate) {

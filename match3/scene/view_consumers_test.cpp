@@ -10,6 +10,8 @@
 
 #include "engine/animation.h"
 #include "engine/animator.h"
+#include "engine/component_fields.h"
+#include "engine/object_tree.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
@@ -31,6 +33,7 @@
 #include "match3/scene/view_consume_processes.h"
 #include "match3/view/game_item_select_view.h"
 #include "match3/view/opacity_support_com.h"
+#include "match3/view/view_com_kinds.h"
 #include "match3/view/view_exec_clip_system.h"
 #include "match3/config/level_data_view_config_generated.h"
 #include "match3/config/view_config_table_cache.h"
@@ -310,6 +313,52 @@ TEST_F(ViewConsumersTest, AWinningStreakRewardWithToolsShowsItsLevelsEffectOnThe
     EXPECT_FLOAT_EQ(reward->transform()->localPosition().x, 0.0f);
     EXPECT_EQ(sounds, std::vector<int32_t>{200555});
     GameViewLogic::host.playSound = nullptr;
+    SceneUiLayers::getLayer = nullptr;
+    NewViewManager::DestroyAllView();
+    engine::Object::Destroy(layer);
+}
+
+// The banner as content gives it: its reward slots are fields of the
+// template's WinningToolRewardViewCom. Each granted tool shows its slot, and
+// the slot an icon flies from is hidden as the icon leaves it.
+TEST_F(ViewConsumersTest, TheWinningStreakBannerTemplateShowsItsToolsAndEmptiesTheSlotsTheyFlyFrom) {
+    RegisterViewComKinds();
+    // Played out once its animation has ended.
+    const auto banner = nlohmann::json::parse(R"({"name": "Banner", "components": ["WinningToolRewardViewCom", "Animator"],
+        "children": [{"name": "slot0", "children": [{"name": "glow", "components": ["SpriteRenderer"]},
+                                                     {"name": "icon", "components": ["SpriteRenderer"]}]},
+                     {"name": "slot1", "children": [{"name": "glow", "components": ["SpriteRenderer"]},
+                                                     {"name": "icon", "components": ["SpriteRenderer"]}]}],
+        "fields": {"Animator": {"states": [{"name": "show", "length": 5}]},
+                   "WinningToolRewardViewCom": {
+            "rewardGos": ["slot0", "slot1"], "glowGos": ["slot0/glow", "slot1/glow"], "iconGos": ["slot0/icon", "slot1/icon"],
+            "glowSprites": ["g0", "g1", "g2", "g3", "g4", "g5", "g6", "g7"],
+            "iconSprites": ["i0", "i1", "i2", "i3", "i4", "i5", "i6", "i7"]}}})");
+    engine::CheckObjectTree(banner);
+    engine::TreeSprites::Install([](std::string_view n) { return std::make_shared<const engine::Sprite>(std::string(n)); });
+    engine::GameObject* layer = engine::GameObject::Create("layer36");
+    SceneUiLayers::getLayer = [layer](int32_t n) { return n == 36 ? layer->transform() : nullptr; };
+    factory.templates[404] = [&banner](engine::GameObject* go) { engine::BuildObjectTree(banner, go->transform()); };
+    auto tools = std::make_shared<WinningStreakCRewardViewShareData>();
+    ToolVo bomb;
+    bomb.type = static_cast<int32_t>(ToolType::Bomb);
+    ToolVo row;
+    row.type = static_cast<int32_t>(ToolType::Row);
+    tools->toolList = {bomb, row};
+    send(WinningStreakCRewardViewStruct{1, share(tools)});
+    View* shown = effectView(404);
+    ASSERT_NE(shown, nullptr);
+    engine::Transform* root = shown->transform()->Find("Banner");
+    auto sprite = [root](const char* path) {
+        return root->Find(path)->gameObject()->GetComponent<engine::SpriteRenderer>()->spriteName();
+    };
+    EXPECT_TRUE(root->Find("slot0")->gameObject()->activeSelf());
+    EXPECT_EQ(sprite("slot0/icon"), "i4");
+    EXPECT_EQ(sprite("slot1/glow"), "g1");
+    tick(12);  // past the 1.28 s before the icons fly
+    EXPECT_FALSE(root->Find("slot0")->gameObject()->activeSelf());
+    EXPECT_FALSE(root->Find("slot1")->gameObject()->activeSelf());
+    engine::TreeSprites::Install(nullptr);
     SceneUiLayers::getLayer = nullptr;
     NewViewManager::DestroyAllView();
     engine::Object::Destroy(layer);

@@ -8,6 +8,12 @@
 
 namespace Core {
 
+engine::Renderer* ClearDepthByBounds::MyRender() const {
+    if (myRender != nullptr) return myRender;
+    engine::GameObject* go = gameObject();
+    return go != nullptr ? go->GetComponent<engine::MeshRenderer>() : nullptr;
+}
+
 void ClearDepthByBounds::Start() {
     myRender = GetComponent<engine::MeshRenderer>();
     mesh = std::make_shared<engine::Mesh>();

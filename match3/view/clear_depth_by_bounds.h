@@ -14,7 +14,9 @@ namespace Core {
 
 class ClearDepthByBounds : public engine::Component {
 public:
-    engine::Renderer* MyRender() const { return myRender; }
+    // The quad's renderer: the mesh renderer on the component's object, also
+    // before the component has started (a model is set up in the frame it is made).
+    engine::Renderer* MyRender() const;
 
     engine::MeshRenderer* myRender = nullptr;
     std::shared_ptr<engine::Mesh> mesh;

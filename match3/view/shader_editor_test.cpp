@@ -5,7 +5,10 @@
 #include "engine/renderer.h"
 #include "engine/time.h"
 #include "engine/ui_graphics.h"
+#include "engine/frame_driver.h"
+#include "engine/object_tree.h"
 #include "match3/view/testing/component_fixture.h"
+#include "match3/view/view_com_kinds.h"
 
 namespace Core {
 namespace {
@@ -45,6 +48,25 @@ TEST_F(ShaderEditors, TheLiftGoesToTheImagesMaterialAndKeepsIt) {
     editor->setLift(0.3f);
     EXPECT_EQ(editor->_material, image->material);
     EXPECT_FLOAT_EQ(image->material->GetFloat("_lift"), 0.3f);
+}
+
+// A level's object carries the editor with its values from its template: the
+// offset is set when the object is made and enabled, and again at each enable.
+TEST_F(ShaderEditors, ATemplatesTimeOffsetEditorSetsItsMaterialWhenEnabled) {
+    RegisterViewComKinds();
+    const auto tree = nlohmann::json::parse(R"({"name": "Glow", "components": ["ShaderTimeOffsetEditor"],
+        "fields": {"ShaderTimeOffsetEditor": {"_material": "GlowLoop", "range": [0.5, 0.5]}}})");
+    engine::CheckObjectTree(tree);
+    engine::FrameDriver::RunFrame(0.25f);
+    engine::GameObject* go = engine::BuildObjectTree(tree, root->transform());
+    auto* e = go->GetComponent<ShaderTimeOffsetEditor>();
+    ASSERT_NE(e->_material, nullptr);
+    EXPECT_EQ(e->_material->name, "GlowLoop");
+    EXPECT_NEAR(e->_material->GetFloat("_TimeOffset"), engine::Time::timeSinceLevelLoad(), 1e-4f);
+    engine::FrameDriver::RunFrame(0.25f);
+    go->SetActive(false);
+    go->SetActive(true);
+    EXPECT_NEAR(e->_material->GetFloat("_TimeOffset"), engine::Time::timeSinceLevelLoad(), 1e-4f);
 }
 
 }  // namespace shader_editor_test

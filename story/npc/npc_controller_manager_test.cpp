@@ -61,6 +61,9 @@ protected:
         // An older asset: it still carries the cover component the manager replaces.
         trees[1].second["components"].push_back("HomeNPCCoverLogic");
         trees[1].second["fields"]["HomeNPCCoverLogic"] = {{"NPCID", 2}};
+        // Character 3's model carries a depth-clearing quad.
+        trees[2].second["children"].push_back(
+            {{"name", "DepthQuad"}, {"components", {"MeshRenderer", "ClearDepthByBounds"}}});
         package.AddTemplates("npcs", trees);
         Open();
         PutTables();
@@ -329,6 +332,19 @@ TEST_F(NpcControllerManagerTest, AddNpcAndEnsureNpcAsync) {
     manager->EnsureNpcAsync(1, 2, [&] { ensured = false; });
     ASSERT_TRUE(Run([&] { return !ensured; }));
     EXPECT_TRUE(manager->ExistNpc(1));
+}
+
+// A model's depth-clearing quad is the character's own renderer, kept apart
+// from the renderers its bounds come from; a model without one has none.
+TEST_F(NpcControllerManagerTest, AModelsDepthQuadIsKeptApartFromItsBounds) {
+    int added = 0;
+    manager->AddNpc(3, 1, 1, 2, [&] { ++added; });
+    manager->AddNpc(1, 2, 2, 2, [&] { ++added; });
+    ASSERT_TRUE(Run([&] { return added == 2; }));
+    NpcInfo* withQuad = manager->GetNpcInfo(3);
+    ASSERT_NE(withQuad->myRenderer, nullptr);
+    EXPECT_EQ(withQuad->myRenderer->gameObject()->name(), "DepthQuad");
+    EXPECT_EQ(manager->GetNpcInfo(1)->myRenderer, nullptr);
 }
 
 // Ids start at 1: 0 and one past the table's count find no slot, whichever

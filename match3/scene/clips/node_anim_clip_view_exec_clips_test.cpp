@@ -39,6 +39,51 @@ protected:
     }
 };
 
+// The players reach the parts a template lists by kind, with the data their
+// players need set as fields: skeletons with their animations and play
+// counters, a skeleton list, an animator's states, a legacy animation's clips.
+TEST_F(NodeAnimClips, PlayersReachThePartsATemplateCarries) {
+    const nlohmann::json tree = nlohmann::json::parse(R"({"name": "Parts", "children": [
+        {"name": "Spine", "components": ["SkeletonAnimation", "SpineItemViewCom"],
+         "fields": {"SkeletonAnimation": {"animations": [{"name": "hit", "duration": 0.25}], "skins": ["red"]}}},
+        {"name": "List", "components": ["SpineListViewCom"], "fields": {"SpineListViewCom": {"spines": ["List/a"]}},
+         "children": [{"name": "a", "components": ["SkeletonAnimation", "SpineItemViewCom"],
+                       "fields": {"SkeletonAnimation": {"animations": [{"name": "hit", "duration": 0.25}]}}}]},
+        {"name": "Animator", "components": ["Animator"],
+         "fields": {"Animator": {"states": [{"name": "Idle"}, {"name": "Open", "length": 2}]}}},
+        {"name": "Legacy", "components": ["Animation"],
+         "fields": {"Animation": {"clips": [{"name": "swing", "length": 2}]}}}]})");
+    auto v = Bound();
+    engine::GameObject* parts = clip_testing::FromTemplate(v.get(), tree);
+    auto* spine = parts->transform()->Find("Spine")->gameObject()->GetComponent<engine::SkeletonAnimation>();
+    auto* listed = parts->transform()->Find("List/a")->gameObject()->GetComponent<engine::SkeletonAnimation>();
+    auto* animator = parts->transform()->Find("Animator")->gameObject()->GetComponent<engine::Animator>();
+    auto* legacy = parts->transform()->Find("Legacy")->gameObject()->GetComponent<engine::Animation>();
+    Run(v.get(), {K::SpineClip, 0, 0, {"Parts/Spine"}, {"red", "hit"}}, Top(true));
+    Run(v.get(), {K::SpineListPlayClip, 0, 0, {"Parts/List"}, {"hit"}}, Top(true));
+    Run(v.get(), {K::AnimatorClip, 0, 0, {"Parts/Animator"}, {"Open"}}, Top(true));
+    Run(v.get(), {K::AnimationClip, 0, 0, {"Parts/Legacy"}, {"swing"}}, Top(true));
+    EXPECT_EQ(spine->skin(), "red");
+    EXPECT_EQ(spine->currentAnimation(), "hit");
+    EXPECT_EQ(listed->currentAnimation(), "hit");
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Open"));
+    EXPECT_TRUE(legacy->GetState("swing")->enabled);
+    // Each once-through play switches its skeleton off at its end.
+    Frames(4);
+    EXPECT_FALSE(spine->enabled());
+    EXPECT_FALSE(listed->enabled());
+    // A frozen pose, and the stops.
+    Run(v.get(), {K::TriggerSpineClip, 0, 0, {"Parts/Spine"}, {"red", "hit", "0.1"}}, Top(true));
+    EXPECT_EQ(spine->posedAnimation(), "hit");
+    EXPECT_FLOAT_EQ(spine->posedTime(), 0.1f);
+    Run(v.get(), {K::StopAnimatorClip, 0, 0, {"Parts/Animator"}, {}}, Top(true));
+    Run(v.get(), {K::StopAnimationClip, 0, 0, {"Parts/Legacy"}, {}}, Top(true));
+    EXPECT_FALSE(animator->enabled());
+    EXPECT_FALSE(legacy->isPlaying());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    v->remove();
+}
+
 TEST_F(NodeAnimClips, SkeletalPlaysSwitchOffOnlyAfterTheirOwnCompletion) {
     struct Case {
         const char* name;

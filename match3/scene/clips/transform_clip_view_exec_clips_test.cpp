@@ -89,6 +89,47 @@ TEST_F(TransformClips, SwapEffectOfTwoSpecialsIsDressedAndTurnedByTheirPlaces) {
     }
 }
 
+// The specials' swap effect as content gives it: the sprites are fields of
+// the template's EffectSwapViewCom, found by the clip on its node.
+TEST_F(TransformClips, TheSwapEffectTemplateDressesItsPairs) {
+    const nlohmann::json tree = nlohmann::json::parse(R"({"name": "SwapEffect", "children": [
+        {"name": "swap", "components": ["EffectSwapViewCom"],
+         "fields": {"EffectSwapViewCom": {"bombBombSprite": "bombBomb", "bombColSprite": "bombCol",
+                                          "bombRowSprite": "bombRow", "bombFourSprite": "bombFour",
+                                          "glowBombSprite": "glowBomb", "glowColSprite": "glowCol",
+                                          "glowColRowSprite": "glowColRow", "glowFourSprite": "glowFour"}}},
+        {"name": "a", "components": ["SpriteRenderer"]}, {"name": "glowA", "components": ["SpriteRenderer"]},
+        {"name": "b", "components": ["SpriteRenderer"]}, {"name": "glowB", "components": ["SpriteRenderer"]},
+        {"name": "Ani", "components": ["Animation"],
+         "fields": {"Animation": {"clips": [{"name": "effect_bombbombswap"}, {"name": "effect_bombbombswap02"}]}}}]})");
+    auto v = Bound();
+    engine::GameObject* effect = clip_testing::FromTemplate(v.get(), tree);
+    ViewDatabases d;
+    d.row = 2;
+    d.col = 3;
+    d.itemType = ItemType::Line;
+    d.AddValue(D::LineIsRow, true);
+    d.AddValue(D::SwapWithItemRow, 2);
+    d.AddValue(D::SwapWithItemCol, 4);
+    d.AddValue(D::HasSwapWithItem, true);
+    d.AddValue(D::SwapWithItemLineIsRow, false);
+    d.AddValue(D::SwapWithItemType, ItemType::Bomb);
+    Run(v.get(),
+        {K::SetBombEffectClip, 0, 0, {"SwapEffect/swap", "SwapEffect/a", "SwapEffect/glowA", "SwapEffect/b",
+                                       "SwapEffect/glowB", "SwapEffect/Ani"}, {}},
+        d);
+    auto sprite = [effect](const char* n) {
+        return effect->transform()->Find(n)->gameObject()->GetComponent<engine::SpriteRenderer>()->spriteName();
+    };
+    EXPECT_EQ(sprite("a"), "bombRow");
+    EXPECT_EQ(sprite("glowA"), "glowColRow");
+    EXPECT_EQ(sprite("b"), "bombBomb");
+    EXPECT_EQ(sprite("glowB"), "glowBomb");
+    EXPECT_TRUE(effect->transform()->Find("Ani")->gameObject()->GetComponent<engine::Animation>()->GetState(
+        "effect_bombbombswap")->enabled);
+    v->remove();
+}
+
 TEST_F(TransformClips, LightningSpansTheTwoCells) {
     auto v = Bound();
     ViewDatabases d;

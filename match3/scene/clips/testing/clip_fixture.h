@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/component_fields.h"
+#include "engine/object_tree.h"
 #include "match3/config/level_data_view_config_generated.h"
 #include "match3/config/view_config_table_cache.h"
 #include "match3/core/view_databases.h"
 #include "match3/scene/clips/view_exec_clip_types.h"
 #include "match3/view/testing/view_fixture.h"
+#include "match3/view/view_com_kinds.h"
 #include "match3/view/view_clip_action.h"
 #include "match3/view/view_exec_clip_system.h"
 
@@ -44,6 +49,17 @@ inline std::unique_ptr<ViewConfigTableCache> ClipTable(const std::vector<ClipSpe
 inline engine::GameObject* Child(View* v, const std::string& name) {
     auto* go = engine::GameObject::Create(name);
     go->transform()->SetParent(v->getSceneObject()->transform());
+    return go;
+}
+
+// A template tree (engine/object_tree.h) built under the view's object as
+// content gives it: checked strictly, its sprites made by name.
+inline engine::GameObject* FromTemplate(View* v, const nlohmann::json& tree) {
+    RegisterViewComKinds();
+    engine::CheckObjectTree(tree);
+    engine::TreeSprites::Install([](std::string_view name) { return std::make_shared<const engine::Sprite>(std::string(name)); });
+    engine::GameObject* go = engine::BuildObjectTree(tree, v->getSceneObject()->transform());
+    engine::TreeSprites::Install(nullptr);
     return go;
 }
 
