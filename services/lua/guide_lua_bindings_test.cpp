@@ -12,6 +12,12 @@
 #include "match3/guide/guide_control_group.h"
 #include "match3/guide/masks/game_level_cell_guide_mask.h"
 #include "match3/guide/level/level_guide_runner.h"
+#include "engine/object_tree.h"
+#include "engine/ui_graphics.h"
+#include "match3/guide/masks/guide_dialog_text_auto_adaptor.h"
+#include "match3/guide/masks/guide_touch_filters.h"
+#include "match3/guide/masks/ui_circle_mask.h"
+#include "match3/guide/testing/level_guide_files.h"
 #include "match3/guide/testing/level_guide_fixture.h"
 #include "match3/scene/level_asset_loader.h"
 #include "services/lua/testing/lua_host_fixture.h"
@@ -111,6 +117,88 @@ TEST_F(GuideLuaBindingsTest, TheScriptsCellListBecomesTheMasksTiles) {
     ASSERT_EQ(stencil->transform()->childCount(), 2);
     EXPECT_EQ(stencil->transform()->GetChild(0)->gameObject()->name(), "FilletedTop:3x4");
     EXPECT_EQ(stencil->transform()->GetChild(1)->gameObject()->name(), "FilletedBottom:4x4");
+    engine::FrameDriver::Reset();
+}
+
+// The scripts load a level's guides themselves and read what was loaded:
+// the catalog rows by category and the record keeper they installed.
+TEST_F(GuideLuaBindingsTest, TheScriptsLoadTheCatalogAndALevelsGuidesAndReadThem) {
+    using Core::guide_testing::CatalogRow;
+    files[Core::LevelGuideFile::CatalogFileName("")] =
+        Core::guide_testing::CatalogFile({{1, 1006, 0, "6"}, {2, 1010, 0, "10"}, {3, 2001, 3, ""}});
+    Core::guide_testing::StepRow row;
+    row.guideId = 1006;
+    files[Core::LevelGuideFile::GuideFileName(1006)] = Core::guide_testing::GuideFile({row});
+    host().doString(R"(
+        local m = CS.LevelGuideManager.Instance
+        needed = m:IsNeedLoadLevelGuideCatalog("", 6)
+        m:LoadLevelGuideCatalog("")
+        loaded = m:LoadLevelGuideData(6, false)
+        again = m:LoadLevelGuideData(6, false)
+        local c = m.levelGuideCatalogs
+        perLevel, always = #c[0], #c[3]
+        for _, row in ipairs(c[0]) do if row.id == 1006 then first = row.id .. ":" .. row.data end end
+        keeper = m.luaLevelGuideManager == LevelGuideManager
+    )");
+    EXPECT_TRUE(Eval("needed").AsBool());
+    EXPECT_TRUE(Eval("loaded").AsBool());
+    EXPECT_EQ(Eval("perLevel").AsInteger(), 2);
+    EXPECT_EQ(Eval("always").AsInteger(), 1);
+    EXPECT_EQ(Eval("first").AsString(), "1006:6");
+    EXPECT_TRUE(Eval("keeper").AsBool());
+    EXPECT_EQ(Core::LevelGuideRunner::Instance().m_currentLevelGuideConfigs.count(1006), 1u);
+}
+
+// A guide screen as content gives it: its masks, adaptor and filters are
+// kinds of the template, found on the built screen and driven from Lua.
+TEST_F(GuideLuaBindingsTest, AGuideScreenTemplatesComponentsAreDrivenFromLua) {
+    engine::FrameDriver::Reset();
+    const auto tree = nlohmann::json::parse(R"({"name": "GuideScreen", "components": ["RectTransform"],
+        "children": [
+          {"name": "mask", "components": ["GameLevelCellGuideMask", "RenderGameLevelCellGuideMask"],
+           "fields": {"GameLevelCellGuideMask": {"maskStencilObject": "stencil",
+                                                 "spritePairs": [{"name": "FilletedTop", "key": "Guide/FilletedTop"}]},
+                      "RenderGameLevelCellGuideMask": {"guideMask": "mask"}}},
+          {"name": "stencil"},
+          {"name": "dialog", "components": ["RectTransform", "GuideDialogTextAutoAdaptor"],
+           "children": [{"name": "text", "components": ["RectTransform", "Text"]},
+                        {"name": "bg", "components": ["RectTransform", "Image"]}],
+           "fields": {"GuideDialogTextAutoAdaptor": {"text": "dialog/text", "bg": "dialog/bg", "lines": 2}}},
+          {"name": "circle", "components": ["RectTransform", "UICircleMask"], "fields": {"UICircleMask": {"segments": 36}}},
+          {"name": "gray", "components": ["RectTransform", "GrayBg"], "fields": {"GrayBg": {"_targetArea": "circle"}}},
+          {"name": "rays", "components": ["RectTransform", "ShieldingRays"],
+           "fields": {"ShieldingRays": {"targetArea": "circle"}}},
+          {"name": "frame", "components": ["RectTransform", "GameGuide"]}]})");
+    engine::CheckObjectTree(tree, "Guide/GuideScreen.prefab");
+    engine::GameObject* screen = engine::BuildObjectTree(tree, nullptr, "Guide/GuideScreen.prefab");
+    auto find = [screen](const char* path) { return screen->transform()->Find(path)->gameObject(); };
+    host().global().Set("render", find("mask")->GetComponent<Core::RenderGameLevelCellGuideMask>());
+    host().global().Set("adaptor", find("dialog")->GetComponent<Core::GuideDialogTextAutoAdaptor>());
+    host().global().Set("circle", find("circle")->GetComponent<Core::UICircleMask>());
+    host().global().Set("gray", find("gray")->GetComponent<Core::GrayBg>());
+    host().global().Set("screen", screen->GetComponent<engine::RectTransform>());
+    host().doString(R"(
+        render:DoRenderByLua({ { row = 3, col = 4 }, { row = 4, col = 4 } })
+        local mask = render.guideMask
+        pairs = #mask.spritePairs .. " " .. mask.spritePairs[1].name
+        adaptor:setParentRect(screen)
+        hasParent = adaptor.parentRect ~= nil
+        hasText = adaptor.text ~= nil and adaptor.bg ~= nil
+        circle.fillPercent = 50
+        circle:SetVerticesDirty()
+        drawn = circle.vertexCount
+        -- Outside its target area the gray background takes the touch.
+        grayTakes = gray:IsRaycastLocationValid(10000, 10000)
+    )");
+    engine::GameObject* stencil = find("stencil");
+    ASSERT_EQ(stencil->transform()->childCount(), 2);
+    EXPECT_EQ(stencil->transform()->GetChild(0)->gameObject()->name(), "FilletedTop:3x4");
+    EXPECT_EQ(Eval("pairs").AsString(), "1 FilletedTop");
+    EXPECT_TRUE(Eval("hasParent").AsBool());
+    EXPECT_TRUE(Eval("hasText").AsBool());
+    EXPECT_GT(Eval("drawn").AsInteger(), 0);
+    EXPECT_TRUE(Eval("grayTakes").AsBool());
+    engine::Object::DestroyImmediate(screen);
     engine::FrameDriver::Reset();
 }
 

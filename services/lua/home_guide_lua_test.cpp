@@ -116,6 +116,39 @@ TEST_F(HomeGuideLuaTest, SelectionByPriorityPreIdAndConditions) {
     EXPECT_EQ(Pick(5), 1);
 }
 
+// The scripts drive the home guide through CS.GuideManager alone: set it up,
+// report a trigger, and after a frame see the step on their presenter; they
+// may take the current guide out and put it back.
+TEST_F(HomeGuideLuaTest, TheScriptsDriveTheGuideThroughItsLuaClass) {
+    tables->tables->tables["GuideData/GuideData.bin"] = GuideDataFile({Row(0, 5, 0, 1)});
+    tables->tables->tables["GuideData/GuideControlGroup.bin"] = ControlGroupFile({Group(0), Group(10)});
+    host().doString(R"(
+        local gm = CS.GuideManager.Instance
+        ready = gm:IsInitialized()
+        gm:Setup(5)
+        gm:Trigger(5)
+    )");
+    EXPECT_EQ(Lua("tostring(ready)"), "true");
+    manager = Global::Singleton::GetInstance<Core::GuideManager>();
+    manager->Update();  // the trigger picks the guide
+    manager->Update();  // and the guide is shown
+    host().doString(R"(
+        local gm = CS.GuideManager.Instance
+        on, id = gm:IsOn(), gm:GetCurrentGuideId()
+        held = gm.guide
+        guideReady, guideId = held.IsInitialized, held.CurrentGuideId
+        gm.guide = nil
+        offWithout = gm:IsOn()
+        gm.guide = held
+        onAgain = gm:IsOn()
+    )");
+    EXPECT_EQ(Lua("tostring(on) .. ' ' .. id"), "true 0");
+    EXPECT_EQ(Lua("tostring(guideReady) .. ' ' .. guideId"), "true 0");
+    EXPECT_EQ(Lua("tostring(offWithout) .. ' ' .. tostring(onAgain)"), "false true");
+    EXPECT_EQ(Events(), "start 5;enter 0");
+    EXPECT_NE(Shown().find("show"), std::string::npos) << Shown();
+}
+
 TEST_F(HomeGuideLuaTest, TheEleventhTriggerOfAFrameWaitsForTheNext) {
     std::vector<GuideRow> rows;
     for (int32_t i = 0; i < 11; ++i) rows.push_back(Row(i, 100 + i, 11 - i, 1));

@@ -10,6 +10,7 @@
 #include "services/lua/bundle_res_manager.h"
 #include "services/lua/dda_call.h"
 #include "services/lua/guide_lua_bindings.h"
+#include "services/lua/view_com_lua_bindings.h"
 #include "services/lua/diagnostics_bindings.h"
 #include "services/lua/game_scene_bindings.h"
 #include "services/lua/level_record_bindings.h"
@@ -127,6 +128,7 @@ void InstallServicesBindings(Lua::Env& env) {
     InstallLevelRecordBindings(env);
     Services::InstallDDACallBindings(env);
     Services::InstallGuideLuaBindings(env);
+    Services::InstallViewComLuaBindings(env);
     InstallDiagnosticsBindings(env);
     InstallTableManagerBindings(env);
     InstallAnalyticsBindings(env);
