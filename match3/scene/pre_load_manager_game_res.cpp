@@ -484,8 +484,6 @@ bool PreLoadManagerGameRes::WorkFrame() {
             break;
         }
     }
-    if (ZBDebug::EnableLog.load(std::memory_order_relaxed))
-        ZBDebug::Log("inLevelPreLoad 预加载,剩余需要加载个数：" + std::to_string(RemainingNeed()));
     return true;
 }
 

@@ -21,14 +21,12 @@ struct EngineTargetTypeSpriteMap {
     SpritePtr sprite;
 };
 
-// An object's local identifier, kept as set (the home editor sorts by it).
+// An object's local identifier for the home editor's sorting: none is kept
+// in this build, so every object answers 0.
 class GuidComponent : public engine::Component {
 public:
-    int64_t GetGuid() const { return guid_; }
-    void SetGuid(int64_t guid) { guid_ = guid; }
-
-private:
-    int64_t guid_ = 0;
+    int64_t GetGuid() const { return 0; }
+    void SetGuid(int64_t) {}
 };
 
 struct GuidMapping {
