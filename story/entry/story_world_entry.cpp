@@ -277,21 +277,6 @@ void InstallTextHooks() {
     };
 }
 
-// The component kinds the world's sections, furniture, attachments, clicks,
-// home scene and characters are built of (each registration is idempotent).
-void RegisterKinds() {
-    storyworld::sections::RegisterSectionComponentKinds();
-    storyworld::RegisterStoryFurnitureKinds();
-    storyworld::RegisterAttachmentKinds();
-    storyworld::RegisterClickComponentKinds();
-    storyworld::RegisterTextAttachmentKinds();
-    storyworld::RegisterHomeSceneKinds();
-    RegisterNpcComponentKinds();
-    RegisterNpcTemplateKinds();
-    // The home screen's area status buttons.
-    AssetBundleMgr::RegisterDlcStatusButtonKinds();
-}
-
 // The worlds table's row of a world, once the table is loaded.
 std::optional<Global::WorldConfigRow> WorldsTableRow(int32_t worldId) {
     if (!Global::Singleton::IsCreateInstance<Global::WorldConfigTableInstance>()) return std::nullopt;
@@ -390,6 +375,19 @@ NPCBehaviorManager::TimelineLoader BehaviourCutsceneFolder(std::filesystem::path
 }
 
 }  // namespace
+
+void StoryWorldEntry::RegisterKinds() {
+    storyworld::sections::RegisterSectionComponentKinds();
+    storyworld::RegisterStoryFurnitureKinds();
+    storyworld::RegisterAttachmentKinds();
+    storyworld::RegisterClickComponentKinds();
+    storyworld::RegisterTextAttachmentKinds();
+    storyworld::RegisterHomeSceneKinds();
+    RegisterNpcComponentKinds();
+    RegisterNpcTemplateKinds();
+    // The home screen's area status buttons.
+    AssetBundleMgr::RegisterDlcStatusButtonKinds();
+}
 
 void StoryWorldEntry::Install(Options options) {
     // The services the world's frame updates, as the game's boot makes them.

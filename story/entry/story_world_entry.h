@@ -71,6 +71,10 @@ public:
     // The story layers' Lua classes, into one machine. Install also offers
     // them to every machine the Lua manager makes.
     static void InstallBindings(Lua::Env& lua);
+    // The component kinds the world's sections, furniture, attachments,
+    // clicks, home scene and characters are built of (Install registers them;
+    // each registration is idempotent).
+    static void RegisterKinds();
 
     // What a world behaviour needs from its host before it switches.
     struct WorldParts {
