@@ -16,10 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/object_tree.h"
-#include "home/edit/iso_kinds.h"
-#include "home/features/feature_kinds.h"
-#include "home/render/render_kinds.h"
-#include "home/terrain/terrain_config_asset.h"
+#include "home/entry/home_entry.h"
 #include "match3/guide/guide_com_kinds.h"
 #include "match3/view/view_com_kinds.h"
 #include "merge/merge_view_kinds.h"
@@ -44,10 +41,7 @@ void RegisterEveryWorldsKinds() {
     Core::RegisterViewComKinds();
     Core::RegisterGuideComKinds();
     story::StoryWorldEntry::RegisterKinds();
-    home::RegisterTerrainComponentKinds();
-    home::RegisterIsoComponentKinds();
-    home::RegisterRenderComponentKinds();
-    home::RegisterFeatureComponentKinds();
+    home::HomeEntry::RegisterKinds();
     merge::RegisterMergeViewKinds();
     UpdateController::RegisterKinds();
     host::SampleScreen::RegisterKinds();

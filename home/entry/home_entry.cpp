@@ -54,16 +54,20 @@ std::function<void(Lua::Env&)>& ScreenBindings() {
 
 void HomeEntry::SetScreenBindings(std::function<void(Lua::Env&)> install) { ScreenBindings() = std::move(install); }
 
-HomeEntry::HomeEntry(IHomeShell& shell) : _shell(shell) {
-    // Block records decode their terrain and wall payloads into the home's
-    // own objects; the content kinds go in before any home bundle is read,
-    // as its templates name them.
-    InstallHomeExtendDataCreator();
+void HomeEntry::RegisterKinds() {
     RegisterTerrainComponentKinds();
     RegisterIsoComponentKinds();
     RegisterRenderComponentKinds();
     RegisterFeatureComponentKinds();
     RegisterSceneComponentKinds();
+}
+
+HomeEntry::HomeEntry(IHomeShell& shell) : _shell(shell) {
+    // Block records decode their terrain and wall payloads into the home's
+    // own objects; the content kinds go in before any home bundle is read,
+    // as its templates name them.
+    InstallHomeExtendDataCreator();
+    RegisterKinds();
 
     NewHomeSystemDataManager::InstallBindings(_env);
     InstallSceneWorldManagerBindings(_env);

@@ -60,6 +60,9 @@ public:
     // home: the world's entry gives their installer, run on the machine of
     // every entry made after (none: the screens' scripts find no widgets).
     static void SetScreenBindings(std::function<void(Lua::Env&)> install);
+    // The component kinds the home's content names (terrain, objects,
+    // renderers, features, the scene); every entry registers them.
+    static void RegisterKinds();
 
     explicit HomeEntry(IHomeShell& shell);
     ~HomeEntry();
