@@ -1,8 +1,8 @@
 // Every template of the sample content loads strictly, with the component
 // kinds of every world registered as the game's entries register them: the
 // item views, the guide screens, the story world's sections, props and
-// characters, the home's objects and terrain, the merge board, and the
-// start-up and sample screens. A template naming a kind or a field that no
+// characters, the home's objects and terrain, the merge board, the start-up
+// screen and the kit's screens and effects. A template naming a kind or a field that no
 // code registers would be shown by a program with a part left out.
 #include <gtest/gtest.h>
 
@@ -23,7 +23,8 @@
 #include "startup/legacy/update_controller.h"
 #include "story/entry/story_world_entry.h"
 #include "story/npc/npc_template.h"
-#include "tools/sample_screen.h"
+#include "ui/effects/effect_kinds.h"
+#include "ui/framework/ui_kinds.h"
 
 namespace {
 namespace sample_templates_test {
@@ -44,7 +45,8 @@ void RegisterEveryWorldsKinds() {
     home::HomeEntry::RegisterKinds();
     merge::RegisterMergeViewKinds();
     UpdateController::RegisterKinds();
-    host::SampleScreen::RegisterKinds();
+    ui::RegisterUIKinds();
+    ui::RegisterEffectKinds();
 }
 
 bool IsTree(const json& v) {
