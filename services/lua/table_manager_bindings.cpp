@@ -1,8 +1,15 @@
 #include "services/lua/table_manager_bindings.h"
 
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <flatbuffers/flatbuffers.h>
+
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "services/lua/binding/lua_binding.h"
 #include "tables/character_tables.h"
+#include "tables/fid_config_table_generated.h"
 
 namespace {
 
@@ -16,9 +23,73 @@ V Result(std::future<V> task) {
     return task.get();
 }
 
+// FIDStruct over a buffer the script holds: the root accessor copies and
+// verifies the bytes, the accessors read the row.
+struct FidStructRoot {
+    std::vector<uint8_t> bytes;
+    const FIDConfig::FIDStruct* row = nullptr;
+};
+
+// The builder methods work on a builder the script makes; a struct is open
+// between StartFIDStruct and EndFIDStruct.
+struct FidBuilder {
+    flatbuffers::FlatBufferBuilder fbb;
+    std::optional<FIDConfig::FIDStructBuilder> open;
+};
+
+FIDConfig::FIDStructBuilder& Open(FidBuilder* b) {
+    if (!b->open) throw Lua::LuaException("FIDStruct: no struct started (StartFIDStruct first)");
+    return *b->open;
+}
+
+void BindFidStruct(Lua::Env& env) {
+    Lua::Class<FidBuilder>(env, "FlatBufferBuilder")
+        .Static("new", [] { return std::make_shared<FidBuilder>(); })
+        .Method("Finish", [](FidBuilder* b, uint32_t root) { b->fbb.Finish(flatbuffers::Offset<FIDConfig::FIDStruct>(root)); })
+        .Method("SizedByteArray", [](FidBuilder* b) {
+            return Lua::Bytes(b->fbb.GetBufferPointer(), b->fbb.GetBufferPointer() + b->fbb.GetSize());
+        });
+    using R = FidStructRoot;
+    Lua::Class<R>(env, "FIDStruct")
+        .Static("GetRootAsFIDStruct",
+                [](Lua::Bytes bytes) -> std::shared_ptr<R> {
+                    auto r = std::make_shared<R>();
+                    r->bytes = std::move(bytes);
+                    flatbuffers::Verifier v(r->bytes.data(), r->bytes.size());
+                    if (!v.VerifyBuffer<FIDConfig::FIDStruct>(nullptr)) return nullptr;
+                    r->row = flatbuffers::GetRoot<FIDConfig::FIDStruct>(r->bytes.data());
+                    return r;
+                })
+        .Property("WorldId", [](R* r) { return r->row->WorldId(); })
+        .Property("AreaId", [](R* r) { return r->row->AreaId(); })
+        .Property("FNodeId", [](R* r) { return r->row->FNodeId(); })
+        .Property("FValueId", [](R* r) { return r->row->FValueId(); })
+        .Property("Type", [](R* r) { return r->row->Type(); })
+        .Property("Version", [](R* r) { return r->row->Version(); })
+        .Static("StartFIDStruct", [](FidBuilder* b) { b->open.emplace(b->fbb); })
+        .Static("AddWorldId", [](FidBuilder* b, int32_t v) { Open(b).add_WorldId(v); })
+        .Static("AddAreaId", [](FidBuilder* b, int32_t v) { Open(b).add_AreaId(v); })
+        .Static("AddFNodeId", [](FidBuilder* b, int32_t v) { Open(b).add_FNodeId(v); })
+        .Static("AddFValueId", [](FidBuilder* b, int32_t v) { Open(b).add_FValueId(v); })
+        .Static("AddType", [](FidBuilder* b, int32_t v) { Open(b).add_Type(v); })
+        .Static("AddVersion", [](FidBuilder* b, int32_t v) { Open(b).add_Version(v); })
+        .Static("EndFIDStruct",
+                [](FidBuilder* b) {
+                    const uint32_t o = Open(b).Finish().o;
+                    b->open.reset();
+                    return o;
+                })
+        .Static("CreateFIDStruct", [](FidBuilder* b, int32_t world, int32_t area, int32_t node, int32_t value, int32_t type,
+                                      int32_t version) {
+            if (b->open) throw Lua::LuaException("FIDStruct: a struct is open (EndFIDStruct first)");
+            return FIDConfig::CreateFIDStruct(b->fbb, world, area, node, value, type, version).o;
+        });
+}
+
 }  // namespace
 
 void InstallTableManagerBindings(Lua::Env& env) {
+    BindFidStruct(env);
     using AppModules::Furniture::FurnitureType;
     using AppModules::Furniture::FurnitureTypeList;
     Lua::Class<FurnitureType>(env, "FurnitureType")

@@ -47,6 +47,38 @@ TEST_F(TableManagerBindingsTest, ScriptsLoadTheFurnitureTypesOnce) {
     EXPECT_EQ(Eval("names").AsString(), "2 4Sofa 4Bed");
 }
 
+// A script builds a furniture id record and reads it back through the root
+// accessor; bytes that are no record read as nil, a builder misuse is an error.
+TEST_F(TableManagerBindingsTest, ScriptsBuildAndReadAFurnitureIdRecord) {
+    auto r = host().doString(R"(
+        local F = CS.FIDStruct
+        local b = CS.FlatBufferBuilder.new()
+        F.StartFIDStruct(b)
+        F.AddWorldId(b, 1)
+        F.AddAreaId(b, 2)
+        F.AddFNodeId(b, 13)
+        F.AddType(b, 4)
+        b:Finish(F.EndFIDStruct(b))
+        local fid = F.GetRootAsFIDStruct(b:SizedByteArray())
+        local made = CS.FlatBufferBuilder.new()
+        made:Finish(F.CreateFIDStruct(made, 2, 1, 7, 3, 1, 9))
+        local other = F.GetRootAsFIDStruct(made:SizedByteArray())
+        local misuse = pcall(function() F.AddWorldId(CS.FlatBufferBuilder.new(), 1) end)
+        return fid.WorldId, fid.AreaId, fid.FNodeId, fid.FValueId, fid.Type, other.FValueId, other.Version,
+               F.GetRootAsFIDStruct("xy") == nil, misuse
+    )");
+    ASSERT_EQ(r.size(), 9u);
+    EXPECT_EQ(r[0].AsInteger(), 1);
+    EXPECT_EQ(r[1].AsInteger(), 2);
+    EXPECT_EQ(r[2].AsInteger(), 13);
+    EXPECT_EQ(r[3].AsInteger(), 0) << "a field not added reads its default";
+    EXPECT_EQ(r[4].AsInteger(), 4);
+    EXPECT_EQ(r[5].AsInteger(), 3);
+    EXPECT_EQ(r[6].AsInteger(), 9);
+    EXPECT_TRUE(r[7].AsBool());
+    EXPECT_FALSE(r[8].AsBool());
+}
+
 TEST_F(TableManagerBindingsTest, ScriptsGetTheFilesBytesOrNil) {
     // Bytes with a zero and a high byte travel unchanged.
     const std::string file("\x10\x00\x00\x00\xff\x01rows", 10);

@@ -67,6 +67,8 @@
 #include "services/analytics/user_data_manager.h"
 #include "startup/boot/startup_lua_bindings.h"
 #include "startup/legacy/update_controller.h"
+#include "startup/video/video_kinds.h"
+#include "startup/video/video_lua_bindings.h"
 #include "startup/legacy/update_logic.h"
 #include "startup/boot/update_downloads.h"
 #include "startup/config/app_config.h"
@@ -285,6 +287,9 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
     // A scene may start the scripts' level scene itself.
     Services::TestGameScene::RegisterKind();
     UpdateView::RegisterScreen();
+    // So is the opening video's player, which the start-up scripts show once per install.
+    video::RegisterVideoKinds();
+    video::RegisterVideoTemplates();
     if (layers.registerKinds) layers.registerKinds();
     Global::EngineHook::Install();
     ZBDebug::Log("host", "{0} started: platform {1}",
@@ -300,6 +305,7 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
     LuaManager::AddBindingInstaller(InstallStartupBindings);
     LuaManager::AddBindingInstaller(InstallUpdateLogicBindings);
     LuaManager::AddBindingInstaller(InstallAssetLoaderBindings);
+    LuaManager::AddBindingInstaller(InstallVideoBindings);
     BootContentHooks hooks;
     if (layers.installWorlds) layers.installWorlds(hooks);
     InstallAssetLoaderStart(hooks);

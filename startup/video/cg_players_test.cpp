@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "engine/camera.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
@@ -17,7 +20,11 @@
 #include "runtime/platform/sdk_mgr.h"
 #include "services/analytics/data_collect_manager.h"
 #include "startup/testing/startup_fixture.h"
+#include "services/lua/binding/lua_binding.h"
+#include "startup/legacy/update_controller.h"
 #include "startup/video/cg_players.h"
+#include "startup/video/video_kinds.h"
+#include "startup/video/video_lua_bindings.h"
 
 namespace {
 namespace cg_players_test {
@@ -100,6 +107,44 @@ TEST_F(VideoTest, OpeningVideoOncePerInstallation) {
     EXPECT_EQ(told.size(), 2u);
     cg->Enter();  // played already
     EXPECT_FALSE(cg->Enable());
+}
+
+// The start-up script shows the shipped player (its template from the
+// built-in resources) once, and a skip stores the play.
+TEST_F(VideoTest, TheScriptShowsTheShippedPlayerAndItsSkipStoresThePlay) {
+    const char* src = std::getenv("TESSILY_SOURCE_DIR");
+    engine::Resources::SetRoot(std::string(src ? src : ".") + "/assets/startup/Resources");
+    UpdateController::RegisterKinds();
+    video::RegisterVideoKinds();
+    video::RegisterVideoTemplates();
+    Lua::Env lua;
+    InstallVideoBindings(lua);
+    lua.DoString(R"(
+        local cg = CS.CgLoginController.Instance
+        cg:Enter()
+        shown = cg:Enable()
+        told = {}
+        cg:RegisterAndExecute(function(on) told[#told + 1] = on end)
+    )");
+    EXPECT_TRUE(lua.Global().Get<bool>("shown"));
+    Seconds(0.1f);
+    auto r = lua.DoString(R"(
+        local player = CS.CgLoginController.Instance.playerController
+        local named = player.CGPlayer.name .. " " .. player.btnObj.name
+        player:SetSkipBtnState(true)
+        player:SkipCG()
+        return named, player.CGVideoPlayer ~= nil
+    )");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].AsString(), "Video Skip") << "the template's parts";
+    EXPECT_TRUE(r[1].AsBool());
+    Seconds(0.5f);
+    EXPECT_FALSE(Singleton::GetInstance<CgLoginController>()->Enable());
+    EXPECT_EQ(lua.DoString("return #told, told[2]")[0].AsInteger(), 2);
+    EXPECT_EQ(Core::Prefs::GetInt(CgLoginController::PlayedKey), 1);
+    EXPECT_EQ(events_.front(), R"(cg {"action":"start"})");
+    EXPECT_EQ(events_.back(), R"(ftue_device {"ftue_name":"ftue_CG_skip"})");
+    engine::Resources::Reset();
 }
 
 TEST_F(VideoTest, MainlandSendsFtueEventsOnlyOnTheFirstRunAndSkipReportsEnd) {

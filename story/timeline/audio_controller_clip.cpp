@@ -63,6 +63,14 @@ void RegisterAudioControllerClipKinds(TimelineReaderKinds& kinds) {
     };
     kinds.tracks["CGPlayTrack"] = [] { return std::make_shared<AudioControllerCGPlayTrack>(); };
     kinds.tracks["CGPlaySubtitleTrack"] = [] { return std::make_shared<AudioControllerCGSubtitleTrack>(); };
+    // A subtitle: its start-up text id, {"cgplaySubtitileBehavior": {"id", "duration"}}.
+    kinds.clips["CGplaySubtitleClip"] = [](const nlohmann::json& c, int) {
+        auto clip = std::make_shared<CGplaySubtitleClip>();
+        const nlohmann::json& t = TimelineReaderObject(c, "cgplaySubtitileBehavior", false);
+        clip->cgplaySubtitileBehavior.id = TimelineReaderInt(t, "id", 0);
+        clip->cgplaySubtitileBehavior.duration = TimelineReaderNumber(t, "duration", false, 3);
+        return clip;
+    };
     // The video is stored inline: {"name", "length" (seconds), "frameRate"}.
     kinds.clips["CGPlayVideoClip"] = [](const nlohmann::json& c, int) {
         auto clip = std::make_shared<CGPlayVideoClip>();

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "data/storage/archive.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/audio/audio_manager.h"
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/game_boot.h"
 #include "startup/legacy/update_controller.h"
+#include "startup/video/cg_players.h"
 #include "ui/boot/ui_asset_loader.h"
 #include "ui/effects/effect_kinds.h"
 #include "ui/effects/mail_template_controller.h"
@@ -65,6 +67,15 @@ void UIBootLayer::InstallWorlds(BootContentHooks& hooks) {
     hooks.getUIText = [](int id) { return Languages()->getUIText(id); };
     hooks.getChannelStoreName = [] { return Languages()->GetChannelStoreName(); };
     hooks.getLanguage = [] { return static_cast<int>(Languages()->LanguageID()); };
+    // The opening video's subtitles are start-up texts; its sound follows the player's music switch.
+    VideoHooks video;
+    video.isBgmClosed = [] { return storage::UserInfoArchive::isBGMClose.load(); };
+    video.getPreloadText = [](int id, bool rightToLeft) {
+        auto languages = Languages();
+        if (!languages->updateLanguage()) languages->CreateUpdateLangConfig();
+        return languages->GetPreloadText(id, rightToLeft);
+    };
+    VideoHooks::Install(std::move(video));
 }
 
 void UIBootLayer::BeforeFirstScene() {

@@ -4,6 +4,8 @@
 
 #include "engine/testing/engine_fixture.h"
 #include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
+#include "ui/effects/effect_lua_bindings.h"
 #include "ui/effects/testing/twinkle_world.h"
 
 namespace {
@@ -57,6 +59,22 @@ TEST_F(TwinkleTest, SingleHighlightDecodesItsNodeAndSwitchesThePreviousOneOff) {
     control.CloseFurnitureTwinkle();
     EXPECT_EQ(world.journal.back(), "off " + std::to_string(a2));
     EXPECT_EQ(control._curFId, 0);
+}
+
+// The scripts open and close a node's blink through the registry's control.
+TEST_F(TwinkleTest, ScriptsOpenAndCloseABlinkThroughTheRegistrysControl) {
+    const int64_t a = CreateFid(1, 3, 0, 12, 2, 0);
+    world.styles[{3, 12}] = a;
+    world.objects = {a};
+    Lua::Env lua;
+    ui::InstallEffectBindings(lua);
+    lua.Global().Set("fid", a);
+    lua.DoString("CS.FurnitureTwinkleControl.Instance:OpenFurnitureTwinkle(fid) blinking = CS.FurnitureTwinkleControl.Instance._curFId");
+    EXPECT_EQ(lua.Global().Get<int64_t>("blinking"), a);
+    lua.DoString("CS.FurnitureTwinkleControl.Instance:CloseFurnitureTwinkle()");
+    const std::string sa = std::to_string(a);
+    EXPECT_EQ(world.journal, (Journal{"renderers " + sa, "on " + sa, "off " + sa}));
+    Global::Singleton::RemoveInstance<FurnitureTwinkleControl>();
 }
 
 TEST_F(TwinkleTest, AMissingStyleObjectIsRetriedEveryHalfSecond) {
