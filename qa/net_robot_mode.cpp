@@ -240,9 +240,8 @@ void NetRobotMode::Post(const std::string& endpoint, const Params& params,
         const bool ok = r.answered() && r.responseCode() >= 200 && r.responseCode() < 300;
         if (mode.onReply) mode.onReply(endpoint, r.answered() ? r.responseCode() : 0);
         if (!ok) {
-            engine::LogConsole::Write(engine::LogType::Warning,
-                                      "test server " + endpoint + " failed: " +
-                                          (r.answered() ? "status " + std::to_string(r.responseCode()) : r.error()));
+            mode.lastFailure_ = r.answered() ? "status " + std::to_string(r.responseCode()) : r.error();
+            engine::LogConsole::Write(engine::LogType::Warning, "test server " + endpoint + " failed: " + mode.lastFailure_);
         }
         if (done) done(ok, std::string(r.data().begin(), r.data().end()));
     });
@@ -282,7 +281,8 @@ void NetRobotMode::RequestTask() {
     }
     Post("GetTestLevel", {}, [this](bool ok, const std::string& body) {
         req = false;
-        if (!ok) return;
+        if (!ok) return WorkRequestFailed("GetTestLevel", [this] { RequestTask(); });
+        failedRequests_ = 0;
         const auto j = JsonDepthWithin(body) ? nlohmann::ordered_json::parse(body, nullptr, false)
                                              : nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
         if (!j.is_object()) {
@@ -344,12 +344,29 @@ void NetRobotMode::TakeTask() {
         QueueLevelChange(false);
     } else {
         // Pending like the task request: the period does not ask for another task meanwhile.
-        req = true;
-        Post("GetInComeConfig", {}, [this](bool ok, const std::string&) {
-            req = false;
-            if (ok) QueueLevelChange(true);
-        });
+        AskIncomeConfig();
     }
+}
+
+void NetRobotMode::AskIncomeConfig() {
+    req = true;
+    Post("GetInComeConfig", {}, [this](bool ok, const std::string&) {
+        req = false;
+        if (!ok) return WorkRequestFailed("GetInComeConfig", [this] { AskIncomeConfig(); });
+        failedRequests_ = 0;
+        QueueLevelChange(true);
+    });
+}
+
+void NetRobotMode::WorkRequestFailed(const std::string& endpoint, std::function<void()> again) {
+    if (++failedRequests_ < kRequestTries) {
+        retry_ = std::move(again);
+        retryAt_ = now() + RETRY_DELAY;
+        return;
+    }
+    retry_ = nullptr;
+    serverLost = "the test-task server " + _url + " did not answer " + std::to_string(failedRequests_) + " " +
+                 endpoint + " requests in a row (the last: " + lastFailure_ + ")";
 }
 
 void NetRobotMode::QueueLevelChange(bool smart) {
@@ -393,7 +410,15 @@ void NetRobotMode::Update() {
         moveAt_.reset();
         MakeMove();
     }
-    if (!req && now() - lastActivity_ > REQ_OVER_TIME_UNIT) RequestTask();
+    if (!serverLost.empty() || req) return;
+    if (retry_) {
+        if (now() < retryAt_) return;
+        std::function<void()> again = std::move(retry_);
+        retry_ = nullptr;
+        again();
+        return;
+    }
+    if (now() - lastActivity_ > REQ_OVER_TIME_UNIT) RequestTask();
 }
 
 void NetRobotMode::OnInSwapAndCanTouch() {

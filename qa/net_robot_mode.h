@@ -8,8 +8,10 @@
 //
 // Requests run off the main thread (engine::WebRequest); their answers are
 // handled on the main thread where the frame delivers them. A request that
-// fails or times out is logged and leaves nothing pending: the mode asks
-// again once the re-request period has passed.
+// fails or times out is logged and leaves nothing pending. A failed request
+// for work (the task, or the income config a smart task waits for) is made
+// again after a short delay; after kRequestTries failures in a row the server
+// counts as lost (serverLost says so) and nothing more is asked of it.
 
 #include <chrono>
 #include <cstdint>
@@ -34,6 +36,8 @@ public:
     static constexpr std::chrono::seconds OVER_TIME_UNIT{16};
     static constexpr std::chrono::seconds REQ_OVER_TIME_UNIT{300};
     static constexpr std::chrono::milliseconds MOVE_DELAY{1000};
+    static constexpr std::chrono::seconds RETRY_DELAY{1};
+    static constexpr int32_t kRequestTries = 4;
     static constexpr int32_t kDefaultPort = 9999;
     static constexpr const char* kAccept = "application/json, text/javascript, */*; q=0.01";
     static constexpr const char* kContentType = "application/x-www-form-urlencoded";
@@ -107,6 +111,9 @@ public:
     bool noTask = false;
     // Each answer (or failure, status 0) as it is handled.
     std::function<void(const std::string& endpoint, long status)> onReply;
+    // Why the server counts as lost (empty while it answers): its address,
+    // the tries and the last failure.
+    std::string serverLost;
 
     TestGameRobot* robot() const override { return _robot; }
     void setRobot(TestGameRobot* r) override { _robot = r; }
@@ -160,6 +167,9 @@ private:
     int32_t LevelStep() const;
     int32_t UseStep() const;
     void Post(const std::string& endpoint, const Params& params, std::function<void(bool ok, const std::string& body)> done);
+    // A request for work failed: `again` is made after the delay, or the server is lost.
+    void AskIncomeConfig();
+    void WorkRequestFailed(const std::string& endpoint, std::function<void()> again);
 
     TestGameRobot* _robot = nullptr;
     int sink_ = 0;
@@ -171,6 +181,10 @@ private:
     std::minstd_rand seedDraw_{std::random_device{}()};
     int32_t successToken_ = 0;
     bool levelReported_ = false;
+    int32_t failedRequests_ = 0;  // requests for work failed in a row
+    std::string lastFailure_;
+    std::function<void()> retry_;
+    Clock::time_point retryAt_;
 };
 
 }  // namespace Core::QA

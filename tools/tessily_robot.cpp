@@ -17,6 +17,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/application.h"
@@ -49,12 +50,21 @@ using Core::QA::TestGame;
 
 namespace {
 
-constexpr const char* kHelp =
-    R"(usage: tessily-robot [--levels DIR] "ORDER"
-       tessily-robot [--levels DIR] --replay RECORD
-       tessily-robot [--levels DIR] --task-server HOST:PORT
-       tessily-robot --help
+#if TESSILY_QA_REMOTE
+#define TESSILY_ROBOT_NAME "tessily-robot-qa"
+#else
+#define TESSILY_ROBOT_NAME "tessily-robot"
+#endif
 
+constexpr const char* kUsageHead =
+    "usage: " TESSILY_ROBOT_NAME " [--levels DIR] \"ORDER\"\n"
+    "       " TESSILY_ROBOT_NAME " [--levels DIR] --replay RECORD\n"
+#if TESSILY_QA_REMOTE
+    "       " TESSILY_ROBOT_NAME " [--levels DIR] --task-server HOST:PORT\n"
+#endif
+    "       " TESSILY_ROBOT_NAME " --help\n";
+
+constexpr const char* kUsageBody = R"(
 Plays match-3 levels headless (logic, bus, view and robot input, nothing
 waiting for a clock) and writes one JSON line per level played to standard
 output: play, level, seed, player, success, stalled (only when true: the
@@ -92,15 +102,18 @@ one JSON line (player "recovery") reports where the record ends. A record
 nested deeper than 16 levels, or with a value out of its range (a cell off
 any board, more than 999 moves added at once), is a bad order.
 --replay RECORD  the same, with the record's JSON text read from a file
-
---task-server HOST:PORT  take level tasks from a test-task server (an IP
+)"
+#if TESSILY_QA_REMOTE
+    R"(--task-server HOST:PORT  take level tasks from a test-task server (an IP
               address, an IPv6 one in brackets) and report each level to it,
               until the server has no task: one line {"task": ...} per task
               the server sends (once for all runs of a checked task), each
               run's level line when its report is sent, and {"endpoint": ...,
               "status": N} per answer to a report (status 0: no answer);
-              only in tessily-robot-qa, the QA
-              build of this program (not shipped):
+              a server that does not answer (no connection, an error
+              status) is asked again a few times, then the run ends with
+              status 1 naming it. Only in this QA build of the robot
+              (never shipped):
                 scripts/qa_task_server --port 9999 &
                 build/release/tools/tessily-robot-qa --task-server 127.0.0.1:9999
 The QA build also plays as the app and as the test scene's panels do:
@@ -121,7 +134,9 @@ The QA build also plays as the app and as the test scene's panels do:
 --debug-panel  presses Tab once the level runs: one line {"debugPanel":
               {"shown", "panel", "frame"}} with the panel shown, its
               sub-panel and the frame panel's text
---levels DIR  the folder of the level files level_N.json (default assets/levels);
+)"
+#endif
+    R"(--levels DIR  the folder of the level files level_N.json (default assets/levels);
               its "guides" folder holds the in-level guides (LevelGuideCatalog.bytes
               and LevelGuideN.bytes), and without that catalog no guide runs
 --data DIR    the application's data folder (the device id, log files and
@@ -137,6 +152,8 @@ The QA build also plays as the app and as the test scene's panels do:
 Exit status: 0 when every level was played, 1 when a level could not be
 loaded (the levels played before keep their lines), 2 for a bad order.
 )";
+
+void PrintHelp(std::ostream& out) { out << kUsageHead << kUsageBody; }
 
 // The order as the command line must give it; empty when it is fine.
 std::string CheckOrder(const std::string& order) {
@@ -182,10 +199,13 @@ int RunTaskServer(TestGame& game, const std::string& host, int32_t port, FILE* j
         return 2;
     }
     // The mode's waits count the scene's time, not the clock's: a run is as fast as it can play.
+    // Time spent with nothing to play (a reply awaited, a retry's delay) counts as it passes.
     const auto origin = Core::QA::NetRobotMode::Clock::now();
-    mode->now = [&game, origin] {
-        return origin + std::chrono::duration_cast<Core::QA::NetRobotMode::Clock::duration>(
-                            std::chrono::duration<double>(static_cast<double>(game.totalFrames) * engine::Time::fixedDeltaTime()));
+    Core::QA::NetRobotMode::Clock::duration idle{};
+    mode->now = [&game, &idle, origin] {
+        return origin + idle +
+               std::chrono::duration_cast<Core::QA::NetRobotMode::Clock::duration>(
+                   std::chrono::duration<double>(static_cast<double>(game.totalFrames) * engine::Time::fixedDeltaTime()));
     };
     mode->onTask = [json](const nlohmann::ordered_json& task) {
         std::fprintf(json, "%s\n", nlohmann::ordered_json{{"task", task}}.dump().c_str());
@@ -197,14 +217,22 @@ int RunTaskServer(TestGame& game, const std::string& host, int32_t port, FILE* j
         std::fflush(json);
     };
     // Tasks and reports are asked for again after the mode's request time-out; a run with no
-    // task at all, or none after the last, ends.
-    while (game.error().empty()) {
+    // task at all, or none after the last, ends, and so does one whose server stopped answering.
+    while (game.error().empty() && mode->serverLost.empty()) {
         engine::WebRequest::DeliverCompleted();
         if (mode->noTask && !mode->req && engine::WebRequest::InFlightCount() == 0 && mode->queue.empty()) break;
         const int64_t before = game.totalFrames;
         game.FixedUpdate();
-        // Nothing played (a reply awaited): wait for it instead of spinning.
-        if (game.totalFrames == before) engine::WebRequest::WaitForCompletions(0.005);
+        if (game.totalFrames != before) continue;
+        // Nothing played (a reply awaited, a retry due): wait instead of spinning.
+        const auto waitFrom = Core::QA::NetRobotMode::Clock::now();
+        if (engine::WebRequest::InFlightCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        else engine::WebRequest::WaitForCompletions(0.005);
+        idle += Core::QA::NetRobotMode::Clock::now() - waitFrom;
+    }
+    if (!mode->serverLost.empty()) {
+        std::fprintf(stderr, "tessily-robot: %s\n", mode->serverLost.c_str());
+        return 1;
     }
     if (!game.error().empty()) {
         std::fprintf(stderr, "tessily-robot: %s\n", game.error().c_str());
@@ -417,7 +445,7 @@ int RunWithDebugPanel(TestGame& game, const std::string& order, FILE* json) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto done = tools::ProgramSwitches::Take(argc, argv, kHelp)) return *done;
+    if (auto done = tools::ProgramSwitches::Take(argc, argv, PrintHelp)) return *done;
 #if TESSILY_QA_REMOTE
     Core::QA::TestGameRobot::remoteModes = true;
 #endif
@@ -435,7 +463,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            std::cout << kHelp;
+            PrintHelp(std::cout);
             return 0;
         }
         if (a == "--ui-tree") {

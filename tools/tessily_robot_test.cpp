@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -373,6 +374,23 @@ TEST(TessilyRobotQa, ARepeatTypedIntoThePanelStartsTheSettingsViewMode) {
     }
 }
 
+// Each build's usage is its own: the QA build names itself and its task-server
+// mode, the shipped robot never offers the modes it refuses.
+TEST(TessilyRobotTaskServer, EachBuildsUsageNamesWhatItTakes) {
+    tools_test::ScratchFolder scratch;
+    const tools_test::Run qa = RunProgram(TESSILY_ROBOT_QA_PATH, {"--help"}, scratch.path());
+    EXPECT_EQ(qa.status, 0);
+    EXPECT_EQ(qa.out.rfind("usage: tessily-robot-qa ", 0), 0u) << qa.out;
+    EXPECT_NE(qa.out.find("--task-server HOST:PORT"), std::string::npos) << qa.out;
+#if !TESSILY_QA_REMOTE
+    const tools_test::Run shipped = RunProgram(TESSILY_ROBOT_PATH, {"--help"}, scratch.path());
+    EXPECT_EQ(shipped.status, 0);
+    EXPECT_EQ(shipped.out.rfind("usage: tessily-robot ", 0), 0u) << shipped.out;
+    EXPECT_EQ(shipped.out.find("--task-server"), std::string::npos) << shipped.out;
+    EXPECT_EQ(shipped.out.find("--in-app"), std::string::npos) << shipped.out;
+#endif
+}
+
 TEST(TessilyRobotTaskServer, PlaysTheServersTasksAndPrintsEachReport) {
     tools_test::ScratchFolder scratch;
     Core::QA::testing::BeastTaskServer server;
@@ -410,6 +428,41 @@ TEST(TessilyRobotTaskServer, PlaysTheServersTasksAndPrintsEachReport) {
     EXPECT_EQ(requests[1].body.substr(0, 8), "level=1&");
     EXPECT_NE(requests[1].body.find("&round=4&"), std::string::npos);
     EXPECT_EQ(requests.back().endpoint(), "GetTestLevel");
+}
+
+// A server that does not answer (nothing listening, or an error status for the
+// task or for the income config of a smart task) is asked a few times, then the
+// run ends naming it, well before the hang guard.
+TEST(TessilyRobotTaskServer, AServerThatDoesNotAnswerEndsTheRunNamingIt) {
+    struct Case {
+        const char* name;
+        const char* task;       // the one task it sends, or nothing: the task request fails
+        const char* failing;    // the endpoint that answers 500
+    };
+    for (const Case c : {Case{"nothing listening", nullptr, nullptr}, Case{"task request refused", nullptr, "GetTestLevel"},
+                         Case{"income config refused", R"({"level":1})", "GetInComeConfig"}}) {
+        SCOPED_TRACE(c.name);
+        tools_test::ScratchFolder scratch;
+        std::string address = "127.0.0.1:1";
+        std::optional<Core::QA::testing::BeastTaskServer> server;
+        if (c.failing != nullptr) {
+            server.emplace();
+            if (c.task != nullptr) server->Then("GetTestLevel", {200, c.task});
+            server->Serve("GetTestLevel", {200, "null"});
+            server->Serve(c.failing, {500, "down"});
+            address = "127.0.0.1:" + std::to_string(server->port());
+        }
+        const tools_test::Run run = RunProgram(TESSILY_ROBOT_QA_PATH, {"--task-server", address}, scratch.path(), 60);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("http://" + address + "/Test/"), std::string::npos) << run.err;
+        if (server) {
+            const std::vector<std::string> endpoints = server->endpoints();
+            const auto asked = std::count(endpoints.begin(), endpoints.end(), std::string(c.failing));
+            // Retried, a few times only.
+            EXPECT_GT(asked, 1) << run.err;
+            EXPECT_LT(asked, 10) << run.err;
+        }
+    }
 }
 
 }  // namespace tessily_robot_task_server_test
