@@ -7,7 +7,10 @@
 //
 //   OUTDIR/<md5 of the bundle>          the bundle (engine/asset_bundle.h)
 //   OUTDIR/ItemViewsCatalog.bytes       the catalog container
-//   OUTDIR/item_views_bundle.json       {"bundle", "assets", "hash", "size", "catalog"}
+//   OUTDIR/item_views_bundle.json       {"bundle", "assets", "hash", "size", "catalog", "source"}
+//
+// "source" is the MD5 of the template file it was built from, by which a
+// program tells whether the bundle is still the built form of that file.
 //
 // Every file is replaced atomically. Exit 0 when written, 1 for a template
 // file that does not read, names a component kind or field the code does not
@@ -110,7 +113,8 @@ int main(int argc, char** argv) {
                                      {"assets", assets},
                                      {"hash", hash},
                                      {"size", bytes.size()},
-                                     {"catalog", AssetBundleMgr::ItemViewsBundle::kCatalogFile}};
+                                     {"catalog", AssetBundleMgr::ItemViewsBundle::kCatalogFile},
+                                     {"source", AssetBundleMgr::Md5Utility::GetMd5FromString(text.str())}};
     auto view = [](const std::vector<uint8_t>& b) {
         return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
     };
