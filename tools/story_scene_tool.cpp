@@ -137,16 +137,35 @@ bool WriteTree(const std::string& name, json tree, const fs::path& file) {
     return true;
 }
 
-int Templates(const fs::path& source, const fs::path& out) {
+// A description file read as one JSON object; false, the reason on stderr
+// (the file's own fault, or where its JSON stops reading: line and column).
+bool ReadDescription(const fs::path& source, json& d) {
     std::string text;
-    if (!engine::FileReader::ReadAll(source.string(), text)) {
-        std::cerr << "story_scene_tool: cannot read " << source.string() << "\n";
-        return 1;
+    if (auto r = engine::FileReader::ReadAll(source.string(), text); !r) {
+        std::cerr << "story_scene_tool: cannot read " << source.string() << ": " << r.reason << "\n";
+        return false;
     }
+    try {
+        d = json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+        std::cerr << "story_scene_tool: " << source.string() << " is not JSON: " << what << "\n";
+        return false;
+    }
+    if (!d.is_object()) {
+        std::cerr << "story_scene_tool: " << source.string() << " is not a JSON object\n";
+        return false;
+    }
+    return true;
+}
+
+int Templates(const fs::path& source, const fs::path& out) {
+    json d;
+    if (!ReadDescription(source, d)) return 1;
     storyworld::RegisterHomeSceneKinds();
     std::vector<std::pair<std::string, json>> trees;
     try {
-        const json d = json::parse(text);
         trees = {{"HomeSceneQuor", HomeScene(d)}, {"CloudRoot", CloudRoot(d)}, {"VirtualWorldPublic", PublicRoot(d)}};
     } catch (const std::exception& e) {
         std::cerr << "story_scene_tool: " << source.string() << ": " << e.what() << "\n";
@@ -158,13 +177,8 @@ int Templates(const fs::path& source, const fs::path& out) {
 }
 
 int Props(const fs::path& source, const fs::path& out) {
-    std::string text;
-    const bool read = static_cast<bool>(engine::FileReader::ReadAll(source.string(), text));
-    const json d = read ? json::parse(text, nullptr, false) : json();
-    if (!read || d.is_discarded() || !d.is_object()) {
-        std::cerr << "story_scene_tool: cannot read " << source << "\n";
-        return 1;
-    }
+    json d;
+    if (!ReadDescription(source, d)) return 1;
     story::RegisterNpcComponentKinds();
     story::RegisterNpcTemplateKinds();  // the material tags the prop fades tween
     for (const auto& entry : d.items()) {
@@ -201,13 +215,9 @@ int SectionClickTemplates(const json& d, const fs::path& out) {
 bool ReadSectionDescriptions(const std::vector<fs::path>& sources, json& d) {
     d = json::object();
     for (const fs::path& source : sources) {
-        std::string text, error;
-        const bool read = static_cast<bool>(engine::FileReader::ReadAll(source.string(), text));
-        const json more = read ? json::parse(text, nullptr, false) : json();
-        if (!read || more.is_discarded() || !more.is_object()) {
-            std::cerr << "story_scene_tool: cannot read " << source << "\n";
-            return false;
-        }
+        std::string error;
+        json more;
+        if (!ReadDescription(source, more)) return false;
         if (!story_tools::MergeSectionDescriptions(d, more, error)) {
             std::cerr << "story_scene_tool: " << source.filename().string() << ": " << error << "\n";
             return false;

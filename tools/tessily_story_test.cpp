@@ -746,6 +746,20 @@ TEST(TessilyStory, TheSceneToolWritesCheckedTemplatesAndRefusesABadDescription) 
     EXPECT_EQ(RunProgram(STORY_SCENE_TOOL_PATH, {"templates", source}, scratch.path()).status, 2);
 }
 
+// A description cut off in the middle is named with where its JSON stops
+// reading, whichever order reads it.
+TEST(TessilyStory, TheSceneToolNamesWhereACutDescriptionStopsReading) {
+    tools_test::ScratchFolder scratch;
+    const std::string cut = scratch.path() + "/cut.json";
+    std::ofstream(cut) << "{\n  \"Props/Book\": {\"name\": \"Book\",\n";
+    for (const char* order : {"templates", "props", "sections"}) {
+        SCOPED_TRACE(order);
+        auto r = RunProgram(STORY_SCENE_TOOL_PATH, {order, cut, scratch.path() + "/out"}, scratch.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(cut + " is not JSON: parse error at line 3, column 1"), std::string::npos) << r.err;
+    }
+}
+
 TEST(TessilyStory, WalkPrintsOnePathThenTheSameStepsEveryRunAndDetoursOnceTheGapCloses) {
     tools_test::ScratchFolder scratch;
     const std::string dir = TESSILY_STORY_ASSETS_DIR;
@@ -1435,6 +1449,36 @@ TEST(TessilyStoryTruth, TheSourceFolderAsAssetsReadsTheBuiltContent) {
     EXPECT_EQ(cutscene.status, 0) << cutscene.err;
 }
 
+// The story plays from any copy of its source folder, whose files have new
+// times (a designer's copy, another checkout): the same lines as the sample's
+// own folder; an edited source's built file is made for the run and used, the
+// build's own left alone.
+TEST(TessilyStoryTruth, ACopyOfTheSourceFolderPlaysTheStoryAndItsEditsShow) {
+    tools_test::ScratchFolder scratch;
+    const fs::path copy = fs::path(scratch.path()) / "story";
+    fs::copy(std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story", copy, fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(copy))
+        fs::last_write_time(entry.path(), fs::file_time_type::clock::now() + std::chrono::hours(1));
+    const auto sample = Story({"--data", scratch.path() + "/a", "scene", "--world", "2"}, scratch);
+    ASSERT_EQ(sample.status, 0) << sample.err;
+    const auto copied = Story({"--assets", copy.string(), "--data", scratch.path() + "/b", "scene", "--world", "2"}, scratch);
+    ASSERT_EQ(copied.status, 0) << copied.err;
+    EXPECT_EQ(copied.out, sample.out);
+
+    // One task mapping row fewer in the copy: its table is built again and read.
+    const fs::path mapping = copy / "task_id_mapping_w2.json";
+    nlohmann::json table = nlohmann::json::parse(tools_test::Slurp(mapping.string()));
+    table["Data"].erase(table["Data"].size() - 1);
+    std::ofstream(mapping) << table.dump(1);
+    const std::string shipped = tools_test::Slurp(std::string(TESSILY_STORY_ASSETS_DIR) + "/TaskData_TaskIDMapping_W2.bytes");
+    const auto edited = Story({"--assets", copy.string(), "--data", scratch.path() + "/c", "worlds", "2"}, scratch);
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    const nlohmann::json first = Lines(edited.out).front();
+    EXPECT_EQ(first["table"], "TaskData/TaskIDMapping_W2.bin") << first;
+    EXPECT_EQ(first["rows"], 5) << first;
+    EXPECT_EQ(tools_test::Slurp(std::string(TESSILY_STORY_ASSETS_DIR) + "/TaskData_TaskIDMapping_W2.bytes"), shipped);
+}
+
 TEST(TessilyStoryTruth, AWrongFieldOfAScriptExitsTwoNamingTheStepAndField) {
     tools_test::ScratchFolder scratch;
     const std::string src = std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story/";
@@ -1464,12 +1508,13 @@ TEST(TessilyStoryTruth, AWrongFieldOfAScriptExitsTwoNamingTheStepAndField) {
         {false, P("/frames/0/level"), 1e12, "frames[0]: field \"level\""},
         {false, P("/camera/width"), -5, "camera: field \"width\""},
     };
+    // A walk script is read from the story's source folder: a copy of the sample's with it edited.
+    const std::string folder = scratch.path() + "/script";
+    fs::copy(src, folder, fs::copy_options::recursive);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.told);
         nlohmann::json script = c.walk ? walk : state;
         script[c.field] = c.value;
-        const std::string folder = scratch.path() + "/script";
-        fs::create_directories(folder);
         const std::string file = c.walk ? folder + "/walk_w2.json" : folder + "/state.json";
         std::ofstream(file) << script.dump();
         const std::vector<std::string> args =
