@@ -72,6 +72,9 @@ using IsoEditMode2Factory = std::function<std::unique_ptr<IIsoEditMode2>()>;
 // Empty restores the least forms.
 void SetEditObjectFactory(EditObjectFactory f);
 void SetIsoEditMode2Factory(IsoEditMode2Factory f);
+// True while a factory is set (not the least forms).
+bool EditObjectFactorySet();
+bool IsoEditMode2FactorySet();
 std::unique_ptr<IEditObject> CreateEditObject();
 std::unique_ptr<IIsoEditMode2> CreateIsoEditMode2();
 

@@ -168,4 +168,10 @@ void RegisterIsoComponentKinds() {
     ComponentRegistry::Register<IsoTerrainEditScopeAsset>("IsoTerrainEditScopeAsset");
 }
 
+bool IsoComponentKindsRegistered() {
+    for (const char* kind : {"IsoWorld", "IsoObject", "IsoObjectFlipper", "IsoObjectClickAssetExtend", "TerrainDemoSurfaceDepthAdjust", "ObjectDecorationCom", "IsoObjectParentSynchronizer", "IsoTerrainEditScopeAsset"})
+        if (!engine::ComponentRegistry::Has(kind)) return false;
+    return true;
+}
+
 }  // namespace home

@@ -8,5 +8,7 @@
 namespace home {
 
 void RegisterIsoComponentKinds();
+// True while every kind it registers is known.
+bool IsoComponentKindsRegistered();
 
 }  // namespace home

@@ -19,6 +19,8 @@ IsoEditMode2Factory& EditMode2Maker() {
 
 void SetEditObjectFactory(EditObjectFactory f) { EditObjectMaker() = std::move(f); }
 void SetIsoEditMode2Factory(IsoEditMode2Factory f) { EditMode2Maker() = std::move(f); }
+bool EditObjectFactorySet() { return static_cast<bool>(EditObjectMaker()); }
+bool IsoEditMode2FactorySet() { return static_cast<bool>(EditMode2Maker()); }
 std::unique_ptr<IEditObject> CreateEditObject() {
     return EditObjectMaker() ? EditObjectMaker()() : std::make_unique<LeastEditObject>();
 }

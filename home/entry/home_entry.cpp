@@ -176,17 +176,22 @@ IsoEditController* HomeEntry::SceneWorldEditController() {
     return _editObject->GetComponent<IsoEditController>();
 }
 
+bool HomeEntry::HasScriptClass(const char* name) const {
+    const auto cs = _env.Global().TryGet<Lua::LuaTable>(std::string("CS"));
+    return cs && cs->IsValid() && cs->TryGet<Lua::LuaTable>(std::string(name)).has_value();
+}
+
 HomeWiring HomeEntry::Wiring() const {
     HomeWiring w;
-    for (const char* kinds : {"RegisterTerrainComponentKinds", "RegisterIsoComponentKinds", "RegisterRenderComponentKinds",
-                              "RegisterFeatureComponentKinds", "RegisterSceneComponentKinds", "InstallHomeExtendDataCreator"})
-        w.Add(kinds, true);
-    const Lua::LuaTable g = _env.Global();
-    auto cs = [&g](const char* name) {
-        const auto t = g.TryGet<Lua::LuaTable>(std::string("CS"));
-        return t && t->IsValid() && t->TryGet<Lua::LuaTable>(std::string(name)).has_value();
-    };
-    w.Add("NewHomeSystemDataManager.InstallBindings", true);
+    w.Add("RegisterTerrainComponentKinds", TerrainComponentKindsRegistered());
+    w.Add("RegisterIsoComponentKinds", IsoComponentKindsRegistered());
+    w.Add("RegisterRenderComponentKinds", RenderComponentKindsRegistered());
+    w.Add("RegisterFeatureComponentKinds", FeatureComponentKindsRegistered());
+    w.Add("RegisterSceneComponentKinds", SceneComponentKindsRegistered());
+    w.Add("InstallHomeExtendDataCreator", HomeExtendDataCreatorInstalled());
+    auto cs = [this](const char* name) { return HasScriptClass(name); };
+    w.Add("NewHomeSystemDataManager.InstallBindings",
+          cs("NewHomeSystemDataManager") && cs("HomeSaveDataStruct") && cs("BuildObjectDetailStruct"));
     w.Add("InstallSceneWorldManagerBindings", cs("SceneWorldManager"));
     w.Add("InstallSceneWorldOperatorBindings", cs("SceneWorldOperator"));
     w.Add("InstallIsoEditBindings", cs("IsoEditController"));
@@ -198,7 +203,7 @@ HomeWiring HomeEntry::Wiring() const {
     w.Add("IsoWorldRecorder", IsoWorldRecorder::Enabled());
     w.Add("WallInstanceObject.DefaultLoader", static_cast<bool>(WallInstanceObject::DefaultLoader));
     w.Add("IHomeFeatureHost", &IHomeFeatureHost::Current() == &_features);
-    w.Add("InstallHomeFeatureAdapters", true);
+    w.Add("InstallHomeFeatureAdapters", HomeFeatureAdaptersInstalled());
     w.Add("IIsoWorldSwitcher", _shell.WorldSwitcher() != nullptr);
     w.Add("NewHomeSystemDataManager.Init", _scriptsLoaded);
     w.Add("MonopolyManager.BindBridge", _bridgeBound);

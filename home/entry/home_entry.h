@@ -101,6 +101,8 @@ public:
     IsoEditController* SceneWorldEditController();
 
     HomeWiring Wiring() const;
+    // The scripts' CS table holds a class of that name.
+    bool HasScriptClass(const char* name) const;
 
 private:
     IHomeShell& _shell;

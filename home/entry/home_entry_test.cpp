@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "data/tables/table_asset_loader.h"
@@ -27,6 +28,7 @@
 #include "home/features/farming_utils.h"
 #include "home/features/field.h"
 #include "home/features/func_build_types.h"
+#include "home/features/func_data_adapter_base.h"
 #include "home/features/func_obj_click_manager.h"
 #include "home/features/testing/recording_feature_host.h"
 #include "home/world_data/func_data_adapter_manager.h"
@@ -111,6 +113,38 @@ TEST(HomeEntry, InstallsTheHomeAndTakesItBackWhenItEnds) {
     }
     EXPECT_EQ(shell.removed, 1);
     EXPECT_NE(&IHomeFeatureHost::Current(), nullptr);
+    IsoWorldRecorder::SetEnabled(false);
+}
+
+// Every entry reads what it names: an install taken back after the entry made
+// it reads false, and true again once made again.
+TEST(HomeEntry, EachWiringEntryReadsTheStateItNames) {
+    CountingShell shell;
+    HomeEntry entry(shell);
+    struct Case {
+        const char* name;
+        std::function<void()> undo, redo;
+    };
+    const Case cases[] = {
+        {"InstallHomeExtendDataCreator", [] { PersistentExtendDataFactory::SetCreator(nullptr); },
+         [] { InstallHomeExtendDataCreator(); }},
+        {"InstallHomeFeatureAdapters", [] { FuncDataAdapterManager::SetAdapterMaker(nullptr); },
+         [] { InstallHomeFeatureAdapters(); }},
+        {"NewHomeSystemDataManager.InstallBindings",
+         [&] { entry.Env().DoString("Saved = CS.HomeSaveDataStruct; CS.HomeSaveDataStruct = nil"); },
+         [&] { entry.Env().DoString("CS.HomeSaveDataStruct = Saved"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Has(entry.Wiring(), c.name, true));
+        c.undo();
+        EXPECT_TRUE(Has(entry.Wiring(), c.name, false));
+        c.redo();
+        EXPECT_TRUE(Has(entry.Wiring(), c.name, true));
+    }
+    for (const char* kinds : {"RegisterTerrainComponentKinds", "RegisterIsoComponentKinds", "RegisterRenderComponentKinds",
+                              "RegisterFeatureComponentKinds"})
+        EXPECT_TRUE(Has(entry.Wiring(), kinds, true)) << kinds;
     IsoWorldRecorder::SetEnabled(false);
 }
 

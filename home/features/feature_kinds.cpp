@@ -28,4 +28,10 @@ void RegisterFeatureComponentKinds() {
     ComponentRegistry::Register<FuncBuildUnlockRenderer>("FuncBuildUnlockRenderer");
 }
 
+bool FeatureComponentKindsRegistered() {
+    for (const char* kind : {"Animation", "ExtendSelectEffect", "FuncBuildUnlockRenderer"})
+        if (!engine::ComponentRegistry::Has(kind)) return false;
+    return true;
+}
+
 }  // namespace home

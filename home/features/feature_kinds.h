@@ -7,5 +7,7 @@ namespace home {
 // and the unlock bubble of a building that must be unlocked.
 // Once per process, before any home bundle is read; main thread.
 void RegisterFeatureComponentKinds();
+// True while every kind it registers is known.
+bool FeatureComponentKindsRegistered();
 
 }  // namespace home

@@ -132,4 +132,10 @@ std::vector<FuncDataAdapterPtr> MakeHomeFeatureAdapters() {
 
 void InstallHomeFeatureAdapters() { FuncDataAdapterManager::SetAdapterMaker(MakeHomeFeatureAdapters); }
 
+bool HomeFeatureAdaptersInstalled() {
+    using Maker = std::vector<FuncDataAdapterPtr> (*)();
+    const Maker* maker = FuncDataAdapterManager::GetAdapterMaker().target<Maker>();
+    return maker != nullptr && *maker == &MakeHomeFeatureAdapters;
+}
+
 }  // namespace home

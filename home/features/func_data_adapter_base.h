@@ -92,5 +92,7 @@ protected:
 std::vector<FuncDataAdapterPtr> MakeHomeFeatureAdapters();
 // Installs that maker, so every server-backed world starts with the features.
 void InstallHomeFeatureAdapters();
+// True while that maker is the one installed.
+bool HomeFeatureAdaptersInstalled();
 
 }  // namespace home

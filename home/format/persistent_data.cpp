@@ -41,6 +41,7 @@ bool PersistentExtendDataFactory::VerifyPayload(int32_t extendType, std::span<co
 }
 
 void PersistentExtendDataFactory::SetCreator(Creator creator) { g_creator.store(creator); }
+PersistentExtendDataFactory::Creator PersistentExtendDataFactory::GetCreator() { return g_creator.load(); }
 
 std::unique_ptr<IPersistentExtendData> PersistentExtendDataFactory::CreatePersistentExtendData(
     int32_t extendType, std::span<const uint8_t> bytes, engine::Allocator allocator) {

@@ -61,6 +61,7 @@ public:
                                                                              engine::Allocator allocator);
     // Replaces the objects made for the two types (null: the byte holder).
     static void SetCreator(Creator creator);
+    static Creator GetCreator();
     // True when the bytes are a payload buffer of the type.
     static bool VerifyPayload(int32_t extendType, std::span<const uint8_t> bytes);
 };

@@ -48,4 +48,10 @@ std::shared_ptr<engine::Mesh> RenderCellSplatMesh() {
     return m;
 }
 
+bool RenderComponentKindsRegistered() {
+    for (const char* kind : {"TerrainSurfaceRenderer", "TerrainRoadRenderer", "TerrainForbiddenZoneRenderer", "WallpaperStyleController", "MeshRenderer", "MeshFilter"})
+        if (!engine::ComponentRegistry::Has(kind)) return false;
+    return true;
+}
+
 }  // namespace home

@@ -12,6 +12,8 @@ namespace home {
 
 // Once; main thread, before a home bundle's templates are read.
 void RegisterRenderComponentKinds();
+// True while every kind it registers is known.
+bool RenderComponentKindsRegistered();
 
 // A quad of side `size` with its first corner at (x, y), texture 0..1.
 std::shared_ptr<engine::Mesh> RenderQuadMesh(float x, float y, float size);

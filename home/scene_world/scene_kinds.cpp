@@ -26,4 +26,10 @@ void RegisterSceneComponentKinds() {
     (void)done;
 }
 
+bool SceneComponentKindsRegistered() {
+    for (const char* kind : {"Camera", "MeshRenderer", "CameraUVOffset"})
+        if (!engine::ComponentRegistry::Has(kind)) return false;
+    return true;
+}
+
 }  // namespace home

@@ -7,5 +7,7 @@ namespace home {
 
 // Idempotent; call before checking or building such a description.
 void RegisterSceneComponentKinds();
+// True while every kind it registers is known.
+bool SceneComponentKindsRegistered();
 
 }  // namespace home

@@ -137,5 +137,6 @@ std::unique_ptr<IPersistentExtendData> CreateHomeExtendData(PersistentExtendData
 }  // namespace
 
 void InstallHomeExtendDataCreator() { PersistentExtendDataFactory::SetCreator(&CreateHomeExtendData); }
+bool HomeExtendDataCreatorInstalled() { return PersistentExtendDataFactory::GetCreator() == &CreateHomeExtendData; }
 
 }  // namespace home

@@ -87,5 +87,7 @@ private:
 // Makes the block record decode extend types 0 and 1 into the terrain and
 // wall objects.
 void InstallHomeExtendDataCreator();
+// True while that creator is the one installed.
+bool HomeExtendDataCreatorInstalled();
 
 }  // namespace home

@@ -114,4 +114,10 @@ void RegisterTerrainComponentKinds() {
     (void)once;
 }
 
+bool TerrainComponentKindsRegistered() {
+    for (const char* kind : {"TerrainConfigAsset"})
+        if (!engine::ComponentRegistry::Has(kind)) return false;
+    return true;
+}
+
 }  // namespace home

@@ -50,5 +50,7 @@ public:
 
 // The component kind "TerrainConfigAsset" with its authored field, once.
 void RegisterTerrainComponentKinds();
+// True while every kind it registers is known.
+bool TerrainComponentKindsRegistered();
 
 }  // namespace home

@@ -22,6 +22,7 @@ std::string Position(float3 p) {
 }  // namespace
 
 void FuncDataAdapterManager::SetAdapterMaker(AdapterMaker maker) { Maker() = std::move(maker); }
+const FuncDataAdapterManager::AdapterMaker& FuncDataAdapterManager::GetAdapterMaker() { return Maker(); }
 
 void FuncDataAdapterManager::Init() {
     _funcDataAdapters.reserve(6);

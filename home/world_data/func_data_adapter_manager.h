@@ -52,6 +52,7 @@ public:
     // The adapters Init registers (the features install their makers).
     using AdapterMaker = std::function<std::vector<FuncDataAdapterPtr>()>;
     static void SetAdapterMaker(AdapterMaker maker);
+    static const AdapterMaker& GetAdapterMaker();
 
     void Init();
     void RegisterFuncDataAdapter(FuncDataAdapterPtr adapter);

@@ -15,10 +15,14 @@ bool RemoteAreaDataOperator::Init(home::WorldData* worldData, uint32_t areaId, A
     _valid = true;
     AreaDataOperator::Init(worldData, areaId, manager, assetPath);
     auto* dynamic = dynamic_cast<DynamicWorldData*>(worldData);
-    if (dynamic == nullptr || dynamic->RemoteBlockManager() == nullptr) {
+    if (dynamic == nullptr) {
         engine::LogConsole::Write(engine::LogType::Error, "LoadAsset RemoteAreaDataOperator is not dynamicWorldData");
         return false;
     }
+    // A server-backed world whose block manager is not in place yet (a room
+    // world streaming before its start made one): the area is tried again in
+    // the manager's next pass, which is no fault.
+    if (dynamic->RemoteBlockManager() == nullptr) return false;
     _remoteBlockManager = dynamic->RemoteBlockManager();
     if (!LoadAsset(assetPath, "text")) {
         engine::LogConsole::Write(engine::LogType::Error,

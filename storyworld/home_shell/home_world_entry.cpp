@@ -73,9 +73,10 @@ void HomeWorldEntry::RemoveEditSlots() {
 void HomeWorldEntry::InstallShellBindings(Lua::Env& env) { InstallHomeFeaturesBindings(env); }
 
 void HomeWorldEntry::Wiring(home::HomeWiring& out) const {
-    out.Add("InstallIsoEditMode2Slot", true);
-    out.Add("InstallEditObjectSlot", true);
-    out.Add("InstallHomeFeaturesBindings", true);
+    out.Add("InstallIsoEditMode2Slot", home::IsoEditMode2FactorySet());
+    out.Add("InstallEditObjectSlot", home::EditObjectFactorySet());
+    out.Add("InstallHomeFeaturesBindings",
+            _home && _home->HasScriptClass("ThrowDiceLogic") && _home->HasScriptClass("ActivityFurnitureController"));
     out.Add("TouchMaskControl.FingerOnBoard", static_cast<bool>(TouchMaskControl::FingerOnBoard));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/frame_driver.h"
@@ -10,6 +11,7 @@
 #include "engine/scene_manager.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/ui_graphics.h"
+#include "home/edit/iso_edit_slots.h"
 #include "home/scene_world/iso_camera_controller.h"
 #include "home/terrain/iso_world_recorder.h"
 #include "match3/scene/game_scene.h"
@@ -17,6 +19,8 @@
 #include "services/lua/binding/lua_binding.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/camera/touch_mask_control.h"
+#include "storyworld/home_shell/edit_object.h"
+#include "storyworld/home_shell/iso_edit_mode2.h"
 #include "storyworld/home_shell/throw_dice_logic.h"
 
 namespace storyworld {
@@ -147,6 +151,31 @@ TEST_F(HomeWorldEntryTest, TheHomesScriptsUseTheHomeFeaturesClasses) {
     EXPECT_EQ(board->GetComponent<ThrowDiceLogic>()->posbegin.y, 2.0f);
     env.DoString("collectgarbage()");
     engine::Object::DestroyImmediate(board);
+}
+
+// The shell's entries read what they name: a slot or binding taken back reads false.
+TEST_F(HomeWorldEntryTest, TheShellsWiringEntriesReadTheStateTheyName) {
+    HomeWorldEntry entry;
+    Lua::Env& env = entry.Home().Env();
+    struct Case {
+        const char* name;
+        std::function<void()> undo, redo;
+    };
+    const Case cases[] = {
+        {"InstallEditObjectSlot", [] { home::SetEditObjectFactory(nullptr); }, [] { InstallEditObjectSlot(); }},
+        {"InstallIsoEditMode2Slot", [] { home::SetIsoEditMode2Factory(nullptr); }, [] { InstallIsoEditMode2Slot(); }},
+        {"InstallHomeFeaturesBindings", [&] { env.DoString("Saved = CS.ThrowDiceLogic; CS.ThrowDiceLogic = nil"); },
+         [&] { env.DoString("CS.ThrowDiceLogic = Saved"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(entry.Wiring().Find(c.name), nullptr);
+        EXPECT_TRUE(entry.Wiring().Find(c.name)->set);
+        c.undo();
+        EXPECT_FALSE(entry.Wiring().Find(c.name)->set);
+        c.redo();
+        EXPECT_TRUE(entry.Wiring().Find(c.name)->set);
+    }
 }
 
 }  // namespace
