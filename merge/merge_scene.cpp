@@ -246,7 +246,11 @@ bool MergeScene::LoadGame(std::shared_ptr<IMergeGameData>& game, std::string& er
         if (!bridge.IsValid()) throw Lua::LuaException("the script sets no MergeBridge table");
         game = LuaMergeGameData(bridge.CallMethod<Lua::LuaTable>("LoadGame"));
     } catch (const std::exception& e) {
+        // The script's own sentence: the call's error line carried its place and trace.
         error = e.what();
+        error = error.substr(0, error.find("\nstack traceback:"));
+        if (const size_t at = error.find("\"]:"); error.starts_with("[string \"") && at != std::string::npos)
+            if (const size_t colon = error.find(": ", at + 3); colon != std::string::npos) error = error.substr(colon + 2);
         return false;
     }
     return true;

@@ -1,12 +1,17 @@
 #include "tools/journey_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/log_console.h"
 #include "merge/merge_main.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
@@ -19,6 +24,7 @@
 #include "services/lua/binding/lua_env.h"
 #include "story/entry/story_world_entry.h"
 #include "tools/journey_home.h"
+#include "tools/damaged_table.h"
 #include "tools/journey_story.h"
 
 namespace journey {
@@ -60,16 +66,18 @@ bool Progress::Load(const std::string& dataFolder, const Script& script, Progres
     const std::string path = dataFolder + kFile;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return true;
+    // A state that does not read is kept for a look: the player removes it to start over.
+    const std::string advice = " (it is kept as it is): move it away to play the journey from its first step, or give another --data";
     std::string text;
     if (auto r = engine::FileReader::ReadAll(path, text, kMaxStateBytes); !r) {
-        error = "cannot read the journey state " + path + ": " + r.reason;
+        error = "cannot read the journey state " + path + ": " + r.reason + advice;
         return false;
     }
     const auto doc = nlohmann::json::parse(text, nullptr, false);
     if (!doc.is_object() || !doc.value("digest", nlohmann::json()).is_string() ||
         !doc.value("round", nlohmann::json()).is_number_integer() ||
         !doc.value("next", nlohmann::json()).is_number_integer()) {
-        error = "the journey state " + path + " is not one";
+        error = "the journey state " + path + " is not one" + advice;
         return false;
     }
     if (doc["digest"] != script.digest) {
@@ -79,7 +87,7 @@ bool Progress::Load(const std::string& dataFolder, const Script& script, Progres
     out.round = doc["round"].get<int64_t>();
     out.next = doc["next"].get<int64_t>();
     if (out.round < 1 || out.next < 0 || out.next > static_cast<int64_t>(script.steps.size())) {
-        error = "the journey state " + path + " is out of range";
+        error = "the journey state " + path + " is out of range" + advice;
         return false;
     }
     // A journey played to its end starts its next round.
@@ -102,6 +110,50 @@ bool Progress::Save(const std::string& dataFolder, std::string& error) const {
 }
 
 namespace {
+// The error lines logged while a step runs, from any thread, and the tables
+// among them that failed for damaged bytes.
+class StepErrors {
+public:
+    StepErrors()
+        : _sink(engine::LogConsole::AddSink([this](engine::LogType type, std::string_view message) {
+              if (type != engine::LogType::Error && type != engine::LogType::Exception && type != engine::LogType::Assert)
+                  return;
+              std::string_view line = message.substr(0, message.find('\n'));
+              // The debug log's own marks ("> 15:04:29.439 > ") say nothing of the fault.
+              while (line.size() > 16 && line.starts_with("> ") && line[4] == ':' && line[7] == ':' && line[10] == '.') {
+                  line.remove_prefix(16);
+                  if (line.starts_with("> ")) line.remove_prefix(2);
+              }
+              std::lock_guard lock(_mutex);
+              if (std::optional<std::string> table = tools::DamagedTable(line);
+                  table && std::find(_tables.begin(), _tables.end(), *table) == _tables.end())
+                  _tables.push_back(*table);
+              _lines.emplace_back(line);
+          })) {}
+    ~StepErrors() { engine::LogConsole::RemoveSink(_sink); }
+    StepErrors(const StepErrors&) = delete;
+    StepErrors& operator=(const StepErrors&) = delete;
+    // What a step that went on says: the first line, and how many more came; empty when none did.
+    std::string First() {
+        std::lock_guard lock(_mutex);
+        if (_lines.empty()) return {};
+        return _lines.front() + (_lines.size() > 1 ? " (and " + std::to_string(_lines.size() - 1) + " more error lines)" : "");
+    }
+    // What a step that failed adds: the damaged tables, which its own reason cannot name.
+    std::string Tables() {
+        std::lock_guard lock(_mutex);
+        std::string out;
+        for (const std::string& t : _tables) out += (out.empty() ? "" : ", ") + t;
+        return out.empty() ? out : "; the table " + out + (_tables.size() > 1 ? " do" : " does") + " not load: its bytes are damaged";
+    }
+
+private:
+    std::mutex _mutex;
+    std::vector<std::string> _lines;
+    std::vector<std::string> _tables;
+    int _sink;
+};
+
 // An event id by its name, or the number for an id the table does not name.
 std::string EventName(uint32_t id) {
     for (const auto& entry : Core::Event::GameEventDef::All())
@@ -149,7 +201,10 @@ Runner::~Runner() {
     if (_worlds->storyInstalled) story::StoryWorldEntry::Uninstall();
 }
 
-void Runner::NoteSave(const std::string& path) { _saves.push_back(path); }
+// A file saved several times in a step is named once.
+void Runner::NoteSave(const std::string& path) {
+    if (std::find(_saves.begin(), _saves.end(), path) == _saves.end()) _saves.push_back(path);
+}
 
 bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::string& error) {
     for (; progress.next < static_cast<int64_t>(script.steps.size()); ++progress.next) {
@@ -164,11 +219,21 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
             Core::Event::EventManager* bus;
             ~Unlisten() { bus->SetRaisedListener({}); }
         } unlisten{bus};
+        // A world piece that fails to load says so in an error line (a table
+        // whose bytes do not verify, a file that does not read): the step fails
+        // with it rather than going on over what is missing.
+        StepErrors faults;
         bool ok = false;
         if (step.world == "home") ok = Home(step, line, error);
         else if (step.world == "story") ok = Story(step, line, error);
         else if (step.world == "level") ok = Level(step, line, error);
         else ok = Merge(step, line, error);
+        if (ok) {
+            error = faults.First();
+            ok = error.empty();
+        } else {
+            error += faults.Tables();
+        }
         if (!ok) {
             error = "step " + std::to_string(progress.next + 1) + " (" + step.world + " " + step.action + "): " + error;
             return false;
@@ -230,8 +295,8 @@ bool Runner::Story(const Step& step, Line& line, std::string& error) {
         line.happened["installed"] = true;
     }
     if (_context.storyAssets.empty()) {
-        line.missing.push_back("the story world's " + step.action + ": no story content was given");
-        return true;
+        error = "no story world: " + (_context.storyError.empty() ? std::string("no story content was given") : _context.storyError);
+        return false;
     }
     // The world switch takes the home's scene's place; the home's entry stays.
     if (_worlds->home && _worlds->home->UnloadScene()) line.happened["homeSceneUnloaded"] = true;
@@ -289,7 +354,7 @@ bool Runner::OpenMerge(const Step& step, Line& line, std::string& error) {
     auto scene = merge::MergeScene::Open(*manager, *tables, *lua);
     std::shared_ptr<merge::IMergeGameData> game;
     if (!scene->LoadGame(game, error)) {
-        error = path + ": " + error;
+        error = "the merge board: " + error;
         return false;
     }
     if (!scene->main().Init(game.get(), kMergeIssue, true)) {
@@ -354,6 +419,12 @@ bool Runner::MergeItems(const Step& step, Line& line, std::string& error) {
     line.happened["onto"] = onto;
     line.happened["merged"] = merged;
     line.happened["produced"] = merged ? ordered_json(now) : ordered_json(nullptr);
+    // A drag that merged nothing says why (a later round finds the board as the last one left it).
+    if (!merged)
+        line.happened["why"] = from == 0   ? "the drag starts on an empty cell"
+                               : onto == 0 ? "the drag ends on an empty cell"
+                               : from != onto ? "the two items are not of one kind"
+                                              : "the board did not merge the two items";
     line.happened["items"] = Items(m);
     line.happened["saved"] = true;
     return true;

@@ -37,6 +37,7 @@ struct Context {
     std::string assets;      // the content folder (home/, merge/, levels/ under it)
     std::string dataFolder;  // the player's persistent files
     std::string storyAssets; // the story content's built folder (empty: no story world)
+    std::string storyError;  // why there is none: a story step fails with it
     // The client's level play with the robot; the level's result line, or
     // nothing with `error`.
     std::function<std::optional<nlohmann::ordered_json>(int32_t level, std::string& error)> playLevel;

@@ -58,7 +58,16 @@ std::optional<Script> ReadScript(const std::string& path, std::string& error) {
 }
 
 std::optional<Script> ParseScript(const std::string& text, const std::string& name, std::string& error) {
-    const auto doc = nlohmann::ordered_json::parse(text, nullptr, false);
+    nlohmann::ordered_json doc;
+    try {
+        doc = nlohmann::ordered_json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // Where the text stops reading: the parser's own words, line and column.
+        std::string what = e.what();
+        if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+        error = name + " is not JSON: " + what;
+        return std::nullopt;
+    }
     if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
         error = name + ": not a journey {\"steps\": [...]}";
         return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "data/tables/table_asset_loader.h"
+#include "data/tables/world_config_table_generated.h"
 #include "engine/asset_bundle.h"
 #include "engine/asset_package.h"
 #include "engine/component_registry.h"
@@ -136,6 +137,16 @@ struct JourneyStory::State {
     }
     bool Show(int32_t id, ordered_json& happened, std::string& error);
     void Close();
+    // The task's characters placed where its states put them, as the world
+    // places them when it opens on that task; false when they did not stand.
+    bool PlaceCharacters(int32_t task) {
+        story::NpcControllerManager* manager = story::NpcControllerManager::Current();
+        if (manager == nullptr) return false;
+        bool placed = false;
+        manager->SetupNpc4Task(task, false, [&placed] { placed = true; });
+        for (int i = 0; i < kJourneyStoryPlaceFrames && !placed; ++i) Frames(1);
+        return placed;
+    }
 };
 
 JourneyStory::JourneyStory(std::string assets, std::string dataFolder) : _s(std::make_unique<State>()) {
@@ -275,11 +286,7 @@ bool JourneyStory::Task(const Step& step, ordered_json& happened, std::string& e
     // The task's characters walk to where the task puts them.
     const bool attached = _s->host->AttachCharacters(_s->worldId);
     story::NpcControllerManager* manager = story::NpcControllerManager::Current();
-    bool placed = false;
-    if (manager) {
-        manager->SetupNpc4Task(task, false, [&placed] { placed = true; });
-        for (int i = 0; i < kJourneyStoryPlaceFrames && !placed; ++i) _s->Frames(1);
-    }
+    const bool placed = _s->PlaceCharacters(task);
     ordered_json npcs = ordered_json::array();
     if (manager)
         for (story::NpcInfo* info : manager->GetCurrentNpcSlots()) {
@@ -379,8 +386,22 @@ bool JourneyStory::State::OpenTaskLine(ordered_json& happened, std::string& erro
         return false;
     }
     if (!stored) return error = "the task archive was not stored to " + manager->MainTaskPath(), false;
-    if (!opened || !manager->IsInitialized()) return error = "the task line did not load from " + manager->MainTaskPath(), false;
+    if (!opened || !manager->IsInitialized()) {
+        // Its tables or the player's archive: the archive is named only when it is the one that does not read.
+        const std::string path = manager->MainTaskPath();
+        std::vector<uint8_t> bytes;
+        std::error_code ec;
+        storage::PlayerArchiveTable check(true);
+        const bool archiveReads = !fs::exists(path, ec) || (engine::FileReader::ReadAll(path, bytes) && check.TryUpdateArchive(bytes));
+        error = archiveReads ? "the task line did not load over its task tables (the player's task archive " + path + " reads)"
+                             : "the task line did not load from the player's task archive " + path +
+                                   " (it is kept as it is): move it away to start the task line over, or give another --data";
+        return false;
+    }
     happened["taskLine"] = {{"area", manager->TaskWorldAreaId()}, {"current", manager->GetCurrentTaskId()}};
+    // The world's characters stand as the line's current task places them, as the world opens on the line:
+    // a later round's task plays among its own characters, not those of the task a task step set up.
+    if (World() != nullptr && manager->GetCurrentTaskId() != 0) PlaceCharacters(manager->GetCurrentTaskId());
     return true;
 }
 
@@ -413,11 +434,32 @@ bool JourneyStory::PlayTask(const Step& step, ordered_json& happened, std::strin
     happened[step.action] = ordered_json{{"task", s.played.task},   {"timeline", s.played.timeline},
                                          {"ended", s.played.done},  {"dialogs", dialogs},
                                          {"dialogsFinished", finished}, {"built", built}, {"next", s.played.next}};
+    // A dialog step plays the task line's current task, whatever it holds: one with no dialog says so.
+    if (step.action == "dialog" && dialogs.empty())
+        happened[step.action]["why"] = "task " + std::to_string(s.played.task) + "'s cut-scene " + s.played.timeline +
+                                       " holds no dialog";
     if (!s.played.done) return error = "task " + std::to_string(s.played.task) + " did not play to its end", false;
     if (!s.stored) return error = "the task archive was not stored to " + Global::Singleton::GetInstance<story::TaskManager>()->MainTaskPath(), false;
     return true;
 }
 
 WiringReport JourneyStory::Wiring() const { return story::StoryWorldEntry::Wiring(); }
+
+std::optional<std::vector<int32_t>> JourneyStory::Worlds(const std::string& assets, std::string& error) {
+    config::FlatbufferObjManager tables;
+    tables.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
+    tables.SetApplicationDataPath("");
+    const auto holder = tables.GetTable<WorldTables::WorldConfigTable>("Worlds.bin", true);
+    if (!holder || !holder->isVaild() || holder->table == nullptr) {
+        error = "the worlds table Worlds.bin of " + assets + " does not load";
+        return std::nullopt;
+    }
+    std::vector<int32_t> worlds;
+    if (const auto* rows = holder->table->Data())
+        for (const WorldTables::WorldConfig* row : *rows)
+            if (row != nullptr) worlds.push_back(row->WorldID());
+    holder->Dispose();
+    return worlds;
+}
 
 }  // namespace journey

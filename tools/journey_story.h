@@ -6,8 +6,11 @@
 // the client's content package while the world is shown; the client's comes
 // back when it is left. Main thread only.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +40,9 @@ public:
     bool Style(const Step& step, nlohmann::ordered_json& happened, std::string& error);
     // The entry's report, read while the world is shown.
     WiringReport Wiring() const;
+    // The worlds the content's worlds table ("Worlds.bin") holds, in its order;
+    // nothing, with the reason, when the table does not load.
+    static std::optional<std::vector<int32_t>> Worlds(const std::string& assets, std::string& error);
 
 private:
     struct State;

@@ -48,6 +48,7 @@
 // Exit status 0 on success, 1 with a message on any failure, 2 for a usage
 // error.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -67,6 +68,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/modules/ab_dlc_manager.h"
+#include "content/runtime/md5_utility.h"
 #include "data/storage/archive_file_access.h"
 #include "data/storage/player_archive_table.h"
 #include "engine/asset_bundle.h"
@@ -289,6 +291,11 @@ int main(int argc, char** argv) {
             wiring = true;
             continue;
         }
+        static constexpr std::string_view kValued[] = {"--data",  "--assets",    "--content", "--game-server",
+                                                       "--ca",    "--levels",    "--journey", "--views",
+                                                       "--patch-key", "--level", "--plays",   "--stop-in-save"};
+        if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued))
+            return Usage("unknown argument " + std::string(a));
         if (i + 1 >= argc) return Usage("no value for " + std::string(a));
         const std::string_view v = argv[++i];
         if (a == "--data") boot.data = v;
@@ -330,24 +337,31 @@ int main(int argc, char** argv) {
     std::error_code ec;
     boot.data = std::filesystem::absolute(boot.data, ec).string();
     if (levels.empty()) levels = boot.assets + "/levels";
-    // The build's view bundle is the built form of the views in --assets: an
-    // edit there since the build is refused rather than silently not played.
+    // The build's view bundle is the built form of the views in --assets: a
+    // file that no longer holds what the bundle was made from is refused
+    // rather than silently not played (its time alone says nothing: a checkout sets it).
     if (!viewsGiven) {
         const std::filesystem::path source = std::filesystem::path(boot.assets) / "views" / "item_views.json";
         const std::filesystem::path built = std::filesystem::path(views) / "item_views_bundle.json";
-        std::error_code a, b;
-        const auto sourceTime = std::filesystem::last_write_time(source, a);
-        const auto builtTime = std::filesystem::last_write_time(built, b);
-        if (!a && !b && sourceTime > builtTime)
-            return Fail("the item views " + source.string() + " are newer than their built bundle " + built.string() +
-                        ": build item_views_bundle again, or give --views");
+        std::string sourceBytes, manifestText;
+        if (engine::FileReader::ReadAll(source.string(), sourceBytes) && engine::FileReader::ReadAll(built.string(), manifestText)) {
+            const nlohmann::json manifest = nlohmann::json::parse(manifestText, nullptr, false);
+            const nlohmann::json madeFrom = manifest.is_object() ? manifest.value("source", nlohmann::json()) : nlohmann::json();
+            if (madeFrom != AssetBundleMgr::Md5Utility::GetMd5FromString(sourceBytes))
+                return Fail("the item views " + source.string() + " differ from the file their built bundle " +
+                            built.string() + " was made from: build it again (scripts/build release item_views_bundle), " +
+                            "or give --views");
+        }
     }
 
-    // Standard output carries the summary only: anything else written there goes to standard error.
+    // Standard output carries the summary only: anything else written there
+    // (the boot scripts' prints) goes to standard error with --log info, else nowhere.
     std::fflush(stdout);
     const int jsonFd = dup(STDOUT_FILENO);
     FILE* json = jsonFd >= 0 ? fdopen(jsonFd, "w") : nullptr;
-    if (json == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return Fail("cannot set up standard output");
+    const int chatter = engine::LogConsole::Echoes(engine::LogType::Log) ? dup(STDERR_FILENO) : ::open("/dev/null", O_WRONLY);
+    if (json == nullptr || chatter < 0 || dup2(chatter, STDOUT_FILENO) < 0) return Fail("cannot set up standard output");
+    ::close(chatter);
 
     ordered_json summary;
     host::HostBoot host;
@@ -360,9 +374,11 @@ int main(int argc, char** argv) {
     const std::string statePath = engine::Application::persistentDataPath() + kStateFile;
     storage::PlayerArchiveTable table(false);
     const bool hadState = table.Initialize(statePath);
-    if (table.LoadFailed()) return Fail("the stored player state " + statePath + " cannot be read");
+    // A state that does not read is kept for a look, never played over.
+    const std::string keep = " (it is kept as it is): move it away to start with a new player state, or give another --data";
+    if (table.LoadFailed()) return Fail("the stored player state " + statePath + " cannot be read" + keep);
     std::optional<PlayerState> loaded;
-    if (hadState && !(loaded = Read(table))) return Fail("the stored player state " + statePath + " is not one");
+    if (hadState && !(loaded = Read(table))) return Fail("the stored player state " + statePath + " is not one" + keep);
     PlayerState state = loaded.value_or(PlayerState{});
     // The level the game reads (the login's reports, the unlocks, the story
     // characters' placement) is the player data's: the stored one until the
@@ -456,6 +472,7 @@ int main(int argc, char** argv) {
     options.levelsDir = levels;
     options.viewBundleDir = views;
     std::optional<Core::QA::LevelResult> last;
+    std::vector<ordered_json> played;  // every play's level line, in order
     auto play = [&](int32_t number, int times) {
         Core::QA::LevelSceneEntry level(options);
         if (const std::string why = level.contentError(); !why.empty()) return error = why, false;
@@ -472,6 +489,7 @@ int main(int argc, char** argv) {
             if (!level.Ended()) return error = "the level did not end in " + std::to_string(kLevelFrames) + " frames", false;
             const Core::QA::LevelResult& r = level.result();
             last = r;
+            played.push_back(r.ToJson());
             ++state.plays;
             state.wins += r.success ? 1 : 0;
             state.lastLevel = r.level;
@@ -482,7 +500,8 @@ int main(int argc, char** argv) {
             if (!storage::ArchiveFileAccess::TryWriteBytes(statePath, table.SerializeArchive()))
                 return error = "cannot save the player state to " + statePath, false;
             ++saves;
-            std::cerr << "tessily_client: saved " << state.ToJson().dump() << std::endl;
+            if (engine::LogConsole::Echoes(engine::LogType::Log))
+                std::cerr << "tessily_client: saved " << state.ToJson().dump() << std::endl;
         }
         return error.empty();
     };
@@ -501,17 +520,20 @@ int main(int argc, char** argv) {
         std::fflush(json);
         bool ok = false;
         ordered_json wired;
+        // Its built files may be this run's own, kept while the journey runs.
+        std::optional<tools::StoryContent> storyContent;
         {
             journey::Context context;
             context.assets = boot.assets;
             context.dataFolder = dataFolder;
             // The story world's built content: the build's own for the sample's folder.
             std::string storyWhy;
-            if (auto story = tools::ResolveStoryContent(boot.assets + "/story", TESSILY_STORY_SOURCE_ASSETS_DIR,
-                                                        TESSILY_STORY_ASSETS_DIR, storyWhy))
-                context.storyAssets = story->built;
+            storyContent = tools::ResolveStoryContent(boot.assets + "/story", TESSILY_STORY_SOURCE_ASSETS_DIR,
+                                                      TESSILY_STORY_ASSETS_DIR, storyWhy);
+            if (storyContent)
+                context.storyAssets = storyContent->built;
             else
-                std::fprintf(stderr, "tessily_client: no story world: %s\n", storyWhy.c_str());
+                context.storyError = storyWhy;
             context.playLevel = [&](int32_t number, std::string& why) -> std::optional<ordered_json> {
                 const int before = saves;
                 if (!play(number, 1)) return why = error, std::nullopt;
@@ -542,6 +564,8 @@ int main(int argc, char** argv) {
     if (!error.empty()) return Fail(error);
     if (!last || saves != plays) return Fail("the robot played no level");
     summary["level"] = last->ToJson();
+    // With several plays, each one's line; "level" is the last of them.
+    if (plays > 1) summary["levels"] = played;
     summary["savedState"] = state.ToJson();
     std::fprintf(json, "%s\n", summary.dump().c_str());
     if (uiTree) std::fprintf(json, "%s\n", nlohmann::json{{"uiTree", tree}}.dump().c_str());

@@ -186,13 +186,17 @@ TEST_F(ClientTest, PlaysFromAnEmptyDataFolderAndAKillInASaveKeepsTheLastWholeSta
     EXPECT_TRUE(SavedState(killed.err, 3).is_null());
     EXPECT_EQ(PackHits(), 2);  // verified files are not fetched again
 
-    // Third start: the state of the last whole save, nothing downloaded.
-    const json third = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
+    // Third start: the state of the last whole save, nothing downloaded; each of its two plays has its line.
+    const json third = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--plays", "2"}), scratch_.path()));
     ASSERT_TRUE(third.is_object());
     EXPECT_EQ(third["loadedState"], beforeKill);
     EXPECT_EQ(third["downloaded"], json::array());
     EXPECT_EQ(third["verified"].size(), first["verified"].size());
-    EXPECT_EQ(third["savedState"]["plays"], 3);
+    EXPECT_EQ(third["savedState"]["plays"], 4);
+    ASSERT_EQ(third["levels"].size(), 2u) << third;
+    EXPECT_EQ(third["levels"][0]["play"], 1);
+    EXPECT_EQ(third["levels"][1]["play"], 2);
+    EXPECT_EQ(third["levels"][1], third["level"]);
     EXPECT_EQ(PackHits(), 2);
 }
 
@@ -543,24 +547,31 @@ TEST_F(ClientTest, AContentServerThatCannotBeAskedIsAnErrorAndTheRunGoesOnOfflin
     }
 }
 
-// The build's view bundle is the built form of the views in --assets: one
-// older than its source is refused, naming the source.
-TEST_F(ClientTest, ViewsChangedSinceTheBuildAreRefused) {
+// The build's view bundle is the built form of the views in --assets: a file
+// whose bytes changed since the build is refused, naming it; one whose time
+// alone changed (a fresh clone, a checkout) is the same file.
+TEST_F(ClientTest, ViewsChangedSinceTheBuildAreRefusedButATouchedFileIsNot) {
     const std::filesystem::path assets = std::filesystem::path(scratch_.path()) / "assets";
     std::filesystem::create_directories(assets);
     for (const char* part : {"startup", "streaming", "levels", "views"})
         std::filesystem::copy(SourceDir() + "/assets/" + part, assets / part, std::filesystem::copy_options::recursive);
     const std::filesystem::path views = assets / "views" / "item_views.json";
-    std::filesystem::last_write_time(views, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
     std::vector<std::string> args = Args();
     *std::next(std::find(args.begin(), args.end(), "--assets")) = assets.string();
+
+    std::filesystem::last_write_time(views, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    const tools_test::Run touched = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+    EXPECT_EQ(Summary(touched)["level"]["level"], 1);
+
+    std::ofstream(views, std::ios::app) << "\n";
+    const int hits = PackHits();
     const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("tessily_client: the item views " + views.string() + " are newer than their built bundle"),
+    EXPECT_NE(run.err.find("tessily_client: the item views " + views.string() + " differ from the file their built bundle"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(PackHits(), 0);
+    EXPECT_EQ(PackHits(), hits);
 }
 
 TEST_F(ClientTest, NoTokenPasswordOrDeviceIdReachesALogLine) {
@@ -930,9 +941,23 @@ TEST_F(ClientTest, ATaskArchiveThatCannotBeStoredStopsTheJourneyNamingIt) {
     EXPECT_EQ(tools_test::Slurp(archive), stored);
 }
 
+// A usage error names what was wrong with the order.
+TEST_F(ClientTest, AnUnknownOptionIsNamedAsUnknown) {
+    for (const auto& [args, why] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--bogus"}, "unknown argument --bogus"},
+             {{"--data"}, "no value for --data"},
+             {{"--level", "0"}, "bad level 0"}}) {
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+        EXPECT_EQ(run.status, 2) << why;
+        EXPECT_NE(run.err.find("tessily_client: " + why), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST_F(ClientTest, ABadJourneyIsABadOrder) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"{}", "not a journey"},
+        {"{\"steps\": [\n  {\"world\": \"home\", \"do\": \"enter\"},\n", "is not JSON: parse error at line 3, column 1"},
         {R"({"steps": []})", "1 to 1000 steps"},
         {R"({"steps": [{"world": "moon", "do": "enter"}]})", "no world \"moon\""},
         {R"({"steps": [{"world": "home", "do": "fly"}]})", "does not \"fly\""},
@@ -987,6 +1012,35 @@ TEST_F(ClientTest, ATaskArchiveThatDoesNotReadStopsTheJourneyAndIsKept) {
     EXPECT_EQ(run.status, 1) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
     EXPECT_NE(run.err.find("step 2 (story dialog): the task line did not load"), std::string::npos) << run.err;
     EXPECT_EQ(tools_test::Slurp(archive.string()), damaged);
+}
+
+// A save cut short is never played over: the run stops, its last line names
+// the file and says what to do, the file stays as it was, and a script's trace
+// is told once at most.
+TEST_F(ClientTest, ACutSaveStopsTheJourneyNamingTheFileAndWhatToDo) {
+    // Without --log info: what a player sees, the program's own line last.
+    std::vector<std::string> args = Args({"--journey", SourceDir() + "/assets/journeys/sample.json"});
+    args.erase(args.begin(), args.begin() + 2);
+    ASSERT_EQ(tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path()).status, 0);
+    const std::filesystem::path played = std::filesystem::path(scratch_.path()) / "played";
+    std::filesystem::copy(data_, played, std::filesystem::copy_options::recursive);
+    for (const std::string& file : std::vector<std::string>{"Journey/journey_state.json", "Archive/player_state.archive",
+                                                            "merge_board.bin", kTaskArchive}) {
+        SCOPED_TRACE(file);
+        std::filesystem::remove_all(data_);
+        std::filesystem::copy(played, data_, std::filesystem::copy_options::recursive);
+        const std::string path = data_ + "/files/" + file;
+        const std::string whole = tools_test::Slurp(path);
+        ASSERT_GT(whole.size(), 8u);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+        EXPECT_EQ(run.status, 1);
+        const std::string last = tools_test::LastLines(run.err, 1);
+        EXPECT_NE(last.find(path), std::string::npos) << last;
+        EXPECT_NE(last.find("(it is kept as it is): move it away"), std::string::npos) << last;
+        EXPECT_EQ(run.err.find("stack traceback"), run.err.rfind("stack traceback")) << run.err;
+        EXPECT_EQ(tools_test::Slurp(path), whole.substr(0, whole.size() / 2));
+    }
 }
 
 TEST_F(ClientTest, ASecondClientOnOneDataFolderIsRefusedAndChangesNothing) {

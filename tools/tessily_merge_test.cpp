@@ -190,7 +190,12 @@ TEST(TessilyMerge, DamagedSaveIsKeptAndStopsTheBoard) {
         WriteFile(save, c.bytes);
         const auto run = Merge(data, scratch);
         EXPECT_EQ(run.status, 1) << c.name << "\n" << run.err;
-        EXPECT_NE(run.err.find("cannot be read"), std::string::npos) << c.name << "\n" << run.err;
+        // The last line names the save and what to do; the script's trace is told once, above it.
+        const std::string last = tools_test::LastLines(run.err, 1);
+        EXPECT_NE(last.find("the saved board " + save + " cannot be read (it is kept as it is): move it away"),
+                  std::string::npos)
+            << c.name << "\n" << run.err;
+        EXPECT_EQ(run.err.find("stack traceback"), run.err.rfind("stack traceback")) << c.name << "\n" << run.err;
         EXPECT_EQ(ReadFile(save), c.bytes) << c.name << ": the damaged save was replaced";
     }
     WriteFile(save, good);

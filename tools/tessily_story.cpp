@@ -58,6 +58,7 @@
 #include "storyworld/loading/task_auto_slicing.h"
 #include "tools/program_switches.h"
 #include "tools/story_build_run.h"
+#include "tools/damaged_table.h"
 #include "tools/story_content.h"
 #include "tools/story_cutscene_run.h"
 #include "tools/story_dialog_run.h"
@@ -93,18 +94,12 @@ int Cutscene(const StoryOrder& o) {
     return RunStoryCutscene(o.assets, data.path.string(), o.cutscene);
 }
 
-// The table a load failed on for damaged bytes (its file is there, its
-// bytes do not verify): what the table manager logs for such a load.
-std::optional<std::string> DamagedTable(std::string_view line) {
-    constexpr std::string_view kLoad = "Load NativeBinaryAsset: ", kFailed = " failed, ";
-    const size_t at = line.find(kLoad);
-    if (at == std::string_view::npos) return std::nullopt;
-    const std::string_view rest = line.substr(at + kLoad.size());
-    const size_t failed = rest.find(kFailed);
-    if (failed == std::string_view::npos) return std::nullopt;
-    const std::string_view why = rest.substr(failed + kFailed.size());
-    if (!why.starts_with("table bytes") && !why.starts_with("data too short")) return std::nullopt;
-    return std::string(rest.substr(0, failed));
+// The dialog viewer in the run's data folder, as every subcommand keeps its files.
+int Dialogs(const StoryOrder& o) {
+    ScratchData data;
+    std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
+    if (!lock) return 1;
+    return RunStoryDialogs(o.assets, o.dialog);
 }
 
 int Run(const StoryOrder& o) {
@@ -112,7 +107,7 @@ int Run(const StoryOrder& o) {
     if (o.scene) return RunStoryScene(o.assets, o.data, o.world, o.frames, o.wiring);
     if (o.tasks) return Tasks(o);
     if (!o.cutscene.empty()) return Cutscene(o);
-    if (o.dialog != 0) return RunStoryDialogs(o.assets, o.dialog);
+    if (o.dialog != 0) return Dialogs(o);
     return o.walk ? RunStoryWalk(o) : RunStoryWorlds(o);
 }
 
@@ -163,7 +158,7 @@ int main(int argc, char** argv) {
     };
     const int sink = engine::LogConsole::AddSink([print](engine::LogType t, std::string_view m) {
         print(t, m);
-        if (std::optional<std::string> table = DamagedTable(m)) {
+        if (std::optional<std::string> table = tools::DamagedTable(m)) {
             std::lock_guard<std::mutex> lock(damagedMutex);
             if (std::find(damaged.begin(), damaged.end(), *table) == damaged.end()) damaged.push_back(*table);
         }

@@ -221,7 +221,8 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
             ++levelFileReads;
             auto bytes = Match3ConfigBridge::LoadLevelDataBytes(p.levelId, p.levelDataType.value_or(""),
                                                                 MiddleName(p.levelType));
-            if (!bytes) throw std::runtime_error("no level file for level " + std::to_string(p.levelId));
+            // The host's loader says why (no file, or one that does not convert).
+            if (!bytes) throw std::runtime_error("the level data of level " + std::to_string(p.levelId) + " did not load");
             auto parse = onWorker([&record, b = std::move(*bytes), id = p.levelId] {
                 record = LevelData::Load(b, "level_" + std::to_string(id));
             });

@@ -131,7 +131,7 @@ function MergeBridge:LoadGame()
     if not CS.PlayerArchive.Exists(path) then return nil end
     local archive = CS.PlayerArchive.Open(path, 0, false)
     if CS.ArchiveManager.Instance:IsHaveFailRecord() or not archive:Contains(SAVE_TEXT) then
-        error("the saved board " .. path .. " cannot be read")
+        error("the saved board " .. path .. " cannot be read (it is kept as it is): move it away to start the board from its layout")
     end
     local game = decode(archive:GetString(SAVE_TEXT))
     self.energy = game.energy
