@@ -36,6 +36,7 @@
 // accepted), 1 when it did not or a content file it needs is broken, 2 for a
 // usage error.
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -47,6 +48,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "data/storage/archive_data_manager.h"
 #include "engine/application.h"
@@ -90,7 +92,8 @@ void PrintUsage(std::ostream& out) {
         << kMaxFrames << ", default " << kDefaultFrames << ")\n";
 }
 
-int Usage() {
+int Usage(const std::string& why) {
+    std::cerr << "tessily_host: " << why << "\n";
     PrintUsage(std::cerr);
     return 2;
 }
@@ -162,18 +165,12 @@ bool PlayLevel(const std::string& assets, int level) {
 // A story world switched to through the entry, as the game's world switch
 // enters it, over the built story content; one line with what happened and
 // what the entry had set while the world was shown.
-bool EnterStoryWorld(const std::string& assets, int world) {
+bool EnterStoryWorld(const tools::StoryContent& content, int world) {
     std::string error;
-    const std::optional<tools::StoryContent> content =
-        tools::ResolveStoryContent(assets + "/story", TESSILY_STORY_SOURCE_ASSETS_DIR, TESSILY_STORY_ASSETS_DIR, error);
-    if (!content) {
-        std::cerr << "tessily_host: no story world: " << error << "\n";
-        return false;
-    }
     nlohmann::ordered_json happened = nlohmann::ordered_json::object();
     nlohmann::ordered_json wired = nlohmann::ordered_json::object();
     {
-        journey::JourneyStory story(content->built, engine::Application::persistentDataPath());
+        journey::JourneyStory story(content.built, engine::Application::persistentDataPath());
         if (!story.Enter(world, happened, error)) {
             std::cerr << "tessily_host: " << error << "\n";
             return false;
@@ -224,12 +221,17 @@ int main(int argc, char** argv) {
                              : a == "--content"     ? &content
                              : a == "--screen"      ? &screen
                                                     : nullptr;
-        if (value && i + 1 < argc) {
+        const bool valued = value != nullptr || a == "--level" || a == "--story-world";
+        if (valued && i + 1 >= argc) return Usage("no value for " + std::string(a));
+        if (value) {
             *value = argv[++i];
-        } else if (a == "--level" && i + 1 < argc) {
-            if (!ParseCount(argv[++i], kMaxLevel, level)) return Usage();
-        } else if (a == "--story-world" && i + 1 < argc) {
-            if (!ParseCount(argv[++i], kHostMaxStoryWorld, storyWorld)) return Usage();
+        } else if (a == "--level") {
+            if (!ParseCount(argv[++i], kMaxLevel, level))
+                return Usage("--level takes a level from 1 to " + std::to_string(kMaxLevel) + ", not " + argv[i]);
+        } else if (a == "--story-world") {
+            if (!ParseCount(argv[++i], kHostMaxStoryWorld, storyWorld))
+                return Usage("--story-world takes a world from 1 to " + std::to_string(kHostMaxStoryWorld) + ", not " +
+                             argv[i]);
         } else if (a == "--ui-tree") {
             uiTree = true;
         } else if (a == "--wiring") {
@@ -240,15 +242,17 @@ int main(int argc, char** argv) {
             options.backgroundDownload = true;
         } else if (!haveFrames && ParseCount(a, kMaxFrames, frames)) {
             haveFrames = true;
+        } else if (a.starts_with("-")) {
+            return Usage("unknown option " + std::string(a));
         } else {
-            return Usage();
+            return Usage(haveFrames ? "one frame count only: " + std::string(a)
+                                    : "the frames are a count from 1 to " + std::to_string(kMaxFrames) + ", not " +
+                                          std::string(a));
         }
     }
-    if (!gameServer.caFile.empty() && gameServer.url.empty()) return Usage();
-    if (!options.patchKey.empty() && !host::IsPatchKey(options.patchKey)) {
-        std::cerr << "tessily_host: --patch-key takes 64 hexadecimal digits\n";
-        return Usage();
-    }
+    if (!gameServer.caFile.empty() && gameServer.url.empty()) return Usage("--ca goes with --game-server");
+    if (!options.patchKey.empty() && !host::IsPatchKey(options.patchKey))
+        return Usage("--patch-key takes 64 hexadecimal digits");
     // A screen name is one resource name, never a path out of the sample folder.
     if (!screen.empty() && screen.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
                                std::string::npos) {
@@ -259,6 +263,26 @@ int main(int argc, char** argv) {
         std::cerr << "tessily_host: --content is not an address (it needs an http or https scheme and a host): " << content
                   << "\n";
         return 2;
+    }
+
+    // The story world asked for is one the story content holds, checked before the boot.
+    std::optional<tools::StoryContent> story;
+    if (storyWorld > 0) {
+        std::string error;
+        story = tools::ResolveStoryContent(options.assets + "/story", TESSILY_STORY_SOURCE_ASSETS_DIR,
+                                           TESSILY_STORY_ASSETS_DIR, error);
+        std::optional<std::vector<int32_t>> worlds;
+        if (story) worlds = journey::JourneyStory::Worlds(story->built, error);
+        if (!worlds) {
+            std::cerr << "tessily_host: no story world: " << error << "\n";
+            return 1;
+        }
+        if (std::find(worlds->begin(), worlds->end(), storyWorld) == worlds->end()) {
+            std::string held;
+            for (int32_t w : *worlds) held += (held.empty() ? "" : ", ") + std::to_string(w);
+            return Usage("--story-world " + std::to_string(storyWorld) + ": the story content " + story->source +
+                         " holds worlds " + (held.empty() ? std::string("none") : held));
+        }
     }
 
     host::HostBoot boot;
@@ -354,7 +378,7 @@ int main(int argc, char** argv) {
                   << "\n";
     }
     bool storyShown = true;
-    if (finished && storyWorld > 0) storyShown = EnterStoryWorld(options.assets, storyWorld);
+    if (finished && story) storyShown = EnterStoryWorld(*story, storyWorld);
     bool levelPlayed = true;
     if (finished && level > 0) levelPlayed = PlayLevel(options.assets, level);
     boot.Shutdown();

@@ -38,6 +38,25 @@ std::string Assets() {
     return std::string(src ? src : ".") + "/assets";
 }
 
+// The entries the host's page lists as unset with a story world shown: the
+// names in backquotes at the head of each list item, up to its colon.
+std::set<std::string> PagedUnsetEntries() {
+    const std::string page = tools_test::Slurp(Assets() + "/../docs/tessily_host.md");
+    const size_t start = page.find("## Unset in the `--wiring` report");
+    const std::string section = page.substr(start, page.find("\nBefore a world is shown", start) - start);
+    std::set<std::string> names;
+    for (size_t item = section.find("\n- "); item != std::string::npos; item = section.find("\n- ", item + 1)) {
+        const std::string head = section.substr(item, section.find("`:", item) + 1 - item);
+        for (size_t open = head.find('`'); open != std::string::npos;) {
+            const size_t close = head.find('`', open + 1);
+            if (close == std::string::npos) break;
+            names.insert(head.substr(open + 1, close - open - 1));
+            open = head.find('`', close + 1);
+        }
+    }
+    return names;
+}
+
 TEST(TessilyHost, ABadArgumentIsAUsageError) {
     tools_test::ScratchFolder scratch;
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
@@ -49,6 +68,19 @@ TEST(TessilyHost, ABadArgumentIsAUsageError) {
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_NE(run.err.find("usage: tessily_host"), std::string::npos) << run.err;
         EXPECT_EQ((run.out + run.err).find("tessily host started"), std::string::npos) << args[0];
+    }
+    // The first line says what was wrong, before the usage.
+    for (const auto& [args, why] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--bogus"}, "unknown option --bogus"},
+             {{"--level"}, "no value for --level"},
+             {{"--level", "x"}, "--level takes a level from 1 to 100000, not x"},
+             {{"10", "extra"}, "one frame count only: extra"},
+             {{"--story-world", "7", "--assets", Assets()}, "--story-world 7: the story content " + Assets() +
+                                                                "/story holds worlds 1, 2"}}) {
+        tools_test::Run run = RunProgram(TESSILY_HOST_PATH, args, scratch.path());
+        EXPECT_EQ(run.status, 2) << why;
+        EXPECT_EQ(run.err.rfind("tessily_host: " + why + "\n", 0), 0u) << run.err;
+        EXPECT_EQ((run.out + run.err).find("tessily host started"), std::string::npos) << why;
     }
 }
 
@@ -86,12 +118,12 @@ TEST(TessilyHost, AStoryWorldIsEnteredThroughTheEntryAfterTheBoot) {
         EXPECT_GT(switched["npcSlots"].get<int>(), 0) << line;
         tools_test::ExpectStoryWiring(run.out, "tessily_host --story-world " + std::to_string(world),
                                       tools_test::WorldShown::yes);
+        // The page lists every entry a shown world leaves unset, and no other.
+        std::set<std::string> unset;
+        for (const auto& [name, set] : line["wiring"].items())
+            if (!set.get<bool>()) unset.insert(name);
+        EXPECT_EQ(unset, PagedUnsetEntries()) << world;
     }
-    // A world the story content does not hold is refused.
-    const tools_test::Run none = RunProgram(
-        TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/other", "--story-world", "7"}, scratch.path());
-    EXPECT_EQ(none.status, 1) << none.err;
-    EXPECT_NE(none.err.find("story world 7"), std::string::npos) << none.err;
 }
 
 TEST(TessilyHost, ADataFolderHeldByAnotherProcessIsRefused) {
