@@ -238,10 +238,10 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
                         return task.IsCompleted();
                     };
                     try {
-                        auto objects = manager.StatisticalObjectData(0, o.friendId);
+                        auto objects = manager.StatisticalObjectData(kLocalUserId, o.friendId);
                         if (!pump(objects)) throw std::runtime_error("the object report did not end");
                         std::cout << ReportJson(objects.Result(), &manager.GetSceneBuildingSummaryData()).dump() << "\n";
-                        auto zones = manager.StatisticalForbiddenZone(0, o.friendId);
+                        auto zones = manager.StatisticalForbiddenZone(kLocalUserId, o.friendId);
                         if (!pump(zones)) throw std::runtime_error("the locked-zone report did not end");
                         std::cout << ReportJson(zones.Result(), nullptr).dump() << "\n";
                     } catch (const std::exception& e) {

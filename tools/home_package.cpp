@@ -50,6 +50,16 @@ bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& e
                            : ext == ".mesh" ? "mesh"
                                             : "text";
         if (ext == ".prefab" && !nlohmann::json::accept(bytes)) return error = e.path().string() + ": not a template", false;
+        // A scriptable asset (the edit mode's drawing, an object's click areas) is a JSON object of its members.
+        if (ext == ".asset") {
+            try {
+                if (!nlohmann::json::parse(bytes).is_object()) return error = e.path().string() + ": not a JSON object", false;
+            } catch (const nlohmann::json::parse_error& p) {
+                std::string what = p.what();
+                if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+                return error = e.path().string() + " is not JSON: " + what, false;
+            }
+        }
         if (ext == ".mesh")
             if (std::string why; engine::MeshFromText(bytes, why) == nullptr) return error = e.path().string() + ": " + why, false;
         files.emplace_back(relative, kind, std::move(bytes));

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/log_console.h"
 #include "engine/asset_package.h"
 #include "engine/game_object.h"
 #include "engine/graphics.h"
@@ -41,7 +42,8 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
     ScratchFolder data;
     std::optional<home::WorldSettingData> setting;
     if (const int status = PrepareContent(o, entry.Home(), data, setting)) return status;
-    std::cerr << "tessily_home: world " << o.world << " of " << o.assets << "\n";
+    // Progress with --log info; the run's one summary line is when it was ready.
+    if (engine::LogConsole::Echoes(engine::LogType::Log)) std::cerr << "tessily_home: world " << o.world << " of " << o.assets << "\n";
 
     // The cache's reads and writes resume on this thread.
     if (!o.gameServer.empty()) Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();

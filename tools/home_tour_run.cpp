@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/storage/data_access_manager.h"
+#include "engine/log_console.h"
 #include "engine/asset_package.h"
 #include "engine/camera.h"
 #include "engine/file_reader.h"
@@ -198,7 +199,9 @@ int RunTour(const Order& o, storyworld::HomeWorldEntry& entry) {
                 home::MonopolyManager::Instance().SetRoom(
                     dynamic_cast<home::ExtendManagerFuncDataAdapter*>(adapters->GetFuncDataAdapter(home::FuncBuildType::Extend)),
                     isoRoot->transform());
-        std::cerr << "tessily_home: world " << worldId << " ready after " << frames << " frames; tour " << o.tour << "\n";
+        // Progress, one line a world, with --log info.
+        if (engine::LogConsole::Echoes(engine::LogType::Log))
+            std::cerr << "tessily_home: world " << worldId << " ready after " << frames << " frames; tour " << o.tour << "\n";
         return true;
     };
     if (!enter(o.world, *setting)) {

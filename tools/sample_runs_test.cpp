@@ -1,7 +1,8 @@
-// The README's sample runs of the host, the client against the development
-// servers, the robot, the home modes and the merge board: each ends with
-// status 0 and writes no warning or error line, the sample content holding
-// everything they ask for.
+// The README's and the pages' sample runs of the host, the client against the
+// development servers, the robot, the home modes, the story world and the
+// merge board: each ends with status 0 and, without --log info, writes no
+// more than its one summary line on standard error, the sample content
+// holding everything they ask for.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,12 @@ std::string BadLines(const std::string& err) {
     return bad;
 }
 
+size_t LineCount(const std::string& text) {
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++n;
+    return n + (!text.empty() && text.back() != '\n');
+}
+
 std::string Tail(const std::string& text) { return text.substr(text.size() > 3000 ? text.size() - 3000 : 0); }
 
 // The robot plays every sample level, as scripts/run does without arguments.
@@ -63,11 +70,15 @@ TEST(SampleRuns, EveryRunEndsWellWithoutAWarningOrAnError) {
         {"home pan", "tessily_home",
          {"--assets", home, "--pan", "8,8:56,56", "--frames", "6", "--load-half", "0", "--unload-half", "1"}},
         {"home enter", "tessily_home", {"--assets", home, "--enter"}},
+        {"home room", "tessily_home", {"--assets", home, "--enter", "--room", "3"}},
+        {"home report", "tessily_home", {"--assets", home, "--enter", "--report"}},
         {"home touches", "tessily_home", {"--assets", home, "--enter", "--touches", home + "/touches/sample.json"}},
         {"home ops", "tessily_home", {"--assets", home, "--ops", home + "/ops/sample.jsonl"}},
         {"home tour", "tessily_home", {"--assets", home, "--tour", home + "/tours/sample"}},
         {"merge", "tessily_merge",
          {"test", "--assets", assets + "/merge", "--gestures", assets + "/merge/sample_gestures.json"}},
+        {"story worlds", "tessily_story", {"--assets", assets + "/story", "worlds", "2"}},
+        {"story scene", "tessily_story", {"--assets", assets + "/story", "scene", "--world", "2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,6 +88,7 @@ TEST(SampleRuns, EveryRunEndsWellWithoutAWarningOrAnError) {
         const tools_test::Run run = tools_test::RunProgram(Program(c.program), args, scratch.path());
         EXPECT_EQ(run.status, 0) << Tail(run.err);
         EXPECT_EQ(BadLines(run.err), "");
+        EXPECT_LE(LineCount(run.err), 1u) << run.err;
         EXPECT_NE(run.out, "");
     }
 }
@@ -88,15 +100,25 @@ TEST(SampleRuns, TheClientAgainstTheDevelopmentServersWritesNoWarningOrError) {
     const nlohmann::json line = nlohmann::json::parse(tools_test::AwaitFirstLine(pid, servers.path()), nullptr, false);
     if (!line.is_object()) ::kill(pid, SIGKILL);
     ASSERT_TRUE(line.is_object()) << tools_test::Slurp(servers.path() + "/stderr");
-    const tools_test::Run run = tools_test::RunProgram(
-        Program("tessily_client"),
-        {"--data", client.path() + "/data", "--content", line.value("content", ""), "--game-server",
-         line.value("gameServer", ""), "--level", "1", "--ca", line.value("ca", "")},
-        client.path());
+    const std::vector<std::string> servers_ = {"--content", line.value("content", ""), "--game-server",
+                                               line.value("gameServer", ""), "--ca", line.value("ca", "")};
+    auto client_run = [&](const std::string& data, std::vector<std::string> args) {
+        args.insert(args.begin(), {"--data", client.path() + "/" + data});
+        args.insert(args.end(), servers_.begin(), servers_.end());
+        return tools_test::RunProgram(Program("tessily_client"), args, client.path());
+    };
+    // A level, and the sample journey's first two rounds.
+    const std::vector<tools_test::Run> runs = {
+        client_run("level", {"--level", "1"}),
+        client_run("journey", {"--journey", Source() + "/assets/journeys/sample.json"}),
+        client_run("journey", {"--journey", Source() + "/assets/journeys/sample.json"})};
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     const tools_test::Run stopped = tools_test::WaitProgram(pid, servers.path());
-    EXPECT_EQ(run.status, 0) << Tail(run.err);
-    EXPECT_EQ(BadLines(run.err), "");
+    for (const tools_test::Run& run : runs) {
+        EXPECT_EQ(run.status, 0) << Tail(run.err);
+        EXPECT_EQ(BadLines(run.err), "");
+        EXPECT_LE(LineCount(run.err), 1u) << run.err;
+    }
     EXPECT_EQ(stopped.status, 0) << stopped.err;
     EXPECT_EQ(BadLines(stopped.err), "");
 }

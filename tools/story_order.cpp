@@ -25,6 +25,7 @@
 
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/camera.h"
+#include "engine/application.h"
 #include "engine/data_folder_lock.h"
 #include "engine/game_object.h"
 #include "engine/screen.h"
@@ -205,6 +206,8 @@ std::unique_ptr<engine::DataFolderLock> OpenFolders(const StoryOrder& o, Scratch
         std::cerr << "tessily_story: " << lock->error() << "\n";
         return nullptr;
     }
+    // What the run keeps of the player (preferences, the device id) goes there too, never under the user's home.
+    engine::Application::SetDataRoot(fs::absolute(data.path, ec).string());
     return lock;
 }
 

@@ -113,17 +113,8 @@ int RunStoryState(const StoryOrder& o) {
     nlohmann::json script;
     if (const int status = ReadScript(scriptPath, tools::CheckStateScript, script)) return status;
     ScratchData data;
-    if (o.data.empty()) {
-        data.path = fs::temp_directory_path() / ("tessily_story_" + std::to_string(::getpid()));
-        data.owned = true;
-    } else {
-        data.path = o.data;
-    }
-    engine::DataFolderLock lock(data.path.string());
-    if (!lock.ok()) {
-        std::cerr << "tessily_story: " << lock.error() << "\n";
-        return 1;
-    }
+    std::unique_ptr<engine::DataFolderLock> lock = OpenFolders(o, data);
+    if (!lock) return 1;
     Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
     // The world as its switch enters it; the script drives its scene's data and camera.
     StorySampleWorld sample;

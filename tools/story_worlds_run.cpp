@@ -456,7 +456,8 @@ int RunStoryWorlds(const StoryOrder& o) {
     storyworld::TaskIdMappingTable mapping(o.world, manager);
     storyworld::TableBatchNpcData npcs(manager);
     npcs.SetTaskNpcWorldId(o.world, false);
-    std::cerr << "tessily_story: world " << o.world << " of " << o.assets << "\n";
+    // Progress with --log info; the run's one summary line is the batch's size.
+    if (engine::LogConsole::Echoes(engine::LogType::Log)) std::cerr << "tessily_story: world " << o.world << " of " << o.assets << "\n";
 
     // Prepare, collect, load, process and ready, as the world's batch loader runs them.
     std::vector<storyworld::ISceneTableBatchLoading*> members = {&mapping, &npcs};

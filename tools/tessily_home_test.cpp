@@ -153,6 +153,8 @@ TEST(TessilyHome, TheReportsOfTheEnteredHomeAsJson) {
     tools_test::ScratchFolder scratch;
     const auto run = Home({"--enter", "--report"}, scratch);
     ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
+    // The reports read the block cache of the player shown, whose file opens.
+    EXPECT_EQ(run.err.find("[E]"), std::string::npos) << run.err;
     std::vector<nlohmann::json> reports;
     for (const auto& j : Lines(run.out))
         if (j.is_object() && j["step"] == "report") reports.push_back(j);
@@ -455,27 +457,35 @@ TEST(TessilyHome, DamagedContentAndRoomsThatAreNotThereAreRefused) {
         EXPECT_EQ(run.out, "") << mode[0];
     }
 
-    // A stored mesh cut short is refused before any mode starts, naming it.
-    const std::string cut = scratch.path() + "/cut";
-    std::filesystem::copy(Source() + "/assets/home", cut, std::filesystem::copy_options::recursive);
-    const std::string mesh = cut + "/Assets/Home/Features/UnlockBubble.mesh";
-    const std::string meshText = tools_test::Slurp(mesh);
-    std::ofstream(mesh, std::ios::binary | std::ios::trunc) << meshText.substr(0, meshText.size() / 2);
-    for (const std::vector<std::string>& mode :
-         std::vector<std::vector<std::string>>{{"--enter"}, {"--tour", Source() + "/assets/home/tours/sample"}}) {
-        std::vector<std::string> args = {"--assets", cut, "--data", scratch.path() + "/data"};
-        args.insert(args.end(), mode.begin(), mode.end());
-        const auto run = RunProgram(TESSILY_HOME_PATH, args, scratch.path());
-        EXPECT_EQ(run.status, 1) << mode[0];
-        EXPECT_NE(run.err.find(mesh + ": not a JSON object"), std::string::npos) << mode[0] << "\n" << run.err;
-        EXPECT_EQ(run.out, "") << mode[0];
+    // A stored mesh or a scriptable asset cut short is refused before any mode starts, naming it.
+    for (const auto& [file, told] : std::vector<std::pair<std::string, std::string>>{
+             {"Assets/Home/Features/UnlockBubble.mesh", ": not a JSON object"},
+             {"Assets/Code/IsometricEngine/NewHomeSystem/Subsystem/EditMode/EditMode.asset", " is not JSON: parse error at line"}}) {
+        const std::string cut = scratch.path() + "/cut";
+        std::filesystem::remove_all(cut);
+        std::filesystem::copy(Source() + "/assets/home", cut, std::filesystem::copy_options::recursive);
+        const std::string damaged = cut + "/" + file;
+        const std::string text = tools_test::Slurp(damaged);
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc) << text.substr(0, text.size() / 2);
+        for (const std::vector<std::string>& mode :
+             std::vector<std::vector<std::string>>{{"--enter"}, {"--tour", Source() + "/assets/home/tours/sample"}}) {
+            std::vector<std::string> args = {"--assets", cut, "--data", scratch.path() + "/data"};
+            args.insert(args.end(), mode.begin(), mode.end());
+            const auto run = RunProgram(TESSILY_HOME_PATH, args, scratch.path());
+            EXPECT_EQ(run.status, 1) << file << " " << mode[0];
+            EXPECT_NE(run.err.find(damaged + told), std::string::npos) << mode[0] << "\n" << run.err;
+            EXPECT_EQ(run.out, "") << mode[0];
+        }
     }
 
     const auto room = Home({"--enter", "--room", "99"}, scratch);
     EXPECT_EQ(room.status, 1);
     EXPECT_NE(room.err.find("no room 99 in the room file of world 2"), std::string::npos) << room.err;
     EXPECT_EQ(room.out.find("WorldReady"), std::string::npos) << room.out;
-    EXPECT_EQ(Home({"--enter", "--room", "3"}, scratch).status, 0);
+    // A room shown offline: no error on the way (its world streams before its block manager is there).
+    const auto room3 = Home({"--enter", "--room", "3"}, scratch);
+    EXPECT_EQ(room3.status, 0);
+    EXPECT_EQ(room3.err.find("[E]"), std::string::npos) << room3.err;
 
     const auto both = Home({"--enter", "--pan", "8,8:8,8"}, scratch);
     EXPECT_EQ(both.status, 2);

@@ -406,8 +406,10 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
         std::cerr << "tessily_merge: the board of level " << o.level << " cannot be loaded from " << o.assets << "\n";
         return 1;
     }
-    std::cerr << "tessily_merge: level " << manager.level << (game ? " resumed" : " from its layout") << ", "
-              << gestures.size() << " steps\n";
+    // Progress with --log info; the run's one summary line is its save.
+    if (engine::LogConsole::Echoes(engine::LogType::Log))
+        std::cerr << "tessily_merge: level " << manager.level << (game ? " resumed" : " from its layout") << ", "
+                  << gestures.size() << " steps\n";
     for (const std::string& path : MissingPictures(manager))
         std::cerr << "tessily_merge: warning: no picture " << path << " in the content's " << kSpriteList << "\n";
 

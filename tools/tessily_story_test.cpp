@@ -1453,6 +1453,28 @@ TEST(TessilyStoryTruth, TheSourceFolderAsAssetsReadsTheBuiltContent) {
 // times (a designer's copy, another checkout): the same lines as the sample's
 // own folder; an edited source's built file is made for the run and used, the
 // build's own left alone.
+// Every subcommand keeps what it writes of the player in its data folder (a
+// scratch one without --data), never under the user's home.
+TEST(TessilyStoryTruth, NoSubcommandWritesUnderTheHomeFolder) {
+    tools_test::ScratchFolder scratch;
+    const std::string home = scratch.path() + "/home";
+    fs::create_directories(home);
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    std::vector<std::pair<std::string, int>> statuses;
+    for (const std::vector<std::string>& order :
+         {std::vector<std::string>{"dialog", "10101"}, {"worlds", "2"}, {"walk"}, {"tasks"}, {"state", "--world", "2"},
+          {"scene", "--world", "2"}, {"cutscene", "sample_dialog"}, {"walk", "--npc", "2", "--to", "20,5"}})
+        statuses.emplace_back(order.front(), Story(order, scratch).status);
+    ::setenv("HOME", savedHome.c_str(), 1);
+    if (xdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    for (const auto& [order, status] : statuses) EXPECT_EQ(status, 0) << order;
+    EXPECT_TRUE(fs::is_empty(home)) << fs::recursive_directory_iterator(home)->path();
+}
+
 TEST(TessilyStoryTruth, ACopyOfTheSourceFolderPlaysTheStoryAndItsEditsShow) {
     tools_test::ScratchFolder scratch;
     const fs::path copy = fs::path(scratch.path()) / "story";
