@@ -143,7 +143,7 @@ TEST(HomeEntry, EachWiringEntryReadsTheStateItNames) {
         EXPECT_TRUE(Has(entry.Wiring(), c.name, true));
     }
     for (const char* kinds : {"RegisterTerrainComponentKinds", "RegisterIsoComponentKinds", "RegisterRenderComponentKinds",
-                              "RegisterFeatureComponentKinds"})
+                              "RegisterFeatureComponentKinds", "RegisterSceneComponentKinds"})
         EXPECT_TRUE(Has(entry.Wiring(), kinds, true)) << kinds;
     IsoWorldRecorder::SetEnabled(false);
 }
