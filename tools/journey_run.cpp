@@ -120,8 +120,9 @@ public:
                   return;
               std::string_view line = message.substr(0, message.find('\n'));
               // The debug log's own marks ("> 15:04:29.439 > ") say nothing of the fault.
-              while (line.size() > 16 && line.starts_with("> ") && line[4] == ':' && line[7] == ':' && line[10] == '.') {
-                  line.remove_prefix(16);
+              while (line.size() > 15 && line.starts_with("> ") && line[4] == ':' && line[7] == ':' && line[10] == '.' &&
+                     line[14] == ' ') {
+                  line.remove_prefix(15);
                   if (line.starts_with("> ")) line.remove_prefix(2);
               }
               std::lock_guard lock(_mutex);

@@ -830,8 +830,22 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(remerged["happened"]["from"], 0) << remerged;
     EXPECT_EQ(remerged["happened"]["onto"], merged["happened"]["produced"]) << remerged;
     EXPECT_EQ(remerged["happened"]["merged"], false) << remerged;
+    // A step with nothing to do says why: the drag starts where the last round left nothing.
+    EXPECT_EQ(remerged["happened"]["why"], "the drag starts on an empty cell") << remerged;
+    // Each save a step made is named once, however often it was written.
+    for (const std::vector<json>* run : {&lines, &again})
+        for (const json& l : *run)
+            if (l.contains("saves")) {
+                const std::set<std::string> names(l["saves"].begin(), l["saves"].end());
+                EXPECT_EQ(names.size(), l["saves"].size()) << l;
+            }
     // The task line goes on from the stored archive: the next task plays.
     EXPECT_EQ(StepLine(again, 7)["happened"]["dialog"]["task"], cutscene["happened"]["cutscene"]["next"]) << StepLine(again, 7);
+    // That task's cut-scene holds no dialog: the dialog step says so.
+    const json noDialog = StepLine(again, 7)["happened"]["dialog"];
+    if (noDialog["dialogs"].empty()) {
+        EXPECT_NE(noDialog.value("why", "").find("holds no dialog"), std::string::npos) << noDialog;
+    }
     // The home of the next start is the edited one, and the furniture already
     // there is not bought again.
     EXPECT_TRUE(ShowsThePlacedFurniture(StepLine(again, 1))) << StepLine(again, 1);
@@ -1012,6 +1026,55 @@ TEST_F(ClientTest, ATaskArchiveThatDoesNotReadStopsTheJourneyAndIsKept) {
     EXPECT_EQ(run.status, 1) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
     EXPECT_NE(run.err.find("step 2 (story dialog): the task line did not load"), std::string::npos) << run.err;
     EXPECT_EQ(tools_test::Slurp(archive.string()), damaged);
+}
+
+// A world piece that does not load fails its step, naming it, instead of the
+// journey going on over what is missing: a story table whose bytes do not
+// verify, a task table (not the player's archive, which reads), a cut-scene
+// cut short, a home world setting cut short.
+TEST_F(ClientTest, AWorldPieceThatDoesNotLoadFailsItsStepNamingIt) {
+    const std::string script = scratch_.Put(
+        "journey.json", R"({"steps": [{"world": "story", "do": "switch"}, {"world": "story", "do": "dialog"},
+                                      {"world": "home", "do": "enter"}]})");
+    struct Case {
+        std::string file;  // under the assets copy
+        bool cut;          // cut in half, else its bytes turned over
+        std::string told;
+    };
+    const std::vector<Case> cases = {
+        {"story/NPCData_NpcConfig.bytes", false,
+         "step 1 (story switch): Load NativeBinaryAsset: NPCData/NpcConfig.bin failed, table bytes failed verification"},
+        {"story/DialogData_Dialog_W1A1.bytes", false, "step 2 (story dialog): Load NativeBinaryAsset: DialogData/Dialog_W1A1.bin failed"},
+        {"story/TaskData_Task_W1A1.bytes", false,
+         "step 2 (story dialog): the task line did not load over its task tables (the player's task archive "},
+        {"story/cutscenes/task_dialogs_w1a1.json", true, "step 2 (story dialog): TaskTimelineModule: cut-scene task_dialogs_w1a1"},
+        {"home/Assets/CodeGenData/IsometricEngine/Runtime/WorldSetting/1.bytes", true,
+         "step 3 (home enter): " + scratch_.path() + "/assets/home/Assets/CodeGenData/IsometricEngine/Runtime/WorldSetting/1.bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // The sample's content, its story as the build made it (a folder of built files).
+        const std::filesystem::path assets = std::filesystem::path(scratch_.path()) / "assets";
+        std::filesystem::remove_all(assets);
+        std::filesystem::remove_all(data_);
+        std::filesystem::create_directories(assets);
+        for (const char* part : {"startup", "streaming", "levels", "views", "home", "merge"})
+            std::filesystem::copy(SourceDir() + "/assets/" + part, assets / part, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(TESSILY_STORY_ASSETS_DIR, assets / "story", std::filesystem::copy_options::recursive);
+        const std::string path = (assets / c.file).string();
+        std::string bytes = tools_test::Slurp(path);
+        ASSERT_GT(bytes.size(), 16u);
+        if (c.cut) bytes.resize(bytes.size() / 2);
+        else
+            for (size_t i = 8; i < bytes.size(); ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        std::vector<std::string> args = Args({"--journey", script});
+        *std::next(std::find(args.begin(), args.end(), "--assets")) = assets.string();
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("tessily_client: the journey stopped at " + c.told), std::string::npos)
+            << tools_test::LastLines(run.err, 5);
+    }
 }
 
 // A save cut short is never played over: the run stops, its last line names

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -177,6 +178,20 @@ TEST(TessilyRobotOrders, AnOptionOutOfRangeIsABadOrderNamingIt) {
 
 // The orders that once left a windmill at level 0 with a blade unlit, so the
 // board check saw it at every move of level 14.
+// A level file cut short is named with its fault, and nothing on the way
+// claims that there is no level file.
+TEST(TessilyRobotOrders, ACutLevelFileIsNamedWithItsFault) {
+    tools_test::ScratchFolder scratch;
+    const std::string levels = scratch.path() + "/levels";
+    std::filesystem::create_directories(levels);
+    const std::string text = tools_test::Slurp(Levels() + "/level_1.json");
+    std::ofstream(levels + "/level_1.json", std::ios::binary) << text.substr(0, text.size() / 2);
+    const tools_test::Run run = RunProgram(TESSILY_ROBOT_PATH, {"--levels", levels, "local -level 1"}, scratch.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("level file " + levels + "/level_1.json does not convert: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("no level file"), std::string::npos) << run.err;
+}
+
 TEST(TessilyRobotOrders, TheWindmillLevelPlaysWithoutAssertionFailures) {
     tools_test::ScratchFolder scratch;
     for (const char* order : {"local -level 1;20 -ai 1 -seed 78", "local -level 14 -ai 1 -seed 80",
