@@ -282,6 +282,22 @@ function(tessily_test_programs_compile_options)
   endforeach()
 endfunction()
 
+# tessily_test_programs_scratch_data_home(): every test program (every
+# executable named *_tests) keeps its data root in a scratch folder of its
+# own (cmake/scratch_data_home.cpp), never the user's.
+function(tessily_test_programs_scratch_data_home)
+  tessily_all_targets(targets)
+  foreach(tgt IN LISTS targets)
+    get_target_property(type ${tgt} TYPE)
+    if(type STREQUAL "EXECUTABLE" AND tgt MATCHES "_tests$")
+      target_sources(${tgt} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/scratch_data_home.cpp)
+      # Compiled alone: the program's batches stay as they were.
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/scratch_data_home.cpp TARGET_DIRECTORY ${tgt}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(tessily_batch_all_targets)
   tessily_all_targets(targets)
   foreach(tgt IN LISTS targets)
