@@ -113,7 +113,9 @@ TEST_F(LevelSceneEntryTest, AnAttemptCutAfterItsThirdMoveResumesOnTheSameBoardAn
         ASSERT_TRUE(entry.Play(1, why)) << why;
         // The record on disk when the third move was taken: what a kill then leaves.
         entry.onMoveUsed = [&](int32_t used) {
-            if (used == 3 && cutRecord.empty()) ASSERT_TRUE(engine::FileReader::ReadAll(recordFile, cutRecord));
+            if (used == 3 && cutRecord.empty()) {
+                ASSERT_TRUE(engine::FileReader::ReadAll(recordFile, cutRecord));
+            }
         };
         // The board once the third move has played out and the level waits for the next.
         entry.scene()->GetGameViewLogic()->gameViewEvents.OnInSwapAndCanTouch += [&] {
