@@ -21,6 +21,7 @@
 #include "match3/view/view_com_kinds.h"
 #include "merge/merge_view_kinds.h"
 #include "startup/legacy/update_controller.h"
+#include "startup/video/video_kinds.h"
 #include "story/entry/story_world_entry.h"
 #include "story/npc/npc_template.h"
 #include "ui/effects/effect_kinds.h"
@@ -47,6 +48,7 @@ void RegisterEveryWorldsKinds() {
     UpdateController::RegisterKinds();
     ui::RegisterUIKinds();
     ui::RegisterEffectKinds();
+    video::RegisterVideoKinds();
 }
 
 bool IsTree(const json& v) {

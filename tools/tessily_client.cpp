@@ -293,7 +293,8 @@ int main(int argc, char** argv) {
         }
         static constexpr std::string_view kValued[] = {"--data",  "--assets",    "--content", "--game-server",
                                                        "--ca",    "--levels",    "--journey", "--views",
-                                                       "--patch-key", "--level", "--plays",   "--stop-in-save"};
+                                                       "--patch-key", "--level", "--plays",   "--stop-in-save",
+                                                       "--stop-at-move"};
         if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued))
             return Usage("unknown argument " + std::string(a));
         if (i + 1 >= argc) return Usage("no value for " + std::string(a));
