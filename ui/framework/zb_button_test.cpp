@@ -98,23 +98,41 @@ TEST_F(ZBWidgetTest, ClickTweensAreParsedOnceAndTheLastHookWins) {
     EXPECT_EQ(RectOf("b").width, 200);
 }
 
+// hide builds the table before it looks at the object (so the entries are
+// read once, whatever the first call finds), then leaves an inactive widget
+// alone: its hide entry does not play.
 TEST_F(ZBWidgetTest, ShowAndHideFollowTheirEntries) {
     engine::GameObject* go = AddUI(canvas, "w", {0, 0}, {100, 100});
     auto* w = go->AddComponent<ZBCommonComponent>();
-    go->SetActive(false);
-    w->hide();
-    EXPECT_EQ(w->dotweenDictionary(), nullptr) << "hide on an inactive widget builds nothing";
+    auto away = Entry(OnPlayEvent::hide, AnimationType::LocalMove);
+    away->vector3Now = {0, 0, 0};
+    away->vector3Next = {300, 0, 0};
     auto first = Entry(OnPlayEvent::show, AnimationType::LocalMove);
     first->vector3Now = {0, 0, 0};
     first->vector3Next = {100, 0, 0};
     auto second = Entry(OnPlayEvent::show, AnimationType::Scale);
-    w->dotweenAnims = {first, second};
+    w->dotweenAnims = {away, first, second};
+    go->SetActive(false);
+    w->hide();
+    ASSERT_NE(w->dotweenDictionary(), nullptr);
+    EXPECT_EQ(w->dotweenDictionary()->at(OnPlayEvent::hide), away);
+    Frames(30);
+    EXPECT_EQ(go->transform()->localPosition().x, 0) << "hide on an inactive widget plays nothing";
+    EXPECT_FALSE(go->activeSelf());
+
     w->show();
     EXPECT_FALSE(go->activeSelf()) << "the move plays while the object stays inactive";
-    EXPECT_EQ(w->dotweenDictionary()->at(OnPlayEvent::show), first);
+    EXPECT_EQ(w->dotweenDictionary()->at(OnPlayEvent::show), first) << "the first of two show entries";
     go->SetActive(true);
+    Frames(30);
+    EXPECT_EQ(go->transform()->localPosition().x, 100);
     w->hide();
-    EXPECT_FALSE(go->activeSelf());
+    Frames(30);
+    EXPECT_TRUE(go->activeSelf()) << "a hide entry plays and leaves the object active";
+    EXPECT_EQ(go->transform()->localPosition().x, 300);
+    auto* plain = AddUI(canvas, "p", {0, 0}, {100, 100})->AddComponent<ZBCommonComponent>();
+    plain->hide();
+    EXPECT_FALSE(plain->gameObject()->activeSelf()) << "no hide entry: hide deactivates";
 }
 
 TEST_F(ZBWidgetTest, SetRotationIsRelative) {
