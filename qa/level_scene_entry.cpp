@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/application.h"
+#include "engine/camera.h"
 #include "engine/component.h"
+#include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "match3/board/game_logic.h"
@@ -100,6 +102,12 @@ LevelSceneEntry::LevelSceneEntry(Options options) : options_(std::move(options))
     layer_ = layer;
     scene_ = root->AddComponent<GameScene>();
     scene_->setGameLayer(layer);
+    // The board camera: the interface's capture component (where its kind is
+    // registered) freezes the board while a screen covers it, at the scene's word.
+    engine::GameObject* boardCamera = engine::GameObject::Create("GameCamera");
+    boardCamera->transform()->SetParent(root->transform(), false);
+    boardCamera->AddComponent<engine::Camera>();
+    engine::ComponentRegistry::Add(boardCamera, "GameCameraCapture");
     robot_ = root->AddComponent<TestGameRobotBehaviour>();
     root->AddComponent<MoveWatch>()->entry = this;
     // The smart player plays the swap a guide step forces.

@@ -9,6 +9,7 @@
 #include "engine/render_texture.h"
 #include "engine/screen.h"
 #include "engine/system_info.h"
+#include "match3/scene/game_scene.h"
 
 using engine::RenderTexture;
 
@@ -22,6 +23,29 @@ void GameCameraCapture::OnRenderImage(RenderTexture* source, RenderTexture* dest
         img->SetEnabled(true);
     }
     gameObject()->SetActive(false);
+}
+
+void GameCameraCapture::Awake() {
+    Core::GameScene* scene = gameObject()->GetComponentInParent<Core::GameScene>();
+    if (scene == nullptr) scene = Core::GameScene::Instance;
+    if (scene == nullptr) return;
+    scene_ = scene;
+    _canCapture = scene->canCapture;
+    engine::ObjectRef<GameCameraCapture> self(this);
+    scene->onSetCanCapture = [self](bool can) {
+        if (self) self->SetCanCapture(can);
+    };
+    scene->onReleaseCapture = [self] {
+        if (self) self->ReleaseRt();
+    };
+}
+
+void GameCameraCapture::OnDestroy() {
+    ReleaseRt();
+    if (Core::GameScene* scene = scene_.get()) {
+        scene->onSetCanCapture = nullptr;
+        scene->onReleaseCapture = nullptr;
+    }
 }
 
 void GameCameraCapture::ReleaseRt() {

@@ -4,7 +4,8 @@
 // camera into "_MyGrabTexture" while it has users (UseGrapCamera is the
 // user-side switch); GrapCamera renders into its own screen-sized target
 // published under the same name. Every temporary target goes back to the
-// pool on disable and destroy.
+// pool on disable and destroy. A GameCameraCapture under the level scene (or
+// with one open) takes the scene's capture switch and release.
 
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ namespace engine {
 class RawImage;
 class RenderTexture;
 }  // namespace engine
+namespace Core {
+class GameScene;
+}  // namespace Core
 
 class GameCameraCapture : public engine::Component, public engine::CameraHooks {
 public:
@@ -31,10 +35,12 @@ public:
     void OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) override;
 
 protected:
-    void OnDestroy() override { ReleaseRt(); }
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
     bool _canCapture = false;
+    engine::ObjectRef<Core::GameScene> scene_;
 };
 
 class GrapBackground : public engine::Component, public engine::CameraHooks {

@@ -13,6 +13,7 @@
 #include "engine/testing/file_faults.h"
 #include "engine/testing/scratch_dir.h"
 #include "engine/transform.h"
+#include "match3/scene/game_scene.h"
 #include "ui/effects/grap_screen_share.h"
 
 namespace {
@@ -82,6 +83,50 @@ TEST_F(CaptureTest, FreezesOneFrameThenReleasesAndCapturesAgain) {
     EXPECT_NE(cap->rt, nullptr);
     engine::Object::DestroyImmediate(cam->gameObject());
     EXPECT_EQ(RenderTexture::temporaryLiveCount(), 0);
+}
+
+// The level scene's switch and release reach the capture on its board camera:
+// the board freezes once capturing is allowed, a release lets the next frame
+// freeze it again, and forbidding it shows the live camera.
+TEST_F(CaptureTest, TheLevelScenesSwitchAndReleaseReachItsBoardCamerasCapture) {
+    GameObject* root = GameObject::Create("GameScene");
+    auto* scene = root->AddComponent<Core::GameScene>();
+    engine::Camera* cam = MakeCamera("GameCamera");
+    cam->transform()->SetParent(root->transform(), false);
+    auto* cap = cam->gameObject()->AddComponent<GameCameraCapture>();
+    auto* img = GameObject::Create("img")->AddComponent<engine::RawImage>();
+    cap->image = img;
+
+    cam->Render();
+    EXPECT_EQ(cap->rt, nullptr) << "the level has not allowed it yet";
+    scene->SetCanCapture(true);
+    cam->Render();
+    ASSERT_NE(cap->rt, nullptr);
+    EXPECT_FALSE(cam->gameObject()->activeSelf());
+    EXPECT_TRUE(img->enabled());
+    scene->CaptureGameCamera();
+    EXPECT_EQ(cap->rt, nullptr);
+    EXPECT_TRUE(cam->gameObject()->activeSelf());
+    cam->Render();
+    EXPECT_NE(cap->rt, nullptr) << "captured again after the release";
+    scene->SetCanCapture(false);
+    EXPECT_EQ(cap->rt, nullptr);
+    EXPECT_FALSE(img->enabled());
+    EXPECT_TRUE(cam->gameObject()->activeSelf());
+    EXPECT_EQ(RenderTexture::temporaryLiveCount(), 0);
+
+    // A capture made while the level already allows it starts allowed; once it goes the scene's switch reaches nothing.
+    engine::Object::DestroyImmediate(cam->gameObject());
+    scene->SetCanCapture(true);
+    engine::Camera* again = MakeCamera("GameCamera");
+    again->transform()->SetParent(root->transform(), false);
+    auto* second = again->gameObject()->AddComponent<GameCameraCapture>();
+    EXPECT_TRUE(second->canCapture());
+    engine::Object::DestroyImmediate(again->gameObject());
+    EXPECT_FALSE(scene->onSetCanCapture);
+    scene->SetCanCapture(false);
+    engine::Object::DestroyImmediate(img->gameObject());
+    engine::Object::DestroyImmediate(root);
 }
 
 TEST_F(CaptureTest, BackgroundGrabStaysOnWhileAnyUserWantsIt) {
