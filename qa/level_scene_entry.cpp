@@ -203,6 +203,10 @@ bool LevelSceneEntry::Play(int32_t levelId, std::string& why) {
 }
 
 void LevelSceneEntry::startRobot() {
+    if (options_.startPlayer) {
+        options_.startPlayer();
+        return;
+    }
     TestGameRobot& robot = *robot_->robot;
     robot.OnLevelEnd = nullptr;
     robot.SetTestUrl(kRobotOrder);

@@ -54,6 +54,9 @@ public:
         // level scene's guide manager with a native presenter in place of the
         // scripts' one, which offers a forced swap to the robot.
         std::string guidesDir;
+        // Who plays once the board is in (or a resumed attempt handed back);
+        // empty: the entry's in-app robot.
+        std::function<void()> startPlayer;
     };
 
     explicit LevelSceneEntry(Options options);

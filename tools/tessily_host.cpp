@@ -2,7 +2,7 @@
 // configuration and the boot pipeline script under assets/startup, to the
 // first idle frame after the pipeline finished, printing the steps.
 // Usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL]
-//                     [--background-download] [--game-server URL [--ca FILE]] [--level N]
+//                     [--background-download] [--game-server URL [--ca FILE]] [--level N [--qa-robot]]
 //                     [--screen NAME] [--ui-tree] [--wiring] [--story-world N] [frames]
 //   frames: the most frames to run (1 to 1000000, default 300, at 60 per second)
 //   --assets: the folder holding startup/ (default assets)
@@ -16,6 +16,8 @@
 //     in through the login process (default: none, the run stays offline)
 //   --ca: extra trusted roots (PEM) for the game server's certificate
 //   --level: after the boot, the robot plays this level of <assets>/levels
+//   --qa-robot: with --level, the scripts' QA robot plays it instead: once
+//     the board is in, a Lua chunk on the game's Lua host starts it
 //   --screen: after the boot, opens the sample screen Sample/UI/NAME of the
 //     built-in resources, flings its recycling list twice by scripted touches
 //     and prints one JSON line after each fling came to rest (the live and
@@ -66,6 +68,7 @@
 #include "runtime/logging/zb_debug.h"
 #include "services/audio/audio_manager.h"
 #include "services/gm/gm_behaviour.h"
+#include "services/lua/lua_manager.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "services/tracking/event_tracker_mgr.h"
 #include "services/tracking/local_databases.h"
@@ -88,7 +91,7 @@ constexpr int kHostMaxStoryWorld = 99;
 void PrintUsage(std::ostream& out) {
     out << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL] "
                  "[--background-download] [--game-server URL [--ca FILE]] "
-                 "[--level N] [--screen NAME] [--ui-tree] [--wiring] [--story-world N] [frames]   (frames: 1.."
+                 "[--level N [--qa-robot]] [--screen NAME] [--ui-tree] [--wiring] [--story-world N] [frames]   (frames: 1.."
         << kMaxFrames << ", default " << kDefaultFrames << ")\n";
 }
 
@@ -132,10 +135,16 @@ void PrintLevelStopwatch() {
 // The level as the game plays it (its level scene, the in-app robot making
 // the moves), one logic step to an engine fixed step, so its sounds load and
 // play on the engine's clock.
-bool PlayLevel(const std::string& assets, int level) {
+bool PlayLevel(const std::string& assets, int level, bool qaRobot) {
     constexpr int kMostFrames = 1000000;
     Core::QA::LevelSceneEntry::Options options;
     options.levelsDir = assets + "/levels";
+    if (qaRobot)
+        options.startPlayer = [] {
+            const char* chunk = "CS.TestGameRobot.StartQARobot(true)";
+            const std::vector<Lua::LuaValue> r = LuaManager::Instance()->doString(std::string("return ") + chunk);
+            std::cout << "qa robot: " << chunk << " gave " << (!r.empty() && r[0].AsBool() ? "true" : "false") << "\n";
+        };
     // The level starts on a fresh engine; its scene is loaded beside it.
     options.ownScene = false;
     std::string why;
@@ -209,6 +218,7 @@ int main(int argc, char** argv) {
     int level = 0;
     std::string screen;
     bool uiTree = false;
+    bool qaRobot = false;
     bool wiring = false;
     int storyWorld = 0;
     for (int i = 1; i < argc; ++i) {
@@ -232,6 +242,8 @@ int main(int argc, char** argv) {
             if (!ParseCount(argv[++i], kHostMaxStoryWorld, storyWorld))
                 return Usage("--story-world takes a world from 1 to " + std::to_string(kHostMaxStoryWorld) + ", not " +
                              argv[i]);
+        } else if (a == "--qa-robot") {
+            qaRobot = true;
         } else if (a == "--ui-tree") {
             uiTree = true;
         } else if (a == "--wiring") {
@@ -251,6 +263,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!gameServer.caFile.empty() && gameServer.url.empty()) return Usage("--ca goes with --game-server");
+    if (qaRobot && level == 0) return Usage("--qa-robot goes with --level");
     if (!options.patchKey.empty() && !host::IsPatchKey(options.patchKey))
         return Usage("--patch-key takes 64 hexadecimal digits");
     // A screen name is one resource name, never a path out of the sample folder.
@@ -380,7 +393,7 @@ int main(int argc, char** argv) {
     bool storyShown = true;
     if (finished && story) storyShown = EnterStoryWorld(*story, storyWorld);
     bool levelPlayed = true;
-    if (finished && level > 0) levelPlayed = PlayLevel(options.assets, level);
+    if (finished && level > 0) levelPlayed = PlayLevel(options.assets, level, qaRobot);
     boot.Shutdown();
     if (!finished || !loggedIn || !levelPlayed || !screenShown || !storyShown) return 1;
     return engine::Application::exitCode();

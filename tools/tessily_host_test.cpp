@@ -75,6 +75,7 @@ TEST(TessilyHost, ABadArgumentIsAUsageError) {
              {{"--level"}, "no value for --level"},
              {{"--level", "x"}, "--level takes a level from 1 to 100000, not x"},
              {{"10", "extra"}, "one frame count only: extra"},
+             {{"--qa-robot"}, "--qa-robot goes with --level"},
              {{"--story-world", "7", "--assets", Assets()}, "--story-world 7: the story content " + Assets() +
                                                                 "/story holds worlds 1, 2"}}) {
         tools_test::Run run = RunProgram(TESSILY_HOST_PATH, args, scratch.path());
@@ -286,6 +287,23 @@ TEST(TessilyHost, TheBootPlaysItsMusicAndAPlayedLevelItsSceneLoadAndEffects) {
                      scratch.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("level 99999 could not be played"), std::string::npos) << run.err;
+}
+
+// The scripts' QA robot, started by a Lua chunk on the game's Lua host once
+// the board is in, plays the open level to its end by itself.
+TEST(TessilyHost, TheScriptsQARobotPlaysTheOpenLevelToItsEnd) {
+    tools_test::ScratchFolder scratch;
+    tools_test::Run run = RunProgram(
+        TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--level", "1", "--qa-robot"},
+        scratch.path());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const size_t started = run.out.find("qa robot: CS.TestGameRobot.StartQARobot(true) gave true\n");
+    ASSERT_NE(started, std::string::npos) << run.out;
+    const size_t played = run.out.find("level 1 played: ", started);
+    ASSERT_NE(played, std::string::npos) << run.out;
+    const std::string line = run.out.substr(played, run.out.find('\n', played) - played);
+    EXPECT_TRUE(line.find(" won in ") != std::string::npos || line.find(" lost in ") != std::string::npos) << line;
+    EXPECT_EQ(run.out.find("qa robot:", started + 1), std::string::npos) << "started once";
 }
 
 TEST(TessilyHost, ADamagedWordFileLetsTextsThroughUnmasked) {
