@@ -78,6 +78,12 @@ public:
     std::optional<std::vector<uint8_t>> GetProtoFileData(const std::string& name);
     void ReleaseUnusedBinaryBundle() { _binaryBundle.reset(); }
     void ReleaseUnusedMainBinaryBundle() { _binaryBundle.reset(); }
+    // Closes the container and forgets that it was read, so the next boot in
+    // this process reads its own package's descriptors.
+    void ReleaseBinaryBundle() {
+        _binaryBundle.reset();
+        _loadState = false;
+    }
     bool HasBundle() const { return _binaryBundle != nullptr; }
 
 private:

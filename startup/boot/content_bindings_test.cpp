@@ -20,6 +20,7 @@ class ContentBindingsTest : public AssetBundleMgr::testing::RequestsTest {
 protected:
     void SetUp() override {
         RequestsTest::SetUp();
+        AssetBundleMgr::ProtoResManager::Instance()->ReleaseBinaryBundle();  // whatever an earlier boot read
         package.AddBundle("texts", {{"Assets/T/hello.txt", "hello"}});
         package.AddBundle("icons", std::vector<std::tuple<std::string, std::string, std::string>>{
                                        {"Assets/UI/Icons.spriteatlas", "spriteatlas", "atlas"},

@@ -477,6 +477,7 @@ void GameBoot::Shutdown() {
     engine::Application::Quit();
     Frame();
     AssetBundleMgr::KeyedAssets::Stop();
+    AssetBundleMgr::ProtoResManager::Instance()->ReleaseBinaryBundle();
     engine::AssetPackage::Shutdown();
     BundleResManager::Instance()->resBundles.clear();
     BundleResManager::SetOpener(nullptr);

@@ -190,6 +190,8 @@ TEST_F(GameBootTest, TheShippedListPlacesTheBundlesAndTheScriptsDecodeWithTheShi
     EXPECT_EQ(g.Get<std::string>("decoded"), "noon");
     EXPECT_EQ(g.Get<std::string>("localPath"), AssetBundleMgr::AssetBundleUtility::LocalAssetBundlePath());
     boot.Shutdown();
+    // The next boot in this process reads its own package's descriptors.
+    EXPECT_FALSE(AssetBundleMgr::ProtoResManager::Instance()->HasBundle());
 }
 
 TEST_F(GameBootTest, ADataRootThatIsAFileOrAMissingPipelineStartsNothing) {
