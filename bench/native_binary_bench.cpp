@@ -45,6 +45,8 @@ const std::filesystem::path& Folder() {
 
 void BM_NativeBinaryAlignedBlock(benchmark::State& state) {
     NativeBinaryProvider provider;
+    auto location = std::make_shared<engine::ResourceLocation>();
+    location->InternalId = "tables.bin";
     for (auto _ : state) {
         auto r = std::make_shared<NativeBinaryRequest>();
         r->internalId = "tables.bin";
@@ -60,7 +62,7 @@ void BM_NativeBinaryAlignedBlock(benchmark::State& state) {
         }
         if (!ok) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(asset->GetNativeBinary().m_Buffer);
-        NativeBinaryProvider::Release(asset);
+        provider.Release(location, asset);
     }
     state.SetBytesProcessed(state.iterations() * kSize);
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "content/runtime/ab_download_options.h"
 #include "content/runtime/io_tool.h"
@@ -24,10 +25,23 @@ void NativeBinary::Dispose() {
     size = 0;
 }
 
+std::string DescribeNativeBinaryRecord(const LocationToBundle& l) {
+    return l.rootFolder + ", " + l.module.catalogName + ", " + l.module.moduleName + ", " + l.originPath + ", " +
+           l.localPath + ", " + l.module.version + ", " + l.url;
+}
+
+std::string FindNativeBinaryCopy(const LocationToBundle& l) {
+    std::error_code ec;
+    // The cached copy counts only for content with an address.
+    const std::string cached = IOTool::GetCachedPath({l.rootFolder, l.localPath});
+    if (!l.url.empty() && std::filesystem::is_regular_file(cached, ec)) return cached;
+    const std::string packaged = CombinePath({l.originPath, l.localPath});
+    if (std::filesystem::is_regular_file(packaged, ec)) return packaged;
+    return {};
+}
+
 std::string NativeBinaryAsset::Describe() const {
-    const LocationToBundle& l = m_Request->location;
-    return "Load NativeBinary: " + m_Path + " failed! " + l.rootFolder + ", " + l.module.catalogName + ", " +
-           l.module.moduleName + ", " + l.originPath + ", " + l.localPath + ", " + l.module.version + ", " + l.url;
+    return "Load NativeBinary: " + m_Path + " failed! " + DescribeNativeBinaryRecord(m_Request->location);
 }
 
 void NativeBinaryAsset::Finish(bool success, const std::string& error) {
@@ -50,19 +64,12 @@ bool NativeBinaryAsset::Start(std::shared_ptr<NativeBinaryRequest> request) {
         Fail(Describe());
         return false;
     }
-    std::error_code ec;
-    // The cached copy counts only for content with an address.
-    const std::string cached = IOTool::GetCachedPath({l.rootFolder, l.localPath});
-    if (!l.url.empty() && std::filesystem::is_regular_file(cached, ec)) {
-        BeginRead(cached);
-        return true;
-    }
-    const std::string packaged = CombinePath({l.originPath, l.localPath});
-    if (std::filesystem::is_regular_file(packaged, ec)) {
-        BeginRead(packaged);
+    if (const std::string copy = FindNativeBinaryCopy(l); !copy.empty()) {
+        BeginRead(copy);
         return true;
     }
     if (!l.url.empty()) {
+        const std::string cached = IOTool::GetCachedPath({l.rootFolder, l.localPath});
         auto options = AbDownloadOptions::Create(l.rootFolder, l.channel, l.url, l.module, l.bundleInfo, false);
         if (!NativeBinaryProvider::AutoDownload || !NativeBinaryProvider::Download) {
             Fail("Download NativeBinary: " + m_Path +
@@ -154,11 +161,68 @@ config::NativeBinary NativeBinaryAsset::GetNativeBinary() const {
     return {static_cast<int32_t>(m_Binary.size), m_Binary.buffer, m_Binary.allocator};
 }
 
-std::shared_ptr<NativeBinaryAsset> NativeBinaryProvider::Provide(std::shared_ptr<NativeBinaryRequest> request) {
-    auto asset = std::make_shared<NativeBinaryAsset>();
+std::any NativeBinaryOptions::FromCatalogData(const std::string& dataJson, std::string& error) {
+    auto doc = nlohmann::json::parse(dataJson, nullptr, false);
+    if (!doc.is_object() || !doc.contains("Size") || !doc["Size"].is_number_integer()) {
+        error = "native binary data needs a whole number \"Size\"";
+        return {};
+    }
+    auto options = std::make_shared<NativeBinaryOptions>();
+    options->Size = doc["Size"].get<int64_t>();
+    auto text = [&](const char* key, std::string& out) {
+        if (!doc.contains(key) || doc[key].is_null()) return true;
+        if (!doc[key].is_string()) return false;
+        out = doc[key].get<std::string>();
+        return true;
+    };
+    if (doc.contains("isBundle") && !doc["isBundle"].is_boolean()) {
+        error = "native binary data: \"isBundle\" is not a flag";
+        return {};
+    }
+    options->isBundle = doc.value("isBundle", false);
+    if (!text("GroupName", options->GroupName) || !text("Md5", options->Md5)) {
+        error = "native binary data: \"GroupName\" and \"Md5\" are texts";
+        return {};
+    }
+    return std::shared_ptr<const NativeBinaryOptions>(std::move(options));
+}
+
+const std::string& NativeBinaryProvider::ProviderId() const {
+    static const std::string id = Id;
+    return id;
+}
+
+void NativeBinaryProvider::Start(const std::shared_ptr<NativeBinaryAsset>& asset,
+                                 std::shared_ptr<NativeBinaryRequest> request) {
     if (asset->Start(std::move(request)) && (asset->IsLoading() || asset->IsDownloading()))
         m_LoadingAssets.push_back(asset);
+}
+
+std::shared_ptr<NativeBinaryAsset> NativeBinaryProvider::Provide(std::shared_ptr<NativeBinaryRequest> request) {
+    auto asset = std::make_shared<NativeBinaryAsset>();
+    Start(asset, std::move(request));
     return asset;
+}
+
+void NativeBinaryProvider::Provide(const engine::ProvideHandlePtr& handle) {
+    auto request = std::make_shared<NativeBinaryRequest>();
+    request->internalId = handle->internalId;
+    request->location = KeyedAssets::MapLocation(handle->internalId);
+    if (handle->location)
+        if (const auto* o = std::any_cast<std::shared_ptr<const NativeBinaryOptions>>(&handle->location->Data); o && *o)
+            request->options = **o;
+    auto asset = std::make_shared<NativeBinaryAsset>();
+    handle->operation = asset;
+    // Neither owns the other: the handle holds the asset as its result.
+    std::weak_ptr<engine::ProvideHandle> weakHandle = handle;
+    std::weak_ptr<NativeBinaryAsset> weakAsset = asset;
+    request->complete = [weakHandle, weakAsset](bool success, const std::string& error) {
+        auto h = weakHandle.lock();
+        if (!h) return;
+        auto a = weakAsset.lock();
+        h->Complete(success && a ? std::any(a) : std::any(), success && a, error);
+    };
+    Start(asset, std::move(request));
 }
 
 void NativeBinaryProvider::Update() {
@@ -175,12 +239,18 @@ void NativeBinaryProvider::Update() {
     }
 }
 
-void NativeBinaryProvider::Release(const std::shared_ptr<NativeBinaryAsset>& asset) {
-    if (!asset) {
-        Debug::LogWarning("Releasing null native binary from location.  This is an indication that the native binary failed to load.");
+void NativeBinaryProvider::Release(const engine::ResourceLocationPtr& location, const std::any& asset) {
+    if (!location) {
+        Debug::LogError("NativeBinaryProvider.Release: location must not be null");
         return;
     }
-    asset->Dispose();
+    const auto* held = std::any_cast<std::shared_ptr<NativeBinaryAsset>>(&asset);
+    if (!held || !*held) {
+        Debug::LogWarning("Releasing null native binary from location " + location->ToString() +
+                          ".  This is an indication that the native binary failed to load.");
+        return;
+    }
+    (*held)->Dispose();
 }
 
 }  // namespace AssetBundleMgr

@@ -6,6 +6,7 @@
 // copy, else it is downloaded when automatic downloads are on. Every failure
 // completes the request with an error naming the path. Main thread only.
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "data/tables/native_binary_asset.h"
 #include "engine/async_read.h"
 #include "engine/native_memory.h"
+#include "engine/resource_manager.h"
 
 namespace AssetBundleMgr {
 
@@ -26,6 +28,9 @@ struct NativeBinaryOptions {
     bool isBundle = false;
     std::string GroupName;
     std::string Md5;
+    // A native binary location's catalog data: {"Size": <bytes>, "isBundle": <flag>,
+    // "GroupName": "<text>", "Md5": "<text>"} (all but "Size" optional).
+    static std::any FromCatalogData(const std::string& dataJson, std::string& error);
 };
 
 // One native block; the asset that read it owns it.
@@ -45,6 +50,14 @@ struct NativeBinaryRequest {
     std::optional<NativeBinaryOptions> options;
     std::function<void(bool success, const std::string& error)> complete;
 };
+
+// The local copy of a native binary location: the download cache's when the
+// location has an address and the file is there, else the packaged one when
+// it is there; empty when neither is.
+std::string FindNativeBinaryCopy(const LocationToBundle& location);
+// The bundle record's fields of a failure text: root folder, catalog,
+// module, origin path, local path, module version and address.
+std::string DescribeNativeBinaryRecord(const LocationToBundle& location);
 
 class NativeBinaryAsset final : public config::NativeBinaryAsset,
                                 public std::enable_shared_from_this<NativeBinaryAsset> {
@@ -79,20 +92,30 @@ private:
     bool m_IsDownloading = false;
 };
 
-class NativeBinaryProvider {
+// The resource manager's provider of native binary locations. A handle's
+// result is the std::shared_ptr<NativeBinaryAsset>, which owns the block until
+// the handle's last release. Update runs once a frame (the keyed-asset start
+// subscribes it) and polls only the assets still loading.
+class NativeBinaryProvider final : public engine::IResourceProvider {
 public:
+    static constexpr const char* Id = "NativeBinaryProvider";
     // The resource manager's switches and download callback (module name, done, failed(error)).
     static inline bool AutoDownload = false;
     using DownloadCallback = std::function<void(const std::string& module, std::function<void()> done,
                                                 std::function<void(const std::string&)> failed)>;
     static inline DownloadCallback Download;
 
+    const std::string& ProviderId() const override;
+    // The location's bundle record and options; the handle completes with the asset.
+    void Provide(const engine::ProvideHandlePtr& handle) override;
+    void Release(const engine::ResourceLocationPtr& location, const std::any& asset) override;
     std::shared_ptr<NativeBinaryAsset> Provide(std::shared_ptr<NativeBinaryRequest> request);
     void Update();
-    static void Release(const std::shared_ptr<NativeBinaryAsset>& asset);
     size_t LoadingCount() const { return m_LoadingAssets.size(); }
 
 private:
+    void Start(const std::shared_ptr<NativeBinaryAsset>& asset, std::shared_ptr<NativeBinaryRequest> request);
+
     std::vector<std::shared_ptr<NativeBinaryAsset>> m_LoadingAssets;
 };
 

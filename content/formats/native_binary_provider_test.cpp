@@ -60,6 +60,11 @@ protected:
             p.Update();
         }
     }
+    static engine::ResourceLocationPtr Location() {
+        auto l = std::make_shared<engine::ResourceLocation>();
+        l->InternalId = "id/tables.bin";
+        return l;
+    }
     std::string CachePath() const { return IOTool::GetCachedPath({root_, "android/default/tables.bin"}); }
 
     std::string previousRoot_;
@@ -81,7 +86,7 @@ TEST_F(NativeBinaries, FilesGoIntoAlignedBlocksFromTheRightCopy) {
         auto block = asset->GetNativeBinary();
         EXPECT_EQ(reinterpret_cast<uintptr_t>(block.m_Buffer) % 16, 0u);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(block.m_Buffer), static_cast<size_t>(block.m_Size)), "packaged!");
-        NativeBinaryProvider::Release(asset);
+        provider.Release(Location(), asset);
         EXPECT_EQ(asset->GetNativeBinary().m_Buffer, nullptr);
     }
     {
@@ -113,8 +118,8 @@ TEST_F(NativeBinaries, FailuresNameThePath) {
     EXPECT_TRUE(done && !success);
     EXPECT_NE(error.find("the auto download function is turned off"), std::string::npos) << error;
     EXPECT_EQ(provider.LoadingCount(), 0u);
-    NativeBinaryProvider::Release(nullptr);
-    EXPECT_TRUE(log_.Contains("Releasing null native binary"));
+    provider.Release(Location(), std::shared_ptr<NativeBinaryAsset>());
+    EXPECT_TRUE(log_.Contains("Releasing null native binary from location id/tables.bin.  This is an indication"));
 }
 
 TEST_F(NativeBinaries, AnOnDemandDownloadReadsTheDownloadedCopy) {

@@ -11,8 +11,10 @@
 #include "content/runtime/ab_profile.h"
 #include "content/runtime/io_tool.h"
 #include "content/runtime/keyed_assets.h"
+#include "content/formats/native_binary_provider.h"
 #include "engine/android_java.h"
 #include "engine/application.h"
+#include "engine/async_read.h"
 #include "engine/frame_driver.h"
 #include "engine/log_console.h"
 #include "engine/sprite_atlas.h"
@@ -79,7 +81,11 @@ protected:
                       {{"key", "icons"}, {"internalId", "Assets/icons"}, {"provider", "AbAssetProvider"}, {"dependencies", {"bundleA"}}},
                       {{"key", "level"}, {"internalId", "Assets/Scenes/Level"}, {"provider", "AbSceneProvider"}, {"dependencies", {"bundleA"}}},
                       {{"key", "lonely"}, {"internalId", "Assets/Scenes/Level"}, {"provider", "AbSceneProvider"}, {"dependencies", {"a.txt"}}},
-                      {{"key", "r.txt"}, {"internalId", "Assets/r.txt"}, {"provider", "AbAssetProvider"}, {"dependencies", {"bundleR"}}}}}})
+                      {{"key", "r.txt"}, {"internalId", "Assets/r.txt"}, {"provider", "AbAssetProvider"}, {"dependencies", {"bundleR"}}},
+                      {{"key", "tables"}, {"internalId", "{BuildDataPath}/android/default/m1/tables.bin"}, {"provider", "NativeBinaryProvider"},
+                       {"data", {{"Size", 9}, {"isBundle", false}, {"GroupName", "m1"}, {"Md5", ""}}}},
+                      {{"key", "unsized"}, {"internalId", "{BuildDataPath}/android/default/m1/unsized.bin"}, {"provider", "NativeBinaryProvider"},
+                       {"data", {{"Size", 0}}}}}}})
                   .dump());
         WriteBundle("a", KeyedAssets::BuildDataPath() + "/android/default/m1/a.bundle");
     }
@@ -175,6 +181,46 @@ TEST_F(KeyedStart, AsynchronousRequestsWaitInTheQueueUntilFramesRun) {
     ASSERT_TRUE(text->succeeded()) << text->error();
     EXPECT_EQ(Text(text), "alpha");
     engine::ResourceManager::Instance().Release(text);
+}
+
+// Native binary locations go to their own provider, which the frames poll;
+// the block lives until the handle's last release.
+TEST_F(KeyedStart, NativeBinaryLocationsReadIntoABlockThatTheLastReleaseFrees) {
+    ASSERT_TRUE(KeyedAssets::Start(false, false).Succeeded());
+    const std::string tablesId = KeyedAssets::BuildDataPath() + "/android/default/m1/tables.bin";
+    const std::string unsizedId = KeyedAssets::BuildDataPath() + "/android/default/m1/unsized.bin";
+    // The bytes by key read the same locations, without a download.
+    KeyedAssets::Bytes bytes;
+    std::string error;
+    EXPECT_FALSE(KeyedAssets::TryLoadNativeBinary("tables", bytes, error));
+    EXPECT_TRUE(error.starts_with("Load " + tablesId + " failed! " + root_ + ", ")) << error;
+    EXPECT_FALSE(KeyedAssets::TryLoadNativeBinary("unsized", bytes, error));
+    EXPECT_EQ(error, "Load " + unsizedId + " failed, invalid type: NativeBinaryOptions");
+    Write(tablesId, "packaged!");
+    ASSERT_TRUE(KeyedAssets::TryLoadNativeBinary("tables", bytes, error)) << error;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "packaged!");
+    EXPECT_TRUE(log_.Contains("KeyedAssets - TryLoadNativeBinary: " + tablesId));
+
+    auto& rm = engine::ResourceManager::Instance();
+    auto tables = Provide("tables", {}, engine::LoadingSyncMode::ASYNC);
+    for (int i = 0; i < 50 && !tables->isDone; ++i) {
+        engine::AsyncReadManager::WaitIdle();
+        engine::FrameDriver::RunFrame(0.02f);
+    }
+    ASSERT_TRUE(tables->succeeded()) << tables->error();
+    auto asset = std::any_cast<std::shared_ptr<NativeBinaryAsset>>(tables->result());
+    const config::NativeBinary block = asset->GetNativeBinary();
+    ASSERT_NE(block.m_Buffer, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.m_Buffer), static_cast<size_t>(block.m_Size)), "packaged!");
+    rm.Release(tables);
+    EXPECT_EQ(asset->GetNativeBinary().m_Buffer, nullptr);
+
+    auto unsized = Provide("unsized");
+    ASSERT_TRUE(unsized->isDone);
+    EXPECT_FALSE(unsized->succeeded());
+    EXPECT_TRUE(unsized->error().starts_with("Load NativeBinary: " + unsizedId + " failed! ")) << unsized->error();
+    rm.Release(unsized);
+    EXPECT_TRUE(log_.Contains("Releasing null native binary from location " + unsizedId + "."));
 }
 
 TEST_F(KeyedStart, BundlesNotOnTheDeviceFailOrDownloadTheirModule) {

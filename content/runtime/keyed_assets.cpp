@@ -9,6 +9,7 @@
 #include "content/runtime/contained_path.h"
 #include "content/runtime/io_tool.h"
 #include "content/runtime/loading_queue_manager.h"
+#include "engine/player_loop.h"
 #include "engine/resource_manager.h"
 #include "engine/sprite_atlas.h"
 #include "content/bundles/asset_operator_reference.h"
@@ -59,9 +60,54 @@ void KeyedAssets::ReportException(const std::string& message) {
         Debug::LogError(message);
 }
 
+namespace {
+
+// The catalogs' native binary locations of a key, in locator order.
+std::vector<engine::ResourceLocationPtr> NativeBinaryLocations(const std::string& key) {
+    std::vector<engine::ResourceLocationPtr> found;
+    for (const auto& locator : engine::ResourceManager::Instance().ResourceLocators())
+        if (const auto* list = locator->Locate(key))
+            for (const auto& l : *list)
+                if (l && l->ProviderId == NativeBinaryProvider::Id) found.push_back(l);
+    return found;
+}
+
+bool ReadNativeBinaryLocation(const engine::ResourceLocation& location, KeyedAssets::Bytes& bytes, std::string& error) {
+    const std::string& id = location.InternalId;
+    Debug::Log("KeyedAssets - TryLoadNativeBinary: " + id);
+    const auto* options = std::any_cast<std::shared_ptr<const NativeBinaryOptions>>(&location.Data);
+    if (!options || !*options || (*options)->Size < 1) {
+        error = "Load " + id + " failed, invalid type: " + (options && *options ? "NativeBinaryOptions" : "");
+        return false;
+    }
+    const LocationToBundle record = KeyedAssets::MapLocation(id);
+    std::string path = FindNativeBinaryCopy(record);
+    const std::string packaged = CombinePath({record.originPath, record.localPath});
+    if (path.empty() && IOTool::IsJarPath(packaged)) {
+        if (auto read = IOTool::ReadJarPath(packaged)) bytes = std::move(*read);
+    } else if (path.empty()) {
+        error = "Load " + id + " failed! " + DescribeNativeBinaryRecord(record);
+        return false;
+    } else if (auto r = engine::FileReader::ReadAll(path, bytes); !r) {
+        KeyedAssets::ReportException("Load " + path + " failed, error: " + r.reason);
+        bytes.clear();
+    }
+    if (bytes.empty()) {
+        error = "Read " + id + " failed";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool KeyedAssets::TryLoadNativeBinary(const std::string& key, Bytes& bytes, std::string& error) {
     bytes.clear();
     error.clear();
+    // A catalog's native binary location first (no download on this path), else the package's raw file.
+    if (!key.empty())
+        if (auto locations = NativeBinaryLocations(key); !locations.empty())
+            return ReadNativeBinaryLocation(*locations.front(), bytes, error);
     std::string path;
     if (!LocateRaw(key, path, error)) return false;
     auto r = engine::FileReader::ReadAll(path, bytes);
@@ -541,6 +587,12 @@ std::string ExpandInternalId(const std::string& id) {
     return id;
 }
 
+// Each provider reads its own locations' data.
+std::any ReadLocationData(const std::string& providerId, const std::string& dataJson, std::string& error) {
+    if (providerId == NativeBinaryProvider::Id) return NativeBinaryOptions::FromCatalogData(dataJson, error);
+    return AbRequestOptions::FromCatalogData(providerId, dataJson, error);
+}
+
 bool KeyedAssetsIsFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -596,7 +648,7 @@ TaskResult KeyedAssets::LoadCatalogs(const std::string& rootFolder, const std::v
         } else if (auto read = engine::FileReader::ReadAll(path, bytes); !read) {
             error = read.reason;
         }
-        auto locator = error.empty() ? engine::ResourceLocator::FromCatalog(bytes, error, ExpandInternalId, AbRequestOptions::FromCatalogData) : nullptr;
+        auto locator = error.empty() ? engine::ResourceLocator::FromCatalog(bytes, error, ExpandInternalId, ReadLocationData) : nullptr;
         if (!locator) {
             if (failure.empty()) failure = "Load " + path + " failed! " + error;
             continue;
@@ -669,6 +721,12 @@ std::unique_ptr<LoadingQueueManager>& Queues() {
 
 constexpr int32_t kAsyncBatchCount = 8;
 
+// The native binary provider's reads are polled once a frame while the keyed-asset system runs.
+engine::PlayerLoop::Subscription& NativeBinaryUpdates() {
+    static engine::PlayerLoop::Subscription updates;
+    return updates;
+}
+
 // Atlases asked for by tag stay loaded for the sprites bound to them, one
 // handle per tag, until the keyed-asset system stops.
 tsl::ordered_map<std::string, engine::ProvideHandlePtr>& AtlasHandles() {
@@ -716,6 +774,12 @@ void PrepareStart(bool autoDownload, bool debugMode) {
     AbCaching::Default().GetLocalPathFunc = [] { return KeyedAssets::BuildDataPath(); };
     manager.AddProvider(std::make_shared<AbProvider>());
     manager.AddProvider(std::make_shared<AbAssetProvider>());
+    auto natives = std::make_shared<NativeBinaryProvider>();
+    manager.AddProvider(natives);
+    std::weak_ptr<NativeBinaryProvider> weakNatives = natives;
+    NativeBinaryUpdates() = engine::PlayerLoop::Add(engine::PlayerLoop::Point::EarlyUpdate, [weakNatives] {
+        if (auto p = weakNatives.lock()) p->Update();
+    });
     engine::SpriteAtlasManager::SetAtlasRequested(RequestDefaultAtlas);
     Record("RegisterDefaultAtlasRequested");
     IOTool::CleanTrash();
@@ -760,6 +824,7 @@ TaskResult KeyedAssets::Start(bool autoDownload, bool debugMode) {
 void KeyedAssets::Stop() {
     engine::SpriteAtlasManager::SetAtlasRequested(nullptr);
     ReleaseAtlases();
+    NativeBinaryUpdates().Reset();
     LoadingQueueManager::Detach(engine::ResourceManager::Instance());
     Queues().reset();
     ClearCatalogs();
