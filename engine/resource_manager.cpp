@@ -269,6 +269,12 @@ void ResourceManager::Release(const ProvideHandlePtr& handle) {
     for (const auto& dep : handle->dependencies) Release(dep);
 }
 
+void ResourceManager::SetInsertMode(const ProvideHandlePtr& handle, InsertMode mode) {
+    if (!handle || handle->insertMode == mode) return;
+    handle->insertMode = mode;
+    if (handle->provided_ && !handle->isDone && WaitingRequestPriorityChanged) WaitingRequestPriorityChanged(handle);
+}
+
 ProvideHandlePtr ResourceManager::InitializeAsync() {
     auto handle = std::make_shared<ProvideHandle>();
     handle->manager = this;
@@ -320,6 +326,7 @@ void ResourceManager::Reset() {
     AutoDownload = DebugMode = false;
     Download = nullptr;
     Analysis = nullptr;
+    WaitingRequestReleased = WaitingRequestWantedNow = WaitingRequestPriorityChanged = nullptr;
 }
 
 }  // namespace engine

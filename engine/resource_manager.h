@@ -150,6 +150,8 @@ public:
     ProvideHandlePtr ProvideResource(const ResourceLocationPtr& location, const std::string& type = {},
                                      LoadingSyncMode sync = LoadingSyncMode::ASYNC);
     void Release(const ProvideHandlePtr& handle);
+    // Moves a request that still waits to the head or the tail of the waiting list.
+    void SetInsertMode(const ProvideHandlePtr& handle, InsertMode mode);
     size_t ActiveCount() const { return active_.size(); }
 
     // The start hook: runs the initialisers in order; the handle fails with
@@ -163,10 +165,12 @@ public:
     std::function<std::string(const std::string&)> RootFolderTransformFunc;
     std::vector<std::function<void(const ProvideHandlePtr&)>> ResourceProvided;
     // The loading queue's slots (the content layer fills them): the last
-    // release of a request its provider has not answered yet, and a
-    // synchronous request for a location whose load is still waiting.
+    // release of a request its provider has not answered yet, a synchronous
+    // request for a location whose load is still waiting, and a waiting
+    // request's new insert mode.
     std::function<void(const ProvideHandlePtr&)> WaitingRequestReleased;
     std::function<void(const ProvideHandlePtr&)> WaitingRequestWantedNow;
+    std::function<void(const ProvideHandlePtr&)> WaitingRequestPriorityChanged;
     std::string DownloadPrefix = "http://";
     bool AutoDownload = false;
     bool DebugMode = false;

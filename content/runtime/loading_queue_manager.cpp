@@ -253,11 +253,15 @@ void LoadingQueueManager::LoadingNowInAsyncQueue(const ProvideHandlePtr& handle,
 void LoadingQueueManager::AttachTo(engine::ResourceManager& manager) {
     manager.WaitingRequestReleased = [this](const ProvideHandlePtr& h) { CancelLoadingQueueObject(h->hash, h->syncMode); };
     manager.WaitingRequestWantedNow = [this](const ProvideHandlePtr& h) { LoadingNowInAsyncQueue(h, true); };
+    manager.WaitingRequestPriorityChanged = [this](const ProvideHandlePtr& h) {
+        AdjustPriority(h->hash, h->insertMode, h->syncMode);
+    };
 }
 
 void LoadingQueueManager::Detach(engine::ResourceManager& manager) {
     manager.WaitingRequestReleased = nullptr;
     manager.WaitingRequestWantedNow = nullptr;
+    manager.WaitingRequestPriorityChanged = nullptr;
 }
 
 void LoadingQueueManager::ProcessedNodeEnd(bool oneFrame) {

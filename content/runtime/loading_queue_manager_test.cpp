@@ -115,8 +115,9 @@ TEST_F(LoadingQueue, HeadCancelAndLoadNow) {
 }
 
 // The resource manager reaches the queue: a request released for the last
-// time while it waits is cancelled and never provided, and a synchronous
-// request for a location still waiting is served in the same frame.
+// time while it waits is cancelled and never provided, one whose insert mode
+// becomes HEAD moves to the front, and a synchronous request for a location
+// still waiting is served in the same frame.
 TEST_F(LoadingQueue, TheResourceManagerCancelsReleasedWaitersAndServesSyncRequestsNow) {
     struct Queued final : engine::IResourceProvider {
         Queued(LoadingQueueManager& q, std::vector<int>* journal) : queue(q), journal(journal) {}
@@ -149,7 +150,10 @@ TEST_F(LoadingQueue, TheResourceManagerCancelsReleasedWaitersAndServesSyncReques
     auto ha = rm.ProvideResource(a, {}, LoadingSyncMode::ASYNC);
     auto hb = rm.ProvideResource(b, {}, LoadingSyncMode::ASYNC);
     auto hc = rm.ProvideResource(c, {}, LoadingSyncMode::ASYNC);
-    EXPECT_TRUE(journal.empty());  // all three wait for the next batch
+    const auto d = location("d");
+    auto hd = rm.ProvideResource(d, {}, LoadingSyncMode::ASYNC);
+    EXPECT_TRUE(journal.empty());  // all four wait for the next batch
+    rm.SetInsertMode(hd, InsertMode::HEAD);  // the last one asked goes first
     Op* second = provider->byHash.at(b->Hash());
     rm.Release(hb);
     EXPECT_TRUE(second->cancelled);
@@ -157,10 +161,11 @@ TEST_F(LoadingQueue, TheResourceManagerCancelsReleasedWaitersAndServesSyncReques
     EXPECT_EQ(now, hc);
     EXPECT_EQ(journal, (std::vector<int>{c->Hash()}));  // served at once
     Frame();
-    EXPECT_EQ(journal, (std::vector<int>{c->Hash(), a->Hash()}));
+    EXPECT_EQ(journal, (std::vector<int>{c->Hash(), d->Hash(), a->Hash()}));
     EXPECT_FALSE(second->provided);
     LoadingQueueManager::Detach(rm);
     EXPECT_FALSE(static_cast<bool>(rm.WaitingRequestReleased));
+    EXPECT_FALSE(static_cast<bool>(rm.WaitingRequestPriorityChanged));
 }
 
 TEST_F(LoadingQueue, The513thRequestOpensASecondBlockAndEmptyBlocksGoBack) {
