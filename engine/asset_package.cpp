@@ -188,7 +188,9 @@ std::shared_ptr<OpenPackageBundle> OpenBundle(const std::string& name, std::stri
         error = "bundle " + name + " is not downloaded";
         return nullptr;
     }
+    if (AssetPackage::onBundleLoad) AssetPackage::onBundleLoad(path, false);
     open->bundle = AssetBundle::LoadFromFile(path);
+    if (AssetPackage::onBundleLoad) AssetPackage::onBundleLoad(path, true);
     if (!open->bundle) {
         error = "bundle " + name + " cannot be opened";
         return nullptr;

@@ -194,6 +194,8 @@ public:
 
     // Runs for an asset load whose bundle exists but does not open.
     static inline std::function<void(const AssetRequest&)> onBundleError;
+    // Runs before (end false) and after (end true) a bundle file is opened, with its path.
+    static inline std::function<void(const std::string& path, bool end)> onBundleLoad;
 
     // On-demand downloads: with an address set, an asynchronous asset load
     // whose bundles are not on the device fetches them first (as Download

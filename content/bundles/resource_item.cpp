@@ -6,6 +6,7 @@
 
 #include "content/bundles/asset_bundle_utility.h"
 #include "content/bundles/load_asset_mgr.h"
+#include "content/runtime/file_info_cache_manager.h"
 #include "content/runtime/io_tool.h"
 #include "content/runtime/md5_utility.h"
 #include "content/streams/ab_file_stream.h"
@@ -368,8 +369,11 @@ void ResourceItem::LoadItemFinish() {
 
 bool ResourceItem::OpenSync() {
     const std::string& path = Data.resFullPath;
+    BundleStatistics& statistics = Statistics().bundleStatistics;
     if (!AssetBundleUtility::AbEncyption) {
+        statistics.BeginLoadBundle(path);
         m_bundle = engine::AssetBundle::LoadFromFile(path);
+        statistics.EndLoadBundle(path);
         return true;
     }
     if (Data.resPathType == RES_PATH_TYPE::Streaming) {
@@ -380,21 +384,40 @@ bool ResourceItem::OpenSync() {
         auto bytes = IOTool::GetAssetData(rel);
         if (!bytes) throw std::runtime_error("no packaged file " + rel);
         Core::XOREncryption::Shift(*bytes, 0, static_cast<int32_t>(bytes->size()), 0);
+        statistics.BeginLoadBundleFromMemory(path);
         m_bundle = engine::AssetBundle::LoadFromMemory(std::move(*bytes));
+        statistics.EndLoadBundleFromMemory(path);
         return true;
     }
     m_stream = std::make_shared<ABFileStream>(path, engine::FileMode::Open, engine::FileAccess::Read,
                                               engine::FileShare::Read, 4096, false, true);
+    statistics.BeginLoadBundle(path);
     m_bundle = engine::AssetBundle::LoadFromStream(m_stream);
+    statistics.EndLoadBundle(path);
     return true;
 }
+
+namespace {
+// The end line of an asynchronous open is written when the engine's request completes.
+std::shared_ptr<engine::AssetBundleCreateRequest> Timed(std::shared_ptr<engine::AssetBundleCreateRequest> request,
+                                                        const std::string& path, bool fromMemory) {
+    if (!request) return request;
+    BundleStatistics& statistics = Statistics().bundleStatistics;
+    fromMemory ? statistics.BeginLoadBundleFromMemory(path) : statistics.BeginLoadBundle(path);
+    request->OnCompleted([path, fromMemory] {
+        BundleStatistics& s = Statistics().bundleStatistics;
+        fromMemory ? s.EndLoadBundleFromMemory(path) : s.EndLoadBundle(path);
+    });
+    return request;
+}
+}  // namespace
 
 std::shared_ptr<engine::AssetBundleCreateRequest> ResourceItem::StartOpen(bool checkExists) {
     const std::string& path = Data.resFullPath;
     std::error_code ec;
     const bool persist = Data.resPathType != RES_PATH_TYPE::Streaming;
     if (persist && checkExists && !std::filesystem::is_regular_file(path, ec)) return nullptr;
-    if (!AssetBundleUtility::AbEncyption) return engine::AssetBundle::LoadFromFileAsync(path);
+    if (!AssetBundleUtility::AbEncyption) return Timed(engine::AssetBundle::LoadFromFileAsync(path), path, false);
     if (!persist) {
         std::string rel = path;
         const std::string root = engine::Application::streamingAssetsPath();
@@ -403,12 +426,12 @@ std::shared_ptr<engine::AssetBundleCreateRequest> ResourceItem::StartOpen(bool c
         auto bytes = IOTool::GetAssetData(rel);
         if (!bytes) return nullptr;
         Core::XOREncryption::Shift(*bytes, 0, static_cast<int32_t>(bytes->size()), 0);
-        return engine::AssetBundle::LoadFromMemoryAsync(std::move(*bytes));
+        return Timed(engine::AssetBundle::LoadFromMemoryAsync(std::move(*bytes)), path, true);
     }
     if (m_stream) m_stream->Dispose();
     m_stream = std::make_shared<ABFileStream>(path, engine::FileMode::Open, engine::FileAccess::Read,
                                               engine::FileShare::Read, 4096, false, true);
-    return engine::AssetBundle::LoadFromStreamAsync(m_stream);
+    return Timed(engine::AssetBundle::LoadFromStreamAsync(m_stream), path, false);
 }
 
 void ResourceItem::LoadItemSync(FinishedCallback onReadFinished) {

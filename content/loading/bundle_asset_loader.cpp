@@ -6,6 +6,7 @@
 
 #include "content/requests/keyed_asset_loader.h"
 #include "content/runtime/contained_path.h"
+#include "content/runtime/file_info_cache_manager.h"
 #include "engine/application.h"
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
@@ -150,9 +151,9 @@ BundleAssetLoader::Callback PrefabAdapter(const std::string& key, BundleAssetLoa
         engine::Object* out = asset;
         auto* original = dynamic_cast<engine::GameObject*>(asset);
         if (requestIns && original) {
-            Debug::Log(std::string("Prefab Instantiate xAssetLoader.") + form + " begin assetName: " + key);
+            Statistics().AddLog(std::string("Prefab Instantiate xAssetLoader.") + form + " begin assetName: " + key);
             engine::GameObject* instance = engine::Instantiate(original, nullptr);
-            Debug::Log(std::string("Prefab Instantiate xAssetLoader.") + form + " end assetName: " + key);
+            Statistics().AddLog(std::string("Prefab Instantiate xAssetLoader.") + form + " end assetName: " + key);
             if (instance) {
                 instance->SetName(original->name());
                 out = instance;
@@ -332,6 +333,10 @@ void BundleAssetLoader::InstallPackageHooks() {
     engine::AssetPackage::onAssetPassiveDownload = [](const engine::PackageFile& bundle, const std::string& downloadPath,
                                                       const std::string& url) {
         OnAssetPassiveDownload(bundle, downloadPath, url);
+    };
+    engine::AssetPackage::onBundleLoad = [](const std::string& path, bool end) {
+        BundleStatistics& statistics = Statistics().bundleStatistics;
+        end ? statistics.EndLoadBundle(path) : statistics.BeginLoadBundle(path);
     };
 }
 

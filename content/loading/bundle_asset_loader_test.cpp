@@ -4,7 +4,9 @@
 
 #include "content/formats/testing/relation_info_writer.h"
 #include "content/requests/testing/requests_fixture.h"
+#include "content/runtime/file_info_cache_manager.h"
 #include "content/runtime/keyed_assets.h"
+#include "engine/game_object.h"
 #include "engine/frame_driver.h"
 #include <tuple>
 #include "engine/testing/http_server.h"
@@ -27,6 +29,13 @@ protected:
         ZBDebug::EnableLog = true;
         engine::AssetPackage::onBundleError = nullptr;
         engine::AssetPackage::onAssetPassiveDownload = nullptr;
+        engine::AssetPackage::onBundleLoad = nullptr;
+        // The run-long logger starts the next test empty (its file goes to this test's folder).
+        StatisticsLogger::EnableLog = true;
+        Statistics().End();
+        StatisticsLogger::EnableLog = false;
+        StatisticsLogger::SetWatcher(nullptr);
+        Statistics().ClearCategory();
         engine::AssetPackage::SetPassiveDownloadAddress({});
         BundleAssetLoader::SetLocalAssetBundlePath({});
         RequestsTest::TearDown();
@@ -127,6 +136,37 @@ TEST_F(Adapter, TextReadsReleaseTheirRequests) {
     EXPECT_EQ(OpenBundles(), 1u);
     held->Release();
     EXPECT_EQ(OpenBundles(), 0u);
+}
+
+// Switched on, the load statistics time each bundle the package opens and
+// each template instance the loader makes, under the current category.
+TEST_F(Adapter, LoadStatisticsTimeBundleOpensAndTemplateInstancesOnlyWhenSwitchedOn) {
+    package.AddBundle("heroes", std::vector<std::tuple<std::string, std::string, std::string>>{
+                                    {"Assets/H/hero.prefab", engine::AssetBundle::kTemplateKind, R"({"name":"Hero"})"}});
+    Open();
+    BundleAssetLoader::InstallPackageHooks();
+    StatisticsLogger::SetWatcher([](const std::string& line) { return line + " |t"; });
+    auto load = [](bool instance) {
+        engine::GameObject* got = nullptr;
+        auto request = BundleAssetLoader::LoadPrefabSync(
+            "Assets/H/hero.prefab", [&](engine::Object* o, const engine::AssetRequestPtr&) { got = dynamic_cast<engine::GameObject*>(o); },
+            instance);
+        EXPECT_NE(got, nullptr);
+        if (request) request->Release();
+    };
+    load(true);
+    EXPECT_TRUE(Statistics().logs().empty());  // off: nothing is kept
+
+    StatisticsLogger::EnableLog = true;
+    Statistics().SetCategory(1008);
+    load(true);
+    load(false);  // the template itself: no instance lines
+    const std::string bundle = engine::AssetPackage::LocalPath(*engine::AssetPackage::Bundle("heroes"));
+    EXPECT_EQ(Statistics().logs(),
+              (std::vector<std::string>{"1008: Begin load bundle " + bundle + " |t", "1008: End load bundle " + bundle + " |t",
+                                        "1008: Prefab Instantiate xAssetLoader.LoadPrefabSync begin assetName: Assets/H/hero.prefab |t",
+                                        "1008: Prefab Instantiate xAssetLoader.LoadPrefabSync end assetName: Assets/H/hero.prefab |t",
+                                        "1008: Begin load bundle " + bundle + " |t", "1008: End load bundle " + bundle + " |t"}));
 }
 
 TEST_F(Adapter, StreamingReadsPreferTheDownloadFolder) {

@@ -23,6 +23,16 @@ const char* StatusName(FileStatus s) {
 StatisticsLogger::Watcher g_watcher;
 }  // namespace
 
+FileInfoCacheManager& FilesCache() {
+    static FileInfoCacheManager cache;
+    return cache;
+}
+
+StatisticsLogger& Statistics() {
+    static StatisticsLogger logger;
+    return logger;
+}
+
 const FileInfo& FileInfo::Empty() {
     static const FileInfo empty;
     return empty;
@@ -133,7 +143,13 @@ std::string StatisticsLogger::End() {
     localtime_r(&now, &local);
     char buf[64];
     std::strftime(buf, sizeof buf, "%m/%d/%Y %H:%M:%S", &local);
-    const std::string folder = engine::Application::persistentDataPath() + "/data/" + StatisticsFolder;
+    // Beside the downloaded bundles: their folder's "/Bundles" part becomes "/data/".
+    std::string base = engine::AssetPackage::downloadFolder();
+    if (const size_t at = base.rfind("/Bundles"); at != std::string::npos)
+        base.replace(at, 8, "/data/");
+    else
+        base = engine::Application::persistentDataPath() + "/data/";
+    const std::string folder = base + StatisticsFolder;
     const std::string path = folder + "/" + StatisticsFilePrefix + FileTimeText(buf) + ".txt";
     std::string text;
     for (const auto& line : _logs) text += line + "\n";

@@ -84,4 +84,8 @@ private:
     std::vector<std::string> _logs;
 };
 
+// The asset package's companions for the whole run, made on first use.
+FileInfoCacheManager& FilesCache();
+StatisticsLogger& Statistics();
+
 }  // namespace AssetBundleMgr

@@ -78,9 +78,14 @@ TEST_F(FileCache, StatisticsAreKeptAndWrittenOnlyWhenSwitchedOn) {
     logger.bundleStatistics.BeginLoadBundle("a");
     logger.bundleStatistics.EndLoadBundle("a", 5);
     EXPECT_EQ(logger.logs(), (std::vector<std::string>{"3: Begin load bundle a @1ms", "5: End load bundle a @1ms"}));
+    // The file goes beside the downloaded bundles: ".../Bundles" becomes ".../data/Statistics".
+    engine::AssetPackage::Shutdown();
+    ASSERT_TRUE(engine::AssetPackage::Initialize((dir_ / "packaged").string(), (dir_ / "files/Bundles").string()));
     const std::string path = logger.End();
     ASSERT_FALSE(path.empty());
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), dir_ / "files/data/Statistics");
+    EXPECT_TRUE(std::filesystem::path(path).filename().string().starts_with("statistics_"));
     const std::string name = std::filesystem::path(path).filename().string();
     EXPECT_EQ(name.find_first_of("/ :"), std::string::npos);
     EXPECT_TRUE(logger.logs().empty());

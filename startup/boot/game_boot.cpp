@@ -19,6 +19,7 @@
 #include "content/modules/dlc_versions.h"
 #include "content/requests/lua_res_manager.h"
 #include "content/runtime/ab_profile.h"
+#include "content/runtime/file_info_cache_manager.h"
 #include "content/runtime/keyed_assets.h"
 #include "data/tables/table_asset_loader.h"
 #include "engine/android_java.h"
@@ -175,6 +176,10 @@ std::string BrokenBundleInfos(const std::string& root) {
 // is there but broken is the boot's error.
 void StartContentPackage(ContentOutcome& outcome) {
     using namespace AssetBundleMgr;
+    // The load statistics (when switched on) carry the start-up stopwatch's timing.
+    StatisticsLogger::SetWatcher([](const std::string& line) {
+        return ProcessStreamWatchManager::Instance()->GetWatchString(1, 1008, {line});
+    });
     if (engine::AssetPackage::Initialize(AssetBundleUtility::StreamingAssetBundlePath(),
                                          AssetBundleUtility::LocalAssetBundlePath())) {
         BundleAssetLoader::InstallPackageHooks();
@@ -478,6 +483,7 @@ void GameBoot::Shutdown() {
     Frame();
     AssetBundleMgr::KeyedAssets::Stop();
     AssetBundleMgr::ProtoResManager::Instance()->ReleaseBinaryBundle();
+    AssetBundleMgr::StatisticsLogger::SetWatcher(nullptr);
     engine::AssetPackage::Shutdown();
     BundleResManager::Instance()->resBundles.clear();
     BundleResManager::SetOpener(nullptr);

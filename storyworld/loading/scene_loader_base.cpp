@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "content/runtime/file_info_cache_manager.h"
 #include "runtime/logging/debug.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "storyworld/sections/section_info_manager.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr int32_t kSceneLoaderWatchStream = 1;
 constexpr int32_t kSceneLoaderWatchCollect = 1040;
 constexpr int32_t kSceneLoaderWatchSetting = 1042;
+constexpr int32_t kAssetStatisticsCategory = 1008;  // the category of the asset loads a pass makes
 
 }  // namespace
 
@@ -141,12 +143,14 @@ bool SceneLoaderBase::Update() {
             Clear();
             CollectAsset();
             Ready2Load();
+            AssetBundleMgr::Statistics().SetCategory(kAssetStatisticsCategory);
             Debug::Log("LoadingState.Loading:LoadingAssets Start");
             State = LoadingState::Loading;
             return true;
         case LoadingState::Loading:
             if (!LoadingAssets()) return true;
             Debug::Log("LoadingState.Loading:LoadingAssets End");
+            AssetBundleMgr::Statistics().ClearCategory();
             State = LoadingState::Setting_Stage1;
             return true;
         case LoadingState::Setting_Stage1:

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "content/runtime/file_info_cache_manager.h"
+
 #include <stdexcept>
 
 #include "content/requests/asset_key_manager.h"
@@ -138,6 +140,36 @@ TEST_F(SceneLoaderTest, StateTraceOfANormalAndOfAnEmptyPass) {
     empty.Run([] {});
     EXPECT_EQ(empty.states, (std::vector<std::string>{"Loading", "Setting_Stage1", "Rlease_Assets", "Next", "Finish"}));
     EXPECT_EQ(empty.trace, loader.trace);
+}
+
+// While a pass loads its assets, the load statistics file them under the
+// loading category; placing and the rest of the pass are uncategorised.
+TEST_F(SceneLoaderTest, TheLoadStatisticsFileAPasssLoadsUnderTheLoadingCategory) {
+    using AssetBundleMgr::StatisticsLogger;
+    struct On {
+        On() {
+            StatisticsLogger::EnableLog = true;
+            StatisticsLogger::SetWatcher([](const std::string& line) { return line; });
+        }
+        ~On() {
+            AssetBundleMgr::Statistics().End();  // into this test's scratch folder
+            StatisticsLogger::EnableLog = false;
+            StatisticsLogger::SetWatcher(nullptr);
+        }
+    } on;
+    TracingLoader loader(&set, &sections);
+    loader.toRecord = {0, 1};
+    loader.ActiveUpdate();
+    loader.Run([&] {
+        AssetBundleMgr::Statistics().AddLog(loader.states.back());
+        Frame();
+    });
+    const std::vector<std::string> logs = AssetBundleMgr::Statistics().logs();
+    ASSERT_FALSE(logs.empty());
+    EXPECT_EQ(logs.front(), "1008: Loading");
+    EXPECT_EQ(logs.back(), "-1: Finish");
+    for (const std::string& line : logs)
+        EXPECT_EQ(line.starts_with("1008: "), line == "1008: Loading") << line;
 }
 
 TEST_F(SceneLoaderTest, RequestsDuringAPassCollapseIntoOneMorePass) {
