@@ -52,7 +52,7 @@ bool SectionFolderTemplate(const fs::path& folder, const std::string& key, story
                 if (pi != nullptr && pi->PathIndex() == static_cast<int32_t>(i)) {
                     const engine::Vector3 p = tables::Float3Tool::ToVector3(pi->Position());
                     const engine::Vector3 r = tables::Float3Tool::ToRotate(pi->Rotation());
-                    const engine::Vector3 k = tables::Float3Tool::ToScale(pi->Scale());
+                    const engine::Vector3 k = tables::Float3Tool::ToVector3(pi->Scale());
                     child["position"] = {p.x, p.y, p.z};
                     child["euler"] = {r.x, r.y, r.z};
                     child["scale"] = {k.x, k.y, k.z};

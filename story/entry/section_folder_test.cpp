@@ -50,8 +50,8 @@ TEST(SectionFolder, EachSectionIsItsKindOverItsPartsPlacedAsItsRecordPlacesThem)
     EXPECT_EQ(chair["fields"]["SpriteRenderer"]["target"], "Chair");
     EXPECT_EQ(chair["fields"]["SpriteRenderer"]["parts"], json({"Chair/seat", "Chair"}));
     EXPECT_EQ(chair["position"], json({1.0, 2.0, 3.0}));
-    // A uniform scale, the record's Z.
-    EXPECT_EQ(chair["scale"], json({4.0, 4.0, 4.0}));
+    // Each axis of the record's scale.
+    EXPECT_EQ(chair["scale"], json({2.0, 3.0, 4.0}));
     EXPECT_EQ(tree["children"][1]["name"], "Lamp");
     EXPECT_EQ(folder.All()[1].first, "garden.prefab");
     EXPECT_EQ(folder.Find("none"), nullptr);

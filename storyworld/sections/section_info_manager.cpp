@@ -258,7 +258,7 @@ Framework::Tasks::Task<engine::GameObject*> SectionInfoData::InstantiateSectionO
             partGo->transform()->SetParent(root, true);
             partGo->transform()->SetPosition(tables::Float3Tool::ToVector3(pi->Position()));
             partGo->transform()->SetEulerAngles(tables::Float3Tool::ToRotate(pi->Rotation()));
-            partGo->transform()->SetLocalScale(tables::Float3Tool::ToScale(pi->Scale()));
+            partGo->transform()->SetLocalScale(tables::Float3Tool::ToVector3(pi->Scale()));
             part->SetupExtendPrefabs(layer, static_cast<int32_t>(_attachmentType), getAssetGetter,
                                      info->NeedRemoveChildGos() == 1);
         } else {

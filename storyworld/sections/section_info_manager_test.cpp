@@ -229,7 +229,8 @@ TEST_F(SectionAssemblyTest, PartsArePlacedSortedAndBoundAndARefusedSortingDropsI
     EXPECT_EQ(chair->renderers[0]->sortingOrder, 5);
     EXPECT_NE(chair->renderers[0]->gameObject(), getter.assets.begin()->second->transform()->GetChild(0)->gameObject());
     const engine::Vector3 p = chair->transform()->position(), s = chair->transform()->localScale();
-    EXPECT_EQ((std::array{p.x, p.y, p.z, s.x}), (std::array{1.f, 2.f, 3.f, 4.f}));
+    // Each axis of the record's scale: a stretched or mirrored part keeps its shape.
+    EXPECT_EQ((std::array{p.x, p.y, p.z, s.x, s.y, s.z}), (std::array{1.f, 2.f, 3.f, 2.f, 3.f, 4.f}));
     EXPECT_TRUE(log.Contains("[SectionInfo] AtomicPrefab Sorting Failed :" + IsometricSceneUtility::GetAtomicPrefabPath("Lamp")));
 }
 
