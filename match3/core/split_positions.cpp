@@ -55,7 +55,8 @@ bool SplitPositions::IsCanSplitWithNoSwapTip(const ISplitLevel& level, std::vect
                 reserved.insert(reserved.end(), area.begin(), area.begin() + 4);
                 bool compact = std::all_of(area.begin(), area.begin() + 4,
                                            [&](const RowCol& p) { return withinOne(p, start); });
-                if (compact) reserved[reserved.size() - 4 + 3] = area[4];
+                // The list's fourth entry, also when earlier starts were kept before the area.
+                if (compact) reserved[3] = area[4];
                 return true;
             }
             if (area.size() == 4) {

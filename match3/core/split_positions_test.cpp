@@ -86,6 +86,15 @@ TEST(SplitPositionsTest, WithoutMovesKeepsRoomForOne) {
     ASSERT_TRUE(left);
     EXPECT_EQ(*left, (std::vector<RowCol>{{0, 3}, {0, 1}}));
 
+    // A start kept before the area counts: the list's fourth entry (the
+    // area's third cell here) gives way to the fifth.
+    TextLevel late({"cbccc",
+                    "bbccb"},
+                   0);
+    reserved.clear();
+    ASSERT_TRUE(SplitPositions::IsCanSplitWithNoSwapTip(late, reserved));
+    EXPECT_EQ(reserved, (std::vector<RowCol>{{0, 0}, {0, 2}, {1, 2}, {0, 4}, {0, 3}}));
+
     TextLevel tight({"cb.",
                      "bcb"},
                     0);
