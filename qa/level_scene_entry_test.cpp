@@ -18,6 +18,7 @@
 #include "match3/board/game_logic.h"
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bus/message_record.h"
+#include "match3/guide/level/level_guide_runner.h"
 #include "match3/items/game_item.h"
 #include "match3/scene/game_scene.h"
 #include "match3/states/dda_manager.h"
@@ -29,7 +30,13 @@
 #include "qa/testing/board_text.h"
 #include "qa/testing/levels_dir.h"
 #include "qa/testing/persistent_folder_test.h"
+#include "runtime/platform/ab_test_logic.h"
 #include "runtime/platform/sys_config.h"
+#include "services/files/file_manager.h"
+#include "services/files/qm_aes.h"
+#include "services/lua/bundle_res_manager.h"
+#include "services/lua/lua_manager.h"
+#include "services/lua/lua_script_assets.h"
 
 namespace Core::QA {
 namespace {
@@ -157,21 +164,69 @@ TEST_F(LevelSceneEntryTest, AnAttemptCutAfterItsThirdMoveResumesOnTheSameBoardAn
 }
 
 // The level reader is the game's: the content package's file of the level-data group first.
-class LevelGroupTest : public AssetBundleMgr::testing::RequestsTest {};
+class LevelGroupTest : public AssetBundleMgr::testing::RequestsTest {
+protected:
+    // A content package whose group B's level 3 is another board: the sample
+    // level 5 (22 moves, not level 3's 30).
+    void OpenWithGroupBLevel3() {
+        std::vector<uint8_t> five;
+        std::string why;
+        ASSERT_TRUE(scene_testing::ConvertLevelJsonOnce(
+            scene_testing::ReadText(testing::SampleLevelsDir() + "/level_5.json"), five, why)) << why;
+        package.AddBundle("levels", {{ResourceMgr::GetFileName("3", "B"), std::string(five.begin(), five.end())}});
+        Open();
+    }
+};
 
 TEST_F(LevelGroupTest, TheLevelOfTheGroupInTheContentPackageIsTheOnePlayed) {
-    // Group B's level 3 is another board: the sample level 5 (22 moves, not level 3's 30).
-    std::vector<uint8_t> five;
+    ASSERT_NO_FATAL_FAILURE(OpenWithGroupBLevel3());
     std::string why;
-    ASSERT_TRUE(scene_testing::ConvertLevelJsonOnce(
-        scene_testing::ReadText(testing::SampleLevelsDir() + "/level_5.json"), five, why)) << why;
-    package.AddBundle("levels", {{ResourceMgr::GetFileName("3", "B"), std::string(five.begin(), five.end())}});
-    Open();
     for (const auto& [group, moves] : {std::pair<std::string, int32_t>{"B", 22}, {"Main", 30}}) {
         SCOPED_TRACE(group);
         LevelSceneEntry::Options o = Options();
         o.levelDataGroupPrefix = group;
         LevelSceneEntry entry(o);
+        ASSERT_TRUE(entry.Play(3, why)) << why;
+        EXPECT_EQ(entry.scene()->GetLevelData()->steps, moves);
+    }
+}
+
+// The game's Lua host booted over a pipeline of the test's own, with its
+// folders in the test's data root.
+class ScriptsHost {
+public:
+    explicit ScriptsHost(const std::string& pipeline) {
+        ::FileManager::ResetForTests();
+        ::FileCipherKey::Set("k3yForTestsOnly!");
+        ::LuaManager::ResetForTests();
+        ::BundleResManager::ResetForTests();
+        auto assets = std::make_shared<::ScriptBundleAssets>();
+        auto boot = std::make_shared<::MemoryScriptBundle>();
+        boot->PutScript("BootingUp.Lua.BootingUpPipeline", pipeline);
+        assets->SetBootingUpBundle(boot);
+        ::LuaManager::SetAssets(assets);
+        ::LuaManager::Instance()->BootingUpInit();
+    }
+    ~ScriptsHost() {
+        // What the host's bindings installed (the A/B resolver, the level
+        // guide runner) is not left to the tests after this one.
+        AbTestLogic::SetLuaResolver(nullptr);
+        LevelGuideRunner::Uninstall();
+        ::LuaManager::ResetForTests();
+        ::BundleResManager::ResetForTests();
+        ::FileCipherKey::Reset();
+        ::FileManager::ResetForTests();
+    }
+};
+
+TEST_F(LevelGroupTest, TheScriptsAbTestObjectChoosesTheLevelDataGroup) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithGroupBLevel3());
+    std::string why;
+    for (const auto& [answer, moves] : {std::pair<std::string, int32_t>{"'B'", 22}, {"nil", 30}, {"''", 30}}) {
+        SCOPED_TRACE(answer);
+        ScriptsHost host("AbTestLogic = { GetLevelDataGroupPrefix = function(self) return " + answer + " end }");
+        // The entry's own group is the default ("Main"); the scripts' answer, when they give one, wins.
+        LevelSceneEntry entry(Options());
         ASSERT_TRUE(entry.Play(3, why)) << why;
         EXPECT_EQ(entry.scene()->GetLevelData()->steps, moves);
     }
