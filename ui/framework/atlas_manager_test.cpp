@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/game_object.h"
+#include "engine/object_tree.h"
 #include "engine/sprite_atlas.h"
 #include "engine/testing/engine_fixture.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/lua_manager.h"
 #include "ui/framework/testing/memory_ui_assets.h"
+#include "ui/framework/ui_kinds.h"
 #include "ui/framework/ui_lua_bindings.h"
 
 namespace {
@@ -76,6 +84,47 @@ TEST_F(AtlasManagerTest, AtlasReferenceAndTheEditingAids) {
     EXPECT_TRUE(UIPrefabUtility::LoadUIAtlas(true).has_value());
     EXPECT_EQ(UIPrefabUtility::GetSprite("Assets/x.png"), nullptr);
     EXPECT_FALSE(UIPrefabUtility::InEditMode(ref->transform()));
+}
+
+// A screen template carries its atlases by name, loaded through the
+// interface's loader as it is built; the scripts find sprites in them (the
+// first atlas of a name wins) and load sprites by atlas id.
+TEST_F(AtlasManagerTest, AScreenTemplateCarriesItsAtlasesAndScriptsFindTheirSprites) {
+    ui::RegisterUIKinds();
+    auto copy = std::make_shared<engine::SpriteAtlas>("CommonAtlas");
+    copy->Add(std::make_shared<engine::Sprite>("gem"));
+    assets->atlases["CommonAtlasCopy"] = copy;
+    nlohmann::json tree = nlohmann::json::parse(R"({"name": "screen", "components": ["UIAtlasReference"],
+        "fields": {"UIAtlasReference": {"spriteAtlasList": ["CommonAtlas", "CommonAtlasCopy"]}}})");
+    engine::CheckObjectTree(tree);
+    std::vector<std::string> errors;
+    engine::CheckTreeFields(tree, nullptr, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    engine::GameObject* root = engine::BuildObjectTree(tree, nullptr);
+    Lua::Env& lua = *LuaManager::Instance()->lua;
+    lua.Global().Set("root", root);
+    const auto r = lua.DoString(R"(
+        local ref = root:GetComponent("UIAtlasReference")
+        local m = CS.AtlasManager.Instance
+        local called = 0
+        m:LoadSpriteByID(1, "coin", function() called = called + 1 end)
+        return ref:GetSprite("CommonAtlas", "coin").name, ref:GetSprite("CommonAtlas", "gem") == nil,
+               m:IsCached(1, "coin"), called
+    )");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].AsString(), "coin");
+    EXPECT_TRUE(r[1].AsBool()) << "the second atlas of the name is not searched";
+    EXPECT_TRUE(r[2].AsBool());
+    EXPECT_EQ(r[3].AsInteger(), 1);
+
+    // An atlas the loader does not have is named as the template is built, which leaves the list empty.
+    const nlohmann::json missing = nlohmann::json::parse(R"({"name": "bad", "components": ["UIAtlasReference"],
+        "fields": {"UIAtlasReference": {"spriteAtlasList": ["Nope"]}}})");
+    engine::GameObject* bad = engine::BuildObjectTree(missing, nullptr);
+    EXPECT_TRUE(log_.Contains("field UIAtlasReference.spriteAtlasList: no atlas \"Nope\""));
+    EXPECT_TRUE(bad->GetComponent<UIAtlasReference>()->spriteAtlasList.empty());
+    engine::Object::DestroyImmediate(bad);
+    engine::Object::DestroyImmediate(root);
 }
 
 }  // namespace atlas_manager_test

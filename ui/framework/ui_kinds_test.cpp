@@ -20,10 +20,12 @@
 #include "ui/effects/drag_camera.h"
 #include "ui/effects/effect_kinds.h"
 #include "ui/effects/page_scroll_view.h"
+#include "ui/framework/testing/memory_ui_assets.h"
 #include "ui/framework/ui_hooks.h"
 #include "ui/framework/ui_lua_bindings.h"
 #include "ui/framework/zb_button.h"
 #include "ui/framework/zb_text.h"
+#include "ui/framework/zb_ui_custom_component.h"
 #include "ui/localisation/language_manager.h"
 #include "ui/localisation/testing/localisation_fixture.h"
 
@@ -131,6 +133,39 @@ TEST_F(UIKindsTest, AScreenTemplateCarriesTheKitAndItsScriptDrivesIt) {
     EXPECT_EQ(r[0].AsInteger(), 3);
     EXPECT_EQ(r[1].AsString(), "dots");
     EXPECT_EQ(r[2].AsInteger(), 0);
+}
+
+// A script combines a composite from its template: the placeholder's template
+// is reported once, its loader loads it, and the next pass places the instance
+// at the placeholder under the placeholder's node name.
+TEST_F(UIKindsTest, AScriptCombinesAPlaceholderAndPlacesWhatItsLoaderLoads) {
+    auto assets = std::make_shared<ui::testing::MemoryUIAssets>();
+    ui::UIHooks::SetAssetLoader(assets);
+    auto* cell = engine::GameObject::Create("Cell")->AddComponent<ZBUICustomComponent>();
+    cell->comGUID = "g1";
+    assets->AddTemplate("UI/Cell", cell->gameObject());
+    Build(json::parse(R"({"name": "row", "components": ["ZBUICustomComponent"],
+         "fields": {"ZBUICustomComponent": {"comModuleName": "Shop", "comName": "Row", "comPlaceholderList": ["slot"]}},
+         "children": [{"name": "slot", "components": ["ZBUIComponentPlaceholder"],
+                       "fields": {"ZBUIComponentPlaceholder": {"nodeName": "slot", "comPath": {"comGUID": "g1", "comResPath": "UI/Cell"}}}}]})"));
+    auto r = Run(R"(
+        local row = root:GetComponent("ZBUICustomComponent")
+        local infos = row:Combine()
+        local again = row:Combine()
+        infos[1].resLoader:LoadSync(function(go) loaded = go end)
+        row:Combine()
+        return #infos, infos[1].count, infos[1].resLoader.comPath.comResPath, #again, loaded.name
+    )");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].AsInteger(), 1);
+    EXPECT_EQ(r[1].AsInteger(), 1);
+    EXPECT_EQ(r[2].AsString(), "UI/Cell");
+    EXPECT_EQ(r[3].AsInteger(), 0) << "a path is reported once";
+    EXPECT_EQ(r[4].AsString(), "slot");
+    engine::GameObject* placed = lua.Global().Get<engine::GameObject*>("loaded");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->transform()->parent(), root->transform()->Find("slot"));
+    EXPECT_NE(placed, cell->gameObject()) << "an instance, not the template";
 }
 
 TEST_F(UIKindsTest, FieldsOfTheWrongFormAreNamedAndLeftOut) {
