@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/screen.h"
+#include "services/lua/binding/lua_binding.h"
+#include "ui/framework/ui_lua_bindings.h"
 
 namespace {
 namespace screen_safe_area_test {
@@ -88,6 +90,35 @@ TEST_F(SafeAreaTest, NoPluginMeansTheWholeScreenAndSingletonsAreShared) {
     EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
     EXPECT_EQ(UIScreenOrientation::sInstance()->listenerCount(), 1u);
     EXPECT_EQ(calls, 0);
+    engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
+}
+
+// The scripts read the safe area (an API-28 device: the engine's area), the
+// design size and the zone, and turn the screen through the orientation helper.
+TEST_F(SafeAreaTest, TheScriptsReachTheSafeAreaTheDesignSizeAndTheOrientation) {
+    engine::Screen::SetSafeArea({0, 50, 1080, 2240});
+    Device(28, {0, 80, 1080, 2280});
+    Lua::Env lua;
+    ui::InstallUIBindings(lua);
+    const int captured = static_cast<int>(UIScreenOrientation::sInstance()->CurrentOrientation());
+    const auto r = lua.DoString(R"(
+        local area = CS.ScreenSafeArea.sInstance:GetSafeArea()
+        local design = CS.UIAdpatition.new()
+        local zone = CS.UISafeZera.sInstance
+        zone:Init()
+        local o = CS.UIScreenOrientation.sInstance
+        o:ChangeOrientation(3, function() end)
+        return area[2], area[4], design.targetWidth, design.targetHeight, zone.SafeArea[3], o.CurrentOrientation
+    )");
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[0].AsNumber(), 50);
+    EXPECT_EQ(r[1].AsNumber(), 2240);
+    EXPECT_EQ(r[2].AsInteger(), 1920);
+    EXPECT_EQ(r[3].AsInteger(), 1080);
+    EXPECT_EQ(r[4].AsNumber(), 0) << "nothing sets the safe zone";
+    EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(r[5].AsInteger(), captured) << "the orientation the helper was made in, not the screen's";
+    UIScreenOrientation::sInstance()->Dispose();
     engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
 }
 

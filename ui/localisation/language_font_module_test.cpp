@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <flatbuffers/flatbuffers.h>
+
 #include "ui/localisation/language_manager.h"
 #include "ui/localisation/testing/localisation_fixture.h"
 
@@ -64,6 +68,22 @@ TEST_F(FontModuleTest, TableRowsAndLanguageSwitch) {
     ASSERT_NE(m->currentFont, nullptr);
     EXPECT_EQ(m->currentFont->name(), "Arial.ttf");
     EXPECT_GT(m->currentFont->Advance(U'A', 20), 0);
+}
+
+// Beside the font table the module opens the suffix table, which then stays
+// with the tables for the scripts: gone from the disk, it still answers.
+TEST_F(FontModuleTest, TheSuffixTableIsOpenedWithTheFontsAndStaysForTheScripts) {
+    flatbuffers::FlatBufferBuilder b;
+    const auto row = ::MultilingualSuffixTables::CreateMultilingualSuffixDirect(b, 7, "EN", 2);
+    b.Finish(::MultilingualSuffixTables::CreateMultilingualSuffixTable(b, b.CreateVector(&row, 1)));
+    Put(LanguageFontModule::SuffixBin, testing::Bytes(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()));
+    auto m = Module();
+    std::filesystem::remove(folder_.root() + "/" + config::FlatbufferObjManager::transKey(LanguageFontModule::SuffixBin));
+    auto kept = folder_.manager.GetObject<::MultilingualSuffixTables::MultilingualSuffixTable>(LanguageFontModule::SuffixBin, true, true);
+    ASSERT_TRUE(kept && kept->table && kept->table->Data());
+    ASSERT_EQ(kept->table->Data()->size(), 1u);
+    EXPECT_EQ(kept->table->Data()->Get(0)->TextSuffix(), 2);
+    EXPECT_EQ(kept->table->Data()->Get(0)->Language()->str(), "EN");
 }
 
 TEST_F(FontModuleTest, SetFontAndLoadedFontNotMadeCurrent) {
