@@ -36,7 +36,8 @@
 //     and each step prints one line; the data folder keeps where the journey is
 //     and the next run resumes there (--level is then not needed)
 //   --wiring: with --journey, one last line {"wiring": {world: {name: set}}},
-//     what each world's entry installed and whether it is set
+//     what each world's entry installed and whether it is set, and under
+//     "game" what the boot put in place
 // Standard output carries one JSON summary line (with "contentError": why the
 // content server could not be asked, "address: reason", or null; the run then
 // goes on offline with the content in place, and an error line says so;
@@ -84,6 +85,7 @@
 #include "qa/level_scene_entry.h"
 #include "runtime/core/coroutine_runner.h"
 #include "startup/boot/booting_up_resource_system.h"
+#include "startup/boot/game_boot.h"
 #include "startup/boot/player_level.h"
 #include "startup/config/app_config.h"
 #include "startup/legacy/update_controller.h"
@@ -545,6 +547,8 @@ int main(int argc, char** argv) {
             runner = &steps;
             ok = steps.Run(*script, progress, json, error);
             wired = steps.Wiring();
+            // What the boot put in place for the game, beside the worlds.
+            wired["game"] = journey::WiringObject(GameBoot::Wiring());
             runner = nullptr;
         }
         engine::AssetBundle::CompletePendingRequests();

@@ -799,11 +799,11 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(style["happened"]["style"]["changed"], true) << style;
     EXPECT_EQ(style["happened"]["style"]["shown"], true) << style;
 
-    // The last line: what each world's entry installed, nothing unset but
-    // what no world a program enters can reach (the same list as the host's).
+    // The last line: what each world's entry and the boot installed, nothing
+    // unset but what no world a program enters can reach (the same list as the host's).
     const json wiring = lines.back()["wiring"];
     ASSERT_TRUE(wiring.is_object()) << lines.back();
-    for (const char* world : {"home", "story", "merge"}) {
+    for (const char* world : {"home", "story", "merge", "game"}) {
         ASSERT_TRUE(wiring.contains(world)) << wiring;
         EXPECT_FALSE(wiring[world].empty()) << world;
         for (const auto& [name, set] : wiring[world].items())

@@ -336,9 +336,8 @@ int main(int argc, char** argv) {
         host::CloseGameServer(gameServer.timeoutMs);
     }
 
-    // The local databases in the persistent folder: prepared in the background,
-    // then one save job and one tracking event. The preparation takes wall-clock
-    // time, which the virtual clock does not wait for.
+    // The local databases in the persistent folder, which the boot's pipeline
+    // waited for: one save job and one tracking event.
     if (finished) {
         auto databases = Tracking::AwaitLocalDatabases();
         bool saved = false, used = false;

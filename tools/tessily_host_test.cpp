@@ -207,9 +207,10 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
     // The script's steps, in order on standard output.
     size_t last = 0;
     for (const char* step : {"boot step InitAdjust", "boot step CoreHotFix", "boot step InitAccount",
+                             "boot step InitDataCollect",
                              "boot step LoadProto done: true", "boot step LoadLua done: true",
                              "boot step PauseDlc done: true", "boot step DlcLoadDomain done: true",
-                             "boot step DlcInitialize done: true", "boot step InitChannelConfig done: true",
+                             "boot step WaitSQLiteInit done: true", "boot step DlcInitialize done: true", "boot step InitChannelConfig done: true",
                              "text filter: \"What the heck is this\" -> \"What the **** is this\"",
                              "text filter: \"Welcome to the garden\" -> \"Welcome to the garden\"",
                              "boot step LanguageManager.InitAsync done: true", "ui text 1000: Cards",

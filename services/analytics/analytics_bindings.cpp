@@ -114,6 +114,14 @@ F ScriptCallback(const Lua::LuaFunction& fn) {
 }  // namespace
 
 void InstallAnalyticsBindings(Lua::Env& env) {
+    // A new machine's scripts set their own senders: the functions of the
+    // machine before it are gone, and their events take the native route.
+    if (DataCollectManager* d = DataCollectManager::Instance()) {
+        d->SetSendCommonEvent(nullptr);
+        d->SetSendTidyEvent(nullptr);
+        d->SetSendFtueEvent(nullptr);
+        d->SetGetCommonData(nullptr);
+    }
     Lua::Class<DataCollectManager>(env, "DataCollectManager")
         .StaticProperty("Instance", [] { return DataCollectManager::Instance(); })
         .Method("SafeSendMessage", [](DataCollectManager* d, const std::string& name, const std::string& msg) {

@@ -156,6 +156,15 @@ TEST_F(DataCollectTest, ScriptSendersSetFromLuaTakeTheRoutes) {
     EXPECT_EQ(native_, (std::vector<std::string>{R"(y {"k":2})"})) << "the native route is back";
     run("CS.DataCollectManager.Instance._sendCommonEvent = function() error('sender broken') end");
     dc_->CollectNetworkData("connect", "", "wss://a");  // a failing sender drops the event, nothing more
+
+    // The senders belong to their machine: a new one starts on the native route.
+    run("CS.DataCollectManager.Instance._sendTidyEvent = tidy");
+    LuaManager::ResetForTests();
+    auto again = LuaManager::Instance()->InitAsync(false, "");
+    ASSERT_TRUE(again.IsCompleted());
+    native_.clear();
+    dc_->SafeSendEvent("z", Record{{"k", 3}});
+    EXPECT_EQ(native_, (std::vector<std::string>{R"(z {"k":3})"}));
     LuaManager::ResetForTests();
 }
 

@@ -40,6 +40,8 @@
 #include "runtime/core/heap_policy.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
+#include "runtime/platform/ab_test_logic.h"
+#include "services/gm/gm_behaviour.h"
 
 #include "data/storage/archive_data_manager.h"
 #include "services/files/archive_file_hooks.h"
@@ -445,12 +447,31 @@ bool ContentCheckRunning() {
     return versions != nullptr && versions->isHotUpdating();
 }
 
+// The save and event databases the pipeline waits for are prepared by a
+// worker in wall-clock time, which the boot's virtual frames do not pass:
+// the next frame waits for that work (at most 30 s) instead of spinning, so
+// the pipeline takes the same frames however fast the disk is.
+template <class Database>
+bool Preparing() {
+    if (!Global::Singleton::IsCreateInstance<Database>()) return false;
+    const auto db = Global::Singleton::GetInstance<Database>();
+    return db && !db->IsInitialized() && !db->InitFailed();
+}
+
+void AwaitLocalDatabaseWork() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((Preparing<ArchiveSQL::ArchiveDataManager>() || Preparing<Tracking::EventTrackerMgr>()) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 }  // namespace
 
 bool GameBoot::RunPipeline(int frames, int& ran) {
     bool finished = false;
     ran = 0;
     for (; ran < frames && !engine::FrameDriver::hasQuit(); ++ran) {
+        AwaitLocalDatabaseWork();
         Frame();
         auto* lua = LuaManager::Instance();
         if (!finished && lua->lua) finished = lua->global().TryGet<bool>("BootFinished").value_or(false);
@@ -474,6 +495,22 @@ bool GameBoot::RunPipeline(int frames, int& ran) {
     else
         ZBDebug::Log("host", "{0}: the boot pipeline did not finish in {1} frames", {name_, ran});
     return finished;
+}
+
+WiringReport GameBoot::Wiring() {
+    WiringReport w;
+    w.Add("AbTestLogic.resolver", Core::AbTestLogic::HasLuaResolver());
+    const GmHooks gm = GmBehaviour::CurrentHooks();
+    w.Add("GmBehaviour.hooks", gm.disposeArchive && gm.deleteUserData && gm.exitApp);
+    w.Add("GmBehaviour.sceneHook", GmBehaviour::SceneHookInstalled());
+    const DataCollectManager* analytics = DataCollectManager::Instance();
+    w.Add("DataCollectManager.scriptRoute", analytics && analytics->SendTidyEventCallback() &&
+                                                analytics->SendCommonEventCallback() && analytics->SendFtueEventCallback());
+    w.Add("ArchiveDataManager", Global::Singleton::IsCreateInstance<ArchiveSQL::ArchiveDataManager>() &&
+                                    Global::Singleton::GetInstance<ArchiveSQL::ArchiveDataManager>()->IsInitialized());
+    w.Add("EventTrackerMgr", Global::Singleton::IsCreateInstance<Tracking::EventTrackerMgr>() &&
+                                 Global::Singleton::GetInstance<Tracking::EventTrackerMgr>()->IsInitialized());
+    return w;
 }
 
 void GameBoot::Shutdown() {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/data_folder_lock.h"
+#include "runtime/core/wiring_report.h"
 
 struct BootContentHooks;
 
@@ -68,6 +69,10 @@ public:
     static void Frame();
     // Quits the engine and stops the content package.
     void Shutdown();
+    // What the boot puts in place for the game, read from each service's
+    // state: the scripts' A/B-test resolver, the GM hooks and scene speeds,
+    // the scripts' analytics senders, the save database and the event tracker.
+    static WiringReport Wiring();
 
 private:
     struct State;

@@ -26,7 +26,11 @@
 #include "runtime/platform/app_store_manager.h"
 #include "runtime/platform/sdk_mgr.h"
 #include "engine/player_prefs.h"
+#include "data/storage/archive_data_manager.h"
+#include "runtime/core/singleton.h"
 #include "services/analytics/data_collect_manager.h"
+#include "services/gm/gm_behaviour.h"
+#include "services/tracking/event_tracker_mgr.h"
 #include "services/lua/lua_manager.h"
 #include "services/lua/lua_script_assets.h"
 #include "startup/boot/boot_content_hooks.h"
@@ -66,6 +70,24 @@ protected:
     std::string previousRoot_;
     std::string previousStreaming_;
 };
+
+// What the boot puts in place for the game is read from each service, not
+// remembered: with the GM hooks and the local databases gone, those entries
+// read unset (the whole game's run shows every entry set).
+TEST_F(GameBootTest, TheGamesWiringReadsEachServicesState) {
+    Global::Singleton::RemoveInstance<ArchiveSQL::ArchiveDataManager>();
+    Global::Singleton::RemoveInstance<Tracking::EventTrackerMgr>();
+    const GmHooks kept = GmBehaviour::CurrentHooks();
+    GmBehaviour::SetHooks({});
+    const WiringReport w = GameBoot::Wiring();
+    for (const char* name : {"GmBehaviour.hooks", "ArchiveDataManager", "EventTrackerMgr"}) {
+        ASSERT_NE(w.Find(name), nullptr) << name;
+        EXPECT_FALSE(w.Find(name)->set) << name;
+    }
+    for (const char* name : {"AbTestLogic.resolver", "GmBehaviour.sceneHook", "DataCollectManager.scriptRoute"})
+        EXPECT_NE(w.Find(name), nullptr) << name;
+    GmBehaviour::SetHooks(kept);
+}
 
 TEST_F(GameBootTest, StartedAsTheGameStartsItEveryBootHookIsSetAndTheEntryIsOnTheFirstScene) {
     std::vector<std::string> calls;

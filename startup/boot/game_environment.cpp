@@ -20,6 +20,10 @@
 #include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/logging/debug.h"
 #include "runtime/logging/zb_debug.h"
+#include "runtime/platform/platform_tool.h"
+#include "data/storage/player_archive.h"
+#include "services/files/account_manager.h"
+#include "services/gm/gm_behaviour.h"
 #include "services/analytics/data_collect_manager.h"
 #include "services/lua/lua_manager.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
@@ -33,6 +37,18 @@ using Global::Singleton;
 
 namespace {
 void GameEnvironmentWatch(const std::string& text) { ProcessStreamWatchManager::Instance()->Watch(1, 1008, {text}); }
+
+// The GM screen's wipe reaches the player's archives, the account and the
+// app's exit; the worlds' layers add what they reach to these.
+void InstallGmHooks() {
+    GmHooks h = GmBehaviour::CurrentHooks();
+    h.disposeArchive = [] { storage::PlayerArchive::Dispose(); };
+    h.deleteUserData = [] { AccountManager::DeleteUserData(); };
+    h.exitApp = [] { Core::PlatformTool::Instance()->Exit(0); };
+    GmBehaviour::SetHooks(std::move(h));
+    // The GM speeds of the home and the level apply at each scene load.
+    GmBehaviour::InstallSceneHook();
+}
 
 std::mutex g_resolverMutex;
 std::vector<std::string> g_resolverChain;
@@ -49,6 +65,7 @@ void GameEnvironment::Init() {
         // Number formatting here never depends on the device's culture (the C
         // locale is the only one this process uses).
         ProcessStreamWatchManager::InstallSceneHook();
+        InstallGmHooks();
         ProcessStreamWatchManager::Instance()->BeginStreamWatch(1);
         GameEnvironmentWatch("GameEnvironment Init");
         SetUpEnvironments();

@@ -9,6 +9,7 @@
 #include <vector>
 
 
+#include "content/modules/area_utility.h"
 #include "content/modules/dlc_status_button.h"
 #include "data/storage/archive_manager.h"
 #include "data/storage/int_array2_data_manager.h"
@@ -25,6 +26,7 @@
 #include "runtime/core/singleton.h"
 #include "runtime/core/world_config_table_instance.h"
 #include "services/audio/audio_manager.h"
+#include "services/gm/gm_behaviour.h"
 #include "services/lua/lua_manager.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/entry/story_frame.h"
@@ -160,6 +162,132 @@ void InstallTaskHooks(std::function<void()> startDownload) {
 
 TaskManager* CurrentTaskLine() {
     return Global::Singleton::IsCreateInstance<TaskManager>() ? Global::Singleton::GetInstance<TaskManager>().get() : nullptr;
+}
+
+// A chapter's gift furniture rewards, as the world reads them.
+storyworld::TaskChapterGifts ChapterGifts(const TaskChapterModule::Chapter& row) {
+    storyworld::TaskChapterGifts g;
+    g.ChapterId = row.ChapterId();
+    if (const auto* gifts = row.GiftFurnitureRewards()) g.GiftFurnitureIds.assign(gifts->begin(), gifts->end());
+    return g;
+}
+
+// The GM commands' reloads and shows, held until they are over.
+std::vector<Framework::Tasks::Task<void>>& GmRunning() {
+    static std::vector<Framework::Tasks::Task<void>> running;
+    std::erase_if(running, [](const Framework::Tasks::Task<void>& t) { return t.IsCompleted(); });
+    return running;
+}
+
+Framework::Tasks::Task<void> AwaitShow(Framework::Tasks::Task<bool> show, std::function<void(bool)> result) {
+    const bool ok = co_await show;
+    if (result) result(ok);
+}
+
+// What the debug screens' GM commands reach of the story: the world shown,
+// the worlds table, the open area's tasks and the gift furniture. Added to
+// the hooks the layers below set (the app's wipe and exit).
+void InstallGmHooks(std::function<void()> startDownload) {
+    GmHooks h = GmBehaviour::CurrentHooks();
+    h.currentWorld = []() -> std::optional<GmHooks::World> {
+        const storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
+        if (!world) return std::nullopt;
+        return GmHooks::World{world->WorldId, world->IsBranchRoom(), world->RoomId()};
+    };
+    h.validWorldIds = [] {
+        std::vector<int32_t> ids;
+        if (!Global::Singleton::IsCreateInstance<Global::WorldConfigTableInstance>()) return ids;
+        for (int id : Global::Singleton::GetInstance<Global::WorldConfigTableInstance>()->GetValidWorldIds()) ids.push_back(id);
+        return ids;
+    };
+    h.areaNameOfRoom = [](int32_t roomId) -> std::optional<std::string> {
+        std::string name;
+        if (!AssetBundleMgr::AreaUtility::TryGetAreaName(roomId, name)) return std::nullopt;
+        return name;
+    };
+    h.moduleIdOf = [](const std::string& worldAreaId) -> std::optional<int32_t> {
+        int32_t id = 0;
+        if (!AssetBundleMgr::AreaUtility::TryGetModuleId(worldAreaId, id)) return std::nullopt;
+        return id;
+    };
+    h.currentAreaTasks = []() -> std::optional<std::vector<std::pair<std::string, int32_t>>> {
+        TaskManager* tasks = CurrentTaskLine();
+        const StoryTask::TaskDataTable* table = tasks ? tasks->CurrentAreaTaskTable() : nullptr;
+        if (!table || !table->Data()) return std::nullopt;
+        std::vector<std::pair<std::string, int32_t>> rows;
+        for (const StoryTask::TaskData* row : *table->Data())
+            if (row) rows.emplace_back(row->TaskName() ? row->TaskName()->str() : std::string(), row->TaskId());
+        return rows;
+    };
+    h.beginJumpTask = [](int32_t taskId) {
+        if (TaskManager* tasks = CurrentTaskLine()) tasks->BeginJumpTask(taskId);
+    };
+    h.reloadTasks = [](std::function<void()> done) {
+        if (TaskManager* tasks = CurrentTaskLine()) GmRunning().push_back(tasks->ReloadTaskIfNeedAsync(std::move(done), true));
+    };
+    h.startDownload = startDownload;
+    h.jumpTaskLine = [] {
+        if (TaskManager* tasks = CurrentTaskLine()) tasks->JumpTask(false);
+    };
+    auto gifts = []() -> storyworld::GiftFurnitureManager* {
+        return Global::Singleton::IsCreateInstance<storyworld::GiftFurnitureManager>()
+                   ? Global::Singleton::GetInstance<storyworld::GiftFurnitureManager>().get()
+                   : nullptr;
+    };
+    h.nonTaskFurniture = [gifts] {
+        storyworld::GiftFurnitureManager* g = gifts();
+        return g ? g->GetNonTaskFurnitureList() : std::vector<int32_t>{};
+    };
+    h.clearGiftFurnitureData = [gifts] {
+        if (storyworld::GiftFurnitureManager* g = gifts()) g->ClearData();
+    };
+    h.acquireFurniture = [gifts](int32_t id) {
+        storyworld::GiftFurnitureManager* g = gifts();
+        return g && g->Acquired(id);
+    };
+    h.chapterRewards = [] {
+        std::vector<std::vector<int32_t>> out;
+        TaskManager* tasks = CurrentTaskLine();
+        if (!tasks || !tasks->ChapterModule().Loaded()) return out;
+        const TaskChapterModule& ch = tasks->ChapterModule();
+        for (int32_t i = 0; const TaskChapterModule::Chapter* row = ch.GetCurrentChapterData(i); ++i)
+            out.push_back(ChapterGifts(*row).GiftFurnitureIds);
+        return out;
+    };
+    h.completedChapters = [] {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks && tasks->ChapterModule().Loaded() ? tasks->ChapterModule().CompletedChapterCount : 0;
+    };
+    h.ensureFurnitureUnlocked = [] {
+        if (storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance()) world->EnsureAcquiredGiftFurnitureUnlock();
+    };
+    h.taskTypeChanged = [] {
+        TaskManager* tasks = CurrentTaskLine();
+        if (tasks && tasks->GMJumpTaskChange) tasks->GMJumpTaskChange(tasks->TaskWorldAreaId(), tasks->TaskWorldAreaId());
+    };
+    h.resetAllGiftData = [gifts](bool saved) {
+        if (storyworld::GiftFurnitureManager* g = gifts()) g->ResetAllData(saved);
+    };
+    h.previewGift = [gifts](int32_t id, int32_t previewType) {
+        storyworld::GiftFurnitureManager* g = gifts();
+        return g && g->Preview(id, previewType);
+    };
+    h.receiveShow = [gifts](int32_t id, std::function<void()> onFinish, std::function<void(bool)> result) {
+        storyworld::GiftFurnitureManager* g = gifts();
+        if (!g) return;
+        GmRunning().push_back(AwaitShow(g->ReceiveShow(id, std::move(onFinish)), std::move(result)));
+    };
+    GmBehaviour::SetHooks(std::move(h));
+}
+
+// Takes the story's GM hooks out again; the layers' below stay.
+void UninstallGmHooks() {
+    GmHooks below = GmBehaviour::CurrentHooks();
+    GmHooks h;
+    h.disposeArchive = std::move(below.disposeArchive);
+    h.deleteUserData = std::move(below.deleteUserData);
+    h.exitApp = std::move(below.exitApp);
+    GmBehaviour::SetHooks(std::move(h));
 }
 
 // The dialogs' services from the task line and the cut-scene's playable: the
@@ -392,6 +520,7 @@ void StoryWorldEntry::RegisterKinds() {
 void StoryWorldEntry::Install(Options options) {
     // The services the world's frame updates, as the game's boot makes them.
     StoryFrame::EnsureServices();
+    InstallGmHooks(options.startDownload);
     InstallTaskHooks(std::move(options.startDownload));
     if (options.archiveFiles) InstallArchiveFiles();
     InstallTextHooks();
@@ -416,6 +545,7 @@ void StoryWorldEntry::Install(Options options) {
 }
 
 void StoryWorldEntry::Uninstall() {
+    UninstallGmHooks();
     storyworld::TaskProgressSlots::AreaDataSet = nullptr;
     storyworld::TaskProgressSlots::SetListeners = nullptr;
     engine::CutscenePlayer::Install(nullptr);
@@ -488,13 +618,6 @@ storyworld::IsometricWorldNavigation StoryWorldEntry::DefaultNavigation(int32_t 
 }
 
 namespace {
-
-storyworld::TaskChapterGifts ChapterGifts(const TaskChapterModule::Chapter& row) {
-    storyworld::TaskChapterGifts g;
-    g.ChapterId = row.ChapterId();
-    if (const auto* gifts = row.GiftFurnitureRewards()) g.GiftFurnitureIds.assign(gifts->begin(), gifts->end());
-    return g;
-}
 
 // The task line's chapter module, as the world's gift recovery and unlocks
 // read it: its current area (none without a loaded chapter table), an
@@ -765,6 +888,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("FurnitureTwinkleControl.World", FurnitureTwinkleControl::World != nullptr);
     add("IFurnitureHighlights.Installed", storyworld::IFurnitureHighlights::Installed != nullptr);
     add("LuaManager.bindings", gBindingInstaller != 0);
+    add("GmBehaviour.hooks", static_cast<bool>(GmBehaviour::CurrentHooks().currentAreaTasks));
     home::HomeWidgetsEntry::Wiring(w);
     const storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
     const storyworld::IsometricWorldServices* s = world ? &world->services : nullptr;

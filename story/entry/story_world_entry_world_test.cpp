@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include <filesystem>
 #include <any>
 #include <functional>
@@ -15,6 +18,9 @@
 #include <string>
 #include <utility>
 
+#include "runtime/core/event_manager.h"
+#include "runtime/platform/sys_config.h"
+#include "services/gm/gm_behaviour.h"
 #include "content/modules/testing/dlc_fixture.h"
 #include "engine/testing/scratch_dir.h"
 
@@ -409,6 +415,38 @@ TEST_F(EntryTaskLineTest, DialogsReadTheLoadedLinesChapterAndPopTaskIcons) {
     EXPECT_EQ(module.services.popTaskIcon(10101001), std::nullopt) << "its next task plays a cut-scene first";
     EXPECT_EQ(module.services.popTaskIcon(10101002), std::optional<std::string>("icon_bench"));
     EXPECT_EQ(module.services.popTaskIcon(10109999), std::nullopt);
+}
+
+// The GM screen's commands reach the story the entry installed: the open
+// area's tasks by name and id, and a jump that moves the task line past the
+// task named (debug mode only).
+TEST_F(EntryTaskLineTest, GmCommandsListTheOpenAreasTasksAndJumpToOne) {
+    PutTasks(10101, R"({"TaskId":10101001,"TaskName":"Sweep","PostTasks":[10101002]},
+                       {"TaskId":10101002,"TaskName":"Bench","PostTasks":[10101003]},
+                       {"TaskId":10101003,"TaskName":"Lamp","PostTasks":[]})");
+    story::TaskManager& line = LoadTaskLine({{story::TaskState::Current, {10101001}}});
+    ASSERT_TRUE(line.IsInitialized());
+    GmBehaviour& gm = GmBehaviour::Instance();
+    EXPECT_EQ(gm.getAllTask(), (std::vector<std::string>{"Sweep-10101001", "Bench-10101002", "Lamp-10101003"}));
+
+    std::filesystem::create_directories(Core::SysConfig::AppDir());
+    std::ofstream(Core::SysConfig::DebugFilePath()) << "";
+    // At the jump's event the task named and the ones before it are done, the next one is new.
+    std::vector<std::vector<int32_t>> told;
+    const uint32_t observer = Core::Event::EventManager::Instance()->RegisterObserver(
+        Core::Event::GameEventDef::GMTaskJump, [&](Core::Event::GameEvent&) {
+            told.push_back(line.List(story::TaskState::New));
+            told.push_back(line.List(story::TaskState::CompletedAndConfirm));
+        });
+    gm.jumpTask("Bench-10101002");
+    for (int i = 0; i < 1000 && told.empty(); ++i) Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    Core::Event::EventManager::Instance()->UnRegisterObserver(observer);
+    std::filesystem::remove(Core::SysConfig::DebugFilePath());
+    Core::SysConfig::ResetCacheForTests();
+    ASSERT_EQ(told.size(), 2u) << "the jump was told once";
+    EXPECT_EQ(told[0], (std::vector<int32_t>{10101003}));
+    std::sort(told[1].begin(), told[1].end());
+    EXPECT_EQ(told[1], (std::vector<int32_t>{10101001, 10101002}));
 }
 
 // The switcher's task point follows the live story world's protagonist: a

@@ -15,6 +15,17 @@ step("CoreHotFix", B.CoreHotFix)
 step("InitBugly", B.InitBugly)
 step("InitAccount", B.InitAccount)
 step("InitUserId", B.InitUserId)
+-- The scripts' analytics senders: the tidy, common and FTUE events (the
+-- loading report and the network events among them) go out as collected
+-- events with the fields they carry.
+step("InitDataCollect", function()
+    local D = CS.DataCollectManager.Instance
+    D._sendTidyEvent = function(name, record, ignoreUserId, needLevelField, eventTime)
+        D:SendDataCollect(name, record, eventTime)
+    end
+    D._sendCommonEvent = function(name, record) D:SendDataCollect(name, record) end
+    D._sendFtueEvent = function(name) D:SendFtueDataCollect(name) end
+end)
 step("FixedResolution", B.FixedResolution)
 step("UploadDetectMsg", B.UploadDetectMsg)
 
@@ -35,6 +46,7 @@ async("Preload", B.Preload, function()
             async("RepairInvalidAssetsAsync", function() return R:RepairInvalidAssetsAsync(0, 0.2) end, function()
             async("CheckOverwriteInstallAsyncInternal", function() return R:CheckOverwriteInstallAsyncInternal() end, function()
             async("DlcLoadDomain", function() return R:DlcLoadDomain() end, function()
+            async("WaitSQLiteInit", function() return R:WaitSQLiteInit() end, function()
             async("DlcInitialize", function() return R:DlcInitialize() end, function()
             async("ActiveVersionUpdate", function() return R:ActiveVersionUpdate() end, function()
             async("InitChannelConfig", CS.Util.InitChannelConfig, function()
@@ -63,6 +75,7 @@ async("Preload", B.Preload, function()
             end)
             print("boot finished: version " .. CS.Config.Version .. ", environment " .. CS.Config.RuntimeEnv)
             BootFinished = true
+            end)
             end)
             end)
             end)
