@@ -30,6 +30,7 @@
 #include "match3/view/engine_view_z_order.h"
 #include "match3/view/game_view_logic.h"
 #include "match3/view/view_com_kinds.h"
+#include "runtime/core/interval_monitor.h"
 #include "runtime/core/thread_pool.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/ab_test_logic.h"
@@ -130,6 +131,7 @@ void LevelLoadProcessManager::StartLoadProcess(const LevelLoadParams& params, bo
     }
     if (loadCompletedType == LevelLoadProcessType::InProgress) return;
     loadCompletedType = LevelLoadProcessType::InProgress;
+    IntervalMonitor::Begin(IntervalMonitor::GameConfigData);
     InitBridge();
     // The level's view templates name their item view components by kind.
     RegisterViewComKinds();
@@ -266,6 +268,7 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
     }
     last_ = p;
     loadCompletedType = LevelLoadProcessType::Completed;
+    IntervalMonitor::End(IntervalMonitor::GameConfigData);
 }
 
 void LevelLoadProcessManager::InitBridge() {

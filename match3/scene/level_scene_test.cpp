@@ -321,6 +321,10 @@ TEST_F(LevelSceneTest, ToolSelectionsRenderTheBackCameraOnceAndStatesOpenTimingS
     engine::GameObject* camGo = engine::GameObject::Create("BackCamera");
     scene->backCamera = camGo->AddComponent<engine::Camera>();
     camGo->SetActive(false);
+    // The load's section opens and closes around the load.
+    std::vector<std::string> lines;
+    IntervalMonitor::SetMsgSink([&lines](const std::string& line) { lines.push_back(line); });
+    IntervalMonitor::Begin(" BootingUp ");  // a section open before it, so each line names it
     int shown = 0;
     auto select = [&](void (GameScene::*tool)()) {
         (scene->*tool)();
@@ -332,6 +336,13 @@ TEST_F(LevelSceneTest, ToolSelectionsRenderTheBackCameraOnceAndStatesOpenTimingS
     ASSERT_TRUE(waitForMove());
     const auto& tags = IntervalMonitor::tags();
     EXPECT_NE(std::find(tags.begin(), tags.end(), " GameState "), tags.end());
+    EXPECT_EQ(std::find(tags.begin(), tags.end(), " GameConfigData "), tags.end()) << "the load's section is closed";
+    auto said = [&lines](const std::string& start) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    EXPECT_TRUE(said("Start: GameConfigData @ BootingUp "));
+    EXPECT_TRUE(said("End: GameConfigData @ BootingUp "));
+    IntervalMonitor::SetMsgSink(nullptr);
     select(&GameScene::useHammer);
     select(&GameScene::useRake);  // still selecting: no second render
     EXPECT_EQ(shown, 1);

@@ -94,6 +94,7 @@
 #include "storyworld/world/virtual_world_lua.h"
 #include "storyworld/task_areas/task_table_manager.h"
 #include "storyworld/furniture/furniture_highlights.h"
+#include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/effects/furniture_twinkle_control.h"
 #include "ui/localisation/language_manager.h"
@@ -521,6 +522,11 @@ void StoryWorldEntry::Install(Options options) {
     // The services the world's frame updates, as the game's boot makes them.
     StoryFrame::EnsureServices();
     InstallGmHooks(options.startDownload);
+    // A style choice's error line names the scripts that asked for it.
+    storyworld::FurnitureSelectedDataManager::luaCallerName = [] {
+        LuaManager* lua = LuaManager::Instance();
+        return lua ? lua->GetLuaCallerName() : std::string();
+    };
     InstallTaskHooks(std::move(options.startDownload));
     if (options.archiveFiles) InstallArchiveFiles();
     InstallTextHooks();
@@ -546,6 +552,7 @@ void StoryWorldEntry::Install(Options options) {
 
 void StoryWorldEntry::Uninstall() {
     UninstallGmHooks();
+    storyworld::FurnitureSelectedDataManager::luaCallerName = nullptr;
     storyworld::TaskProgressSlots::AreaDataSet = nullptr;
     storyworld::TaskProgressSlots::SetListeners = nullptr;
     engine::CutscenePlayer::Install(nullptr);
@@ -889,6 +896,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("IFurnitureHighlights.Installed", storyworld::IFurnitureHighlights::Installed != nullptr);
     add("LuaManager.bindings", gBindingInstaller != 0);
     add("GmBehaviour.hooks", static_cast<bool>(GmBehaviour::CurrentHooks().currentAreaTasks));
+    add("FurnitureSelectedDataManager.luaCallerName", static_cast<bool>(storyworld::FurnitureSelectedDataManager::luaCallerName));
     home::HomeWidgetsEntry::Wiring(w);
     const storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
     const storyworld::IsometricWorldServices* s = world ? &world->services : nullptr;

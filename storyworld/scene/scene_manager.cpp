@@ -225,7 +225,7 @@ Task<void> Scene::UnloadAsync() {
     auto self = shared_from_this();
     if (isDestroyed) co_return;
     std::string name = getSceneName();
-    if (name == "HomeSceneQuor") IntervalMonitor::End("HomeSection");
+    if (name == "HomeSceneQuor") IntervalMonitor::End(IntervalMonitor::HomeSection);
     isDestroyed = true;
     onDestroy();
     storage::PlayerArchive::CloseByLabel(3);
