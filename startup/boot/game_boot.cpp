@@ -449,8 +449,8 @@ bool ContentCheckRunning() {
 
 // The save and event databases the pipeline waits for are prepared by a
 // worker in wall-clock time, which the boot's virtual frames do not pass:
-// the next frame waits for that work (at most 30 s) instead of spinning, so
-// the pipeline takes the same frames however fast the disk is.
+// the next frame waits for that work (until the run's deadline) instead of
+// spinning, so the pipeline takes the same frames however fast the disk is.
 template <class Database>
 bool Preparing() {
     if (!Global::Singleton::IsCreateInstance<Database>()) return false;
@@ -458,8 +458,7 @@ bool Preparing() {
     return db && !db->IsInitialized() && !db->InitFailed();
 }
 
-void AwaitLocalDatabaseWork() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+void AwaitLocalDatabaseWork(std::chrono::steady_clock::time_point until) {
     while ((Preparing<ArchiveSQL::ArchiveDataManager>() || Preparing<Tracking::EventTrackerMgr>()) &&
            std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -470,8 +469,10 @@ void AwaitLocalDatabaseWork() {
 bool GameBoot::RunPipeline(int frames, int& ran) {
     bool finished = false;
     ran = 0;
+    // The databases' preparation gets 30 s of the whole run, not of each frame.
+    const auto databasesDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (; ran < frames && !engine::FrameDriver::hasQuit(); ++ran) {
-        AwaitLocalDatabaseWork();
+        AwaitLocalDatabaseWork(databasesDeadline);
         Frame();
         auto* lua = LuaManager::Instance();
         if (!finished && lua->lua) finished = lua->global().TryGet<bool>("BootFinished").value_or(false);
