@@ -23,6 +23,7 @@
 #include "engine/ui_graphics.h"
 #include "net/login/help_class.h"
 #include "runtime/core/config.h"
+#include "runtime/core/global_definition.h"
 #include "runtime/core/progress_simulator.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
@@ -69,7 +70,7 @@ engine::Animator* PanelAnimator(engine::GameObject* panel) {
 }
 
 void PlayOpen(engine::Animator* animator) {
-    if (animator) animator->Play("CommonOpenUI");
+    if (animator) animator->Play(Global::GlobalDefinition::CommonOpenUIHash());
 }
 
 // A dialog over the start video lets the player skip it.
