@@ -177,6 +177,23 @@ TEST_F(AssetPackageTest, ADamagedStoredManifestIsAnErrorAndThePackagedVersionSer
     EXPECT_EQ(log_.Count(LogType::Error), 0u);
 }
 
+// A content folder is written files first and manifest last: a file that
+// cannot be written fails the write naming it, and no manifest names it.
+TEST_F(AssetPackageTest, AFolderWhoseFileCannotBeWrittenGetsNoManifest) {
+    const std::filesystem::path folder = dir_ / "content";
+    std::filesystem::create_directories(folder / w_.file("Assets/Bin/Keys.bin").md5);  // a folder in the file's place
+    std::string error;
+    EXPECT_FALSE(w_.Write(folder, error, {}, {"1.2.0"}));
+    EXPECT_NE(error.find(w_.file("Assets/Bin/Keys.bin").md5), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(folder / "manifest.json"));
+    EXPECT_FALSE(AssetPackage::Initialize(folder.string(), download()));
+    std::filesystem::remove(folder / w_.file("Assets/Bin/Keys.bin").md5);
+    ASSERT_TRUE(w_.Write(folder, error, {}, {"1.2.0"})) << error;
+    ASSERT_TRUE(AssetPackage::Initialize(folder.string(), download())) << AssetPackage::lastError();
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path();  // nothing half-written is left
+}
+
 TEST_F(AssetPackageTest, DownloadsKeepOnlyWholeFilesWithTheirMd5) {
     // Only the manifest on the device: everything must come from the server.
     w_.Write(dir_ / "packaged", {"common", "ui", "Assets/Bin/Keys.bin"});

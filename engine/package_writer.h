@@ -10,6 +10,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -83,21 +84,56 @@ public:
     const File& file(const std::string& name) const { return files_.at(name); }
 
     // The manifest and, unless listed in `leaveOut`, every file.
-    void Write(const std::filesystem::path& folder, const std::vector<std::string>& leaveOut = {},
+    // The files (but those left out), the version list when given, then the
+    // manifest, each written beside its place and renamed into it, so that a
+    // program killed while writing never leaves a manifest naming a file that is
+    // not there whole. False, with the reason, when the folder or a file cannot
+    // be written; the manifest is then not written.
+    bool Write(const std::filesystem::path& folder, std::string& error, const std::vector<std::string>& leaveOut = {},
                const std::vector<std::string>& versions = {}) const {
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "manifest.json") << manifest_.dump();
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) return error = "cannot make " + folder.string() + ": " + ec.message(), false;
         for (const auto& [name, f] : files_) {
             if (std::find(leaveOut.begin(), leaveOut.end(), name) != leaveOut.end()) continue;
-            std::ofstream(folder / f.md5, std::ios::binary) << f.bytes;
+            if (!Put(folder / f.md5, f.bytes, error)) return false;
         }
         if (!versions.empty()) {
-            std::ofstream out(folder / "versions.txt");
-            for (const auto& v : versions) out << v << "\n";
+            std::string list;
+            for (const auto& v : versions) list += v + "\n";
+            if (!Put(folder / "versions.txt", list, error)) return false;
         }
+        return Put(folder / "manifest.json", manifest_.dump(), error);
+    }
+    bool Write(const std::filesystem::path& folder, const std::vector<std::string>& leaveOut = {},
+               const std::vector<std::string>& versions = {}) const {
+        std::string error;
+        return Write(folder, error, leaveOut, versions);
     }
 
 private:
+    static bool Put(const std::filesystem::path& target, const std::string& bytes, std::string& error) {
+        std::filesystem::path part = target;
+        part += ".part";
+        std::error_code ec;
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            out << bytes;
+            out.close();
+            if (!out) {
+                std::filesystem::remove(part, ec);
+                return error = "cannot write " + part.string(), false;
+            }
+        }
+        std::filesystem::rename(part, target, ec);
+        if (ec) {
+            error = "cannot write " + target.string() + ": " + ec.message();
+            std::filesystem::remove(part, ec);
+            return false;
+        }
+        return true;
+    }
+
     nlohmann::json manifest_ = {{"bundles", nlohmann::json::array()},
                                 {"assets", nlohmann::json::array()},
                                 {"rawFiles", nlohmann::json::array()}};

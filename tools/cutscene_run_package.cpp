@@ -56,7 +56,7 @@ bool OpenSectionPackage(const std::string& sections, const std::vector<std::pair
     package.Version("1.0.0");
     if (!characters.empty()) AddStoryCharacterAssets(characters, package);
     AddStoryAssetKeys(package);
-    package.Write(folder);
+    if (!package.Write(folder, error)) return false;
     std::error_code ec;
     fs::create_directories(download, ec);
     if (!engine::AssetPackage::Initialize(folder, download)) {
@@ -124,7 +124,7 @@ bool CutsceneRunPackage::Open(std::string& error) {
     fs::remove_all(folder, ec);
     writer_.Version("1.0.0");
     AddStoryAssetKeys(writer_);
-    writer_.Write(folder);
+    if (!writer_.Write(folder, error)) return false;
     fs::create_directories(download, ec);
     if (!engine::AssetPackage::Initialize(folder.string(), download.string())) {
         error = engine::AssetPackage::lastError();

@@ -95,8 +95,7 @@ bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& e
         std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         package.AddTemplates("home_objects", templates);
     }
-    package.Write(folder);
-    return true;
+    return package.Write(folder, error);
 }
 
 }  // namespace home_run

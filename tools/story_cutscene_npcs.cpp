@@ -113,7 +113,7 @@ bool WriteStoryPackage(const std::string& data, const std::vector<std::pair<std:
     if (!clips.empty()) package.AddBundle("story_clips", clips);
     package.Version("1.0.0");
     AddStoryAssetKeys(package);
-    package.Write((fs::path(data) / "story_template_package").string());
+    if (!package.Write((fs::path(data) / "story_template_package").string(), error)) return false;
     std::error_code ec;
     fs::create_directories(fs::path(data) / "story_template_download", ec);
     if (!engine::AssetPackage::Initialize((fs::path(data) / "story_template_package").string(),

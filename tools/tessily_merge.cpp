@@ -304,8 +304,7 @@ bool WriteSpritePackage(const std::filesystem::path& assets, const std::filesyst
     b.Finish(AssetBundleMgr::CreateAssetKeyMapping(b, none, none));
     package.AddRaw(AssetBundleMgr::AssetKeyManager::AssetKeyPath,
                    std::string(reinterpret_cast<const char*>(b.GetBufferPointer()), b.GetSize()));
-    package.Write(folder);
-    return true;
+    return package.Write(folder, error);
 }
 
 int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
