@@ -295,6 +295,32 @@ TEST_F(ResourceItemTest, OverlappingReadsKeepTheItemInUseUntilTheLastEnds) {
     EXPECT_EQ(answers, 13);
 }
 
+// A template whose destroy was requested gives no instance and says so, and
+// takes no count for the refused caller.
+TEST_F(ResourceItemTest, ATemplateOnItsWayOutGivesNoInstance) {
+    auto item = Open10();
+    engine::Object* hero = nullptr;
+    AssetHandle held;
+    item->LoadSync(kHero, "template", [&](engine::Object* o, AssetHandle h) {
+        hero = o;
+        held = std::move(h);
+    }, 1, false);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(held.valid());
+    engine::Object::Destroy(hero);
+    const int count = held->RefCount();
+    bool answered = false;
+    item->LoadSync(kHero, "template", [&](engine::Object* o, AssetHandle h) { answered = o == nullptr && !h.valid(); }, 2,
+                   true);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(log_.Contains("Load<T> may be invalid, " + item->Data.resName + " clone is nil."));
+    EXPECT_EQ(held->RefCount(), count);  // the refused instance took no count
+    AssetOperatorReference::Release(held);
+    // Unloaded before the frame removes the template: no cache entry outlives it.
+    item->Unload(true);
+    EXPECT_EQ(item->CachedAssetCount(), 0u);
+}
+
 TEST_F(ResourceItemTest, ReadsThatCannotAnswerGiveNothing) {
     auto item = Open10();
     struct Case {
