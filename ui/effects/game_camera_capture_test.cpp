@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "engine/graphics.h"
 #include "engine/jpeg.h"
 #include "engine/ui_graphics.h"
@@ -14,6 +17,8 @@
 #include "engine/testing/scratch_dir.h"
 #include "engine/transform.h"
 #include "match3/scene/game_scene.h"
+#include "services/lua/binding/lua_binding.h"
+#include "ui/effects/effect_lua_bindings.h"
 #include "ui/effects/grap_screen_share.h"
 
 namespace {
@@ -127,6 +132,22 @@ TEST_F(CaptureTest, TheLevelScenesSwitchAndReleaseReachItsBoardCamerasCapture) {
     scene->SetCanCapture(false);
     engine::Object::DestroyImmediate(img->gameObject());
     engine::Object::DestroyImmediate(root);
+}
+
+// The scripts arm a grab for sharing and get the picture's bytes and the saved file's path.
+TEST_F(CaptureTest, TheScriptsGrabTheScreenForSharing) {
+    engine::Camera* cam = MakeCamera("ui");
+    auto* share = cam->gameObject()->AddComponent<GrapScreenShare>();
+    Lua::Env lua;
+    ui::InstallEffectBindings(lua);
+    lua.Global().Set("share", share);
+    lua.DoString(R"(share:CaptureScreen(16, 12, {32, 16}, function(bytes, path) size = #bytes saved = path end, true))");
+    cam->Render();
+    EXPECT_GT(lua.Global().Get<int>("size"), 100);
+    const std::string saved = lua.Global().Get<std::string>("saved");
+    EXPECT_EQ(saved, dir.string() + "/SavedScreen_1700000000.jpg");
+    EXPECT_EQ(static_cast<int>(std::filesystem::file_size(saved)), lua.Global().Get<int>("size"));
+    engine::Object::DestroyImmediate(cam->gameObject());
 }
 
 TEST_F(CaptureTest, BackgroundGrabStaysOnWhileAnyUserWantsIt) {

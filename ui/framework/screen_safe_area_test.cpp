@@ -101,13 +101,14 @@ TEST_F(SafeAreaTest, TheScriptsReachTheSafeAreaTheDesignSizeAndTheOrientation) {
     Lua::Env lua;
     ui::InstallUIBindings(lua);
     const int captured = static_cast<int>(UIScreenOrientation::sInstance()->CurrentOrientation());
+    const size_t listeners = UIScreenOrientation::sInstance()->listenerCount();
     const auto r = lua.DoString(R"(
         local area = CS.ScreenSafeArea.sInstance:GetSafeArea()
         local design = CS.UIAdpatition.new()
         local zone = CS.UISafeZera.sInstance
         zone:Init()
         local o = CS.UIScreenOrientation.sInstance
-        o:ChangeOrientation(3, function() end)
+        o:ChangeOrientation(3, nil)
         return area[2], area[4], design.targetWidth, design.targetHeight, zone.SafeArea[3], o.CurrentOrientation
     )");
     ASSERT_EQ(r.size(), 6u);
@@ -118,7 +119,7 @@ TEST_F(SafeAreaTest, TheScriptsReachTheSafeAreaTheDesignSizeAndTheOrientation) {
     EXPECT_EQ(r[4].AsNumber(), 0) << "nothing sets the safe zone";
     EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
     EXPECT_EQ(r[5].AsInteger(), captured) << "the orientation the helper was made in, not the screen's";
-    UIScreenOrientation::sInstance()->Dispose();
+    EXPECT_EQ(UIScreenOrientation::sInstance()->listenerCount(), listeners) << "no callback, no listener";
     engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
 }
 

@@ -13,8 +13,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/button.h"
+#include "engine/camera.h"
+#include "engine/frame_driver.h"
+#include "engine/input.h"
+#include "engine/renderer.h"
 #include "engine/game_object.h"
 #include "engine/object_tree.h"
+#include "runtime/core/async_upload_controller.h"
+#include "runtime/core/progress_simulator.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 #include "ui/effects/drag_camera.h"
@@ -166,6 +172,74 @@ TEST_F(UIKindsTest, AScriptCombinesAPlaceholderAndPlacesWhatItsLoaderLoads) {
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->transform()->parent(), root->transform()->Find("slot"));
     EXPECT_NE(placed, cell->gameObject()) << "an instance, not the template";
+}
+
+// Scripts set an image's sprite, start and end a drag that follows the finger,
+// read the layer roots a template lists, switch the upload budget and drive the
+// loading bar.
+TEST_F(UIKindsTest, ScriptsReachImagesDragsLayerRootsTheUploadBudgetAndTheLoadingBar) {
+    engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<engine::Camera>()->orthographic = true;
+    eye->transform()->SetPosition({0, 0, -10});
+    Build(json::parse(R"({"name": "hud", "components": ["RectTransform", "UILayerBehaviour"],
+      "fields": {"UILayerBehaviour": {"RootLayers": ["bottom", "top"]}},
+      "children": [
+        {"name": "img", "components": ["RectTransform", "Image", "ZBImage"]},
+        {"name": "drag", "components": ["RectTransform", "ZBDrag"], "fields": {"ZBDrag": {"smooth": 10}}},
+        {"name": "bottom", "components": ["RectTransform"]}, {"name": "top", "components": ["RectTransform"]}]})"));
+    lua.Global().Set("coin", std::make_shared<engine::Sprite>("coin"));
+    auto* bar = root->AddComponent<Global::ProgressSimulator>();
+    lua.Global().Set("bar", bar);
+    auto r = Run(R"(
+        local img = root.transform:Find("img").gameObject:GetComponent("ZBImage")
+        img.spriteImage = coin
+        local layers = root:GetComponent("UILayerBehaviour")
+        CS.AsyncUploadController.SwitchMode(2)
+        bar.StartValue = 0
+        bar.EndValue = 10
+        bar.OnProgressAction = function(v) told = v end
+        bar:SetTarget(5)
+        bar:ForceSync()
+        drag = root.transform:Find("drag").gameObject:GetComponent("ZBDrag")
+        drag.onDrag = function() drags = (drags or 0) + 1 end
+        return img.spriteImage.name, img.InEditMode, #layers.RootLayers, layers.RootLayers[2].gameObject.name,
+               told, bar.ProgressValue
+    )");
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[0].AsString(), "coin");
+    EXPECT_FALSE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsInteger(), 2);
+    EXPECT_EQ(r[3].AsString(), "top");
+    EXPECT_EQ(r[4].AsNumber(), 5);
+    EXPECT_FLOAT_EQ(static_cast<float>(r[5].AsNumber()), 0.5f);
+    EXPECT_EQ(Global::AsyncUploadController::mode(), Global::AsyncUploadMode::High);
+
+    // The finger to the right of the widget: it follows only between the script's down and up.
+    engine::Transform* drag = root->transform()->Find("drag");
+    const auto finger = [](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            engine::Touch t;
+            t.position = {1000, 960};
+            t.phase = i == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Moved;
+            engine::FrameDriver::SetTouches({t});
+            engine::FrameDriver::RunFrame(1.0f / 60);
+        }
+    };
+    const float x0 = drag->position().x;
+    finger(5);
+    EXPECT_EQ(drag->position().x, x0) << "no press, no drag";
+    Run("drag:OnPointerDown()");
+    finger(5);
+    const float x1 = drag->position().x;
+    EXPECT_GT(x1, x0);
+    EXPECT_EQ(lua.Global().Get<int>("drags"), 5);
+    Run("drag:OnPointerUp()");
+    finger(5);
+    EXPECT_EQ(drag->position().x, x1);
+    engine::FrameDriver::SetTouches({});
+    Global::AsyncUploadController::ResetForTests();
+    engine::Object::DestroyImmediate(eye);
 }
 
 TEST_F(UIKindsTest, FieldsOfTheWrongFormAreNamedAndLeftOut) {

@@ -446,10 +446,13 @@ void InstallUIBindings(Lua::Env& env) {
         .Property("height", [](UIScreenOrientation* o) { return o->height(); })
         .Method("ChangeOrientation",
                 [](UIScreenOrientation* o, int next, std::function<void(int, int)> done) {
-                    o->ChangeOrientation(static_cast<engine::ScreenOrientation>(next),
-                                         [done](engine::ScreenOrientation a, engine::ScreenOrientation b) {
-                                             if (done) done(static_cast<int>(a), static_cast<int>(b));
-                                         });
+                    // A nil callback adds no listener.
+                    UIScreenOrientation::OrientationChangeDelegate finish;
+                    if (done)
+                        finish = [done](engine::ScreenOrientation a, engine::ScreenOrientation b) {
+                            done(static_cast<int>(a), static_cast<int>(b));
+                        };
+                    o->ChangeOrientation(static_cast<engine::ScreenOrientation>(next), std::move(finish));
                 })
         .Method("Init", &UIScreenOrientation::Init)
         .Method("Dispose", &UIScreenOrientation::Dispose);
