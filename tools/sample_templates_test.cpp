@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/runtime_kinds.h"
 #include "engine/object_tree.h"
 #include "home/entry/home_entry.h"
 #include "match3/guide/guide_com_kinds.h"
@@ -49,6 +50,8 @@ void RegisterEveryWorldsKinds() {
     ui::RegisterUIKinds();
     ui::RegisterEffectKinds();
     video::RegisterVideoKinds();
+    // The boot's own: the start-up root's frame-rate controller.
+    RegisterRuntimeComponentKinds();
 }
 
 bool IsTree(const json& v) {

@@ -38,6 +38,8 @@
 #include "runtime/core/engine_hook.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/heap_policy.h"
+#include "runtime/core/runtime_kinds.h"
+#include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/ab_test_logic.h"
@@ -297,6 +299,8 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
     // So is the opening video's player, which the start-up scripts show once per install.
     video::RegisterVideoKinds();
     video::RegisterVideoTemplates();
+    // The runtime's components the start-up templates carry (the frame-rate controller on the root).
+    RegisterRuntimeComponentKinds();
     if (layers.registerKinds) layers.registerKinds();
     Global::EngineHook::Install();
     ZBDebug::Log("host", "{0} started: platform {1}",
@@ -505,6 +509,7 @@ WiringReport GameBoot::Wiring() {
     w.Add("GmBehaviour.hooks", gm.disposeArchive && gm.deleteUserData && gm.exitApp);
     w.Add("GmBehaviour.sceneHook", GmBehaviour::SceneHookInstalled());
     const DataCollectManager* analytics = DataCollectManager::Instance();
+    w.Add("DynamicFrameRoot", Global::DynamicFrameRoot::Current() != nullptr);
     w.Add("DataCollectManager.scriptRoute", analytics && analytics->SendTidyEventCallback() &&
                                                 analytics->SendCommonEventCallback() && analytics->SendFtueEventCallback());
     w.Add("ArchiveDataManager", Global::Singleton::IsCreateInstance<ArchiveSQL::ArchiveDataManager>() &&

@@ -71,7 +71,8 @@ public:
     void Shutdown();
     // What the boot puts in place for the game, read from each service's
     // state: the scripts' A/B-test resolver, the GM hooks and scene speeds,
-    // the scripts' analytics senders, the save database and the event tracker.
+    // the frame-rate controller, the scripts' analytics senders, the save
+    // database and the event tracker.
     static WiringReport Wiring();
 
 private:

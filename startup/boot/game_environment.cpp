@@ -1,9 +1,15 @@
 #include "startup/boot/game_environment.h"
 
 #include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/game_object.h"
 #include "engine/instantiate.h"
+#include "engine/object_tree.h"
 #include "engine/object.h"
 #include "engine/resources.h"
 #include "match3/bridge/game_logic_bridge.h"
@@ -48,6 +54,26 @@ void InstallGmHooks() {
     GmBehaviour::SetHooks(std::move(h));
     // The GM speeds of the home and the level apply at each scene load.
     GmBehaviour::InstallSceneHook();
+}
+
+// The start-up root the built-in resources describe ("Root.json"), made
+// once from its tree (a resource template would wake its components twice);
+// none when the resources hold no such tree, and none, with the fault
+// logged, for a tree that does not build.
+engine::GameObject* MakeStartupRoot() {
+    const std::optional<std::string> text = engine::Resources::LoadText("Root");
+    if (!text) return nullptr;
+    try {
+        nlohmann::json tree = nlohmann::json::parse(*text);
+        engine::CheckObjectTree(tree, "Root");
+        std::vector<std::string> errors;
+        engine::CheckTreeFields(tree, nullptr, errors, "Root");
+        for (const auto& e : errors) Debug::LogError("GameEnvironment - Root: " + e);
+        return engine::BuildObjectTree(tree, nullptr, "Root");
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("GameEnvironment - Root: ") + e.what());
+        return nullptr;
+    }
 }
 
 std::mutex g_resolverMutex;
@@ -107,7 +133,8 @@ void GameEnvironment::SetUpEnvironments() {
     JsonResolverSetup::InstallDefault();
     ZBDebug::Log("AppMain - Json 设置解析器");
     GameEnvironmentWatch("Json Init");
-    engine::Resources::Instantiate("Root");
+    // The start-up root (the frame-rate controller on it) stays for the whole run.
+    if (engine::GameObject* root = MakeStartupRoot()) engine::Object::DontDestroyOnLoad(root);
     HTTPManager::IsThreaded = true;
     HTTPManager::ReceiveBufferSize = 1048576;
     GameEnvironmentWatch("GameEnvironment SetUpEnvironments");

@@ -25,6 +25,7 @@
 #include "runtime/core/task.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/world_config_table_instance.h"
+#include "runtime/diagnostics/dynamic_frame.h"
 #include "services/audio/audio_manager.h"
 #include "services/gm/gm_behaviour.h"
 #include "services/lua/lua_manager.h"
@@ -522,6 +523,10 @@ void StoryWorldEntry::Install(Options options) {
     // The services the world's frame updates, as the game's boot makes them.
     StoryFrame::EnsureServices();
     InstallGmHooks(options.startDownload);
+    // The frame-rate controller registers with the story's scene manager as it wakes.
+    Global::DynamicFrameHooks::Current().registerRoot = [](Global::DynamicFrameRoot* root) {
+        Global::Singleton::GetInstance<storyworld::SceneManager>()->SetDynamicFrameRate(root);
+    };
     // A style choice's error line names the scripts that asked for it.
     storyworld::FurnitureSelectedDataManager::luaCallerName = [] {
         LuaManager* lua = LuaManager::Instance();
@@ -553,6 +558,7 @@ void StoryWorldEntry::Install(Options options) {
 void StoryWorldEntry::Uninstall() {
     UninstallGmHooks();
     storyworld::FurnitureSelectedDataManager::luaCallerName = nullptr;
+    Global::DynamicFrameHooks::Current().registerRoot = nullptr;
     storyworld::TaskProgressSlots::AreaDataSet = nullptr;
     storyworld::TaskProgressSlots::SetListeners = nullptr;
     engine::CutscenePlayer::Install(nullptr);
@@ -896,6 +902,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("IFurnitureHighlights.Installed", storyworld::IFurnitureHighlights::Installed != nullptr);
     add("LuaManager.bindings", gBindingInstaller != 0);
     add("GmBehaviour.hooks", static_cast<bool>(GmBehaviour::CurrentHooks().currentAreaTasks));
+    add("DynamicFrameHooks.registerRoot", static_cast<bool>(Global::DynamicFrameHooks::Current().registerRoot));
     add("FurnitureSelectedDataManager.luaCallerName", static_cast<bool>(storyworld::FurnitureSelectedDataManager::luaCallerName));
     home::HomeWidgetsEntry::Wiring(w);
     const storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();

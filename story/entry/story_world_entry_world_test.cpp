@@ -18,6 +18,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/application.h"
+#include "runtime/diagnostics/dynamic_frame.h"
+#include "storyworld/scene/scene_manager.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/platform/sys_config.h"
 #include "services/gm/gm_behaviour.h"
@@ -895,6 +898,36 @@ TEST_F(EntryCutsceneTest, ACutsceneWhosePackFailsLetsGoOfTheSectionsItHeldForAWh
 // The story world's frame is the game's: the services the game updates each
 // frame are updated on it. Work handed to the main thread runs, and the blink
 // of a node lets go once its world is gone; neither happens without a frame.
+// The frame-rate controller the boot's root carries registers with the
+// story's scene manager as it wakes; the scripts reach it there and switch
+// it off, and the home's first pop-up then leaves the cap at 60.
+TEST_F(EntryWorldTest, TheFrameRateControllerIsTheScenesManagersAndTheScriptsSwitchItOff) {
+    engine::GameObject* o = engine::GameObject::Create("Root");
+    auto* root = o->AddComponent<Global::DynamicFrameRoot>();
+    auto scenes = Global::Singleton::GetInstance<storyworld::SceneManager>();
+    EXPECT_EQ(scenes->DynamicFrameRoot(), root);
+    std::unique_ptr<Lua::Env> kept = std::exchange(LuaManager::Instance()->lua, nullptr);
+    auto made = LuaManager::Instance()->InitAsync(false, "");
+    ASSERT_TRUE(made.IsCompleted());
+    auto r = LuaManager::Instance()->doString(R"(
+        local root = CS.SceneManager.Instance.DynamicFrameRoot
+        root:SetEnable(false)
+        return root.enableDynamic
+    )");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_FALSE(r[0].AsBool());
+    engine::Application::SetTargetFrameRate(30);
+    Core::Event::EventManager::Instance()->DispatchEvent(
+        static_cast<uint32_t>(Core::Event::GameEventDef::HomeSceneStartPopupDialog));
+    EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+    engine::Component* strategy = root->frameTestA ? static_cast<engine::Component*>(root->frameTestA) : root->frameTestB;
+    ASSERT_NE(strategy, nullptr);
+    EXPECT_FALSE(strategy->enabled()) << "the strategy the pop-up attached stays off";
+    engine::Object::DestroyImmediate(o);
+    EXPECT_EQ(scenes->DynamicFrameRoot(), nullptr) << "a controller that went is no longer the manager's";
+    LuaManager::Instance()->lua = std::move(kept);
+}
+
 TEST_F(EntryWorldTest, TheStoryFrameUpdatesTheServicesTheGameUpdatesEachFrame) {
     PutWorlds();
     EXPECT_TRUE(Global::Singleton::IsCreateInstance<Global::TimerUpdateEnv>());

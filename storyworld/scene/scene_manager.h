@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/object.h"
+#include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
 #include "services/lua/binding/lua_env.h"
@@ -91,11 +93,17 @@ public:
 
     static bool IsTemplateScene(const std::string& name) { return name == "HomeSceneQuor" || name == "IsometricScene"; }
 
+    // The frame-rate controller, which registers itself here when it wakes;
+    // none before that or once it is gone.
+    Global::DynamicFrameRoot* DynamicFrameRoot() const { return _dynamicFrameRoot.get(); }
+    void SetDynamicFrameRate(Global::DynamicFrameRoot* root) { _dynamicFrameRoot = root; }
+
 private:
     static void Raise(const std::vector<std::pair<int, std::function<void()>>>& listeners);
     static void Watch(int32_t moment, std::vector<std::string> args);
 
     bool _isInitialized = false;
+    engine::ObjectRef<Global::DynamicFrameRoot> _dynamicFrameRoot;
     std::vector<std::string> _loadedScenes;
     std::vector<std::pair<int, std::function<void()>>> _before, _after;
     int _nextId = 1;
