@@ -318,5 +318,29 @@ TEST_F(RuntimeBindingsTest, ScriptHandlersHearTapsAndPauseTheHomesTouches) {
     engine::Object::DestroyImmediate(home->gameObject());
 }
 
+TEST_F(RuntimeBindingsTest, ScriptsBuildAndReadPurchaseAndPlatformUserRecords) {
+    Boot("");
+    auto r = Run(R"(
+        local o = CS.ZBOrderInfo.New("p", "iap", "1.99", "u", 5, "o", 0.5, 1, 2)
+        o.receipt = "r1"
+        local empty = CS.ZBOrderInfo.New()
+        local price = CS.PriceStructure.New()
+        price.currency = "EUR" price.price = 199
+        local friend = CS.SdkUser.New("id7", "Ann", 3, "http://x/a.png", true, "a@x")
+        return o.count, o.iapPrice, o.price, o.receipt, o.productName, empty.count, price.price,
+            friend.iconName == CS.SdkUser.GetIconName("http://x/a.png", 3, "id7"), CS.SdkUser.GetIconName("", 1, "id7")
+    )");
+    ASSERT_EQ(r.size(), 9u);
+    EXPECT_EQ(r[0].AsInteger(), 1) << "the full constructor counts one item";
+    EXPECT_EQ(r[1].AsString(), "1.99");
+    EXPECT_EQ(r[2].AsString(), "1.99");
+    EXPECT_EQ(r[3].AsString(), "r1");
+    EXPECT_TRUE(r[4].IsNil()) << "an unset text is nil";
+    EXPECT_EQ(r[5].AsInteger(), 0);
+    EXPECT_EQ(r[6].AsInteger(), 199);
+    EXPECT_TRUE(r[7].AsBool()) << "the user's picture name is the one its fields give";
+    EXPECT_EQ(r[8].AsString(), "") << "no url, no picture";
+}
+
 }  // namespace runtime_bindings_test
 }  // namespace

@@ -28,8 +28,11 @@
 #include "runtime/platform/game_utility.h"
 #include "runtime/platform/platform_tool.h"
 #include "runtime/platform/prefs.h"
+#include "runtime/platform/sdk_mgr.h"
+#include "runtime/platform/sdk_user.h"
 #include "runtime/platform/sys_config.h"
 #include "runtime/platform/util.h"
+#include "runtime/platform/zb_order_info.h"
 #include "services/lua/lua_task.h"
 
 namespace Services {
@@ -513,6 +516,104 @@ void BindMotion(Lua::Env& env) {
     env.DoString("CS.Engine = CS.Engine or {} CS.Engine.Utility = CS.Utility", "runtime bindings");
 }
 
+// ---- purchase and platform-user records ----
+
+void BindRecords(Lua::Env& env) {
+    // Both constructors: none, or the order's product, store item, price,
+    // user, creation time, order id, coupon value, kind and source.
+    Lua::Class<ZBOrderInfo>(env, "ZBOrderInfo")
+        .Static("New",
+                [](std::optional<std::string> productId, std::optional<std::string> iap, std::optional<std::string> price,
+                   std::optional<std::string> userId, std::optional<int64_t> createTime, std::optional<std::string> orderId,
+                   std::optional<float> luckCouponValue, std::optional<int32_t> skuType, std::optional<int32_t> paySource) {
+                    if (!productId) return std::make_shared<ZBOrderInfo>();
+                    return std::make_shared<ZBOrderInfo>(*productId, iap.value_or(""), price.value_or(""), userId.value_or(""),
+                                                         createTime.value_or(0), orderId.value_or(""),
+                                                         luckCouponValue.value_or(0), skuType.value_or(0), paySource.value_or(0));
+                })
+        .Field("productId", &ZBOrderInfo::productId)
+        .Field("productName", &ZBOrderInfo::productName)
+        .Field("productDesc", &ZBOrderInfo::productDesc)
+        .Field("price", &ZBOrderInfo::price)
+        .Field("uid", &ZBOrderInfo::uid)
+        .Field("accessToken", &ZBOrderInfo::accessToken)
+        .Field("regionKey", &ZBOrderInfo::regionKey)
+        .Field("currency", &ZBOrderInfo::currency)
+        .Field("clientBindMsg", &ZBOrderInfo::clientBindMsg)
+        .Field("count", &ZBOrderInfo::count)
+        .Field("transactionID", &ZBOrderInfo::transactionID)
+        .Field("receipt", &ZBOrderInfo::receipt)
+        .Field("clientCreateTime", &ZBOrderInfo::clientCreateTime)
+        .Field("isToServer", &ZBOrderInfo::isToServer)
+        .Field("signature", &ZBOrderInfo::signature)
+        .Field("JsonData", &ZBOrderInfo::JsonData)
+        .Field("payload", &ZBOrderInfo::payload)
+        .Field("orderId", &ZBOrderInfo::orderId)
+        .Field("iapPrice", &ZBOrderInfo::iapPrice)
+        .Field("iap", &ZBOrderInfo::iap)
+        .Field("rewardState", &ZBOrderInfo::rewardState)
+        .Field("luckCouponValue", &ZBOrderInfo::luckCouponValue)
+        .Field("skuType", &ZBOrderInfo::skuType)
+        .Field("paySource", &ZBOrderInfo::paySource);
+    Lua::Class<PurchaseServerData>(env, "PurchaseServerData")
+        .Static("New", [] { return std::make_shared<PurchaseServerData>(); })
+        .Field("id", &PurchaseServerData::id)
+        .Field("appId", &PurchaseServerData::appId)
+        .Field("packName", &PurchaseServerData::packName)
+        .Field("partnerId", &PurchaseServerData::partnerId)
+        .Field("productId", &PurchaseServerData::productId)
+        .Field("productName", &PurchaseServerData::productName)
+        .Field("originalProductId", &PurchaseServerData::originalProductId)
+        .Field("uid", &PurchaseServerData::uid)
+        .Field("regionKey", &PurchaseServerData::regionKey)
+        .Field("partnerUid", &PurchaseServerData::partnerUid)
+        .Field("clientBindMsg", &PurchaseServerData::clientBindMsg)
+        .Field("clientIp", &PurchaseServerData::clientIp)
+        .Field("mode", &PurchaseServerData::mode)
+        .Field("amount", &PurchaseServerData::amount)
+        .Field("originalAmount", &PurchaseServerData::originalAmount)
+        .Field("currency", &PurchaseServerData::currency)
+        .Field("originalCurrency", &PurchaseServerData::originalCurrency)
+        .Field("originalOrderId", &PurchaseServerData::originalOrderId)
+        .Field("clientCreateTime", &PurchaseServerData::clientCreateTime)
+        .Field("clientStartTime", &PurchaseServerData::clientStartTime)
+        .Field("receipt", &PurchaseServerData::receipt)
+        .Field("originalTransactionId", &PurchaseServerData::originalTransactionId)
+        .Field("transactionId", &PurchaseServerData::transactionId)
+        .Field("signature", &PurchaseServerData::signature)
+        .Field("jsonData", &PurchaseServerData::jsonData)
+        .Field("errInfo", &PurchaseServerData::errInfo)
+        .Field("deviceId", &PurchaseServerData::deviceId)
+        .Field("adjustId", &PurchaseServerData::adjustId)
+        .Field("version", &PurchaseServerData::version)
+        .Field("deviceType", &PurchaseServerData::deviceType)
+        .Field("osVersion", &PurchaseServerData::osVersion)
+        .Field("param_user_level", &PurchaseServerData::param_user_level)
+        .Field("activity_type", &PurchaseServerData::activity_type)
+        .Field("sandbox", &PurchaseServerData::sandbox);
+    Lua::Class<SDK::PriceStructure>(env, "PriceStructure")
+        .Static("New", [] { return std::make_shared<SDK::PriceStructure>(); })
+        .Field("currency", &SDK::PriceStructure::currency)
+        .Field("price", &SDK::PriceStructure::price);
+    Lua::Class<SdkUser>(env, "SdkUser")
+        .Static("New",
+                [](std::optional<std::string> id, std::optional<std::string> name, std::optional<int32_t> type,
+                   std::optional<std::string> url, std::optional<bool> gameFriend, std::optional<std::string> mail) {
+                    auto u = std::make_shared<SdkUser>();
+                    if (id) u->Init(*id, name.value_or(""), type.value_or(0), url.value_or(""), gameFriend.value_or(false), mail.value_or(""));
+                    return u;
+                })
+        .Method("Init", &SdkUser::Init)
+        .Static("GetIconName", &SdkUser::GetIconName)
+        .Field("openId", &SdkUser::openId)
+        .Field("userName", &SdkUser::userName)
+        .Field("sdkType", &SdkUser::sdkType)
+        .Field("email", &SdkUser::email)
+        .Field("iconUrl", &SdkUser::iconUrl)
+        .Field("iconName", &SdkUser::iconName)
+        .Field("isGameFriend", &SdkUser::isGameFriend);
+}
+
 // ---- frame rate ----
 
 void BindFrameRate(Lua::Env& env) {
@@ -560,4 +661,5 @@ void InstallRuntimePlatformBindings(Lua::Env& env) {
     BindTouches(env);
     BindMotion(env);
     BindFrameRate(env);
+    BindRecords(env);
 }
