@@ -118,6 +118,8 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     // The game's scripts reach the robot while the scene is built: the
     // running machine now, a machine made later when it starts.
     luaFace_ = LuaManager::AddBindingInstaller(InstallTestGameRobotBindings);
+    // While the test game is on, the Lua host's shakes go to its stub, not to the scripts' scene.
+    LuaManager::SetTestGame([] { return TestGame::IsAvailable(); }, &TestGame::PreparePhoneShaken);
     if (Lua::Env* machine = LuaManager::Instance()->getLuaEnvButYouShouldNotDoThat())
         InstallTestGameRobotBindings(*machine);
     // Everything the level makes from here on is its scene's.
@@ -174,6 +176,7 @@ TestGame::~TestGame() {
     destroyRoots();
     if (engine::GameObject* w = widgets_.get()) engine::Object::DestroyImmediate(w);
     LuaManager::RemoveBindingInstaller(luaFace_);
+    LuaManager::SetTestGame(nullptr, nullptr);
     if (lua_) {
         lua_->Destroy();
         lua_.reset();

@@ -158,6 +158,8 @@ public:
     static inline bool isAvailable = false;
     static TestGame* Instance() { return _Instance; }
     static bool IsAvailable() { return isAvailable; }
+    // A phone shake while the test game runs: nothing happens to the board.
+    static void PreparePhoneShaken(int32_t /*shakeType*/) {}
     // The tester's switch between the new and the old flag rules; on only inside the test scene.
     static inline int32_t MainThreadId = 0;       // the thread that made the scene
     static inline bool isAvailableEditor = false;  // held for the scripts only

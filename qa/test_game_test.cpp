@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <utility>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "match3/effects/four_logic.h"
 #include "qa/test_game.h"
 #include "qa/testing/levels_dir.h"
+#include "services/lua/lua_manager.h"
 
 namespace Core::QA {
 namespace {
@@ -267,6 +270,33 @@ TEST(TestGameRobotPlay, AMissingLevelStopsTheRunAfterTheLevelsPlayed) {
     EXPECT_EQ(Parse(run.lines[0])["level"], 2);
     EXPECT_NE(run.error.find("level_3.json"), std::string::npos) << run.error;
     EXPECT_EQ(Play("local -level 1", nullptr, "/nonexistent").lines.size(), 0u);
+}
+
+// While the test game is on, a phone shake the Lua host is told of reaches
+// the test game's stub and not the scripts' scene; with the test game gone
+// (or off) the scene hears it.
+TEST(TestGameRobotPlay, APhoneShakeUnderTheTestGameReachesNoScript) {
+    LuaManager& host = *LuaManager::Instance();
+    std::unique_ptr<Lua::Env> kept = std::exchange(host.lua, std::make_unique<Lua::Env>());
+    host.doString(
+        "scene = { preparePhoneShaken = function(self, id) self.shaken = id end } "
+        "SceneManager = { IsGameScene = function(self) return true end, GetCurScene = function(self) return scene end }");
+    const bool wasAvailable = TestGame::isAvailable;
+    {
+        TestGame::Options options;
+        options.levelsDir = testing::SampleLevelsDir();
+        TestGame game(options);
+        TestGame::isAvailable = false;
+        host.preparePhoneShakenExec(2);
+        EXPECT_EQ(host.doString("return scene.shaken")[0].AsInteger(), 2) << "the test game off: the scene shakes";
+        TestGame::isAvailable = true;
+        host.preparePhoneShakenExec(3);
+        EXPECT_EQ(host.doString("return scene.shaken")[0].AsInteger(), 2) << "the test game on: the stub takes it";
+    }
+    host.preparePhoneShakenExec(4);
+    EXPECT_EQ(host.doString("return scene.shaken")[0].AsInteger(), 4) << "the test game gone: the scene shakes again";
+    TestGame::isAvailable = wasAvailable;
+    host.lua = std::move(kept);
 }
 
 }  // namespace test_game_test
