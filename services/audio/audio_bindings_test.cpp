@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "services/audio/testing/audio_fixture.h"
 
@@ -39,6 +42,47 @@ TEST_F(AudioTest, ScriptsDriveTheFacade) {
     auto again = env.DoString("return CS.AudioManager.Instance:IsPreloadAudioRes(1), CS.AudioManager.Instance:IsPlaying(2)");
     EXPECT_TRUE(again[0].AsBool());
     EXPECT_TRUE(again[1].AsBool());
+}
+
+// The scripts reach a playing sound's source and its table row, and the
+// throttle entries they write are the ones the next play is held to.
+TEST_F(AudioTest, ScriptsReadTheSoundsSourceAndRowAndWriteTheThrottle) {
+    Sounds({{1, AudioType::SFX}, {2, AudioType::BGM, true}}, {{1, 1}, {2, 30}});
+    Lua::Env env;
+    InstallAudioBindings(env);
+    auto r = env.DoString(R"(
+        local A = CS.AudioManager.Instance
+        A:Init()
+        A:playBGMusic(2)
+        local row = A:GetAudioConfig(2)
+        return row.IsLoop, row.AudioID, A:GetAudioConfig(99) == nil
+    )");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_EQ(r[1].AsInteger(), 2);
+    EXPECT_TRUE(r[2].AsBool());
+    Run(1.5f);
+    EXPECT_TRUE(env.DoString("return CS.AudioManager.Instance:getAudioSource(2).isPlaying")[0].AsBool());
+
+    struct Case {
+        const char* what;
+        double gap;
+        bool plays;
+    };
+    for (const Case& c : {Case{"a written gap of 5 s holds the play back", 5, false}, Case{"a short one lets it through", 0.1, true}}) {
+        SCOPED_TRACE(c.what);
+        env.DoString(R"(
+            local A = CS.AudioManager.Instance
+            A._audioPlayTime = {}
+            A:playSoundEffect(1)
+        )");
+        Run(1.5f);  // the effect has ended
+        env.DoString("local A = CS.AudioManager.Instance local t = A._audioPlayTime[1] A._audioPlayTime = {{1, " +
+                     std::to_string(c.gap) + ", t[3]}} A:playSoundEffect(1)");
+        const std::vector<std::string> playing = Playing();
+        EXPECT_EQ(std::find(playing.begin(), playing.end(), "Audio_1") != playing.end(), c.plays);
+        Run(1.5f);
+    }
 }
 
 }  // namespace audio_bindings_test
