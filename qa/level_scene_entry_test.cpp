@@ -20,6 +20,7 @@
 #include "match3/bus/message_record.h"
 #include "match3/guide/level/level_guide_runner.h"
 #include "match3/items/game_item.h"
+#include "match3/level/level_data.h"
 #include "match3/scene/game_scene.h"
 #include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"

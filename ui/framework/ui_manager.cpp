@@ -7,6 +7,7 @@
 #include "match3/bridge/guide_bridge.h"
 #include "match3/view/mesh_renderer_alpha_support.h"
 #include "runtime/core/co_scheduler.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/lua/lua_manager.h"

@@ -10,6 +10,7 @@
 #include "engine/component_registry.h"
 #include "engine/frame_driver.h"
 #include "engine/renderer.h"
+#include "engine/testing/engine_fixture.h"
 #include "engine/tween.h"
 #include "engine/ui_graphics.h"
 #include "home/entry/home_entry.h"
