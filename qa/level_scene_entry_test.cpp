@@ -209,10 +209,6 @@ public:
         ::LuaManager::Instance()->BootingUpInit();
     }
     ~ScriptsHost() {
-        // What the host's bindings installed (the A/B resolver, the level
-        // guide runner) is not left to the tests after this one.
-        AbTestLogic::SetLuaResolver(nullptr);
-        LevelGuideRunner::Uninstall();
         ::LuaManager::ResetForTests();
         ::BundleResManager::ResetForTests();
         ::FileCipherKey::Reset();

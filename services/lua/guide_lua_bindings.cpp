@@ -443,4 +443,13 @@ void InstallGuideLuaBindings(Lua::Env& env) {
     Core::LevelGuideRunner::Install();
 }
 
+void UninstallGuideLuaBindings() {
+    Core::LevelGuideRunner& runner = Core::LevelGuideRunner::Instance();
+    runner.m_controlGroup = nullptr;
+    runner.luaLevelGuideManager = nullptr;
+    Core::LevelGuideRunner::Uninstall();
+    Core::LevelGuideManager::Instance().luaLevelGuideManager = nullptr;
+    Core::GuideLuaSlots::Reset();
+}
+
 }  // namespace Services

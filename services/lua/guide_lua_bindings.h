@@ -9,5 +9,8 @@
 namespace Services {
 
 void InstallGuideLuaBindings(Lua::Env& env);
+// Takes back what the install put into the guide layer (the runner behind the
+// scene, the lookups of the Lua globals, the scripts' objects the runner holds).
+void UninstallGuideLuaBindings();
 
 }  // namespace Services

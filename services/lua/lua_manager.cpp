@@ -444,6 +444,8 @@ void LuaManager::SetProtobufModules(lua_CFunction pb, lua_CFunction slice, lua_C
 
 void LuaManager::ResetForTests() {
     LuaManager* m = Instance();
+    // The slots first: they hold objects of the machine dropped next.
+    UninstallServicesBindings();
     m->DropMachine();
     m->MainInited = false;
     EnableLog = false;

@@ -5,10 +5,13 @@
 #include <span>
 #include <thread>
 
+#include "match3/guide/guide_control_group.h"
+#include "match3/scene/level_guide_manager.h"
 #include "match3/scene/viewactions/collect_view_actions.h"
 #include "match3/view/game_view_logic.h"
 #include "runtime/core/task.h"
 #include "runtime/logging/zb_debug.h"
+#include "runtime/platform/ab_test_logic.h"
 #include "runtime/platform/md5.h"
 #include "services/lua/testing/lua_host_fixture.h"
 
@@ -422,6 +425,22 @@ TEST_F(LuaManagerTest, TheCallersTraceNamesTheScriptsThatCalledIn) {
     EXPECT_EQ(trace.substr(trace.rfind('\n') + 1), "opened the style choice") << trace;
     LuaManager::ResetForTests();
     EXPECT_EQ(host().GetLuaCallerName(), "") << "no machine, no trace";
+}
+
+// What the bindings put into the lower layers goes with the host: a later
+// test that loads a level must not meet the guide runner (and its catalog
+// question) or the scripts' A/B object of this one.
+TEST_F(LuaManagerTest, AResetTakesBackWhatTheBindingsInstalled) {
+    Boot("AbTestLogic = { GetLevelDataGroupPrefix = function(self) return 'B' end } GuideControlGroup = {}");
+    ASSERT_NE(Core::LevelGuideManager::Instance().runner(), nullptr);
+    ASSERT_TRUE(Core::AbTestLogic::HasLuaResolver());
+    ASSERT_NE(Core::GuideLuaSlots::ControlGroup(), nullptr);
+
+    LuaManager::ResetForTests();
+    EXPECT_EQ(Core::LevelGuideManager::Instance().runner(), nullptr);
+    EXPECT_FALSE(Core::AbTestLogic::HasLuaResolver());
+    EXPECT_FALSE(Core::GuideLuaSlots::controlGroup);
+    EXPECT_FALSE(Core::GuideLuaSlots::levelGuideManager);
 }
 
 }  // namespace lua_manager_test

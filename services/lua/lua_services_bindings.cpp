@@ -138,3 +138,8 @@ void InstallServicesBindings(Lua::Env& env) {
     InstallAccountBindings(env);
     Tracking::InstallTrackingBindings(env);
 }
+
+void UninstallServicesBindings() {
+    UninstallRuntimeBindings();
+    Services::UninstallGuideLuaBindings();
+}

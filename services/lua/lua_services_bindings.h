@@ -5,3 +5,6 @@
 #include "services/lua/binding/lua_env.h"
 
 void InstallServicesBindings(Lua::Env& env);
+// Takes back what the install put into the lower layers' slots, so a host
+// reset leaves none of the dropped machine's objects behind.
+void UninstallServicesBindings();

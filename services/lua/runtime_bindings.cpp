@@ -579,3 +579,5 @@ void InstallRuntimeBindings(Lua::Env& env) {
     BindByteBuilder(env);
     InstallRuntimePlatformBindings(env);
 }
+
+void UninstallRuntimeBindings() { Core::AbTestLogic::SetLuaResolver(nullptr); }

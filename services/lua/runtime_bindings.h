@@ -5,3 +5,5 @@
 #include "services/lua/binding/lua_env.h"
 
 void InstallRuntimeBindings(Lua::Env& env);
+// Takes the runtime's slots back (the A/B-test resolver).
+void UninstallRuntimeBindings();
