@@ -3,6 +3,8 @@
 // file that fails its check, one analytics report per run, and the progress
 // record.
 
+#include "services/device/device_bindings.h"
+#include "services/lua/binding/lua_binding.h"
 #include "services/device/background_download_manager.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +186,36 @@ TEST_F(BackgroundDownloadTest, UnknownCallbackMethodsAreRefused) {
     EXPECT_EQ(callback->interfaceName(), M::kCallbackInterface);
     EXPECT_THROW(callback->Invoke("OnSomething", {}), engine::android::AndroidJavaException);
     EXPECT_THROW(callback->Invoke("OnDownloadCompleted", {}), engine::android::AndroidJavaException);
+}
+
+// A batch the scripts start with their own listener: the plug-in's figures
+// fill the script's progress record; the notification states are constants.
+TEST_F(BackgroundDownloadTest, AScriptsBatchFillsItsListenersProgress) {
+    auto& m = M::Instance();
+    m.ClearDownloads();
+    Lua::Env env;
+    InstallDeviceBindings(env);
+    env.DoString(R"(
+        listener = CS.UpdateListener.New()
+        CS.BackgroundDownloadManager.Instance:BackgroundDownloadByDLC({"W1A1"}, nil, listener)
+    )");
+    const int64_t half = static_cast<int64_t>(m.totalSize() / 2);
+    ASSERT_GT(half, 0);
+    JavaBridge::ScriptValue(M::kBridgeClass, "GetTotalDownloaded", half);
+    JavaBridge::ScriptValue(M::kBridgeClass, "GetTotalDelta", int64_t{300});
+    Global::FrameClock::Default().Advance(0.25f);
+    auto r = env.DoString(R"(
+        CS.BackgroundDownloadManager.Instance:UpdateProgress()
+        local p = listener.downloadProgress
+        local B = CS.AndroidMessageManagerBehaviour
+        return p.progress, p.downloadSize, p.downloadSpeed, B.NOTIFICATION_NOT_SHOW, B.NOTIFICATION_OPEN
+    )");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_NEAR(r[0].AsNumber(), 0.5, 0.01);
+    EXPECT_EQ(static_cast<int64_t>(r[1].AsNumber()), half);
+    EXPECT_EQ(static_cast<int64_t>(r[2].AsNumber()), 1200);
+    EXPECT_EQ(r[3].AsInteger(), -1);
+    EXPECT_EQ(r[4].AsInteger(), 1);
 }
 
 }  // namespace background_download_manager_test

@@ -1,5 +1,12 @@
 #include "services/device/device_bindings.h"
 
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/background_download.h"
 #include "services/device/android_message_manager.h"
 #include "services/device/background_download_manager.h"
 #include "services/device/device_info_manager.h"
@@ -34,6 +41,44 @@ void InstallDeviceBindings(Lua::Env& env) {
                     m->getAndroidNotificationState(f.IsValid() ? f.Cast<void(bool)>() : std::function<void(bool)>());
                 })
         .Method("openAndroidNotificationSetting", &AndroidMessageManager::openAndroidNotificationSetting);
+    using AB = AndroidMessageManagerBehaviour;
+    Lua::Class<AB>(env, "AndroidMessageManagerBehaviour")
+        .StaticProperty("Instance", [] { return AB::Instance(); })
+        .StaticProperty("NOTIFICATION_NOT_SHOW", [] { return AB::NOTIFICATION_NOT_SHOW; })
+        .StaticProperty("NOTIFICATION_CLOSE", [] { return AB::NOTIFICATION_CLOSE; })
+        .StaticProperty("NOTIFICATION_OPEN", [] { return AB::NOTIFICATION_OPEN; })
+        .Method("getNotificationState",
+                [](AB* b, Lua::LuaFunction f) {
+                    b->getNotificationState(f.IsValid() ? f.Cast<void(bool)>() : std::function<void(bool)>());
+                })
+        .Method("openNotificationSetting", &AB::openNotificationSetting)
+        .Method("CheckEvent", [](AB* b, Lua::LuaFunction f) {
+            return b->CheckEvent(f.IsValid() ? f.Cast<void(bool)>() : std::function<void(bool)>());
+        });
+    // A script's download listener: the progress record the plug-in's figures fill.
+    using L = Services::UpdateListener;
+    Lua::Class<L>(env, "UpdateListener")
+        .Static("New",
+                [] {
+                    auto l = std::make_shared<L>();
+                    l->downloadProgress = L::DownloadProgress{};
+                    return l;
+                })
+        .Property("downloadProgress", [](L* l) -> std::optional<std::map<std::string, double>> {
+            if (!l->downloadProgress) return std::nullopt;
+            const L::DownloadProgress& p = *l->downloadProgress;
+            return std::map<std::string, double>{{"progress", p.progress},
+                                                 {"totalSize", static_cast<double>(p.totalSize)},
+                                                 {"downloadSize", static_cast<double>(p.downloadSize)},
+                                                 {"downloadSpeed", static_cast<double>(p.downloadSpeed)}};
+        });
+    using R = engine::BackgroundDownloadRequest;
+    Lua::Class<R>(env, "BackgroundDownloadRequest")
+        .Field("downloadId", &R::downloadId)
+        .Property("totalSize", [](R* r) { return static_cast<int64_t>(r->totalSize); })
+        .Property("error", [](R* r) { return r->error(); })
+        .Property("failures", [](R* r) { return r->failures(); })
+        .Property("isDone", [](R* r) { return r->isDone(); });
     using B = BackgroundDownloadManager;
     Lua::Class<BackgroundDownloadManager>(env, "BackgroundDownloadManager")
         .StaticProperty("Instance", [] { return &B::Instance(); })
@@ -45,10 +90,16 @@ void InstallDeviceBindings(Lua::Env& env) {
         .Method("InitDownload", &B::InitDownload)
         .Method("StarDownload", &B::StarDownload)
         .Method("BackgroundDownloadByDLC",
-                [](B* b, const std::vector<std::string>& dlc, Lua::LuaFunction f) {
+                [](B* b, const std::vector<std::string>& dlc, Lua::LuaFunction f, std::shared_ptr<L> listener) {
                     b->BackgroundDownloadByDLC(
-                        dlc, f.IsValid() ? f.Cast<void(std::string)>() : std::function<void(std::string)>(), nullptr);
+                        dlc, f.IsValid() ? f.Cast<void(std::string)>() : std::function<void(std::string)>(), std::move(listener));
                 })
+        .Method("ReDownloadSingle", [](B* b, R* request) {
+            if (request) b->ReDownloadSingle(*request);
+        })
+        .Method("SendRedownloadErrorData", [](B* b, R* request) {
+            if (request) b->SendRedownloadErrorData(*request);
+        })
         .Method("UpdateProgress", &B::UpdateProgress);
     Lua::Class<NotificationManager>(env, "NotificationManager")
         .StaticProperty("Instance", [] { return &NotificationManager::Instance(); })
