@@ -1,6 +1,12 @@
 #include "net/sdk/sdk_lua_bindings.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "runtime/platform/sdk_mgr.h"
+#include "runtime/platform/zb_order_info.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/lua_manager.h"
 
@@ -16,6 +22,61 @@ BoolCallback Bool(const Lua::LuaFunction& f) {
     if (!f.IsValid()) return nullptr;
     return f.Cast<void(bool)>();
 }
+Callback Plain(const Lua::LuaFunction& f) {
+    if (!f.IsValid()) return nullptr;
+    return f.Cast<void()>();
+}
+
+// A payment the scripts describe as a table of the payment's fields.
+class TablePayParam final : public IPayParam {
+public:
+    explicit TablePayParam(Lua::LuaTable t) : t_(std::move(t)) {}
+    int32_t paySource() const override { return Int("paySource"); }
+    std::string iap() const override { return Text("iap"); }
+    std::string productId() const override { return Text("productId"); }
+    float iapPrice() const override { return static_cast<float>(Number("iapPrice")); }
+    std::string location() const override { return Text("location"); }
+    std::string showType() const override { return Text("showType"); }
+    int32_t safeCoins() const override { return Int("safeCoins"); }
+    float luckCouponValue() const override { return static_cast<float>(Number("luckCouponValue")); }
+    int32_t skuType() const override { return Int("skuType"); }
+    int32_t isForced() const override { return Int("isForced"); }
+    int32_t isFirst() const override { return Int("isFirst"); }
+    std::string goodsName() const override { return Text("goodsName"); }
+    std::string goodsDesc() const override { return Text("goodsDesc"); }
+    std::string extrasParams() const override { return Text("extrasParams"); }
+    std::string cpOrderID() const override { return Text("cpOrderID"); }
+
+private:
+    std::string Text(const char* key) const { return t_.TryGet<std::string>(std::string(key)).value_or(std::string()); }
+    double Number(const char* key) const { return t_.TryGet<double>(std::string(key)).value_or(0.0); }
+    int32_t Int(const char* key) const { return static_cast<int32_t>(Number(key)); }
+    Lua::LuaTable t_;
+};
+
+// A list of texts from the scripts (none for what is no list).
+std::vector<std::string> Texts(const Lua::LuaValue& v) {
+    std::vector<std::string> out;
+    if (v.type() != Lua::LuaType::Table) return out;
+    const Lua::LuaTable t = v.AsTable();
+    for (int64_t i = 1; i <= t.Length(); ++i) out.push_back(t.Get<Lua::LuaValue>(i).AsString());
+    return out;
+}
+
+// A report's parameters from the scripts: texts stay texts, numbers become floats.
+std::vector<ParamValue> Params(const Lua::LuaValue& v) {
+    std::vector<ParamValue> out;
+    if (v.type() != Lua::LuaType::Table) return out;
+    const Lua::LuaTable t = v.AsTable();
+    for (int64_t i = 1; i <= t.Length(); ++i) {
+        const Lua::LuaValue e = t.Get<Lua::LuaValue>(i);
+        if (e.type() == Lua::LuaType::Number || e.type() == Lua::LuaType::Integer)
+            out.emplace_back(static_cast<float>(e.AsNumber()));
+        else
+            out.emplace_back(e.AsString());
+    }
+    return out;
+}
 }  // namespace
 
 void EnsureSdkBindings() {
@@ -28,6 +89,10 @@ void InstallSdkBindings(Lua::Env& env) {
         .Static("Instance", [] { return &SDKMgr::Instance(); })
         .Method("GetCurSdk", [](SDKMgr* m) { return &m->GetCurSdk(); })
         .Method("GetSDKChannelTypeInt", [](SDKMgr* m) { return m->GetSDKChannelTypeInt(); })
+        .Method("GetSDKChannelType", [](SDKMgr* m) { return static_cast<int>(m->GetSDKChannelType()); })
+        .Method("SetSdk", [](SDKMgr* m, std::shared_ptr<SDKBase> s) {
+            if (s) m->SetSdk(std::move(s));
+        })
         .Method("IsMainlandChannel", [](SDKMgr* m) { return m->IsMainlandChannel(); });
 
     using B = SDKBase;
@@ -71,6 +136,82 @@ void InstallSdkBindings(Lua::Env& env) {
                               placement, id);
         })
         .Method("ShareLink", [](B* s, std::string url) { s->ShareLink(url); })
+        .Method("ShareMessenger", [](B* s, std::string url) { s->ShareMessenger(url); })
+        // Payment: the handlers take script functions; the order reaches them as a record.
+        .Method("SetSuccessHandler",
+                [](B* s, Lua::LuaFunction f) {
+                    if (!f.IsValid()) return s->SetSuccessHandler(nullptr);
+                    auto g = f.Cast<void(std::shared_ptr<ZBOrderInfo>)>();
+                    s->SetSuccessHandler([g](const ZBOrderInfo& o) { g(std::make_shared<ZBOrderInfo>(o)); });
+                })
+        .Method("SetFailHandler",
+                [](B* s, Lua::LuaFunction f) {
+                    if (!f.IsValid()) return s->SetFailHandler(nullptr);
+                    auto g = f.Cast<void(std::string, std::string, std::string)>();
+                    s->SetFailHandler([g](const std::string& a, const std::string& b, const std::string& c) { g(a, b, c); });
+                })
+        .Method("SetRequestProductHandler", [](B* s, Lua::LuaFunction f) { s->SetRequestProductHandler(Plain(f)); })
+        .Method("SetCreateOrderHandler",
+                [](B* s, Lua::LuaFunction f) {
+                    if (!f.IsValid()) return s->SetCreateOrderHandler(nullptr);
+                    auto g = f.Cast<void(std::string)>();
+                    s->SetCreateOrderHandler([g](const std::string& order) { g(order); });
+                })
+        .Method("SetGetActivityTypeHandler",
+                [](B* s, Lua::LuaFunction f) {
+                    if (!f.IsValid()) return s->SetGetActivityTypeHandler(nullptr);
+                    auto g = f.Cast<std::string()>();
+                    s->SetGetActivityTypeHandler([g] { return g(); });
+                })
+        .Method("InitPay", [](B* s, std::vector<std::string> iaps) { s->InitPay(iaps); })
+        .Method("IsInit", [](B* s) { return s->IsInit(); })
+        .Method("GetAllIapListInfo", [](B* s, std::vector<std::string> iaps) { s->GetAllIapListInfo(iaps); })
+        .Method("IsRequestIapSuccess", [](B* s) { return s->IsRequestIapSuccess(); })
+        .Method("FinishOrder", [](B* s, std::string transId) { s->FinishOrder(transId); })
+        .Method("Pay", [](B* s, Lua::LuaTable param) { s->Pay(TablePayParam(std::move(param))); })
+        .Method("GetShopItemPrice", [](B* s, std::string id) { return s->GetShopItemPrice(id); })
+        // Data collection.
+        .Method("GetAdID", [](B* s, int32_t id) { return s->GetAdID(id); })
+        .Method("GetAdsName", [](B* s) { return s->GetAdsName(); })
+        .Method("GetAdsSource", [](B* s) { return s->GetAdsSource(); })
+        .Method("InitAppToken", [](B* s, std::string token) { s->InitAppToken(token); })
+        .Method("IsInitedDataCollector", [](B* s, int id) { return s->IsInitedDataCollector(id); })
+        .Method("DataCollectorActivation", [](B* s) { s->DataCollectorActivation(); })
+        .Method("SetUserUniqueID", [](B* s, int32_t id, std::string user) { s->SetUserUniqueID(id, user); })
+        // TraceEvent(name, keys, values) for every collector, or (sdkID, name, keys, values) for one.
+        .Method("TraceEvent",
+                [](B* s, Lua::LuaValue first, Lua::LuaValue second, Lua::LuaValue third, std::optional<Lua::LuaValue> fourth) {
+                    if (first.type() == Lua::LuaType::String) {
+                        s->TraceEvent(first.AsString(), Texts(second), Params(third));
+                        return;
+                    }
+                    s->TraceEvent(static_cast<int32_t>(first.AsInteger()), second.AsString(), Texts(third),
+                                  fourth ? Params(*fourth) : std::vector<ParamValue>());
+                })
+        // Login.
+        .Method("GetAppID", [](B* s, int t) { return s->GetAppID(t); })
+        .Method("SilentLogin", [](B* s, int t) { s->SilentLogin(t); })
+        .Method("GetToken", [](B* s, int t) { return s->GetToken(t); })
+        .Method("GetSdkUserData", [](B* s, int t) { return std::make_shared<SdkUser>(s->GetSdkUserData(t)); })
+        .Method("CancelLogin", [](B* s, int t) { s->CancelLogin(t); })
+        .Method("GetInitStatus", [](B* s, int t) { return static_cast<int>(s->GetInitStatus(t)); })
+        .Method("StartAuthenticate", [](B* s) { s->StartAuthenticate(); })
+        .Method("GetId", [](B* s) { return s->GetId(); })
+        .Method("GetUserName", [](B* s) { return s->GetUserName(); })
+        .Method("IsLogined", [](B* s) { return s->IsLogined(); })
+        .Method("GetMsg", [](B* s) { return s->GetMsg(); })
+        .Method("GetPlayerId", [](B* s) { return s->GetPlayerId(); })
+        .Method("GetTeamId", [](B* s) { return s->GetTeamId(); })
+        .Method("GetCurrCanUseId", [](B* s) { return s->GetCurrCanUseId(); })
+        .Method("IsTokenExpired", [](B* s) { return s->IsTokenExpired(); })
+        .Method("HasPermission", [](B* s, std::string p) { return s->HasPermission(p); })
+        .Method("SetFriendPermission", [](B* s, int t) { s->SetFriendPermission(t); })
+        // Customer service and the store.
+        .Method("GetStoreCountryCode", [](B* s) { return s->GetStoreCountryCode(); })
+        .Method("GetUnreadMessageCount", [](B* s) { return s->GetUnreadMessageCount(); })
+        .Method("SetLanguage", [](B* s, int code) { s->SetLanguage(code); })
+        .Method("LogoutCustomerService", [](B* s) { s->LogoutCustomerService(); })
+        .Method("RequestUnreadMessageCount", [](B* s) { s->RequestUnreadMessageCount(); })
         .Method("IsAppInstalled", [](B* s, std::string p) { return s->IsAppInstalled(p); });
 }
 
