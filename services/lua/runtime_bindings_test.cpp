@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,6 +26,8 @@
 #include "runtime/core/scheduler.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/time_manager.h"
+#include "runtime/motion/fly_path_asset.h"
+#include "runtime/motion/fly_path_control.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/ab_test_logic.h"
 #include "runtime/platform/alert_dialog.h"
@@ -340,6 +345,46 @@ TEST_F(RuntimeBindingsTest, ScriptsBuildAndReadPurchaseAndPlatformUserRecords) {
     EXPECT_EQ(r[6].AsInteger(), 199);
     EXPECT_TRUE(r[7].AsBool()) << "the user's picture name is the one its fields give";
     EXPECT_EQ(r[8].AsString(), "") << "no url, no picture";
+}
+
+// The registry from the scripts: a service is made when first asked for and
+// is the same one after; the fly-path service flies a named path from the
+// start given, through the path's own points, to the end given.
+TEST_F(RuntimeBindingsTest, ScriptsAskTheRegistryAndFlyANamedPath) {
+    Core::FlyPathControl::SetAssetLoader([](const std::string&, std::function<void(std::any)> done) {
+        done(std::any(Core::FlyPathAsset::FromJson(
+            R"({"FlyPathConfigs": [{"Duration": 0.5, "EaseType": 1, "PathPointsV3": [[0, 0, 0], [5, 5, 0], [10, 0, 0]],
+                "ScaleAnim": [[0, 1, 0, 0], [1, 1, 0, 0]]}]})")));
+    });
+    Boot("");
+    auto* icon = engine::GameObject::Create("Icon");
+    host().global().Set("icon", icon->transform());
+    auto r = Run(R"(
+        local before = CS.Singleton.IsCreateInstance("Core.FlyPathManager")
+        local flights = CS.Singleton.GetInstance("Core.FlyPathManager")
+        flights:PlayFlyPath(icon, {x = 1, y = 0, z = 0}, CS.Vector3.new(9, 0, 0), "Arc", true, 1)
+        return before, CS.Singleton.IsCreateInstance("Core.FlyPathManager"), CS.Singleton.GetInstance("Core.FlyPathManager") == flights
+    )");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_FALSE(r[0].AsBool()) << "not made before it was asked for";
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_TRUE(r[2].AsBool()) << "the same service each time";
+    float highest = 0;
+    for (int i = 0; i < 60; ++i) {
+        engine::FrameDriver::RunFrame(1.0f / 60);
+        highest = std::max(highest, icon->transform()->position().y);
+    }
+    EXPECT_GT(highest, 1.0f) << "the flight rose through the path's middle point";
+    EXPECT_NEAR(icon->transform()->position().x, 9.0f, 0.01f) << "and ended at the end given";
+    EXPECT_NEAR(icon->transform()->position().y, 0.0f, 0.01f);
+    Core::FlyPathControl::SetAssetLoader(nullptr);
+    engine::Object::DestroyImmediate(icon);
+}
+
+TEST_F(RuntimeBindingsTest, ScriptsAskTheActivity) {
+    Boot("");
+    engine::android::JavaBridge::ScriptValue(engine::android::JavaBridge::kActivityClass, "getCountry", std::string("DE"));
+    EXPECT_EQ(Run("return CS.EngineMainActivity.Instance:getCountry()").at(0).AsString(), "DE");
 }
 
 }  // namespace runtime_bindings_test

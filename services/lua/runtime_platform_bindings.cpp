@@ -74,6 +74,15 @@ void BindVectors(Lua::Env& env) {
         .Static("new", [](float x, float y) { return Box2({x, y}); })
         .Property("x", [](Vector2* v) { return v->x; }, [](Vector2* v, float x) { v->x = x; })
         .Property("y", [](Vector2* v) { return v->y; }, [](Vector2* v, float y) { v->y = y; });
+    // So does a table with x, y and z for a Vector3.
+    Lua::RegisterInterface<Vector3>([](const Lua::LuaTable& t) {
+        return Box3({t.TryGet<float>("x").value_or(0), t.TryGet<float>("y").value_or(0), t.TryGet<float>("z").value_or(0)});
+    });
+    Lua::Class<Vector3>(env, "Vector3")
+        .Static("new", [](float x, float y, float z) { return Box3({x, y, z}); })
+        .Property("x", [](Vector3* v) { return v->x; }, [](Vector3* v, float x) { v->x = x; })
+        .Property("y", [](Vector3* v) { return v->y; }, [](Vector3* v, float y) { v->y = y; })
+        .Property("z", [](Vector3* v) { return v->z; }, [](Vector3* v, float z) { v->z = z; });
     Lua::Class<engine::GameObject>(env, "GameObject").Property("name", [](engine::GameObject* g) { return g->name(); });
     Lua::Class<engine::Transform>(env, "Transform").Property("gameObject", [](engine::Transform* t) { return t->gameObject(); });
     Lua::Class<engine::Tween>(env, "Tween")
