@@ -1,7 +1,8 @@
 // The home scene's object templates, written from its scene description.
 //   story_scene_tool templates <home_scene.json> <out-folder>
-//     writes "HomeSceneQuor.prefab" (the home camera and the world switcher
-//     with its worlds and cloud entries), "CloudRoot.prefab" (one sub-world
+//     writes "HomeSceneQuor.prefab" (the home camera, the world switcher
+//     with its worlds and cloud entries, and the HUD with a status button per
+//     area of "statusButtons"), "CloudRoot.prefab" (one sub-world
 //     per world that can be clouded, each with its cloud mesh) and
 //     "VirtualWorldPublic.prefab" (the
 //     shared world objects): each one object tree (engine/object_tree.h),
@@ -22,6 +23,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,40 @@ constexpr const char* kUsage =
     "       story_scene_tool props <props.json> <out-folder>\n"
     "       story_scene_tool sections <sections.json>... <out-folder>\n";
 
+constexpr const char* kHudPath = "Hud";
+constexpr const char* kStatusButtonsName = "StatusButtons";
+
 json Square(float x, float y, float half) {
     return json::array({{x - half, y - half}, {x + half, y - half}, {x + half, y + half}, {x - half, y + half}});
+}
+
+// The HUD's area status buttons: the controller over one button per area
+// module id, named "Btn_<id>" as the controller reads them; each shows its
+// "downloading" look (two canvases), its "downloaded" look, a mask as its
+// third child and the progress text, all hidden until the buttons are set up.
+json StatusButtons(const json& areas) {
+    if (!areas.is_array()) throw std::invalid_argument("\"statusButtons\" must list area module ids");
+    json buttons = json::array();
+    for (const json& id : areas) {
+        const std::string name = "Btn_" + std::to_string(id.get<int32_t>());
+        const std::string at = std::string(kHudPath) + "/" + kStatusButtonsName + "/" + name;
+        buttons.push_back({{"name", name},
+                           {"components", {"DLCStatusButtonItem"}},
+                           {"fields",
+                            {{"DLCStatusButtonItem",
+                              {{"DownLoading", at + "/DownLoading"},
+                               {"DownLoaded", at + "/DownLoaded"},
+                               {"Percent", at + "/Percent"},
+                               {"unlock", true}}}}},
+                           {"children",
+                            {{{"name", "DownLoading"},
+                              {"active", false},
+                              {"children", {{{"name", "canvas_1"}}, {{"name", "canvas_2"}}}}},
+                             {{"name", "DownLoaded"}, {"active", false}},
+                             {{"name", "Mask"}, {"active", false}},
+                             {{"name", "Percent"}, {"active", false}, {"components", {"Text"}}}}}});
+    }
+    return {{"name", kStatusButtonsName}, {"components", {"DLCStatusButtonController", "DLCStatusButtonManager"}}, {"children", buttons}};
 }
 
 json HomeScene(const json& d) {
@@ -83,10 +117,12 @@ json HomeScene(const json& d) {
     json mask = {{"name", "TopMask"},
                  {"components", {"Image", "TouchMaskControl"}},
                  {"fields", {{"Image", {{"raycastTarget", false}}}}}};
-    // The world's HUD, which the switcher's script fades in after a switch.
+    // The world's HUD, which the switcher's script fades in after a switch;
+    // it carries a status button per area of "statusButtons".
     json hud = {{"name", "Hud"},
                 {"components", {"CanvasGroup", "CanvasGroupFade"}},
                 {"fields", {{"CanvasGroupFade", {{"duration", 0.2}, {"start", 0}, {"end", 1}}}}}};
+    if (d.contains("statusButtons")) hud["children"] = {StatusButtons(d.at("statusButtons"))};
     return {{"name", "HomeSceneQuor"}, {"children", {camera, world, mask, hud}}};
 }
 

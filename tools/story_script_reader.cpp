@@ -218,6 +218,9 @@ bool CheckStateScript(const json& script, std::string& error) {
     return error.empty();
 }
 
+// Area module ids: 10000 + world x 100 + area.
+constexpr int64_t kFirstAreaModule = 10001, kLastAreaModule = 19999;
+
 bool CheckHomeSceneScript(const json& script, std::string& error) {
     error.clear();
     Step top(script, "the home scene", error);
@@ -226,6 +229,8 @@ bool CheckHomeSceneScript(const json& script, std::string& error) {
     if (const json* modules = top.Array("downloadedModules", true))
         for (const json& m : *modules)
             if (!m.is_string()) top.Fail("downloadedModules", "must be an array of strings");
+    // The HUD's status buttons, by area module id.
+    top.Ints("statusButtons", kFirstAreaModule, kLastAreaModule, false);
     if (const json* texts = top.Object("texts", true))
         for (const auto& [id, text] : texts->items())
             if (!text.is_string()) top.Fail("texts", "text " + id + " must be a string");
@@ -249,6 +254,14 @@ bool CheckHomeSceneScript(const json& script, std::string& error) {
         w.Text("call", false, true);
         for (const char* pair : {"look", "pinch", "drag", "tap", "longTap"}) w.Numbers(pair, 2, -kFar, kFar, false);
         w.Number("seconds", 0, 60, false);
+        // The content modules' report of the areas, as the manager gives it.
+        if (const json* status = w.Object("areaStatus", false)) {
+            std::string inner;
+            Step a(*status, "areaStatus", inner);
+            a.Ints("downloading", kFirstAreaModule, kLastAreaModule);
+            a.Ints("downloaded", kFirstAreaModule, kLastAreaModule);
+            if (!inner.empty()) w.Fail("", inner);
+        }
     });
     return error.empty();
 }

@@ -24,6 +24,8 @@
 #include <fstream>
 #include <lua.hpp>
 
+#include "content/modules/ab_dlc_lua.h"
+#include "content/modules/dlc_status_button.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "data/tables/table_asset_loader.h"
 #include "engine/camera.h"
@@ -110,8 +112,10 @@ struct HomeRun {
     storyworld::UnsafeNewCoverManager covers;
     storyworld::CoverWorldHost host;
     std::vector<engine::ObjectRef<engine::GameObject>> characters;
-    // The scene's HUD, which the switcher's script fades in.
+    // The scene's HUD, which the switcher's script fades in, and its area
+    // status buttons, which the script sets up and shows.
     engine::ObjectRef<engine::GameObject> hud;
+    engine::ObjectRef<engine::GameObject> statusButtons;
 };
 
 HomeRun* gHome = nullptr;
@@ -261,6 +265,12 @@ void WireHomeScene(HomeRun& run, engine::GameObject* root) {
         run.hud = hud->gameObject();
         Lua::Class<engine::GameObject>(run.lua, "GameObject").Property("name", [](engine::GameObject* g) { return g->name(); });
         run.lua.Global().Set("HomeHud", hud->gameObject());
+        if (engine::Transform* b = hud->Find("StatusButtons"))
+            if (auto* c = b->gameObject()->GetComponent<AssetBundleMgr::DLCStatusButtonController>()) {
+                run.statusButtons = b->gameObject();
+                AssetBundleMgr::InstallAbDlcBindings(run.lua);
+                run.lua.Global().Set("HomeStatusButtons", c);
+            }
     }
     run.vw->StartUp();
     engine::SortingLayer::SetLayers({"Default", "Front"});
@@ -307,6 +317,22 @@ void HomeLine(HomeRun& run, const std::string& step) {
     // The clouds' mask camera: open while a cloud mesh is shown.
     const auto masks = Global::Singleton::GetInstance<storyworld::CloudMaskCameraManager>();
     j["cloudMask"] = {{"open", masks->MaskCamera() != nullptr && masks->MaskCamera()->IsOpen()}, {"clouds", masks->CloudCount()}};
+    // What each area's status button shows: its downloading look (and which
+    // of its two), its downloaded look, or nothing.
+    if (engine::GameObject* buttons = run.statusButtons.get()) {
+        nlohmann::ordered_json shown = nlohmann::ordered_json::object();
+        for (int i = 0; i < buttons->transform()->childCount(); ++i) {
+            engine::GameObject* b = buttons->transform()->GetChild(i)->gameObject();
+            auto* item = b->GetComponent<AssetBundleMgr::DLCStatusButtonItem>();
+            if (!item) continue;
+            std::string look = "none";
+            if (item->DownLoaded && item->DownLoaded->activeSelf()) look = "downloaded";
+            if (item->DownLoading && item->DownLoading->activeSelf())
+                look = item->canvas_1() && item->canvas_1()->activeSelf() ? "downloading 1" : "downloading 2";
+            shown[b->name()] = look;
+        }
+        j["statusButtons"] = shown;
+    }
     j["events"] = run.events;
     j["lua"] = TakeLuaLog(run);
     std::cout << j.dump() << "\n";
@@ -418,6 +444,16 @@ int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, config::Flat
                 run.lua.DoString("local f = VirtualWorld['" + name + "']\n"
                                  "if type(f) ~= 'function' then error('the switcher script has no " + name + "') end\n"
                                  "f(VirtualWorld)", "walk");
+            }
+            if (w.contains("areaStatus")) {
+                // The content modules' area report, handed to the script as the manager's listeners get it.
+                auto list = [](const json& ids) {
+                    std::string t = "{";
+                    for (const json& id : ids) t += std::to_string(id.get<int32_t>()) + ",";
+                    return t + "}";
+                };
+                const json& a = w["areaStatus"];
+                run.lua.DoString("VirtualWorld:ShowAreaStatus(" + list(a["downloading"]) + ", " + list(a["downloaded"]) + ")", "walk");
             }
             float seconds = w.value("seconds", 0.04f);
             for (int i = 0, n = static_cast<int>(std::lround(seconds / 0.02f)); i < n; ++i) HomeFrame(run);

@@ -556,7 +556,7 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     // The home scene walk: world 3 lacks its module, world 2 switches in and shifts.
     std::map<std::string, nlohmann::json> step;
     for (const auto& l : Lines(a.out, true)) step[l["step"].get<std::string>()] = l;
-    ASSERT_EQ(step.size(), 16u);
+    ASSERT_EQ(step.size(), 19u);
     EXPECT_EQ(step["start"]["events"][0], "18");
     EXPECT_EQ(step["start"]["camera"][2], 4.5);  // world 1's phone camera map
     const auto& three = step["pan into world 3"];
@@ -597,6 +597,18 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_LT(shown["hudAlpha"].get<double>(), 1.0) << shown;
     EXPECT_EQ(step["hud faded in"]["lua"], J::array({"hud shown"})) << step["hud faded in"];
     EXPECT_EQ(step["hud faded in"]["hudAlpha"], 1.0);
+
+    // The HUD's area status buttons: hidden until the switcher's script sets
+    // them up, then each area report shows on its area's button only; a
+    // report of progress not yet seen shows the second downloading look.
+    const J none = {{"Btn_10201", "none"}, {"Btn_10202", "none"}, {"Btn_10101", "none"}};
+    EXPECT_EQ(step["start"]["statusButtons"], none);
+    EXPECT_EQ(step["set up the status buttons"]["statusButtons"], none);
+    EXPECT_EQ(step["set up the status buttons"]["lua"], J::array({"status buttons 10201 10202 10101"}));
+    EXPECT_EQ(step["areas downloading"]["statusButtons"],
+              J({{"Btn_10201", "downloading 2"}, {"Btn_10202", "downloading 2"}, {"Btn_10101", "none"}}));
+    EXPECT_EQ(step["area 10201 downloaded"]["statusButtons"],
+              J({{"Btn_10201", "downloaded"}, {"Btn_10202", "downloading 2"}, {"Btn_10101", "none"}}));
 }
 
 TEST(TessilyStory, BadOrdersExitTwoAndHelpExitsZero) {
@@ -734,6 +746,9 @@ TEST(TessilyStory, TheSceneToolWritesCheckedTemplatesAndRefusesABadDescription) 
                           Case{R"({"camera": {"orthographicSize": 4, "leftBottom": [0, 0], "rightTop": [1, 1]},
                                    "worlds": [{"worldId": 1, "position": [0, 0], "half": 5}], "cloudRoot": {"subWorlds": []}})",
                                1, "position not 3 numbers"},
+                          Case{R"({"camera": {"orthographicSize": 4, "leftBottom": [0, 0], "rightTop": [1, 1]},
+                                   "worlds": [], "cloudRoot": {"subWorlds": []}, "statusButtons": {"Btn": 1}})",
+                               1, "\"statusButtons\" must list area module ids"},
                           Case{"{", 1, "parse"}}) {
         SCOPED_TRACE(c.text);
         const std::string bad = scratch.path() + "/bad.json";
@@ -1560,7 +1575,9 @@ TEST(TessilyStoryTruth, AWrongFieldOfTheHomeScenesWalkExitsTwoNamingTheStepAndFi
              {P("/walk/1/look"), nlohmann::json::array({"east", 0}), "walk[1]: field \"look\": must be a number"},
              {P("/walk/2/seconds"), 1e9, "walk[2]: field \"seconds\""},
              {P("/characters/0/npcId"), 2.5, "characters[0]: field \"npcId\""},
-             {P("/clickAreas/0"), "../../elsewhere.json", "field \"clickAreas\""}}) {
+             {P("/clickAreas/0"), "../../elsewhere.json", "field \"clickAreas\""},
+             {P("/statusButtons/0"), 102, "field \"statusButtons\": must be an integer from 10001"},
+             {P("/walk/17/areaStatus/downloaded"), "10201", "walk[17]: areaStatus: field \"downloaded\""}}) {
         SCOPED_TRACE(told);
         nlohmann::json scene = sample;
         scene[field] = value;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "content/modules/dlc_status_button.h"
 #include "engine/camera.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
@@ -164,6 +165,9 @@ void RegisterHomeSceneKinds() {
         ComponentFields::Add("HomeObjectTransformHelper", "rotateY", &HomeObjectTransformHelper::rotateY);
         // The scene's objects carry the home tools' components too.
         RegisterHomeToolComponentKinds();
+        // The HUD's area status buttons and the text of their progress.
+        AssetBundleMgr::RegisterDlcStatusButtonKinds();
+        ComponentRegistry::Register<engine::Text>("Text");
         return true;
     }();
     (void)done;

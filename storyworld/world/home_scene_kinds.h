@@ -3,7 +3,7 @@
 // ("HomeSceneQuor", "CloudRoot", "VirtualWorldPublic") are built from:
 // the home camera with its controller, the world switcher with its world
 // configurations and cloud entries, the clouds' sub-worlds, the top touch
-// mask and the home view's turned objects.
+// mask, the home view's turned objects and the HUD's area status buttons.
 
 namespace storyworld {
 

@@ -53,3 +53,25 @@ function _G.VirtualWorldSceneLoader:InitUIAfterSwitchWorld()
     end
   end
 end
+
+-- The HUD's area status buttons (HomeStatusButtons: their controller, when
+-- the host gives it): set up once the HUD stands, handing the shown world's
+-- buttons to the content modules' manager, whose area reports
+-- (downloading, downloaded) then show on them.
+function VirtualWorld:SetupStatusButtons()
+  if HomeStatusButtons == nil then return end
+  HomeStatusButtons:Init()
+  HomeLog[#HomeLog + 1] = 'status buttons ' .. table.concat(HomeStatusButtons.ItemList, ' ')
+  if HomeAreaListener == nil then
+    local dlc = CS.AbDlcManager.Instance
+    HomeAreaListener = dlc:OnDownloadByAreaIDs(function(downloading, downloaded)
+      VirtualWorld:ShowAreaStatus(downloading, downloaded)
+    end)
+    dlc:UpdateState()
+  end
+end
+
+function VirtualWorld:ShowAreaStatus(downloading, downloaded)
+  for _, id in ipairs(downloading) do HomeStatusButtons:SetAreaStatus(id, 1) end
+  for _, id in ipairs(downloaded) do HomeStatusButtons:SetAreaStatus(id, 2) end
+end
