@@ -87,6 +87,19 @@ TEST_F(NpcBehaviorCutsceneTest, HandlesTombstonesAndLastFreedSlotsFirst) {
     for (const char* key : {"D", "E", "F"}) Finish(key, nullptr);
 }
 
+// A behaviour cut-scene's director is named after the first character of its
+// first character track, not after the smallest id it shows.
+TEST_F(NpcBehaviorCutsceneTest, TheDirectorIsNamedAfterTheFirstTracksCharacter) {
+    auto track = [](int32_t npc) {
+        return testing::TrackOf(std::make_shared<testing::KindTrack>(CutsceneKind::NpcTrack),
+                                {{0, 1, "c", std::make_shared<testing::KindClip>(CutsceneKind::NpcClip, npc)}});
+    };
+    Play("N");
+    Finish("N", testing::TimelineOf({track(7), track(2)}));
+    EXPECT_NE(engine::GameObject::Find("npc7"), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("npc2"), nullptr);
+}
+
 TEST_F(NpcBehaviorCutsceneTest, AFailedOrThrowingStartFreesItsSlotAndReportsFalse) {
     Play("none");
     Finish("none", nullptr);

@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/timeline.h"
+#include "runtime/diagnostics/timeline_helpers.h"
 #include "story/timeline/addressable_clip.h"
 #include "story/timeline/timeline_analyzer.h"
 #include "story/timeline/timeline_asset_reader.h"
@@ -35,6 +36,22 @@
 namespace story {
 
 namespace {
+
+// The story's cut-scenes tell their characters' tracks and clips by kind;
+// the timeline helper reads them so (unless a layer said otherwise).
+void UseStoryCharacterTracks() {
+    if (!Global::TimelineAssetTest::isNpcTrack)
+        Global::TimelineAssetTest::isNpcTrack = [](const engine::TrackAsset& track) {
+            const auto* kind = dynamic_cast<const ICutsceneKind*>(&track);
+            return kind && kind->cutsceneKind() == CutsceneKind::NpcTrack;
+        };
+    if (!Global::TimelineAssetTest::npcOfClip)
+        Global::TimelineAssetTest::npcOfClip = [](const engine::PlayableAsset& clip) -> std::optional<int32_t> {
+            const auto* kind = dynamic_cast<const ICutsceneKind*>(&clip);
+            if (!kind || kind->cutsceneKind() != CutsceneKind::NpcClip) return std::nullopt;
+            return kind->npcName();
+        };
+}
 
 std::vector<std::string_view> NpcBehaviorSplit(const flatbuffers::String* s) {
     std::vector<std::string_view> parts;
@@ -243,9 +260,11 @@ Framework::Tasks::Task<void> NPCBehaviorManager::StartSequence(int32_t handle, i
     request = nullptr;
     if (pack) TimelineAnalyzer::AddRequestPack(instanceId, pack);
     pack = nullptr;
-    std::set<int32_t> npcs;
-    TimelineManager::CollectNpc(loaded.timeline.get(), npcs);
-    if (!npcs.empty()) director->gameObject()->SetName("npc" + std::to_string(*npcs.begin()));
+    // The director is named after the first character of the first track that shows one.
+    UseStoryCharacterTracks();
+    std::vector<int32_t> npcs;
+    if (Global::TimelineAssetTest::GetNpc(loaded.timeline.get(), npcs))
+        director->gameObject()->SetName("npc" + std::to_string(npcs.front()));
     director->time = 0;
     director->playableAsset = loaded.timeline;
     director->RebuildGraph();
