@@ -228,7 +228,9 @@ bool JourneyStory::State::Show(int32_t id, ordered_json& happened, std::string& 
                             {"areas", w.SceneTable() ? w.SceneTable()->Length() : 0},
                             {"attachments", attachments},
                             {"characterTables", characters},
-                            {"npcSlots", npcs ? npcs->SlotCount() : 0}};
+                            {"npcSlots", npcs ? npcs->SlotCount() : 0},
+                            // Each node's style, area by area, as the world opened.
+                            {"styles", Styles()}};
     return true;
 }
 
@@ -323,9 +325,13 @@ bool JourneyStory::Style(const Step& step, ordered_json& happened, std::string& 
     const int64_t now = _s->Shown(*at);
     choice.Reset();
     behaviour.DisableTapInteract();
+    // The choice is kept as the game keeps it, so the next run starts from it.
+    const bool kept = story::StoryWorldEntry::KeepDataFiles();
     happened["style"] = {{"fid", fid}, {"opened", opened}, {"index", index}, {"from", before}, {"now", now},
                          {"changed", now != before},
-                         {"shown", w.Scene() != nullptr && w.Scene()->GetFssAttachmentById(now) != nullptr}};
+                         {"shown", w.Scene() != nullptr && w.Scene()->GetFssAttachmentById(now) != nullptr},
+                         {"kept", kept}};
+    if (!kept) return error = "the style chosen for furniture " + std::to_string(fid) + " was not kept in the save database", false;
     return true;
 }
 

@@ -955,6 +955,42 @@ TEST_F(ClientTest, ATaskArchiveThatCannotBeStoredStopsTheJourneyNamingIt) {
     EXPECT_EQ(tools_test::Slurp(archive), stored);
 }
 
+// A style chosen for a furniture is kept: the next start of the program,
+// even after a kill, opens the world with that style on its node.
+TEST_F(ClientTest, AStyleChosenIsTheStyleTheNextRunOpensWith) {
+    const std::string choose = scratch_.Put(
+        "choose.json", R"({"steps": [{"world": "story", "do": "switch", "storyWorld": 1},
+                                     {"world": "story", "do": "style", "fid": 10101100100100, "style": 1}]})");
+    const std::string look = scratch_.Put("look.json", R"({"steps": [{"world": "story", "do": "switch", "storyWorld": 1}]})");
+    // Node 1 of the square (area 1), as a world opens: styles[area][node].
+    const auto node1 = [](const std::vector<json>& lines) { return StepLine(lines, 1)["happened"]["switched"]["styles"][1][1]; };
+    const tools_test::Run fresh = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", look}), scratch_.path());
+    ASSERT_EQ(fresh.status, 0) << fresh.err.substr(fresh.err.size() > 3000 ? fresh.err.size() - 3000 : 0);
+    EXPECT_EQ(node1(Lines(fresh.out)), 10101100100100) << fresh.out;
+
+    // Each run plays its journey from the start over the same player's data.
+    const auto newJourney = [this] { std::filesystem::remove(data_ + "/files/Journey/journey_state.json"); };
+    newJourney();
+    // The choosing run is killed once its style line is out, before it ends.
+    const pid_t pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, Args({"--journey", choose}), scratch_.path());
+    ASSERT_GT(pid, 0);
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
+    while (Steps(Lines(tools_test::Slurp(scratch_.path() + "/stdout"))).size() < 2 && std::chrono::steady_clock::now() < guard &&
+           tools_test::Slurp(scratch_.path() + "/stderr").find("tessily_client: the") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ::kill(pid, SIGKILL);
+    const tools_test::Run chosen = tools_test::WaitProgram(pid, scratch_.path());
+    const json style = StepLine(Lines(chosen.out), 2)["happened"]["style"];
+    ASSERT_TRUE(style.is_object()) << chosen.out << chosen.err.substr(chosen.err.size() > 3000 ? chosen.err.size() - 3000 : 0);
+    EXPECT_EQ(style["now"], 10101100100200) << style;
+    EXPECT_EQ(style["kept"], true) << style;
+
+    newJourney();
+    const tools_test::Run next = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", look}), scratch_.path());
+    ASSERT_EQ(next.status, 0) << next.err.substr(next.err.size() > 3000 ? next.err.size() - 3000 : 0);
+    EXPECT_EQ(node1(Lines(next.out)), 10101100100200) << next.out;
+}
+
 // A usage error names what was wrong with the order.
 TEST_F(ClientTest, AnUnknownOptionIsNamedAsUnknown) {
     for (const auto& [args, why] : std::vector<std::pair<std::vector<std::string>, std::string>>{

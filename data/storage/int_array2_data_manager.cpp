@@ -143,6 +143,12 @@ std::vector<FurnitureSaveStruct> IntArray2DataManager::GetNeedSaveDataList() {
     return list;
 }
 
+int32_t IntArray2DataManager::TypeIdOfPath(const std::string& path) const {
+    for (const auto& h : _intArray2DataHandles)
+        if (h->SavePath() == path) return h->TypeId();
+    return 0;
+}
+
 void IntArray2DataManager::OnSaveSuccess(int32_t index, int32_t stateCount) {
     if (!IsValidHandle(index) || _writeVersions[index] == 0) return;
     // Changes made after the list was taken stay pending.

@@ -66,6 +66,9 @@ public:
     std::map<std::string, std::vector<int32_t>> GetFurnitureData(const std::string& fileName);
     std::map<std::string, std::vector<int32_t>> GetFurnitureData(int32_t index);
 
+    // The type of the handle whose save path is path; 0 when none is.
+    int32_t TypeIdOfPath(const std::string& path) const;
+
     int32_t StructVersion() const { return _structVersion; }
     int32_t HandleCount() const { return static_cast<int32_t>(_intArray2DataHandles.size()); }
     int32_t ChangeCounter(int32_t index) const { return IsValidHandle(index) ? _writeVersions[index] : 0; }

@@ -11,6 +11,8 @@
 
 #include "content/modules/area_utility.h"
 #include "content/modules/dlc_status_button.h"
+#include "data/storage/archive_data.h"
+#include "data/storage/archive_data_manager.h"
 #include "data/storage/archive_manager.h"
 #include "data/storage/int_array2_data_manager.h"
 #include "data/tables/runtime_table_hooks.h"
@@ -379,12 +381,46 @@ void InstallVideoMusic() {
     VideoTimelineMusic::Resume = [] { AudioManager::Instance().resumeBGMusicNew(); };
 }
 
+// The save database when its tables are open.
+ArchiveSQL::ArchiveDataManager* ReadySaveDatabase() {
+    if (!Global::Singleton::IsCreateInstance<ArchiveSQL::ArchiveDataManager>()) return nullptr;
+    ArchiveSQL::ArchiveDataManager* db = Global::Singleton::GetInstance<ArchiveSQL::ArchiveDataManager>().get();
+    return db->IsInitialized() && db->IsDBPass() ? db : nullptr;
+}
+
+constexpr int32_t kLegacyRows = static_cast<int32_t>(ArchiveSQL::ArchiveEnum::Legacy);
+
+// The archive type a file is kept under in the save database; 0 for none.
+int32_t ArchiveTypeOf(const std::string& path) {
+    const auto& typeOf = storage::ArchiveManager::Instance().getArchiveTypeByPathFunc;
+    return typeOf ? typeOf(path) : 0;
+}
+
+// An integer data file kept in the save database: its legacy row's bytes.
+std::optional<std::vector<uint8_t>> KeptDataFile(const std::string& path) {
+    const int32_t type = ArchiveTypeOf(path);
+    ArchiveSQL::ArchiveDataManager* db = type > 0 ? ReadySaveDatabase() : nullptr;
+    if (!db || !db->CheckIsArchiveExist(kLegacyRows, type)) return std::nullopt;
+    const auto row = std::dynamic_pointer_cast<ArchiveSQL::LegacyData>(db->GetArchiveDataByTypeKey(kLegacyRows, type));
+    if (!row) return std::nullopt;
+    return row->archiveData;
+}
+
 void InstallArchiveFiles() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    storage::ArchiveManager::Instance().AddByteContentHandler(
+    // Without the scripts' own types, an integer data file is kept under the
+    // type its handle was made with; other files have none.
+    storage::ArchiveManager& archives = storage::ArchiveManager::Instance();
+    if (!archives.getArchiveTypeByPathFunc)
+        archives.getArchiveTypeByPathFunc = [](const std::string& path) {
+            if (!Global::Singleton::IsCreateInstance<storage::IntArray2DataManager>()) return 0;
+            return Global::Singleton::GetInstance<storage::IntArray2DataManager>()->TypeIdOfPath(path);
+        };
+    archives.AddByteContentHandler(
         [](const std::string& path, bool, const storage::ByteCheckFunc*) -> std::optional<std::vector<uint8_t>> {
+            if (auto kept = KeptDataFile(path)) return kept;
             std::vector<uint8_t> out;
             if (engine::FileReader::ReadAll(path, out)) return out;
             return std::nullopt;
@@ -961,6 +997,38 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("NPCBehaviorManager.loadTimeline", static_cast<bool>(npcBehaviour.loadTimeline));
     add("NPCBehaviorManager.worldRoot", static_cast<bool>(npcBehaviour.worldRoot));
     return w;
+}
+
+bool StoryWorldEntry::KeepDataFiles() {
+    if (!Global::Singleton::IsCreateInstance<storage::IntArray2DataManager>()) return true;
+    auto files = Global::Singleton::GetInstance<storage::IntArray2DataManager>();
+    ArchiveSQL::ArchiveDataManager* db = ReadySaveDatabase();
+    bool kept = true;
+    for (storage::FurnitureSaveStruct& file : files->GetNeedSaveDataList()) {
+        const int32_t type = ArchiveTypeOf(file.path);
+        if (!db || type <= 0) {
+            kept = false;
+            continue;
+        }
+        auto row = std::make_shared<ArchiveSQL::LegacyData>();
+        row->archiveType = type;
+        row->archiveData = file.content;
+        try {
+            db->InsertArchiveData(kLegacyRows, row);
+        } catch (const std::exception& e) {
+            Debug::LogError("the data file " + file.path + " was not kept: " + e.what());
+            kept = false;
+            continue;
+        }
+        // Only a row that reads back counts as kept.
+        const auto back = std::dynamic_pointer_cast<ArchiveSQL::LegacyData>(db->GetArchiveDataByTypeKey(kLegacyRows, type));
+        if (!back || back->archiveData != file.content) {
+            kept = false;
+            continue;
+        }
+        files->OnSaveSuccess(file.index, file.stateCount);
+    }
+    return kept;
 }
 
 std::unique_ptr<DialogScreen> StoryWorldEntry::OpenDialogScreen(DialogModule& module, DialogScreen::Hooks hooks) {

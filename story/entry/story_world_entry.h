@@ -167,6 +167,13 @@ public:
     // The dialog screen a dialog module's lines show on, as the game builds
     // it; the host hears what it says and taps it on.
     static std::unique_ptr<DialogScreen> OpenDialogScreen(DialogModule& module, DialogScreen::Hooks hooks = {});
+
+    // Keeps the integer data files with unsaved changes (the furniture style
+    // choices) in the save database, one legacy row per file keyed by the
+    // file's type; the archive files the entry installs read them back from
+    // there. False, keeping the changes pending, when the database is not
+    // ready or a row did not write.
+    static bool KeepDataFiles();
 };
 
 }  // namespace story
