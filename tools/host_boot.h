@@ -42,6 +42,7 @@ public:
     const std::string& welcomeText() const { return boot_.welcomeText(); }
     const std::string& contentError() const { return boot_.contentError(); }
     static void Frame() { GameBoot::Frame(); }
+    static int AwaitContentCheck() { return GameBoot::AwaitContentCheck(); }
     // The file names in the content package's download folder.
     static std::set<std::string> StoredContentFiles();
     // The files of the package (by their names in its manifest) that are in

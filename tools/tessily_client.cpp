@@ -449,6 +449,9 @@ int main(int argc, char** argv) {
     summary["playerData"] = {{"userId", received["userId"]}, {"nick", received["nick"]},
                              {"properties", received["properties"]}};
     summary["loadedState"] = loaded ? loaded->ToJson() : ordered_json(nullptr);
+    // The content address given above makes the update component's own check
+    // due: it has its answer before the worlds swap packages in and out.
+    host::HostBoot::AwaitContentCheck();
 
     // The fault drill: the chosen save stops before its rename and waits to
     // be killed; a journey's step line names the files its saves wrote.

@@ -442,13 +442,11 @@ const std::string& GameBoot::contentError() const {
 
 namespace {
 
-// The content check that the update component started once the pipeline
-// switched it on, still asking the content server.
-bool ContentCheckRunning() {
-    if (!Global::Singleton::IsCreateInstance<AssetsUpdateEnv>()) return false;
+// The update component the pipeline switched on, if any.
+const VersionUpdateController* UpdateComponent() {
+    if (!Global::Singleton::IsCreateInstance<AssetsUpdateEnv>()) return nullptr;
     const auto env = Global::Singleton::GetInstance<AssetsUpdateEnv>();
-    const VersionUpdateController* versions = env ? env->versionUpdateController() : nullptr;
-    return versions != nullptr && versions->isHotUpdating();
+    return env ? env->versionUpdateController() : nullptr;
 }
 
 // The save and event databases the pipeline waits for are prepared by a
@@ -470,6 +468,26 @@ void AwaitLocalDatabaseWork(std::chrono::steady_clock::time_point until) {
 
 }  // namespace
 
+int GameBoot::AwaitContentCheck() {
+    int ran = 0;
+    bool dueFrameGiven = false;
+    while (!engine::FrameDriver::hasQuit()) {
+        const VersionUpdateController* versions = UpdateComponent();
+        if (versions == nullptr) break;
+        if (versions->isHotUpdating()) {
+            engine::WebRequest::WaitForCompletions(1.0);
+        } else if (versions->isCheckDue() && !dueFrameGiven) {
+            // A due check starts in the next frame; one that does not is not coming.
+            dueFrameGiven = true;
+        } else {
+            break;
+        }
+        Frame();
+        ++ran;
+    }
+    return ran;
+}
+
 bool GameBoot::RunPipeline(int frames, int& ran) {
     bool finished = false;
     ran = 0;
@@ -486,11 +504,7 @@ bool GameBoot::RunPipeline(int frames, int& ran) {
             // time, so the frames go on until its answer has been taken.
             Frame();
             ++ran;
-            while (ContentCheckRunning() && !engine::FrameDriver::hasQuit()) {
-                engine::WebRequest::WaitForCompletions(1.0);
-                Frame();
-                ++ran;
-            }
+            ran += AwaitContentCheck();
             break;
         }
     }

@@ -60,6 +60,10 @@ public:
     // Runs at most `frames` frames until the pipeline finished, then the
     // first idle one; `ran` is the count run. False when it did not finish.
     bool RunPipeline(int frames, int& ran);
+    // Runs frames while the update component's content check asks the
+    // content server, or is due to start (it gets one frame to start), so
+    // that what comes next does not run beside it. Returns the frames run.
+    static int AwaitContentCheck();
     // The sample content's welcome text the boot loaded by key; empty when none loaded.
     const std::string& welcomeText() const;
     // A content file the boot needs that is there but broken, named with its

@@ -91,12 +91,7 @@ void VersionUpdateController::Update() {
     ++_updates;
     CheckDeleteResources();
     DeleteResources();
-    const BootContentHooks hooks = BootContentHooks::Current();
-    const bool dlcReady = hooks.isDlcInitialized ? hooks.isDlcInitialized() : true;
-    // One check at a time: the boot-time one goes first.
-    if (!needUpdate || GetCheckForUpdateTime() < CheckForUpdateFrequency || !dlcReady ||
-        _repairController->IsRepairing() || _isHotUpdating || BootingUpResourceSystem::IsCheckingHotUpdate())
-        return;
+    if (!CheckMayStart()) return;
     // A check before the content address is known could only fail: it waits,
     // and runs in the frame the address comes.
     if (_hotUpdateController && !_hotUpdateController->HasContentAddress()) {
@@ -106,6 +101,18 @@ void VersionUpdateController::Update() {
     }
     _waitsForAddress = false;
     _check = CheckHotUpdate();
+}
+
+bool VersionUpdateController::CheckMayStart() const {
+    const BootContentHooks hooks = BootContentHooks::Current();
+    const bool dlcReady = hooks.isDlcInitialized ? hooks.isDlcInitialized() : true;
+    // One check at a time: the boot-time one goes first.
+    return needUpdate && GetCheckForUpdateTime() >= CheckForUpdateFrequency && dlcReady &&
+           !_repairController->IsRepairing() && !_isHotUpdating && !BootingUpResourceSystem::IsCheckingHotUpdate();
+}
+
+bool VersionUpdateController::isCheckDue() const {
+    return CheckMayStart() && (!_hotUpdateController || _hotUpdateController->HasContentAddress());
 }
 
 Task<void> VersionUpdateController::CheckHotUpdate() {

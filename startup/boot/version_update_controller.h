@@ -65,6 +65,9 @@ public:
     HotUpdateController* hotUpdateController() const { return _hotUpdateController.get(); }
     bool isHotUpdating() const { return _isHotUpdating; }
     bool hasProcessed() const { return _hasProcessed; }
+    // The next frame starts a content check (one waiting for the content
+    // address is not due).
+    bool isCheckDue() const;
     bool needUpdate = false;
     // Frames ticked so far.
     int updates() const { return _updates; }
@@ -88,6 +91,7 @@ public:
     static std::vector<std::string> ScanUnused(const std::string& folder, const KeepSet& keep);
 
 private:
+    bool CheckMayStart() const;
     Framework::Tasks::Task<void> CheckHotUpdate();
 
     std::unique_ptr<RepairController> _repairController;

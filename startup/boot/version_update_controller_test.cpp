@@ -86,13 +86,18 @@ TEST_F(VersionUpdateTest, ChecksStartWhenReadyAndThenAtMostEvery300Seconds) {
     ASSERT_NE(c.hotUpdateController(), nullptr);
     c.Update();
     EXPECT_FALSE(c.isHotUpdating());  // the module manager is not ready yet
+    EXPECT_FALSE(c.isCheckDue());
     dlcReady = true;
+    // Due before it starts: a caller waiting for the answer does not go on in between.
+    EXPECT_TRUE(c.isCheckDue());
     c.Update();
     EXPECT_TRUE(c.isHotUpdating());
+    EXPECT_FALSE(c.isCheckDue());
     ASSERT_TRUE(RunUntil([&] {
         c.Update();
         return c.hasProcessed();
     }));
+    EXPECT_FALSE(c.isCheckDue());
     const int hits = server_.hits("/UpdateInfo.json");
     EXPECT_EQ(hits, 1);
     for (auto [advance, checks] : {std::pair{299.0, 1}, {1.0, 2}}) {
