@@ -305,10 +305,13 @@ void DynamicWorldData::LateUpdate() {
         std::vector<HomeSaveDataStruct> records = std::move(it->second);
         _tmpBatchBytes.erase(it);
         ResetModifyDataBatchIdInternal(true, records);
-    } else {
+    } else if (_curModifyDataBatchId != 0) {
         Trace("ModifyDataBatchPost Failed\uFF1A" + Str(_curModifyDataBatchId) + " not found\uFF01\uFF01\uFF01 ");
         ResetModifyDataBatchIdInternal(false, {});
     }
+    // With no batch current, what finished belongs to batches already ended
+    // (a block saved again after its batch's upload): no batch failed here,
+    // and those uploads are sent again once their acknowledgement times out.
     if (!_tmpBatchBytes.empty()) {
         std::string text = "ModifyDataBatch  Failed: Miss batchIds = ";
         for (const auto& [id, records] : _tmpBatchBytes) text += Str(id) + ",";
