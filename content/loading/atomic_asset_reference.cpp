@@ -17,7 +17,10 @@ struct RecordCodec {
     template <class N, class S>
     static void check(const nlohmann::json& v, const N& nodes, const S& sprites) {
         if (!v.is_object()) Fail("not a reference record");
-        for (const auto& [name, value] : v.items()) {
+        for (const auto& item : v.items()) {
+            // Plain names: clang 14 cannot capture a structured binding in a lambda.
+            const std::string& name = item.key();
+            const nlohmann::json& value = item.value();
             bool known = false;
             R::ForEach([&](const char* member, auto pointer) {
                 if (name != member) return;
