@@ -111,5 +111,4 @@ private:
         bool playing = false;
         float from = 0, to = 0, time = 0, elapsed = 0;
     } tween_;
-    int valueChangedHandle_ = 0;
 };
