@@ -23,6 +23,7 @@
 #include "match3/level/level_data_json.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/ui_controls.h"
 #include "match3/scene/game_message_view.h"
 #include "qa/test_game.h"
 #include "qa/testing/socketio_server.h"

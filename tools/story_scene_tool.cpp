@@ -122,7 +122,7 @@ json HomeScene(const json& d) {
     json hud = {{"name", "Hud"},
                 {"components", {"CanvasGroup", "CanvasGroupFade"}},
                 {"fields", {{"CanvasGroupFade", {{"duration", 0.2}, {"start", 0}, {"end", 1}}}}}};
-    if (d.contains("statusButtons")) hud["children"] = {StatusButtons(d.at("statusButtons"))};
+    if (d.contains("statusButtons")) hud["children"] = json::array({StatusButtons(d.at("statusButtons"))});
     return {{"name", "HomeSceneQuor"}, {"children", {camera, world, mask, hud}}};
 }
 
