@@ -24,6 +24,7 @@
 #include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/ui_controls.h"
+#include "engine/ui_graphics.h"
 #include "match3/scene/game_message_view.h"
 #include "qa/test_game.h"
 #include "qa/testing/socketio_server.h"
