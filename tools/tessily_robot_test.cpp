@@ -333,8 +333,10 @@ TEST(TessilyRobotQa, TheAppsRobotPlaysTheOpenLevelToItsBudgetOrItsEnd) {
             EXPECT_EQ(line["inApp"]["stepsUsed"], c.moves) << run.out;
         }
     }
-    // Not in the shipped robot, and only over a local order.
+    // Not in the shipped robot (a tree built with the remote modes ships them), and only over a local order.
+#ifndef TESSILY_QA_REMOTE
     EXPECT_EQ(RunProgram(TESSILY_ROBOT_PATH, {"--in-app", "{}", "local -level 1"}, scratch.path()).status, 2);
+#endif
     EXPECT_EQ(RunProgram(TESSILY_ROBOT_QA_PATH, {"--in-app", "{}", "ui"}, scratch.path()).status, 2);
 }
 
@@ -370,12 +372,14 @@ TEST(TessilyRobotQa, ARepeatTypedIntoThePanelStartsTheSettingsViewMode) {
     const tools_test::Run run =
         RunProgram(TESSILY_ROBOT_QA_PATH, {"--levels", tessily_robot_test::Levels(), "--settings-repeat", "3", "--custom-level", "1", "ui"}, scratch.path());
     ASSERT_EQ(run.status, 0) << run.err;
+    // The mode's start, a line per play, and what it played at its end.
     std::istringstream in(run.out);
-    std::string started, ended;
-    std::getline(in, started);
-    std::getline(in, ended);
-    EXPECT_EQ(nlohmann::json::parse(started)["settingsView"]["console"], "start TestLevel Task!") << run.out;
-    EXPECT_EQ(nlohmann::json::parse(ended)["settingsView"]["played"], 3) << run.out;
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    EXPECT_EQ(lines.front()["settingsView"]["console"], "start TestLevel Task!") << run.out;
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(lines[i]["play"], i) << run.out;
+    EXPECT_EQ(lines.back()["settingsView"]["played"], 3) << run.out;
 #else
     const tools_test::Run run = RunProgram(TESSILY_ROBOT_QA_PATH, {"--levels", tessily_robot_test::Levels(), "--settings-repeat", "3", "ui"}, scratch.path());
     EXPECT_EQ(run.status, 1);
