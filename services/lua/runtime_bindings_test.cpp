@@ -331,9 +331,9 @@ TEST_F(RuntimeBindingsTest, ScriptsBuildAndReadPurchaseAndPlatformUserRecords) {
         local empty = CS.ZBOrderInfo.New()
         local price = CS.PriceStructure.New()
         price.currency = "EUR" price.price = 199
-        local friend = CS.SdkUser.New("id7", "Ann", 3, "http://x/a.png", true, "a@x")
+        local friend = CS.SdkUser.New("id7", "Ann", 3, "http://127.0.0.1/a.png", true, "a@x")
         return o.count, o.iapPrice, o.price, o.receipt, o.productName, empty.count, price.price,
-            friend.iconName == CS.SdkUser.GetIconName("http://x/a.png", 3, "id7"), CS.SdkUser.GetIconName("", 1, "id7")
+            friend.iconName == CS.SdkUser.GetIconName("http://127.0.0.1/a.png", 3, "id7"), CS.SdkUser.GetIconName("", 1, "id7")
     )");
     ASSERT_EQ(r.size(), 9u);
     EXPECT_EQ(r[0].AsInteger(), 1) << "the full constructor counts one item";
