@@ -11,7 +11,10 @@
 #include "engine/transform.h"
 #include "match3/guide/guide_control_group.h"
 #include "match3/guide/masks/game_level_cell_guide_mask.h"
+#include "match3/guide/level/level_complete_text_fly.h"
 #include "match3/guide/level/level_guide_runner.h"
+#include "match3/guide/masks/game_guide.h"
+#include "match3/guide/masks/ui_mesh.h"
 #include "engine/object_tree.h"
 #include "engine/ui_graphics.h"
 #include "match3/guide/masks/guide_dialog_text_auto_adaptor.h"
@@ -20,6 +23,8 @@
 #include "match3/guide/testing/level_guide_files.h"
 #include "match3/guide/testing/level_guide_fixture.h"
 #include "match3/scene/level_asset_loader.h"
+#include "runtime/core/frame_clock.h"
+#include "runtime/core/time_manager.h"
 #include "services/lua/testing/lua_host_fixture.h"
 
 namespace Services {
@@ -164,11 +169,14 @@ TEST_F(GuideLuaBindingsTest, AGuideScreenTemplatesComponentsAreDrivenFromLua) {
            "children": [{"name": "text", "components": ["RectTransform", "Text"]},
                         {"name": "bg", "components": ["RectTransform", "Image"]}],
            "fields": {"GuideDialogTextAutoAdaptor": {"text": "dialog/text", "bg": "dialog/bg", "lines": 2}}},
-          {"name": "circle", "components": ["RectTransform", "UICircleMask"], "fields": {"UICircleMask": {"segments": 36}}},
+          {"name": "circle", "components": ["RectTransform", "UICircleMask"], "fields": {"UICircleMask": {"segments": 36}},
+           "children": [{"name": "hole", "components": ["RectTransform"]}]},
           {"name": "gray", "components": ["RectTransform", "GrayBg"], "fields": {"GrayBg": {"_targetArea": "circle"}}},
           {"name": "rays", "components": ["RectTransform", "ShieldingRays"],
            "fields": {"ShieldingRays": {"targetArea": "circle"}}},
-          {"name": "frame", "components": ["RectTransform", "GameGuide"]}]})");
+          {"name": "frame", "components": ["RectTransform", "GameGuide", "UIMesh"],
+           "fields": {"GameGuide": {"minRow": 2, "maxRow": 6, "minCol": 1, "maxCol": 7}},
+           "children": [{"name": "inner", "components": ["RectTransform", "UIMesh"]}]}]})");
     engine::CheckObjectTree(tree, "Guide/GuideScreen.prefab");
     engine::GameObject* screen = engine::BuildObjectTree(tree, nullptr, "Guide/GuideScreen.prefab");
     auto find = [screen](const char* path) { return screen->transform()->Find(path)->gameObject(); };
@@ -177,6 +185,9 @@ TEST_F(GuideLuaBindingsTest, AGuideScreenTemplatesComponentsAreDrivenFromLua) {
     host().global().Set("circle", find("circle")->GetComponent<Core::UICircleMask>());
     host().global().Set("gray", find("gray")->GetComponent<Core::GrayBg>());
     host().global().Set("screen", screen->GetComponent<engine::RectTransform>());
+    host().global().Set("rays", find("rays")->GetComponent<Core::ShieldingRays>());
+    host().global().Set("frame", find("frame")->GetComponent<Core::GameGuide>());
+    host().global().Set("inner", find("frame/inner")->GetComponent<Core::UIMesh>());
     host().doString(R"(
         render:DoRenderByLua({ { row = 3, col = 4 }, { row = 4, col = 4 } })
         local mask = render.guideMask
@@ -189,6 +200,14 @@ TEST_F(GuideLuaBindingsTest, AGuideScreenTemplatesComponentsAreDrivenFromLua) {
         drawn = circle.vertexCount
         -- Outside its target area the gray background takes the touch.
         grayTakes = gray:IsRaycastLocationValid(10000, 10000)
+        -- The rays let a touch through the area's holes only.
+        raysTake = tostring(rays:IsRaycastLocationValid(0, 0)) .. " " .. tostring(rays:IsRaycastLocationValid(10000, 10000))
+        -- The frame mesh nests in the frame's own; let go of it, it is a root.
+        nested = tostring(inner.isRoot)
+        inner.ignoreParent = true
+        nested = nested .. " " .. tostring(inner.isRoot)
+        frame:initTriangleIndex()
+        bounds = table.concat({frame.minRow, frame.maxRow, frame.minCol, frame.maxCol, tostring(frame:isNeedDraw(3, 3))}, " ")
     )");
     engine::GameObject* stencil = find("stencil");
     ASSERT_EQ(stencil->transform()->childCount(), 2);
@@ -198,7 +217,65 @@ TEST_F(GuideLuaBindingsTest, AGuideScreenTemplatesComponentsAreDrivenFromLua) {
     EXPECT_TRUE(Eval("hasText").AsBool());
     EXPECT_GT(Eval("drawn").AsInteger(), 0);
     EXPECT_TRUE(Eval("grayTakes").AsBool());
+    EXPECT_EQ(Eval("raysTake").AsString(), "false true");
+    EXPECT_EQ(Eval("nested").AsString(), "false true");
+    EXPECT_EQ(Eval("bounds").AsString(), "2 6 1 7 true");
     engine::Object::DestroyImmediate(screen);
+    engine::FrameDriver::Reset();
+}
+
+// The level-complete screen's text fly as its template gives it: the scripts
+// find the controller, show its rows one image after another and fly every
+// image of every row to the goal, hearing of each arrival.
+TEST_F(GuideLuaBindingsTest, TheLevelCompleteScreensTextFliesAsTheScriptsPlayIt) {
+    engine::FrameDriver::Reset();
+    Global::ManualFrameClock clock;
+    Global::FrameClock::Set(&clock);
+    const auto tree = nlohmann::json::parse(R"({"name": "LevelComplete",
+        "components": ["RectTransform", "LevelCompleteTextFlyController"],
+        "fields": {"LevelCompleteTextFlyController": {"levelCompleteTextFlyList": ["top", "bottom"]}},
+        "children": [
+          {"name": "top", "components": ["RectTransform", "LevelCompleteTextFlyTool"],
+           "fields": {"LevelCompleteTextFlyTool": {"coinEffects": ["top/row/a", "top/row/b"], "interval": 0.1,
+                                                   "transitionDelay": 0.2}},
+           "children": [{"name": "row", "components": ["RectTransform"],
+                         "children": [{"name": "a", "components": ["RectTransform", "Image"]},
+                                      {"name": "b", "components": ["RectTransform", "Image"]}]}]},
+          {"name": "bottom", "components": ["RectTransform", "LevelCompleteTextFlyTool"],
+           "fields": {"LevelCompleteTextFlyTool": {"coinEffects": ["bottom/row/c"], "interval": 0.1}},
+           "children": [{"name": "row", "components": ["RectTransform"],
+                         "children": [{"name": "c", "components": ["RectTransform", "Image"]}]}]}]})");
+    engine::CheckObjectTree(tree, "UI/LevelComplete.prefab");
+    engine::GameObject* screen = engine::BuildObjectTree(tree, nullptr, "UI/LevelComplete.prefab");
+    engine::FrameDriver::RunFrame(0.01f);  // the tools start: their images leave their rows
+    engine::Transform* a = screen->transform()->Find("top/a");
+    ASSERT_NE(a, nullptr);
+    a->gameObject()->GetComponent<engine::Image>()->color.a = 0;
+    host().global().Set("controller", screen->GetComponent<Core::LevelCompleteTextFlyController>());
+    auto run = [&](float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.05f) {
+            clock.Advance(0.05f);
+            Core::Manager::TimeManager::Instance()->Update();
+            engine::FrameDriver::RunFrame(0.05f);
+        }
+    };
+    host().doString(R"(
+        images = controller:GetCoinEffectsLength()
+        controller:PlayTransitionEffect()
+    )");
+    EXPECT_EQ(Eval("images").AsInteger(), 2);
+    run(0.6f);
+    EXPECT_EQ(a->gameObject()->GetComponent<engine::Image>()->color.a, 1.0f);  // faded in
+    host().doString(R"(
+        arrived = 0
+        controller:PlayFlyAnimation(CS.Vector3.new(10, 20, 0), function() arrived = arrived + 1 end)
+    )");
+    run(1.0f);
+    EXPECT_EQ(Eval("arrived").AsInteger(), 3);
+    EXPECT_FALSE(a->gameObject()->activeSelf());
+    EXPECT_GT(a->position().y, 19.0f);  // the curve's last point short of the goal
+    engine::Object::DestroyImmediate(screen);
+    Global::FrameClock::Set(nullptr);
     engine::FrameDriver::Reset();
 }
 
