@@ -573,7 +573,8 @@ TEST_F(SampleItemViews, EveryTemplateShowsItsItemsData) {
         for (const auto& c : node.value("components", nlohmann::json::array())) listed.insert(c.get<std::string>());
         for (const auto& c : node.value("children", nlohmann::json::array())) walk(c);
     };
-    for (const auto& [path, tree] : views.templates) walk(tree);
+    // (The goals' target objects are seen at work in their flights, target_flights_test.cpp.)
+    for (const auto& [type, name] : views.viewNames) walk(views.templates.at(ItemViewTemplates::TemplatePath(type)));
     for (const std::string& kind : listed) EXPECT_EQ(covered.count(kind), 1u) << kind << " is seen by no row";
     EXPECT_TRUE(errors.empty()) << errors.front();
 }

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "engine/object_tree.h"
+#include "match3/config/game_res_table_generated.h"
 #include "match3/config/level_data_view_config_generated.h"
+#include "match3/core/data_ids.h"
 
 namespace Core {
 
@@ -56,7 +58,26 @@ std::vector<uint8_t> ClipTable(const json& clips) {
     return std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
 }
 
+struct TargetRow {
+    int32_t goal;
+    std::string name;
+    std::string path;
+    bool showCollect;
+};
+
+std::vector<uint8_t> TargetTable(const std::vector<TargetRow>& rows) {
+    flatbuffers::FlatBufferBuilder b;
+    std::vector<flatbuffers::Offset<InLevelViewConfig::GameRes>> out;
+    for (const TargetRow& r : rows)
+        out.push_back(InLevelViewConfig::CreateGameRes(b, r.goal, b.CreateString(r.name), b.CreateString(r.path),
+                                                       b.CreateString(""), r.showCollect));
+    b.Finish(InLevelViewConfig::CreateGameResTable(b, b.CreateVector(out)));
+    return std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
+}
+
 }  // namespace
+
+std::string ItemViewTemplates::TargetPath(const std::string& name) { return "Prefabs/Target/" + name + ".prefab"; }
 
 std::string ItemViewTemplates::TemplatePath(ItemType t) { return std::string("Prefabs/") + ItemTypeName(t) + ".prefab"; }
 std::string ItemViewTemplates::ViewName(ItemType t) { return std::string(ItemTypeName(t)) + "View"; }
@@ -90,6 +111,36 @@ bool ItemViewTemplates::Read(const std::string& text, ItemViewTemplates& out, st
             if (!clips.is_array()) throw std::runtime_error("clips not a list");
             read.clipTables[ViewName(t)] = ClipTable(clips);
         }
+        std::vector<TargetRow> rows;
+        if (doc.contains("targets")) {
+            if (!doc["targets"].is_array()) throw std::runtime_error("\"targets\" not a list");
+            for (json& g : doc["targets"]) {
+                if (!g.is_object() || !g.value("goal", json()).is_number_integer())
+                    throw std::runtime_error("target without a goal id");
+                const int32_t goal = g["goal"].get<int32_t>();
+                const std::string at = "target of goal " + std::to_string(goal);
+                if (goal < TargetDataId::Color1 || goal > TargetDataId::Max)
+                    throw std::runtime_error(at + ": no such goal id");
+                if (read.targetPaths.count(goal) != 0) throw std::runtime_error("goal listed twice: " + std::to_string(goal));
+                if (!g.contains("template") || !g["template"].is_object()) throw std::runtime_error(at + ": no template");
+                const json show = g.value("showCollect", json(false));
+                if (!show.is_boolean()) throw std::runtime_error(at + ": \"showCollect\" not a flag");
+                const std::string name = g["template"].value("name", json()).is_string()
+                                             ? g["template"]["name"].get<std::string>()
+                                             : std::string();
+                const std::string path = TargetPath(name);
+                engine::CheckObjectTree(g["template"], path);
+                if (read.templates.count(path) != 0) throw std::runtime_error(at + ": template " + path + " listed twice");
+                json tree = std::move(g["template"]);
+                std::vector<std::string> errors;
+                engine::CheckTreeFields(tree, sprites, errors, path);
+                for (const std::string& e : errors) read.fieldErrors.push_back("template " + path + ", " + e);
+                read.templates[path] = std::move(tree);
+                read.targetPaths[goal] = path;
+                rows.push_back({goal, name, path, show.get<bool>()});
+            }
+        }
+        if (!rows.empty()) read.targetTable = TargetTable(rows);
     } catch (const std::exception& e) {
         error = e.what();
         return false;

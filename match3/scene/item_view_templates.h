@@ -7,12 +7,19 @@
 //               "template": {"name": "WindMill", "components": ["WindMillInitViewCom"],
 //                            "fields": {"WindMillInitViewCom": {"field": value}}},
 //               "clips": [{"kind": 35, "start": 0, "length": 0, "nodes": [""], "params": ["0", "0"]}]}],
+//    "targets": [{"goal": 1, "showCollect": true,
+//                 "template": {"name": "Color1", "children": [{"name": "target", ...}]}}],
 //    "sprites": ["bomb", ...]}
 //
 // A kind's template is filed under "Prefabs/<item>.prefab" and its clip table
 // under "InLevelViewConfig/<item>View" (the view name its in-level row
-// carries). The component kinds must be registered before reading.
+// carries). A goal's target object (what flies to the goal panel, its icon
+// the sprite of its node "target") is filed under
+// "Prefabs/Target/<template name>.prefab", and the goals' rows make the goal
+// target table (a GameResTable, "InLevelViewConfig/GameRes_Target"). The
+// component kinds must be registered before reading.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +40,11 @@ public:
     std::map<std::string, std::vector<uint8_t>> clipTables;
     // The view name of each listed kind.
     std::map<ItemType, std::string> viewNames;
+    // The goal target table's bytes (a GameResTable by goal id); empty
+    // when the file lists no targets.
+    std::vector<uint8_t> targetTable;
+    // The target template path of each listed goal id.
+    std::map<int32_t, std::string> targetPaths;
     // The sprites the fields may name ("sprites": [names]).
     std::vector<std::string> sprites;
     // Field values that were dropped, each naming its template, node and
@@ -41,10 +53,12 @@ public:
 
     static std::string TemplatePath(ItemType t);
     static std::string ViewName(ItemType t);
+    static std::string TargetPath(const std::string& name);
 
     // False with the reason (and nothing filled) for text that is no such
     // file: bad JSON, an unknown item kind, a kind listed twice, a clip
-    // without a kind; loading strictly, a component kind or field nothing
+    // without a kind, a goal id out of range or listed twice, two targets of
+    // one template name; loading strictly, a component kind or field nothing
     // registers (a program warns of those, engine/object_tree.h). A bad field
     // value is not one of these: it goes to fieldErrors and the rest reads.
     static bool Read(const std::string& text, ItemViewTemplates& out, std::string& error);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "match3/config/game_res_table_generated.h"
 #include "match3/scene/game_target_res_manager.h"
 #include "match3/scene/level_asset_loader.h"
+#include "match3/scene/testing/scene_content.h"
 #include "match3/scene/ui_layers.h"
 
 namespace Core {
@@ -314,6 +317,101 @@ TEST_F(CollectFlightTest, DestroyStopsFlightsWithoutTheirCallbacks) {
     Run(3.0f);
     EXPECT_EQ(called, 0);
     EXPECT_EQ(res->GetCount(1) + res->GetCount(12), 2);
+}
+
+// ---- the sample content's goals ----------------------------------------------------------------
+
+// The goal ids the sample levels ask for, in the order first met.
+std::vector<int32_t> SampleGoals() {
+    std::vector<int32_t> out;
+    for (int level = 1;; ++level) {
+        std::ifstream in(scene_testing::LevelPath(level));
+        if (!in) break;
+        const nlohmann::json doc = nlohmann::json::parse(in);
+        for (const auto& t : doc.at("Targets"))
+            if (std::find(out.begin(), out.end(), t.at("Id").get<int32_t>()) == out.end())
+                out.push_back(t.at("Id").get<int32_t>());
+    }
+    return out;
+}
+
+std::string SpriteAt(GameObject* root, const std::string& path) {
+    engine::Transform* t = root->transform()->Find(path);
+    auto* r = t != nullptr ? t->gameObject()->GetComponent<engine::SpriteRenderer>() : nullptr;
+    return r != nullptr ? r->spriteName() : "<no sprite at " + path + ">";
+}
+
+// Every goal of every sample level shows its own icon in the goal panel, and
+// each goal kind that has a flight style flies its target object from the
+// board to its icon, where it arrives before its count is told.
+TEST(SampleGoalTargets, EveryGoalOfTheSampleLevelsShowsItsIconAndFliesToIt) {
+    scene_testing::SceneContent content;
+    ASSERT_TRUE(content.problems.empty()) << content.problems.front();
+    Match3ConfigBridge::SetReadConfig([](std::string_view name) -> std::optional<Match3ConfigBridge::Bytes> {
+        auto path = Match3ConfigBridge::ConfigAssetPath(name);
+        return path ? LevelAssetLoader::LoadText(*path) : std::nullopt;
+    });
+    const std::vector<int32_t> goals = SampleGoals();
+    ASSERT_GT(goals.size(), 20u);
+    GameTargetResManager& res = GameTargetResManager::Instance();
+    CollectTargetManager& m = CollectTargetManager::Instance();
+    CollectTargetManager::LeftView panel;
+    for (size_t i = 0; i < goals.size(); ++i) {
+        GameObject* icon = GameObject::Create("goal" + std::to_string(i));
+        icon->transform()->SetPosition({static_cast<float>(i % 8), 8 + static_cast<float>(i / 8), 0});
+        panel.targetsGo.push_back(icon);
+    }
+    panel.stepTextGo = GameObject::Create("steps");
+    m.initData(panel);
+
+    std::set<std::string> icons;
+    for (size_t i = 0; i < goals.size(); ++i) {
+        const int32_t goal = goals[i];
+        const auto icon = res.getTargetIcon(goal);
+        ASSERT_NE(icon, nullptr) << goal;
+        EXPECT_TRUE(icons.insert(icon->name()).second) << "goal " << goal << " shows the icon of another";
+
+        CollectObstacleStruct c;
+        c.id = goal;
+        c.index = static_cast<int32_t>(i);
+        c.startPos = {2, -3, 0};
+        if (goal == 33) c.level = 4;  // a windmill of four blades
+        if (goal == 66) c.level = 3;  // a balloon of colour 3
+        bool arrived = false;
+        Vector3 at{};
+        GameObject* flying = nullptr;
+        CollectTargetManager::playSoundEffect = [&](int32_t) { at = flying->transform()->position(); };
+        m.collectTarget(false, c, [&] { arrived = true; });
+        if (AllCollectData::GetTargetCollectData(goal) == nullptr) {
+            EXPECT_TRUE(arrived) << "goal " << goal << " has no flight: told at once";
+            continue;
+        }
+        ASSERT_FALSE(arrived) << goal;
+        ASSERT_EQ(m.flyingCount(goal), 1u) << goal;
+        engine::Transform* root = m.effectRoot->transform();
+        flying = root->GetChild(root->childCount() - 1)->gameObject();
+        // The kinds that set their flying picture up find the nodes they read.
+        const std::map<int32_t, std::pair<const char*, const char*>> shown = {
+            {18, {"icon/target", "goal18_lit"}}, {45, {"icon/target", "goal45_lit"}}, {33, {"Ani/Ani/wind", "goal33_4"}}};
+        if (auto s = shown.find(goal); s != shown.end()) {
+            EXPECT_EQ(SpriteAt(flying, s->second.first), s->second.second) << goal;
+        }
+        if (goal == 66) {
+            for (int child = 0; child < 7; ++child)
+                EXPECT_EQ(flying->transform()->GetChild(child)->gameObject()->activeSelf(), child == 3) << child;
+        }
+        for (int frame = 0; frame < 600 && !arrived; ++frame) engine::Tweening::Update(1.0f / 60);
+        EXPECT_TRUE(arrived) << goal;
+        // The path stops one step short of the icon (its last point is 39/40 of the way).
+        const Vector3 end = panel.targetsGo[i]->transform()->position();
+        auto dist = [](Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.y - b.y); };
+        EXPECT_LT(dist(at, end), dist(c.startPos, end) / 20) << goal;
+        EXPECT_EQ(res.GetCount(goal), 1) << goal;  // back in its pool
+    }
+    EXPECT_FALSE(m.IsOnCollect());
+    CollectTargetManager::ResetForTests();
+    GameTargetResManager::ResetForTests();
+    Match3ConfigBridge::SetReadConfig(nullptr);
 }
 
 }  // namespace target_flights_test

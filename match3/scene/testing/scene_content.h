@@ -182,6 +182,7 @@ public:
             levels[id] = std::move(bytes);
         }
         LevelAssetLoader::Install(loaderCallbacks());
+        LevelAssetLoader::InstallTemplates([this](const std::string& path) { return templateObject(path); });
         Match3ConfigBridge::SetLoadLevelConfigBytes(
             [this](int32_t level, std::string_view, const std::optional<std::string>&)
                 -> std::optional<Match3ConfigBridge::Bytes> {
@@ -193,6 +194,8 @@ public:
     ~SceneContent() {
         ResetAll(resetWorld_);
         engine::TreeSprites::Install(nullptr);
+        LevelAssetLoader::InstallTemplates(nullptr);
+        if (engine::GameObject* holder = templateHolder_.get()) engine::Object::DestroyImmediate(holder);
         LevelAssetLoader::Install({});
         Match3ConfigBridge::SetLoadLevelConfigBytes(nullptr);
     }
@@ -308,6 +311,26 @@ public:
 
 private:
     const bool resetWorld_;
+    // The templates asked for themselves (the goal icons read their sprite
+    // there), built once under an inactive holder; rebuilt when the world
+    // that held them is gone.
+    engine::ObjectRef<engine::GameObject> templateHolder_;
+    std::map<std::string, engine::ObjectRef<engine::GameObject>, std::less<>> templateObjects_;
+
+    engine::GameObject* templateObject(const std::string& path) {
+        auto tree = views.templates.find(path);
+        if (tree == views.templates.end()) return nullptr;
+        if (auto it = templateObjects_.find(path); it != templateObjects_.end() && it->second)
+            return it->second.get();
+        if (!templateHolder_) {
+            engine::GameObject* holder = engine::GameObject::Create("ViewTemplates");
+            holder->SetActive(false);
+            templateHolder_ = holder;
+        }
+        engine::GameObject* made = engine::BuildObjectTree(tree->second, templateHolder_->transform(), path);
+        templateObjects_[path] = made;
+        return made;
+    }
 
     static const ItemViewTemplates& readItemViews(std::vector<std::string>& problems) {
         static const ItemViewTemplates none;
@@ -425,6 +448,8 @@ private:
             b.Finish(InLevelViewConfig::CreateGameResTable(b, b.CreateVector(rows)));
             setTable("InLevelViewConfig/GameRes_Element", finished(b));
         }
+        // The goals' target objects, by goal id.
+        if (!views.targetTable.empty()) setTable("InLevelViewConfig/GameRes_Target", views.targetTable);
         {
             // Nothing is preloaded ahead of a level: the views are made as the board asks.
             flatbuffers::FlatBufferBuilder b;
