@@ -1,11 +1,15 @@
 #include "net/sdk/sdk_lua_bindings.h"
 
+#include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "runtime/core/task.h"
 #include "runtime/platform/sdk_mgr.h"
+#include "runtime/platform/ua_data.h"
 #include "runtime/platform/zb_order_info.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/lua_manager.h"
@@ -54,6 +58,98 @@ private:
     Lua::LuaTable t_;
 };
 
+// A share as the scripts describe it: a table of the share's text fields.
+IShareInfoParam ShareOf(const Lua::LuaTable& t) {
+    auto text = [&t](const char* key) { return t.TryGet<std::string>(std::string(key)).value_or(std::string()); };
+    IShareInfoParam p;
+    p.title = text("title");
+    p.content = text("content");
+    p.imgPath = text("imgPath");
+    p.imgUrl = text("imgUrl");
+    p.url = text("url");
+    p.type = text("type");
+    p.shareTo = text("shareTo");
+    p.extenal = text("extenal");
+    return p;
+}
+
+using ScriptMap = std::map<std::string, Lua::LuaValue>;
+
+std::string TextOf(const Lua::LuaValue& v) {
+    switch (v.type()) {
+    case Lua::LuaType::String:
+        return v.AsString();
+    case Lua::LuaType::Integer:
+        return std::to_string(v.AsInteger());
+    case Lua::LuaType::Number: {
+        const double n = v.AsNumber();
+        if (std::isfinite(n) && n == std::floor(n) && std::fabs(n) < 1e15) return std::to_string(static_cast<int64_t>(n));
+        return std::to_string(n);
+    }
+    case Lua::LuaType::Boolean:
+        return v.AsBool() ? "true" : "false";
+    default:
+        return {};
+    }
+}
+
+// What a script table hands a back-end through: each plain entry as text
+// (tables and functions in it have no text and are left out).
+LuaTable TableOf(const std::optional<ScriptMap>& m) {
+    LuaTable out;
+    if (!m) return out;
+    for (const auto& [k, v] : *m)
+        if (v.type() == Lua::LuaType::String || v.type() == Lua::LuaType::Integer || v.type() == Lua::LuaType::Number ||
+            v.type() == Lua::LuaType::Boolean)
+            out.emplace(k, TextOf(v));
+    return out;
+}
+
+// A report's named parameters: numbers become floats, other plain values texts.
+ParamMap ParamsOf(const std::optional<ScriptMap>& m) {
+    ParamMap out;
+    if (!m) return out;
+    for (const auto& [k, v] : *m) {
+        if (v.type() == Lua::LuaType::Number || v.type() == Lua::LuaType::Integer)
+            out.emplace(k, static_cast<float>(v.AsNumber()));
+        else if (v.type() == Lua::LuaType::String || v.type() == Lua::LuaType::Boolean)
+            out.emplace(k, TextOf(v));
+    }
+    return out;
+}
+
+using ScriptFriends = std::optional<std::vector<std::shared_ptr<SdkUser>>>;
+
+// A friend-list request as the scripts hold it: IsCompleted, IsFaulted,
+// Result (the friends, nil while pending, failed or without a list) and
+// ContinueWith(function(friends)), called on the main thread once the list
+// is in (the next frame at the earliest).
+class FriendsTask {
+public:
+    explicit FriendsTask(Friends task) : task_(std::move(task)) {}
+    bool IsCompleted() const { return task_.IsCompleted(); }
+    bool IsFaulted() const { return task_.IsFaulted(); }
+    ScriptFriends Result() const {
+        if (!task_.IsCompleted() || task_.IsFaulted()) return std::nullopt;
+        const std::optional<std::vector<SdkUser>> list = task_.Result();
+        if (!list) return std::nullopt;
+        std::vector<std::shared_ptr<SdkUser>> out;
+        out.reserve(list->size());
+        for (const SdkUser& u : *list) out.push_back(std::make_shared<SdkUser>(u));
+        return out;
+    }
+    void ContinueWith(std::function<void(ScriptFriends)> callback) {
+        if (!callback) return;
+        auto self = std::make_shared<FriendsTask>(task_);
+        task_.OnCompleted([self, callback] {
+            Framework::Tasks::MainThreadContext::Instance().Post([self, callback] { callback(self->Result()); });
+        });
+    }
+
+private:
+    Friends task_;
+};
+
 // A list of texts from the scripts (none for what is no list).
 std::vector<std::string> Texts(const Lua::LuaValue& v) {
     std::vector<std::string> out;
@@ -85,6 +181,42 @@ void EnsureSdkBindings() {
 }
 
 void InstallSdkBindings(Lua::Env& env) {
+    Lua::Class<FriendsTask>(env, "SdkFriendsTask")
+        .Property("IsCompleted", [](FriendsTask* t) { return t->IsCompleted(); })
+        .Property("IsFaulted", [](FriendsTask* t) { return t->IsFaulted(); })
+        .Property("Result", [](FriendsTask* t) { return t->Result(); })
+        .Method("ContinueWith", &FriendsTask::ContinueWith);
+
+    // The back-ends the getters hand out (none of a data collector exists in this build).
+    Lua::Class<IAdsSDK>(env, "IAdsSDK")
+        .Property("ID", [](IAdsSDK* a) { return a->ID(); })
+        .Property("IsInited", [](IAdsSDK* a) { return a->IsInited(); })
+        .Method("Init", [](IAdsSDK* a, bool preload) { a->Init(preload); })
+        .Method("SetDebugMode", [](IAdsSDK* a, bool on) { a->SetDebugMode(on); })
+        .Method("IsRewardedAdReady", [](IAdsSDK* a) { return a->IsRewardedAdReady(); })
+        .Method("LoadRewardedAd", [](IAdsSDK* a) { a->LoadRewardedAd(); })
+        .Method("ShowRewardedAd", [](IAdsSDK* a, Lua::LuaFunction ok, Lua::LuaFunction fail, std::string placement) {
+            a->ShowRewardedAd(Plain(ok), Plain(fail), placement);
+        })
+        .Method("Dispose", [](IAdsSDK* a) { a->Dispose(); });
+    using D = IDataCollectorSDK;
+    Lua::Class<D>(env, "IDataCollectorSDK")
+        .Property("IsInited", [](D* d) { return d->IsInited(); })
+        .Property("AdID", [](D* d) { return d->AdID(); })
+        // The channel's attribution record, named by its channel.
+        .Method("Init", [](D* d, std::string channel) { d->Init(UAData(channel)); })
+        .Method("InitAppToken", [](D* d, std::string token) { d->InitAppToken(token); })
+        .Method("Activation", [](D* d) { d->Activation(); })
+        .Method("AddInitCompleted", [](D* d, Lua::LuaFunction f) { d->AddInitCompleted(Plain(f)); })
+        .Method("HasAdsData", [](D* d) { return d->HasAdsData(); })
+        .Method("GetAdsSource", [](D* d) { return d->GetAdsSource(); })
+        .Method("GetAdsName", [](D* d) { return d->GetAdsName(); })
+        .Method("SetUserUniqueID", [](D* d, std::string user) { d->SetUserUniqueID(user); })
+        .Method("TraceEvent", [](D* d, std::string name, Lua::LuaValue keys, Lua::LuaValue values) {
+            d->TraceEvent(name, Texts(keys), Params(values));
+        })
+        .Method("Dispose", [](D* d) { d->Dispose(); });
+
     Lua::Class<SDKMgr>(env, "SDKMgr")
         .Static("Instance", [] { return &SDKMgr::Instance(); })
         .Method("GetCurSdk", [](SDKMgr* m) { return &m->GetCurSdk(); })
@@ -121,7 +253,9 @@ void InstallSdkBindings(Lua::Env& env) {
         .Method("GetSDKLoginTypeString", [](B* s, int t) { return s->GetSDKLoginTypeString(t); })
         .Method("GetSpecialSdkAllId", [](B* s) { return s->GetSpecialSdkAllId(); })
         .Method("CreateRole", [](B* s, int64_t id, std::string n, int l) { s->CreateRole(id, n, l); })
-        .Method("EnterGame", [](B* s, int64_t id, std::string n, int l) { s->EnterGame(id, n, l); })
+        // EnterGame(userID, name, level) reports the role; EnterGame() is the payment side's notice.
+        .Method("EnterGame", [](B* s, int64_t id, std::string n, int l) { s->EnterGame(id, n, l); },
+                [](B* s) { s->EnterGame(); })
         .Method("UpdateRole", [](B* s, int64_t id, std::string n, int l) { s->UpdateRole(id, n, l); })
         .Method("CreateRoleWithCurrentData", [](B* s, int64_t id) { s->CreateRoleWithCurrentData(id); })
         .Method("EnterGameWithCurrentData", [](B* s) { s->EnterGameWithCurrentData(); })
@@ -134,6 +268,24 @@ void InstallSdkBindings(Lua::Env& env) {
         .Method("ShowRewardedAd", [](B* s, Lua::LuaFunction ok, Lua::LuaFunction fail, std::string placement, int id) {
             s->ShowRewardedAd(ok.IsValid() ? ok.Cast<void()>() : nullptr, fail.IsValid() ? fail.Cast<void()>() : nullptr,
                               placement, id);
+        })
+        .Method("GetSDKChannelType", [](B* s) { return static_cast<int>(s->GetSDKChannelType()); })
+        // Ads: the back-end object, and the operations aimed at one back-end.
+        .Method("GetAdsSDK", [](B* s, int id) { return s->GetAdsSDK(id); })
+        .Method("IsAdsInited", [](B* s, int id) { return s->IsAdsInited(id); })
+        .Method("LoadRewardedAd", [](B* s, int id) { s->LoadRewardedAd(id); })
+        .Method("SetDebugMode", [](B* s, bool on, int id) { s->SetDebugMode(on, id); })
+        .Method("OnAdSuccess", [](B* s, std::string infos) { s->OnAdSuccess(infos); })
+        .Method("OnAdFail", [](B* s, std::string message) { s->OnAdFail(message); })
+        // Sharing: a share described as a table; images travel as strings of bytes.
+        .Method("Share", [](B* s, Lua::LuaTable param) { s->Share(ShareOf(param)); })
+        .Method("ShareImageToWechat", [](B* s, std::string bytes) { s->ShareImageToWechat(bytes); })
+        .Method("ShareImageToQQ", [](B* s, std::string path, std::optional<std::string> bytes) {
+            s->ShareImageToQQ(path, bytes.value_or(std::string()));
+        })
+        .Method("ShareImageToWeibo", [](B* s, std::string bytes) { s->ShareImageToWeibo(bytes); })
+        .Method("SaveImageToGallery", [](B* s, std::string bytes, std::string filename, Lua::LuaFunction done) {
+            s->SaveImageToGallery(bytes, filename, Bool(done));
         })
         .Method("ShareLink", [](B* s, std::string url) { s->ShareLink(url); })
         .Method("ShareMessenger", [](B* s, std::string url) { s->ShareMessenger(url); })
@@ -177,6 +329,9 @@ void InstallSdkBindings(Lua::Env& env) {
         .Method("InitAppToken", [](B* s, std::string token) { s->InitAppToken(token); })
         .Method("IsInitedDataCollector", [](B* s, int id) { return s->IsInitedDataCollector(id); })
         .Method("DataCollectorActivation", [](B* s) { s->DataCollectorActivation(); })
+        .Method("GetDataCollectorSDK", [](B* s, int id) { return s->GetDataCollectorSDK(id); })
+        .Method("InitDataCollector", [](B* s, std::string channel) { s->InitDataCollector(UAData(channel)); })
+        .Method("AddInitCompleted", [](B* s, int id, Lua::LuaFunction f) { s->AddInitCompleted(id, Plain(f)); })
         .Method("SetUserUniqueID", [](B* s, int32_t id, std::string user) { s->SetUserUniqueID(id, user); })
         // TraceEvent(name, keys, values) for every collector, or (sdkID, name, keys, values) for one.
         .Method("TraceEvent",
@@ -194,6 +349,9 @@ void InstallSdkBindings(Lua::Env& env) {
         .Method("GetToken", [](B* s, int t) { return s->GetToken(t); })
         .Method("GetSdkUserData", [](B* s, int t) { return std::make_shared<SdkUser>(s->GetSdkUserData(t)); })
         .Method("CancelLogin", [](B* s, int t) { s->CancelLogin(t); })
+        .Method("RequestFriends", [](B* s, int t, int friendType) {
+            return std::make_shared<FriendsTask>(s->RequestFriends(t, static_cast<GetFriendType>(friendType)));
+        })
         .Method("GetInitStatus", [](B* s, int t) { return static_cast<int>(s->GetInitStatus(t)); })
         .Method("StartAuthenticate", [](B* s) { s->StartAuthenticate(); })
         .Method("GetId", [](B* s) { return s->GetId(); })
@@ -206,11 +364,29 @@ void InstallSdkBindings(Lua::Env& env) {
         .Method("IsTokenExpired", [](B* s) { return s->IsTokenExpired(); })
         .Method("HasPermission", [](B* s, std::string p) { return s->HasPermission(p); })
         .Method("SetFriendPermission", [](B* s, int t) { s->SetFriendPermission(t); })
+        // LogAppEvent(type, event, valueToSum or nil, parameters), LogPurchase(type, price, currency, parameters).
+        .Method("LogAppEvent",
+                [](B* s, int t, std::string logEvent, std::optional<double> valueToSum, std::optional<ScriptMap> params) {
+                    s->LogAppEvent(t, logEvent,
+                                   valueToSum ? std::optional<float>(static_cast<float>(*valueToSum)) : std::nullopt,
+                                   ParamsOf(params));
+                })
+        .Method("LogPurchase",
+                [](B* s, int t, double price, std::string currency, std::optional<ScriptMap> params) {
+                    s->LogPurchase(t, static_cast<float>(price), currency,
+                                   params ? std::optional<ParamMap>(ParamsOf(params)) : std::nullopt);
+                })
         // Customer service and the store.
         .Method("GetStoreCountryCode", [](B* s) { return s->GetStoreCountryCode(); })
         .Method("GetUnreadMessageCount", [](B* s) { return s->GetUnreadMessageCount(); })
         .Method("SetLanguage", [](B* s, int code) { s->SetLanguage(code); })
+        .Method("LoginCustomerService", [](B* s, std::string userId, std::string email, std::string name) {
+            s->LoginCustomerService(userId, email, name);
+        })
         .Method("LogoutCustomerService", [](B* s) { s->LogoutCustomerService(); })
+        .Method("ShowFAQs", [](B* s, std::optional<ScriptMap> data) { s->ShowFAQs(TableOf(data)); })
+        .Method("ShowConversations", [](B* s, std::optional<ScriptMap> data) { s->ShowConversations(TableOf(data)); })
+        .Method("UpdateMetaData", [](B* s, std::optional<ScriptMap> data) { s->UpdateMetaData(TableOf(data)); })
         .Method("RequestUnreadMessageCount", [](B* s) { s->RequestUnreadMessageCount(); })
         .Method("IsAppInstalled", [](B* s, std::string p) { return s->IsAppInstalled(p); });
 }

@@ -1,5 +1,8 @@
 // The SDK facade from the scripts, on the game's Lua host: the payment
-// handlers and a payment, a store price, the channel type and the reports.
+// handlers and a payment, a store price, the channel type and the reports;
+// the friend list, the account events and the customer-service tables; and,
+// through the mainland binding, the shares, images and ads reaching the
+// platform.
 
 #include "net/sdk/sdk_lua_bindings.h"
 
@@ -10,6 +13,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/android_java.h"
+#include "net/sdk/vendor_plugin.h"
+#include "net/sdk/zb_vendor_sdk.h"
+#include "runtime/core/task.h"
 #include "runtime/platform/sdk_mgr.h"
 #include "runtime/platform/zb_order_info.h"
 #include "services/lua/lua_manager.h"
@@ -31,6 +40,25 @@ public:
     }
     std::function<void(const ZBOrderInfo&)> success;
     std::vector<std::string> paid;
+};
+
+// A channel with a friend list the test hands over later, and a help desk
+// that keeps the tables it is shown.
+class FriendlySdk : public SDK::SDKRecorder {
+public:
+    SDK::Friends RequestFriends(int loginSDKType, SDK::GetFriendType type) override {
+        asked.push_back(std::to_string(loginSDKType) + "/" + std::to_string(static_cast<int>(type)));
+        return friends.Task();
+    }
+    void ShowFAQs(const SDK::LuaTable& data) override { shown.push_back(Line("faqs", data)); }
+    void UpdateMetaData(const SDK::LuaTable& data) override { shown.push_back(Line("meta", data)); }
+    static std::string Line(const std::string& what, const SDK::LuaTable& data) {
+        std::string out = what;
+        for (const auto& [k, v] : data) out += " " + k + "=" + v;
+        return out;
+    }
+    Framework::Tasks::TaskCompletionSource<std::optional<std::vector<SdkUser>>> friends;
+    std::vector<std::string> asked, shown;
 };
 
 class SdkLuaTest : public ::testing::Test {
@@ -77,6 +105,102 @@ TEST_F(SdkLuaTest, ScriptsPayHearTheOrderAndReport) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], "SetUserUniqueID[0] u7");
     EXPECT_EQ(calls[1], "TraceEvent level_win level=12,stars=three") << "a number is a number, a text a text";
+}
+
+// A friend list arrives after the request: the script's continuation hears
+// the friends on the main thread; the account events reach the recorder with
+// their sums and parameters; the help desk gets the script's tables as texts.
+TEST_F(SdkLuaTest, ScriptsHearTheirFriendsLogTheirEventsAndShowTheHelpDesk) {
+    auto friendly = std::make_shared<FriendlySdk>();
+    SDK::SDKMgr::Instance().sdk = friendly;
+    auto r = Run(R"(
+        local sdk = CS.SDKMgr.Instance():GetCurSdk()
+        local task = sdk:RequestFriends(1, 1)
+        task:ContinueWith(function(list)
+            heard = {}
+            for i, u in ipairs(list) do heard[i] = u.userName .. (u.isGameFriend and "+" or "-") end
+        end)
+        sdk:LogAppEvent(1, "level_up", nil, {level = 12, mode = "story"})
+        sdk:LogAppEvent(1, "spend", 2.5, {})
+        sdk:LogPurchase(1, 1.99, "EUR", {item = "gems"})
+        sdk:ShowFAQs({section = "pay", vip = 3, open = true, nested = {1}})
+        sdk:UpdateMetaData(nil)
+        return task.IsCompleted, task.Result == nil
+    )");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_FALSE(r[0].AsBool());
+    EXPECT_TRUE(r[1].AsBool()) << "no result while pending";
+    EXPECT_EQ(friendly->asked, (std::vector<std::string>{"1/1"}));
+
+    friendly->friends.SetResult(std::vector<SdkUser>{SdkUser("a1", "Ann", 1, "", true, ""),
+                                                     SdkUser("b2", "Bo", 1, "", false, "")});
+    EXPECT_TRUE(Run("return heard == nil")[0].AsBool()) << "the continuation waits for the main thread's step";
+    Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    EXPECT_EQ(Run("return table.concat(heard, ',')")[0].AsString(), "Ann+,Bo-");
+
+    EXPECT_EQ(friendly->Calls(), (std::vector<std::string>{"LogAppEvent[1] level_up - level=12,mode=story",
+                                                           "LogAppEvent[1] spend 2.5 ",
+                                                           "LogPurchase[1] 1.99 EUR item=gems"}));
+    EXPECT_EQ(friendly->shown, (std::vector<std::string>{"faqs open=true section=pay vip=3", "meta"}));
+
+    // Without a channel friend list the request is over at once, with no list.
+    SDK::SDKMgr::Instance().sdk = std::make_shared<SDK::SDKDefault>();
+    r = Run(R"(
+        local task = CS.SDKMgr.Instance():GetCurSdk():RequestFriends(0, 0)
+        task:ContinueWith(function(list) emptyHeard = list == nil end)
+        return task.IsCompleted, task.Result == nil
+    )");
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_TRUE(r[1].AsBool());
+    Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    EXPECT_TRUE(Run("return emptyHeard")[0].AsBool());
+}
+
+// Through the mainland binding the script's share, its image bytes (a zero
+// byte among them) and its rewarded ad reach the Android side; the gallery's
+// answer comes back to the script's callback.
+TEST_F(SdkLuaTest, ScriptSharesImagesAndAdsReachThePlatform) {
+    using engine::android::JavaBridge;
+    JavaBridge::Reset();
+    JavaBridge::ScriptValue(JavaBridge::kActivityClass, "saveImageToGallery", true);
+    auto vendor = std::make_shared<SDK::ZBVendorSDK>();
+    SDK::SDKMgr::Instance().sdk = vendor;
+    auto r = Run(R"(
+        local sdk = CS.SDKMgr.Instance():GetCurSdk()
+        sdk:Share({title = "Come play", url = "https://example.invalid/i", shareTo = "wechat"})
+        sdk:ShareImageToWechat("\137PNG\0\1")
+        sdk:SaveImageToGallery("\0\2", "shot.png", function(ok) saved = ok end)
+        local ads = sdk:GetAdsSDK(7002)
+        ads:ShowRewardedAd(nil, nil, "shop")
+        sdk:ShowRewardedAd(function() rewarded = true end, nil, "shop", 7002)
+        sdk:OnAdSuccess("done")
+        return ads.ID, sdk:GetDataCollectorSDK(0) == nil, saved, rewarded
+    )");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].AsInteger(), 7002);
+    EXPECT_TRUE(r[1].AsBool()) << "no data-collector back-end in this build";
+    EXPECT_TRUE(r[2].AsBool()) << "the gallery's answer";
+    EXPECT_TRUE(r[3].AsBool()) << "the ad's outcome reaches the script";
+
+    const auto shares = JavaBridge::CallsTo(SDK::VendorPlugin::kClass, "share");
+    ASSERT_EQ(shares.size(), 1u);
+    const auto share = nlohmann::json::parse(std::get<std::string>(shares[0].args.at(0)));
+    EXPECT_EQ(share["title"], "Come play");
+    EXPECT_EQ(share["url"], "https://example.invalid/i");
+    EXPECT_EQ(share["shareTo"], "wechat");
+    EXPECT_EQ(share["content"], "") << "a field the script left out is empty";
+    const auto images = JavaBridge::CallsTo(JavaBridge::kActivityClass, "shareImageToWechat");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(std::get<engine::android::JavaBytes>(images[0].args.at(0)),
+              (engine::android::JavaBytes{0x89, 'P', 'N', 'G', 0, 1}));
+    const auto gallery = JavaBridge::CallsTo(JavaBridge::kActivityClass, "saveImageToGallery");
+    ASSERT_EQ(gallery.size(), 1u);
+    EXPECT_EQ(std::get<engine::android::JavaBytes>(gallery[0].args.at(0)), (engine::android::JavaBytes{0, 2}));
+    EXPECT_EQ(std::get<std::string>(gallery[0].args.at(1)), "shot.png");
+    EXPECT_EQ(JavaBridge::CallsTo(SDK::VendorPlugin::kClass, "callAd").size(), 2u);
+    SDK::SDKMgr::Instance().sdk = kept_;
+    vendor.reset();
+    JavaBridge::Reset();
 }
 
 }  // namespace sdk_lua_bindings_test

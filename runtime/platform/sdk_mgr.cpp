@@ -44,11 +44,7 @@ std::shared_ptr<QuorNetwork::LoginProcess> SDKBase::GetLoginProcess() {
     return g_loginProcessMaker ? g_loginProcessMaker() : nullptr;
 }
 
-Friends SDKBase::RequestFriends(int, GetFriendType) {
-    std::promise<std::optional<std::vector<SdkUser>>> done;
-    done.set_value(std::nullopt);
-    return done.get_future().share();
-}
+Friends SDKBase::RequestFriends(int, GetFriendType) { return Friends::FromResult(std::optional<std::vector<SdkUser>>()); }
 
 namespace {
 std::string Joined(const std::vector<std::string>& keys, const std::vector<ParamValue>& parameters) {
@@ -85,17 +81,28 @@ void SDKRecorder::TraceEvent(int32_t sdkID, const std::string& name, const std::
                              const std::vector<ParamValue>& parameters) {
     Keep("TraceEvent[" + std::to_string(sdkID) + "] " + name + " " + Joined(keys, parameters));
 }
-void SDKRecorder::LogPurchase(int32_t loginSDKType, float price, const std::string& currency,
-                              const std::optional<ParamMap>& parameters) {
+namespace {
+std::string Joined(const ParamMap& parameters) {
     std::vector<std::string> keys;
     std::vector<ParamValue> values;
-    if (parameters)
-        for (const auto& [k, v] : *parameters) {
-            keys.push_back(k);
-            values.push_back(v);
-        }
+    for (const auto& [k, v] : parameters) {
+        keys.push_back(k);
+        values.push_back(v);
+    }
+    return Joined(keys, values);
+}
+}  // namespace
+
+void SDKRecorder::LogPurchase(int32_t loginSDKType, float price, const std::string& currency,
+                              const std::optional<ParamMap>& parameters) {
     Keep("LogPurchase[" + std::to_string(loginSDKType) + "] " + Text(price) + " " + currency + " " +
-         Joined(keys, values));
+         (parameters ? Joined(*parameters) : std::string()));
+}
+// "LogAppEvent[type] name sum k=v,...", the sum "-" when none was given.
+void SDKRecorder::LogAppEvent(int loginSDKType, const std::string& logEvent, std::optional<float> valueToSum,
+                              const ParamMap& parameters) {
+    Keep("LogAppEvent[" + std::to_string(loginSDKType) + "] " + logEvent + " " +
+         (valueToSum ? Text(*valueToSum) : std::string("-")) + " " + Joined(parameters));
 }
 void SDKRecorder::SetUserUniqueID(int32_t sdkID, const std::string& userID) {
     Keep("SetUserUniqueID[" + std::to_string(sdkID) + "] " + userID);

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "runtime/core/task.h"
 #include "runtime/platform/sdk_user.h"
 #include "runtime/platform/zb_order_info.h"
 
@@ -37,7 +37,8 @@ enum class SdkType : int32_t { None = 0, Facebook = 1, Apple = 2, Google = 3, Li
 enum class AdsSDKEnum : int32_t { Default = -1, MaxSdk = 0, Taptap = 7001, VendorAds = 7002, TopOn = 7003, WeChat = 7004 };
 // Analytics back-ends (the sdkID of data-collection operations).
 enum class DataCollectorSDKEnum : int32_t { Default = -1, Adjust = 0, Firebase = 1, Facebook = 2, Vendor = 3 };
-enum class GetFriendType : int32_t { All = 0, GameFriend = 1, NotGameFriend = 2 };
+// The friend-list filter.
+enum class GetFriendType : int32_t { All = 0, GameFriends = 1, NonGameFriends = 2 };
 
 // The price of one store item.
 class PriceStructure {
@@ -56,7 +57,9 @@ using Callback = std::function<void()>;
 using BoolCallback = std::function<void(bool)>;
 // Told the result of a channel login; the error text is empty on success.
 using LoginResultDelegate = std::function<void(bool result, const std::string& error)>;
-using Friends = std::shared_future<std::optional<std::vector<SdkUser>>>;
+// A friend-list request: completes with the list, or with none when the
+// channel has no friend list.
+using Friends = Framework::Tasks::Task<std::optional<std::vector<SdkUser>>>;
 
 // A payment as the scripts describe it.
 class IPayParam {
@@ -312,6 +315,8 @@ public:
     void LogPurchase(int32_t loginSDKType, float price, const std::string& currency,
                      const std::optional<ParamMap>& parameters) override;
     void SetUserUniqueID(int32_t sdkID, const std::string& userID) override;
+    void LogAppEvent(int loginSDKType, const std::string& logEvent, std::optional<float> valueToSum,
+                     const ParamMap& parameters) override;
 
     std::vector<std::string> Calls() const;
     void Clear();

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace SDK {
 namespace {
 namespace sdk_mgr_test {
@@ -43,8 +41,8 @@ TEST_F(SdkFacadeTest, TheDefaultFacadeRunsWithoutAChannel) {
     sdk.Logout(0);
     EXPECT_TRUE(loggedOut);
     auto friends = sdk.RequestFriends(0, GetFriendType::All);
-    ASSERT_EQ(friends.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-    EXPECT_FALSE(friends.get().has_value());
+    ASSERT_TRUE(friends.IsCompleted());
+    EXPECT_FALSE(friends.Result().has_value());
     EXPECT_EQ(sdk.GetSdkUserData(0).openId, "");
 }
 
