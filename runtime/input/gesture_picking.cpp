@@ -27,6 +27,7 @@ bool GesturePicking::enable2DCollider() { return gesturePickingState().enable2D;
 int GesturePicking::pickableLayers2D() { return gesturePickingState().layers; }
 void GesturePicking::SetPickableLayers2D(int mask) { gesturePickingState().layers = mask; }
 void GesturePicking::SetWorldPicker(WorldPicker picker) { gesturePickingState().picker = std::move(picker); }
+bool GesturePicking::HasWorldPicker() { return static_cast<bool>(gesturePickingState().picker); }
 
 void GesturePicking::Pick(engine::Vector2 screenPosition) {
     GesturePickingState& s = gesturePickingState();

@@ -25,6 +25,7 @@ public:
     static void SetPickableLayers2D(int mask);
     // Finds world objects under a screen point (the world scenes install one).
     static void SetWorldPicker(WorldPicker picker);
+    static bool HasWorldPicker();
 
     static void Pick(engine::Vector2 screenPosition);
     static engine::GameObject* currentPickedUIElement();

@@ -28,6 +28,7 @@
 #include "runtime/core/singleton.h"
 #include "runtime/core/world_config_table_instance.h"
 #include "runtime/diagnostics/dynamic_frame.h"
+#include "runtime/input/gesture_picking.h"
 #include "services/audio/audio_manager.h"
 #include "services/gm/gm_behaviour.h"
 #include "services/lua/lua_manager.h"
@@ -62,6 +63,7 @@
 #include "home/scene_world/new_home_system_data_manager.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/camera/home_touch.h"
+#include "storyworld/camera/world_object_picker.h"
 #include "storyworld/scene/scene_manager.h"
 #include "storyworld/furniture/gift_furniture_manager.h"
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
@@ -575,6 +577,8 @@ void StoryWorldEntry::Install(Options options) {
     InstallCameraPositions();
     InstallVideoMusic();
     InstallLongTapHooks();
+    // The scripts' picked object (2D collider picking) is the world's.
+    storyworld::WorldObjectPicker::Install();
     InstallPreviewWorld();
     if (gCutsceneFolder.empty()) TimelineManager::LoadPack = PackageCutscenePack;
     TaskTimelineModule::HostHooks = TaskCutsceneLoads;
@@ -903,6 +907,7 @@ NpcWorldServices StoryWorldEntry::CharacterServices(config::FlatbufferObjManager
 StoryWorldWiring StoryWorldEntry::Wiring() {
     StoryWorldWiring w;
     auto add = [&w](std::string name, bool set) { w.Add(std::move(name), set); };
+    add("GesturePicking.worldPicker", Core::TouchSystem::GesturePicking::HasWorldPicker());
     add("TaskProgressSlots.AreaDataSet", static_cast<bool>(storyworld::TaskProgressSlots::AreaDataSet));
     add("TaskProgressSlots.SetListeners", static_cast<bool>(storyworld::TaskProgressSlots::SetListeners));
     add("CutscenePlayer", engine::CutscenePlayer::Instance() != nullptr);

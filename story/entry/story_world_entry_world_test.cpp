@@ -19,6 +19,12 @@
 #include <utility>
 
 #include "engine/application.h"
+#include "engine/frame_driver.h"
+#include "engine/input.h"
+#include "engine/layer_mask.h"
+#include "engine/physics.h"
+#include "runtime/input/gesture_picking.h"
+#include "runtime/input/skivan.h"
 #include "runtime/diagnostics/dynamic_frame.h"
 #include "storyworld/scene/scene_manager.h"
 #include "runtime/core/event_manager.h"
@@ -751,6 +757,63 @@ TEST_F(EntryWorldTest, TapsRaiseTheFurnituresInteractionOrTheChoiceThroughTheEnt
     EXPECT_EQ(r->sharedMaterial(), wood) << "the choice's end stops the blink";
     EXPECT_FALSE(host->GetLongTapFurnitureHelper()->IsInThreeInOneState());
     host->DisableTapInteract();
+}
+
+// A finger going down on a furniture of the world the entry switched to
+// picks it for the scripts once they switch 2D picking on with the world's
+// layers; a finger on the empty ground picks nothing.
+TEST_F(EntryWorldTest, AFingerOnAWorldsFurniturePicksItForTheScripts) {
+    PutWorlds();
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    engine::LayerMask::SetLayerName(9, "ClickFurniture");
+    engine::LayerMask::SetLayerName(10, "Role");
+    storyworld::Attachment* sofa = World().Scene()->GetFssAttachmentById(storyworld::testing::StyleFid(1, 0, 1));
+    ASSERT_NE(sofa, nullptr);
+    engine::GameObject* target = sofa->gameObject();
+    ASSERT_FALSE(target->name().empty());
+    target->SetLayer(9);
+    target->AddComponent<engine::BoxCollider2D>()->size = {1, 1};
+    auto* cameraObject = engine::GameObject::Create("WorldCamera");
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    const engine::Vector3 at = target->transform()->position();
+    cameraObject->transform()->SetPosition({at.x + 2, at.y + 2, -10});
+    Core::TouchSystem::Skivan::Instance();
+
+    const engine::Vector3 onSofa = camera->WorldToScreenPoint(at);
+    const engine::Vector3 offSofa = camera->WorldToScreenPoint({at.x + 3, at.y + 3, 0});
+    auto touch = [](engine::Vector3 p) {
+        engine::Touch t;
+        t.fingerId = 0;
+        t.position = {p.x, p.y};
+        t.phase = engine::TouchPhase::Began;
+        engine::FrameDriver::SetTouches({t});
+        engine::FrameDriver::RunFrame(0.016f);
+        t.phase = engine::TouchPhase::Ended;
+        engine::FrameDriver::SetTouches({t});
+        engine::FrameDriver::RunFrame(0.016f);
+        engine::FrameDriver::SetTouches({});
+        engine::FrameDriver::RunFrame(0.016f);
+    };
+    std::unique_ptr<Lua::Env> kept = std::exchange(LuaManager::Instance()->lua, nullptr);
+    auto made = LuaManager::Instance()->InitAsync(false, "");
+    ASSERT_TRUE(made.IsCompleted());
+    Lua::Env& lua = *LuaManager::Instance()->lua;
+    auto picked = [&lua] {
+        return lua.DoString("local o = CS.Engine.Utility.GetCurrentPickedObject() return o and o.name or ''")[0].AsString();
+    };
+    touch(onSofa);
+    EXPECT_EQ(picked(), "") << "2D picking is off";
+    lua.DoString("CS.Engine.Utility.SetEnable2DCollider(true) CS.Engine.Utility.SetPickableLayer()");
+    touch(onSofa);
+    EXPECT_EQ(picked(), target->name());
+    touch(offSofa);
+    EXPECT_EQ(picked(), "");
+    EXPECT_TRUE(story::StoryWorldEntry::Wiring().Find("GesturePicking.worldPicker")->set);
+    Core::TouchSystem::GesturePicking::Reset();
+    engine::LayerMask::ResetNames();
+    LuaManager::Instance()->lua = std::move(kept);
 }
 
 // An open style choice moves to the furniture tapped next: world 2's area 1

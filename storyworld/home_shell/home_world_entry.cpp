@@ -7,8 +7,10 @@
 #include "home/scene_world/scene_world_manager.h"
 #include "match3/scene/game_scene.h"
 #include "runtime/core/singleton.h"
+#include "runtime/input/gesture_picking.h"
 #include "storyworld/camera/touch_mask_control.h"
 #include "storyworld/camera/base_camera_controller.h"
+#include "storyworld/camera/world_object_picker.h"
 #include "storyworld/home_shell/edit_object.h"
 #include "storyworld/home_shell/home_features_bindings.h"
 #include "storyworld/home_shell/iso_edit_mode2.h"
@@ -46,6 +48,8 @@ HomeWorldEntry::HomeWorldEntry() : _home(std::make_unique<home::HomeEntry>(stati
     TouchMaskControl::FingerOnBoard = [] {
         return Core::GameScene::Instance != nullptr && Core::GameScene::Instance->isFingerTouchBoard();
     };
+    // The scripts' picked object (2D collider picking) is the home's.
+    WorldObjectPicker::Install();
 }
 
 // The home's start goes first: it takes its slots and switcher back.
@@ -78,6 +82,7 @@ void HomeWorldEntry::Wiring(home::HomeWiring& out) const {
     out.Add("InstallHomeFeaturesBindings",
             _home && _home->HasScriptClass("ThrowDiceLogic") && _home->HasScriptClass("ActivityFurnitureController"));
     out.Add("TouchMaskControl.FingerOnBoard", static_cast<bool>(TouchMaskControl::FingerOnBoard));
+    out.Add("GesturePicking.worldPicker", Core::TouchSystem::GesturePicking::HasWorldPicker());
 }
 
 }  // namespace storyworld

@@ -15,10 +15,12 @@
 #include "home/scene_world/iso_camera_controller.h"
 #include "home/terrain/iso_world_recorder.h"
 #include "match3/scene/game_scene.h"
+#include "runtime/input/gesture_picking.h"
 #include "runtime/input/skivan.h"
 #include "services/lua/binding/lua_binding.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/camera/touch_mask_control.h"
+#include "storyworld/camera/world_object_picker.h"
 #include "storyworld/home_shell/edit_object.h"
 #include "storyworld/home_shell/iso_edit_mode2.h"
 #include "storyworld/home_shell/throw_dice_logic.h"
@@ -166,6 +168,8 @@ TEST_F(HomeWorldEntryTest, TheShellsWiringEntriesReadTheStateTheyName) {
         {"InstallIsoEditMode2Slot", [] { home::SetIsoEditMode2Factory(nullptr); }, [] { InstallIsoEditMode2Slot(); }},
         {"InstallHomeFeaturesBindings", [&] { env.DoString("Saved = CS.ThrowDiceLogic; CS.ThrowDiceLogic = nil"); },
          [&] { env.DoString("CS.ThrowDiceLogic = Saved"); }},
+        {"GesturePicking.worldPicker", [] { Core::TouchSystem::GesturePicking::SetWorldPicker(nullptr); },
+         [] { WorldObjectPicker::Install(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
