@@ -599,6 +599,7 @@ void StoryWorldEntry::Uninstall() {
     UninstallGmHooks();
     storyworld::FurnitureSelectedDataManager::luaCallerName = nullptr;
     Global::DynamicFrameHooks::Current().registerRoot = nullptr;
+    storyworld::WorldObjectPicker::Uninstall();
     storyworld::TaskProgressSlots::AreaDataSet = nullptr;
     storyworld::TaskProgressSlots::SetListeners = nullptr;
     engine::CutscenePlayer::Install(nullptr);

@@ -16,5 +16,6 @@ engine::GameObject* WorldObjectPicker::Pick(engine::Vector2 screenPosition, int 
 }
 
 void WorldObjectPicker::Install() { Core::TouchSystem::GesturePicking::SetWorldPicker(&WorldObjectPicker::Pick); }
+void WorldObjectPicker::Uninstall() { Core::TouchSystem::GesturePicking::SetWorldPicker(nullptr); }
 
 }  // namespace storyworld

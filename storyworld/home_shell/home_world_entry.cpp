@@ -56,6 +56,7 @@ HomeWorldEntry::HomeWorldEntry() : _home(std::make_unique<home::HomeEntry>(stati
 HomeWorldEntry::~HomeWorldEntry() {
     _home.reset();
     TouchMaskControl::FingerOnBoard = nullptr;
+    WorldObjectPicker::Uninstall();
 }
 
 void HomeWorldEntry::InstallEditSlots() {
