@@ -101,6 +101,11 @@ AppConfig& AppConfig::Instance() {
     return *H().instance;
 }
 
+bool AppConfig::Inited() {
+    std::lock_guard<std::mutex> lock(H().mutex);
+    return H().instance && H().instance->IsInited;
+}
+
 void AppConfig::ResetForTests() {
     std::lock_guard<std::mutex> lock(H().mutex);
     H().instance.reset();

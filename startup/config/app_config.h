@@ -52,6 +52,9 @@ public:
 
     // Constructed on first access; throws when the packaged copy is missing.
     static AppConfig& Instance();
+    // Whether the configuration was made and has been read; never makes it
+    // (a host without a packaged copy asks too).
+    static bool Inited();
     // A fresh configuration from the packaged and stored copies (tests, and a
     // host that starts over).
     static void ResetForTests();

@@ -9,6 +9,7 @@
 #include <vector>
 
 
+#include "content/modules/ab_dlc_manager.h"
 #include "content/modules/area_utility.h"
 #include "content/modules/dlc_status_button.h"
 #include "data/storage/archive_data.h"
@@ -939,6 +940,12 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("TMPAttachmentComponent.ShapeRightToLeft", static_cast<bool>(storyworld::TMPAttachmentComponent::ShapeRightToLeft));
     add("NpcTimelineClipData.BalloonText", static_cast<bool>(NpcTimelineClipData::BalloonText));
     add("SoloFurnitureDLCExtend.DlcManager", static_cast<bool>(storyworld::SoloFurnitureDLCExtend::DlcManager));
+    const AssetBundleMgr::AbDlcHooks dlc = AssetBundleMgr::AbDlcManager::GetHooks();
+    add("AbDlcManager.hooks.currentWorldId", static_cast<bool>(dlc.currentWorldId));
+    add("AbDlcManager.hooks.worldSwitched", static_cast<bool>(dlc.worldSwitched));
+    add("AbDlcManager.hooks.furnitureNeeds", static_cast<bool>(dlc.furnitureNeeds));
+    add("AbDlcManager.hooks.appConfigInited", static_cast<bool>(dlc.appConfigInited));
+    add("AbDlcManager.hooks.isViewOpen", static_cast<bool>(dlc.isViewOpen));
     add("AnimationWorld", AnimationWorld::Get() != nullptr);
     add("FurnitureTwinkleControl.World", FurnitureTwinkleControl::World != nullptr);
     add("IFurnitureHighlights.Installed", storyworld::IFurnitureHighlights::Installed != nullptr);

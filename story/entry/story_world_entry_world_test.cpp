@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include <vector>
 #include <string>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/application.h"
 #include "engine/frame_driver.h"
@@ -31,6 +34,13 @@
 #include "runtime/platform/sys_config.h"
 #include "services/gm/gm_behaviour.h"
 #include "content/modules/testing/dlc_fixture.h"
+#include "content/modules/ab_dlc_lua.h"
+#include "content/modules/dlc_status_button.h"
+#include "engine/frame_driver.h"
+#include "engine/object_tree.h"
+#include "engine/resources.h"
+#include "startup/config/app_config.h"
+#include "startup/testing/startup_fixture.h"
 #include "engine/testing/scratch_dir.h"
 
 #include "engine/log_console.h"
@@ -213,6 +223,99 @@ TEST_F(EntryWorldTest, AnAreaWhoseModuleIsMissingWaitsForItsContent) {
         content.Download("w2a2");
         modules->AddToCompleteList(10202);
         EXPECT_FALSE(World().AreaNeedsWait(10202));
+    }
+    AssetBundleMgr::DlcVersions::Instance().Clear();
+    std::filesystem::remove_all(dir);
+}
+
+// The home's area status buttons over a world the entry switched to: the
+// shown world's buttons reach the module manager once the configuration is
+// read, each then shows its area's download (the area on the device as
+// downloaded, the queued one as downloading, another world's as nothing),
+// and the report the home's view waits for shows the queued area arriving.
+TEST_F(EntryWorldTest, TheStatusButtonsShowTheShownWorldsAreaDownloads) {
+    PutWorlds();
+    const std::filesystem::path dir = engine::testing::ScratchDir("tessily_entry_buttons_");
+    std::filesystem::remove_all(dir);
+    {
+        dlc_testing::ContentFolder content(dir);
+        ASSERT_NO_FATAL_FAILURE(ModulesWithoutAreaTwo(content));
+        auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
+        ASSERT_TRUE(modules->AddToWaitQueue("W2A2", 0, false));
+        ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+        ASSERT_TRUE(World().SwitchWorldAsyncOK);
+
+        AssetBundleMgr::RegisterDlcStatusButtonKinds();
+        nlohmann::json buttons = nlohmann::json::array();
+        for (const char* name : {"Btn_10201", "Btn_10202", "Btn_10101"}) {
+            const std::string at = name;
+            buttons.push_back({{"name", name},
+                               {"components", {"DLCStatusButtonItem"}},
+                               {"fields", {{"DLCStatusButtonItem", {{"DownLoading", at + "/DownLoading"}, {"DownLoaded", at + "/DownLoaded"}}}}},
+                               {"children",
+                                {{{"name", "DownLoading"}, {"active", false}, {"children", {{{"name", "canvas_1"}}, {{"name", "canvas_2"}}}}},
+                                 {{"name", "DownLoaded"}, {"active", false}}}}});
+        }
+        nlohmann::json tree = {{"name", "StatusButtons"},
+                               {"components", {"DLCStatusButtonController", "DLCStatusButtonManager"}},
+                               {"children", buttons}};
+        engine::CheckObjectTree(tree);
+        std::vector<std::string> errors;
+        engine::CheckTreeFields(tree, nullptr, errors);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        engine::GameObject* hud = engine::BuildObjectTree(tree, nullptr);
+        auto look = [hud](const char* name) -> std::string {
+            auto* item = hud->transform()->Find(name)->gameObject()->GetComponent<AssetBundleMgr::DLCStatusButtonItem>();
+            if (item->DownLoaded->activeSelf()) return "downloaded";
+            if (item->DownLoading->activeSelf()) return item->canvas_1()->activeSelf() ? "downloading 1" : "downloading 2";
+            return "none";
+        };
+
+        // The home's script sets the buttons up when the start-up component says so.
+        Lua::Env lua;
+        AssetBundleMgr::InstallAbDlcBindings(lua);
+        std::string script;
+        const char* source = std::getenv("TESSILY_SOURCE_DIR");
+        ASSERT_TRUE(engine::FileReader::ReadAll(std::string(source ? source : ".") + "/assets/story/home_scene/VirtualWorld.lua", script));
+        lua.DoString(script);
+        lua.Global().Set("HomeStatusButtons", hud->GetComponent<AssetBundleMgr::DLCStatusButtonController>());
+        const uint32_t setup = Core::Event::EventManager::Instance()->RegisterObserver(
+            Core::Event::GameEventDef::SetupDLCStatusButton, [&lua](Core::Event::GameEvent&) { lua.DoString("VirtualWorld:SetupStatusButtons()"); });
+
+        const std::string resources = engine::Resources::root();
+        std::filesystem::create_directories(dir / "resources");
+        std::ofstream(dir / "resources" / "AppConfig.json") << startup_testing::kPackaged;
+        engine::Resources::SetRoot((dir / "resources").string());
+        AppConfig::ResetForTests();
+        for (int i = 0; i < 3; ++i) engine::FrameDriver::RunFrame(1.0f / 60);
+        EXPECT_EQ(look("Btn_10202"), "none") << "set up only once the configuration is read";
+        AppConfig::Instance().IsInited = true;
+        engine::FrameDriver::RunFrame(1.0f / 60);
+        EXPECT_EQ(modules->ItemList, (std::vector<int32_t>{10201, 10202}));
+        EXPECT_EQ(look("Btn_10201"), "downloaded");
+        EXPECT_EQ(look("Btn_10202"), "downloading 2");
+        EXPECT_EQ(look("Btn_10101"), "none");
+
+        // The area arrives; the report after the home's view (125) is up shows it.
+        content.Download("w2a2");
+        modules->AddToCompleteList(10202);
+        std::unique_ptr<Lua::Env> scripts = std::exchange(LuaManager::Instance()->lua, std::make_unique<Lua::Env>());
+        LuaManager::Instance()->lua->DoString(
+            "ViewUp = false UIManagerCSWrapper = {} function UIManagerCSWrapper:IsViewOpen(id, done) return ViewUp and id == 125 and done end");
+        Global::Singleton::GetInstance<UIManager>();
+        engine::FrameDriver::RunFrame(1.0f / 60);
+        EXPECT_EQ(look("Btn_10202"), "downloading 2") << "no report before the view is up";
+        LuaManager::Instance()->lua->DoString("ViewUp = true");
+        engine::FrameDriver::RunFrame(1.0f / 60);
+        EXPECT_EQ(look("Btn_10202"), "downloaded");
+        EXPECT_EQ(look("Btn_10101"), "none");
+
+        Core::Event::EventManager::Instance()->UnRegisterObserver(setup);
+        Global::Singleton::RemoveInstance<UIManager>();
+        LuaManager::Instance()->lua = std::move(scripts);
+        AppConfig::ResetForTests();
+        engine::Resources::SetRoot(resources);
+        engine::Object::DestroyImmediate(hud);
     }
     AssetBundleMgr::DlcVersions::Instance().Clear();
     std::filesystem::remove_all(dir);

@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/modules/ab_dlc_manager.h"
 #include "data/tables/flatbuffer_obj_manager.h"
@@ -13,6 +15,7 @@
 #include "runtime/core/singleton.h"
 #include "runtime/core/world_config_table_instance.h"
 #include "runtime/logging/debug.h"
+#include "startup/config/app_config.h"
 #include "story/timeline/animation_world.h"
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/attachments/attachment.h"
@@ -28,6 +31,7 @@
 #include "storyworld/world/isometric_world_behavior.h"
 #include "ui/effects/furniture_twinkle_control.h"
 #include "ui/effects/story_twinkle_world.h"
+#include "ui/framework/ui_manager.h"
 
 namespace story {
 
@@ -229,9 +233,47 @@ void StoryWorldServices::UninstallAnimationWorld() {
 
 void StoryWorldServices::InstallContentModules() {
     storyworld::SoloFurnitureDLCExtend::DlcManager = std::make_shared<ModuleManagerContent>();
+    // The area status buttons follow the world shown: its id picks the
+    // buttons handed to the manager, its switch and its chosen solo
+    // furniture decide what each area waits for; they show once the
+    // configuration is read and the home's view is up.
+    AssetBundleMgr::AbDlcHooks h = AssetBundleMgr::AbDlcManager::GetHooks();
+    h.currentWorldId = [] {
+        const storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
+        // No world shown: an id no area module has.
+        return storyworld::IsometricWorldBehavior::Root() && world ? world->WorldId : -1;
+    };
+    h.worldSwitched = [] {
+        const storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
+        return world && world->SwitchWorldAsyncOK;
+    };
+    h.furnitureNeeds = [] {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        std::vector<storyworld::Int2> needs;
+        needs.reserve(16);
+        if (const storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance())
+            world->GetNeedDownloadDLCList(&needs);
+        for (const storyworld::Int2& n : needs) out.emplace_back(n.x, n.y);
+        return out;
+    };
+    h.appConfigInited = [] { return AppConfig::Inited(); };
+    h.isViewOpen = [](int32_t view) {
+        return Global::Singleton::IsCreateInstance<UIManager>() &&
+               Global::Singleton::GetInstance<UIManager>()->IsViewOpen(static_cast<uint32_t>(view), true);
+    };
+    AssetBundleMgr::AbDlcManager::SetHooks(std::move(h));
 }
 
-void StoryWorldServices::UninstallContentModules() { storyworld::SoloFurnitureDLCExtend::DlcManager = nullptr; }
+void StoryWorldServices::UninstallContentModules() {
+    storyworld::SoloFurnitureDLCExtend::DlcManager = nullptr;
+    AssetBundleMgr::AbDlcHooks h = AssetBundleMgr::AbDlcManager::GetHooks();
+    h.currentWorldId = nullptr;
+    h.worldSwitched = nullptr;
+    h.furnitureNeeds = nullptr;
+    h.appConfigInited = nullptr;
+    h.isViewOpen = nullptr;
+    AssetBundleMgr::AbDlcManager::SetHooks(std::move(h));
+}
 
 void StoryWorldServices::UseWorldsTable(storyworld::IsometricWorld& world, config::FlatbufferObjManager* tables) {
     if (tables) config::InstallRuntimeTableHooks(*tables);
