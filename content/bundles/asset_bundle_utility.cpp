@@ -93,6 +93,16 @@ void AssetBundleUtility::SetDownloadingResourceQuery(std::function<bool()> query
     g_downloading = std::move(query);
 }
 
+bool AssetBundleUtility::HasResourceVersions() {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    return g_resVer && g_nextResVer;
+}
+
+bool AssetBundleUtility::HasDownloadingResourceQuery() {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    return static_cast<bool>(g_downloading);
+}
+
 bool AssetBundleUtility::IsDownloadingResource() {
     std::lock_guard<std::mutex> lock(g_hookMutex);
     return g_downloading && g_downloading();

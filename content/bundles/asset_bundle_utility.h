@@ -41,6 +41,9 @@ public:
     // Whether the download engine still has rows to fetch (start-up installs it).
     static bool IsDownloadingResource();
     static void SetDownloadingResourceQuery(std::function<bool()> query);
+    // Whether start-up has installed each (its report reads them).
+    static bool HasResourceVersions();
+    static bool HasDownloadingResourceQuery();
 
     // Lower-case hex MD5 of the file; nullopt, with an error line, when it
     // cannot be read.

@@ -111,6 +111,27 @@ void InstallContentModuleHooks(BootContentHooks& hooks) {
     };
 }
 
+// The bundle runtime's version file names follow the configuration's current
+// and next resource versions, and its downloading query the update manager's
+// two lists of rows still to fetch.
+void InstallResourceQueries() {
+    using AssetBundleMgr::AssetBundleUtility;
+    AssetBundleUtility::SetResourceVersions([] { return AppConfig::Instance().ResVer(); },
+                                            [] { return AppConfig::Instance().NextResVer; });
+    AssetBundleUtility::SetDownloadingResourceQuery([] {
+        const UpdateManager* updates = UpdateManager::InstanceIfAlive();
+        if (!updates) return false;
+        for (const auto* list : {updates->PatchesDownloadList(), updates->NextDownloadList()})
+            if (list && *list && !(*list)->empty()) return true;
+        return false;
+    });
+}
+
+void UninstallResourceQueries() {
+    AssetBundleMgr::AssetBundleUtility::SetResourceVersions(nullptr, nullptr);
+    AssetBundleMgr::AssetBundleUtility::SetDownloadingResourceQuery(nullptr);
+}
+
 // The version table of the bundles the application starts with: the
 // built-in text "Version<packaged resource version>" (the first local table
 // the update code reads). Where each bundle lies is the version check's: a
@@ -351,6 +372,7 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
     hooks.isContentUpdatable = [] { return engine::AssetPackage::isInitialized(); };
     InstallContentModuleHooks(hooks);
     BootContentHooks::Install(hooks);
+    InstallResourceQueries();
     // The Android assets plug-in behind the packaged-content unpacking.
     AssetsHelperPlugin::Install(engine::Application::streamingAssetsPath());
     // The activity's reads of packaged files (the word file among them) come
@@ -530,6 +552,8 @@ WiringReport GameBoot::Wiring() {
                                     Global::Singleton::GetInstance<ArchiveSQL::ArchiveDataManager>()->IsInitialized());
     w.Add("EventTrackerMgr", Global::Singleton::IsCreateInstance<Tracking::EventTrackerMgr>() &&
                                  Global::Singleton::GetInstance<Tracking::EventTrackerMgr>()->IsInitialized());
+    w.Add("AssetBundleUtility.resourceVersions", AssetBundleMgr::AssetBundleUtility::HasResourceVersions());
+    w.Add("AssetBundleUtility.downloadingResource", AssetBundleMgr::AssetBundleUtility::HasDownloadingResourceQuery());
     return w;
 }
 
@@ -541,6 +565,7 @@ void GameBoot::Shutdown() {
     AssetBundleMgr::KeyedAssets::Stop();
     AssetBundleMgr::ProtoResManager::Instance()->ReleaseBinaryBundle();
     AssetBundleMgr::StatisticsLogger::SetWatcher(nullptr);
+    UninstallResourceQueries();
     engine::AssetPackage::Shutdown();
     BundleResManager::Instance()->resBundles.clear();
     BundleResManager::SetOpener(nullptr);

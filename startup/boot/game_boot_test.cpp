@@ -36,6 +36,8 @@
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/game_boot.h"
 #include "startup/boot/game_environment.h"
+#include "startup/config/app_config.h"
+#include "startup/update/update_manager.h"
 #include "startup/testing/startup_fixture.h"
 
 namespace {
@@ -214,6 +216,54 @@ TEST_F(GameBootTest, TheShippedListPlacesTheBundlesAndTheScriptsDecodeWithTheShi
     boot.Shutdown();
     // The next boot in this process reads its own package's descriptors.
     EXPECT_FALSE(AssetBundleMgr::ProtoResManager::Instance()->HasBundle());
+}
+
+// The scripts' bundle utility reads the version files of the configuration's
+// current and next resource versions, and says content is downloading while
+// either of the update manager's lists holds a row still to fetch; once the
+// boot is shut down neither query stays installed.
+TEST_F(GameBootTest, TheScriptsReadTheResourceVersionsAndThePendingDownloadsOfTheBoot) {
+    GameBoot boot;
+    std::string error;
+    ASSERT_TRUE(boot.Start(options_, {}, error)) << error;
+    int ran = 0;
+    ASSERT_TRUE(boot.RunPipeline(600, ran));
+    AppConfig::Instance().NextResVer = 6;
+    auto ask = [] {
+        auto r = LuaManager::Instance()->lua->DoString(
+            "local u = CS.AssetBundleUtility return u.VersionFileName .. ' ' .. u.NextVersionFileName .. ' ' .. "
+            "tostring(u.IsDownloadingResource())");
+        return r.empty() ? std::string() : r[0].AsString();
+    };
+    EXPECT_EQ(ask(), "Version5.txt Version6.txt false");
+    auto row = [](const char* name) {
+        auto r = std::make_shared<RES_ITEM_DATA>();
+        r->resName = name;
+        r->resHash = std::string(32, 'a');
+        r->resSize = 3;
+        r->state = ResState::NeedDownload;
+        return r;
+    };
+    UpdateManager& updates = UpdateManager::GetInstance();
+    NameTable pending{{"a", row("a")}}, none;
+    struct Case {
+        const char* what;
+        NameTable* current;
+        NameTable* next;
+        const char* said;
+    };
+    for (const Case& c : {Case{"the current version's row", &pending, nullptr, "true"},
+                          Case{"only the next version's row", &none, &pending, "true"},
+                          Case{"nothing left", &none, &none, "false"}}) {
+        updates.CheckoutFileDownloadState(*c.current, c.next);
+        EXPECT_EQ(ask(), std::string("Version5.txt Version6.txt ") + c.said) << c.what;
+    }
+    const WiringReport w = GameBoot::Wiring();
+    EXPECT_TRUE(w.Find("AssetBundleUtility.resourceVersions")->set);
+    EXPECT_TRUE(w.Find("AssetBundleUtility.downloadingResource")->set);
+    boot.Shutdown();
+    EXPECT_FALSE(GameBoot::Wiring().Find("AssetBundleUtility.resourceVersions")->set);
+    EXPECT_FALSE(GameBoot::Wiring().Find("AssetBundleUtility.downloadingResource")->set);
 }
 
 TEST_F(GameBootTest, ADataRootThatIsAFileOrAMissingPipelineStartsNothing) {
