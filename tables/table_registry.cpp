@@ -2,6 +2,8 @@
 
 #include "data/blob/home_data_blob_generated.h"
 #include "data/tables/world_config_table_generated.h"
+#include "match3/guide/home/guide_control_group_table_generated.h"
+#include "match3/guide/home/guide_data_table_generated.h"
 #include "match3/guide/level/level_guide_catalog_table_generated.h"
 #include "match3/guide/level/level_guide_table_generated.h"
 #include "tables/activity_merge_event_table_generated.h"
@@ -273,6 +275,18 @@ std::span<const uint8_t> Schema_level_guide_catalog_table() {
     };
     return {bytes, sizeof bytes};
 }
+std::span<const uint8_t> Schema_guide_data_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/guide_data_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
+std::span<const uint8_t> Schema_guide_control_group_table() {
+    static const uint8_t bytes[] = {
+#include "tables/bfbs/guide_control_group_table.bfbs.inc"
+    };
+    return {bytes, sizeof bytes};
+}
 std::span<const uint8_t> Schema_cover_config_table() {
     static const uint8_t bytes[] = {
 #include "tables/bfbs/cover_config_table.bfbs.inc"
@@ -375,6 +389,9 @@ const std::vector<TableRoot>& TableRegistry::Roots() {
         // The in-level guide catalog and guide files (under the level guide folder, named per group and guide).
         TABLE_ROOT(LevelGuideData, LevelGuideCatalogTable, "", level_guide_catalog_table),
         TABLE_ROOT(LevelGuideData, LevelGuideTable, "", level_guide_table),
+        // The home guide's steps and their presentation groups.
+        TABLE_ROOT(GuideDataSchema, GuideDataTable, "GuideData/GuideData.bin", guide_data_table),
+        TABLE_ROOT(GuideDataSchema, GuideControlGroupTable, "GuideData/GuideControlGroup.bin", guide_control_group_table),
         // Read by the scripts alone: no native reader names their files.
         TABLE_ROOT(ShopData, shop_itemTable, "", shop_data_table),
         TABLE_ROOT(ShopData, shop_item_T0Table, "", shop_data_table),

@@ -217,7 +217,10 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
                              "feature Mail opens at level 6", "feature NewHome opens at level 31",
                              // The events the content runs, registered for the levels to come.
                              "boot step SetRunningEvents", "running events: 901110005",
-                             "boot finished: version 1.1.0.1, environment 1"}) {
+                             // The home guide over the shipped guide tables: its step shows a frame later.
+                             "boot step SetupHomeGuide", "home guide: set up true",
+                             "boot finished: version 1.1.0.1, environment 1",
+                             "home guide: step 0 shown, group type 10, highlights MainButton"}) {
         size_t at = run.out.find(step, last);
         EXPECT_NE(at, std::string::npos) << step << "\n" << run.out;
         if (at != std::string::npos) last = at;

@@ -73,6 +73,31 @@ async("Preload", B.Preload, function()
                 CS.GameLogic.setIssue("901110005", true)
                 print("running events: " .. table.concat(CS.GameLogic.getIssue(), ","))
             end)
+            -- The home guide over the content's guide tables: the scripts
+            -- present its steps and answer its conditions (the step is for
+            -- levels 1 to 100); the first start reports trigger 5, whose step
+            -- shows on a later frame.
+            step("SetupHomeGuide", function()
+                GuideManager = {}
+                function GuideManager:OnMatchGuideStart(triggerId) end
+                function GuideManager:OnMatchGuideEnd(triggerId) end
+                function GuideManager:OnGuideEnter(id, group, stage, type, force, trigger) end
+                function GuideManager:OnGuideExit(id, group, stage, type, force, trigger) end
+                function GuideManager:Reset() end
+                GuideControlGroup = {}
+                function GuideControlGroup:enterGuide(type, highlights)
+                    print("home guide: step " .. CS.GuideManager.Instance:GetCurrentGuideId() .. " shown, group type "
+                        .. type .. ", highlights " .. tostring(highlights))
+                end
+                function GuideControlGroup:exitGuide(type, highlights) end
+                DataCollector = {}
+                function DataCollector:collect() return 1, 0, false, false, 0 end
+                function DataCollector:IsPass(id, group, stage) return false end
+                local guides = CS.GuideManager.Instance
+                guides:Setup(5)
+                print("home guide: set up " .. tostring(guides:IsInitialized()))
+                guides:Trigger(5)
+            end)
             print("boot finished: version " .. CS.Config.Version .. ", environment " .. CS.Config.RuntimeEnv)
             BootFinished = true
             end)
