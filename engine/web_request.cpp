@@ -176,8 +176,10 @@ struct ProgressState {
 
 int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
     auto* p = static_cast<ProgressState*>(user);
-    p->received->store(dlnow);
+    // The total first: whoever sees bytes received also sees the length they
+    // belong to.
     p->expected->store(dltotal);
+    p->received->store(dlnow);
     return p->abort->load() ? 1 : 0;
 }
 

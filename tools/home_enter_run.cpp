@@ -206,7 +206,7 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
             // frames go on past their count until the wait's real-time bound.
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kServerWaitSeconds));
             for (; (frame < kReadyFrameLimit * 4 || std::chrono::steady_clock::now() < until) && !shown(); ++frame) {
-                home::HomeFrame::Run(1.0f / 30.0f);
+                RunHomeFrame(1.0f / 30.0f);
                 ::usleep(1000);
             }
             if (current == nullptr || !current->WorldReady()) {
@@ -224,7 +224,7 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
                 std::cout << "\"WorldReady\"\n";
                 if (!o.touches.empty()) {
                     const int played = PlayTouches(o, homeEntry, touchSteps, *current, c, [&] {
-                        home::HomeFrame::Run(1.0f / 30.0f);
+                        RunHomeFrame(1.0f / 30.0f);
                         ::usleep(1000);
                     });
                     if (played != 0) status = played;
@@ -232,7 +232,7 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
                 if (o.report && status == 0) {
                     auto pump = [&](auto& task) {
                         for (int i = 0; i < kReadyFrameLimit * 4 && !task.IsCompleted(); ++i) {
-                            home::HomeFrame::Run(1.0f / 30.0f);
+                            RunHomeFrame(1.0f / 30.0f);
                             ::usleep(1000);
                         }
                         return task.IsCompleted();

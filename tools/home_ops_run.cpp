@@ -202,7 +202,7 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
     auto frame = [&] {
         scene->Operator()->SetViewPosition(at, o.camera);
         scene->Update();
-        home::HomeFrame::Run(1.0f / 30.0f);
+        RunHomeFrame(1.0f / 30.0f);
         scene->LateUpdate();
         if (dynamic != nullptr && !RemoteMissing(*dynamic, true).empty()) AwaitAnswer();
     };

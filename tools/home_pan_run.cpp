@@ -164,7 +164,7 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
         engine::Graphics::ClearRecords();
         world.Update();
         renderer.Update();
-        home::HomeFrame::Run(1.0f / 30.0f);
+        RunHomeFrame(1.0f / 30.0f);
         if (script) {
             world.LateUpdate();
             if (!RemoteSettled(*dynamic)) AwaitAnswer();

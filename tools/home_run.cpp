@@ -37,6 +37,7 @@
 #include "home/render/wallpaper_style_controller.h"
 #include "home/render/wall_instance_object.h"
 #include "home/render/instance_object_group.h"
+#include "home/entry/home_frame.h"
 #include "home/entry/home_scene_loader.h"
 #include "engine/graphics.h"
 #include "engine/object_tree.h"
@@ -384,6 +385,13 @@ void AwaitAnswer() {
     while (std::chrono::steady_clock::now() < until && network->PendingResponses() == 0 &&
            Framework::Tasks::MainThreadContext::Instance().Pending() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void RunHomeFrame(float delta) {
+    const auto until = std::chrono::steady_clock::now() + kBackgroundWait;
+    while (!Framework::Tasks::ThreadPool::Quiet() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    home::HomeFrame::Run(delta);
 }
 
 ContentTables::ContentTables(const Order& o) {

@@ -51,6 +51,7 @@ constexpr float kServerWaitSeconds = 30;
 constexpr int kServerWaitFrames = static_cast<int>(kServerWaitSeconds / kFrameSeconds);
 // The longest real wait between two frames for an answer on its way.
 constexpr auto kAnswerSlice = std::chrono::milliseconds(10);
+constexpr auto kBackgroundWait = std::chrono::seconds(10);
 // The block cache's file closes in the background after the run: frames it may take.
 constexpr int kCacheCloseFrameLimit = 5000;
 // No login in the offline modes: the home is the local player's own, under
@@ -136,6 +137,11 @@ inline bool RemoteSettled(const home::DynamicWorldData& world) { return RemoteMi
 // cache: sleeps until an answer is there for the next frame to take, at most
 // one slice.
 void AwaitAnswer();
+// One frame of the home on the virtual clock. The background work posted
+// before it (the block cache's reads and writes) has run first, so what the
+// frame takes in, and the requests that follow from it, do not depend on the
+// machine's speed. Work that stays busy holds the frame at most kBackgroundWait.
+void RunHomeFrame(float delta);
 
 // The entered home reads the farm and sound tables of the content's "Tables"
 // and the mixer of its "Resources"; the packaged loader comes back after.

@@ -137,7 +137,7 @@ int RunTour(const Order& o, storyworld::HomeWorldEntry& entry) {
         scene->Operator()->SetViewPosition(at, o.camera);
         scene->Update();
         drawnBubbles = DrawnBubbles(*scene);
-        home::HomeFrame::Run(kStep);
+        RunHomeFrame(kStep);
         home::MonopolyManager::Instance().Update();
         scene->LateUpdate();
     };

@@ -592,8 +592,9 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     const auto first = Home(args, scratch);
     ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
     const auto e = events(first.out);
-    // The cache reads before the requests end in any order and over one or
-    // more frames, so the ids may come in one request or several, each once.
+    // Each frame lets the block cache's reads end before it runs: the blocks
+    // the first frames activate are asked for in one request, each once,
+    // however slow the machine (their order is the order the reads ended).
     std::multiset<std::string> requested;
     size_t requests = 0, answers = 0, saves = 0;
     for (const auto& line : e) {
@@ -613,7 +614,7 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
         }
     }
     EXPECT_EQ(requested, std::multiset<std::string>(ids.begin(), ids.end())) << first.out;
-    EXPECT_GE(requests, 1u);
+    EXPECT_EQ(requests, 1u) << first.out;
     EXPECT_EQ(answers, requests) << first.out;
     EXPECT_EQ(saves, 3u) << first.out;
     ASSERT_FALSE(e.empty());

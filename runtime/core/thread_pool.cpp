@@ -223,6 +223,12 @@ bool ThreadPool::Idle() {
     return p.jobs.empty() && p.workers.busy() == 0;
 }
 
+bool ThreadPool::Quiet() {
+    Pool& p = P();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return p.jobs.empty() && p.workers.busy() == 0;
+}
+
 unsigned ThreadPool::ThreadCount() { return P().most; }
 
 void SerialQueue::Post(std::function<void()> work) {

@@ -28,6 +28,10 @@ public:
     // No work queued, running or waiting for its time (for tests that wait
     // for background work to settle).
     static bool Idle();
+    // No work queued or running; delayed work may still wait for its time
+    // (for a host on a virtual clock that lets background work catch up
+    // before its next frame).
+    static bool Quiet();
 };
 
 // Work posted here runs on the pool one piece at a time, in order.
