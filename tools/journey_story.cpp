@@ -33,12 +33,16 @@
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
 #include "storyworld/world/long_tap_furniture_helper.h"
+#include "storyworld/world/virtual_world.h"
+#include "storyworld/camera/base_camera_controller.h"
 #include "data/storage/player_archive.h"
 #include "engine/atomic_file_writer.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/binding/lua_env.h"
+#include "services/lua/runtime_bindings.h"
+#include "services/lua/story_world_bindings.h"
 #include "services/lua/table_manager_bindings.h"
 #include "story/tasks/task_manager.h"
 #include "tools/cutscene_run_package.h"
@@ -78,6 +82,24 @@ std::optional<engine::Vector2> FurnitureAt(const storyworld::IsometricWorld& w, 
 }
 
 double JourneyStoryRound(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+ordered_json JourneyPoint(const engine::Vector3& p) { return {JourneyStoryRound(p.x), JourneyStoryRound(p.y)}; }
+
+// The switcher after a switch: the world loaded, its origin, the camera and,
+// once the main line has a task, the task's place (the task world's origin
+// and the protagonist's position there).
+ordered_json SwitcherView(const storyworld::VirtualWorld& switcher, const story::StoryWorldHost& host) {
+    const storyworld::VirtualWorldConfig* loaded = switcher.Config(switcher.LoadedWorldId());
+    const storyworld::VirtualWorldConfig* task = switcher.Config(switcher.CurTaskWorldId());
+    const storyworld::BaseCameraController* camera = host.CameraController();
+    return {{"loadedWorld", switcher.LoadedWorldId()},
+            {"switchEnded", switcher.IsSwitchWorldEnd()},
+            {"origin", loaded ? JourneyPoint(loaded->worldPosition) : ordered_json()},
+            {"camera", camera ? JourneyPoint(camera->CameraPos()) : ordered_json()},
+            {"taskWorld", switcher.CurTaskWorldId()},
+            {"task", task ? JourneyPoint(task->worldPosition + switcher.PreNpcPosition()) : ordered_json()}};
+}
+
 // Rounds of posted work a task archive's load may take.
 constexpr int kJourneyTaskLineRounds = 10000;
 // The scripts' side of the task line, under the story content's Lua folder.
@@ -99,6 +121,8 @@ struct JourneyStory::State {
     std::string assets, dataFolder;
     std::unique_ptr<config::FlatbufferObjManager> tables;
     std::unique_ptr<story::SectionFolder> sections;
+    // The home scene's scripts, its switcher's among them; they outlive the host.
+    std::unique_ptr<Lua::Env> homeLua;
     std::unique_ptr<story::StoryWorldHost> host;
     int32_t worldId = 0;
     // The client's package and shared tables, given back when the world is left.
@@ -190,28 +214,44 @@ bool JourneyStory::State::Show(int32_t id, ordered_json& happened, std::string& 
     auto* bus = Core::Event::EventManager::Instance();
     const uint32_t observer =
         bus->RegisterObserver(Core::Event::GameEventDef::SwitchWorldAsyncOK, [&switched](Core::Event::GameEvent&) { ++switched; });
-    // The world-entry flow's script runs before the switch, as the game's
-    // scripts do when a story world is entered.
+    struct Unobserve {
+        Core::Event::EventManager* bus;
+        uint32_t id;
+        ~Unobserve() { bus->UnRegisterObserver(id); }
+    } unobserve{bus, observer};
+    // The home scene's scripts: its switcher's loader and the world-entry
+    // flow, run before the switch as the game's scripts do when a story
+    // world is entered.
+    homeLua = std::make_unique<Lua::Env>();
+    InstallRuntimeBindings(*homeLua);
+    InstallStoryWorldBindings(*homeLua);
+    story::StoryWorldEntry::InstallBindings(*homeLua);
+    const fs::path scripts = fs::path(assets) / "Lua";
+    storyworld::VirtualWorld* switcher = host->BuildSwitcher((fs::path(assets) / "home_scene").string(), *homeLua, error);
+    if (switcher == nullptr) return error = "the home's world switcher: " + error, false;
     int32_t splitSet = -1;
     {
-        Lua::Env entry;
-        story::StoryWorldEntry::InstallBindings(entry);
         std::string text;
-        const fs::path script = fs::path(assets) / "Lua" / kJourneyWorldEntryScript;
+        const fs::path script = scripts / kJourneyWorldEntryScript;
         if (!engine::FileReader::ReadAll(script.string(), text)) return error = "cannot read " + script.string(), false;
         try {
-            entry.DoString(text, kJourneyWorldEntryScript);
+            homeLua->DoString("package.path = '" + (scripts / "?.lua").string() + "'");
+            homeLua->DoString(text, kJourneyWorldEntryScript);
+            splitSet = storyworld::LoaderTypeBase::SplitLoadMaxCount;
+            // The camera goes to the world; the switcher's next check switches to it.
+            homeLua->DoString("EnterStoryWorld(" + std::to_string(id) + ")", kJourneyWorldEntryScript);
         } catch (const std::exception& e) {
             return error = std::string(kJourneyWorldEntryScript) + ": " + e.what(), false;
         }
-        splitSet = storyworld::LoaderTypeBase::SplitLoadMaxCount;
     }
-    const bool answered = host->Switch(id);
-    const bool loaded = answered && host->Settle(kJourneyStorySettleFrames, kJourneyStoryFrame);
-    bus->UnRegisterObserver(observer);
-    if (!answered) return error = "story world " + std::to_string(id) + " did not switch", false;
-    if (!loaded) return error = "story world " + std::to_string(id) + " did not finish loading", false;
+    int frames = 0;
+    for (; frames < kJourneyStorySettleFrames && (host->LoadingsEnded() == 0 || !switcher->IsSwitchWorldEnd()); ++frames) Frames(1);
+    if (switched == 0 || switcher->LoadedWorldId() != id)
+        return error = "story world " + std::to_string(id) + " was not switched to by the home's switcher", false;
+    if (host->LoadingsEnded() == 0 || !switcher->IsSwitchWorldEnd())
+        return error = "story world " + std::to_string(id) + " did not finish loading", false;
     worldId = id;
+    const ordered_json switcherView = SwitcherView(*switcher, *host);
     // The camera's first look, at the middle of the world's furniture, streams in what it sees.
     const engine::Vector2 look = FurnitureMiddle(*World());
     host->LookAt(look.x, look.y);
@@ -223,6 +263,9 @@ bool JourneyStory::State::Show(int32_t id, ordered_json& happened, std::string& 
         for (const auto& [kind, n] : w.Scene()->AttachmentsByKind()) attachments += n;
     happened["switched"] = {{"storyWorld", id},
                             {"event", switched > 0},
+                            // What the home's switcher shows: the world it loaded and where it
+                            // put the camera, beside the world's origin and the task's place.
+                            {"switcher", switcherView},
                             // The sections' split load the entry flow set before the switch.
                             {"sectionSplit", splitSet},
                             {"areas", w.SceneTable() ? w.SceneTable()->Length() : 0},
@@ -238,6 +281,7 @@ void JourneyStory::State::Close() {
     cutscenes.reset();
     lua.reset();
     host.reset();
+    homeLua.reset();
     if (sections) sections->Withdraw();
     sections.reset();
     tables.reset();

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -752,6 +753,21 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(switched["happened"]["switched"]["event"], true) << switched;
     EXPECT_GT(switched["happened"]["switched"]["attachments"].get<int>(), 0) << switched;
     EXPECT_GT(switched["happened"]["switched"]["npcSlots"].get<int>(), 0) << switched;
+    // Entered as the game enters it: from the new home the camera goes to the
+    // world, and the home's switcher, finding the world under the view, loads
+    // it in the new home's place (the scene's origin) and the camera stays on
+    // it; the switch ends once the world stands.
+    const json& switcher = switched["happened"]["switched"]["switcher"];
+    EXPECT_EQ(switcher["loadedWorld"], 1) << switched;
+    EXPECT_EQ(switcher["switchEnded"], true) << switched;
+    EXPECT_EQ(switcher["origin"], json({0.0, 0.0})) << switched;
+    ASSERT_TRUE(switcher["camera"].is_array()) << switched;
+    EXPECT_LE(std::abs(switcher["camera"][0].get<double>()), 50) << "in world 1's load polygon: " << switched;
+    EXPECT_LE(std::abs(switcher["camera"][1].get<double>()), 50) << "in world 1's load polygon: " << switched;
+    const json& switchEvents = switched["events"];
+    const auto offset = std::find(switchEvents.begin(), switchEvents.end(), "InitWorldOffset");
+    const auto loaded = std::find(offset, switchEvents.end(), "SwitchWorldAsyncOK");
+    EXPECT_NE(std::find(loaded, switchEvents.end(), "SwitchWorldEnd"), switchEvents.end()) << switchEvents;
     // The world-entry flow's script split the sections' load before the switch.
     EXPECT_EQ(switched["happened"]["switched"]["sectionSplit"], 8) << switched;
     const json task = StepLine(lines, 6);

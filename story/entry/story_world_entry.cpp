@@ -751,7 +751,12 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
     };
     // The world switched to makes its task and character tables current.
     auto current = std::make_shared<int32_t>(-1);
-    s.setCurrentWorld = [current](int32_t id) { *current = id; };
+    // The home's switcher hears it too, once the world's tables are in.
+    s.setCurrentWorld = [current](int32_t id) {
+        *current = id;
+        storyworld::VirtualWorld* home = gVirtualWorld.get();
+        if (home && home->Config(id)) home->SetCurrentWorld(id);
+    };
     s.currentTaskTable = StoryWorldServices::TaskTables(
         parts.tables, [current] { return *current; },
         [](int32_t id) -> storyworld::TaskTableManager* {

@@ -1,9 +1,20 @@
 #include "story/entry/story_world_host.h"
 
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/camera.h"
+#include "engine/file_reader.h"
+#include "engine/object_tree.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/transform.h"
+#include "runtime/logging/zb_debug.h"
 #include "story/entry/story_frame.h"
 #include "story/entry/story_world_entry.h"
 #include "story/npc/npc_controller_manager.h"
@@ -14,7 +25,9 @@
 #include "storyworld/task_areas/i_scene_table_batch_loading.h"
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
+#include "storyworld/world/home_scene_kinds.h"
 #include "storyworld/world/table_batch_npc_data.h"
+#include "storyworld/world/virtual_world.h"
 
 namespace story {
 
@@ -24,6 +37,45 @@ constexpr float kHostCameraSize = 2.0f;
 constexpr int kHostCameraWidth = 300;
 constexpr int kHostCameraHeight = 200;
 constexpr float kHostCameraZ = -10;
+constexpr const char* kHomeSceneTemplate = "HomeSceneQuor";
+// A template's tree, checked; null with the reason when it is not one.
+engine::GameObject* BuildTemplate(const std::filesystem::path& file, const nlohmann::json* subtree, std::string& error) {
+    std::string text;
+    if (!engine::FileReader::ReadAll(file.string(), text)) return error = "cannot read " + file.string(), nullptr;
+    nlohmann::json tree = nlohmann::json::parse(text, nullptr, false);
+    if (tree.is_discarded()) return error = file.string() + " is not a template", nullptr;
+    if (subtree) tree = *subtree;
+    std::vector<std::string> errors;
+    try {
+        engine::CheckObjectTree(tree);
+        engine::CheckTreeFields(tree, nullptr, errors);
+    } catch (const std::exception& e) {
+        errors.push_back(e.what());
+    }
+    if (!errors.empty()) return error = file.string() + ": " + errors.front(), nullptr;
+    return engine::BuildObjectTree(tree, nullptr);
+}
+
+// The first object of a template's tree that carries a component kind.
+const nlohmann::json* NodeWith(const nlohmann::json& tree, const char* kind) {
+    if (!tree.is_object()) return nullptr;
+    const auto kinds = tree.find("components");
+    if (kinds != tree.end() && kinds->is_array())
+        for (const nlohmann::json& k : *kinds)
+            if (k == kind) return &tree;
+    const auto children = tree.find("children");
+    if (children == tree.end() || !children->is_array()) return nullptr;
+    for (const nlohmann::json& c : *children)
+        if (const nlohmann::json* found = NodeWith(c, kind)) return found;
+    return nullptr;
+}
+
+// A corner of the scene camera's bounds, when the template gives it.
+void TakeCorner(const nlohmann::json* camera, const char* field, engine::Vector2& corner) {
+    if (camera == nullptr) return;
+    const nlohmann::json& v = camera->value("fields", nlohmann::json::object()).value("BaseCameraController", nlohmann::json::object()).value(field, nlohmann::json());
+    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) corner = {v[0].get<float>(), v[1].get<float>()};
+}
 }  // namespace
 
 struct StoryWorldHost::Owned {
@@ -31,6 +83,8 @@ struct StoryWorldHost::Owned {
     engine::GameObject* clickRoot = nullptr;
     engine::GameObject* cameraObject = nullptr;
     std::unique_ptr<storyworld::TableBatchNpcData> npcTable;
+    engine::GameObject* switcherObject = nullptr;
+    storyworld::VirtualWorld* switcher = nullptr;
     int32_t npcWorld = 0;
     bool homeScene = false;
 };
@@ -53,6 +107,7 @@ StoryWorldHost::~StoryWorldHost() {
     // The world's neighbours let go of it before it goes.
     if (storyworld::IsometricWorld* w = World()) StoryWorldEntry::DetachWorld(*w);
     if (_owned->homeScene) StoryWorldEntry::DetachHomeScene();
+    if (_owned->switcherObject) engine::Object::DestroyImmediate(_owned->switcherObject);
     if (_root) engine::Object::DestroyImmediate(_root);
     if (_owned->npcTable) _owned->npcTable->Dispose();
     _owned->clicks.Dispose();
@@ -102,6 +157,47 @@ void StoryWorldHost::Build(Parts parts) {
 bool StoryWorldHost::Switch(int32_t worldId) {
     return _behaviour != nullptr && storyworld::IsometricWorldBehavior::SwitchWorldAsync(worldId, false, 0);
 }
+
+storyworld::VirtualWorld* StoryWorldHost::BuildSwitcher(const std::string& folder, Lua::Env& lua, std::string& error) {
+    Owned& o = *_owned;
+    if (o.switcher) return o.switcher;
+    if (_camera == nullptr) return error = "the switcher needs the host built first", nullptr;
+    storyworld::RegisterHomeSceneKinds();
+    const std::filesystem::path dir(folder);
+    const std::filesystem::path scene = dir / (std::string(kHomeSceneTemplate) + storyworld::VirtualWorld::TemplateExtension);
+    std::string text;
+    if (!engine::FileReader::ReadAll(scene.string(), text)) return error = "cannot read " + scene.string(), nullptr;
+    const nlohmann::json tree = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json* node = NodeWith(tree, "VirtualWorld");
+    if (node == nullptr) return error = scene.string() + " has no world switcher", nullptr;
+    // Only the switcher of the scene: the host's camera stands for the
+    // scene's, within the scene camera's bounds over all the worlds.
+    engine::GameObject* go = BuildTemplate(scene, node, error);
+    if (go == nullptr) return nullptr;
+    const nlohmann::json* camera = NodeWith(tree, "BaseCameraController");
+    TakeCorner(camera, "leftBottom", _cameraController->leftBottom);
+    TakeCorner(camera, "rightTop", _cameraController->rightTop);
+    o.switcherObject = go;
+    o.switcher = go->GetComponent<storyworld::VirtualWorld>();
+    StoryWorldEntry::AttachVirtualWorld(
+        *o.switcher, {.lua = &lua,
+                      .tables = _tables,
+                      .camera = _camera,
+                      .cameraController = _cameraController,
+                      .moduleDownloaded = {},
+                      .uiText = {},
+                      .instantiateTemplate = [dir](const std::string& key, std::function<void(engine::GameObject*)> done) {
+                          std::string why;
+                          engine::GameObject* made = BuildTemplate(dir / key, nullptr, why);
+                          if (made == nullptr) ZBDebug::LogError("[VW] " + why);
+                          done(made);
+                      },
+                      .unlocks = nullptr});
+    o.switcher->StartUp();
+    return o.switcher;
+}
+
+storyworld::VirtualWorld* StoryWorldHost::Switcher() const { return _owned->switcher; }
 
 void StoryWorldHost::Frame(float seconds, const StoryFrame::ClockAdvance& advance) {
     // The world behaviour is a component of the frame: the engine updates it.

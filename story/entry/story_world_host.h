@@ -9,11 +9,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "story/entry/story_frame.h"
 
 namespace config {
 class FlatbufferObjManager;
+}
+namespace Lua {
+class Env;
 }
 namespace engine {
 class Camera;
@@ -25,6 +29,7 @@ class HomeClickMgr;
 class IsometricWorld;
 class IsometricWorldBehavior;
 class SectionInfoManager;
+class VirtualWorld;
 }  // namespace storyworld
 
 namespace story {
@@ -52,6 +57,14 @@ public:
     void Build(Parts parts);
     // The switch's answer; its loading goes on over the frames.
     bool Switch(int32_t worldId);
+    // The home scene's world switcher, as its template in `folder` carries it
+    // ("HomeSceneQuor", its clouds and shared objects beside it), on the main
+    // camera and its controller, its scripts run in `lua` (which outlives the
+    // host). The game's story worlds are entered through it: the scripts'
+    // loader it asks switches this world. Null with the reason when the
+    // template does not load.
+    storyworld::VirtualWorld* BuildSwitcher(const std::string& folder, Lua::Env& lua, std::string& error);
+    storyworld::VirtualWorld* Switcher() const;
     // One frame of the world as the game runs it (StoryFrame::Step), the
     // caller's clock moved first when given.
     void Frame(float seconds, const StoryFrame::ClockAdvance& advance = nullptr);

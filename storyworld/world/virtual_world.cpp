@@ -597,9 +597,12 @@ std::optional<std::string> VirtualWorld::TrySwitch(int32_t switchWorldId, bool e
     _checkDLCDownloaded = false;
     _initUI = false;
     ReleaseClickWorld();
+    // The worlds move from the one loaded as the switch began: a loader that
+    // has the new world's tables at hand makes it current within the call.
+    const int32_t loadedBefore = _currentWorldId;
     if (execSwitchWorldByLua) SwitchWorldByLua(switchWorldId);
-    if (switchWorldId != _currentWorldId) {
-        const VirtualWorldConfig* from = Config(_currentWorldId);
+    if (switchWorldId != loadedBefore) {
+        const VirtualWorldConfig* from = Config(loadedBefore);
         const VirtualWorldConfig* to = Config(switchWorldId);
         if (from && to) ShiftWorlds(from->worldPosition - to->worldPosition, true);
     }

@@ -127,6 +127,9 @@ public:
     bool IsTipViewShow() const { return _isTipViewShow; }
     int32_t TipViewWorldId() const { return tipViewWorldId; }
     engine::Vector3 WorldPoint() const { return _worldPoint; }
+    // The main line's world and the protagonist's place there, as the last switch found them.
+    int32_t CurTaskWorldId() const { return curTaskWorldId; }
+    engine::Vector3 PreNpcPosition() const { return preNpcPosition; }
     const VirtualWorldConfig* Config(int32_t worldId) const;
     std::optional<std::vector<engine::Vector2>> GetVerticesByWorldId(int32_t worldId) const;
     std::optional<std::vector<engine::Vector2>> GetUiVerticesByWorldId(int32_t worldId) const;
