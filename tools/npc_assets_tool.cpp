@@ -8,18 +8,28 @@
 //     writes each character's model template "<AddressableName>.prefab",
 //     checked before it is written, and each animation clip of "clips" as
 //     "<clip>.anim". The hand props' templates are story_scene_tool props'.
+//   npc_assets_tool anim-row <story-assets> <AddressableName> <asset>
+//     the designer's look-up of an animation asset: the row of the
+//     character's animation-group table ("AnimationLoad/<name>.bin") that
+//     names it, null when none does.
 // One line per file on stdout. Exit status: 0 done, 1 content that does not
 // read or check (the reason on stderr), 2 a bad order.
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "engine/object_tree.h"
+#include "data/tables/flatbuffer_obj_manager.h"
+#include "data/tables/table_asset_loader.h"
+#include "story/timeline/npc_timeline_clip.h"
+#include "storyworld/world/npc_anim_group.h"
+#include "tables/table_open.h"
 #include "story/npc/npc_assets_tool.h"
 #include "story/npc/npc_template.h"
 #include "tools/program_switches.h"
@@ -32,7 +42,8 @@ namespace {
 
 constexpr const char* kNpcToolUsage =
     "usage: npc_assets_tool index <export-folder> <out.json>\n"
-    "       npc_assets_tool templates <npc_templates.json> <out-folder>\n";
+    "       npc_assets_tool templates <npc_templates.json> <out-folder>\n"
+    "       npc_assets_tool anim-row <story-assets> <AddressableName> <asset>\n";
 
 bool NpcToolWrite(const fs::path& file, const std::string& bytes) {
     std::string error;
@@ -126,13 +137,41 @@ int Templates(const fs::path& source, const fs::path& out) {
     return 0;
 }
 
+int AnimRow(const std::string& assets, const std::string& npc, const std::string& asset) {
+    // Only a plain name: it becomes a path under the content.
+    if (npc.empty() || npc.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos) {
+        std::cerr << "npc_assets_tool: \"" << npc << "\" is no character name\n";
+        return 2;
+    }
+    config::FlatbufferObjManager manager;
+    manager.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
+    manager.SetApplicationDataPath("");
+    const std::string name = "AnimationLoad/" + npc + ".bin";
+    auto table = tables::KeptTable<storyworld::NpcAnimGroup::Table>::Open(manager, name);
+    if (!table) {
+        std::cerr << "npc_assets_tool: the animation-group table " << name << " under " << assets << " does not load\n";
+        return 1;
+    }
+    const storyworld::NpcAnimGroup groups(std::move(table));
+    const auto* row = story::NpcTimelineClipData::GetAnimationInfo4Editor(groups, asset);
+    ordered_json line{{"npc", npc}, {"asset", asset}, {"row", nullptr}};
+    if (row != nullptr)
+        line["row"] = {{"id", row->ID()},
+                       {"group", row->GroupID()},
+                       {"groupName", row->GroupIDName() ? row->GroupIDName()->str() : ""},
+                       {"slot", row->SlotInfo() ? row->SlotInfo()->str() : ""}};
+    std::cout << line.dump() << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (auto done = tools::ProgramSwitches::Take(argc, argv, kNpcToolUsage)) return *done;
-    const std::string order = argc == 4 ? argv[1] : "";
-    if (order == "index") return Index(argv[2], argv[3]);
-    if (order == "templates") return Templates(argv[2], argv[3]);
+    const std::string order = argc >= 4 ? argv[1] : "";
+    if (order == "index" && argc == 4) return Index(argv[2], argv[3]);
+    if (order == "templates" && argc == 4) return Templates(argv[2], argv[3]);
+    if (order == "anim-row" && argc == 5) return AnimRow(argv[2], argv[3], argv[4]);
     std::cerr << kNpcToolUsage;
     return 2;
 }

@@ -103,6 +103,34 @@ TEST(NpcAssetsToolProgram, WritesCheckedTemplatesOrNone) {
 // One writer and one source for the hand props: every prop of the shipped
 // hand object table is written once by story_scene_tool props under its asset
 // name, and the character templates hold none.
+// The designer's look-up of an animation asset in the built story content:
+// the row of the character's group table that names it, null for an asset
+// no row names; a table that does not load is content, a name that is no
+// plain name a bad order.
+TEST(NpcAssetsToolProgram, LooksUpTheRowOfAnAnimationAsset) {
+    tools_test::ScratchFolder scratch;
+    const std::string assets = TESSILY_STORY_ASSETS_DIR;
+    struct Case {
+        std::string npc, asset;
+        int status;
+        json row;
+    };
+    const Case cases[] = {
+        {"PELLA", "talk", 0, json{{"id", 5}, {"group", 3}, {"groupName", "Talk"}, {"slot", "Once"}}},
+        {"CAT", "talk", 0, nullptr},
+        {"NOBODY", "talk", 1, nullptr},
+        {"../PELLA", "talk", 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.npc + " " + c.asset);
+        const tools_test::Run run = tools_test::RunProgram(NPC_ASSETS_TOOL_PATH, {"anim-row", assets, c.npc, c.asset}, scratch.path());
+        ASSERT_EQ(run.status, c.status) << run.err;
+        if (c.status != 0) continue;
+        const json line = json::parse(run.out, nullptr, false);
+        EXPECT_EQ(line["row"], c.row) << run.out;
+    }
+}
+
 TEST(NpcAssetsToolProgram, EveryShippedPropHasOneTemplateUnderItsAssetName) {
     tools_test::ScratchFolder scratch;
     const std::string source = std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story";
