@@ -68,6 +68,10 @@
 #include "story/tasks/task_chapter_module.h"
 #include "story/tasks/task_manager.h"
 #include "story/tasks/task_timeline_module.h"
+#include "storyworld/attachments/attachment.h"
+#include "storyworld/attachments/playable_render_attachment.h"
+#include "storyworld/scene/isometric_scene.h"
+#include "storyworld/transitions/slice_translator.h"
 #include "storyworld/furniture_choice/three_in_one_manager.h"
 #include "story/timeline/animation_world.h"
 #include "story/timeline/fade_effect_clip.h"
@@ -793,6 +797,47 @@ TEST_F(EntryWorldTest, TheBlinkFollowsTheLoadedWorldsFurniture) {
     highlights->OpenFurnitureTwinkle(fid);
     EXPECT_FALSE(FurnitureTwinkleControl::World->IsRunning());
     EXPECT_EQ(building->SceneData(), nullptr);
+}
+
+// A transition that plays until it is finished from outside.
+class EndlessTransition : public engine::Component, public storyworld::IPlayableRenderAttachment {
+public:
+    void Play(storyworld::ActionType) override {}
+    void Play() override {}
+    bool PlayComplete() const override { return false; }
+    engine::GameObject* GetObject() const override { return gameObject(); }
+    const void* GetParam() const override { return nullptr; }
+    void DestroySelf() override { engine::Object::DestroyImmediate(gameObject()); }
+    float GetDuration() const override { return 1; }
+};
+
+// A furniture's transition still playing when a task cut-scene ends is
+// finished by the task line's own cut-scene module: the furniture it brings
+// in shows at once, before the task's changes land.
+TEST_F(EntryWorldTest, ATaskCutscenesEndFinishesTheLoadedWorldsRunningTransitions) {
+    PutWorlds();
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    UntilLoaded();
+    storyworld::SliceTranslator& translator = World().Scene()->Translator();
+    auto* transition = engine::GameObject::Create("Transition");
+    transition->AddComponent<EndlessTransition>();
+    auto* section = engine::GameObject::Create("Section");
+    auto* coming = section->AddComponent<storyworld::NormalRenderAttachment>();
+    coming->Fid = storyworld::testing::StyleFid(1, 0, 2);
+    translator.Translate(nullptr, coming, transition, nullptr, true, storyworld::FurnitureDestroyOpp::StartTransition, nullptr);
+    translator.UpdateTransitionGroups();
+    ASSERT_EQ(translator.ActiveCount(), 1u);
+    ASSERT_FALSE(section->activeSelf()) << "hidden while its transition plays";
+
+    story::TaskTimelineModule& module = story::TaskTimelineModule::Get();
+    ASSERT_TRUE(module.hooks.clearTranslatorAssets);
+    module.hooks.clearTranslatorAssets();
+    translator.UpdateTransitionGroups();
+    EXPECT_TRUE(section->activeSelf()) << "the furniture shows without its transition's end";
+    EXPECT_EQ(translator.ActiveCount(), 0u);
+    Global::Singleton::RemoveInstance<story::TaskTimelineModule>();
+    if (!transition->destroyRequested()) engine::Object::DestroyImmediate(transition);
+    engine::Object::DestroyImmediate(section);
 }
 
 // The furniture taps with only the entry's hooks: a simple tap raises the
