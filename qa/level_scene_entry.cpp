@@ -17,6 +17,7 @@
 #include "match3/states/recovery_level_utils.h"
 #include "match3/view/game_view_logic.h"
 #include "qa/level_content.h"
+#include "qa/level_goal_panel.h"
 #include "qa/test_game_guide.h"
 #include "qa/test_game_income_calc_view_consume_process.h"
 #include "qa/test_game_robot.h"
@@ -91,6 +92,7 @@ LevelSceneEntry::LevelSceneEntry(Options options) : options_(std::move(options))
                                                                     .resetWorld = !options_.ownScene,
                                                                     .guidesDir = options_.guidesDir});
     guide_ = &content_->guide();
+    goalPanel_ = std::make_unique<LevelGoalPanel>(options_.levelsDir);
     // The level runs in the scene's fixed step.
     GameLogic::isThreadLogic = false;
     InstallLevelSceneRobot();
@@ -150,6 +152,7 @@ LevelSceneEntry::~LevelSceneEntry() {
     if (engine::GameObject* root = root_.get()) engine::Object::DestroyImmediate(root);
     if (engine::GameObject* layer = layer_.get()) engine::Object::DestroyImmediate(layer);
     scene_ = nullptr;
+    goalPanel_.reset();
     content_.reset();
     ownScene_.reset();
 }
@@ -196,6 +199,11 @@ bool LevelSceneEntry::Play(int32_t levelId, std::string& why) {
     seed_ = logic->seed;
     stepLimit_ = logic->levelData != nullptr ? logic->levelData->steps : 0;
     guide_->ShownInScene(logic, scene_->GetGameViewLogic());
+    // The goal panel, whose icons the collected goal items fly to.
+    std::vector<int32_t> goals;
+    if (logic->gameMode)
+        for (const Target& t : logic->gameMode->getCurrTargets()) goals.push_back(t.id);
+    if (!goalPanel_->Build(goals, why)) return false;
     // The board comes in; at its end the guides arm, touches open and the level starts.
     entering_ = true;
     scene_->fadeFrontBackGround();
@@ -233,6 +241,7 @@ void LevelSceneEntry::finish(bool won) {
     }
     r.resumedAtMove = resumedAtMove_;
     r.guide = guide_->steps();
+    if (goalPanel_->built()) r.goalFlights = goalPanel_->flights();
     result_ = std::move(r);
     // The attempt is over: there is nothing to resume at the next start.
     RecoveryLevelUtils::Delete(SysConfig::AppDir());
@@ -245,6 +254,7 @@ void LevelSceneEntry::dropLevel() {
     if (scene_ == nullptr || scene_->GetGameLogic() == nullptr) return;
     robot_->robot->LevelReleased();
     guide_->LevelReleased();
+    goalPanel_->Destroy();
     scene_->endLogic();
     scene_->destroy(false);
 }

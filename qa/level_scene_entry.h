@@ -28,6 +28,7 @@ class GameScene;
 namespace Core::QA {
 
 class LevelContent;
+class LevelGoalPanel;
 class OwnLevelScene;
 class TestGameGuide;
 class TestGameRobotBehaviour;
@@ -94,6 +95,7 @@ private:
     Options options_;
     std::unique_ptr<OwnLevelScene> ownScene_;
     std::unique_ptr<LevelContent> content_;
+    std::unique_ptr<LevelGoalPanel> goalPanel_;
     TestGameGuide* guide_ = nullptr;  // the content's
     engine::ObjectRef<engine::GameObject> root_;
     engine::ObjectRef<engine::GameObject> layer_;

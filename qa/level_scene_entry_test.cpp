@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,6 +23,7 @@
 #include "match3/guide/level/level_guide_runner.h"
 #include "match3/items/game_item.h"
 #include "match3/level/level_data.h"
+#include "match3/scene/collect_target_manager.h"
 #include "match3/scene/game_scene.h"
 #include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"
@@ -90,6 +93,7 @@ TEST_F(LevelSceneEntryTest, TheLevelScenePlaysALevelToItsEndWithoutTheTestScene)
     EXPECT_GT(r.stepsUsed, 0);
     EXPECT_LE(r.stepsUsed, r.stepLimit + r.stepsAdded);
     EXPECT_FALSE(r.resumedAtMove);
+    EXPECT_FALSE(r.goalFlights) << "no scripts, no goal panel";
     // A finished attempt leaves nothing to resume.
     EXPECT_FALSE(RecoveryLevelUtils::IsNeedRecovery(SysConfig::AppDir(), engine::Application::version(), 1, 0));
 
@@ -227,6 +231,48 @@ TEST_F(LevelGroupTest, TheScriptsAbTestObjectChoosesTheLevelDataGroup) {
         ASSERT_TRUE(entry.Play(3, why)) << why;
         EXPECT_EQ(entry.scene()->GetLevelData()->steps, moves);
     }
+}
+
+// The level's goal panel is the scripts': with the game's Lua host up, the
+// panel script of the levels folder makes an icon per goal and binds them to
+// the flights, and the goal items the robot collects fly to the icon. Without
+// a host there is no panel and nothing flies.
+TEST_F(LevelSceneEntryTest, TheScriptsGoalPanelTakesTheCollectedGoalItemsFlyingToItsIcons) {
+    ScriptsHost host("trace = {}");
+    LevelSceneEntry entry(Options());
+    std::string why;
+    ASSERT_TRUE(entry.Play(1, why)) << why;
+    CollectTargetManager& flights = CollectTargetManager::Instance();
+    ASSERT_TRUE(flights.IsInited());
+    ASSERT_EQ(flights.targetGos.size(), 1u);
+    engine::GameObject* icon = flights.targetGos[0].get();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->name(), "goal1");
+    // On each arrival the flying object nearest the icon is at it: within half
+    // the panel's icon spacing (1.5), its path ending one step short.
+    float farthest = 0;
+    int arrivals = 0;
+    CollectTargetManager::playSoundEffect = [&](int32_t) {
+        ++arrivals;
+        float nearest = 1e9f;
+        engine::Transform* root = flights.effectRoot->transform();
+        for (int i = 0; i < root->childCount(); ++i) {
+            const engine::Vector3 p = root->GetChild(i)->position(), e = icon->transform()->position();
+            nearest = std::min(nearest, std::hypot(p.x - e.x, p.y - e.y));
+        }
+        farthest = std::max(farthest, nearest);
+    };
+    RunToEnd(entry);
+    CollectTargetManager::playSoundEffect = nullptr;
+    ASSERT_TRUE(entry.Ended());
+    const LevelResult& r = entry.result();
+    ASSERT_TRUE(r.goalFlights);
+    ASSERT_EQ(r.goals.size(), 1u);
+    EXPECT_GT(*r.goalFlights, 0);
+    EXPECT_EQ(*r.goalFlights, arrivals);
+    EXPECT_LE(*r.goalFlights, r.goals[0].reached);
+    EXPECT_LT(farthest, 0.75f);
+    EXPECT_EQ(entry.result().ToJson()["goalFlights"], *r.goalFlights);
 }
 
 TEST_F(LevelSceneEntryTest, TheTestSceneTellsTheCoreItIsTheHostAndSilencesItsRobot) {

@@ -108,6 +108,9 @@ struct LevelResult {
     // Moves the level had used when a resumed attempt handed back to the
     // player (none: no "resumedAtMove" in the line).
     std::optional<int32_t> resumedAtMove;
+    // Goal items that flew to their icon in the goal panel (none: no panel,
+    // no "goalFlights" in the line).
+    std::optional<int32_t> goalFlights;
     nlohmann::ordered_json ToJson() const;
 };
 

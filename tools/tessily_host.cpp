@@ -161,7 +161,10 @@ bool PlayLevel(const std::string& assets, int level, bool qaRobot) {
         if (played) {
             const Core::QA::LevelResult& r = entry.result();
             std::cout << "level " << r.level << " played: " << (r.success ? "won" : "lost") << " in " << r.stepsUsed
-                      << " moves\n";
+                      << " moves";
+            // The goal items that flew to the scripts' goal panel.
+            if (r.goalFlights) std::cout << ", " << *r.goalFlights << " goal flights";
+            std::cout << "\n";
             // Before the level goes: it takes the engine's records with it.
             PrintAudioHeard("level " + std::to_string(level));
             PrintLevelStopwatch();

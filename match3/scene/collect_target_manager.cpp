@@ -370,6 +370,7 @@ void CollectTargetManager::ResetForTests() {
 
 void CollectTargetManager::initData(const LeftView& leftView) {
     onCollectTag = 0;
+    landed_ = 0;
     targetGos.clear();
     for (GameObject* g : leftView.targetsGo) targetGos.emplace_back(g);
     stepTextGo = leftView.stepTextGo;
@@ -505,6 +506,7 @@ void CollectTargetManager::collectTarget(bool isInRecovery, CollectObstacleStruc
         if (find(id, key) == nullptr) return;  // destroyed in between
         if (callback) callback();
         --onCollectTag;
+        ++landed_;
         unregister(id, key);
         if (playSoundEffect) playSoundEffect(audio);
         if (GameObject* obj = ref.get()) GameTargetResManager::Instance().RecycleTargetGo(id, obj);

@@ -116,6 +116,9 @@ public:
     void track(engine::GameObject* itemGo, const engine::TweenPtr& tween);
     // The number of objects flying for a goal id.
     size_t flyingCount(int32_t id) const;
+    // Flights that reached their goal icon (or the move counter) since the
+    // panel was bound; refused and dropped flights are not among them.
+    int32_t landedCount() const { return landed_; }
 
     // Plays a sound on arrival (the audio service installs it); none: silent.
     static inline std::function<void(int32_t audioId)> playSoundEffect;
@@ -135,6 +138,7 @@ private:
     Flight* find(int32_t id, const engine::GameObject* obj);
     bool unregister(int32_t id, const engine::GameObject* obj);
 
+    int32_t landed_ = 0;
     // goal id -> objects under way (by address; the flight keeps a checked reference)
     std::map<int32_t, std::map<const engine::GameObject*, Flight>> inCollectTargets;
 };

@@ -365,6 +365,7 @@ TEST(SampleGoalTargets, EveryGoalOfTheSampleLevelsShowsItsIconAndFliesToIt) {
     m.initData(panel);
 
     std::set<std::string> icons;
+    int32_t flown = 0;
     for (size_t i = 0; i < goals.size(); ++i) {
         const int32_t goal = goals[i];
         const auto icon = res.getTargetIcon(goal);
@@ -407,6 +408,7 @@ TEST(SampleGoalTargets, EveryGoalOfTheSampleLevelsShowsItsIconAndFliesToIt) {
         auto dist = [](Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.y - b.y); };
         EXPECT_LT(dist(at, end), dist(c.startPos, end) / 20) << goal;
         EXPECT_EQ(res.GetCount(goal), 1) << goal;  // back in its pool
+        EXPECT_EQ(m.landedCount(), ++flown) << goal;
     }
     EXPECT_FALSE(m.IsOnCollect());
     CollectTargetManager::ResetForTests();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/game_object.h"
+#include "engine/transform.h"
 #include "engine/renderer.h"
 #include "match3/bus/message_structs.h"
 #include "match3/core/data_buff_streams_manager.h"
@@ -226,7 +227,24 @@ void InstallGameSceneBindings(Lua::Env& env) {
         .Property("x", [](engine::Vector3* v) { return v->x; }, [](engine::Vector3* v, float x) { v->x = x; })
         .Property("y", [](engine::Vector3* v) { return v->y; }, [](engine::Vector3* v, float y) { v->y = y; })
         .Property("z", [](engine::Vector3* v) { return v->z; }, [](engine::Vector3* v, float z) { v->z = z; });
-    Lua::Class<engine::GameObject>(env, "GameObject").Property("name", [](engine::GameObject* g) { return g->name(); });
+    // The level's screens make their own scene objects (the goal panel's icons
+    // and move counter) and place them in world space.
+    Lua::Class<engine::GameObject>(env, "GameObject")
+        .Static("Create", [](std::string name) { return engine::GameObject::Create(std::move(name)); })
+        .Static("Destroy",
+                [](engine::GameObject* g) {
+                    if (g != nullptr) engine::Object::Destroy(g);
+                })
+        .Property("name", [](engine::GameObject* g) { return g->name(); })
+        .Property("transform", [](engine::GameObject* g) { return g->transform(); });
+    Lua::Class<engine::Transform>(env, "Transform")
+        .Property("gameObject", [](engine::Transform* t) { return t->gameObject(); })
+        .Method("SetParent", [](engine::Transform* t, engine::Transform* parent,
+                                bool worldPositionStays) { t->SetParent(parent, worldPositionStays); })
+        .Property("position", [](engine::Transform* t) { return boxed(t->position()); },
+                  [](engine::Transform* t, Vec v) { t->SetPosition(v ? *v : engine::Vector3{}); })
+        .Property("localPosition", [](engine::Transform* t) { return boxed(t->localPosition()); },
+                  [](engine::Transform* t, Vec v) { t->SetLocalPosition(v ? *v : engine::Vector3{}); });
     auto toLua = [L](const nlohmann::json& j) { return Services::JsonToLuaTable(L, j); };
     auto countsToLua = [toLua](const std::optional<std::map<int32_t, int32_t>>& m) -> Lua::LuaTable {
         if (!m) return Lua::LuaTable();
