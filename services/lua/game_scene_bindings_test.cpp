@@ -291,6 +291,37 @@ TEST_F(GameSceneLuaTest, TheTestSceneStartsTheLuaLevelSceneWhenAsked) {
     engine::Object::DestroyImmediate(on);
 }
 
+// A level screen makes its own objects: made, parented keeping or resetting
+// their placement, placed in world or local space, and destroyed.
+TEST_F(GameSceneLuaTest, ScriptsMakePlaceAndDestroySceneObjects) {
+    const auto r = host().doString(R"(
+        local root = CS.GameObject.Create("panel")
+        root.transform.position = CS.Vector3.new(10, 0, 0)
+        local kept = CS.GameObject.Create("kept")
+        kept.transform.position = CS.Vector3.new(1, 2, 0)
+        kept.transform:SetParent(root.transform, true)
+        local placed = CS.GameObject.Create("placed")
+        placed.transform:SetParent(root.transform, false)
+        placed.transform.localPosition = { x = 0, y = 3, z = 0 }
+        panel = root
+        return kept.transform.position.x, kept.transform.localPosition.x, placed.transform.position.x,
+               placed.transform.position.y
+    )");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_FLOAT_EQ(static_cast<float>(r[0].AsNumber()), 1.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(r[1].AsNumber()), -9.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(r[2].AsNumber()), 10.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(r[3].AsNumber()), 3.0f);
+    engine::GameObject* panel = host().getLuaEnvButYouShouldNotDoThat()->Global().Get<engine::GameObject*>("panel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->transform()->childCount(), 2);
+    EXPECT_EQ(panel->transform()->GetChild(1)->gameObject()->name(), "placed");
+    engine::ObjectRef<engine::GameObject> ref(panel);
+    host().doString("CS.GameObject.Destroy(panel) panel = nil");
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_FALSE(ref);
+}
+
 }  // namespace game_scene_bindings_test
 }  // namespace
 }  // namespace Services
