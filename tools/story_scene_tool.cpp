@@ -122,7 +122,17 @@ json HomeScene(const json& d) {
     json hud = {{"name", "Hud"},
                 {"components", {"CanvasGroup", "CanvasGroupFade"}},
                 {"fields", {{"CanvasGroupFade", {{"duration", 0.2}, {"start", 0}, {"end", 1}}}}}};
-    if (d.contains("statusButtons")) hud["children"] = json::array({StatusButtons(d.at("statusButtons"))});
+    // Its world title and banner come in with it: the title's text fades in
+    // when the script starts it, the banner's image as it is switched on.
+    json title = {{"name", "Title"},
+                  {"components", {"Text", "TextFade"}},
+                  {"fields", {{"TextFade", {{"duration", 0.2}, {"delay", 0}, {"start", 0}, {"endAlpha", 1}}}}}};
+    json banner = {{"name", "Banner"},
+                   {"active", false},
+                   {"components", {"Image", "ImageFade"}},
+                   {"fields", {{"ImageFade", {{"delay", 0}, {"duration", 0.5}, {"start", 0}, {"end", 1}}}}}};
+    hud["children"] = json::array({title, banner});
+    if (d.contains("statusButtons")) hud["children"].push_back(StatusButtons(d.at("statusButtons")));
     return {{"name", "HomeSceneQuor"}, {"children", {camera, world, mask, hud}}};
 }
 

@@ -73,6 +73,7 @@
 #include "storyworld/task_areas/task_table_manager.h"
 #include "tools/story_scene_run.h"
 #include "tools/story_script_reader.h"
+#include "story/entry/story_frame.h"
 #include "story/entry/story_world_entry.h"
 
 namespace fs = std::filesystem;
@@ -263,8 +264,12 @@ void WireHomeScene(HomeRun& run, engine::GameObject* root) {
     // The switcher's script fades the scene's HUD through its own fade.
     if (engine::Transform* hud = root->transform()->Find("Hud")) {
         run.hud = hud->gameObject();
-        Lua::Class<engine::GameObject>(run.lua, "GameObject").Property("name", [](engine::GameObject* g) { return g->name(); });
+        Lua::Class<engine::GameObject>(run.lua, "GameObject")
+            .Property("name", [](engine::GameObject* g) { return g->name(); })
+            .Method("SetActive", [](engine::GameObject* g, bool on) { g->SetActive(on); });
         run.lua.Global().Set("HomeHud", hud->gameObject());
+        for (const auto& [name, global] : {std::pair{"Title", "HomeHudTitle"}, std::pair{"Banner", "HomeHudBanner"}})
+            if (engine::Transform* t = hud->Find(name)) run.lua.Global().Set(global, t->gameObject());
         if (engine::Transform* b = hud->Find("StatusButtons"))
             if (auto* c = b->gameObject()->GetComponent<AssetBundleMgr::DLCStatusButtonController>()) {
                 run.statusButtons = b->gameObject();
@@ -279,7 +284,8 @@ void WireHomeScene(HomeRun& run, engine::GameObject* root) {
 }
 
 void HomeFrame(HomeRun& run) {
-    engine::FrameDriver::RunFrame(0.02f);
+    // The game's frame: its timers too, which the scripts' fades wait on.
+    story::StoryFrame::Step(0.02f);
     Framework::Tasks::MainThreadContext::Instance().RunPosted();
     run.lua.DoString("HomeFinishLoads()");
 }
@@ -312,8 +318,14 @@ void HomeLine(HomeRun& run, const std::string& step) {
     for (const auto& e : run.vw->cloudSetting.cloudSubWorlds)
         if (!e.readyState) j["clouded"].push_back(e.SceneWorldId);
     j["hud"] = run.vw->IsShowUI();
-    if (engine::GameObject* hud = run.hud.get())
+    if (engine::GameObject* hud = run.hud.get()) {
         if (auto* group = hud->GetComponent<engine::CanvasGroup>()) j["hudAlpha"] = Round(group->alpha);
+        engine::Transform* title = hud->transform()->Find("Title");
+        if (const auto* text = title ? title->gameObject()->GetComponent<engine::Text>() : nullptr) j["titleAlpha"] = Round(text->color.a);
+        engine::Transform* banner = hud->transform()->Find("Banner");
+        if (const auto* image = banner && banner->gameObject()->activeSelf() ? banner->gameObject()->GetComponent<engine::Image>() : nullptr)
+            j["bannerAlpha"] = Round(image->color.a);
+    }
     // The clouds' mask camera: open while a cloud mesh is shown.
     const auto masks = Global::Singleton::GetInstance<storyworld::CloudMaskCameraManager>();
     j["cloudMask"] = {{"open", masks->MaskCamera() != nullptr && masks->MaskCamera()->IsOpen()}, {"clouds", masks->CloudCount()}};
@@ -362,6 +374,7 @@ int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, config::Flat
              done(root);
          }});
     engine::FrameDriver::Reset();
+    story::StoryFrame::EnsureServices();
     engine::Screen::SetResolution(1920, 1080);
     Framework::Tasks::SynchronizationContext* previous = Framework::Tasks::SynchronizationContext::Current();
     Framework::Tasks::SynchronizationContext::SetCurrent(&Framework::Tasks::MainThreadContext::Instance());

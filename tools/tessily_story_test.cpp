@@ -595,8 +595,17 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
     EXPECT_EQ(shown["lua"], J::array({"build hud"})) << shown;
     EXPECT_GT(shown["hudAlpha"].get<double>(), 0.0) << shown;
     EXPECT_LT(shown["hudAlpha"].get<double>(), 1.0) << shown;
-    EXPECT_EQ(step["hud faded in"]["lua"], J::array({"hud shown"})) << step["hud faded in"];
+    // Its title's text fades in beside it, and its banner's image as the
+    // script switches it on.
+    for (const char* part : {"titleAlpha", "bannerAlpha"}) {
+        EXPECT_GT(shown[part].get<double>(), 0.0) << part << " " << shown;
+        EXPECT_LT(shown[part].get<double>(), 1.0) << part << " " << shown;
+    }
+    EXPECT_FALSE(step["start"].contains("bannerAlpha")) << "the banner is off until the HUD is built: " << step["start"];
+    EXPECT_EQ(step["hud faded in"]["lua"], J::array({"hud shown", "title shown"})) << step["hud faded in"];
     EXPECT_EQ(step["hud faded in"]["hudAlpha"], 1.0);
+    EXPECT_EQ(step["hud faded in"]["titleAlpha"], 1.0);
+    EXPECT_EQ(step["hud faded in"]["bannerAlpha"], 1.0);
 
     // The HUD's area status buttons: hidden until the switcher's script sets
     // them up, then each area report shows on its area's button only; a

@@ -42,7 +42,8 @@ function HomeFinishLoads()
 end
 
 -- The HUD is built after a switch and fades in through its own fade
--- (HomeHud: the scene's HUD object, when the host gives it).
+-- (HomeHud: the scene's HUD object, when the host gives it), its title's
+-- text with it and its banner, switched on, a little faster than its own.
 _G.VirtualWorldSceneLoader = {}
 function _G.VirtualWorldSceneLoader:InitUIAfterSwitchWorld()
   HomeLog[#HomeLog + 1] = 'build hud'
@@ -50,6 +51,17 @@ function _G.VirtualWorldSceneLoader:InitUIAfterSwitchWorld()
     local fade = CS.CanvasGroupFade.Get(HomeHud)
     if fade ~= nil then
       fade:exec(function() HomeLog[#HomeLog + 1] = 'hud shown' end)
+    end
+  end
+  if HomeHudTitle ~= nil then
+    local title = CS.TextFade.Get(HomeHudTitle)
+    if title ~= nil then title:exec(function() HomeLog[#HomeLog + 1] = 'title shown' end) end
+  end
+  if HomeHudBanner ~= nil then
+    local banner = CS.ImageFade.Get(HomeHudBanner)
+    if banner ~= nil then
+      banner.duration = 0.2
+      HomeHudBanner:SetActive(true)
     end
   end
 end
