@@ -10,6 +10,7 @@
 #include "content/bundles/item_views_bundle.h"
 #include "engine/scene_manager.h"
 #include "content/requests/resource_mgr.h"
+#include "match3/board/game_logic.h"
 #include "match3/bridge/match3_config_bridge.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/scene/testing/scene_content.h"
@@ -32,6 +33,15 @@ OwnLevelScene::~OwnLevelScene() {
     const engine::Scene before(sceneBefore_), level(levelScene_);
     if (before.IsValid()) engine::SceneManager::SetActiveScene(before);
     if (level.IsValid()) engine::SceneManager::UnloadScene(level);
+}
+
+std::unique_ptr<LevelContent> OpenLevelContent(LevelContent::Options options, bool ownScene,
+                                               std::unique_ptr<OwnLevelScene>& scene) {
+    scene = std::make_unique<OwnLevelScene>(ownScene);
+    options.resetWorld = !ownScene;
+    auto content = std::make_unique<LevelContent>(std::move(options));
+    GameLogic::isThreadLogic = false;
+    return content;
 }
 
 LevelContent::LevelContent(Options options) : options_(std::move(options)) {

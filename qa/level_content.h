@@ -97,4 +97,11 @@ private:
     std::string error_;
 };
 
+// How a level host opens its level: the engine scene of its own first (when
+// asked), then the content, whose objects go into that scene (without a
+// scene of its own the world is reset around the content instead); the
+// level's logic then runs on the host's step, not on a thread of its own.
+std::unique_ptr<LevelContent> OpenLevelContent(LevelContent::Options options, bool ownScene,
+                                               std::unique_ptr<OwnLevelScene>& scene);
+
 }  // namespace Core::QA

@@ -85,16 +85,13 @@ void InstallLevelSceneRobot() {
 }
 
 LevelSceneEntry::LevelSceneEntry(Options options) : options_(std::move(options)) {
-    // Everything the level makes from here on is its scene's.
-    ownScene_ = std::make_unique<OwnLevelScene>(options_.ownScene);
-    content_ = std::make_unique<LevelContent>(LevelContent::Options{.levelsDir = options_.levelsDir,
-                                                                    .viewBundleDir = options_.viewBundleDir,
-                                                                    .resetWorld = !options_.ownScene,
-                                                                    .guidesDir = options_.guidesDir});
+    // Everything the level makes from here on is its scene's; the level runs in the scene's fixed step.
+    content_ = OpenLevelContent({.levelsDir = options_.levelsDir,
+                                 .viewBundleDir = options_.viewBundleDir,
+                                 .guidesDir = options_.guidesDir},
+                                options_.ownScene, ownScene_);
     guide_ = &content_->guide();
     goalPanel_ = std::make_unique<LevelGoalPanel>(options_.levelsDir);
-    // The level runs in the scene's fixed step.
-    GameLogic::isThreadLogic = false;
     InstallLevelSceneRobot();
 
     engine::GameObject* root = engine::GameObject::Create("GameScene");

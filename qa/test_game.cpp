@@ -123,15 +123,13 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     LuaManager::SetTestGame([] { return TestGame::IsAvailable(); }, &TestGame::PreparePhoneShaken);
     if (Lua::Env* machine = LuaManager::Instance()->getLuaEnvButYouShouldNotDoThat())
         InstallTestGameRobotBindings(*machine);
-    // Everything the level makes from here on is its scene's.
-    ownScene_ = std::make_unique<OwnLevelScene>(options_.ownScene);
-    // The content: configuration tables, view templates, the level files and their guides.
-    content_ = std::make_unique<LevelContent>(LevelContent::Options{.levelsDir = options_.levelsDir,
-                                                                    .viewBundleDir = options_.viewBundleDir,
-                                                                    .resetWorld = !options_.ownScene,
-                                                                    .guidesDir = options_.guidesDir});
+    // Everything the level makes from here on is its scene's. The content:
+    // configuration tables, view templates, the level files and their guides.
+    content_ = OpenLevelContent({.levelsDir = options_.levelsDir,
+                                 .viewBundleDir = options_.viewBundleDir,
+                                 .guidesDir = options_.guidesDir},
+                                options_.ownScene, ownScene_);
     guide_ = &content_->guide();
-    GameLogic::isThreadLogic = false;
     gameLayer_ = engine::GameObject::Create("gameLayer");
     buildWidgets();
     GameResManager::Instance().setGameLayer(gameLayer_);
