@@ -18,6 +18,7 @@
 #include "match3/view/game_view_logic.h"
 #include "qa/level_content.h"
 #include "qa/level_goal_panel.h"
+#include "qa/level_scene_ui_layers.h"
 #include "qa/test_game_guide.h"
 #include "qa/test_game_income_calc_view_consume_process.h"
 #include "qa/test_game_robot.h"
@@ -101,6 +102,7 @@ LevelSceneEntry::LevelSceneEntry(Options options) : options_(std::move(options))
     layer_ = layer;
     scene_ = root->AddComponent<GameScene>();
     scene_->setGameLayer(layer);
+    uiLayers_ = std::make_unique<LevelSceneUiLayers>(root);
     // The board camera: the interface's capture component (where its kind is
     // registered) freezes the board while a screen covers it, at the scene's word.
     engine::GameObject* boardCamera = engine::GameObject::Create("GameCamera");
@@ -146,6 +148,7 @@ LevelSceneEntry::LevelSceneEntry(Options options) : options_(std::move(options))
 
 LevelSceneEntry::~LevelSceneEntry() {
     dropLevel();
+    uiLayers_.reset();
     if (engine::GameObject* root = root_.get()) engine::Object::DestroyImmediate(root);
     if (engine::GameObject* layer = layer_.get()) engine::Object::DestroyImmediate(layer);
     scene_ = nullptr;

@@ -29,6 +29,7 @@ namespace Core::QA {
 
 class LevelContent;
 class LevelGoalPanel;
+class LevelSceneUiLayers;
 class OwnLevelScene;
 class TestGameGuide;
 class TestGameRobotBehaviour;
@@ -99,6 +100,7 @@ private:
     TestGameGuide* guide_ = nullptr;  // the content's
     engine::ObjectRef<engine::GameObject> root_;
     engine::ObjectRef<engine::GameObject> layer_;
+    std::unique_ptr<LevelSceneUiLayers> uiLayers_;
     GameScene* scene_ = nullptr;
     TestGameRobotBehaviour* robot_ = nullptr;
     int32_t plays_ = 0;

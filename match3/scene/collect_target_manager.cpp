@@ -12,7 +12,7 @@
 #include "engine/tween_shortcuts.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/scene/game_target_res_manager.h"
-#include "match3/scene/ui_layers.h"
+#include "match3/view/scene_ui_layers.h"
 #include "match3/view/level_view_com.h"
 #include "match3/view/view_com_util.h"
 #include "match3/view/wind_mill_view_com.h"

@@ -8,7 +8,7 @@
 #include "match3/core/issue_registry.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/scene/pre_load_manager_game_res.h"
-#include "match3/scene/ui_layers.h"
+#include "match3/view/scene_ui_layers.h"
 #include "match3/view/init_view_com.h"
 
 namespace Core {

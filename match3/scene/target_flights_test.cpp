@@ -25,7 +25,7 @@
 #include "match3/scene/game_target_res_manager.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/scene/testing/scene_content.h"
-#include "match3/scene/ui_layers.h"
+#include "match3/view/scene_ui_layers.h"
 
 namespace Core {
 namespace {

@@ -29,7 +29,7 @@
 #include "match3/scene/viewactions/collect_view_actions.h"
 #include "match3/scene/viewactions/compose_view_actions.h"
 #include "match3/view/level_view_com.h"
-#include "match3/scene/ui_layers.h"
+#include "match3/view/scene_ui_layers.h"
 #include "match3/scene/view_consume_processes.h"
 #include "match3/view/game_item_select_view.h"
 #include "match3/view/opacity_support_com.h"

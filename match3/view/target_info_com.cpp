@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/game_object.h"
 #include "engine/instantiate.h"
+#include "engine/transform.h"
 #include "match3/bridge/match3_log_bridge.h"
+#include "match3/view/scene_ui_layers.h"
 
 namespace Core {
 
@@ -141,9 +144,19 @@ void TargetLodCom::Awake() {
     ++calCount[oriName].targetCount;
 }
 
+engine::Transform* TargetLodCom::liveCacheRoot() {
+    if (engine::GameObject* root = cacheRootObject_.get(); root != nullptr && root->transform() == cacheRoot)
+        return cacheRoot;
+    cacheRoot = nullptr;
+    cacheRootObject_ = {};
+    effectPool.clear();
+    return nullptr;
+}
+
 void TargetLodCom::OnEnable() {
     auto it = calCount.find(oriName);
     if (it == calCount.end()) return;
+    liveCacheRoot();
     if (it->second.inShowCount < kMaxShown) {
         for (const AttachEffectData& info : attachInfos) {
             if (info.effect == nullptr || info.attachNode == nullptr) continue;
@@ -169,7 +182,12 @@ void TargetLodCom::Recycle() {
     if (it == calCount.end()) return;
     for (engine::GameObject* copy : effects) {
         if (copy == nullptr) continue;
-        if (cacheRoot == nullptr) cacheRoot = engine::GameObject::Create("effectRootCache")->transform();
+        if (liveCacheRoot() == nullptr) {
+            engine::GameObject* root = engine::GameObject::Create("effectRootCache");
+            if (engine::Transform* layer = SceneUiLayers::GetLayer(40)) root->transform()->SetParent(layer, false);
+            cacheRoot = root->transform();
+            cacheRootObject_ = root;
+        }
         copy->transform()->SetParent(cacheRoot, false);
         copy->SetActive(false);
         copy->transform()->SetLocalPosition({});

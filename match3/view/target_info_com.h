@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/object.h"
 #include "match3/view/dir_path_view_com.h"
 #include "match3/view/init_view_com.h"
 #include "match3/view/view_com_util.h"
@@ -81,6 +82,8 @@ public:
     static constexpr int32_t kMaxShown = 6;
     static inline std::map<std::string, TargetCountData> calCount;
     static inline std::map<std::string, std::deque<engine::GameObject*>> effectPool;
+    // Made once under the scene's UI layer 40. The copies pooled there go
+    // with it when the scene that held it is gone.
     static inline engine::Transform* cacheRoot = nullptr;
 
     void Recycle() override;
@@ -88,6 +91,12 @@ public:
     std::vector<AttachEffectData> attachInfos;
     std::vector<engine::GameObject*> effects;
     std::string oriName;
+
+private:
+    static inline engine::ObjectRef<engine::GameObject> cacheRootObject_;
+    // The cache root while its object lives; otherwise none, and the pool of
+    // copies that went with it is emptied.
+    static engine::Transform* liveCacheRoot();
 
 protected:
     void Awake() override;

@@ -9,7 +9,7 @@
 #include "engine/ui_graphics.h"
 #include "match3/board/game_logic.h"
 #include "match3/scene/game_scene.h"
-#include "match3/scene/ui_layers.h"
+#include "match3/view/scene_ui_layers.h"
 
 namespace Core {
 

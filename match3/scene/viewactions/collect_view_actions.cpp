@@ -15,7 +15,7 @@
 #include "match3/items/milk_box_item.h"
 #include "match3/scene/game_scene.h"
 #include "match3/scene/scene_view_actions.h"
-#include "match3/scene/ui_layers.h"
+#include "match3/view/scene_ui_layers.h"
 #include "match3/view/anim_runner.h"
 #include "match3/view/cropper_item_view_com.h"
 #include "match3/view/engine_view_z_order.h"

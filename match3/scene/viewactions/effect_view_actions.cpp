@@ -9,7 +9,7 @@
 #include "match3/config/one_key_frame_data.h"
 #include "match3/scene/game_scene.h"
 #include "match3/scene/scene_view_actions.h"
-#include "match3/scene/ui_layers.h"
+#include "match3/view/scene_ui_layers.h"
 #include "match3/scene/viewactions/collect_view_actions.h"
 #include "match3/view/jam_grow_ani_view_com.h"
 #include "match3/view/new_view_manager.h"

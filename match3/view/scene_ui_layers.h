@@ -1,6 +1,7 @@
 #pragma once
-// The host's user-interface layers by number (the UI manager installs the
-// lookup). Without it there are no layers and objects stay at the scene root.
+// The level scene's user-interface layers by number, installed by whoever
+// composes the scene (the level's entry). Without a lookup there are no
+// layers and objects stay at the scene root.
 
 #include <cstdint>
 #include <functional>
