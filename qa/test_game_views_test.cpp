@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/log_console.h"
+#include "qa/in_level_pre_load_assert.h"
 #include "qa/test_game.h"
 #include "qa/testing/levels_dir.h"
 
@@ -66,6 +67,32 @@ INSTANTIATE_TEST_SUITE_P(Templates, RobotViews, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("FromBundle") : std::string("FromContent");
                          });
+
+// A level opened by hand (robot off) as the scene's first finds its board's
+// pieces and cells warmed by the preload: up to the board's first wait for
+// input the check reports none of them made from its template.
+TEST(RobotViewBundle, TheFirstLevelOfASceneFindsItsBoardsPiecesAndCellsPreloaded) {
+    for (int32_t level = 1; std::ifstream(testing::SampleLevelsDir() + "/level_" + std::to_string(level) + ".json");
+         ++level) {
+        SCOPED_TRACE(level);
+        engine::ScopedLogCapture log;
+        {
+            TestGame::Options options;
+            options.levelsDir = testing::SampleLevelsDir();
+            TestGame game(options);
+            game.ChangeLevel({{"level", level}, {"seed", 3}});
+            game.FixedUpdate();
+            ASSERT_TRUE(InLevelPreLoadAssert::IsCheck());
+            for (int i = 0; i < 2000 && InLevelPreLoadAssert::IsCheck(); ++i) game.FixedUpdate();
+            EXPECT_FALSE(InLevelPreLoadAssert::IsCheck()) << "the board never waited for input";
+        }
+        for (const auto& line : log.Lines()) {
+            if (line.text.find("[AssertPreLoad]") == std::string::npos) continue;
+            for (const char* view : {"prefabName Color", "prefabName NormalMap"})
+                EXPECT_EQ(line.text.find(view), std::string::npos) << line.text;
+        }
+    }
+}
 
 TEST(RobotViewBundle, AFolderWithoutBundleIsReported) {
     TestGame::Options options;

@@ -451,9 +451,30 @@ private:
         // The goals' target objects, by goal id.
         if (!views.targetTable.empty()) setTable("InLevelViewConfig/GameRes_Target", views.targetTable);
         {
-            // Nothing is preloaded ahead of a level: the views are made as the board asks.
+            // Each item kind warms its own view, so a level's board finds its
+            // views pooled when it is laid out.
             flatbuffers::FlatBufferBuilder b;
-            b.Finish(LevelDataViewConfig::CreatePreLoadConfigTable(b));
+            std::vector<flatbuffers::Offset<LevelDataViewConfig::PreLoadElementTable>> rows;
+            // The parts some kinds lay out beside their own piece.
+            const std::map<ItemType, std::vector<ItemType>> parts = {
+                {ItemType::WallBorder, {ItemType::WallLinkBorder}},
+                {ItemType::RopeWallBorder, {ItemType::RopeWallLinkBorder}},
+                {ItemType::RoseConveyor, {ItemType::RoseBack, ItemType::RoseQuad}},
+                {ItemType::MachineTool, {ItemType::MachineToolPiping}},
+                {ItemType::RainbowTube, {ItemType::RainbowTubePipe}},
+                {ItemType::Pot, {ItemType::PotStand}},
+                {ItemType::StreetLamp, {ItemType::StreetLampNew}}};
+            for (ItemType t : NamedItemTypes()) {
+                std::vector<int32_t> views = {ViewIdOf(t)};
+                if (auto it = parts.find(t); it != parts.end())
+                    for (ItemType part : it->second) views.push_back(ViewIdOf(part));
+                rows.push_back(LevelDataViewConfig::CreatePreLoadElementTable(b, static_cast<int32_t>(t),
+                                                                              b.CreateVector(views)));
+            }
+            // Every level warms the common effect.
+            const int32_t effect = EffectViewId;
+            const auto common = LevelDataViewConfig::CreatePreLoadElementTable(b, 0, 0, b.CreateVector(&effect, 1));
+            b.Finish(LevelDataViewConfig::CreatePreLoadConfigTable(b, 0, b.CreateVector(rows), common));
             setTable("InLevelViewConfig/PreLoadConfig", finished(b));
         }
     }
