@@ -89,6 +89,7 @@ constexpr const char* kSamplePath = "Assets/Sample/Welcome.txt";
 // The content-module manager's boot steps: the module catalogue from the
 // configuration tables, the asset packs from the package's manifest.
 void InstallContentModuleHooks(BootContentHooks& hooks) {
+    using AssetBundleMgr::AbDlcHooks;
     using AssetBundleMgr::AbDlcManager;
     auto manager = [] { return Global::Singleton::GetInstance<AbDlcManager>(); };
     hooks.requestDlcManager = [manager] { manager(); };
@@ -96,6 +97,15 @@ void InstallContentModuleHooks(BootContentHooks& hooks) {
     hooks.resumeDlc = [manager] { manager()->Resume(); };
     hooks.initializeDlc = [manager] { manager()->Initialize(); };
     hooks.isDlcInitialized = [manager] { return manager()->IsInitialized(); };
+    // The update check and the requests read the configuration's light-GM
+    // switch and the player's level the player data reports.
+    AbDlcHooks dlc = AbDlcManager::GetHooks();
+    dlc.lightGm = [] { return AppConfig::Instance().lightGm(); };
+    dlc.currentLevel = [] {
+        LuaManager* lua = LuaManager::Instance();
+        return lua && lua->getUserLevel ? lua->getUserLevel() : 0;
+    };
+    AbDlcManager::SetHooks(std::move(dlc));
     // A catalogue that cannot be built throws, which fails the step.
     hooks.loadDlcInfo = [manager] {
         using AssetBundleMgr::AssetBundleUtility;
@@ -130,6 +140,14 @@ void InstallResourceQueries() {
 void UninstallResourceQueries() {
     AssetBundleMgr::AssetBundleUtility::SetResourceVersions(nullptr, nullptr);
     AssetBundleMgr::AssetBundleUtility::SetDownloadingResourceQuery(nullptr);
+}
+
+// The module manager's configuration and level reads go with the boot.
+void UninstallContentModuleHooks() {
+    AssetBundleMgr::AbDlcHooks dlc = AssetBundleMgr::AbDlcManager::GetHooks();
+    dlc.lightGm = nullptr;
+    dlc.currentLevel = nullptr;
+    AssetBundleMgr::AbDlcManager::SetHooks(std::move(dlc));
 }
 
 // The version table of the bundles the application starts with: the
@@ -554,6 +572,9 @@ WiringReport GameBoot::Wiring() {
                                  Global::Singleton::GetInstance<Tracking::EventTrackerMgr>()->IsInitialized());
     w.Add("AssetBundleUtility.resourceVersions", AssetBundleMgr::AssetBundleUtility::HasResourceVersions());
     w.Add("AssetBundleUtility.downloadingResource", AssetBundleMgr::AssetBundleUtility::HasDownloadingResourceQuery());
+    const AssetBundleMgr::AbDlcHooks dlc = AssetBundleMgr::AbDlcManager::GetHooks();
+    w.Add("AbDlcManager.hooks.lightGm", static_cast<bool>(dlc.lightGm));
+    w.Add("AbDlcManager.hooks.currentLevel", static_cast<bool>(dlc.currentLevel));
     return w;
 }
 
@@ -566,6 +587,7 @@ void GameBoot::Shutdown() {
     AssetBundleMgr::ProtoResManager::Instance()->ReleaseBinaryBundle();
     AssetBundleMgr::StatisticsLogger::SetWatcher(nullptr);
     UninstallResourceQueries();
+    UninstallContentModuleHooks();
     engine::AssetPackage::Shutdown();
     BundleResManager::Instance()->resBundles.clear();
     BundleResManager::SetOpener(nullptr);

@@ -12,10 +12,13 @@
 #include "content/bundles/asset_bundle_utility.h"
 #include "content/bundles/load_asset_mgr.h"
 #include "content/formats/testing/binary_bundle_writer.h"
+#include "content/modules/ab_dlc_manager.h"
+#include "content/modules/testing/dlc_fixture.h"
 #include "content/requests/lua_res_manager.h"
 #include "engine/asset_package.h"
 #include "engine/file_reader.h"
 #include "engine/package_writer.h"
+#include "protocol/core/core.pb.h"
 #include "protocol/core/core_schema_set.h"
 #include "engine/application.h"
 #include "engine/frame_driver.h"
@@ -36,6 +39,7 @@
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/game_boot.h"
 #include "startup/boot/game_environment.h"
+#include "startup/boot/player_level.h"
 #include "startup/config/app_config.h"
 #include "startup/update/update_manager.h"
 #include "startup/testing/startup_fixture.h"
@@ -264,6 +268,36 @@ TEST_F(GameBootTest, TheScriptsReadTheResourceVersionsAndThePendingDownloadsOfTh
     boot.Shutdown();
     EXPECT_FALSE(GameBoot::Wiring().Find("AssetBundleUtility.resourceVersions")->set);
     EXPECT_FALSE(GameBoot::Wiring().Find("AssetBundleUtility.downloadingResource")->set);
+}
+
+// A content module requested once the player data reports a level past the
+// module's forced level is a forced download.
+TEST_F(GameBootTest, ModuleRequestsReadTheLevelThePlayerDataReports) {
+    dlc_testing::ContentFolder content(root_ / "modules");
+    content.Bundle("w1a1", "area one");
+    content.Pack("W1A1", {"w1a1"});
+    content.Build();
+    GameBoot boot;
+    std::string error;
+    ASSERT_TRUE(boot.Start(options_, {}, error)) << error;
+    auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
+    dlc_testing::ModuleRow row{"W1A1"};
+    row.coalitionLevel = 5;
+    ASSERT_TRUE(modules->LoadDLCData(dlc_testing::ModuleTable({row}), &error)) << error;
+    modules->InitFilePathDLCMap();
+    modules->Initialize();
+    for (const int32_t level : {4, 7}) {
+        UsePlayerDataLevel({{Com::Orvane::Tessily::Protocol::PropertyIdLevel, level}});
+        modules->Download(std::vector<std::string>{"W1A1"}, false, false);
+        EXPECT_EQ(modules->ForceUpdate(), level >= 5) << level;
+        EXPECT_TRUE(modules->IsAreaDownloading(10101)) << level;
+    }
+    const WiringReport w = GameBoot::Wiring();
+    EXPECT_TRUE(w.Find("AbDlcManager.hooks.lightGm")->set && w.Find("AbDlcManager.hooks.currentLevel")->set);
+    UsePlayerDataLevel({});
+    boot.Shutdown();
+    EXPECT_FALSE(GameBoot::Wiring().Find("AbDlcManager.hooks.currentLevel")->set);
+    AssetBundleMgr::DlcVersions::Instance().Clear();
 }
 
 TEST_F(GameBootTest, ADataRootThatIsAFileOrAMissingPipelineStartsNothing) {

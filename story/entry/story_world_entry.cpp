@@ -287,6 +287,28 @@ void InstallGmHooks(std::function<void()> startDownload) {
     GmBehaviour::SetHooks(std::move(h));
 }
 
+// The content modules' update check asks the task line which tasks are done
+// and which main-line task is current.
+void InstallModuleProgress() {
+    AssetBundleMgr::AbDlcHooks h = AssetBundleMgr::AbDlcManager::GetHooks();
+    h.isTaskCompleted = [](int32_t taskId) {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks && tasks->IsTaskCompleted(taskId);
+    };
+    h.currentMainTaskId = [] {
+        TaskManager* tasks = CurrentTaskLine();
+        return tasks ? tasks->GetCurrentMainTaskId() : 0;
+    };
+    AssetBundleMgr::AbDlcManager::SetHooks(std::move(h));
+}
+
+void UninstallModuleProgress() {
+    AssetBundleMgr::AbDlcHooks h = AssetBundleMgr::AbDlcManager::GetHooks();
+    h.isTaskCompleted = nullptr;
+    h.currentMainTaskId = nullptr;
+    AssetBundleMgr::AbDlcManager::SetHooks(std::move(h));
+}
+
 // Takes the story's GM hooks out again; the layers' below stay.
 void UninstallGmHooks() {
     GmHooks below = GmBehaviour::CurrentHooks();
@@ -572,6 +594,7 @@ void StoryWorldEntry::Install(Options options) {
         return lua ? lua->GetLuaCallerName() : std::string();
     };
     InstallTaskHooks(std::move(options.startDownload));
+    InstallModuleProgress();
     if (options.archiveFiles) InstallArchiveFiles();
     InstallTextHooks();
     InstallDialogServices();
@@ -598,6 +621,7 @@ void StoryWorldEntry::Install(Options options) {
 
 void StoryWorldEntry::Uninstall() {
     UninstallGmHooks();
+    UninstallModuleProgress();
     storyworld::FurnitureSelectedDataManager::luaCallerName = nullptr;
     Global::DynamicFrameHooks::Current().registerRoot = nullptr;
     storyworld::WorldObjectPicker::Uninstall();
@@ -951,6 +975,8 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("AbDlcManager.hooks.furnitureNeeds", static_cast<bool>(dlc.furnitureNeeds));
     add("AbDlcManager.hooks.appConfigInited", static_cast<bool>(dlc.appConfigInited));
     add("AbDlcManager.hooks.isViewOpen", static_cast<bool>(dlc.isViewOpen));
+    add("AbDlcManager.hooks.isTaskCompleted", static_cast<bool>(dlc.isTaskCompleted));
+    add("AbDlcManager.hooks.currentMainTaskId", static_cast<bool>(dlc.currentMainTaskId));
     add("AnimationWorld", AnimationWorld::Get() != nullptr);
     add("FurnitureTwinkleControl.World", FurnitureTwinkleControl::World != nullptr);
     add("IFurnitureHighlights.Installed", storyworld::IFurnitureHighlights::Installed != nullptr);

@@ -514,6 +514,40 @@ TEST_F(EntryTaskLineTest, TheSwitchersGateRefusesAWorldPastTheMainLinesTask) {
     engine::Object::DestroyImmediate(go);
 }
 
+// The content modules' update check asks the loaded task line: a module
+// whose pre-download task the line has completed is queued, one whose task
+// is still open is not.
+TEST_F(EntryTaskLineTest, TheModulesUpdateCheckQueuesWhatTheTaskLineHasCompleted) {
+    using story::TaskState;
+    PutTaskChain(10201, 3);
+    const std::filesystem::path dir = engine::testing::ScratchDir("tessily_entry_module_tasks_");
+    std::filesystem::remove_all(dir);
+    {
+        dlc_testing::ContentFolder content(dir);
+        content.Bundle("w2a2", "area two");
+        content.Pack("W2A2", {"w2a2"});
+        content.Build();
+        auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
+        dlc_testing::ModuleRow due{"W2A2"};
+        due.preTask = 10201002;
+        std::string error;
+        ASSERT_TRUE(modules->LoadDLCData(dlc_testing::ModuleTable({{"W2A1"}, due}), &error)) << error;
+        modules->InitFilePathDLCMap();
+        ASSERT_TRUE(modules->InitAreaDownloaded());
+        modules->Initialize();
+        ASSERT_TRUE(LoadTaskLine({{TaskState::CompletedAndConfirm, {10201001}}, {TaskState::Current, {10201002}}}).IsInitialized());
+        EXPECT_FALSE(modules->NeedUpdate(0));
+        EXPECT_FALSE(modules->IsAreaDownloading(10202));
+        ASSERT_TRUE(LoadTaskLine({{TaskState::CompletedAndConfirm, {10201001, 10201002}}, {TaskState::Current, {10201003}}})
+                        .IsInitialized());
+        EXPECT_TRUE(modules->NeedUpdate(0));
+        EXPECT_TRUE(modules->IsAreaDownloading(10202));
+        EXPECT_FALSE(modules->ForceUpdate()) << "a pre-download is a background download";
+    }
+    AssetBundleMgr::DlcVersions::Instance().Clear();
+    std::filesystem::remove_all(dir);
+}
+
 // A dialog of the loaded task line reads the line's current chapter, and
 // the icon of a pop task whose tip may show (none for a task whose next one
 // plays a cut-scene before it, nor for one the line does not hold).
