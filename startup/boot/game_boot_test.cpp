@@ -268,6 +268,9 @@ TEST_F(GameBootTest, TheScriptsReadTheResourceVersionsAndThePendingDownloadsOfTh
     boot.Shutdown();
     EXPECT_FALSE(GameBoot::Wiring().Find("AssetBundleUtility.resourceVersions")->set);
     EXPECT_FALSE(GameBoot::Wiring().Find("AssetBundleUtility.downloadingResource")->set);
+    // The next boot in this process starts from no services and no lists.
+    UpdateManager::ResetForTests();
+    Global::Singleton::ResetForTests();
 }
 
 // A content module requested once the player data reports a level past the
@@ -298,6 +301,7 @@ TEST_F(GameBootTest, ModuleRequestsReadTheLevelThePlayerDataReports) {
     boot.Shutdown();
     EXPECT_FALSE(GameBoot::Wiring().Find("AbDlcManager.hooks.currentLevel")->set);
     AssetBundleMgr::DlcVersions::Instance().Clear();
+    Global::Singleton::ResetForTests();
 }
 
 TEST_F(GameBootTest, ADataRootThatIsAFileOrAMissingPipelineStartsNothing) {
