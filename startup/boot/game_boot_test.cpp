@@ -23,6 +23,8 @@
 #include "engine/application.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "match3/core/game_oper_log.h"
+#include "match3/states/recovery_level_utils.h"
 #include "engine/testing/scratch_dir.h"
 #include "net/sdk/zb_vendor_sdk.h"
 #include "runtime/core/engine_hook.h"
@@ -31,6 +33,7 @@
 #include "engine/player_prefs.h"
 #include "data/storage/archive_data_manager.h"
 #include "runtime/core/singleton.h"
+#include "runtime/platform/sys_config.h"
 #include "services/analytics/data_collect_manager.h"
 #include "services/gm/gm_behaviour.h"
 #include "services/tracking/event_tracker_mgr.h"
@@ -41,6 +44,7 @@
 #include "startup/boot/game_environment.h"
 #include "startup/boot/player_level.h"
 #include "startup/config/app_config.h"
+#include "startup/repair/repair_controller.h"
 #include "startup/update/update_manager.h"
 #include "startup/testing/startup_fixture.h"
 
@@ -93,6 +97,53 @@ TEST_F(GameBootTest, TheGamesWiringReadsEachServicesState) {
     for (const char* name : {"AbTestLogic.resolver", "GmBehaviour.sceneHook", "DataCollectManager.scriptRoute"})
         EXPECT_NE(w.Find(name), nullptr) << name;
     GmBehaviour::SetHooks(kept);
+}
+
+// A repair the player asked for gives up the interrupted level: the booted
+// game sends its record to analytics ("levelRecord", the record's JSON in
+// "data") before the file goes.
+TEST_F(GameBootTest, TheRepairsClearOfTheInterruptedLevelReportsTheRecordToAnalytics) {
+    GameBoot boot;
+    std::string error;
+    ASSERT_TRUE(boot.Start(options_, GameBootLayers{}, error)) << error;
+    // The analytics service, as the game's environment step starts it.
+    DataCollectManager::Init();
+    std::vector<std::pair<std::string, DataCollectManager::Record>> sent;
+    DataCollectManager::SetNativeSink(
+        [&sent](const std::string& name, const DataCollectManager::Record& r, const std::optional<std::string>&) {
+            sent.emplace_back(name, r);
+        });
+    Core::GameOperLog log;
+    log.version = "1.1.0.1";
+    log.levelId = 7;
+    log.onUseStep({2, 3}, {2, 4}, 1);
+    Core::RecoveryLevelUtils::setSaveTag(true);
+    ASSERT_TRUE(Core::RecoveryLevelUtils::Save(Core::SysConfig::AppDir(), log));
+    const std::string record = Core::RecoveryLevelUtils::RecordPath(Core::SysConfig::AppDir());
+    ASSERT_TRUE(fs::exists(record));
+
+    RepairController::SetRepairCode(8, true);
+    {
+        RepairController repair;
+        repair.RepairAssetsAsync();
+        // The attempt runs to its end, so nothing of it outlives the test.
+        for (int i = 0; i < 600 && !repair.IsRepairDone(); ++i) engine::FrameDriver::RunFrame(1.0f / 60);
+        EXPECT_TRUE(repair.IsRepairDone());
+    }
+    EXPECT_FALSE(fs::exists(record));
+    std::vector<std::string> reports;
+    for (const auto& [name, fields] : sent)
+        if (name == "levelRecord") reports.push_back(fields.value("data", std::string()));
+    ASSERT_EQ(reports.size(), 1u);
+    Core::GameOperLog reported;
+    ASSERT_TRUE(reported.FromJson(reports[0])) << reports[0];
+    EXPECT_EQ(reported.levelId, 7);
+    EXPECT_EQ(reported.ToJson(), log.ToJson());
+
+    DataCollectManager::SetNativeSink(nullptr);
+    RepairController::ResetRepairCode();
+    Core::RecoveryLevelUtils::ResetForTests();
+    boot.Shutdown();
 }
 
 TEST_F(GameBootTest, StartedAsTheGameStartsItEveryBootHookIsSetAndTheEntryIsOnTheFirstScene) {
