@@ -734,6 +734,24 @@ TEST_F(EnteredHomeTest, TheScriptsAskTheShownWorldThroughItsOperator) {
     ASSERT_EQ(op->CheckValidityOfEditing4Terrain(int2{24, 24}, false), EditError::WaitingExtension);
     EXPECT_EQ(r[4].AsString(), "PurchaseExtension");
     EXPECT_EQ(r[5].AsString(), "WaitingExtension");
+
+    // A script that lets the operator go of its world and binds it again:
+    // unbound it answers nothing, bound it answers as before; nil is no world.
+    const auto again = entry->Env().DoString(
+        "local op = CS.SceneWorldOperator.Current\n"
+        "local x, y = " + std::to_string(box.x) + ", " + std::to_string(box.y) + "\n"
+        "local world = op.World\n"
+        "op:Dispose()\n"
+        "local gone = op:QueryPoint(2, x, y) == nil and op.World == nil\n"
+        "local refused = not pcall(function() op:Init(nil) end)\n"
+        "op:Init(world)\n"
+        "local under = op:QueryPoint(2, x, y)\n"
+        "return gone, refused, under and #under or 0");
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_TRUE(again[0].AsBool());
+    EXPECT_TRUE(again[1].AsBool());
+    EXPECT_EQ(again[2].AsInteger(), 1);
+    EXPECT_EQ(main->DynamicWorldOperator()->World(), main->DynamicWorld());
 }
 
 // A tap on a function building of the entered home reaches the features'

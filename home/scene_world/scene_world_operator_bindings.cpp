@@ -13,6 +13,7 @@
 #include "home/scene_world/scene_world_operator.h"
 #include "runtime/platform/sys_config.h"
 #include "services/lua/binding/lua_binding.h"
+#include "services/lua/binding/lua_env.h"
 
 namespace home {
 
@@ -103,8 +104,16 @@ void InstallSceneWorldOperatorBindings(Lua::Env& env, std::function<SceneWorldOp
                 })
         .Static("GenerateModifyNil", [] { return std::make_shared<ModifyData>(ModifyData::GenerateModifyNil()); });
 
+    // A script hands an operator the world it works on: the one it read from it.
+    Lua::Class<SceneWorld>(env, "SceneWorld");
     Lua::Class<Op>(env, "SceneWorldOperator")
         .StaticProperty("Current", [current] { return current ? current() : nullptr; })
+        .Property("World", [](Op* o) { return o->World(); })
+        .Method("Init",
+                [](Op* o, SceneWorld* world) {
+                    if (world == nullptr) throw Lua::LuaException("SceneWorldOperator:Init needs a scene world");
+                    o->Init(world);
+                })
         .Method("Dispose", [](Op* o) { o->Dispose(); })
         .Method("Reset", [](Op* o) { o->Reset(); })
         .Method("SetViewPosition",
