@@ -355,6 +355,31 @@ TEST_F(GameBootTest, ModuleRequestsReadTheLevelThePlayerDataReports) {
     Global::Singleton::ResetForTests();
 }
 
+// With the configuration's light-GM switch on, a module request queues nothing; a test request still does.
+TEST_F(GameBootTest, WithTheLightGmSwitchOnOnlyATestRequestDownloads) {
+    std::string packaged = startup_testing::kPackaged;
+    packaged.replace(packaged.find("\"lightGm\":false"), 15, "\"lightGm\":true ");
+    Write(assets() / "startup/Resources/AppConfig.json", packaged);
+    dlc_testing::ContentFolder content(root_ / "modules");
+    content.Bundle("w1a1", "area one");
+    content.Pack("W1A1", {"w1a1"});
+    content.Build();
+    GameBoot boot;
+    std::string error;
+    ASSERT_TRUE(boot.Start(options_, {}, error)) << error;
+    auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
+    ASSERT_TRUE(modules->LoadDLCData(dlc_testing::ModuleTable({{"W1A1"}}), &error)) << error;
+    modules->InitFilePathDLCMap();
+    modules->Initialize();
+    modules->Download(std::vector<std::string>{"W1A1"}, false, false);
+    EXPECT_FALSE(modules->IsAreaDownloading(10101));
+    modules->Download(std::vector<std::string>{"W1A1"}, false, true);
+    EXPECT_TRUE(modules->IsAreaDownloading(10101)) << "a test request still downloads";
+    boot.Shutdown();
+    AssetBundleMgr::DlcVersions::Instance().Clear();
+    Global::Singleton::ResetForTests();
+}
+
 TEST_F(GameBootTest, ADataRootThatIsAFileOrAMissingPipelineStartsNothing) {
     struct Case {
         const char* what;
