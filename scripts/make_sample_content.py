@@ -17,7 +17,11 @@ the loading music and the effects a played level asks for their clips, which
 the packaged bundle holds under the keys "Audio_<id>". The packaged bundle
 also holds the merge board's item pictures, the sprites the merge content
 lists in "assets/merge/merge_sprites.json", under the board's atlas folder
-(by path, without keys), so a client opening the board finds them. The sensitive-word
+(by path, without keys), so a client opening the board finds them, and the
+fly path curves of the sample home ("assets/home/Assets/Home/FlyPaths/",
+written by home_data_tool) as text under the keys of their file names, which
+the fly path name table "FlyPathNameData_FlyPathNameData.bytes" (compiled
+against tables/fly_path_name_table.fbs) lists for the boot's preload. The sensitive-word
 file "FilterWord/FilterWord.bin" holds the little-endian 32-bit hashes of the
 sample words (each UTF-16 unit folded in as h * 131 + unit). The English
 texts of the interface (Language/UI), its mail texts (Language/Mail), the
@@ -149,6 +153,24 @@ def merge_sprites():
         return [MERGE_ATLAS + name for name in json.load(f)["sprites"]]
 
 
+# The home's fly path curves: (key, package path, text), by file name.
+FLY_PATHS = "assets/home/Assets/Home/FlyPaths"
+FLY_PATH_FOLDER = "Assets/Sample/FlyPaths/"
+
+
+def fly_paths():
+    curves = []
+    for name in sorted(os.listdir(FLY_PATHS)):
+        with open(os.path.join(FLY_PATHS, name), "rb") as f:
+            curves.append((name, FLY_PATH_FOLDER + name, f.read()))
+    return curves
+
+
+def fly_path_name_table(curves):
+    return compile_table("tables/fly_path_name_table.fbs", "FlyPathNameData", {
+        "Data": [{"FlyPathName": key[:-len(".asset")]} for key, _, _ in curves]})
+
+
 def clip_path(audio_id):
     return "Assets/Sample/Audio/Audio_%d.wav" % audio_id
 
@@ -175,9 +197,11 @@ def zip_bundle(name, assets, entries):
     return data
 
 
-def bundle(name, clips=(), sprites=(), fonts=()):
+def bundle(name, clips=(), sprites=(), fonts=(), texts=()):
     assets = [{"name": WELCOME, "kind": "text", "file": "data/0"}]
     entries = [("data/0", WELCOME_TEXT.encode())]
+    # Text assets after every other kind, so the others keep their entries.
+    first_text = len(clips) + len(fonts) + len(sprites) + 1
     for n, (path, data) in enumerate(clips, start=1):
         assets.append({"name": path, "kind": "audioclip", "file": "data/%d" % n})
         entries.append(("data/%d" % n, data))
@@ -189,6 +213,9 @@ def bundle(name, clips=(), sprites=(), fonts=()):
     for n, path in enumerate(sprites, start=len(clips) + len(fonts) + 1):
         assets.append({"name": path, "kind": "sprite", "file": "data/%d" % n})
         entries.append(("data/%d" % n, path[len(MERGE_ATLAS):].encode()))
+    for n, (path, data) in enumerate(texts, start=first_text):
+        assets.append({"name": path, "kind": "text", "file": "data/%d" % n})
+        entries.append(("data/%d" % n, data))
     return zip_bundle(name, assets, entries)
 
 
@@ -211,11 +238,11 @@ def compile_table(schema, name, value, root=None):
             return f.read()
 
 
-def key_table():
+def key_table(curves):
     sounds = [s[0] for s in SOUNDS]
     return compile_table("content/formats/asset_key_mapping.fbs", "AssetKeyMapping", {
-        "AssetKeys": ["Welcome"] + ["Audio_%d" % i for i in sounds],
-        "AssetPaths": [WELCOME] + [clip_path(i) for i in sounds]})
+        "AssetKeys": ["Welcome"] + ["Audio_%d" % i for i in sounds] + [key for key, _, _ in curves],
+        "AssetPaths": [WELCOME] + [clip_path(i) for i in sounds] + [path for _, path, _ in curves]})
 
 
 def module_table():
@@ -285,8 +312,10 @@ def main():
     os.makedirs(OUT)
     # The asset package: the bundle by its MD5 beside the manifest.
     pictures = merge_sprites()
-    package = bundle("sample", [(clip_path(i), clip_bytes(length)) for i, _, _, _, _, length in SOUNDS], pictures, [FONT_ASSET])
-    keys = key_table()
+    curves = fly_paths()
+    package = bundle("sample", [(clip_path(i), clip_bytes(length)) for i, _, _, _, _, length in SOUNDS], pictures, [FONT_ASSET],
+                     [(path, data) for _, path, data in curves])
+    keys = key_table(curves)
     packs = [(name, text.encode()) for name, text in FIRST_PACKS]
     for data in [package, keys] + [data for _, data in packs]:
         write(os.path.join(OUT, "Patches", md5(data)), data)
@@ -294,7 +323,7 @@ def main():
         "version": VERSION,
         "bundles": [{"name": "sample", "md5": md5(package), "size": len(package), "dependencies": [], "pack": 0}],
         "assets": [{"path": p, "bundle": "sample"} for p in [WELCOME] + [clip_path(s[0]) for s in SOUNDS] + [FONT_ASSET] +
-                   pictures],
+                   pictures + [path for _, path, _ in curves]],
         "rawFiles": [{"path": KEY_TABLE, "md5": md5(keys), "size": len(keys)}] +
                     [{"path": name, "md5": md5(data), "size": len(data)} for name, data in packs],
         "assetPacks": [{"name": MODULE, "file": MODULE + ".pack",
@@ -310,6 +339,7 @@ def main():
     write(os.path.join(OUT, "MultilingualSuffix_MultilingualSuffix.bytes"), multilingual_suffix_table())
     write(os.path.join(OUT, "FunctionUnlock_FunctionUnlock.bytes"), function_unlock_table())
     write(os.path.join(OUT, "GiftPack_GiftPack.bytes"), gift_pack_table())
+    write(os.path.join(OUT, "FlyPathNameData_FlyPathNameData.bytes"), fly_path_name_table(curves))
     write(os.path.join(OUT, "FilterWord", "FilterWord.bin"), b"".join(word_hash(w).to_bytes(4, "little") for w in FILTER_WORDS))
     write(os.path.join(OUT, "Patches", "versions.txt"), VERSION)
     write(os.path.join(OUT, "res_bundle", "reporter"), res_bundle("reporter", "Reporter"))

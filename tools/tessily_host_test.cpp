@@ -215,6 +215,7 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
                              "text filter: \"Welcome to the garden\" -> \"Welcome to the garden\"",
                              "boot step LanguageManager.InitAsync done: true", "ui text 1000: Cards",
                              "feature Mail opens at level 6", "feature NewHome opens at level 31",
+                             "boot step FlyPathManager.PreLoadFlyPathData done: true",
                              // The events the content runs, registered for the levels to come.
                              "boot step SetRunningEvents", "running events: 901110005",
                              // The home guide over the shipped guide tables: its step shows a frame later.
@@ -225,6 +226,9 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
         EXPECT_NE(at, std::string::npos) << step << "\n" << run.out;
         if (at != std::string::npos) last = at;
     }
+    // The listed fly path curves were in the content (a missing or bad one is an error line).
+    EXPECT_EQ(log.find("飞行曲线"), std::string::npos) << log;
+    EXPECT_EQ(log.find("is not a curve"), std::string::npos) << log;
     // What the content gave, on standard output: the welcome text and the version.
     EXPECT_NE(run.out.find("\nwelcome text: \"Welcome to the sample content.\\n\"\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\ncontent version 1.0.0\n"), std::string::npos) << run.out;

@@ -36,10 +36,12 @@ void FlyPathManager::SetFlyPathNameSource(std::function<std::vector<std::string>
 
 Task<void> FlyPathManager::PreLoadFlyPathData() {
     std::vector<std::string> names = NameSource() ? NameSource()() : std::vector<std::string>();
-    for (std::string& name : names) {
-        auto loadFlyPathConfig = FlyPathControl::LoadFlyPathConfig(std::move(name));
-        co_await loadFlyPathConfig;
-    }
+    // All the curves are asked for at once, each by its key: that is the
+    // name the flights ask for, so a preloaded curve flies without a load.
+    std::vector<Task<void>> loads;
+    loads.reserve(names.size());
+    for (const std::string& name : names) loads.push_back(FlyPathControl::LoadFlyPathConfig(name + ".asset"));
+    for (Task<void>& load : loads) co_await load;
 }
 
 void FlyPathManager::Init() {

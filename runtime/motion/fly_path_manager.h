@@ -40,8 +40,9 @@ public:
     // is seen by the user-interface camera; the name alone without one.
     std::string GetHandleFlyPathName(int number, engine::Vector3 position, const std::string& flyPathName);
 
-    // Loads every fly path the name source lists, ahead of use; without a
-    // source (the table layer installs it) there is nothing to load.
+    // Loads every fly path the name source lists, ahead of use, cached under
+    // its key (the name and ".asset"); without a source (the table layer
+    // installs it) there is nothing to load.
     Framework::Tasks::Task<void> PreLoadFlyPathData();
     static void SetFlyPathNameSource(std::function<std::vector<std::string>()> source);
 

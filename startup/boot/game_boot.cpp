@@ -15,6 +15,7 @@
 #include "content/bundles/asset_bundle_utility.h"
 #include "content/bundles/load_asset_mgr.h"
 #include "content/loading/bundle_asset_loader.h"
+#include "content/loading/fly_path_asset_loader.h"
 #include "content/modules/ab_dlc_manager.h"
 #include "content/modules/dlc_versions.h"
 #include "content/requests/lua_res_manager.h"
@@ -42,6 +43,8 @@
 #include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
+#include "runtime/motion/fly_path_control.h"
+#include "runtime/motion/fly_path_manager.h"
 #include "runtime/platform/ab_test_logic.h"
 #include "services/gm/gm_behaviour.h"
 
@@ -446,6 +449,8 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
             Global::Singleton::GetInstance<CgLoginController>()->SwitchAudioListen();
     });
     InstallAudioHooks();
+    // Fly paths fly the content's curves, loaded by key from the package.
+    AssetBundleMgr::FlyPathAssetLoader::Install();
 
     // The table readers join the services that take them.
     tables::InstallTableHooks();
@@ -568,6 +573,9 @@ WiringReport GameBoot::Wiring() {
                                                 analytics->SendCommonEventCallback() && analytics->SendFtueEventCallback());
     w.Add("ArchiveDataManager", Global::Singleton::IsCreateInstance<ArchiveSQL::ArchiveDataManager>() &&
                                     Global::Singleton::GetInstance<ArchiveSQL::ArchiveDataManager>()->IsInitialized());
+    w.Add("FlyPathControl.assetLoader", Core::FlyPathControl::HasAssetLoader());
+    w.Add("FlyPathManager", Global::Singleton::IsCreateInstance<Core::FlyPathManager>() &&
+                                Global::Singleton::GetInstance<Core::FlyPathManager>()->IsInitialized());
     w.Add("EventTrackerMgr", Global::Singleton::IsCreateInstance<Tracking::EventTrackerMgr>() &&
                                  Global::Singleton::GetInstance<Tracking::EventTrackerMgr>()->IsInitialized());
     w.Add("AssetBundleUtility.resourceVersions", AssetBundleMgr::AssetBundleUtility::HasResourceVersions());

@@ -12,6 +12,7 @@
 #include "content/bundles/asset_bundle_utility.h"
 #include "content/bundles/load_asset_mgr.h"
 #include "content/formats/testing/binary_bundle_writer.h"
+#include "content/loading/fly_path_asset_loader.h"
 #include "content/modules/ab_dlc_manager.h"
 #include "content/modules/testing/dlc_fixture.h"
 #include "content/requests/lua_res_manager.h"
@@ -33,6 +34,8 @@
 #include "engine/player_prefs.h"
 #include "data/storage/archive_data_manager.h"
 #include "runtime/core/singleton.h"
+#include "runtime/motion/fly_path_control.h"
+#include "runtime/motion/fly_path_manager.h"
 #include "runtime/platform/sys_config.h"
 #include "services/analytics/data_collect_manager.h"
 #include "services/gm/gm_behaviour.h"
@@ -87,16 +90,21 @@ protected:
 TEST_F(GameBootTest, TheGamesWiringReadsEachServicesState) {
     Global::Singleton::RemoveInstance<ArchiveSQL::ArchiveDataManager>();
     Global::Singleton::RemoveInstance<Tracking::EventTrackerMgr>();
+    Global::Singleton::RemoveInstance<Core::FlyPathManager>();
+    const bool flyPathLoader = Core::FlyPathControl::HasAssetLoader();
+    Core::FlyPathControl::SetAssetLoader(nullptr);
     const GmHooks kept = GmBehaviour::CurrentHooks();
     GmBehaviour::SetHooks({});
     const WiringReport w = GameBoot::Wiring();
-    for (const char* name : {"GmBehaviour.hooks", "ArchiveDataManager", "EventTrackerMgr"}) {
+    for (const char* name :
+         {"GmBehaviour.hooks", "ArchiveDataManager", "EventTrackerMgr", "FlyPathManager", "FlyPathControl.assetLoader"}) {
         ASSERT_NE(w.Find(name), nullptr) << name;
         EXPECT_FALSE(w.Find(name)->set) << name;
     }
     for (const char* name : {"AbTestLogic.resolver", "GmBehaviour.sceneHook", "DataCollectManager.scriptRoute"})
         EXPECT_NE(w.Find(name), nullptr) << name;
     GmBehaviour::SetHooks(kept);
+    if (flyPathLoader) AssetBundleMgr::FlyPathAssetLoader::Install();
 }
 
 // A repair the player asked for gives up the interrupted level: the booted

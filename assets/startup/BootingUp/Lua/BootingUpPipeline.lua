@@ -62,6 +62,9 @@ async("Preload", B.Preload, function()
             for _, name in ipairs({CS.FunctionName.Mail, CS.FunctionName.NewHome}) do
                 print("feature " .. name .. " opens at level " .. CS.FunctionUnlockManager.GetUnlockLevel(name))
             end
+            -- The fly path curves the tables list, loaded ahead of their first flight.
+            local flights = CS.Singleton.GetInstance("Core.FlyPathManager")
+            async("FlyPathManager.PreLoadFlyPathData", function() return flights:PreLoadFlyPathData() end, function()
             step("CloseMainUIRoot", B.CloseMainUIRoot)
             step("InitAudio", function()
                 CS.AudioManager.Instance:Init()
@@ -100,6 +103,7 @@ async("Preload", B.Preload, function()
             end)
             print("boot finished: version " .. CS.Config.Version .. ", environment " .. CS.Config.RuntimeEnv)
             BootFinished = true
+            end)
             end)
             end)
             end)
