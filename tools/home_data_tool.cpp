@@ -39,6 +39,7 @@
 #include "home/format/area_file.h"
 #include "home/render/instance_object.h"
 #include "home/features/port.h"
+#include "engine/tween_ease.h"
 #include "home/features/feature_kinds.h"
 #include "home/render/render_kinds.h"
 #include "home/render/terrain_surface_instance_object.h"
@@ -67,6 +68,7 @@
 #include "tables/table_registry.h"
 #include "tools/data_file_order.h"
 #include "tools/home_content_check.h"
+#include "tools/home_package.h"
 #include "tools/program_switches.h"
 
 namespace {
@@ -682,12 +684,18 @@ std::vector<SampleFile> Sample(std::string& error) {
                                                              {"ConnectionInfoTable", "Farm/ConnectionInfo.bin"},
                                                              {"FZVersionLimitInfoTable", "Farm/FZVersionLimitInfo.bin"},
                                                              {"SoundEffectTable", "SoundEffect/SoundEffect.bin"},
-                                                             {"AudioConfigTable", "AudioConfig/AudioConfig.bin"}};
+                                                             {"AudioConfigTable", "AudioConfig/AudioConfig.bin"},
+                                                             {"FlyPathNameDataTable", "FlyPathNameData/FlyPathNameData.bin"}};
+    // The harvested crop's flight to the warehouse counter (the harvest
+    // effect's curve), preloaded by name.
+    const std::string harvestName = "FarmExptoUIPath";
+    const std::string harvestFlight = harvestName + ".asset";
     for (const auto& [root, name] : rowTables) {
         const std::string_view table = root;
-        const nlohmann::json rows = table == "LFZInfoTable"          ? zoneRows
-                                    : table == "ConnectionInfoTable" ? connectionRows
-                                                                     : nlohmann::json::array();
+        const nlohmann::json rows = table == "LFZInfoTable"           ? zoneRows
+                                    : table == "ConnectionInfoTable"  ? connectionRows
+                                    : table == "FlyPathNameDataTable" ? nlohmann::json::array({{{"FlyPathName", harvestName}}})
+                                                                      : nlohmann::json::array();
         const tables::TableRoot* r = tables::TableRegistry::Find(root);
         Bytes bytes;
         std::string why;
@@ -696,6 +704,22 @@ std::vector<SampleFile> Sample(std::string& error) {
             return files;
         }
         files.push_back({key(name), root, std::move(bytes)});
+    }
+    // The harvest flight's curve: up from the field over an arc to the
+    // counter (its first and last points are each flight's own), spinning a
+    // turn and swelling before it shrinks into the counter.
+    {
+        const std::string curve =
+            nlohmann::ordered_json{
+                {"FlyPathConfigs",
+                 {{{"Duration", 0.8},
+                   {"EaseType", static_cast<int>(engine::Ease::InOutSine)},
+                   {"RotationZSpeed", 1.25},
+                   {"RotationClockwise", true},
+                   {"PathPointsV3", {{0, 0, 0}, {4, 9, 0}, {0, 0, 0}}},
+                   {"ScaleAnim", {{0, 1, 0, 0}, {0.5, 1.3, 0, 0}, {1, 0.6, 0, 0}}}}}}}
+                .dump(2) + "\n";
+        files.push_back({std::string(home_run::kFlyPathFolder) + harvestFlight, "", {curve.begin(), curve.end()}});
     }
     // The audio manager's mixer, with the groups and snapshots it switches.
     const std::string mixer = R"({"groups": {"Master": 0, "Music": 0, "SFX": 0, "Ambient": 0},

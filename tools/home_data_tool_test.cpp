@@ -54,10 +54,11 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     // room's one area of world 2 in each block tag, the road configuration
     // template with two road textures, the edit-mode asset, the room file,
     // the building summary, the five farm tables, the three locked-zone link
-    // tables and two sound tables, the two wallpaper materials, the unlock
-    // bubble's mesh and two materials, the audio mixer and the four feature
-    // files (stored buildings, dice, terrain test grid, touch script).
-    EXPECT_EQ(filesA.size(), 2u + 10u + 3u + 1u + 1u + 1u + 5u + 5u + 2u + 3u + 1u + 4u);
+    // tables, two sound tables and the fly path names, the two wallpaper
+    // materials, the unlock bubble's mesh and two materials, the harvest
+    // flight's curve, the audio mixer and the four feature files (stored
+    // buildings, dice, terrain test grid, touch script).
+    EXPECT_EQ(filesA.size(), 2u + 10u + 3u + 1u + 1u + 1u + 5u + 6u + 2u + 3u + 1u + 1u + 4u);
     EXPECT_TRUE(filesA.count("touches/features.json"));
     EXPECT_EQ(filesA.at("Assets/Art/NewHome/Mesh/GroundXAsset/Road/Texture/201.png").substr(1, 3), "PNG");
     const auto config = nlohmann::json::parse(filesA.at("Assets/CodeGenData/IsometricEngine/TerrainConfig/TerrainConfigAsset.prefab"));
@@ -72,8 +73,8 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     ASSERT_EQ(check.status, 0) << check.out << check.err;
     const auto checked = Lines(check.out);
     // The template, the textures, the edit-mode asset, the materials, the
-    // bubble's mesh, the mixer and the feature files are no home files.
-    EXPECT_EQ(checked.size(), filesA.size() - 14);
+    // bubble's mesh, the curve, the mixer and the feature files are no home files.
+    EXPECT_EQ(checked.size(), filesA.size() - 15);
     for (const auto& line : checked) EXPECT_TRUE(line["ok"].get<bool>()) << line.dump();
 
     // The display templates and a click file beside each, drawn in the

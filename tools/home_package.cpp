@@ -68,12 +68,20 @@ bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& e
     std::sort(files.begin(), files.end());
     engine::PackageWriter package;
     package.AddBundle("home", files).Version("1.0.0");
-    // The home's assets are loaded by path, never by key: the key table the
-    // asset system opens at start is there, and empty.
+    // The home's assets are loaded by path, but for the fly path curves,
+    // which the flights ask for by key (the curve's file name).
     {
         flatbuffers::FlatBufferBuilder b;
-        const auto none = b.CreateVector(std::vector<flatbuffers::Offset<flatbuffers::String>>{});
-        b.Finish(AssetBundleMgr::CreateAssetKeyMapping(b, none, none));
+        std::vector<flatbuffers::Offset<flatbuffers::String>> keys, paths;
+        const std::string flyPaths = kFlyPathFolder;
+        for (const auto& [path, kind, bytes] : files) {
+            if (path.rfind(flyPaths, 0) != 0 || path.find('/', flyPaths.size()) != std::string::npos) continue;
+            keys.push_back(b.CreateString(path.substr(flyPaths.size())));
+            paths.push_back(b.CreateString(path));
+        }
+        const auto keyVector = b.CreateVector(keys);
+        const auto pathVector = b.CreateVector(paths);
+        b.Finish(AssetBundleMgr::CreateAssetKeyMapping(b, keyVector, pathVector));
         package.AddRaw(AssetBundleMgr::AssetKeyManager::AssetKeyPath,
                        std::string(reinterpret_cast<const char*>(b.GetBufferPointer()), b.GetSize()));
     }

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "content/loading/fly_path_asset_loader.h"
 #include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/asset_package.h"
@@ -102,6 +103,7 @@
 #include "data/storage/data_access_manager.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
+#include "tables/fly_path_names.h"
 #include "tools/game_server_session.h"
 #include "tools/home_content_check.h"
 #include "tools/home_package.h"
@@ -432,6 +434,10 @@ int PrepareContent(const Order& o, home::HomeEntry& home, ScratchFolder& data,
         std::cerr << "tessily_home: " << engine::AssetPackage::lastError() << "\n";
         return 1;
     }
+    // Without the game's boot the home's flights take their curves from this
+    // package, and the curves to preload from the home's tables.
+    AssetBundleMgr::FlyPathAssetLoader::Install();
+    tables::InstallTableHooks();
     const auto settingBytes = home::LoadHomeAssetBytes(home::WorldSettingFile::Path(o.world));
     setting = settingBytes ? home::WorldSettingFile::Read(*settingBytes, &error) : std::nullopt;
     if (!setting) {

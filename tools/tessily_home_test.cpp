@@ -81,7 +81,9 @@ TEST(TessilyHome, EveryModeStartsTheHomeThroughTheEntry) {
                                      {{"--tour", home + "/tours/sample"}, true},
                                      {{"--enter"}, true},
                                      {{"--enter", "--touches", home + "/touches/features.json"}, true}};
-    const std::set<std::string> scriptPieces = {"NewHomeSystemDataManager.Init", "MonopolyManager.BindBridge"};
+    // The fly path service comes with the scripts (its curves are the home's, loaded then).
+    const std::set<std::string> scriptPieces = {"NewHomeSystemDataManager.Init", "MonopolyManager.BindBridge",
+                                                "FlyPathManager"};
     std::vector<std::string> firstNames;
     for (const Mode& m : modes) {
         std::vector<std::string> args = m.args;
@@ -790,7 +792,7 @@ TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
 // edit controller once past the list; then the board-game room streams in,
 // its wait for the 40 squares answers a frame later and one roll lands.
 // The farming screen's seed cell plants the harvested field again and its
-// harvest tool sends the crop to the warehouse counter; on the board the cat
+// harvest tool sends the crop flying along its curve to the warehouse counter; on the board the cat
 // piece turns as it jumps and the fund bubble counts up; a tap on the fund
 // box is taken by its collider on the "SubWorld" layer.
 TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
@@ -798,12 +800,13 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
     const auto run = Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch);
     ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
     const auto steps = Lines(run.out);
-    ASSERT_EQ(steps.size(), 20u);
+    ASSERT_EQ(steps.size(), 22u);
     const auto none = nlohmann::json::array();
     const std::vector<std::pair<nlohmann::json, std::string>> expected = {
         {{12800}, "0"}, {none, "1"}, {none, "2"}, {{12500}, "3"},
         {{12300}, "2"}, {none, "false"}, {none, "true"}, {none, "12"},
         {none, "false"}, {none, "true"}, {none, "1"},
+        {none, ""}, {none, ""},  // the harvested crop in the air
         {{12400}, "Assets/Home/Objects/1/1200/1120000001.prefab"}, {{12104}, "1,1"},
         {none, ""}, {none, ""},  // the storage cell's steps report no script value
         {none, "1"}, {none, "40,3,103,true"}, {none, "3"}, {none, "3"}, {{30002}, "3"},
@@ -817,12 +820,16 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
     using Widgets = std::vector<std::string>;
     EXPECT_EQ(steps[8]["widgets"].get<Widgets>(), (Widgets{"FarmSeedItem plant", "FarmingView effects 1"}));
     EXPECT_FALSE(steps[9].contains("widgets"));  // nothing changed on the screen
-    EXPECT_EQ(steps[10]["widgets"].get<Widgets>(), (Widgets{"FarmHarvestItem drag", "WarehouseHud state 1 bar 0/50"}));
-    EXPECT_EQ(steps[13]["widgets"].get<Widgets>(), (Widgets{"StorageItem scroll 9"}));
-    EXPECT_EQ(steps[14]["widgets"].get<Widgets>(),
+    // The crop's icon flies the content's curve: from the field up through
+    // the curve's middle point (the highest of the flight) to the counter.
+    EXPECT_EQ(steps[10]["widgets"].get<Widgets>(),
+              (Widgets{"FarmHarvestItem drag", "WarehouseHud state 1 bar 0/50", "EffectHarvestFly at 6.5,6.2"}));
+    EXPECT_EQ(steps[11]["widgets"].get<Widgets>(), (Widgets{"WarehouseHud state 2 bar 0/50", "EffectHarvestFly at -2.9,9.2"}));
+    EXPECT_EQ(steps[12]["widgets"].get<Widgets>(), (Widgets{"WarehouseHud state 2 bar 1/50", "EffectHarvestFly at 200.0,0.0"}));
+    EXPECT_EQ(steps[15]["widgets"].get<Widgets>(), (Widgets{"StorageItem scroll 9"}));
+    EXPECT_EQ(steps[16]["widgets"].get<Widgets>(),
               (Widgets{"StorageItem create 110010000100000000 func 0 count 2 after 3 drags over the list"}));
-    EXPECT_EQ(steps[18]["widgets"].get<Widgets>(),
-              (Widgets{"WarehouseHud state 3 bar 1/50", "MonopolyPieceCatCom yaw 45", "MonopolyFundCom shows 70"}));
+    EXPECT_EQ(steps[20]["widgets"].get<Widgets>(), (Widgets{"MonopolyPieceCatCom yaw 45", "MonopolyFundCom shows 70"}));
     // The unlock bubbles (building's first cell x, state) on the steps after
     // which they changed: both locked, the cottage unlocking, its unlock
     // waiting for the tap that confirms it, the port unlocked by the script.
@@ -841,7 +848,7 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
                                                           {3, {{18, 0}}},
                                                           {4, {{2, 2}, {18, 0}}},
                                                           {7, {{18, 0}}},
-                                                          {16, {}}}));
+                                                          {18, {}}}));
     EXPECT_EQ(Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch).out, run.out);
 
     // A world without content is a failed step; the tour goes on in the world it was in.

@@ -5,6 +5,7 @@
 // bubble. The tour has no
 // camera: its screen positions are scene positions.
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "home/features/home_feature_host.h"
 #include "home/features/ui/farm_drag_item.h"
 #include "home/features/ui/farm_seed_item.h"
+#include "home/features/ui/effect_plant.h"
 #include "home/features/ui/farming_view.h"
 #include "home/features/ui/monopoly_fund_com.h"
 #include "home/features/ui/monopoly_piece_cat_com.h"
@@ -192,6 +194,15 @@ public:
             Shown(0, "WarehouseHud state " + std::to_string(hud_->showState) +
                          (hud_->sliderText != nullptr ? " bar " + hud_->sliderText->text : std::string()));
         if (cat_->jumpTween) Shown(1, "MonopolyPieceCatCom yaw " + Number(cat_->degree));
+        // The harvested crop's icon in the air, where its flight has it.
+        if (engine::Transform* pool = hud_->transform()->Find("EffectEffectHarvestFlyObjPool"))
+            for (engine::Transform* t : pool->children())
+                if (t->gameObject()->activeSelf() && t->gameObject()->GetComponent<home::EffectHarvestFly>() != nullptr) {
+                    const engine::Vector3 p = t->position();
+                    char at[64];
+                    std::snprintf(at, sizeof at, "%.1f,%.1f", p.x, p.y);
+                    Shown(3, std::string("EffectHarvestFly at ") + at);
+                }
         if (!fund_->numText->text.empty())
             Shown(2, "MonopolyFundCom shows " + fund_->numText->text +
                          (fund_->bubbleAni->gameObject()->activeSelf() ? "" : ", hidden"));
@@ -247,7 +258,7 @@ private:
     home::MonopolyPieceCatCom* cat_ = nullptr;
     home::MonopolyFundCom* fund_ = nullptr;
     std::vector<std::string> lines_;
-    std::string shown_[3];
+    std::string shown_[4];
 };
 
 }  // namespace tour

@@ -37,6 +37,7 @@
 #include "runtime/core/engine_hook.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
+#include "runtime/motion/fly_path_manager.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace home {
@@ -145,6 +146,9 @@ std::string HomeEntry::LoadScripts(const std::string& assets) {
     if (!NewHomeSystemDataManager::Instance().Init(_env)) return path + ": no data manager";
     _scriptsLoaded = true;
     _scenes.SetSource(assets, &NewHomeSystemDataManager::Instance());
+    // The harvested crops fly the content's curves: the ones its tables list
+    // are loaded now, from the home's own content, before the first harvest.
+    (void)Global::Singleton::GetInstance<Core::FlyPathManager>()->PreLoadFlyPathData();
     // The board's bridge, where the scripts publish one.
     const auto bridge = _env.Global().TryGet<Lua::LuaTable>(std::string("MonopolyBridge"));
     if (bridge && bridge->IsValid()) {
@@ -207,6 +211,8 @@ HomeWiring HomeEntry::Wiring() const {
     w.Add("IIsoWorldSwitcher", _shell.WorldSwitcher() != nullptr);
     w.Add("NewHomeSystemDataManager.Init", _scriptsLoaded);
     w.Add("MonopolyManager.BindBridge", _bridgeBound);
+    w.Add("FlyPathManager", Global::Singleton::IsCreateInstance<Core::FlyPathManager>() &&
+                                Global::Singleton::GetInstance<Core::FlyPathManager>()->IsInitialized());
     // The services step on the engine's frames (HomeFrame, or the boot's hook).
     w.Add("EngineHook", Global::EngineHook::IsInstalled());
     _shell.Wiring(w);

@@ -81,7 +81,8 @@ public:
     void UseOpenDataFolder();
     // Loads the data manager's script of the content folder into the
     // scripts' machine and starts the data manager and the board's bridge on
-    // it. Empty, or why not.
+    // it; the fly path service preloads the curves the home's tables list
+    // (the tables and the package are the home's by then). Empty, or why not.
     std::string LoadScripts(const std::string& assets);
     // A scene world driven without a home scene around it: the scripts'
     // operator and the features' main world. Null: the home scene's own.
