@@ -101,6 +101,7 @@
 #include "storyworld/task_areas/task_table_manager.h"
 #include "storyworld/furniture/furniture_highlights.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
+#include "ui/framework/ui_hooks.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/effects/furniture_twinkle_control.h"
 #include "ui/localisation/language_manager.h"
@@ -111,6 +112,22 @@ namespace {
 
 // The Lua manager's installer handle of the entry's bindings (0: none yet).
 int gBindingInstaller = 0;
+
+// The screens' view of the story world: a screen opened with its characters
+// hidden fades out the shown world's characters, and back in as it closes.
+class ScreenStoryWorld final : public ui::IUIStoryWorld, public ui::INpcControllerManager {
+public:
+    ui::INpcControllerManager* NpcControllerManager() override {
+        return story::NpcControllerManager::Current() != nullptr ? this : nullptr;
+    }
+    void DisappearAllNpc(float seconds) override {
+        if (auto* npcs = story::NpcControllerManager::Current()) npcs->DisappearAllNpc(seconds);
+    }
+    void AppearAllNpc(float seconds) override {
+        if (auto* npcs = story::NpcControllerManager::Current()) npcs->AppearAllNpc(seconds);
+    }
+};
+
 // The home-side world switcher last attached (gone once it is removed).
 engine::ObjectRef<storyworld::VirtualWorld> gVirtualWorld;
 // Where a host without the content package keeps its stored cut-scenes (empty: the package).
@@ -601,6 +618,7 @@ void StoryWorldEntry::Install(Options options) {
     InstallCameraPositions();
     InstallVideoMusic();
     InstallLongTapHooks();
+    ui::UIHooks::SetStoryWorld(std::make_shared<ScreenStoryWorld>());
     // The scripts' picked object (2D collider picking) is the world's.
     storyworld::WorldObjectPicker::Install();
     InstallPreviewWorld();
@@ -625,6 +643,7 @@ void StoryWorldEntry::Uninstall() {
     storyworld::FurnitureSelectedDataManager::luaCallerName = nullptr;
     Global::DynamicFrameHooks::Current().registerRoot = nullptr;
     storyworld::WorldObjectPicker::Uninstall();
+    ui::UIHooks::SetStoryWorld(nullptr);
     storyworld::TaskProgressSlots::AreaDataSet = nullptr;
     storyworld::TaskProgressSlots::SetListeners = nullptr;
     engine::CutscenePlayer::Install(nullptr);

@@ -30,6 +30,7 @@
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "storyworld/sections/section_info_manager.h"
 #include "storyworld/world/isometric_world.h"
+#include "ui/framework/ui_view.h"
 #include "storyworld/world/isometric_world_behavior.h"
 #include "storyworld/testing/task_area_tables.h"
 #include "tables/animation_load_table_generated.h"
@@ -682,6 +683,39 @@ TEST_F(NpcControllerManagerTest, ScriptsOfTheEntryTurnATappedCharacterAndStartIt
     bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapNpc, engine::Vector3{0, 0, 0}, int32_t{2});
     EXPECT_EQ(NpcControllerManager::CurClickNpcId(), -1);
     NPCBehaviorManager::Instance().Reset();
+}
+
+// Under the story entry a screen that hides the characters while it is up
+// (UIView's isHideNpc) fades out every character of the current world and
+// brings them back as it closes; without the entry a screen reaches no world.
+TEST_F(NpcControllerManagerTest, UnderTheEntryAScreenThatHidesTheCharactersHidesThemUntilItCloses) {
+    using State = NpcController::NowNpcState;
+    manager->MakeCurrent();
+    bool done = false;
+    manager->QueueRequests({Request(1), Request(2)}, [&] { done = true; });
+    ASSERT_TRUE(Run([&] { return done; }));
+    auto states = [&] {
+        std::vector<State> out;
+        for (const auto& info : manager->GetAllNpc())
+            if (info && info->NpcController) out.push_back(info->NpcController->nowNpcState);
+        return out;
+    };
+    const std::vector<State> shown(2, State::Show), hidden(2, State::Hide);
+    ASSERT_TRUE(Run([&] { return states() == shown; })) << "the loaded characters fade in";
+    engine::GameObject* screen = engine::GameObject::Create("Screen");
+    auto* view = screen->AddComponent<UIView>();
+    StoryWorldEntry::Install({});
+    view->Open(true, true);
+    EXPECT_EQ(states(), hidden);
+    view->Close(true, true, false);
+    EXPECT_EQ(states(), shown);
+    view->Open(true, false);  // a screen that keeps them leaves them alone
+    EXPECT_EQ(states(), shown);
+    view->Close(true, false, false);
+    StoryWorldEntry::Uninstall();
+    view->Open(true, true);
+    EXPECT_EQ(states(), shown);
+    engine::Object::DestroyImmediate(screen);
 }
 
 // --- task placement -----------------------------------------------------------------
