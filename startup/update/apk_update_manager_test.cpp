@@ -132,11 +132,14 @@ TEST_F(SelfUpdateTest, ResumesFromThePartialFileAndInstallsOnlyAVerifiedPackage)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(m.localDownloadInfo().installTimes, 1);
 
-    // Past three installs the MD5 is read again before the next one.
+    // Past three installs the MD5 is read again instead of a fifth install;
+    // the read of a small file may end at once or on a later frame.
     for (int i = 0; i < 3; ++i) m.CallInstallApk();
     m.CheckAndInstallAPK(nullptr, nullptr);
-    EXPECT_TRUE(m.localDownloadInfo().md5.empty() || m.CheckIsInReadMd5());
+    EXPECT_EQ(m.localDownloadInfo().installTimes, 0);
     EXPECT_EQ(engine::android::JavaBridge::CallsTo(ApkUpdateManager::kInstallerClass, "Install").size(), 4u);
+    ASSERT_TRUE(Downloaded());
+    EXPECT_EQ(m.localDownloadInfo().md5, Md5OfBytes(apk_));
 }
 
 TEST_F(SelfUpdateTest, AServerIgnoringRangeRestartsAndABadPackageIsNeverInstalled) {
