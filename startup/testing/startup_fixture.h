@@ -17,6 +17,7 @@
 #include "engine/resources.h"
 #include "engine/testing/scratch_dir.h"
 #include "runtime/core/config.h"
+#include "runtime/core/singleton.h"
 #include "runtime/platform/sys_config.h"
 #include "startup/config/app_config.h"
 #include "startup/config/version_control.h"
@@ -35,6 +36,7 @@ inline const char* kPackaged = R"({"appVer":"1.8","resVer":5,"streamingAssetsPac
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Global::Singleton::ResetForTests();
         engine::FrameDriver::Reset();
         previousRoot_ = engine::Application::dataRoot();
         root_ = engine::testing::ScratchDir("tessily_startup_");
@@ -57,6 +59,9 @@ protected:
         Config::ResetIsLogOpen();
         engine::Resources::Reset();
         engine::PlayerPrefs::DeleteAll();
+        // A boot's services go with its test: a later test that boots again
+        // must not find the first boot's.
+        Global::Singleton::ResetForTests();
         engine::FrameDriver::Reset();
         // The folders go back before this test's folder goes, so no later
         // read or write makes them again in there.
