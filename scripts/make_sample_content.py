@@ -29,7 +29,9 @@ font table and the font-size levels (Language/Font) and the multilingual
 suffixes are compiled against ui/localisation/language_text_tables.fbs,
 language_font_tables.fbs and multilingual_suffix_table.fbs; the
 feature unlocks ("FunctionUnlock/FunctionUnlock.bin") and one gift pack table
-("GiftPack/GiftPack.bin") against the tables' schemas. The developer
+("GiftPack/GiftPack.bin") against the tables' schemas, and the home guide's
+step and control groups ("GuideData/GuideData.bin", "GuideData/GuideControlGroup.bin")
+against match3/guide/home/. The developer
 tools' resource bundle "res_bundle/reporter" holds the log viewer's object
 template "Reporter" and its version mark "reporterhashkey": the upper-case MD5
 of "reporter" and the middle part of the application version (1.0.0 gives 0).
@@ -293,6 +295,21 @@ def function_unlock_table():
         {"FunctionName": name, "Type": kind, "Level": levels, "TaskId": task} for name, kind, levels, task in FUNCTION_UNLOCKS]})
 
 
+# The home guide: one step for the first levels, shown by control group 10
+# around the main button once the start's trigger (5) fires.
+GUIDE_STEPS = [{"id": 0, "stage": 0, "trigger_id": 5, "level": "[1,100]", "priority": 0, "delay": 0.5,
+                "group_id": 1, "pre_id": 0, "is_extra_guide": 0, "extra_guide_id": 0, "show_npc": 0,
+                "show_progress_btn": 0}]
+GUIDE_GROUPS = [{"type": t, "highlights": h, "moves": "", "text_position": "", "data": ""}
+                for t, h in ((0, ""), (10, "MainButton"))]
+
+
+def guide_tables():
+    return (compile_table("match3/guide/home/guide_data_table.fbs", "GuideData", {"data": GUIDE_STEPS}),
+            compile_table("match3/guide/home/guide_control_group_table.fbs", "GuideControlGroup",
+                          {"data": GUIDE_GROUPS}))
+
+
 def gift_pack_table():
     return compile_table("tables/gift_pack_table.fbs", "GiftPack", {"Data": GIFT_PACKS}, "GiftPackTables.GiftPackTable")
 
@@ -339,6 +356,9 @@ def main():
     write(os.path.join(OUT, "MultilingualSuffix_MultilingualSuffix.bytes"), multilingual_suffix_table())
     write(os.path.join(OUT, "FunctionUnlock_FunctionUnlock.bytes"), function_unlock_table())
     write(os.path.join(OUT, "GiftPack_GiftPack.bytes"), gift_pack_table())
+    steps, groups = guide_tables()
+    write(os.path.join(OUT, "GuideData_GuideData.bytes"), steps)
+    write(os.path.join(OUT, "GuideData_GuideControlGroup.bytes"), groups)
     write(os.path.join(OUT, "FlyPathNameData_FlyPathNameData.bytes"), fly_path_name_table(curves))
     write(os.path.join(OUT, "FilterWord", "FilterWord.bin"), b"".join(word_hash(w).to_bytes(4, "little") for w in FILTER_WORDS))
     write(os.path.join(OUT, "Patches", "versions.txt"), VERSION)
