@@ -9,6 +9,7 @@
 
 #include "engine/game_object.h"
 #include "match3/board/game_logic.h"
+#include "match3/core/game_oper_log.h"
 #include "match3/scene/collect_target_manager.h"
 #include "match3/states/recovery_level_utils.h"
 #include "services/lua/binding/lua_binding.h"
@@ -26,6 +27,21 @@ nlohmann::json recordList(const char* name) {
     const nlohmann::json record = nlohmann::json::parse(log->ToJson(), nullptr, false);
     auto it = record.is_object() ? record.find(name) : record.end();
     return it != record.end() && it->is_array() ? *it : nlohmann::json::array();
+}
+
+// A record the scripts hand over as a table. An empty Lua table reads as an
+// empty object, but every table-valued field of a record is a list.
+nlohmann::json recordFromLua(const Lua::LuaTable& t) {
+    nlohmann::json j = Services::LuaTableToJson(t);
+    std::vector<nlohmann::json*> pending{&j};
+    while (!pending.empty()) {
+        nlohmann::json* v = pending.back();
+        pending.pop_back();
+        if (v->is_object() && v->empty() && v != &j) *v = nlohmann::json::array();
+        if (v->is_structured())
+            for (auto& child : *v) pending.push_back(&child);
+    }
+    return j;
 }
 
 void BindRecoveryLevelUtils(Lua::Env& env) {
@@ -47,6 +63,13 @@ void BindRecoveryLevelUtils(Lua::Env& env) {
         .StaticProperty("operLogStr", [] { return R::operLogStr(); })
         .StaticProperty("saveTag", [] { return R::saveTag(); }, [](bool on) { R::setSaveTag(on); })
         .StaticProperty("isEncrypty", [] { return R::isEncrypty; })
+        // False when saving is off, a replay holds a record, or the table is no record.
+        .Static("Save",
+                [](const std::string& baseFolder, Lua::LuaTable record) {
+                    Core::GameOperLog log;
+                    if (!record.IsValid() || !log.FromJson(recordFromLua(record).dump())) return false;
+                    return R::Save(baseFolder, log);
+                })
         .Static("IsNeedRecovery", &R::IsNeedRecovery)
         .Static("TestRecovery", &R::TestRecovery)
         .Static("ForceClearRecoveryFile", &R::ForceClearRecoveryFile)

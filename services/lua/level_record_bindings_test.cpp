@@ -100,6 +100,26 @@ TEST_F(LevelRecordLuaTest, TheStartBoostersOfARecordComeByTheirListNumber) {
     EXPECT_TRUE(lua("CS.RecoveryLevelUtils.IsBooster()").AsBool());
 }
 
+TEST_F(LevelRecordLuaTest, TheScriptsSaveARecordOnlyWhileSavingIsOnAndNoReplayHoldsOne) {
+    // A record as the scripts hold one: an empty list is a plain empty table.
+    host().doString(R"(record = { version = appVersion, levelId = 3, seed = 11, logs = {},
+        tools = { { step = 0, toolType = 5005, addStep = 3, index = 1, isUnlimited = true } } })");
+    // Saving is off until a level starts.
+    EXPECT_FALSE(lua("CS.RecoveryLevelUtils.Save(appDir, record)").AsBool());
+    EXPECT_FALSE(lua("CS.RecoveryLevelUtils.IsNeedRecovery(appDir, appVersion, 3, 0)").AsBool());
+    host().doString("CS.RecoveryLevelUtils.saveTag = true");
+    EXPECT_FALSE(lua("CS.RecoveryLevelUtils.Save(appDir, { levelId = 'three' })").AsBool());
+    ASSERT_TRUE(lua("CS.RecoveryLevelUtils.Save(appDir, record)").AsBool());
+    ASSERT_TRUE(lua("CS.RecoveryLevelUtils.IsNeedRecovery(appDir, appVersion, 3, 0)").AsBool());
+    EXPECT_EQ(lua("CS.RecoveryLevelUtils.GetSeed()").AsInteger(), 11);
+    EXPECT_EQ(lua("#CS.RecoveryLevelUtils.GetPlayerCmds()").AsInteger(), 0);
+    EXPECT_TRUE(lua("CS.RecoveryLevelUtils.IsBooster()").AsBool());
+    // While a replay holds the loaded record nothing is written over it.
+    EXPECT_FALSE(lua("CS.RecoveryLevelUtils.Save(appDir, { version = appVersion, levelId = 4 })").AsBool());
+    EXPECT_FALSE(lua("CS.RecoveryLevelUtils.IsNeedRecovery(appDir, appVersion, 4, 0)").AsBool());
+    host().doString("CS.RecoveryLevelUtils.Delete(appDir)");
+}
+
 TEST_F(LevelRecordLuaTest, AnEventTheScriptsSetReachesTheNextLevel) {
     host().doString(R"(CS.GameLogic.setIssue("901110003", true) CS.GameLogic.setIssue("901110005", true))");
     // A newer long-task issue replaces the older one.
