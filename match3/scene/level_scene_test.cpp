@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/camera.h"
 #include "engine/frame_driver.h"
@@ -15,8 +18,10 @@
 #include "engine/input.h"
 #include "match3/board/game_cell.h"
 #include "match3/items/game_item.h"
+#include "match3/level/level_data.h"
 #include "match3/rules/swap_tip_logic.h"
 #include "match3/scene/game_scene.h"
+#include "match3/scene/level_guide_manager.h"
 #include "match3/scene/testing/scene_content.h"
 #include "match3/scene/testing/scene_driver.h"
 #include "match3/view/game_view_logic.h"
@@ -192,7 +197,13 @@ TEST_F(LevelSceneTest, ARecordReplaysOnlyWithTheReplayRobotAndFiftyIterationsPer
     GameLogic::isThreadLogic = false;
     start(3);
     ASSERT_EQ(playToEnd(3), 3);
-    ASSERT_TRUE(RecoveryLevelUtils::TestRecovery(SysConfig::AppDir(), scene->GetGameLogic()->operLog.ToJson()));
+    // The record also holds the level's running events and two boosters: five
+    // more moves at the start and a hammer bought later.
+    nlohmann::json record = nlohmann::json::parse(scene->GetGameLogic()->operLog.ToJson());
+    record["issueList"] = {901110005};
+    record["tools"] = {{{"step", 0}, {"toolType", 1}, {"addStep", 5}, {"index", 1}, {"isUnlimited", false}},
+                       {{"step", 2}, {"toolType", 1004}, {"addStep", 0}, {"index", 2}, {"isUnlimited", false}}};
+    ASSERT_TRUE(RecoveryLevelUtils::TestRecovery(SysConfig::AppDir(), record.dump()));
     // Without a replay robot installed the record is not replayed.
     scene->playByLua({{"isRecovery", true}});
     EXPECT_FALSE(scene->isInRecovery);
@@ -215,6 +226,17 @@ TEST_F(LevelSceneTest, ARecordReplaysOnlyWithTheReplayRobotAndFiftyIterationsPer
     ASSERT_TRUE(scene->isInRecovery);
     ASSERT_TRUE(scene->hasRobot());
     EXPECT_TRUE(scene->GetGameLogic()->isRecoveryLogic);
+    // The level starts with the record's start booster only; the later one is the robot's to replay.
+    const GameMode& mode = *scene->GetGameLogic()->gameMode;
+    ASSERT_EQ(mode.tools.size(), 1u);
+    EXPECT_EQ(mode.tools[0].type, 1);
+    EXPECT_EQ(mode.stepMode.leftStep(), scene->GetGameLogic()->levelData->steps + 5);
+    EXPECT_EQ(GameLogic::recoveryIssueList, std::vector<int32_t>{901110005});
+    // The level's guides stay paused while it replays: entering arms nothing.
+    LevelGuideManager::Instance().EnterGameScene();
+    LevelGuideManager::Instance().Tick();
+    EXPECT_FALSE(LevelGuideManager::Instance().triggersArmed());
+    LevelGuideManager::Instance().ExitGameScene();
     int64_t lastSteps = 0;
     for (int i = 0; i < 2000 && scene->isInRecovery; ++i) {
         const int64_t before = scene->iterations;
@@ -236,6 +258,7 @@ TEST_F(LevelSceneTest, ARecordReplaysOnlyWithTheReplayRobotAndFiftyIterationsPer
     frame();
     EXPECT_EQ(scene->iterations - before, scene->fixedSteps - stepsBefore);
     RecoveryLevelUtils::ResetForTests();
+    GameLogic::recoveryIssueList.clear();
 }
 
 TEST_F(LevelSceneTest, TheLevelStartAsksTheDifficultyQuestionsInOrderWithTheAdjustmentOn) {
