@@ -208,6 +208,7 @@ void InstallSdkBindings(Lua::Env& env) {
         .Method("InitAppToken", [](D* d, std::string token) { d->InitAppToken(token); })
         .Method("Activation", [](D* d) { d->Activation(); })
         .Method("AddInitCompleted", [](D* d, Lua::LuaFunction f) { d->AddInitCompleted(Plain(f)); })
+        .Method("RemoveInitCompleted", [](D* d, Lua::LuaFunction f) { d->RemoveInitCompleted(Plain(f)); })
         .Method("HasAdsData", [](D* d) { return d->HasAdsData(); })
         .Method("GetAdsSource", [](D* d) { return d->GetAdsSource(); })
         .Method("GetAdsName", [](D* d) { return d->GetAdsName(); })
@@ -332,6 +333,7 @@ void InstallSdkBindings(Lua::Env& env) {
         .Method("GetDataCollectorSDK", [](B* s, int id) { return s->GetDataCollectorSDK(id); })
         .Method("InitDataCollector", [](B* s, std::string channel) { s->InitDataCollector(UAData(channel)); })
         .Method("AddInitCompleted", [](B* s, int id, Lua::LuaFunction f) { s->AddInitCompleted(id, Plain(f)); })
+        .Method("RemoveInitCompleted", [](B* s, int id, Lua::LuaFunction f) { s->RemoveInitCompleted(id, Plain(f)); })
         .Method("SetUserUniqueID", [](B* s, int32_t id, std::string user) { s->SetUserUniqueID(id, user); })
         // TraceEvent(name, keys, values) for every collector, or (sdkID, name, keys, values) for one.
         .Method("TraceEvent",

@@ -50,6 +50,11 @@ public:
         asked.push_back(std::to_string(loginSDKType) + "/" + std::to_string(static_cast<int>(type)));
         return friends.Task();
     }
+    void AddInitCompleted(int sdkID, SDK::Callback callback) override {
+        asked.push_back("init " + std::to_string(sdkID));
+        initCompleted.push_back(std::move(callback));
+    }
+    void RemoveInitCompleted(int sdkID, SDK::Callback) override { asked.push_back("no init " + std::to_string(sdkID)); }
     void ShowFAQs(const SDK::LuaTable& data) override { shown.push_back(Line("faqs", data)); }
     void UpdateMetaData(const SDK::LuaTable& data) override { shown.push_back(Line("meta", data)); }
     static std::string Line(const std::string& what, const SDK::LuaTable& data) {
@@ -59,6 +64,7 @@ public:
     }
     Framework::Tasks::TaskCompletionSource<std::optional<std::vector<SdkUser>>> friends;
     std::vector<std::string> asked, shown;
+    std::vector<SDK::Callback> initCompleted;
 };
 
 class SdkLuaTest : public ::testing::Test {
@@ -125,12 +131,18 @@ TEST_F(SdkLuaTest, ScriptsHearTheirFriendsLogTheirEventsAndShowTheHelpDesk) {
         sdk:LogPurchase(1, 1.99, "EUR", {item = "gems"})
         sdk:ShowFAQs({section = "pay", vip = 3, open = true, nested = {1}})
         sdk:UpdateMetaData(nil)
+        local onInit = function() initHeard = (initHeard or 0) + 1 end
+        sdk:AddInitCompleted(2, onInit)
+        sdk:RemoveInitCompleted(2, onInit)
         return task.IsCompleted, task.Result == nil
     )");
     ASSERT_EQ(r.size(), 2u);
     EXPECT_FALSE(r[0].AsBool());
     EXPECT_TRUE(r[1].AsBool()) << "no result while pending";
-    EXPECT_EQ(friendly->asked, (std::vector<std::string>{"1/1"}));
+    EXPECT_EQ(friendly->asked, (std::vector<std::string>{"1/1", "init 2", "no init 2"}));
+    ASSERT_EQ(friendly->initCompleted.size(), 1u);
+    friendly->initCompleted.front()();
+    EXPECT_EQ(Run("return initHeard")[0].AsInteger(), 1) << "the collector's start reaches the script's callback";
 
     friendly->friends.SetResult(std::vector<SdkUser>{SdkUser("a1", "Ann", 1, "", true, ""),
                                                      SdkUser("b2", "Bo", 1, "", false, "")});
