@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/game_object.h"
+#include "engine/instantiate.h"
+#include "engine/object.h"
+#include "engine/object_tree.h"
+#include "engine/transform.h"
 #include "match3/view/testing/component_fixture.h"
+#include "match3/view/view_com_kinds.h"
 
 namespace Core {
 namespace {
@@ -119,6 +127,31 @@ TEST_F(Targets, AtMostSixCopiesOfOneTargetCarryTheirEffects) {
     copies[6]->gameObject()->SetActive(true);
     EXPECT_EQ(copies[6]->effects.size(), 1u);
     EXPECT_TRUE(TargetLodCom::effectPool["glowFx"].empty());  // the pooled copy was reused
+}
+
+// A goal template from content names its effects by node: each copy made
+// from it carries the effect under its own nodes.
+TEST_F(Targets, AGoalTemplateGivesItsCopiesTheirEffectsByNode) {
+    RegisterViewComKinds();
+    const auto tree = nlohmann::json::parse(R"({"name": "Goal", "active": false, "components": ["TargetLodCom"],
+        "fields": {"TargetLodCom": {"attachInfos": [{"attachNode": "", "effect": "fx"}, {"attachNode": "icon", "effect": "fx"}]}},
+        "children": [{"name": "icon"}, {"name": "fx", "active": false}]})");
+    engine::CheckObjectTree(tree);
+    engine::GameObject* goal = engine::BuildObjectTree(tree, nullptr);
+    engine::GameObject* copy = engine::Instantiate(goal, nullptr);
+    copy->SetActive(true);
+    auto* lod = copy->GetComponent<TargetLodCom>();
+    ASSERT_NE(lod, nullptr);
+    ASSERT_EQ(lod->attachInfos.size(), 2u);
+    EXPECT_EQ(lod->attachInfos[0].attachNode, copy);
+    EXPECT_EQ(lod->attachInfos[1].attachNode, copy->transform()->Find("icon")->gameObject());
+    ASSERT_EQ(lod->effects.size(), 2u);
+    EXPECT_EQ(lod->effects[0]->transform()->parent(), copy->transform());
+    EXPECT_EQ(lod->effects[1]->transform()->parent(), copy->transform()->Find("icon"));
+    EXPECT_EQ(lod->effects[1]->name(), "fx");
+    EXPECT_TRUE(lod->effects[1]->activeSelf());
+    engine::Object::DestroyImmediate(copy);
+    engine::Object::DestroyImmediate(goal);
 }
 
 }  // namespace target_info_com_test
