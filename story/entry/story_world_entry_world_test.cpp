@@ -37,6 +37,7 @@
 #include "content/modules/ab_dlc_lua.h"
 #include "content/modules/dlc_status_button.h"
 #include "engine/frame_driver.h"
+#include "engine/object.h"
 #include "engine/object_tree.h"
 #include "engine/resources.h"
 #include "startup/config/app_config.h"
@@ -855,6 +856,7 @@ TEST_F(EntryWorldTest, ATaskCutscenesEndFinishesTheLoadedWorldsRunningTransition
     storyworld::SliceTranslator& translator = World().Scene()->Translator();
     auto* transition = engine::GameObject::Create("Transition");
     transition->AddComponent<EndlessTransition>();
+    const engine::ObjectRef<engine::GameObject> kept = transition;
     auto* section = engine::GameObject::Create("Section");
     auto* coming = section->AddComponent<storyworld::NormalRenderAttachment>();
     coming->Fid = storyworld::testing::StyleFid(1, 0, 2);
@@ -870,7 +872,8 @@ TEST_F(EntryWorldTest, ATaskCutscenesEndFinishesTheLoadedWorldsRunningTransition
     EXPECT_TRUE(section->activeSelf()) << "the furniture shows without its transition's end";
     EXPECT_EQ(translator.ActiveCount(), 0u);
     Global::Singleton::RemoveInstance<story::TaskTimelineModule>();
-    if (!transition->destroyRequested()) engine::Object::DestroyImmediate(transition);
+    // The finished transition may have destroyed its own object.
+    if (auto* left = kept.get(); left != nullptr && !left->destroyRequested()) engine::Object::DestroyImmediate(left);
     engine::Object::DestroyImmediate(section);
 }
 
