@@ -21,6 +21,7 @@
 #include "home/edit/iso_object_flipper.h"
 #include "home/render/instance_object_group.h"
 #include "engine/object.h"
+#include "services/lua/binding/lua_call.h"
 #include "engine/testing/scratch_dir.h"
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/object_tree.h"

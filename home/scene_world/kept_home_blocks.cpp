@@ -15,6 +15,7 @@
 #include "home/world_data/dynamic_world_data.h"
 #include "home/world_data/world_data.h"
 #include "runtime/platform/base64.h"
+#include "services/lua/binding/lua_call.h"
 #include "services/lua/binding/lua_stack.h"
 
 namespace home {
