@@ -179,7 +179,7 @@ TEST_F(SdkLuaTest, ScriptSharesImagesAndAdsReachThePlatform) {
     SDK::SDKMgr::Instance().sdk = vendor;
     auto r = Run(R"(
         local sdk = CS.SDKMgr.Instance():GetCurSdk()
-        sdk:Share({title = "Come play", url = "https://example.invalid/i", shareTo = "wechat"})
+        sdk:Share({title = "Come play", url = "http://127.0.0.1/i", shareTo = "wechat"})
         sdk:ShareImageToWechat("\137PNG\0\1")
         sdk:SaveImageToGallery("\0\2", "shot.png", function(ok) saved = ok end)
         local ads = sdk:GetAdsSDK(7002)
@@ -198,7 +198,7 @@ TEST_F(SdkLuaTest, ScriptSharesImagesAndAdsReachThePlatform) {
     ASSERT_EQ(shares.size(), 1u);
     const auto share = nlohmann::json::parse(std::get<std::string>(shares[0].args.at(0)));
     EXPECT_EQ(share["title"], "Come play");
-    EXPECT_EQ(share["url"], "https://example.invalid/i");
+    EXPECT_EQ(share["url"], "http://127.0.0.1/i");
     EXPECT_EQ(share["shareTo"], "wechat");
     EXPECT_EQ(share["content"], "") << "a field the script left out is empty";
     const auto images = JavaBridge::CallsTo(JavaBridge::kActivityClass, "shareImageToWechat");
