@@ -24,7 +24,7 @@
 
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
-#include "engine/object_tree.h"
+#include "engine/template_check.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "data/tables/table_asset_loader.h"
 #include "story/timeline/npc_timeline_clip.h"
@@ -115,15 +115,8 @@ int Templates(const fs::path& source, const fs::path& out) {
         return 1;
     }
     for (auto& [name, tree] : trees) {
-        std::vector<std::string> errors;
-        try {
-            engine::CheckObjectTree(tree);
-            engine::CheckTreeFields(tree, nullptr, errors);
-        } catch (const std::exception& e) {
-            errors.push_back(e.what());
-        }
-        if (!errors.empty()) {
-            std::cerr << "npc_assets_tool: " << name << ": " << errors.front() << "\n";
+        if (const std::string fault = engine::CheckTemplate(tree); !fault.empty()) {
+            std::cerr << "npc_assets_tool: " << name << ": " << fault << "\n";
             return 1;
         }
     }

@@ -29,7 +29,7 @@
 
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
-#include "engine/object_tree.h"
+#include "engine/template_check.h"
 #include "storyworld/world/home_scene_kinds.h"
 #include "storyworld/world/virtual_world.h"
 #include "tools/story_section_pack_writer.h"
@@ -160,15 +160,8 @@ json PublicRoot(const json& d) {
 
 // Checks one tree and writes it; false, the reason on stderr, when it does not check or write.
 bool WriteTree(const std::string& name, json tree, const fs::path& file) {
-    std::vector<std::string> errors;
-    try {
-        engine::CheckObjectTree(tree);
-        engine::CheckTreeFields(tree, nullptr, errors);
-    } catch (const std::exception& e) {
-        errors.push_back(e.what());
-    }
-    if (!errors.empty()) {
-        std::cerr << "story_scene_tool: " << name << ": " << errors.front() << "\n";
+    if (const std::string fault = engine::CheckTemplate(tree); !fault.empty()) {
+        std::cerr << "story_scene_tool: " << name << ": " << fault << "\n";
         return false;
     }
     const std::string bytes = tree.dump(1) + "\n";

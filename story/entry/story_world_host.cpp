@@ -1,16 +1,15 @@
 #include "story/entry/story_world_host.h"
 
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <utility>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/camera.h"
 #include "engine/file_reader.h"
 #include "engine/object_tree.h"
+#include "engine/template_check.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/transform.h"
@@ -45,14 +44,7 @@ engine::GameObject* BuildTemplate(const std::filesystem::path& file, const nlohm
     nlohmann::json tree = nlohmann::json::parse(text, nullptr, false);
     if (tree.is_discarded()) return error = file.string() + " is not a template", nullptr;
     if (subtree) tree = *subtree;
-    std::vector<std::string> errors;
-    try {
-        engine::CheckObjectTree(tree);
-        engine::CheckTreeFields(tree, nullptr, errors);
-    } catch (const std::exception& e) {
-        errors.push_back(e.what());
-    }
-    if (!errors.empty()) return error = file.string() + ": " + errors.front(), nullptr;
+    if (const std::string fault = engine::CheckTemplate(tree); !fault.empty()) return error = file.string() + ": " + fault, nullptr;
     return engine::BuildObjectTree(tree, nullptr);
 }
 

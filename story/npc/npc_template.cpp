@@ -11,6 +11,7 @@
 #include "engine/game_object.h"
 #include "engine/object_tree.h"
 #include "engine/renderer.h"
+#include "engine/template_check.h"
 #include "match3/view/clear_depth_by_bounds.h"
 #include "story/npc/npc_balloon_position.h"
 #include "storyworld/cover/home_npc_cover.h"
@@ -204,17 +205,10 @@ engine::GameObject* InstantiateNpcTemplate(const std::string& file, engine::Tran
         return nullptr;
     }
     RegisterNpcTemplateKinds();
-    std::vector<std::string> errors;
-    try {
-        engine::CheckObjectTree(tree);
-        engine::CheckTreeFields(tree, nullptr, errors);
-    } catch (const std::exception& e) {
-        errors.push_back(e.what());
-    }
     // A template with a field that does not set is refused whole: a character
     // with half its animator would walk without its states.
-    if (!errors.empty()) {
-        error = file + ": " + errors.front();
+    if (const std::string fault = engine::CheckTemplate(tree); !fault.empty()) {
+        error = file + ": " + fault;
         return nullptr;
     }
     return engine::BuildObjectTree(tree, parent);
