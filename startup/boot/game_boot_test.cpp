@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,21 @@ protected:
         StartupTest::TearDown();
     }
     std::filesystem::path assets() const { return root_ / "assets"; }
+    // Starts boot over content of one module, "W1A1" (the one bundle of area
+    // 10101), listed as row gives it; modules is the module manager, ready.
+    void BootWithModule(GameBoot& boot, const dlc_testing::ModuleRow& row,
+                        std::shared_ptr<AssetBundleMgr::AbDlcManager>& modules) {
+        dlc_testing::ContentFolder content(root_ / "modules");
+        content.Bundle("w1a1", "area one");
+        content.Pack("W1A1", {"w1a1"});
+        content.Build();
+        std::string error;
+        ASSERT_TRUE(boot.Start(options_, {}, error)) << error;
+        modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
+        ASSERT_TRUE(modules->LoadDLCData(dlc_testing::ModuleTable({row}), &error)) << error;
+        modules->InitFilePathDLCMap();
+        modules->Initialize();
+    }
 
     GameBootOptions options_;
     std::string previousRoot_;
@@ -335,19 +351,11 @@ TEST_F(GameBootTest, TheScriptsReadTheResourceVersionsAndThePendingDownloadsOfTh
 // A content module requested once the player data reports a level past the
 // module's forced level is a forced download.
 TEST_F(GameBootTest, ModuleRequestsReadTheLevelThePlayerDataReports) {
-    dlc_testing::ContentFolder content(root_ / "modules");
-    content.Bundle("w1a1", "area one");
-    content.Pack("W1A1", {"w1a1"});
-    content.Build();
-    GameBoot boot;
-    std::string error;
-    ASSERT_TRUE(boot.Start(options_, {}, error)) << error;
-    auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
     dlc_testing::ModuleRow row{"W1A1"};
     row.coalitionLevel = 5;
-    ASSERT_TRUE(modules->LoadDLCData(dlc_testing::ModuleTable({row}), &error)) << error;
-    modules->InitFilePathDLCMap();
-    modules->Initialize();
+    GameBoot boot;
+    std::shared_ptr<AssetBundleMgr::AbDlcManager> modules;
+    ASSERT_NO_FATAL_FAILURE(BootWithModule(boot, row, modules));
     for (const int32_t level : {4, 7}) {
         UsePlayerDataLevel({{Com::Orvane::Tessily::Protocol::PropertyIdLevel, level}});
         modules->Download(std::vector<std::string>{"W1A1"}, false, false);
@@ -368,17 +376,9 @@ TEST_F(GameBootTest, WithTheLightGmSwitchOnOnlyATestRequestDownloads) {
     std::string packaged = startup_testing::kPackaged;
     packaged.replace(packaged.find("\"lightGm\":false"), 15, "\"lightGm\":true ");
     Write(assets() / "startup/Resources/AppConfig.json", packaged);
-    dlc_testing::ContentFolder content(root_ / "modules");
-    content.Bundle("w1a1", "area one");
-    content.Pack("W1A1", {"w1a1"});
-    content.Build();
     GameBoot boot;
-    std::string error;
-    ASSERT_TRUE(boot.Start(options_, {}, error)) << error;
-    auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
-    ASSERT_TRUE(modules->LoadDLCData(dlc_testing::ModuleTable({{"W1A1"}}), &error)) << error;
-    modules->InitFilePathDLCMap();
-    modules->Initialize();
+    std::shared_ptr<AssetBundleMgr::AbDlcManager> modules;
+    ASSERT_NO_FATAL_FAILURE(BootWithModule(boot, {"W1A1"}, modules));
     modules->Download(std::vector<std::string>{"W1A1"}, false, false);
     EXPECT_FALSE(modules->IsAreaDownloading(10101));
     modules->Download(std::vector<std::string>{"W1A1"}, false, true);
