@@ -19,4 +19,19 @@ std::string CheckTemplate(nlohmann::json& tree) {
     return errors.empty() ? std::string() : errors.front();
 }
 
+GameObject* BuildTemplateText(const std::string& text, const std::function<void(const std::string&)>& fault,
+                              std::string_view templateName) {
+    try {
+        nlohmann::json tree = nlohmann::json::parse(text);
+        CheckObjectTree(tree, templateName);
+        std::vector<std::string> errors;
+        CheckTreeFields(tree, nullptr, errors, templateName);
+        for (const std::string& e : errors) fault(e);
+        return BuildObjectTree(tree, nullptr, templateName);
+    } catch (const std::exception& e) {
+        fault(e.what());
+        return nullptr;
+    }
+}
+
 }  // namespace engine

@@ -51,7 +51,7 @@
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/binding/lua_env.h"
 #include "engine/layer_mask.h"
-#include "engine/object_tree.h"
+#include "engine/template_check.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
 #include "storyworld/camera/base_camera_controller.h"
@@ -217,17 +217,8 @@ engine::GameObject* InstantiateTemplate(const HomeRun& run, const std::string& k
         std::cerr << "tessily_story: no template " << file.string() << "\n";
         return nullptr;
     }
-    try {
-        json tree = json::parse(text);
-        engine::CheckObjectTree(tree);
-        std::vector<std::string> errors;
-        engine::CheckTreeFields(tree, nullptr, errors);
-        for (const std::string& e : errors) std::cerr << "tessily_story: " << key << ": " << e << "\n";
-        return engine::BuildObjectTree(tree, nullptr);
-    } catch (const std::exception& e) {
-        std::cerr << "tessily_story: " << key << ": " << e.what() << "\n";
-        return nullptr;
-    }
+    return engine::BuildTemplateText(
+        text, [&key](const std::string& fault) { std::cerr << "tessily_story: " << key << ": " << fault << "\n"; });
 }
 
 // The loaded "HomeSceneQuor": its camera and switcher wired to this run

@@ -9,7 +9,7 @@
 
 #include "engine/game_object.h"
 #include "engine/instantiate.h"
-#include "engine/object_tree.h"
+#include "engine/template_check.h"
 #include "engine/object.h"
 #include "engine/resources.h"
 #include "match3/bridge/game_logic_bridge.h"
@@ -63,17 +63,8 @@ void InstallGmHooks() {
 engine::GameObject* MakeStartupRoot() {
     const std::optional<std::string> text = engine::Resources::LoadText("Root");
     if (!text) return nullptr;
-    try {
-        nlohmann::json tree = nlohmann::json::parse(*text);
-        engine::CheckObjectTree(tree, "Root");
-        std::vector<std::string> errors;
-        engine::CheckTreeFields(tree, nullptr, errors, "Root");
-        for (const auto& e : errors) Debug::LogError("GameEnvironment - Root: " + e);
-        return engine::BuildObjectTree(tree, nullptr, "Root");
-    } catch (const std::exception& e) {
-        Debug::LogError(std::string("GameEnvironment - Root: ") + e.what());
-        return nullptr;
-    }
+    return engine::BuildTemplateText(
+        *text, [](const std::string& fault) { Debug::LogError("GameEnvironment - Root: " + fault); }, "Root");
 }
 
 std::mutex g_resolverMutex;

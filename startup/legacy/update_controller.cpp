@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +13,7 @@
 #include "engine/canvas.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
-#include "engine/object_tree.h"
+#include "engine/template_check.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/renderer.h"
@@ -477,16 +476,8 @@ void UpdateView::RegisterScreen() {
             ZBDebug::LogError(std::string("UpdateView - no built-in resource ") + UpdateRootAsset);
             return nullptr;
         }
-        try {
-            nlohmann::json tree = nlohmann::json::parse(*text);
-            engine::CheckObjectTree(tree);
-            std::vector<std::string> errors;
-            engine::CheckTreeFields(tree, nullptr, errors);
-            for (const auto& e : errors) ZBDebug::LogError(std::string("UpdateView - ") + UpdateRootAsset + ": " + e);
-            return engine::BuildObjectTree(tree, nullptr);
-        } catch (const std::exception& e) {
-            ZBDebug::LogError(std::string("UpdateView - ") + UpdateRootAsset + ": " + e.what());
-            return nullptr;
-        }
+        return engine::BuildTemplateText(*text, [](const std::string& fault) {
+            ZBDebug::LogError(std::string("UpdateView - ") + UpdateRootAsset + ": " + fault);
+        });
     });
 }

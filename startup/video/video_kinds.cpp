@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -10,8 +9,8 @@
 #include "engine/camera.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
-#include "engine/object_tree.h"
 #include "engine/resources.h"
+#include "engine/template_check.h"
 #include "engine/timeline.h"
 #include "engine/ui_graphics.h"
 #include "engine/video_player.h"
@@ -70,17 +69,8 @@ engine::ComponentField AudioOutputField() {
 engine::GameObject* BuildTemplate(const char* name) {
     const auto text = engine::Resources::LoadText(name);
     if (!text) return nullptr;
-    try {
-        Json tree = Json::parse(*text);
-        engine::CheckObjectTree(tree);
-        std::vector<std::string> errors;
-        engine::CheckTreeFields(tree, nullptr, errors);
-        for (const auto& e : errors) ZBDebug::LogError(std::string("CGPlayer - ") + name + ": " + e);
-        return engine::BuildObjectTree(tree, nullptr);
-    } catch (const std::exception& e) {
-        ZBDebug::LogError(std::string("CGPlayer - ") + name + ": " + e.what());
-        return nullptr;
-    }
+    return engine::BuildTemplateText(
+        *text, [name](const std::string& fault) { ZBDebug::LogError(std::string("CGPlayer - ") + name + ": " + fault); });
 }
 
 }  // namespace
