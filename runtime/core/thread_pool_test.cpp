@@ -54,6 +54,19 @@ void RunAndWait(void (*post)(std::shared_ptr<std::promise<void>>)) {
     ran.wait();
 }
 
+// Posts a job that holds its worker until released and waits for it to
+// start (the hold is bounded, so a missing worker fails the test instead of
+// hanging it).
+void HoldAWorker(const std::shared_future<void>& released) {
+    auto holding = std::make_shared<std::promise<void>>();
+    std::future<void> held = holding->get_future();
+    ThreadPool::Post([holding, released] {
+        holding->set_value();
+        released.wait_for(std::chrono::seconds(30));
+    });
+    held.wait();
+}
+
 // Runs one test of this program in a child process with one more
 // environment entry: a fresh pool, and an exit of its own. Its output, both
 // streams, is kept.
@@ -149,15 +162,8 @@ TEST(ThreadPool, AJobBehindAWorkerThatStaysBusyGetsAnotherBesideDelayedWork) {
     std::future<void> earlyRan = early->get_future(), lateRan = late->get_future(), secondRan = second->get_future();
     ThreadPool::PostAfter(std::chrono::milliseconds(0), [early] { early->set_value(); });
     ThreadPool::PostAfter(std::chrono::milliseconds(50), [late] { late->set_value(); });
-    // Holds its worker until the second job has run (bounded, so a missing
-    // worker fails the test instead of hanging it).
-    auto holding = std::make_shared<std::promise<void>>();
-    std::future<void> held = holding->get_future();
-    ThreadPool::Post([holding, released] {
-        holding->set_value();
-        released.wait_for(std::chrono::seconds(30));
-    });
-    held.wait();
+    // Holds its worker until the second job has run.
+    HoldAWorker(released);
     ThreadPool::Post([second] { second->set_value(); });
     EXPECT_EQ(secondRan.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(earlyRan.wait_for(std::chrono::seconds(30)), std::future_status::ready);
@@ -173,13 +179,7 @@ TEST(ThreadPool, AJobBehindTheOnlyWorkerDoesNotWaitForDelayedWorksTime) {
     if (std::getenv("TESSILY_POOL_GROW_CHILD")) {
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
-        auto holding = std::make_shared<std::promise<void>>();
-        std::future<void> held = holding->get_future();
-        ThreadPool::Post([holding, released] {
-            holding->set_value();
-            released.wait_for(std::chrono::seconds(30));
-        });
-        held.wait();
+        HoldAWorker(released);
         ThreadPool::PostAfter(std::chrono::seconds(4), [] {});
         auto second = std::make_shared<std::promise<void>>();
         std::future<void> secondRan = second->get_future();
