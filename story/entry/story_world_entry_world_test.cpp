@@ -625,7 +625,10 @@ TEST_F(EntryTaskLineTest, TheSwitchersTaskPointIsTheProtagonistsPlaceAtTheLastCo
     storyworld::VirtualWorldConfig two;
     two.worldId = 2;
     two.worldPosition = {200, 0, 0};
-    home->_worldConfigs = {two};
+    storyworld::VirtualWorldConfig three;
+    three.worldId = 3;
+    three.worldPosition = {400, 0, 0};
+    home->_worldConfigs = {two, three};
     story::StoryWorldEntry::VirtualWorldParts parts;
     parts.lua = &lua;
     parts.camera = camera;
@@ -640,6 +643,16 @@ TEST_F(EntryTaskLineTest, TheSwitchersTaskPointIsTheProtagonistsPlaceAtTheLastCo
     ASSERT_NE(home->Config(2), nullptr);
     EXPECT_FLOAT_EQ(at.x, home->Config(2)->worldPosition.x + 5);
     EXPECT_FLOAT_EQ(at.y, home->Config(2)->worldPosition.y + 6);
+    // A jump into the main line's world (as the switcher makes when a world
+    // is entered) looks at the task too; a jump into another world at its origin.
+    for (const auto& [world, task] : {std::pair{2, engine::Vector3{5, 6, 0}}, std::pair{3, engine::Vector3{}}}) {
+        SCOPED_TRACE(world);
+        controller->SetCameraPosition({-500, -500, 0});
+        home->SetCameraWorld(world, 0, false, 0, nullptr);
+        const engine::Vector3 origin = home->Config(world)->worldPosition;
+        EXPECT_FLOAT_EQ(controller->CameraPos().x, origin.x + task.x);
+        EXPECT_FLOAT_EQ(controller->CameraPos().y, origin.y + task.y);
+    }
 
     engine::Object::DestroyImmediate(go);
     engine::Object::DestroyImmediate(camGo);
