@@ -432,12 +432,13 @@ std::optional<TourStep> TourStepOf(const json& st, int lineNo, std::string& erro
     TourStep s;
     s.line = lineNo;
     Fields f(st, where);
-    f.Only({"wait", "world", "lua", "tap", "seed", "harvest", "storage", "piece", "fund", "tapFund", "report"});
+    f.Only({"wait", "world", "lua", "tap", "touch", "seed", "harvest", "storage", "piece", "fund", "tapFund", "report"});
     // An hour of frames at most: a longer wait is a slip of the finger.
     f.Number("wait", s.wait, 0, 3600);
     f.Int("world", s.world, 0);
     f.String("lua", s.lua);
     f.PointOf("tap", s.tap);
+    f.PointOf("touch", s.touch);
     if (auto seed = f.Object("seed")) {
         seed->Only({"plant", "over"});
         TourStep::Seed v;

@@ -82,6 +82,7 @@ struct TourStep {
     std::optional<int32_t> world;
     std::optional<std::string> lua;
     std::optional<Point> tap;
+    std::optional<Point> touch;  // a touch start on the touch service, no tap
     struct Seed {
         int32_t plant = 0;
         Point over;

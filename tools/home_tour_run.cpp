@@ -22,6 +22,7 @@
 #include "engine/game_object.h"
 #include "engine/layer_mask.h"
 #include "engine/object.h"
+#include "engine/object_tree.h"
 #include "engine/physics.h"
 #include "home/edit/iso_world.h"
 #include "home/entry/home_frame.h"
@@ -42,6 +43,8 @@
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
 #include "runtime/core/thread_pool.h"
+#include "runtime/input/gesture.h"
+#include "runtime/input/skivan.h"
 #include "services/lua/binding/lua_binding.h"
 #include "tools/home_scripts.h"
 #include "tools/tour_widgets.h"
@@ -54,6 +57,8 @@ struct TourClickScene final : home::IFuncObjClickScene {
     home::SceneWorld* world = nullptr;
     home::SceneWorld* SceneWorld() const override { return world; }
 };
+
+constexpr const char* kPopupsTemplate = "Assets/Home/UI/FeaturePopups.prefab";
 
 // Taps the board's fund box where it stands: a collider on the "SubWorld"
 // layer takes the tap, the scene plane seen one to one by a main camera that
@@ -76,6 +81,37 @@ void TapFundBox(home::FuncObjClickManager& clicks) {
     const engine::Vector3 at = box->transform()->position();
     clicks.CheckClickFuncObj({at.x, at.y});
     engine::Object::DestroyImmediate(camObject);
+}
+
+// The feature screens: their script on the home's machine, and the popups of
+// their template, checked as the content's templates are; null with the
+// reason when either does not load.
+engine::GameObject* LoadScreens(const std::string& assets, const Lua::Env& env, std::string& error) {
+    const std::string script = assets + "/scripts/feature_screens.lua";
+    const std::string templates = assets + "/Templates/feature_screens.json";
+    std::string text;
+    if (!engine::FileReader::ReadAll(script, text)) return error = "cannot read " + script, nullptr;
+    try {
+        env.DoString(text, "feature_screens.lua");
+    } catch (const std::exception& e) {
+        return error = script + ": " + e.what(), nullptr;
+    }
+    if (!engine::FileReader::ReadAll(templates, text)) return error = "cannot read " + templates, nullptr;
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json tree;
+    if (doc.is_object() && doc.contains("templates") && doc["templates"].is_array())
+        for (const auto& t : doc["templates"])
+            if (t.is_object() && t.value("path", "") == kPopupsTemplate && t.contains("tree")) tree = t["tree"];
+    if (tree.is_null()) return error = templates + ": no template " + kPopupsTemplate, nullptr;
+    std::vector<std::string> errors;
+    try {
+        engine::CheckObjectTree(tree, kPopupsTemplate);
+        engine::CheckTreeFields(tree, nullptr, errors, kPopupsTemplate);
+    } catch (const std::exception& e) {
+        errors.push_back(e.what());
+    }
+    if (!errors.empty()) return error = templates + ": " + errors.front(), nullptr;
+    return engine::BuildObjectTree(tree, nullptr, kPopupsTemplate);
 }
 
 // Steps, one JSON object a line, its parts in this order: {"wait": s} runs
@@ -219,8 +255,26 @@ int RunTour(const Order& o, storyworld::HomeWorldEntry& entry) {
     clickScene.world = scene.get();
     home::FuncObjClickManager clicks;
     clicks.Init(&clickScene);
-    auto widgets = std::make_unique<tour::TourWidgets>([&scene]() -> home::SceneWorld* { return scene.get(); },
-                                                       entry.Home().SceneWorldEditController(), std::vector<int32_t>{11, 12});
+    std::unique_ptr<tour::TourWidgets> widgets;
+    {
+        std::string error;
+        engine::GameObject* popups = LoadScreens(o.assets, env, error);
+        if (popups != nullptr) {
+            try {
+                widgets = std::make_unique<tour::TourWidgets>([&scene]() -> home::SceneWorld* { return scene.get(); },
+                                                              entry.Home().SceneWorldEditController(), std::vector<int32_t>{11, 12},
+                                                              popups, env);
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+        }
+        if (!widgets) {
+            std::cerr << "tessily_home: " << error << "\n";
+            for (uint32_t id : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(id);
+            finish();
+            return 1;
+        }
+    }
     bool widgetsTouched = false;
     auto scenePos = [&](home_scripts::Point p) {
         const engine::Vector3 s = scene->Renderer()->LogicPosToScreenPos({p.x, p.y});
@@ -254,6 +308,11 @@ int RunTour(const Order& o, storyworld::HomeWorldEntry& entry) {
             if (step.tap) {
                 const engine::Vector2 s = scenePos(*step.tap);
                 clicks.CheckClickFuncObj({s.x, s.y});
+            }
+            if (step.touch) {
+                Core::TouchSystem::Gesture g;
+                g.position = g.startPosition = scenePos(*step.touch);
+                Core::TouchSystem::Skivan::On_TouchStart.Invoke(g);
             }
             if (step.seed) {
                 widgets->DragSeed(step.seed->plant, scenePos(step.seed->over));

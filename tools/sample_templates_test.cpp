@@ -1,7 +1,7 @@
 // Every template of the sample content loads strictly, with the component
 // kinds of every world registered as the game's entries register them: the
 // item views, the guide screens, the story world's sections, props and
-// characters, the home's objects and terrain, the merge board, the start-up
+// characters, the home's objects, terrain and screens' widgets, the merge board, the start-up
 // screen and the kit's screens and effects. A template naming a kind or a field that no
 // code registers would be shown by a program with a part left out.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "runtime/core/runtime_kinds.h"
 #include "engine/object_tree.h"
 #include "home/entry/home_entry.h"
+#include "home/features/ui/widget_kinds.h"
 #include "match3/guide/guide_com_kinds.h"
 #include "match3/view/view_com_kinds.h"
 #include "merge/merge_view_kinds.h"
@@ -45,6 +46,7 @@ void RegisterEveryWorldsKinds() {
     Core::RegisterGuideComKinds();
     story::StoryWorldEntry::RegisterKinds();
     home::HomeEntry::RegisterKinds();
+    home::RegisterHomeWidgetKinds();
     merge::RegisterMergeViewKinds();
     UpdateController::RegisterKinds();
     ui::RegisterUIKinds();

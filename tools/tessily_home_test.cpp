@@ -789,7 +789,10 @@ TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
 // the unlocked port opens fishing with the first rod, the extension plot
 // whose time has run out opens its zone; a storage cell of the edit mode
 // dragged sideways scrolls its list and dragged up hands its object to the
-// edit controller once past the list; then the board-game room streams in,
+// edit controller once past the list; the screens' script puts the content's
+// progress widget over the field the world shows at its cell (not at a cell
+// with no building) and shows the fishing tip, which a touch elsewhere hides
+// at the frame's end; then the board-game room streams in,
 // its wait for the 40 squares answers a frame later and one roll lands.
 // The farming screen's seed cell plants the harvested field again and its
 // harvest tool sends the crop flying along its curve to the warehouse counter; on the board the cat
@@ -800,7 +803,7 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
     const auto run = Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch);
     ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 3000 ? run.err.size() - 3000 : 0);
     const auto steps = Lines(run.out);
-    ASSERT_EQ(steps.size(), 22u);
+    ASSERT_EQ(steps.size(), 26u);
     const auto none = nlohmann::json::array();
     const std::vector<std::pair<nlohmann::json, std::string>> expected = {
         {{12800}, "0"}, {none, "1"}, {none, "2"}, {{12500}, "3"},
@@ -809,6 +812,7 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
         {none, ""}, {none, ""},  // the harvested crop in the air
         {{12400}, "Assets/Home/Objects/1/1200/1120000001.prefab"}, {{12104}, "1,1"},
         {none, ""}, {none, ""},  // the storage cell's steps report no script value
+        {none, "false,true"}, {none, "true"}, {none, "true"}, {none, "false"},
         {none, "1"}, {none, "40,3,103,true"}, {none, "3"}, {none, "3"}, {{30002}, "3"},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -829,10 +833,19 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
     EXPECT_EQ(steps[15]["widgets"].get<Widgets>(), (Widgets{"StorageItem scroll 9"}));
     EXPECT_EQ(steps[16]["widgets"].get<Widgets>(),
               (Widgets{"StorageItem create 110010000100000000 func 0 count 2 after 3 drags over the list"}));
-    EXPECT_EQ(steps[20]["widgets"].get<Widgets>(), (Widgets{"MonopolyPieceCatCom yaw 45", "MonopolyFundCom shows 70"}));
+    // The progress widget and its button stand on the field's accelerate
+    // button (its footprint's centre, a scene point in the tour, where the
+    // harvested crop started its flight) until the script takes the building
+    // back before the world goes.
+    EXPECT_EQ(steps[17]["widgets"].get<Widgets>(), (Widgets{"ExtendProgressItem at 6.5,6.2 button 6.5,6.2"}));
+    EXPECT_EQ(steps[18]["widgets"].get<Widgets>(), (Widgets{"FishingProbBubble shown"}));
+    EXPECT_FALSE(steps[19].contains("widgets"));
+    EXPECT_EQ(steps[20]["widgets"].get<Widgets>(), (Widgets{"ExtendProgressItem off", "FishingProbBubble hidden"}));
+    EXPECT_EQ(steps[24]["widgets"].get<Widgets>(), (Widgets{"MonopolyPieceCatCom yaw 45", "MonopolyFundCom shows 70"}));
     // The unlock bubbles (building's first cell x, state) on the steps after
     // which they changed: both locked, the cottage unlocking, its unlock
-    // waiting for the tap that confirms it, the port unlocked by the script.
+    // waiting for the tap that confirms it, the port unlocked by the script
+    // (gone at the first frames after it, the wait before the room).
     std::vector<std::pair<int, std::vector<std::pair<int, int>>>> bubbles;
     for (size_t i = 0; i < steps.size(); ++i)
         if (steps[i].contains("bubbles")) {
@@ -848,7 +861,7 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
                                                           {3, {{18, 0}}},
                                                           {4, {{2, 2}, {18, 0}}},
                                                           {7, {{18, 0}}},
-                                                          {18, {}}}));
+                                                          {21, {}}}));
     EXPECT_EQ(Home({"--tour", Source() + "/assets/home/tours/sample"}, scratch).out, run.out);
 
     // A world without content is a failed step; the tour goes on in the world it was in.

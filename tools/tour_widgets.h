@@ -1,13 +1,18 @@
 #pragma once
 // The feature screens' widgets a home tour drives: the farming screen's seed
 // cell and harvest tool with the planting effects and the warehouse counter,
-// the edit mode's storage cell, and the board-game room's cat piece and fund
-// bubble. The tour has no
-// camera: its screen positions are scene positions.
+// the edit mode's storage cell, the board-game room's cat piece and fund
+// bubble, and the popups of the content's template (a building's progress
+// widget, the fishing tip). The screens' script (FeatureScreens of the
+// content's feature_screens.lua) binds the cells and plays the board; the
+// tour stands in for the engine's pointer events. The tour has no camera:
+// its screen positions are scene positions.
 
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 #include <string>
 #include <vector>
@@ -24,6 +29,8 @@
 #include "home/features/ui/farm_seed_item.h"
 #include "home/features/ui/effect_plant.h"
 #include "home/features/ui/farming_view.h"
+#include "home/features/ui/fishing_prob_bubble.h"
+#include "home/features/ui/extend_progress_item.h"
 #include "home/features/ui/monopoly_fund_com.h"
 #include "home/features/ui/monopoly_piece_cat_com.h"
 #include "home/features/ui/storage_item.h"
@@ -35,16 +42,21 @@
 #include "home/scene_world/scene_world_operator.h"
 #include "home/world_data/world_data.h"
 #include "runtime/input/skivan.h"
+#include "services/lua/binding/lua_binding.h"
 #include "ui/framework/reuse_scroll_rect.h"
 
 namespace tour {
 
 class TourWidgets {
 public:
-    // `edit`: the entry's edit controller of the toured scene world.
-    TourWidgets(std::function<home::SceneWorld*()> scene, home::IsoEditController* edit, const std::vector<int32_t>& cropIds)
-        : scene_(std::move(scene)), edit_(edit) {
+    // `edit`: the entry's edit controller of the toured scene world;
+    // `popups`: the content's popups, taken over; `env`: the machine that
+    // runs the screens' script.
+    TourWidgets(std::function<home::SceneWorld*()> scene, home::IsoEditController* edit, const std::vector<int32_t>& cropIds,
+                engine::GameObject* popups, const Lua::Env& env)
+        : scene_(std::move(scene)), edit_(edit), env_(env) {
         root_ = engine::GameObject::Create("TourScreen");
+        popups->transform()->SetParent(root_->transform());
         engine::GameObject* view = Child("FarmingView", root_);
         EffectTemplate("Eff_Plant", view);
         farmingView_ = view->AddComponent<home::FarmingView>();
@@ -66,9 +78,6 @@ public:
         cell->AddComponent<engine::RectTransform>();
         cell->AddComponent<engine::CanvasGroup>();
         seed_ = cell->AddComponent<home::FarmSeedItem>();
-        seed_->onConfirmDragDirection = [this](bool scroll) {
-            lines_.push_back(std::string("FarmSeedItem ") + (scroll ? "scroll" : "plant"));
-        };
         engine::GameObject* tool = Child("HarvestTool", root_);
         tool->AddComponent<engine::CanvasGroup>();
         harvest_ = tool->AddComponent<home::FarmHarvestItem>();
@@ -104,6 +113,23 @@ public:
         fund_->numText = Child("num", bubble)->AddComponent<engine::Text>();
         fund_->descText = Child("desc", bubble)->AddComponent<engine::Text>();
 
+        engine::Transform* progress = popups->transform()->Find("ExtendProgress");
+        engine::Transform* button = progress != nullptr ? progress->Find("AccelerateBtn") : nullptr;
+        engine::Transform* tip = popups->transform()->Find("FishingTip");
+        progress_ = progress != nullptr ? progress->gameObject()->GetComponent<home::ExtendProgressItem>() : nullptr;
+        tip_ = tip != nullptr ? tip->gameObject()->GetComponent<home::FishingProbBubble>() : nullptr;
+        progressButton_ = button != nullptr ? button->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+        if (progress_ == nullptr || tip_ == nullptr || progressButton_ == nullptr)
+            throw std::runtime_error("the popups template lacks its progress widget, its button or its fishing tip");
+        Lua::LuaTable objects = env_.NewTable();
+        objects.Set(std::string("seedCell"), cell);
+        objects.Set(std::string("cat"), cat);
+        objects.Set(std::string("fund"), fund);
+        objects.Set(std::string("progress"), progress_->gameObject());
+        objects.Set(std::string("accelerateBtn"), progressButton_);
+        objects.Set(std::string("fishingTip"), tip_->gameObject());
+        Script("Open").Call(objects);
+
         // The screen's scripts keep the crop icons at hand; the sample has no art for them.
         if (home::IFarmingConfigManager* config = home::IHomeFeatureHost::Current().FarmingConfigManager())
             for (int32_t crop : cropIds)
@@ -112,7 +138,7 @@ public:
 
         auto& lookup = home::FarmScreenLookup::Current();
         lookup.fieldAt = [this](engine::Vector2 p) { return FieldAt(p); };
-        lookup.accelerateBtnScreenPos = [this](home::Field& f) { return FieldScreenPos(f); };
+        lookup.accelerateBtnScreenPos = [this](const home::InstanceObject& o) { return ObjectScreenPos(o); };
         lookup.followEdge = [](engine::Vector2) {};
     }
     ~TourWidgets() {
@@ -127,7 +153,7 @@ public:
 
     // A seed dragged out of the list, up past the planting distance, then over the screen point.
     void DragSeed(int32_t plantId, engine::Vector2 over) {
-        seed_->Init(plantId, std::make_shared<engine::Sprite>("seed" + std::to_string(plantId)), scroll_);
+        Script("BindSeed").Call(plantId, std::make_shared<engine::Sprite>("seed" + std::to_string(plantId)), scroll_);
         const size_t before = Active(farmingView_->effectPlantObjPool->CreatedCount(), farmingView_->effectPlantObjPool->IdleCount());
         const engine::Vector2 start{over.x, over.y - 200};
         engine::PointerEventData e;
@@ -140,6 +166,7 @@ public:
         }
         seed_->OnEndDrag(e);
         seed_->OnPointerUp(e);
+        Heard();
         const size_t after = Active(farmingView_->effectPlantObjPool->CreatedCount(), farmingView_->effectPlantObjPool->IdleCount());
         lines_.push_back("FarmingView effects " + std::to_string(after - before));
     }
@@ -180,12 +207,12 @@ public:
     }
 
     void JumpPiece(engine::Vector3 to, int32_t dir) {
-        cat_->PlayJump(to, static_cast<home::PieceDir>(dir));
-        lines_.push_back("MonopolyPieceCatCom jump " + std::to_string(cat_->GetPieceJumpTime()));
+        Script("JumpPiece").Call(to.x, to.y, dir);
+        Heard();
     }
     void OpenFund(int64_t start, int64_t end) {
-        fund_->ShowBubbleOpenAni(start, end, false);
-        lines_.push_back("MonopolyFundCom from " + std::to_string(start));
+        Script("OpenFund").Call(start, end);
+        Heard();
     }
 
     // What the touched widgets show after the step, where it changed.
@@ -203,6 +230,18 @@ public:
                     std::snprintf(at, sizeof at, "%.1f,%.1f", p.x, p.y);
                     Shown(3, std::string("EffectHarvestFly at ") + at);
                 }
+        // The progress widget and its button where they stand over their building.
+        if (progress_->TargetObj() != nullptr) {
+            const engine::Vector2 p = progress_->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition;
+            const engine::Vector2 b = progressButton_->anchoredPosition;
+            char at[96];
+            std::snprintf(at, sizeof at, "%.1f,%.1f button %.1f,%.1f", p.x, p.y, b.x, b.y);
+            Shown(4, std::string("ExtendProgressItem at ") + at);
+        } else if (!shown_[4].empty()) {
+            Shown(4, "ExtendProgressItem off");
+        }
+        if (tip_->gameObject()->activeSelf() || !shown_[5].empty())
+            Shown(5, std::string("FishingProbBubble ") + (tip_->gameObject()->activeSelf() ? "shown" : "hidden"));
         if (!fund_->numText->text.empty())
             Shown(2, "MonopolyFundCom shows " + fund_->numText->text +
                          (fund_->bubbleAni->gameObject()->activeSelf() ? "" : ", hidden"));
@@ -215,6 +254,17 @@ private:
         lines_.push_back(std::move(line));
     }
     static size_t Active(size_t created, size_t idle) { return created - idle; }
+    // A function of the screens' script.
+    Lua::LuaFunction Script(const char* name) const {
+        const auto screens = env_.Global().TryGet<Lua::LuaTable>(std::string("FeatureScreens"));
+        const auto fn = screens && screens->IsValid() ? screens->TryGet<Lua::LuaFunction>(std::string(name)) : std::nullopt;
+        if (!fn || !fn->IsValid()) throw std::runtime_error(std::string("the feature screens' script has no ") + name);
+        return *fn;
+    }
+    // What the script's widgets said since the last call.
+    void Heard() {
+        for (std::string& line : Script("TakeLines").Call<std::vector<std::string>>()) lines_.push_back(std::move(line));
+    }
     static std::string Number(float v) {
         std::string s = std::to_string(v);
         s.erase(s.find_last_not_of('0') + 1);
@@ -236,10 +286,10 @@ private:
         return home::FarmingUtils::GetFieldByInstanceObjDatas(
             s->Operator()->QueryArea(home::ObjectBlockType::Build, {g.x, g.y, g.x + 1, g.y + 1}));
     }
-    engine::Vector2 FieldScreenPos(home::Field& f) const {
+    engine::Vector2 ObjectScreenPos(const home::InstanceObject& o) const {
         home::SceneWorld* s = scene_();
-        if (s == nullptr || s->Renderer() == nullptr || f.InstanceObject() == nullptr) return {};
-        const home::int4 a = f.InstanceObject()->Data().data.aabb;
+        if (s == nullptr || s->Renderer() == nullptr) return {};
+        const home::int4 a = o.Data().data.aabb;
         const engine::Vector3 p = s->Renderer()->LogicPosToScreenPos({(a.x + a.z) * 0.5f, (a.y + a.w) * 0.5f});
         return {p.x, p.y};
     }
@@ -257,8 +307,12 @@ private:
     int storageDrags_ = 0, storageScrolled_ = 0;
     home::MonopolyPieceCatCom* cat_ = nullptr;
     home::MonopolyFundCom* fund_ = nullptr;
+    home::ExtendProgressItem* progress_ = nullptr;
+    engine::RectTransform* progressButton_ = nullptr;
+    home::FishingProbBubble* tip_ = nullptr;
+    const Lua::Env& env_;
     std::vector<std::string> lines_;
-    std::string shown_[4];
+    std::string shown_[6];
 };
 
 }  // namespace tour

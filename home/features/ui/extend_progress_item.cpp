@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "home/features/farming_utils.h"
+#include "home/features/ui/farm_seed_item.h"
 #include "home/render/instance_object.h"
 
 namespace home {
@@ -27,8 +28,8 @@ void ExtendProgressItem::OnDestroy() {
 
 void ExtendProgressItem::Place() {
     if (_targetObj == nullptr || _rectTrans == nullptr) return;
-    const engine::Vector3 screen = FarmingUtils::GetAccelerateBtnScreenPos(*_targetObj);
-    const engine::Vector2 local = ScreenPointToLocalPointInRectangle(_rectTrans->parentRect(), {screen.x, screen.y});
+    const engine::Vector2 screen = FarmScreenLookup::Current().AccelerateBtnScreenPos(*_targetObj);
+    const engine::Vector2 local = ScreenPointToLocalPointInRectangle(_rectTrans->parentRect(), screen);
     _rectTrans->SetAnchoredPosition(local);
     if (_accelerateBtnRectTrans != nullptr) _accelerateBtnRectTrans->SetAnchoredPosition(local);
 }

@@ -20,11 +20,14 @@ Field* FarmScreenLookup::FieldAt(engine::Vector2 screen) const {
     return fieldAt ? fieldAt(screen) : FarmingUtils::GetFieldByScreenPos(screen);
 }
 
-engine::Vector2 FarmScreenLookup::AccelerateBtnScreenPos(Field& field) const {
-    if (accelerateBtnScreenPos) return accelerateBtnScreenPos(field);
-    if (field.InstanceObject() == nullptr) return {};
-    const engine::Vector3 p = FarmingUtils::GetAccelerateBtnScreenPos(*field.InstanceObject());
+engine::Vector2 FarmScreenLookup::AccelerateBtnScreenPos(const InstanceObject& object) const {
+    if (accelerateBtnScreenPos) return accelerateBtnScreenPos(object);
+    const engine::Vector3 p = FarmingUtils::GetAccelerateBtnScreenPos(object);
     return {p.x, p.y};
+}
+
+engine::Vector2 FarmScreenLookup::AccelerateBtnScreenPos(Field& field) const {
+    return field.InstanceObject() != nullptr ? AccelerateBtnScreenPos(*field.InstanceObject()) : engine::Vector2{};
 }
 
 void FarmScreenLookup::FollowEdge(engine::Vector2 screen) const {

@@ -13,17 +13,21 @@
 namespace home {
 
 class Field;
+class InstanceObject;
 
-// Where the farming screen finds the field under a screen point, the screen
-// point of a field's accelerate button and the camera that follows a finger
-// near the edge: the main world's through FarmingUtils unless set otherwise.
+// Where the feature screens find the field under a screen point, the screen
+// point of a building's accelerate button and the camera that follows a
+// finger near the edge: the main world's through FarmingUtils unless set
+// otherwise.
 struct FarmScreenLookup {
     std::function<Field*(engine::Vector2 screen)> fieldAt;
-    std::function<engine::Vector2(Field&)> accelerateBtnScreenPos;
+    std::function<engine::Vector2(const InstanceObject&)> accelerateBtnScreenPos;
     std::function<void(engine::Vector2 screen)> followEdge;
     static FarmScreenLookup& Current();
 
     Field* FieldAt(engine::Vector2 screen) const;
+    engine::Vector2 AccelerateBtnScreenPos(const InstanceObject& object) const;
+    // (0, 0) for a field not shown.
     engine::Vector2 AccelerateBtnScreenPos(Field& field) const;
     void FollowEdge(engine::Vector2 screen) const;
 };

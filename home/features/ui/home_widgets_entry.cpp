@@ -4,6 +4,7 @@
 #include "home/features/ui/home_scene_draw_parts.h"
 #include "home/features/ui/widget_bindings.h"
 #include "home/features/ui/widget_kinds.h"
+#include "ui/framework/ui_kinds.h"
 
 namespace home {
 
@@ -12,6 +13,8 @@ bool gInstalled = false;
 }
 
 void HomeWidgetsEntry::Install() {
+    // The screens' templates are built of the UI's own kinds as well.
+    ui::RegisterUIKinds();
     RegisterHomeWidgetKinds();
     HomeEntry::SetScreenBindings(InstallHomeWidgetBindings);
     SetSceneDrawPartsMaker(HomeSceneDrawParts::Make);

@@ -286,7 +286,8 @@ void InstallBoard(Lua::Env& env) {
 
 void InstallHomeWidgetBindings(Lua::Env& env) {
     // The engine objects the widgets take and hand back.
-    Lua::Class<engine::GameObject>(env, "GameObject");
+    // Screens show and hide their parts.
+    Lua::Class<engine::GameObject>(env, "GameObject").Method("SetActive", [](engine::GameObject* g, bool on) { g->SetActive(on); });
     Lua::Class<engine::Transform>(env, "Transform");
     Lua::Class<engine::RectTransform>(env, "RectTransform");
     Lua::Class<engine::Sprite>(env, "Sprite").Property("name", [](engine::Sprite* s) { return s->name(); });
