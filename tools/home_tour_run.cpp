@@ -23,6 +23,7 @@
 #include "engine/layer_mask.h"
 #include "engine/object.h"
 #include "engine/object_tree.h"
+#include "engine/template_check.h"
 #include "engine/physics.h"
 #include "home/edit/iso_world.h"
 #include "home/entry/home_frame.h"
@@ -103,14 +104,7 @@ engine::GameObject* LoadScreens(const std::string& assets, const Lua::Env& env, 
         for (const auto& t : doc["templates"])
             if (t.is_object() && t.value("path", "") == kPopupsTemplate && t.contains("tree")) tree = t["tree"];
     if (tree.is_null()) return error = templates + ": no template " + kPopupsTemplate, nullptr;
-    std::vector<std::string> errors;
-    try {
-        engine::CheckObjectTree(tree, kPopupsTemplate);
-        engine::CheckTreeFields(tree, nullptr, errors, kPopupsTemplate);
-    } catch (const std::exception& e) {
-        errors.push_back(e.what());
-    }
-    if (!errors.empty()) return error = templates + ": " + errors.front(), nullptr;
+    if (const std::string fault = engine::CheckTemplate(tree); !fault.empty()) return error = templates + ": " + fault, nullptr;
     return engine::BuildObjectTree(tree, nullptr, kPopupsTemplate);
 }
 
