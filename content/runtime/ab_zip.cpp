@@ -11,6 +11,7 @@
 
 #include "content/streams/zip_extract.h"
 #include "engine/atomic_file_writer.h"
+#include "engine/memory_zip.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/logging/debug.h"
 
@@ -89,8 +90,8 @@ bool AbZip::Zip(bool fixedTime) {
     uint64_t total = 0, done = 0;
     for (const auto& f : files) total += fs::file_size(f, ec);
 
-    detail::MemoryZip memory;
-    zipFile zf = static_cast<zipFile>(detail::OpenMemoryZip(memory));
+    engine::MemoryZip memory;
+    zipFile zf = static_cast<zipFile>(engine::OpenMemoryZip(memory));
     if (!zf) return Complete("Cannot create " + _dstPath);
     std::vector<char> buffer(MaxCapacity);
     std::string error;

@@ -13,6 +13,7 @@
 
 #include "content/streams/zip_extract.h"
 #include "engine/atomic_file_writer.h"
+#include "engine/memory_zip.h"
 #include "engine/log_console.h"
 #include "runtime/core/thread_pool.h"
 
@@ -68,8 +69,8 @@ bool UtilZip::ZipFolder(const std::string& folderIn, const std::string& outputIn
         engine::LogConsole::Write(engine::LogType::Error, "UtilZip.ZipFolder: no folder " + folder);
         return false;
     }
-    detail::MemoryZip memory;
-    zipFile zf = static_cast<zipFile>(detail::OpenMemoryZip(memory));
+    engine::MemoryZip memory;
+    zipFile zf = static_cast<zipFile>(engine::OpenMemoryZip(memory));
     bool ok = zf != nullptr;
     int finished = 0;
     std::vector<char> buffer(64 * 1024);

@@ -2,10 +2,8 @@
 
 #include <iconv.h>
 #include <minizip/unzip.h>
-#include <minizip/zip.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -15,41 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace AssetBundleMgr::detail {
-
-namespace {
-voidpf MemOpen(voidpf opaque, const void*, int) { return opaque; }
-uLong MemRead(voidpf, voidpf, void*, uLong) { return 0; }
-uLong MemWrite(voidpf, voidpf s, const void* buf, uLong size) {
-    auto* m = static_cast<MemoryZip*>(s);
-    if (m->pos + size > m->data.size()) m->data.resize(static_cast<size_t>(m->pos + size));
-    std::memcpy(m->data.data() + m->pos, buf, size);
-    m->pos += size;
-    return size;
-}
-ZPOS64_T MemTell(voidpf, voidpf s) { return static_cast<MemoryZip*>(s)->pos; }
-long MemSeek(voidpf, voidpf s, ZPOS64_T offset, int origin) {
-    auto* m = static_cast<MemoryZip*>(s);
-    uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? m->pos : m->data.size();
-    m->pos = base + offset;
-    return 0;
-}
-int MemClose(voidpf, voidpf) { return 0; }
-int MemError(voidpf, voidpf) { return 0; }
-}  // namespace
-
-void* OpenMemoryZip(MemoryZip& memory) {
-    zlib_filefunc64_def io{};
-    io.zopen64_file = MemOpen;
-    io.zread_file = MemRead;
-    io.zwrite_file = MemWrite;
-    io.ztell64_file = MemTell;
-    io.zseek64_file = MemSeek;
-    io.zclose_file = MemClose;
-    io.zerror_file = MemError;
-    io.opaque = &memory;
-    return zipOpen2_64("memory", APPEND_STATUS_CREATE, nullptr, &io);
-}
-
 
 namespace {
 constexpr unsigned kChunk = 1024;

@@ -20,14 +20,6 @@ struct ExtractOptions {
     std::function<void(float percent)> onProgress;  // of the entry being written
 };
 
-// An archive written into memory, so that it can replace its file whole.
-struct MemoryZip {
-    std::vector<uint8_t> data;
-    uint64_t pos = 0;
-};
-// A minizip zipFile writing into the memory (null when it cannot open).
-void* OpenMemoryZip(MemoryZip& memory);
-
 // Number of entries, or -1 when the archive cannot be read.
 long long CountEntries(void* unzFile);
 // True when every entry was written; errors reach onEntryError. A refused
