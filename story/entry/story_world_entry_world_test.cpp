@@ -106,6 +106,7 @@
 #include "storyworld/navigation/navigation_map_manager.h"
 #include "storyworld/render_grid/isometric_render_grid_manager.h"
 #include "storyworld/task_areas/task_table_manager.h"
+#include "storyworld/testing/counting_playable.h"
 #include "storyworld/testing/world_host_fixture.h"
 #include "storyworld/world/i_npc_world_manager.h"
 #include "ui/effects/furniture_twinkle_control.h"
@@ -847,18 +848,6 @@ TEST_F(EntryWorldTest, TheBlinkFollowsTheLoadedWorldsFurniture) {
     EXPECT_EQ(building->SceneData(), nullptr);
 }
 
-// A transition that plays until it is finished from outside.
-class EndlessTransition : public engine::Component, public storyworld::IPlayableRenderAttachment {
-public:
-    void Play(storyworld::ActionType) override {}
-    void Play() override {}
-    bool PlayComplete() const override { return false; }
-    engine::GameObject* GetObject() const override { return gameObject(); }
-    const void* GetParam() const override { return nullptr; }
-    void DestroySelf() override { engine::Object::DestroyImmediate(gameObject()); }
-    float GetDuration() const override { return 1; }
-};
-
 // A furniture's transition still playing when a task cut-scene ends is
 // finished by the task line's own cut-scene module: the furniture it brings
 // in shows at once, before the task's changes land.
@@ -868,7 +857,8 @@ TEST_F(EntryWorldTest, ATaskCutscenesEndFinishesTheLoadedWorldsRunningTransition
     UntilLoaded();
     storyworld::SliceTranslator& translator = World().Scene()->Translator();
     auto* transition = engine::GameObject::Create("Transition");
-    transition->AddComponent<EndlessTransition>();
+    // A transition that plays until it is finished from outside.
+    transition->AddComponent<storyworld::testing::CountingPlayable>();
     const engine::ObjectRef<engine::GameObject> kept = transition;
     auto* section = engine::GameObject::Create("Section");
     auto* coming = section->AddComponent<storyworld::NormalRenderAttachment>();
