@@ -188,6 +188,12 @@ TaskManager* CurrentTaskLine() {
     return Global::Singleton::IsCreateInstance<TaskManager>() ? Global::Singleton::GetInstance<TaskManager>().get() : nullptr;
 }
 
+// Whether the task line, while there is one, has completed the task.
+bool TaskLineCompleted(int32_t taskId) {
+    TaskManager* tasks = CurrentTaskLine();
+    return tasks && tasks->IsTaskCompleted(taskId);
+}
+
 // A chapter's gift furniture rewards, as the world reads them.
 storyworld::TaskChapterGifts ChapterGifts(const TaskChapterModule::Chapter& row) {
     storyworld::TaskChapterGifts g;
@@ -308,10 +314,7 @@ void InstallGmHooks(std::function<void()> startDownload) {
 // and which main-line task is current.
 void InstallModuleProgress() {
     AssetBundleMgr::AbDlcHooks h = AssetBundleMgr::AbDlcManager::GetHooks();
-    h.isTaskCompleted = [](int32_t taskId) {
-        TaskManager* tasks = CurrentTaskLine();
-        return tasks && tasks->IsTaskCompleted(taskId);
-    };
+    h.isTaskCompleted = TaskLineCompleted;
     h.currentMainTaskId = [] {
         TaskManager* tasks = CurrentTaskLine();
         return tasks ? tasks->GetCurrentMainTaskId() : 0;
@@ -824,10 +827,7 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
         const int32_t last = tasks ? tasks->GetLastTaskId() : 0;
         return last > 0 ? last : -1;
     };
-    p.isTaskCompleted = [](int32_t taskId) {
-        TaskManager* tasks = CurrentTaskLine();
-        return tasks && tasks->IsTaskCompleted(taskId);
-    };
+    p.isTaskCompleted = TaskLineCompleted;
     p.taskWorldAreaId = [] {
         TaskManager* tasks = CurrentTaskLine();
         return tasks ? tasks->TaskWorldAreaId() : 0;
