@@ -150,4 +150,12 @@ void CloseGameServer(int timeoutMs) {
     PumpUntil([&] { return !manager->CurrentSocket(); }, timeoutMs);
 }
 
+uint64_t GameServerEnds() { return BH_NetworkManager::Instance()->LastConnectionEnd().serial; }
+
+std::optional<std::string> GameServerEndedSince(uint64_t ends) {
+    const auto end = BH_NetworkManager::Instance()->LastConnectionEnd();
+    if (end.serial == ends) return std::nullopt;
+    return Describe(end);
+}
+
 }  // namespace host

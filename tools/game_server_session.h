@@ -6,6 +6,7 @@
 // error then gives the close code and reason) or its time is up.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "protocol/core/core.pb.h"
@@ -36,5 +37,9 @@ LoginOutcome LogIn(const GameServerOptions& options);
 PlayerDataOutcome PullPlayerData(int timeoutMs);
 // Closes the connection and waits for its end.
 void CloseGameServer(int timeoutMs);
+// Connections ended so far. With a count taken while connected, EndedSince
+// tells how the connection ended after it; nothing while it holds.
+uint64_t GameServerEnds();
+std::optional<std::string> GameServerEndedSince(uint64_t ends);
 
 }  // namespace host

@@ -29,6 +29,7 @@
 #include "home/edit/iso_object.h"
 #include "home/entry/home_frame.h"
 #include "home/features/func_build_types.h"
+#include "home/remote/remote_block_manager.h"
 #include "home/scene_world/edit_error.h"
 #include "home/scene_world/isometric_scene_base.h"
 #include "home/scene_world/kept_home_blocks.h"
@@ -62,8 +63,9 @@ constexpr int kReadyFrames = 480;
 constexpr int kReadySeconds = 30;
 constexpr int kCacheCloseFrames = 5000;
 // The home is the logged-in player's own; the game server holds none of its
-// blocks for the journey, so every sub-block comes from the area files or
-// from what an earlier visit kept, through the scripts' data manager.
+// blocks for the journey (the connection stays up for the rest of the game),
+// so every sub-block comes from the area files or from what an earlier visit
+// kept, through the scripts' data manager.
 constexpr int64_t kUserId = 1;
 constexpr uint64_t kDefaultFurniture = 1100200001;
 
@@ -94,6 +96,7 @@ struct JourneyHome::State {
     std::vector<uint32_t> observers;
     ordered_json events = ordered_json::array();  // raised since the step began
     bool editing = false;
+    bool serverWas = true;  // the block server setting before the journey's home
 
     void Frame() {
         engine::FrameDriver::SetTouches(touches.Frame(kDt));
@@ -166,9 +169,14 @@ struct JourneyHome::State {
 JourneyHome::JourneyHome(std::string assets, std::string dataFolder) : _s(std::make_unique<State>()) {
     _s->assets = std::move(assets);
     _s->dataFolder = std::move(dataFolder);
+    // The data folder holds the server's copy of this home, logged in or not.
+    _s->serverWas = home::RemoteBlockManager::UseServer.exchange(false);
 }
 
-JourneyHome::~JourneyHome() { _s->Close(); }
+JourneyHome::~JourneyHome() {
+    _s->Close();
+    home::RemoteBlockManager::UseServer = _s->serverWas;
+}
 
 bool JourneyHome::State::SwapIn(std::string& error) {
     if (swapped) return true;

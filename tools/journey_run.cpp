@@ -125,6 +125,8 @@ public:
                   line.remove_prefix(15);
                   if (line.starts_with("> ")) line.remove_prefix(2);
               }
+              // The game server's connection ending is no world piece's fault: the step's line tells it.
+              if (line.starts_with("[BH_NetworkManager] OnError")) return;
               std::lock_guard lock(_mutex);
               if (std::optional<std::string> table = tools::DamagedTable(line);
                   table && std::find(_tables.begin(), _tables.end(), *table) == _tables.end())
@@ -215,7 +217,14 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
         // The events the step raises, in order, by name.
         std::vector<uint32_t> raised;
         Core::Event::EventManager* bus = Core::Event::EventManager::Instance();
-        bus->SetRaisedListener([&raised](uint32_t id) { raised.push_back(id); });
+        bus->SetRaisedListener([&raised](uint32_t id) {
+            // The connection's own events come when the server sends, not from the step.
+            using Def = Core::Event::GameEventDef;
+            if (id == Def::LoginCompleteResponse || id == Def::HeartbeatResponse || id == Def::ConnectResult ||
+                id == Def::Disconnected)
+                return;
+            raised.push_back(id);
+        });
         struct Unlisten {
             Core::Event::EventManager* bus;
             ~Unlisten() { bus->SetRaisedListener({}); }
@@ -244,14 +253,22 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
         for (uint32_t id : raised) events.push_back(EventName(id));
         ordered_json saves = ordered_json::array();
         for (const std::string& s : _saves) saves.push_back(s.rfind(root, 0) == 0 ? s.substr(root.size()) : s);
-        const ordered_json text = {{"world", step.world},
-                                   {"step", progress.next + 1},
-                                   {"round", progress.round},
-                                   {"do", step.action},
-                                   {"happened", line.happened},
-                                   {"events", events},
-                                   {"saves", saves},
-                                   {"missing", line.missing}};
+        ordered_json text = {{"world", step.world},
+                             {"step", progress.next + 1},
+                             {"round", progress.round},
+                             {"do", step.action},
+                             {"happened", line.happened},
+                             {"events", events},
+                             {"saves", saves},
+                             {"missing", line.missing}};
+        if (const std::optional<std::string> lost = _context.gameServerLost ? _context.gameServerLost() : std::nullopt) {
+            // The game does not connect again by itself: the worlds go on without the server.
+            text["gameServer"] = "lost: " + *lost;
+            engine::LogConsole::Write(engine::LogType::Warning,
+                                      "tessily_client: the game server connection was lost by step " +
+                                          std::to_string(progress.next + 1) + " (" + *lost +
+                                          "); the journey goes on without it");
+        }
         std::fprintf(out, "%s\n", text.dump().c_str());
         std::fflush(out);
         // The step is done once its line is out and the progress past it is

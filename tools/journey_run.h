@@ -41,6 +41,9 @@ struct Context {
     // The client's level play with the robot; the level's result line, or
     // nothing with `error`.
     std::function<std::optional<nlohmann::ordered_json>(int32_t level, std::string& error)> playLevel;
+    // How the game server's connection ended since the login, told once;
+    // nothing while it holds (or without one).
+    std::function<std::optional<std::string>()> gameServerLost;
 };
 
 class Runner {

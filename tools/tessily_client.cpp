@@ -438,7 +438,14 @@ int main(int argc, char** argv) {
     const host::LoginOutcome login = host::LogIn(gameServer);
     if (!login.ok) return Fail("the login failed: " + login.error);
     const host::PlayerDataOutcome data = host::PullPlayerData(gameServer.timeoutMs);
-    host::CloseGameServer(gameServer.timeoutMs);
+    // A journey keeps the connection through its worlds, as the game does (the
+    // heartbeat goes on), and tells its loss; a level play needs no more of it.
+    if (!script || !data.ok) host::CloseGameServer(gameServer.timeoutMs);
+    const uint64_t serverEnds = host::GameServerEnds();
+    struct CloseAtEnd {
+        int timeoutMs;
+        ~CloseAtEnd() { host::CloseGameServer(timeoutMs); }
+    } closeAtEnd{gameServer.timeoutMs};  // a run that stops early ends the connection too
     if (!data.ok) return Fail(data.error);
     if (data.data.userdata().userid() != login.userId) return Fail("the player data is another user's");
     state.userId = login.userId;
@@ -546,6 +553,12 @@ int main(int argc, char** argv) {
                 if (!last || saves != before + 1) return why = "the robot played no level", std::nullopt;
                 return ordered_json{{"result", last->ToJson()}, {"savedState", state.ToJson()}};
             };
+            context.gameServerLost = [serverEnds, told = false]() mutable -> std::optional<std::string> {
+                if (told) return std::nullopt;
+                std::optional<std::string> lost = host::GameServerEndedSince(serverEnds);
+                told = lost.has_value();
+                return lost;
+            };
             journey::Runner steps(std::move(context));
             runner = &steps;
             ok = steps.Run(*script, progress, json, error);
@@ -554,6 +567,7 @@ int main(int argc, char** argv) {
             wired["game"] = journey::WiringObject(GameBoot::Wiring());
             runner = nullptr;
         }
+        host::CloseGameServer(gameServer.timeoutMs);
         engine::AssetBundle::CompletePendingRequests();
         engine::AssetPackage::CompletePendingRequests();
         host.Shutdown();

@@ -680,6 +680,8 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     std::vector<int> all(14);
     std::iota(all.begin(), all.end(), 1);
     EXPECT_EQ(Steps(lines), all);
+    // The connection holds through the worlds: no step tells its loss.
+    for (const json& l : lines) EXPECT_FALSE(l.contains("gameServer")) << l;
     // The home: shown, a function building tapped, a bought furniture
     // placed and kept, and shown again when the home is entered again.
     for (const json& l : lines)
@@ -1156,6 +1158,35 @@ TEST_F(ClientTest, ACutSaveStopsTheJourneyNamingTheFileAndWhatToDo) {
         EXPECT_EQ(run.err.find("stack traceback"), run.err.rfind("stack traceback")) << run.err;
         EXPECT_EQ(tools_test::Slurp(path), whole.substr(0, whole.size() / 2));
     }
+}
+
+// The game server stopped after the login: the step that meets its loss says
+// so on its line, one warning tells it, and the worlds go on without the
+// server (the game does not connect again by itself).
+TEST_F(ClientTest, AGameServerLostDuringAJourneyIsToldOnceAndTheWorldsGoOn) {
+    const std::string script = scratch_.Put(
+        "journey.json", R"({"steps": [{"world": "home", "do": "enter"}, {"world": "level", "do": "play", "level": 1},
+                                      {"world": "home", "do": "enter"}, {"world": "home", "do": "leave"}]})");
+    const pid_t pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
+    ASSERT_GT(pid, 0);
+    const std::string boot = tools_test::AwaitFirstLine(pid, scratch_.path());
+    EXPECT_NE(boot.find(R"("world":"boot")"), std::string::npos) << boot;
+    game_.reset();  // stopped, its connections dropped
+    const tools_test::Run run = tools_test::WaitProgram(pid, scratch_.path());
+    EXPECT_EQ(run.status, 0) << tools_test::LastLines(run.err, 5);
+    const std::vector<json> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    int told = 0;
+    for (const json& l : lines)
+        if (l.contains("gameServer")) {
+            ++told;
+            EXPECT_EQ(l["gameServer"].get<std::string>().rfind("lost: ", 0), 0u) << l;
+        }
+    EXPECT_EQ(told, 1) << run.out;
+    EXPECT_EQ(lines.back()["do"], "leave");
+    const std::string warning = "tessily_client: the game server connection was lost by step ";
+    EXPECT_NE(run.err.find(warning), std::string::npos) << tools_test::LastLines(run.err, 5);
+    EXPECT_EQ(run.err.find(warning), run.err.rfind(warning)) << run.err;
 }
 
 TEST_F(ClientTest, ASecondClientOnOneDataFolderIsRefusedAndChangesNothing) {

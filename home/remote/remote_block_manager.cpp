@@ -39,7 +39,8 @@ double FrameNow() { return engine::Time::unscaledTime(); }
 }  // namespace
 
 bool RemoteBlockManager::LoggedIn() {
-    return BH_NetworkManager::HasInstance() && BH_NetworkManager::Instance()->LoginProcess().IsLoginSuccess();
+    return UseServer.load() && BH_NetworkManager::HasInstance() &&
+           BH_NetworkManager::Instance()->LoginProcess().IsLoginSuccess();
 }
 
 uint64_t RemoteBlockManager::ConnectionSerial() {

@@ -47,6 +47,10 @@ public:
     // upload, may take before it is sent again.
     static inline std::atomic<double> RequestTimeoutSeconds{15.0};
     static inline std::atomic<double> UploadTimeoutSeconds{30.0};
+    // Setting: false leaves the server out even while logged in, for a host
+    // that keeps the server's copy of the blocks itself; they then wait, as
+    // while logged out, for that host to take them.
+    static inline std::atomic<bool> UseServer{true};
 
     RemoteBlockManager() = default;
     ~RemoteBlockManager() override { Dispose(); }
