@@ -8,6 +8,7 @@
 #include "engine/component_fields.h"
 #include "engine/renderer.h"
 #include "engine/skeleton_animation.h"
+#include "engine/ui_graphics.h"
 
 namespace engine {
 
@@ -89,23 +90,47 @@ ComponentField AnimationClips() {
     return f;
 }
 
+// "animations" of a skeleton player P (SkeletonAnimation, SkeletonGraphic):
+// each with the events keyed in it.
+template <class P>
 ComponentField SkeletonAnimations() {
     ComponentField f;
     f.check = [](const json& v, const Known&, const Known&) {
-        CheckNamed(v, "skeleton animation",
-                   [](const json& s, const std::string& name) { CheckLength(s, "duration", "animation " + name, true); });
+        CheckNamed(v, "skeleton animation", [](const json& s, const std::string& name) {
+            CheckLength(s, "duration", "animation " + name, true);
+            if (!s.contains("events")) return;
+            CheckNamed(s.at("events"), "event", [&name](const json& e, const std::string& event) {
+                CheckLength(e, "time", "animation " + name + ", event " + event, true);
+                if (e.contains("intValue") && !e.at("intValue").is_number_integer())
+                    Fail("animation " + name + ", event " + event + ": intValue is not a whole number");
+                if (e.contains("floatValue") && !e.at("floatValue").is_number())
+                    Fail("animation " + name + ", event " + event + ": floatValue is not a number");
+                if (e.contains("stringValue") && !e.at("stringValue").is_string())
+                    Fail("animation " + name + ", event " + event + ": stringValue is not a text");
+            });
+        });
     };
     f.apply = [](Component& c, const json& v, const FieldContext&) {
-        auto* a = dynamic_cast<SkeletonAnimation*>(&c);
+        auto* a = dynamic_cast<P*>(&c);
         if (a == nullptr) return;
-        for (const json& s : v) a->AddAnimation(s.at("name").get<std::string>(), s.value("duration", 1.0f));
+        for (const json& s : v) {
+            const std::string name = s.at("name").get<std::string>();
+            a->AddAnimation(name, s.value("duration", 1.0f));
+            for (const json& e : s.value("events", json::array())) {
+                SkeletonEvent ev;
+                ev.name = e.at("name").get<std::string>();
+                ev.time = e.value("time", 0.0f);
+                ev.intValue = e.value("intValue", 0);
+                ev.floatValue = e.value("floatValue", 0.0f);
+                ev.stringValue = e.value("stringValue", std::string());
+                a->AddEvent(name, std::move(ev));
+            }
+        }
     };
     f.copy = [](const Component& from, Component& to, const FieldContext&) {
-        const auto* a = dynamic_cast<const SkeletonAnimation*>(&from);
-        auto* b = dynamic_cast<SkeletonAnimation*>(&to);
-        if (a == nullptr || b == nullptr) return;
-        for (const std::string& n : a->animationNames())
-            if (!b->HasAnimation(n)) b->AddAnimation(n, a->AnimationDuration(n));
+        const auto* a = dynamic_cast<const P*>(&from);
+        auto* b = dynamic_cast<P*>(&to);
+        if (a != nullptr && b != nullptr && b->animationNames().empty()) b->CopySkeletonData(*a);
     };
     return f;
 }
@@ -142,9 +167,12 @@ void RegisterEngineComponentFields() {
         ComponentFields::Add<Animator>("Animator", "cullingMode", &Animator::cullingMode);
         ComponentFields::Register("Animation", "clips", AnimationClips());
         ComponentFields::Add<Animation>("Animation", "playAutomatically", &Animation::playAutomatically);
-        ComponentFields::Register("SkeletonAnimation", "animations", SkeletonAnimations());
+        ComponentFields::Register("SkeletonAnimation", "animations", SkeletonAnimations<SkeletonAnimation>());
         ComponentFields::Register("SkeletonAnimation", "skins", SkeletonSkins());
         ComponentFields::Add<SkeletonAnimation>("SkeletonAnimation", "AnimationName", &SkeletonAnimation::AnimationName);
+        ComponentFields::Register("SkeletonGraphic", "animations", SkeletonAnimations<SkeletonGraphic>());
+        ComponentFields::Add<SkeletonGraphic>("SkeletonGraphic", "startingAnimation", &SkeletonGraphic::startingAnimation);
+        ComponentFields::Add<SkeletonGraphic>("SkeletonGraphic", "startingLoop", &SkeletonGraphic::startingLoop);
         return true;
     }();
     (void)once;

@@ -10,8 +10,10 @@
 //   "Animator":          {"states": [{"name", "length" (> 0, 1), "layer" (0..15, 0), "loop" (false)}],
 //                         "applyRootMotion": flag, "cullingMode": number}
 //   "Animation":         {"clips": [{"name", "length" (>= 0, 1), "loop" (false)}], "playAutomatically": flag}
-//   "SkeletonAnimation": {"animations": [{"name", "duration" (>= 0, 1)}], "skins": [names],
-//                         "AnimationName": name}
+//   "SkeletonAnimation": {"animations": [{"name", "duration" (>= 0, 1), "events": [{"name", "time" (>= 0, 0),
+//                                        "intValue", "floatValue", "stringValue"}]}],
+//                         "skins": [names], "AnimationName": name}
+//   "SkeletonGraphic":   {"animations" as above, "startingAnimation": name, "startingLoop": flag}
 
 namespace engine {
 

@@ -109,11 +109,6 @@ public:
     // Reloads the skeleton: the tracks are cleared (counted for tests).
     void Initialize(bool overwrite);
     int initializations() const { return initializations_; }
-
-protected:
-    // Moves the tracks on by dt seconds (times the state's time scale): the
-    // events passed, then the completions.
-    void Advance(float dt);
     // The skeleton data of another (animations, events, skins, time scale), not its tracks or calls.
     void CopySkeletonData(const SkeletonPlayer& o) {
         animations_ = o.animations_;
@@ -121,6 +116,11 @@ protected:
         skins_ = o.skins_;
         timeScale = o.timeScale;
     }
+
+protected:
+    // Moves the tracks on by dt seconds (times the state's time scale): the
+    // events passed, then the completions.
+    void Advance(float dt);
 
 private:
     const std::vector<SkeletonEvent>* EventsOf(const std::string& animation) const;

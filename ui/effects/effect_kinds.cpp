@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/animation_curve.h"
+#include "engine/audio.h"
 #include "engine/bone_follower.h"
 #include "engine/skeleton_animation.h"
 #include "engine/component_fields.h"
@@ -77,6 +78,31 @@ void AddRect(const std::string& kind, const std::string& field, engine::Rect Dra
             d.*member = engine::Rect{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
         },
         [member](const DragCamera& a, DragCamera& b, const engine::FieldContext&) { b.*member = a.*member; });
+}
+
+// A clip as {"name", "length" (seconds, 0 or more)}, shared by the copies.
+f::Member<AniToAudio> AudioClipMember() {
+    return {"audioClip",
+            [](const f::Json& v, const f::Known&) {
+                if (!v.is_object()) f::Fail("not an audio clip");
+                for (const auto& [key, value] : v.items()) {
+                    if (key == "name") {
+                        if (!value.is_string() || value.get<std::string>().empty()) f::Fail("an audio clip without a name");
+                    } else if (key == "length") {
+                        if (!value.is_number() || value.get<float>() < 0) f::Fail("an audio clip's length is not 0 or more");
+                    } else {
+                        f::Fail("no audio clip member \"" + key + "\"");
+                    }
+                }
+                if (!v.contains("name")) f::Fail("an audio clip without a name");
+            },
+            [](AniToAudio& r, const f::Json& v, const engine::FieldContext&) {
+                auto clip = std::make_shared<engine::AudioClip>();
+                clip->name = v.at("name").get<std::string>();
+                clip->length = v.value("length", 0.0f);
+                r.audioClip = std::move(clip);
+            },
+            [](const AniToAudio& a, AniToAudio& b, const engine::FieldContext&) { b.audioClip = a.audioClip; }};
 }
 
 void RegisterScreenAdapters() {
@@ -258,6 +284,8 @@ void RegisterSkeletalAndMedia() {
     ComponentRegistry::Register<SkeletonGraphicRaycastFilter>("SkeletonGraphicRaycastFilter");
     ComponentFields::Add("SkeletonGraphicRaycastFilter", "mGraphic", &SkeletonGraphicRaycastFilter::mGraphic);
     ComponentRegistry::Register<PlaySpineAudio>("PlaySpineAudio");
+    f::AddRecords("PlaySpineAudio", "aniToAudioList", &PlaySpineAudio::aniToAudioList,
+                  {f::Plain("ani", &AniToAudio::ani), AudioClipMember()});
     ComponentRegistry::Register<MailSpineAnim>("MailSpineAnim");
     const std::string m = "MailSpineAnim";
     ComponentFields::Add(m, "skeletonAnimation", &MailSpineAnim::skeletonAnimation);

@@ -10,6 +10,7 @@
 #include "engine/canvas.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
+#include "engine/engine_component_fields.h"
 #include "engine/event_system.h"
 #include "engine/event_trigger.h"
 #include "engine/scroll_rect.h"
@@ -106,6 +107,10 @@ void RegisterEngineControls() {
     ComponentRegistry::Register<engine::EventTrigger>("EventTrigger");
     ComponentRegistry::Register<engine::Animation>("Animation");
     ComponentRegistry::Register<engine::Animator>("Animator");
+    ComponentRegistry::Register<engine::SkeletonGraphic>("SkeletonGraphic");
+    graphic("SkeletonGraphic");
+    // The animators' states and the skeletons' animations and events.
+    engine::RegisterEngineComponentFields();
 }
 
 // The kit's records.
