@@ -218,6 +218,84 @@ TEST(AppMainRobot, TheScriptsDriveTheComponentsRobot) {
     engine::Object::DestroyImmediate(holder);
 }
 
+// The rest of the robot's face: its mode, the level it is bound to, a move
+// asked for with a trigger, the record's queues as lists both ways (the replay
+// takes what is due from them) and the run details a script gives.
+TEST(AppMainRobot, TheScriptsReachTheRobotsModeLevelQueuesAndDetails) {
+    Host host;
+    engine::GameObject* holder = engine::GameObject::Create("robot");
+    auto* behaviour = holder->AddComponent<TestGameRobotBehaviour>();
+    TestGameRobot& robot = *behaviour->robot;
+    Lua::Env env;
+    InstallTestGameRobotBindings(env);
+    env.Global().Set(std::string("robot"), &robot);
+    auto waitForAMove = [&host] {
+        for (int i = 0; i < 20000 && !(host.view().state == StateName::SwapState && host.game.GetGameLogic()->isIdleInSwapState()); ++i)
+            host.game.FixedUpdate();
+    };
+    waitForAMove();
+    auto r = env.DoString(R"(
+        local noMode = robot.RobotMode == nil
+        robot.onOrOff = true
+        robot:SetLuaOk()
+        robot:SetGameLogic(CS.GameViewLogic.Instance)
+        robot:InSwapAndCanTouch(function() triggered = true end)
+        robot:SetDetailsCallBack(function() return {level = 3, player = "qa"} end)
+        return noMode, robot._logic == CS.GameViewLogic.Instance
+    )");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_TRUE(r[1].AsBool());
+    for (int i = 0; i < 200 && host.view().useStep == 0; ++i) host.game.FixedUpdate();
+    EXPECT_EQ(env.Global().TryGet<bool>(std::string("triggered")), true);
+    EXPECT_EQ(host.view().useStep, 1) << "the asked-for move is played";
+    ASSERT_TRUE(robot._detailsCallBack);
+    EXPECT_EQ(robot._detailsCallBack().dump(), R"({"level":3,"player":"qa"})");
+
+    // Replaying: a player command due now goes on the swap state's entry, a later one stays.
+    waitForAMove();
+    env.Global().Set(std::string("swaps"), host.game.GetGameLogic()->enterSwapNum);
+    env.Global().Set(std::string("used"), host.view().useStep);
+    r = env.DoString(R"(
+        robot.robotPlayerMode = 2
+        local now, later = CS.RobotPlayerCmd.New(), CS.RobotPlayerCmd.New()
+        now.step, now.inSwapNum, now.row, now.col, now.dir = used, swaps, 4, 4, 5
+        later.step, later.inSwapNum = 9, swaps
+        robot.curPlayerCmds = {now, later}
+        local before = #robot.curPlayerCmds
+        robot:SwapStateEnter(function() entered = true end)
+        local left = robot.curPlayerCmds
+        local back = CS.RobotFailBackCmd.New()
+        back.value2 = {1, 2}
+        robot.curFailBacks = {back}
+        return before, #left, left[1].step, robot.curFailBacks[1].value2[2], robot.RobotMode == nil, entered
+    )");
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[0].AsInteger(), 2);
+    EXPECT_EQ(r[1].AsInteger(), 1);
+    EXPECT_EQ(r[2].AsInteger(), 9);
+    EXPECT_EQ(r[3].AsInteger(), 2);
+    EXPECT_TRUE(r[4].AsBool());
+    EXPECT_TRUE(r[5].AsBool());
+    ASSERT_EQ(robot.curPlayerCmds.size(), 1u);
+    EXPECT_EQ(robot.curPlayerCmds.front().step, 9);
+
+    // An order gives the robot a mode the scripts reach.
+    TestGame::isAvailable = false;
+    r = env.DoString(R"(
+        robot.robotPlayerMode = 0
+        robot:SetTestUrl('{"step": 1}')
+        return robot.RobotMode ~= nil, robot.RobotMode.robot == robot, robot.RobotMode:IsReceiveMatch3Editor()
+    )");
+    TestGame::isAvailable = true;
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_FALSE(r[2].AsBool());
+    robot.Destroy();
+    engine::Object::DestroyImmediate(holder);
+}
+
 TEST(QARobot, PlaysTheOpenLevelUntilItEnds) {
     {
         // No level runs.

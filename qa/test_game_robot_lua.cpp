@@ -1,5 +1,12 @@
 #include "qa/test_game_robot_lua.h"
 
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/component_registry.h"
 #include "match3/board/game_logic.h"
 #include "match3/view/game_view_logic.h"
@@ -7,6 +14,7 @@
 #include "qa/test_game_robot.h"
 #include "qa/test_game_robot_behaviour.h"
 #include "services/lua/binding/lua_binding.h"
+#include "services/lua/game_scene_bindings.h"
 #include "services/lua/lua_manager.h"
 
 namespace Core::QA {
@@ -35,6 +43,56 @@ std::function<void(const LevelOrder&)> OrderCallback(const Lua::LuaFunction& fn)
     };
 }
 
+TriggerTip Trigger(const Lua::LuaFunction& fn) {
+    if (!fn.IsValid()) return nullptr;
+    return [fn] {
+        try {
+            fn.Call();
+        } catch (const Lua::LuaException&) {
+        }
+    };
+}
+
+// The run details a script gives: its table as a JSON object (a failing
+// script or a table that is no object gives an empty one).
+DetailsCallBack Details(const Lua::LuaFunction& fn) {
+    if (!fn.IsValid()) return nullptr;
+    return [fn] {
+        nlohmann::ordered_json out = nlohmann::ordered_json::object();
+        try {
+            const nlohmann::json details = Services::LuaTableToJson(fn.Call<Lua::LuaTable>());
+            if (details.is_object())
+                for (const auto& [key, value] : details.items()) out[key] = nlohmann::ordered_json::parse(value.dump());
+        } catch (const Lua::LuaException&) {
+        }
+        return out;
+    };
+}
+
+// A queue of the loaded record as a list of copies of its commands, and back:
+// a script reads the commands left and may put back a list of its own.
+template <class C>
+std::vector<std::shared_ptr<C>> Listed(const std::deque<C>& queue) {
+    std::vector<std::shared_ptr<C>> out;
+    for (const C& c : queue) out.push_back(std::make_shared<C>(c));
+    return out;
+}
+
+template <class C>
+std::deque<C> Queued(const std::vector<std::shared_ptr<C>>& list) {
+    std::deque<C> out;
+    for (const auto& c : list)
+        if (c) out.push_back(*c);
+    return out;
+}
+
+template <class C>
+Lua::Class<C> CommandClass(Lua::Env& env, const std::string& name) {
+    Lua::Class<C> k(env, name);
+    k.Static("New", [] { return std::make_shared<C>(); }).Field("step", &C::step).Field("seed", &C::seed);
+    return k;
+}
+
 template <class T>
 std::function<void(T)> Callback(const Lua::LuaFunction& fn) {
     if (!fn.IsValid()) return nullptr;
@@ -51,6 +109,48 @@ std::function<void(T)> Callback(const Lua::LuaFunction& fn) {
 void InstallTestGameRobotBindings(Lua::Env& env) {
     Lua::Class<GameViewLogic>(env, "GameViewLogic").StaticProperty("Instance", [] { return GameViewLogic::Instance; });
     Lua::Class<GameLogic>(env, "GameLogic").StaticProperty("Instance", [] { return GameLogic::Instance; });
+    // The commands of a level record.
+    CommandClass<RobotPlayerCmd>(env, "RobotPlayerCmd")
+        .Field("row", &RobotPlayerCmd::row)
+        .Field("col", &RobotPlayerCmd::col)
+        .Field("dir", &RobotPlayerCmd::dir)
+        .Field("tool", &RobotPlayerCmd::tool)
+        .Field("inSwapNum", &RobotPlayerCmd::inSwapNum)
+        .Method("ToString", &RobotPlayerCmd::ToString);
+    CommandClass<RobotAddToolCmd>(env, "RobotAddToolCmd")
+        .Field("toolType", &RobotAddToolCmd::toolType)
+        .Field("addStep", &RobotAddToolCmd::addStep)
+        .Field("index", &RobotAddToolCmd::index)
+        .Field("isUnlimited", &RobotAddToolCmd::isUnlimited)
+        .Field("row", &RobotAddToolCmd::row)
+        .Field("col", &RobotAddToolCmd::col)
+        .Method("ToString", &RobotAddToolCmd::ToString);
+    CommandClass<RobotFailBackCmd>(env, "RobotFailBackCmd")
+        .Field("value1", &RobotFailBackCmd::value1)
+        .Field("value2", &RobotFailBackCmd::value2)
+        .Field("value3", &RobotFailBackCmd::value3)
+        .Method("ToString", &RobotFailBackCmd::ToString);
+    CommandClass<RobotDDACmd>(env, "RobotDDACmd")
+        .Field("ddaType", &RobotDDACmd::ddaType)
+        .Field("inSwapNum", &RobotDDACmd::inSwapNum)
+        .Field("values", &RobotDDACmd::values);
+    CommandClass<RobotAddStepCmd>(env, "RobotAddStepCmd")
+        .Field("value1", &RobotAddStepCmd::value1)
+        .Field("value2", &RobotAddStepCmd::value2);
+    CommandClass<RobotPauseToolStateCmd>(env, "RobotPauseToolStateCmd")
+        .Field("inSwapNum", &RobotPauseToolStateCmd::inSwapNum)
+        .Field("from", &RobotPauseToolStateCmd::from)
+        .Field("value", &RobotPauseToolStateCmd::value);
+    // The robot's current mode, in its slot order.
+    Lua::Class<IRobotMode>(env, "IRobotMode")
+        .Property("robot", [](IRobotMode* m) { return m->robot(); })
+        .Method("SetOrder", [](IRobotMode* m, const std::string& order) { m->SetOrder(order); })
+        .Method("RunTestLevelTask", &IRobotMode::RunTestLevelTask)
+        .Method("OnEnterState", [](IRobotMode* m, int32_t state) { m->OnEnterState(static_cast<StateName>(state)); })
+        .Method("OnSwapFail", &IRobotMode::OnSwapFail)
+        .Method("OnInSwapAndCanTouch", &IRobotMode::OnInSwapAndCanTouch)
+        .Method("Update", &IRobotMode::Update)
+        .Method("IsReceiveMatch3Editor", &IRobotMode::IsReceiveMatch3Editor);
     using R = TestGameRobot;
     Lua::Class<R>(env, "TestGameRobot")
         // Orders and modes.
@@ -111,13 +211,25 @@ void InstallTestGameRobotBindings(Lua::Env& env) {
         .Field("_randomSeed", &R::_randomSeed)
         .Property("movesRequested", [](R* r) { return r->movesRequested; })
         .Property("movesAnswered", [](R* r) { return r->movesAnswered; })
-        // The queues of the loaded record, by their lengths.
-        .Property("curToolCmds", [](R* r) { return static_cast<int64_t>(r->curToolCmds.size()); })
-        .Property("curFailBacks", [](R* r) { return static_cast<int64_t>(r->curFailBacks.size()); })
-        .Property("curDdaCmds", [](R* r) { return static_cast<int64_t>(r->curDdaCmds.size()); })
-        .Property("curAddStepCmds", [](R* r) { return static_cast<int64_t>(r->curAddStepCmds.size()); })
-        .Property("curPlayerCmds", [](R* r) { return static_cast<int64_t>(r->curPlayerCmds.size()); })
-        .Property("curPauseToolCmds", [](R* r) { return static_cast<int64_t>(r->curPauseToolCmds.size()); })
+        .Method("SetDetailsCallBack", [](R* r, Lua::LuaFunction fn) { r->SetDetailsCallBack(Details(fn)); })
+        .Method("InSwapAndCanTouch", [](R* r, Lua::LuaFunction fn) { r->InSwapAndCanTouch(Trigger(fn)); })
+        .Method("SwapStateEnter", [](R* r, Lua::LuaFunction fn) { r->SwapStateEnter(Trigger(fn)); })
+        .Method("FailStateEnter", [](R* r, Lua::LuaFunction fn) { r->FailStateEnter(Trigger(fn)); })
+        .Property("RobotMode", [](R* r) { return r->RobotMode.get(); })
+        .Field("_logic", &R::_logic)
+        // The queues of the loaded record.
+        .Property("curToolCmds", [](R* r) { return Listed(r->curToolCmds); },
+                  [](R* r, std::vector<std::shared_ptr<RobotAddToolCmd>> v) { r->curToolCmds = Queued(v); })
+        .Property("curFailBacks", [](R* r) { return Listed(r->curFailBacks); },
+                  [](R* r, std::vector<std::shared_ptr<RobotFailBackCmd>> v) { r->curFailBacks = Queued(v); })
+        .Property("curDdaCmds", [](R* r) { return Listed(r->curDdaCmds); },
+                  [](R* r, std::vector<std::shared_ptr<RobotDDACmd>> v) { r->curDdaCmds = Queued(v); })
+        .Property("curAddStepCmds", [](R* r) { return Listed(r->curAddStepCmds); },
+                  [](R* r, std::vector<std::shared_ptr<RobotAddStepCmd>> v) { r->curAddStepCmds = Queued(v); })
+        .Property("curPlayerCmds", [](R* r) { return Listed(r->curPlayerCmds); },
+                  [](R* r, std::vector<std::shared_ptr<RobotPlayerCmd>> v) { r->curPlayerCmds = Queued(v); })
+        .Property("curPauseToolCmds", [](R* r) { return Listed(r->curPauseToolCmds); },
+                  [](R* r, std::vector<std::shared_ptr<RobotPauseToolStateCmd>> v) { r->curPauseToolCmds = Queued(v); })
         .Property("OnLevelEnd", [](R*) { return Lua::LuaFunction(); }, [](R* r, Lua::LuaFunction fn) { r->OnLevelEnd = Delegate(fn); })
         .Property("ErrorLog", [](R*) { return Lua::LuaFunction(); }, [](R* r, Lua::LuaFunction fn) { r->ErrorLog = Delegate(fn); });
     Lua::Class<TestGameRobotBehaviour>(env, "TestGameRobotBehaviour")
