@@ -10,6 +10,7 @@
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "engine/render_texture.h"
+#include "engine/renderer.h"
 #include "match3/view/mesh_renderer_alpha_support.h"
 #include "ui/effects/background_blur_controller.h"
 #include "ui/effects/car_projector_shadow.h"
@@ -286,6 +287,11 @@ void RegisterSkeletalAndMedia() {
     ComponentRegistry::Register<PlaySpineAudio>("PlaySpineAudio");
     f::AddRecords("PlaySpineAudio", "aniToAudioList", &PlaySpineAudio::aniToAudioList,
                   {f::Plain("ani", &AniToAudio::ani), AudioClipMember()});
+    // The envelope's skeleton, mask and effect follower are world-space parts of the mail screen.
+    if (!ComponentRegistry::Has("SkeletonAnimation"))
+        ComponentRegistry::Register<engine::SkeletonAnimation>("SkeletonAnimation");
+    if (!ComponentRegistry::Has("SpriteRenderer")) ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
+    if (!ComponentRegistry::Has("BoneFollower")) ComponentRegistry::Register<engine::BoneFollower>("BoneFollower");
     ComponentRegistry::Register<MailSpineAnim>("MailSpineAnim");
     const std::string m = "MailSpineAnim";
     ComponentFields::Add(m, "skeletonAnimation", &MailSpineAnim::skeletonAnimation);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/camera.h"
+#include "engine/renderer.h"
+#include "engine/time.h"
 #include "engine/testing/ui_fixture.h"
 #include "engine/transform.h"
 #include "services/lua/binding/lua_binding.h"
@@ -102,6 +104,48 @@ TEST_F(EffectLuaTest, InlineSpritesAnchorPresetsAndTheTopBarFromScripts) {
     EXPECT_FLOAT_EQ(static_cast<float>(r[0].AsNumber()), 40.0f) << "a right element follows the shift";
     EXPECT_EQ(r[1].AsInteger(), 1);
     EXPECT_TRUE(r[2].AsBool());
+}
+
+// A screen's transition shader and its touch-only veil, driven by the scripts:
+// the transition's start time follows the turn in and out (a turn back midway
+// continues from the mirrored point), and the veil draws nothing yet catches touches.
+TEST_F(EffectLuaTest, ScriptsTurnATransitionInAndOutAndRebuildAVeilThatOnlyCatchesTouches) {
+    engine::GameObject* veil = AddUI(canvas, "veil", {0, 0}, {400, 400}, false);
+    lua.Global().Set("veil", veil);
+    lua.DoString(R"(
+        image = veil:AddComponent("NoOverdrawImage")
+        transition = veil:AddComponent("shaderController")
+    )");
+    auto* shader = veil->GetComponent<shaderController>();
+    ASSERT_NE(shader, nullptr);
+    shader->material = std::make_shared<engine::Material>("Custom/Transition");
+    shader->material->SetFloat("_Alpha", 0.5f);
+    Frames(16);  // a second into the level: no turn under way
+    const float in = engine::Time::timeSinceLevelLoad();
+    lua.DoString("transition:SetTimeIn()");
+    EXPECT_FLOAT_EQ(shader->material->GetFloat("_MiTime"), in);
+    EXPECT_EQ(shader->material->GetInt("_Border"), 1);
+    EXPECT_EQ(shader->material->GetInt("_Switch"), 1);
+    Frames(4);  // a quarter second into the turn in
+    auto r = lua.DoString(R"(
+        local passed = transition:getPassedTime()
+        transition:SetTimeOut()
+        return passed, transition:getLasTime(), transition:getAlpha()
+    )");
+    ASSERT_EQ(r.size(), 3u);
+    const float out = engine::Time::timeSinceLevelLoad();
+    EXPECT_FLOAT_EQ(static_cast<float>(r[0].AsNumber()), out - in);
+    EXPECT_FLOAT_EQ(static_cast<float>(r[1].AsNumber()), out);
+    EXPECT_FLOAT_EQ(static_cast<float>(r[2].AsNumber()), 0.5f);
+    EXPECT_FLOAT_EQ(shader->material->GetFloat("_MiTime"), out - (shaderController::H - (out - in)));
+    EXPECT_EQ(shader->material->GetInt("_Border"), 0);
+    lua.DoString("transition:setSwitch(0)");
+    EXPECT_EQ(shader->material->GetInt("_Switch"), 0);
+
+    lua.DoString("image:Rebuild()");
+    EXPECT_TRUE(veil->GetComponent<NoOverdrawImage>()->vertices().empty()) << "nothing drawn";
+    engine::FrameDriver::SetMousePosition({960, 540});
+    EXPECT_TRUE(engine::EventSystem::current()->IsPointerOverGameObject(-1)) << "yet it catches touches";
 }
 
 }  // namespace effect_lua_bindings_test
