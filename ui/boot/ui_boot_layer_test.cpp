@@ -12,12 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
 #include "engine/resources.h"
 #include "match3/view/update_language.h"
 #include "runtime/core/singleton.h"
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/game_boot.h"
 #include "startup/legacy/update_controller.h"
+#include "ui/boot/ui_asset_loader.h"
 #include "ui/effects/mail_template_controller.h"
 #include "ui/effects/text_pro.h"
 #include "ui/framework/ui_hooks.h"
@@ -43,7 +46,17 @@ TEST(UIBootLayer, TheBootsPointsSetTheScreensHooksAndLoadTheShippedTextAssets) {
         ASSERT_TRUE(layers.installWorlds && layers.beforeFirstScene);
 
         BootContentHooks hooks;
+        ui::UIHooks::Reset();
+        ASSERT_EQ(ui::UIHooks::assets(), nullptr);
+        const uint64_t fieldsBefore = engine::ComponentFields::Generation();
         layers.installWorlds(hooks);
+        // Screens load their templates, sprites and atlases from the content package,
+        // and are built of the kit's and the effects' kinds.
+        EXPECT_NE(dynamic_cast<ui::PackageUIAssets*>(ui::UIHooks::assets()), nullptr);
+        EXPECT_GT(engine::ComponentFields::Generation(), fieldsBefore) << "the kinds' fields registered";
+        for (const char* kind : {"ZBButton", "ZBText", "PageScrollView", "PlaySpineAudio", "GameCameraCapture"})
+            EXPECT_TRUE(engine::ComponentRegistry::Has(kind)) << kind;
+        EXPECT_NE(engine::ComponentFields::Find("PlaySpineAudio", "aniToAudioList"), nullptr);
         const std::vector<std::pair<const char*, bool>> set = {
             {"getUpdateText", static_cast<bool>(hooks.getUpdateText)},
             {"getUIText", static_cast<bool>(hooks.getUIText)},
