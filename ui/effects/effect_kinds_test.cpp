@@ -58,6 +58,12 @@ protected:
         ui::RegisterUIKinds();
         ui::RegisterEffectKinds();
     }
+    void TearDown() override {
+        // The decisions the kinds share across a run.
+        SafeAreaRect::cacheSafeArea = {};
+        PadCheck::ResetForTests();
+        UITest::TearDown();
+    }
     // Checked as content is (every field must set its member), then built:
     // a screen's node under the canvas, a scene's object at the root.
     engine::GameObject* Build(json tree) {
