@@ -50,6 +50,7 @@
 #include "runtime/input/gesture.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/binding/lua_env.h"
+#include "services/lua/runtime_bindings.h"
 #include "engine/layer_mask.h"
 #include "engine/template_check.h"
 #include "engine/physics.h"
@@ -342,7 +343,10 @@ void HomeLine(HomeRun& run, const std::string& step) {
     run.events.clear();
 }
 
-int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, config::FlatbufferObjManager& tables) {
+// `scripts`: the story content's Lua folder, whose loader the switcher's
+// chunk requires (the walk's scene script stands in for the world engine it
+// hands the load to).
+int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, const fs::path& scripts, config::FlatbufferObjManager& tables) {
     HomeRun run;
     if (const int status = ReadScript(sceneDir / "home_scene.json", tools::CheckHomeSceneScript, run.scene)) return status;
     gHome = &run;
@@ -377,7 +381,9 @@ int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, config::Flat
     lua_pushcfunction(L, LuaRaiseEvent);
     lua_setfield(L, -2, "RaiseEvent");
     lua_setglobal(L, "HomeBridge");
-    std::string path = (sceneDir / "?.lua").string();
+    // The loader tells the switch's end on the event bus, as the game's scripts do.
+    InstallRuntimeBindings(run.lua);
+    const std::string path = (sceneDir / "?.lua").string() + ";" + (scripts / "?.lua").string();
     run.lua.DoString("package.path = '" + path + "'");
     std::ifstream script(sceneDir / "VirtualWorld.lua");
     run.lua.DoString(std::string(std::istreambuf_iterator<char>(script), {}), "VirtualWorld.lua");
@@ -534,7 +540,7 @@ int RunStoryWorlds(const StoryOrder& o) {
     const fs::path sceneDir = fs::exists(ownScene / "home_scene.json", ec) ? ownScene : fs::path(TESSILY_HOME_SCENE_DIR);
     if (fs::exists(sceneDir / "home_scene.json", ec)) {
         try {
-            homeStatus = HomeWalk(sceneDir, fs::path(o.assets) / "home_scene", manager);
+            homeStatus = HomeWalk(sceneDir, fs::path(o.assets) / "home_scene", fs::path(o.assets) / "Lua", manager);
         } catch (const std::exception& e) {
             std::cerr << "tessily_story: home scene walk failed: " << e.what() << "\n";
             homeStatus = 1;

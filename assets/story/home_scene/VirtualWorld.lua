@@ -4,6 +4,19 @@
 -- is built after a switch.
 HomeLog = {}
 HomePendingWorld = nil
+HomePendingStoryWorld = false
+
+-- No story world stands behind this scene: its engine's root takes the
+-- content loader's switch and finishes it on the next frame (HomeFinishLoads),
+-- telling the loader as the engine does.
+CS.IsometricWorldBehavior = CS.IsometricWorldBehavior or {}
+CS.IsometricWorldBehavior.Root = {
+  SwitchWorld = function(_, worldId)
+    HomeLog[#HomeLog + 1] = 'load world ' .. worldId
+    HomePendingWorld = worldId
+    HomePendingStoryWorld = true
+  end,
+}
 
 VirtualWorld = {}
 
@@ -35,10 +48,14 @@ end
 
 function HomeFinishLoads()
   if HomePendingWorld == nil then return end
-  local id = HomePendingWorld
-  HomePendingWorld = nil
+  local id, story = HomePendingWorld, HomePendingStoryWorld
+  HomePendingWorld, HomePendingStoryWorld = nil, false
   HomeBridge.SetCurrentWorld(id)
-  HomeBridge.RaiseEvent(17)
+  if story then
+    HomeBridge.RaiseEvent(CS.GameEventDef.SwitchWorldAsyncOK)
+  else
+    HomeBridge.RaiseEvent(17)
+  end
 end
 
 -- The HUD is built after a switch and fades in through its own fade
