@@ -12,6 +12,12 @@
 //     the designer's look-up of an animation asset: the row of the
 //     character's animation-group table ("AnimationLoad/<name>.bin") that
 //     names it, null when none does.
+//   npc_assets_tool clip-durations <story-assets> <cut-scene>
+//     the designer's duration button of every character track of the built
+//     cut-scene "cutscenes/<cut-scene>.json": each character clip's duration
+//     from its walk, balloon, turn and action, at the speeds of the
+//     content's tables. Outside a story world there are no walking maps:
+//     a walk goes straight from point to point.
 // One line per file on stdout. Exit status: 0 done, 1 content that does not
 // read or check (the reason on stderr), 2 a bad order.
 #include <nlohmann/json.hpp>
@@ -19,6 +25,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +34,11 @@
 #include "engine/template_check.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "data/tables/table_asset_loader.h"
+#include "story/npc/load_animation_manager.h"
 #include "story/timeline/npc_timeline_clip.h"
+#include "story/timeline/timeline_asset_reader.h"
+#include "storyworld/world/table_batch_npc_data.h"
+#include "tables/npc_data_table_generated.h"
 #include "storyworld/world/npc_anim_group.h"
 #include "tables/table_open.h"
 #include "story/npc/npc_assets_tool.h"
@@ -43,7 +54,8 @@ namespace {
 constexpr const char* kNpcToolUsage =
     "usage: npc_assets_tool index <export-folder> <out.json>\n"
     "       npc_assets_tool templates <npc_templates.json> <out-folder>\n"
-    "       npc_assets_tool anim-row <story-assets> <AddressableName> <asset>\n";
+    "       npc_assets_tool anim-row <story-assets> <AddressableName> <asset>\n"
+    "       npc_assets_tool clip-durations <story-assets> <cut-scene>\n";
 
 bool NpcToolWrite(const fs::path& file, const std::string& bytes) {
     std::string error;
@@ -130,12 +142,16 @@ int Templates(const fs::path& source, const fs::path& out) {
     return 0;
 }
 
+// Only a plain name: it becomes a path under the content.
+bool PlainName(const std::string& name, const char* what) {
+    if (!name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos)
+        return true;
+    std::cerr << "npc_assets_tool: \"" << name << "\" is no " << what << "\n";
+    return false;
+}
+
 int AnimRow(const std::string& assets, const std::string& npc, const std::string& asset) {
-    // Only a plain name: it becomes a path under the content.
-    if (npc.empty() || npc.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos) {
-        std::cerr << "npc_assets_tool: \"" << npc << "\" is no character name\n";
-        return 2;
-    }
+    if (!PlainName(npc, "character name")) return 2;
     config::FlatbufferObjManager manager;
     manager.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
     manager.SetApplicationDataPath("");
@@ -157,6 +173,65 @@ int AnimRow(const std::string& assets, const std::string& npc, const std::string
     return 0;
 }
 
+int ClipDurations(const std::string& assets, const std::string& cutscene) {
+    if (!PlainName(cutscene, "cut-scene name")) return 2;
+    const fs::path file = fs::path(assets) / "cutscenes" / (cutscene + ".json");
+    std::string text, error;
+    if (!engine::FileReader::ReadAll(file.string(), text)) {
+        std::cerr << "npc_assets_tool: cannot read " << file.string() << "\n";
+        return 1;
+    }
+    const auto timeline = story::TimelineAssetReader::TryRead(text, error);
+    if (!timeline) {
+        std::cerr << "npc_assets_tool: " << file.string() << ": " << error << "\n";
+        return 1;
+    }
+    config::FlatbufferObjManager manager;
+    manager.SetAssetLoader(std::make_shared<config::FolderTableAssetLoader>(fs::path(assets)));
+    manager.SetApplicationDataPath("");
+    auto npcs = tables::KeptTable<NPCData::NpcConfigTable>::Open(manager, storyworld::TableBatchNpcData::NpcConfigLocation);
+    story::LoadAnimationManager speeds(manager);
+    speeds.InitializeAsync();
+    if (!npcs || npcs->table->Data() == nullptr || speeds.MoveSpeedDic.empty()) {
+        std::cerr << "npc_assets_tool: the character or speed table under " << assets << " does not load\n";
+        return 1;
+    }
+    // A character's name by its id: the row of id n is row n - 1.
+    auto name = [&npcs](int32_t id) -> std::string {
+        const auto* rows = npcs->table->Data();
+        if (id < 1 || static_cast<flatbuffers::uoffset_t>(id) > rows->size()) return {};
+        const auto* row = rows->Get(static_cast<flatbuffers::uoffset_t>(id - 1));
+        return row != nullptr && row->AddressableName() != nullptr ? row->AddressableName()->str() : std::string();
+    };
+    story::NpcClipDurationWorld world;
+    world.findPath = [](engine::Vector2 from, engine::Vector2 to, int32_t) {
+        return std::optional<std::vector<engine::Vector2>>(std::vector<engine::Vector2>{from, to});
+    };
+    world.speed = [&](int32_t npc, int32_t walkingType) {
+        return story::NewNpcTrack::GetNeedNewAnimationSpeed(name(npc), speeds.MoveSpeedDic, walkingType);
+    };
+    for (const auto& output : timeline->outputs()) {
+        auto* track = dynamic_cast<story::NewNpcTrack*>(output.get());
+        if (track == nullptr) continue;
+        std::vector<double> was;
+        for (const auto& c : track->clips) was.push_back(c.duration());
+        track->updateClipDuration(world);
+        for (size_t i = 0; i < track->clips.size(); ++i) {
+            const auto* clip = dynamic_cast<const story::NPCTimelineClip*>(track->clips[i].asset.get());
+            if (clip == nullptr) continue;
+            std::cout << ordered_json{{"track", track->name},
+                                      {"clip", i},
+                                      {"npc", clip->data.npcName},
+                                      {"start", track->clips[i].start},
+                                      {"was", was[i]},
+                                      {"duration", track->clips[i].duration()}}
+                             .dump()
+                      << "\n";
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +240,7 @@ int main(int argc, char** argv) {
     if (order == "index" && argc == 4) return Index(argv[2], argv[3]);
     if (order == "templates" && argc == 4) return Templates(argv[2], argv[3]);
     if (order == "anim-row" && argc == 5) return AnimRow(argv[2], argv[3], argv[4]);
+    if (order == "clip-durations" && argc == 4) return ClipDurations(argv[2], argv[3]);
     std::cerr << kNpcToolUsage;
     return 2;
 }

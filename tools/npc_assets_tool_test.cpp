@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -128,6 +131,58 @@ TEST(NpcAssetsToolProgram, LooksUpTheRowOfAnAnimationAsset) {
         if (c.status != 0) continue;
         const json line = json::parse(run.out, nullptr, false);
         EXPECT_EQ(line["row"], c.row) << run.out;
+    }
+}
+
+// The designer's duration button over a built cut-scene and over one of its
+// own beside the content's tables: a walk takes its straight length at the
+// character's speed of its walking type (1 for a type the table lacks), a
+// turn after it 1.334 s more; a balloon's time overrides a walk's, a turn on
+// the spot a balloon's; a clip that only places stands 0.5 s, one with a
+// single point walks nowhere and keeps its time.
+TEST(NpcAssetsToolProgram, SetsEachCharacterClipsDurationAsTheDesignersButtonDoes) {
+    tools_test::ScratchFolder scratch;
+    const std::string built = TESSILY_STORY_ASSETS_DIR;
+    const std::string own = scratch.path() + "/assets";
+    std::filesystem::create_directories(own + "/cutscenes");
+    for (const char* table : {"AnimationLoad_MoveSpeed.bytes", "NPCData_NpcConfig.bytes"})
+        std::filesystem::copy_file(built + "/" + table, own + "/" + table);
+    // Pella (2) walks 2.8 at her type-1 speed 1.4 and turns; then she only takes her place.
+    Put(own + "/cutscenes/walk_fast.json", R"({"name": "walk_fast", "tracks": [{"type": "NewNpcTrack", "name": "Pella", "clips": [
+        {"type": "NPCTimelineClip", "start": 1, "end": 9, "data": {"npcName": 2, "npcSetStateType": 1,
+         "initialPosition": {"x": 0, "y": 0}, "npcMoveType": 1, "targetPosition": {"x": 2.8, "y": 0}, "nPCWalkingType": 1,
+         "npcRotateTypeAfterMove": 1}},
+        {"type": "NPCTimelineClip", "start": 10, "end": 12, "data": {"npcName": 2, "npcSetStateType": 1,
+         "initialPosition": {"x": 2.8, "y": 0}}}]}]})");
+    struct Case {
+        std::string assets, cutscene;
+        int status;
+        std::vector<std::pair<std::string, double>> durations;  // track, duration, in clip order
+    };
+    const Case cases[] = {
+        {own, "walk_fast", 0, {{"Pella", 2.0 + 1.334}, {"Pella", 0.5}}},
+        {built, "task_walk_10101002", 0, {{"Merin", 1.5 + 1.334}, {"Helper", 1.2}}},
+        {built, "sample_walk", 0, {{"Pella", 2.5}, {"Pella", 1.2}, {"Osrik", 3.0}}},
+        {built, "nope", 1, {}},
+        {scratch.path(), "walk_fast", 1, {}},  // no cut-scene folder, no tables
+        {built, "../sample_walk", 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cutscene);
+        const tools_test::Run run =
+            tools_test::RunProgram(NPC_ASSETS_TOOL_PATH, {"clip-durations", c.assets, c.cutscene}, scratch.path());
+        ASSERT_EQ(run.status, c.status) << run.err;
+        std::vector<std::pair<std::string, double>> got;
+        for (size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1) {
+            const json line = json::parse(run.out.substr(at, end - at), nullptr, false);
+            ASSERT_TRUE(line.is_object()) << run.out;
+            got.emplace_back(line.at("track").get<std::string>(), line.at("duration").get<double>());
+        }
+        ASSERT_EQ(got.size(), c.durations.size()) << run.out;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, c.durations[i].first);
+            EXPECT_NEAR(got[i].second, c.durations[i].second, 1e-4) << run.out;
+        }
     }
 }
 
