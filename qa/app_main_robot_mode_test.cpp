@@ -285,14 +285,18 @@ TEST(AppMainRobot, TheScriptsReachTheRobotsModeLevelQueuesAndDetails) {
     r = env.DoString(R"(
         robot.robotPlayerMode = 0
         robot:SetTestUrl('{"step": 1}')
-        return robot.RobotMode ~= nil, robot.RobotMode.robot == robot, robot.RobotMode:IsReceiveMatch3Editor()
+        mode = robot.RobotMode
+        return mode ~= nil, mode.robot == robot, mode:IsReceiveMatch3Editor()
     )");
     TestGame::isAvailable = true;
     ASSERT_EQ(r.size(), 3u);
     EXPECT_TRUE(r[0].AsBool());
     EXPECT_TRUE(r[1].AsBool());
     EXPECT_FALSE(r[2].AsBool());
+    // The mode goes; a script that kept it reaches nothing.
     robot.Destroy();
+    EXPECT_FALSE(env.DoString("mode:Update() return mode:IsReceiveMatch3Editor()").at(0).AsBool());
+    EXPECT_TRUE(env.DoString("return robot.RobotMode == nil").at(0).AsBool());
     engine::Object::DestroyImmediate(holder);
 }
 

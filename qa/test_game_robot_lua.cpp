@@ -43,6 +43,14 @@ std::function<void(const LevelOrder&)> OrderCallback(const Lua::LuaFunction& fn)
     };
 }
 
+struct ModeHandle {
+    TestGameRobot* robot = nullptr;
+    template <class F>
+    void Call(F&& f) const {
+        if (robot != nullptr && robot->RobotMode) f(*robot->RobotMode);
+    }
+};
+
 TriggerTip Trigger(const Lua::LuaFunction& fn) {
     if (!fn.IsValid()) return nullptr;
     return [fn] {
@@ -141,16 +149,24 @@ void InstallTestGameRobotBindings(Lua::Env& env) {
         .Field("inSwapNum", &RobotPauseToolStateCmd::inSwapNum)
         .Field("from", &RobotPauseToolStateCmd::from)
         .Field("value", &RobotPauseToolStateCmd::value);
-    // The robot's current mode, in its slot order.
-    Lua::Class<IRobotMode>(env, "IRobotMode")
-        .Property("robot", [](IRobotMode* m) { return m->robot(); })
-        .Method("SetOrder", [](IRobotMode* m, const std::string& order) { m->SetOrder(order); })
-        .Method("RunTestLevelTask", &IRobotMode::RunTestLevelTask)
-        .Method("OnEnterState", [](IRobotMode* m, int32_t state) { m->OnEnterState(static_cast<StateName>(state)); })
-        .Method("OnSwapFail", &IRobotMode::OnSwapFail)
-        .Method("OnInSwapAndCanTouch", &IRobotMode::OnInSwapAndCanTouch)
-        .Method("Update", &IRobotMode::Update)
-        .Method("IsReceiveMatch3Editor", &IRobotMode::IsReceiveMatch3Editor);
+    // The robot's current mode, in its slot order. A script holds the robot's
+    // mode slot, not the mode: an order that replaces the mode frees the old
+    // one, and a held handle then reaches the new one (or none).
+    using M = ModeHandle;
+    Lua::Class<M>(env, "IRobotMode")
+        .Property("robot", [](M* m) { return m->robot; })
+        .Method("SetOrder", [](M* m, const std::string& order) { m->Call([&order](IRobotMode& i) { i.SetOrder(order); }); })
+        .Method("RunTestLevelTask", [](M* m) { m->Call([](IRobotMode& i) { i.RunTestLevelTask(); }); })
+        .Method("OnEnterState",
+                [](M* m, int32_t state) { m->Call([state](IRobotMode& i) { i.OnEnterState(static_cast<StateName>(state)); }); })
+        .Method("OnSwapFail", [](M* m) { m->Call([](IRobotMode& i) { i.OnSwapFail(); }); })
+        .Method("OnInSwapAndCanTouch", [](M* m) { m->Call([](IRobotMode& i) { i.OnInSwapAndCanTouch(); }); })
+        .Method("Update", [](M* m) { m->Call([](IRobotMode& i) { i.Update(); }); })
+        .Method("IsReceiveMatch3Editor", [](M* m) {
+            bool on = false;
+            m->Call([&on](IRobotMode& i) { on = i.IsReceiveMatch3Editor(); });
+            return on;
+        });
     using R = TestGameRobot;
     Lua::Class<R>(env, "TestGameRobot")
         // Orders and modes.
@@ -215,7 +231,7 @@ void InstallTestGameRobotBindings(Lua::Env& env) {
         .Method("InSwapAndCanTouch", [](R* r, Lua::LuaFunction fn) { r->InSwapAndCanTouch(Trigger(fn)); })
         .Method("SwapStateEnter", [](R* r, Lua::LuaFunction fn) { r->SwapStateEnter(Trigger(fn)); })
         .Method("FailStateEnter", [](R* r, Lua::LuaFunction fn) { r->FailStateEnter(Trigger(fn)); })
-        .Property("RobotMode", [](R* r) { return r->RobotMode.get(); })
+        .Property("RobotMode", [](R* r) { return r->RobotMode ? std::make_shared<ModeHandle>(ModeHandle{r}) : nullptr; })
         .Field("_logic", &R::_logic)
         // The queues of the loaded record.
         .Property("curToolCmds", [](R* r) { return Listed(r->curToolCmds); },
