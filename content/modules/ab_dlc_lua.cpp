@@ -64,7 +64,11 @@ void InstallAbDlcBindings(Lua::Env& env) {
         .Method("StartDownload", &M::StartDownload)
         .Method("Pause", &M::Pause)
         .Method("Resume", &M::Resume)
-        .Method("EndDownload", [](M* m, bool manualEnd) { m->EndDownload(manualEnd); })
+        // Nothing awaits the scripts' end; with supportThread the reset runs on a worker.
+        .Method("EndDownload",
+                [](M* m, bool supportThread, bool manualEnd) {
+                    m->StartCoroutine(m->EndDownload(supportThread, manualEnd, nullptr));
+                })
         .Method("ResetDownloadState", &M::ResetDownloadState)
         .Method("IsDownloaded", [](M* m, int32_t id) { return m->IsDownloaded(id); })
         .Method("IsAreaDownloading", &M::IsAreaDownloading)

@@ -22,6 +22,7 @@
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/platform_tool.h"
 #include "runtime/logging/debug.h"
+#include "runtime/core/multithread_async_op.h"
 #include "services/device/device_info_manager.h"
 
 namespace AssetBundleMgr {
@@ -81,6 +82,7 @@ void AbDlcManager::LogFunc(const std::function<std::string()>& text) {
 AbDlcManager::AbDlcManager() : _downloadableStateSet(std::make_unique<DownloadableStateSet>()) {}
 
 AbDlcManager::~AbDlcManager() {
+    WaitForResets();
     runner_.StopAllCoroutines();
     if (recordLoad_.valid()) recordLoad_.wait();
     if (_downloadableStateSet) _downloadableStateSet->Destroy();
@@ -101,7 +103,27 @@ void AbDlcManager::Update() {
     if (recordLoad_.valid() && !_dlcRecorder &&
         recordLoad_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         _dlcRecorder = recordLoad_.get();
+    // A reset on a worker holds the records: the routines step next frame
+    // rather than stall this one.
+    std::unique_lock lock(recordsLock_, std::try_to_lock);
+    if (!lock.owns_lock()) return;
     runner_.Update();
+}
+
+void AbDlcManager::StartCoroutine(Routine routine) { runner_.StartCoroutine(routine); }
+
+bool AbDlcManager::resetting() {
+    std::lock_guard g(resetsLock_);
+    return std::any_of(resets_.begin(), resets_.end(), [](const auto& t) { return !t.IsCompleted(); });
+}
+
+void AbDlcManager::WaitForResets() {
+    std::vector<Framework::Tasks::Task<void>> resets;
+    {
+        std::lock_guard g(resetsLock_);
+        resets.swap(resets_);
+    }
+    for (const auto& t : resets) t.Wait();
 }
 
 void AbDlcManager::WaitForRecordLoad() {
@@ -109,6 +131,7 @@ void AbDlcManager::WaitForRecordLoad() {
 }
 
 void AbDlcManager::Dispose() {
+    WaitForResets();
     runner_.StopAllCoroutines();
     if (_downloadableStateSet) _downloadableStateSet->Destroy();
     _dicDlcDatas.clear();
@@ -261,6 +284,7 @@ bool AbDlcManager::IsContainsModule(const std::string& name) const {
 }
 
 AbDlcItem* AbDlcManager::GetModule(const std::string& name) {
+    auto guard = Guard();
     if (auto it = _itemGroups.find(name); it != _itemGroups.end()) return it->second;
     if (!IsContainsModule(name)) return nullptr;
     AbDlcItem* item = GetDLCItem(name);
@@ -269,6 +293,7 @@ AbDlcItem* AbDlcManager::GetModule(const std::string& name) {
 }
 
 AbDlcItem* AbDlcManager::GetDLCItem(const std::string& name) {
+    auto guard = Guard();
     if (!IsContainsModule(name)) return nullptr;
     if (auto it = _dlcItems.find(name); it != _dlcItems.end()) return it->second.get();
     auto item = std::make_unique<AbDlcItem>(name, GetModuleId(name), *this);
@@ -281,12 +306,14 @@ AbDlcItem* AbDlcManager::GetDLCItem(const std::string& name) {
 }
 
 AbDlcAssetPackItem* AbDlcManager::GetDLCAssetPackItem(const DlcManifest& manifest, const DlcAssetPack& pack) {
+    auto guard = Guard();
     auto& slot = _dlcPackItems[&pack];
     if (!slot) slot = std::make_unique<AbDlcAssetPackItem>(manifest, pack, *_downloadableStateSet, *this);
     return slot.get();
 }
 
 AbDlcResItem* AbDlcManager::GetDLCAssetResItem(const DlcManifest& manifest, int bundleIndex) {
+    auto guard = Guard();
     const DlcBundle* b = manifest.BundleAt(bundleIndex);
     if (!b) return nullptr;
     auto& slot = _dlcResItems[b];
@@ -298,6 +325,7 @@ AbDlcResItem* AbDlcManager::GetDLCAssetResItem(const DlcManifest& manifest, int 
 }
 
 AbDlcResItem* AbDlcManager::GetDLCAssetResItem(const std::string& bundleName) const {
+    auto guard = Guard();
     auto it = _dlcResItemsByName.find(bundleName);
     return it == _dlcResItemsByName.end() ? nullptr : it->second;
 }
@@ -329,6 +357,7 @@ void AbDlcManager::InitFilePathDLCMap() {
 }
 
 bool AbDlcManager::InitAreaDownloaded() {
+    auto guard = Guard();
     if (!IsEnable || _dicDlcDatas.empty()) return false;
     DownloadQueue.clear();
     CompleteList.clear();
@@ -362,10 +391,12 @@ bool AbDlcManager::IsDLCDownloadedInternal(const std::string& name, EvalList* sh
 }
 
 bool AbDlcManager::IsDLCDownloaded(const std::string& moduleName, bool) {
+    auto guard = Guard();
     return IsDLCDownloadedInternal(moduleName, nullptr);
 }
 
 bool AbDlcManager::AddToCompleteList(int32_t id) {
+    auto guard = Guard();
     LogFunc([&] { return "AddToCompleteList moduleName: " + GetModuleName(id) + ", moduleID: " + std::to_string(id); });
     if (AbDlcItem* r = GetModuleByID(id)) r->ChangeState(AbDlcItemState::Downloaded);
     DownloadQueue.erase(id);
@@ -373,6 +404,7 @@ bool AbDlcManager::AddToCompleteList(int32_t id) {
 }
 
 bool AbDlcManager::IsDownloaded(int32_t id) {
+    auto guard = Guard();
     if (!IsValid()) return false;
     if (!DlcVersions::Instance().updatable()) return true;
     if (CompleteList.count(id)) return true;
@@ -419,6 +451,7 @@ std::vector<std::string> AbDlcManager::GetDLCNamesByLevel(int32_t level) {
 }
 
 std::vector<std::string> AbDlcManager::GetDLCAssetNames(const std::vector<int32_t>& ids) {
+    auto guard = Guard();
     std::vector<std::string> out;
     for (int32_t id : ids)
         if (AbDlcItem* r = GetModule(GetModuleName(id)))
@@ -428,6 +461,7 @@ std::vector<std::string> AbDlcManager::GetDLCAssetNames(const std::vector<int32_
 }
 
 std::vector<std::string> AbDlcManager::GetDownloadedAssetNames() {
+    auto guard = Guard();
     std::vector<int32_t> ids(CompleteList.begin(), CompleteList.end());
     std::sort(ids.begin(), ids.end());
     return GetDLCAssetNames(ids);
@@ -450,12 +484,14 @@ std::vector<std::string> AbDlcManager::GetDownloadedDLCNames() const {
 }
 
 int64_t AbDlcManager::GetTotalSize(const std::string& name) {
+    auto guard = Guard();
     if (!IsValid()) return 0;
     auto it = _itemGroups.find(name);
     return it == _itemGroups.end() ? 0 : it->second->totalSize;
 }
 
 int64_t AbDlcManager::GetDownloadedSize(const std::string& name) {
+    auto guard = Guard();
     if (!IsValid()) return 0;
     auto it = _itemGroups.find(name);
     if (it == _itemGroups.end() || !CompleteList.count(it->second->id())) return 0;
@@ -463,6 +499,7 @@ int64_t AbDlcManager::GetDownloadedSize(const std::string& name) {
 }
 
 bool AbDlcManager::TryGetDownloadProgress(int32_t id, float& progress) {
+    auto guard = Guard();
     const std::string name = GetModuleName(id);
     const int64_t total = GetTotalSize(name);
     progress = total == 0 ? 0.f : std::clamp(float(double(GetDownloadedSize(name)) / double(total)), 0.f, 1.f);
@@ -498,6 +535,7 @@ void AbDlcManager::OnStateChange(AbDlcState s) {
 }
 
 void AbDlcManager::ResetDownloadState() {
+    auto guard = Guard();
     if (_state != AbDlcState::Success) return;
     _forceUpdate = false;
     SetState(AbDlcState::None);
@@ -538,6 +576,7 @@ int AbDlcManager::AddAreaListener(AreaListener l) {
 void AbDlcManager::RemoveAreaListener(int id) { areaListeners_.erase(id); }
 
 void AbDlcManager::UpdateState() {
+    auto guard = Guard();
     if (areaListeners_.empty() || !hasItemList) return;
     DownloadingListAreaIDs.clear();
     DownloadedListAreaIDs.clear();
@@ -590,6 +629,7 @@ const std::map<int32_t, float>& AbDlcManager::GetAreaLoadingPercent() {
 // --- queues and runs ---
 
 bool AbDlcManager::AddToWaitQueue(const std::string& moduleName, int32_t priority, bool force) {
+    auto guard = Guard();
     LogFunc([&] {
         return "AddToWaitQueue moduleName: " + moduleName + ", priority: " + std::to_string(priority) +
                ", force: " + Str(force);
@@ -602,6 +642,7 @@ bool AbDlcManager::AddToWaitQueue(const std::string& moduleName, int32_t priorit
 }
 
 void AbDlcManager::StartDownload() {
+    auto guard = Guard();
     LogFunc([] { return std::string("StartDownloadAsync"); });
     if (_isDownloading) {
         LogFunc([] { return std::string("Downloading!"); });
@@ -620,7 +661,7 @@ void AbDlcManager::StartDownload() {
     }
     LogFunc([] { return std::string("StartDownloadAsync begin"); });
     if (_downloadCancel) *_downloadCancel = true;
-    _downloadCancel = std::make_shared<bool>(false);
+    _downloadCancel = std::make_shared<std::atomic<bool>>(false);
     _isDownloading = true;
     _isManualEndStop = false;
     SetState(AbDlcState::Downloading);
@@ -635,7 +676,7 @@ void AbDlcManager::Resume() {
     if (!WaitQueue.empty()) StartDownload();
 }
 
-Routine AbDlcManager::StartDownloadAsync(std::shared_ptr<bool> cancel) {
+Routine AbDlcManager::StartDownloadAsync(CancelFlag cancel) {
     co_yield WaitForSecondsRealtime{kStartDelaySeconds};
     if (Cancelled(cancel)) {
         LogFunc([] { return std::string("StartDownloadAsync return cancel after delay"); });
@@ -668,7 +709,7 @@ Routine AbDlcManager::StartDownloadAsync(std::shared_ptr<bool> cancel) {
             if (!WaitQueue.count(id)) WaitQueue[id] = entry;
     }
     LogFunc([] { return std::string("StartDownloadAsync ready to end"); });
-    FinishRun(false);
+    co_yield EndDownload(true, false, nullptr);
     LogFunc([] { return std::string("StartDownloadAsync end"); });
 }
 
@@ -677,7 +718,7 @@ Routine AbDlcManager::RefreshDownloadState() {
     while (!_downloadableStateSet->PollRefresh()) co_yield nullptr;
 }
 
-Routine AbDlcManager::DownloadAssetsAsync(std::shared_ptr<bool> cancel) {
+Routine AbDlcManager::DownloadAssetsAsync(CancelFlag cancel) {
     if (DownloadAssetsAsyncCount == INT32_MAX) DownloadAssetsAsyncCount = 0;
     const int run = ++DownloadAssetsAsyncCount;
     auto trace = [run](const std::string& what) {
@@ -698,9 +739,11 @@ Routine AbDlcManager::DownloadAssetsAsync(std::shared_ptr<bool> cancel) {
                 for (const auto& d : std::vector<std::string>(r->depDLCs())) GetModule(d);
     co_yield RefreshDownloadState();
     if (Cancelled(cancel)) co_return trace("return cancel after RefreshDownloadState 0");
-    EvalList list;
-    ResetDownload(list);
+    auto shared = std::make_shared<EvalList>();
+    co_yield ResetDownloadOnWorker(shared, cancel);
     trace("2");
+    if (Cancelled(cancel)) co_return trace("return cancel after ResetDownload");
+    EvalList list = std::move(*shared);
     RequiredSpace = 0;
     std::vector<AbDlcItem*> moduleSet;
     std::vector<std::string> names;
@@ -842,34 +885,68 @@ Routine AbDlcManager::DownloadAssetsAsync(std::shared_ptr<bool> cancel) {
     trace(std::string("end State = ") + ToString(_state));
 }
 
-void AbDlcManager::ResetDownload(EvalList& list) {
+void AbDlcManager::ResetDownload(EvalList& list, const CancelFlag& cancellation) {
+    auto guard = Guard();
     _waitToDepModuleDownload.clear();
     DownloadingList.clear();
     DownloadedList.clear();
     _downloadableStateSet->BeginResItemCache();
     for (auto& [name, r] : _itemGroups) {
+        if (Requested(cancellation)) {
+            // The pass stays open; the next one opens afresh.
+            LogFunc([] { return std::string("ResetDownload return cancel"); });
+            return;
+        }
         r->UpdateDownloadState(&list, nullptr, nullptr);
         if (r->currentState() == AbDlcItemState::Downloading) r->ChangeState(AbDlcItemState::None);
     }
     _downloadableStateSet->EndResItemCache();
 }
 
-void AbDlcManager::EndDownload(bool manualEnd) {
+Routine AbDlcManager::ResetDownloadOnWorker(std::shared_ptr<EvalList> list, CancelFlag cancellation) {
+    auto work = Framework::Tasks::MultithreadAsyncOp::ExecuteTask(
+        [this, list, cancellation] { ResetDownload(*list, cancellation); });
+    {
+        std::lock_guard g(resetsLock_);
+        std::erase_if(resets_, [](const Framework::Tasks::Task<void>& t) { return t.IsCompleted(); });
+        resets_.push_back(work);
+    }
+    while (!work.IsCompleted()) co_yield nullptr;
+    work.Result();  // a failed reset fails the routine
+}
+
+Routine AbDlcManager::EndDownload(bool supportThread, bool manualEnd, CancelFlag cancellation) {
+    BeginEnd(manualEnd);
+    if (supportThread) {
+        co_yield ResetDownloadOnWorker(std::make_shared<EvalList>(), cancellation);
+        if (Requested(cancellation)) {
+            LogFunc([] { return std::string("EndDownload return cancel after ResetDownload"); });
+            co_return;
+        }
+    } else {
+        EvalList list;
+        ResetDownload(list, cancellation);
+    }
+    FinishEnd(manualEnd);
+}
+
+void AbDlcManager::EndDownload(bool manualEnd) { runner_.StartCoroutine(EndDownload(false, manualEnd, nullptr)); }
+
+void AbDlcManager::BeginEnd(bool manualEnd) {
+    auto guard = Guard();
     LogFunc([&] { return "AbDlcManager EndDownload manualEnd = " + Str(manualEnd); });
     _isManualEndStop = manualEnd;
     if (manualEnd && _downloadCancel) *_downloadCancel = true;
-    FinishRun(manualEnd);
-}
-
-void AbDlcManager::FinishRun(bool manualEnd) {
     if (auto h = std::exchange(_currDownloaderHandler, nullptr)) {
         h->Stop();
         h->Dispose();
     }
-    EvalList list;
     SetForceUpdate(false);
     LogFunc([] { return std::string("AbDlcManager ResetDownload"); });
-    ResetDownload(list);
+}
+
+void AbDlcManager::FinishEnd(bool manualEnd) {
+    auto guard = Guard();
     LogFunc([&] {
         return std::string("AbDlcManager EndDownload Clear DownloadQueue、WaitQueue, State = ") + ToString(_state) +
                ", _isDownloading = " + Str(_isDownloading);
@@ -880,7 +957,7 @@ void AbDlcManager::FinishRun(bool manualEnd) {
     if (manualEnd) WaitQueue.clear();
     if (_state == AbDlcState::Downloading) SetState(AbDlcState::None);
     _isDownloading = false;
-    list.clear();
+    EvalList list;
     _downloadableStateSet->BeginResItemCache();
     for (auto& [name, r] : _itemGroups) {
         if (WaitQueue.count(r->id())) continue;
@@ -929,6 +1006,7 @@ void AbDlcManager::ForeachWaitToDepModuleDownload() {
 }
 
 void AbDlcManager::OnDownloadFailedFileList(const std::vector<std::string>& filePaths) {
+    auto guard = Guard();
     tsl::ordered_map<std::string, std::vector<std::string>> byModule;
     for (const auto& p : filePaths) {
         auto it = _filePathDLCMap.find(p);
@@ -946,6 +1024,7 @@ std::string AbDlcManager::GetResAddress() const {
 }
 
 bool AbDlcManager::IsAreaDownloading(int32_t id) const {
+    auto guard = Guard();
     return IsValid() && (DownloadQueue.count(id) || WaitQueue.count(id) ||
                          std::find(DownloadingList.begin(), DownloadingList.end(), id) != DownloadingList.end());
 }
@@ -967,12 +1046,14 @@ std::vector<std::string> AbDlcManager::GetDownloadQueue() const {
 }
 
 std::vector<std::string> AbDlcManager::GetDownloadingList() const {
+    auto guard = Guard();
     std::vector<std::string> out;
     for (int32_t id : DownloadingList) out.push_back(GetModuleName(id));
     return out;
 }
 
 std::vector<std::string> AbDlcManager::GetDownloadedList() const {
+    auto guard = Guard();
     std::vector<std::string> out;
     for (int32_t id : DownloadedList) out.push_back(GetModuleName(id));
     return out;
@@ -991,6 +1072,7 @@ bool AbDlcManager::AnyForcedQueued() const {
 }
 
 bool AbDlcManager::NeedUpdate(int32_t level) {
+    auto guard = Guard();
     if (Hooks().lightGm && Hooks().lightGm()) return false;
     LogFunc([&] { return "NeedUpdate level = " + std::to_string(level) + ", State = " + ToString(_state); });
     if (!IsValid() || _state == AbDlcState::Success) {
@@ -1047,6 +1129,7 @@ void AbDlcManager::Download(const std::vector<int32_t>& moduleIds, bool startDow
 }
 
 void AbDlcManager::Download(const std::vector<std::string>& moduleNames, bool startDownload, bool testDlc) {
+    auto guard = Guard();
     if (Hooks().lightGm && Hooks().lightGm() && !testDlc) {
         for (const auto& n : moduleNames) Debug::Log("TestDLC ---------------------加载资源 (旧的触发),不会触发下载：" + n);
         return;

@@ -10,13 +10,17 @@
 // A registry service; main thread. The runs are frame routines of the
 // manager's own runner, ticked by its Update, so their waits follow the
 // frame clock. The file re-examination runs on a worker and the record load
-// and upload on another; both hand their results to the main thread.
+// and upload on another; both hand their results to the main thread. The
+// reset of the module states runs on a worker too, holding the records'
+// lock: the main-thread operations that read records or the download lists
+// take it, and Update skips a frame of the routines while a reset holds it.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <tsl/ordered_map.h>
@@ -105,6 +109,8 @@ struct AbDlcData {
 
 class AbDlcManager : public Global::SingletonInstanceBase, public IAbDlcRecords {
 public:
+    // A cancellation: set once, read from any thread. Null is never set.
+    using CancelFlag = std::shared_ptr<std::atomic<bool>>;
     static inline std::atomic<bool> EnableLog{true};
     static constexpr const char* TableName = "DLCData/DLCData.bin";
     static constexpr float kStartDelaySeconds = 0.5f;
@@ -218,7 +224,18 @@ public:
     void StartDownload();
     void Pause() { _isPause = true; }
     void Resume();
+    // Ends the run: stops the running download, resets the module states
+    // (on a worker when supportThread, awaited) and empties both queues. When
+    // the cancellation is set by the time the worker's reset is over, the end
+    // stops there ("EndDownload return cancel after ResetDownload"): the
+    // queues and the run are left to whoever cancelled.
+    [[nodiscard]] Framework::Tasks::Routine EndDownload(bool supportThread, bool manualEnd, CancelFlag cancellation);
+    // The same, the reset on the calling thread; done when it returns.
     void EndDownload(bool manualEnd);
+    // Runs a routine on the manager's runner (its first step now).
+    void StartCoroutine(Framework::Tasks::Routine routine);
+    // A reset of the module states is running on a worker.
+    bool resetting();
     void OnDownloadFailedFileList(const std::vector<std::string>& filePaths);
     std::string GetResAddress() const;
     bool IsAreaDownloading(int32_t id) const;
@@ -275,11 +292,18 @@ private:
     void OnDownloadStart(int32_t id);
     void OnDownloadComplete(int32_t id);
     void ForeachWaitToDepModuleDownload();
-    void ResetDownload(EvalList& list);
-    void FinishRun(bool manualEnd);
-    bool Cancelled(const std::shared_ptr<bool>& c) const { return !c || *c; }
-    Framework::Tasks::Routine StartDownloadAsync(std::shared_ptr<bool> cancel);
-    Framework::Tasks::Routine DownloadAssetsAsync(std::shared_ptr<bool> cancel);
+    // Any thread; holds the records' lock.
+    void ResetDownload(EvalList& list, const CancelFlag& cancellation);
+    // Runs ResetDownload on a worker and waits for it.
+    Framework::Tasks::Routine ResetDownloadOnWorker(std::shared_ptr<EvalList> list, CancelFlag cancellation);
+    void BeginEnd(bool manualEnd);
+    void FinishEnd(bool manualEnd);
+    std::unique_lock<std::recursive_mutex> Guard() const { return std::unique_lock(recordsLock_); }
+    void WaitForResets();
+    static bool Requested(const CancelFlag& c) { return c && c->load(); }
+    static bool Cancelled(const CancelFlag& c) { return !c || c->load(); }
+    Framework::Tasks::Routine StartDownloadAsync(CancelFlag cancel);
+    Framework::Tasks::Routine DownloadAssetsAsync(CancelFlag cancel);
     Framework::Tasks::Routine RefreshDownloadState();
     Framework::Tasks::Routine Prompt(int32_t promptId, std::string text, bool keep, std::function<void(int32_t)> done);
 
@@ -300,7 +324,10 @@ private:
     std::vector<Row> sortedRows_;  // the rows of _sortedDLCs, in its order
     std::unordered_map<std::string, AbDlcItem*> _itemGroups;
     std::unordered_map<std::string, std::string> _filePathDLCMap, _filePathNameMap;
-    std::shared_ptr<bool> _downloadCancel;
+    CancelFlag _downloadCancel;
+    mutable std::recursive_mutex recordsLock_;
+    std::mutex resetsLock_;
+    std::vector<Framework::Tasks::Task<void>> resets_;  // worker resets not yet joined
     std::shared_ptr<IDlcDownloadHandle> _currDownloaderHandler;
     std::shared_ptr<DLCRecorder> _dlcRecorder;
     std::shared_future<std::shared_ptr<DLCRecorder>> recordLoad_;

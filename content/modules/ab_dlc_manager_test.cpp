@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/application.h"
 #include "engine/log_console.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
@@ -378,6 +381,20 @@ TEST_F(DlcManagerTest, LuaReachesTheRegistrysManager) {
     EXPECT_EQ(r[1].AsString(), std::to_string(m->DownloadingListAreaIDs.size()) + "/" +
                                    std::to_string(m->DownloadedListAreaIDs.size()));
     EXPECT_TRUE(r[3].AsBool());
+
+    // The scripts end a run by hand with the reset on a worker: the run is
+    // over once the reset is, frames later.
+    ASSERT_TRUE(m->AddToWaitQueue("W2A5", 0, false));
+    m->StartDownload();
+    ASSERT_TRUE(m->IsDownloading());
+    env.DoString("CS.AbDlcManager.Instance:EndDownload(true, true)");
+    for (int i = 0; i < 2000 && m->IsDownloading(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m->Update();
+    }
+    EXPECT_FALSE(m->IsDownloading());
+    EXPECT_EQ(m->State(), AbDlcState::None);
+    EXPECT_TRUE(m->GetWaitQueue().empty());
     Global::Singleton::ResetForTests();
 }
 

@@ -2,6 +2,9 @@
 // batches the test finishes by hand.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "content/modules/ab_dlc_manager.h"
 #include "content/modules/testing/dlc_fixture.h"
 #include "engine/testing/scratch_dir.h"
@@ -69,20 +72,21 @@ protected:
         DlcVersions::Instance().Clear();
         ScratchFolderTest::TearDown();
     }
-    // Virtual time in frames of 50 ms; the worker's refresh gets real time to end.
+    bool WorkerBusy() { return m_->GetDownloadableStateSet().refreshing() || m_->resetting(); }
+    // Virtual time in frames of 50 ms; the workers' refresh and reset get real time to end.
     void Run(float seconds) {
         for (float t = 0; t < seconds - 1e-4f; t += 0.05f) {
             clock_.Advance(0.05f);
             m_->Update();
-            if (m_->GetDownloadableStateSet().refreshing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (WorkerBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    // Frames until done; a frame while the worker refreshes is not counted
+    // Frames until done; a frame while a worker runs is not counted
     // (a loaded machine holds it up), and two minutes only stop a test that would hang.
     void Until(const std::function<bool()>& done) {
         const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         for (int i = 0; i < 2000 && !done() && std::chrono::steady_clock::now() < guard;) {
-            if (!m_->GetDownloadableStateSet().refreshing()) ++i;
+            if (!WorkerBusy()) ++i;
             Run(0.05f);
         }
         ASSERT_TRUE(done());

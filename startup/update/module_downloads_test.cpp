@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "content/modules/ab_dlc_manager.h"
 #include "content/modules/testing/dlc_fixture.h"
 #include "engine/asset_package.h"
 #include "engine/headless_download_plugin.h"
+#include "engine/log_console.h"
 #include "engine/player_prefs.h"
 #include "engine/testing/package_writer.h"
 #include "runtime/core/main_thread_task_manager.h"
@@ -64,6 +67,23 @@ protected:
         return (folder_->download() / folder_->Md5(bundle)).string();
     }
     bool Present(const std::string& bundle) { return std::filesystem::exists(SavePath(bundle)); }
+    // The module W1A1 of one 3000-byte file whose transfer stalls after 10
+    // bytes, and a manager over the update manager's downloads.
+    void StartStalledModule(std::function<int64_t()> freeSpace) {
+        folder_->Bundle("big", std::string(3000, 'b'));
+        folder_->Pack("W1A1", {"big"});
+        folder_->Build();
+        Serve("c", "big", {200, std::string(3000, 'b'), HttpServer::Fault::StallAfter, 10});
+        InstallModuleDownloads();
+        AbDlcHooks hooks;
+        hooks.noNetwork = [] { return false; };
+        hooks.freeSpace = std::move(freeSpace);
+        AbDlcManager::SetHooks(hooks);
+        mgr_ = std::make_unique<AbDlcManager>();
+        ASSERT_TRUE(mgr_->LoadDLCData(dlc_testing::ModuleTable({{"W1A1"}})));
+        mgr_->InitAreaDownloaded();
+        mgr_->Initialize();
+    }
     void Frames(float seconds, float dt = 0.1f) {
         for (float t = 0; t < seconds - 1e-4f; t += dt) Step(dt);
     }
@@ -258,20 +278,8 @@ TEST_F(ModuleDownloadsTest, ManagerRunsDownloadQueuedModulesThroughTheUpdateMana
 }
 
 TEST_F(ModuleDownloadsTest, ManagerStopsForSpaceAndForAManualEnd) {
-    folder_->Bundle("big", std::string(3000, 'b'));
-    folder_->Pack("W1A1", {"big"});
-    folder_->Build();
-    Serve("c", "big", {200, std::string(3000, 'b'), HttpServer::Fault::StallAfter, 10});
-    InstallModuleDownloads();
     int64_t free = 1000;
-    AbDlcHooks hooks;
-    hooks.noNetwork = [] { return false; };
-    hooks.freeSpace = [&free] { return free; };
-    AbDlcManager::SetHooks(hooks);
-    mgr_ = std::make_unique<AbDlcManager>();
-    ASSERT_TRUE(mgr_->LoadDLCData(dlc_testing::ModuleTable({{"W1A1"}})));
-    mgr_->InitAreaDownloaded();
-    mgr_->Initialize();
+    ASSERT_NO_FATAL_FAILURE(StartStalledModule([&free] { return free; }));
 
     mgr_->AddToWaitQueue("W1A1", 0, false);
     mgr_->StartDownload();
@@ -297,6 +305,68 @@ TEST_F(ModuleDownloadsTest, ManagerStopsForSpaceAndForAManualEnd) {
     EXPECT_EQ(mgr_->State(), AbDlcState::None);
     Frames(1.0f);
     EXPECT_EQ(mgr_->State(), AbDlcState::None);  // the cancelled run does not come back
+    EXPECT_FALSE(Present("big"));
+    server_.Release();
+}
+
+// An end that resets on a worker while a transfer is under way: the run
+// reports cancel rather than success or failure, and an end cancelled by its
+// caller stops after the reset, leaving the run to that caller.
+TEST_F(ModuleDownloadsTest, AnEndDuringATransferResetsOnAWorkerAndTheRunReportsCancel) {
+    ASSERT_NO_FATAL_FAILURE(StartStalledModule([] { return int64_t{1} << 30; }));
+    auto lua = std::make_shared<dlc_testing::RecordingHandler>();
+    mgr_->Setup(lua);
+    engine::ScopedLogCapture log;
+    auto transferring = [&](int hits) {
+        return RunUntil([&] {
+            mgr_->Update();
+            return server_.hits("/c/" + folder_->Md5("big")) >= hits && !mgr_->GetDownloadingList().empty();
+        });
+    };
+
+    mgr_->AddToWaitQueue("W1A1", 0, false);
+    mgr_->StartDownload();
+    ASSERT_TRUE(transferring(1));
+    Frames(0.3f);
+    mgr_->StartCoroutine(mgr_->EndDownload(true, true, nullptr));
+    ASSERT_TRUE(RunUntil([&] {
+        mgr_->Update();
+        // The lists the reset empties are read meanwhile, as the screens do.
+        mgr_->IsAreaDownloading(10101);
+        return !mgr_->IsDownloading();
+    }));
+    Frames(0.5f);
+    EXPECT_EQ(mgr_->State(), AbDlcState::None);
+    EXPECT_TRUE(log.Contains("StartDownloadAsync return cancel after DownloadAssetsAsync"));
+    EXPECT_TRUE(log.Contains("AbDlcManager EndDownload end"));
+    EXPECT_FALSE(log.Contains("end State = Success"));
+    EXPECT_FALSE(log.Contains("return downloading check fail"));
+    EXPECT_FALSE(log.Contains("重新尝试下载"));  // no retry
+    EXPECT_TRUE(lua->completes.empty());
+    EXPECT_FALSE(mgr_->IsAreaDownloading(10101));
+    EXPECT_TRUE(mgr_->GetWaitQueue().empty());
+    EXPECT_FALSE(Present("big"));
+
+    // An end whose cancellation is set when the worker resets: the reset
+    // stops at its first record and nothing after it runs.
+    log.Clear();
+    mgr_->AddToWaitQueue("W1A1", 0, false);
+    mgr_->StartDownload();
+    ASSERT_TRUE(transferring(2));
+    auto cancel = std::make_shared<std::atomic<bool>>(true);
+    mgr_->StartCoroutine(mgr_->EndDownload(true, true, cancel));
+    ASSERT_TRUE(RunUntil([&] {
+        mgr_->Update();
+        return log.Contains("EndDownload return cancel after ResetDownload");
+    }));
+    EXPECT_TRUE(log.Contains("ResetDownload return cancel"));
+    Frames(0.5f);
+    EXPECT_FALSE(log.Contains("AbDlcManager EndDownload end"));
+    EXPECT_TRUE(mgr_->IsDownloading());  // left to the caller, who ends it
+    EXPECT_NE(mgr_->State(), AbDlcState::Success);
+    mgr_->EndDownload(true);
+    EXPECT_FALSE(mgr_->IsDownloading());
+    EXPECT_EQ(mgr_->State(), AbDlcState::None);
     EXPECT_FALSE(Present("big"));
     server_.Release();
 }
