@@ -202,7 +202,10 @@ ProvideHandlePtr ResourceManager::ProvideResource(const ResourceLocationPtr& loc
         failed->Complete({}, false, "ProvideResource: no location");
         return failed;
     }
-    const std::string cacheKey = location->InternalId + '\n' + location->ProviderId + '\n' + type;
+    std::string kind = type;
+    if (kind.empty())
+        if (const IResourceProvider* provider = GetProvider(location->ProviderId)) kind = provider->GetDefaultType(*location);
+    const std::string cacheKey = location->InternalId + '\n' + location->ProviderId + '\n' + kind;
     if (auto it = active_.find(cacheKey); it != active_.end()) {
         ++it->second->refCount_;
         if (sync == LoadingSyncMode::SYNC && !it->second->isDone && it->second->provided_ && WaitingRequestWantedNow)
@@ -213,7 +216,7 @@ ProvideHandlePtr ResourceManager::ProvideResource(const ResourceLocationPtr& loc
     handle->hash = location->Hash();
     handle->internalId = location->InternalId;
     handle->location = location;
-    handle->type = type;
+    handle->type = kind;
     handle->syncMode = sync;
     handle->manager = this;
     handle->refCount_ = 1;

@@ -106,6 +106,8 @@ public:
     virtual const std::string& ProviderId() const = 0;
     virtual void Provide(const ProvideHandlePtr& handle) = 0;
     virtual void Release(const ResourceLocationPtr& location, const std::any& asset) = 0;
+    // The kind a request for the location gets when it names none (empty: no kind).
+    virtual std::string GetDefaultType(const ResourceLocation& /*location*/) const { return {}; }
 };
 
 class ResourceLocator {
@@ -146,7 +148,8 @@ public:
     ResourceLocationPtr Locate(const std::string& key) const;
 
     // A counted handle; an unknown provider or a failed dependency fails it
-    // with a message naming the location.
+    // with a message naming the location. A request that names no kind, and
+    // each dependency, asks for the kind its provider gives by default.
     ProvideHandlePtr ProvideResource(const ResourceLocationPtr& location, const std::string& type = {},
                                      LoadingSyncMode sync = LoadingSyncMode::ASYNC);
     void Release(const ProvideHandlePtr& handle);

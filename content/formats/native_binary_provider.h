@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "content/formats/binary_bundle.h"
+#include "content/runtime/ab_provider.h"
 #include "content/runtime/bundle_infos.h"
 #include "data/tables/native_binary_asset.h"
 #include "engine/async_read.h"
@@ -59,7 +60,9 @@ std::string FindNativeBinaryCopy(const LocationToBundle& location);
 // module, origin path, local path, module version and address.
 std::string DescribeNativeBinaryRecord(const LocationToBundle& location);
 
+// A bundle dependency's resource too, one without an engine bundle.
 class NativeBinaryAsset final : public config::NativeBinaryAsset,
+                                public IAbResource,
                                 public std::enable_shared_from_this<NativeBinaryAsset> {
 public:
     ~NativeBinaryAsset() override { Dispose(); }
@@ -73,6 +76,7 @@ public:
     bool IsBundle() const { return _bundle != nullptr; }
     config::NativeBinary GetNativeBinary() const override;
     const std::shared_ptr<BinaryBundle>& GetBinaryBundle() const { return _bundle; }
+    engine::AssetBundlePtr GetAssetBundle() override { return nullptr; }
     const std::string& path() const { return m_Path; }
 
 private:
@@ -109,6 +113,7 @@ public:
     // The location's bundle record and options; the handle completes with the asset.
     void Provide(const engine::ProvideHandlePtr& handle) override;
     void Release(const engine::ResourceLocationPtr& location, const std::any& asset) override;
+    std::string GetDefaultType(const engine::ResourceLocation&) const override { return IAbResource::TypeName; }
     std::shared_ptr<NativeBinaryAsset> Provide(std::shared_ptr<NativeBinaryRequest> request);
     void Update();
     size_t LoadingCount() const { return m_LoadingAssets.size(); }

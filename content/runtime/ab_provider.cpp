@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "content/formats/native_binary_provider.h"
 #include "content/runtime/ab_caching.h"
 #include "content/runtime/io_tool.h"
 #include "content/runtime/keyed_assets.h"
@@ -286,6 +287,12 @@ engine::DownloadStatus AbResource::GetDownloadStatus() const {
     return status;
 }
 
+IAbResource* AsAbResource(const std::any& result) {
+    if (const auto* r = std::any_cast<AbResourcePtr>(&result)) return r->get();
+    if (const auto* n = std::any_cast<std::shared_ptr<NativeBinaryAsset>>(&result)) return n->get();
+    return nullptr;
+}
+
 // ---- AbProvider ----
 
 const std::string& AbProvider::ProviderId() const {
@@ -328,8 +335,8 @@ public:
         // The first bundle dependency decides, even when it has no bundle.
         engine::AssetBundlePtr bundle;
         for (auto& result : handle->DependencyResults())
-            if (auto* resource = std::any_cast<AbResourcePtr>(&result); resource && *resource) {
-                bundle = (*resource)->GetAssetBundle();
+            if (IAbResource* resource = AsAbResource(result)) {
+                bundle = resource->GetAssetBundle();
                 break;
             }
         if (!bundle) {
@@ -476,8 +483,7 @@ public:
         if (!handle || !GroupDone() || handle->isDone) return;
         bool fromBundle = false;
         for (const auto& h : group)
-            if (const auto* r = std::any_cast<AbResourcePtr>(&h->result()); r && *r && (*r)->GetAssetBundle())
-                fromBundle = true;
+            if (IAbResource* r = AsAbResource(h->result()); r && r->GetAssetBundle()) fromBundle = true;
         if (!fromBundle) {
             Finish(false, "Unable to load dependent bundle from location " + LocationText(handle));
             return;

@@ -9,6 +9,7 @@
 // loading queue when there is one. Every failure completes the handle with
 // an error; nothing throws. Main thread only.
 
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,10 +50,15 @@ private:
 
 class IAbResource {
 public:
+    // The kind name the bundle providers give their requests by default.
+    static constexpr const char* TypeName = "IAbResource";
     virtual ~IAbResource() = default;
     virtual engine::AssetBundlePtr GetAssetBundle() = 0;
 };
 using AbResourcePtr = std::shared_ptr<IAbResource>;
+// The resource a request's result holds when it is one (an opened bundle or
+// a native binary asset), else null.
+IAbResource* AsAbResource(const std::any& result);
 
 class AbResource final : public IAbResource, public ILoadingOperator, public std::enable_shared_from_this<AbResource> {
 public:
@@ -96,6 +102,7 @@ public:
     const std::string& ProviderId() const override;
     void Provide(const ProvideHandlePtr& handle) override;
     void Release(const engine::ResourceLocationPtr& location, const std::any& asset) override;
+    std::string GetDefaultType(const engine::ResourceLocation&) const override { return IAbResource::TypeName; }
 };
 
 class AbAssetProvider final : public engine::IResourceProvider {

@@ -85,7 +85,8 @@ protected:
                       {{"key", "tables"}, {"internalId", "{BuildDataPath}/android/default/m1/tables.bin"}, {"provider", "NativeBinaryProvider"},
                        {"data", {{"Size", 9}, {"isBundle", false}, {"GroupName", "m1"}, {"Md5", ""}}}},
                       {{"key", "unsized"}, {"internalId", "{BuildDataPath}/android/default/m1/unsized.bin"}, {"provider", "NativeBinaryProvider"},
-                       {"data", {{"Size", 0}}}}}}})
+                       {"data", {{"Size", 0}}}},
+                      {{"key", "tablesThenA"}, {"internalId", "Assets/icons/z"}, {"provider", "AbAssetProvider"}, {"dependencies", {"tables", "bundleA"}}}}}})
                   .dump());
         WriteBundle("a", KeyedAssets::BuildDataPath() + "/android/default/m1/a.bundle");
     }
@@ -221,6 +222,37 @@ TEST_F(KeyedStart, NativeBinaryLocationsReadIntoABlockThatTheLastReleaseFrees) {
     EXPECT_TRUE(unsized->error().starts_with("Load NativeBinary: " + unsizedId + " failed! ")) << unsized->error();
     rm.Release(unsized);
     EXPECT_TRUE(log_.Contains("Releasing null native binary from location " + unsizedId + "."));
+}
+
+// A native binary asset is a bundle dependency's resource without an engine
+// bundle: as the first one of an asset it decides, and the asset fails.
+TEST_F(KeyedStart, ANativeBinaryDependencyIsABundleResourceWithoutABundle) {
+    ASSERT_TRUE(KeyedAssets::Start(false, false).Succeeded());
+    Write(KeyedAssets::BuildDataPath() + "/android/default/m1/tables.bin", "packaged!");
+    auto& rm = engine::ResourceManager::Instance();
+    // Requests naming no kind get the providers' default, and share a handle with those naming it.
+    auto tables = Provide("tables", {}, engine::LoadingSyncMode::ASYNC);
+    auto named = Provide("tables", IAbResource::TypeName, engine::LoadingSyncMode::ASYNC);
+    EXPECT_EQ(tables, named);
+    EXPECT_EQ(tables->type, "IAbResource");
+    auto bundle = Provide("bundleA");
+    EXPECT_EQ(bundle->type, "IAbResource");
+
+    auto asset = Provide("tablesThenA", {}, engine::LoadingSyncMode::ASYNC);
+    for (int i = 0; i < 50 && !asset->isDone; ++i) {
+        engine::AsyncReadManager::WaitIdle();
+        engine::FrameDriver::RunFrame(0.02f);
+    }
+    ASSERT_TRUE(tables->succeeded()) << tables->error();
+    ASSERT_NE(AsAbResource(tables->result()), nullptr);
+    EXPECT_EQ(AsAbResource(tables->result())->GetAssetBundle(), nullptr);
+    ASSERT_TRUE(asset->isDone);
+    EXPECT_FALSE(asset->succeeded());
+    EXPECT_EQ(asset->error(), "Unable to load dependent bundle from location Assets/icons/z");
+    auto text = Provide("a.txt");
+    ASSERT_TRUE(text->succeeded()) << text->error();  // the bundle alone serves
+    EXPECT_EQ(Text(text), "alpha");
+    for (const auto& h : {asset, text, bundle, named, tables}) rm.Release(h);
 }
 
 TEST_F(KeyedStart, BundlesNotOnTheDeviceFailOrDownloadTheirModule) {
