@@ -20,6 +20,7 @@
 #include <random>
 #include <numeric>
 #include <regex>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -199,6 +200,63 @@ TEST_F(ClientTest, PlaysFromAnEmptyDataFolderAndAKillInASaveKeepsTheLastWholeSta
     EXPECT_EQ(third["levels"][1]["play"], 2);
     EXPECT_EQ(third["levels"][1], third["level"]);
     EXPECT_EQ(PackHits(), 2);
+}
+
+// Two runs, the first one updating, write only into their data folder: the
+// temporary folder, the home folder and the folder they run in stay as they
+// were. The application version stored after the update is the application's.
+TEST_F(ClientTest, RunsWriteOnlyIntoTheirDataFolderAndStoreTheApplicationsVersion) {
+    const std::string tmp = scratch_.path() + "/tmp", home = scratch_.path() + "/home";
+    std::filesystem::create_directories(tmp);
+    std::filesystem::create_directories(home);
+    auto names = [](const std::string& folder) {
+        std::set<std::string> out;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) out.insert(e.path().string());
+        return out;
+    };
+    std::set<std::string> before;
+    for (const auto& e : std::filesystem::directory_iterator(scratch_.path()))
+        if (e.path().string() != data_) before.insert(e.path().filename().string());
+    // The program's environment points every default folder into the scratch folder.
+    struct Env {
+        std::string name, saved;
+        bool had;
+        Env(std::string n, const std::string& value) : name(std::move(n)) {
+            const char* v = std::getenv(name.c_str());
+            had = v != nullptr;
+            if (v) saved = v;
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        ~Env() {
+            if (had) ::setenv(name.c_str(), saved.c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+    };
+    const std::string storedConfig = data_ + "/files/AppConfig.json";
+    auto storedVersion = [&] {
+        const json config = json::parse(tools_test::Slurp(storedConfig), nullptr, false);
+        return config.is_object() ? config.value("appVersion", "") : std::string("unreadable");
+    };
+    {
+        const Env t("TMPDIR", tmp), h("HOME", home), x("XDG_DATA_HOME", home + "/xdg");
+        const json first = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
+        ASSERT_TRUE(first.is_object());
+        EXPECT_EQ(first["contentVersion"], "1.0.1");
+        EXPECT_EQ(first["downloaded"], json::array({"BasePack", "W1A1"}));
+        EXPECT_EQ(storedVersion(), "1.1.0.1");  // the packaged 1.1.0.1 with content 1.0.1, never "0.1.0.1"
+        const json second = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
+        ASSERT_TRUE(second.is_object());
+        EXPECT_EQ(second["contentVersion"], "1.0.1");
+        EXPECT_EQ(second["downloaded"], json::array());
+        EXPECT_EQ(storedVersion(), "1.1.0.1");
+    }
+    EXPECT_EQ(names(tmp), std::set<std::string>{});
+    EXPECT_EQ(names(home), std::set<std::string>{});
+    std::set<std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(scratch_.path()))
+        if (e.path().string() != data_) after.insert(e.path().filename().string());
+    before.insert({"stdout", "stderr"});  // the test's own capture of the run's output
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(ClientTest, ALevelKilledPartWayIsResumedAtTheMoveItReachedAndPlayedOn) {
