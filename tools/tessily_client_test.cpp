@@ -1247,6 +1247,23 @@ TEST_F(ClientTest, AGameServerLostDuringAJourneyIsToldOnceAndTheWorldsGoOn) {
     EXPECT_EQ(run.err.find(warning), run.err.rfind(warning)) << run.err;
 }
 
+// Each level step opens the level's view bundle again: a second level of
+// one run plays as the first did, with the home shown between them.
+TEST_F(ClientTest, AJourneyPlaysALevelAgainInTheSameRun) {
+    const std::string script = scratch_.Put(
+        "journey.json", R"({"steps": [{"world": "level", "do": "play", "level": 1}, {"world": "home", "do": "enter"},
+                                      {"world": "level", "do": "play", "level": 1}]})");
+    const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
+    ASSERT_EQ(run.status, 0) << tools_test::LastLines(run.err, 5);
+    const std::vector<json> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    const json first = StepLine(lines, 1)["happened"]["level"]["result"];
+    const json again = StepLine(lines, 3)["happened"]["level"]["result"];
+    EXPECT_EQ(first["success"], true) << first;
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(StepLine(lines, 3)["happened"]["level"]["savedState"]["plays"], 2) << StepLine(lines, 3);
+}
+
 TEST_F(ClientTest, ASecondClientOnOneDataFolderIsRefusedAndChangesNothing) {
     engine::DataFolderLock held(data_);
     ASSERT_TRUE(held.ok()) << held.error();

@@ -70,6 +70,8 @@ void LoadAssetMgr::Update() {
 void LoadAssetMgr::OnDestroy() {
     if (m_assetCatalog) m_assetCatalog->Dispose();
     m_assetCatalog.reset();
+    for (auto& retired : m_retiredCatalogs) retired->Dispose();
+    m_retiredCatalogs.clear();
 }
 
 void LoadAssetMgr::InitMgr(const std::string& catalogPath) {
@@ -91,6 +93,13 @@ void LoadAssetMgr::InitAssetCatalog(const std::string& catalogPath) {
 }
 
 void LoadAssetMgr::InitAssetCatalog(std::unique_ptr<AssetCatalog> catalog) {
+    if (m_assetCatalog && m_assetCatalog != catalog) {
+        // Every item was made against the catalog that goes: its bundles go
+        // with it. The catalog itself stays for an item still held elsewhere.
+        for (auto& [name, item] : m_resourceItems) item->Unload(true);
+        ClearResourceItems();
+        m_retiredCatalogs.push_back(std::move(m_assetCatalog));
+    }
     m_assetCatalog = std::move(catalog);
     if (AB_MODE) PreLoadSharedAsset();
 }

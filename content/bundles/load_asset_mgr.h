@@ -197,6 +197,7 @@ private:
     int m_frameUnloadCount = 0;
     ResourceVersionTool m_resourceTool;
     std::unique_ptr<AssetCatalog> m_assetCatalog;
+    std::vector<std::unique_ptr<AssetCatalog>> m_retiredCatalogs;  // replaced ones
     std::unordered_map<std::string, std::string> m_padBundlesCaches;
     std::unordered_map<std::string, std::string> m_StreamingAssetsCaches;
     std::unordered_map<std::string, std::string> m_bundleNameCaches;
