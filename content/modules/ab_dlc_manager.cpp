@@ -245,11 +245,13 @@ void AbDlcManager::AddSortedDLC(const std::string& name) {
 }
 
 int32_t AbDlcManager::GetModuleId(const std::string& name) {
+    auto guard = Guard();
     auto it = ModuleNameToId.find(name);
     return it != ModuleNameToId.end() ? it->second : GetOrCreateModuleId(name, true);
 }
 
 int32_t AbDlcManager::GetOrCreateModuleId(const std::string& name, bool cache) {
+    auto guard = Guard();
     if (auto it = ModuleNameToId.find(name); it != ModuleNameToId.end()) return it->second;
     int32_t id = 0;
     bool found = AreaUtility::TryGetModuleId(name, id) && !IdToModuleName.count(id);
@@ -275,6 +277,7 @@ int32_t AbDlcManager::GetOrCreateModuleId(const std::string& name, bool cache) {
 }
 
 std::string AbDlcManager::GetModuleName(int32_t id) const {
+    auto guard = Guard();
     auto it = IdToModuleName.find(id);
     return it == IdToModuleName.end() ? std::string() : it->second;
 }
@@ -477,6 +480,7 @@ std::vector<std::string> AbDlcManager::GetAllAssetNames() {
 }
 
 std::vector<std::string> AbDlcManager::GetDownloadedDLCNames() const {
+    auto guard = Guard();
     std::vector<std::string> out;
     for (const auto& [id, name] : IdToModuleName)
         if (CompleteList.count(id)) out.push_back(name);
@@ -885,13 +889,22 @@ Routine AbDlcManager::DownloadAssetsAsync(CancelFlag cancel) {
     trace(std::string("end State = ") + ToString(_state));
 }
 
+std::vector<AbDlcItem*> AbDlcManager::ItemGroupRecords() const {
+    // Refreshing a record may make its dependencies' records, which joins
+    // them to the map: a walk goes over the records there when it began.
+    std::vector<AbDlcItem*> records;
+    records.reserve(_itemGroups.size());
+    for (const auto& [name, r] : _itemGroups) records.push_back(r);
+    return records;
+}
+
 void AbDlcManager::ResetDownload(EvalList& list, const CancelFlag& cancellation) {
     auto guard = Guard();
     _waitToDepModuleDownload.clear();
     DownloadingList.clear();
     DownloadedList.clear();
     _downloadableStateSet->BeginResItemCache();
-    for (auto& [name, r] : _itemGroups) {
+    for (AbDlcItem* r : ItemGroupRecords()) {
         if (Requested(cancellation)) {
             // The pass stays open; the next one opens afresh.
             LogFunc([] { return std::string("ResetDownload return cancel"); });
@@ -959,7 +972,7 @@ void AbDlcManager::FinishEnd(bool manualEnd) {
     _isDownloading = false;
     EvalList list;
     _downloadableStateSet->BeginResItemCache();
-    for (auto& [name, r] : _itemGroups) {
+    for (AbDlcItem* r : ItemGroupRecords()) {
         if (WaitQueue.count(r->id())) continue;
         r->UpdateDownloadState(&list, nullptr, nullptr);
         const auto s = r->currentState();

@@ -296,6 +296,7 @@ private:
     void ResetDownload(EvalList& list, const CancelFlag& cancellation);
     // Runs ResetDownload on a worker and waits for it.
     Framework::Tasks::Routine ResetDownloadOnWorker(std::shared_ptr<EvalList> list, CancelFlag cancellation);
+    std::vector<AbDlcItem*> ItemGroupRecords() const;
     void BeginEnd(bool manualEnd);
     void FinishEnd(bool manualEnd);
     std::unique_lock<std::recursive_mutex> Guard() const { return std::unique_lock(recordsLock_); }
