@@ -5,6 +5,7 @@
 // data manager implements it; tests give recording ones.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
     // The owned-building data of the home shown: the visited user's under
     // friendAccess. None: the world tracks no owned buildings.
     virtual IOwnedBuildDataManager* GetOwnedBuildDataManager(bool /*friendAccess*/) { return nullptr; }
+    // The bytes the script side holds of a sub-block, at its server version;
+    // none when it holds none. Asked only by a home with no server behind it.
+    virtual std::optional<std::vector<uint8_t>> GetBlockBytesByTpId(bool /*friendAccess*/, int32_t /*tp*/,
+                                                                    uint64_t /*persistentBlockId*/) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace home

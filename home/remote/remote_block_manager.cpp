@@ -164,6 +164,20 @@ Task<void> RemoteBlockManager::LoadLocalBlockDataAsync(uint64_t blockId, ObjectB
         _remoteBlockParser.AddParseCmd(std::move(cmd));
         co_return;
     }
+    // With no server behind the home, the script side's saved copy is the
+    // server's: a cache that missed it (a run killed before its write ended)
+    // must not leave the block empty.
+    if (server != 0 && !UseServer.load() && _dataManager != nullptr) {
+        if (auto bytes = _dataManager->GetBlockBytesByTpId(FriendAccess(), Tp(), id)) {
+            SaveRemoteBlockData(id, server, *bytes);
+            auto cmd = std::make_shared<ParseObject>();
+            cmd->cmdType = ParseType::ByteToPersistentData;
+            cmd->persistentBlockIds = std::vector<uint64_t>{id};
+            cmd->bytes = std::move(*bytes);
+            _remoteBlockParser.AddParseCmd(std::move(cmd));
+            co_return;
+        }
+    }
     handle->SetLocalDataState(type, LocalDataState::Finish);
     if (server != 0) RequestRemoteBlockData(*handle, type);
 }

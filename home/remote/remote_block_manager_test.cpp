@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "data/storage/data_access_manager.h"
@@ -51,6 +52,13 @@ struct ScriptSide final : INewHomeSystemDataManager {
     int64_t GetCurFriendUserId() override { return friendId; }
     void AddModifySceneDataToMsgQueue(const std::vector<HomeSaveDataStruct>& r) override { queued.push_back(r); }
     void AddTraceMsg(const std::string& t) override { traces.push_back(t); }
+    // The saved copies it holds, by persistent id.
+    std::map<uint64_t, std::string> held;
+    std::optional<std::vector<uint8_t>> GetBlockBytesByTpId(bool, int32_t, uint64_t id) override {
+        auto it = held.find(id);
+        if (it == held.end()) return std::nullopt;
+        return std::vector<uint8_t>(it->second.begin(), it->second.end());
+    }
 };
 
 class RemoteBlockManagerTest : public QuorNetwork::testing::NetTest {
@@ -205,6 +213,35 @@ TEST_F(RemoteBlockManagerTest, CurrentRowsLoadWithoutTheServerAndStaleOnesAreRep
     ASSERT_TRUE(Run([&] { return a->Valid(); }));
     EXPECT_EQ(a->GetVersion(W), 6u);
     EXPECT_EQ(HomeLoads().size(), loads + 1);
+}
+
+// A host that keeps the server's copy itself (no server behind the home):
+// what the cache lacks or holds older comes from the script side's copy, and
+// is cached; a block it holds no copy of waits.
+TEST_F(RemoteBlockManagerTest, WithNoServerBehindItTheScriptSidesCopyFillsWhatTheCacheMisses) {
+    struct Restore {
+        ~Restore() { RemoteBlockManager::UseServer = true; }
+    } restore;
+    RemoteBlockManager::UseServer = false;
+    Login();
+    Cache(kBlockA, T, 1);  // a version behind the copy
+    script.versions[Pid(kBlockA, T)] = 2;
+    script.held[Pid(kBlockA, T)] = Bytes(kBlockA, T, 2);
+    script.versions[Pid(kBlockA, W)] = 3;  // no row at all
+    script.held[Pid(kBlockA, W)] = Bytes(kBlockA, W, 3);
+    script.versions[Pid(kBlockA, B)] = 4;  // no copy held
+    Start();
+    auto* a = Take(kBlockA);
+    ASSERT_TRUE(Run([&] { return a->GetVersion(T) == 2u && a->GetVersion(W) == 3u; }));
+    Frames(3);
+    EXPECT_TRUE(HomeLoads().empty());
+    EXPECT_EQ(a->GetLocalDataState(T), LocalDataState::Finish);
+    EXPECT_NE(a->GetData(W), nullptr);
+    EXPECT_EQ(a->GetData(B), nullptr);
+    EXPECT_EQ(a->GetRemoteDataState(B), RemoteDataState::Requesting);
+    ASSERT_TRUE(Run([&] { return manager->PendingCacheWrites() == 0; }));
+    EXPECT_EQ(CachedVersion(kBlockA, T), 2u);
+    EXPECT_EQ(CachedVersion(kBlockA, W), 3u);
 }
 
 TEST_F(RemoteBlockManagerTest, RequestsWaitForTheLoginAndAFriendsHomeUsesTheTargetCommand) {

@@ -230,6 +230,13 @@ std::optional<std::vector<uint8_t>> NewHomeSystemDataManager::GetBlockBytes(int3
                                            static_cast<int64_t>(persistentBlockId));
 }
 
+std::optional<std::vector<uint8_t>> NewHomeSystemDataManager::GetBlockBytesByTpId(bool friendAccess, int32_t tp,
+                                                                                   uint64_t persistentBlockId) {
+    // Only the own home's blocks are held here.
+    if (friendAccess) return std::nullopt;
+    return GetBlockBytes(tp == 10001 ? 1 : 2, persistentBlockId);
+}
+
 int32_t NewHomeSystemDataManager::CheckNewHomeValid() const {
     if (!_CheckNewHomeValid) return 0;
     try {

@@ -46,6 +46,7 @@ public:
     void EndModifyDataBatch();
 
     uint32_t GetVersionByTpId(bool friendAccess, int32_t tp, uint64_t persistentBlockId) override;
+    std::optional<std::vector<uint8_t>> GetBlockBytesByTpId(bool friendAccess, int32_t tp, uint64_t persistentBlockId) override;
     std::string GetCommonVersion() override;
     int64_t GetCurFriendUserId() override;
     // Bracketed as one scene operation, then finished through the world
