@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -347,6 +349,59 @@ TEST(QARobot, TheScriptsStartItOnTheOpenLevelAndSeeItGoAtTheEnd) {
     engine::GameObject* holder = engine::GameObject::Create("robot");
     EXPECT_NE(dynamic_cast<TestGameRobotBehaviour*>(engine::ComponentRegistry::Add(holder, "TestGameRobotBehaviour")), nullptr);
     engine::Object::DestroyImmediate(holder);
+}
+
+// A script may keep the robot, its mode, its component and the test scene
+// past their end: each kept handle then answers that it was destroyed (the
+// mode that it has no robot) instead of reaching freed memory.
+TEST(QARobot, KeptHandlesAnswerDestroyedOnceTheRobotIsGone) {
+    auto host = std::make_unique<Host>();
+    Lua::Env env;
+    InstallTestGameRobotBindings(env);
+    // The QA robot closes at the level's end and is freed at the next main-thread drain.
+    env.DoString("CS.TestGameRobot.StartQARobot(true) qa = CS.TestGameRobot.currentQATestGameRobot");
+    for (int i = 0; i < 200000 && TestGameRobot::currentQATestGameRobot != nullptr; ++i) host->game.FixedUpdate();
+    ASSERT_EQ(TestGameRobot::currentQATestGameRobot, nullptr);
+    host->game.FixedUpdate();
+    // The component's robot with a mode, and the scene's robot.
+    engine::GameObject* holder = engine::GameObject::Create("robot");
+    env.Global().Set(std::string("behaviour"), holder->AddComponent<TestGameRobotBehaviour>());
+    TestGame::isAvailable = false;
+    env.DoString(R"(
+        kept = behaviour.robot
+        kept.robotPlayerMode = 0
+        kept:SetTestUrl('{"step": 1}')
+        mode = kept.RobotMode
+        game = CS.TestGame.Instance
+        sceneRobot = game.testGameRobot
+    )");
+    TestGame::isAvailable = true;
+    ASSERT_TRUE(env.DoString("return mode.robot == kept and sceneRobot ~= nil").at(0).AsBool());
+    engine::Object::DestroyImmediate(holder);
+    host.reset();
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"return qa.robotPlayerMode", "TestGameRobot was destroyed"},
+        {"qa:turnOnOrOff()", "TestGameRobot was destroyed"},
+        {"return kept.isOn", "TestGameRobot was destroyed"},
+        {"kept:SetTestUrl('{}')", "TestGameRobot was destroyed"},
+        {"return behaviour.robot", "TestGameRobotBehaviour was destroyed"},
+        {"return sceneRobot.RobotMode", "TestGameRobot was destroyed"},
+        {"return game.testGameRobot", "TestGame was destroyed"},
+    };
+    for (const auto& [chunk, fragment] : cases) {
+        auto r = env.DoString(std::string("local ok, e = pcall(function() ") + chunk + " end) return ok, tostring(e)");
+        ASSERT_EQ(r.size(), 2u) << chunk;
+        EXPECT_FALSE(r[0].AsBool()) << chunk;
+        EXPECT_NE(r[1].AsString().find(fragment), std::string::npos) << chunk << " gave " << r[1].AsString();
+    }
+    // The kept mode has no robot left to reach.
+    auto r = env.DoString("mode:Update() return mode.robot == nil, mode:IsReceiveMatch3Editor(), tostring(kept)");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_FALSE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsString(), "TestGameRobot: destroyed");
+    EXPECT_TRUE(env.DoString("return CS.TestGame.Instance == nil").at(0).AsBool());
 }
 
 }  // namespace app_main_robot_mode_test

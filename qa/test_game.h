@@ -185,6 +185,8 @@ public:
     ~TestGame();
     TestGame(const TestGame&) = delete;
     TestGame& operator=(const TestGame&) = delete;
+    // Expires when the scene is deleted, for the handles the scripts keep.
+    std::weak_ptr<const void> lifetime() const { return life_; }
 
     // ---- the robot ----
     TestGameRobot* testGameRobot() { return robot_.get(); }
@@ -408,6 +410,7 @@ private:
     bool guidedLevel_ = false;
     // The level's guide files that did not load.
     std::vector<std::string> guideErrors_;
+    std::shared_ptr<const void> life_ = std::make_shared<char>(0);
 };
 
 }  // namespace Core::QA

@@ -161,8 +161,12 @@ public:
     // Answers received and commands sent (a null answer sends nothing).
     int64_t movesRequested = 0;
     int64_t movesAnswered = 0;
+    // Expires when the robot is deleted: a handle a script kept then answers
+    // that the robot was destroyed instead of reaching it.
+    std::weak_ptr<const void> lifetime() const { return life_; }
 
 private:
+    std::shared_ptr<const void> life_ = std::make_shared<char>(0);
     bool replaying() const { return onOrOff && _luaOk && robotPlayerMode == RobotPlayerModel::Recovery; }
     void unbind();
     void execInSwapAndCanTouch();

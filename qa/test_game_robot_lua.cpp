@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/component_registry.h"
+#include "engine/object.h"
 #include "match3/board/game_logic.h"
 #include "match3/view/game_view_logic.h"
 #include "qa/test_game.h"
@@ -43,11 +44,12 @@ std::function<void(const LevelOrder&)> OrderCallback(const Lua::LuaFunction& fn)
     };
 }
 
+// The robot is held weakly too: a handle kept past the robot reaches nothing.
 struct ModeHandle {
-    TestGameRobot* robot = nullptr;
+    engine::ObjectRef<TestGameRobot> robot;
     template <class F>
     void Call(F&& f) const {
-        if (robot != nullptr && robot->RobotMode) f(*robot->RobotMode);
+        if (TestGameRobot* r = robot.get(); r != nullptr && r->RobotMode) f(*r->RobotMode);
     }
 };
 
@@ -151,10 +153,11 @@ void InstallTestGameRobotBindings(Lua::Env& env) {
         .Field("value", &RobotPauseToolStateCmd::value);
     // The robot's current mode, in its slot order. A script holds the robot's
     // mode slot, not the mode: an order that replaces the mode frees the old
-    // one, and a held handle then reaches the new one (or none).
+    // one, and a held handle then reaches the new one (or none, as when the
+    // robot is gone).
     using M = ModeHandle;
     Lua::Class<M>(env, "IRobotMode")
-        .Property("robot", [](M* m) { return m->robot; })
+        .Property("robot", [](M* m) { return m->robot.get(); })
         .Method("SetOrder", [](M* m, const std::string& order) { m->Call([&order](IRobotMode& i) { i.SetOrder(order); }); })
         .Method("RunTestLevelTask", [](M* m) { m->Call([](IRobotMode& i) { i.RunTestLevelTask(); }); })
         .Method("OnEnterState",

@@ -5,8 +5,9 @@
 // (a Lua function, nil clears) and the in-app QA robot (StartQARobot,
 // CloseQARobot, currentQATestGameRobot); CS.TestGameRobotBehaviour objects
 // with their robot; CS.TestGame.isAvailable and the scene's new-flag switch
-// (IsUseNewFlag(), SetUseNewFlag(on)). Objects are pushed as plain pointers: the component owns
-// its robot, and the scripts keep no robot past their component.
+// (IsUseNewFlag(), SetUseNewFlag(on)). The robots, their components and
+// the test scene are held weakly: one a script keeps past its end answers
+// that it was destroyed.
 
 namespace Lua {
 class Env;

@@ -335,8 +335,16 @@ struct Marker : engine::Component {
     int hits = 0;
 };
 
-// Scene objects belong to the scene: a handle Lua kept past their removal
-// answers that they were destroyed instead of reaching freed memory.
+// A plain object its owner frees, telling its end through its lifetime.
+struct Ledger {
+    int entries = 0;
+    std::weak_ptr<const void> lifetime() const { return life; }
+    std::shared_ptr<const void> life = std::make_shared<char>(0);
+};
+
+// Scene objects belong to the scene, and so does an object that hands out its
+// lifetime: a handle Lua kept past their removal answers that they were
+// destroyed instead of reaching freed memory.
 TEST_F(LuaBindingTest, EngineObjectHandlesAnswerDestroyedOnceTheObjectIsGone) {
     Lua::Class<engine::GameObject>(env, "GameObject")
         .Property("name", [](engine::GameObject* g) { return g->name(); })
@@ -345,26 +353,33 @@ TEST_F(LuaBindingTest, EngineObjectHandlesAnswerDestroyedOnceTheObjectIsGone) {
         return t->gameObject();
     });
     Lua::Class<Marker>(env, "Marker").Method("Hit", [](Marker* m) { return ++m->hits; });
+    Lua::Class<Ledger>(env, "Ledger").Field("entries", &Ledger::entries);
     engine::GameObject* go = engine::GameObject::Create("crate");
     Marker* marker = go->AddComponent<Marker>();
+    auto ledger = std::make_unique<Ledger>();
     env.Global().Set("go", go);
     env.Global().Set("marker", marker);
+    env.Global().Set("ledger", ledger.get());
     env.DoString("tf = go.transform");
-    auto live = env.DoString("return go.name, tf.gameObject.name, marker:Hit(), go == tf.gameObject");
+    auto live = env.DoString("ledger.entries = 3 return go.name, tf.gameObject.name, marker:Hit(), go == tf.gameObject");
     ASSERT_EQ(live.size(), 4u);
     EXPECT_EQ(live[0].AsString(), "crate");
     EXPECT_EQ(live[1].AsString(), "crate");
     EXPECT_EQ(live[3].AsBool(), true);
+    EXPECT_EQ(ledger->entries, 3);
 
     // Marked for removal only: still readable until the end of the frame.
     engine::Object::Destroy(marker);
     EXPECT_EQ(env.DoString("return marker:Hit()")[0].AsInteger(), 2);
 
     engine::Object::DestroyImmediate(go);
+    ledger.reset();
     const std::pair<const char*, const char*> cases[] = {
         {"return go.name", "GameObject was destroyed"},
         {"return tf.gameObject", "Transform was destroyed"},
         {"return marker:Hit()", "Marker was destroyed"},
+        {"return ledger.entries", "Ledger was destroyed"},
+        {"ledger.entries = 4", "Ledger was destroyed"},
     };
     for (const auto& [chunk, fragment] : cases) {
         auto r = env.DoString(std::string("local ok, e = pcall(function() ") + chunk + " end) return ok, e");

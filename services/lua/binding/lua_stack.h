@@ -20,10 +20,12 @@
 //   std::shared_ptr<T>   a native object of a bound class (lua_class.h), or a
 //                        table when an adapter for the interface T is registered
 //   T*                   a native object of a bound class, not owned by Lua;
-//                        an engine object (or a transform) is held weakly and
-//                        reads as an error naming it destroyed once removed
+//                        an engine object (or a transform), or any object that
+//                        hands out its lifetime(), is held weakly and reads as
+//                        an error naming it destroyed once removed
 
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -361,6 +363,13 @@ struct Stack<std::shared_ptr<T>, std::enable_if_t<std::is_class_v<T>>> {
     }
 };
 
+// An object that ends while scripts may still hold it (an engine object, or a
+// plain one that its owner frees) and says so through a weak lifetime.
+template <class T>
+concept HandsOutLifetime = requires(const T& t) {
+    { t.lifetime() } -> std::convertible_to<std::weak_ptr<const void>>;
+};
+
 template <class T>
 struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
     static void Push(lua_State* L, T* v) {
@@ -369,7 +378,7 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
             return;
         }
         auto* raw = const_cast<std::remove_const_t<T>*>(v);
-        if constexpr (std::is_base_of_v<engine::Object, std::remove_const_t<T>>)
+        if constexpr (HandsOutLifetime<std::remove_const_t<T>>)
             PushWatchedBox(L, raw, &InfoOf<std::remove_const_t<T>>(), raw->lifetime());
         else if constexpr (std::is_same_v<std::remove_const_t<T>, engine::Transform>)
             // A transform lives inside its scene object and goes with it.
