@@ -351,9 +351,9 @@ TEST(QARobot, TheScriptsStartItOnTheOpenLevelAndSeeItGoAtTheEnd) {
     engine::Object::DestroyImmediate(holder);
 }
 
-// A script may keep the robot, its mode, its component and the test scene
-// past their end: each kept handle then answers that it was destroyed (the
-// mode that it has no robot) instead of reaching freed memory.
+// A script may keep the robot, its mode, its component, the test scene and
+// the level's logic past their end: each kept handle then answers that it was
+// destroyed (the mode that it has no robot) instead of reaching freed memory.
 TEST(QARobot, KeptHandlesAnswerDestroyedOnceTheRobotIsGone) {
     auto host = std::make_unique<Host>();
     Lua::Env env;
@@ -374,11 +374,15 @@ TEST(QARobot, KeptHandlesAnswerDestroyedOnceTheRobotIsGone) {
         mode = kept.RobotMode
         game = CS.TestGame.Instance
         sceneRobot = game.testGameRobot
+        view, logic = CS.GameViewLogic.Instance, CS.GameLogic.Instance
     )");
     TestGame::isAvailable = true;
-    ASSERT_TRUE(env.DoString("return mode.robot == kept and sceneRobot ~= nil").at(0).AsBool());
+    ASSERT_TRUE(env.DoString("return mode.robot == kept and sceneRobot and view and logic ~= nil").at(0).AsBool());
     engine::Object::DestroyImmediate(holder);
     host.reset();
+    // A robot that lives is handed the level's logic a script kept past the level.
+    TestGameRobot live;
+    env.Global().Set(std::string("live"), &live);
 
     const std::pair<const char*, const char*> cases[] = {
         {"return qa.robotPlayerMode", "TestGameRobot was destroyed"},
@@ -388,6 +392,8 @@ TEST(QARobot, KeptHandlesAnswerDestroyedOnceTheRobotIsGone) {
         {"return behaviour.robot", "TestGameRobotBehaviour was destroyed"},
         {"return sceneRobot.RobotMode", "TestGameRobot was destroyed"},
         {"return game.testGameRobot", "TestGame was destroyed"},
+        {"live:SetGameLogic(view)", "GameViewLogic was destroyed"},
+        {"live:StartAddStepCmd(logic)", "GameLogic was destroyed"},
     };
     for (const auto& [chunk, fragment] : cases) {
         auto r = env.DoString(std::string("local ok, e = pcall(function() ") + chunk + " end) return ok, tostring(e)");

@@ -144,6 +144,8 @@ public:
     ~GameLogic() override;
     GameLogic(const GameLogic&) = delete;
     GameLogic& operator=(const GameLogic&) = delete;
+    // Expires when the level's logic is deleted: a handle to it that outlives the level knows it is gone.
+    std::weak_ptr<const void> lifetime() const { return life_; }
 
     // First step of a level: size, seed, replay record and board offset.
     void init(::LevelData* record);
@@ -552,6 +554,7 @@ public:
     void RegisterLogicMessageProcesses(LogicConsumeProcessManager& manager) override;
 
 private:
+    std::shared_ptr<const void> life_ = std::make_shared<char>(0);
     void construct(const GameLogicInitData& data);
     void initLevelData();
     void initFSM();

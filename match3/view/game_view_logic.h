@@ -114,6 +114,8 @@ public:
     ~GameViewLogic() override;
     GameViewLogic(const GameViewLogic&) = delete;
     GameViewLogic& operator=(const GameViewLogic&) = delete;
+    // Expires when the view is deleted: a handle to it that outlives its level knows it is gone.
+    std::weak_ptr<const void> lifetime() const { return life_; }
 
     std::unique_ptr<ShowSwapTipLogic> showSwapTipLogic;
     IViewFactory* ViewFactory = nullptr;
@@ -159,6 +161,7 @@ public:
 
 private:
     bool destroyed_ = false;
+    std::shared_ptr<const void> life_ = std::make_shared<char>(0);
 };
 
 }  // namespace Core
