@@ -203,10 +203,20 @@ TEST_F(EntryWorldTest, TheWorldSwitchedToHoldsItsTaskTables) {
     EXPECT_FALSE(World().services.npcPlacement.inForcedBlackMaskGuide());
 }
 
+// World 2's second area with a second node its table lists nothing for: only
+// the defaults give that node a style and a state.
+class EntryWaitingAreaTest : public EntryWorldTest {
+protected:
+    void SetUp() override {
+        areaTwoNodes = 2;
+        EntryWorldTest::SetUp();
+    }
+};
+
 // The content modules decide which areas wait: with world 2's second area
 // not on the device its characters wait and its nodes take the default style;
 // an area no module holds waits for nothing.
-TEST_F(EntryWorldTest, AnAreaWhoseModuleIsMissingWaitsForItsContent) {
+TEST_F(EntryWaitingAreaTest, AnAreaWhoseModuleIsMissingWaitsForItsContent) {
     PutWorlds();
     const std::filesystem::path dir = engine::testing::ScratchDir("tessily_entry_modules_");
     std::filesystem::remove_all(dir);
@@ -221,10 +231,12 @@ TEST_F(EntryWorldTest, AnAreaWhoseModuleIsMissingWaitsForItsContent) {
         EXPECT_FALSE(World().AreaNeedsWait(10203)) << "no module has the area: nothing to wait for";
         EXPECT_EQ(World().Data()->GetFnProperty(2, 0, storyworld::FnPropertyType::Style), storyworld::testing::StyleFid(2, 0, 1));
         // The waiting area shows its defaults, even those its table does not
-        // list: the area's state (a listed-only state would be none, 0) and
-        // its node's state.
+        // list: the area's state (a listed-only state would be none, 0), its
+        // nodes' states and the second node's style.
         EXPECT_EQ(World().Data()->GetAreaState(2), storyworld::IsometricSceneUtility::CreateFid(2, 2, 3, 0, 1, 0));
         EXPECT_EQ(World().Data()->GetFnProperty(2, 0, storyworld::FnPropertyType::State), storyworld::testing::StateFid(2, 0, 0));
+        EXPECT_EQ(World().Data()->GetFnProperty(2, 1, storyworld::FnPropertyType::Style), storyworld::testing::StyleFid(2, 1, 1));
+        EXPECT_EQ(World().Data()->GetFnProperty(2, 1, storyworld::FnPropertyType::State), storyworld::testing::StateFid(2, 1, 0));
         // The module arrives: nothing waits.
         content.Download("w2a2");
         modules->AddToCompleteList(10202);

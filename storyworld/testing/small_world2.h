@@ -2,8 +2,10 @@
 // Test support: a small world 2 over real tables: area 1 with two nodes
 // (style 1, states 0 and 1 listed), area 2 with one node (style 1).
 // With withGrid, the render grid streams area 1: node 0's style on cell
-// (0, 0), node 1's on cell (10, 10), step 2.
+// (0, 0), node 1's on cell (10, 10), step 2. areaTwoNodes gives area 2 more
+// nodes, only node 0's style listed.
 
+#include <cstdint>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -45,12 +47,13 @@ struct SmallWorld2Tables {
             for (int64_t f : {StyleFid(1, n, 1), StateFid(1, n, 0), StateFid(1, n, 1)}) a1.push_back(f);
         a2.push_back(StyleFid(2, 0, 1));
         PutArea(folder, "FIDConfig/W02A01", 2, 1, 2, a1);
-        PutArea(folder, "FIDConfig/W02A02", 2, 2, 1, a2);
+        PutArea(folder, "FIDConfig/W02A02", 2, 2, areaTwoNodes, a2);
         table = std::make_unique<IsometricSceneTable>(2, 0, false, nullptr, folder.manager, "Area/World2");
         ASSERT_TRUE(LoadBatch({table.get()}));
         data = std::make_unique<IsometricSceneData>(*table, nullptr, nullptr);
     }
     bool withGrid = false;
+    int32_t areaTwoNodes = 1;
     tables::testing::TableFolder folder;
     std::unique_ptr<IsometricSceneTable> table;
     std::unique_ptr<IsometricSceneData> data;
