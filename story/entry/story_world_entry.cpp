@@ -349,11 +349,12 @@ void InstallDialogServices() {
             const auto* chapter = tasks ? tasks->ChapterModule().CurrentChapter : nullptr;
             return chapter ? chapter->ChapterId() : 0;
         };
+        // A pre-cut-scene task is not the player's to choose, so it has no tip.
         s.popTaskIcon = [](int32_t taskId) -> std::optional<std::string> {
             TaskManager* tasks = CurrentTaskLine();
-            if (!tasks || !tasks->HasTaskData(taskId) || tasks->NeedPlayPreCutscene(taskId)) return std::nullopt;
+            if (!tasks || !tasks->HasTaskData(taskId)) return std::nullopt;
             const TaskManager::Row* row = tasks->GetTaskData(taskId);
-            if (!row || !row->TaskIcon()) return std::nullopt;
+            if (!row || row->PreCutscene() > 0 || !row->TaskIcon()) return std::nullopt;
             return row->TaskIcon()->str();
         };
         s.setStopLoop = [](int32_t index, bool stop) { FreedomTimelinePlayable::Instance().setStopLoop(index, stop); };

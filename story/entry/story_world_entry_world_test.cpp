@@ -563,8 +563,9 @@ TEST_F(EntryTaskLineTest, TheModulesUpdateCheckQueuesWhatTheTaskLineHasCompleted
 }
 
 // A dialog of the loaded task line reads the line's current chapter, and
-// the icon of a pop task whose tip may show (none for a task whose next one
-// plays a cut-scene before it, nor for one the line does not hold).
+// the icon of a pop task whose tip may show: none for a task that is itself
+// a pre-cut-scene task, nor for one the line does not hold; a task whose
+// next one plays a cut-scene first still shows its own.
 TEST_F(EntryTaskLineTest, DialogsReadTheLoadedLinesChapterAndPopTaskIcons) {
     PutTasks(10101, R"({"TaskId":10101001,"PostTasks":[10101002],"TaskIcon":"icon_sweep"},
                        {"TaskId":10101002,"PostTasks":[10101003],"TaskIcon":"icon_bench","PreCutscene":1},
@@ -576,8 +577,8 @@ TEST_F(EntryTaskLineTest, DialogsReadTheLoadedLinesChapterAndPopTaskIcons) {
     story::DialogModule module;
     ASSERT_TRUE(module.services.currentChapterId && module.services.popTaskIcon);
     EXPECT_EQ(module.services.currentChapterId(), 10101001);
-    EXPECT_EQ(module.services.popTaskIcon(10101001), std::nullopt) << "its next task plays a cut-scene first";
-    EXPECT_EQ(module.services.popTaskIcon(10101002), std::optional<std::string>("icon_bench"));
+    EXPECT_EQ(module.services.popTaskIcon(10101001), std::optional<std::string>("icon_sweep"));
+    EXPECT_EQ(module.services.popTaskIcon(10101002), std::nullopt) << "a pre-cut-scene task";
     EXPECT_EQ(module.services.popTaskIcon(10109999), std::nullopt);
 }
 
