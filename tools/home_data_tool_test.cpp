@@ -102,13 +102,15 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
 
     // The committed sample is what the tool writes; the scripts, the scene
     // description, operator calls, tours and the edit touch script beside it
-    // are written by hand (the features touch script is the tool's).
+    // are written by hand, as is the feature screens' template (the features
+    // touch script is the tool's).
     if (fs::exists(fs::path(source) / "assets/home")) {
         auto committed = Files(fs::path(source) / "assets/home");
         auto written = Files(a);
         for (auto* files : {&committed, &written})
             std::erase_if(*files, [](const auto& file) {
-                for (const char* hand : {"scripts/", "scene/", "ops/", "tours/", "touches/sample.json"})
+                for (const char* hand : {"scripts/", "scene/", "ops/", "tours/", "touches/sample.json",
+                                         "Templates/feature_screens.json"})
                     if (file.first.starts_with(hand)) return true;
                 return false;
             });
