@@ -33,6 +33,7 @@ void LogException(const char* what) { engine::LogConsole::Write(engine::LogType:
 }  // namespace
 
 InstanceObject::~InstanceObject() {
+    _life.reset();  // kept references read null while the scene object below goes
     delete _decorObject;
     if (_instance != nullptr) engine::Object::DestroyImmediate(_instance);
 }
@@ -269,6 +270,8 @@ void InstanceObject::Update() {
 }
 
 void InstanceObject::OnRecycle() {
+    // This life ends first: nothing told below reaches the object through a kept reference.
+    _life = std::make_shared<char>(0);
     // Asked of the world again: a disposed world has no adapters left to tell.
     if (_funcActivated) {
         _funcActivated = false;

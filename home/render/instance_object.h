@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,11 @@ public:
     // Told once the template is placed; an empty slot is skipped.
     std::vector<std::function<void()>> OnAssetLoaded;
 
+    // Expires when this life of the object ends (handed back to its pool or
+    // deleted): kept references (engine::ObjectRef, script handles) then read
+    // null rather than a reset, reused or freed object.
+    std::weak_ptr<const void> lifetime() const { return _life; }
+
 protected:
     bool OnLoadAssetFinishInternal(engine::AssetRequest& request) override;
     void StartLoad();
@@ -138,6 +144,8 @@ protected:
     // The placement-attribute row, looked up once per life.
     const Farm::FMBuildRestrictionAttributes* _buildRestrictionAttributes = nullptr;
     bool _attributesFetched = false;
+    // This life's token; a recycled object starts its next life with a new one.
+    std::shared_ptr<const void> _life = std::make_shared<char>(0);
 };
 
 }  // namespace home

@@ -8,10 +8,13 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "engine/object.h"
 #include "home/click/click_asset_file.h"
 #include "home/click/polygon_collision_toolkit.h"
 #include "home/edit/iso_object.h"
@@ -20,6 +23,7 @@
 #include "engine/renderer.h"
 #include "home/edit/iso_world.h"
 #include "home/render/decor_object.h"
+#include "home/render/instance_object.h"
 #include "home/render/render_kinds.h"
 #include "home/render/terrain_road_instance_object.h"
 #include "home/render/terrain_forbidden_zone_instance_object.h"
@@ -545,6 +549,35 @@ TEST_F(WorldRendering, AnObjectRecycledAsAFoundationComesBackWithoutOne) {
     ASSERT_GT(G(ObjectBlockType::Build).Streaming().ActivatedCount(), 0);
     G(ObjectBlockType::Build).Streaming().ForEachActivated(
         [](uint64_t, InstanceObject* o) { EXPECT_FALSE(o->Foundation()) << o->Data().data.objectId; });
+}
+
+// A kept reference ends with its object's life: it reads null once the
+// object went back to its pool, also where the pool handed the same object
+// to a building again, and once an object was deleted outright.
+TEST_F(WorldRendering, AKeptReferenceEndsWhenItsObjectGoesBackToThePoolOrIsDeleted) {
+    Build();
+    ASSERT_TRUE(StepUntilReady());
+    std::vector<std::pair<InstanceObject*, engine::ObjectRef<InstanceObject>>> kept;
+    G(ObjectBlockType::Build).Streaming().ForEachActivated(
+        [&](uint64_t, InstanceObject* o) { kept.emplace_back(o, engine::ObjectRef<InstanceObject>(o)); });
+    ASSERT_FALSE(kept.empty());
+    for (const auto& k : kept) EXPECT_EQ(k.second.get(), k.first);
+    renderer.Dispose();
+    renderer.Init(&world, iso, nullptr, rootObject->transform());
+    for (int i = 0; i < 6; ++i) Step();
+    int reused = 0;
+    G(ObjectBlockType::Build).Streaming().ForEachActivated([&](uint64_t, InstanceObject* o) {
+        for (const auto& k : kept) reused += k.first == o;
+        EXPECT_EQ(engine::ObjectRef<InstanceObject>(o).get(), o);
+    });
+    EXPECT_GT(reused, 0);  // the pool did hand kept objects out again
+    for (const auto& k : kept) EXPECT_EQ(k.second.get(), nullptr);
+
+    auto* loose = new InstanceObject();
+    const engine::ObjectRef<InstanceObject> ref(loose);
+    EXPECT_EQ(ref.get(), loose);
+    delete loose;
+    EXPECT_EQ(ref.get(), nullptr);
 }
 
 // An object that stops being a foundation shows its model again: an edit

@@ -6,7 +6,6 @@
 #include "engine/transform.h"
 #include "home/features/farming_utils.h"
 #include "home/features/ui/farm_seed_item.h"
-#include "home/render/instance_object.h"
 
 namespace home {
 
@@ -21,14 +20,19 @@ void ExtendProgressItem::TargetObj(InstanceObject* target) {
 }
 
 void ExtendProgressItem::OnDestroy() {
-    _targetObj = nullptr;
+    _targetObj = {};
     _accelerateBtnRectTrans = nullptr;
     OnUpdate = nullptr;
 }
 
 void ExtendProgressItem::Place() {
-    if (_targetObj == nullptr || _rectTrans == nullptr) return;
-    const engine::Vector2 screen = FarmScreenLookup::Current().AccelerateBtnScreenPos(*_targetObj);
+    InstanceObject* target = _targetObj.get();
+    if (target == nullptr) {
+        _targetObj = {};
+        return;
+    }
+    if (_rectTrans == nullptr) return;
+    const engine::Vector2 screen = FarmScreenLookup::Current().AccelerateBtnScreenPos(*target);
     const engine::Vector2 local = ScreenPointToLocalPointInRectangle(_rectTrans->parentRect(), screen);
     _rectTrans->SetAnchoredPosition(local);
     if (_accelerateBtnRectTrans != nullptr) _accelerateBtnRectTrans->SetAnchoredPosition(local);

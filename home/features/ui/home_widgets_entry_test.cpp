@@ -27,6 +27,7 @@
 #include "home/features/ui/testing/made_objects.h"
 #include "home/render/instance_object_group.h"
 #include "home/render/world_renderer.h"
+#include "home/scene_world/scene_world_operator.h"
 #include "home/scene_world/testing/home_scene_fixture.h"
 #include "home/terrain/iso_world_recorder.h"
 #include "runtime/core/event_manager.h"
@@ -178,14 +179,46 @@ protected:
         HomeWidgetsEntry::Uninstall();
         IsoWorldRecorder::SetEnabled(false);
     }
-    // A shown building of the main world with its object loaded.
-    InstanceObject* ShownBuilding() {
-        InstanceObject* found = nullptr;
+    // The shown buildings of the main world with their objects loaded.
+    std::vector<InstanceObject*> ShownBuildings() {
+        std::vector<InstanceObject*> found;
         main->DynamicWorld()->Renderer()->BuildingObjectGroups()->GetInstanceObjFoundation().ForEachActivated(
             [&](uint64_t, InstanceObject* o) {
-                if (found == nullptr && o != nullptr && o->Instance() != nullptr) found = o;
+                if (o != nullptr && o->Instance() != nullptr) found.push_back(o);
             });
         return found;
+    }
+    InstanceObject* ShownBuilding() {
+        const std::vector<InstanceObject*> found = ShownBuildings();
+        return found.empty() ? nullptr : found.front();
+    }
+    // A progress widget with its accelerate button under a canvas of its own,
+    // set over the building by the scripts.
+    struct Progress {
+        engine::GameObject* canvas;
+        engine::RectTransform* canvasRect;
+        engine::RectTransform* rect;
+        engine::RectTransform* button;
+        ExtendProgressItem* item;
+    };
+    Progress ProgressOver(InstanceObject* building) {
+        Progress p{};
+        p.canvas = engine::GameObject::Create("Canvas");
+        p.canvas->AddComponent<engine::Canvas>();
+        p.canvasRect = p.canvas->AddComponent<engine::RectTransform>();
+        auto ui = [&](const char* name) {
+            engine::GameObject* go = engine::GameObject::Create(name);
+            go->transform()->SetParent(p.canvas->transform());
+            return go->AddComponent<engine::RectTransform>();
+        };
+        p.rect = ui("Progress");
+        p.button = ui("Accelerate");
+        p.item = p.rect->gameObject()->AddComponent<ExtendProgressItem>();
+        p.item->SetAccelerateBtnRectTransform(p.button);
+        entry->Env().Global().Set(std::string("item"), p.item);
+        entry->Env().Global().Set(std::string("building"), building);
+        entry->Env().DoString("CS.ExtendProgressItem.Get(item.gameObject).TargetObj = building");
+        return p;
     }
 };
 
@@ -242,21 +275,11 @@ TEST_F(HomeWidgetsScene, AProgressWidgetFollowsItsBuildingsAccelerateButtonEachF
     ASSERT_TRUE(Ready(main));
     InstanceObject* building = nullptr;
     ASSERT_TRUE(Pump([&] { return (building = ShownBuilding()) != nullptr; }));
-    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
-    canvas->AddComponent<engine::Canvas>();
-    auto* canvasRect = canvas->AddComponent<engine::RectTransform>();
-    auto ui = [&](const char* name) {
-        engine::GameObject* go = engine::GameObject::Create(name);
-        go->transform()->SetParent(canvas->transform());
-        return go->AddComponent<engine::RectTransform>();
-    };
-    engine::RectTransform* itemRect = ui("Progress");
-    engine::RectTransform* button = ui("Accelerate");
-    auto* item = itemRect->gameObject()->AddComponent<ExtendProgressItem>();
-    item->SetAccelerateBtnRectTransform(button);
-    entry->Env().Global().Set(std::string("item"), item);
-    entry->Env().Global().Set(std::string("building"), building);
-    entry->Env().DoString("CS.ExtendProgressItem.Get(item.gameObject).TargetObj = building");
+    const Progress progress = ProgressOver(building);
+    engine::RectTransform* const canvasRect = progress.canvasRect;
+    engine::RectTransform* const itemRect = progress.rect;
+    engine::RectTransform* const button = progress.button;
+    ExtendProgressItem* const item = progress.item;
     ASSERT_EQ(item->TargetObj(), building);
     auto expected = [&] {
         const engine::Vector3 screen = FarmingUtils::GetAccelerateBtnScreenPos(*building);
@@ -279,7 +302,65 @@ TEST_F(HomeWidgetsScene, AProgressWidgetFollowsItsBuildingsAccelerateButtonEachF
     itemRect->anchoredPosition = {-999, -999};
     Step();
     EXPECT_FLOAT_EQ(itemRect->anchoredPosition.x, -999);
-    engine::Object::DestroyImmediate(canvas);
+    engine::Object::DestroyImmediate(progress.canvas);
+}
+
+// A building that leaves the world (removed by an edit, or the world gone)
+// drops out of its progress widget at once: the widget stays where it stood
+// and hands the scripts nil, rather than reading the object the world reset
+// or freed, and a script's old handle to it is refused. A widget over a
+// building that stays goes on following it.
+TEST_F(HomeWidgetsScene, AProgressWidgetDropsABuildingThatLeftTheWorldAndStaysPut) {
+    Enter();
+    ASSERT_TRUE(Ready(main));
+    std::vector<InstanceObject*> shown;
+    ASSERT_TRUE(Pump([&] { return (shown = ShownBuildings()).size() >= 2; }));
+    InstanceObject* removed = shown[0];
+    InstanceObject* kept = shown[1];
+    const Progress overRemoved = ProgressOver(removed);
+    entry->Env().DoString("removedHandle = building");
+    const Progress overKept = ProgressOver(kept);
+    ASSERT_EQ(overRemoved.item->TargetObj(), removed);
+    const engine::Vector2 keptAt = overKept.rect->anchoredPosition;
+    auto pushOff = [](const Progress& p) { p.rect->anchoredPosition = p.button->anchoredPosition = {-999, -999}; };
+    auto stayedPut = [](const Progress& p) {
+        for (const engine::RectTransform* r : {p.rect, p.button}) {
+            EXPECT_FLOAT_EQ(r->anchoredPosition.x, -999);
+            EXPECT_FLOAT_EQ(r->anchoredPosition.y, -999);
+        }
+    };
+
+    // Removed by an edit: the world hands the object back to its pool.
+    const InstanceObjData record = removed->Data();
+    const StreamingDataOperator<uint64_t, InstanceObject>& streamed =
+        main->DynamicWorld()->Renderer()->BuildingObjectGroups()->Streaming();
+    main->DynamicWorldOperator()->SubmitModifyData(ModifyData::GenerateDeleteData(
+        ObjectBlockType::Build, record.data.objectId, record.instanceId, record.data.aabb, 0));
+    ASSERT_TRUE(Pump([&] { return streamed.GetAny(record.instanceId) == nullptr; }));
+    pushOff(overRemoved);
+    pushOff(overKept);
+    Step();
+    EXPECT_EQ(overRemoved.item->TargetObj(), nullptr);
+    stayedPut(overRemoved);
+    entry->Env().Global().Set(std::string("item"), overRemoved.item);
+    EXPECT_TRUE(entry->Env().DoString("return CS.ExtendProgressItem.Get(item.gameObject).TargetObj == nil").at(0).AsBool());
+    // A handle the script kept is refused, not set over the widget again.
+    EXPECT_FALSE(entry->Env()
+                     .DoString("return pcall(function() CS.ExtendProgressItem.Get(item.gameObject).TargetObj = removedHandle end)")
+                     .at(0)
+                     .AsBool());
+    EXPECT_EQ(overRemoved.item->TargetObj(), nullptr);
+    ASSERT_EQ(overKept.item->TargetObj(), kept);
+    EXPECT_FLOAT_EQ(overKept.rect->anchoredPosition.x, keptAt.x);
+    EXPECT_FLOAT_EQ(overKept.rect->anchoredPosition.y, keptAt.y);
+
+    // The world goes with the widget still up.
+    DestroyScene();
+    pushOff(overKept);
+    Step();
+    EXPECT_EQ(overKept.item->TargetObj(), nullptr);
+    stayedPut(overKept);
+    for (const Progress& p : {overRemoved, overKept}) engine::Object::DestroyImmediate(p.canvas);
 }
 
 // A storage cell set to the scripts' edit mode takes the shown home's
