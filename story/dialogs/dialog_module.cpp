@@ -452,8 +452,8 @@ void DialogModule::SayNext() {
                     tips.taskIds.push_back(task);
                     tips.icons.push_back(*icon);
                 }
-        // Tips with no icon would show an empty strip.
-        if (!tips.taskIds.empty()) DialogModuleRaise(DialogModuleEv::ShowTaskTopTips, tips);
+        // Raised with no task too: the view takes the empty list as no tips.
+        DialogModuleRaise(DialogModuleEv::ShowTaskTopTips, tips);
     }
 }
 

@@ -150,13 +150,17 @@ TEST_F(DialogModulePlayTest, HighlightsPagesTipsAndNames) {
     EXPECT_EQ(says, (std::vector<int32_t>{0, 1}));
 }
 
-// Tips show icons: a line whose tasks have none raises no tips.
-TEST_F(DialogModulePlayTest, ALineWhoseTasksHaveNoIconRaisesNoTips) {
+// A line whose pop tasks have no icon still raises its tips, with none in them.
+TEST_F(DialogModulePlayTest, ALineWhoseTasksHaveNoIconRaisesEmptyTips) {
     Play(1010100101, R"({"DialogId": 1010100101, "Language": "a", "SpeakerName": ["A/x"], "Highlighted": [1], "PopTasks": [2, 3]})");
     ASSERT_EQ(view.said.size(), 1u);
     EXPECT_EQ(says, std::vector<int32_t>{0});
     const std::vector<uint32_t> ids = EventIds();
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), Ev::ShowTaskTopTips), 0);
+    ASSERT_EQ(std::count(ids.begin(), ids.end(), Ev::ShowTaskTopTips), 1);
+    ASSERT_EQ(EventIds().back(), Ev::ShowTaskTopTips);
+    const auto tips = std::any_cast<TaskTopTipsData>(events.back().Data().at(0));
+    EXPECT_TRUE(tips.taskIds.empty());
+    EXPECT_TRUE(tips.icons.empty());
 }
 
 TEST_F(DialogModulePlayTest, SkipGoesToTheLastLineAndReportsTheSkip) {
