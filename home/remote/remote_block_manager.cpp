@@ -36,6 +36,15 @@ ObjectBlockType SubBlockTypeOf(uint64_t persistentBlockId, uint64_t* blockId = n
 }
 
 double FrameNow() { return engine::Time::unscaledTime(); }
+
+// A stored copy of one sub-block, to be decoded into its handle.
+ParseObjectPtr ByteToPersistentDataCmd(uint64_t persistentBlockId, std::vector<uint8_t> bytes) {
+    auto cmd = std::make_shared<ParseObject>();
+    cmd->cmdType = ParseType::ByteToPersistentData;
+    cmd->persistentBlockIds = std::vector<uint64_t>{persistentBlockId};
+    cmd->bytes = std::move(bytes);
+    return cmd;
+}
 }  // namespace
 
 bool RemoteBlockManager::LoggedIn() {
@@ -157,11 +166,7 @@ Task<void> RemoteBlockManager::LoadLocalBlockDataAsync(uint64_t blockId, ObjectB
     auto* handle = GetBlockData(blockId);
     if (!handle) co_return;
     if (row && row->version == server) {
-        auto cmd = std::make_shared<ParseObject>();
-        cmd->cmdType = ParseType::ByteToPersistentData;
-        cmd->persistentBlockIds = std::vector<uint64_t>{id};
-        cmd->bytes = std::move(row->bytes);
-        _remoteBlockParser.AddParseCmd(std::move(cmd));
+        _remoteBlockParser.AddParseCmd(ByteToPersistentDataCmd(id, std::move(row->bytes)));
         co_return;
     }
     // With no server behind the home, the script side's saved copy is the
@@ -170,11 +175,7 @@ Task<void> RemoteBlockManager::LoadLocalBlockDataAsync(uint64_t blockId, ObjectB
     if (server != 0 && !UseServer.load() && _dataManager != nullptr) {
         if (auto bytes = _dataManager->GetBlockBytesByTpId(FriendAccess(), Tp(), id)) {
             SaveRemoteBlockData(id, server, *bytes);
-            auto cmd = std::make_shared<ParseObject>();
-            cmd->cmdType = ParseType::ByteToPersistentData;
-            cmd->persistentBlockIds = std::vector<uint64_t>{id};
-            cmd->bytes = std::move(*bytes);
-            _remoteBlockParser.AddParseCmd(std::move(cmd));
+            _remoteBlockParser.AddParseCmd(ByteToPersistentDataCmd(id, std::move(*bytes)));
             co_return;
         }
     }
