@@ -232,7 +232,10 @@ TEST_F(RemoteBlockManagerTest, WithNoServerBehindItTheScriptSidesCopyFillsWhatTh
     script.versions[Pid(kBlockA, B)] = 4;  // no copy held
     Start();
     auto* a = Take(kBlockA);
-    ASSERT_TRUE(Run([&] { return a->GetVersion(T) == 2u && a->GetVersion(W) == 3u; }));
+    // Each sub-block's cache read ends on its own: Build's miss need not be in before the others are parsed.
+    ASSERT_TRUE(Run([&] {
+        return a->GetVersion(T) == 2u && a->GetVersion(W) == 3u && a->GetRemoteDataState(B) == RemoteDataState::Requesting;
+    }));
     Frames(3);
     EXPECT_TRUE(HomeLoads().empty());
     EXPECT_EQ(a->GetLocalDataState(T), LocalDataState::Finish);
@@ -250,6 +253,8 @@ TEST_F(RemoteBlockManagerTest, RequestsWaitForTheLoginAndAFriendsHomeUsesTheTarg
     Start(77);
     EXPECT_TRUE(manager->FriendAccess());
     auto* a = Take(kBlockA);
+    // The cache's answer (no row) comes from its reader, in whatever frame.
+    ASSERT_TRUE(Run([&] { return a->GetRemoteDataState(T) == RemoteDataState::Requesting; }));
     Frames(5);
     EXPECT_TRUE(HomeLoads().empty());  // not logged in yet
     EXPECT_EQ(a->GetRemoteDataState(T), RemoteDataState::Requesting);
