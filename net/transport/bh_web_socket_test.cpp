@@ -269,7 +269,12 @@ TEST_F(ThreadedWebSocketTest, AnOversizedRequestIsClosedWith1009ByTheServer) {
     const size_t limit = Com::Orvane::Tessily::Protocol::ProtoUtil::DefaultLimits().maxBytes;
     auto server = Server();
     Probe p;
-    auto ws = std::make_shared<BHWebSocket>(server->Url());
+    // Nothing comes back until the server has read past its limit: under the
+    // race detector on a loaded machine that takes longer than the fixture's
+    // silence limit.
+    auto s = settings;
+    s.requestTimeout = std::chrono::milliseconds(30000);
+    auto ws = std::make_shared<BHWebSocket>(server->Url(), s);
     p.Watch(ws);
     ws->ConnectAsync();
     ASSERT_TRUE(p.Wait([&] { return p.opens == 1; }));
