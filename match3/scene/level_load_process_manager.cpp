@@ -49,6 +49,9 @@ std::unique_ptr<LevelLoadProcessManager>& levelLoadProcessManagerInstanceSlot() 
     return instance;
 }
 
+// The manager now, if one is made; null after a reset until the next is.
+LevelLoadProcessManager* LiveManager() { return levelLoadProcessManagerInstanceSlot().get(); }
+
 // Work on a pool worker; the task carries its failure.
 Task<void> onWorker(std::function<void()> work) {
     TaskCompletionSource<void> tcs;
@@ -322,21 +325,37 @@ void LevelLoadProcessManager::InitBridge() {
     GameLogicBridge::Callbacks cb;
     cb.initPostMain = [] { GameMessageView::Instance()->Init(); };
     cb.postMain = [](std::function<void()> action) { GameMessageView::PostMain(std::move(action)); };
-    cb.isTestGame = [this] { return testGameAvailable && testGameAvailable(); };
-    cb.isTestGamePlaying = [this] { return testGamePlaying && testGamePlaying(); };
+    // The bridges outlive any one manager (a reset one is made again), so
+    // they find the live one at each call rather than keep this one.
+    cb.isTestGame = [] {
+        const LevelLoadProcessManager* m = LiveManager();
+        return m != nullptr && m->testGameAvailable && m->testGameAvailable();
+    };
+    cb.isTestGamePlaying = [] {
+        const LevelLoadProcessManager* m = LiveManager();
+        return m != nullptr && m->testGamePlaying && m->testGamePlaying();
+    };
     // In the test scene its replay robot; otherwise the level scene's.
-    cb.isRobotRecoveryMode = [this] {
-        if (testGameAvailable && testGameAvailable()) return hasRecoveryRobot && hasRecoveryRobot();
+    cb.isRobotRecoveryMode = [] {
+        const LevelLoadProcessManager* m = LiveManager();
+        if (m != nullptr && m->testGameAvailable && m->testGameAvailable())
+            return m->hasRecoveryRobot && m->hasRecoveryRobot();
         return GameScene::ReplayRobotPresent();
     };
     // Command sounds stay silent while a record replays, and under the test scene's robot.
-    GameViewLogic::host.soundMuted = [this] {
+    GameViewLogic::host.soundMuted = [] {
         if (GameScene::Instance != nullptr && GameScene::Instance->isInRecovery) return true;
-        return testGameRobotOn && testGameRobotOn();
+        const LevelLoadProcessManager* m = LiveManager();
+        return m != nullptr && m->testGameRobotOn && m->testGameRobotOn();
     };
     _leftStep.store(0);
-    cb.setLeftStep = [this](int32_t n) { _leftStep.store(n, std::memory_order_relaxed); };
-    cb.getLeftStep = [this] { return _leftStep.load(std::memory_order_relaxed); };
+    cb.setLeftStep = [](int32_t n) {
+        if (LevelLoadProcessManager* m = LiveManager()) m->_leftStep.store(n, std::memory_order_relaxed);
+    };
+    cb.getLeftStep = [] {
+        const LevelLoadProcessManager* m = LiveManager();
+        return m != nullptr ? m->_leftStep.load(std::memory_order_relaxed) : 0;
+    };
     cb.viewConsumeProcessManagerInit = [](ViewMessageProcessMap& map) {
         GameLogicCall::ViewConsumeProcessManagerInit(map);
     };

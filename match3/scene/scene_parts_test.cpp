@@ -27,6 +27,7 @@
 #include "match3/scene/game_logic_call.h"
 #include "match3/scene/game_message_view.h"
 #include "match3/scene/game_res_manager.h"
+#include "match3/view/game_view_logic.h"
 #include "match3/view/view_com_kinds.h"
 #include "engine/object_tree.h"
 #include "match3/config/game_res_table_generated.h"
@@ -658,6 +659,31 @@ TEST(HostBridgesThreaded, TheLeftStepSlotIsSharedSafely) {
     EXPECT_LE(last, 999);
     LevelLoadProcessManager::ResetForTests();
     GameLogicBridge::Reset();
+}
+
+// A manager can be reset and made again (between tests); the bridges it
+// installed answer for the manager of now, never from the one that went.
+TEST(HostBridgesTest, TheBridgesAnswerForTheLiveManagerAfterAReset) {
+    LevelLoadProcessManager::ResetForTests();
+    LevelLoadProcessManager& first = LevelLoadProcessManager::Instance();
+    first.InitBridge();
+    first.testGameRobotOn = [] { return true; };
+    EXPECT_TRUE(GameViewLogic::host.soundMuted());
+    GameLogicBridge::SetLeftStep(7);
+    EXPECT_EQ(GameLogicBridge::GetLeftStep(), 7);
+    LevelLoadProcessManager::ResetForTests();
+    EXPECT_FALSE(GameViewLogic::host.soundMuted());
+    EXPECT_EQ(GameLogicBridge::GetLeftStep(), 0);
+    GameLogicBridge::SetLeftStep(3);  // nothing to hold it: dropped
+    LevelLoadProcessManager& second = LevelLoadProcessManager::Instance();
+    EXPECT_FALSE(GameViewLogic::host.soundMuted());
+    second.testGameRobotOn = [] { return true; };
+    EXPECT_TRUE(GameViewLogic::host.soundMuted());
+    GameLogicBridge::SetLeftStep(5);
+    EXPECT_EQ(GameLogicBridge::GetLeftStep(), 5);
+    LevelLoadProcessManager::ResetForTests();
+    GameLogicBridge::Reset();
+    GameViewLogic::host = GameViewLogic::Host{};
 }
 
 // Once wired, the core's unconditional log line reaches the host's log, which

@@ -1,7 +1,10 @@
 #include "match3/scene/viewactions/swap_view_actions.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/renderer.h"
@@ -78,8 +81,12 @@ void Bounce(const SwapItemInfoStruct& self, const SwapItemInfoStruct& other, boo
             r->addAction(KeyFrameAction::GetAction(r, sub, BounceFrames(dx, dy, first, sub->zOrder())));
 }
 
+bool SameView(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
 // A looping hint pass on the view: the frames, then a still pause of 40 frames.
-GameAction* Loop(View* view, std::shared_ptr<KeyFrameArray> frames, std::set<GameAction*>* running,
+GameAction* Loop(View* view, std::shared_ptr<KeyFrameArray> frames, std::vector<SwapTipLoop>* running,
                  std::function<void()> onPass = {}) {
     AnimRunner* r = Runner();
     if (r == nullptr || frames == nullptr) return nullptr;
@@ -89,16 +96,28 @@ GameAction* Loop(View* view, std::shared_ptr<KeyFrameArray> frames, std::set<Gam
     if (onPass) action->loopHandler.add(std::move(onPass));
     GameAction* raw = r->addAction(std::move(action), {}, view);
     if (raw != nullptr && running != nullptr) {
-        running->insert(raw);
-        raw->endHandler.add([running, raw] { running->erase(raw); });
+        const SwapTipLoop loop{GameViewLogic::Instance->lifetime(), raw->guid};
+        running->push_back(loop);
+        raw->endHandler.add([running, loop] {
+            std::erase_if(*running, [&](const SwapTipLoop& l) { return l.actionId == loop.actionId && SameView(l.view, loop.view); });
+        });
     }
     return raw;
 }
 
-void StopLoops(std::set<GameAction*>& running) {
+// Each loop still running in the current level view ends with its pass; one
+// its runner let go, or of an earlier level, has nothing left to end.
+void StopLoops(std::vector<SwapTipLoop>& running) {
     if (running.empty()) return;
-    for (GameAction* a : running) a->disableLoop();
-    running.clear();
+    std::vector<SwapTipLoop> loops;
+    loops.swap(running);
+    GameViewLogic* v = GameViewLogic::Instance;
+    AnimRunner* r = Runner();
+    if (r == nullptr) return;
+    const std::weak_ptr<const void> current = v->lifetime();
+    for (const SwapTipLoop& l : loops)
+        if (!l.view.expired() && SameView(l.view, current))
+            if (GameAction* a = r->findAction(l.actionId)) a->disableLoop();
 }
 
 }  // namespace
@@ -197,7 +216,7 @@ void ItemSwapTipLightView::Play(int32_t hashCode) {
                                      l->remove();
                                  },
                                  view);
-    _glows.push_back({a != nullptr ? a->guid : 0, light});
+    _glows.push_back({a != nullptr ? a->guid : 0, light, GameViewLogic::Instance->lifetime()});
 }
 
 void ItemSwapTipLightView::StopPlay(int32_t) {
@@ -208,7 +227,8 @@ void ItemSwapTipLightView::StopPlay(int32_t) {
     AnimRunner* r = Runner();
     std::vector<Glow> glows = _glows;
     for (const Glow& g : glows) {
-        GameAction* a = r != nullptr && g.actionId != 0 ? r->findAction(g.actionId) : nullptr;
+        const bool here = r != nullptr && g.actionId != 0 && !g.view.expired() && SameView(g.view, GameViewLogic::Instance->lifetime());
+        GameAction* a = here ? r->findAction(g.actionId) : nullptr;
         if (a != nullptr) {
             a->disableLoop();
             continue;

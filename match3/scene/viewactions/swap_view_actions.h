@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "match3/bus/message_structs.h"
@@ -14,7 +13,6 @@
 
 namespace Core {
 
-class GameAction;
 class GlowViewCom;
 class View;
 
@@ -31,20 +29,28 @@ public:
     static int32_t Direction(RowCol from, RowCol to);
 };
 
+// A running hint loop: its action's id in the runner of the level view it
+// plays in. Held by id, as the runner may drop the action (an attempt's end,
+// the level's) without running its end callbacks.
+struct SwapTipLoop {
+    std::weak_ptr<const void> view;  // the level view's lifetime
+    int32_t actionId = 0;
+};
+
 class SwapTipView {
 public:
     static constexpr int32_t PassSoundId = 200010;
     static void Play(int32_t hashCode, SwapTipDirection direction);
     // Every running nudge ends with its current pass.
     static void StopPlay(int32_t hashCode);
-    static inline std::set<GameAction*> _viewActions;
+    static inline std::vector<SwapTipLoop> _viewActions;
 };
 
 class OtherSwapTipView {
 public:
     static void Play(int32_t hashCode);
     static void StopPlay(int32_t hashCode);
-    static inline std::set<GameAction*> _viewActions;
+    static inline std::vector<SwapTipLoop> _viewActions;
 };
 
 class ItemSwapTipLightView {
@@ -56,6 +62,7 @@ public:
     struct Glow {
         int32_t actionId;
         std::shared_ptr<View> light;
+        std::weak_ptr<const void> view;  // the level view its action runs in
     };
     static inline std::vector<Glow> _glows;
     static inline std::vector<GlowViewCom*> _coms;

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/renderer.h"
+#include "match3/core/game_action.h"
 #include "match3/core/game_status.h"
 #include "match3/scene/clips/view_exec_clip_types.h"
 #include "match3/scene/view_controller.h"
+#include "match3/view/anim_runner.h"
+#include "match3/view/game_view_logic.h"
 #include "match3/view/glow_view_com.h"
 #include "match3/view/new_view_manager.h"
 #include "match3/view/testing/view_fixture.h"
@@ -123,6 +127,42 @@ TEST_F(SwapViews, HintsLoopUntilStoppedAndFinishTheirPass) {
     EXPECT_TRUE(ItemSwapTipLightView::_glows.empty());
     EXPECT_EQ(sounds.size(), 1u);
     EXPECT_NEAR(va->x(), a.cellX, 1e-4f);
+}
+
+// The runner lets actions go without their end callbacks (an attempt's end,
+// the level view's), and their pooled objects and ids come back in later
+// plays: a stop of the nudges ends only the loops it started, in this view.
+TEST_F(SwapViews, AStopOfTheNudgesLeavesTheLoopsOfLaterPlaysLooping) {
+    for (const bool newLevel : {false, true}) {
+        SCOPED_TRACE(newLevel ? "the level view went" : "the runner let the nudge go");
+        Piece(1, ItemType::Color, 2, 2);
+        Piece(2, ItemType::Color, 2, 3);
+        SwapTipView::Play(1, SwapTipDirection::Right);
+        ASSERT_EQ(viewLogic->animRunner->actions().size(), 1u);
+        const GameAction* nudge = viewLogic->animRunner->actions().front().get();
+        const int32_t nudgeId = nudge->guid;
+        if (newLevel) {
+            viewLogic = std::make_unique<GameViewLogic>(logic.get(), &factory);
+            GameViewLogic::Instance = viewLogic.get();
+            NewViewManager::InitViewCells();
+            Piece(1, ItemType::Color, 2, 2);
+            Piece(2, ItemType::Color, 2, 3);
+        } else {
+            viewLogic->animRunner->ReleaseAllActions();
+        }
+        OtherSwapTipView::Play(2);
+        ASSERT_EQ(viewLogic->animRunner->actions().size(), 1u);
+        GameAction* wobble = viewLogic->animRunner->actions().front().get();
+        // The fault needs the old nudge's object or id back.
+        ASSERT_TRUE(wobble == nudge || wobble->guid == nudgeId);
+        SwapTipView::StopPlay(0);
+        EXPECT_TRUE(wobble->isLoop);
+        OtherSwapTipView::StopPlay(0);
+        EXPECT_FALSE(wobble->isLoop);
+        Step(200);
+        EXPECT_TRUE(viewLogic->animRunner->actions().empty());
+        NewViewManager::DestroyAllView();
+    }
 }
 
 }  // namespace swap_view_actions_test
