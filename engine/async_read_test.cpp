@@ -187,6 +187,8 @@ TEST_F(AsyncReadThreaded, ReadsChainedFromEachCompletionKeepToTheOneReader) {
             chain.cv.wait(lock, [&] { return chain.left == 0; });
             std::fprintf(stderr, "complete %d, reader threads %zu, readers started %d\n", chain.complete,
                          chain.threads.size(), AsyncReadManager::ReadThreads());
+            // The child made a folder of its own in SetUp, and exits before TearDown.
+            std::filesystem::remove_all(dir_);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "complete 20, reader threads 1, readers started 1");

@@ -2,17 +2,18 @@
 // first byte is a mode: odd modes put the right checksum at the end of the
 // rest, so that mutated entries get past the checksum into the entry parser.
 // Seeds reach: EntriesAccepted
-#include <stdlib.h>
 #include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/log_console.h"
 #include "engine/player_prefs.h"
+#include "engine/testing/process_scratch_folder.h"
 
 namespace {
 volatile size_t g_accepted;
@@ -22,11 +23,10 @@ volatile size_t g_accepted;
 
 std::string Folder() {
     static std::string folder = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tessily-prefs-fuzz-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
+        const std::string& scratch = engine::testing::ProcessScratchFolder("tessily-prefs-fuzz-");
         engine::LogConsole::SetEcho(false);
-        engine::PlayerPrefs::SetFolder(tmpl);
-        return tmpl;
+        engine::PlayerPrefs::SetFolder(scratch);
+        return scratch;
     }();
     return folder;
 }

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> upgrades(data + 2 + a, data + 2 + a + b);
     const std::vector<uint8_t> layout(data + 2 + a + b, data + size);
 
-    static tables::testing::TableFolder* folder = new tables::testing::TableFolder();
+    static tables::testing::TableFolder* folder = &tables::testing::FuzzTableFolder();
     folder->Put(tables::MergeTables::ItemTableName(1), items);
     folder->Put(tables::MergeTables::UpgradeTableName(1), upgrades);
     tables::MergeTables merge;

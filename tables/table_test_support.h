@@ -13,6 +13,7 @@
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/atomic_file_writer.h"
 #include "engine/log_console.h"
+#include "engine/testing/process_scratch_folder.h"
 #include "engine/testing/scratch_dir.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
@@ -88,14 +89,23 @@ inline std::vector<uint8_t> TableBytesFromRows(const char* root, const std::stri
     return bytes;
 }
 
-// The one table folder of a fuzz target, made at its first input with the
-// log's echo off (a fuzz run logs every refused file).
-inline TableFolder& QuietFuzzTableFolder() {
-    static TableFolder* folder = [] {
-        engine::LogConsole::SetEcho(false);
-        return new TableFolder();
-    }();
+// The one table folder of a fuzz target, made at its first call. The object
+// is never destroyed; its files go at exit, or each run would leave a folder
+// behind.
+inline TableFolder& FuzzTableFolder() {
+    static TableFolder* folder = new TableFolder();
+    static const engine::testing::FolderOwner files(folder->root());
     return *folder;
+}
+
+// The same, with the log's echo off before it is made (a fuzz run logs
+// every refused file).
+inline TableFolder& QuietFuzzTableFolder() {
+    static TableFolder& folder = []() -> TableFolder& {
+        engine::LogConsole::SetEcho(false);
+        return FuzzTableFolder();
+    }();
+    return folder;
 }
 
 }  // namespace tables::testing

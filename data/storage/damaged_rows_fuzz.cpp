@@ -2,9 +2,6 @@
 // every table is read back through the row descriptors. A damaged file must
 // fail with an SQLite error, never crash or hang.
 // Seeds reach: RowsRead
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +10,7 @@
 
 #include "data/storage/archive_data.h"
 #include "data/storage/connection_with_lock_adapter.h"
+#include "engine/testing/process_scratch_folder.h"
 
 namespace {
 volatile size_t g_rows;
@@ -20,9 +18,7 @@ volatile size_t g_rows;
 
 std::string File() {
     static std::string file = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tessily-rows-fuzz-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        return tmpl + "/archiveData.ga";
+        return engine::testing::ProcessScratchFolder("tessily-rows-fuzz-") + "/archiveData.ga";
     }();
     return file;
 }

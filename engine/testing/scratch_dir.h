@@ -5,7 +5,6 @@
 // ScratchFolderTest empties before and removes after it.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,36 +12,28 @@
 #include <string>
 
 #include "engine/application.h"
+#include "engine/testing/process_scratch_folder.h"
 
 namespace engine::testing {
 
 class ScratchFolder {
 public:
     // <temp>/<prefix>XXXXXX, made now; path() is empty when it could not be made.
-    explicit ScratchFolder(const std::string& prefix = "tessily-scratch-") {
-        std::error_code ec;
-        std::string tmpl = (std::filesystem::temp_directory_path(ec) / (prefix + "XXXXXX")).string();
-        if (!ec && ::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-        else ADD_FAILURE() << "cannot make a scratch folder " << tmpl;
+    explicit ScratchFolder(const std::string& prefix = "tessily-scratch-") : folder_(MakeScratchFolder(prefix)) {
+        if (folder_.path().empty()) ADD_FAILURE() << "cannot make a scratch folder " << prefix << "XXXXXX in the temporary folder";
     }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return folder_.path(); }
     // Writes a file below the folder, making the folders on the way; its path.
     std::string Put(const std::string& name, const std::string& text) const {
-        const std::filesystem::path file = std::filesystem::path(path_) / name;
+        const std::filesystem::path file = std::filesystem::path(path()) / name;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
         return file.string();
     }
 
 private:
-    std::string path_;
+    FolderOwner folder_;
 };
 
 // The persistent data folder moved into a fresh scratch folder for the

@@ -2,9 +2,6 @@
 // both tables, the owner row and one block row by key. A damaged file must
 // fail with an SQLite error, never crash or hang, and a row read is whole.
 // Seeds reach: CacheRowsRead
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +9,7 @@
 #include <string>
 
 #include "data/storage/connection_with_lock_adapter.h"
+#include "engine/testing/process_scratch_folder.h"
 #include "home/remote/block_bytes_sqlite_data.h"
 
 namespace {
@@ -20,9 +18,7 @@ volatile size_t g_rows;
 
 std::string File() {
     static std::string file = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tessily-block-cache-fuzz-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        return tmpl + "/lbc_1.db";
+        return engine::testing::ProcessScratchFolder("tessily-block-cache-fuzz-") + "/lbc_1.db";
     }();
     return file;
 }

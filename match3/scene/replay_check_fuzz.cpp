@@ -3,8 +3,6 @@
 // pair is compared or found unreadable; a file compared with itself agrees.
 // Seeds reach: CountsAgreed
 
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "engine/atomic_file_writer.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/testing/process_scratch_folder.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/scene/game_scene.h"
 
@@ -36,10 +35,9 @@ void Put(const char* name, std::string_view text) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::LogConsole::SetEcho(false);
     Core::Match3LogBridge::SetLogError([](std::string_view) {});
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tessily-replay-check-fuzz-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    engine::Application::SetPersistentDataPath(tmpl);
-    g_folder = tmpl + "/data/levelAutom";
+    const std::string& folder = engine::testing::ProcessScratchFolder("tessily-replay-check-fuzz-");
+    engine::Application::SetPersistentDataPath(folder);
+    g_folder = folder + "/data/levelAutom";
     std::filesystem::create_directories(g_folder);
     g_scene = engine::GameObject::Create("GameScene")->AddComponent<Core::GameScene>();
     return 0;

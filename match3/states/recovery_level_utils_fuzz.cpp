@@ -4,16 +4,14 @@
 // even modes hand the rest to the decoder as the file's bytes.
 // Seeds reach: RecordFileAccepted
 
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "engine/log_console.h"
 #include "engine/player_prefs.h"
+#include "engine/testing/process_scratch_folder.h"
 #include "match3/core/game_oper_log.h"
 #include "match3/states/recovery_level_utils.h"
 
@@ -26,9 +24,7 @@ volatile size_t g_accepted;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::LogConsole::SetEcho(false);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tessily-record-fuzz-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    engine::PlayerPrefs::SetFolder(tmpl);
+    engine::PlayerPrefs::SetFolder(engine::testing::ProcessScratchFolder("tessily-record-fuzz-"));
     // A fixed key, so that runs and seeds agree.
     engine::PlayerPrefs::SetString(Core::RecoveryLevelUtils::kKeySetting, std::string(64, '5'));
     return 0;

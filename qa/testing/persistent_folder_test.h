@@ -1,6 +1,8 @@
 #pragma once
 // A test whose engine frames start afresh and whose persistent data path is a
-// scratch folder of its own, given back when it ends.
+// scratch folder of its own, given back when it ends. The app folder read
+// from that path is forgotten at both ends, so no later test in the process
+// writes into a folder this one removed.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +12,7 @@
 
 #include "engine/application.h"
 #include "engine/frame_driver.h"
+#include "runtime/platform/sys_config.h"
 
 namespace Core::QA::testing {
 
@@ -22,10 +25,12 @@ protected:
         dir_ = std::filesystem::temp_directory_path() / (prefix_ + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         engine::Application::SetPersistentDataPath(dir_.string());
+        SysConfig::ResetCacheForTests();
     }
     void TearDown() override {
         engine::FrameDriver::Reset();
         engine::Application::SetPersistentDataPath(saved_);
+        SysConfig::ResetCacheForTests();
         std::filesystem::remove_all(dir_);
     }
     std::filesystem::path dir_;

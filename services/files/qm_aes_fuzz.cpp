@@ -3,17 +3,15 @@
 // same bytes back, and a text read accepts only UTF-8.
 // Seeds reach: CipherTextAccepted
 
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "engine/application.h"
 #include "engine/atomic_file_writer.h"
 #include "engine/log_console.h"
+#include "engine/testing/process_scratch_folder.h"
 #include "services/files/file_manager.h"
 #include "services/files/qm_aes.h"
 
@@ -27,9 +25,7 @@ std::string g_path;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::LogConsole::SetEcho(false);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tessily-cipher-fuzz-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    engine::Application::SetDataRoot(tmpl);
+    engine::Application::SetDataRoot(engine::testing::ProcessScratchFolder("tessily-cipher-fuzz-"));
     FileCipherKey::Set("fuzzKey-16-bytes");
     g_path = engine::Application::persistentDataPath() + "/save";
     return 0;

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static tables::testing::TableFolder* folder = [] {
         engine::LogConsole::SetEcho(false);
         Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
-        auto* f = new tables::testing::TableFolder();
+        tables::testing::TableFolder* f = &tables::testing::FuzzTableFolder();
         f->Put("TaskData/Task_W1A1.bin", Table("TaskDataTable", R"({"Data": [
             {"TaskId": 10101001, "PostTasks": [10101002, 10101003], "Star": 1},
             {"TaskId": 10101002, "PostTasks": [10101004], "PreCutscene": 1},

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static tables::testing::TableFolder* folder = [] {
         engine::LogConsole::SetEcho(false);
         Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
-        return new tables::testing::TableFolder();
+        return &tables::testing::FuzzTableFolder();
     }();
     if (size < 1) return 0;
     const size_t kind = data[0] % (sizeof kRoots / sizeof kRoots[0]);
