@@ -134,6 +134,7 @@ TEST_F(WaitingLevel, TheLogFileHoldsEveryLineAndASummary) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("tessily_test_game_logs_" + std::to_string(::getpid()));
     const std::string previous = engine::Application::persistentDataPath();
+    fs::remove_all(dir);  // a killed run with this process id may have left it
     engine::Application::SetPersistentDataPath(dir.string());
     // Only this level's lines are kept: the level start dropped the earlier ones.
     const size_t kept = game->messages().size();

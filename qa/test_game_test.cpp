@@ -261,6 +261,7 @@ TEST(TestGameRobotPlay, AMissingLevelStopsTheRunAfterTheLevelsPlayed) {
     // A folder with levels 1 and 2 only.
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("tessily_robot_levels_" + std::to_string(::getpid()));
+    fs::remove_all(dir);  // a killed run with this process id may have left it
     fs::create_directories(dir);
     for (const char* name : {"level_1.json", "level_2.json"})
         fs::copy_file(fs::path(LevelsDir()) / name, dir / name, fs::copy_options::overwrite_existing);

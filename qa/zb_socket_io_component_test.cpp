@@ -135,6 +135,7 @@ TEST_F(EditorLink, DebuggerPickerAsksOnceOpenAndListsTheAnnouncedNames) {
     const std::string savedPath = engine::Application::persistentDataPath();
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("tessily_debugger_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);  // a killed run with this process id may have left it
     std::filesystem::create_directories(dir);
     engine::Application::SetPersistentDataPath(dir.string());
     auto* dpn = holder->AddComponent<engine::Dropdown>();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/log_console.h"
+#include "engine/testing/scratch_dir.h"
 
 namespace NativeUtility {
 namespace {
@@ -30,7 +31,9 @@ int32_t IntAt(const std::vector<uint8_t>& b, size_t off) {
 TEST(ByteData, AllocateWriteAndReadBackTheFileForm) {
     engine::ScopedLogCapture cap;
     engine::NativeMemoryCheck check;
-    auto path = std::filesystem::temp_directory_path() / ("tessily_bytedata_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".bin");
+    // A folder of its own: the whole-program runs play this test beside its lone run.
+    const engine::testing::ScratchFolder scratch("tessily-bytedata-");
+    const std::filesystem::path path = std::filesystem::path(scratch.path()) / "data.bin";
     // A longer old file must not leave its tail behind.
     std::ofstream(path, std::ios::binary) << std::string(5000, 'z');
 
@@ -59,7 +62,6 @@ TEST(ByteData, AllocateWriteAndReadBackTheFileForm) {
 
     ByteData::Deallocate(d, Allocator::Persistent);
     ByteData::Deallocate(nullptr, Allocator::Persistent);
-    std::filesystem::remove(path);
     EXPECT_TRUE(check.Clean());
 }
 

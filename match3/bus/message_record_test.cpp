@@ -32,6 +32,10 @@ protected:
         fs::remove(MessageRecord::SavePathTemp());
     }
     void TearDown() override { GameLogicBridge::SetIsTestGame(false); }
+    static void SetUpTestSuite() {
+        std::error_code ec;
+        fs::remove_all(Folder(), ec);  // a killed run with this process id may have left it
+    }
     static void TearDownTestSuite() {
         std::error_code ec;
         fs::remove_all(Folder(), ec);

@@ -23,6 +23,7 @@ protected:
         engine::FrameDriver::Reset();
         saved_ = engine::Application::persistentDataPath();
         dir_ = std::filesystem::temp_directory_path() / (prefix_ + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);  // a killed run with this process id may have left it
         std::filesystem::create_directories(dir_);
         engine::Application::SetPersistentDataPath(dir_.string());
         SysConfig::ResetCacheForTests();

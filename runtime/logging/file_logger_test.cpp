@@ -27,6 +27,7 @@ std::string ReadFile(const fs::path& p) {
 // Texts still queued when the service is destroyed reach the file too.
 TEST(FileLoggerThreaded, WritesTheExactUtf8OfTheQueuedTexts) {
     fs::path file = fs::temp_directory_path() / ("tessily_file_logger_" + std::to_string(::getpid()) + ".log");
+    fs::remove(file);  // a killed run with this process id may have left it
     {
         FileLogger logger;
         logger.Init();

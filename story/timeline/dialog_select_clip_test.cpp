@@ -212,6 +212,7 @@ TEST(DialogSelectQuestionNames, EveryPortraitPictureBelowTheFolderInOrder) {
     namespace fs = std::filesystem;
     const fs::path project = fs::temp_directory_path() / ("question_names_" + std::to_string(::getpid()));
     const fs::path portrait = project / "Art/System/UISprite/Questionbox/UIMaps/portrait";
+    fs::remove_all(project);  // a killed run with this process id may have left it
     fs::create_directories(portrait / "Merin");
     for (const fs::path& f : {portrait / "b.png", portrait / "Merin" / "a.png", portrait / "note.txt"}) std::ofstream(f) << "x";
     EXPECT_EQ(DialogSelectQuestionInfo::GetQuestionNames(project.string()),

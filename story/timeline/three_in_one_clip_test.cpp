@@ -191,6 +191,7 @@ protected:
                 enter = std::any_cast<storyworld::ThreeInOneEnterData>(e.Data().at(0));
                 ++entered;
             });
+        std::filesystem::remove_all(scratch);  // a killed run with this process id may have left it
         engine::Application::SetDataPath(scratch.string() + "/app");
         // The game's wiring: the choice asks the player whether a cut-scene is on.
         InstallCutscenePlayer();
