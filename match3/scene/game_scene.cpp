@@ -54,6 +54,11 @@ namespace Core {
 
 namespace {
 
+// The scene whose script callbacks the level loader's failure reaches. The
+// loader outlives every scene: the callback it holds checks that its scene is
+// still this one, never a scene that is gone. Main thread only.
+const GameScene* g_loadFailedOwner = nullptr;
+
 constexpr const char* StateNames[] = {"BaseState",        "FailState",    "FallMatchState", "InitState",
                                       "PostSuccessState", "RefreshState", "RunActionState", "StableState",
                                       "SuccessState",     "SwapState",    "ToolState",      "AnimRunnerState"};
@@ -145,6 +150,7 @@ GameScene::~GameScene() {
     ClearGuideEvent();
     destroyRoots();
     if (Instance == this) Instance = nullptr;
+    if (g_loadFailedOwner == this) g_loadFailedOwner = nullptr;
 }
 
 void GameScene::setGameLayer(engine::GameObject* layer) {
@@ -161,8 +167,9 @@ void GameScene::addLuaCallbacks(GameSceneCallbacks callbacks) {
     lua_ = std::move(callbacks);
     // The scene's object goes to the root of the scene.
     if (gameObject() != nullptr) gameObject()->transform()->SetParent(nullptr, true);
+    g_loadFailedOwner = this;
     LevelLoadProcessManager::Instance().onLoadFailed = [this](int32_t levelId, const std::string& reason) {
-        if (lua_.onLoadFailCallback) lua_.onLoadFailCallback(levelId, reason);
+        if (g_loadFailedOwner == this && lua_.onLoadFailCallback) lua_.onLoadFailCallback(levelId, reason);
     };
 }
 
@@ -172,9 +179,10 @@ bool GameScene::loadLevel(int32_t levelId, const std::optional<std::string>& pre
                           const std::optional<std::string>& viewLods, const std::optional<std::string>& pinwheel,
                           bool isMaster) {
     LevelLoadProcessManager& loader = LevelLoadProcessManager::Instance();
-    if (!loader.onLoadFailed) {
+    if (!loader.onLoadFailed || g_loadFailedOwner == nullptr) {
+        g_loadFailedOwner = this;
         loader.onLoadFailed = [this](int32_t id, const std::string& reason) {
-            if (lua_.onLoadFailCallback) lua_.onLoadFailCallback(id, reason);
+            if (g_loadFailedOwner == this && lua_.onLoadFailCallback) lua_.onLoadFailCallback(id, reason);
         };
     }
     LevelLoadParams params{levelId, prefix, levelType, LogicTime::LogicFrameRate, GameLogic::isNewMatch,
@@ -730,6 +738,7 @@ void GameScene::OnDestroy() {
     destroy(false);
     destroyRoots();
     if (Instance == this) Instance = nullptr;
+    if (g_loadFailedOwner == this) g_loadFailedOwner = nullptr;
 }
 
 void GameScene::ViewClearAllByRate(int32_t rate) {

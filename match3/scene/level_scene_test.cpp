@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -159,6 +160,24 @@ TEST_F(LevelSceneTest, ALoadFailureIsReportedAndARetryReadsAgain) {
     start(2);
     EXPECT_EQ(LevelLoadProcessManager::Instance().levelFileReads, reads + 1);
     EXPECT_EQ(events.loadFailures.size(), 2u);
+}
+
+// The loader outlives the scenes: a failure after another scene came and went
+// reaches the scene that loads, never the one that is gone.
+TEST_F(LevelSceneTest, ALoadFailureAfterAnotherSceneWentReachesTheLoadingScene) {
+    GameLogic::isThreadLogic = false;
+    auto otherFailures = std::make_shared<int>(0);
+    engine::GameObject* other = engine::GameObject::Create("OtherScene");
+    GameSceneCallbacks cb;
+    cb.onLoadFailCallback = [otherFailures](int32_t, const std::string&) { ++*otherFailures; };
+    other->AddComponent<GameScene>()->addLuaCallbacks(std::move(cb));
+    engine::Object::DestroyImmediate(other);
+    GameScene::Instance = scene;  // the level scene of now, as a scene's start makes it
+    content.levels.erase(2);
+    start(2);
+    ASSERT_EQ(events.loadFailures.size(), 1u);
+    EXPECT_EQ(events.loadFailures[0].first, 2);
+    EXPECT_EQ(*otherFailures, 0);
 }
 
 TEST_F(LevelSceneTest, AReplacedLevelsReleaseLeavesTheNewLevel) {
