@@ -36,6 +36,7 @@
 #include "home/terrain/terrain_config_asset.h"
 #include "runtime/core/event_manager.h"
 #include "home/terrain/terrain_runtime_data_proxy.h"
+#include "home/world_data/ref_pool_manager.h"
 #include "home/world_data/world_data.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
@@ -555,6 +556,8 @@ TEST_F(WorldRendering, AnObjectRecycledAsAFoundationComesBackWithoutOne) {
 // object went back to its pool, also where the pool handed the same object
 // to a building again, and once an object was deleted outright.
 TEST_F(WorldRendering, AKeptReferenceEndsWhenItsObjectGoesBackToThePoolOrIsDeleted) {
+    // The pools serve the whole process: objects an earlier test gave back would be handed out first.
+    IsoRefPoolManager::Pool().Clear();
     Build();
     ASSERT_TRUE(StepUntilReady());
     std::vector<std::pair<InstanceObject*, engine::ObjectRef<InstanceObject>>> kept;
