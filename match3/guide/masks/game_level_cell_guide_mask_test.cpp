@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/camera.h"
 #include "engine/frame_driver.h"
@@ -150,6 +151,20 @@ TEST_F(GuideMaskTest, MeshesNestAndReachTheirCanvas) {
     EXPECT_TRUE(child->isRoot());
     EXPECT_EQ(UIMesh::ActiveParticles().size(), 1u);
     EXPECT_FALSE(child->raycastTarget());
+}
+
+// A world torn down whole drops its meshes without their disable: the meshes
+// of the next world still reach their canvas.
+TEST_F(GuideMaskTest, MeshesOfANewWorldReachTheirCanvasAfterAWholeTeardown) {
+    for (int world = 0; world < 2; ++world) {
+        SCOPED_TRACE(world);
+        auto* mesh = engine::GameObject::Create("mesh")->AddComponent<UIMesh>();
+        mesh->setMesh(std::make_shared<engine::Mesh>());
+        engine::FrameDriver::RunFrame(0.02f);
+        ASSERT_NE(mesh->canvasTexture, nullptr);
+        EXPECT_EQ(mesh->canvasTexture->name(), "white");
+        engine::FrameDriver::Reset();
+    }
 }
 
 }  // namespace game_level_cell_guide_mask_test

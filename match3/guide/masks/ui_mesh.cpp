@@ -16,10 +16,23 @@ std::shared_ptr<engine::Texture> WhiteTexture() {
 }
 }  // namespace
 
-std::vector<UIMesh*>& UIMesh::ActiveParticles() {
-    static std::vector<UIMesh*> s_ActiveParticles;
+std::vector<engine::ObjectRef<UIMesh>>& UIMesh::ActiveParticles() {
+    static std::vector<engine::ObjectRef<UIMesh>> s_ActiveParticles;
     return s_ActiveParticles;
 }
+
+namespace {
+// Drops the meshes that are gone (and, given one, that mesh).
+void DropFromActive(const UIMesh* mesh) {
+    auto& active = UIMesh::ActiveParticles();
+    active.erase(std::remove_if(active.begin(), active.end(),
+                                [mesh](const engine::ObjectRef<UIMesh>& r) {
+                                    const UIMesh* m = r.get();
+                                    return m == nullptr || m == mesh;
+                                }),
+                 active.end());
+}
+}  // namespace
 
 void UIMesh::ignoreParent(bool value) {
     if (m_IgnoreParent == value) return;
@@ -36,8 +49,10 @@ std::shared_ptr<engine::Texture> UIMesh::mainTexture() const {
 }
 
 void UIMesh::OnEnable() {
+    DropFromActive(nullptr);
     auto& active = ActiveParticles();
-    if (std::find(active.begin(), active.end(), this) == active.end()) active.push_back(this);
+    if (std::none_of(active.begin(), active.end(), [this](const engine::ObjectRef<UIMesh>& r) { return r.get() == this; }))
+        active.emplace_back(this);
     // Every mesh of the subtree finds its parent again, the last found first.
     std::vector<UIMesh*> subtree;
     std::vector<engine::Transform*> stack{transform()};
@@ -54,8 +69,7 @@ void UIMesh::OnEnable() {
 }
 
 void UIMesh::OnDisable() {
-    auto& active = ActiveParticles();
-    active.erase(std::remove(active.begin(), active.end(), this), active.end());
+    DropFromActive(this);
     std::vector<UIMesh*> kids = _children;
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) (*it)->SetParent(_parent);
     _children.clear();
@@ -64,7 +78,8 @@ void UIMesh::OnDisable() {
 
 void UIMesh::LateUpdate() {
     auto& active = ActiveParticles();
-    if (!active.empty() && active.front() == this) UpdateMeshes();
+    if (!active.empty() && active.front().get() == nullptr) DropFromActive(nullptr);
+    if (!active.empty() && active.front().get() == this) UpdateMeshes();
 }
 
 void UIMesh::FindParent() {
@@ -93,9 +108,9 @@ void UIMesh::SetParent(UIMesh* parent) {
 }
 
 void UIMesh::UpdateMeshes() {
-    std::vector<UIMesh*> active = ActiveParticles();
-    for (UIMesh* m : active) {
-        if (m != nullptr) m->UpdateMesh();
+    const std::vector<engine::ObjectRef<UIMesh>> active = ActiveParticles();
+    for (const engine::ObjectRef<UIMesh>& r : active) {
+        if (UIMesh* m = r.get()) m->UpdateMesh();
     }
 }
 

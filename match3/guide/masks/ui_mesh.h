@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/object.h"
 #include "engine/renderer.h"
 #include "engine/ui_graphics.h"
 
@@ -14,7 +15,9 @@ namespace Core {
 
 class UIMesh : public engine::Graphic {
 public:
-    static std::vector<UIMesh*>& ActiveParticles();
+    // The enabled meshes, first enabled first. Held as references: a world
+    // torn down whole drops its meshes without their disable.
+    static std::vector<engine::ObjectRef<UIMesh>>& ActiveParticles();
     // Before every canvas render: each enabled mesh updates its canvas renderer.
     static void UpdateMeshes();
 

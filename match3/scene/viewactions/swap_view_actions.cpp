@@ -220,10 +220,10 @@ void ItemSwapTipLightView::Play(int32_t hashCode) {
 }
 
 void ItemSwapTipLightView::StopPlay(int32_t) {
-    std::vector<GlowViewCom*> coms;
+    std::vector<engine::ObjectRef<GlowViewCom>> coms;
     coms.swap(_coms);
-    for (GlowViewCom* c : coms)
-        if (engine::ObjectRef<GlowViewCom>(c).get() != nullptr) c->hideSwapTip();
+    for (const engine::ObjectRef<GlowViewCom>& c : coms)
+        if (GlowViewCom* glow = c.get()) glow->hideSwapTip();
     AnimRunner* r = Runner();
     std::vector<Glow> glows = _glows;
     for (const Glow& g : glows) {

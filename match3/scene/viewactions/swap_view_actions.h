@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/object.h"
 #include "match3/bus/message_structs.h"
 #include "match3/core/swap_tip.h"
 
@@ -65,7 +66,8 @@ public:
         std::weak_ptr<const void> view;  // the level view its action runs in
     };
     static inline std::vector<Glow> _glows;
-    static inline std::vector<GlowViewCom*> _coms;
+    // References: a glow may go with its level before the stop.
+    static inline std::vector<engine::ObjectRef<GlowViewCom>> _coms;
 };
 
 // Puts the hint players into the level view's host (once per run).

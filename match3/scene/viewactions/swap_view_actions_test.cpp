@@ -165,6 +165,24 @@ TEST_F(SwapViews, AStopOfTheNudgesLeavesTheLoopsOfLaterPlaysLooping) {
     }
 }
 
+// A glow may go with its piece before the hints stop: the stop leaves it alone.
+TEST_F(SwapViews, AGlowThatWentBeforeTheStopIsLeftAlone) {
+    Piece(1, ItemType::Color, 2, 2);
+    View* va = NewViewManager::FindItemViewByHashCode(1);
+    engine::GameObject* glowNode = engine::GameObject::Create("glow");
+    glowNode->transform()->SetParent(va->getSceneObject()->transform());
+    auto* glow = glowNode->AddComponent<GlowViewCom>();
+    glow->swapTipSpriteRender = engine::GameObject::Create("tip")->AddComponent<engine::SpriteRenderer>();
+    glow->swapTipSpriteRender->transform()->SetParent(glowNode->transform());
+    ItemSwapTipLightView::Play(1);
+    ASSERT_EQ(ItemSwapTipLightView::_coms.size(), 1u);
+    engine::Object::DestroyImmediate(glowNode);
+    ItemSwapTipLightView::StopPlay(0);
+    EXPECT_TRUE(ItemSwapTipLightView::_coms.empty());
+    Step(200);
+    EXPECT_TRUE(ItemSwapTipLightView::_glows.empty());
+}
+
 }  // namespace swap_view_actions_test
 }  // namespace
 }  // namespace Core
