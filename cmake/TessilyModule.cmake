@@ -115,8 +115,10 @@ function(tessily_library lib)
       add_test(NAME ${name}.Whole COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
       add_test(NAME ${name}.WholeShuffled COMMAND ${name} --gtest_brief=1 --gtest_shuffle --gtest_random_seed=20261226
                WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+      # The longest runs of a tree: a high cost starts them first, so they
+      # do not trail the rest of a parallel run.
       set_tests_properties(${name}.Whole ${name}.WholeShuffled PROPERTIES
-                           ENVIRONMENT "TESSILY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+                           ENVIRONMENT "TESSILY_SOURCE_DIR=${PROJECT_SOURCE_DIR}" COST 1000)
     endif()
   endif()
 
