@@ -45,6 +45,15 @@ protected:
         const Point p = logic->getXY(row, col);
         return SwapItemInfoStruct{type, hash, p.x, p.y, -1, RowCol(row, col)};
     }
+    // A glow below the piece's view, with its tip sprite, as the item templates carry it.
+    static engine::GameObject* AddGlow(View* piece) {
+        engine::GameObject* glowNode = engine::GameObject::Create("glow");
+        glowNode->transform()->SetParent(piece->getSceneObject()->transform());
+        auto* glow = glowNode->AddComponent<GlowViewCom>();
+        glow->swapTipSpriteRender = engine::GameObject::Create("tip")->AddComponent<engine::SpriteRenderer>();
+        glow->swapTipSpriteRender->transform()->SetParent(glowNode->transform());
+        return glowNode;
+    }
     std::vector<int32_t> sounds;
 };
 
@@ -102,11 +111,7 @@ TEST_F(SwapViews, HintsLoopUntilStoppedAndFinishTheirPass) {
     SwapItemInfoStruct a = Piece(1, ItemType::Color, 2, 2);
     Piece(2, ItemType::Color, 2, 3);
     View* va = NewViewManager::FindItemViewByHashCode(1);
-    engine::GameObject* glowNode = engine::GameObject::Create("glow");
-    glowNode->transform()->SetParent(va->getSceneObject()->transform());
-    auto* glow = glowNode->AddComponent<GlowViewCom>();
-    glow->swapTipSpriteRender = engine::GameObject::Create("tip")->AddComponent<engine::SpriteRenderer>();
-    glow->swapTipSpriteRender->transform()->SetParent(glowNode->transform());
+    AddGlow(va);
     // A click hint only logs; the partner's wobble and the glow still play.
     SwapTipView::Play(1, SwapTipDirection::Click);
     EXPECT_TRUE(SwapTipView::_viewActions.empty());
@@ -169,11 +174,7 @@ TEST_F(SwapViews, AStopOfTheNudgesLeavesTheLoopsOfLaterPlaysLooping) {
 TEST_F(SwapViews, AGlowThatWentBeforeTheStopIsLeftAlone) {
     Piece(1, ItemType::Color, 2, 2);
     View* va = NewViewManager::FindItemViewByHashCode(1);
-    engine::GameObject* glowNode = engine::GameObject::Create("glow");
-    glowNode->transform()->SetParent(va->getSceneObject()->transform());
-    auto* glow = glowNode->AddComponent<GlowViewCom>();
-    glow->swapTipSpriteRender = engine::GameObject::Create("tip")->AddComponent<engine::SpriteRenderer>();
-    glow->swapTipSpriteRender->transform()->SetParent(glowNode->transform());
+    engine::GameObject* glowNode = AddGlow(va);
     ItemSwapTipLightView::Play(1);
     ASSERT_EQ(ItemSwapTipLightView::_coms.size(), 1u);
     engine::Object::DestroyImmediate(glowNode);
