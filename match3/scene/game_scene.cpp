@@ -167,6 +167,12 @@ void GameScene::addLuaCallbacks(GameSceneCallbacks callbacks) {
     lua_ = std::move(callbacks);
     // The scene's object goes to the root of the scene.
     if (gameObject() != nullptr) gameObject()->transform()->SetParent(nullptr, true);
+    installLoadFailed();
+}
+
+// A load failure reaches this scene's callback only while this scene is the one
+// that installed it: a scene that went leaves the loader's callback behind.
+void GameScene::installLoadFailed() {
     g_loadFailedOwner = this;
     LevelLoadProcessManager::Instance().onLoadFailed = [this](int32_t levelId, const std::string& reason) {
         if (g_loadFailedOwner == this && lua_.onLoadFailCallback) lua_.onLoadFailCallback(levelId, reason);
@@ -179,12 +185,7 @@ bool GameScene::loadLevel(int32_t levelId, const std::optional<std::string>& pre
                           const std::optional<std::string>& viewLods, const std::optional<std::string>& pinwheel,
                           bool isMaster) {
     LevelLoadProcessManager& loader = LevelLoadProcessManager::Instance();
-    if (!loader.onLoadFailed || g_loadFailedOwner == nullptr) {
-        g_loadFailedOwner = this;
-        loader.onLoadFailed = [this](int32_t id, const std::string& reason) {
-            if (g_loadFailedOwner == this && lua_.onLoadFailCallback) lua_.onLoadFailCallback(id, reason);
-        };
-    }
+    if (!loader.onLoadFailed || g_loadFailedOwner == nullptr) installLoadFailed();
     LevelLoadParams params{levelId, prefix, levelType, LogicTime::LogicFrameRate, GameLogic::isNewMatch,
                            viewLods, pinwheel, isMaster};
     // The loading stopwatch's level stream: the match core's load begins and ends.

@@ -383,6 +383,7 @@ private:
     void newGameLogic(const GameLogicInitData& initData, std::shared_ptr<::LevelData> record);
     void destroyRoots();
     void subscribeViewEvents();
+    void installLoadFailed();
     bool loadLevel(int32_t levelId, const std::optional<std::string>& prefix, int64_t levelType,
                    const std::optional<std::string>& viewLods, const std::optional<std::string>& pinwheel,
                    bool isMaster);
