@@ -232,8 +232,13 @@ void BH_NetworkManager::OnCloseConnect(const std::shared_ptr<IWebSocket>& socket
     _requestClosing = false;
     _enableUpdateNetTimer = false;
     if (_loginProcess) _loginProcess->ResetLoginData();
-    auto expected = socket;
-    if (socket && _webSocket.compare_exchange_strong(expected, nullptr)) endedSocket_.store(socket);
+    // The ended slot takes the socket before the current one lets it go: a
+    // manager going in between still finds it there and waits for its notice.
+    if (socket && _webSocket.load() == socket) {
+        endedSocket_.store(socket);
+        auto expected = socket;
+        _webSocket.compare_exchange_strong(expected, nullptr);
+    }
 }
 
 void BH_NetworkManager::OnOpen(IWebSocket* sender) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "engine/object.h"
 #include "engine/platform_facts.h"
 #include "net/testing/fake_web_socket.h"
 #include "net/testing/net_fixture.h"
@@ -150,6 +153,24 @@ TEST_F(ThreadedManagerTest, AnOldSocketThatNeverEndsIsAbortedAfterTheWaitLimit) 
     Frame();
     EXPECT_EQ(fakes.size(), 2u);
     BH_NetworkManager::OldSocketWaitMs = 12000;
+}
+
+// The fixture's end waits until the manager has no socket, then the manager
+// goes: a close notice still being raised on the socket's thread must be
+// waited for, not left writing into a manager that is gone.
+TEST_F(ThreadedManagerTest, AManagerGoingAsItsSocketIsSeenClosedWaitsForTheCloseNotice) {
+    UseFakes();
+    for (int i = 0; i < 3000; ++i) {
+        auto* m = BH_NetworkManager::Instance();
+        m->Connect("wss://gw.test/");
+        auto s = fakes.back();
+        s->RaiseOpen();
+        std::thread notice([s, error = i % 2 == 1] { error ? s->RaiseError() : s->RaiseClose(); });
+        while (m->CurrentSocket()) std::this_thread::yield();
+        engine::Object::DestroyImmediate(m->gameObject());
+        notice.join();
+        ASSERT_FALSE(BH_NetworkManager::HasInstance());
+    }
 }
 
 TEST_F(ThreadedManagerTest, SendingWithoutAConnectionReportsDisconnected) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/transport/i_web_socket.h"
@@ -39,7 +40,11 @@ public:
         sent_.clear();
     }
     void SendAsync(const std::string&) override {}
-    void ResetCallBack() override {}
+    // As the transport's: no notice after it, and one being raised is waited for.
+    void ResetCallBack() override {
+        detached_ = true;
+        while (raising_.load() > 0) std::this_thread::yield();
+    }
     std::string Address() const override { return url_; }
     WebSocketState ReadyState() const override { return state; }
     void Abort() override {
@@ -49,27 +54,38 @@ public:
 
     void RaiseOpen() {
         state = WebSocketState::Open;
-        OnOpen.Raise(this, OpenEventArgs{});
+        Notice([&] { OnOpen.Raise(this, OpenEventArgs{}); });
     }
     void RaiseClose(uint16_t code = 1000) {
         state = WebSocketState::Closed;
-        OnClose.Raise(this, CloseEventArgs(code, "closed"));
+        Notice([&] { OnClose.Raise(this, CloseEventArgs(code, "closed")); });
     }
     void RaiseError() {
         state = WebSocketState::Closed;
-        OnError.Raise(this, ErrorEventArgs("broken"));
+        Notice([&] { OnError.Raise(this, ErrorEventArgs("broken")); });
     }
     void RaiseFrame(int32_t command, uint32_t seq, const std::string& payload, int32_t status = 0) {
         auto p = QuorNetwork::Sockets::ProtoData::EncodeOuterResponsePacket(command, payload, seq);
         p.set_statuscode(status);
         std::string b = p.SerializeAsString();
-        OnMessage.Raise(this, MessageEventArgs(Opcode::Binary, std::vector<uint8_t>(b.begin(), b.end())));
+        Notice([&] {
+            OnMessage.Raise(this, MessageEventArgs(Opcode::Binary, std::vector<uint8_t>(b.begin(), b.end())));
+        });
     }
 
     std::atomic<WebSocketState> state{WebSocketState::Connecting};
     std::atomic<int> connects{0}, closes{0}, aborts{0};
 
 private:
+    template <class Raise>
+    void Notice(Raise&& raise) {
+        ++raising_;
+        if (!detached_) raise();
+        --raising_;
+    }
+
+    std::atomic<bool> detached_{false};
+    std::atomic<int> raising_{0};
     std::string url_;
     mutable std::mutex mutex_;
     std::vector<std::vector<uint8_t>> sent_;
