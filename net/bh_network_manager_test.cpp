@@ -173,6 +173,24 @@ TEST_F(ThreadedManagerTest, AManagerGoingAsItsSocketIsSeenClosedWaitsForTheClose
     }
 }
 
+// The game may tear the manager down from inside a close notice, on the thread raising it.
+TEST_F(ThreadedManagerTest, AManagerGoingFromInsideItsSocketsCloseNoticeReturns) {
+    UseFakes();
+    auto* m = BH_NetworkManager::Instance();
+    m->Connect("wss://gw.test/");
+    auto s = fakes.back();
+    s->RaiseOpen();
+    int closes = 0;
+    s->OnClose.Add([&](IWebSocket*, const CloseEventArgs&) {
+        ++closes;
+        if (BH_NetworkManager::HasInstance()) engine::Object::DestroyImmediate(m->gameObject());
+    });
+    s->RaiseClose();
+    EXPECT_FALSE(BH_NetworkManager::HasInstance());
+    s->RaiseClose();
+    EXPECT_EQ(closes, 1) << "no notice after the socket was let go";
+}
+
 TEST_F(ThreadedManagerTest, SendingWithoutAConnectionReportsDisconnected) {
     UseFakes();
     auto* m = BH_NetworkManager::Instance();

@@ -3,6 +3,7 @@
 // on the calling thread, as the socket thread would.
 #include <atomic>
 #include <memory>
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,10 +41,12 @@ public:
         sent_.clear();
     }
     void SendAsync(const std::string&) override {}
-    // As the transport's: no notice after it, and one being raised is waited for.
+    // As the transport's: no notice after it, and one being raised on another thread is waited for
+    // (one this thread is inside cannot end first, so it is not waited for).
     void ResetCallBack() override {
         detached_ = true;
-        while (raising_.load() > 0) std::this_thread::yield();
+        const int mine = static_cast<int>(std::count(RaisingHere().begin(), RaisingHere().end(), this));
+        while (raising_.load() > mine) std::this_thread::yield();
     }
     std::string Address() const override { return url_; }
     WebSocketState ReadyState() const override { return state; }
@@ -80,8 +83,14 @@ private:
     template <class Raise>
     void Notice(Raise&& raise) {
         ++raising_;
+        RaisingHere().push_back(this);
         if (!detached_) raise();
+        RaisingHere().pop_back();
         --raising_;
+    }
+    static std::vector<const FakeSocket*>& RaisingHere() {
+        thread_local std::vector<const FakeSocket*> here;
+        return here;
     }
 
     std::atomic<bool> detached_{false};
