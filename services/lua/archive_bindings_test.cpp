@@ -1,5 +1,6 @@
 // The scripts keep archives and integer data files: a store in Lua takes the
-// bytes the core hands out and gives them back through the content handler.
+// bytes the core hands out and gives them back through the content handler,
+// and a file archive a script saves is in its file.
 
 #include "services/lua/archive_bindings.h"
 
@@ -15,6 +16,9 @@
 #include "services/lua/testing/lua_storage_fixture.h"
 #include "data/storage/archive_data.h"
 #include "data/storage/archive_data_manager.h"
+#include "data/storage/archive_file_access.h"
+#include "engine/application.h"
+#include "services/files/archive_file_hooks.h"
 
 namespace {
 namespace archive_bindings_test {
@@ -169,6 +173,54 @@ TEST_F(SaveDatabaseLuaTest, TheScriptsCheckSeesEachCandidateOfTheRead) {
     EXPECT_EQ(r[0].AsInteger(), 2) << "the candidate the check refused is not taken";
     EXPECT_GE(r[1].AsInteger(), 1);
     EXPECT_EQ(r[2].AsInteger(), 1);
+}
+
+// The archives a script keeps in files, through the file manager as the game installs it.
+class ScriptArchiveFilesTest : public Services::testing::LuaStorageTest {
+protected:
+    void SetUp() override {
+        LuaStorageTest::SetUp();
+        FileHooks::InstallArchiveFileAccess();
+        dir = engine::Application::persistentDataPath() + "/archives";
+    }
+    void TearDown() override {
+        LuaStorageTest::TearDown();
+        storage::ArchiveFileAccess::Install({});
+    }
+    std::string dir;
+};
+
+// Each way a script saves a table it holds open writes the file: a fresh open
+// of the file reads every value back while the script's table stays open.
+TEST_F(ScriptArchiveFilesTest, AScriptsSaveOfAnOpenTableWritesIt) {
+    struct Case {
+        const char* name;
+        const char* save;
+    };
+    for (const Case& c : {Case{"save", "t:SaveArchive()"}, Case{"change_by_table", "CS.PlayerArchive.ApplyChange(t)"},
+                          Case{"change_by_key", "CS.PlayerArchive.ApplyChange(path)"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name + ".bin";
+        Global().Set(std::string("path"), path);
+        Run(std::string(R"(
+            t = CS.PlayerArchive.Open(path, 0, false)
+            t:SetInt(0, {4, -5, 2147483647})
+            t:SetString(1, "chapter\0two")
+            t:SetLong(2, {1 << 40})
+            t:SetFloat(3, {0.5, -2})
+            t:SetBool(4, {true, false, true})
+            t:SetIntValue(5, 2, 9)
+        )") + c.save);
+        ASSERT_FALSE(Run("return t.IsDisposed")[0].AsBool());
+        storage::PlayerArchiveTable fresh(false);
+        ASSERT_TRUE(fresh.Initialize(path)) << "nothing was written";
+        EXPECT_EQ(fresh.GetInt(0), (std::vector<int32_t>{4, -5, 2147483647}));
+        EXPECT_EQ(fresh.GetString(1), std::string("chapter\0two", 11));
+        EXPECT_EQ(fresh.GetLong(2), std::vector<int64_t>{int64_t{1} << 40});
+        EXPECT_EQ(fresh.GetFloat(3), (std::vector<float>{0.5f, -2.0f}));
+        EXPECT_EQ(fresh.GetBool(4), (std::vector<bool>{true, false, true}));
+        EXPECT_EQ(fresh.GetInt(5), (std::vector<int32_t>{0, 0, 9}));
+    }
 }
 
 }  // namespace archive_bindings_test
