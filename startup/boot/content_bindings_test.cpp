@@ -1,16 +1,21 @@
 // The content classes the scripts call, through Lua over a real package: the
 // load-by-key adapter's reads and atlas sprites, the bundle folders, the
-// script containers' list and the descriptor lookups, native text by address.
+// script containers' list and the descriptor lookups, native text and binary
+// reads by address, the content cipher.
 
 #include "startup/boot/content_bindings.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "content/bundles/asset_bundle_utility.h"
 #include "content/requests/lua_res_manager.h"
 #include "content/requests/testing/requests_fixture.h"
+#include "content/runtime/keyed_assets.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace {
@@ -80,6 +85,65 @@ TEST_F(ContentBindingsTest, ScriptsReadContentByKeyAndReachTheContainersAndFolde
     EXPECT_EQ(g.Get<std::string>("nativeError"), "Load NativeBinaryAsset failed, address can't be empty");
     EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), 0u);  // every request went back
     AssetBundleMgr::LuaResManager::Instance()->mergeFileList = before;
+}
+
+// A read that fails by a fault rather than with its error text (here the
+// error report itself throws) still answers the script: no bytes, an error.
+TEST_F(ContentBindingsTest, ANativeBinaryReadThatFaultsGivesTheScriptNoBytesAndAnError) {
+    AssetBundleMgr::KeyedAssets::SetExceptionHandler([](const std::string& message) { throw std::runtime_error(message); });
+    env_.DoString(R"(
+        answers = {}
+        for _, address in ipairs({ "Assets/None", "Assets/R/data.bin" }) do
+            CS.AddressableManager.LoadNativeBinaryAssetAsync(address, function(bytes, error)
+                answers[address] = { bytes = bytes, error = error }
+            end)
+        end
+    )");
+    const bool answered = FramesUntil([&] {
+        return env_.DoString(R"(return answers["Assets/None"] ~= nil and answers["Assets/R/data.bin"] ~= nil)")[0].AsBool();
+    });
+    AssetBundleMgr::KeyedAssets::SetExceptionHandler(nullptr);
+    ASSERT_TRUE(answered);
+    auto r = env_.DoString(R"(
+        local failed, read = answers["Assets/None"], answers["Assets/R/data.bin"]
+        return failed.bytes, failed.error, read.bytes, read.error
+    )");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_TRUE(r[0].IsNil()) << "no bytes from a read that failed";
+    ASSERT_EQ(r[1].type(), Lua::LuaType::String);
+    EXPECT_FALSE(r[1].AsString().empty()) << "and an error that says so";
+    EXPECT_EQ(r[2].AsString(), "bytes");
+    EXPECT_EQ(r[3].AsString(), "");
+}
+
+// The content cipher from a script opens what it sealed and what the
+// packaging sealed (DES-CBC, PKCS#7, key and IV the key text), whatever the
+// length against the 8-byte block, NUL and high bytes included.
+TEST_F(ContentBindingsTest, TheScriptsContentCipherGivesBackTheOriginalBytes) {
+    std::string binary("\x00\x01\xff\x80\x00\x7f" "abc\x00", 10);
+    for (const std::string& plain : {std::string(), std::string("a"), std::string(7, 'b'), std::string(8, 'c'),
+                                     std::string(9, 'd'), std::string(15, 'e'), std::string(16, 'f'), std::string(17, 'g'),
+                                     binary}) {
+        SCOPED_TRACE("payload of " + std::to_string(plain.size()) + " bytes");
+        env_.Global().Set(std::string("plain"), plain);
+        auto r = env_.DoString(R"(
+            local U = CS.AssetBundleUtility
+            local sealed = U.Encrypt(plain, "12345678")
+            local other, opened = pcall(U.Decrypt, sealed, "87654321")
+            return sealed, U.Decrypt(sealed, "12345678"), other and opened == plain
+        )");
+        ASSERT_EQ(r.size(), 3u);
+        EXPECT_EQ(r[0].AsString().size(), (plain.size() / 8 + 1) * 8) << "a whole padding block after a whole block";
+        if (!plain.empty()) {
+            EXPECT_NE(r[0].AsString().substr(0, plain.size()), plain);
+        }
+        EXPECT_EQ(r[1].AsString(), plain);
+        EXPECT_FALSE(r[2].AsBool()) << "another key does not open it";
+    }
+    // What the packaging sealed.
+    const std::string packaged = "\x64\x9f\xc8\x9b\x38\x3b\xe8\xe1\xae\x72\x10\x0a\x01\xc8\x71\xd2\x4d\xdf\xfa\xad\xfc\xb4\xca\x08";
+    env_.Global().Set(std::string("packaged"), packaged);
+    EXPECT_EQ(env_.DoString(R"(return CS.AssetBundleUtility.Decrypt(packaged, "12345678"))")[0].AsString(), "Tessily content!");
 }
 
 }  // namespace content_bindings_test
