@@ -81,6 +81,24 @@ TEST_F(LanguageLuaTest, TheStartUpBuildsTheTablesAndScriptsAskForEveryKindOfText
     EXPECT_EQ(r[4].AsInteger(), 70001);
 }
 
+// Every language the game knows is named in the scripts' table, the last one
+// too: the whole native list, looked up by name; a name of none is nothing.
+TEST_F(LanguageLuaTest, TheScriptsLanguageTableHasEveryLanguageTheGameKnows) {
+    int known = 0;
+    for (int32_t n = 0; n <= 1000; ++n) {
+        if (n != 0 && !Localisation::IsLanguage(n)) continue;
+        const std::string name = Localisation::LanguageName(static_cast<Localisation::Language>(n));
+        SCOPED_TRACE(name);
+        auto r = lua.DoString("return CS.Language." + name);
+        ASSERT_EQ(r.size(), 1u);
+        ASSERT_FALSE(r[0].IsNil()) << "missing from the scripts' table";
+        EXPECT_EQ(r[0].AsInteger(), n);
+        ++known;
+    }
+    EXPECT_EQ(known, 19) << "None and eighteen languages";
+    EXPECT_TRUE(lua.DoString("return CS.Language.ZH")[0].IsNil());
+}
+
 TEST_F(LanguageLuaTest, AChoiceThatCannotBeStoredLeavesTheSwitchGoingOn) {
     Put("Language/UI/3.bin", UITable({{"1000", "Cards"}}));
     Put("Language/UI/7.bin", UITable({{"1000", "Cartes"}}));
