@@ -1,6 +1,6 @@
 // What the scripts reach of a level around the scene, through the game's own
-// Lua host: the saved attempt (asked for, read and dropped), the running
-// events a level then sees, and the goal panel's flights.
+// Lua host: the saved attempt (asked for, read and dropped, its moves read
+// and written), the running events a level then sees, and the goal panel's flights.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +118,45 @@ TEST_F(LevelRecordLuaTest, TheScriptsSaveARecordOnlyWhileSavingIsOnAndNoReplayHo
     EXPECT_FALSE(lua("CS.RecoveryLevelUtils.Save(appDir, { version = appVersion, levelId = 4 })").AsBool());
     EXPECT_FALSE(lua("CS.RecoveryLevelUtils.IsNeedRecovery(appDir, appVersion, 4, 0)").AsBool());
     host().doString("CS.RecoveryLevelUtils.Delete(appDir)");
+}
+
+// A move's cell keeps its row and its column, both ways: a stored record's
+// move as the scripts read it, and a move the scripts write as the replay reads it.
+TEST_F(LevelRecordLuaTest, ARecordMoveKeepsItsRowAndColumnThroughTheScripts) {
+    ASSERT_TRUE(Core::RecoveryLevelUtils::TestRecovery(Core::SysConfig::AppDir(), R"({"levelId": 5,
+        "logs": [{"step": 0, "seed": 1, "row": 2, "col": 7, "dir": 3, "tool": 0, "inSwapNum": 0}],
+        "tools": [{"step": 0, "toolType": 5005, "addStep": 0, "index": 1, "isUnlimited": false, "row": 4, "col": 1}]})"));
+    auto r = host().doString(R"(
+        local move, tool = CS.RecoveryLevelUtils.GetPlayerCmds()[1], CS.RecoveryLevelUtils.GetAddToolCmds()[1]
+        return move.row, move.col, move.dir, tool.row, tool.col
+    )");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].AsInteger(), 2);
+    EXPECT_EQ(r[1].AsInteger(), 7);
+    EXPECT_EQ(r[2].AsInteger(), 3);
+    EXPECT_EQ(r[3].AsInteger(), 4);
+    EXPECT_EQ(r[4].AsInteger(), 1);
+    host().doString("CS.RecoveryLevelUtils.OperLog = nil CS.RecoveryLevelUtils.Delete(appDir)");
+
+    // The scripts write a record; the next start reads it from the file.
+    host().doString("CS.RecoveryLevelUtils.saveTag = true");
+    ASSERT_TRUE(lua(R"(CS.RecoveryLevelUtils.Save(appDir, { version = appVersion, levelId = 6,
+        logs = { { step = 0, seed = 1, row = 8, col = 3, dir = 4, tool = 0, inSwapNum = 0 } },
+        tools = { { step = 0, toolType = 5005, addStep = 0, index = 1, isUnlimited = false, row = 0, col = 5 } } }))")
+                    .AsBool());
+    ASSERT_TRUE(lua("CS.RecoveryLevelUtils.IsNeedRecovery(appDir, appVersion, 6, 0)").AsBool());
+    const auto moves = Core::RecoveryLevelUtils::GetPlayerCmds();
+    const auto tools = Core::RecoveryLevelUtils::GetAddToolCmds();
+    ASSERT_EQ(moves.size(), 1u);
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_EQ(moves[0].row, 8);
+    EXPECT_EQ(moves[0].col, 3);
+    EXPECT_EQ(moves[0].dir, 4);
+    EXPECT_EQ(tools[0].row, 0);
+    EXPECT_EQ(tools[0].col, 5);
+    EXPECT_EQ(lua("CS.RecoveryLevelUtils.GetPlayerCmds()[1].row").AsInteger(), 8);
+    EXPECT_EQ(lua("CS.RecoveryLevelUtils.GetPlayerCmds()[1].col").AsInteger(), 3);
+    host().doString("CS.RecoveryLevelUtils.OperLog = nil CS.RecoveryLevelUtils.Delete(appDir)");
 }
 
 TEST_F(LevelRecordLuaTest, AnEventTheScriptsSetReachesTheNextLevel) {
