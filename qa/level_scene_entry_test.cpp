@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/requests/resource_mgr.h"
 #include "content/requests/testing/requests_fixture.h"
@@ -273,6 +275,40 @@ TEST_F(LevelSceneEntryTest, TheScriptsGoalPanelTakesTheCollectedGoalItemsFlyingT
     EXPECT_LE(*r.goalFlights, r.goals[0].reached);
     EXPECT_LT(farthest, 0.75f);
     EXPECT_EQ(entry.result().ToJson()["goalFlights"], *r.goalFlights);
+}
+
+// Each play reports the goal items that flew in it: a second play in the
+// same run reports what a lone play does, not the first one's flights too.
+TEST_F(LevelSceneEntryTest, EachPlayReportsOnlyTheGoalFlightsThatLandedInIt) {
+    ScriptsHost host("trace = {}");
+    std::vector<std::pair<int32_t, int>> reported;  // each play's report and the arrivals heard in it
+    auto play = [&](LevelSceneEntry& entry) {
+        std::string why;
+        ASSERT_TRUE(entry.Play(1, why)) << why;
+        int arrivals = 0;
+        CollectTargetManager::playSoundEffect = [&arrivals](int32_t) { ++arrivals; };
+        RunToEnd(entry);
+        CollectTargetManager::playSoundEffect = nullptr;
+        ASSERT_TRUE(entry.Ended());
+        ASSERT_TRUE(entry.result().goalFlights);
+        reported.emplace_back(*entry.result().goalFlights, arrivals);
+    };
+    {
+        LevelSceneEntry entry(Options());
+        ASSERT_NO_FATAL_FAILURE(play(entry));
+        ASSERT_NO_FATAL_FAILURE(play(entry));
+    }
+    // And a play of an entry of its own after them.
+    LevelSceneEntry entry(Options());
+    ASSERT_NO_FATAL_FAILURE(play(entry));
+    ASSERT_EQ(reported.size(), 3u);
+    for (size_t i = 0; i < reported.size(); ++i) {
+        EXPECT_GT(reported[i].second, 0) << i;
+        EXPECT_EQ(reported[i].first, reported[i].second) << i;
+    }
+    // The robot plays the level the same way each time.
+    EXPECT_EQ(reported[1].first, reported[0].first);
+    EXPECT_EQ(reported[2].first, reported[0].first);
 }
 
 TEST_F(LevelSceneEntryTest, TheTestSceneTellsTheCoreItIsTheHostAndSilencesItsRobot) {

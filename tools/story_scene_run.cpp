@@ -255,16 +255,25 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
     // style, behind the sample's square slice mask as a furniture change
     // plays in the game; with its material the mask spreads over its
     // seconds (without one it would end the frame it starts).
-    if (status == 0) {
-        const int32_t area = 1;
-        const storyworld::Int2Range range = state.Item(area);
-        const int64_t before = state.GetFnProperty(range.x, storyworld::FnPropertyType::Style);
-        const storyworld::IsometricAreaTable* at = table.Item(area);
-        int64_t next = 0;
-        for (int32_t style = 1; style < 10 && next == 0; ++style) {
-            const int64_t fid = storyworld::IsometricSceneUtility::CreateFid(world, area, 1, 0, style, 0);
-            if (fid != before && at != nullptr && at->Item(fid) >= 0) next = fid;
-        }
+    bool maskEnded = true;
+    const int32_t area = 1;
+    const storyworld::Int2Range range = state.Item(area);
+    const int64_t before = status == 0 ? state.GetFnProperty(range.x, storyworld::FnPropertyType::Style) : 0;
+    const storyworld::IsometricAreaTable* at = table.Item(area);
+    int64_t next = 0;
+    for (int32_t style = 1; status == 0 && style < 10 && next == 0; ++style) {
+        const int64_t fid = storyworld::IsometricSceneUtility::CreateFid(world, area, 1, 0, style, 0);
+        if (fid != before && at != nullptr && at->Item(fid) >= 0) next = fid;
+    }
+    // A node that lists one style has nothing to be replaced by: patching it
+    // to none would take its furniture away, and the mask would wait for a
+    // style that never comes.
+    if (status == 0 && next == 0) {
+        ordered_json j;
+        j["noReplacement"] = {{"slot", range.x}, {"from", before},
+                              {"why", "node 0 of area " + std::to_string(area) + " lists no other style"}};
+        std::cout << j.dump() << "\n";
+    } else if (status == 0) {
         const SceneRunSectionObject mask(sample.Sections(), kSceneRunMaskKey, frame);
         storyworld::SliceTranslator& translator = scene.Translator();
         const int maskStart = framesRun;
@@ -281,7 +290,7 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
         int maskFrames = -1;
         if (mask.object != nullptr) {
             for (int i = 0; i < kSceneRunSettleFrames && translator.ActiveCount() > 0; ++i) frame();
-            if (translator.ActiveCount() > 0 || translator.WaitingCount() > 0) status = 1;
+            maskEnded = translator.ActiveCount() == 0 && translator.WaitingCount() == 0;
             maskFrames = framesRun - maskStart;
         }
         storyworld::Attachment* a = scene.GetFssAttachment(range.x);
@@ -291,6 +300,10 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
         std::cout << j.dump() << "\n";
     }
     if (status != 0) std::cerr << "tessily_story: the scene's loaders did not settle\n";
+    if (!maskEnded) {
+        std::cerr << "tessily_story: the slice mask of " << kSceneRunMaskKey << " did not end\n";
+        status = 1;
+    }
     return status;
 }
 

@@ -3,9 +3,10 @@
 // tables, its built section packs, their templates and mask materials
 // packaged at start), its world line (with wiring, the entry's report as the
 // switched world has it), then its scene streamed in, following a scripted
-// camera path and one style patch behind the sample's square slice mask; one
-// JSON line per step, each step run until both loaders are idle (the patch
-// also until the mask's group ends).
+// camera path and one style patch behind the sample's square slice mask (or,
+// when the node lists no other style, a line saying so); one JSON line per
+// step, each step run until both loaders are idle (the patch also until the
+// mask's group ends).
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // `tessily_story scene` over the built sample world 2: one JSON line per
 // step, the same lines on a second run, the style patch shown at its slot
-// behind a slice mask that has its material, and bad orders refused with
-// exit status 2.
+// behind a slice mask that has its material; world 1, whose node has no
+// other style, saying so; and bad orders refused with exit status 2.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -54,6 +54,31 @@ TEST(StorySceneRun, StreamsThenFollowsTheCameraAndOnePatchTheSameOnEveryRun) {
     const tools_test::Run second = RunProgram(TESSILY_STORY_PATH, order, scratch.path());
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, first.out);
+}
+
+// Sample world 1's first node lists one style: the scene streams and
+// follows the camera as any world does, and its last line says why no style
+// was replaced instead of taking the node's furniture away.
+TEST(StorySceneRun, AWorldWhoseFirstNodeHasOneStyleSaysWhyNothingWasReplaced) {
+    tools_test::ScratchFolder scratch;
+    const tools_test::Run run =
+        RunProgram(TESSILY_STORY_PATH, {"--assets", TESSILY_STORY_ASSETS_DIR, "--frames", "2", "scene", "--world", "1"}, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("tessily_story:"), std::string::npos) << run.err;
+    std::vector<nlohmann::json> lines = SceneLines(run.out);
+    // The switched world's line, the stream pass, two camera steps and why nothing was replaced.
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    EXPECT_EQ(lines.front()["world"], 1);
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(lines[i]["step"], i == 1 ? "stream" : "camera") << i;
+        EXPECT_EQ(lines[i]["patch"], "Finish") << i;
+        EXPECT_EQ(lines[i]["stream"], "Finish") << i;
+        EXPECT_GT(lines[i]["placed"].get<int>(), 0) << i;
+    }
+    const nlohmann::json& none = lines.back();
+    EXPECT_FALSE(none.contains("replaced")) << none.dump();
+    EXPECT_EQ(none["noReplacement"]["from"], 10101100000100) << none.dump();
+    EXPECT_EQ(none["noReplacement"]["why"], "node 0 of area 1 lists no other style") << none.dump();
 }
 
 TEST(StorySceneRun, BadOrdersExitWithTwo) {

@@ -15,6 +15,11 @@
 #include <sstream>
 #include <tuple>
 
+#include "engine/game_object.h"
+#include "engine/object_tree.h"
+#include "engine/transform.h"
+#include "storyworld/navigation/canvas_group_fade.h"
+#include "storyworld/world/home_scene_kinds.h"
 #include "tools/testing/story_wiring_check.h"
 #include "tools/tools_test_support.h"
 
@@ -739,11 +744,37 @@ TEST(TessilyStory, TheSceneToolWritesCheckedTemplatesAndRefusesABadDescription) 
     const std::string out = scratch.path() + "/out";
     auto good = RunProgram(STORY_SCENE_TOOL_PATH, {"templates", source, out}, scratch.path());
     ASSERT_EQ(good.status, 0) << good.err;
+    // The tool writes only what the kinds register: nothing to warn about.
+    EXPECT_EQ(good.err, "");
+    storyworld::RegisterHomeSceneKinds();
+    ASSERT_TRUE(engine::TemplateNames::Strict());
     for (const char* name : {"HomeSceneQuor.prefab", "CloudRoot.prefab", "VirtualWorldPublic.prefab"}) {
         SCOPED_TRACE(name);
         std::ifstream shipped(std::string(TESSILY_STORY_ASSETS_DIR) + "/home_scene/" + name), written(out + "/" + name);
         ASSERT_TRUE(written);
-        EXPECT_EQ(nlohmann::json::parse(written), nlohmann::json::parse(shipped));
+        nlohmann::json tree = nlohmann::json::parse(written);
+        EXPECT_EQ(tree, nlohmann::json::parse(shipped));
+        // Loaded strictly, an unregistered kind or field throws.
+        std::vector<std::string> errors;
+        EXPECT_NO_THROW(engine::CheckObjectTree(tree, name));
+        EXPECT_NO_THROW(engine::CheckTreeFields(tree, nullptr, errors, name));
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        if (std::string(name) != "HomeSceneQuor.prefab") continue;
+        // The world title's fade takes the values the tool gave it (a value
+        // its kind does not register is dropped from the written tree).
+        const nlohmann::json* hud = nullptr;
+        for (const auto& c : tree["children"])
+            if (c["name"] == "Hud") hud = &c;
+        ASSERT_NE(hud, nullptr);
+        engine::GameObject* title = engine::BuildObjectTree(hud->at("children").at(0), nullptr, name);
+        ASSERT_NE(title, nullptr);
+        const auto* fade = title->GetComponent<storyworld::TextFade>();
+        ASSERT_NE(fade, nullptr);
+        EXPECT_FLOAT_EQ(fade->duration, 0.2f);
+        EXPECT_FLOAT_EQ(fade->delay, 0.0f);
+        EXPECT_FLOAT_EQ(fade->start, 0.0f);
+        EXPECT_FLOAT_EQ(fade->endAlpha, 1.0f);
+        engine::Object::DestroyImmediate(title);
     }
 
     struct Case {

@@ -154,6 +154,10 @@ void RegisterHomeSceneKinds() {
         ComponentFields::Add("ImageFade", "end", &ImageFade::end);
         ComponentRegistry::Register<TextFade>("TextFade");
         ComponentFields::Add("TextFade", "duration", &TextFade::duration);
+        ComponentFields::Add("TextFade", "delay", &TextFade::delay);
+        ComponentFields::Add("TextFade", "start", &TextFade::start);
+        ComponentFields::Add("TextFade", "end", &TextFade::end);
+        ComponentFields::Add("TextFade", "endAlpha", &TextFade::endAlpha);
         ComponentRegistry::Register<NpcSAOShadow>("NpcSAOShadow");
         ComponentFields::Add("NpcSAOShadow", "MinLength", &NpcSAOShadow::MinLength);
         // The top mask that keeps a second finger off the controls, and the
