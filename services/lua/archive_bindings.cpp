@@ -65,6 +65,9 @@ void BindArchiveManager(Lua::Env& env) {
         .Method("ResetFailRecord", [](M* m) { m->ResetFailRecord(); });
 }
 
+// The archive groups (constants only).
+struct ArchiveLabelNames {};
+
 void BindPlayerArchive(Lua::Env& env) {
     using T = PlayerArchiveTable;
     Lua::Class<T>(env, "PlayerArchiveTable")
@@ -97,7 +100,13 @@ void BindPlayerArchive(Lua::Env& env) {
         .Method("AddInt", [](T* t, int32_t i, int32_t v) { t->Add<int32_t>(i, v); })
         .Method("ContainsInt", [](T* t, int32_t i, int32_t v) { return t->Contains<int32_t>(i, v); })
         .Method("RemoveInt", [](T* t, int32_t i, int32_t v) { t->Remove<int32_t>(i, v); });
+    Lua::Class<ArchiveLabelNames>(env, "ArchiveLabel")
+        .StaticProperty("None", [] { return storage::ArchiveLabel::None; })
+        .StaticProperty("All", [] { return storage::ArchiveLabel::All; })
+        .StaticProperty("Global", [] { return storage::ArchiveLabel::Global; })
+        .StaticProperty("Scene", [] { return storage::ArchiveLabel::Scene; });
     Lua::Class<PlayerArchive>(env, "PlayerArchive")
+        .Static("LogFunc", [](std::function<std::string()> f) { PlayerArchive::LogFunc(f); })
         .Static("HasArchive", [](const std::string& k) { return PlayerArchive::HasArchive(k); })
         .Static("Exists", [](const std::string& k) { return PlayerArchive::Exists(k); })
         .Static("Open", [](const std::string& k, int32_t label, bool tx) { return PlayerArchive::Open(k, label, tx); })
@@ -132,6 +141,9 @@ void BindIntArray2Data(Lua::Env& env) {
     using S = storage::FurnitureSaveStruct;
     using M = storage::IntArray2DataManager;
     Lua::Class<S>(env, "FurnitureSaveStruct")
+        .Static("New", [](const std::string& path, Bytes content, int32_t index, int32_t stateCount) {
+            return std::make_shared<S>(path, std::move(content), index, stateCount);
+        })
         .Field("path", &S::path)
         .Field("content", &S::content)
         .Field("encrypt", &S::encrypt)
@@ -145,6 +157,13 @@ void BindIntArray2Data(Lua::Env& env) {
         .Property("onDataSaving", [](M* m) { return m->onDataSaving; },
                   [](M* m, std::function<void(int32_t, const std::string&)> f) { m->onDataSaving = std::move(f); })
         .Method("IsValidHandle", [](M* m, int32_t i) { return m->IsValidHandle(i); })
+        .Method("CreateOrGetDataHandle", &M::CreateOrGetDataHandle)
+        .Method("ResetCapacity", &M::ResetCapacity)
+        .Method("SetDesValue", &M::SetDesValue)
+        .Method("SetDataValue", &M::SetDataValue)
+        .Method("TryAddDataValue", &M::TryAddDataValue)
+        .Method("ForeachGetDataValue", [](M* m, int32_t i, std::function<void(int32_t)> f) { m->ForeachGetDataValue(i, f); })
+        .Method("RecordVersion", &M::RecordVersion)
         // "Des" and "Data", every capacity position; nil when there is nothing to read.
         .Method("GetFurnitureData", [](M* m, const std::string& fileName) { return Nonempty(m->GetFurnitureData(fileName)); },
                 [](M* m, int32_t index) { return Nonempty(m->GetFurnitureData(index)); })

@@ -185,14 +185,18 @@ TEST_F(ArchiveBindingsTest, TryOpenTellsALoadedTableFromADamagedOne) {
         CS.PlayerArchive.Close("/acct/ok.bin")
         local ok, table = CS.PlayerArchive.TryOpen("/acct/ok.bin", 0, true)
         Store["/acct/bad.bin"] = "\1\2\3\4\5\6\7\8"
-        local bad, damaged = CS.PlayerArchive.TryOpen("/acct/bad.bin", 0, true)
-        return ok, table:GetString(2), bad, damaged ~= nil and damaged.Count
+        local bad, damaged = CS.PlayerArchive.TryOpen("/acct/bad.bin", CS.ArchiveLabel.Scene, true)
+        CS.PlayerArchive.CloseByLabel(CS.ArchiveLabel.Scene)
+        return ok, table:GetString(2), bad, damaged ~= nil and damaged.Count, CS.PlayerArchive.HasArchive("/acct/bad.bin"),
+               CS.ArchiveLabel.None, CS.ArchiveLabel.All, CS.ArchiveLabel.Global
     )");
-    ASSERT_EQ(r.size(), 4u);
+    ASSERT_EQ(r.size(), 8u);
     EXPECT_TRUE(r[0].AsBool());
     EXPECT_EQ(r[1].AsString(), "kept");
     EXPECT_FALSE(r[2].AsBool()) << "damaged bytes do not load";
     EXPECT_EQ(r[3].AsInteger(), 0) << "and the table handed back is empty";
+    EXPECT_FALSE(r[4].AsBool()) << "opened under its label, closed with it";
+    EXPECT_EQ(r[5].AsInteger() * 100 + r[6].AsInteger() * 10 + r[7].AsInteger(), 12);
 }
 
 // The user and A/B test archives, each member once from the scripts.
@@ -263,6 +267,7 @@ TEST_F(SaveDatabaseLuaTest, TheSaveDatabasesFaceAndTheArchiveUtility) {
         local bytes = "\1\2\3\4\5"
         local once = U.XOREncryption(bytes, 100)
         CS.ArchiveDataManager.LogFunc(function() return "from the scripts" end)
+        CS.PlayerArchive.LogFunc(function() return "told by the scripts" end)
         m.IsFull = true
         m.IsCannotOpen = true
         local conn = m.m_connection
@@ -309,6 +314,7 @@ TEST_F(SaveDatabaseLuaTest, TheSaveDatabasesFaceAndTheArchiveUtility) {
     EXPECT_TRUE(r[17].AsBool());
     EXPECT_EQ(r[18].AsInteger(), 0);
     EXPECT_TRUE(log_.Contains("ArchiveDataManager from the scripts"));
+    EXPECT_TRUE(log_.Contains("PlayerArchive told by the scripts"));
 }
 
 // waitSyncModifyDataList holds the rows of the last GetSyncData; a reset
@@ -348,29 +354,43 @@ TEST_F(SaveDatabaseLuaTest, TheScriptsReadTheRowsWaitingForTheServer) {
     EXPECT_EQ(r[5].AsInteger(), 0) << "and the next read lists nothing";
 }
 
-// The gift furniture data as the developer tools read it: every capacity position.
-TEST_F(ArchiveBindingsTest, TheScriptsReadAFurnitureDataSetWhole) {
-    auto data = Global::Singleton::GetInstance<storage::IntArray2DataManager>();
-    int32_t h = data->CreateOrGetDataHandle(11, "/furniture/gift_furniture.bin", false);
-    data->ResetCapacity(h, 1, 50, false);
-    for (int32_t v : {25, 26, 27}) data->TryAddDataValue(h, v);
-    auto r = env.DoString("local h = " + std::to_string(h) + R"(
+// A gift furniture data set made, filled and read whole by the scripts (the
+// developer tools): every capacity position.
+TEST_F(ArchiveBindingsTest, TheScriptsFillAndReadAFurnitureDataSetWhole) {
+    auto r = env.DoString(R"(
         local m = CS.IntArray2DataManager.Instance
+        local h = m:CreateOrGetDataHandle(11, "/furniture/gift_furniture.bin", false)
+        m:ResetCapacity(h, 1, 50, false)
+        for _, v in ipairs({25, 26, 27}) do m:TryAddDataValue(h, v) end
+        m:SetDesValue(h, 0, 100102)
+        m:SetDataValue(h, 2, 28)
+        local seen = {}
+        m:ForeachGetDataValue(h, function(v) seen[#seen + 1] = v end)
+        m:RecordVersion(h, true)
         local byIndex = m:GetFurnitureData(h)
         for _, s in ipairs(m:GetNeedSaveDataList()) do Store[s.path] = s.content; m:OnSaveSuccess(s.index, s.stateCount) end
         local byFile = m:GetFurnitureData("/acct/furniture/gift_furniture.bin")
-        return #byIndex.Data, byIndex.Data[1], byIndex.Data[3], #byIndex.Des,
-               #byFile.Data, byFile.Data[2], m:GetFurnitureData(999) == nil, m:GetFurnitureData("/acct/none.bin") == nil
+        local made = CS.FurnitureSaveStruct.New("/p", "\1\2", 3, 4)
+        return h == m:CreateOrGetDataHandle(11, "/furniture/gift_furniture.bin", false), table.concat(seen, ","),
+               #byIndex.Data, byIndex.Data[1], byIndex.Data[3], #byIndex.Des, byIndex.Des[1],
+               #byFile.Data, byFile.Data[3], m:GetFurnitureData(999) == nil, m:GetFurnitureData("/acct/none.bin") == nil,
+               made.path .. #made.content .. made.index .. made.stateCount .. tostring(made.isBinary) .. tostring(made.encrypt),
+               m:GetChangeCount()
     )");
-    ASSERT_EQ(r.size(), 8u);
-    EXPECT_EQ(r[0].AsInteger(), 50);
-    EXPECT_EQ(r[1].AsInteger(), 25);
-    EXPECT_EQ(r[2].AsInteger(), 27);
-    EXPECT_EQ(r[3].AsInteger(), static_cast<int64_t>(data->GetFurnitureData(h).at("Des").size()));
-    EXPECT_EQ(r[4].AsInteger(), 50) << "read back through the content handler";
-    EXPECT_EQ(r[5].AsInteger(), 26);
-    EXPECT_TRUE(r[6].AsBool());
-    EXPECT_TRUE(r[7].AsBool());
+    ASSERT_EQ(r.size(), 13u);
+    EXPECT_TRUE(r[0].AsBool()) << "one handle per path";
+    EXPECT_EQ(r[1].AsString(), "25,26,28");
+    EXPECT_EQ(r[2].AsInteger(), 50) << "every capacity position, not only the three stored";
+    EXPECT_EQ(r[3].AsInteger(), 25);
+    EXPECT_EQ(r[4].AsInteger(), 28);
+    EXPECT_EQ(r[5].AsInteger(), 1);
+    EXPECT_EQ(r[6].AsInteger(), 100102);
+    EXPECT_EQ(r[7].AsInteger(), 50) << "read back through the content handler";
+    EXPECT_EQ(r[8].AsInteger(), 28);
+    EXPECT_TRUE(r[9].AsBool());
+    EXPECT_TRUE(r[10].AsBool());
+    EXPECT_EQ(r[11].AsString(), "/p234truefalse");
+    EXPECT_EQ(r[12].AsInteger(), 0) << "saved";
 }
 
 }  // namespace archive_bindings_test
