@@ -52,6 +52,9 @@ void InstallDeviceBindings(Lua::Env& env) {
                     b->getNotificationState(f.IsValid() ? f.Cast<void(bool)>() : std::function<void(bool)>());
                 })
         .Method("openNotificationSetting", &AB::openNotificationSetting)
+        // The Android side's messages, also open to the scripts.
+        .Method("getAndroidNotificationStateCallback", &AB::getAndroidNotificationStateCallback)
+        .Method("setAndroidPermissionsResult", &AB::setAndroidPermissionsResult)
         .Method("CheckEvent", [](AB* b, Lua::LuaFunction f) {
             return b->CheckEvent(f.IsValid() ? f.Cast<void(bool)>() : std::function<void(bool)>());
         });
