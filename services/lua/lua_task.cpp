@@ -16,6 +16,11 @@ Task<Lua::LuaValue> Answered(Task<bool> step) {
     co_return Lua::LuaValue::Of(ok);
 }
 
+Task<Lua::LuaValue> Number(Task<int32_t> step) {
+    const int32_t n = co_await step;
+    co_return Lua::LuaValue::Of(static_cast<int64_t>(n));
+}
+
 Task<Lua::LuaValue> Text(Task<std::optional<std::string>> step) {
     std::optional<std::string> text = co_await step;
     co_return text ? Lua::LuaValue::Of(std::move(*text)) : Lua::LuaValue();
@@ -32,6 +37,8 @@ Task<Lua::LuaValue> ByteString(Task<std::optional<std::vector<uint8_t>>> step) {
 std::shared_ptr<LuaTask> LuaTask::Of(Task<bool> task) { return std::make_shared<LuaTask>(Answered(std::move(task))); }
 
 std::shared_ptr<LuaTask> LuaTask::Of(Task<void> task) { return std::make_shared<LuaTask>(Ran(std::move(task))); }
+
+std::shared_ptr<LuaTask> LuaTask::Of(Task<int32_t> task) { return std::make_shared<LuaTask>(Number(std::move(task))); }
 
 std::shared_ptr<LuaTask> LuaTask::Of(Task<std::optional<std::string>> task) {
     return std::make_shared<LuaTask>(Text(std::move(task)));

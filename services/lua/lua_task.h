@@ -1,8 +1,8 @@
 #pragma once
 // An asynchronous operation handed to the scripts: LuaTask (IsCompleted,
 // IsFaulted, Result, ContinueWith(callback)). A task without a value reads
-// true once it ran; a failed one reads false. A task with a text or bytes
-// reads that (bytes as a Lua string), or nil when it gave nothing.
+// true once it ran; a failed one reads false. A task with a number, a text or
+// bytes reads that (bytes as a Lua string), or nil when it gave nothing.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +19,7 @@ public:
     explicit LuaTask(Framework::Tasks::Task<Lua::LuaValue> task) : task_(std::move(task)) {}
     static std::shared_ptr<LuaTask> Of(Framework::Tasks::Task<bool> task);
     static std::shared_ptr<LuaTask> Of(Framework::Tasks::Task<void> task);
+    static std::shared_ptr<LuaTask> Of(Framework::Tasks::Task<int32_t> task);
     static std::shared_ptr<LuaTask> Of(Framework::Tasks::Task<std::optional<std::string>> task);
     static std::shared_ptr<LuaTask> Of(Framework::Tasks::Task<std::optional<std::vector<uint8_t>>> task);
 

@@ -84,6 +84,7 @@ void BindControllers(Lua::Env& env) {
         .Method("UpdateTrackerDataNoAdd", [L](TrackerDataController* c, Lua::LuaValue row) { c->UpdateTrackerDataNoAdd(RowOf(row, L)); })
         .Method("DeleteTrackerDataByIds",
                 [](TrackerDataController* c, const std::string& ids) { return LuaTask::Of(c->DeleteTrackerDataByIds(ids)); })
+        .Method("GetTotalCountAsync", [](TrackerDataController* c) { return LuaTask::Of(c->GetTotalCountAsync()); })
         .Method("DeleteTrackerDataList", &TrackerDataController::DeleteTrackerDataList)
         .Method("DeleteTopDataCount", &TrackerDataController::DeleteTopDataCount)
         .Method("CountForCap", &TrackerDataController::CountForCap)

@@ -86,8 +86,15 @@ TEST_F(TrackingBindingsTest, ScriptsReadAndReplaceTheConnectionAndTheControllers
     EXPECT_TRUE(r[2].AsBool()) << "the written controller is the one the manager uses";
     EXPECT_TRUE(r[3].AsBool());
     EXPECT_TRUE(r[4].AsBool());
-    EXPECT_EQ(tracker->trackerCommonController(), tracker->trackerCommonController());
     ASSERT_TRUE(tracker->trackerCommonController());
+
+    Run(R"(
+        tracker:AddNewRecordToSQL('{"n":1}', 1, 7, true, 5)
+    )");
+    ASSERT_TRUE(PumpUntil([&] { return !tracker->Draining() && tracker->QueuedCount() == 0; }));
+    Run("counting = tracker.trackerArchive:GetTotalCountAsync()");
+    ASSERT_TRUE(PumpUntil([&] { return Run("return counting.IsCompleted")[0].AsBool(); }));
+    EXPECT_EQ(Run("return counting.Result")[0].AsInteger(), 1) << "the row count reaches the script";
 }
 
 }  // namespace tracking_bindings_test
