@@ -268,7 +268,14 @@ void InstallAnalyticsBindings(Lua::Env& env) {
         .Method("GetUserPassword", [](UserDataManager* u) { return u->GetUserPassword(); })
         .Method("SetUserPassword", &UserDataManager::SetUserPassword)
         .Property("BoardName", [](UserDataManager* u) { return u->boardName; },
-                  [](UserDataManager* u, std::string v) { u->boardName = std::move(v); });
+                  [](UserDataManager* u, std::string v) { u->boardName = std::move(v); })
+        .Field("userID", &UserDataManager::userID)
+        .Field("name", &UserDataManager::name)
+        .Field("boardName", &UserDataManager::boardName)
+        .Field("dogName", &UserDataManager::dogName)
+        .Field("catName", &UserDataManager::catName)
+        .Property("password", [](UserDataManager* u) { return u->GetUserPassword(); },
+                  [](UserDataManager* u, std::string v) { u->SetUserPassword(std::move(v)); });
 
     InstallHttpManagerBindings(env);
 }
