@@ -1,6 +1,9 @@
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/asset_bundle.h"
 #include "runtime/core/singleton.h"
@@ -54,6 +57,24 @@ void InstallGiftFurnitureBindings(Lua::Env& env) {
         .Property("CornerMarkModule", [](Row* r) { return r->CornerMarkModule(); })
         .Property("FurnitureIcon", [](Row* r) { return Text(r->FurnitureIcon()); })
         .Property("FurnitureIconPath", [](Row* r) { return Text(r->FurnitureIconPath()); })
+        .Property("ResFurniture", [](Row* r) { return Text(r->Res_furniture()); })
+        .Property("FurnitureRewardPath", [](Row* r) { return Text(r->FurnitureRewardPath()); })
+        .Property("FurnitureUpgradeGroupIDs", [](Row* r) { return tables::Values(r->FurnitureUpgradeGroupIDs()); })
+        .Property("FurnitureUpgradeLevels", [](Row* r) { return tables::Values(r->FurnitureUpgradeLevels()); })
+        .Property("PreviewCameraPos", [](Row* r) { return tables::Values(r->PreviewCameraPos()); })
+        .Property("GiftBuildTimeline",
+                  [](Row* r) {
+                      std::vector<std::string> out;
+                      if (r->GiftBuildTimeline())
+                          for (const flatbuffers::String* s : *r->GiftBuildTimeline()) out.push_back(Text(s));
+                      return out;
+                  })
+        // A copy of FurnitureIDs; nil when the row has none.
+        .Method("GetFurnitureIDsArray",
+                [](Row* r) -> std::optional<std::vector<int64_t>> {
+                    if (!r->FurnitureIDs()) return std::nullopt;
+                    return tables::Values(r->FurnitureIDs());
+                })
         .Method("FurnitureIDs", [](Row* r, int32_t j) -> int64_t {
             return r->FurnitureIDs() && j >= 0 && j < static_cast<int32_t>(r->FurnitureIDs()->size())
                        ? tables::At(r->FurnitureIDs(), static_cast<uint32_t>(j))
