@@ -87,7 +87,7 @@ TEST(GiftFurnitureBridge, TheScriptsReadEveryFieldOfAGiftRow) {
         return row.ResFurniture, row.FurnitureRewardPath, table.concat(row.FurnitureUpgradeGroupIDs, ","),
                table.concat(row.FurnitureUpgradeLevels, ","), table.concat(row.GiftBuildTimeline, ","),
                table.concat(row.PreviewCameraPos, ","), row:GetFurnitureIDsArray()[1], bare:GetFurnitureIDsArray() == nil,
-               bare.ResFurniture, #bare.GiftBuildTimeline
+               bare.ResFurniture == nil and bare.FurnitureIcon == nil and bare.FurnitureRewardPath == nil, #bare.GiftBuildTimeline
     )");
     ASSERT_EQ(r.size(), 10u);
     EXPECT_EQ(r[0].AsString(), "sofa_res");
@@ -98,7 +98,7 @@ TEST(GiftFurnitureBridge, TheScriptsReadEveryFieldOfAGiftRow) {
     EXPECT_EQ(r[5].AsString(), "1.5,2.0");
     EXPECT_EQ(r[6].AsInteger(), 10104100100200);
     EXPECT_TRUE(r[7].AsBool()) << "none when the row has no ids";
-    EXPECT_EQ(r[8].AsString(), "");
+    EXPECT_TRUE(r[8].AsBool()) << "absent texts read nil";
     EXPECT_EQ(r[9].AsInteger(), 0);
     Global::Singleton::GetInstance<storage::IntArray2DataManager>()->ClearAllData();
     Global::Singleton::ResetForTests();
