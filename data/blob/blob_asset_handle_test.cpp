@@ -353,6 +353,20 @@ TEST_F(VersionedFiles, TryReadByPathAndBytes) {
     EXPECT_TRUE(check.Clean());
 }
 
+// The style selection file's text form: the area id, the size, then each value.
+TEST_F(VersionedFiles, TheStyleSelectionFileWritesItsTextForm) {
+    engine::NativeMemoryCheck check;
+    {
+        storage::FurnitureSelectedDataHandle f(4);
+        f.Read();
+        f.Value().SceneWorldAreaId = 100102;
+        f.Value().Selected.TryAdd(33);
+        f.Value().Selected.TryAdd(7);
+        EXPECT_EQ(f.ToString(), "SceneWorldAreaId:100102  Selected: size=2 value=\xEF\xBC\x8C" "33  \xEF\xBC\x8C" "7  ");
+    }
+    EXPECT_TRUE(check.Clean());
+}
+
 }  // namespace blob_asset_handle_test
 }  // namespace
 }  // namespace NativeUtility

@@ -216,12 +216,12 @@ void ArchiveDataManager::OnDestroy() {
     if (m_connection) m_connection->Close();
 }
 
-std::string ArchiveDataManager::TestGetDBPassword() const {
-#ifdef NDEBUG
-    return {};
-#else
-    return ArchiveUtility::GetDBPassword();
-#endif
+std::string ArchiveDataManager::TestGetDBPassword() const { return ArchiveUtility::GetDBPassword(); }
+
+void ArchiveDataManager::ReplaceConnection(std::shared_ptr<ArchiveConnection> connection) {
+    m_connection = std::move(connection);
+    for (auto& [type, table] : m_archiveController)
+        if (table) table->SetDBBase(m_connection);
 }
 
 IArchiveBase* ArchiveDataManager::Table(int32_t number) {

@@ -69,8 +69,10 @@ public:
     void TryCreateNewTable();
 
     static void LogFunc(const std::function<std::string()>& producer);
-    // The password text in debug builds, else the empty text.
+    // The text of ArchiveUtility::GetDBPassword (never applied to a file).
     std::string TestGetDBPassword() const;
+    // The scripts may replace the open file; every table then uses the new one.
+    void ReplaceConnection(std::shared_ptr<ArchiveConnection> connection);
 
     // Row operations (ArchiveEnum number first).
     bool CheckIsArchiveExist(int32_t archiveTypeId, int64_t key);

@@ -268,11 +268,7 @@ TEST_F(SaveDatabaseTest, UtilityFunctions) {
     ASSERT_EQ(pw.size(), 32u);
     for (char c : pw) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'));
     auto m = Start();
-#ifdef NDEBUG
-    EXPECT_EQ(m->TestGetDBPassword(), "");
-#else
-    EXPECT_EQ(m->TestGetDBPassword(), pw);
-#endif
+    EXPECT_EQ(m->TestGetDBPassword(), pw);  // in every build: the scripts' only way to it
     EXPECT_FALSE(log_.Contains(pw));
 
     std::vector<uint8_t> bytes{1, 2, 3, 4};

@@ -26,8 +26,10 @@ bool FurnitureSelectedDataHandle::CheckAllocSize(Blob& blob) { return blob.Value
 std::string FurnitureSelectedDataHandle::ToString() const {
     if (!IsValid()) return "FurnitureSelectedDataHandle invalid!";
     const FurnitureSelectedData& d = Value();
-    return "FurnitureSelectedDataHandle SceneWorldAreaId: " + std::to_string(d.SceneWorldAreaId) +
-           ", Selected: " + std::to_string(d.Selected.Size()) + "/" + std::to_string(d.Selected.Capacity());
+    std::string text = "SceneWorldAreaId:" + std::to_string(d.SceneWorldAreaId) + "  Selected: size=" +
+                       std::to_string(d.Selected.Size()) + " value=";
+    for (int32_t i = 0; i < d.Selected.Size(); ++i) text += "\xEF\xBC\x8C" + std::to_string(d.Selected[i]) + "  ";  // a full-width comma
+    return text;
 }
 
 }  // namespace storage

@@ -89,7 +89,8 @@ Core::EngineMainActivity::Bytes ToBytes(const std::string& s) { return Core::Eng
 void VendorAdsSDK::Init(bool) {
     const std::string unit = UADataCollectManager::Instance().GetAdUnit();
     if (!unit.empty()) adId = unit;
-    if (ZBDebug::EnableLog) ZBDebug::Log("VendorAdsSDK Init adId: " + adId);
+    // Both: the channel's unit (empty when it has none) and the id kept.
+    if (ZBDebug::EnableLog) ZBDebug::Log("VendorAdsSDK Init adUnit: " + unit + " adId: " + adId);
 }
 
 void VendorAdsSDK::ShowRewardedAd(Callback, Callback, const std::string& placement) {

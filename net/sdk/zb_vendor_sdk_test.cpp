@@ -212,6 +212,17 @@ TEST_F(VendorSdkTest, AdCallbacksAreReplacedAndClearedByTheOutcome) {
     EXPECT_EQ(vendor->GetAdsSDK(0)->ID(), 7002);
 }
 
+// The ad back-end's start logs the channel's unit and the id it keeps.
+TEST_F(VendorSdkTest, AdsInitLogsTheChannelsUnitAndTheIdKept) {
+    const bool wasLogging = ZBDebug::EnableLog;
+    ZBDebug::EnableLog = true;
+    VendorAdsSDK ads;
+    ads.Init(true);  // no channel started: no unit, the default id stays
+    ZBDebug::EnableLog = wasLogging;
+    EXPECT_EQ(ads.adId, VendorAdsSDK::DefaultAdId);
+    EXPECT_TRUE(log_.Contains("VendorAdsSDK Init adUnit:  adId: " + VendorAdsSDK::DefaultAdId));
+}
+
 TEST_F(VendorSdkTest, EventsGoToThePluginOnlyOnChannel134) {
     Answer("getParentChannelType", std::string("133"));
     vendor->TraceEvent("e", {"k"}, {std::string("v")});

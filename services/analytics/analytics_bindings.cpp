@@ -1,11 +1,14 @@
 #include "services/analytics/analytics_bindings.h"
 
+#include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "runtime/logging/zb_debug.h"
+#include "runtime/platform/sdk_mgr.h"
 
 #include "services/analytics/data_collect_manager.h"
 #include "services/analytics/http_manager.h"
@@ -28,6 +31,22 @@ nlohmann::json AdInfo(const Lua::LuaTable& t) {
     if (auto n = t.TryGet<Lua::LuaValue>(std::string("NetworkName")); n && n->type() == Lua::LuaType::String)
         j["NetworkName"] = n->AsString();
     return j;
+}
+
+// Report parameters from Lua: texts stay texts, numbers become single floats;
+// any other value is refused.
+std::optional<SDK::ParamMap> ParamsOf(const std::optional<std::map<std::string, Lua::LuaValue>>& table) {
+    if (!table) return std::nullopt;
+    SDK::ParamMap out;
+    for (const auto& [key, v] : *table) {
+        if (v.type() == Lua::LuaType::String)
+            out[key] = v.AsString();
+        else if (v.type() == Lua::LuaType::Integer || v.type() == Lua::LuaType::Number)
+            out[key] = static_cast<float>(v.AsNumber());
+        else
+            throw std::invalid_argument("report parameter \"" + key + "\" is neither a text nor a number");
+    }
+    return out;
 }
 
 // An event record from Lua: a table of fields (nil or a non-table: no fields).
@@ -227,9 +246,11 @@ void InstallAnalyticsBindings(Lua::Env& env) {
                 [](UADataCollectManager* m, Lua::LuaTable t) { m->OnAdImpressionRevenue(AdInfo(t)); })
         .Method("PurchaseFirst", &UADataCollectManager::PurchaseFirst)
         .Method("Purchase", &UADataCollectManager::Purchase)
-        .Method("FB_Purchase", [](UADataCollectManager* m, float price, const std::string& currency) {
-            m->FB_Purchase(price, currency);
-        })
+        .Method("FB_Purchase",
+                [](UADataCollectManager* m, float price, const std::string& currency,
+                   std::optional<std::map<std::string, Lua::LuaValue>> parameters) {
+                    m->FB_Purchase(price, currency, ParamsOf(parameters));
+                })
         .Method("AdjustCreateLogin", &UADataCollectManager::AdjustCreateLogin)
         .Method("AdjustLoadConfig", &UADataCollectManager::AdjustLoadConfig)
         .Method("AdjustLoadLocals", &UADataCollectManager::AdjustLoadLocals)
@@ -247,7 +268,14 @@ void InstallAnalyticsBindings(Lua::Env& env) {
         .Method("GetUserPassword", [](UserDataManager* u) { return u->GetUserPassword(); })
         .Method("SetUserPassword", &UserDataManager::SetUserPassword)
         .Property("BoardName", [](UserDataManager* u) { return u->boardName; },
-                  [](UserDataManager* u, std::string v) { u->boardName = std::move(v); });
+                  [](UserDataManager* u, std::string v) { u->boardName = std::move(v); })
+        .Field("userID", &UserDataManager::userID)
+        .Field("name", &UserDataManager::name)
+        .Field("boardName", &UserDataManager::boardName)
+        .Field("dogName", &UserDataManager::dogName)
+        .Field("catName", &UserDataManager::catName)
+        .Property("password", [](UserDataManager* u) { return u->GetUserPassword(); },
+                  [](UserDataManager* u, std::string v) { u->SetUserPassword(std::move(v)); });
 
     InstallHttpManagerBindings(env);
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/platform/prefs.h"
+#include "services/analytics/analytics_bindings.h"
+#include "services/lua/binding/lua_binding.h"
 #include "services/analytics/testing/analytics_fixture.h"
 
 namespace {
@@ -171,6 +173,23 @@ TEST_F(UATest, PurchasesAndFirstRunReports) {
     EXPECT_TRUE(again.IsEnableLogPurchase());
     EXPECT_EQ(Core::Prefs::GetString("firstOpenVersion"), config_.version);
     EXPECT_EQ(again.GetAdUnit(), UAData("brelto_gp").Item("RewardedAdUnitId"));
+}
+
+// The scripts' reports, through the game's bindings.
+TEST_F(UATest, TheScriptsReportPurchasesWithTheirParameters) {
+    Started("brelto_gp");
+    Lua::Env env;
+    InstallAnalyticsBindings(env);
+    auto r = env.DoString(R"(
+        local m = CS.UADataCollectManager.Instance
+        m:FB_Purchase(4.5, "USD", {a = "1", n = 2})
+        m:FB_Purchase(1.25, "EUR")
+        m:OnCoinUse(5000, 5500)
+        return pcall(m.FB_Purchase, m, 1, "USD", {bad = true})
+    )");
+    ASSERT_GE(r.size(), 1u);
+    EXPECT_FALSE(r[0].AsBool()) << "a parameter that is neither text nor number is refused";
+    EXPECT_EQ(Take(), (Calls{"LogPurchase[1] 4.5 USD a=1,n=2", "LogPurchase[1] 1.25 EUR ", "TraceEvent coin_use_5400 "}));
 }
 
 }  // namespace ua_data_collect_manager_test

@@ -8,7 +8,9 @@
 #include "services/analytics/language_manager.h"
 #include "runtime/platform/md5.h"
 #include "runtime/platform/sdk_user.h"
+#include "services/analytics/analytics_bindings.h"
 #include "services/analytics/testing/analytics_fixture.h"
+#include "services/lua/binding/lua_binding.h"
 #include "runtime/platform/zb_order_info.h"
 
 namespace {
@@ -56,6 +58,29 @@ TEST_F(UserDataTest, SetUserIdReachesTheCrashReporterAndTheSdk) {
     UserDataManager::Instance().SetUserPassword("pw");
     EXPECT_EQ(UserDataManager::Instance().GetUserPassword(), "pw");
     EXPECT_FALSE(log_.Contains("pw"));
+}
+
+// The player's fields, each read and written once by the scripts.
+TEST_F(UserDataTest, TheScriptsReadAndWriteThePlayersFields) {
+    Lua::Env env;
+    InstallAnalyticsBindings(env);
+    auto r = env.DoString(R"(
+        local u = CS.UserDataManager.Instance
+        local before = u.userID .. "|" .. tostring(u.name) .. "|" .. u.boardName .. "|" .. u.dogName .. "|" .. u.catName .. "|" .. u.password
+        u.userID = 42
+        u.name = "Ann"
+        u.boardName = "Bay"
+        u.dogName = "Rex"
+        u.catName = "Tom"
+        u.password = "secret"
+        return before, u:SetPlayerName("<Playername> <Dog> <Cat>"), u:GetUserPassword(), u.BoardName, u:GetUserID()
+    )");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].AsString(), "0|||Dog|Cat|");
+    EXPECT_EQ(r[1].AsString(), "Ann Rex Tom");
+    EXPECT_EQ(r[2].AsString(), "secret");
+    EXPECT_EQ(r[3].AsString(), "Bay");
+    EXPECT_EQ(r[4].AsInteger(), 42);
 }
 
 TEST(SdkUser, IconNames) {

@@ -72,6 +72,7 @@ void InstallAudioBindings(Lua::Env& env) {
     Lua::Class<C>(env, "AudioConfig")
         .Property("AudioID", [](C* c) { return c->AudioID(); })
         .Property("Audio", [](C* c) { return c->Audio() ? c->Audio()->str() : std::string(); })
+        .Property("ModuleLength", [](C* c) { return c->Module() ? static_cast<int32_t>(c->Module()->size()) : 0; })
         .Property("Module",
                   [](C* c) {
                       std::vector<std::string> out;

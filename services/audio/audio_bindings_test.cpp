@@ -44,6 +44,22 @@ TEST_F(AudioTest, ScriptsDriveTheFacade) {
     EXPECT_TRUE(again[1].AsBool());
 }
 
+// An audio row's module list as the scripts read it: the list and its length.
+TEST_F(AudioTest, ScriptsReadARowsModulesAndTheirCount) {
+    Sounds({{3, AudioType::SFX, false, false, {"m1", "m2"}}}, {{3, 1}});
+    Lua::Env env;
+    InstallAudioBindings(env);
+    auto r = env.DoString(R"(
+        local A = CS.AudioManager.Instance
+        A:Init()
+        local row = A:GetAudioConfig(3)
+        return row.ModuleLength, table.concat(row.Module, ",")
+    )");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].AsInteger(), 2);
+    EXPECT_EQ(r[1].AsString(), "m1,m2");
+}
+
 // The scripts reach a playing sound's source and its table row, and the
 // throttle entries they write are the ones the next play is held to.
 TEST_F(AudioTest, ScriptsReadTheSoundsSourceAndRowAndWriteTheThrottle) {

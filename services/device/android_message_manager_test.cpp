@@ -15,7 +15,9 @@
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/platform/testing/platform_fixture.h"
+#include "services/device/device_bindings.h"
 #include "services/device/notification_manager.h"
+#include "services/lua/binding/lua_binding.h"
 
 namespace {
 namespace android_message_manager_test {
@@ -64,6 +66,22 @@ TEST_F(AndroidBridgeTest, NotificationStateIsAskedAndAnswered) {
     tasks_->Update();
     EXPECT_EQ(answers, (std::vector<bool>{true, false}));
     EXPECT_TRUE(log_.Contains("not a boolean: maybe"));
+}
+
+// The behaviour's operations from the scripts, each once.
+TEST_F(AndroidBridgeTest, TheScriptsAskAndTheAnswersReachThem) {
+    Lua::Env env;
+    InstallDeviceBindings(env);
+    env.DoString(R"(
+        local b = CS.AndroidMessageManagerBehaviour.Instance
+        b:getNotificationState(function(on) Answer = on end)
+        b:getAndroidNotificationStateCallback("true")
+        b:setAndroidPermissionsResult("9|true")
+        b:openNotificationSetting()
+    )");
+    tasks_->Update();
+    EXPECT_TRUE(env.Global().Get<bool>("Answer"));
+    EXPECT_EQ(events_, (std::vector<std::string>{"9/1"}));
 }
 
 TEST_F(AndroidBridgeTest, PermissionResultsRaiseTheEvent) {

@@ -27,8 +27,20 @@ void InstallDeviceBindings(Lua::Env& env) {
     Lua::Class<engine::Texture2D>(env, "Texture2D")
         .Property("width", [](engine::Texture2D* t) { return t->width; })
         .Property("height", [](engine::Texture2D* t) { return t->height; });
+    using RB = RenderTextureManagerBehavior;
+    Lua::Class<RB>(env, "RenderTextureManagerBehavior")
+        .Method("addCamera", [](RB* b, engine::Camera* c) { b->addCamera(c); })
+        .Method("removeCamera", [](RB* b, engine::Camera* c) { b->removeCamera(c); })
+        .Method("clearCameraList", &RB::clearCameraList)
+        // A target of the screen's size (the scripts pass no render target).
+        .Method("renderToTexture",
+                [](RB* b, std::vector<engine::Camera*> cameras) {
+                    return std::shared_ptr<engine::Texture2D>(b->renderToTexture(cameras, nullptr));
+                })
+        .Property("renderCameraList", [](RB* b) { return b->renderCameraList; });
     Lua::Class<RenderTextureManager>(env, "RenderTextureManager")
         .StaticProperty("Instance", [] { return &RenderTextureManager::Instance(); })
+        .Property("RenderTextureManagerImpl", [](RenderTextureManager* m) { return &m->RenderTextureManagerImpl(); })
         .Method("addRenderCamera", [](RenderTextureManager* m, engine::Camera* c) { m->addRenderCamera(c); })
         .Method("removeRenderCamera", [](RenderTextureManager* m, engine::Camera* c) { m->removeRenderCamera(c); })
         .Method("render2Texture",
@@ -52,6 +64,9 @@ void InstallDeviceBindings(Lua::Env& env) {
                     b->getNotificationState(f.IsValid() ? f.Cast<void(bool)>() : std::function<void(bool)>());
                 })
         .Method("openNotificationSetting", &AB::openNotificationSetting)
+        // The Android side's messages, also open to the scripts.
+        .Method("getAndroidNotificationStateCallback", &AB::getAndroidNotificationStateCallback)
+        .Method("setAndroidPermissionsResult", &AB::setAndroidPermissionsResult)
         .Method("CheckEvent", [](AB* b, Lua::LuaFunction f) {
             return b->CheckEvent(f.IsValid() ? f.Cast<void(bool)>() : std::function<void(bool)>());
         });

@@ -122,5 +122,36 @@ TEST_F(DeviceTest, ScriptsCaptureTheirCamerasIntoAnImageTheyHold) {
     engine::Screen::SetResolution(1080, 1920);
 }
 
+// The behaviour under the manager, each member once from the scripts.
+TEST_F(DeviceTest, ScriptsDriveTheCaptureBehaviourDirectly) {
+    engine::Screen::SetResolution(720, 1280);
+    auto* a = engine::GameObject::Create("CamA")->AddComponent<engine::Camera>();
+    auto* b = engine::GameObject::Create("CamB")->AddComponent<engine::Camera>();
+    Lua::Env env;
+    Lua::Class<engine::Camera>(env, "Camera");
+    InstallDeviceBindings(env);
+    env.Global().Set("camA", a);
+    env.Global().Set("camB", b);
+    auto r = env.DoString(R"(
+        local impl = CS.RenderTextureManager.Instance.RenderTextureManagerImpl
+        impl:addCamera(camA)
+        impl:addCamera(camB)
+        impl:addCamera(camA)
+        local listed = #impl.renderCameraList
+        impl:removeCamera(camA)
+        local left = #impl.renderCameraList
+        local image = impl:renderToTexture({camB, camA})
+        impl:clearCameraList()
+        return listed, left, image.width .. "x" .. image.height, #impl.renderCameraList
+    )");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].AsInteger(), 2) << "a camera is listed once";
+    EXPECT_EQ(r[1].AsInteger(), 1);
+    EXPECT_EQ(r[2].AsString(), "720x1280");
+    EXPECT_EQ(r[3].AsInteger(), 0);
+    EXPECT_TRUE(log_.Contains("RenderTextureManager/renderToTexture:Texture2D 720x1280 RGBA32"));
+    engine::Screen::SetResolution(1080, 1920);
+}
+
 }  // namespace device_info_manager_test
 }  // namespace

@@ -31,8 +31,6 @@
 #include "runtime/core/task.h"
 #include "services/files/qm_aes.h"
 
-enum class TextEncoding { UTF8 };
-
 class FileManager {
 public:
     using Bytes = std::vector<uint8_t>;

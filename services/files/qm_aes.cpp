@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -86,26 +87,69 @@ QMAes::Bytes QMAes::encrypt(std::string_view content) {
 QMAes::Bytes QMAes::encrypt(std::span<const uint8_t> input) {
     if (input.empty()) return {};
     const size_t padded = (input.size() + BlockSize - 1) / BlockSize * BlockSize;
-    if (padded > static_cast<size_t>(INT32_MAX)) throw CipherError("too large to encrypt");
+    if (padded > MaxLength) throw CipherError("too large to encrypt (the ciphertext would exceed 1 MiB)");
+    Bytes out(padded);
+    int32_t resultLength = 0;
+    encrypt(input, static_cast<int32_t>(input.size()), out, resultLength);
+    return out;
+}
+
+void QMAes::encrypt(std::span<const uint8_t> input, int32_t inputBufferLength, std::span<uint8_t> output,
+                    int32_t& resultLength) {
+    if (inputBufferLength < 0 || static_cast<size_t>(inputBufferLength) > input.size())
+        throw CipherError("the input is shorter than its given length");
+    const size_t n = static_cast<size_t>(inputBufferLength);
+    const size_t whole = n / BlockSize * BlockSize;
+    const size_t rem = n % BlockSize;
+    const size_t total = whole + (rem > 0 ? BlockSize : 0);
+    if (total > MaxLength) throw CipherError("too large to encrypt (the ciphertext would exceed 1 MiB)");
+    if (output.size() < total) throw CipherError("the output buffer cannot hold the ciphertext");
+    if (n == 0) return;
     std::string key = Key();
-    Bytes out(input.begin(), input.end());
-    out.resize(padded, 0);  // zero padding to whole blocks
+    // The last block, zero padded, encrypted in place after the whole blocks.
+    std::copy(input.begin() + static_cast<std::ptrdiff_t>(whole), input.begin() + static_cast<std::ptrdiff_t>(n),
+              output.begin() + static_cast<std::ptrdiff_t>(whole));
+    std::fill(output.begin() + static_cast<std::ptrdiff_t>(n), output.begin() + static_cast<std::ptrdiff_t>(total), 0);
     std::lock_guard<std::mutex> lock(mutex_);
     EVP_CIPHER_CTX* c = ctx_->c.get();
-    int len = 0, fin = 0;
+    int len = 0, last = 0, fin = 0;
     if (!c || EVP_EncryptInit_ex(c, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
                                  nullptr) != 1 ||
         EVP_CIPHER_CTX_set_padding(c, 0) != 1 ||
-        EVP_EncryptUpdate(c, out.data(), &len, out.data(), static_cast<int>(padded)) != 1 ||
-        EVP_EncryptFinal_ex(c, out.data() + len, &fin) != 1 || static_cast<size_t>(len + fin) != padded)
+        (whole > 0 && EVP_EncryptUpdate(c, output.data(), &len, input.data(), static_cast<int>(whole)) != 1) ||
+        (rem > 0 && EVP_EncryptUpdate(c, output.data() + whole, &last, output.data() + whole,
+                                      static_cast<int>(BlockSize)) != 1) ||
+        EVP_EncryptFinal_ex(c, output.data() + total, &fin) != 1 || static_cast<size_t>(len + last + fin) != total)
         throw CipherError("encryption failed");
+    if (whole > 0) resultLength = static_cast<int32_t>(whole);
+    if (rem > 0) resultLength += static_cast<int32_t>(BlockSize);
+}
+
+QMAes::Bytes QMAes::encrypt(std::string_view content, TextEncoding, int32_t& resultLength) {
+    resultLength = 0;
+    Bytes out = encrypt(content);
+    resultLength = static_cast<int32_t>(out.size());
     return out;
 }
+
+QMAes::Bytes QMAes::encrypt(std::span<const uint8_t> inputBuffer, int32_t& resultLength) {
+    Bytes out = encrypt(inputBuffer);
+    resultLength += static_cast<int32_t>(out.size());
+    return out;
+}
+
+QMAes::Bytes QMAes::decryptToBytes(std::span<const uint8_t> allBytes, int32_t& resultLength) {
+    Bytes out = decryptToBytes(allBytes);
+    resultLength = static_cast<int32_t>(out.size());
+    return out;
+}
+
+std::optional<std::string> QMAes::decrypt(std::span<const uint8_t> allBytes, TextEncoding) { return decrypt(allBytes); }
 
 QMAes::Bytes QMAes::decryptToBytes(std::span<const uint8_t> all) {
     if (all.empty()) return {};
     if (all.size() % BlockSize != 0) throw CipherError("not encrypted data (not whole 16-byte blocks)");
-    if (all.size() > static_cast<size_t>(INT32_MAX)) throw CipherError("too large to decrypt");
+    if (all.size() > MaxLength) throw CipherError("too large to decrypt (more than 1 MiB)");
     std::string key = Key();
     Bytes out(all.size());
     {

@@ -15,7 +15,12 @@
 //
 // The key is a setting (FileCipherKey), not part of the program: 16 bytes,
 // the same for everything that writes and reads these files and bundles.
-// Instances are safe to share between threads.
+// Instances are safe to share between threads: every output is the caller's
+// own array (the forms with resultLength report how much of it is valid).
+//
+// At most MaxLength (1 MiB) bytes are deciphered; anything larger is refused,
+// and so is enciphering anything whose ciphertext would be larger, so that
+// nothing is ever written that cannot be read back.
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +31,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The text encodings of the cipher's and the file manager's text forms.
+enum class TextEncoding { UTF8 };
 
 class CipherError : public std::runtime_error {
 public:
@@ -52,6 +60,7 @@ class QMAes {
 public:
     using Bytes = std::vector<uint8_t>;
     static constexpr size_t BlockSize = 16;
+    static constexpr size_t MaxLength = 1048576;
 
     // Uses the key setting current at each operation.
     QMAes();
@@ -75,6 +84,21 @@ public:
     // The plain bytes as text; nothing when nothing remains; CipherError when
     // they are not UTF-8 (a wrong key or damaged bytes).
     std::optional<std::string> decrypt(std::span<const uint8_t> allBytes);
+
+    // The same with their lengths reported: resultLength is set to the valid
+    // length of the returned array (the byte form adds it to the caller's
+    // count, which the caller sets to 0 first).
+    Bytes encrypt(std::string_view content, TextEncoding encoding, int32_t& resultLength);
+    Bytes encrypt(std::span<const uint8_t> inputBuffer, int32_t& resultLength);
+    Bytes decryptToBytes(std::span<const uint8_t> allBytes, int32_t& resultLength);
+    std::optional<std::string> decrypt(std::span<const uint8_t> allBytes, TextEncoding encoding);
+    // The block core: the first inputBufferLength bytes, whole blocks then a
+    // zero-padded last block, into outputBuffer from offset 0; resultLength
+    // is set to the whole blocks' length and grows by 16 for the last block.
+    // CipherError when the input is shorter than inputBufferLength or the
+    // output cannot hold the result.
+    void encrypt(std::span<const uint8_t> inputBuffer, int32_t inputBufferLength, std::span<uint8_t> outputBuffer,
+                 int32_t& resultLength);
 
 private:
     std::string Key() const;

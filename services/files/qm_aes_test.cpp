@@ -71,14 +71,72 @@ TEST_F(CipherTest, ReadsAndWritesTheStoredFormatByteForByte) {
         EXPECT_EQ(aes.encrypt(std::span<const uint8_t>(k.plain)), stored) << i;
         EXPECT_EQ(aes.decryptToBytes(stored), k.opened) << i;
     }
-    // Text above the 1 MiB working buffer takes the same format.
-    std::string big((1u << 20) + 5, 'm');
-    Bytes stored = EcbFixture("k3yForTestsOnly!", Of(big));
-    EXPECT_EQ(aes.encrypt(big), stored);
-    EXPECT_EQ(aes.decrypt(stored), big);
     EXPECT_TRUE(aes.encrypt(std::string_view()).empty());
     EXPECT_TRUE(aes.decryptToBytes({}).empty());
     EXPECT_FALSE(aes.decrypt({}).has_value());
+}
+
+// Deciphering is bounded by 1 MiB, and so is what may be enciphered, so no
+// file is written that could not be read back.
+TEST_F(CipherTest, OneMebibyteBoundsWhatIsEncipheredAndDeciphered) {
+    QMAes aes;
+    const std::string atBound(QMAes::MaxLength - 1, 'm');
+    Bytes stored = EcbFixture("k3yForTestsOnly!", Of(atBound));
+    ASSERT_EQ(stored.size(), QMAes::MaxLength) << "padded to exactly 1 MiB";
+    EXPECT_EQ(aes.encrypt(atBound), stored);
+    EXPECT_EQ(aes.decrypt(stored), atBound);
+    EXPECT_EQ(aes.decrypt(aes.encrypt(std::string(QMAes::MaxLength, 'n'))), std::string(QMAes::MaxLength, 'n'));
+
+    const std::string over(QMAes::MaxLength + 5, 'm');
+    EXPECT_THROW(aes.decryptToBytes(EcbFixture("k3yForTestsOnly!", Of(over))), CipherError);  // 1,048,592 bytes
+    EXPECT_THROW(aes.decrypt(EcbFixture("k3yForTestsOnly!", Of(over))), CipherError);
+    EXPECT_THROW(aes.encrypt(over), CipherError);
+    EXPECT_THROW(aes.encrypt(std::span<const uint8_t>(Of(over))), CipherError);
+    EXPECT_THROW(FileUtil::DecryptToBytes(Bytes(QMAes::MaxLength + 16, 1)), CipherError);
+}
+
+// The forms that report the valid length, and the block core.
+TEST_F(CipherTest, TheFormsWithAResultLength) {
+    QMAes aes;
+    const Bytes plain17 = Of(std::string(17, 'q'));
+    int32_t resultLength = -1;
+    Bytes sealed = aes.encrypt("hello", TextEncoding::UTF8, resultLength);
+    EXPECT_EQ(resultLength, 16);
+    EXPECT_EQ(sealed, EcbFixture("k3yForTestsOnly!", Of("hello")));
+    aes.encrypt(std::string_view(), TextEncoding::UTF8, resultLength);
+    EXPECT_EQ(resultLength, 0) << "the empty text enciphers to nothing";
+
+    resultLength = 0;
+    sealed = aes.encrypt(std::span<const uint8_t>(plain17), resultLength);
+    EXPECT_EQ(resultLength, 32);
+    resultLength = 5;  // the byte form adds to the caller's count
+    aes.encrypt(std::span<const uint8_t>(plain17), resultLength);
+    EXPECT_EQ(resultLength, 37);
+
+    // The block core: 17 bytes give a whole block and a padded last block.
+    Bytes out(40, 0xEE);
+    resultLength = 0;
+    aes.encrypt(plain17, 17, out, resultLength);
+    EXPECT_EQ(resultLength, 32);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 32), EcbFixture("k3yForTestsOnly!", plain17));
+    EXPECT_EQ(out[32], 0xEE) << "nothing written past the result";
+    resultLength = 0;
+    aes.encrypt(plain17, 16, out, resultLength);
+    EXPECT_EQ(resultLength, 16) << "only the given length is taken";
+    resultLength = 3;
+    aes.encrypt(plain17, 0, out, resultLength);
+    EXPECT_EQ(resultLength, 3);
+    Bytes tooSmall(16);
+    EXPECT_THROW(aes.encrypt(plain17, 17, tooSmall, resultLength), CipherError);
+    EXPECT_THROW(aes.encrypt(plain17, 18, out, resultLength), CipherError);
+
+    resultLength = -1;
+    EXPECT_EQ(aes.decryptToBytes(sealed, resultLength), plain17);
+    EXPECT_EQ(resultLength, 17);
+    aes.decryptToBytes({}, resultLength);
+    EXPECT_EQ(resultLength, 0);
+    EXPECT_EQ(aes.decrypt(EcbFixture("k3yForTestsOnly!", Of("h\xC3\xA9")), TextEncoding::UTF8), "h\xC3\xA9");
+    EXPECT_FALSE(aes.decrypt({}, TextEncoding::UTF8).has_value());
 }
 
 TEST_F(CipherTest, DataThatIsNotWholeBlocksOrNotTextFailsCleanly) {

@@ -1,6 +1,10 @@
 #include "services/lua/archive_bindings.h"
 
+#include <map>
+#include <optional>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "data/storage/archive.h"
 #include "data/storage/archive_data.h"
@@ -61,6 +65,9 @@ void BindArchiveManager(Lua::Env& env) {
         .Method("ResetFailRecord", [](M* m) { m->ResetFailRecord(); });
 }
 
+// The archive groups (constants only).
+struct ArchiveLabelNames {};
+
 void BindPlayerArchive(Lua::Env& env) {
     using T = PlayerArchiveTable;
     Lua::Class<T>(env, "PlayerArchiveTable")
@@ -93,7 +100,13 @@ void BindPlayerArchive(Lua::Env& env) {
         .Method("AddInt", [](T* t, int32_t i, int32_t v) { t->Add<int32_t>(i, v); })
         .Method("ContainsInt", [](T* t, int32_t i, int32_t v) { return t->Contains<int32_t>(i, v); })
         .Method("RemoveInt", [](T* t, int32_t i, int32_t v) { t->Remove<int32_t>(i, v); });
+    Lua::Class<ArchiveLabelNames>(env, "ArchiveLabel")
+        .StaticProperty("None", [] { return storage::ArchiveLabel::None; })
+        .StaticProperty("All", [] { return storage::ArchiveLabel::All; })
+        .StaticProperty("Global", [] { return storage::ArchiveLabel::Global; })
+        .StaticProperty("Scene", [] { return storage::ArchiveLabel::Scene; });
     Lua::Class<PlayerArchive>(env, "PlayerArchive")
+        .Static("LogFunc", [](std::function<std::string()> f) { PlayerArchive::LogFunc(f); })
         .Static("HasArchive", [](const std::string& k) { return PlayerArchive::HasArchive(k); })
         .Static("Exists", [](const std::string& k) { return PlayerArchive::Exists(k); })
         .Static("Open", [](const std::string& k, int32_t label, bool tx) { return PlayerArchive::Open(k, label, tx); })
@@ -118,10 +131,19 @@ void BindPlayerArchive(Lua::Env& env) {
         .Static("RemoveOnClose", [](int h) { PlayerArchive::OnClose.Remove(h); });
 }
 
+using FurnitureData = std::map<std::string, std::vector<int32_t>>;
+std::optional<FurnitureData> Nonempty(FurnitureData data) {
+    if (data.empty()) return std::nullopt;
+    return data;
+}
+
 void BindIntArray2Data(Lua::Env& env) {
     using S = storage::FurnitureSaveStruct;
     using M = storage::IntArray2DataManager;
     Lua::Class<S>(env, "FurnitureSaveStruct")
+        .Static("New", [](const std::string& path, Bytes content, int32_t index, int32_t stateCount) {
+            return std::make_shared<S>(path, std::move(content), index, stateCount);
+        })
         .Field("path", &S::path)
         .Field("content", &S::content)
         .Field("encrypt", &S::encrypt)
@@ -135,6 +157,16 @@ void BindIntArray2Data(Lua::Env& env) {
         .Property("onDataSaving", [](M* m) { return m->onDataSaving; },
                   [](M* m, std::function<void(int32_t, const std::string&)> f) { m->onDataSaving = std::move(f); })
         .Method("IsValidHandle", [](M* m, int32_t i) { return m->IsValidHandle(i); })
+        .Method("CreateOrGetDataHandle", &M::CreateOrGetDataHandle)
+        .Method("ResetCapacity", &M::ResetCapacity)
+        .Method("SetDesValue", &M::SetDesValue)
+        .Method("SetDataValue", &M::SetDataValue)
+        .Method("TryAddDataValue", &M::TryAddDataValue)
+        .Method("ForeachGetDataValue", [](M* m, int32_t i, std::function<void(int32_t)> f) { m->ForeachGetDataValue(i, f); })
+        .Method("RecordVersion", &M::RecordVersion)
+        // "Des" and "Data", every capacity position; nil when there is nothing to read.
+        .Method("GetFurnitureData", [](M* m, const std::string& fileName) { return Nonempty(m->GetFurnitureData(fileName)); },
+                [](M* m, int32_t index) { return Nonempty(m->GetFurnitureData(index)); })
         .Method("GetDesValue", [](M* m, int32_t i, int32_t k) { return m->GetDesValue(i, k); })
         .Method("GetDataValue", [](M* m, int32_t i, int32_t k) { return m->GetDataValue(i, k); })
         .Method("GetChangeCount", [](M* m) { return m->GetChangeCount(); })
@@ -161,6 +193,7 @@ Lua::Class<A> BindArchiveBase(Lua::Env& env, const char* name) {
     c.StaticProperty("Instance", [] { return Global::Singleton::GetInstance<A>(); })
         .Property("ChangeCount", [](A* a) { return a->ChangeCount; }, [](A* a, int32_t v) { a->ChangeCount = v; })
         .Property("LoadedArchive", [](A* a) { return a->LoadedArchive(); })
+        .Property("IsInitialized", [](A* a) { return a->IsInitialized(); })
         .Method("Initialize", [](A* a, const std::string& p, bool tx) { a->Initialize(p, tx); })
         .Method("LoadArchive", [](A* a) { a->LoadArchive(); })
         .Method("SaveArchive", [](A* a) { a->SaveArchive(); })
@@ -204,6 +237,7 @@ void BindUserArchives(Lua::Env& env) {
     using C = storage::CharacterDataManager;
     Lua::Class<C>(env, "CharacterDataManager")
         .StaticProperty("Instance", [] { return Global::Singleton::GetInstance<C>(); })
+        .Property("IsInitialized", [](C* c) { return c->IsInitialized(); })
         .Method("SetAvatarId", [](C* c, int32_t n, int32_t a) { c->SetAvatarId(n, a); })
         .Method("GetAvatarId", [](C* c, int32_t n) { return c->GetAvatarId(n); });
 }
@@ -232,17 +266,21 @@ Lua::LuaValue RowValue(lua_State* L, const ArchiveRow& row) {
     return Lua::AsOneOf<LegacyData, TableModifyData, IdentifierData>(L, row);
 }
 
-// Rows the manager lists by value, as objects for the scripts.
+// Rows the manager lists by value, as objects for the scripts; nil for none.
 template <class Row>
-std::vector<std::shared_ptr<Row>> Shared(const std::shared_ptr<std::vector<Row>>& list) {
+std::optional<std::vector<std::shared_ptr<Row>>> Shared(const std::shared_ptr<std::vector<Row>>& list) {
+    if (!list) return std::nullopt;
     std::vector<std::shared_ptr<Row>> out;
-    if (list)
-        for (const Row& r : *list) out.push_back(std::make_shared<Row>(r));
+    for (const Row& r : *list) out.push_back(std::make_shared<Row>(r));
     return out;
 }
 
 void BindSaveDatabase(Lua::Env& env) {
     lua_State* L = env.L();
+    // The save database's open file, for the scripts to keep and hand back.
+    Lua::Class<ArchiveSQL::ArchiveConnection>(env, "ConnectionWithLockAdapter")
+        .Property("DatabasePath", [](ArchiveSQL::ArchiveConnection* c) { return c->connectionWithLock->DatabasePath(); })
+        .Property("IsOpen", [](ArchiveSQL::ArchiveConnection* c) { return c->Open(); });
     Lua::Class<LegacyData>(env, "LegacyData")
         .Static("New", [] { return std::make_shared<LegacyData>(); })
         .Field("archiveType", &LegacyData::archiveType)
@@ -314,9 +352,34 @@ void BindSaveDatabase(Lua::Env& env) {
         .Method("GetSyncData", [](M* m) { return Shared(m->GetSyncData()); })
         .Method("ResetModifySyncData", &M::ResetModifySyncData)
         .Method("SetSyncAllType", &M::SetSyncAllType)
+        .Method("IsInitialized", &M::IsInitialized)
+        .Static("LogFunc", [](std::function<std::string()> f) { M::LogFunc(f); })
+        .Method("TestGetDBPassword", &M::TestGetDBPassword)
+        // Rows for the scripts to fill and hand back as a row sequence.
+        .Method("GetDataBaseList", [L](M* m) {
+            std::vector<Lua::LuaValue> rows;
+            for (const ArchiveRow& row : m->GetDataBaseList()) rows.push_back(RowValue(L, row));
+            return rows;
+        })
+        .Property("waitSyncModifyDataList", [](M* m) {
+            std::vector<std::shared_ptr<TableModifyData>> out;
+            for (const TableModifyData& r : m->waitSyncModifyDataList()) out.push_back(std::make_shared<TableModifyData>(r));
+            return out;
+        })
         .Property("dbPath", [](M* m) { return m->dbPath; })
-        .Property("IsFull", [](M* m) { return m->IsFull.load(); })
-        .Property("IsCannotOpen", [](M* m) { return m->IsCannotOpen.load(); });
+        .Property("IsFull", [](M* m) { return m->IsFull.load(); }, [](M* m, bool v) { m->IsFull = v; })
+        .Property("IsCannotOpen", [](M* m) { return m->IsCannotOpen.load(); }, [](M* m, bool v) { m->IsCannotOpen = v; })
+        // A replaced connection serves the tables too, as after a repair.
+        .Property("m_connection", [](M* m) { return m->m_connection; },
+                  [](M* m, std::shared_ptr<ArchiveSQL::ArchiveConnection> c) { m->ReplaceConnection(std::move(c)); });
+
+    using U = ArchiveSQL::ArchiveUtility;
+    Lua::Class<U>(env, "ArchiveUtility")
+        .Static("GetGUID", &U::GetGUID)
+        .Static("GetDeviceFingerprint", &U::GetDeviceFingerprint)
+        .Static("GetDBPassword", &U::GetDBPassword)
+        .Static("GetServerTime", &U::GetServerTime)
+        .Static("XOREncryption", [](Bytes bytes, int32_t length) { return U::XOREncryption(bytes, length); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "services/gm/gm_behaviour.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
+#include "services/stopwatch/time_watch.h"
 
 namespace {
 
@@ -51,6 +52,15 @@ void BindIntervalMonitor(Lua::Env& env) {
 #undef TESSILY_SECTION
 
 void BindStopwatch(Lua::Env& env) {
+    Lua::Class<TimeWatch>(env, "TimeWatch")
+        .StaticProperty("Instance", [] { return TimeWatch::Instance(); })
+        .Static("Init", [] { TimeWatch::Init(); })
+        .Static("Dispose", [] { TimeWatch::Dispose(); })
+        .Method("Begin", &TimeWatch::Begin)
+        .Method("End", &TimeWatch::End)
+        .Method("Print", &TimeWatch::Print)
+        .Method("Reset", &TimeWatch::Reset)
+        .Property("Log", [](TimeWatch* t) { return t->Log(); });
     using M = ProcessStreamWatchManager;
     Lua::Class<M>(env, "ProcessStreamWatchManager")
         .StaticProperty("Instance", [] { return M::Instance(); })

@@ -140,6 +140,11 @@ void LuaManager::DropMachine() {
     getUserBonusLevel = nullptr;
     luaImportScripts = nullptr;
     Core::GameViewLogic::host.doString = nullptr;
+    if (keepReplacedMachine_ && lua) {
+        // The calling script returns into it; it goes once that call is over.
+        replacedMachines_.push_back(std::shared_ptr<Lua::Env>(std::move(lua)));
+        Framework::Tasks::MainThreadContext::Instance().Post([this] { replacedMachines_.clear(); });
+    }
     lua.reset();
 }
 
@@ -446,7 +451,9 @@ void LuaManager::ResetForTests() {
     LuaManager* m = Instance();
     // The slots first: they hold objects of the machine dropped next.
     UninstallServicesBindings();
+    m->keepReplacedMachine_ = false;
     m->DropMachine();
+    m->replacedMachines_.clear();
     m->MainInited = false;
     EnableLog = false;
     _luaEnvBootingUpStage = false;

@@ -133,6 +133,11 @@ public:
     // here, and until then require of those names fails as a missing module.
     static void SetProtobufModules(lua_CFunction pb, lua_CFunction slice, lua_CFunction buffer);
 
+    // A set-up a script of the live machine calls replaces the machine the
+    // script still runs on: while this is on, a replaced machine is kept
+    // until the frames next run instead of going at once.
+    void KeepReplacedMachineUntilNextFrame(bool on) { keepReplacedMachine_ = on; }
+
     // A fresh host for tests (the machine closed, flags, roots and seams reset).
     static void ResetForTests();
 
@@ -143,6 +148,9 @@ private:
     void SetUpMachine();
     void RunChunk(const std::string& chunk);
     void ShakeExec(int32_t shakeID, const char* functionName);
+
+    bool keepReplacedMachine_ = false;
+    std::vector<std::shared_ptr<Lua::Env>> replacedMachines_;
 };
 
 template <class Delegate>

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <span>
+#include <string>
 #include <thread>
 
 #include "match3/guide/guide_control_group.h"
@@ -13,6 +15,7 @@
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/ab_test_logic.h"
 #include "runtime/platform/md5.h"
+#include "runtime/platform/sys_config.h"
 #include "services/lua/testing/lua_host_fixture.h"
 
 namespace {
@@ -441,6 +444,110 @@ TEST_F(LuaManagerTest, AResetTakesBackWhatTheBindingsInstalled) {
     EXPECT_FALSE(Core::AbTestLogic::HasLuaResolver());
     EXPECT_FALSE(Core::GuideLuaSlots::controlGroup);
     EXPECT_FALSE(Core::GuideLuaSlots::levelGuideManager);
+}
+
+// The host's own members, each once from the scripts. A set-up called by a
+// script of the live machine replaces it while the script still runs there.
+TEST_F(LuaManagerTest, TheHostsOwnMembersFromTheScripts) {
+    auto& frames = Framework::Tasks::MainThreadContext::Instance();
+    frames.InstallOnThisThread();
+    Boot();
+    auto r = host().doString(R"(
+        local m = CS.LuaManager.Instance
+        function Answer() return 42 end
+        NotAFunction = 5
+        Waited = nil
+        local wait = m:WaitMainLuaFinish()
+        wait:ContinueWith(function(ok) Waited = ok end)
+        local waitingBefore = wait.IsCompleted
+        local game = m:GameInit("first")
+        return m:getLuaFunction("Answer")(), m:getLuaFunction("Missing") == nil, m:getLuaFunction("NotAFunction") == nil,
+               m:getLuaEnvButYouShouldNotDoThat():DoString("return 6 * 7")[1], waitingBefore, game.IsCompleted,
+               game.Result, m.MainInited
+    )");
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[0].AsInteger(), 42);
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_TRUE(r[2].AsBool());
+    EXPECT_EQ(r[3].AsInteger(), 42);
+    EXPECT_FALSE(r[4].AsBool());
+    EXPECT_TRUE(r[5].AsBool()) << "GameInit in the boot stage only switches the mode";
+    EXPECT_TRUE(r[6].AsBool());
+    EXPECT_TRUE(r[7].AsBool());
+    EXPECT_FALSE(LuaManager::_luaEnvBootingUpStage);
+    for (int i = 0; i < 3; ++i) frames.RunPosted();
+    EXPECT_TRUE(host().doString("return Waited")[0].AsBool()) << "the wait ended on a frame, on the same machine";
+
+    // Init from a script: the new machine runs the main script, the old one
+    // finishes the calling chunk.
+    boot->PutScript("Common.Lua.Main", Recorder("main"));
+    r = host().doString("local m = CS.LuaManager.Instance m:Init() local after = {} after[1] = 'still' return after[1]");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].AsString(), "still");
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"main=@Assets/BootingUp/Common/Lua/Main.lua.txt"}));
+    EXPECT_TRUE(host().doString("return Answer == nil")[0].AsBool()) << "a new machine";
+
+    r = host().doString("local t = CS.LuaManager.Instance:InitAsync(false, 'Made = 7') return t.IsCompleted, t.Result");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_EQ(host().doString("return Made")[0].AsInteger(), 7);
+
+    host().doString("CS.LuaManager.Instance:BootingUpInit() return 1");
+    EXPECT_TRUE(LuaManager::_luaEnvBootingUpStage);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"pipeline=@BootingUp.Lua.BootingUpPipeline"}));
+    frames.RunPosted();  // the replaced machines go
+    EXPECT_EQ(host().doString("return 1 + 1")[0].AsInteger(), 2);
+    Framework::Tasks::SynchronizationContext::SetCurrent(nullptr);
+}
+
+// The asynchronous and encoding forms of the file manager from the scripts;
+// each result reaches the script through its task.
+TEST_F(LuaManagerTest, ScriptsUseTheFileManagersAsynchronousForms) {
+    auto& frames = Framework::Tasks::MainThreadContext::Instance();
+    frames.InstallOnThisThread();
+    Boot();
+    const std::filesystem::path saves = std::filesystem::path(engine::Application::persistentDataPath()) / "lua_async";
+    host().global().Set("Dir", saves.string());
+    auto pump = [&](const char* global) {
+        for (int i = 0; i < 100000 && host().global().Get<Lua::LuaValue>(global).IsNil(); ++i) {
+            frames.RunPosted();
+            std::this_thread::yield();
+        }
+        return host().global().Get<Lua::LuaValue>(global);
+    };
+    host().doString(R"(
+        local F = CS.FileManager
+        F.WriteTextAsync(Dir .. "/t.txt", "\u{e9}t\u{e9}", true):ContinueWith(function(ok) Wrote = ok end)
+        F.WriteBytesAsync(Dir .. "/b.bin", "\0\1\2"):ContinueWith(function(ok) WroteBytes = ok end)
+    )");
+    EXPECT_TRUE(pump("Wrote").AsBool());
+    EXPECT_TRUE(pump("WroteBytes").AsBool());
+    host().doString(R"(
+        local F = CS.FileManager
+        F.ReadTextAsync(Dir .. "/t.txt", true):ContinueWith(function(t) Text = t end)
+        F.ReadBytesAsync(Dir .. "/b.bin", false):ContinueWith(function(b) Bytes = b end)
+        F.ReadBytesAsync(Dir .. "/none.bin", true):ContinueWith(function(b) Missing = tostring(b) end)
+        F.ReadTextAsync(Dir .. "/none.txt", true):ContinueWith(function(t) MissingText = tostring(t) end)
+    )");
+    EXPECT_EQ(pump("Text").AsString(), "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(pump("Bytes").AsString(), std::string("\0\1\2", 3));
+    EXPECT_EQ(pump("Missing").AsString(), "nil");
+    EXPECT_EQ(pump("MissingText").AsString(), "nil");
+    EXPECT_TRUE(std::filesystem::exists(saves / "t.txt.enc"));
+
+    // The encoding form: a path without "com." goes under the local streaming assets.
+    auto r = host().doString(R"(
+        local F = CS.FileManager
+        local ok = F.WriteText("lua_enc/u.txt", "\u{e9}", CS.TextEncoding.UTF8)
+        return ok, pcall(F.WriteText, "lua_enc/v.txt", "x", 5)
+    )");
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_FALSE(r[1].AsBool()) << "an unknown encoding is refused";
+    const auto written = std::filesystem::path(Core::SysConfig::localStreamingAssetsPath()) / "lua_enc" / "u.txt";
+    EXPECT_EQ(FileManager::ReadText(written.string(), false), "\xC3\xA9");
+    Framework::Tasks::SynchronizationContext::SetCurrent(nullptr);
 }
 
 }  // namespace lua_manager_test

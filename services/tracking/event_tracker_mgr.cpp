@@ -55,6 +55,18 @@ std::shared_ptr<CommonDataController> EventTrackerMgr::trackerCommonController()
     std::lock_guard<std::mutex> g(_stateMutex);
     return _common;
 }
+void EventTrackerMgr::m_connection(std::shared_ptr<storage::SQLiteConnection> connection) {
+    std::lock_guard<std::mutex> g(_stateMutex);
+    _connection = std::move(connection);
+}
+void EventTrackerMgr::trackerArchive(std::shared_ptr<TrackerDataController> controller) {
+    std::lock_guard<std::mutex> g(_stateMutex);
+    _tracker = std::move(controller);
+}
+void EventTrackerMgr::trackerCommonController(std::shared_ptr<CommonDataController> controller) {
+    std::lock_guard<std::mutex> g(_stateMutex);
+    _common = std::move(controller);
+}
 
 std::shared_ptr<storage::SQLiteConnection> EventTrackerMgr::OpenConnection() {
     // Events matter less than saves: commits need not wait for the device.

@@ -55,9 +55,14 @@ public:
     bool IsCannotOpen();
     void SetCannotOpen();
 
+    // The scripts may read and replace these; a replacement is what later
+    // operations use.
     std::shared_ptr<storage::SQLiteConnection> m_connection();
+    void m_connection(std::shared_ptr<storage::SQLiteConnection> connection);
     std::shared_ptr<TrackerDataController> trackerArchive();
+    void trackerArchive(std::shared_ptr<TrackerDataController> controller);
     std::shared_ptr<CommonDataController> trackerCommonController();
+    void trackerCommonController(std::shared_ptr<CommonDataController> controller);
     std::atomic<int32_t> ONCE_REMOVE_COUNT{200};
     std::atomic<int32_t> SQLITE_MAX_COUNT{50000};
     size_t QueuedCount() const { return _queue.size(); }

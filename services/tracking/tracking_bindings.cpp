@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/storage/sqlite_connection.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/lua_task.h"
 #include "services/lua/runtime_platform_bindings.h"
@@ -83,6 +84,7 @@ void BindControllers(Lua::Env& env) {
         .Method("UpdateTrackerDataNoAdd", [L](TrackerDataController* c, Lua::LuaValue row) { c->UpdateTrackerDataNoAdd(RowOf(row, L)); })
         .Method("DeleteTrackerDataByIds",
                 [](TrackerDataController* c, const std::string& ids) { return LuaTask::Of(c->DeleteTrackerDataByIds(ids)); })
+        .Method("GetTotalCountAsync", [](TrackerDataController* c) { return LuaTask::Of(c->GetTotalCountAsync()); })
         .Method("DeleteTrackerDataList", &TrackerDataController::DeleteTrackerDataList)
         .Method("DeleteTopDataCount", &TrackerDataController::DeleteTopDataCount)
         .Method("CountForCap", &TrackerDataController::CountForCap)
@@ -95,6 +97,9 @@ void BindControllers(Lua::Env& env) {
 
 void BindManager(Lua::Env& env) {
     lua_State* L = env.L();
+    Lua::Class<storage::SQLiteConnection>(env, "SQLiteConnection")
+        .Property("DatabasePath", [](storage::SQLiteConnection* c) { return c->DatabasePath(); })
+        .Property("IsOpen", [](storage::SQLiteConnection* c) { return c->Open(); });
     using M = EventTrackerMgr;
     Services::RegisterLuaService<M>();
     Lua::Class<M>(env, "EventTrackerMgr")
@@ -144,8 +149,12 @@ void BindManager(Lua::Env& env) {
         .Method("SetFull", &M::SetFull)
         .Method("IsCannotOpen", &M::IsCannotOpen)
         .Method("SetCannotOpen", &M::SetCannotOpen)
-        .Property("trackerArchive", [](M* m) { return m->trackerArchive(); })
-        .Property("trackerCommonController", [](M* m) { return m->trackerCommonController(); })
+        .Property("m_connection", [](M* m) { return m->m_connection(); },
+                  [](M* m, std::shared_ptr<storage::SQLiteConnection> c) { m->m_connection(std::move(c)); })
+        .Property("trackerArchive", [](M* m) { return m->trackerArchive(); },
+                  [](M* m, std::shared_ptr<TrackerDataController> c) { m->trackerArchive(std::move(c)); })
+        .Property("trackerCommonController", [](M* m) { return m->trackerCommonController(); },
+                  [](M* m, std::shared_ptr<CommonDataController> c) { m->trackerCommonController(std::move(c)); })
         .Property("ONCE_REMOVE_COUNT", [](M* m) { return m->ONCE_REMOVE_COUNT.load(); },
                   [](M* m, int32_t n) { m->ONCE_REMOVE_COUNT = n; })
         .Property("SQLITE_MAX_COUNT", [](M* m) { return m->SQLITE_MAX_COUNT.load(); },

@@ -60,6 +60,43 @@ TEST_F(TrackingBindingsTest, ScriptsQueueReadAndCountTheirEvents) {
     }
 }
 
+// The manager's connection and controllers, read and replaced by the scripts.
+TEST_F(TrackingBindingsTest, ScriptsReadAndReplaceTheConnectionAndTheControllers) {
+    Run(R"(
+        tracker = CS.EventTrackerMgr.Instance or CS.Singleton.GetInstance("Tracking.EventTrackerMgr")
+        ready = tracker:AwaitInit()
+    )");
+    auto tracker = Global::Singleton::GetInstance<EventTrackerMgr>();
+    ASSERT_TRUE(PumpUntil([&] { return Run("return ready.IsCompleted")[0].AsBool(); }));
+    auto r = Run(R"(
+        local conn = tracker.m_connection
+        local events, common = tracker.trackerArchive, tracker.trackerCommonController
+        local path, open = conn.DatabasePath, conn.IsOpen
+        tracker.trackerCommonController = nil
+        local without = tracker:GetTypeController(CS.ControllerType.CommonData) == nil
+        tracker.trackerCommonController = common
+        tracker.trackerArchive = events
+        tracker.m_connection = conn
+        return path, open, without, tracker:GetTypeController(CS.ControllerType.CommonData) == common,
+               tracker:GetTypeController(CS.ControllerType.TrackerData) == events
+    )");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].AsString(), tracker->m_connection()->DatabasePath());
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_TRUE(r[2].AsBool()) << "the written controller is the one the manager uses";
+    EXPECT_TRUE(r[3].AsBool());
+    EXPECT_TRUE(r[4].AsBool());
+    ASSERT_TRUE(tracker->trackerCommonController());
+
+    Run(R"(
+        tracker:AddNewRecordToSQL('{"n":1}', 1, 7, true, 5)
+    )");
+    ASSERT_TRUE(PumpUntil([&] { return !tracker->Draining() && tracker->QueuedCount() == 0; }));
+    Run("counting = tracker.trackerArchive:GetTotalCountAsync()");
+    ASSERT_TRUE(PumpUntil([&] { return Run("return counting.IsCompleted")[0].AsBool(); }));
+    EXPECT_EQ(Run("return counting.Result")[0].AsInteger(), 1) << "the row count reaches the script";
+}
+
 }  // namespace tracking_bindings_test
 }  // namespace
 }  // namespace Tracking

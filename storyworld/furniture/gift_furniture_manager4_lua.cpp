@@ -1,6 +1,9 @@
 #include "storyworld/furniture/gift_furniture_manager4_lua.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/asset_bundle.h"
 #include "runtime/core/singleton.h"
@@ -26,6 +29,11 @@ std::shared_ptr<Manager> Guarded() {
 std::shared_ptr<Manager> Creating() { return Global::Singleton::GetInstance<Manager>(); }
 
 std::string Text(const flatbuffers::String* s) { return s ? s->str() : std::string(); }
+// A row's text field; nil when the row has none.
+std::optional<std::string> Field(const flatbuffers::String* s) {
+    if (!s) return std::nullopt;
+    return s->str();
+}
 
 const Row* RowOf(Manager& m, int32_t giftId) { return m.GetGiftFurnitureTableData(m.GetGetGiftFurnitureIndex(giftId)); }
 
@@ -50,10 +58,28 @@ void InstallGiftFurnitureBindings(Lua::Env& env) {
         .Property("ThreeInOneUnlockTipsID", [](Row* r) { return r->ThreeInOneUnlockTipsID(); })
         .Property("ThreeInOneTipsID", [](Row* r) { return r->ThreeInOneTipsID(); })
         .Property("Area", [](Row* r) { return r->Area(); })
-        .Property("CornerMarkIcon", [](Row* r) { return Text(r->CornerMarkIcon()); })
+        .Property("CornerMarkIcon", [](Row* r) { return Field(r->CornerMarkIcon()); })
         .Property("CornerMarkModule", [](Row* r) { return r->CornerMarkModule(); })
-        .Property("FurnitureIcon", [](Row* r) { return Text(r->FurnitureIcon()); })
-        .Property("FurnitureIconPath", [](Row* r) { return Text(r->FurnitureIconPath()); })
+        .Property("FurnitureIcon", [](Row* r) { return Field(r->FurnitureIcon()); })
+        .Property("FurnitureIconPath", [](Row* r) { return Field(r->FurnitureIconPath()); })
+        .Property("ResFurniture", [](Row* r) { return Field(r->Res_furniture()); })
+        .Property("FurnitureRewardPath", [](Row* r) { return Field(r->FurnitureRewardPath()); })
+        .Property("FurnitureUpgradeGroupIDs", [](Row* r) { return tables::Values(r->FurnitureUpgradeGroupIDs()); })
+        .Property("FurnitureUpgradeLevels", [](Row* r) { return tables::Values(r->FurnitureUpgradeLevels()); })
+        .Property("PreviewCameraPos", [](Row* r) { return tables::Values(r->PreviewCameraPos()); })
+        .Property("GiftBuildTimeline",
+                  [](Row* r) {
+                      std::vector<std::string> out;
+                      if (r->GiftBuildTimeline())
+                          for (const flatbuffers::String* s : *r->GiftBuildTimeline()) out.push_back(Text(s));
+                      return out;
+                  })
+        // A copy of FurnitureIDs; nil when the row has none.
+        .Method("GetFurnitureIDsArray",
+                [](Row* r) -> std::optional<std::vector<int64_t>> {
+                    if (!r->FurnitureIDs()) return std::nullopt;
+                    return tables::Values(r->FurnitureIDs());
+                })
         .Method("FurnitureIDs", [](Row* r, int32_t j) -> int64_t {
             return r->FurnitureIDs() && j >= 0 && j < static_cast<int32_t>(r->FurnitureIDs()->size())
                        ? tables::At(r->FurnitureIDs(), static_cast<uint32_t>(j))

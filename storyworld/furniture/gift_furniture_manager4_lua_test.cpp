@@ -65,6 +65,45 @@ TEST(GiftFurnitureBridge, GuardsAndForwards) {
     Global::Singleton::ResetForTests();
 }
 
+// A gift row as the scripts read it: every field of the row.
+TEST(GiftFurnitureBridge, TheScriptsReadEveryFieldOfAGiftRow) {
+    engine::LogConsole::SetEcho(false);
+    Global::Singleton::ResetForTests();
+    storage::UserDataFolder::Set("/acct");
+    tables::testing::TableFolder folder;
+    auto put = [&](const char* root, const char* name, const std::string& rows) { testing::PutTable(folder, root, name, rows); };
+    put("FurnitureUpgradeTable", GiftFurnitureManager::GiftFurnitureUpgradeTableName, "");
+    put("GiftFurnitureTable", GiftFurnitureManager::GiftFurnitureTableName,
+        "{ \"FurnitureGiftID\": 25, \"FurnitureIDs\": [10104100100200], \"FurnitureUpgradeGroupIDs\": [3, 4], "
+        "\"FurnitureUpgradeLevels\": [1, 2], \"Res_furniture\": \"sofa_res\", \"FurnitureRewardPath\": \"Reward\", "
+        "\"GiftBuildTimeline\": [\"1_build\", \"2_build\"], \"PreviewCameraPos\": [1.5, 2.0], \"Area\": 10104 }, "
+        "{ \"FurnitureGiftID\": 26 }");
+    Global::Singleton::GetInstance<GiftFurnitureManager>()->Initialize(false, folder.manager);
+    Lua::Env env;
+    InstallGiftFurnitureBindings(env);
+    auto r = env.DoString(R"(
+        local row = CS.GiftFurnitureManager4Lua.GetGiftFurnitureTableData(25)
+        local bare = CS.GiftFurnitureManager4Lua.GetGiftFurnitureTableData(26)
+        return row.ResFurniture, row.FurnitureRewardPath, table.concat(row.FurnitureUpgradeGroupIDs, ","),
+               table.concat(row.FurnitureUpgradeLevels, ","), table.concat(row.GiftBuildTimeline, ","),
+               table.concat(row.PreviewCameraPos, ","), row:GetFurnitureIDsArray()[1], bare:GetFurnitureIDsArray() == nil,
+               bare.ResFurniture == nil and bare.FurnitureIcon == nil and bare.FurnitureRewardPath == nil, #bare.GiftBuildTimeline
+    )");
+    ASSERT_EQ(r.size(), 10u);
+    EXPECT_EQ(r[0].AsString(), "sofa_res");
+    EXPECT_EQ(r[1].AsString(), "Reward");
+    EXPECT_EQ(r[2].AsString(), "3,4");
+    EXPECT_EQ(r[3].AsString(), "1,2");
+    EXPECT_EQ(r[4].AsString(), "1_build,2_build");
+    EXPECT_EQ(r[5].AsString(), "1.5,2.0");
+    EXPECT_EQ(r[6].AsInteger(), 10104100100200);
+    EXPECT_TRUE(r[7].AsBool()) << "none when the row has no ids";
+    EXPECT_TRUE(r[8].AsBool()) << "absent texts read nil";
+    EXPECT_EQ(r[9].AsInteger(), 0);
+    Global::Singleton::GetInstance<storage::IntArray2DataManager>()->ClearAllData();
+    Global::Singleton::ResetForTests();
+}
+
 }  // namespace gift_furniture_manager4_lua_test
 }  // namespace
 }  // namespace storyworld
