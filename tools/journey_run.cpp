@@ -26,6 +26,7 @@
 #include "tools/journey_home.h"
 #include "tools/damaged_table.h"
 #include "tools/journey_story.h"
+#include "tools/line_writer.h"
 
 namespace journey {
 
@@ -269,8 +270,7 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
                                           std::to_string(progress.next + 1) + " (" + *lost +
                                           "); the journey goes on without it");
         }
-        std::fprintf(out, "%s\n", text.dump().c_str());
-        std::fflush(out);
+        tools::LineWriter::Write(out, text.dump());
         // The step is done once its line is out and the progress past it is
         // saved: a run killed between the two plays the step again.
         Progress after = progress;

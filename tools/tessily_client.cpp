@@ -94,6 +94,7 @@
 #include "tools/host_boot.h"
 #include "tools/journey_run.h"
 #include "tools/journey_script.h"
+#include "tools/line_writer.h"
 #include "tools/story_content.h"
 #include "tools/program_switches.h"
 
@@ -529,8 +530,7 @@ int main(int argc, char** argv) {
         for (const auto& [key, value] : summary.items()) bootLine[key] = value;
         bootLine["serverMessages"] = {"login", "player data"};
         bootLine["journey"] = {{"round", progress.round}, {"resumeAt", progress.next + 1}, {"resumed", resumed}};
-        std::fprintf(json, "%s\n", bootLine.dump().c_str());
-        std::fflush(json);
+        tools::LineWriter::Write(json, bootLine.dump());
         bool ok = false;
         ordered_json wired;
         // Its built files may be this run's own, kept while the journey runs.
@@ -572,7 +572,7 @@ int main(int argc, char** argv) {
         engine::AssetPackage::CompletePendingRequests();
         host.Shutdown();
         if (!ok) return Fail("the journey stopped at " + error);
-        if (wiring) std::fprintf(json, "%s\n", ordered_json{{"wiring", wired}}.dump().c_str());
+        if (wiring) tools::LineWriter::Write(json, ordered_json{{"wiring", wired}}.dump());
         std::fclose(json);
         return 0;
     }
@@ -589,8 +589,8 @@ int main(int argc, char** argv) {
     // With several plays, each one's line; "level" is the last of them.
     if (plays > 1) summary["levels"] = played;
     summary["savedState"] = state.ToJson();
-    std::fprintf(json, "%s\n", summary.dump().c_str());
-    if (uiTree) std::fprintf(json, "%s\n", nlohmann::json{{"uiTree", tree}}.dump().c_str());
+    tools::LineWriter::Write(json, summary.dump());
+    if (uiTree) tools::LineWriter::Write(json, nlohmann::json{{"uiTree", tree}}.dump());
     std::fclose(json);
     return 0;
 }
