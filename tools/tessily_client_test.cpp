@@ -1013,6 +1013,46 @@ private:
     bool held_ = false;
 };
 
+// A level's play is counted once however a kill cuts its step: killed once
+// the player state's save is whole and before the step's line, the next run
+// finds the play saved and prints the line kept for it without playing it
+// again; killed inside that save, it plays the level again. Either way the
+// journey ends with the archive of a run that was never killed.
+TEST_F(ClientTest, AJourneyKilledAroundALevelsSaveCountsEachPlayOnce) {
+    const std::string script = scratch_.Put("levels.json", R"({"steps": [{"world": "level", "do": "play", "level": 1},
+                                                                       {"world": "level", "do": "play", "level": 1}]})");
+    const std::string archive = data_ + "/files/Archive/player_state.archive";
+    const tools_test::Run whole = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
+    ASSERT_EQ(whole.status, 0) << tools_test::LastLines(whole.err, 5);
+    const std::vector<json> unkilled = Lines(whole.out);
+    const json saved = StepLine(unkilled, 2)["happened"]["level"]["savedState"];
+    ASSERT_EQ(saved["plays"], 2) << whole.out;
+    ASSERT_EQ(saved["wins"], 2) << whole.out;
+    const std::string savedArchive = tools_test::Slurp(archive);
+    struct Case {
+        const char* drill;
+        const char* marker;
+        bool saved;  // the play is in the player state at the kill
+    };
+    for (const Case& c : {Case{"--stop-after-save", "stopped after save 1", true}, Case{"--stop-in-save", "stopped in save 1", false}}) {
+        SCOPED_TRACE(c.drill);
+        std::filesystem::remove_all(data_);
+        std::filesystem::create_directories(data_);
+        const tools_test::Run killed = KilledAt({"--journey", script, c.drill, "1"}, c.marker);
+        ASSERT_NE(killed.err.find(c.marker), std::string::npos) << tools_test::LastLines(killed.err, 5);
+        EXPECT_TRUE(Steps(Lines(killed.out)).empty()) << "killed before the first step's line: " << killed.out;
+        const tools_test::Run resumed = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
+        ASSERT_EQ(resumed.status, 0) << tools_test::LastLines(resumed.err, 5);
+        const std::vector<json> lines = Lines(resumed.out);
+        EXPECT_EQ(Steps(lines), (std::vector<int>{1, 2})) << resumed.out;
+        const json first = StepLine(lines, 1);
+        EXPECT_EQ(first["happened"].value("alreadyPlayed", false), c.saved) << first;
+        EXPECT_EQ(first["happened"]["level"], StepLine(unkilled, 1)["happened"]["level"]) << first;
+        EXPECT_EQ(StepLine(lines, 2)["happened"]["level"]["savedState"], saved) << resumed.out;
+        EXPECT_EQ(tools_test::Slurp(archive), savedArchive);
+    }
+}
+
 // A task archive that cannot be stored stops the journey at its step, naming the file.
 TEST_F(ClientTest, ATaskArchiveThatCannotBeStoredStopsTheJourneyNamingIt) {
     const std::vector<std::string> args = Args({"--journey", SourceDir() + "/assets/journeys/sample.json"});
