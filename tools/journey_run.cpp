@@ -169,6 +169,14 @@ private:
     int _sink;
 };
 
+// A saved file's path from the data folder, the preferences kept beside it
+// too ("../prefs/player_prefs.bin"); a path the folder does not reach stays whole.
+std::string InDataFolder(const std::string& path, const std::string& dataFolder) {
+    const std::filesystem::path from = std::filesystem::path(dataFolder).lexically_normal();
+    const std::filesystem::path rel = std::filesystem::path(path).lexically_normal().lexically_relative(from);
+    return rel.empty() ? path : rel.string();
+}
+
 // An event id by its name, or the number for an id the table does not name.
 std::string EventName(uint32_t id) {
     for (const auto& entry : Core::Event::GameEventDef::All())
@@ -262,11 +270,10 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
             error = "step " + std::to_string(progress.next + 1) + " (" + step.world + " " + step.action + "): " + error;
             return false;
         }
-        const std::string root = _context.dataFolder + "/";
         ordered_json events = ordered_json::array();
         for (uint32_t id : raised) events.push_back(EventName(id));
         ordered_json saves = ordered_json::array();
-        for (const std::string& s : _saves) saves.push_back(s.rfind(root, 0) == 0 ? s.substr(root.size()) : s);
+        for (const std::string& s : _saves) saves.push_back(InDataFolder(s, _context.dataFolder));
         ordered_json text = {{"world", step.world},
                              {"step", progress.next + 1},
                              {"round", progress.round},
@@ -339,7 +346,13 @@ bool Runner::Story(const Step& step, Line& line, std::string& error) {
         _worlds->story = std::move(entered);
     }
     if (step.action == "task") return _worlds->story->Task(step, line.happened, error);
-    if (step.action == "style") return _worlds->story->Style(step, line.happened, error);
+    if (step.action == "style") {
+        // The save database is written in place, not through a whole-file save: named here.
+        std::vector<std::string> saved;
+        const bool ok = _worlds->story->Style(step, line.happened, saved, error);
+        for (const std::string& path : saved) NoteSave(path);
+        return ok;
+    }
     if (step.action == "dialog" || step.action == "cutscene") return _worlds->story->PlayTask(step, line.happened, error);
     return true;
 }

@@ -874,6 +874,8 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(style["happened"]["style"]["opened"], true) << style;
     EXPECT_EQ(style["happened"]["style"]["changed"], true) << style;
     EXPECT_EQ(style["happened"]["style"]["shown"], true) << style;
+    // The choice is kept in the save database, which the line names.
+    EXPECT_EQ(style["saves"], json({"data/archiveData.ga"})) << style;
 
     // The last line: what each world's entry and the boot installed, nothing
     // unset but what no world a program enters can reach (the same list as the host's).
@@ -908,12 +910,18 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(remerged["happened"]["merged"], false) << remerged;
     // A step with nothing to do says why: the drag starts where the last round left nothing.
     EXPECT_EQ(remerged["happened"]["why"], "the drag starts on an empty cell") << remerged;
-    // Each save a step made is named once, however often it was written.
+    // Each save a step made is named once, however often it was written,
+    // from the data folder: the preferences kept beside it too.
     for (const std::vector<json>* run : {&lines, &again})
         for (const json& l : *run)
             if (l.contains("saves")) {
                 const std::set<std::string> names(l["saves"].begin(), l["saves"].end());
                 EXPECT_EQ(names.size(), l["saves"].size()) << l;
+                for (const std::string& name : names) {
+                    EXPECT_TRUE(std::filesystem::path(name).is_relative()) << l;
+                    const std::string at = (std::filesystem::path(data_) / "files" / name).lexically_normal().string();
+                    EXPECT_EQ(at.rfind(data_ + "/", 0), 0u) << name << " is outside " << data_;
+                }
             }
     // The task line goes on from the stored archive: the next task plays.
     EXPECT_EQ(StepLine(again, 7)["happened"]["dialog"]["task"], cutscene["happened"]["cutscene"]["next"]) << StepLine(again, 7);
@@ -1074,9 +1082,10 @@ TEST_F(ClientTest, ATaskArchiveThatCannotBeStoredStopsTheJourneyNamingIt) {
 // A style chosen for a furniture is kept: the next start of the program,
 // even after a kill, opens the world with that style on its node.
 TEST_F(ClientTest, AStyleChosenIsTheStyleTheNextRunOpensWith) {
+    // The long tap is on the node's other style: the choice replaces the one it showed.
     const std::string choose = scratch_.Put(
         "choose.json", R"({"steps": [{"world": "story", "do": "switch", "storyWorld": 1},
-                                     {"world": "story", "do": "style", "fid": 10101100100100, "style": 1}]})");
+                                     {"world": "story", "do": "style", "fid": 10101100100200, "style": 1}]})");
     const std::string look = scratch_.Put("look.json", R"({"steps": [{"world": "story", "do": "switch", "storyWorld": 1}]})");
     // Node 1 of the square (area 1), as a world opens: styles[area][node].
     const auto node1 = [](const std::vector<json>& lines) { return StepLine(lines, 1)["happened"]["switched"]["styles"][1][1]; };
@@ -1098,7 +1107,9 @@ TEST_F(ClientTest, AStyleChosenIsTheStyleTheNextRunOpensWith) {
     const tools_test::Run chosen = tools_test::WaitProgram(pid, scratch_.path());
     const json style = StepLine(Lines(chosen.out), 2)["happened"]["style"];
     ASSERT_TRUE(style.is_object()) << chosen.out << chosen.err.substr(chosen.err.size() > 3000 ? chosen.err.size() - 3000 : 0);
+    EXPECT_EQ(style["from"], 10101100100100) << style;
     EXPECT_EQ(style["now"], 10101100100200) << style;
+    EXPECT_EQ(style["changed"], true) << style;
     EXPECT_EQ(style["kept"], true) << style;
 
     newJourney();
