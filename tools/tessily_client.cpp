@@ -554,8 +554,9 @@ int main(int argc, char** argv) {
             context.dataFolder = dataFolder;
             // The story world's built content: the build's own for the sample's folder.
             std::string storyWhy;
+            // Rebuilt files, if any, go under the data folder, and a kill leaves none behind past the next start.
             storyContent = tools::ResolveStoryContent(boot.assets + "/story", TESSILY_STORY_SOURCE_ASSETS_DIR,
-                                                      TESSILY_STORY_ASSETS_DIR, storyWhy);
+                                                      TESSILY_STORY_ASSETS_DIR, storyWhy, dataFolder + "/story_built");
             if (storyContent)
                 context.storyAssets = storyContent->built;
             else

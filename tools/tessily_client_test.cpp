@@ -89,7 +89,10 @@ protected:
     }
     // A run started with a fault drill, killed once it says it stopped there (or failed).
     tools_test::Run KilledAt(std::vector<std::string> drill, const std::string& marker) const {
-        const pid_t pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, Args(std::move(drill)), scratch_.path());
+        return KilledRun(Args(std::move(drill)), marker);
+    }
+    tools_test::Run KilledRun(const std::vector<std::string>& args, const std::string& marker) const {
+        const pid_t pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
         EXPECT_GT(pid, 0);
         if (pid <= 0) return {};
         std::string err;
@@ -993,6 +996,47 @@ TEST_F(ClientTest, AJourneyKilledAtRandomStepsResumesAtTheStepAfterItsLastLine) 
     // The furniture placed in whichever run played the edit is in the home at the end.
     if (const json l = StepLine(lines, 14); l.is_object()) homeAgain = l;
     EXPECT_TRUE(ShowsThePlacedFurniture(homeAgain)) << homeAgain;
+}
+
+// Story sources that differ from the build's are built again for the run
+// inside the data folder: nothing goes to the temporary, home or user data
+// folders, and what a killed run built there is gone by the end of the next.
+TEST_F(ClientTest, StorySourcesBuiltAgainForAJourneyStayInsideTheDataFolder) {
+    const std::filesystem::path assets = std::filesystem::path(scratch_.path()) / "assets";
+    std::filesystem::copy(SourceDir() + "/assets", assets, std::filesystem::copy_options::recursive);
+    std::ofstream(assets / "story" / "move_speed.json", std::ios::app) << "\n";
+    const std::string script = scratch_.Put("story.json", R"({"steps": [{"world": "story", "do": "switch", "storyWorld": 1},
+                                                                      {"world": "level", "do": "play", "level": 1}]})");
+    const auto args = [&](std::vector<std::string> extra) {
+        std::vector<std::string> out = Args({"--journey", script});
+        *(std::find(out.begin(), out.end(), "--assets") + 1) = assets.string();
+        out.insert(out.end(), extra.begin(), extra.end());
+        return out;
+    };
+    const std::string tmp = scratch_.path() + "/tmp", home = scratch_.path() + "/home", built = data_ + "/files/story_built";
+    const std::vector<std::string> outside = {tmp, home};
+    for (const std::string& folder : outside) std::filesystem::create_directories(folder);
+    const auto madeOutside = [&] {
+        std::vector<std::string> made;
+        for (const std::string& folder : outside)
+            for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) made.push_back(e.path().string());
+        return made;
+    };
+    const tools_test::ScopedEnvironment t("TMPDIR", tmp), h("HOME", home), x("XDG_DATA_HOME", home + "/xdg");
+    // Killed in the level's save, after the story world was shown over the files built again.
+    const tools_test::Run killed = KilledRun(args({"--stop-in-save", "1"}), "stopped in save 1");
+    ASSERT_NE(killed.err.find("stopped in save 1"), std::string::npos) << tools_test::LastLines(killed.err, 5);
+    EXPECT_NE(killed.err.find("the story's built files of " + (assets / "story" / "move_speed.json").string() +
+                              " were made for this run in " + built),
+              std::string::npos)
+        << tools_test::LastLines(killed.err, 5);
+    EXPECT_EQ(Steps(Lines(killed.out)), std::vector<int>{1}) << killed.out;
+    EXPECT_EQ(madeOutside(), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::is_directory(built));
+    const tools_test::Run next = tools_test::RunProgram(TESSILY_CLIENT_PATH, args({}), scratch_.path());
+    ASSERT_EQ(next.status, 0) << tools_test::LastLines(next.err, 5);
+    EXPECT_EQ(madeOutside(), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(built));
 }
 
 // Makes a folder immutable while in scope: not even the owner (or root) can

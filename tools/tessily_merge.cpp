@@ -323,6 +323,9 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     // The archives are kept in the data folder, written whole or not at all.
     std::error_code ec;
     const std::string dataFolder = std::filesystem::absolute(o.data, ec).lexically_normal().string();
+    // Every folder of the application (its cache, its preferences) is the data
+    // folder's, none the user's; the board's saves stay at its top.
+    engine::Application::SetDataRoot(dataFolder);
     engine::Application::SetPersistentDataPath(dataFolder);
     FileHooks::InstallArchiveFileAccess();
     // The pictures' package, written anew each run under the data folder.

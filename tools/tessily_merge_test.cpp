@@ -170,6 +170,24 @@ TEST(TessilyMerge, AKilledRunResumesTheBoardItLastShowed) {
     }
 }
 
+// The program's folders (its cache, its preferences) are its data folder's:
+// nothing goes to the user's data, home or temporary folders.
+TEST(TessilyMerge, WritesNothingOutsideItsDataFolder) {
+    tools_test::ScratchFolder scratch;
+    const std::string xdg = scratch.path() + "/xdg", home = scratch.path() + "/home", tmp = scratch.path() + "/tmp";
+    for (const std::string& folder : {xdg, home, tmp}) std::filesystem::create_directories(folder);
+    {
+        const tools_test::ScopedEnvironment x("XDG_DATA_HOME", xdg), h("HOME", home), t("TMPDIR", tmp);
+        const auto run = Merge(scratch.path() + "/data", scratch);
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    for (const std::string& folder : {xdg, home, tmp}) {
+        std::vector<std::string> made;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) made.push_back(e.path().string());
+        EXPECT_TRUE(made.empty()) << folder << ": " << made.front();
+    }
+}
+
 TEST(TessilyMerge, DamagedSaveIsKeptAndStopsTheBoard) {
     tools_test::ScratchFolder scratch;
     const std::string data = scratch.path() + "/a";
