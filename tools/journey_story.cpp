@@ -489,8 +489,9 @@ bool JourneyStory::PlayTask(const Step& step, ordered_json& happened, std::strin
     if (step.action == "dialog" && dialogs.empty())
         happened[step.action]["why"] = "task " + std::to_string(s.played.task) + "'s cut-scene " + s.played.timeline +
                                        " holds no dialog";
-    if (!s.played.done) return error = "task " + std::to_string(s.played.task) + " did not play to its end", false;
+    // A store that failed cut the task short: the archive is what to name.
     if (!s.stored) return error = "the task archive was not stored to " + Global::Singleton::GetInstance<story::TaskManager>()->MainTaskPath(), false;
+    if (!s.played.done) return error = "task " + std::to_string(s.played.task) + " did not play to its end", false;
     return true;
 }
 

@@ -34,6 +34,7 @@
 #include "net/testing/test_certificate.h"
 #include "protocol/core/proto_data.h"
 #include "startup/testing/patch_signer.h"
+#include "tools/line_writer.h"
 #include "tools/sample_content_server.h"
 #include "tools/testing/story_wiring_check.h"
 #include "tools/tools_test_support.h"
@@ -1103,6 +1104,78 @@ TEST_F(ClientTest, AJourneyKilledAroundALevelsSaveCountsEachPlayOnce) {
         EXPECT_EQ(StepLine(lines, 2)["happened"]["level"]["savedState"], saved) << resumed.out;
         EXPECT_EQ(tools_test::Slurp(archive), savedArchive);
     }
+}
+
+// Killed right after its merge line, a journey opens the board as that line
+// says: the next run's merge step finds the merged item on the target cell
+// and nothing on the cell it was dragged from.
+TEST_F(ClientTest, AJourneyKilledRightAfterItsMergeLineOpensTheBoardTheLineShows) {
+    const std::string script = scratch_.Put("merge.json", R"({"steps": [{"world": "merge", "do": "open", "board": "test"},
+                                                                      {"world": "merge", "do": "merge", "from": [1, 0], "to": [1, 1]}]})");
+    pid_t pid = -1;
+    {
+        // The boot's line, the open step's and the merge step's.
+        const tools_test::ScopedEnvironment stop(tools::LineWriter::kStopAfterLine, "3");
+        pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
+    }
+    ASSERT_GT(pid, 0);
+    tools_test::Run ended;
+    ASSERT_TRUE(tools_test::AwaitStop(pid, scratch_.path(), ended)) << tools_test::LastLines(ended.err, 5);
+    ::kill(pid, SIGKILL);
+    const tools_test::Run killed = tools_test::WaitProgram(pid, scratch_.path());
+    const json merged = StepLine(Lines(killed.out), 2)["happened"];
+    ASSERT_EQ(merged.value("merged", false), true) << killed.out;
+    const tools_test::Run next = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
+    ASSERT_EQ(next.status, 0) << tools_test::LastLines(next.err, 5);
+    const std::vector<json> lines = Lines(next.out);
+    // The kill came before the step's progress: the merge step plays again, over the board its line showed.
+    EXPECT_EQ(lines.front()["journey"]["resumeAt"], 2) << next.out;
+    const json again = StepLine(lines, 2)["happened"];
+    EXPECT_EQ(again["resumed"], true) << again;
+    EXPECT_EQ(again["items"], merged["items"]) << again;
+    EXPECT_EQ(again["from"], 0) << again;
+    EXPECT_EQ(again["onto"], merged["produced"]) << again;
+}
+
+// A task archive that no longer stores after the task line opened and stored
+// it stops the journey at the task step that stores it: status 1 naming the
+// archive, no line for that step and the progress left before it.
+TEST_F(ClientTest, ATaskArchiveThatStopsStoringStopsItsStepNamingIt) {
+    const std::string script = scratch_.Put("tasks.json", R"({"steps": [{"world": "story", "do": "switch", "storyWorld": 1},
+                                                                      {"world": "story", "do": "dialog"},
+                                                                      {"world": "story", "do": "cutscene"}]})");
+    const std::string archive = data_ + "/files/" + kTaskArchive;
+    const std::string progress = data_ + "/files/Journey/journey_state.json";
+    pid_t pid = -1;
+    {
+        // Stopped once the dialog step, which opened the task line and stored the archive, has its line out.
+        const tools_test::ScopedEnvironment stop(tools::LineWriter::kStopAfterLine, "3");
+        pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
+    }
+    ASSERT_GT(pid, 0);
+    tools_test::Run ended;
+    ASSERT_TRUE(tools_test::AwaitStop(pid, scratch_.path(), ended)) << tools_test::LastLines(ended.err, 5);
+    ASSERT_TRUE(std::filesystem::is_regular_file(archive));
+    const std::string stored = tools_test::Slurp(archive);
+    tools_test::Run run;
+    {
+        const ImmutableFolder locked(std::filesystem::path(archive).parent_path().string());
+        if (!locked.held()) {
+            ::kill(pid, SIGKILL);
+            tools_test::WaitProgram(pid, scratch_.path());
+            GTEST_SKIP() << "this file system cannot make a folder immutable";
+        }
+        ::kill(pid, SIGCONT);
+        run = tools_test::WaitProgram(pid, scratch_.path());
+    }
+    EXPECT_EQ(run.status, 1) << tools_test::LastLines(run.err, 5);
+    EXPECT_NE(tools_test::LastLines(run.err, 1).find("the journey stopped at step 3 (story cutscene): the task archive was not stored to " +
+                                                     archive),
+              std::string::npos)
+        << tools_test::LastLines(run.err, 5);
+    EXPECT_EQ(Steps(Lines(run.out)), (std::vector<int>{1, 2})) << run.out;
+    EXPECT_EQ(json::parse(tools_test::Slurp(progress), nullptr, false).value("next", -1), 2) << tools_test::Slurp(progress);
+    EXPECT_EQ(tools_test::Slurp(archive), stored);
 }
 
 // A task archive that cannot be stored stops the journey at its step, naming the file.
