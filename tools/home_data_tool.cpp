@@ -69,6 +69,7 @@
 #include "tools/data_file_order.h"
 #include "tools/home_content_check.h"
 #include "tools/home_package.h"
+#include "tools/line_writer.h"
 #include "tools/program_switches.h"
 
 namespace {
@@ -94,7 +95,7 @@ int Usage(std::ostream& out, int code) {
     return code;
 }
 
-void Line(const nlohmann::json& j) { std::cout << j.dump() << "\n"; }
+void Line(const nlohmann::json& j) { tools::LineWriter::Write(j.dump()); }
 
 const tables::TableRoot* FindRoot(std::string_view name) { return tools::HomeContentCheck::FindRoot(name); }
 
@@ -1200,9 +1201,8 @@ int main(int argc, char** argv) {
             std::cerr << order.input << ": " << error << "\n";
             return 1;
         }
-        const std::string line = flat.dump() + "\n";
-        if (!order.output.empty()) return Write(order.output, line);
-        std::cout << line;
+        if (!order.output.empty()) return Write(order.output, flat.dump() + "\n");
+        tools::LineWriter::Write(flat.dump());
         return 0;
     }
     std::vector<uint8_t> out;

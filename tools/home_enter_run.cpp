@@ -36,6 +36,7 @@
 #include "runtime/core/task.h"
 #include "services/lua/binding/lua_binding.h"
 #include "tools/home_scripts.h"
+#include "tools/line_writer.h"
 
 namespace home_run {
 
@@ -148,7 +149,7 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
         if (status == 0 && !engine::FileReader::ReadAll(entry, text)) {
             fail("cannot read " + entry);
         } else if (status == 0) {
-            std::cout << nlohmann::json{{"step", "entry"}, {"script", "scripts/home_entry.lua"}}.dump() << "\n";
+            tools::LineWriter::Write(nlohmann::json{{"step", "entry"}, {"script", "scripts/home_entry.lua"}}.dump());
             const int32_t room = o.room.value_or(-1);
             try {
                 env.DoString(text, "home_entry.lua");
@@ -160,8 +161,7 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
             }
             if (status == 0 && scene.controller == nullptr) fail("the entry script made no home scene");
             if (status == 0)
-                std::cout << nlohmann::json{{"step", "scene"}, {"root", scene.root->name()}, {"scenes", scene.names}}.dump()
-                          << "\n";
+                tools::LineWriter::Write(nlohmann::json{{"step", "scene"}, {"root", scene.root->name()}, {"scenes", scene.names}}.dump());
             // A room the room world's file does not hold would start the
             // home in no room at all.
             if (status == 0 && o.room) {
@@ -177,28 +177,25 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
         if (status == 0) {
             auto& manager = *Global::Singleton::GetInstance<home::SceneWorldManager>();
             const Lua::LuaValue guideFix = env.DoString("return HomeEntry.guideFix").at(0);
-            std::cout << nlohmann::json{{"step", "SetupWorld"},
-                                        {"friend", o.friendId},
-                                        {"room", o.room.value_or(-1)},
-                                        {"guideFix", guideFix.IsNil() ? nlohmann::json() : nlohmann::json(guideFix.AsString())},
-                                        {"beginPoint", manager.MainWorldBeginPoint
-                                                           ? nlohmann::json{manager.MainWorldBeginPoint->x,
-                                                                            manager.MainWorldBeginPoint->y}
-                                                           : nlohmann::json()}}
-                             .dump()
-                      << "\n";
+            tools::LineWriter::Write(nlohmann::json{{"step", "SetupWorld"},
+                                                    {"friend", o.friendId},
+                                                    {"room", o.room.value_or(-1)},
+                                                    {"guideFix", guideFix.IsNil() ? nlohmann::json() : nlohmann::json(guideFix.AsString())},
+                                                    {"beginPoint", manager.MainWorldBeginPoint
+                                                                       ? nlohmann::json{manager.MainWorldBeginPoint->x,
+                                                                                        manager.MainWorldBeginPoint->y}
+                                                                       : nlohmann::json()}}
+                                         .dump());
             for (home::IsometricSceneBase* s : {static_cast<home::IsometricSceneBase*>(scene.main),
                                                 static_cast<home::IsometricSceneBase*>(scene.room)})
                 if (s != nullptr)
-                    std::cout << nlohmann::json{{"step", "init"}, {"scene", s->gameObject()->name()}, {"world", s->worldId},
-                                                {"reached", StepName(s->ReachedStep())}, {"friendAccess", s->FriendAccess()}}
-                                     .dump()
-                              << "\n";
+                    tools::LineWriter::Write(nlohmann::json{{"step", "init"}, {"scene", s->gameObject()->name()}, {"world", s->worldId},
+                                                            {"reached", StepName(s->ReachedStep())}, {"friendAccess", s->FriendAccess()}}
+                                                 .dump());
             home::SceneWorldController& c = *scene.controller;
-            std::cout << nlohmann::json{{"step", "switch"}, {"room", c.CurRoomId()}, {"mainWorld", c.CurMainWorld()},
-                                        {"needCheckCamera", homeEntry.Switcher().NeedsCameraCheck()}}
-                             .dump()
-                      << "\n";
+            tools::LineWriter::Write(nlohmann::json{{"step", "switch"}, {"room", c.CurRoomId()}, {"mainWorld", c.CurMainWorld()},
+                                                    {"needCheckCamera", homeEntry.Switcher().NeedsCameraCheck()}}
+                                         .dump());
             home::IsometricSceneBase* current = manager.GetCurrentWorld();
             int32_t frame = 0;
             auto shown = [&] { return current != nullptr && (current->WorldReady() || current->StartFailed()); };
@@ -213,15 +210,14 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
                 fail("the home's first blocks were not shown");
             } else {
                 const home::WorldData& w = *current->DynamicWorld()->WorldData();
-                std::cout << nlohmann::json{{"step", "WorldReady"},
-                                            {"scene", current->gameObject()->name()},
-                                            {"world", current->worldId},
-                                            {"room", c.CurRoomId()},
-                                            {"load", Box(w.LoadAABB())},
-                                            {"blocks", w.StreamingDataOperator().ActivatedCount()}}
-                                 .dump()
-                          << "\n";
-                std::cout << "\"WorldReady\"\n";
+                tools::LineWriter::Write(nlohmann::json{{"step", "WorldReady"},
+                                                        {"scene", current->gameObject()->name()},
+                                                        {"world", current->worldId},
+                                                        {"room", c.CurRoomId()},
+                                                        {"load", Box(w.LoadAABB())},
+                                                        {"blocks", w.StreamingDataOperator().ActivatedCount()}}
+                                             .dump());
+                tools::LineWriter::Write("\"WorldReady\"");
                 if (!o.touches.empty()) {
                     const int played = PlayTouches(o, homeEntry, touchSteps, *current, c, [&] {
                         RunHomeFrame(1.0f / 30.0f);
@@ -240,10 +236,10 @@ int RunEnter(const Order& o, storyworld::HomeWorldEntry& homeEntry) {
                     try {
                         auto objects = manager.StatisticalObjectData(kLocalUserId, o.friendId);
                         if (!pump(objects)) throw std::runtime_error("the object report did not end");
-                        std::cout << ReportJson(objects.Result(), &manager.GetSceneBuildingSummaryData()).dump() << "\n";
+                        tools::LineWriter::Write(ReportJson(objects.Result(), &manager.GetSceneBuildingSummaryData()).dump());
                         auto zones = manager.StatisticalForbiddenZone(kLocalUserId, o.friendId);
                         if (!pump(zones)) throw std::runtime_error("the locked-zone report did not end");
-                        std::cout << ReportJson(zones.Result(), nullptr).dump() << "\n";
+                        tools::LineWriter::Write(ReportJson(zones.Result(), nullptr).dump());
                     } catch (const std::exception& e) {
                         fail(std::string("report: ") + e.what());
                     }

@@ -35,6 +35,7 @@
 #include "runtime/core/task.h"
 #include "tools/game_server_session.h"
 #include "tools/home_scripts.h"
+#include "tools/line_writer.h"
 
 namespace home_run {
 
@@ -114,7 +115,7 @@ public:
                     if (home::ObjectBlock* sub = block->GetBlock(t))
                         line[t == home::ObjectBlockType::Terrain ? "terrain" : t == home::ObjectBlockType::Wall ? "wall" : "build"] =
                             sub->Version();
-            std::cout << nlohmann::json{{"save", line}}.dump() << "\n";
+            tools::LineWriter::Write(nlohmann::json{{"save", line}}.dump());
         }
         auto* dynamic = dynamic_cast<home::DynamicWorldData*>(&world);
         if (!_remote || dynamic == nullptr) {
@@ -197,7 +198,7 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
         scriptData.SetRemoteBlockManager(dynamic->RemoteBlockManager());
         scriptData.SetWorldData(dynamic);
         dynamic->RemoteBlockManager()->SetObserver(
-            [](std::string_view text) { std::cout << nlohmann::json{{"event", text}}.dump() << "\n"; });
+            [](std::string_view text) { tools::LineWriter::Write(nlohmann::json{{"event", text}}.dump()); });
     }
     auto frame = [&] {
         scene->Operator()->SetViewPosition(at, o.camera);
@@ -236,7 +237,7 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
     int status = 0;
     for (const home_scripts::OpsLine& line : lines) {
         if (!line.call) {
-            std::cout << nlohmann::json{{"line", line.line}, {"error", line.error}}.dump() << "\n";
+            tools::LineWriter::Write(nlohmann::json{{"line", line.line}, {"error", line.error}}.dump());
             status = 1;
             continue;
         }
@@ -246,7 +247,7 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
             out.update(answer);
         else
             out["answer"] = answer;
-        std::cout << out.dump() << "\n";
+        tools::LineWriter::Write(out.dump());
         if (!world.ChangeBlockIds().empty()) {
             if (const std::string missing = runner.PrintSaves(frame); !missing.empty()) {
                 std::cerr << "tessily_home: line " << line.line << ": the save was not uploaded in "
@@ -259,8 +260,7 @@ int RunOps(const Order& o, storyworld::HomeWorldEntry& entry) {
             // The wall group's next load pass re-applies the wall's data.
             for (int i = 0; i < 2; ++i) frame();
             const home::float2 p{line.call->at->x, line.call->at->y};
-            std::cout << nlohmann::json{{"shown", ShownWallpapers(*scene, {world.Setting().LogicPosToLogicGrid(p)})}}.dump()
-                      << "\n";
+            tools::LineWriter::Write(nlohmann::json{{"shown", ShownWallpapers(*scene, {world.Setting().LogicPosToLogicGrid(p)})}}.dump());
         }
     }
     if (status != 0) std::cerr << "tessily_home: " << o.ops << ": a line was no call\n";

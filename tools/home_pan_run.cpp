@@ -35,6 +35,7 @@
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
 #include "tools/game_server_session.h"
+#include "tools/line_writer.h"
 
 namespace home_run {
 
@@ -88,7 +89,7 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
     tasks->Update();
     if (dynamic != nullptr && dynamic->RemoteSystemOwnedBuildManager() != nullptr) {
         dynamic->RemoteSystemOwnedBuildManager()->SetObserver(
-            [](std::string_view text) { std::cout << nlohmann::json{{"owned", text}}.dump() << "\n"; });
+            [](std::string_view text) { tools::LineWriter::Write(nlohmann::json{{"owned", text}}.dump()); });
         if (o.room) {
             for (const Order::Owned& b : o.owned)
                 entry.Home().Env().DoString("NewHomeSystemDataManager.buildObjectDetailManager:Place(" + std::to_string(b.configId) +
@@ -139,7 +140,7 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
     if (dynamic != nullptr && dynamic->RemoteBlockManager() != nullptr) {
         scriptData.SetRemoteBlockManager(dynamic->RemoteBlockManager());
         dynamic->RemoteBlockManager()->SetObserver(
-            [](std::string_view text) { std::cout << nlohmann::json{{"event", text}}.dump() << "\n"; });
+            [](std::string_view text) { tools::LineWriter::Write(nlohmann::json{{"event", text}}.dump()); });
     }
     auto finish = [&] {
         renderer.Dispose();
@@ -189,7 +190,7 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
         };
         created = world.CreatedBlocks();
         recycled = world.RecycledBlocks();
-        std::cout << line.dump() << "\n";
+        tools::LineWriter::Write(line.dump());
     };
     for (int32_t f = 0; f < o.frames; ++f) {
         const float t = o.frames > 1 ? static_cast<float>(f) / static_cast<float>(o.frames - 1) : 1.0f;
@@ -218,7 +219,7 @@ int RunPan(const Order& o, storyworld::HomeWorldEntry& entry) {
                             {"shown", renderer.GetInstanceObjectGroup(home::ObjectBlockType::Terrain)->Streaming().ActivatedCount() +
                                           renderer.GetInstanceObjectGroup(home::ObjectBlockType::Wall)->Streaming().ActivatedCount() +
                                           renderer.BuildingObjectGroups()->Streaming().ActivatedCount()}};
-    std::cout << readyLine.dump() << "\n";
+    tools::LineWriter::Write(readyLine.dump());
     std::cerr << "tessily_home: ready after " << frame << " frames\n";
     finish();
     return 0;

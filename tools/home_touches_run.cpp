@@ -51,6 +51,7 @@
 #include "runtime/platform/base64.h"
 #include "services/lua/binding/lua_env.h"
 #include "storyworld/home_shell/home_features_steps.h"
+#include "tools/line_writer.h"
 
 namespace home_run {
 
@@ -132,12 +133,12 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
                 line["error"] = static_cast<int32_t>(std::any_cast<home::EditError>(e.Data()[2]));
             if (e.ID() == 12001 && !e.Data().empty())
                 if (const auto* id = std::any_cast<uint64_t>(&e.Data()[0])) line["object"] = *id;
-            std::cout << line.dump() << "\n";
+            tools::LineWriter::Write(line.dump());
         }));
     edit->onSubmit = [](const home::ModifyData& m) {
-        std::cout << nlohmann::json{{"submit", m.ToString()}, {"wareHouse", m.wareHouseOperator}}.dump() << "\n";
+        tools::LineWriter::Write(nlohmann::json{{"submit", m.ToString()}, {"wareHouse", m.wareHouseOperator}}.dump());
     };
-    edit->onSwitch = [](bool saved) { std::cout << nlohmann::json{{"switch", saved}}.dump() << "\n"; };
+    edit->onSwitch = [](bool saved) { tools::LineWriter::Write(nlohmann::json{{"switch", saved}}.dump()); };
     engine::TouchScript touches;
     constexpr float kDt = 1.0f / 30.0f;
     auto touchFrame = [&] {
@@ -172,7 +173,7 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
     };
     // The entry's camera moves and zooms end before the first touch.
     hold(90);
-    storyworld::HomeFeaturesSteps features(o.assets, [](const nlohmann::json& l) { std::cout << l.dump() << "\n"; });
+    storyworld::HomeFeaturesSteps features(o.assets, [](const nlohmann::json& l) { tools::LineWriter::Write(l.dump()); });
     auto cellOf = [](const std::optional<home_scripts::Cell>& c) { return home::int2{c->x, c->y}; };
     Lua::Env& env = homeEntry.Home().Env();
     std::vector<int64_t> batches;
@@ -287,7 +288,7 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
             line["bubbles"] = drawn;
             bubbles = std::move(drawn);
         }
-        std::cout << line.dump() << "\n";
+        tools::LineWriter::Write(line.dump());
     }
     if (!scriptError.empty()) {
         std::cerr << "tessily_home: " << scriptError << "\n";
@@ -306,7 +307,7 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
         }
         nlohmann::json l{{"step", "batch"}, {"batch", b}, {"finished", !r.empty() && !r[0].IsNil()}};
         if (l["finished"]) l["success"] = r[0].AsBool(), l["records"] = r.size() > 1 ? r[1].AsInteger() : 0;
-        std::cout << l.dump() << "\n";
+        tools::LineWriter::Write(l.dump());
     }
     // What the world holds after the saves: the buildings of the first area
     // (the start view's blocks) and the roads under the stroked cells.
@@ -333,8 +334,7 @@ int PlayTouches(const Order& o, storyworld::HomeWorldEntry& homeEntry, const std
             }
         }
     }
-    std::cout << nlohmann::json{{"step", "saved"}, {"buildings", buildings}, {"roads", roads}, {"surfaces", surfaces}}.dump()
-              << "\n";
+    tools::LineWriter::Write(nlohmann::json{{"step", "saved"}, {"buildings", buildings}, {"roads", roads}, {"surfaces", surfaces}}.dump());
     if (!o.data.empty()) {
         // The confirmed changes are encoded on the block parser's worker:
         // kept before their bytes are back, the file would miss them.

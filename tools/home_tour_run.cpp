@@ -48,6 +48,7 @@
 #include "runtime/input/skivan.h"
 #include "services/lua/binding/lua_binding.h"
 #include "tools/home_scripts.h"
+#include "tools/line_writer.h"
 #include "tools/tour_widgets.h"
 
 namespace home_run {
@@ -342,7 +343,7 @@ int RunTour(const Order& o, storyworld::HomeWorldEntry& entry) {
             out["error"] = e.what();
             status = 2;
         }
-        std::cout << out.dump() << "\n";
+        tools::LineWriter::Write(out.dump());
     }
     for (uint32_t id : observers) Core::Event::EventManager::Instance()->UnRegisterObserver(id);
     widgets.reset();

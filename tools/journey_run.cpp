@@ -26,6 +26,7 @@
 #include "tools/journey_home.h"
 #include "tools/damaged_table.h"
 #include "tools/journey_story.h"
+#include "tools/line_writer.h"
 
 namespace journey {
 
@@ -73,10 +74,11 @@ bool Progress::Load(const std::string& dataFolder, const Script& script, Progres
         error = "cannot read the journey state " + path + ": " + r.reason + advice;
         return false;
     }
-    const auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_object() || !doc.value("digest", nlohmann::json()).is_string() ||
-        !doc.value("round", nlohmann::json()).is_number_integer() ||
-        !doc.value("next", nlohmann::json()).is_number_integer()) {
+    // Read in its order: a saved level line is printed as it was.
+    const auto doc = ordered_json::parse(text, nullptr, false);
+    if (!doc.is_object() || !doc.value("digest", ordered_json()).is_string() ||
+        !doc.value("round", ordered_json()).is_number_integer() ||
+        !doc.value("next", ordered_json()).is_number_integer()) {
         error = "the journey state " + path + " is not one" + advice;
         return false;
     }
@@ -90,8 +92,16 @@ bool Progress::Load(const std::string& dataFolder, const Script& script, Progres
         error = "the journey state " + path + " is out of range" + advice;
         return false;
     }
+    if (const auto played = doc.find("levelPlay"); played != doc.end()) {
+        if (!played->is_object() || !played->value("step", ordered_json()).is_number_integer() ||
+            !played->value("plays", ordered_json()).is_number_integer() || !played->value("line", ordered_json()).is_object()) {
+            error = "the journey state " + path + " is not one" + advice;
+            return false;
+        }
+        out.levelPlay = SavedPlay{(*played)["step"].get<int64_t>(), (*played)["plays"].get<int64_t>(), (*played)["line"]};
+    }
     // A journey played to its end starts its next round.
-    if (out.next == static_cast<int64_t>(script.steps.size())) ++out.round, out.next = 0;
+    if (out.next == static_cast<int64_t>(script.steps.size())) ++out.round, out.next = 0, out.levelPlay.reset();
     resumed = true;
     return true;
 }
@@ -100,7 +110,9 @@ bool Progress::Save(const std::string& dataFolder, std::string& error) const {
     const std::string path = dataFolder + kFile;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const std::string text = ordered_json{{"digest", digest}, {"round", round}, {"next", next}}.dump();
+    ordered_json doc = {{"digest", digest}, {"round", round}, {"next", next}};
+    if (levelPlay) doc["levelPlay"] = {{"step", levelPlay->step}, {"plays", levelPlay->plays}, {"line", levelPlay->line}};
+    const std::string text = doc.dump();
     std::string why;
     if (!engine::AtomicFileWriter::WriteFile(path, text, &why)) {
         error = "cannot save the journey state " + path + ": " + why;
@@ -157,6 +169,14 @@ private:
     int _sink;
 };
 
+// A saved file's path from the data folder, the preferences kept beside it
+// too ("../prefs/player_prefs.bin"); a path the folder does not reach stays whole.
+std::string InDataFolder(const std::string& path, const std::string& dataFolder) {
+    const std::filesystem::path from = std::filesystem::path(dataFolder).lexically_normal();
+    const std::filesystem::path rel = std::filesystem::path(path).lexically_normal().lexically_relative(from);
+    return rel.empty() ? path : rel.string();
+}
+
 // An event id by its name, or the number for an id the table does not name.
 std::string EventName(uint32_t id) {
     for (const auto& entry : Core::Event::GameEventDef::All())
@@ -204,8 +224,10 @@ Runner::~Runner() {
     if (_worlds->storyInstalled) story::StoryWorldEntry::Uninstall();
 }
 
-// A file saved several times in a step is named once.
+// A file saved several times in a step is named once. The journey's own
+// progress is no step's save.
 void Runner::NoteSave(const std::string& path) {
+    if (path == _context.dataFolder + Progress::kFile) return;
     if (std::find(_saves.begin(), _saves.end(), path) == _saves.end()) _saves.push_back(path);
 }
 
@@ -236,7 +258,7 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
         bool ok = false;
         if (step.world == "home") ok = Home(step, line, error);
         else if (step.world == "story") ok = Story(step, line, error);
-        else if (step.world == "level") ok = Level(step, line, error);
+        else if (step.world == "level") ok = Level(step, progress, line, error);
         else ok = Merge(step, line, error);
         if (ok) {
             error = faults.First();
@@ -248,11 +270,10 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
             error = "step " + std::to_string(progress.next + 1) + " (" + step.world + " " + step.action + "): " + error;
             return false;
         }
-        const std::string root = _context.dataFolder + "/";
         ordered_json events = ordered_json::array();
         for (uint32_t id : raised) events.push_back(EventName(id));
         ordered_json saves = ordered_json::array();
-        for (const std::string& s : _saves) saves.push_back(s.rfind(root, 0) == 0 ? s.substr(root.size()) : s);
+        for (const std::string& s : _saves) saves.push_back(InDataFolder(s, _context.dataFolder));
         ordered_json text = {{"world", step.world},
                              {"step", progress.next + 1},
                              {"round", progress.round},
@@ -269,13 +290,14 @@ bool Runner::Run(const Script& script, Progress& progress, FILE* out, std::strin
                                           std::to_string(progress.next + 1) + " (" + *lost +
                                           "); the journey goes on without it");
         }
-        std::fprintf(out, "%s\n", text.dump().c_str());
-        std::fflush(out);
+        tools::LineWriter::Write(out, text.dump());
         // The step is done once its line is out and the progress past it is
         // saved: a run killed between the two plays the step again.
         Progress after = progress;
         after.next = progress.next + 1;
+        after.levelPlay.reset();
         if (!after.Save(_context.dataFolder, error)) return false;
+        progress.levelPlay.reset();
     }
     return true;
 }
@@ -324,18 +346,41 @@ bool Runner::Story(const Step& step, Line& line, std::string& error) {
         _worlds->story = std::move(entered);
     }
     if (step.action == "task") return _worlds->story->Task(step, line.happened, error);
-    if (step.action == "style") return _worlds->story->Style(step, line.happened, error);
+    if (step.action == "style") {
+        // The save database is written in place, not through a whole-file save: named here.
+        std::vector<std::string> saved;
+        const bool ok = _worlds->story->Style(step, line.happened, saved, error);
+        for (const std::string& path : saved) NoteSave(path);
+        return ok;
+    }
     if (step.action == "dialog" || step.action == "cutscene") return _worlds->story->PlayTask(step, line.happened, error);
     return true;
 }
 
-bool Runner::Level(const Step& step, Line& line, std::string& error) {
+bool Runner::Level(const Step& step, Progress& progress, Line& line, std::string& error) {
     CloseStory(&line);
     // The level's scene takes the home's scene's place, as in the game: the
     // home's entry stays, and the next home step enters its scene again.
     if (_worlds->home && _worlds->home->UnloadScene()) line.happened["homeSceneUnloaded"] = true;
+    // A play the player state already counts (a kill came between its save
+    // and this step's line) is not played again: its line is the one kept for it.
+    if (progress.levelPlay && progress.levelPlay->step == progress.next && _context.savedPlays &&
+        _context.savedPlays() == progress.levelPlay->plays) {
+        line.happened["level"] = progress.levelPlay->line;
+        line.happened["alreadyPlayed"] = true;
+        return true;
+    }
     const int32_t level = step.args["level"].get<int32_t>();
-    auto result = _context.playLevel(level, error);
+    // The play and its line are kept with the progress before the player
+    // state counts it: the two files are written one after the other.
+    auto result = _context.playLevel(
+        level,
+        [&](const ordered_json& played, int64_t plays, std::string& why) {
+            Progress saving = progress;
+            saving.levelPlay = Progress::SavedPlay{progress.next, plays, played};
+            return saving.Save(_context.dataFolder, why);
+        },
+        error);
     if (!result) return false;
     line.happened["level"] = std::move(*result);
     return true;

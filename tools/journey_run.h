@@ -24,6 +24,17 @@ struct Progress {
     std::string digest;
     int64_t round = 1;
     int64_t next = 0;  // the step to play next
+    // A level step whose play was about to be saved: the step, the plays the
+    // player state counts once that save is whole, and the step's level line.
+    // Saved before the player state, so a run killed between that save and
+    // the step's line finds the play saved and prints its line, not playing
+    // it again.
+    struct SavedPlay {
+        int64_t step = 0;
+        int64_t plays = 0;
+        nlohmann::ordered_json line;
+    };
+    std::optional<SavedPlay> levelPlay;
 
     static constexpr const char* kFile = "/Journey/journey_state.json";
     // Nothing stored: the first step of the first round. False, with the
@@ -38,9 +49,16 @@ struct Context {
     std::string dataFolder;  // the player's persistent files
     std::string storyAssets; // the story content's built folder (empty: no story world)
     std::string storyError;  // why there is none: a story step fails with it
+    // Told once a level's play has ended, before the player state is saved:
+    // the level's line and the plays the state counts with this one; false,
+    // with `error`, stops the play unsaved.
+    using BeforeLevelSave = std::function<bool(const nlohmann::ordered_json& line, int64_t plays, std::string& error)>;
     // The client's level play with the robot; the level's result line, or
     // nothing with `error`.
-    std::function<std::optional<nlohmann::ordered_json>(int32_t level, std::string& error)> playLevel;
+    std::function<std::optional<nlohmann::ordered_json>(int32_t level, const BeforeLevelSave& beforeSave, std::string& error)>
+        playLevel;
+    // The plays the saved player state counts.
+    std::function<int64_t()> savedPlays;
     // How the game server's connection ended since the login, told once;
     // nothing while it holds (or without one).
     std::function<std::optional<std::string>()> gameServerLost;
@@ -65,7 +83,7 @@ private:
     struct Line;
     bool Home(const Step& step, Line& line, std::string& error);
     bool Story(const Step& step, Line& line, std::string& error);
-    bool Level(const Step& step, Line& line, std::string& error);
+    bool Level(const Step& step, Progress& progress, Line& line, std::string& error);
     bool Merge(const Step& step, Line& line, std::string& error);
     bool EnterHome(Line& line, std::string& error);
     bool OpenMerge(const Step& step, Line& line, std::string& error);

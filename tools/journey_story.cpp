@@ -344,17 +344,18 @@ bool JourneyStory::Task(const Step& step, ordered_json& happened, std::string& e
     return true;
 }
 
-bool JourneyStory::Style(const Step& step, ordered_json& happened, std::string& error) {
+bool JourneyStory::Style(const Step& step, ordered_json& happened, std::vector<std::string>& saved, std::string& error) {
     storyworld::IsometricWorld& w = *_s->World();
     const int64_t fid = step.args["fid"].get<int64_t>();
     const int32_t index = step.args.value("style", 0);
     const std::optional<storyworld::FidStruct> at = w.SceneData ? w.SceneData->GetFidStruct(fid) : std::nullopt;
     if (!at) return error = "story world " + std::to_string(_s->worldId) + " has no furniture " + std::to_string(fid), false;
-    // The furniture, brought into view, shows the style whose long tap opens the choice.
+    // The furniture, brought into view, shows the style whose long tap opens
+    // the choice; the choice replaces the style its node showed before.
+    const int64_t before = _s->Shown(*at);
     _s->LookAt(fid);
     w.SceneData->ChangeFnProperty({at->AreaId, at->FNodeId, storyworld::FnPropertyType::Style, fid, 0}, false, false);
     _s->Frames(kJourneyStorySettleFrames);
-    const int64_t before = _s->Shown(*at);
     storyworld::IsometricWorldBehavior& behaviour = *_s->host->Behaviour();
     behaviour.EnableTapInteract();
     storyworld::ThreeInOneManager& choice = storyworld::ThreeInOneManager::Instance();
@@ -370,7 +371,7 @@ bool JourneyStory::Style(const Step& step, ordered_json& happened, std::string& 
     choice.Reset();
     behaviour.DisableTapInteract();
     // The choice is kept as the game keeps it, so the next run starts from it.
-    const bool kept = story::StoryWorldEntry::KeepDataFiles();
+    const bool kept = story::StoryWorldEntry::KeepDataFiles(&saved);
     happened["style"] = {{"fid", fid}, {"opened", opened}, {"index", index}, {"from", before}, {"now", now},
                          {"changed", now != before},
                          {"shown", w.Scene() != nullptr && w.Scene()->GetFssAttachmentById(now) != nullptr},
@@ -488,8 +489,9 @@ bool JourneyStory::PlayTask(const Step& step, ordered_json& happened, std::strin
     if (step.action == "dialog" && dialogs.empty())
         happened[step.action]["why"] = "task " + std::to_string(s.played.task) + "'s cut-scene " + s.played.timeline +
                                        " holds no dialog";
-    if (!s.played.done) return error = "task " + std::to_string(s.played.task) + " did not play to its end", false;
+    // A store that failed cut the task short: the archive is what to name.
     if (!s.stored) return error = "the task archive was not stored to " + Global::Singleton::GetInstance<story::TaskManager>()->MainTaskPath(), false;
+    if (!s.played.done) return error = "task " + std::to_string(s.played.task) + " did not play to its end", false;
     return true;
 }
 

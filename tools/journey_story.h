@@ -36,8 +36,9 @@ public:
     // first, as the scripts do): started, its cut-scene with its dialogs
     // played to its end, submitted, and the archive stored.
     bool PlayTask(const Step& step, nlohmann::ordered_json& happened, std::string& error);
-    // The style choice of one furniture: opened by its long tap, a style confirmed.
-    bool Style(const Step& step, nlohmann::ordered_json& happened, std::string& error);
+    // The style choice of one furniture: opened by its long tap, a style
+    // confirmed and kept; `saved` gets the files keeping it wrote.
+    bool Style(const Step& step, nlohmann::ordered_json& happened, std::vector<std::string>& saved, std::string& error);
     // The entry's report, read while the world is shown.
     WiringReport Wiring() const;
     // The worlds the content's worlds table ("Worlds.bin") holds, in its order;

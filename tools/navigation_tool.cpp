@@ -22,6 +22,7 @@
 #include "engine/log_console.h"
 #include "storyworld/navigation/editor/import_navigation_data_tool.h"
 #include "storyworld/navigation/navigation_bake.h"
+#include "tools/line_writer.h"
 #include "tools/program_switches.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +44,7 @@ bool Write(const fs::path& path, const storyworld::BakeResult& r, const std::str
         std::cerr << "navigation_tool: cannot write " << path.string() << ": " << error << "\n";
         return false;
     }
-    std::cout << json{{"source", source}, {"table", path.filename().string()}, {"bytes", r.bytes.size()}}.dump() << "\n";
+    tools::LineWriter::Write(json{{"source", source}, {"table", path.filename().string()}, {"bytes", r.bytes.size()}}.dump());
     return true;
 }
 
@@ -113,7 +114,7 @@ int Export(const fs::path& scene, const fs::path& data) {
     // The lists hold only the files in place; a file that failed is named on stderr.
     std::vector<std::string> written = storyworld::ImportNavigationDataTool::RegionNavDataList;
     for (const auto& n : storyworld::ImportNavigationDataTool::WorldLinkPointList) written.push_back(n);
-    for (const auto& n : written) std::cout << json{{"written", n}}.dump() << "\n";
+    for (const auto& n : written) tools::LineWriter::Write(json{{"written", n}}.dump());
     if (gErrors > errorsBefore) return 1;
     if (written.empty()) {
         std::cerr << "navigation_tool: " << scene.string() << ": no main map, obstacle or link point to export\n";

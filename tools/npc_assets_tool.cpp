@@ -43,6 +43,7 @@
 #include "tables/table_open.h"
 #include "story/npc/npc_assets_tool.h"
 #include "story/npc/npc_template.h"
+#include "tools/line_writer.h"
 #include "tools/program_switches.h"
 #include "tools/story_cutscene_npcs.h"
 
@@ -63,7 +64,7 @@ bool NpcToolWrite(const fs::path& file, const std::string& bytes) {
         std::cerr << "npc_assets_tool: " << error << "\n";
         return false;
     }
-    std::cout << ordered_json{{"file", file.filename().string()}, {"bytes", bytes.size()}}.dump() << "\n";
+    tools::LineWriter::Write(ordered_json{{"file", file.filename().string()}, {"bytes", bytes.size()}}.dump());
     return true;
 }
 
@@ -169,7 +170,7 @@ int AnimRow(const std::string& assets, const std::string& npc, const std::string
                        {"group", row->GroupID()},
                        {"groupName", row->GroupIDName() ? row->GroupIDName()->str() : ""},
                        {"slot", row->SlotInfo() ? row->SlotInfo()->str() : ""}};
-    std::cout << line.dump() << "\n";
+    tools::LineWriter::Write(line.dump());
     return 0;
 }
 
@@ -219,14 +220,13 @@ int ClipDurations(const std::string& assets, const std::string& cutscene) {
         for (size_t i = 0; i < track->clips.size(); ++i) {
             const auto* clip = dynamic_cast<const story::NPCTimelineClip*>(track->clips[i].asset.get());
             if (clip == nullptr) continue;
-            std::cout << ordered_json{{"track", track->name},
-                                      {"clip", i},
-                                      {"npc", clip->data.npcName},
-                                      {"start", track->clips[i].start},
-                                      {"was", was[i]},
-                                      {"duration", track->clips[i].duration()}}
-                             .dump()
-                      << "\n";
+            tools::LineWriter::Write(ordered_json{{"track", track->name},
+                                                  {"clip", i},
+                                                  {"npc", clip->data.npcName},
+                                                  {"start", track->clips[i].start},
+                                                  {"was", was[i]},
+                                                  {"duration", track->clips[i].duration()}}
+                                         .dump());
         }
     }
     return 0;

@@ -16,6 +16,7 @@
 #include "engine/touch_script.h"
 #include "engine/ui_graphics.h"
 #include "tools/host_boot.h"
+#include "tools/line_writer.h"
 #include "ui/framework/reuse_scroll_rect.h"
 #include "ui/framework/zb_text.h"
 
@@ -146,7 +147,7 @@ bool SampleScreen::Run(const std::string& name, std::ostream& out, std::string& 
                                {"settledIn", settled},
                                {"reusedCells", reused},
                                {"fills", seen->fills}};
-        out << line.dump() << "\n";
+        tools::LineWriter::Write(out, line.dump());
     }
     return true;
 }

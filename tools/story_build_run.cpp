@@ -30,6 +30,7 @@
 #include "story/timeline/animation_world.h"
 #include "services/lua/binding/lua_binding.h"
 #include "story/timeline/timeline_manager.h"
+#include "tools/line_writer.h"
 #include "tools/story_scene_run.h"
 #include "tools/story_scripts.h"
 
@@ -41,7 +42,7 @@ constexpr int kBuildRunWorld = 2;
 constexpr int32_t kBuildRunArea = 1;
 
 double BuildRunTime(double t) { return std::round(t * 1000) / 1000; }
-void BuildRunLine(const nlohmann::ordered_json& j) { std::cout << j.dump() << "\n" << std::flush; }
+void BuildRunLine(const nlohmann::ordered_json& j) { tools::LineWriter::Write(j.dump()); }
 
 // The world's node data, each queued patch printed on its way.
 class BuildRunPatchLog final : public storyworld::IFurnitureWorld {

@@ -90,11 +90,18 @@ int RunCommand(const std::vector<std::string>& command, const std::string& log) 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A folder of this run's own, removed with its last holder.
-std::shared_ptr<const std::string> OwnFolder(std::string& error) {
+// A folder of this run's own (the one given, or a fresh one in the temporary
+// folder), removed with its last holder.
+std::shared_ptr<const std::string> OwnFolder(const std::string& given, std::string& error) {
     std::error_code ec;
     std::string tmpl = (fs::temp_directory_path(ec) / "tessily-story-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) {
+    if (!given.empty()) {
+        tmpl = given;
+        if (!fs::create_directories(given, ec) && ec) {
+            error = "cannot make the folder " + given + " for the story's built files: " + ec.message();
+            return nullptr;
+        }
+    } else if (::mkdtemp(tmpl.data()) == nullptr) {
         error = "cannot make a folder for the story's built files in " + fs::temp_directory_path(ec).string();
         return nullptr;
     }
@@ -108,8 +115,13 @@ std::shared_ptr<const std::string> OwnFolder(std::string& error) {
 }  // namespace
 
 std::optional<StoryContent> ResolveStoryContent(const std::string& source, const std::string& sampleSource,
-                                                const std::string& sampleBuilt, std::string& error) {
+                                                const std::string& sampleBuilt, std::string& error,
+                                                const std::string& ownFolder) {
     std::error_code ec;
+    if (!ownFolder.empty() && (fs::remove_all(ownFolder, ec), ec)) {
+        error = "cannot remove the story's built files " + ownFolder + " an earlier run left: " + ec.message();
+        return std::nullopt;
+    }
     if (!fs::is_directory(source, ec)) {
         error = "no content folder " + source;
         return std::nullopt;
@@ -180,7 +192,7 @@ std::optional<StoryContent> ResolveStoryContent(const std::string& source, const
     if (stale.empty()) return StoryContent{source, sampleBuilt, {}, nullptr};
 
     // The build's files copied, then the rules of the sources that differ run over the folder's.
-    std::shared_ptr<const std::string> own = OwnFolder(error);
+    std::shared_ptr<const std::string> own = OwnFolder(ownFolder, error);
     if (!own) return std::nullopt;
     const std::string builtRoot = fs::path(sampleBuilt).lexically_normal().string();
     // Every file the build made, the rules' own outputs and what their tools wrote beside them

@@ -27,8 +27,12 @@ struct StoryContent {
 
 // Nothing, with the reason, when the folder is missing, the build's files are
 // missing, a source of a built file is missing from the folder, or a rule run
-// again fails (naming the source and the command).
+// again fails (naming the source and the command). `ownFolder` is where this
+// run's own built files go, a folder of the program's data that no other run
+// shares: whatever an earlier run left there (one a kill cut short) is
+// removed first. Empty: a fresh folder in the temporary folder.
 std::optional<StoryContent> ResolveStoryContent(const std::string& source, const std::string& sampleSource,
-                                                const std::string& sampleBuilt, std::string& error);
+                                                const std::string& sampleBuilt, std::string& error,
+                                                const std::string& ownFolder = {});
 
 }  // namespace tools

@@ -18,6 +18,7 @@
 #include "story/timeline/stop_clip.h"
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/camera/base_camera_controller.h"
+#include "tools/line_writer.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ private:
     }
     void Line(nlohmann::ordered_json j) {
         j["now"] = CameraWatchRound(_now());
-        std::cout << j.dump() << "\n" << std::flush;
+        tools::LineWriter::Write(j.dump());
     }
 
     story::TimelineManager& _manager;

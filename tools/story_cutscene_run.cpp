@@ -1,4 +1,5 @@
 #include "tools/story_cutscene_run.h"
+#include "tools/line_writer.h"
 #include "tools/story_languages.h"
 
 #include <cmath>
@@ -53,7 +54,7 @@ constexpr int kCutsceneRunAfterFrames = 150;
 
 double CutsceneRunTime(double t) { return std::round(t * 1000) / 1000; }
 
-void CutsceneRunLine(nlohmann::ordered_json j) { std::cout << j.dump() << "\n" << std::flush; }
+void CutsceneRunLine(nlohmann::ordered_json j) { tools::LineWriter::Write(j.dump()); }
 
 // The sample task line, loaded from the data folder's archive (a fresh one
 // the first time): the finish marker asks it whether the camera returns.

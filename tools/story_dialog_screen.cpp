@@ -16,6 +16,7 @@
 #include "story/dialogs/dialog_panel_controller.h"
 #include "story/dialogs/dialog_screen.h"
 #include "story/entry/story_world_entry.h"
+#include "tools/line_writer.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ private:
 
 StoryDialogScreen::StoryDialogScreen(story::DialogModule& module, LineSink sink)
     : _sink(std::move(sink)), _lines(std::make_unique<Lines>()) {
-    if (!_sink) _sink = [](const nlohmann::ordered_json& line) { std::cout << line.dump() << "\n" << std::flush; };
+    if (!_sink) _sink = [](const nlohmann::ordered_json& line) { tools::LineWriter::Write(line.dump()); };
     _lines->sink = _sink;
     story::DialogScreen::Hooks hooks;
     hooks.onSay = [lines = _lines.get()](story::DialogEntry& entry, const std::vector<story::DialogViewNpcPosition>& speakers,

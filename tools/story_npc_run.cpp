@@ -24,6 +24,7 @@
 #include "tables/npc_data_table_generated.h"
 #include "tables/table_accessor.h"
 #include "tables/table_open.h"
+#include "tools/line_writer.h"
 #include "tools/story_cutscene_npcs.h"
 
 namespace tools {
@@ -139,7 +140,7 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, story::StoryWorldEntry::Pat
         j["prop"] = prop.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(prop);
         if (!propBone.empty()) j["bone"] = propBone;
         if (event && std::string_view(event) == "arrived" && clamped) j["clamped"] = true;
-        out << j.dump() << "\n";
+        tools::LineWriter::Write(out, j.dump());
     };
 
     npc.moveToThenRotateTo(order.to, order.face, 1);
@@ -217,7 +218,7 @@ int RunNpcWalk(config::FlatbufferObjManager& tables, story::StoryWorldEntry::Pat
     done["y"] = NpcRunRound(npc.position().y);
     done["facing"] = NpcRunRound(story::FacingOf(npc.rotation()));
     done["speed"] = NpcRunRound(npc._NpcActionManager.MoveAction()->moveSpeed);
-    out << done.dump() << "\n";
+    tools::LineWriter::Write(out, done.dump());
     npc.Dispose();
     engine::Object::DestroyImmediate(go);
     if (propPackaged) engine::AssetPackage::Shutdown();

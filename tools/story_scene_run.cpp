@@ -1,5 +1,6 @@
 #include "tools/story_scene_run.h"
 #include "tools/cutscene_run_package.h"
+#include "tools/line_writer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -189,7 +190,7 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
     const storyworld::IsometricSceneTable& table = *w->SceneTable();
     const storyworld::UnsafeNewCoverManager* covers = w->services.covers ? w->services.covers->coverManager : nullptr;
     storyworld::HomeClickMgr& clicks = sample.WorldHost()->Clicks();
-    std::cout << sample.Summary(wiring).dump() << "\n";
+    tools::LineWriter::Write(sample.Summary(wiring).dump());
     auto reportedNodes = [&] {
         int32_t n = 0;
         for (int32_t area = 0; covers != nullptr && area < table.Length(); ++area)
@@ -239,7 +240,7 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
         j["clickAreas"] = clicks.AddedClickAreas.size();
         j["released"] = released;
         released.clear();
-        std::cout << j.dump() << "\n";
+        tools::LineWriter::Write(j.dump());
     };
 
     // The camera starts over the world's origin and then follows the path.
@@ -297,7 +298,7 @@ int RunStoryScene(const std::string& assets, const std::string& dataDir, int wor
         ordered_json j;
         j["replaced"] = {{"slot", range.x}, {"from", before}, {"to", next}, {"shown", a == nullptr ? 0 : a->Fid},
                          {"covers", covers ? covers->NodeFid(area, 0) : 0}, {"mask", kSceneRunMaskKey}, {"maskFrames", maskFrames}};
-        std::cout << j.dump() << "\n";
+        tools::LineWriter::Write(j.dump());
     }
     if (status != 0) std::cerr << "tessily_story: the scene's loaders did not settle\n";
     if (!maskEnded) {
@@ -468,7 +469,7 @@ bool SceneRunChoice(story::StoryWorldHost& worldHost, storyworld::IsometricWorld
         j["previewed"] = previewed();
         j["attached"] = w.Scene() != nullptr && w.Scene()->GetFssAttachmentById(shown()) != nullptr;
         for (auto& [k, v] : extra.items()) j[k] = v;
-        std::cout << j.dump() << "\n";
+        tools::LineWriter::Write(j.dump());
     };
 
     ThreeInOneManager& choice = ThreeInOneManager::Instance();
@@ -580,7 +581,7 @@ bool SceneRunFurther(story::StoryWorldHost& worldHost, storyworld::IsometricWorl
         j["world"] = world;
         j[key] = step;
         for (auto& [k, v] : extra.items()) j[k] = v;
-        std::cout << j.dump() << "\n";
+        tools::LineWriter::Write(j.dump());
     };
     storyworld::IsometricSceneData& data = *w.Data();
     auto shownAt = [&](int32_t area, int32_t node) { return data.GetFnProperty(area, node, FnPropertyType::Style); };
@@ -780,7 +781,7 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
             j["switchStep"] = step->name;
             if (step->number) j["number"] = step->number;
             if (step->moment) j["moment"] = step->moment;
-            std::cout << j.dump() << "\n";
+            tools::LineWriter::Write(j.dump());
         }
         log.Clear();
     };
@@ -801,7 +802,7 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
     if (switched) answer["event"] = Core::Event::GameEventDef::SwitchWorldAsyncOK;
     // The world's character manager, sized by the character table.
     if (const story::NpcControllerManager* npcs = story::NpcControllerManager::Current()) answer["npcSlots"] = npcs->SlotCount();
-    std::cout << answer.dump() << "\n";
+    tools::LineWriter::Write(answer.dump());
     if (ok) worldHost.Settle(kSceneRunSettleFrames, kSceneRunFrameSeconds);
     const int endOfLoading = worldHost.LoadingsEnded();
     flush();

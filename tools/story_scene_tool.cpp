@@ -32,6 +32,7 @@
 #include "engine/template_check.h"
 #include "storyworld/world/home_scene_kinds.h"
 #include "storyworld/world/virtual_world.h"
+#include "tools/line_writer.h"
 #include "tools/story_section_pack_writer.h"
 #include "engine/component_registry.h"
 #include "engine/renderer.h"
@@ -172,7 +173,7 @@ bool WriteTree(const std::string& name, json tree, const fs::path& file) {
         std::cerr << "story_scene_tool: " << error << "\n";
         return false;
     }
-    std::cout << json{{"file", file.filename().string()}, {"bytes", bytes.size()}}.dump() << "\n";
+    tools::LineWriter::Write(json{{"file", file.filename().string()}, {"bytes", bytes.size()}}.dump());
     return true;
 }
 
@@ -286,7 +287,7 @@ int Sections(const std::vector<fs::path>& sources, const fs::path& out) {
             std::cerr << "story_scene_tool: " << error << "\n";
             return false;
         }
-        std::cout << json{{"file", file.filename().string()}, {"bytes", bytes.size()}}.dump() << "\n";
+        tools::LineWriter::Write(json{{"file", file.filename().string()}, {"bytes", bytes.size()}}.dump());
         return true;
     };
     for (const auto& p : *packs)

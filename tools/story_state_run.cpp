@@ -1,4 +1,5 @@
 // `tessily_story state --world N`: the frames of the scene state of world N as its switch enters it.
+#include "tools/line_writer.h"
 #include "tools/story_order.h"
 
 #include <nlohmann/json.hpp>
@@ -129,7 +130,7 @@ int RunStoryState(const StoryOrder& o) {
     }
     storyworld::IsometricSceneData& scene = *data_;
     storyworld::IsometricRenderGridManager& grid = *gridOf;
-    std::cout << sample.Summary(o.wiring).dump() << "\n";
+    tools::LineWriter::Write(sample.Summary(o.wiring).dump());
     ChangedAreas changed;
     scene.SetSceneDataResponse(&changed);
     struct Unlisten {
@@ -191,7 +192,7 @@ int RunStoryState(const StoryOrder& o) {
         line["Nil"] = states[0];
         line["released"] = released;
         released.clear();
-        std::cout << line.dump() << "\n";
+        tools::LineWriter::Write(line.dump());
         // The frame's loads run on until the world's scene has placed and let go of what it asked for.
         storyworld::IsometricScene* shown = w->Scene();
         for (int i = 0; i < kStateSettleFrames && shown != nullptr; ++i) {

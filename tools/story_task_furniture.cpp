@@ -19,6 +19,7 @@
 #include "storyworld/scene/isometric_scene.h"
 #include "storyworld/scene/isometric_scene_data.h"
 #include "storyworld/world/isometric_world.h"
+#include "tools/line_writer.h"
 #include "tools/story_world_furniture.h"
 #include "ui/effects/story_twinkle_world.h"
 
@@ -32,7 +33,7 @@ struct StoryTaskFurnitureLua {};
 
 double TaskFurnitureRound(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 
-void TaskFurniturePut(const nlohmann::ordered_json& j) { std::cout << j.dump() << "\n" << std::flush; }
+void TaskFurniturePut(const nlohmann::ordered_json& j) { tools::LineWriter::Write(j.dump()); }
 
 }  // namespace
 

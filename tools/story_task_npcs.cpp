@@ -20,6 +20,7 @@
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/timeline_manager.h"
 #include "storyworld/navigation/navigation_map_manager.h"
+#include "tools/line_writer.h"
 #include "tools/story_cutscene_npcs.h"
 #include "tools/cutscene_run_package.h"
 #include "tools/story_scene_run.h"
@@ -37,7 +38,7 @@ double TaskNpcsRound(float v) { return std::round(static_cast<double>(v) * 1000.
 // The task line's world.
 constexpr int32_t kTaskNpcsWorld = 1;
 
-void TaskNpcsPut(nlohmann::ordered_json j) { std::cout << j.dump() << "\n" << std::flush; }
+void TaskNpcsPut(nlohmann::ordered_json j) { tools::LineWriter::Write(j.dump()); }
 
 // The task line's virtual clock, which every frame of the world moves.
 void TaskNpcsClock(float seconds) { Global::FrameClock::Default().Advance(seconds); }

@@ -1,4 +1,5 @@
 #include "tools/story_tasks_run.h"
+#include "tools/line_writer.h"
 #include "tools/story_languages.h"
 #include "tools/story_task_cutscenes.h"
 #include "tools/story_task_furniture.h"
@@ -49,7 +50,7 @@ void Step(const std::string& step, int32_t task, const std::vector<int32_t>& fre
     j["step"] = step;
     j["task"] = task;
     j["new"] = fresh;
-    std::cout << j.dump() << "\n" << std::flush;
+    tools::LineWriter::Write(j.dump());
 }
 
 }  // namespace

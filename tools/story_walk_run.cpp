@@ -1,4 +1,5 @@
 // `tessily_story walk`: the sample walker in world 2 as the world switch enters it.
+#include "tools/line_writer.h"
 #include "tools/story_order.h"
 #include "tools/story_scene_run.h"
 
@@ -200,7 +201,7 @@ private:
         if (d.size() > 5 && d[5].type() == typeid(std::string)) b["text"] = std::any_cast<std::string>(d[5]);
         if (d.size() > 4 && d[4].type() == typeid(std::string)) b["expression"] = std::any_cast<std::string>(d[4]);
         line["balloon"] = b;
-        std::cout << line.dump() << "\n";
+        tools::LineWriter::Write(line.dump());
     }
 
     storyworld::UnsafeNewCoverManager covers_;
@@ -289,7 +290,7 @@ private:
         p[what] = asset;
         if (!kind.empty()) p["kind"] = kind;
         line["prop"] = p;
-        std::cout << line.dump() << "\n";
+        tools::LineWriter::Write(line.dump());
     }
     void Do(const nlohmann::json& step, engine::Transform* hand) {
         const bool show = step.contains("show");
@@ -393,7 +394,7 @@ int RunStoryWalk(const StoryOrder& o) {
             }
         }
         // The world line; with --wiring it carries the entry's report as the switched world has it.
-        std::cout << sample.Summary(o.wiring).dump() << "\n";
+        tools::LineWriter::Write(sample.Summary(o.wiring).dump());
         storyworld::IsometricSceneData& scene = *switched.Data();
         // Frames of the world until a patch is in and the furniture it brought has loaded.
         auto settle = [&](const std::function<bool()>& applied) {
@@ -467,7 +468,7 @@ int RunStoryWalk(const StoryOrder& o) {
         }
         nlohmann::ordered_json line;
         line["path"] = {{"npc", npc}, {"legs", legsOf(*whole)}, {"points", points(*whole)}};
-        std::cout << line.dump() << "\n";
+        tools::LineWriter::Write(line.dump());
 
         const nlohmann::json changeList = fx.value("changes", nlohmann::json::array());
         const std::vector<nlohmann::json> changes(changeList.begin(), changeList.end());
@@ -496,7 +497,7 @@ int RunStoryWalk(const StoryOrder& o) {
             begin["leg"] = leg;
             begin["map"] = MapAt(nav, (legPoints[0] + legPoints[1]) * 0.5f);
             begin["points"] = points(legPoints);
-            std::cout << begin.dump() << "\n";
+            tools::LineWriter::Write(begin.dump());
             storyworld::BezierPath walk(legPoints);
             while (!walk.isEnd()) {
                 t += step;
@@ -516,7 +517,7 @@ int RunStoryWalk(const StoryOrder& o) {
                     nlohmann::ordered_json f;
                     f["t"] = Round4(t);
                     f["furniture"] = {{"region", region}, {"node", c.at("node").get<int32_t>()}, {"fid", c.at("fid").get<int64_t>()}};
-                    std::cout << f.dump() << "\n";
+                    tools::LineWriter::Write(f.dump());
                 }
                 walk.forward(speed, step);
                 walk.isEnd();
@@ -530,7 +531,7 @@ int RunStoryWalk(const StoryOrder& o) {
                 at["y"] = Round4(pos.y);
                 at["facing"] = Round4(walk.targetDegrees);
                 covers.Sort(pos, at);
-                std::cout << at.dump() << "\n";
+                tools::LineWriter::Write(at.dump());
                 covers.Talk(t);
             }
             pos = legPoints.back();
@@ -543,7 +544,7 @@ int RunStoryWalk(const StoryOrder& o) {
         done["arrived"] = (pos - end).magnitude() < 0.05f;
         done["x"] = Round4(pos.x);
         done["y"] = Round4(pos.y);
-        std::cout << done.dump() << "\n";
+        tools::LineWriter::Write(done.dump());
         return 0;
     } catch (const nlohmann::json::exception& e) {
         std::cerr << "tessily_story: " << scriptPath.string() << ": " << e.what() << "\n";

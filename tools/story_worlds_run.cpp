@@ -1,4 +1,5 @@
 // `tessily_story worlds N`: the world's table batch, the world switch and the home scene walk.
+#include "tools/line_writer.h"
 #include "tools/story_order.h"
 
 #include <nlohmann/json.hpp>
@@ -91,7 +92,7 @@ void Line(int32_t world, const char* holder, const std::string& table, int32_t r
     j["rows"] = rows;
     j["ready"] = ready;
     j["nativeBytes"] = bytes;
-    std::cout << j.dump() << "\n";
+    tools::LineWriter::Write(j.dump());
 }
 
 
@@ -339,7 +340,7 @@ void HomeLine(HomeRun& run, const std::string& step) {
     }
     j["events"] = run.events;
     j["lua"] = TakeLuaLog(run);
-    std::cout << j.dump() << "\n";
+    tools::LineWriter::Write(j.dump());
     run.events.clear();
 }
 

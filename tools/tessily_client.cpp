@@ -6,7 +6,7 @@
 // Usage: tessily_client --data DIR --content URL --game-server URL --level N
 //                       [--ca FILE] [--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX]
 //                       [--background-download]
-//                       [--plays N] [--stop-in-save K] [--stop-at-move K] [--ui-tree]
+//                       [--plays N] [--stop-in-save K] [--stop-after-save K] [--stop-at-move K] [--ui-tree]
 //   --data: the application's data root (the player state lives under it);
 //     one process at a time: a second one on the same folder exits with 1
 //   --content: the content server (its address as the configuration's cdns name it)
@@ -26,6 +26,8 @@
 //   --plays: play the level N times (1 to 1000, default 1), saving after each
 //   --stop-in-save: fault drill: the K-th save stops, after its new bytes are
 //     written and before they replace the old state, and waits to be killed
+//   --stop-after-save K: fault drill: once the K-th save is whole the run
+//     stops and waits to be killed (a journey's level step before its line)
 //   --stop-at-move: fault drill: once the level's K-th move is recorded the
 //     run stops and waits to be killed (not in a resumed attempt)
 //   --ui-tree: one more line after the summary, {"uiTree": [...]}, the
@@ -58,6 +60,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -94,6 +97,7 @@
 #include "tools/host_boot.h"
 #include "tools/journey_run.h"
 #include "tools/journey_script.h"
+#include "tools/line_writer.h"
 #include "tools/story_content.h"
 #include "tools/program_switches.h"
 
@@ -108,7 +112,7 @@ constexpr int kLevelFrames = 400000;
 constexpr const char* kUsage =
     "usage: tessily_client --data DIR --content URL --game-server URL --level N [--ca FILE] "
     "[--assets DIR] [--levels DIR] [--views DIR] [--patch-key HEX] [--background-download] [--plays N] [--stop-in-save K] "
-    "[--stop-at-move K] [--ui-tree]\n"
+    "[--stop-after-save K] [--stop-at-move K] [--ui-tree]\n"
     "       tessily_client --data DIR --content URL --game-server URL --journey FILE [--wiring] [--ca FILE] [--assets DIR] ...\n";
 
 int Usage(const std::string& why) {
@@ -276,7 +280,7 @@ int main(int argc, char** argv) {
     boot.name = "tessily client";
     host::GameServerOptions gameServer;
     std::string content, levels, views = TESSILY_ITEM_VIEWS_DIR;
-    int level = 0, plays = 1, stopInSave = 0, stopAtMove = 0;
+    int level = 0, plays = 1, stopInSave = 0, stopAfterSave = 0, stopAtMove = 0;
     bool uiTree = false, viewsGiven = false, wiring = false;
     std::string journeyFile;
     for (int i = 1; i < argc; ++i) {
@@ -296,7 +300,7 @@ int main(int argc, char** argv) {
         static constexpr std::string_view kValued[] = {"--data",  "--assets",    "--content", "--game-server",
                                                        "--ca",    "--levels",    "--journey", "--views",
                                                        "--patch-key", "--level", "--plays",   "--stop-in-save",
-                                                       "--stop-at-move"};
+                                                       "--stop-after-save", "--stop-at-move"};
         if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued))
             return Usage("unknown argument " + std::string(a));
         if (i + 1 >= argc) return Usage("no value for " + std::string(a));
@@ -319,6 +323,8 @@ int main(int argc, char** argv) {
             if (!ParseCount(v, 1, 1000, plays)) return Usage("bad play count " + std::string(v));
         } else if (a == "--stop-in-save") {
             if (!ParseCount(v, 1, 1000, stopInSave)) return Usage("bad save number " + std::string(v));
+        } else if (a == "--stop-after-save") {
+            if (!ParseCount(v, 1, 1000, stopAfterSave)) return Usage("bad save number " + std::string(v));
         } else if (a == "--stop-at-move") {
             if (!ParseCount(v, 1, 1000, stopAtMove)) return Usage("bad move number " + std::string(v));
         } else {
@@ -486,6 +492,8 @@ int main(int argc, char** argv) {
     options.viewBundleDir = views;
     std::optional<Core::QA::LevelResult> last;
     std::vector<ordered_json> played;  // every play's level line, in order
+    // Told once a play's state is set, before it is saved; false stops the play unsaved.
+    std::function<bool(std::string& why)> beforeSave;
     auto play = [&](int32_t number, int times) {
         Core::QA::LevelSceneEntry level(options);
         if (const std::string why = level.contentError(); !why.empty()) return error = why, false;
@@ -508,6 +516,7 @@ int main(int argc, char** argv) {
             state.lastLevel = r.level;
             state.lastSuccess = r.success ? 1 : 0;
             state.lastStepsUsed = r.stepsUsed;
+            if (std::string why; beforeSave && !beforeSave(why)) return error = why, false;
             Store(table, state);
             storage::ArchiveFileAccess::CreateDirectory(std::filesystem::path(statePath).parent_path().string());
             if (!storage::ArchiveFileAccess::TryWriteBytes(statePath, table.SerializeArchive()))
@@ -515,6 +524,11 @@ int main(int argc, char** argv) {
             ++saves;
             if (engine::LogConsole::Echoes(engine::LogType::Log))
                 std::cerr << "tessily_client: saved " << state.ToJson().dump() << std::endl;
+            // The fault drill: the save is whole; the run waits to be killed before it goes on.
+            if (stopAfterSave > 0 && saves == stopAfterSave) {
+                std::cerr << "tessily_client: stopped after save " << stopAfterSave << std::endl;
+                for (;;) ::pause();
+            }
         }
         return error.empty();
     };
@@ -529,8 +543,7 @@ int main(int argc, char** argv) {
         for (const auto& [key, value] : summary.items()) bootLine[key] = value;
         bootLine["serverMessages"] = {"login", "player data"};
         bootLine["journey"] = {{"round", progress.round}, {"resumeAt", progress.next + 1}, {"resumed", resumed}};
-        std::fprintf(json, "%s\n", bootLine.dump().c_str());
-        std::fflush(json);
+        tools::LineWriter::Write(json, bootLine.dump());
         bool ok = false;
         ordered_json wired;
         // Its built files may be this run's own, kept while the journey runs.
@@ -541,18 +554,25 @@ int main(int argc, char** argv) {
             context.dataFolder = dataFolder;
             // The story world's built content: the build's own for the sample's folder.
             std::string storyWhy;
+            // Rebuilt files, if any, go under the data folder, and a kill leaves none behind past the next start.
             storyContent = tools::ResolveStoryContent(boot.assets + "/story", TESSILY_STORY_SOURCE_ASSETS_DIR,
-                                                      TESSILY_STORY_ASSETS_DIR, storyWhy);
+                                                      TESSILY_STORY_ASSETS_DIR, storyWhy, dataFolder + "/story_built");
             if (storyContent)
                 context.storyAssets = storyContent->built;
             else
                 context.storyError = storyWhy;
-            context.playLevel = [&](int32_t number, std::string& why) -> std::optional<ordered_json> {
+            const auto levelLine = [&] { return ordered_json{{"result", last->ToJson()}, {"savedState", state.ToJson()}}; };
+            context.playLevel = [&](int32_t number, const journey::Context::BeforeLevelSave& saving,
+                                    std::string& why) -> std::optional<ordered_json> {
                 const int before = saves;
-                if (!play(number, 1)) return why = error, std::nullopt;
+                beforeSave = [&](std::string& failed) { return saving(levelLine(), state.plays, failed); };
+                const bool ok = play(number, 1);
+                beforeSave = nullptr;
+                if (!ok) return why = error, std::nullopt;
                 if (!last || saves != before + 1) return why = "the robot played no level", std::nullopt;
-                return ordered_json{{"result", last->ToJson()}, {"savedState", state.ToJson()}};
+                return levelLine();
             };
+            context.savedPlays = [&] { return static_cast<int64_t>(state.plays); };
             context.gameServerLost = [serverEnds, told = false]() mutable -> std::optional<std::string> {
                 if (told) return std::nullopt;
                 std::optional<std::string> lost = host::GameServerEndedSince(serverEnds);
@@ -572,7 +592,7 @@ int main(int argc, char** argv) {
         engine::AssetPackage::CompletePendingRequests();
         host.Shutdown();
         if (!ok) return Fail("the journey stopped at " + error);
-        if (wiring) std::fprintf(json, "%s\n", ordered_json{{"wiring", wired}}.dump().c_str());
+        if (wiring) tools::LineWriter::Write(json, ordered_json{{"wiring", wired}}.dump());
         std::fclose(json);
         return 0;
     }
@@ -589,8 +609,8 @@ int main(int argc, char** argv) {
     // With several plays, each one's line; "level" is the last of them.
     if (plays > 1) summary["levels"] = played;
     summary["savedState"] = state.ToJson();
-    std::fprintf(json, "%s\n", summary.dump().c_str());
-    if (uiTree) std::fprintf(json, "%s\n", nlohmann::json{{"uiTree", tree}}.dump().c_str());
+    tools::LineWriter::Write(json, summary.dump());
+    if (uiTree) tools::LineWriter::Write(json, nlohmann::json{{"uiTree", tree}}.dump());
     std::fclose(json);
     return 0;
 }

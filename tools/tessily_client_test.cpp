@@ -34,6 +34,7 @@
 #include "net/testing/test_certificate.h"
 #include "protocol/core/proto_data.h"
 #include "startup/testing/patch_signer.h"
+#include "tools/line_writer.h"
 #include "tools/sample_content_server.h"
 #include "tools/testing/story_wiring_check.h"
 #include "tools/tools_test_support.h"
@@ -89,7 +90,10 @@ protected:
     }
     // A run started with a fault drill, killed once it says it stopped there (or failed).
     tools_test::Run KilledAt(std::vector<std::string> drill, const std::string& marker) const {
-        const pid_t pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, Args(std::move(drill)), scratch_.path());
+        return KilledRun(Args(std::move(drill)), marker);
+    }
+    tools_test::Run KilledRun(const std::vector<std::string>& args, const std::string& marker) const {
+        const pid_t pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
         EXPECT_GT(pid, 0);
         if (pid <= 0) return {};
         std::string err;
@@ -874,6 +878,8 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(style["happened"]["style"]["opened"], true) << style;
     EXPECT_EQ(style["happened"]["style"]["changed"], true) << style;
     EXPECT_EQ(style["happened"]["style"]["shown"], true) << style;
+    // The choice is kept in the save database, which the line names.
+    EXPECT_EQ(style["saves"], json({"data/archiveData.ga"})) << style;
 
     // The last line: what each world's entry and the boot installed, nothing
     // unset but what no world a program enters can reach (the same list as the host's).
@@ -908,12 +914,18 @@ TEST_F(ClientTest, TheSampleJourneyGoesThroughEveryWorldAndResumesWhereARunEnded
     EXPECT_EQ(remerged["happened"]["merged"], false) << remerged;
     // A step with nothing to do says why: the drag starts where the last round left nothing.
     EXPECT_EQ(remerged["happened"]["why"], "the drag starts on an empty cell") << remerged;
-    // Each save a step made is named once, however often it was written.
+    // Each save a step made is named once, however often it was written,
+    // from the data folder: the preferences kept beside it too.
     for (const std::vector<json>* run : {&lines, &again})
         for (const json& l : *run)
             if (l.contains("saves")) {
                 const std::set<std::string> names(l["saves"].begin(), l["saves"].end());
                 EXPECT_EQ(names.size(), l["saves"].size()) << l;
+                for (const std::string& name : names) {
+                    EXPECT_TRUE(std::filesystem::path(name).is_relative()) << l;
+                    const std::string at = (std::filesystem::path(data_) / "files" / name).lexically_normal().string();
+                    EXPECT_EQ(at.rfind(data_ + "/", 0), 0u) << name << " is outside " << data_;
+                }
             }
     // The task line goes on from the stored archive: the next task plays.
     EXPECT_EQ(StepLine(again, 7)["happened"]["dialog"]["task"], cutscene["happened"]["cutscene"]["next"]) << StepLine(again, 7);
@@ -987,6 +999,47 @@ TEST_F(ClientTest, AJourneyKilledAtRandomStepsResumesAtTheStepAfterItsLastLine) 
     EXPECT_TRUE(ShowsThePlacedFurniture(homeAgain)) << homeAgain;
 }
 
+// Story sources that differ from the build's are built again for the run
+// inside the data folder: nothing goes to the temporary, home or user data
+// folders, and what a killed run built there is gone by the end of the next.
+TEST_F(ClientTest, StorySourcesBuiltAgainForAJourneyStayInsideTheDataFolder) {
+    const std::filesystem::path assets = std::filesystem::path(scratch_.path()) / "assets";
+    std::filesystem::copy(SourceDir() + "/assets", assets, std::filesystem::copy_options::recursive);
+    std::ofstream(assets / "story" / "move_speed.json", std::ios::app) << "\n";
+    const std::string script = scratch_.Put("story.json", R"({"steps": [{"world": "story", "do": "switch", "storyWorld": 1},
+                                                                      {"world": "level", "do": "play", "level": 1}]})");
+    const auto args = [&](std::vector<std::string> extra) {
+        std::vector<std::string> out = Args({"--journey", script});
+        *(std::find(out.begin(), out.end(), "--assets") + 1) = assets.string();
+        out.insert(out.end(), extra.begin(), extra.end());
+        return out;
+    };
+    const std::string tmp = scratch_.path() + "/tmp", home = scratch_.path() + "/home", built = data_ + "/files/story_built";
+    const std::vector<std::string> outside = {tmp, home};
+    for (const std::string& folder : outside) std::filesystem::create_directories(folder);
+    const auto madeOutside = [&] {
+        std::vector<std::string> made;
+        for (const std::string& folder : outside)
+            for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) made.push_back(e.path().string());
+        return made;
+    };
+    const tools_test::ScopedEnvironment t("TMPDIR", tmp), h("HOME", home), x("XDG_DATA_HOME", home + "/xdg");
+    // Killed in the level's save, after the story world was shown over the files built again.
+    const tools_test::Run killed = KilledRun(args({"--stop-in-save", "1"}), "stopped in save 1");
+    ASSERT_NE(killed.err.find("stopped in save 1"), std::string::npos) << tools_test::LastLines(killed.err, 5);
+    EXPECT_NE(killed.err.find("the story's built files of " + (assets / "story" / "move_speed.json").string() +
+                              " were made for this run in " + built),
+              std::string::npos)
+        << tools_test::LastLines(killed.err, 5);
+    EXPECT_EQ(Steps(Lines(killed.out)), std::vector<int>{1}) << killed.out;
+    EXPECT_EQ(madeOutside(), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::is_directory(built));
+    const tools_test::Run next = tools_test::RunProgram(TESSILY_CLIENT_PATH, args({}), scratch_.path());
+    ASSERT_EQ(next.status, 0) << tools_test::LastLines(next.err, 5);
+    EXPECT_EQ(madeOutside(), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(built));
+}
+
 // Makes a folder immutable while in scope: not even the owner (or root) can
 // add, replace or remove a file in it, though its files read as before.
 class ImmutableFolder {
@@ -1013,6 +1066,118 @@ private:
     bool held_ = false;
 };
 
+// A level's play is counted once however a kill cuts its step: killed once
+// the player state's save is whole and before the step's line, the next run
+// finds the play saved and prints the line kept for it without playing it
+// again; killed inside that save, it plays the level again. Either way the
+// journey ends with the archive of a run that was never killed.
+TEST_F(ClientTest, AJourneyKilledAroundALevelsSaveCountsEachPlayOnce) {
+    const std::string script = scratch_.Put("levels.json", R"({"steps": [{"world": "level", "do": "play", "level": 1},
+                                                                       {"world": "level", "do": "play", "level": 1}]})");
+    const std::string archive = data_ + "/files/Archive/player_state.archive";
+    const tools_test::Run whole = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
+    ASSERT_EQ(whole.status, 0) << tools_test::LastLines(whole.err, 5);
+    const std::vector<json> unkilled = Lines(whole.out);
+    const json saved = StepLine(unkilled, 2)["happened"]["level"]["savedState"];
+    ASSERT_EQ(saved["plays"], 2) << whole.out;
+    ASSERT_EQ(saved["wins"], 2) << whole.out;
+    const std::string savedArchive = tools_test::Slurp(archive);
+    struct Case {
+        const char* drill;
+        const char* marker;
+        bool saved;  // the play is in the player state at the kill
+    };
+    for (const Case& c : {Case{"--stop-after-save", "stopped after save 1", true}, Case{"--stop-in-save", "stopped in save 1", false}}) {
+        SCOPED_TRACE(c.drill);
+        std::filesystem::remove_all(data_);
+        std::filesystem::create_directories(data_);
+        const tools_test::Run killed = KilledAt({"--journey", script, c.drill, "1"}, c.marker);
+        ASSERT_NE(killed.err.find(c.marker), std::string::npos) << tools_test::LastLines(killed.err, 5);
+        EXPECT_TRUE(Steps(Lines(killed.out)).empty()) << "killed before the first step's line: " << killed.out;
+        const tools_test::Run resumed = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
+        ASSERT_EQ(resumed.status, 0) << tools_test::LastLines(resumed.err, 5);
+        const std::vector<json> lines = Lines(resumed.out);
+        EXPECT_EQ(Steps(lines), (std::vector<int>{1, 2})) << resumed.out;
+        const json first = StepLine(lines, 1);
+        EXPECT_EQ(first["happened"].value("alreadyPlayed", false), c.saved) << first;
+        EXPECT_EQ(first["happened"]["level"], StepLine(unkilled, 1)["happened"]["level"]) << first;
+        EXPECT_EQ(StepLine(lines, 2)["happened"]["level"]["savedState"], saved) << resumed.out;
+        EXPECT_EQ(tools_test::Slurp(archive), savedArchive);
+    }
+}
+
+// Killed right after its merge line, a journey opens the board as that line
+// says: the next run's merge step finds the merged item on the target cell
+// and nothing on the cell it was dragged from.
+TEST_F(ClientTest, AJourneyKilledRightAfterItsMergeLineOpensTheBoardTheLineShows) {
+    const std::string script = scratch_.Put("merge.json", R"({"steps": [{"world": "merge", "do": "open", "board": "test"},
+                                                                      {"world": "merge", "do": "merge", "from": [1, 0], "to": [1, 1]}]})");
+    pid_t pid = -1;
+    {
+        // The boot's line, the open step's and the merge step's.
+        const tools_test::ScopedEnvironment stop(tools::LineWriter::kStopAfterLine, "3");
+        pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
+    }
+    ASSERT_GT(pid, 0);
+    tools_test::Run ended;
+    ASSERT_TRUE(tools_test::AwaitStop(pid, scratch_.path(), ended)) << tools_test::LastLines(ended.err, 5);
+    ::kill(pid, SIGKILL);
+    const tools_test::Run killed = tools_test::WaitProgram(pid, scratch_.path());
+    const json merged = StepLine(Lines(killed.out), 2)["happened"];
+    ASSERT_EQ(merged.value("merged", false), true) << killed.out;
+    const tools_test::Run next = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
+    ASSERT_EQ(next.status, 0) << tools_test::LastLines(next.err, 5);
+    const std::vector<json> lines = Lines(next.out);
+    // The kill came before the step's progress: the merge step plays again, over the board its line showed.
+    EXPECT_EQ(lines.front()["journey"]["resumeAt"], 2) << next.out;
+    const json again = StepLine(lines, 2)["happened"];
+    EXPECT_EQ(again["resumed"], true) << again;
+    EXPECT_EQ(again["items"], merged["items"]) << again;
+    EXPECT_EQ(again["from"], 0) << again;
+    EXPECT_EQ(again["onto"], merged["produced"]) << again;
+}
+
+// A task archive that no longer stores after the task line opened and stored
+// it stops the journey at the task step that stores it: status 1 naming the
+// archive, no line for that step and the progress left before it.
+TEST_F(ClientTest, ATaskArchiveThatStopsStoringStopsItsStepNamingIt) {
+    const std::string script = scratch_.Put("tasks.json", R"({"steps": [{"world": "story", "do": "switch", "storyWorld": 1},
+                                                                      {"world": "story", "do": "dialog"},
+                                                                      {"world": "story", "do": "cutscene"}]})");
+    const std::string archive = data_ + "/files/" + kTaskArchive;
+    const std::string progress = data_ + "/files/Journey/journey_state.json";
+    pid_t pid = -1;
+    {
+        // Stopped once the dialog step, which opened the task line and stored the archive, has its line out.
+        const tools_test::ScopedEnvironment stop(tools::LineWriter::kStopAfterLine, "3");
+        pid = tools_test::SpawnProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
+    }
+    ASSERT_GT(pid, 0);
+    tools_test::Run ended;
+    ASSERT_TRUE(tools_test::AwaitStop(pid, scratch_.path(), ended)) << tools_test::LastLines(ended.err, 5);
+    ASSERT_TRUE(std::filesystem::is_regular_file(archive));
+    const std::string stored = tools_test::Slurp(archive);
+    tools_test::Run run;
+    {
+        const ImmutableFolder locked(std::filesystem::path(archive).parent_path().string());
+        if (!locked.held()) {
+            ::kill(pid, SIGKILL);
+            tools_test::WaitProgram(pid, scratch_.path());
+            GTEST_SKIP() << "this file system cannot make a folder immutable";
+        }
+        ::kill(pid, SIGCONT);
+        run = tools_test::WaitProgram(pid, scratch_.path());
+    }
+    EXPECT_EQ(run.status, 1) << tools_test::LastLines(run.err, 5);
+    EXPECT_NE(tools_test::LastLines(run.err, 1).find("the journey stopped at step 3 (story cutscene): the task archive was not stored to " +
+                                                     archive),
+              std::string::npos)
+        << tools_test::LastLines(run.err, 5);
+    EXPECT_EQ(Steps(Lines(run.out)), (std::vector<int>{1, 2})) << run.out;
+    EXPECT_EQ(json::parse(tools_test::Slurp(progress), nullptr, false).value("next", -1), 2) << tools_test::Slurp(progress);
+    EXPECT_EQ(tools_test::Slurp(archive), stored);
+}
+
 // A task archive that cannot be stored stops the journey at its step, naming the file.
 TEST_F(ClientTest, ATaskArchiveThatCannotBeStoredStopsTheJourneyNamingIt) {
     const std::vector<std::string> args = Args({"--journey", SourceDir() + "/assets/journeys/sample.json"});
@@ -1034,9 +1199,10 @@ TEST_F(ClientTest, ATaskArchiveThatCannotBeStoredStopsTheJourneyNamingIt) {
 // A style chosen for a furniture is kept: the next start of the program,
 // even after a kill, opens the world with that style on its node.
 TEST_F(ClientTest, AStyleChosenIsTheStyleTheNextRunOpensWith) {
+    // The long tap is on the node's other style: the choice replaces the one it showed.
     const std::string choose = scratch_.Put(
         "choose.json", R"({"steps": [{"world": "story", "do": "switch", "storyWorld": 1},
-                                     {"world": "story", "do": "style", "fid": 10101100100100, "style": 1}]})");
+                                     {"world": "story", "do": "style", "fid": 10101100100200, "style": 1}]})");
     const std::string look = scratch_.Put("look.json", R"({"steps": [{"world": "story", "do": "switch", "storyWorld": 1}]})");
     // Node 1 of the square (area 1), as a world opens: styles[area][node].
     const auto node1 = [](const std::vector<json>& lines) { return StepLine(lines, 1)["happened"]["switched"]["styles"][1][1]; };
@@ -1058,7 +1224,9 @@ TEST_F(ClientTest, AStyleChosenIsTheStyleTheNextRunOpensWith) {
     const tools_test::Run chosen = tools_test::WaitProgram(pid, scratch_.path());
     const json style = StepLine(Lines(chosen.out), 2)["happened"]["style"];
     ASSERT_TRUE(style.is_object()) << chosen.out << chosen.err.substr(chosen.err.size() > 3000 ? chosen.err.size() - 3000 : 0);
+    EXPECT_EQ(style["from"], 10101100100100) << style;
     EXPECT_EQ(style["now"], 10101100100200) << style;
+    EXPECT_EQ(style["changed"], true) << style;
     EXPECT_EQ(style["kept"], true) << style;
 
     newJourney();

@@ -30,6 +30,7 @@
 
 #include "net/testing/loopback_game_server.h"
 #include "net/testing/test_certificate.h"
+#include "tools/line_writer.h"
 #include "tools/sample_content_server.h"
 #include "tools/program_switches.h"
 #include "tools/sample_home_blocks.h"
@@ -113,8 +114,7 @@ int main(int argc, char** argv) {
     }
 
     const nlohmann::ordered_json line = {{"content", content->url()}, {"gameServer", game->Url("127.0.0.1")}, {"ca", ca}};
-    std::printf("%s\n", line.dump().c_str());
-    std::fflush(stdout);
+    tools::LineWriter::Write(stdout, line.dump());
 
     int signal = 0;
     while (sigwait(&stops, &signal) != 0) {

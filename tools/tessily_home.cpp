@@ -45,6 +45,7 @@
 #include "home/features/ui/home_widgets_entry.h"
 #include "storyworld/home_shell/home_world_entry.h"
 #include "tools/home_run.h"
+#include "tools/line_writer.h"
 #include "tools/program_switches.h"
 
 static int Main(int argc, char** argv);
@@ -81,6 +82,6 @@ static int Main(int argc, char** argv) {
         status = home_run::RunTour(*order, entry);
     else
         status = order->ops.empty() ? home_run::RunPan(*order, entry) : home_run::RunOps(*order, entry);
-    if (order->wiring) std::cout << entry.Wiring().ToJson() << "\n";
+    if (order->wiring) tools::LineWriter::Write(entry.Wiring().ToJson());
     return status;
 }

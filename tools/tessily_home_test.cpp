@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "home/world_data/utility.h"
 #include "net/testing/loopback_game_server.h"
 #include "net/testing/test_certificate.h"
+#include "tools/line_writer.h"
 #include "tools/tools_test_support.h"
 
 namespace {
@@ -525,6 +528,34 @@ TEST(TessilyHome, PanOverTheSampleWorldIsTheSameOnTwoRuns) {
     int rebuilds = 0;
     for (size_t i = 0; i + 1 < lines.size(); ++i) rebuilds += lines[i]["rebuilds"].get<int>();
     EXPECT_GE(rebuilds, 3);  // once for each block the window met
+}
+
+// Each line is out the moment it is written: a run killed right after a
+// line has every line up to it in its output, whole, the last one too.
+TEST(TessilyHome, ARunKilledRightAfterALineHasPrintedIt) {
+    tools_test::ScratchFolder scratch;
+    const std::vector<std::string> pan = {"--pan", "8,8:56,56", "--frames", "4", "--load-half", "0", "--unload-half", "1"};
+    const auto whole = Home(pan, scratch);
+    ASSERT_EQ(whole.status, 0) << tools_test::LastLines(whole.err, 5);
+    const auto all = Lines(whole.out);
+    ASSERT_GE(all.size(), 5u) << whole.out;
+    for (const size_t line : {size_t{1}, all.size() - 1}) {
+        SCOPED_TRACE("killed after line " + std::to_string(line));
+        std::vector<std::string> args = {"--assets", Source() + "/assets/home", "--data",
+                                         scratch.path() + "/killed" + std::to_string(line)};
+        args.insert(args.end(), pan.begin(), pan.end());
+        pid_t pid = -1;
+        {
+            const tools_test::ScopedEnvironment stop(tools::LineWriter::kStopAfterLine, std::to_string(line));
+            pid = tools_test::SpawnProgram(TESSILY_HOME_PATH, args, scratch.path());
+        }
+        ASSERT_GT(pid, 0);
+        tools_test::Run ended;
+        ASSERT_TRUE(tools_test::AwaitStop(pid, scratch.path(), ended)) << tools_test::LastLines(ended.err, 5);
+        ::kill(pid, SIGKILL);
+        const auto killed = tools_test::WaitProgram(pid, scratch.path());
+        EXPECT_EQ(Lines(killed.out), std::vector<nlohmann::json>(all.begin(), all.begin() + static_cast<long>(line)));
+    }
 }
 
 TEST(TessilyHome, TheWholeWorldShowsItsRoadBlocks) {

@@ -77,6 +77,7 @@
 #include "tools/game_server_session.h"
 #include "tools/host_boot.h"
 #include "tools/journey_story.h"
+#include "tools/line_writer.h"
 #include "tools/story_content.h"
 #include "tools/sample_screen.h"
 #include "tools/program_switches.h"
@@ -87,6 +88,14 @@ constexpr int kDefaultFrames = 300;
 constexpr int kMaxFrames = 1000000;
 constexpr int kMaxLevel = 100000;
 constexpr int kHostMaxStoryWorld = 99;
+
+// One line of the host's output, its parts written as a stream writes them.
+template <class... Parts>
+void HostLine(const Parts&... parts) {
+    std::ostringstream line;
+    (line << ... << parts);
+    tools::LineWriter::Write(line.str());
+}
 
 void PrintUsage(std::ostream& out) {
     out << "usage: tessily_host [--assets DIR] [--data DIR] [--vendor-sdk] [--patch-key HEX] [--content URL] "
@@ -122,14 +131,14 @@ void LoadLevelScene() {
     engine::SceneManager::RegisterScene("GameScene", [](engine::Scene) {});
     // Beside the robot's objects, which a single load would take down.
     if (engine::SceneManager::LoadScene("GameScene", engine::LoadSceneMode::Additive))
-        std::cout << "scene GameScene loaded: time scale " << engine::Time::timeScale() << "\n";
+        HostLine("scene GameScene loaded: time scale ", engine::Time::timeScale());
 }
 
 // The level stream's moments, one line each.
 void PrintLevelStopwatch() {
     std::istringstream lines(ProcessStreamWatchManager::Instance()->GetWatchLog(3));
     for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) std::cout << "stopwatch level: " << line << "\n";
+        if (!line.empty()) HostLine("stopwatch level: ", line);
 }
 
 // The level as the game plays it (its level scene, the in-app robot making
@@ -143,7 +152,7 @@ bool PlayLevel(const std::string& assets, int level, bool qaRobot) {
         options.startPlayer = [] {
             const char* chunk = "CS.TestGameRobot.StartQARobot(true)";
             const std::vector<Lua::LuaValue> r = LuaManager::Instance()->doString(std::string("return ") + chunk);
-            std::cout << "qa robot: " << chunk << " gave " << (!r.empty() && r[0].AsBool() ? "true" : "false") << "\n";
+            HostLine("qa robot: ", chunk, " gave ", !r.empty() && r[0].AsBool() ? "true" : "false");
         };
     // The level starts on a fresh engine; its scene is loaded beside it.
     options.ownScene = false;
@@ -160,11 +169,9 @@ bool PlayLevel(const std::string& assets, int level, bool qaRobot) {
         }
         if (played) {
             const Core::QA::LevelResult& r = entry.result();
-            std::cout << "level " << r.level << " played: " << (r.success ? "won" : "lost") << " in " << r.stepsUsed
-                      << " moves";
             // The goal items that flew to the scripts' goal panel.
-            if (r.goalFlights) std::cout << ", " << *r.goalFlights << " goal flights";
-            std::cout << "\n";
+            HostLine("level ", r.level, " played: ", r.success ? "won" : "lost", " in ", r.stepsUsed, " moves",
+                     r.goalFlights ? ", " + std::to_string(*r.goalFlights) + " goal flights" : std::string());
             // Before the level goes: it takes the engine's records with it.
             PrintAudioHeard("level " + std::to_string(level));
             PrintLevelStopwatch();
@@ -189,7 +196,7 @@ bool EnterStoryWorld(const tools::StoryContent& content, int world) {
         }
         for (const auto& item : story.Wiring().items) wired[item.name] = item.set;
     }
-    std::cout << nlohmann::ordered_json{{"storyWorld", happened}, {"wiring", wired}}.dump() << "\n" << std::flush;
+    tools::LineWriter::Write(nlohmann::ordered_json{{"storyWorld", happened}, {"wiring", wired}}.dump());
     return true;
 }
 
@@ -202,11 +209,10 @@ void PrintAudioHeard(const std::string& part) {
         ++plays;
         char start[32];
         std::snprintf(start, sizeof start, "%.2f", e.time);
-        std::cout << "audio " << part << ": " << (e.clip.empty() ? std::string("(no clip)") : e.clip) << " group "
-                  << (e.group.empty() ? std::string("Master") : e.group) << " start " << start << " loop "
-                  << (e.loop ? "yes" : "no") << "\n";
+        HostLine("audio ", part, ": ", e.clip.empty() ? std::string("(no clip)") : e.clip, " group ",
+                 e.group.empty() ? std::string("Master") : e.group, " start ", start, " loop ", e.loop ? "yes" : "no");
     }
-    std::cout << "audio " << part << ": " << plays << " plays\n";
+    HostLine("audio ", part, ": ", plays, " plays");
 }
 
 }  // namespace
@@ -306,7 +312,7 @@ int main(int argc, char** argv) {
         std::cerr << "tessily_host: " << error << "\n";
         return 1;
     }
-    if (wiring) std::cout << story::StoryWorldEntry::Wiring().ToJson() << "\n" << std::flush;
+    if (wiring) tools::LineWriter::Write(story::StoryWorldEntry::Wiring().ToJson());
     // A content server switches the downloads on: the in-game update check and
     // the packages the content asks for on demand come from it.
     if (!content.empty()) {
@@ -323,17 +329,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (finished)
-        std::cout << "welcome text: "
-                  << (boot.welcomeText().empty() ? std::string("none") : nlohmann::json(boot.welcomeText()).dump()) << "\n";
+        HostLine("welcome text: ", boot.welcomeText().empty() ? std::string("none") : nlohmann::json(boot.welcomeText()).dump());
     const float frameDelta = 1.0f / 60.0f;
     bool loggedIn = true;
     if (finished && !gameServer.url.empty()) {
         const host::LoginOutcome login = host::LogIn(gameServer);
         loggedIn = login.ok;
         if (login.ok) {
-            std::cout << "login: user " << login.userId << " logged in at " << gameServer.url << "\n";
+            HostLine("login: user ", login.userId, " logged in at ", gameServer.url);
         } else {
-            std::cout << "login: failed at " << gameServer.url << "\n";
+            HostLine("login: failed at ", gameServer.url);
             std::cerr << "tessily_host: the login failed: " << login.error << "\n";
         }
         host::CloseGameServer(gameServer.timeoutMs);
@@ -379,18 +384,17 @@ int main(int argc, char** argv) {
         if (!screenShown) std::cerr << "tessily_host: " << error << "\n";
     }
     // Before a level, whose game starts on a fresh engine.
-    if (uiTree) std::cout << nlohmann::json{{"uiTree", engine::DumpAllCanvases()}}.dump() << "\n";
+    if (uiTree) tools::LineWriter::Write(nlohmann::json{{"uiTree", engine::DumpAllCanvases()}}.dump());
     // The version the boot and its update checks reached, and what they fetched.
     if (finished) {
         std::string fetched;
         for (const std::string& name : host::HostBoot::ContentFetchedSince(stored))
             fetched += (fetched.empty() ? "" : ", ") + name;
-        std::cout << "content version "
-                  << (engine::AssetPackage::isInitialized() ? engine::AssetPackage::version() : std::string("none"))
-                  << (content.empty() ? std::string()
-                                      : " (content server " + content + "; downloaded: " +
-                                            (fetched.empty() ? std::string("nothing") : fetched) + ")")
-                  << "\n";
+        HostLine("content version ",
+                 engine::AssetPackage::isInitialized() ? engine::AssetPackage::version() : std::string("none"),
+                 content.empty() ? std::string()
+                                 : " (content server " + content + "; downloaded: " +
+                                       (fetched.empty() ? std::string("nothing") : fetched) + ")");
     }
     bool storyShown = true;
     if (finished && story) storyShown = EnterStoryWorld(*story, storyWorld);

@@ -49,6 +49,7 @@
 #include "services/lua/binding/lua_binding.h"
 #include "tables/table_check.h"
 #include "tables/table_registry.h"
+#include "tools/line_writer.h"
 #include "tools/merge_gesture.h"
 #include "tools/merge_touch_player.h"
 #include "tools/program_switches.h"
@@ -322,6 +323,9 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     // The archives are kept in the data folder, written whole or not at all.
     std::error_code ec;
     const std::string dataFolder = std::filesystem::absolute(o.data, ec).lexically_normal().string();
+    // Every folder of the application (its cache, its preferences) is the data
+    // folder's, none the user's; the board's saves stay at its top.
+    engine::Application::SetDataRoot(dataFolder);
     engine::Application::SetPersistentDataPath(dataFolder);
     FileHooks::InstallArchiveFileAccess();
     // The pictures' package, written anew each run under the data folder.
@@ -437,7 +441,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
         // Saved, then out at once: a run killed now resumes the board of its last line.
         const std::string text = line.dump();
         bridge.SaveIfDue();
-        std::cout << text << std::endl;
+        tools::LineWriter::Write(text);
         last = std::move(cells);
         lastViews = std::move(shown);
         calls.clear();
@@ -453,7 +457,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     bridge.SaveIfDue();
     calls.clear();
     std::cerr << "tessily_merge: saved after " << frame << " frames\n";
-    if (o.wiring) std::cout << scene->Wiring().ToJson() << std::endl;
+    if (o.wiring) tools::LineWriter::Write(scene->Wiring().ToJson());
     scene.reset();
     player.reset();
     engine::FrameDriver::Reset();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/line_writer.h"
 #include "tools/tools_test_support.h"
 
 namespace {
@@ -167,6 +170,63 @@ TEST(TessilyMerge, AKilledRunResumesTheBoardItLastShowed) {
         const auto& next = shown.size() < all.size() ? all[shown.size()]["cells"] : shown.back()["cells"];
         EXPECT_TRUE(board == shown.back()["cells"] || board == next)
             << board << "\nlast shown " << shown.back()["cells"];
+    }
+}
+
+// Killed right after a line that shows a drop (a change its frame left
+// waiting for the board's next update), the next run opens the board that
+// line shows, every time: a line goes out only once its board is saved.
+TEST(TessilyMerge, ARunKilledRightAfterALineOpensTheBoardItShows) {
+    tools_test::ScratchFolder scratch;
+    const std::string gestures = scratch.path() + "/drags.json";
+    WriteFile(gestures, R"({"steps": [{"drag": [3, 0, 5, 5]}, {"drag": [5, 5, 3, 0]}, {"drag": [3, 0, 5, 5]}]})");
+    const auto args = [&](const std::string& data) {
+        return std::vector<std::string>{"test", "--assets", kAssets, "--data", data, "--gestures", gestures};
+    };
+    const auto whole = RunProgram(TESSILY_MERGE_PATH, args(scratch.path() + "/whole"), scratch.path());
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const auto all = Lines(whole.out);
+    std::vector<size_t> drops;  // the lines, from 1, whose board changed
+    for (size_t i = 1; i < all.size(); ++i)
+        if (all[i]["cells"] != all[i - 1]["cells"]) drops.push_back(i + 1);
+    ASSERT_GE(drops.size(), 3u) << whole.out;
+    for (const size_t line : drops) {
+        SCOPED_TRACE("killed after line " + std::to_string(line));
+        const std::string data = scratch.path() + "/data" + std::to_string(line);
+        pid_t pid = -1;
+        {
+            const tools_test::ScopedEnvironment stop(tools::LineWriter::kStopAfterLine, std::to_string(line));
+            pid = tools_test::SpawnProgram(TESSILY_MERGE_PATH, args(data), scratch.path());
+        }
+        ASSERT_GT(pid, 0);
+        tools_test::Run ended;
+        ASSERT_TRUE(tools_test::AwaitStop(pid, scratch.path(), ended)) << ended.err;
+        ::kill(pid, SIGKILL);
+        const auto killed = tools_test::WaitProgram(pid, scratch.path());
+        const auto shown = Lines(killed.out);
+        ASSERT_EQ(shown.size(), line) << killed.out;
+        EXPECT_EQ(shown.back(), all[line - 1]);
+        const auto resumed = RunProgram(TESSILY_MERGE_PATH, {"test", "--assets", kAssets, "--data", data}, scratch.path());
+        ASSERT_EQ(resumed.status, 0) << resumed.err;
+        EXPECT_EQ(Lines(resumed.out).front()["cells"], shown.back()["cells"]);
+    }
+}
+
+// The program's folders (its cache, its preferences) are its data folder's:
+// nothing goes to the user's data, home or temporary folders.
+TEST(TessilyMerge, WritesNothingOutsideItsDataFolder) {
+    tools_test::ScratchFolder scratch;
+    const std::string xdg = scratch.path() + "/xdg", home = scratch.path() + "/home", tmp = scratch.path() + "/tmp";
+    for (const std::string& folder : {xdg, home, tmp}) std::filesystem::create_directories(folder);
+    {
+        const tools_test::ScopedEnvironment x("XDG_DATA_HOME", xdg), h("HOME", home), t("TMPDIR", tmp);
+        const auto run = Merge(scratch.path() + "/data", scratch);
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    for (const std::string& folder : {xdg, home, tmp}) {
+        std::vector<std::string> made;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) made.push_back(e.path().string());
+        EXPECT_TRUE(made.empty()) << folder << ": " << made.front();
     }
 }
 

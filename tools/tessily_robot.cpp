@@ -42,6 +42,7 @@
 #include "qa/test_local_console.h"
 #include "qa/test_robot_local_set_view.h"
 #include "qa/ui_robot_mode.h"
+#include "tools/line_writer.h"
 #include "tools/program_switches.h"
 
 using Core::QA::CMDRobotMode;
@@ -208,13 +209,11 @@ int RunTaskServer(TestGame& game, const std::string& host, int32_t port, FILE* j
                    std::chrono::duration<double>(static_cast<double>(game.totalFrames) * engine::Time::fixedDeltaTime()));
     };
     mode->onTask = [json](const nlohmann::ordered_json& task) {
-        std::fprintf(json, "%s\n", nlohmann::ordered_json{{"task", task}}.dump().c_str());
-        std::fflush(json);
+        tools::LineWriter::Write(json, nlohmann::ordered_json{{"task", task}}.dump());
     };
     mode->onReply = [json](const std::string& endpoint, long status) {
         if (endpoint == "GetTestLevel" || endpoint == "GetInComeConfig") return;
-        std::fprintf(json, "%s\n", nlohmann::ordered_json{{"endpoint", endpoint}, {"status", status}}.dump().c_str());
-        std::fflush(json);
+        tools::LineWriter::Write(json, nlohmann::ordered_json{{"endpoint", endpoint}, {"status", status}}.dump());
     };
     // Tasks and reports are asked for again after the mode's request time-out; a run with no
     // task at all, or none after the last, ends, and so does one whose server stopped answering.
@@ -348,7 +347,7 @@ int RunInApp(TestGame& game, const std::string& order, const std::string& inApp,
     }
     const nlohmann::ordered_json line = {
         {"inApp", {{"order", inApp}, {"level", game.LevelId()}, {"told", told}, {"stepsUsed", game.getUseStep()}}}};
-    std::fprintf(json, "%s\n", line.dump().c_str());
+    tools::LineWriter::Write(json, line.dump());
     return 0;
 }
 
@@ -389,9 +388,7 @@ int RunSettingsView(TestGame& game, const std::string& levels, const std::string
         std::fprintf(stderr, "tessily-robot: the settings panel's mode was not chosen\n");
         return 1;
     }
-    std::fprintf(json, "%s\n",
-                 nlohmann::ordered_json({{"settingsView", {{"repeat", repeat}, {"console", console->top->text}}}}).dump().c_str());
-    std::fflush(json);
+    tools::LineWriter::Write(json, nlohmann::ordered_json({{"settingsView", {{"repeat", repeat}, {"console", console->top->text}}}}).dump());
     if (!game.robotStart()) game.turnOrOffRobotTest();
     auto* mode = dynamic_cast<Core::QA::UIRobotMode*>(game.testGameRobot()->RobotMode.get());
     for (int64_t i = 0; i < 2000000 && game.error().empty() && mode->runRecords.size() < static_cast<size_t>(repeat); ++i)
@@ -400,10 +397,8 @@ int RunSettingsView(TestGame& game, const std::string& levels, const std::string
         std::fprintf(stderr, "tessily-robot: %s\n", game.error().c_str());
         return 1;
     }
-    std::fprintf(json, "%s\n",
-                 nlohmann::ordered_json({{"settingsView", {{"played", mode->runRecords.size()}, {"console", console->top->text}}}})
-                     .dump()
-                     .c_str());
+    tools::LineWriter::Write(
+        json, nlohmann::ordered_json({{"settingsView", {{"played", mode->runRecords.size()}, {"console", console->top->text}}}}).dump());
     return mode->runRecords.size() == static_cast<size_t>(repeat) ? 0 : 1;
 }
 
@@ -432,8 +427,7 @@ int RunWithDebugPanel(TestGame& game, const std::string& order, FILE* json) {
             }
     const nlohmann::ordered_json line = {
         {"debugPanel", {{"shown", panel != nullptr && panel->activeSelf()}, {"panel", shown}, {"frame", frame}}}};
-    std::fprintf(json, "%s\n", line.dump().c_str());
-    std::fflush(json);
+    tools::LineWriter::Write(json, line.dump());
     if (!game.RunToEnd()) {
         std::fprintf(stderr, "tessily-robot: %s\n", game.error().c_str());
         return 1;
@@ -618,8 +612,7 @@ int main(int argc, char** argv) {
                           << "; the level is played without it\n";
             panel.Refresh(r.level, game.gameModeInfo);
             const std::string line = r.ToJson().dump();
-            std::fprintf(json, "%s\n", line.c_str());
-            std::fflush(json);
+            tools::LineWriter::Write(json, line);
             ++played;
             won += r.success ? 1 : 0;
             failures += r.assertFailures.size();
@@ -653,7 +646,7 @@ int main(int argc, char** argv) {
         }
         if (uiTree) {
             const std::string line = nlohmann::json{{"uiTree", engine::DumpAllCanvases()}}.dump();
-            std::fprintf(json, "%s\n", line.c_str());
+            tools::LineWriter::Write(json, line);
         }
     }
     const double seconds =

@@ -56,6 +56,7 @@
 #include "engine/log_console.h"
 #include "story/entry/story_world_entry.h"
 #include "storyworld/loading/task_auto_slicing.h"
+#include "tools/line_writer.h"
 #include "tools/program_switches.h"
 #include "tools/story_build_run.h"
 #include "tools/damaged_table.h"
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
     storyworld::TaskAutoSlicing::MeasureOnEngineTime();
     story::StoryWorldEntry::Install({.startDownload = [] { std::cerr << "tessily_story: the sample line needs no download\n"; },
                                      .archiveFiles = true});
-    if (o->wiring) std::cout << story::StoryWorldEntry::Wiring().ToJson() << "\n" << std::flush;
+    if (o->wiring) tools::LineWriter::Write(story::StoryWorldEntry::Wiring().ToJson());
     const int status = Run(*o);
     story::StoryWorldEntry::Uninstall();
     // What is logged on the way out is printed still, without the run's list.

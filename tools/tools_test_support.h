@@ -297,6 +297,52 @@ inline std::vector<std::string> RunKilledAtLine(const std::string& program, cons
     return lines;
 }
 
+// Waits until a spawned program stops itself at a fault drill's stop point
+// (SIGSTOP: LineWriter's TESSILY_STOP_AFTER_LINE); true then, the program
+// held there until it is killed or continued (SIGCONT). False when it ended
+// first (its run in `ended`) or did not stop by the deadline (then killed).
+inline bool AwaitStop(pid_t pid, const std::string& scratch, Run& ended, int deadlineSeconds = kProgramDeadlineSeconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);  // a hang guard only
+    for (;;) {
+        int wstatus = 0;
+        const pid_t got = waitpid(pid, &wstatus, WNOHANG | WUNTRACED);
+        if (got == pid && WIFSTOPPED(wstatus)) return true;
+        if (got == pid || (got < 0 && errno != EINTR)) {
+            ended.status = got == pid && WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+            ended.out = Slurp(scratch + "/stdout");
+            ended.err = Slurp(scratch + "/stderr");
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            ended = WaitProgram(pid, scratch, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// An environment variable set while in scope (the programs spawned meanwhile
+// inherit it), then as it was.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::string name, const std::string& value) : name_(std::move(name)) {
+        const char* was = std::getenv(name_.c_str());
+        had_ = was != nullptr;
+        if (had_) saved_ = was;
+        ::setenv(name_.c_str(), value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (had_) ::setenv(name_.c_str(), saved_.c_str(), 1);
+        else ::unsetenv(name_.c_str());
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string name_, saved_;
+    bool had_ = false;
+};
+
 // A fresh scratch folder per test, removed afterwards.
 class ScratchFolder : public engine::testing::ScratchFolder {
 public:

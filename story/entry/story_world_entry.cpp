@@ -1,5 +1,6 @@
 #include "story/entry/story_world_entry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -1063,7 +1064,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     return w;
 }
 
-bool StoryWorldEntry::KeepDataFiles() {
+bool StoryWorldEntry::KeepDataFiles(std::vector<std::string>* written) {
     if (!Global::Singleton::IsCreateInstance<storage::IntArray2DataManager>()) return true;
     auto files = Global::Singleton::GetInstance<storage::IntArray2DataManager>();
     ArchiveSQL::ArchiveDataManager* db = ReadySaveDatabase();
@@ -1091,6 +1092,7 @@ bool StoryWorldEntry::KeepDataFiles() {
             continue;
         }
         files->OnSaveSuccess(file.index, file.stateCount);
+        if (written && std::find(written->begin(), written->end(), db->dbPath) == written->end()) written->push_back(db->dbPath);
     }
     return kept;
 }

@@ -172,8 +172,9 @@ public:
     // choices) in the save database, one legacy row per file keyed by the
     // file's type; the archive files the entry installs read them back from
     // there. False, keeping the changes pending, when the database is not
-    // ready or a row did not write.
-    static bool KeepDataFiles();
+    // ready or a row did not write. `written` gets the database file once a
+    // row of it was written and read back.
+    static bool KeepDataFiles(std::vector<std::string>* written = nullptr);
 };
 
 }  // namespace story
