@@ -153,6 +153,7 @@ void LuaManager::CreateMachine() {
 
 void LuaManager::SetUpMachine() {
     InstallServicesBindings(*lua);
+    MakeRuntimeMachineObjects();
     auto& s = Seams();
     for (auto& [handle, installer] : s.installers)
         if (installer) installer(*lua);

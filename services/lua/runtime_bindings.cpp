@@ -417,13 +417,6 @@ engine::ObjectRef<Framework::Tasks::Scheduler>& MachineScheduler() {
     return scheduler;
 }
 
-void MakeMachineScheduler() {
-    DropRuntimeMachineObjects();
-    engine::GameObject* go = engine::GameObject::Create("Scheduler");
-    engine::Object::DontDestroyOnLoad(go);
-    MachineScheduler() = go->AddComponent<Framework::Tasks::Scheduler>();
-}
-
 void BindScheduler(Lua::Env& env) {
     using Framework::Tasks::LuaEnumerator;
     using Framework::Tasks::Scheduler;
@@ -656,7 +649,6 @@ void InstallRuntimeBindings(Lua::Env& env) {
     BindTimers(env);
     BindEvents(env);
     BindScheduler(env);
-    MakeMachineScheduler();
     BindLogging(env);
     BindByteBuilder(env);
     InstallRuntimePlatformBindings(env);
@@ -665,6 +657,13 @@ void InstallRuntimeBindings(Lua::Env& env) {
 void UninstallRuntimeBindings() {
     Core::AbTestLogic::SetLuaResolver(nullptr);
     DropRuntimeMachineObjects();
+}
+
+void MakeRuntimeMachineObjects() {
+    DropRuntimeMachineObjects();
+    engine::GameObject* go = engine::GameObject::Create("Scheduler");
+    engine::Object::DontDestroyOnLoad(go);
+    MachineScheduler() = go->AddComponent<Framework::Tasks::Scheduler>();
 }
 
 void DropRuntimeMachineObjects() {
