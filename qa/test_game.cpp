@@ -60,6 +60,7 @@
 #include "qa/test_game_income_calc_view_consume_process.h"
 #include "runtime/platform/sys_config.h"
 #include "runtime/pools/main_thread_pool_manager.h"
+#include "runtime/platform/vibration_manager.h"
 #include "runtime/pools/pool_manager.h"
 #include "services/lua/dda_call.h"
 #include "services/lua/lua_manager.h"
@@ -169,6 +170,8 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     });
     InLevelPreLoadAssert::isTestScene = [] { return isAvailable; };
     InLevelPreLoadAssert::isRobotOn = [this] { return robotStart(); };
+    // Haptic outcomes are logged while this scene drives the game.
+    VibrationManager::SetTestGameCheck([] { return isAvailable; });
 }
 
 TestGame::~TestGame() {
@@ -208,6 +211,7 @@ TestGame::~TestGame() {
     content_.reset();
     ownScene_.reset();
     isAvailable = false;
+    VibrationManager::SetTestGameCheck(nullptr);
     if (_Instance == this) _Instance = nullptr;
 }
 

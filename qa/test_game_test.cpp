@@ -18,12 +18,14 @@
 
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/log_console.h"
 #include "engine/object.h"
 #include "engine/scene_manager.h"
 #include "match3/board/game_logic.h"
 #include "match3/effects/four_logic.h"
 #include "qa/test_game.h"
 #include "qa/testing/levels_dir.h"
+#include "runtime/platform/vibration_manager.h"
 #include "services/lua/lua_manager.h"
 
 namespace Core::QA {
@@ -298,6 +300,24 @@ TEST(TestGameRobotPlay, APhoneShakeUnderTheTestGameReachesNoScript) {
     EXPECT_EQ(host.doString("return scene.shaken")[0].AsInteger(), 4) << "the test game gone: the scene shakes again";
     TestGame::isAvailable = wasAvailable;
     host.lua = std::move(kept);
+}
+
+TEST(TestGameRobotPlay, HapticOutcomesAreLoggedOnlyWhileTheTestGameDrivesTheGame) {
+    engine::ScopedLogCapture log;
+    {
+        TestGame::Options options;
+        options.levelsDir = testing::SampleLevelsDir();
+        TestGame game(options);
+        auto* haptics = engine::GameObject::Create("Haptics")->AddComponent<VibrationManager>();
+        haptics->OnHapticsError();
+        EXPECT_TRUE(log.Contains("震动抛错 ---- ")) << "the test game on: the outcome is logged";
+        engine::Object::DestroyImmediate(haptics->gameObject());
+    }
+    auto* haptics = engine::GameObject::Create("Haptics")->AddComponent<VibrationManager>();
+    const size_t heard = log.Count(engine::LogType::Error);
+    haptics->OnHapticsError();
+    EXPECT_EQ(log.Count(engine::LogType::Error), heard) << "the test game gone: nothing is logged";
+    engine::Object::DestroyImmediate(haptics->gameObject());
 }
 
 }  // namespace test_game_test

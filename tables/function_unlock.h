@@ -112,6 +112,7 @@ public:
         moduleDownloaded_ = std::move(downloaded);
     }
     const FunctionUnlockData& Data() const { return data_; }
+    FunctionUnlockData& Data() { return data_; }
 
 private:
     FunctionUnlockData data_;

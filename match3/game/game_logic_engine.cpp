@@ -38,6 +38,7 @@
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bridge/guide_bridge.h"
 #include "match3/core/incentive_logic.h"
+#include "runtime/pools/referenced_pool.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/core/data_buff_streams_manager.h"
 #include "match3/states/dda_manager.h"
@@ -169,6 +170,8 @@ void GameLogic::destroy() {
     gameEvents.clearEvents();
     if (ViewCenter) ViewCenter->Release();
     ViewCenter.reset();
+    // The logic thread's temporary lists are not kept past their level.
+    Core::ClearReferencedPools<1>();
     swapTips.clear();
     if (gameMode) gameMode->Release();
     GameLogic* previous = Instance;

@@ -19,6 +19,7 @@
 #include "match3/states/game_states.h"
 #include "match3/states/stable_state.h"
 #include "match3/testing/board_fixture.h"
+#include "runtime/pools/referenced_pool.h"
 
 namespace {
 namespace game_logic_engine_test {
@@ -126,6 +127,22 @@ TEST_F(GameLogicEngineTest, SeedBelowOneIsDrawnAndRecorded) {
     GameLogic again(data());
     again.UpdateFrame();
     EXPECT_EQ(again.operLog.seed, 77);
+}
+
+TEST_F(GameLogicEngineTest, DestroyingALevelDropsTheLogicThreadsIdleTemporaryLists) {
+    using Lists = ReferencedPool_Thread_1<std::vector<int>>;
+    Lists::Clear();
+    GameLogic logic(data());
+    logic.UpdateFrame();
+    {
+        auto taken = Lists::Get();
+        taken->ins = {1, 2, 3};
+    }
+    ASSERT_EQ(Lists::FreeCount(), 1u) << "the used list waits for its next user";
+    logic.destroy();
+    EXPECT_EQ(Lists::FreeCount(), 0u);
+    auto next = Lists::Get();
+    EXPECT_TRUE(next->ins.empty());
 }
 
 TEST_F(GameLogicEngineTest, MessagesOutsideAFrameAreDropped) {

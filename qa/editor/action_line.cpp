@@ -67,8 +67,9 @@ ActionLine::ActionLine(engine::GameObject* target_, const ActionClipKeyData& key
 void ActionLine::Update() {
     if (!actionClipGroupData) return;
     const int64_t now = ticks();
-    // Real seconds: ticks of 100 ns.
-    const float step = static_cast<float>(now - preTicks) / 10000000.0f;
+    // The preview runs ten times faster than the wall clock: 100 ns ticks
+    // counted as microseconds.
+    const float step = static_cast<float>(now - preTicks) / 1000000.0f;
     preTicks = now;
     time += step;
     const auto& tracks = actionClipGroupData->tracks;
@@ -82,8 +83,8 @@ void ActionLine::Update() {
                 started.push_back(ci);
                 if (startTrigger) startTrigger(target, clip, actionData);
             }
-            // An endless clip never ends.
-            if (clip.lastTime >= 0 && time >= clip.startTime + clip.lastTime &&
+            // An endless clip (lastTime -1) ends once the time is a second short of its start.
+            if (time >= clip.startTime + clip.lastTime &&
                 std::find(ended.begin(), ended.end(), ci) == ended.end()) {
                 ended.push_back(ci);
                 if (endTrigger) endTrigger(target, clip, actionData);

@@ -1,7 +1,8 @@
 #pragma once
 // Previews one action group of the match-3 key-frame data on an object
 // outside play: the clips' starts and ends are reported as the preview time
-// passes, which advances by real seconds from a wall clock of 100 ns ticks.
+// passes, which advances by the 100 ns ticks of a wall clock counted as
+// microseconds (ten times real time).
 // ComponentGameConfig is the editor scene's tuning inspector.
 
 #include <cstdint>

@@ -91,7 +91,7 @@ TEST_F(EditorToolsTest, GenLuaCodeRewritesRequiresIntoTxtFiles) {
     EXPECT_TRUE(rewritten);
 }
 
-TEST(ActionLineTest, AdvancesByRealSecondsAndAnEndlessClipNeverEnds) {
+TEST(ActionLineTest, CountsAMillionTicksAsASecondAndEndsAnEndlessClipAtOnce) {
     ActionData data;
     data.keys = {{{1, 2}, {}}, {{1, 3, 9}, {}}};
     ActionClipGroupData other, group;
@@ -116,15 +116,21 @@ TEST(ActionLineTest, AdvancesByRealSecondsAndAnEndlessClipNeverEnds) {
         [&] { return ticks; });
     ASSERT_FALSE(line.empty());
     EXPECT_EQ(line.maxTime, -1);
-    ticks += 10'000'000;  // one second
+    ticks += 400'000;  // 0.4 s of preview time
+    line.Update();
+    EXPECT_FLOAT_EQ(line.time, 0.4f);
+    EXPECT_EQ(events, (std::vector<std::string>{"start endless", "end endless"}))
+        << "an endless clip ends once the time passes its start less one second";
+    ticks += 600'000;
     line.Update();
     EXPECT_FLOAT_EQ(line.time, 1.0f);
-    EXPECT_EQ(events, (std::vector<std::string>{"start a", "start endless"}));
-    ticks += 6'000'000;
+    EXPECT_EQ(events, (std::vector<std::string>{"start endless", "end endless", "start a"}));
+    ticks += 500'000;
     line.Update();
-    ticks += 100'000'000;
+    ticks += 10'000'000;
     line.Update();
-    EXPECT_EQ(events, (std::vector<std::string>{"start a", "start endless", "end a"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"start endless", "end endless", "start a", "end a"}))
+        << "each end once";
 
     ActionLine none(go, ActionClipKeyData{{7}, {}}, data, nullptr, nullptr, [&] { return ticks; });
     EXPECT_TRUE(none.empty());
@@ -167,7 +173,7 @@ TEST(ActionLineTest, DrivesTheTargetsAnimationsAndParticlesByTheStep) {
     EXPECT_EQ(skeleton->initializations(), 1);
     EXPECT_TRUE(burst->isStopped()) << "the line starts from a stopped target";
     for (int i = 0; i < 2; ++i) {
-        ticks += 5'000'000;  // half a second
+        ticks += 500'000;  // half a second of preview time
         line.Update();
     }
     EXPECT_FLOAT_EQ(legacy->GetState("spin")->time, 1.0f);

@@ -103,4 +103,11 @@ void EngineHook::Uninstall() {
 
 bool EngineHook::IsInstalled() { return g_installed; }
 
+engine::GameObject* EngineHook::ObjectOf(const SceneObjectRef& ref) {
+    // Only the engine host's handles are engine objects.
+    if (!g_installed || Singleton::Host() != &g_host) return nullptr;
+    engine::GameObject* go = Resolve(ref);
+    return go && !go->destroyRequested() ? go : nullptr;
+}
+
 }  // namespace Global

@@ -4,6 +4,12 @@
 // "Singleton" whose component forwards the engine's callbacks, and the back
 // key comes from the engine's input.
 
+#include "runtime/core/singleton.h"
+
+namespace engine {
+class GameObject;
+}
+
 namespace Global {
 
 class EngineHook {
@@ -14,6 +20,9 @@ public:
     // Detaches the clock, the scene host and the back-key query again.
     static void Uninstall();
     static bool IsInstalled();
+    // The engine object behind a handle of the registry; null for none, for
+    // a destroyed object, and while the hook is not installed.
+    static engine::GameObject* ObjectOf(const SceneObjectRef& ref);
 };
 
 }  // namespace Global

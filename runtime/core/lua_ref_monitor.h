@@ -9,6 +9,8 @@
 
 #include <tsl/ordered_map.h>
 
+#include "runtime/core/singleton_instance_base.h"
+
 class LuaRefMonitor {
 public:
     struct LuaRefInfo {
@@ -29,10 +31,14 @@ public:
     static void ResetForTests();
 };
 
-// Stand-ins kept for the scripts: they never report anything.
-class MemoryLeakDebug {
+// A registry service kept for the scripts: it never reports anything and
+// never becomes initialised.
+class MemoryLeakDebug : public Global::SingletonInstanceBase {
 public:
     static bool IsValid() { return false; }
     static void ProfilerBegin(const std::string&, const std::string&) {}
     static void ProfilerEnd() {}
+    void Init() override {}
+    void OnDestroy() override {}
+    bool IsInitialized() const override { return false; }
 };

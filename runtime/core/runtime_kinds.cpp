@@ -1,6 +1,7 @@
 #include "runtime/core/runtime_kinds.h"
 
 #include "engine/component_registry.h"
+#include "runtime/core/scheduler.h"
 #include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/motion/turn_call_back.h"
 
@@ -11,4 +12,5 @@ void RegisterRuntimeComponentKinds() {
     ComponentRegistry::Register<Global::DynamicFrameRate>("DynamicFrameRate");
     ComponentRegistry::Register<Global::DynamicFrameC>("DynamicFrameC");
     ComponentRegistry::Register<TurnCallBack>("TurnCallBack");
+    ComponentRegistry::Register<Framework::Tasks::Scheduler>("Scheduler");
 }

@@ -6,13 +6,15 @@
 // (nothing: the next frame; or a wait object) and returns whether the
 // routine goes on. No native code starts these routines.
 //
-// Scheduler is an engine component: the engine hook calls Update() once per
-// frame and OnDestroy() when it is destroyed.
+// Scheduler is an engine component (kind "Scheduler"): the engine calls
+// Update() once per frame and OnDestroy() when it is destroyed. The Lua host
+// keeps one on a persistent object for its machine.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/component.h"
 #include "runtime/core/coroutine_runner.h"
 #include "runtime/core/enumerator.h"
 
@@ -20,9 +22,10 @@ namespace Framework::Tasks {
 
 class LuaEnumerator;
 
-class Scheduler {
+class Scheduler : public engine::Component {
 public:
-    ~Scheduler();
+    Scheduler() = default;
+    ~Scheduler() override;
 
     std::function<void()> onDestroy;
     std::function<bool(int taskId, int level, LuaEnumerator& enumerator)> moveNextCallback;
@@ -31,8 +34,10 @@ public:
     // Starts a routine bound to the task id and level on this component.
     std::shared_ptr<Coroutine> LuaStartCoroutine(int taskId, int level);
 
-    void Update() { runner_.Update(); }
-    void OnDestroy();
+    // One frame of the routines.
+    void Update() override { runner_.Update(); }
+    // Ends the routines and tells onDestroy, once.
+    void OnDestroy() override;
 
 private:
     CoroutineRunner runner_;

@@ -229,6 +229,8 @@ void Singleton::OnDestroy() {
 
 void Singleton::SetHost(ISingletonHost* host) { R().host.store(host); }
 
+ISingletonHost* Singleton::Host() { return R().host.load(); }
+
 void Singleton::SetLuaBundleRelease(std::function<void()> release) {
     std::lock_guard<std::mutex> lock(R().mapsMutex);
     R().luaBundleRelease = std::move(release);

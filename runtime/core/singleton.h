@@ -112,6 +112,7 @@ public:
 
     // Installs the scene seam (owned by the caller); nullptr: the headless host.
     static void SetHost(ISingletonHost* host);
+    static ISingletonHost* Host();
     // Releases the merged Lua script bundles on quit (installed by the content code).
     static void SetLuaBundleRelease(std::function<void()> release);
 

@@ -79,16 +79,24 @@ void EditorTimeLimePause::PlayTimeLine(const std::shared_ptr<engine::PlayableAss
     if (!timeline) return;
     struct Pausing {
         const engine::TimelineClip* clip;
-        DialogClip* dialog;
+        engine::PlayableAsset* dialog;
     };
+    const auto& dialogTrack = isDialogTrack;
+    const auto& endPause = isEndPauseDialog;
     std::vector<Pausing> clips;
     for (const auto& track : timeline->outputs()) {
         Debug::Log(track->name);
-        if (!dynamic_cast<const DialogTrack*>(track.get())) continue;
+        if (dialogTrack ? !dialogTrack(*track) : !dynamic_cast<const DialogTrack*>(track.get())) continue;
         for (const engine::TimelineClip& clip : track->clips) {
-            auto* dialog = dynamic_cast<DialogClip*>(clip.asset.get());
-            if (dialog && dialog->template_ && dialog->template_->isEndPause) {
-                clips.push_back({&clip, dialog});
+            if (!clip.asset) continue;
+            bool pauses = false;
+            if (endPause) {
+                pauses = endPause(*clip.asset);
+            } else if (auto* dialog = dynamic_cast<DialogClip*>(clip.asset.get())) {
+                pauses = dialog->template_ && dialog->template_->isEndPause;
+            }
+            if (pauses) {
+                clips.push_back({&clip, clip.asset.get()});
                 _pauseState = PauseState::EPSPlay;
             }
         }
@@ -100,7 +108,11 @@ void EditorTimeLimePause::PlayTimeLine(const std::shared_ptr<engine::PlayableAss
     for (const Pausing& p : clips) {
         endTime.push_back(static_cast<float>(p.clip->end));
         Debug::Log(p.clip->displayName);
-        p.dialog->template_->_pausedId = static_cast<int32_t>(endTime.size()) - 1;
+        const int32_t id = static_cast<int32_t>(endTime.size()) - 1;
+        if (setPausedId)
+            setPausedId(*p.dialog, id);
+        else if (auto* dialog = dynamic_cast<DialogClip*>(p.dialog))
+            dialog->template_->_pausedId = id;
     }
 }
 

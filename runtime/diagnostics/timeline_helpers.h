@@ -69,6 +69,13 @@ public:
     int32_t index = -1;
     std::string name;
 
+    // The layer whose cut-scenes hold the dialog tracks and clips says which
+    // they are, which clips stop the cut-scene at their end, and numbers
+    // those (none: the stand-in classes above).
+    static inline std::function<bool(const engine::TrackAsset&)> isDialogTrack;
+    static inline std::function<bool(const engine::PlayableAsset&)> isEndPauseDialog;
+    static inline std::function<void(engine::PlayableAsset&, int32_t)> setPausedId;
+
     bool setPlay() const { return isPlay; }
     void Init(engine::PlayableDirector* director);
     void playDirector(engine::PlayableDirector* director);

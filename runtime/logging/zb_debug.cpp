@@ -504,25 +504,40 @@ void ZBDebug::ProfilerToFile(std::string_view logTxt, std::string_view logName) 
     Log(std::string_view(std::string(logName) + "保存完成！地址:" + path));
 }
 
+namespace {
+
+// The run log file, opened when it is not yet (under the file lock).
+bool OpenRunLog(ZbDebugState& s) {
+    if (s.logFileWriter) return true;
+    std::string name = FileStamp() + ".log";
+    ZBDebug::LogFileName(name);
+    std::string dir;
+    if (!ResolveLogDir(dir)) return false;
+    try {
+        fs::create_directories(dir);
+        auto out = std::make_unique<std::ofstream>(dir + name, std::ios::binary | std::ios::app);
+        if (!*out) throw std::runtime_error("cannot open " + dir + name);
+        s.logFileWriter = std::move(out);
+    } catch (...) {
+        ZBDebug::Internal_LogError("LogToCache() " + Global::ExceptionText(std::current_exception()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ZBDebug::OpenLogFileWriter() {
+    ZbDebugState& s = zbDebugState();
+    std::lock_guard<std::mutex> lock(s.fileMutex);
+    return OpenRunLog(s);
+}
+
 void ZBDebug::LogToFile(std::string_view message, bool enableStack) {
     if (!EnableSave.load()) return;
     ZbDebugState& s = zbDebugState();
     std::lock_guard<std::mutex> lock(s.fileMutex);
-    if (!s.logFileWriter) {
-        std::string name = FileStamp() + ".log";
-        LogFileName(name);
-        std::string dir;
-        if (!ResolveLogDir(dir)) return;
-        try {
-            fs::create_directories(dir);
-            auto out = std::make_unique<std::ofstream>(dir + name, std::ios::binary | std::ios::app);
-            if (!*out) throw std::runtime_error("cannot open " + dir + name);
-            s.logFileWriter = std::move(out);
-        } catch (...) {
-            Internal_LogError("LogToCache() " + Global::ExceptionText(std::current_exception()));
-            return;
-        }
-    }
+    if (!OpenRunLog(s)) return;
     std::ofstream& out = *s.logFileWriter;
     out.write(message.data(), static_cast<std::streamsize>(message.size()));
     out.put('\n');

@@ -64,6 +64,9 @@ public:
     static void LogFileName(std::string name);
     // Whether the run log file is open; closing lets the next LogToFile start a new one.
     static bool LogFileWriter();
+    // Opens the run log file as the first LogToFile does (when not open yet,
+    // and whether or not EnableSave is on); false when it cannot be opened.
+    static bool OpenLogFileWriter();
     static void CloseLogFileWriter();
     static std::map<std::string, int64_t> logTag();
     static void logTag(std::map<std::string, int64_t> tags);

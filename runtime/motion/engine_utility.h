@@ -149,7 +149,8 @@ public:
     static void* EngineEditorSetActiveSceneObject(GameObject*) { return nullptr; }
     static void* ShowWXPrivacyTips(int) { return nullptr; }
 
-private:
+    // The child at childPath below the object (GetComponentByPath's walk):
+    // logs and returns null for a missing object or an empty path.
     static Transform* ResolveChildPath(const GameObject* obj, std::string_view childPath);
 };
 

@@ -1,5 +1,7 @@
 #include "runtime/platform/vibration_manager.h"
 
+#include <atomic>
+
 #include "engine/time.h"
 #include "runtime/logging/zb_debug.h"
 
@@ -7,12 +9,20 @@ namespace Core {
 
 namespace {
 int64_t NowTicks() { return static_cast<int64_t>(engine::Time::realtimeSinceStartupAsDouble() * 10000000.0); }
+std::atomic<bool (*)()> g_isTestGame{nullptr};
 }  // namespace
+
+void VibrationManager::SetTestGameCheck(bool (*isTestGame)()) { g_isTestGame.store(isTestGame); }
+
+bool VibrationManager::IsTestGame() {
+    bool (*check)() = g_isTestGame.load();
+    return check != nullptr && check();
+}
 
 VibrationManager::VibrationManager() : lastTicks(NowTicks()) {}
 
 void VibrationManager::OnHapticsStopped() {
-    if (!TestGameFlag::isAvailable.load()) return;
+    if (!IsTestGame()) return;
     int64_t now = NowTicks();
     if (now - lastTicks < 10000000) return;
     lastTicks = now;
@@ -20,7 +30,7 @@ void VibrationManager::OnHapticsStopped() {
 }
 
 void VibrationManager::OnHapticsError() {
-    if (TestGameFlag::isAvailable.load()) ZBDebug::LogError("震动抛错 ---- ");
+    if (IsTestGame()) ZBDebug::LogError("震动抛错 ---- ");
 }
 
 }  // namespace Core

@@ -1,20 +1,19 @@
 #pragma once
 // Logs the outcome of haptic playback while the QA test game drives the game.
 
-#include <atomic>
 #include <cstdint>
 
 #include "engine/component.h"
 
 namespace Core {
 
-// Set by the QA test-game scene while it drives the game.
-struct TestGameFlag {
-    static inline std::atomic<bool> isAvailable{false};
-};
-
 class VibrationManager : public engine::Component {
 public:
+    // Whether the QA test-game scene drives the game: installed by that scene
+    // while it lives (null: it does not). Any thread.
+    static void SetTestGameCheck(bool (*isTestGame)());
+    static bool IsTestGame();
+
     VibrationManager();
     // At most once a second (engine real time), in test mode only.
     void OnHapticsStopped();

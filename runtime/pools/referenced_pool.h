@@ -11,10 +11,12 @@
 //
 // Disposing resets the element (IReferencedPoolReset::Reset, or clear() for
 // vectors and deques; sets and maps are left as they are). A handle disposes
-// its wrapper once; it cannot be returned twice.
+// its wrapper once; it cannot be returned twice. ClearReferencedPools<1>()
+// clears every element type of the logic family, as a level's end does.
 
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -44,6 +46,19 @@ void ResetElement(T& ins) {
     else if constexpr (IsIndexableList<T>::value)
         ins.clear();
 }
+
+// The Clear of every element type of a family that has been used.
+template <int Family>
+struct ReferencedPoolClears {
+    static std::vector<void (*)()>& List() {
+        static auto* list = new std::vector<void (*)()>;
+        return *list;
+    }
+    static std::mutex& Lock() {
+        static auto* m = new std::mutex;
+        return *m;
+    }
+};
 
 template <class T, int Family>
 class ReferencedPoolImpl {
@@ -100,7 +115,11 @@ public:
 private:
     ReferencedPoolImpl() = default;
     static RingQueue<std::unique_ptr<ReferencedPoolImpl>>& Free() {
-        static auto* free = new RingQueue<std::unique_ptr<ReferencedPoolImpl>>;
+        static auto* free = [] {
+            std::lock_guard<std::mutex> lock(ReferencedPoolClears<Family>::Lock());
+            ReferencedPoolClears<Family>::List().push_back(&ReferencedPoolImpl::Clear);
+            return new RingQueue<std::unique_ptr<ReferencedPoolImpl>>;
+        }();
         return *free;
     }
 };
@@ -111,5 +130,17 @@ template <class T>
 using ReferencedPool = detail::ReferencedPoolImpl<T, 0>;
 template <class T>
 using ReferencedPool_Thread_1 = detail::ReferencedPoolImpl<T, 1>;
+
+// Clears every element type of the family (0: ReferencedPool, 1:
+// ReferencedPool_Thread_1); on the family's own thread, or once it has stopped.
+template <int Family>
+void ClearReferencedPools() {
+    std::vector<void (*)()> clears;
+    {
+        std::lock_guard<std::mutex> lock(detail::ReferencedPoolClears<Family>::Lock());
+        clears = detail::ReferencedPoolClears<Family>::List();
+    }
+    for (void (*clear)() : clears) clear();
+}
 
 }  // namespace Core

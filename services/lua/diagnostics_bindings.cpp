@@ -4,6 +4,7 @@
 #include "runtime/core/lua_ref_monitor.h"
 #include "services/gm/gm_behaviour.h"
 #include "services/lua/binding/lua_binding.h"
+#include "services/lua/runtime_platform_bindings.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "services/stopwatch/time_watch.h"
 
@@ -124,7 +125,10 @@ void BindGm(Lua::Env& env) {
 }
 
 void BindLeakDebug(Lua::Env& env) {
+    Services::RegisterLuaService<MemoryLeakDebug>();
     Lua::Class<MemoryLeakDebug>(env, "MemoryLeakDebug")
+        .Base<Global::SingletonInstanceBase>()
+        .Method("SetLuaFunc", [](MemoryLeakDebug*, Lua::LuaTable) {})
         .Static("IsValid", [] { return MemoryLeakDebug::IsValid(); })
         .Static("ProfilerBegin", [](Opt, Opt) {})
         .Static("ProfilerEnd", [] {});

@@ -13,6 +13,7 @@
 #include "runtime/logging/string_format.h"
 #include "services/lua/bundle_res_manager.h"
 #include "services/lua/lua_services_bindings.h"
+#include "services/lua/runtime_bindings.h"
 
 using Framework::Tasks::CoScheduler;
 using Framework::Tasks::Task;
@@ -140,6 +141,8 @@ void LuaManager::DropMachine() {
     getUserBonusLevel = nullptr;
     luaImportScripts = nullptr;
     Core::GameViewLogic::host.doString = nullptr;
+    // The machine's scheduler tells its scripts before they go.
+    DropRuntimeMachineObjects();
     if (keepReplacedMachine_ && lua) {
         // The calling script returns into it; it goes once that call is over.
         replacedMachines_.push_back(std::shared_ptr<Lua::Env>(std::move(lua)));
@@ -155,6 +158,7 @@ void LuaManager::CreateMachine() {
 
 void LuaManager::SetUpMachine() {
     InstallServicesBindings(*lua);
+    MakeRuntimeMachineObjects();
     auto& s = Seams();
     for (auto& [handle, installer] : s.installers)
         if (installer) installer(*lua);

@@ -6,11 +6,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/game_object.h"
 #include "engine/vector.h"
+#include "runtime/core/engine_hook.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "runtime/core/scheduler.h"
@@ -22,6 +25,7 @@
 #include "runtime/platform/ab_test_logic.h"
 #include "runtime/pools/byte_builder.h"
 #include "services/lua/binding/lua_binding.h"
+#include "services/lua/lua_component_classes.h"
 #include "services/lua/lua_manager.h"
 #include "services/lua/lua_task.h"
 #include "services/lua/runtime_platform_bindings.h"
@@ -206,12 +210,6 @@ ZBDebug::Color ColorOf(const LuaTable& t) {
 
 // ---- the registry ----
 
-Global::TypeId ServiceType(const std::string& name) {
-    Global::TypeId type = Global::TypeId::Find(name);
-    if (!type) throw Lua::LuaException("no service type named " + name);
-    return type;
-}
-
 void BindRegistry(Lua::Env& env) {
     using Global::Singleton;
     using Global::SingletonInstanceBase;
@@ -225,8 +223,10 @@ void BindRegistry(Lua::Env& env) {
     Lua::Class<Singleton>(env, "Singleton")
         // As its own class when the scripts know it, else as a service.
         .Static("GetInstance",
+                // A name that names no service type answers nil, as a type that is no service does.
                 [L](const std::string& name) {
-                    const Global::TypeId type = ServiceType(name);
+                    const Global::TypeId type = Global::TypeId::Find(name);
+                    if (!type) return LuaValue();
                     std::shared_ptr<SingletonInstanceBase> service = Singleton::GetInstance(type);
                     Lua::StackGuard g(L);
                     if (const Services::ServicePusher* push = Services::LuaServicePusher(type); push && service)
@@ -240,7 +240,7 @@ void BindRegistry(Lua::Env& env) {
                     Global::TypeId t = Global::TypeId::Find(type);
                     return t && Singleton::IsCreateInstance(t);
                 })
-        .Static("GetContainer", [] { return Singleton::GetContainer() != nullptr; })
+        .Static("GetContainer", [] { return Global::EngineHook::ObjectOf(Singleton::GetContainer()); })
         .Static("IsDestroyed", [] { return Singleton::IsDestroyed(); })
         .Static("Update", [] { Singleton::Update(); });
 }
@@ -249,10 +249,24 @@ void BindRegistry(Lua::Env& env) {
 
 template <class Item>
 void BindTimerItem(Lua::Env& env, const char* name, bool withCallBack) {
+    // The kind's pool, as its class "Pool_<kind>".
+    using ItemPool = Core::Pool<Item>;
+    Lua::Class<ItemPool>(env, std::string("Pool_") + name)
+        .template Base<Core::IPool>()
+        .Method("getItem", [](ItemPool* p) { return p->getItem(); })
+        .Method("recycle", [](ItemPool* p, std::shared_ptr<Item> item) {
+            if (item) p->recycle(std::move(item));
+        })
+        .Method("clearPool", [](ItemPool* p) { p->clearPool(); })
+        .Method("reserve", [](ItemPool* p, int size) { p->reserve(size); })
+        .Method("Count", [](ItemPool* p) { return p->Count(); });
     Lua::Class<Item> c(env, name);
     c.template Base<Core::Manager::ICancel>()
         .Field("callName", &Item::callName)
         .Field("isEnd", &Item::isEnd)
+        // The pool the item goes back to (its kind's queue).
+        .Property("pool", [](Item* item) { return item->pool; },
+                  [](Item* item, Core::IPool* pool) { item->pool = pool; })
         .Method("cancel", &Item::cancel)
         .Method("pause", &Item::pause)
         .Method("resume", &Item::resume)
@@ -260,7 +274,7 @@ void BindTimerItem(Lua::Env& env, const char* name, bool withCallBack) {
         .Static("Recycle", [](std::shared_ptr<Item> item) {
             if (item) Item::Recycle(item);
         })
-        .StaticProperty("queue", [] { return static_cast<int64_t>(Item::queue.pool().size()); });
+        .StaticProperty("queue", [] { return &Item::queue; });
     if (withCallBack) c.Field("callBack", &Item::callBack);
 }
 
@@ -270,6 +284,7 @@ void BindTimers(Lua::Env& env) {
     using Impl::Repeater;
     using Impl::Timer;
     using Impl::Updater;
+    Lua::Class<Core::IPool>(env, "IPool").Method("clearPool", [](Core::IPool* p) { p->clearPool(); });
     Lua::Class<ICancel>(env, "ICancel")
         .Method("cancel", &ICancel::cancel)
         .Method("pause", &ICancel::pause)
@@ -395,11 +410,24 @@ void BindEvents(Lua::Env& env) {
 
 // ---- frame routines ----
 
+// The machine's scheduler: the frames drive it as a component of a
+// persistent object; it goes before its machine.
+engine::ObjectRef<Framework::Tasks::Scheduler>& MachineScheduler() {
+    static engine::ObjectRef<Framework::Tasks::Scheduler> scheduler;
+    return scheduler;
+}
+
 void BindScheduler(Lua::Env& env) {
     using Framework::Tasks::LuaEnumerator;
     using Framework::Tasks::Scheduler;
     Lua::Class<Framework::Tasks::Coroutine>(env, "Coroutine");
+    Services::LuaComponentClasses::Register<Scheduler>();
     Lua::Class<Scheduler>(env, "Scheduler")
+        .StaticProperty("Instance", []() -> Scheduler* {
+            Scheduler* s = MachineScheduler().get();
+            return s && !s->destroyRequested() ? s : nullptr;
+        })
+        .Property("gameObject", [](Scheduler* s) { return s->gameObject(); })
         .Field("onDestroy", &Scheduler::onDestroy)
         .Property("moveNextCallback",
                   [](Scheduler* s) -> std::function<bool(int, int, LuaEnumerator*)> {
@@ -439,8 +467,21 @@ void BindScheduler(Lua::Env& env) {
 
 // ---- logging ----
 
+// An exception report's fields as a Lua table (nil without fields).
+LuaTable FieldsTable(lua_State* L, const ZBDebug::Details* dict) {
+    if (!dict) return {};
+    Lua::StackGuard g(L);
+    lua_newtable(L);
+    for (const auto& [key, value] : *dict) {
+        lua_pushlstring(L, value.data(), value.size());
+        lua_setfield(L, -2, key.c_str());
+    }
+    return LuaTable(L, -1);
+}
+
 void BindLogging(Lua::Env& env) {
     lua_State* L = env.L();
+    std::shared_ptr<Lua::EnvCore> core = env.Core();
     Lua::Class<ZBDebug>(env, "ZBDebug")
         .StaticProperty("EnableTime", [] { return ZBDebug::EnableTime.load(); }, [](bool on) { ZBDebug::EnableTime = on; })
         .StaticProperty("EnableSave", [] { return ZBDebug::EnableSave.load(); }, [](bool on) { ZBDebug::EnableSave = on; })
@@ -455,9 +496,13 @@ void BindLogging(Lua::Env& env) {
                         [](std::string d) { ZBDebug::LogFileDir(std::move(d)); })
         .StaticProperty("LogFileName", [] { return ZBDebug::LogFileName(); },
                         [](std::string n) { ZBDebug::LogFileName(std::move(n)); })
+        // Written true it opens the run log file, false closes it.
         .StaticProperty("LogFileWriter", [] { return ZBDebug::LogFileWriter(); },
                         [](bool open) {
-                            if (!open) ZBDebug::CloseLogFileWriter();
+                            if (open)
+                                ZBDebug::OpenLogFileWriter();
+                            else
+                                ZBDebug::CloseLogFileWriter();
                         })
         .StaticProperty("logTag",
                         [L] {
@@ -512,6 +557,23 @@ void BindLogging(Lua::Env& env) {
                     ZBDebug::Details details(dict.begin(), dict.end());
                     ZBDebug::LogException(msg, &details, writeLocal);
                 })
+        // A script's handler hears (message, fields, writeLocal); nil removes it.
+        .Static("SetupExceptionHandler",
+                [core](std::function<void(std::string, LuaTable, bool)> handler) {
+                    if (!handler) {
+                        ZBDebug::SetupExceptionHandler(nullptr);
+                        return;
+                    }
+                    ZBDebug::SetupExceptionHandler(
+                        [core, handler](std::string_view msg, const ZBDebug::Details* dict, bool writeLocal) {
+                            try {
+                                LuaTable fields = FieldsTable(Lua::CheckedState(core), dict);
+                                handler(std::string(msg), fields, writeLocal);
+                            } catch (const Lua::LuaException&) {
+                                // off the machine's thread, or the machine is gone: the report stays in the log
+                            }
+                        });
+                })
         .Static("LogExceptionWithoutWriting",
                 [](const std::string& key, const std::string& msg, LuaTable fields, bool writeLocal) {
                     const std::map<std::string, std::string> dict = MapOf<std::string>(fields);
@@ -549,6 +611,11 @@ void BindLogging(Lua::Env& env) {
 
 // ---- the shared text builder ----
 
+uint8_t ByteOf(int64_t value) {
+    if (value < 0 || value > 255) throw Lua::LuaException("a byte is 0 to 255, not " + std::to_string(value));
+    return static_cast<uint8_t>(value);
+}
+
 void BindByteBuilder(Lua::Env& env) {
     using Code::Texts::ByteBuilder;
     Lua::Class<ByteBuilder>(env, "ByteBuilder")
@@ -557,11 +624,18 @@ void BindByteBuilder(Lua::Env& env) {
         .StaticProperty("Offset", [] { return ByteBuilder::Offset(); }, [](int32_t o) { ByteBuilder::Offset(o); })
         .Static("Reset", [] { ByteBuilder::Reset(); })
         .Static("Resize", [](int32_t size) { ByteBuilder::Resize(size); })
-        // A text, a boolean, or a number with at least formatCount digits.
+        // A text, a boolean, a byte value, a table of byte values, or a
+        // number as exactly formatCount digits.
         .Static("Append", [](const std::string& s) { return ByteBuilder::Append(s); },
                 [](bool b) { return ByteBuilder::Append(b); },
                 [](int32_t number, int32_t formatCount) { return ByteBuilder::Append(number, formatCount); },
-                [](int32_t number) { return ByteBuilder::Append(number, 0); })
+                [](int64_t value) { return ByteBuilder::Append(ByteOf(value)); },
+                [](const std::vector<int64_t>& values) {
+                    std::vector<uint8_t> bytes;
+                    bytes.reserve(values.size());
+                    for (int64_t v : values) bytes.push_back(ByteOf(v));
+                    return ByteBuilder::Append(std::span<const uint8_t>(bytes));
+                })
         .Static("ToString", [](std::optional<int32_t> index) { return ByteBuilder::ToString(index.value_or(0)); });
 }
 
@@ -580,4 +654,20 @@ void InstallRuntimeBindings(Lua::Env& env) {
     InstallRuntimePlatformBindings(env);
 }
 
-void UninstallRuntimeBindings() { Core::AbTestLogic::SetLuaResolver(nullptr); }
+void UninstallRuntimeBindings() {
+    Core::AbTestLogic::SetLuaResolver(nullptr);
+    DropRuntimeMachineObjects();
+}
+
+void MakeRuntimeMachineObjects() {
+    DropRuntimeMachineObjects();
+    engine::GameObject* go = engine::GameObject::Create("Scheduler");
+    engine::Object::DontDestroyOnLoad(go);
+    MachineScheduler() = go->AddComponent<Framework::Tasks::Scheduler>();
+}
+
+void DropRuntimeMachineObjects() {
+    Framework::Tasks::Scheduler* s = MachineScheduler().get();
+    MachineScheduler() = nullptr;
+    if (s && s->gameObject()) engine::Object::DestroyImmediate(s->gameObject());
+}

@@ -13,17 +13,26 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/android_java.h"
+#include "engine/application.h"
+#include "runtime/diagnostics/on_state_enter_exit_behaviour.h"
+#include "runtime/core/runtime_kinds.h"
+#include "engine/component_registry.h"
+#include "engine/animator.h"
+#include "engine/animation.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/object_tree.h"
 #include "engine/touch_script.h"
 #include "engine/transform.h"
 #include "runtime/input/home_touch_interactive.h"
 #include "runtime/input/skivan.h"
+#include "runtime/core/engine_hook.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/frame_clock.h"
-#include "runtime/core/scheduler.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/time_manager.h"
 #include "runtime/motion/fly_path_asset.h"
@@ -32,6 +41,7 @@
 #include "runtime/platform/ab_test_logic.h"
 #include "runtime/platform/alert_dialog.h"
 #include "runtime/platform/android_control.h"
+#include "runtime/platform/engine_main_activity.h"
 #include "runtime/platform/prefs.h"
 #include "runtime/platform/util.h"
 #include "services/lua/testing/lua_host_fixture.h"
@@ -40,6 +50,12 @@ namespace {
 namespace runtime_bindings_test {
 
 using Services::testing::LuaHostTest;
+
+// The runtime on the engine's clock and scene for one test.
+struct HookedEngine {
+    HookedEngine() { Global::EngineHook::Install(); }
+    ~HookedEngine() { Global::EngineHook::Uninstall(); }
+};
 
 class RuntimeBindingsTest : public LuaHostTest {
 protected:
@@ -123,6 +139,67 @@ TEST_F(RuntimeBindingsTest, ScriptTimersKeepTheirScheduleAndAreNamedInTheirFailu
     EXPECT_EQ(Ints("calls").size(), 4u) << "cancelled from the script";
 }
 
+TEST_F(RuntimeBindingsTest, ATimerItemFacesThePoolItGoesBackTo) {
+    Boot("");
+    Core::Manager::Impl::Timer::queue.clearPool();
+    // The item's members once each, with what they must give.
+    auto r = Run(R"(
+        local T = CS.Timer
+        local seen = {}
+        fired = 0
+        local item = T.GetItem(0.5, function() fired = fired + 1 end, false)
+        seen.poolOfNew = item.pool ~= nil
+        seen.queueBefore = T.queue:Count()
+        item.callName = "Close"
+        seen.callName = item.callName
+        item:pause()
+        item:Update(1, 1)
+        seen.pausedFired = fired
+        item:resume()
+        item:Update(1, 1)
+        seen.fired = fired
+        seen.isEnd = item.isEnd
+        T.Recycle(item)
+        seen.queueAfter = T.queue:Count()
+        seen.nameAfterRecycle = item.callName
+        T.GetItem(1, function() end, true)
+        seen.notTaken = T.queue:Count()
+        T.queue:getItem()
+        seen.taken = T.queue:Count()
+        local pooled = T.queue:getItem()
+        seen.pooledHasPool = pooled.pool ~= nil
+        pooled.callBack = function() end
+        seen.hasCallBack = pooled.callBack ~= nil
+        pooled:cancel()
+        seen.cancelled = pooled.isEnd
+        pooled:reuse()
+        seen.reused = not pooled.isEnd
+        T.queue:reserve(2)
+        seen.reserved = T.queue:Count()
+        T.queue:clearPool()
+        seen.cleared = T.queue:Count()
+        return seen
+    )");
+    ASSERT_EQ(r.size(), 1u);
+    Lua::LuaTable seen = r[0].AsTable();
+    EXPECT_TRUE(seen.Get<bool>("poolOfNew")) << "a new item is bound to its kind's pool";
+    EXPECT_EQ(seen.Get<int64_t>("queueBefore"), 0);
+    EXPECT_EQ(seen.Get<std::string>("callName"), "Close");
+    EXPECT_EQ(seen.Get<int64_t>("pausedFired"), 0);
+    EXPECT_EQ(seen.Get<int64_t>("fired"), 1);
+    EXPECT_TRUE(seen.Get<bool>("isEnd"));
+    EXPECT_EQ(seen.Get<int64_t>("queueAfter"), 1) << "Recycle queues it in the kind's pool";
+    EXPECT_EQ(seen.Get<std::string>("nameAfterRecycle"), "") << "reset on the way in";
+    EXPECT_EQ(seen.Get<int64_t>("notTaken"), 1) << "GetItem never takes from the pool";
+    EXPECT_EQ(seen.Get<int64_t>("taken"), 0);
+    EXPECT_TRUE(seen.Get<bool>("pooledHasPool")) << "an item the empty pool made is bound to it";
+    EXPECT_TRUE(seen.Get<bool>("hasCallBack"));
+    EXPECT_TRUE(seen.Get<bool>("cancelled"));
+    EXPECT_TRUE(seen.Get<bool>("reused"));
+    EXPECT_EQ(seen.Get<int64_t>("reserved"), 2);
+    EXPECT_EQ(seen.Get<int64_t>("cleared"), 0);
+}
+
 TEST_F(RuntimeBindingsTest, ScriptObserversHearTheBusAndAnswerInquiries) {
     Boot(R"(
         local bus = CS.EventManager.Instance
@@ -169,22 +246,72 @@ TEST_F(RuntimeBindingsTest, ScriptObserversHearTheBusAndAnswerInquiries) {
     bus->UnRegisterObserver(id);
 }
 
-TEST_F(RuntimeBindingsTest, AScriptRoutineEndsWhenItsStepSaysSo) {
-    Framework::Tasks::Scheduler scheduler;
-    Boot("");
-    host().global().Set("scheduler", &scheduler);
-    Run(R"(
+TEST_F(RuntimeBindingsTest, TheMachinesSchedulerRunsScriptRoutinesOnTheFrames) {
+    HookedEngine hook;
+    Boot(R"(
         steps = {}
-        scheduler.moveNextCallback = function(taskId, level, e)
+        told = 0
+        local s = CS.Scheduler.Instance
+        s.moveNextCallback = function(taskId, level, e)
             steps[#steps + 1] = taskId * 100 + level
+            e.Current = nil
             return #steps < 3
         end
-        scheduler.getCallBack = function(taskId, level) return "task" .. taskId end
-        routine = scheduler:LuaStartCoroutine(4, 2)
+        s.getCallBack = function(taskId, level) return "task" .. taskId .. "." .. level end
+        s.onDestroy = function() told = told + 1 end
+        routine = s:LuaStartCoroutine(4, 2)
+        named = s.getCallBack(7, 1)
+        objectName = s.gameObject.name
     )");
-    for (int frame = 0; frame < 5; ++frame) scheduler.Update();
+    for (int frame = 0; frame < 5; ++frame) engine::FrameDriver::RunFrame(1.0f / 60);
     EXPECT_EQ(Ints("steps"), (std::vector<int64_t>{402, 402, 402})) << "three steps, the last said stop";
-    Run("scheduler.moveNextCallback = nil scheduler.getCallBack = nil");
+    EXPECT_EQ(host().global().Get<std::string>("named"), "task7.1");
+    EXPECT_EQ(host().global().Get<std::string>("objectName"), "Scheduler");
+
+    // A routine waiting some seconds of scaled time resumes after them.
+    Run(R"(
+        waits = {}
+        CS.Scheduler.Instance.moveNextCallback = function(taskId, level, e)
+            waits[#waits + 1] = CS.Scheduler.Instance.getCallBack(taskId, level)
+            e.Current = 0.5
+            return #waits < 2
+        end
+        CS.Scheduler.Instance:LuaStartCoroutine(9, 0)
+    )");
+    engine::FrameDriver::RunFrame(0.25f);
+    EXPECT_EQ(host().GetLuaTable("waits").Length(), 1) << "still waiting";
+    for (int frame = 0; frame < 3; ++frame) engine::FrameDriver::RunFrame(0.25f);
+    EXPECT_EQ(host().GetLuaTable("waits").Length(), 2);
+
+    engine::GameObject* object = engine::GameObject::Find("Scheduler");
+    ASSERT_NE(object, nullptr);
+    engine::Object::Destroy(object);
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_EQ(host().global().Get<int64_t>("told"), 1) << "destroying the object calls onDestroy";
+    EXPECT_TRUE(Run("return CS.Scheduler.Instance == nil").at(0).AsBool());
+
+    // A new machine has a scheduler of its own; the old one told its scripts as it went.
+    Boot("CS.Scheduler.Instance.onDestroy = function() CS.ZBDebug.Log('scheduler gone') end");
+    host().BootingUpInit();
+    EXPECT_TRUE(log.Contains("scheduler gone")) << "a machine's scheduler goes before its machine";
+    EXPECT_FALSE(Run("return CS.Scheduler.Instance == nil").at(0).AsBool());
+
+    // A template may carry one of its own, by its kind.
+    RegisterRuntimeComponentKinds();
+    ASSERT_TRUE(engine::TemplateNames::Strict());
+    engine::GameObject* carried =
+        engine::BuildObjectTree(nlohmann::json::parse(R"({"name": "routines", "components": ["Scheduler"]})"), nullptr);
+    host().global().Set("carried", carried);
+    Run(R"(
+        own = 0
+        local s = CS.Engine.Utility.GetComponent(carried, "Scheduler")
+        s.moveNextCallback = function() own = own + 1 return own < 2 end
+        s:LuaStartCoroutine(1, 1)
+    )");
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_EQ(host().global().Get<int64_t>("own"), 2) << "the template's scheduler runs on the frames too";
+    engine::Object::DestroyImmediate(carried);
 }
 
 TEST_F(RuntimeBindingsTest, ScriptsSwitchAndCollectTheLog) {
@@ -206,24 +333,225 @@ TEST_F(RuntimeBindingsTest, ScriptsSwitchAndCollectTheLog) {
     EXPECT_TRUE(log.Contains("3 of 4 loaded"));
 }
 
+TEST_F(RuntimeBindingsTest, ScriptsHearExceptionReportsAndOpenTheRunLog) {
+    Boot(R"(
+        reports = {}
+        CS.ZBDebug.SetupExceptionHandler(function(msg, fields, writeLocal)
+            reports[#reports + 1] = msg .. "|" .. (fields and fields.k or "-") .. "|" .. tostring(writeLocal)
+        end)
+    )");
+    ZBDebug::Details details{{"k", "v"}};
+    ZBDebug::LogException("boom", &details, true);
+    ZBDebug::LogException("bare", nullptr, false);
+    Run("CS.ZBDebug.SetupExceptionHandler(nil)");
+    ZBDebug::LogException("unheard", &details, true);
+    Lua::LuaTable reports = host().GetLuaTable("reports");
+    ASSERT_EQ(reports.Length(), 2);
+    EXPECT_EQ(reports.Get<std::string>(1), "boom|v|true");
+    EXPECT_EQ(reports.Get<std::string>(2), "bare|-|false");
+
+    ZBDebug::CloseLogFileWriter();
+    const std::string dir = (root / "logs").string() + "/";
+    const std::string before = ZBDebug::LogFileDir();
+    auto r = Run("CS.ZBDebug.LogFileDir = '" + dir + R"('
+        local closed = CS.ZBDebug.LogFileWriter
+        CS.ZBDebug.LogFileWriter = true
+        local opened = CS.ZBDebug.LogFileWriter
+        local name = CS.ZBDebug.LogFileName
+        CS.ZBDebug.LogFileWriter = false
+        return closed, opened, CS.ZBDebug.LogFileWriter, name
+    )");
+    ZBDebug::LogFileDir(before);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_FALSE(r[0].AsBool());
+    EXPECT_TRUE(r[1].AsBool()) << "writing true opens the run log file";
+    EXPECT_FALSE(r[2].AsBool()) << "and false closes it";
+    EXPECT_TRUE(std::filesystem::exists(dir + r[3].AsString())) << dir + r[3].AsString();
+}
+
 TEST_F(RuntimeBindingsTest, ScriptsComposeInTheSharedTextBuilder) {
     Boot("");
+    // Each member of the class once, with what it must give.
     auto r = Run(R"(
         local B = CS.ByteBuilder
+        local seen = {}
         B.Reset()
         B.Append("W")
+        B.Append(65)
+        B.Append({66, 67})
         B.Append(7, 2)
-        local text = B.ToString()
+        B.Append(true)
+        seen.text = B.ToString()
+        seen.tail = B.ToString(5)
         local offset = B.Offset
-        local refused = B.Append(-3, 2)
-        local same = B.Offset == offset
+        seen.negative = B.Append(-3, 2)
+        seen.unmoved = B.Offset == offset
+        seen.badByte = pcall(B.Append, 256)
+        B.Resize(1024)
+        B.Offset = 1023
+        seen.noRoom = B.Append(5, 2)
+        B.Offset = 1022
+        seen.room = B.Append(5, 2)
         B.Reset()
-        return text, refused, same
+        B.Cache = "xyz"
+        B.Offset = 2
+        seen.handed = B.ToString()
+        seen.cacheSize = #B.Cache
+        B.Resize(1024)
+        return seen
     )");
-    ASSERT_EQ(r.size(), 3u);
-    EXPECT_EQ(r[0].AsString(), "W07");
-    EXPECT_FALSE(r[1].AsBool()) << "a negative number is refused";
-    EXPECT_TRUE(r[2].AsBool()) << "and writes nothing";
+    ASSERT_EQ(r.size(), 1u);
+    Lua::LuaTable seen = r[0].AsTable();
+    EXPECT_EQ(seen.Get<std::string>("text"), "WABC07True") << "a lone number is one byte, a table a byte array";
+    EXPECT_EQ(seen.Get<std::string>("tail"), "7True");
+    EXPECT_FALSE(seen.Get<bool>("negative")) << "a negative number is refused";
+    EXPECT_TRUE(seen.Get<bool>("unmoved")) << "and writes nothing";
+    EXPECT_FALSE(seen.Get<bool>("badByte")) << "a byte beyond 255 is an error, not a cut value";
+    EXPECT_FALSE(seen.Get<bool>("noRoom")) << "two digits do not fit in the last byte";
+    EXPECT_TRUE(seen.Get<bool>("room"));
+    EXPECT_EQ(seen.Get<std::string>("handed"), "xy") << "a replaced cache is read up to Offset";
+    EXPECT_EQ(seen.Get<int64_t>("cacheSize"), 3);
+}
+
+TEST_F(RuntimeBindingsTest, ScriptsMakeThePlatformVariantsAndReachTheInstance) {
+    Boot("");
+    auto r = Run(R"(
+        local web = CS.PlatformToolWebGL.New()
+        local win = CS.PlatformToolWindows.New()
+        local seen = {}
+        seen.webCountry = web:GetPrefCountryName()
+        seen.stored = CS.Prefs.GetString("PrefCountryName")
+        seen.webOS = web:getOSName()
+        seen.webId = web:getDeviceID()
+        seen.storedId = CS.Prefs.GetString("deviceID")
+        seen.winCountry = win:GetPrefCountryName()
+        seen.winOS = win:getOSName()
+        seen.instanceOS = CS.PlatformTool.Instance:getOSName()
+        return seen
+    )");
+    ASSERT_EQ(r.size(), 1u);
+    Lua::LuaTable seen = r[0].AsTable();
+    EXPECT_EQ(seen.Get<std::string>("webCountry"), "US") << "no stored country: the variants fall back to US";
+    EXPECT_EQ(seen.Get<std::string>("stored"), "US");
+    EXPECT_EQ(seen.Get<std::string>("webOS"), "webgl");
+    const std::string id = seen.Get<std::string>("webId");
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    EXPECT_EQ(seen.Get<std::string>("storedId"), id);
+    EXPECT_EQ(seen.Get<std::string>("winCountry"), "US");
+    EXPECT_EQ(seen.Get<std::string>("winOS"), "Windows");
+    EXPECT_EQ(seen.Get<std::string>("instanceOS"), "Android") << "the instance is always the Android one";
+}
+
+// Engine.Utility's members over a small tree: root > a > b, root > hidden
+// (inactive); b carries a legacy animation, an animator and the state relay.
+TEST_F(RuntimeBindingsTest, TheEngineUtilitiesWalkFindAndRelayFromLua) {
+    RegisterRuntimeComponentKinds();
+    engine::ComponentRegistry::Register<engine::Animation>("Animation");
+    Boot("");
+    auto* root = engine::GameObject::Create("root");
+    auto* a = engine::GameObject::Create("a");
+    auto* b = engine::GameObject::Create("b");
+    auto* hidden = engine::GameObject::Create("hidden");
+    a->transform()->SetParent(root->transform());
+    b->transform()->SetParent(a->transform());
+    hidden->transform()->SetParent(root->transform());
+    hidden->AddComponent<engine::Animation>();
+    hidden->SetActive(false);
+    auto* legacy = b->AddComponent<engine::Animation>();
+    legacy->AddClip("spin", 2, true);
+    auto* animator = b->AddComponent<engine::Animator>();
+    animator->AddState("Idle", 1);
+    animator->AddState("Turn", 1);
+    auto behaviour = std::make_shared<Global::OnStateEnterExitBehaviour>();
+    behaviour->onStateEnterCumtomInfo = "BaseToTurn";
+    behaviour->onStateExitCumtomInfo = "TurnToBase";
+    animator->AddBehaviour("Turn", behaviour);
+    engine::ComponentRegistry::Add(b, "TurnCallBack");
+    host().global().Set("root", root);
+    host().global().Set("a", a);
+    host().global().Set("b", b);
+    auto r = Run(R"(
+        local U = CS.Engine.Utility
+        local seen = {}
+        local visited = {}
+        U.TravelNodeTree(root.transform, function(t) visited[#visited + 1] = t.gameObject.name end)
+        seen.visited = table.concat(visited, ",")
+        local none = 0
+        U.TravelNodeTree(nil, function() none = none + 1 end)
+        seen.none = none
+        local anim = U.GetComponentByPath(root, "Animation", "a/b")
+        seen.byPath = anim ~= nil and anim.gameObject.name
+        seen.byPathMissing = U.GetComponentByPath(root, "Animation", "a/x") == nil
+        seen.byPathEmpty = U.GetComponentByPath(root, "Animation", "") == nil
+        local relay = U.GetComponent(b, "TurnCallBack")
+        seen.byComponent = U.GetComponentByPath(relay, "Animation", "a/b") == nil
+        seen.getMissing = U.GetComponent(a, "Animation") == nil
+        seen.added = U.AddComponent(a, "Animation").gameObject.name
+        seen.active = #U.GetComponents(root, "Animation")
+        seen.all = #U.GetComponentsWithInactive(root, "Animation")
+        seen.state = U.GetAnimationState(anim, "spin").length
+        seen.noState = U.GetAnimationState(anim, "") == nil
+        seen.notPlaying = U.GetAnimationCurrentState(anim) == nil
+        played = anim
+        heard = {}
+        local enter = relay.onZBOnStateEnter
+        enter:Add(function(animator, info, layer, custom) heard[#heard + 1] = "enter " .. layer .. " " .. custom end)
+        relay.onZBOnStateExit:Add(function(animator, info, layer, custom)
+            heard[#heard + 1] = "exit " .. custom .. " " .. tostring(info:IsName("Turn"))
+        end)
+        seen.handlers = enter:Count()
+        seen.noops = U.EngineEditorLoadTextAtPath("x") == nil and U.EngineEditorLoadAssetAtPath("x") == nil
+            and U.EngineEditorLoadAssetByGUID("g") == nil and U.EngineEditorSetActiveSceneObject(root) == nil
+            and U.ShowWXPrivacyTips(1) == nil
+        return seen
+    )");
+    ASSERT_EQ(r.size(), 1u);
+    Lua::LuaTable seen = r[0].AsTable();
+    EXPECT_EQ(seen.Get<std::string>("visited"), "root,a,b,hidden") << "pre-order, the root first";
+    EXPECT_EQ(seen.Get<int64_t>("none"), 0);
+    EXPECT_EQ(seen.Get<std::string>("byPath"), "b");
+    EXPECT_TRUE(seen.Get<bool>("byPathMissing"));
+    EXPECT_TRUE(seen.Get<bool>("byPathEmpty"));
+    EXPECT_TRUE(log.Contains("EngineUtility : Child path is invalid : "));
+    EXPECT_TRUE(seen.Get<bool>("byComponent")) << "a component stands for its object: b has no a/b below it";
+    EXPECT_TRUE(seen.Get<bool>("getMissing"));
+    EXPECT_EQ(seen.Get<std::string>("added"), "a");
+    EXPECT_EQ(seen.Get<int64_t>("active"), 2) << "the object and its active descendants";
+    EXPECT_EQ(seen.Get<int64_t>("all"), 3);
+    EXPECT_FLOAT_EQ(seen.Get<float>("state"), 2.0f);
+    EXPECT_TRUE(seen.Get<bool>("noState"));
+    EXPECT_TRUE(seen.Get<bool>("notPlaying"));
+    EXPECT_EQ(seen.Get<int64_t>("handlers"), 1);
+    EXPECT_TRUE(seen.Get<bool>("noops"));
+
+    legacy->Play("spin");
+    EXPECT_EQ(Run("return CS.Engine.Utility.GetAnimationCurrentState(played).name").at(0).AsString(), "spin");
+    animator->Play("Turn");
+    animator->Play("Idle");
+    Lua::LuaTable heard = host().GetLuaTable("heard");
+    ASSERT_EQ(heard.Length(), 2);
+    EXPECT_EQ(heard.Get<std::string>(1), "enter 0 BaseToTurn") << "the state's own text reaches the script";
+    EXPECT_EQ(heard.Get<std::string>(2), "exit TurnToBase true");
+    engine::Object::DestroyImmediate(root);
+}
+
+TEST_F(RuntimeBindingsTest, ScriptsReadTheChannelFile) {
+    std::filesystem::create_directories(engine::Application::streamingAssetsPath());
+    std::ofstream(std::filesystem::path(engine::Application::streamingAssetsPath()) / "channel.json")
+        << R"({"channelName":"brelto_gp","versionCode":42})";
+    Core::Util::SetWordsFilterInit([] {});
+    Boot("");
+    auto r = Run(R"(
+        local t = CS.Util.InitChannelConfig()
+        return t.IsCompleted, t.IsFaulted, CS.Util.ChannelName(), CS.Util.VersionCode()
+    )");
+    Core::Util::SetWordsFilterInit(nullptr);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_TRUE(r[0].AsBool()) << "the file is read at once";
+    EXPECT_FALSE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsString(), "brelto_gp");
+    EXPECT_EQ(r[3].AsInteger(), 42);
 }
 
 TEST_F(RuntimeBindingsTest, ScriptsReachTheStoredPreferencesAndTheDevice) {
@@ -347,6 +675,45 @@ TEST_F(RuntimeBindingsTest, ScriptsBuildAndReadPurchaseAndPlatformUserRecords) {
     EXPECT_EQ(r[8].AsString(), "") << "no url, no picture";
 }
 
+TEST_F(RuntimeBindingsTest, TheRegistryFaceGivesItsSceneObjectAndNilForAnUnknownName) {
+    HookedEngine hook;
+    Boot("");
+    auto r = Run(R"(
+        local S = CS.Singleton
+        local seen = {}
+        seen.noContainer = S.GetContainer() == nil
+        seen.unknown = S.GetInstance("Core.NoSuchService") == nil
+        seen.unknownMade = S.IsCreateInstance("Core.NoSuchService")
+        local flights = S.GetInstance("Core.FlyPathManager")
+        seen.made = S.IsCreateInstance("Core.FlyPathManager")
+        seen.initialized = flights:IsInitialized()
+        flights:Update()
+        S.Update()
+        seen.container = S.GetContainer().name
+        seen.destroyed = S.IsDestroyed()
+        local leak = S.GetInstance("MemoryLeakDebug")
+        leak:Init()
+        leak:SetLuaFunc({})
+        CS.MemoryLeakDebug.ProfilerBegin("load", "ui")
+        CS.MemoryLeakDebug.ProfilerEnd()
+        seen.leakInitialized = leak:IsInitialized()
+        seen.leakValid = CS.MemoryLeakDebug.IsValid()
+        leak:OnDestroy()
+        return seen
+    )");
+    ASSERT_EQ(r.size(), 1u);
+    Lua::LuaTable seen = r[0].AsTable();
+    EXPECT_TRUE(seen.Get<bool>("noContainer")) << "none before the registry's first use";
+    EXPECT_TRUE(seen.Get<bool>("unknown")) << "an unknown name is no error";
+    EXPECT_FALSE(seen.Get<bool>("unknownMade"));
+    EXPECT_TRUE(seen.Get<bool>("made"));
+    EXPECT_TRUE(seen.Get<bool>("initialized"));
+    EXPECT_EQ(seen.Get<std::string>("container"), "Singleton") << "the scene object that carries the registry";
+    EXPECT_FALSE(seen.Get<bool>("destroyed"));
+    EXPECT_FALSE(seen.Get<bool>("leakInitialized")) << "the leak stand-in is a service that does nothing";
+    EXPECT_FALSE(seen.Get<bool>("leakValid"));
+}
+
 // The registry from the scripts: a service is made when first asked for and
 // is the same one after; the fly-path service flies a named path from the
 // start given, through the path's own points, to the end given.
@@ -385,6 +752,17 @@ TEST_F(RuntimeBindingsTest, ScriptsAskTheActivity) {
     Boot("");
     engine::android::JavaBridge::ScriptValue(engine::android::JavaBridge::kActivityClass, "getCountry", std::string("DE"));
     EXPECT_EQ(Run("return CS.EngineMainActivity.Instance:getCountry()").at(0).AsString(), "DE");
+    Run(R"(
+        local activity = CS.EngineMainActivity.Instance
+        here = function(d) end
+        activity:RegisterListen(here)
+        activity:RegisterListen(here)
+        activity:RegisterListen(function(d) end)
+    )");
+    auto* activity = Core::EngineMainActivity::Instance();
+    EXPECT_EQ(activity->ListenerCount(), 2u) << "a function registered twice listens once";
+    Run("CS.EngineMainActivity.Instance:UnregisterListen(here) CS.EngineMainActivity.Instance:UnregisterListen(here)");
+    EXPECT_EQ(activity->ListenerCount(), 1u);
 }
 
 }  // namespace runtime_bindings_test

@@ -1,6 +1,7 @@
 #include "services/lua/runtime_platform_bindings.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/animation.h"
+#include "engine/animator.h"
+#include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
@@ -33,6 +37,7 @@
 #include "runtime/platform/sys_config.h"
 #include "runtime/platform/util.h"
 #include "runtime/platform/zb_order_info.h"
+#include "services/lua/lua_component_classes.h"
 #include "services/lua/lua_task.h"
 
 namespace Services {
@@ -57,6 +62,9 @@ namespace {
 
 using engine::Vector2;
 using engine::Vector3;
+using Lua::LuaValue;
+using Services::LuaComponentClasses;
+using Services::LuaComponentRef;
 using V2 = std::shared_ptr<Vector2>;
 using V3 = std::shared_ptr<Vector3>;
 
@@ -161,6 +169,14 @@ void BindPlatformTool(Lua::Env& env) {
         .Static("GetZBDeviceID", &P::GetZBDeviceID)
         .Static("GoToAppStore", &P::GoToAppStore)
         .Static("GetPayExOSName", &P::GetPayExOSName);
+    // The variants scripts may make for themselves; the virtual members answer
+    // as the variant does.
+    Lua::Class<Core::PlatformToolWebGL>(env, "PlatformToolWebGL")
+        .Base<P>()
+        .Static("New", [] { return std::make_shared<Core::PlatformToolWebGL>(); });
+    Lua::Class<Core::PlatformToolWindows>(env, "PlatformToolWindows")
+        .Base<P>()
+        .Static("New", [] { return std::make_shared<Core::PlatformToolWindows>(); });
 
     using S = Core::SysConfig;
     Lua::Class<S>(env, "SysConfig")
@@ -202,8 +218,22 @@ void BindPlatformTool(Lua::Env& env) {
         .Static("SetBool", [](const std::string& k, bool v) { Prefs::SetBool(k, v); });
 }
 
+// The scripts' location listeners with the native listener made for each.
+std::vector<std::pair<Lua::LuaFunction, Core::EngineMainActivity::LocationListener>>& LocationListeners() {
+    static std::vector<std::pair<Lua::LuaFunction, Core::EngineMainActivity::LocationListener>> listeners;
+    return listeners;
+}
+
 void BindAndroid(Lua::Env& env) {
     using A = Core::EngineMainActivity;
+    // A machine's functions are not the next machine's.
+    for (const auto& [fn, listener] : LocationListeners())
+        if (A::HasInstance()) A::Instance()->UnregisterListen(listener);
+    LocationListeners().clear();
+    Lua::Class<Core::LocationData>(env, "LocationData")
+        .Field("success", &Core::LocationData::success)
+        .Field("latitude", &Core::LocationData::latitude)
+        .Field("longitude", &Core::LocationData::longitude);
     Lua::Class<A>(env, "EngineMainActivity")
         .StaticProperty("Instance", [] { return A::Instance(); })
         .Method("getAssetLength", &A::getAssetLength)
@@ -245,6 +275,27 @@ void BindAndroid(Lua::Env& env) {
         .Method("isMiniGame", &A::isMiniGame)
         .Method("getViewportPos", &A::getViewportPos)
         .Method("RequestLocation", &A::RequestLocation)
+        // A script's function is one listener however often it registers.
+        .Method("RegisterListen",
+                [](A* a, Lua::LuaFunction fn) {
+                    if (!fn.IsValid()) return;
+                    for (const auto& [known, listener] : LocationListeners())
+                        if (known.RawEquals(fn)) return;
+                    auto listener = std::make_shared<std::function<void(const Core::LocationData&)>>(
+                        [fn](const Core::LocationData& d) { fn.Call<void>(std::make_shared<Core::LocationData>(d)); });
+                    LocationListeners().emplace_back(fn, listener);
+                    a->RegisterListen(listener);
+                })
+        .Method("UnregisterListen",
+                [](A* a, Lua::LuaFunction fn) {
+                    auto& all = LocationListeners();
+                    for (auto it = all.begin(); it != all.end(); ++it) {
+                        if (!it->first.RawEquals(fn)) continue;
+                        a->UnregisterListen(it->second);
+                        all.erase(it);
+                        return;
+                    }
+                })
         .Method("ShowAppRating", &A::ShowAppRating)
         .Field("m_szPhotoArgs", &A::m_szPhotoArgs)
         .Field("m_bAutoUpload", &A::m_bAutoUpload)
@@ -303,6 +354,7 @@ void BindUtilities(Lua::Env& env) {
         .StaticProperty("errorCount", [] { return U::errorCount.load(); }, [](int n) { U::errorCount = n; })
         .StaticProperty("infoCount", [] { return U::infoCount.load(); }, [](int n) { U::infoCount = n; })
         .Static("SetupLogHandler", &U::SetupLogHandler)
+        .Static("InitChannelConfig", [] { return LuaTask::Of(U::InitChannelConfig()); })
         .Static("AppID", &U::AppID)
         .Static("ChannelName", &U::ChannelName)
         .Static("RuntimeEnv", &U::RuntimeEnv)
@@ -424,7 +476,53 @@ void BindTouches(Lua::Env& env) {
 
 // ---- motion ----
 
+// One of a relay's two callbacks as the scripts hold it: it lets go with the
+// relay, so a handler added later is refused instead of dangling.
+class StateCallback {
+public:
+    StateCallback(TurnCallBack* owner, bool enter) : owner_(owner), enter_(enter) {}
+    int Add(std::function<void(engine::Animator*, std::shared_ptr<engine::AnimatorStateInfo>, int, std::string)> fn) {
+        if (!fn) throw Lua::LuaException("a TurnCallBack handler must be a function");
+        return Event().Add([fn](engine::Animator* animator, const engine::AnimatorStateInfo& info, int layer,
+                                const std::string& custom) {
+            fn(animator, std::make_shared<engine::AnimatorStateInfo>(info), layer, custom);
+        });
+    }
+    bool Remove(int handle) { return Event().Remove(handle); }
+    int Count() { return static_cast<int>(Event().Count()); }
+
+private:
+    TurnCallBack::StateEvent& Event() {
+        TurnCallBack* t = owner_.get();
+        if (!t) throw Lua::LuaException("the TurnCallBack is gone");
+        return enter_ ? t->onZBOnStateEnter : t->onZBOnStateExit;
+    }
+    engine::ObjectRef<TurnCallBack> owner_;
+    bool enter_;
+};
+
+// The first component of a registered kind among these.
+engine::Component* FirstOfKind(const std::vector<engine::Component*>& components, const std::string& kind) {
+    for (engine::Component* c : components)
+        if (engine::ComponentRegistry::KindOf(*c) == kind) return c;
+    return nullptr;
+}
+
+// The components of a registered kind among these, as a Lua list.
+Lua::LuaTable ComponentsTable(lua_State* L, const std::vector<engine::Component*>& components, const std::string& kind) {
+    Lua::StackGuard g(L);
+    lua_newtable(L);
+    lua_Integer n = 0;
+    for (engine::Component* c : components) {
+        if (engine::ComponentRegistry::KindOf(*c) != kind) continue;
+        LuaComponentClasses::Push(L, c);
+        lua_rawseti(L, -2, ++n);
+    }
+    return Lua::LuaTable(L, -1);
+}
+
 void BindMotion(Lua::Env& env) {
+    lua_State* L = env.L();
     using Q = Core::Manager::QuilletManager;
     using engine::Ease;
     using engine::RotateMode;
@@ -480,8 +578,38 @@ void BindMotion(Lua::Env& env) {
         })
         .Method("PreLoadFlyPathData", [](F* m) { return LuaTask::Of(m->PreLoadFlyPathData()); });
 
-    // The animator state relay (its two callbacks are the character controllers').
-    Lua::Class<TurnCallBack>(env, "TurnCallBack");
+    // The animator state relay: character controllers and scripts add their
+    // handlers to its two callbacks.
+    Lua::Class<engine::Animator>(env, "Animator");
+    Lua::Class<engine::AnimatorStateInfo>(env, "AnimatorStateInfo")
+        .Field("shortNameHash", &engine::AnimatorStateInfo::shortNameHash)
+        .Field("normalizedTime", &engine::AnimatorStateInfo::normalizedTime)
+        .Field("length", &engine::AnimatorStateInfo::length)
+        .Field("loop", &engine::AnimatorStateInfo::loop)
+        .Method("IsName", [](engine::AnimatorStateInfo* i, const std::string& name) { return i->IsName(name); });
+    Lua::Class<StateCallback>(env, "TurnCallBackEvent")
+        .Method("Add", &StateCallback::Add)
+        .Method("Remove", &StateCallback::Remove)
+        .Method("Count", &StateCallback::Count);
+    Lua::Class<engine::Component>(env, "Component")
+        .Property("gameObject", [](engine::Component* c) { return c->gameObject(); });
+    Lua::Class<TurnCallBack>(env, "TurnCallBack")
+        .Base<engine::Component>()
+        .Property("onZBOnStateEnter", [](TurnCallBack* t) { return std::make_shared<StateCallback>(t, true); })
+        .Property("onZBOnStateExit", [](TurnCallBack* t) { return std::make_shared<StateCallback>(t, false); })
+        .Property("gameObject", [](TurnCallBack* t) { return t->gameObject(); });
+    LuaComponentClasses::Register<TurnCallBack>();
+
+    // Legacy animation states, as the utilities hand them out.
+    Lua::Class<engine::AnimationState>(env, "AnimationState")
+        .Field("name", &engine::AnimationState::name)
+        .Field("length", &engine::AnimationState::length)
+        .Field("time", &engine::AnimationState::time)
+        .Field("speed", &engine::AnimationState::speed)
+        .Field("enabled", &engine::AnimationState::enabled)
+        .Field("loop", &engine::AnimationState::loop);
+    Lua::Class<engine::Animation>(env, "Animation").Base<engine::Component>();
+    LuaComponentClasses::Register<engine::Animation>();
 
     using E = Engine::Utility;
     using engine::GameObject;
@@ -521,7 +649,56 @@ void BindMotion(Lua::Env& env) {
         .Static("GetCurrentPickedObject", &E::GetCurrentPickedObject)
         .Static("PlayParticleSystem", &E::PlayParticleSystem)
         .Static("StopParticleSystem", &E::StopParticleSystem)
-        .Static("IsHomeEditor", &E::IsHomeEditor);
+        .Static("IsHomeEditor", &E::IsHomeEditor)
+        .Static("TravelNodeTree",
+                [](Transform* root, std::function<void(Transform*)> callback) {
+                    if (!callback) throw Lua::LuaException("TravelNodeTree needs a function");
+                    E::TravelNodeTree(root, callback);
+                })
+        // The component types by their registered kind names.
+        .Static("GetComponent",
+                [](GameObject* obj, const std::string& kind) {
+                    return LuaComponentRef{obj ? FirstOfKind(obj->GetComponents<engine::Component>(), kind) : nullptr};
+                })
+        .Static("AddComponent",
+                [](GameObject* obj, const std::string& kind) {
+                    if (!engine::ComponentRegistry::Has(kind)) throw Lua::LuaException("unknown component kind " + kind);
+                    return LuaComponentRef{obj ? engine::ComponentRegistry::Add(obj, kind) : nullptr};
+                })
+        .Static("GetComponents",
+                [L](GameObject* obj, const std::string& kind) {
+                    return ComponentsTable(L, obj ? obj->GetComponentsInChildren<engine::Component>(false)
+                                                  : std::vector<engine::Component*>{},
+                                           kind);
+                })
+        .Static("GetComponentsWithInactive",
+                [L](GameObject* obj, const std::string& kind) {
+                    return ComponentsTable(L, obj ? obj->GetComponentsInChildren<engine::Component>(true)
+                                                  : std::vector<engine::Component*>{},
+                                           kind);
+                })
+        // On an object, or on a component's object.
+        .Static("GetComponentByPath",
+                [](GameObject* obj, const std::string& kind, const std::string& childPath) {
+                    Transform* child = E::ResolveChildPath(obj, childPath);
+                    return LuaComponentRef{
+                        child ? FirstOfKind(child->gameObject()->GetComponents<engine::Component>(), kind) : nullptr};
+                },
+                [](engine::Component* c, const std::string& kind, const std::string& childPath) {
+                    Transform* child = E::ResolveChildPath(c ? c->gameObject() : nullptr, childPath);
+                    return LuaComponentRef{
+                        child ? FirstOfKind(child->gameObject()->GetComponents<engine::Component>(), kind) : nullptr};
+                })
+        .Static("GetAnimationState",
+                [](engine::Animation* animation, const std::string& name) { return E::GetAnimationState(animation, name); })
+        .Static("GetAnimationCurrentState",
+                [](engine::Animation* animation) { return E::GetAnimationCurrentState(animation); })
+        // The editor's loaders and the mini-game privacy tips do nothing here.
+        .Static("EngineEditorLoadTextAtPath", [](LuaValue) { return LuaValue(); })
+        .Static("EngineEditorLoadAssetAtPath", [](LuaValue) { return LuaValue(); })
+        .Static("EngineEditorLoadAssetByGUID", [](LuaValue) { return LuaValue(); })
+        .Static("EngineEditorSetActiveSceneObject", [](LuaValue) { return LuaValue(); })
+        .Static("ShowWXPrivacyTips", [](LuaValue) { return LuaValue(); });
     env.DoString("CS.Engine = CS.Engine or {} CS.Engine.Utility = CS.Utility", "runtime bindings");
 }
 

@@ -30,6 +30,18 @@ void InstallFunctionUnlockBindings(Lua::Env& env) {
         .Property("popCDTime", [](Item* i) { return i->popCDTime; })
         .Property("ModuleName", [](Item* i) { return i->ModuleName; })
         .Method("levelsElement", [](Item* i, int32_t j) { return i->levelsElement(j); });
+    // The manager's own table data.
+    using Data = tables::FunctionUnlockData;
+    Lua::Class<Data>(env, "FunctionUnlockData")
+        .StaticProperty("Instance", [] { return &FunctionUnlocks().Data(); })
+        .Method("LoadConfig", [](Data* d, const std::string& name) { d->LoadConfig(name); })
+        .Method("IsLoaded", [](Data* d) { return d->IsLoaded(); })
+        .Method("GetFunctionUnlockItem",
+                [](Data* d, const std::string& name) -> std::shared_ptr<Item> {
+                    auto item = d->Item(name);
+                    return item ? std::make_shared<Item>(std::move(*item)) : nullptr;
+                })
+        .Method("GetFunctionUnlockNames", [](Data* d) { return d->GetFunctionUnlockNames(); });
     Lua::Class<tables::FunctionUnlockManager>(env, "FunctionUnlockManager")
         .Static("LoadConfig", [](const std::string& name) { FunctionUnlocks().LoadConfig(name); })
         .Static("CheckFunctionUnlock", [](const std::string& name) { return FunctionUnlocks().CheckFunctionUnlock(name); })

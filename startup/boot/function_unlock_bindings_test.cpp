@@ -23,9 +23,12 @@ TEST(FunctionUnlockBindings, MissingTableAnswersFalseFromLua) {
         local F = CS.FunctionUnlockManager
         F.LoadConfig("FunctionUnlock/FunctionUnlock.bin")
         return F.CheckFunctionUnlock("Team"), F.IsDataDownLoaded("Team"), F.GetUnlockLevel("Team"),
-               F.GetUnlockItem("Team") == nil, F.CheckIsCurrentLevelDlc(11)
+               F.GetUnlockItem("Team") == nil, F.CheckIsCurrentLevelDlc(11),
+               CS.FunctionUnlockData.Instance:IsLoaded(), CS.FunctionUnlockData.Instance:GetFunctionUnlockNames() == nil
     )");
-    ASSERT_EQ(r.size(), 5u);
+    ASSERT_EQ(r.size(), 7u);
+    EXPECT_FALSE(r[5].AsBool());
+    EXPECT_TRUE(r[6].AsBool()) << "no names before a table";
     EXPECT_FALSE(r[0].AsBool());
     EXPECT_FALSE(r[1].AsBool());
     EXPECT_EQ(r[2].AsInteger(), 0);
@@ -47,12 +50,19 @@ TEST(FunctionUnlockBindings, TheSampleTableAnswersByTheFeatureNames) {
     auto r = env.DoString(R"(
         local F, N = CS.FunctionUnlockManager, CS.FunctionName
         F.LoadConfig("FunctionUnlock/FunctionUnlock.bin")
+        local D = CS.FunctionUnlockData.Instance
+        local names = D:GetFunctionUnlockNames()
         return N.NewHome, F.GetUnlockLevel(N.Mail), F.GetUnlockLevel(N.NewHome), F.GetUnlockItem(N.PiggyBank).task_id,
-               F.GetUnlockItem(N.Monopoly) == nil
+               F.GetUnlockItem(N.Monopoly) == nil, D:IsLoaded(), D:GetFunctionUnlockItem(N.Mail).functionName,
+               D:GetFunctionUnlockItem(N.Monopoly) == nil, #names > 0 and names[1] or ""
     )");
     tables.SetAssetLoader(before);
     FunctionUnlocks() = std::move(kept);
-    ASSERT_EQ(r.size(), 5u);
+    ASSERT_EQ(r.size(), 9u);
+    EXPECT_TRUE(r[5].AsBool()) << "the manager's data is loaded";
+    EXPECT_EQ(r[6].AsString(), "Mail");
+    EXPECT_TRUE(r[7].AsBool());
+    EXPECT_NE(r[8].AsString(), "") << "the names in table order";
     EXPECT_EQ(r[0].AsString(), "NewHome");
     EXPECT_EQ(r[1].AsInteger(), 6);
     EXPECT_EQ(r[2].AsInteger(), 31);

@@ -30,6 +30,7 @@
 #include "runtime/core/singleton.h"
 #include "runtime/core/world_config_table_instance.h"
 #include "runtime/diagnostics/dynamic_frame.h"
+#include "runtime/diagnostics/timeline_helpers.h"
 #include "runtime/input/gesture_picking.h"
 #include "services/audio/audio_manager.h"
 #include "services/gm/gm_behaviour.h"
@@ -51,6 +52,7 @@
 #include "story/tasks/task_manager_lua.h"
 #include "story/tasks/task_timeline_module.h"
 #include "story/timeline/animation_world.h"
+#include "story/timeline/dialog_clip.h"
 #include "story/timeline/finish_timeline_clip.h"
 #include "story/timeline/freedom_timeline_playable.h"
 #include "story/timeline/npc_timeline_clip.h"
@@ -340,6 +342,28 @@ void UninstallGmHooks() {
     GmBehaviour::SetHooks(std::move(h));
 }
 
+// The editor's hand-stepped cut-scene stops at the story's own dialog clips.
+void InstallEditorPauseDialogs() {
+    using Global::EditorTimeLimePause;
+    EditorTimeLimePause::isDialogTrack = [](const engine::TrackAsset& track) {
+        return dynamic_cast<const DialogTrack*>(&track) != nullptr;
+    };
+    EditorTimeLimePause::isEndPauseDialog = [](const engine::PlayableAsset& clip) {
+        const auto* dialog = dynamic_cast<const DialogClip*>(&clip);
+        return dialog && dialog->template_.isEndPause;
+    };
+    EditorTimeLimePause::setPausedId = [](engine::PlayableAsset& clip, int32_t id) {
+        if (auto* dialog = dynamic_cast<DialogClip*>(&clip)) dialog->template_._pausedId = id;
+    };
+}
+
+void UninstallEditorPauseDialogs() {
+    using Global::EditorTimeLimePause;
+    EditorTimeLimePause::isDialogTrack = nullptr;
+    EditorTimeLimePause::isEndPauseDialog = nullptr;
+    EditorTimeLimePause::setPausedId = nullptr;
+}
+
 // The dialogs' services from the task line and the cut-scene's playable: the
 // current chapter, the icon of a pop task whose tip may show, the line
 // actions' looping.
@@ -620,6 +644,7 @@ void StoryWorldEntry::Install(Options options) {
     if (options.archiveFiles) InstallArchiveFiles();
     InstallTextHooks();
     InstallDialogServices();
+    InstallEditorPauseDialogs();
     InstallCameraPositions();
     InstallVideoMusic();
     InstallLongTapHooks();
@@ -644,6 +669,7 @@ void StoryWorldEntry::Install(Options options) {
 
 void StoryWorldEntry::Uninstall() {
     UninstallGmHooks();
+    UninstallEditorPauseDialogs();
     UninstallModuleProgress();
     storyworld::FurnitureSelectedDataManager::luaCallerName = nullptr;
     Global::DynamicFrameHooks::Current().registerRoot = nullptr;

@@ -15,6 +15,9 @@
 #include "home/terrain/iso_world_recorder.h"
 #include "storyworld/home_shell/home_world_entry.h"
 #include "runtime/core/singleton.h"
+#include "engine/log_console.h"
+#include "story/timeline/dialog_clip.h"
+#include "runtime/diagnostics/timeline_helpers.h"
 #include "runtime/core/task.h"
 #include "services/files/testing/scratch_user_data.h"
 #include "services/lua/lua_manager.h"
@@ -302,6 +305,47 @@ TEST(StoryWorldEntry, DialogModulesGetTheGamesServices) {
     story::StoryWorldEntry::Uninstall();
     story::DialogModule bare;
     EXPECT_FALSE(bare.services.setStopLoop);
+    Global::Singleton::ResetForTests();
+}
+
+// The editor's hand-stepped cut-scene numbers and stops at the story's own
+// pausing dialog clips, in end-time order.
+TEST(StoryWorldEntry, TheEditorPauseStopsAtTheStorysDialogClips) {
+    engine::LogConsole::SetEcho(false);
+    story::StoryWorldEntry::Install({});
+    auto ts = std::make_shared<engine::TimelineAsset>();
+    auto track = std::make_shared<story::DialogTrack>();
+    std::vector<std::shared_ptr<story::DialogClip>> clips;
+    for (double end : {6.0, 2.0, 4.0}) {
+        auto c = std::make_shared<story::DialogClip>();
+        c->template_.isEndPause = end != 4.0;
+        clips.push_back(c);
+        track->clips.push_back({end - 1, end, "dialog", c});
+    }
+    ts->rootTracks = {track};
+    auto* go = engine::GameObject::Create("cut");
+    auto* pd = go->AddComponent<engine::PlayableDirector>();
+    pd->playableAsset = ts;
+    Global::EditorTimeLimePause pause;
+    pause.Init(pd);
+    pause.StopDirector(pd);
+    EXPECT_EQ(pause.endTime, (std::vector<float>{2.0f, 6.0f}));
+    EXPECT_EQ(clips[1]->template_._pausedId, 0);
+    EXPECT_EQ(clips[0]->template_._pausedId, 1);
+    EXPECT_EQ(clips[2]->template_._pausedId, -1) << "a clip that does not pause is not numbered";
+    pause.isPlay = true;
+    pause.setCurDialog(0);
+    pd->time = 1.95;
+    pause.UpdateScene();
+    EXPECT_FALSE(pause.isPlay) << "stopped at the first pausing clip's end";
+    pause.setCurDialogEnd(0);
+    pause.isPlay = true;
+    pause.setCurDialog(1);
+    pd->time = 5.95;
+    pause.UpdateScene();
+    EXPECT_FALSE(pause.isPlay) << "and at the second's";
+    engine::Object::DestroyImmediate(go);
+    story::StoryWorldEntry::Uninstall();
     Global::Singleton::ResetForTests();
 }
 

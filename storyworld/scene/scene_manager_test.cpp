@@ -7,6 +7,7 @@
 #include "engine/scene_manager.h"
 #include "engine/testing/engine_fixture.h"
 #include "runtime/core/event_manager.h"
+#include "runtime/core/interval_monitor.h"
 #include "runtime/core/task.h"
 #include "services/lua/binding/lua_env.h"
 #include "storyworld/world/virtual_world.h"
@@ -132,6 +133,33 @@ TEST_F(SceneManagerTest, SceneObjectsSwitchInOrderAndANamelessLuaSceneFailsItsTa
     EXPECT_TRUE(log_.Contains("SceneManager - 加载的场景名不能为空"));
     EXPECT_EQ(events, (std::vector<std::string>{"2002 B", "2001 "}));
     EXPECT_EQ(lua.DoString("return table.concat(log, ',')")[0].AsString(), "loaded A,destroy A,loaded B,destroy B,loaded nameless");
+}
+
+// Unloading the home scene, and no other, ends the home section.
+TEST_F(SceneManagerTest, UnloadingTheHomeSceneEndsTheHomeSection) {
+    IntervalMonitor::Reset();
+    Lua::Env lua;
+    auto r = lua.DoString(
+        "local function scene(name) return { onGetSceneName = function(t) return name end } end "
+        "return scene('B'), scene('HomeSceneQuor')");
+    auto other = std::make_shared<LuaScene>(r[0].AsTable());
+    auto home = std::make_shared<LuaScene>(r[1].AsTable());
+    auto loadOther = manager->LoadAsync(other, false, nullptr);
+    ASSERT_TRUE(Until(loadOther));
+    // A section still open below it, so the end has a line.
+    IntervalMonitor::Begin(IntervalMonitor::BootingUpSection);
+    IntervalMonitor::Begin(IntervalMonitor::HomeSection);
+    auto unloadOther = other->UnloadAsync();
+    ASSERT_TRUE(Until(unloadOther));
+    ASSERT_EQ(IntervalMonitor::tags(), (std::vector<std::string>{" BootingUp ", " Home "}))
+        << "another scene leaves it open";
+    auto loadHome = manager->LoadAsync(home, true, nullptr);
+    ASSERT_TRUE(Until(loadHome));
+    auto unloadHome = home->UnloadAsync();
+    ASSERT_TRUE(Until(unloadHome));
+    EXPECT_EQ(IntervalMonitor::tags(), std::vector<std::string>{" BootingUp "});
+    EXPECT_EQ(IntervalMonitor::lastMsg(), "End: Home @ BootingUp ");
+    IntervalMonitor::Reset();
 }
 
 }  // namespace

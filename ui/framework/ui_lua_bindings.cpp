@@ -91,6 +91,7 @@ void WidgetBase(Lua::Class<T>& c) {
 }  // namespace
 
 void InstallUIBindings(Lua::Env& env) {
+    InstallWidgetComponentClasses();
     InstallMailTemplateBindings(env);
     Localisation::InstallLanguageBindings(env);
     InstallEffectBindings(env);
