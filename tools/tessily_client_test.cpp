@@ -1107,14 +1107,33 @@ TEST_F(ClientTest, ABadJourneyIsABadOrder) {
          "step 1: a story style step's \"style\" is a number (0 to 15)"},
         {R"({"steps": [{"world": "story", "do": "style", "fid": 10101100100200, "style": 16}]})",
          "step 1: a story style step's \"style\" is a number (0 to 15)"},
+        // Numbers no double holds, or too large for their field, or of another kind: named, never an abort.
+        {R"({"steps": [{"world": "level", "do": "play", "level": 1e400}]})", "is not JSON: number overflow parsing '1e400'"},
+        {R"({"steps": [{"world": "home", "do": "tap", "cell": [-1e400, 2]}]})",
+         "is not JSON: number overflow parsing '-1e400'"},
+        {R"({"steps": [{"world": "level", "do": "play", "level": 99999999999999999999}]})",
+         "names its \"level\" (1 to 100000), not 1e+20"},
+        {R"({"steps": [{"world": "story", "do": "task", "task": 1e300}]})", "\"task\" is a number (1 to 999999999), not 1e+300"},
+        {R"({"steps": [{"world": "level", "do": "play", "level": "1"}]})", "names its \"level\" (1 to 100000), not \"1\""},
+        {R"({"steps": [{"world": "merge", "do": "open", "board": 7}]})", "a merge step's \"board\" is the name of a board, not 7"},
     };
     for (const auto& [text, why] : cases) {
         const std::string path = scratch_.Put("journey.json", text);
         const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", path}), scratch_.path());
         EXPECT_EQ(run.status, 2) << text;
+        EXPECT_NE(run.err.find(path), std::string::npos) << text << "\n" << run.err;
         EXPECT_NE(run.err.find(why), std::string::npos) << text << "\n" << run.err;
         EXPECT_TRUE(run.out.empty()) << text;
     }
+    // The sample journey with a number no double holds is refused as a bad order too.
+    std::string sample = tools_test::Slurp(SourceDir() + "/assets/journeys/sample.json");
+    const size_t level = sample.find("\"level\": 1}");
+    ASSERT_NE(level, std::string::npos);
+    sample.replace(level, 11, "\"level\": 1e400}");
+    const tools_test::Run overflow =
+        tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", scratch_.Put("sample.json", sample)}), scratch_.path());
+    EXPECT_EQ(overflow.status, 2) << overflow.err;
+    EXPECT_NE(overflow.err.find("number overflow parsing '1e400'"), std::string::npos) << overflow.err;
     // A state left by another journey is refused, not played over.
     const std::string other = scratch_.Put("other.json", R"({"steps": [{"world": "home", "do": "enter"}]})");
     std::filesystem::create_directories(data_);
