@@ -85,7 +85,7 @@ int Bake(const fs::path& in, const fs::path& out) {
                     !Write(out / ("NavTypeToRegion_W" + world + ".bytes"), storyworld::NavigationBake::NavTypeToRegion(data), name))
                     status = 1;
             }
-        } catch (const json::exception& e) {
+        } catch (const std::exception& e) {
             std::cerr << "navigation_tool: " << f.string() << ": " << e.what() << "\n";
             status = 1;
         }
