@@ -81,20 +81,25 @@ int Index(const std::string& root, const fs::path& out) {
         std::cerr << "npc_assets_tool: " << error << "\n";
         return 1;
     }
+    // A row's text, empty when it holds another kind.
+    const auto text = [](const nlohmann::json& row, const char* key) {
+        const auto it = row.find(key);
+        return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
     ordered_json npcs = ordered_json::array();
     for (const auto& [id, row] : NpcAssetsTool::_npcs) {
         ordered_json anims = ordered_json::array();
-        for (const auto& a : NpcAssetsTool::_npcAnimations[id]) anims.push_back(a.value("Name", ""));
+        for (const auto& a : NpcAssetsTool::_npcAnimations[id]) anims.push_back(text(a, "Name"));
         ordered_json skins = ordered_json::array();
         for (const auto& s : NpcAssetsTool::_npcSkins[id]) skins.push_back(s.first);
         npcs.push_back({{"id", id},
-                        {"name", row.value("NpcName", "")},
-                        {"addressable", row.value("AddressableName", "")},
+                        {"name", text(row, "NpcName")},
+                        {"addressable", text(row, "AddressableName")},
                         {"animations", anims},
                         {"skins", skins}});
     }
     ordered_json props = ordered_json::array();
-    for (const auto& [id, row] : NpcAssetsTool::_handObjects) props.push_back({{"id", id}, {"name", row.value("HandObjectName", "")}});
+    for (const auto& [id, row] : NpcAssetsTool::_handObjects) props.push_back({{"id", id}, {"name", text(row, "HandObjectName")}});
     ordered_json doc;
     doc["npcs"] = npcs;
     doc["props"] = props;
