@@ -1162,7 +1162,8 @@ TEST_F(ClientTest, ATaskArchiveThatDoesNotReadStopsTheJourneyAndIsKept) {
 // A world piece that does not load fails its step, naming it, instead of the
 // journey going on over what is missing: a story table whose bytes do not
 // verify, a task table (not the player's archive, which reads), a cut-scene
-// cut short, a home world setting cut short.
+// cut short, a home world setting cut short, a home asset with a number no
+// double holds (it aborted the client).
 TEST_F(ClientTest, AWorldPieceThatDoesNotLoadFailsItsStepNamingIt) {
     const std::string script = scratch_.Put(
         "journey.json", R"({"steps": [{"world": "story", "do": "switch"}, {"world": "story", "do": "dialog"},
@@ -1171,6 +1172,7 @@ TEST_F(ClientTest, AWorldPieceThatDoesNotLoadFailsItsStepNamingIt) {
         std::string file;  // under the assets copy
         bool cut;          // cut in half, else its bytes turned over
         std::string told;
+        std::string number = {};  // else this number put first in its JSON object
     };
     const std::vector<Case> cases = {
         {"story/NPCData_NpcConfig.bytes", false,
@@ -1181,6 +1183,10 @@ TEST_F(ClientTest, AWorldPieceThatDoesNotLoadFailsItsStepNamingIt) {
         {"story/cutscenes/task_dialogs_w1a1.json", true, "step 2 (story dialog): TaskTimelineModule: cut-scene task_dialogs_w1a1"},
         {"home/Assets/CodeGenData/IsometricEngine/Runtime/WorldSetting/1.bytes", true,
          "step 3 (home enter): " + scratch_.path() + "/assets/home/Assets/CodeGenData/IsometricEngine/Runtime/WorldSetting/1.bytes"},
+        {"home/Assets/Home/FlyPaths/FarmExptoUIPath.asset", false,
+         "step 3 (home enter): " + scratch_.path() +
+             "/assets/home/Assets/Home/FlyPaths/FarmExptoUIPath.asset is not JSON: number overflow parsing '1e400'",
+         "1e400"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -1195,7 +1201,8 @@ TEST_F(ClientTest, AWorldPieceThatDoesNotLoadFailsItsStepNamingIt) {
         const std::string path = (assets / c.file).string();
         std::string bytes = tools_test::Slurp(path);
         ASSERT_GT(bytes.size(), 16u);
-        if (c.cut) bytes.resize(bytes.size() / 2);
+        if (!c.number.empty()) bytes = "{\"Scale\": " + c.number + ", " + bytes.substr(1);
+        else if (c.cut) bytes.resize(bytes.size() / 2);
         else
             for (size_t i = 8; i < bytes.size(); ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
