@@ -58,6 +58,15 @@ bool ParseJson(std::string_view text, Json& out, std::string& error, size_t maxD
     return false;
 }
 
+// The text's JSON for a reader that reads a whole document inside one catch:
+// throws JsonValueError ("not JSON: " and the parser's words) where it stops.
+template <class Json = nlohmann::json>
+Json ParseJsonOrThrow(std::string_view text) {
+    Json out;
+    if (std::string why; !ParseJson(text, out, why)) throw JsonValueError("not JSON: " + why);
+    return out;
+}
+
 // A value as an error names it: its JSON text, cut after 40 characters.
 template <class Json>
 std::string JsonValueText(const Json& v) {

@@ -33,7 +33,8 @@ bool Points(const json& doc, const char* key, size_t n, std::vector<P>& out, std
         float f[3] = {};
         for (size_t k = 0; k < n; ++k)
             if (std::string why; !JsonNumber(p[k], f[k], why))
-                return error = std::string(key) + "[" + std::to_string(i) + "] is not " + std::to_string(n) + " numbers: " + why, false;
+                return error = std::string(key) + "[" + std::to_string(i) + "] is not " + std::to_string(n) + " numbers: " + why,
+                       false;
         if constexpr (std::is_same_v<P, Vector3>)
             out.push_back({f[0], f[1], f[2]});
         else

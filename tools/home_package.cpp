@@ -104,7 +104,7 @@ bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& e
         if (!engine::FileReader::ReadAll(templatesFile.string(), text)) return error = "cannot read " + templatesFile.string(), false;
         std::vector<std::pair<std::string, nlohmann::json>> templates;
         try {
-            const nlohmann::json doc = nlohmann::json::parse(text);
+            const nlohmann::json doc = engine::ParseJsonOrThrow(text);
             for (const auto& t : doc.at("templates")) {
                 engine::CheckObjectTree(t.at("tree"));
                 templates.emplace_back(t.at("path").get<std::string>(), t.at("tree"));

@@ -31,6 +31,7 @@
 
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "engine/template_check.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "data/tables/table_asset_loader.h"
@@ -118,7 +119,7 @@ int Templates(const fs::path& source, const fs::path& out) {
     std::vector<std::pair<std::string, nlohmann::json>> trees;
     std::vector<std::string> clips;
     try {
-        const nlohmann::json d = nlohmann::json::parse(text);
+        const nlohmann::json d = engine::ParseJsonOrThrow(text);
         for (const auto& c : d.at("characters")) trees.emplace_back(c.at("name").get<std::string>(), story::NpcTemplateTree(d, c));
         if (d.contains("props")) throw std::runtime_error("hand props are written by story_scene_tool props");
         for (const auto& c : d.value("clips", nlohmann::json::array())) {

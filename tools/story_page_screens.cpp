@@ -102,8 +102,8 @@ bool PageScreensPackage(const fs::path& description, CutsceneRunPackage& run) {
     json d;
     std::string why;
     if (!engine::ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), d, why) || !d.is_object()) {
-        std::cerr << "tessily_story: " << description.string() << " is no pack description" << (why.empty() ? "" : " (not JSON: " + why + ")")
-                  << "\n";
+        std::cerr << "tessily_story: " << description.string() << " is no pack description"
+                  << (why.empty() ? "" : " (not JSON: " + why + ")") << "\n";
         return false;
     }
     std::vector<std::tuple<std::string, std::string, std::string>> assets;

@@ -507,7 +507,7 @@ TEST_F(ClientTest, AFailedUpdateKeepsTheVersionThePlayerHadOfflineAndAfterARollB
     content_.Serve(route_ + engine::AssetPackage::Md5Hex(area), {200, std::string(area.size(), 'x')});
     const std::vector<Case> cases = {
         {"a corrupt pack", next.dump(), "the files of 1.0.2 did not arrive: W2A1: MD5 does not match"},
-        {"a cut manifest", cut, "manifest " + manifestUrl + ": [json.exception.parse_error"},
+        {"a cut manifest", cut, "manifest " + manifestUrl + ": not JSON: parse error at line 1, column "},
         {"an md5 that is not hex", notHex.dump(), "manifest " + manifestUrl + ": raw file \"W2A1\""},
         {"a pack named ../../../x", upward.dump(),
          "manifest " + manifestUrl + ": raw file \"../../../x\": the name is a path out of the content folder"},

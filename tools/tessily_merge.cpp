@@ -287,7 +287,7 @@ bool WriteSpritePackage(const std::filesystem::path& assets, const std::filesyst
         merge::RegisterMergeViewKinds();
         std::vector<std::pair<std::string, json>> templates;
         try {
-            const json doc = json::parse(text);
+            const json doc = engine::ParseJsonOrThrow(text);
             for (const json& t : doc.at("templates")) {
                 json tree = t.at("tree");
                 engine::CheckObjectTree(tree);

@@ -164,8 +164,8 @@ config::NativeBinary NativeBinaryAsset::GetNativeBinary() const {
 
 std::any NativeBinaryOptions::FromCatalogData(const std::string& dataJson, std::string& error) {
     auto doc = nlohmann::json::parse(dataJson, nullptr, false);
-    const auto size = doc.is_object() && doc.contains("Size") && doc["Size"].is_number_integer() ? engine::JsonNumber<int64_t>(doc["Size"])
-                                                                                                 : std::nullopt;
+    const bool whole = doc.is_object() && doc.contains("Size") && doc["Size"].is_number_integer();
+    const auto size = whole ? engine::JsonNumber<int64_t>(doc["Size"]) : std::nullopt;
     if (!size) {
         error = "native binary data needs a whole number \"Size\"";
         return {};

@@ -33,7 +33,8 @@ void PutTiles(const nlohmann::json& scene, IsoWorld& iso) {
         const auto v = t->find(key);
         if (v == t->end() || !v->is_number()) return own;
         float f = 0;
-        if (std::string why; !engine::JsonNumber(*v, f, why)) throw engine::JsonValueError(std::string("isoWorld.") + key + ": " + why);
+        if (std::string why; !engine::JsonNumber(*v, f, why))
+            throw engine::JsonValueError(std::string("isoWorld.") + key + ": " + why);
         return f;
     };
     iso.SetTileSize(number("tileSize", iso.tileSize()));

@@ -36,7 +36,8 @@ std::vector<std::string> Strings(const json& clip, const char* key) {
 float Number(const json& clip, const char* key) {
     if (!clip.contains(key)) return 0.0f;
     float f = 0;
-    if (std::string why; !engine::JsonNumber(clip[key], f, why)) throw std::runtime_error(std::string("clip \"") + key + "\" not a number: " + why);
+    if (std::string why; !engine::JsonNumber(clip[key], f, why))
+        throw std::runtime_error(std::string("clip \"") + key + "\" not a number: " + why);
     return f;
 }
 

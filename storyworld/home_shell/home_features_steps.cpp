@@ -78,7 +78,8 @@ bool HomeFeaturesSteps::Warehouse(home::IsoEditController& edit, nlohmann::json&
             line["error"] = std::string(StoredBuildingsFile) + ": bad entry " + e.dump();
             return false;
         }
-        entries.push_back({engine::JsonAs<uint64_t>(e["buildId"]), engine::JsonAt<uint64_t>(e, "functionId", 0), engine::JsonAt<int>(e, "count", 1)});
+        entries.push_back({engine::JsonAs<uint64_t>(e["buildId"]), engine::JsonAt<uint64_t>(e, "functionId", 0),
+                           engine::JsonAt<int>(e, "count", 1)});
     }
     edit.InitEditMode2(entries);
     return true;

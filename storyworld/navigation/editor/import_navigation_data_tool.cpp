@@ -101,7 +101,7 @@ NavigationAuthoringScene::~NavigationAuthoringScene() {
 
 bool NavigationAuthoringScene::Load(const std::string& text, std::string& error) {
     try {
-        const json j = json::parse(text);
+        const json j = engine::ParseJsonOrThrow(text);
         auto paths = [](const json& p) {
             std::vector<std::vector<engine::Vector2>> out;
             for (const json& ring : p) {
@@ -115,7 +115,8 @@ bool NavigationAuthoringScene::Load(const std::string& text, std::string& error)
             engine::GameObject* g = engine::GameObject::Create(engine::JsonAt<std::string>(o, "name", std::string("navigation")));
             objects_.push_back(g);
             if (o.contains("position"))
-                g->transform()->SetPosition({engine::JsonAs<float>(o["position"].at("x")), engine::JsonAs<float>(o["position"].at("y")), 0});
+                g->transform()->SetPosition(
+                    {engine::JsonAs<float>(o["position"].at("x")), engine::JsonAs<float>(o["position"].at("y")), 0});
             auto collider = [&](const json& shape) {
                 auto* c = g->AddComponent<engine::PolygonCollider2D>();
                 const auto rings = paths(shape.at("paths"));
