@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/game_object.h"
+#include "engine/json_read.h"
 #include "engine/log_console.h"
 #include "engine/object_tree.h"
 #include "engine/vector.h"
@@ -179,7 +180,9 @@ AssetBundlePtr AssetBundle::Open(std::shared_ptr<Stream> stream, const std::stri
         return nullptr;
     }
     try {
-        json list = json::parse(listBytes.begin(), listBytes.end());
+        json list;
+        const std::string_view listText(reinterpret_cast<const char*>(listBytes.data()), listBytes.size());
+        if (std::string why; !ParseJson(listText, list, why)) throw std::runtime_error("the list is not JSON: " + why);
         // Members are looked at in place: the list is large, and copies of its
         // values (trees above all) would cost more than reading it.
         const auto member = [](json& o, const char* key) -> json* {

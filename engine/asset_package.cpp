@@ -12,6 +12,7 @@
 
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "engine/log_console.h"
 #include "engine/web_request.h"
 
@@ -110,7 +111,8 @@ PackageFile ReadFileRecord(const nlohmann::json& j, const char* nameKey, bool ra
 // The manifest's text into next; false with the reason, after label, in next.error.
 bool ParseManifest(const std::string& text, const std::string& label, AssetPackageState& next) {
     try {
-        auto j = nlohmann::json::parse(text);
+        nlohmann::json j;
+        if (std::string why; !ParseJson(text, j, why)) throw std::runtime_error("not JSON: " + why);
         if (!j.is_object()) throw std::runtime_error("not an object");
         if (j.contains("version") && j["version"].is_string()) next.version = j["version"].get<std::string>();
         for (const auto& b : j.value("bundles", nlohmann::json::array())) {

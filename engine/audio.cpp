@@ -5,6 +5,7 @@
 
 #include "engine/asset_bundle.h"
 #include "engine/game_object.h"
+#include "engine/json_read.h"
 #include "engine/log_console.h"
 #include "engine/resources.h"
 #include "engine/time.h"
@@ -118,8 +119,9 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string name, const std::st
     auto mixer = std::make_shared<AudioMixer>();
     mixer->name_ = std::move(name);
     for (const auto& [group, db] : doc["groups"].items()) {
-        if (!db.is_number()) return nullptr;
-        mixer->groups_[group] = db.get<float>();
+        const auto volume = JsonNumber<float>(db);
+        if (!volume) return nullptr;
+        mixer->groups_[group] = *volume;
     }
     for (const auto& [snap, volumes] : doc["snapshots"].items()) {
         if (!volumes.is_object()) return nullptr;
@@ -127,8 +129,9 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string name, const std::st
         s->mixer_ = mixer.get();
         s->name_ = snap;
         for (const auto& [group, db] : volumes.items()) {
-            if (!db.is_number() || !mixer->groups_.count(group)) return nullptr;
-            s->volumes_[group] = db.get<float>();
+            const auto volume = JsonNumber<float>(db);
+            if (!volume || !mixer->groups_.count(group)) return nullptr;
+            s->volumes_[group] = *volume;
         }
         mixer->snapshots_.push_back(std::move(s));
     }

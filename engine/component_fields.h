@@ -42,6 +42,7 @@
 #include "engine/color.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
+#include "engine/json_read.h"
 #include "engine/renderer.h"
 #include "engine/transform.h"
 #include "engine/vector.h"
@@ -109,9 +110,12 @@ namespace field_detail {
 
 [[noreturn]] inline void Fail(const std::string& what) { throw std::runtime_error(what); }
 
-inline float Number(const nlohmann::json& v) {
-    if (!v.is_number()) Fail("not a number");
-    return v.get<float>();
+// A number of type N, finite and inside its range; fails naming the value.
+template <class N = float>
+N Number(const nlohmann::json& v) {
+    N out{};
+    if (std::string why; !JsonNumber(v, out, why)) Fail(why);
+    return out;
 }
 
 template <class M, class = void>
@@ -121,19 +125,18 @@ template <>
 struct Codec<int32_t> {
     template <class N, class S>
     static void check(const nlohmann::json& v, const N&, const S&) {
-        if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-            Fail("not a whole number");
+        Number<int32_t>(v);
     }
-    static int32_t read(const nlohmann::json& v, const FieldContext&) { return v.get<int32_t>(); }
+    static int32_t read(const nlohmann::json& v, const FieldContext&) { return Number<int32_t>(v); }
     static int32_t copy(int32_t v, const FieldContext&) { return v; }
 };
 template <>
 struct Codec<uint64_t> {
     template <class N, class S>
     static void check(const nlohmann::json& v, const N&, const S&) {
-        if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<int64_t>() >= 0)) Fail("not a whole number of 0 or more");
+        Number<uint64_t>(v);
     }
-    static uint64_t read(const nlohmann::json& v, const FieldContext&) { return v.get<uint64_t>(); }
+    static uint64_t read(const nlohmann::json& v, const FieldContext&) { return Number<uint64_t>(v); }
     static uint64_t copy(uint64_t v, const FieldContext&) { return v; }
 };
 template <>
@@ -142,7 +145,7 @@ struct Codec<float> {
     static void check(const nlohmann::json& v, const N&, const S&) {
         Number(v);
     }
-    static float read(const nlohmann::json& v, const FieldContext&) { return v.get<float>(); }
+    static float read(const nlohmann::json& v, const FieldContext&) { return Number(v); }
     static float copy(float v, const FieldContext&) { return v; }
 };
 template <>
@@ -169,11 +172,11 @@ struct Codec<Color> {
     static void check(const nlohmann::json& v, const N&, const S&) {
         if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail("not a colour of 3 or 4 numbers");
         for (const auto& c : v)
-            if (!c.is_number() || c.get<float>() < 0 || c.get<float>() > 255) Fail("colour value not within 0..255");
+            if (const float n = Number(c); n < 0 || n > 255) Fail("colour value not within 0..255");
     }
     static Color read(const nlohmann::json& v, const FieldContext&) {
-        return {v[0].get<float>() / 255.0f, v[1].get<float>() / 255.0f, v[2].get<float>() / 255.0f,
-                v.size() == 4 ? v[3].get<float>() / 255.0f : 1.0f};
+        return {Number(v[0]) / 255.0f, Number(v[1]) / 255.0f, Number(v[2]) / 255.0f,
+                v.size() == 4 ? Number(v[3]) / 255.0f : 1.0f};
     }
     static Color copy(Color v, const FieldContext&) { return v; }
 };
@@ -185,7 +188,7 @@ struct Codec<Vector3> {
         for (const auto& c : v) Number(c);
     }
     static Vector3 read(const nlohmann::json& v, const FieldContext&) {
-        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        return {Number(v[0]), Number(v[1]), Number(v[2])};
     }
     static Vector3 copy(Vector3 v, const FieldContext&) { return v; }
 };
@@ -197,7 +200,7 @@ struct Codec<Vector4> {
         for (const auto& c : v) Number(c);
     }
     static Vector4 read(const nlohmann::json& v, const FieldContext&) {
-        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+        return {Number(v[0]), Number(v[1]), Number(v[2]), Number(v[3])};
     }
     static Vector4 copy(Vector4 v, const FieldContext&) { return v; }
 };
@@ -206,17 +209,9 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     using U = std::underlying_type_t<E>;
     template <class N, class S>
     static void check(const nlohmann::json& v, const N&, const S&) {
-        if (!v.is_number_integer()) Fail("not a whole number");
-        if constexpr (std::is_signed_v<U>) {
-            if (v.get<int64_t>() < static_cast<int64_t>(std::numeric_limits<U>::min()) ||
-                v.get<int64_t>() > static_cast<int64_t>(std::numeric_limits<U>::max()))
-                Fail("not a whole number");
-        } else {
-            if (v.get<int64_t>() < 0 || v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<U>::max()))
-                Fail("not a whole number");
-        }
+        Number<U>(v);
     }
-    static E read(const nlohmann::json& v, const FieldContext&) { return static_cast<E>(v.get<U>()); }
+    static E read(const nlohmann::json& v, const FieldContext&) { return static_cast<E>(Number<U>(v)); }
     static E copy(E v, const FieldContext&) { return v; }
 };
 template <>
@@ -232,8 +227,8 @@ struct Codec<AnimationCurve> {
     static AnimationCurve read(const nlohmann::json& v, const FieldContext&) {
         std::vector<Keyframe> keys;
         for (const auto& k : v)
-            keys.emplace_back(k[0].get<float>(), k[1].get<float>(), k.size() == 4 ? k[2].get<float>() : 0.0f,
-                              k.size() == 4 ? k[3].get<float>() : 0.0f);
+            keys.emplace_back(Number(k[0]), Number(k[1]), k.size() == 4 ? Number(k[2]) : 0.0f,
+                              k.size() == 4 ? Number(k[3]) : 0.0f);
         return AnimationCurve(std::move(keys));
     }
     static AnimationCurve copy(const AnimationCurve& v, const FieldContext&) { return v; }
@@ -271,7 +266,7 @@ struct Codec<Vector2> {
         if (!v.is_array() || v.size() != 2) Fail("not 2 numbers");
         for (const auto& c : v) Number(c);
     }
-    static Vector2 read(const nlohmann::json& v, const FieldContext&) { return {v[0].get<float>(), v[1].get<float>()}; }
+    static Vector2 read(const nlohmann::json& v, const FieldContext&) { return {Number(v[0]), Number(v[1])}; }
     static Vector2 copy(Vector2 v, const FieldContext&) { return v; }
 };
 template <>

@@ -164,8 +164,15 @@ TEST_F(FieldsTest, BadValuesAreDroppedWithTheirNodeAndFieldNamed) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {{{"count", 1.5}}, "field FieldsCom.count: not a whole number"},
-        {{{"count", 3000000000LL}}, "field FieldsCom.count: not a whole number"},
+        {{{"count", 1.5}}, "field FieldsCom.count: 1.5 is not a whole number"},
+        {{{"count", 3000000000LL}},
+         "field FieldsCom.count: 3000000000 does not fit a 32-bit whole number (-2147483648..2147483647)"},
+        {{{"count", -1e20}}, "field FieldsCom.count: -1e+20 does not fit a 32-bit whole number (-2147483648..2147483647)"},
+        {{{"count", "4"}}, "field FieldsCom.count: \"4\" is not a number"},
+        {{{"speed", 1e39}}, "field FieldsCom.speed: 1e+39 is out of range for a float"},
+        {{{"speed", -1e300}}, "field FieldsCom.speed: -1e+300 is out of range for a float"},
+        {{{"offset", {1, 2, 1e39}}}, "field FieldsCom.offset: 1e+39 is out of range for a float"},
+        {{{"tint", {0, "red", 0}}}, "field FieldsCom.tint: \"red\" is not a number"},
         {{{"tint", {300, 0, 0}}}, "field FieldsCom.tint: colour value not within 0..255"},
         {{{"offset", {1, 2}}}, "field FieldsCom.offset: not 3 numbers"},
         {{{"icon", "three"}}, "field FieldsCom.icon: no sprite \"three\""},

@@ -6,6 +6,7 @@
 #include "engine/animation.h"
 #include "engine/animator.h"
 #include "engine/component_fields.h"
+#include "engine/json_read.h"
 #include "engine/renderer.h"
 #include "engine/skeleton_animation.h"
 #include "engine/ui_graphics.h"
@@ -34,8 +35,9 @@ void CheckNamed(const json& v, const char* what, Check&& check) {
 void CheckLength(const json& e, const char* key, const std::string& name, bool zeroAllowed) {
     if (!e.contains(key)) return;
     const json& v = e.at(key);
-    if (!v.is_number() || v.get<float>() < 0 || (!zeroAllowed && v.get<float>() == 0))
-        Fail(name + ": " + key + (zeroAllowed ? " is below 0" : " is not above 0"));
+    float f = 0;
+    if (std::string why; !JsonNumber(v, f, why)) Fail(name + ": " + key + ": " + why);
+    if (f < 0 || (!zeroAllowed && f == 0)) Fail(name + ": " + key + (zeroAllowed ? " is below 0" : " is not above 0"));
 }
 
 void CheckLoop(const json& e, const std::string& name) {
@@ -47,8 +49,10 @@ ComponentField AnimatorStates() {
     f.check = [](const json& v, const Known&, const Known&) {
         CheckNamed(v, "state", [](const json& s, const std::string& name) {
             CheckLength(s, "length", "state " + name, false);
-            if (s.contains("layer") && (!s.at("layer").is_number_integer() || s.at("layer").get<int>() < 0 ||
-                                        s.at("layer").get<int>() > 15))
+            const auto layer = !s.contains("layer")              ? std::optional<int>(0)
+                               : s.at("layer").is_number_integer() ? JsonNumber<int>(s.at("layer"))
+                                                                   : std::nullopt;
+            if (!layer || *layer < 0 || *layer > 15)
                 Fail("state " + name + ": layer is not 0 to 15");
             CheckLoop(s, "state " + name);
         });
@@ -101,9 +105,9 @@ ComponentField SkeletonAnimations() {
             if (!s.contains("events")) return;
             CheckNamed(s.at("events"), "event", [&name](const json& e, const std::string& event) {
                 CheckLength(e, "time", "animation " + name + ", event " + event, true);
-                if (e.contains("intValue") && !e.at("intValue").is_number_integer())
+                if (e.contains("intValue") && (!e.at("intValue").is_number_integer() || !JsonNumber<int>(e.at("intValue"))))
                     Fail("animation " + name + ", event " + event + ": intValue is not a whole number");
-                if (e.contains("floatValue") && !e.at("floatValue").is_number())
+                if (e.contains("floatValue") && !JsonNumber<float>(e.at("floatValue")))
                     Fail("animation " + name + ", event " + event + ": floatValue is not a number");
                 if (e.contains("stringValue") && !e.at("stringValue").is_string())
                     Fail("animation " + name + ", event " + event + ": stringValue is not a text");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/asset_bundle.h"
+#include "engine/json_read.h"
 #include "engine/log_console.h"
 
 namespace engine {
@@ -12,15 +13,11 @@ namespace {
 
 using json = nlohmann::json;
 
-bool Finite(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
-
-// Four finite numbers, or false.
+// Four numbers each a float holds, or false.
 bool Four(const json& v, float out[4]) {
     if (!v.is_array() || v.size() != 4) return false;
-    for (size_t i = 0; i < 4; ++i) {
-        if (!Finite(v[i])) return false;
-        out[i] = v[i].get<float>();
-    }
+    for (size_t i = 0; i < 4; ++i)
+        if (std::string why; !JsonNumber(v[i], out[i], why)) return false;
     return true;
 }
 
@@ -37,11 +34,14 @@ const json* Bag(const json& doc, const char* key, bool& ok) {
 std::shared_ptr<Material> LoadMaterialAsset(const Object* asset) {
     const auto* a = dynamic_cast<const Asset*>(asset);
     if (a == nullptr || a->kind() != kMaterialAssetKind) return nullptr;
-    const json doc = json::parse(a->text(), nullptr, false);
+    json doc;
+    std::string parseWhy;
+    ParseJson(a->text(), doc, parseWhy);
     auto fail = [&](const std::string& why) {
         LogConsole::Write(LogType::Error, "Material '" + a->name() + "' cannot load: " + why);
         return std::shared_ptr<Material>();
     };
+    if (!parseWhy.empty()) return fail("not a JSON object: " + parseWhy);
     if (!doc.is_object()) return fail("not a JSON object");
     auto material = std::make_shared<Material>(a->name());
     if (auto it = doc.find("name"); it != doc.end()) {
@@ -53,19 +53,22 @@ std::shared_ptr<Material> LoadMaterialAsset(const Object* asset) {
         material->shader = Shader::Find(it->get<std::string>());
     }
     if (auto it = doc.find("renderQueue"); it != doc.end()) {
-        if (!it->is_number_integer()) return fail("renderQueue is not a whole number");
-        material->renderQueue = it->get<int>();
+        if (std::string why; !it->is_number_integer() || !JsonNumber(*it, material->renderQueue, why))
+            return fail("renderQueue is not a whole number: " + JsonValueText(*it));
     }
     bool ok = true;
     if (const json* floats = Bag(doc, "floats", ok))
         for (const auto& [k, v] : floats->items()) {
-            if (!Finite(v)) return fail("float " + k + " is not a number");
-            material->SetFloat(k, v.get<float>());
+            float f = 0;
+            if (std::string why; !JsonNumber(v, f, why)) return fail("float " + k + " is not a number: " + why);
+            material->SetFloat(k, f);
         }
     if (const json* ints = Bag(doc, "ints", ok))
         for (const auto& [k, v] : ints->items()) {
-            if (!v.is_number_integer()) return fail("int " + k + " is not a whole number");
-            material->SetInt(k, v.get<int>());
+            int n = 0;
+            if (std::string why; !v.is_number_integer() || !JsonNumber(v, n, why))
+                return fail("int " + k + " is not a whole number: " + JsonValueText(v));
+            material->SetInt(k, n);
         }
     if (const json* vectors = Bag(doc, "vectors", ok))
         for (const auto& [k, v] : vectors->items()) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/asset_bundle.h"
+#include "engine/json_read.h"
 #include "engine/log_console.h"
 
 namespace engine {
@@ -16,8 +17,6 @@ using nlohmann::json;
 
 // Far more than any stored mesh has; a bigger list is damage, not content.
 constexpr size_t kMaxVertices = 1u << 20;
-
-bool FiniteNumber(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
 
 // A list of `n`-number points, or false with the fault named.
 template <class P>
@@ -32,10 +31,10 @@ bool Points(const json& doc, const char* key, size_t n, std::vector<P>& out, std
         if (!p.is_array() || p.size() != n)
             return error = std::string(key) + "[" + std::to_string(i) + "] is not " + std::to_string(n) + " numbers", false;
         float f[3] = {};
-        for (size_t k = 0; k < n; ++k) {
-            if (!FiniteNumber(p[k])) return error = std::string(key) + "[" + std::to_string(i) + "] is not " + std::to_string(n) + " numbers", false;
-            f[k] = p[k].get<float>();
-        }
+        for (size_t k = 0; k < n; ++k)
+            if (std::string why; !JsonNumber(p[k], f[k], why))
+                return error = std::string(key) + "[" + std::to_string(i) + "] is not " + std::to_string(n) + " numbers: " + why,
+                       false;
         if constexpr (std::is_same_v<P, Vector3>)
             out.push_back({f[0], f[1], f[2]});
         else
@@ -48,7 +47,8 @@ bool Points(const json& doc, const char* key, size_t n, std::vector<P>& out, std
 
 std::shared_ptr<Mesh> MeshFromText(std::string_view text, std::string& error) {
     using nlohmann::json;
-    const json doc = json::parse(text, nullptr, false);
+    json doc;
+    if (std::string why; !ParseJson(text, doc, why)) return error = "not a JSON object: " + why, nullptr;
     if (!doc.is_object()) return error = "not a JSON object", nullptr;
     auto mesh = std::make_shared<Mesh>();
     if (!doc.contains("vertices")) return error = "no vertices", nullptr;
@@ -64,9 +64,10 @@ std::shared_ptr<Mesh> MeshFromText(std::string_view text, std::string& error) {
     const auto count = static_cast<int64_t>(mesh->vertices.size());
     for (size_t i = 0; i < tri->size(); ++i) {
         const json& v = (*tri)[i];
-        if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() >= count)
-            return error = "triangles[" + std::to_string(i) + "] names no vertex", nullptr;
-        mesh->triangles.push_back(static_cast<int>(v.get<int64_t>()));
+        const auto index = v.is_number_integer() ? JsonNumber<int64_t>(v) : std::nullopt;
+        if (!index || *index < 0 || *index >= count)
+            return error = "triangles[" + std::to_string(i) + "] names no vertex: " + JsonValueText(v), nullptr;
+        mesh->triangles.push_back(static_cast<int>(*index));
     }
     if (mesh->vertices.size() > 65536) mesh->indexFormat = IndexFormat::UInt32;
     mesh->RecalculateBounds();

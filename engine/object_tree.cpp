@@ -10,6 +10,7 @@
 #include "engine/component_registry.h"
 #include "engine/log_console.h"
 #include "engine/game_object.h"
+#include "engine/json_read.h"
 #include "engine/vector.h"
 
 namespace engine {
@@ -52,10 +53,12 @@ std::string Where(const std::string& templateName, const std::string& path) {
 Vector3 ReadVector(const json& node, const char* key, Vector3 fallback) {
     auto it = node.find(key);
     if (it == node.end()) return fallback;
-    if (!it->is_array() || it->size() != 3 || !it->at(0).is_number() || !it->at(1).is_number() ||
-        !it->at(2).is_number())
-        throw std::runtime_error(std::string("\"") + key + "\" is not 3 numbers");
-    return {it->at(0).get<float>(), it->at(1).get<float>(), it->at(2).get<float>()};
+    if (!it->is_array() || it->size() != 3) throw std::runtime_error(std::string("\"") + key + "\" is not 3 numbers");
+    float f[3] = {};
+    for (size_t i = 0; i < 3; ++i)
+        if (std::string why; !JsonNumber(it->at(i), f[i], why))
+            throw std::runtime_error(std::string("\"") + key + "\" is not 3 numbers: " + why);
+    return {f[0], f[1], f[2]};
 }
 
 std::string Join(const std::string& path, const std::string& name) { return path.empty() ? name : path + "/" + name; }
@@ -91,7 +94,8 @@ void Check(const json& node, int depth, const std::string& templateName, const s
     ReadVector(node, "position", {});
     ReadVector(node, "euler", {});
     ReadVector(node, "scale", {});
-    if (node.contains("layer") && !node["layer"].is_number_integer()) throw std::runtime_error("layer not a number");
+    if (node.contains("layer") && (!node["layer"].is_number_integer() || !JsonNumber<int>(node["layer"])))
+        throw std::runtime_error("layer not a number: " + JsonValueText(node["layer"]));
     if (node.contains("tag") && !node["tag"].is_string()) throw std::runtime_error("tag not a text");
     if (node.contains("active") && !node["active"].is_boolean()) throw std::runtime_error("active not a flag");
     if (node.contains("components")) {
@@ -215,7 +219,7 @@ GameObject* BuildNode(const json& node, Transform* parent, const std::string& te
     go->transform()->SetLocalEulerAngles(ReadVector(node, "euler", {}));
     go->transform()->SetLocalScale(ReadVector(node, "scale", {1.0f, 1.0f, 1.0f}));
     if (node.contains("tag")) go->SetTag(node["tag"].get<std::string>());
-    if (node.contains("layer")) go->SetLayer(node["layer"].get<int>());
+    if (node.contains("layer")) go->SetLayer(JsonAs<int>(node["layer"]));
     built.push_back({go, &node, path});
     if (node.contains("children"))
         for (const json& c : node["children"])

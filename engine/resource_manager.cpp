@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_read.h"
 #include "engine/log_console.h"
 
 namespace engine {
@@ -76,8 +77,12 @@ std::vector<std::string> ResourceLocator::Keys() const {
 std::shared_ptr<ResourceLocator> ResourceLocator::FromCatalog(std::span<const uint8_t> bytes, std::string& error,
                                                               const std::function<std::string(const std::string&)>& expandId,
                                                               const DataReader& readData) {
-    auto doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    if (std::string why; !ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), doc, why)) {
+        error = "catalog is no JSON object (not JSON: " + why + ")";
+        return nullptr;
+    }
+    if (!doc.is_object()) {
         error = "catalog is no JSON object";
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "engine/json_read.h"
 #include "engine/object_tree.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ std::string CheckTemplate(nlohmann::json& tree) {
 GameObject* BuildTemplateText(const std::string& text, const std::function<void(const std::string&)>& fault,
                               std::string_view templateName) {
     try {
-        nlohmann::json tree = nlohmann::json::parse(text);
+        nlohmann::json tree = ParseJsonOrThrow(text);
         CheckObjectTree(tree, templateName);
         std::vector<std::string> errors;
         CheckTreeFields(tree, nullptr, errors, templateName);

@@ -6,6 +6,7 @@
 
 #include "content/loading/bundle_asset_loader.h"
 #include "engine/application.h"
+#include "engine/json_read.h"
 #include "engine/object.h"
 #include "merge/merge_lua_bindings.h"
 #include "merge/merge_records.h"
@@ -18,7 +19,11 @@
 namespace merge {
 
 std::optional<MergeSceneContent> MergeSceneContent::Read(std::string_view text, std::string& error) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j;
+    if (std::string why; !engine::ParseJson(text, j, why)) {
+        error = "not a JSON object (not JSON: " + why + ")";
+        return std::nullopt;
+    }
     if (!j.is_object()) {
         error = "not a JSON object";
         return std::nullopt;
@@ -65,11 +70,14 @@ std::optional<MergeSceneContent> MergeSceneContent::Read(std::string_view text, 
     }
     if (j.contains("shopIcon")) {
         const nlohmann::json& p = j["shopIcon"];
-        if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) {
-            error = "\"shopIcon\" must be a position of 3 numbers";
+        float xyz[3] = {};
+        std::string why = "not a list of 3";
+        if (!p.is_array() || p.size() != 3 || !engine::JsonNumber(p[0], xyz[0], why) || !engine::JsonNumber(p[1], xyz[1], why) ||
+            !engine::JsonNumber(p[2], xyz[2], why)) {
+            error = "\"shopIcon\" must be a position of 3 numbers: " + why;
             return std::nullopt;
         }
-        c.shopIcon = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+        c.shopIcon = {xyz[0], xyz[1], xyz[2]};
     }
     if (j.contains("selectSprite")) {
         if (!j["selectSprite"].is_string()) {

@@ -256,6 +256,15 @@ TEST(MergeSceneContent, TheContentNamesTheSpritesAndABadFileIsRefused) {
         EXPECT_FALSE(MergeSceneContent::Read(bad, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
+    // A position no float holds, a number no double holds, a text for a number: refused, named.
+    for (const auto& [bad, told] : std::vector<std::pair<std::string, std::string>>{
+             {R"({"shopIcon": [1, 1e39, 0]})", "1e+39 is out of range for a float"},
+             {R"({"shopIcon": [1e400, 0, 0]})", "number overflow parsing '1e400'"},
+             {R"({"shopIcon": [0, 0, -1e400]})", "number overflow parsing '-1e400'"},
+             {R"({"shopIcon": ["1", 0, 0]})", "\"1\" is not a number"}}) {
+        EXPECT_FALSE(MergeSceneContent::Read(bad, error)) << bad;
+        EXPECT_NE(error.find(told), std::string::npos) << bad << ": " << error;
+    }
 }
 
 // A scene opened after a reset starts with no tween of the one before.

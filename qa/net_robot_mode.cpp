@@ -5,6 +5,7 @@
 #include <charconv>
 #include <ctime>
 
+#include "engine/json_read.h"
 #include "engine/log_console.h"
 #include "engine/web_request.h"
 #include "match3/board/game_logic.h"
@@ -141,8 +142,9 @@ std::string NetRobotMode::ReadTask(const nlohmann::ordered_json& task, Task& out
     if (!(e = intKey("round", out.round)).empty()) return e;
     if (!(e = boolKey("ddaOpen", out.ddaOpen)).empty()) return e;
     if (auto it = task.find("toolRate"); it != task.end()) {
-        if (!it->is_number_float()) return wrong("toolRate", "a number with a decimal point");
-        out.toolRate = it->get<float>();
+        if (!it->is_number_float() || !engine::JsonNumber<float>(*it))
+            return wrong("toolRate", "a number with a decimal point");
+        out.toolRate = *engine::JsonNumber<float>(*it);
     }
     if (!(e = intKey("shakeNum", out.shakeNum)).empty()) return e;
     if (auto it = task.find("abType"); it != task.end()) {

@@ -12,6 +12,7 @@
 #include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/json_read.h"
 #include "engine/log_console.h"
 #include "engine/object.h"
 #include "engine/time.h"
@@ -73,8 +74,8 @@ constexpr const char* kGroupPrefix = "Main";
 
 int32_t intOf(const LevelOrder& order, const char* key, int32_t fallback) {
     auto it = order.find(key);
-    if (it == order.end() || !it->is_number()) return fallback;
-    return it->get<int32_t>();
+    if (it == order.end()) return fallback;
+    return engine::JsonNumber<int32_t>(*it).value_or(fallback);
 }
 
 // Runs f on each check of a copy of the list, as a check may drop itself.
@@ -599,7 +600,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
             int32_t t = 0, n = 0;
             try {
                 t = std::stoi(type);
-                n = count.is_number() ? count.get<int32_t>() : count.is_string() ? std::stoi(count.get<std::string>()) : 0;
+                n = count.is_number() ? engine::JsonAs<int32_t>(count) : count.is_string() ? std::stoi(count.get<std::string>()) : 0;
             } catch (const std::exception&) {
                 continue;
             }

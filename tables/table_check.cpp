@@ -8,7 +8,7 @@
 #include <flatbuffers/idl.h>
 #include <flatbuffers/reflection.h>
 
-#include "engine/json_nesting.h"
+#include "engine/json_read.h"
 
 namespace tables {
 
@@ -330,6 +330,54 @@ std::string QuoteNonFiniteFloats(const std::string& text) {
     return out;
 }
 
+template <class T>
+std::string NumberFaultOf(const ojson& v, const std::string& path) {
+    T out{};
+    std::string why;
+    return engine::JsonNumber(v, out, why) ? std::string() : path + ": " + why;
+}
+
+// The first JSON number its field's type cannot hold, as "path: why"; empty
+// when there is none. Texts are left to the parser (an enum's name, a number
+// in a string, "inf").
+std::string NumberFault(const reflection::Schema& schema, const reflection::Object& obj, const ojson& j,
+                        const std::string& path) {
+    if (!j.is_object()) return {};
+    const auto one = [&](reflection::BaseType type, int32_t index, const ojson& v, const std::string& at) -> std::string {
+        if (type == reflection::Obj) return NumberFault(schema, *schema.objects()->Get(static_cast<uint32_t>(index)), v, at);
+        if (!v.is_number()) return {};
+        switch (type) {
+            case reflection::Byte: return NumberFaultOf<int8_t>(v, at);
+            case reflection::UByte: return NumberFaultOf<uint8_t>(v, at);
+            case reflection::Short: return NumberFaultOf<int16_t>(v, at);
+            case reflection::UShort: return NumberFaultOf<uint16_t>(v, at);
+            case reflection::Int: return NumberFaultOf<int32_t>(v, at);
+            case reflection::UInt: return NumberFaultOf<uint32_t>(v, at);
+            case reflection::Long: return NumberFaultOf<int64_t>(v, at);
+            case reflection::ULong: return NumberFaultOf<uint64_t>(v, at);
+            case reflection::Float: return NumberFaultOf<float>(v, at);
+            case reflection::Double: return NumberFaultOf<double>(v, at);
+            default: return {};
+        }
+    };
+    for (const reflection::Field* f : *obj.fields()) {
+        const auto it = j.find(f->name()->str());
+        if (it == j.end()) continue;
+        const std::string at = path.empty() ? f->name()->str() : path + "." + f->name()->str();
+        const reflection::Type* type = f->type();
+        std::string fault;
+        if (type->base_type() == reflection::Vector || type->base_type() == reflection::Array) {
+            if (!it->is_array()) continue;
+            for (size_t i = 0; i < it->size() && fault.empty(); ++i)
+                fault = one(type->element(), type->index(), (*it)[i], at + "[" + std::to_string(i) + "]");
+        } else {
+            fault = one(type->base_type(), type->index(), *it, at);
+        }
+        if (!fault.empty()) return fault;
+    }
+    return {};
+}
+
 }  // namespace
 
 bool TableCheck::ToFlatJson(const TableRoot& root, std::span<const uint8_t> bytes, std::string& json, std::string& error) {
@@ -377,6 +425,23 @@ bool TableCheck::FromFlatJson(const TableRoot& root, std::string_view json, std:
                               std::string& error) {
     error = DepthFault(json);
     if (!error.empty()) return false;
+    // The text parser reads a number its field cannot hold as the nearest
+    // value it can: 1e400 or 1e39 as an infinite float. Such a number is
+    // refused first, named with its field; "inf" and "nan" as strings still
+    // spell the floats that are no numbers, as the dump writes them.
+    {
+        ojson doc;
+        if (std::string why; !engine::ParseJson(json, doc, why)) {
+            error = "not JSON: " + why;
+            return false;
+        }
+        std::span<const uint8_t> bfbs = root.schema();
+        const reflection::Schema* schema = reflection::GetSchema(bfbs.data());
+        if (const reflection::Object* obj = FindObject(schema, root.qualified)) {
+            error = NumberFault(*schema, *obj, doc, "");
+            if (!error.empty()) return false;
+        }
+    }
     flatbuffers::IDLOptions opts;
     opts.force_defaults = true;  // a field the JSON names stays present
     flatbuffers::Parser parser(opts);

@@ -108,6 +108,44 @@ TEST(TableCheck, JsonToBinaryToJsonIsStableAndKeepsAbsentApartFromEmpty) {
     EXPECT_EQ(error.rfind("Data: vector runs past the end", 0), 0u) << error;
 }
 
+// A number its field cannot hold, or no number at all, is refused naming the
+// field and the value: the text parser alone would write 1e400 or 1e39 as an
+// infinite float and 1e20 into an int as whatever it wraps to.
+TEST(TableCheck, JsonNumbersTheirFieldsCannotHoldAreRefusedNamingThem) {
+    const TableRoot& grid = Root("AreaRenderGrid");
+    struct Case {
+        std::string json, error;
+    };
+    const Case cases[] = {
+        {R"({"GridStep": 1e400})", "not JSON: number overflow parsing '1e400'"},
+        {R"({"GridStep": -1e400})", "not JSON: number overflow parsing '-1e400'"},
+        {R"({"GridStep": 1e39})", "GridStep: 1e+39 is out of range for a float"},
+        {R"({"GridStep": 2, "GridInfos": [{"Fid": 1, "MinMax": {"X": 0, "Y": -3.5e38}}]})",
+         "GridInfos[0].MinMax.Y: -3.5e+38 is out of range for a float"},
+        {R"({"Coords": [{"X": 1, "Y": 99999999999999999999}]})",
+         "Coords[0].Y: 1e+20 does not fit a 32-bit whole number (-2147483648..2147483647)"},
+        {R"({"GridInfos": [{"Fid": 1, "GridCoords": [1, 4294967296]}]})",
+         "GridInfos[0].GridCoords[1]: 4294967296 does not fit a 32-bit whole number"},
+        {R"({"GridInfos": [{"Fid": 18446744073709551615}]})", "GridInfos[0].Fid: 18446744073709551615 does not fit a 64-bit"},
+        {R"({"Coords": [{"X": 1.5}]})", "Coords[0].X: 1.5 is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        EXPECT_FALSE(TableCheck::FromJson(grid, c.json, bytes, error)) << c.json;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.json << ": " << error;
+    }
+    // A number where a text belongs, or a text that is no number, is the parser's own fault to tell.
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(TableCheck::FromJson(grid, R"({"GridStep": "wide"})", bytes, error));
+    EXPECT_NE(error, "");
+    // What a float field holds at its edge, and the dump's spelling of a float that is no number, still write.
+    for (const char* good : {R"({"GridStep": 3.4e38})", R"({"GridStep": "inf"})", R"({"GridStep": 2, "Coords": [{"X": -2147483648}]})"}) {
+        EXPECT_TRUE(TableCheck::FromJson(grid, good, bytes, error)) << good << ": " << error;
+    }
+}
+
 }  // namespace table_check_test
 }  // namespace
 }  // namespace tables

@@ -28,6 +28,7 @@
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "engine/object_tree.h"
 #include "engine/game_object.h"
 #include "home/edit/iso_object.h"
@@ -1062,9 +1063,9 @@ int RunDisplayTemplates(const fs::path& root) {
 // iso box's faces seen from the camera, as a triangle mesh.
 void BoxPicture(const home::IsoWorld& iso, const nlohmann::json& size, std::vector<engine::Vector2>& vertices,
                 std::vector<uint16_t>& triangles) {
-    const float x = size.size() > 0 ? std::max(1.0f, size[0].get<float>()) : 1.0f;
-    const float y = size.size() > 1 ? std::max(1.0f, size[1].get<float>()) : 1.0f;
-    const float z = size.size() > 2 ? std::max(0.0f, size[2].get<float>()) : 0.0f;
+    const float x = size.size() > 0 ? std::max(1.0f, engine::JsonAs<float>(size[0])) : 1.0f;
+    const float y = size.size() > 1 ? std::max(1.0f, engine::JsonAs<float>(size[1])) : 1.0f;
+    const float z = size.size() > 2 ? std::max(0.0f, engine::JsonAs<float>(size[2])) : 0.0f;
     const std::vector<engine::Vector3> corners =
         z > 0 ? std::vector<engine::Vector3>{{0, 0, 0}, {x, 0, 0}, {x, 0, z}, {x, y, z}, {0, y, z}, {0, y, 0}}
               : std::vector<engine::Vector3>{{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}};
@@ -1103,41 +1104,47 @@ int RunClickAssets(const fs::path& root) {
     std::vector<engine::Vector2> picture;
     std::vector<uint16_t> triangles;
     int status = 0;
-    for (const auto& t : doc["templates"]) {
-        // The edit scope is an asset, not an object to tap.
-        if (t.value("path", std::string()) == home::IsoTerrainEditScopeAsset::TemplatePath) continue;
-        const auto path = home::PolygonCollisionToolkit::ToClickAssetPath(t.value("path", std::string()));
-        if (!path) {
-            std::cerr << listFile.string() << ": a template path without an extension\n";
-            status = 1;
-            break;
-        }
-        nlohmann::json size = nlohmann::json::array();
-        if (const auto tree = t.find("tree"); tree != t.end() && tree->contains("fields"))
-            size = (*tree)["fields"].value("IsoObject", nlohmann::json::object()).value("_size", size);
-        // A turning object's back outline is its box with the axes swapped
-        // (Down is the layout turned over its diagonal and by 180 degrees).
-        std::vector<std::pair<std::string, nlohmann::json>> outlines = {{*path, size}};
-        if (const auto tree = t.find("tree"); tree != t.end() && tree->contains("fields")) {
-            const nlohmann::json flipper = (*tree)["fields"].value("IsoObjectFlipper", nlohmann::json::object());
-            nlohmann::json back = size;
-            if (back.size() >= 2) std::swap(back[0], back[1]);
-            for (const auto& f : flipper.value("_backClickAreas", nlohmann::json::array()))
-                if (f.is_string()) outlines.emplace_back(f.get<std::string>(), back);
-        }
-        for (const auto& [file, box] : outlines) {
-            BoxPicture(*iso, box, picture, triangles);
-            home::CollisionClickAsset asset;
-            home::PolygonCollisionToolkit::GetMeshOuterFrame(picture, triangles, asset);
-            home::PolygonCollisionToolkit::OptimizationPointSet(asset, 0.1f);
-            const std::string out = home::ClickAssetFile::Write(asset);
-            if (Write(root / file, out) != 0) {
+    // A template of the list whose values do not read stops the run, naming the list.
+    try {
+        for (const auto& t : doc["templates"]) {
+            // The edit scope is an asset, not an object to tap.
+            if (engine::JsonAt<std::string>(t, "path", "") == home::IsoTerrainEditScopeAsset::TemplatePath) continue;
+            const auto path = home::PolygonCollisionToolkit::ToClickAssetPath(engine::JsonAt<std::string>(t, "path", ""));
+            if (!path) {
+                std::cerr << listFile.string() << ": a template path without an extension\n";
                 status = 1;
                 break;
             }
-            Line({{"file", file}, {"outlines", asset.clickData.size()}});
+            nlohmann::json size = nlohmann::json::array();
+            if (const auto tree = t.find("tree"); tree != t.end() && tree->contains("fields"))
+                size = (*tree)["fields"].value("IsoObject", nlohmann::json::object()).value("_size", size);
+            // A turning object's back outline is its box with the axes swapped
+            // (Down is the layout turned over its diagonal and by 180 degrees).
+            std::vector<std::pair<std::string, nlohmann::json>> outlines = {{*path, size}};
+            if (const auto tree = t.find("tree"); tree != t.end() && tree->contains("fields")) {
+                const nlohmann::json flipper = (*tree)["fields"].value("IsoObjectFlipper", nlohmann::json::object());
+                nlohmann::json back = size;
+                if (back.size() >= 2) std::swap(back[0], back[1]);
+                for (const auto& f : flipper.value("_backClickAreas", nlohmann::json::array()))
+                    if (f.is_string()) outlines.emplace_back(f.get<std::string>(), back);
+            }
+            for (const auto& [file, box] : outlines) {
+                BoxPicture(*iso, box, picture, triangles);
+                home::CollisionClickAsset asset;
+                home::PolygonCollisionToolkit::GetMeshOuterFrame(picture, triangles, asset);
+                home::PolygonCollisionToolkit::OptimizationPointSet(asset, 0.1f);
+                const std::string out = home::ClickAssetFile::Write(asset);
+                if (Write(root / file, out) != 0) {
+                    status = 1;
+                    break;
+                }
+                Line({{"file", file}, {"outlines", asset.clickData.size()}});
+            }
+            if (status != 0) break;
         }
-        if (status != 0) break;
+    } catch (const nlohmann::json::exception& e) {
+        std::cerr << listFile.string() << ": " << e.what() << "\n";
+        status = 1;
     }
     engine::Object::DestroyImmediate(isoNode);
     return status;

@@ -15,10 +15,14 @@
 #include "content/requests/asset_key_manager.h"
 #include "engine/asset_bundle.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "engine/mesh_asset.h"
 #include "engine/object_tree.h"
 #include "engine/package_writer.h"
+#include "home/click/click_asset_file.h"
+#include "home/click/polygon_collision_toolkit.h"
 #include "home/render/instance_object.h"
+#include "runtime/motion/fly_path_asset.h"
 #include "tools/home_content_check.h"
 
 namespace home_run {
@@ -49,16 +53,24 @@ bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& e
                            : ext == ".mat"  ? "material"
                            : ext == ".mesh" ? "mesh"
                                             : "text";
-        if (ext == ".prefab" && !nlohmann::json::accept(bytes)) return error = e.path().string() + ": not a template", false;
+        if (ext == ".prefab") {
+            nlohmann::json tree;
+            if (std::string why; !engine::ParseJson(bytes, tree, why))
+                return error = e.path().string() + ": not a template (not JSON: " + why + ")", false;
+        }
         // A scriptable asset (the edit mode's drawing, an object's click areas) is a JSON object of its members.
         if (ext == ".asset") {
-            try {
-                if (!nlohmann::json::parse(bytes).is_object()) return error = e.path().string() + ": not a JSON object", false;
-            } catch (const nlohmann::json::parse_error& p) {
-                std::string what = p.what();
-                if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-                return error = e.path().string() + " is not JSON: " + what, false;
-            }
+            nlohmann::json doc;
+            if (std::string why; !engine::ParseJson(bytes, doc, why)) return error = e.path().string() + " is not JSON: " + why, false;
+            if (!doc.is_object()) return error = e.path().string() + ": not a JSON object", false;
+            // The click outlines and the flight curves are read here as the world reads them: a value
+            // out of range would leave an object without its outline or a flight without its path.
+            std::string why;
+            if (relative.ends_with(home::PolygonCollisionToolkit::PolygonAssetSuffix) &&
+                !home::ClickAssetFile::Read(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &why))
+                return error = e.path().string() + ": " + why, false;
+            if (relative.rfind(kFlyPathFolder, 0) == 0 && !Core::FlyPathAsset::FromJson(bytes, &why))
+                return error = e.path().string() + ": " + why, false;
         }
         if (ext == ".mesh")
             if (std::string why; engine::MeshFromText(bytes, why) == nullptr) return error = e.path().string() + ": " + why, false;
@@ -92,7 +104,7 @@ bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& e
         if (!engine::FileReader::ReadAll(templatesFile.string(), text)) return error = "cannot read " + templatesFile.string(), false;
         std::vector<std::pair<std::string, nlohmann::json>> templates;
         try {
-            const nlohmann::json doc = nlohmann::json::parse(text);
+            const nlohmann::json doc = engine::ParseJsonOrThrow(text);
             for (const auto& t : doc.at("templates")) {
                 engine::CheckObjectTree(t.at("tree"));
                 templates.emplace_back(t.at("path").get<std::string>(), t.at("tree"));

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "engine/json_nesting.h"
+#include "engine/json_read.h"
 
 namespace home_scripts {
 
@@ -29,8 +30,11 @@ std::string DepthFault(std::string_view text) {
 json Parse(std::string_view text, std::string& error) {
     error = DepthFault(text);
     if (!error.empty()) return json(json::value_t::discarded);
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) error = "not JSON";
+    json j;
+    if (std::string why; !engine::ParseJson(text, j, why)) {
+        error = "not JSON: " + why;
+        return json(json::value_t::discarded);
+    }
     return j;
 }
 

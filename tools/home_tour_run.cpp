@@ -103,7 +103,7 @@ engine::GameObject* LoadScreens(const std::string& assets, const Lua::Env& env, 
     nlohmann::json tree;
     if (doc.is_object() && doc.contains("templates") && doc["templates"].is_array())
         for (const auto& t : doc["templates"])
-            if (t.is_object() && t.value("path", "") == kPopupsTemplate && t.contains("tree")) tree = t["tree"];
+            if (t.is_object() && t.value("path", nlohmann::json()) == kPopupsTemplate && t.contains("tree")) tree = t["tree"];
     if (tree.is_null()) return error = templates + ": no template " + kPopupsTemplate, nullptr;
     if (const std::string fault = engine::CheckTemplate(tree); !fault.empty()) return error = templates + ": " + fault, nullptr;
     return engine::BuildObjectTree(tree, nullptr, kPopupsTemplate);

@@ -6,6 +6,7 @@
 
 #include "engine/asset_package.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 
 namespace journey {
 
@@ -14,6 +15,18 @@ constexpr size_t kMaxScriptBytes = size_t{1} << 20;
 constexpr size_t kMaxSteps = 1000;
 constexpr int64_t kMaxCell = 10000;
 constexpr int64_t kMaxConfigId = 4294967295;
+
+// A whole number from least to most (1e20, 2.5 or "7" are none).
+bool Within(const nlohmann::ordered_json& v, int64_t least, int64_t most) {
+    const auto n = engine::JsonNumber<int64_t>(v);
+    return n && *n >= least && *n <= most;
+}
+
+// The value an error refuses, as it names it: ", not 1e+20"; empty when the step has none.
+std::string Was(const nlohmann::ordered_json& args, const char* key) {
+    const auto it = args.find(key);
+    return it == args.end() ? "" : ", not " + engine::JsonValueText(*it);
+}
 }  // namespace
 
 const std::vector<std::string>& Actions(const std::string& world) {
@@ -59,13 +72,9 @@ std::optional<Script> ReadScript(const std::string& path, std::string& error) {
 
 std::optional<Script> ParseScript(const std::string& text, const std::string& name, std::string& error) {
     nlohmann::ordered_json doc;
-    try {
-        doc = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // Where the text stops reading: the parser's own words, line and column.
-        std::string what = e.what();
-        if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-        error = name + " is not JSON: " + what;
+    // Where the text stops reading, or the number no double holds: the parser's own words.
+    if (std::string why; !engine::ParseJson(text, doc, why)) {
+        error = name + " is not JSON: " + why;
         return std::nullopt;
     }
     if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
@@ -101,11 +110,14 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& na
             if (key != "world" && key != "do") step.args[key] = value;
         if (step.world == "level") {
             const auto level = step.args.find("level");
-            if (level == step.args.end() || !level->is_number_integer() || level->get<int64_t>() < 1 ||
-                level->get<int64_t>() > 100000) {
-                error = at + "a level step names its \"level\" (1 to 100000)";
+            if (level == step.args.end() || !Within(*level, 1, 100000)) {
+                error = at + "a level step names its \"level\" (1 to 100000)" + Was(step.args, "level");
                 return std::nullopt;
             }
+        }
+        if (step.world == "merge" && step.args.contains("board") && !step.args["board"].is_string()) {
+            error = at + "a merge step's \"board\" is the name of a board" + Was(step.args, "board");
+            return std::nullopt;
         }
         if (step.world == "merge" && step.action == "merge" && !MergeDrag(step, error)) {
             error = at + error;
@@ -126,10 +138,9 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& na
                 const auto value = step.args.find(b.key);
                 if (value == step.args.end() && !b.needed) continue;
                 const int64_t least = std::string_view(b.key) == "style" ? 0 : 1;
-                if (value == step.args.end() || !value->is_number_integer() || value->get<int64_t>() < least ||
-                    value->get<int64_t>() > b.most) {
+                if (value == step.args.end() || !Within(*value, least, b.most)) {
                     error = at + "a story " + step.action + " step's \"" + b.key + "\" is a number (" + std::to_string(least) +
-                            " to " + std::to_string(b.most) + ")";
+                            " to " + std::to_string(b.most) + ")" + Was(step.args, b.key);
                     return std::nullopt;
                 }
             }
@@ -139,18 +150,16 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& na
             for (const char* key : {"cell", "at", "openZone"}) {
                 const auto cell = step.args.find(key);
                 if (cell == step.args.end()) continue;
-                const auto coordinate = [](const nlohmann::ordered_json& v) {
-                    return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= kMaxCell;
-                };
-                if (!cell->is_array() || cell->size() != 2 || !coordinate((*cell)[0]) || !coordinate((*cell)[1])) {
-                    error = at + "\"" + key + "\" is a cell [x, y] (0 to " + std::to_string(kMaxCell) + ")";
+                if (!cell->is_array() || cell->size() != 2 || !Within((*cell)[0], 0, kMaxCell) ||
+                    !Within((*cell)[1], 0, kMaxCell)) {
+                    error = at + "\"" + key + "\" is a cell [x, y] (0 to " + std::to_string(kMaxCell) + ")" + Was(step.args, key);
                     return std::nullopt;
                 }
             }
             const auto furniture = step.args.find("furniture");
-            if (furniture != step.args.end() &&
-                (!furniture->is_number_integer() || furniture->get<int64_t>() < 1 || furniture->get<int64_t>() > kMaxConfigId)) {
-                error = at + "\"furniture\" is a config object id (1 to " + std::to_string(kMaxConfigId) + ")";
+            if (furniture != step.args.end() && !Within(*furniture, 1, kMaxConfigId)) {
+                error = at + "\"furniture\" is a config object id (1 to " + std::to_string(kMaxConfigId) + ")" +
+                        Was(step.args, "furniture");
                 return std::nullopt;
             }
         }

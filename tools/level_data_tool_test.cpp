@@ -93,6 +93,11 @@ TEST(LevelDataTool, BinRefusesWhatTheReaderOrTheBoardWouldRefuseOrMisread) {
          "Rows: 70000 does not fit its 16-bit field (-32768..32767)"},
         {"an unknown field", [](ordered_json& l) { l["Produce"][0]["Speed"] = 1; },
          "Produce[0].Speed: is no field of LevelDataProduceTable"},
+        {"a number no 64 bits hold", [](ordered_json& l) { l["Rows"] = 99999999999999999999.0; },
+         "Rows: 1e+20 does not fit its 16-bit field (-32768..32767)"},
+        {"a large negative number", [](ordered_json& l) { l["Steps"] = -1e300; },
+         "Steps: -1e+300 does not fit its 16-bit field (-32768..32767)"},
+        {"a text for a number", [](ordered_json& l) { l["Steps"] = "many"; }, "Steps: expected a number"},
     };
     const std::string out = scratch.path() + "/out.bin";
     for (const Case& c : cases) {
@@ -105,6 +110,30 @@ TEST(LevelDataTool, BinRefusesWhatTheReaderOrTheBoardWouldRefuseOrMisread) {
                            run.err == "level \"" + input + "\": " + c.message + "\n";
         EXPECT_TRUE(named) << c.what << ": " << run.err;
         EXPECT_FALSE(fs::exists(out)) << c.what;
+    }
+}
+
+// A level that is no JSON, a number no double holds among it, is named by the
+// file read and where it stops: never by a made-up "level.json".
+TEST(LevelDataTool, BinNamesTheFileReadWhereItsJsonStops) {
+    tools_test::ScratchFolder scratch;
+    const std::string out = scratch.path() + "/out.bin";
+    const std::string sample = SampleLevel().dump(1);
+    struct Case {
+        std::string text, message;
+    } cases[] = {
+        {sample.substr(0, sample.size() / 2), "not JSON: parse error at line "},
+        {"{\"Rows\": 9,\n \"Steps\": }", "not JSON: parse error at line 2, column 11: syntax error"},
+        {"{\"Rows\": 1e400}", "not JSON: number overflow parsing '1e400'"},
+        {"{\"Rows\": 9, \"Seed\": -1e400}", "not JSON: number overflow parsing '-1e400'"},
+    };
+    for (const Case& c : cases) {
+        const std::string input = scratch.Put("cut.json", c.text);
+        tools_test::Run run = Tool({"bin", input, out}, scratch);
+        EXPECT_EQ(run.status, 1) << c.text;
+        EXPECT_EQ(run.err.rfind(input + ": " + c.message, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find("level.json"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(out));
     }
 }
 

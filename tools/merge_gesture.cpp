@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_read.h"
 #include "merge/merge_const.h"
 
 namespace tools {
@@ -16,11 +17,7 @@ using nlohmann::json;
 
 // A value as a message shows it: on one line, cut short, never throwing on
 // text that is no UTF-8.
-std::string Shown(const json& v) {
-    std::string text = v.dump(-1, ' ', false, json::error_handler_t::replace);
-    if (text.size() > 40) text = text.substr(0, 40) + "...";
-    return text;
-}
+std::string Shown(const json& v) { return engine::JsonValueText(v); }
 
 // A whole number from 0 below `limit`; false with the reason.
 bool Cell(const json& v, int32_t limit, const char* what, int32_t& out, std::string& why) {
@@ -53,8 +50,12 @@ std::string MergeGesture::Name() const {
 
 std::optional<std::vector<MergeGesture>> MergeGesture::Read(std::string_view text, const std::string& name,
                                                             std::string& error) {
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
+    json doc;
+    if (std::string why; !engine::ParseJson(text, doc, why)) {
+        error = name + ": not an object with a \"steps\" array (not JSON: " + why + ")";
+        return std::nullopt;
+    }
+    if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
         error = name + ": not an object with a \"steps\" array";
         return std::nullopt;
     }

@@ -19,6 +19,7 @@
 
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "engine/log_console.h"
 #include "storyworld/navigation/editor/import_navigation_data_tool.h"
 #include "storyworld/navigation/navigation_bake.h"
@@ -71,7 +72,7 @@ int Bake(const fs::path& in, const fs::path& out) {
             continue;
         }
         try {
-            const json j = json::parse(text);
+            const json j = engine::ParseJsonOrThrow(text);
             const std::string name = f.filename().string();
             if (area) {
                 if (!Write(out / (stem + ".bytes"), storyworld::NavigationBake::Area(j.get<Core::home::HomeRegionNavigationData>()), name))
@@ -86,7 +87,7 @@ int Bake(const fs::path& in, const fs::path& out) {
                     !Write(out / ("NavTypeToRegion_W" + world + ".bytes"), storyworld::NavigationBake::NavTypeToRegion(data), name))
                     status = 1;
             }
-        } catch (const json::exception& e) {
+        } catch (const std::exception& e) {
             std::cerr << "navigation_tool: " << f.string() << ": " << e.what() << "\n";
             status = 1;
         }

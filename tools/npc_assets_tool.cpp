@@ -31,6 +31,7 @@
 
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "engine/template_check.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "data/tables/table_asset_loader.h"
@@ -82,20 +83,25 @@ int Index(const std::string& root, const fs::path& out) {
         std::cerr << "npc_assets_tool: " << error << "\n";
         return 1;
     }
+    // A row's text, empty when it holds another kind.
+    const auto text = [](const nlohmann::json& row, const char* key) {
+        const auto it = row.find(key);
+        return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
     ordered_json npcs = ordered_json::array();
     for (const auto& [id, row] : NpcAssetsTool::_npcs) {
         ordered_json anims = ordered_json::array();
-        for (const auto& a : NpcAssetsTool::_npcAnimations[id]) anims.push_back(a.value("Name", ""));
+        for (const auto& a : NpcAssetsTool::_npcAnimations[id]) anims.push_back(text(a, "Name"));
         ordered_json skins = ordered_json::array();
         for (const auto& s : NpcAssetsTool::_npcSkins[id]) skins.push_back(s.first);
         npcs.push_back({{"id", id},
-                        {"name", row.value("NpcName", "")},
-                        {"addressable", row.value("AddressableName", "")},
+                        {"name", text(row, "NpcName")},
+                        {"addressable", text(row, "AddressableName")},
                         {"animations", anims},
                         {"skins", skins}});
     }
     ordered_json props = ordered_json::array();
-    for (const auto& [id, row] : NpcAssetsTool::_handObjects) props.push_back({{"id", id}, {"name", row.value("HandObjectName", "")}});
+    for (const auto& [id, row] : NpcAssetsTool::_handObjects) props.push_back({{"id", id}, {"name", text(row, "HandObjectName")}});
     ordered_json doc;
     doc["npcs"] = npcs;
     doc["props"] = props;
@@ -114,7 +120,7 @@ int Templates(const fs::path& source, const fs::path& out) {
     std::vector<std::pair<std::string, nlohmann::json>> trees;
     std::vector<std::string> clips;
     try {
-        const nlohmann::json d = nlohmann::json::parse(text);
+        const nlohmann::json d = engine::ParseJsonOrThrow(text);
         for (const auto& c : d.at("characters")) trees.emplace_back(c.at("name").get<std::string>(), story::NpcTemplateTree(d, c));
         if (d.contains("props")) throw std::runtime_error("hand props are written by story_scene_tool props");
         for (const auto& c : d.value("clips", nlohmann::json::array())) {

@@ -11,6 +11,7 @@
 
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/json_read.h"
 #include "engine/object_tree.h"
 #include "engine/resources.h"
 #include "engine/touch_script.h"
@@ -65,7 +66,7 @@ bool SampleScreen::Run(const std::string& name, std::ostream& out, std::string& 
     }
     engine::GameObject* root = nullptr;
     try {
-        nlohmann::json tree = nlohmann::json::parse(*text);
+        nlohmann::json tree = engine::ParseJsonOrThrow(*text);
         engine::CheckObjectTree(tree);
         std::vector<std::string> errors;
         engine::CheckTreeFields(tree, nullptr, errors);

@@ -11,6 +11,7 @@
 #include "engine/audio.h"
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
+#include "engine/json_read.h"
 #include "engine/png.h"
 #include "engine/renderer.h"
 #include "engine/package_writer.h"
@@ -98,19 +99,22 @@ namespace {
 bool PageScreensPackage(const fs::path& description, CutsceneRunPackage& run) {
     std::vector<uint8_t> bytes;
     if (!engine::FileReader::ReadAll(description.string(), bytes)) return false;
-    const json d = json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!d.is_object()) {
-        std::cerr << "tessily_story: " << description.string() << " is no pack description\n";
+    json d;
+    std::string why;
+    if (!engine::ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), d, why) || !d.is_object()) {
+        std::cerr << "tessily_story: " << description.string() << " is no pack description"
+                  << (why.empty() ? "" : " (not JSON: " + why + ")") << "\n";
         return false;
     }
     std::vector<std::tuple<std::string, std::string, std::string>> assets;
     try {
         for (const auto& p : d.value("pictures", json::array())) {
-            const int w = p.at("size").at(0).get<int>(), h = p.at("size").at(1).get<int>();
+            const int w = engine::JsonAs<int>(p.at("size").at(0)), h = engine::JsonAs<int>(p.at("size").at(1));
             if (w <= 0 || h <= 0 || w > 4096 || h > 4096) throw std::runtime_error("picture size out of range");
+            uint8_t colour[4];
+            for (int c = 0; c < 4; ++c) colour[c] = engine::JsonAs<uint8_t>(p.at("rgba").at(c));
             std::vector<uint8_t> rgba;
-            for (int i = 0; i < w * h; ++i)
-                for (int c = 0; c < 4; ++c) rgba.push_back(static_cast<uint8_t>(p.at("rgba").at(c).get<int>()));
+            for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), colour, colour + 4);
             std::vector<uint8_t> png;
             if (!engine::EncodePng(rgba.data(), w, h, png)) continue;
             assets.emplace_back(p.at("key").get<std::string>(), "texture", std::string(png.begin(), png.end()));
@@ -118,13 +122,13 @@ bool PageScreensPackage(const fs::path& description, CutsceneRunPackage& run) {
         for (const auto& t : d.value("templates", json::array()))
             assets.emplace_back(t.at("key").get<std::string>(), engine::AssetBundle::kTemplateKind, t.at("tree").dump());
         for (const auto& v : d.value("videos", json::array())) {
-            json clip = {{"length", v.at("length").get<double>()}};
-            if (v.contains("frameRate")) clip["frameRate"] = v.at("frameRate").get<double>();
+            json clip = {{"length", engine::JsonAs<double>(v.at("length"))}};
+            if (v.contains("frameRate")) clip["frameRate"] = engine::JsonAs<double>(v.at("frameRate"));
             assets.emplace_back(v.at("key").get<std::string>(), engine::VideoClip::kAssetKind, clip.dump());
         }
         for (const auto& a : d.value("sounds", json::array()))
             assets.emplace_back(a.at("key").get<std::string>(), engine::AudioClip::kAssetKind,
-                                engine::AudioClip::AssetBytes(a.at("length").get<float>()));
+                                engine::AudioClip::AssetBytes(engine::JsonAs<float>(a.at("length"))));
     } catch (const std::exception& e) {
         std::cerr << "tessily_story: " << description.string() << ": " << e.what() << "\n";
         return false;

@@ -29,6 +29,7 @@
 
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "engine/template_check.h"
 #include "storyworld/world/home_scene_kinds.h"
 #include "storyworld/world/virtual_world.h"
@@ -69,7 +70,7 @@ json StatusButtons(const json& areas) {
     if (!areas.is_array()) throw std::invalid_argument("\"statusButtons\" must list area module ids");
     json buttons = json::array();
     for (const json& id : areas) {
-        const std::string name = "Btn_" + std::to_string(id.get<int32_t>());
+        const std::string name = "Btn_" + std::to_string(engine::JsonAs<int32_t>(id));
         const std::string at = std::string(kHudPath) + "/" + kStatusButtonsName + "/" + name;
         buttons.push_back({{"name", name},
                            {"components", {"DLCStatusButtonItem"}},
@@ -92,7 +93,7 @@ json StatusButtons(const json& areas) {
 
 json HomeScene(const json& d) {
     const json& cam = d.at("camera");
-    const float size = cam.at("orthographicSize").get<float>();
+    const float size = engine::JsonAs<float>(cam.at("orthographicSize"));
     json camera = {{"name", "HomeCamera"},
                    {"tag", "MainCamera"},
                    {"position", {0, 0, -10}},
@@ -103,12 +104,12 @@ json HomeScene(const json& d) {
     json configs = json::array();
     for (const json& w : d.at("worlds")) {
         const json& p = w.at("position");
-        const float x = p.at(0).get<float>(), y = p.at(1).get<float>(), half = w.at("half").get<float>();
+        const float x = engine::JsonAs<float>(p.at(0)), y = engine::JsonAs<float>(p.at(1)), half = engine::JsonAs<float>(w.at("half"));
         configs.push_back({{"worldId", w.at("worldId")},
                            {"position", p},
                            {"vertices", Square(x, y, half)},
                            {"uiVertices", Square(x, y, half / 2)},
-                           {"hasTask", w.value("hasTask", false)}});
+                           {"hasTask", engine::JsonAt<bool>(w, "hasTask", false)}});
     }
     json world = {{"name", "VirtualWorld"},
                   {"components", {"VirtualWorld"}},
@@ -140,7 +141,7 @@ json HomeScene(const json& d) {
 json CloudRoot(const json& d) {
     json children = json::array();
     for (const json& id : d.at("cloudRoot").at("subWorlds")) {
-        const int32_t world = id.get<int32_t>();
+        const int32_t world = engine::JsonAs<int32_t>(id);
         // Each world's cloud mesh shows while its world is clouded, and its
         // mask follows it into the mask camera's target.
         json cloud = {{"name", "Cloud"}, {"components", {"MeshRenderer", "CloudMask"}}};
@@ -185,12 +186,8 @@ bool ReadDescription(const fs::path& source, json& d) {
         std::cerr << "story_scene_tool: cannot read " << source.string() << ": " << r.reason << "\n";
         return false;
     }
-    try {
-        d = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-        std::cerr << "story_scene_tool: " << source.string() << " is not JSON: " << what << "\n";
+    if (std::string why; !engine::ParseJson(text, d, why)) {
+        std::cerr << "story_scene_tool: " << source.string() << " is not JSON: " << why << "\n";
         return false;
     }
     if (!d.is_object()) {

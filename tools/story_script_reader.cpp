@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/json_read.h"
+
 namespace tools {
 namespace {
 
@@ -81,10 +83,7 @@ private:
         }
         return v;
     }
-    static std::string Shown(const json& v) {
-        std::string s = v.dump(-1, ' ', false, json::error_handler_t::replace);
-        return s.size() > 40 ? s.substr(0, 40) + "..." : s;
-    }
+    static std::string Shown(const json& v) { return engine::JsonValueText(v); }
     static bool PlainName(const std::string& s) {
         if (s.empty() || s.size() > 64) return false;
         for (char c : s)
@@ -268,9 +267,9 @@ bool CheckHomeSceneScript(const json& script, std::string& error) {
 
 std::optional<json> ReadStoryScript(std::string_view text, const std::string& name, bool (*check)(const json&, std::string&),
                                     std::string& error) {
-    json script = json::parse(text.begin(), text.end(), nullptr, false);
-    if (script.is_discarded()) {
-        error = name + ": not JSON";
+    json script;
+    if (std::string why; !engine::ParseJson(text, script, why)) {
+        error = name + ": not JSON: " + why;
         return std::nullopt;
     }
     if (!check(script, error)) {

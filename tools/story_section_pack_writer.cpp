@@ -7,6 +7,7 @@
 
 #include "engine/asset_bundle.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "engine/material_asset.h"
 #include "tables/section_packs.h"
 #include "tables/table_registry.h"
@@ -17,49 +18,52 @@ namespace {
 
 using nlohmann::json;
 using Builder = flatbuffers::FlatBufferBuilder;
+using engine::JsonAs;
+using engine::JsonAt;
 
 std::vector<uint8_t> PackWriterDone(Builder& b) { return {b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()}; }
 
 flatbuffers::Offset<SectionCfg::Float3> PackWriterFloat3(Builder& b, const json& v, float fallback) {
     if (v.is_null()) return SectionCfg::CreateFloat3(b, fallback, fallback, fallback);
     if (!v.is_array() || v.size() != 3) throw std::runtime_error("a point needs three numbers");
-    return SectionCfg::CreateFloat3(b, v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    return SectionCfg::CreateFloat3(b, JsonAs<float>(v[0]), JsonAs<float>(v[1]), JsonAs<float>(v[2]));
 }
 
 // The attachment record of a type, as a whole buffer; empty for types without one.
 std::vector<uint8_t> PackWriterRecord(int32_t type, const json& r) {
     Builder b;
-    const std::string name = r.value("AnimationName", std::string());
+    const std::string name = JsonAt<std::string>(r, "AnimationName", std::string());
+    const auto number = [&r](const char* key, float fallback) { return JsonAt<float>(r, key, fallback); };
     switch (type) {
         case 6:
-            b.Finish(SectionCfg::CreateSpineBaseDataDirect(b, name.c_str(), r.value("EffectDuration", 0.0f),
-                                                           r.value("SpineDuration", 0.0f)));
+            b.Finish(SectionCfg::CreateSpineBaseDataDirect(b, name.c_str(), number("EffectDuration", 0.0f),
+                                                           number("SpineDuration", 0.0f)));
             return PackWriterDone(b);
         case 9: {
-            const std::vector<float> start = r.value("StartPos", std::vector<float>{});
-            const std::string material = r.value("MaterialPath", std::string());
+            const std::vector<float> start = JsonAt<std::vector<float>>(r, "StartPos", std::vector<float>{});
+            const std::string material = JsonAt<std::string>(r, "MaterialPath", std::string());
             b.Finish(SectionCfg::CreateSliceCircleMaskNoiseAnimationDataDirect(
-                b, r.value("SpreadSpeed", 1.0f), r.value("Duration", 0.0f), &start, r.value("IsFadeIn", true),
+                b, number("SpreadSpeed", 1.0f), number("Duration", 0.0f), &start, JsonAt<bool>(r, "IsFadeIn", true),
                 material.empty() ? nullptr : material.c_str()));
             return PackWriterDone(b);
         }
         case 10: {
-            const std::vector<float> start = r.value("StartPos", std::vector<float>{});
-            const std::string material = r.value("MaterialPath", std::string());
+            const std::vector<float> start = JsonAt<std::vector<float>>(r, "StartPos", std::vector<float>{});
+            const std::string material = JsonAt<std::string>(r, "MaterialPath", std::string());
             b.Finish(SectionCfg::CreateSliceSquareMaskNoiseAnimationDataDirect(
-                b, r.value("SpreadSpeed", 1.0f), r.value("Duration", 0.0f), &start, r.value("Border", 0.0f),
-                r.value("IsFadeIn", true), r.value("RotationAngle", 0.0f), material.empty() ? nullptr : material.c_str()));
+                b, number("SpreadSpeed", 1.0f), number("Duration", 0.0f), &start, number("Border", 0.0f),
+                JsonAt<bool>(r, "IsFadeIn", true), number("RotationAngle", 0.0f), material.empty() ? nullptr : material.c_str()));
             return PackWriterDone(b);
         }
         case 11:
-            b.Finish(SectionCfg::CreateBlackMaskAnimationData(b, r.value("Duration", 0.0f), r.value("Alpha", 1.0f)));
+            b.Finish(SectionCfg::CreateBlackMaskAnimationData(b, number("Duration", 0.0f), number("Alpha", 1.0f)));
             return PackWriterDone(b);
         case 12: {
-            const std::vector<int32_t> anims = r.value("Anims", std::vector<int32_t>{});
-            b.Finish(SectionCfg::CreateSequenceAnimationDataDirect(b, r.value("SortType", 0), r.value("Interval", 0.0f),
-                                                                   r.value("Duration", 0.0f), name.c_str(),
-                                                                   r.value("EffectDuration", 0.0f),
-                                                                   r.value("TotalDuration", 0.0f), &anims, r.value("Alpha", 1.0f)));
+            const std::vector<int32_t> anims = JsonAt<std::vector<int32_t>>(r, "Anims", std::vector<int32_t>{});
+            b.Finish(SectionCfg::CreateSequenceAnimationDataDirect(b, JsonAt<int>(r, "SortType", 0), number("Interval", 0.0f),
+                                                                   number("Duration", 0.0f), name.c_str(),
+                                                                   number("EffectDuration", 0.0f), number("TotalDuration", 0.0f),
+                                                                   &anims, number("Alpha", 1.0f)));
             return PackWriterDone(b);
         }
         default: return {};
@@ -67,7 +71,7 @@ std::vector<uint8_t> PackWriterRecord(int32_t type, const json& r) {
 }
 
 std::vector<uint8_t> PackWriterSection(const json& s) {
-    const int32_t type = s.at("AttachmentType").get<int32_t>();
+    const int32_t type = JsonAs<int32_t>(s.at("AttachmentType"));
     if (type < 0 || type > 13) throw std::runtime_error("AttachmentType must be 0 to 13");
     Builder b;
     std::vector<flatbuffers::Offset<SectionCfg::AtomicPrefabInfo>> infos;
@@ -75,16 +79,16 @@ std::vector<uint8_t> PackWriterSection(const json& s) {
         auto pos = PackWriterFloat3(b, p.value("Position", json()), 0.0f);
         auto rot = PackWriterFloat3(b, p.value("Rotation", json()), 0.0f);
         auto scale = PackWriterFloat3(b, p.value("Scale", json()), 1.0f);
-        const std::vector<int32_t> orders = p.value("SortingOrders", std::vector<int32_t>{});
-        infos.push_back(SectionCfg::CreateAtomicPrefabInfoDirect(b, pos, rot, scale, p.at("PathIndex").get<int32_t>(),
-                                                                 p.value("AtomicType", 0), &orders));
+        const std::vector<int32_t> orders = JsonAt<std::vector<int32_t>>(p, "SortingOrders", std::vector<int32_t>{});
+        infos.push_back(SectionCfg::CreateAtomicPrefabInfoDirect(b, pos, rot, scale, JsonAs<int32_t>(p.at("PathIndex")),
+                                                                 JsonAt<int>(p, "AtomicType", 0), &orders));
     }
     std::vector<flatbuffers::Offset<flatbuffers::String>> prefabs;
-    for (const json& n : s.value("AtomicPrefabs", json::array())) prefabs.push_back(b.CreateString(n.get<std::string>()));
+    for (const json& n : s.value("AtomicPrefabs", json::array())) prefabs.push_back(b.CreateString(JsonAs<std::string>(n)));
     const std::vector<uint8_t> record = PackWriterRecord(type, s.value("record", json::object()));
-    const std::string module = s.value("ModuleName", std::string());
-    b.Finish(SectionCfg::CreateSectionInfoDirect(b, s.value("SortingLayer", 0), type, record.empty() ? nullptr : &record,
-                                                 &infos, &prefabs, s.value("NeedRemoveChildGos", 0),
+    const std::string module = JsonAt<std::string>(s, "ModuleName", std::string());
+    b.Finish(SectionCfg::CreateSectionInfoDirect(b, JsonAt<int>(s, "SortingLayer", 0), type, record.empty() ? nullptr : &record,
+                                                 &infos, &prefabs, JsonAt<int>(s, "NeedRemoveChildGos", 0),
                                                  module.empty() ? nullptr : module.c_str()));
     return PackWriterDone(b);
 }
@@ -96,17 +100,22 @@ std::optional<std::vector<WrittenSectionPack>> BuildSectionPacks(const json& des
     try {
         for (const json& p : description.at("packs")) {
             WrittenSectionPack pack;
-            pack.file = p.at("file").get<std::string>();
+            pack.file = JsonAs<std::string>(p.at("file"));
             Builder b;
             std::vector<flatbuffers::Offset<flatbuffers::String>> names;
             std::vector<flatbuffers::Offset<SectionCfg::SectionInfoAsset>> assets;
             std::set<std::string> keys;
             for (const json& s : p.at("sections")) {
-                const std::string key = s.at("key").get<std::string>();
+                const std::string key = JsonAs<std::string>(s.at("key"));
                 if (!keys.insert(key).second) throw std::runtime_error("section " + key + " listed twice");
                 if (tables::SectionPacks::PackFileName(key) != pack.file)
                     throw std::runtime_error("section " + key + " does not belong to " + pack.file);
-                const std::vector<uint8_t> bytes = PackWriterSection(s);
+                std::vector<uint8_t> bytes;
+                try {
+                    bytes = PackWriterSection(s);
+                } catch (const engine::JsonValueError& e) {
+                    throw std::runtime_error("section " + key + ": " + e.what());
+                }
                 names.push_back(b.CreateString(key));
                 assets.push_back(SectionCfg::CreateSectionInfoAssetDirect(b, &bytes));
             }
@@ -143,10 +152,10 @@ bool MergeSectionDescriptions(json& into, const json& more, std::string& error) 
     for (const json& p : morePacks) {
         if (!p.is_object() || !p.contains("file") || !p["file"].is_string())
             return error = "a pack needs its \"file\" name", false;
-        const std::string file = p["file"].get<std::string>();
+        const std::string file = JsonAs<std::string>(p["file"]);
         json* same = nullptr;
         for (json& q : packs)
-            if (q.value("file", std::string()) == file) same = &q;
+            if (JsonAt<std::string>(q, "file", std::string()) == file) same = &q;
         if (same == nullptr) {
             packs.push_back(p);
             continue;

@@ -33,6 +33,7 @@
 #include "engine/data_folder_lock.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/json_read.h"
 #include "engine/screen.h"
 #include "engine/transform.h"
 #include "engine/ui_graphics.h"
@@ -126,8 +127,8 @@ HomeRun* gHome = nullptr;
 engine::GameObject* ClickBox(const std::string& name, int layer, const json& box) {
     auto* go = engine::GameObject::Create(name);
     go->SetLayer(layer);
-    go->transform()->SetPosition({box[0].get<float>(), box[1].get<float>(), 0});
-    go->AddComponent<engine::BoxCollider2D>()->size = {box[2].get<float>(), box[3].get<float>()};
+    go->transform()->SetPosition({engine::JsonAs<float>(box[0]), engine::JsonAs<float>(box[1]), 0});
+    go->AddComponent<engine::BoxCollider2D>()->size = {engine::JsonAs<float>(box[2]), engine::JsonAs<float>(box[3])};
     return go;
 }
 
@@ -140,7 +141,7 @@ void LoadWorldTaps(HomeRun& run, int32_t worldId) {
     run.characters.clear();
     run.covers.Dispose();
     run.sceneTable.reset();
-    if (worldId != run.scene.value("clickWorld", 0)) return;
+    if (worldId != engine::JsonAt<int>(run.scene, "clickWorld", 0)) return;
     // The click templates' area ids are the tables' area indexes.
     run.sceneTable = std::make_unique<storyworld::IsometricSceneTable>(worldId, 0, false, nullptr, *run.tables,
                                                                        AreaConfigLocation(worldId));
@@ -149,43 +150,50 @@ void LoadWorldTaps(HomeRun& run, int32_t worldId) {
     run.covers.SetTapRouter(storyworld::CoverTapRouter::Of(*run.clicks));
     run.covers.Init(run.sceneTable.get());
     for (const json& file : run.scene.value("clickAreas", json::array())) {
-        std::ifstream in(run.sceneDir / file.get<std::string>());
-        json t = json::parse(in);
-        auto* tmpl = engine::GameObject::Create(t["name"].get<std::string>());
-        tmpl->SetActive(false);
-        const json& cover = t["cover"];
-        auto* info = tmpl->AddComponent<storyworld::CoverInfo>();
-        for (int i = 0; i < 4; ++i) info->minMax[i] = cover[i].get<float>();
-        const float x0 = info->minMax[0], y0 = info->minMax[1], x1 = info->minMax[2], y1 = info->minMax[3];
-        auto* area = ClickBox("area", 8, json::array({(x0 + x1) / 2, (y0 + y1) / 2, x1 - x0, y1 - y0}));
-        area->transform()->SetParent(tmpl->transform());
-        area->AddComponent<storyworld::ClickAreaIDValue>()->AreaID = t["area"].get<int32_t>();
-        for (const json& f : t["furniture"]) {
-            auto* go = ClickBox(f["name"].get<std::string>(), 9, f["box"]);
-            go->transform()->SetParent(tmpl->transform());
-            auto* v = go->AddComponent<storyworld::ClickFurIDValue>();
-            v->FurnitureID = f.value("fid", int64_t{0});
-            v->FnID = f.value("fnId", 0);
-            v->SetSortingValue(engine::SortingLayer::NameToID(f["layer"].get<std::string>()), f["order"].get<int32_t>());
-            go->SetActive(false);
-        }
-        const int32_t areaId = t["area"].get<int32_t>();
-        run.clicks->AddClickArea(areaId, tmpl);
-        engine::Object::DestroyImmediate(tmpl);
-        for (const json& n : t["nodes"]) {
-            run.clicks->OnSettingFnAttchment(areaId, n[1].get<int64_t>(), n[0].get<int32_t>());
-            run.host.OnSettingFnAttchment(areaId, n[1].get<int64_t>(), n[0].get<int32_t>());
+        const std::filesystem::path path = run.sceneDir / file.get<std::string>();
+        std::string text;
+        if (!engine::FileReader::ReadAll(path.string(), text)) throw std::runtime_error("cannot read " + path.string());
+        json t;
+        if (std::string why; !engine::ParseJson(text, t, why)) throw std::runtime_error(path.string() + " is not JSON: " + why);
+        try {
+            auto* tmpl = engine::GameObject::Create(t["name"].get<std::string>());
+            tmpl->SetActive(false);
+            const json& cover = t["cover"];
+            auto* info = tmpl->AddComponent<storyworld::CoverInfo>();
+            for (int i = 0; i < 4; ++i) info->minMax[i] = engine::JsonAs<float>(cover[i]);
+            const float x0 = info->minMax[0], y0 = info->minMax[1], x1 = info->minMax[2], y1 = info->minMax[3];
+            auto* area = ClickBox("area", 8, json::array({(x0 + x1) / 2, (y0 + y1) / 2, x1 - x0, y1 - y0}));
+            area->transform()->SetParent(tmpl->transform());
+            area->AddComponent<storyworld::ClickAreaIDValue>()->AreaID = engine::JsonAs<int32_t>(t["area"]);
+            for (const json& f : t["furniture"]) {
+                auto* go = ClickBox(f["name"].get<std::string>(), 9, f["box"]);
+                go->transform()->SetParent(tmpl->transform());
+                auto* v = go->AddComponent<storyworld::ClickFurIDValue>();
+                v->FurnitureID = engine::JsonAt<int64_t>(f, "fid", 0);
+                v->FnID = engine::JsonAt<int>(f, "fnId", 0);
+                v->SetSortingValue(engine::SortingLayer::NameToID(f["layer"].get<std::string>()), engine::JsonAs<int32_t>(f["order"]));
+                go->SetActive(false);
+            }
+            const int32_t areaId = engine::JsonAs<int32_t>(t["area"]);
+            run.clicks->AddClickArea(areaId, tmpl);
+            engine::Object::DestroyImmediate(tmpl);
+            for (const json& n : t["nodes"]) {
+                run.clicks->OnSettingFnAttchment(areaId, engine::JsonAs<int64_t>(n[1]), engine::JsonAs<int32_t>(n[0]));
+                run.host.OnSettingFnAttchment(areaId, engine::JsonAs<int64_t>(n[1]), engine::JsonAs<int32_t>(n[0]));
+            }
+        } catch (const nlohmann::json::exception& e) {
+            throw std::runtime_error(path.string() + ": " + e.what());
         }
     }
     for (const json& c : run.scene.value("characters", json::array())) {
-        auto* go = engine::GameObject::Create("npc" + std::to_string(c["npcId"].get<int32_t>()));
+        auto* go = engine::GameObject::Create("npc" + std::to_string(engine::JsonAs<int32_t>(c["npcId"])));
         go->SetLayer(10);
-        go->transform()->SetPosition({c["position"][0].get<float>(), c["position"][1].get<float>(), 0});
+        go->transform()->SetPosition({engine::JsonAs<float>(c["position"][0]), engine::JsonAs<float>(c["position"][1]), 0});
         go->AddComponent<engine::BoxCollider>();
         auto* g = go->AddComponent<engine::SortingGroup>();
         g->SetSortingLayerName(c["layer"].get<std::string>());
-        g->sortingOrder = c["order"].get<int32_t>();
-        go->AddComponent<storyworld::HomeNPCCover>()->NpcID = c["npcId"].get<int32_t>();
+        g->sortingOrder = engine::JsonAs<int32_t>(c["order"]);
+        go->AddComponent<storyworld::HomeNPCCover>()->NpcID = engine::JsonAs<int32_t>(c["npcId"]);
         run.characters.emplace_back(go);
     }
     // The world's furniture has streamed in: its characters sort against the covers.
@@ -414,17 +422,17 @@ int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, const fs::pa
         std::cerr << "tessily_story: \"HomeSceneQuor\" did not load\n";
         status = 1;
     } else {
-        run.lua.DoString("VirtualWorld:Start(" + std::to_string(run.scene.value("startWorld", 1)) + ")");
+        run.lua.DoString("VirtualWorld:Start(" + std::to_string(engine::JsonAt<int>(run.scene, "startWorld", 1)) + ")");
         for (const json& w : run.scene["walk"]) {
             using Core::TouchSystem::Gesture;
-            if (w.contains("look")) run.camera->SetCameraPosition({w["look"][0].get<float>(), w["look"][1].get<float>(), 0});
+            if (w.contains("look")) run.camera->SetCameraPosition({engine::JsonAs<float>(w["look"][0]), engine::JsonAs<float>(w["look"][1]), 0});
             if (w.contains("pinch")) {
                 Gesture g;
                 g.fingerCount = 2;
                 g.startPosition = {960, 540};
-                g.twoFingerDistance = w["pinch"][0].get<float>();
+                g.twoFingerDistance = engine::JsonAs<float>(w["pinch"][0]);
                 run.camera->On_Pinch(g);
-                g.twoFingerDistance = w["pinch"][1].get<float>();
+                g.twoFingerDistance = engine::JsonAs<float>(w["pinch"][1]);
                 run.camera->On_Pinch(g);
             }
             if (w.contains("pinchEnd")) run.camera->On_PinchEnd(Gesture{});
@@ -432,14 +440,14 @@ int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, const fs::pa
             if (w.contains("drag")) {
                 Gesture g;
                 g.fingerCount = 1;
-                g.deltaPosition = {w["drag"][0].get<float>(), w["drag"][1].get<float>()};
+                g.deltaPosition = {engine::JsonAs<float>(w["drag"][0]), engine::JsonAs<float>(w["drag"][1])};
                 run.camera->On_DragStart(g);
                 run.camera->On_Drag(g);
                 run.camera->On_DragEnd(g);
             }
             auto at = [&run](const json& p) {
                 Gesture g;
-                engine::Vector3 sp = run.cam->WorldToScreenPoint({p[0].get<float>(), p[1].get<float>(), 0});
+                engine::Vector3 sp = run.cam->WorldToScreenPoint({engine::JsonAs<float>(p[0]), engine::JsonAs<float>(p[1]), 0});
                 g.position = {sp.x, sp.y};
                 return g;
             };
@@ -460,13 +468,13 @@ int HomeWalk(const fs::path& sceneDir, const fs::path& templateDir, const fs::pa
                 // The content modules' area report, handed to the script as the manager's listeners get it.
                 auto list = [](const json& ids) {
                     std::string t = "{";
-                    for (const json& id : ids) t += std::to_string(id.get<int32_t>()) + ",";
+                    for (const json& id : ids) t += std::to_string(engine::JsonAs<int32_t>(id)) + ",";
                     return t + "}";
                 };
                 const json& a = w["areaStatus"];
                 run.lua.DoString("VirtualWorld:ShowAreaStatus(" + list(a["downloading"]) + ", " + list(a["downloaded"]) + ")", "walk");
             }
-            float seconds = w.value("seconds", 0.04f);
+            float seconds = engine::JsonAt<float>(w, "seconds", 0.04f);
             for (int i = 0, n = static_cast<int>(std::lround(seconds / 0.02f)); i < n; ++i) HomeFrame(run);
             HomeLine(run, w["step"].get<std::string>());
         }

@@ -207,6 +207,23 @@ TEST(TableDataTool, FloatsThatAreNoNumbersGoThroughJsonAndBack) {
     EXPECT_EQ(Tool({"json", "camera_map_structTable", dir + "/again.bin"}, scratch).out, json.out);
 }
 
+// A render grid whose step no float holds is refused naming the file and the
+// value, and no table is written: it used to be written with "GridStep": inf.
+TEST(TableDataTool, ANumberItsFieldCannotHoldIsRefusedAndNothingWritten) {
+    tools_test::ScratchFolder scratch;
+    const std::string out = scratch.path() + "/grid.bytes";
+    for (const auto& [step, told] : std::vector<std::pair<std::string, std::string>>{
+             {"1e400", "not JSON: number overflow parsing '1e400'"},
+             {"-1e400", "not JSON: number overflow parsing '-1e400'"},
+             {"1e39", "GridStep: 1e+39 is out of range for a float"}}) {
+        const std::string in = scratch.Put("grid.json", R"({"GridStep": )" + step + R"(, "GridInfos": [], "Coords": []})");
+        const tools_test::Run run = Tool({"bin", "AreaRenderGrid", in, out}, scratch);
+        EXPECT_EQ(run.status, 1) << step;
+        EXPECT_EQ(run.err, in + ": " + told + "\n") << step;
+        EXPECT_FALSE(std::filesystem::exists(out)) << step;
+    }
+}
+
 TEST(TableDataTool, AFileFarLargerThanAnyTableIsRefusedUnread) {
     tools_test::ScratchFolder scratch;
     const std::string path = scratch.path() + "/huge.bin";

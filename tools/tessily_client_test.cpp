@@ -511,7 +511,7 @@ TEST_F(ClientTest, AFailedUpdateKeepsTheVersionThePlayerHadOfflineAndAfterARollB
     content_.Serve(route_ + engine::AssetPackage::Md5Hex(area), {200, std::string(area.size(), 'x')});
     const std::vector<Case> cases = {
         {"a corrupt pack", next.dump(), "the files of 1.0.2 did not arrive: W2A1: MD5 does not match"},
-        {"a cut manifest", cut, "manifest " + manifestUrl + ": [json.exception.parse_error"},
+        {"a cut manifest", cut, "manifest " + manifestUrl + ": not JSON: parse error at line 1, column "},
         {"an md5 that is not hex", notHex.dump(), "manifest " + manifestUrl + ": raw file \"W2A1\""},
         {"a pack named ../../../x", upward.dump(),
          "manifest " + manifestUrl + ": raw file \"../../../x\": the name is a path out of the content folder"},
@@ -1275,14 +1275,33 @@ TEST_F(ClientTest, ABadJourneyIsABadOrder) {
          "step 1: a story style step's \"style\" is a number (0 to 15)"},
         {R"({"steps": [{"world": "story", "do": "style", "fid": 10101100100200, "style": 16}]})",
          "step 1: a story style step's \"style\" is a number (0 to 15)"},
+        // Numbers no double holds, or too large for their field, or of another kind: named, never an abort.
+        {R"({"steps": [{"world": "level", "do": "play", "level": 1e400}]})", "is not JSON: number overflow parsing '1e400'"},
+        {R"({"steps": [{"world": "home", "do": "tap", "cell": [-1e400, 2]}]})",
+         "is not JSON: number overflow parsing '-1e400'"},
+        {R"({"steps": [{"world": "level", "do": "play", "level": 99999999999999999999}]})",
+         "names its \"level\" (1 to 100000), not 1e+20"},
+        {R"({"steps": [{"world": "story", "do": "task", "task": 1e300}]})", "\"task\" is a number (1 to 999999999), not 1e+300"},
+        {R"({"steps": [{"world": "level", "do": "play", "level": "1"}]})", "names its \"level\" (1 to 100000), not \"1\""},
+        {R"({"steps": [{"world": "merge", "do": "open", "board": 7}]})", "a merge step's \"board\" is the name of a board, not 7"},
     };
     for (const auto& [text, why] : cases) {
         const std::string path = scratch_.Put("journey.json", text);
         const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", path}), scratch_.path());
         EXPECT_EQ(run.status, 2) << text;
+        EXPECT_NE(run.err.find(path), std::string::npos) << text << "\n" << run.err;
         EXPECT_NE(run.err.find(why), std::string::npos) << text << "\n" << run.err;
         EXPECT_TRUE(run.out.empty()) << text;
     }
+    // The sample journey with a number no double holds is refused as a bad order too.
+    std::string sample = tools_test::Slurp(SourceDir() + "/assets/journeys/sample.json");
+    const size_t level = sample.find("\"level\": 1}");
+    ASSERT_NE(level, std::string::npos);
+    sample.replace(level, 11, "\"level\": 1e400}");
+    const tools_test::Run overflow =
+        tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", scratch_.Put("sample.json", sample)}), scratch_.path());
+    EXPECT_EQ(overflow.status, 2) << overflow.err;
+    EXPECT_NE(overflow.err.find("number overflow parsing '1e400'"), std::string::npos) << overflow.err;
     // A state left by another journey is refused, not played over.
     const std::string other = scratch_.Put("other.json", R"({"steps": [{"world": "home", "do": "enter"}]})");
     std::filesystem::create_directories(data_);
@@ -1311,7 +1330,8 @@ TEST_F(ClientTest, ATaskArchiveThatDoesNotReadStopsTheJourneyAndIsKept) {
 // A world piece that does not load fails its step, naming it, instead of the
 // journey going on over what is missing: a story table whose bytes do not
 // verify, a task table (not the player's archive, which reads), a cut-scene
-// cut short, a home world setting cut short.
+// cut short, a home world setting cut short, a home asset with a number no
+// double holds (it aborted the client).
 TEST_F(ClientTest, AWorldPieceThatDoesNotLoadFailsItsStepNamingIt) {
     const std::string script = scratch_.Put(
         "journey.json", R"({"steps": [{"world": "story", "do": "switch"}, {"world": "story", "do": "dialog"},
@@ -1320,6 +1340,7 @@ TEST_F(ClientTest, AWorldPieceThatDoesNotLoadFailsItsStepNamingIt) {
         std::string file;  // under the assets copy
         bool cut;          // cut in half, else its bytes turned over
         std::string told;
+        std::string number = {};  // else this number put first in its JSON object
     };
     const std::vector<Case> cases = {
         {"story/NPCData_NpcConfig.bytes", false,
@@ -1330,6 +1351,10 @@ TEST_F(ClientTest, AWorldPieceThatDoesNotLoadFailsItsStepNamingIt) {
         {"story/cutscenes/task_dialogs_w1a1.json", true, "step 2 (story dialog): TaskTimelineModule: cut-scene task_dialogs_w1a1"},
         {"home/Assets/CodeGenData/IsometricEngine/Runtime/WorldSetting/1.bytes", true,
          "step 3 (home enter): " + scratch_.path() + "/assets/home/Assets/CodeGenData/IsometricEngine/Runtime/WorldSetting/1.bytes"},
+        {"home/Assets/Home/FlyPaths/FarmExptoUIPath.asset", false,
+         "step 3 (home enter): " + scratch_.path() +
+             "/assets/home/Assets/Home/FlyPaths/FarmExptoUIPath.asset is not JSON: number overflow parsing '1e400'",
+         "1e400"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -1344,7 +1369,8 @@ TEST_F(ClientTest, AWorldPieceThatDoesNotLoadFailsItsStepNamingIt) {
         const std::string path = (assets / c.file).string();
         std::string bytes = tools_test::Slurp(path);
         ASSERT_GT(bytes.size(), 16u);
-        if (c.cut) bytes.resize(bytes.size() / 2);
+        if (!c.number.empty()) bytes = "{\"Scale\": " + c.number + ", " + bytes.substr(1);
+        else if (c.cut) bytes.resize(bytes.size() / 2);
         else
             for (size_t i = 8; i < bytes.size(); ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

@@ -497,6 +497,64 @@ TEST(TessilyHome, DamagedContentAndRoomsThatAreNotThereAreRefused) {
     EXPECT_NE(both.err.find("--pan"), std::string::npos) << both.err;
 }
 
+// A number no double holds in any of the package's scriptable assets is
+// refused before any mode starts, naming the file and the number: it used to
+// abort the program.
+TEST(TessilyHome, ANumberNoDoubleHoldsInAScriptableAssetIsRefusedNamingIt) {
+    tools_test::ScratchFolder scratch;
+    const std::string objects = "Assets/Home/Objects/";
+    std::string click;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Source() + "/assets/home/" + objects))
+        if (e.path().string().ends_with("_cca.asset")) click = std::filesystem::relative(e.path(), Source() + "/assets/home").string();
+    ASSERT_FALSE(click.empty());
+    for (const std::string& file : {std::string("Assets/Code/IsometricEngine/NewHomeSystem/Subsystem/EditMode/EditMode.asset"),
+                                    std::string("Assets/Home/FlyPaths/FarmExptoUIPath.asset"), click}) {
+        for (const char* number : {"1e400", "-1e400"}) {
+            const std::string copy = scratch.path() + "/copy";
+            std::filesystem::remove_all(copy);
+            std::filesystem::copy(Source() + "/assets/home", copy, std::filesystem::copy_options::recursive);
+            const std::string damaged = copy + "/" + file;
+            const std::string text = tools_test::Slurp(damaged);
+            ASSERT_EQ(text.front(), '{') << file;
+            std::ofstream(damaged, std::ios::binary | std::ios::trunc) << "{\"Scale\": " << number << ", " << text.substr(1);
+            const auto run = RunProgram(TESSILY_HOME_PATH, {"--assets", copy, "--data", scratch.path() + "/data", "--enter"},
+                                        scratch.path());
+            EXPECT_EQ(run.status, 1) << file << " " << number << "\n" << run.err;
+            EXPECT_NE(run.err.find(damaged + " is not JSON: number overflow parsing '" + number + "'"), std::string::npos)
+                << run.err;
+            EXPECT_EQ(run.out, "") << file;
+        }
+    }
+    // A value its reader cannot take is refused the same way, naming the file and the value.
+    struct Bad {
+        std::string file, key, value, told;  // the first value after key is replaced
+    };
+    const std::string flight = "Assets/Home/FlyPaths/FarmExptoUIPath.asset";
+    const Bad bad[] = {
+        {click, "\"points\":[[", "1e39", "1e+39 is out of range for a float"},
+        {click, "\"points\":[[", "\"left\"", "\"left\" is not a number"},
+        {flight, "\"Duration\": ", "-1e39", "Duration: -1e+39 is out of range for a float"},
+        {flight, "\"EaseType\": ", "99999999999999999999", "EaseType is no ease number: 1e+20 does not fit a 32-bit whole number"},
+    };
+    for (const Bad& b : bad) {
+        const std::string copy = scratch.path() + "/copy";
+        std::filesystem::remove_all(copy);
+        std::filesystem::copy(Source() + "/assets/home", copy, std::filesystem::copy_options::recursive);
+        const std::string damaged = copy + "/" + b.file;
+        std::string text = tools_test::Slurp(damaged);
+        const size_t at = text.find(b.key);
+        ASSERT_NE(at, std::string::npos) << b.file << ": " << b.key;
+        const size_t from = at + b.key.size();
+        text.replace(from, text.find_first_of(",]", from) - from, b.value);
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc) << text;
+        const auto run =
+            RunProgram(TESSILY_HOME_PATH, {"--assets", copy, "--data", scratch.path() + "/data", "--enter"}, scratch.path());
+        EXPECT_EQ(run.status, 1) << b.value << "\n" << run.err;
+        EXPECT_NE(run.err.find(damaged + ": "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(b.told), std::string::npos) << run.err;
+    }
+}
+
 TEST(TessilyHome, PanOverTheSampleWorldIsTheSameOnTwoRuns) {
     tools_test::ScratchFolder scratch;
     const std::vector<std::string> pan = {"--pan", "8,8:56,56", "--frames", "6", "--load-half", "0", "--unload-half", "1"};

@@ -35,6 +35,7 @@
 #include "engine/application.h"
 #include "engine/data_folder_lock.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "engine/log_console.h"
 #include "engine/object_tree.h"
 #include "engine/frame_driver.h"
@@ -262,7 +263,9 @@ bool WriteSpritePackage(const std::filesystem::path& assets, const std::filesyst
         std::string text;
         if (auto r = engine::FileReader::ReadAll(list.string(), text, kMaxOrderBytes); !r)
             return error = "cannot read " + list.string() + ": " + r.reason, false;
-        const json doc = json::parse(text, nullptr, false);
+        json doc;
+        if (std::string why; !engine::ParseJson(text, doc, why))
+            return error = list.string() + ": not a sprite list (not JSON: " + why + ")", false;
         if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_array())
             return error = list.string() + ": not a sprite list {\"sprites\": [picture paths]}", false;
         for (const json& name : doc["sprites"]) {
@@ -285,7 +288,7 @@ bool WriteSpritePackage(const std::filesystem::path& assets, const std::filesyst
         merge::RegisterMergeViewKinds();
         std::vector<std::pair<std::string, json>> templates;
         try {
-            const json doc = json::parse(text);
+            const json doc = engine::ParseJsonOrThrow(text);
             for (const json& t : doc.at("templates")) {
                 json tree = t.at("tree");
                 engine::CheckObjectTree(tree);

@@ -362,13 +362,14 @@ int RunSettingsView(TestGame& game, const std::string& levels, const std::string
 #ifdef TESSILY_EDITOR_INPUT
     if (customLevel > 0) {
         // The level the editor would have sent.
-        std::ifstream in(levels + "/level_" + std::to_string(customLevel) + ".json", std::ios::binary);
+        const std::string path = levels + "/level_" + std::to_string(customLevel) + ".json";
+        std::ifstream in(path, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         std::vector<uint8_t> bytes;
-        std::string why;
+        std::string why = "cannot read it";
         if (!in || !Core::scene_testing::ConvertLevelJsonOnce(text.str(), bytes, why)) {
-            std::fprintf(stderr, "tessily-robot: level %d is not a level file: %s\n", customLevel, why.c_str());
+            std::fprintf(stderr, "tessily-robot: level %d (%s) is not a level file: %s\n", customLevel, path.c_str(), why.c_str());
             return 1;
         }
         const nlohmann::json message = {

@@ -9,6 +9,7 @@
 #include "content/bundles/asset_bundle_utility.h"
 #include "content/bundles/asset_catalog.h"
 #include "engine/game_object.h"
+#include "engine/json_read.h"
 
 namespace AssetBundleMgr {
 
@@ -36,7 +37,7 @@ bool ItemViewsBundle::Open(const std::string& folder, std::string& error) {
         });
         row.resName = m.at("bundle").get<std::string>();
         row.resHash = m.at("hash").get<std::string>();
-        row.resSize = m.at("size").get<int64_t>();
+        row.resSize = engine::JsonAs<int64_t>(m.at("size"));
         catalogFile = m.at("catalog").get<std::string>();
         paths = m.at("assets").get<std::vector<std::string>>();
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include "content/runtime/io_tool.h"
 #include "content/runtime/keyed_assets.h"
 #include "runtime/logging/debug.h"
+#include "engine/json_read.h"
 
 namespace AssetBundleMgr {
 
@@ -163,12 +164,14 @@ config::NativeBinary NativeBinaryAsset::GetNativeBinary() const {
 
 std::any NativeBinaryOptions::FromCatalogData(const std::string& dataJson, std::string& error) {
     auto doc = nlohmann::json::parse(dataJson, nullptr, false);
-    if (!doc.is_object() || !doc.contains("Size") || !doc["Size"].is_number_integer()) {
+    const bool whole = doc.is_object() && doc.contains("Size") && doc["Size"].is_number_integer();
+    const auto size = whole ? engine::JsonNumber<int64_t>(doc["Size"]) : std::nullopt;
+    if (!size) {
         error = "native binary data needs a whole number \"Size\"";
         return {};
     }
     auto options = std::make_shared<NativeBinaryOptions>();
-    options->Size = doc["Size"].get<int64_t>();
+    options->Size = *size;
     auto text = [&](const char* key, std::string& out) {
         if (!doc.contains(key) || doc[key].is_null()) return true;
         if (!doc[key].is_string()) return false;

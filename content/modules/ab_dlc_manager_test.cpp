@@ -119,6 +119,17 @@ TEST(DlcVersionsRead, BadMembersAreRefusedNamingThemInsteadOfThrowing) {
         {manifest(R"(,"assetPacks":[{"name":"P","locations":{"id":0}}])"), "is not an array"},
         {manifest(R"(,"assetPacks":[{"name":"P","file":7}])"), "asset pack P has a file that is not a text"},
         {manifest(R"(,"assetPacks":[{"name":"P","bundles":[1]}])"), "asset pack P names a bundle index outside the list"},
+        // Numbers no double holds, past their member's type, or texts where a number belongs.
+        {manifest(R"(,"assetPacks":[{"name":"P","locations":[{"id":0,"size":1e400}]}])"),
+         "not JSON: number overflow parsing '1e400'"},
+        {manifest(R"(,"assetPacks":[{"name":"P","locations":[{"id":0,"size":-1e400}]}])"),
+         "not JSON: number overflow parsing '-1e400'"},
+        {R"({"bundles":[{"name":"a","md5":")" + md5 + R"(","size":2,"pack":99999999999999999999}]})",
+         "bundle a has a bad pack index: 1e+20"},
+        {R"({"bundles":[{"name":"a","md5":")" + md5 + R"(","size":2,"pack":4294967296}]})",
+         "bundle a has a bad pack index: 4294967296"},
+        {R"({"bundles":[{"name":"a","md5":7,"size":2}]})", "bundle a has no 32-digit md5"},
+        {R"({"bundles":[{"name":"a","md5":")" + md5 + R"(","size":"2"}]})", "bundle a has no size"},
     };
     DlcVersions v;
     for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 #include "content/modules/ab_dlc_item.h"
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/base64.h"
 
@@ -78,31 +79,32 @@ std::string DLCRecorder::ToJson() const {
 std::string DLCRecorder::ToFileText(const std::string& json) { return Core::Base64::Encode(json); }
 
 std::optional<DLCRecorder> DLCRecorder::FromFileText(const std::string& text, std::string* error) {
-    auto fail = [&](const char* why) -> std::optional<DLCRecorder> {
+    auto fail = [&](const std::string& why) -> std::optional<DLCRecorder> {
         if (error) *error = why;
         return std::nullopt;
     };
     auto json = Core::Base64::Decode(text);
     if (!json) return fail("not Base64");
-    nlohmann::json j = nlohmann::json::parse(*json, nullptr, false);
+    nlohmann::json j;
+    if (std::string why; !engine::ParseJson(*json, j, why)) return fail("not a JSON object (not JSON: " + why + ")");
     if (!j.is_object()) return fail("not a JSON object");
     DLCRecorder r;
     try {
-        if (j.contains("lastUploadTime")) r.lastUploadTime = j.at("lastUploadTime").get<int64_t>();
+        if (j.contains("lastUploadTime")) r.lastUploadTime = engine::JsonAs<int64_t>(j.at("lastUploadTime"));
         for (const auto& a : j.value("actions", nlohmann::json::array())) {
             DLCRecorderAction out;
-            const int32_t type = a.at("actionType").get<int32_t>();
+            const int32_t type = engine::JsonAs<int32_t>(a.at("actionType"));
             if (type < 0 || type > 3) return fail("an unknown action type");
             out.actionType = static_cast<DLCRecorderActionType>(type);
-            out.timestamp = a.value("timestamp", int64_t{0});
+            out.timestamp = engine::JsonAt<int64_t>(a, "timestamp", 0);
             if (a.contains("dlcs") && !a["dlcs"].is_null()) out.dlcs = a["dlcs"].get<std::vector<std::string>>();
             if (a.contains("addInfo") && !a["addInfo"].is_null()) out.addInfo = a["addInfo"].get<std::string>();
             r.actions.push_back(std::move(out));
         }
         if (j.contains("failResList") && !j["failResList"].is_null())
             r.failResList = j["failResList"].get<std::vector<std::string>>();
-    } catch (const nlohmann::json::exception&) {
-        return fail("a member of the wrong type");
+    } catch (const nlohmann::json::exception& e) {
+        return fail(std::string("a member of the wrong type: ") + e.what());
     }
     return r;
 }

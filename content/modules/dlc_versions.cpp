@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 
 namespace AssetBundleMgr {
 
@@ -61,7 +62,8 @@ bool DlcVersions::Parse(const std::string& json, std::string* error) {
         if (error) *error = "manifest.json: " + why;
         return false;
     };
-    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    nlohmann::json doc;
+    if (std::string why; !engine::ParseJson(json, doc, why)) return fail("not a JSON object (not JSON: " + why + ")");
     if (!doc.is_object()) return fail("not a JSON object");
     auto m = std::make_shared<DlcManifest>();
     std::unordered_map<std::string, int> byName;
@@ -71,14 +73,15 @@ bool DlcVersions::Parse(const std::string& json, std::string* error) {
         if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) return fail("a bundle without a name");
         DlcBundle out;
         out.name = b["name"].get<std::string>();
-        out.md5 = b.value("md5", std::string());
+        out.md5 = b.contains("md5") && b["md5"].is_string() ? b["md5"].get<std::string>() : std::string();
         if (!IsMd5Name(out.md5)) return fail("bundle " + out.name + " has no 32-digit md5");
         if (!b.contains("size") || !b["size"].is_number_integer() || b["size"].get<int64_t>() < 0)
             return fail("bundle " + out.name + " has no size");
         out.size = b["size"].get<int64_t>();
         if (b.contains("pack")) {
-            if (!b["pack"].is_number_integer()) return fail("bundle " + out.name + " has a bad pack index");
-            out.packIndex = b["pack"].get<int>();
+            if (!b["pack"].is_number_integer() || !engine::JsonNumber<int>(b["pack"]))
+                return fail("bundle " + out.name + " has a bad pack index: " + engine::JsonValueText(b["pack"]));
+            out.packIndex = *engine::JsonNumber<int>(b["pack"]);
         }
         byName[out.name] = static_cast<int>(m->bundles.size());
         m->bundles.push_back(std::move(out));

@@ -5,6 +5,7 @@
 
 #include "content/runtime/contained_path.h"
 #include "runtime/logging/debug.h"
+#include "engine/json_read.h"
 
 namespace AssetBundleMgr {
 
@@ -59,7 +60,7 @@ std::optional<BundleInfos> BundleInfos::Parse(std::span<const uint8_t> bytes, st
         return std::nullopt;
     }
     try {
-        json doc = json::parse(bytes.begin(), bytes.end());
+        json doc = engine::ParseJsonOrThrow(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (!doc.is_object()) throw std::runtime_error("the document is not an object");
         BundleInfos infos;
         if (doc.contains("isRemote") && doc["isRemote"].is_boolean()) infos.isRemote = doc["isRemote"].get<bool>();

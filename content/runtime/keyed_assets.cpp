@@ -9,6 +9,7 @@
 #include "content/runtime/contained_path.h"
 #include "content/runtime/io_tool.h"
 #include "content/runtime/loading_queue_manager.h"
+#include "engine/json_read.h"
 #include "engine/player_loop.h"
 #include "engine/resource_manager.h"
 #include "engine/sprite_atlas.h"
@@ -327,7 +328,7 @@ std::optional<std::vector<ModuleData>> KeyedAssets::ParseModuleSet(std::span<con
         return std::nullopt;
     }
     try {
-        auto doc = nlohmann::json::parse(bytes.begin(), bytes.end());
+        auto doc = engine::ParseJsonOrThrow(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (!doc.is_object() || !doc.contains("modules") || !doc["modules"].is_array())
             throw std::runtime_error("no \"modules\" list");
         std::vector<ModuleData> set;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_read.h"
 #include "home/click/polygon_collision_toolkit.h"
 
 namespace home {
@@ -14,10 +15,9 @@ namespace {
 using nlohmann::json;
 
 float Number(const json& v) {
-    if (!v.is_number()) throw std::runtime_error("a value that is not a number");
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > 1e30) throw std::runtime_error("a number out of range");
-    return static_cast<float>(d);
+    const float f = engine::JsonAs<float>(v);
+    if (std::fabs(f) > 1e30f) throw std::runtime_error(engine::JsonValueText(v) + " is out of range");
+    return f;
 }
 
 engine::Vector2 Pair(const json& v) {
@@ -28,9 +28,11 @@ engine::Vector2 Pair(const json& v) {
 }  // namespace
 
 std::optional<CollisionClickAsset> ClickAssetFile::Read(std::span<const uint8_t> bytes, std::string* error) {
-    const json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    json doc;
+    std::string why;
     try {
-        if (doc.is_discarded()) throw std::runtime_error("not JSON");
+        if (!engine::ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), doc, why))
+            throw std::runtime_error("not JSON: " + why);
         if (!doc.is_object() || !doc.contains("clickData") || !doc["clickData"].is_array())
             throw std::runtime_error("no clickData list");
         const json& list = doc["clickData"];

@@ -33,7 +33,15 @@ TEST(ClickAssetFile, WrittenOutlinesReadBackAndBrokenFilesAreRefusedWithTheirRea
                           {"{\"clickData\": [{\"points\": [[0, 0]], \"minXValue\": [0, 0]}]}", "of 1 points"},
                           {"{\"clickData\": [{\"points\": [[0, 0], [\"a\", 1]], \"minXValue\": [0, 0]}]}", "not a number"},
                           {"{\"clickData\": [{\"points\": [[0, 0], [1, 1]], \"minXValue\": [0, 0]}]}", "does not match"},
-                          {"{\"clickData\": [{\"points\": [[0, 0], [1, 1, 2]], \"minXValue\": [0, -1]}]}", "two numbers"}}) {
+                          {"{\"clickData\": [{\"points\": [[0, 0], [1, 1, 2]], \"minXValue\": [0, -1]}]}", "two numbers"},
+                          {"{\"clickData\": [{\"points\": [[0, 0], [1e400, 1]], \"minXValue\": [0, 0]}]}",
+                           "not JSON: number overflow parsing '1e400'"},
+                          {"{\"clickData\": [{\"points\": [[0, 0], [-1e400, 1]], \"minXValue\": [0, 0]}]}",
+                           "number overflow parsing '-1e400'"},
+                          {"{\"clickData\": [{\"points\": [[0, 0], [1e39, 1]], \"minXValue\": [0, 0]}]}",
+                           "1e+39 is out of range for a float"},
+                          {"{\"clickData\": [{\"points\": [[0, 0], [-1e31, 1]], \"minXValue\": [0, 0]}]}",
+                           "-1e+31 is out of range"}}) {
         std::string error;
         EXPECT_FALSE(ReadText(c.text, &error)) << c.text;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;

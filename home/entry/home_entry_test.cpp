@@ -336,6 +336,7 @@ TEST(HomeSceneTiles, TheDescriptionsTilesOrWhyNot) {
         {"a value that is no number stays", R"({"scenes": [{"worldId": 2, "isoWorld": {"tileSize": "big", "tileHeight": 1}}]})", 2,
          true, 32, 0.5f, 1},
         {"no scene of the world", R"({"scenes": [{"worldId": 2}]})", 1, false, 32, 0.5f, 32},
+        {"a tile no float holds", R"({"scenes": [{"worldId": 1, "isoWorld": {"tileSize": 1e39}}]})", 1, false, 32, 0.5f, 32},
         {"not a description", R"([1, 2])", 1, false, 32, 0.5f, 32},
         {"no file", nullptr, 1, false, 32, 0.5f, 32},
     };
@@ -406,6 +407,33 @@ TEST(HomeSceneSea, AnUnknownKindOrFieldIsRefused) {
         HomeSceneLoader loader;
         loader.SetSource(dir.path(), nullptr);
         const std::string error = loader.Load(HomeSceneLoader::SceneFile);
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+        EXPECT_EQ(loader.root, nullptr);
+    }
+}
+
+// A value of the wrong kind or one its member cannot hold is refused naming
+// it, before anything is built: it used to throw past the loader or be cast.
+TEST(HomeSceneDescription, ValuesOfTheWrongKindOrRangeAreRefusedNamingThem) {
+    engine::testing::ScratchFolder dir;
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"scenes": [{"kind": 5}]})", "\"kind\": 5 is not a text"},
+        {R"({"scenes": [{"kind": "main", "worldId": 99999999999999999999}]})",
+         "\"worldId\": 1e+20 does not fit a 32-bit whole number"},
+        {R"({"scenes": [{"kind": "room", "defaultOrthographicSize": 1e39}]})",
+         "\"defaultOrthographicSize\": 1e+39 is out of range for a float"},
+        {R"({"scenes": [{"kind": "main", "isoWorld": {"tileSize": -1e39}}]})", "\"tileSize\": -1e+39 is out of range for a float"},
+        {R"({"root": 3, "scenes": []})", "\"root\": 3 is not a text"},
+        {R"({"scenes": [], "mainCameraMask": "all"})", "\"mainCameraMask\": \"all\" is not a number"},
+        {R"({"scenes": [{"kind": "main", "worldId": 1e400}]})", "not a scene description (not JSON: number overflow parsing '1e400')"},
+    };
+    for (const auto& [description, why] : cases) {
+        SCOPED_TRACE(description);
+        dir.Put(HomeSceneLoader::SceneFile, description);
+        HomeSceneLoader loader;
+        loader.SetSource(dir.path(), nullptr);
+        const std::string error = loader.Load(HomeSceneLoader::SceneFile);
+        EXPECT_EQ(error.rfind(dir.path() + "/" + HomeSceneLoader::SceneFile + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(why), std::string::npos) << error;
         EXPECT_EQ(loader.root, nullptr);
     }

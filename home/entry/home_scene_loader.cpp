@@ -4,6 +4,7 @@
 
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
+#include "engine/json_read.h"
 #include "engine/object.h"
 #include "engine/object_tree.h"
 #include "home/edit/iso_world.h"
@@ -26,15 +27,43 @@ namespace {
 void PutTiles(const nlohmann::json& scene, IsoWorld& iso) {
     const auto t = scene.find("isoWorld");
     if (t == scene.end() || !t->is_object()) return;
-    // A value that is no number leaves the iso world's own.
+    // A value that is no number leaves the iso world's own; a number no float
+    // holds throws naming it.
     auto number = [&t](const char* key, float own) {
         const auto v = t->find(key);
-        return v != t->end() && v->is_number() ? v->get<float>() : own;
+        if (v == t->end() || !v->is_number()) return own;
+        float f = 0;
+        if (std::string why; !engine::JsonNumber(*v, f, why))
+            throw engine::JsonValueError(std::string("isoWorld.") + key + ": " + why);
+        return f;
     };
     iso.SetTileSize(number("tileSize", iso.tileSize()));
     iso.SetTileRatio(number("tileRatio", iso.tileRatio()));
     iso.SetTileAngle(number("tileAngle", iso.tileAngle()));
     iso.SetTileHeight(number("tileHeight", iso.tileHeight()));
+}
+
+// The values the description sets, read as they will be: empty when each
+// reads, else the first that does not, named.
+std::string CheckValues(const nlohmann::json& d) {
+    try {
+        engine::JsonAt<std::string>(d, "root", "");
+        engine::JsonAt<int>(d, "mainCameraMask", -1);
+        engine::JsonAt<int>(d, "subCameraMask", -1);
+        for (const auto& s : d["scenes"]) {
+            const std::string kind = engine::JsonAt<std::string>(s, "kind", "");
+            if (kind != "main" && kind != "room") return "unknown scene kind \"" + kind + "\"";
+            engine::JsonAt<std::string>(s, "name", "");
+            engine::JsonAt<float>(s, "defaultOrthographicSize", 4.0f);
+            engine::JsonAt<int>(s, "worldId", 0);
+            if (const auto t = s.find("isoWorld"); t != s.end() && t->is_object())
+                for (const char* key : {"tileSize", "tileRatio", "tileAngle", "tileHeight"})
+                    if (t->contains(key) && (*t)[key].is_number()) engine::JsonAt<float>(*t, key, 0.0f);
+        }
+    } catch (const nlohmann::json::exception& e) {
+        return e.what();
+    }
+    return {};
 }
 
 // The sea: a name, or an object tree of the scene's own kinds, checked
@@ -58,12 +87,17 @@ std::string HomeSceneLoader::ApplyTiles(const std::string& assets, int32_t world
     const std::string file = assets + "/" + SceneFile;
     std::string text;
     if (!engine::FileReader::ReadAll(file, text)) return "cannot read the scene description " + file;
-    const nlohmann::json d = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json d;
+    if (std::string why; !engine::ParseJson(text, d, why)) return file + ": not a scene description (not JSON: " + why + ")";
     if (!d.is_object() || !d.contains("scenes") || !d["scenes"].is_array()) return file + ": not a scene description";
     for (const auto& s : d["scenes"])
         if (s.is_object() && s.contains("worldId") && s["worldId"].is_number_integer() &&
-            s["worldId"].get<int32_t>() == worldId) {
-            PutTiles(s, iso);
+            engine::JsonNumber<int32_t>(s["worldId"]) == worldId) {
+            try {
+                PutTiles(s, iso);
+            } catch (const engine::JsonValueError& e) {
+                return file + ": " + e.what();
+            }
             return {};
         }
     return file + ": no scene of world " + std::to_string(worldId);
@@ -82,17 +116,17 @@ std::string HomeSceneLoader::Load(const std::string& path) {
     std::string text;
     if (path.find("..") != std::string::npos || !engine::FileReader::ReadAll(file, text))
         return "cannot read the scene description " + file;
-    nlohmann::json d = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json d;
+    if (std::string why; !engine::ParseJson(text, d, why)) return file + ": not a scene description (not JSON: " + why + ")";
     if (!d.is_object() || !d.contains("scenes") || !d["scenes"].is_array()) return file + ": not a scene description";
-    for (const auto& s : d["scenes"]) {
-        const std::string kind = s.is_object() ? s.value("kind", "") : "";
-        if (kind != "main" && kind != "room") return file + ": unknown scene kind \"" + kind + "\"";
-    }
+    for (const auto& s : d["scenes"])
+        if (!s.is_object()) return file + ": unknown scene kind \"\"";
+    if (const std::string error = CheckValues(d); !error.empty()) return file + ": " + error;
     RegisterSceneComponentKinds();
     nlohmann::json sea = d.contains("sea") ? d["sea"] : nlohmann::json("Sea");
     if (const std::string error = CheckSea(sea); !error.empty()) return file + ": " + error;
     Destroy();
-    root = engine::GameObject::Create(d.value("root", "HomeScene"));
+    root = engine::GameObject::Create(engine::JsonAt<std::string>(d, "root", "HomeScene"));
     root->SetActive(false);
     if (sea.is_string()) {
         engine::GameObject::Create(sea.get<std::string>())->transform()->SetParent(root->transform());
@@ -105,21 +139,21 @@ std::string HomeSceneLoader::Load(const std::string& path) {
             if (offset->trackCamera == nullptr && switcher != nullptr) offset->trackCamera = switcher->HomeCamera();
     }
     for (const auto& s : d["scenes"]) {
-        const std::string kind = s.value("kind", "");
-        auto* go = engine::GameObject::Create(s.value("name", kind));
+        const std::string kind = engine::JsonAt<std::string>(s, "kind", "");
+        auto* go = engine::GameObject::Create(engine::JsonAt<std::string>(s, "name", kind));
         go->transform()->SetParent(root->transform());
         auto* iso = go->AddComponent<IsoWorld>();
         PutTiles(s, *iso);
         IsoCameraController* cam = kind == "main"
                                        ? static_cast<IsoCameraController*>(go->AddComponent<MainWorldIsoCameraController>())
                                        : go->AddComponent<IsoCameraController>();
-        cam->defaultOrthographicSize = s.value("defaultOrthographicSize", 4.0f);
+        cam->defaultOrthographicSize = engine::JsonAt<float>(s, "defaultOrthographicSize", 4.0f);
         IsometricSceneBase* scene = nullptr;
         if (kind == "main")
             scene = main = go->AddComponent<SceneWorldBehavior>();
         else
             scene = room = go->AddComponent<SceneRoomBehavior>();
-        scene->worldId = s.value("worldId", 0);
+        scene->worldId = engine::JsonAt<int>(s, "worldId", 0);
         scene->CameraController = cam;
         scene->dataManager = _dataManager;
         // Taps reach the room's function buildings through its router; the
@@ -134,8 +168,8 @@ std::string HomeSceneLoader::Load(const std::string& path) {
     controller = root->AddComponent<SceneWorldController>();
     controller->MainWorld = main;
     controller->SubWorld = room;
-    controller->mainCameraMask = d.value("mainCameraMask", -1);
-    controller->subCameraMask = d.value("subCameraMask", -1);
+    controller->mainCameraMask = engine::JsonAt<int>(d, "mainCameraMask", -1);
+    controller->subCameraMask = engine::JsonAt<int>(d, "subCameraMask", -1);
     root->SetActive(true);
     return {};
 }

@@ -5,6 +5,7 @@
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "engine/json_read.h"
 #include "engine/log_console.h"
 
 namespace home {
@@ -32,15 +33,16 @@ void CheckRoadConfig(const nlohmann::json& v) {
     for (const auto& item : v["_configs"]) {
         if (!item.is_object()) Fail("a config item is not an object");
         const auto id = item.value("objectTypeID", nlohmann::json());
-        if (!id.is_number_integer() || id.get<int64_t>() < INT16_MIN || id.get<int64_t>() > INT16_MAX)
-            Fail("objectTypeID is not a 16-bit number");
+        if (!id.is_number_integer() || !engine::JsonNumber<int16_t>(id))
+            Fail("objectTypeID is not a 16-bit number: " + engine::JsonValueText(id));
         const auto type = item.value("terrainTypeID", nlohmann::json());
-        if (!type.is_number_integer() || (type.get<int64_t>() != 2000 && type.get<int64_t>() != 3000))
-            Fail("terrainTypeID is neither Road (2000) nor Floor (3000)");
+        const auto typeId = type.is_number_integer() ? engine::JsonNumber<int32_t>(type) : std::nullopt;
+        if (typeId != 2000 && typeId != 3000)
+            Fail("terrainTypeID is neither Road (2000) nor Floor (3000): " + engine::JsonValueText(type));
         if (item.contains("material") && !item["material"].is_string()) Fail("material is not text");
         const auto half = item.value("uvOffset", nlohmann::json(0));
-        if (!half.is_number_integer() || (half.get<int64_t>() != 0 && half.get<int64_t>() != 1))
-            Fail("uvOffset is neither 0 nor 1");
+        const auto halfId = half.is_number_integer() ? engine::JsonNumber<int32_t>(half) : std::nullopt;
+        if (halfId != 0 && halfId != 1) Fail("uvOffset is neither 0 nor 1: " + engine::JsonValueText(half));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "match3/bridge/thread_cached_value.h"
+#include "engine/json_read.h"
 
 namespace Core {
 
@@ -46,7 +47,7 @@ std::shared_ptr<const F> shareIfSet(const F& f) {
 int32_t intField(const nlohmann::json& entry, const char* key) {
     auto it = entry.find(key);
     if (it == entry.end() || !it->is_number_integer()) return 0;
-    return it->get<int32_t>();
+    return engine::JsonNumber<int32_t>(*it).value_or(0);
 }
 }  // namespace
 

@@ -1,13 +1,15 @@
 #include "match3/level/level_data_json.h"
 
-#include <flatbuffers/flexbuffers.h>
 #include <flatbuffers/idl.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 
+#include "engine/json_read.h"
 #include "match3/level/level_data.h"
 #include "match3/core/logic_time.h"
 
@@ -52,22 +54,32 @@ bool Fail(std::string& error, const std::string& path, const std::string& proble
     return false;
 }
 
+using nlohmann::json;
+
 // An integer value of a JSON number or of a text holding one (the converter
-// takes "9" for 9); false for anything else.
-bool AsInteger(const flexbuffers::Reference& v, bool& negative, uint64_t& magnitude) {
-    if (v.IsInt()) {
-        const int64_t x = v.AsInt64();
+// takes "9" for 9, and 9.0); false for anything else, a fraction among them.
+bool AsInteger(const json& v, bool& negative, uint64_t& magnitude) {
+    if (v.is_number_unsigned()) {
+        negative = false;
+        magnitude = v.get<uint64_t>();
+        return true;
+    }
+    if (v.is_number_integer()) {
+        const int64_t x = v.get<int64_t>();
         negative = x < 0;
         magnitude = negative ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
         return true;
     }
-    if (v.IsUInt()) {
-        negative = false;
-        magnitude = v.AsUInt64();
+    if (v.is_number_float()) {
+        // Whole and within 64 bits; a larger one does not fit any field.
+        const double d = v.get<double>();
+        if (d != std::trunc(d) || std::fabs(d) >= 18446744073709551616.0) return false;
+        negative = d < 0;
+        magnitude = static_cast<uint64_t>(std::fabs(d));
         return true;
     }
-    if (!v.IsString()) return false;
-    const std::string text = v.AsString().str();
+    if (!v.is_string()) return false;
+    const std::string& text = v.get_ref<const std::string&>();
     const char* first = text.data();
     const char* last = first + text.size();
     negative = first != last && *first == '-';
@@ -76,35 +88,41 @@ bool AsInteger(const flexbuffers::Reference& v, bool& negative, uint64_t& magnit
     return ec == std::errc() && end == last && first != last;
 }
 
-bool IsNumberText(const flexbuffers::Reference& v) {
-    if (!v.IsString()) return false;
-    const std::string text = v.AsString().str();
+bool IsNumberText(const json& v) {
+    if (!v.is_string()) return false;
+    const std::string& text = v.get_ref<const std::string&>();
     char* end = nullptr;
     std::strtod(text.c_str(), &end);
     return !text.empty() && end == text.c_str() + text.size();
 }
 
-bool CheckTable(const flatbuffers::StructDef& def, const flexbuffers::Reference& value, const std::string& path,
-                std::string& error);
+bool CheckTable(const flatbuffers::StructDef& def, const json& value, const std::string& path, std::string& error);
 
-bool CheckValue(const flatbuffers::Type& type, const flexbuffers::Reference& v, const std::string& path,
-                std::string& error) {
+bool CheckValue(const flatbuffers::Type& type, const json& v, const std::string& path, std::string& error) {
     using flatbuffers::BaseType;
     const BaseType t = type.base_type;
     int64_t lo = 0;
     uint64_t hi = 0;
+    // A null leaves the field at its default.
+    if (v.is_null()) return true;
     if (t == BaseType::BASE_TYPE_BOOL) {
         bool negative = false;
         uint64_t magnitude = 0;
-        if (v.IsBool() || AsInteger(v, negative, magnitude)) return true;
-        if (v.IsString() && (v.AsString().str() == "true" || v.AsString().str() == "false")) return true;
+        if (v.is_boolean() || AsInteger(v, negative, magnitude)) return true;
+        if (v.is_string() && (v.get_ref<const std::string&>() == "true" || v.get_ref<const std::string&>() == "false"))
+            return true;
         return Fail(error, path, "expected true or false");
     }
     if (IntegerRange(t, lo, hi)) {
         bool negative = false;
         uint64_t magnitude = 0;
-        if (!AsInteger(v, negative, magnitude)) {
-            return Fail(error, path, v.IsFloat() || IsNumberText(v) ? "expected a whole number" : "expected a number");
+        const bool whole = AsInteger(v, negative, magnitude);
+        if (!whole && v.is_number_float() && v.get<double>() == std::trunc(v.get<double>()))
+            return Fail(error, path,
+                        engine::JsonValueText(v) + " does not fit its " + std::to_string(flatbuffers::SizeOf(t) * 8) +
+                            "-bit field (" + std::to_string(lo) + ".." + std::to_string(hi) + ")");
+        if (!whole) {
+            return Fail(error, path, v.is_number_float() || IsNumberText(v) ? "expected a whole number" : "expected a number");
         }
         const bool fits = negative ? magnitude <= static_cast<uint64_t>(0) - static_cast<uint64_t>(lo) : magnitude <= hi;
         if (!fits) {
@@ -116,18 +134,30 @@ bool CheckValue(const flatbuffers::Type& type, const flexbuffers::Reference& v, 
         return true;
     }
     if (flatbuffers::IsFloat(t)) {
-        if (v.IsNumeric() || IsNumberText(v)) return true;
+        // A float that would be infinite (1e39) or a text of one ("inf") is no value a level means.
+        if (v.is_number()) {
+            float f = 0;
+            double d = 0;
+            std::string why;
+            const bool fits = t == BaseType::BASE_TYPE_FLOAT ? engine::JsonNumber(v, f, why) : engine::JsonNumber(v, d, why);
+            return fits || Fail(error, path, why);
+        }
+        if (IsNumberText(v)) {
+            const double d = std::strtod(v.get_ref<const std::string&>().c_str(), nullptr);
+            const double most = t == BaseType::BASE_TYPE_FLOAT ? std::numeric_limits<float>::max() : std::numeric_limits<double>::max();
+            if (std::isfinite(d) && std::fabs(d) <= most) return true;
+            return Fail(error, path, engine::JsonValueText(v) + " is not a finite number");
+        }
         return Fail(error, path, "expected a number");
     }
     switch (t) {
         case BaseType::BASE_TYPE_STRING:
-            return v.IsString() ? true : Fail(error, path, "expected a text");
+            return v.is_string() ? true : Fail(error, path, "expected a text");
         case BaseType::BASE_TYPE_VECTOR: {
-            if (!v.IsUntypedVector()) return Fail(error, path, "expected a list");
-            const flexbuffers::Vector items = v.AsVector();
+            if (!v.is_array()) return Fail(error, path, "expected a list");
             const flatbuffers::Type element = type.VectorType();
-            for (size_t i = 0; i < items.size(); ++i) {
-                if (!CheckValue(element, items[i], path + "[" + std::to_string(i) + "]", error)) return false;
+            for (size_t i = 0; i < v.size(); ++i) {
+                if (!CheckValue(element, v[i], path + "[" + std::to_string(i) + "]", error)) return false;
             }
             return true;
         }
@@ -138,32 +168,27 @@ bool CheckValue(const flatbuffers::Type& type, const flexbuffers::Reference& v, 
     }
 }
 
-bool CheckTable(const flatbuffers::StructDef& def, const flexbuffers::Reference& value, const std::string& path,
-                std::string& error) {
-    if (!value.IsMap()) return Fail(error, path.empty() ? def.name : path, "expected an object");
-    const flexbuffers::Map map = value.AsMap();
-    const flexbuffers::TypedVector keys = map.Keys();
-    const flexbuffers::Vector values = map.Values();
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const std::string key = keys[i].AsKey();
+bool CheckTable(const flatbuffers::StructDef& def, const json& value, const std::string& path, std::string& error) {
+    if (!value.is_object()) return Fail(error, path.empty() ? def.name : path, "expected an object");
+    for (const auto& [key, field] : value.items()) {
         const std::string at = path.empty() ? key : path + "." + key;
-        const flatbuffers::FieldDef* field = def.fields.Lookup(key);
-        if (field == nullptr) return Fail(error, at, "is no field of " + def.name);
-        if (!CheckValue(field->value.type, values[i], at, error)) return false;
+        const flatbuffers::FieldDef* def_field = def.fields.Lookup(key);
+        if (def_field == nullptr) return Fail(error, at, "is no field of " + def.name);
+        if (!CheckValue(def_field->value.type, field, at, error)) return false;
     }
     return true;
 }
 
-// The first value of the level that does not fit its field, named by its path.
-bool FindKindError(const flatbuffers::Parser& schema, const std::string& text, std::string& error) {
-    if (schema.root_struct_def_ == nullptr) return false;
-    flatbuffers::IDLOptions opts;
-    opts.no_warnings = true;
-    flatbuffers::Parser plain(opts);
-    flexbuffers::Builder builder;
-    if (!plain.ParseFlexBuffer(text.c_str(), "level.json", &builder)) return false;
-    const std::vector<uint8_t>& buffer = builder.GetBuffer();
-    return !CheckTable(*schema.root_struct_def_, flexbuffers::GetRoot(buffer), "", error);
+// The level read as JSON and walked along the schema: false with the first
+// value that does not fit its field, named by its path, or with where the
+// text stops being JSON (a number no double holds among it).
+bool CheckLevelJson(const flatbuffers::StructDef& root, std::string_view text, std::string& error) {
+    json doc;
+    if (std::string why; !engine::ParseJson(text, doc, why)) {
+        error = "not JSON: " + why;
+        return false;
+    }
+    return CheckTable(root, doc, "", error);
 }
 
 }  // namespace
@@ -195,11 +220,31 @@ flatbuffers::Parser* SchemaParser(bool forceDefaults, bool discard) {
 
 }  // namespace
 
+namespace {
+
+// The schema parser's words for where a level stops reading, "line 3, column
+// 11: ..." (it names no file: the caller names the file it read).
+std::string ParserWords(const std::string& error) {
+    unsigned line = 0, column = 0;
+    int used = 0;
+    if (std::sscanf(error.c_str(), "%u: %u: error: %n", &line, &column, &used) == 2 && used > 0)
+        return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + error.substr(static_cast<size_t>(used));
+    return error;
+}
+
+}  // namespace
+
 bool LevelDataJson::ToBinary(std::string_view json, std::vector<uint8_t>& out, std::string& error,
                              bool forceDefaults) {
     const std::string text(json);
-    if (flatbuffers::Parser* kept = SchemaParser(forceDefaults, false)) {
-        if (kept->ParseJson(text.c_str(), "level.json")) {
+    flatbuffers::Parser* kept = SchemaParser(forceDefaults, false);
+    // Every value is walked along its field first: the schema parser would
+    // read a number its float field cannot hold as infinite, and names no
+    // field for a value of the wrong kind.
+    if (kept != nullptr && kept->root_struct_def_ != nullptr && !CheckLevelJson(*kept->root_struct_def_, json, error))
+        return false;
+    if (kept != nullptr) {
+        if (kept->ParseJson(text.c_str())) {
             const uint8_t* data = kept->builder_.GetBufferPointer();
             out.assign(data, data + kept->builder_.GetSize());
             return true;
@@ -213,8 +258,10 @@ bool LevelDataJson::ToBinary(std::string_view json, std::vector<uint8_t>& out, s
     opts.no_warnings = true;
     flatbuffers::Parser parser(opts);
     if (!ParseSchema(parser, error)) return false;
-    if (!parser.Parse(text.c_str(), nullptr, "level.json")) {
-        if (!FindKindError(parser, text, error)) error = parser.error_;
+    if (kept == nullptr && parser.root_struct_def_ != nullptr && !CheckLevelJson(*parser.root_struct_def_, json, error))
+        return false;
+    if (!parser.Parse(text.c_str())) {
+        error = ParserWords(parser.error_);
         return false;
     }
     const uint8_t* data = parser.builder_.GetBufferPointer();

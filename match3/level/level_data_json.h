@@ -17,7 +17,10 @@ public:
 
     // JSON to level file bytes. With forceDefaults every scalar is written even
     // when it holds its default (as the content build does). A value of the
-    // wrong kind fails naming its field ("Produce[1].Row: expected a number").
+    // wrong kind or one its field cannot hold fails naming its field
+    // ("Produce[1].Row: expected a number", "Targets[0].Delay: 1e+39 is out of
+    // range for a float"); text that is no JSON (1e400 among it) with where it
+    // stops. The error names no file: the caller names the file it read.
     static bool ToBinary(std::string_view json, std::vector<uint8_t>& out, std::string& error,
                          bool forceDefaults = true);
 

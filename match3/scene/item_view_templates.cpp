@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/json_read.h"
 #include "engine/object_tree.h"
 #include "match3/config/game_res_table_generated.h"
 #include "match3/config/level_data_view_config_generated.h"
@@ -34,8 +35,10 @@ std::vector<std::string> Strings(const json& clip, const char* key) {
 
 float Number(const json& clip, const char* key) {
     if (!clip.contains(key)) return 0.0f;
-    if (!clip[key].is_number()) throw std::runtime_error(std::string("clip \"") + key + "\" not a number");
-    return clip[key].get<float>();
+    float f = 0;
+    if (std::string why; !engine::JsonNumber(clip[key], f, why))
+        throw std::runtime_error(std::string("clip \"") + key + "\" not a number: " + why);
+    return f;
 }
 
 // One key matching every data change, selecting the one group of one track.
@@ -48,7 +51,7 @@ std::vector<uint8_t> ClipTable(const json& clips) {
             throw std::runtime_error("clip without a kind");
         const auto nodes = Strings(c, "nodes");
         const auto params = Strings(c, "params");
-        rows.push_back(V::CreateActionClipTable(b, c["kind"].get<int32_t>(), Number(c, "start"), Number(c, "length"),
+        rows.push_back(V::CreateActionClipTable(b, engine::JsonAs<int32_t>(c["kind"]), Number(c, "start"), Number(c, "length"),
                                                 b.CreateVectorOfStrings(nodes), b.CreateVectorOfStrings(params)));
     }
     auto track = V::CreateActionTrackTable(b, b.CreateVector(rows));
@@ -117,7 +120,7 @@ bool ItemViewTemplates::Read(const std::string& text, ItemViewTemplates& out, st
             for (json& g : doc["targets"]) {
                 if (!g.is_object() || !g.value("goal", json()).is_number_integer())
                     throw std::runtime_error("target without a goal id");
-                const int32_t goal = g["goal"].get<int32_t>();
+                const int32_t goal = engine::JsonAs<int32_t>(g["goal"]);
                 const std::string at = "target of goal " + std::to_string(goal);
                 if (goal < TargetDataId::Color1 || goal > TargetDataId::Max)
                     throw std::runtime_error(at + ": no such goal id");

@@ -7,6 +7,7 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/sdk_mgr.h"
+#include "engine/json_read.h"
 
 namespace SDK {
 
@@ -22,7 +23,8 @@ std::string Text(const nlohmann::json& j, const char* key) {
 VendorUser User(const std::string& text) {
     const auto j = Parse(text);
     VendorUser u{Text(j, "uid"), Text(j, "userName"), Text(j, "token"), 0, Text(j, "message")};
-    if (auto it = j.find("loginType"); it != j.end() && it->is_number_integer()) u.loginType = it->get<int32_t>();
+    if (auto it = j.find("loginType"); it != j.end() && it->is_number_integer())
+        u.loginType = engine::JsonNumber<int32_t>(*it).value_or(u.loginType);
     return u;
 }
 VendorError Error(const std::string& text) { return VendorError{Text(Parse(text), "message")}; }

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/json_nesting.h"
+#include "engine/json_read.h"
 
 namespace Core {
 
@@ -15,10 +15,8 @@ using nlohmann::json;
 
 float Number(const json& j, const char* field, float fallback) {
     if (!j.contains(field)) return fallback;
-    const json& v = j.at(field);
-    if (!v.is_number()) throw std::invalid_argument(std::string(field) + " is not a number");
-    const float f = v.get<float>();
-    if (!std::isfinite(f)) throw std::invalid_argument(std::string(field) + " is not finite");
+    float f = 0;
+    if (std::string why; !engine::JsonNumber(j.at(field), f, why)) throw std::invalid_argument(std::string(field) + ": " + why);
     return f;
 }
 
@@ -26,8 +24,9 @@ std::vector<float> Numbers(const json& j, size_t min, size_t max, const char* wh
     if (!j.is_array() || j.size() < min || j.size() > max) throw std::invalid_argument(std::string(what) + " has the wrong form");
     std::vector<float> out;
     for (const json& v : j) {
-        if (!v.is_number() || !std::isfinite(v.get<double>())) throw std::invalid_argument(std::string(what) + " holds a non-number");
-        out.push_back(v.get<float>());
+        float f = 0;
+        if (std::string why; !engine::JsonNumber(v, f, why)) throw std::invalid_argument(std::string(what) + ": " + why);
+        out.push_back(f);
     }
     return out;
 }
@@ -39,8 +38,8 @@ std::shared_ptr<FlyPathAsset> FlyPathAsset::FromJson(std::string_view text, std:
         if (error) *error = why;
         return nullptr;
     };
-    if (engine::JsonNestingPast(text, 8) != std::string_view::npos) return fail("nested too deep");
-    const json root = json::parse(text, nullptr, false);
+    json root;
+    if (std::string why; !engine::ParseJson(text, root, why, 8)) return fail("not JSON: " + why);
     if (!root.is_object() || !root.contains("FlyPathConfigs") || !root["FlyPathConfigs"].is_array())
         return fail("no FlyPathConfigs list");
     auto asset = std::make_shared<FlyPathAsset>();
@@ -50,9 +49,11 @@ std::shared_ptr<FlyPathAsset> FlyPathAsset::FromJson(std::string_view text, std:
             FlyPathConfig c;
             c.Duration = Number(leg, "Duration", 0);
             if (c.Duration < 0) return fail("a leg's Duration is negative");
-            const float ease = Number(leg, "EaseType", static_cast<float>(engine::Ease::Linear));
-            if (ease < 0 || ease != std::floor(ease)) return fail("a leg's EaseType is no ease number");
-            c.EaseType = static_cast<engine::Ease>(static_cast<int>(ease));
+            int ease = static_cast<int>(engine::Ease::Linear);
+            if (std::string why; leg.contains("EaseType") && !engine::JsonNumber(leg["EaseType"], ease, why))
+                return fail("a leg's EaseType is no ease number: " + why);
+            if (ease < 0) return fail("a leg's EaseType is no ease number: " + std::to_string(ease));
+            c.EaseType = static_cast<engine::Ease>(ease);
             c.RotationZSpeed = Number(leg, "RotationZSpeed", 0);
             if (leg.contains("RotationClockwise")) {
                 if (!leg["RotationClockwise"].is_boolean()) return fail("RotationClockwise is not a boolean");

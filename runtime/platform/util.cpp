@@ -13,6 +13,7 @@
 #include "engine/android_java.h"
 #include "engine/application.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "engine/log_console.h"
 #include "engine/platform_facts.h"
 #include "engine/screen.h"
@@ -61,22 +62,20 @@ Util::ChannelConfig& Util::channelConfig() {
 
 Util::ChannelConfig Util::ParseChannelConfig(const std::string& text) {
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw std::invalid_argument(std::string("channel.json is not JSON: ") + e.what());
-    }
+    if (std::string why; !engine::ParseJson(text, j, why)) throw std::invalid_argument("channel.json is not JSON: " + why);
     if (!j.is_object()) throw std::invalid_argument("channel.json is not a JSON object");
     ChannelConfig c;
     try {
         auto text_of = [&](const char* key, std::string& out) {
-            if (j.contains(key) && !j[key].is_null()) out = j[key].get<std::string>();
+            if (j.contains(key) && !j[key].is_null()) out = engine::JsonAs<std::string>(j[key]);
         };
         // A float or an out-of-range number would not convert to int soundly.
         auto as_int = [](const nlohmann::json& v, const char* key) {
-            if (!v.is_number_integer() || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-                throw std::invalid_argument(std::string("channel.json: ") + key + " is not a 32-bit integer");
-            return v.get<int>();
+            int out = 0;
+            if (std::string why; !v.is_number_integer() || !engine::JsonNumber(v, out, why))
+                throw std::invalid_argument(std::string("channel.json: ") + key + " is not a 32-bit integer: " +
+                                            (why.empty() ? engine::JsonValueText(v) : why));
+            return out;
         };
         auto int_of = [&](const char* key, int& out) {
             if (j.contains(key) && !j[key].is_null()) out = as_int(j[key], key);
@@ -93,8 +92,8 @@ Util::ChannelConfig Util::ParseChannelConfig(const std::string& text) {
         int_of("runtimeEnv", c.runtimeEnv);
         text_of("appID", c.appID);
         if (j.contains("adjustProductionMode") && !j["adjustProductionMode"].is_null())
-            c.adjustProductionMode = j["adjustProductionMode"].get<bool>();
-    } catch (const nlohmann::json::exception& e) {
+            c.adjustProductionMode = engine::JsonAs<bool>(j["adjustProductionMode"]);
+    } catch (const engine::JsonValueError& e) {
         throw std::invalid_argument(std::string("channel.json has a field of the wrong type: ") + e.what());
     }
     return c;

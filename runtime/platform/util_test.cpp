@@ -79,7 +79,9 @@ TEST_F(UtilTest, ChannelConfigFromTheDownloadedOrPackagedFile) {
     Util::LoadChannelConfig();  // empty text: defaults kept, no failure
     EXPECT_EQ(Util::ChannelName(), "brelto_gp");
     for (const char* bad : {"[1,2]", "{", R"({"versionCode": 1e300})", R"({"versionCode": 4294967296})",
-                            R"({"versionCode": 1.5})", R"({"sdkList": [1, 2.5]})", R"({"sdkList": 3})"}) {
+                            R"({"versionCode": 1.5})", R"({"sdkList": [1, 2.5]})", R"({"sdkList": 3})",
+                            R"({"versionCode": 1e400})", R"({"versionCode": -1e400})", R"({"versionCode": "7"})",
+                            R"({"runtimeEnv": 99999999999999999999})", R"({"adjustProductionMode": 1})"}) {
         EXPECT_THROW(Util::ParseChannelConfig(bad), std::invalid_argument) << bad;
     }
     EXPECT_EQ(Util::ParseChannelConfig(R"({"versionCode": -2147483648})").versionCode, -2147483648);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/game_object.h"
+#include "engine/json_read.h"
 #include "engine/transform.h"
 #include "engine/renderer.h"
 #include "match3/bus/message_structs.h"
@@ -319,7 +320,8 @@ void InstallGameSceneBindings(Lua::Env& env) {
                     std::vector<int32_t> types;
                     const nlohmann::json j = Services::LuaTableToJson(tools);
                     for (const auto& v : j) {
-                        if (v.is_number_integer()) types.push_back(v.get<int32_t>());
+                        if (const auto type = v.is_number_integer() ? engine::JsonNumber<int32_t>(v) : std::nullopt)
+                            types.push_back(*type);
                     }
                     s->usePlusFive(types, step, from);
                 })

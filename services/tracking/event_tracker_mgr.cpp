@@ -10,6 +10,7 @@
 #include "runtime/logging/debug.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/files/file_manager.h"
+#include "engine/json_read.h"
 
 namespace Tracking {
 
@@ -237,7 +238,9 @@ Task<bool> EventTrackerMgr::UpdateNotCompleteData(std::string userId, std::strin
     if (!rows || rows->empty()) return Task<bool>::FromResult(true);
     return CoScheduler::RunTask([tracker, rows = *rows, userId, adid] {
         for (const auto& r : rows) {
-            auto json = nlohmann::json::parse(r->jsonData);
+            nlohmann::json json;
+            if (std::string why; !engine::ParseJson(r->jsonData, json, why))
+                throw std::invalid_argument("event " + std::to_string(r->id) + " is not JSON: " + why);
             if (!json.is_object()) throw std::invalid_argument("event " + std::to_string(r->id) + " is not a JSON object");
             json["user_id"] = userId;
             if (!adid.empty()) json["adid"] = adid;

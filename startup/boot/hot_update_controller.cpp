@@ -11,6 +11,7 @@
 #include "engine/asset_package.h"
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/logging/string_format.h"
 #include "runtime/logging/zb_debug.h"
@@ -189,11 +190,19 @@ std::vector<std::string> HotUpdateController::ParseVersions(const std::string& t
 
 std::optional<PackageUpdateInfo> HotUpdateController::ParseUpdateInfo(const std::string& text,
                                                                       const std::string& baseUrl) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object() || !j.contains("version") || !j["version"].is_string()) return std::nullopt;
+    nlohmann::json j;
+    std::string why;
+    if (!engine::ParseJson(text, j, why) || !j.is_object() || !j.contains("version") || !j["version"].is_string())
+        return std::nullopt;
     PackageUpdateInfo info;
     info.version = j["version"].get<std::string>();
-    if (j.contains("grayRelease") && j["grayRelease"].is_number()) info.grayRelease = j["grayRelease"].get<float>();
+    if (j.contains("grayRelease") && j["grayRelease"].is_number()) {
+        // A share no float holds is no release plan.
+        const auto gray = engine::JsonNumber<float>(j["grayRelease"]);
+        if (!gray) return std::nullopt;
+        info.grayRelease = *gray;
+    }
+    if (j.contains("versions") && !j["versions"].is_string()) return std::nullopt;
     std::string versions = j.value("versions", std::string(engine::AssetPackage::kVersionListName));
     // A bare name is next to the document; only addresses of the same kind are followed.
     if (versions.find("://") == std::string::npos) {

@@ -169,6 +169,26 @@ TEST_F(AppConfigTest, UnreadableVersionControlNamesTheFieldAndKeepsTheDocument) 
     }
     EXPECT_TRUE(vc.GetVersionControl("1.8", 7));
     EXPECT_TRUE(vc.ProcessVersionControl(""));  // an empty text keeps the document
+    // Numbers no double holds, past their field, no float holds, or texts: refused naming the value.
+    const std::pair<const char*, const char*> numbers[] = {
+        {R"({"version":[{"appVer":"1.8","resources":[{"resVer":1e400}]}]})", "not JSON: number overflow parsing '1e400'"},
+        {R"({"version":[{"appVer":"1.8","resources":[{"resVer":-1e400}]}]})", "not JSON: number overflow parsing '-1e400'"},
+        {R"({"version":[{"appVer":"1.8","resources":[{"resVer":99999999999999999999}]}]})",
+         "version[0].resources[0].resVer: expected a whole number, not 1e+20"},
+        {R"({"version":[{"appVer":"1.8","resources":[{"resVer":4294967296}]}]})",
+         "version[0].resources[0].resVer: number out of range: 4294967296 does not fit a 32-bit whole number"},
+        {R"({"url":{"grayRelease":1e39}})", "url.grayRelease: 1e+39 is out of range for a float"},
+        {R"({"url":{"grayRelease":"half"}})", "url.grayRelease: expected a number, not \"half\""},
+    };
+    for (const auto& [text, told] : numbers) {
+        try {
+            vc.ProcessVersionControl(text);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const startup_json::FieldError& e) {
+            EXPECT_NE(std::string(e.what()).find(told), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_TRUE(vc.GetVersionControl("1.8", 7));
 }
 
 TEST_F(AppConfigTest, UpdateAppConfigAdoptsTheNextVersion) {

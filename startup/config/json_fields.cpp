@@ -3,14 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/json_read.h"
+
 namespace startup_json {
 
 Json Parse(const std::string& text) {
-    Json::parser_callback_t bound = [](int depth, Json::parse_event_t, Json&) {
-        if (depth > kMaxDepth) throw FieldError("document nested deeper than " + std::to_string(kMaxDepth));
-        return true;
-    };
-    return Json::parse(text, bound);
+    Json doc;
+    std::string why;
+    if (!engine::ParseJson(text, doc, why, kMaxDepth)) throw FieldError("not JSON: " + why);
+    return doc;
 }
 
 const Json* Member(const Json& object, const char* key, const std::string& path) {
@@ -31,21 +32,8 @@ template <class T>
 static void ReadInt(const Json& object, const char* key, const std::string& path, T& out) {
     const Json* v = Member(object, key, path);
     if (!v) return;
-    if (v->is_number_integer()) {
-        if (v->is_number_unsigned()) {
-            auto u = v->get<uint64_t>();
-            if (u > static_cast<uint64_t>(std::numeric_limits<T>::max()))
-                throw FieldError(Join(path, key) + ": number out of range");
-            out = static_cast<T>(u);
-            return;
-        }
-        auto s = v->get<int64_t>();
-        if (s < std::numeric_limits<T>::min() || s > std::numeric_limits<T>::max())
-            throw FieldError(Join(path, key) + ": number out of range");
-        out = static_cast<T>(s);
-        return;
-    }
-    throw FieldError(Join(path, key) + ": expected a whole number");
+    if (!v->is_number_integer()) throw FieldError(Join(path, key) + ": expected a whole number, not " + engine::JsonValueText(*v));
+    if (std::string why; !engine::JsonNumber(*v, out, why)) throw FieldError(Join(path, key) + ": number out of range: " + why);
 }
 
 void Read(const Json& object, const char* key, const std::string& path, int32_t& out) {
@@ -65,10 +53,8 @@ void Read(const Json& object, const char* key, const std::string& path, bool& ou
 void Read(const Json& object, const char* key, const std::string& path, float& out) {
     const Json* v = Member(object, key, path);
     if (!v) return;
-    if (!v->is_number()) throw FieldError(Join(path, key) + ": expected a number");
-    double d = v->get<double>();
-    if (!std::isfinite(d)) throw FieldError(Join(path, key) + ": expected a finite number");
-    out = static_cast<float>(d);
+    if (!v->is_number()) throw FieldError(Join(path, key) + ": expected a number, not " + engine::JsonValueText(*v));
+    if (std::string why; !engine::JsonNumber(*v, out, why)) throw FieldError(Join(path, key) + ": " + why);
 }
 
 void Read(const Json& object, const char* key, const std::string& path, std::vector<std::string>& out) {

@@ -5,13 +5,16 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/json_read.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
 
 Json Parse(const std::string& text) {
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) throw std::invalid_argument("the document is not a JSON object");
+    Json doc;
+    if (std::string why; !engine::ParseJson(text, doc, why)) throw std::invalid_argument("the document is not JSON: " + why);
+    if (!doc.is_object()) throw std::invalid_argument("the document is not a JSON object");
     return doc;
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "engine/json_read.h"
+
 namespace QUOR::QAAutomation {
 namespace {
 
@@ -182,8 +184,9 @@ std::optional<Core::GuidMapping> GuidMappingFormatter::Deserialize(const Json& r
             if (!v.is_object()) throw FormatError("pathToGuidMap: expected an object");
             std::map<std::string, int64_t> m;
             for (const auto& [path, id] : v.items()) {
-                if (!id.is_number_integer()) throw FormatError("pathToGuidMap: expected a whole number");
-                m[path] = id.get<int64_t>();
+                const auto guid = id.is_number_integer() ? engine::JsonNumber<int64_t>(id) : std::nullopt;
+                if (!guid) throw FormatError("pathToGuidMap: expected a whole number, not " + engine::JsonValueText(id));
+                m[path] = *guid;
             }
             out.pathToGuidMap = std::move(m);
         }

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_read.h"
 #include "match3/view/update_language.h"
 
 namespace QUOR::QAAutomation {
@@ -102,7 +103,9 @@ std::string Serialize(const T& value) {
 }
 template <class T>
 T Deserialize(const std::string& text) {
-    return Formatter<T>().Deserialize(Json::parse(text));
+    Json doc;
+    if (std::string why; !engine::ParseJson(text, doc, why)) throw FormatError("not JSON: " + why);
+    return Formatter<T>().Deserialize(doc);
 }
 
 }  // namespace QUOR::QAAutomation

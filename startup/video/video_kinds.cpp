@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
+#include "engine/json_read.h"
 #include "engine/resources.h"
 #include "engine/template_check.h"
 #include "engine/timeline.h"
@@ -34,8 +35,8 @@ engine::ComponentField ClipField() {
     f.check = [](const Json& v, const Known&, const Known&) {
         if (!v.is_object()) Fail("not a video clip");
         if (!v.contains("length") || !v["length"].is_number() || v["length"].get<double>() < 0) Fail("a video clip without a length");
-        if (v.contains("frameRate") && (!v["frameRate"].is_number() || !(v["frameRate"].get<float>() > 0)))
-            Fail("a video clip's frame rate is not above 0");
+        if (v.contains("frameRate") && !(engine::JsonNumber<float>(v["frameRate"]).value_or(0) > 0))
+            Fail("a video clip's frame rate is not above 0: " + engine::JsonValueText(v["frameRate"]));
         if (v.contains("name") && !v["name"].is_string()) Fail("a video clip's name is not a text");
     };
     f.apply = [](engine::Component& c, const Json& v, const engine::FieldContext&) {

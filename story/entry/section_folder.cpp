@@ -6,6 +6,7 @@
 #include "content/requests/asset_request_pack.h"
 #include "data/tables/table_asset_loader.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "storyworld/sections/section_info_manager.h"
 #include "tables/section_packs.h"
 #include "tables/table_registry.h"
@@ -42,8 +43,10 @@ bool SectionFolderTemplate(const fs::path& folder, const std::string& key, story
         std::string text;
         if (!engine::FileReader::ReadAll((folder / (part + ".prefab")).string(), text))
             return error = "no template for part " + part, false;
-        json child = json::parse(text, nullptr, false);
-        if (child.is_discarded() || !child.is_object()) return error = part + ".prefab: not a template", false;
+        json child;
+        std::string why;
+        if (!engine::ParseJson(text, child, why)) return error = part + ".prefab: not a template (not JSON: " + why + ")", false;
+        if (!child.is_object()) return error = part + ".prefab: not a template", false;
         child["name"] = part;
         SectionFolderRootFields(child, part);
         // The part stands where the section's record places it, as the section's own build does.
@@ -129,8 +132,11 @@ bool SectionFolder::Load(std::string& error) {
     for (const auto& e : fs::directory_iterator(_folder / "click", ec)) {
         if (e.path().extension() != ".prefab") continue;
         std::string text;
-        json tree = engine::FileReader::ReadAll(e.path().string(), text) ? json::parse(text, nullptr, false) : json();
-        if (tree.is_discarded() || !tree.is_object()) return error = e.path().string() + ": not a template", false;
+        json tree;
+        std::string why = "cannot read it";
+        if (engine::FileReader::ReadAll(e.path().string(), text) && engine::ParseJson(text, tree, why)) why.clear();
+        if (!why.empty()) return error = e.path().string() + ": not a template (" + why + ")", false;
+        if (!tree.is_object()) return error = e.path().string() + ": not a template", false;
         clicks.emplace_back(e.path().filename().string(), std::move(tree));
     }
     std::stable_sort(clicks.begin(), clicks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -8,6 +8,7 @@
 
 #include "engine/camera.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "engine/object_tree.h"
 #include "engine/template_check.h"
 #include "engine/game_object.h"
@@ -41,8 +42,9 @@ constexpr const char* kHomeSceneTemplate = "HomeSceneQuor";
 engine::GameObject* BuildTemplate(const std::filesystem::path& file, const nlohmann::json* subtree, std::string& error) {
     std::string text;
     if (!engine::FileReader::ReadAll(file.string(), text)) return error = "cannot read " + file.string(), nullptr;
-    nlohmann::json tree = nlohmann::json::parse(text, nullptr, false);
-    if (tree.is_discarded()) return error = file.string() + " is not a template", nullptr;
+    nlohmann::json tree;
+    if (std::string why; !engine::ParseJson(text, tree, why))
+        return error = file.string() + " is not a template (not JSON: " + why + ")", nullptr;
     if (subtree) tree = *subtree;
     if (const std::string fault = engine::CheckTemplate(tree); !fault.empty()) return error = file.string() + ": " + fault, nullptr;
     return engine::BuildObjectTree(tree, nullptr);
@@ -65,8 +67,13 @@ const nlohmann::json* NodeWith(const nlohmann::json& tree, const char* kind) {
 // A corner of the scene camera's bounds, when the template gives it.
 void TakeCorner(const nlohmann::json* camera, const char* field, engine::Vector2& corner) {
     if (camera == nullptr) return;
-    const nlohmann::json& v = camera->value("fields", nlohmann::json::object()).value("BaseCameraController", nlohmann::json::object()).value(field, nlohmann::json());
-    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) corner = {v[0].get<float>(), v[1].get<float>()};
+    const auto member = [](const nlohmann::json& o, const char* key) {
+        return o.is_object() ? o.value(key, nlohmann::json()) : nlohmann::json();
+    };
+    const nlohmann::json v = member(member(member(*camera, "fields"), "BaseCameraController"), field);
+    if (!v.is_array() || v.size() != 2) return;
+    const auto x = engine::JsonNumber<float>(v[0]), y = engine::JsonNumber<float>(v[1]);
+    if (x && y) corner = {*x, *y};
 }
 }  // namespace
 
@@ -159,7 +166,9 @@ storyworld::VirtualWorld* StoryWorldHost::BuildSwitcher(const std::string& folde
     const std::filesystem::path scene = dir / (std::string(kHomeSceneTemplate) + storyworld::VirtualWorld::TemplateExtension);
     std::string text;
     if (!engine::FileReader::ReadAll(scene.string(), text)) return error = "cannot read " + scene.string(), nullptr;
-    const nlohmann::json tree = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json tree;
+    if (std::string why; !engine::ParseJson(text, tree, why))
+        return error = scene.string() + " has no world switcher (not JSON: " + why + ")", nullptr;
     const nlohmann::json* node = NodeWith(tree, "VirtualWorld");
     if (node == nullptr) return error = scene.string() + " has no world switcher", nullptr;
     // Only the switcher of the scene: the host's camera stands for the

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 
 namespace story {
 
@@ -43,11 +44,12 @@ std::optional<nlohmann::json> NpcAssetsRows(const std::string& path, std::string
 
 bool NpcAssetsId(const nlohmann::json& row, const char* key, int32_t& id, const std::string& path, std::string& error) {
     auto it = row.find(key);
-    if (it == row.end() || !it->is_number_integer()) {
-        error = path + ": a row without an integer \"" + key + "\"";
+    const auto whole = it != row.end() && it->is_number_integer() ? engine::JsonNumber<int32_t>(*it) : std::nullopt;
+    if (!whole) {
+        error = path + ": a row without an integer \"" + key + "\"" + (it == row.end() ? "" : ", not " + engine::JsonValueText(*it));
         return false;
     }
-    id = it->get<int32_t>();
+    id = *whole;
     return true;
 }
 
@@ -69,8 +71,12 @@ std::optional<NpcAssetsTool::Json> NpcAssetsTool::FromJson(const std::string& pa
         error = path + ": cannot be read";
         return std::nullopt;
     }
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    Json root;
+    if (std::string why; !engine::ParseJson(text, root, why)) {
+        error = path + ": not a JSON object (not JSON: " + why + ")";
+        return std::nullopt;
+    }
+    if (!root.is_object()) {
         error = path + ": not a JSON object";
         return std::nullopt;
     }
@@ -143,7 +149,7 @@ std::optional<std::vector<NpcAssetsTool::Item>> NpcAssetsItems(const std::string
     std::vector<NpcAssetsTool::Item> items;
     for (const nlohmann::json& row : *rows) {
         auto v = row.find(value);
-        items.push_back({NpcAssetsText(row, label), v != row.end() && v->is_number_integer() ? v->get<int32_t>() : 0});
+        items.push_back({NpcAssetsText(row, label), v != row.end() ? engine::JsonNumber<int32_t>(*v).value_or(0) : 0});
         if (infos) infos->push_back(row);
     }
     return items;
@@ -169,7 +175,7 @@ int32_t NpcAssetsTool::GetNpcID(const std::string& root, const std::string& name
     for (const Json& row : npcInfos_)
         if (NpcAssetsText(row, "AddressableName") == name) {
             auto v = row.find("NpcID");
-            return v != row.end() && v->is_number_integer() ? v->get<int32_t>() : 0;
+            return v != row.end() ? engine::JsonNumber<int32_t>(*v).value_or(0) : 0;
         }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "engine/engine_component_fields.h"
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
+#include "engine/json_read.h"
 #include "engine/object_tree.h"
 #include "engine/renderer.h"
 #include "engine/template_check.h"
@@ -161,7 +162,7 @@ json NpcTemplateTree(const json& shared, const json& character) {
         NpcTemplateFail(name + ": " + e.what());
     }
     for (const char* bone : kNpcTemplateBones) children.push_back({{"name", bone}});
-    const float headHeight = character.value("headHeight", 1.2f);
+    const float headHeight = engine::JsonAt<float>(character, "headHeight", 1.2f);
     children.push_back({{"name", kNpcTemplatePelvis},
                         {"position", {0, 0.8f, 0}},
                         {"children", {{{"name", "Head"}, {"position", {0, headHeight - 0.8f, 0}}}}}});
@@ -173,7 +174,7 @@ json NpcTemplateTree(const json& shared, const json& character) {
               {"NPCBalloonPosition",
                {{"PelvisTransform", kNpcTemplatePelvis},
                 {"HeadTransform", kNpcTemplateHead},
-                {"BalloonPosition", character.value("balloon", 1.4f)}}}}},
+                {"BalloonPosition", engine::JsonAt<float>(character, "balloon", 1.4f)}}}}},
             {"children", children}};
 }
 
@@ -199,9 +200,9 @@ engine::GameObject* InstantiateNpcTemplate(const std::string& file, engine::Tran
         error = "cannot read " + file;
         return nullptr;
     }
-    json tree = json::parse(text, nullptr, false);
-    if (tree.is_discarded()) {
-        error = file + ": not JSON";
+    json tree;
+    if (std::string why; !engine::ParseJson(text, tree, why)) {
+        error = file + ": not JSON: " + why;
         return nullptr;
     }
     RegisterNpcTemplateKinds();

@@ -6,6 +6,7 @@
 
 #include "engine/application.h"
 #include "engine/game_object.h"
+#include "engine/json_read.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
@@ -288,8 +289,9 @@ void RegisterThreeInOneClipKinds(TimelineReaderKinds& k) {
         if (const nlohmann::json* subs = TimelineReaderField(t, "subFnId", nlohmann::json::value_t::array, "an array", false)) {
             std::vector<int64_t> list;
             for (const auto& s : *subs) {
-                if (!s.is_number_integer()) TimelineReaderFail("field \"subFnId\" must hold whole numbers");
-                list.push_back(s.get<int64_t>());
+                const auto id = s.is_number_integer() ? engine::JsonNumber<int64_t>(s) : std::nullopt;
+                if (!id) TimelineReaderFail("field \"subFnId\" must hold whole numbers, not " + engine::JsonValueText(s));
+                list.push_back(*id);
             }
             clip->template_.subFnId = std::move(list);
         }

@@ -10,6 +10,7 @@
 #include "story/timeline/freedom_timeline_playable.h"
 #include "story/timeline/language_clip.h"
 #include "ui/localisation/language.h"
+#include "engine/json_read.h"
 
 namespace story {
 
@@ -88,7 +89,11 @@ int64_t TimelineReaderInt64(const json& obj, const char* key, int64_t fallback) 
 }
 
 float TimelineReaderFloat(const json& obj, const char* key, float fallback) {
-    return static_cast<float>(TimelineReaderNumber(obj, key, false, fallback));
+    const json* v = TimelineReaderField(obj, key, json::value_t::number_float, "a number", false);
+    if (!v) return fallback;
+    float f = 0;
+    if (std::string why; !engine::JsonNumber(*v, f, why)) TimelineReaderFail(std::string("field \"") + key + "\": " + why);
+    return f;
 }
 
 std::vector<std::string> TimelineReaderStringList(const json& obj, const char* key) {
@@ -172,7 +177,7 @@ void TimelineReaderBuiltIns(TimelineReaderKinds& k) {
         if (t.contains("timelineAsset"))
             clip->template_.timelineAsset =
                 TimelineAssetReader::ReadTimeline(TimelineReaderObject(t, "timelineAsset", true), depth + 1);
-        clip->template_.repeatInterval = static_cast<float>(TimelineReaderNumber(t, "repeatInterval", false, -1));
+        clip->template_.repeatInterval = TimelineReaderFloat(t, "repeatInterval", -1);
         clip->template_.lineIndex = TimelineReaderInt(t, "lineIndex", -1);
         return clip;
     };
@@ -260,8 +265,8 @@ std::shared_ptr<engine::TimelineAsset> TimelineAssetReader::ReadTimeline(const j
 }
 
 std::shared_ptr<engine::TimelineAsset> TimelineAssetReader::Read(std::string_view text) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) TimelineReaderFail("a timeline asset must be JSON");
+    json j;
+    if (std::string why; !engine::ParseJson(text, j, why)) TimelineReaderFail("a timeline asset must be JSON: " + why);
     return ReadTimeline(j, 0);
 }
 

@@ -83,6 +83,13 @@ TEST(TimelineAssetReaderTest, DamagedAssetsAreRefusedNamingTrackAndClip) {
         {R"({"tracks": [{"type": "DialogTrack", "name": "d", "clips": [{"type": "DialogClip", "start": 0, "end": 1, "template": {"dialogId": 18446744073709551615}}]}]})",
          "track \"d\" clip 0: field \"dialogId\" is out of range"},
         {Nested(TimelineAssetReader::kMaxDepth + 2), "nested too deep"},
+        // Numbers no double holds, none a float field holds, or past an int.
+        {R"({"duration": 1e400, "tracks": []})", "must be JSON: number overflow parsing '1e400'"},
+        {R"({"duration": -1e400, "tracks": []})", "must be JSON: number overflow parsing '-1e400'"},
+        {R"({"tracks": [{"type": "TrackAsset", "name": "t", "clips": [{"type": "FreedomTimelineClip", "start": 0, "end": 1, "template": {"repeatInterval": 1e39}}]}]})",
+         "track \"t\" clip 0: field \"repeatInterval\": 1e+39 is out of range for a float"},
+        {R"({"tracks": [{"type": "TrackAsset", "name": "t", "clips": [{"type": "FreedomTimelineClip", "start": 0, "end": 1, "template": {"lineIndex": 99999999999999999999}}]}]})",
+         "track \"t\" clip 0: field \"lineIndex\" must be an integer"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -3,6 +3,7 @@
 #include "engine/animation.h"
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
+#include "engine/json_read.h"
 #include "engine/object_tree.h"
 #include "engine/random.h"
 #include "engine/transform.h"
@@ -21,9 +22,9 @@ std::optional<nlohmann::json> HomeFeaturesReadJson(const std::string& path, nloh
         line["error"] = "cannot read " + path;
         return std::nullopt;
     }
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        line["error"] = path + " is not JSON";
+    nlohmann::json doc;
+    if (std::string why; !engine::ParseJson(text, doc, why)) {
+        line["error"] = path + " is not JSON: " + why;
         return std::nullopt;
     }
     return doc;
@@ -49,13 +50,19 @@ bool HomeFeaturesSteps::Handles(const std::string& op) {
 
 bool HomeFeaturesSteps::Run(const nlohmann::json& step, home::IsoEditController& edit,
                             const std::function<void(int)>& hold, nlohmann::json& line) {
-    const std::string op = step.value("op", "");
-    if (op == "warehouse") return Warehouse(edit, line);
-    if (op == "takeOut") return TakeOut(step, edit, line);
-    if (op == "dice") return Dice(step, hold, line);
-    if (op == "terrainViews") return TerrainViews(line);
-    line["error"] = "unknown step " + op;
-    return false;
+    // A step's or a content file's value of the wrong kind or range fails the step, named.
+    try {
+        const std::string op = engine::JsonAt<std::string>(step, "op", "");
+        if (op == "warehouse") return Warehouse(edit, line);
+        if (op == "takeOut") return TakeOut(step, edit, line);
+        if (op == "dice") return Dice(step, hold, line);
+        if (op == "terrainViews") return TerrainViews(line);
+        line["error"] = "unknown step " + op;
+        return false;
+    } catch (const nlohmann::json::exception& e) {
+        line["error"] = e.what();
+        return false;
+    }
 }
 
 bool HomeFeaturesSteps::Warehouse(home::IsoEditController& edit, nlohmann::json& line) {
@@ -71,7 +78,8 @@ bool HomeFeaturesSteps::Warehouse(home::IsoEditController& edit, nlohmann::json&
             line["error"] = std::string(StoredBuildingsFile) + ": bad entry " + e.dump();
             return false;
         }
-        entries.push_back({e["buildId"].get<uint64_t>(), e.value("functionId", uint64_t{0}), e.value("count", 1)});
+        entries.push_back({engine::JsonAs<uint64_t>(e["buildId"]), engine::JsonAt<uint64_t>(e, "functionId", 0),
+                           engine::JsonAt<int>(e, "count", 1)});
     }
     edit.InitEditMode2(entries);
     return true;
@@ -84,7 +92,7 @@ bool HomeFeaturesSteps::TakeOut(const nlohmann::json& step, home::IsoEditControl
         line["error"] = "takeOut needs the warehouse and an object's config id";
         return false;
     }
-    const uint64_t sid = step["object"].get<uint64_t>() * IsoEditMode2::StorageScale;
+    const uint64_t sid = engine::JsonAs<uint64_t>(step["object"]) * IsoEditMode2::StorageScale;
     const uint64_t func = mode->GetBuildingFuncId(sid);
     line["func"] = func;
     mode->SetBuildingStorage(sid, func, -1, true);
@@ -117,7 +125,7 @@ bool HomeFeaturesSteps::Dice(const nlohmann::json& step, const std::function<voi
                 made.push_back(engine::BuildObjectTree(d.at("tree"), nullptr));
                 auto* anim = made.back()->AddComponent<engine::Animation>();
                 anim->playAutomatically = false;
-                const float seconds = d.value("clipSeconds", 0.5f);
+                const float seconds = engine::JsonAt<float>(d, "clipSeconds", 0.5f);
                 for (const std::string& clip : DiceRollComponent::animationPurples) anim->AddClip(clip, seconds);
             }
         } catch (const std::exception& e) {
@@ -141,13 +149,13 @@ bool HomeFeaturesSteps::Dice(const nlohmann::json& step, const std::function<voi
             };
     }
     const nlohmann::json faces = step.value("faces", nlohmann::json::array({0, 0}));
-    const int n1 = faces.is_array() && faces.size() == 2 && faces[0].is_number_integer() ? faces[0].get<int>() : 0;
-    const int n2 = faces.is_array() && faces.size() == 2 && faces[1].is_number_integer() ? faces[1].get<int>() : 0;
-    engine::Random::InitState(step.value("seed", 1));
+    const int n1 = faces.is_array() && faces.size() == 2 && faces[0].is_number_integer() ? engine::JsonAs<int>(faces[0]) : 0;
+    const int n2 = faces.is_array() && faces.size() == 2 && faces[1].is_number_integer() ? engine::JsonAs<int>(faces[1]) : 0;
+    engine::Random::InitState(engine::JsonAt<int>(step, "seed", 1));
     bool finished = false;
     const nlohmann::json to = step.value("to", nlohmann::json());
     auto cell = [&to](size_t i) {
-        return engine::Vector3{to[i][0].get<float>(), to[i][1].get<float>(), 0};
+        return engine::Vector3{engine::JsonAs<float>(to[i][0]), engine::JsonAs<float>(to[i][1]), 0};
     };
     if (to.is_array() && to.size() == 2 && to[0].is_array() && to[0].size() == 2 && to[1].is_array() &&
         to[1].size() == 2 && to[0][0].is_number() && to[0][1].is_number() && to[1][0].is_number() && to[1][1].is_number())

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/application.h"
+#include "engine/json_read.h"
 #include "runtime/logging/debug.h"
 
 namespace storyworld {
@@ -36,8 +37,8 @@ std::optional<TerrainTestGrid> TerrainTestGrid::Parse(std::string_view text, std
         if (error != nullptr) *error = std::move(why);
         return std::nullopt;
     };
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return fail("not JSON");
+    nlohmann::json doc;
+    if (std::string why; !engine::ParseJson(text, doc, why)) return fail("not JSON: " + why);
     if (!doc.is_array()) return fail("not an array of rows");
     TerrainTestGrid grid;
     grid.rows.reserve(doc.size());

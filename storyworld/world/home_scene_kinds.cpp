@@ -6,6 +6,7 @@
 #include "engine/camera.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
+#include "engine/json_read.h"
 #include "engine/renderer.h"
 #include "engine/ui_graphics.h"
 #include "storyworld/camera/base_camera_controller.h"
@@ -28,7 +29,7 @@ using nlohmann::json;
 bool IsNumbers(const json& v, size_t n) {
     if (!v.is_array() || v.size() != n) return false;
     for (const json& e : v)
-        if (!e.is_number()) return false;
+        if (!engine::JsonNumber<float>(e)) return false;
     return true;
 }
 
@@ -54,7 +55,8 @@ void CheckConfigs(const json& v) {
     for (size_t i = 0; i < v.size(); ++i) {
         const json& c = v[i];
         const std::string at = "[" + std::to_string(i) + "] ";
-        if (!c.is_object() || !c.value("worldId", json()).is_number_integer()) Fail(at + "without a whole worldId");
+        if (!c.is_object() || !c.value("worldId", json()).is_number_integer() || !engine::JsonNumber<int32_t>(c["worldId"]))
+            Fail(at + "without a whole worldId");
         if (c.contains("position") && !IsNumbers(c["position"], 3)) Fail(at + "position not 3 numbers");
         if (c.contains("hasTask") && !c["hasTask"].is_boolean()) Fail(at + "hasTask not a flag");
         try {
@@ -98,7 +100,8 @@ void RegisterSwitcherFields() {
     clouds.check = [](const json& v, const auto&, const auto&) {
         if (!v.is_array()) Fail("not a list");
         for (const json& e : v)
-            if (!e.is_number_integer()) Fail("a world id is not a whole number");
+            if (!e.is_number_integer() || !engine::JsonNumber<int32_t>(e))
+                Fail("a world id is not a whole number: " + engine::JsonValueText(e));
     };
     clouds.apply = [](engine::Component& c, const json& v, const engine::FieldContext&) {
         if (auto* w = dynamic_cast<VirtualWorld*>(&c)) {

@@ -6,6 +6,7 @@
 #include "engine/animation_curve.h"
 #include "engine/audio.h"
 #include "engine/bone_follower.h"
+#include "engine/json_read.h"
 #include "engine/skeleton_animation.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
@@ -53,7 +54,7 @@ void AddCurve(const std::string& kind, const std::string& field, engine::Animati
             for (const auto& k : v) {
                 if (!k.is_array() || (k.size() != 2 && k.size() != 4)) f::Fail("a key is not 2 or 4 numbers");
                 for (const auto& n : k)
-                    if (!n.is_number()) f::Fail("a key is not 2 or 4 numbers");
+                    if (!engine::JsonNumber<float>(n)) f::Fail("a key is not 2 or 4 numbers: " + engine::JsonValueText(n));
             }
         },
         [member](TextCurve& t, const f::Json& v, const engine::FieldContext&) {
@@ -73,7 +74,7 @@ void AddRect(const std::string& kind, const std::string& field, engine::Rect Dra
         [](const f::Json& v, const f::Known&) {
             if (!v.is_array() || v.size() != 4) f::Fail("not 4 numbers");
             for (const auto& n : v)
-                if (!n.is_number()) f::Fail("not 4 numbers");
+                if (!engine::JsonNumber<float>(n)) f::Fail("not 4 numbers: " + engine::JsonValueText(n));
         },
         [member](DragCamera& d, const f::Json& v, const engine::FieldContext&) {
             d.*member = engine::Rect{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
@@ -90,7 +91,8 @@ f::Member<AniToAudio> AudioClipMember() {
                     if (key == "name") {
                         if (!value.is_string() || value.get<std::string>().empty()) f::Fail("an audio clip without a name");
                     } else if (key == "length") {
-                        if (!value.is_number() || value.get<float>() < 0) f::Fail("an audio clip's length is not 0 or more");
+                        const auto length = engine::JsonNumber<float>(value);
+                        if (!length || *length < 0) f::Fail("an audio clip's length is not 0 or more: " + engine::JsonValueText(value));
                     } else {
                         f::Fail("no audio clip member \"" + key + "\"");
                     }

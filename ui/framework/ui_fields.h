@@ -65,10 +65,11 @@ void AddEnum(const std::string& kind, const std::string& field, E T::*member) {
     Add<T>(
         kind, field,
         [](const Json& v, const Known&) {
-            if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-                Fail("not a whole number");
+            engine::field_detail::Number<int32_t>(v);
         },
-        [member](T& t, const Json& v, const engine::FieldContext&) { t.*member = static_cast<E>(v.get<int32_t>()); },
+        [member](T& t, const Json& v, const engine::FieldContext&) {
+            t.*member = static_cast<E>(engine::field_detail::Number<int32_t>(v));
+        },
         [member](const T& a, T& b, const engine::FieldContext&) { b.*member = a.*member; });
 }
 
@@ -121,10 +122,11 @@ Member<R> Enum(std::string name, E R::*member) {
     static_assert(std::is_enum_v<E>);
     return {std::move(name),
             [](const Json& v, const Known&) {
-                if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-                    Fail("not a whole number");
+                engine::field_detail::Number<int32_t>(v);
             },
-            [member](R& r, const Json& v, const engine::FieldContext&) { r.*member = static_cast<E>(v.get<int32_t>()); },
+            [member](R& r, const Json& v, const engine::FieldContext&) {
+                r.*member = static_cast<E>(engine::field_detail::Number<int32_t>(v));
+            },
             [member](const R& a, R& b, const engine::FieldContext&) { b.*member = a.*member; }};
 }
 

@@ -7,6 +7,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/json_read.h"
 #include "engine/renderer.h"
 #include "engine/screen.h"
 #include "engine/text_generator.h"
@@ -350,13 +351,15 @@ SpineJsonUtility::Map SpineJsonUtility::deserialize(const std::string& text) {
 }
 
 float SpineJsonUtility::getFloat(const Map& map, const std::string& name, float defaultValue) {
-    if (!map.is_object() || !map.contains(name) || !map[name].is_number()) return defaultValue;
-    return map[name].get<float>();
+    if (!map.is_object() || !map.contains(name)) return defaultValue;
+    return engine::JsonNumber<float>(map[name]).value_or(defaultValue);
 }
 
 int SpineJsonUtility::getInt(const Map& map, const std::string& name, int defaultValue) {
     if (!map.is_object() || !map.contains(name) || !map[name].is_number()) return defaultValue;
-    return static_cast<int>(map[name].get<float>());
+    // As the float it is stored as, cut to a whole number; one no int holds is the default.
+    const auto f = engine::JsonNumber<float>(map[name]);
+    return f && std::fabs(*f) < 2147483648.0f ? static_cast<int>(*f) : defaultValue;
 }
 
 bool SpineJsonUtility::getBoolean(const Map& map, const std::string& name, bool defaultValue) {

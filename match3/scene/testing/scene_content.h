@@ -178,7 +178,7 @@ public:
             std::vector<uint8_t> bytes;
             std::string error;
             const std::string json = ReadText(LevelPath(id));
-            if (!ConvertLevelJsonOnce(json, bytes, error)) problems.push_back(error);
+            if (!ConvertLevelJsonOnce(json, bytes, error)) problems.push_back(LevelPath(id) + ": " + error);
             levels[id] = std::move(bytes);
         }
         LevelAssetLoader::Install(loaderCallbacks());

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/json_read.h"
+
 namespace Core::home {
 
 using nlohmann::json;
 
 namespace {
 json Point(engine::Vector2 v) { return json{{"x", v.x}, {"y", v.y}}; }
-engine::Vector2 Point(const json& j) { return {j.at("x").get<float>(), j.at("y").get<float>()}; }
+engine::Vector2 Point(const json& j) { return {engine::JsonAs<float>(j.at("x")), engine::JsonAs<float>(j.at("y"))}; }
 json Polys(const std::vector<Poly>& polys) {
     json a = json::array();
     for (const Poly& p : polys) {
@@ -39,36 +41,36 @@ void HomeNavTypeData::Add(const HomeNavigationType& t) {
 void to_json(json& j, const HomeMainMapData& d) { j = json{{"map", Polys(d.map)}, {"regionMapID", d.regionMapID}}; }
 void from_json(const json& j, HomeMainMapData& d) {
     d.map = Polys(j.at("map"));
-    d.regionMapID = j.at("regionMapID").get<int32_t>();
+    d.regionMapID = engine::JsonAs<int32_t>(j.at("regionMapID"));
 }
 void to_json(json& j, const HomeObstacleMapData& d) {
     j = json{{"map", Polys(d.map)}, {"obstacleMapID", d.obstacleMapID}, {"isDefaultExist", d.isDefaultExist}};
 }
 void from_json(const json& j, HomeObstacleMapData& d) {
     d.map = Polys(j.at("map"));
-    d.obstacleMapID = j.at("obstacleMapID").get<int64_t>();
-    d.isDefaultExist = j.value("isDefaultExist", 0);
+    d.obstacleMapID = engine::JsonAs<int64_t>(j.at("obstacleMapID"));
+    d.isDefaultExist = engine::JsonAt<int>(j, "isDefaultExist", 0);
 }
 void to_json(json& j, const HomeLinkPointData& d) {
     j = json{{"linkPoint", Point(d.linkPoint)}, {"linkPointID", d.linkPointID}, {"regionMapIDs", d.regionMapIDs}};
 }
 void from_json(const json& j, HomeLinkPointData& d) {
     d.linkPoint = Point(j.at("linkPoint"));
-    d.linkPointID = j.at("linkPointID").get<int32_t>();
-    d.regionMapIDs = j.at("regionMapIDs").get<std::vector<int32_t>>();
+    d.linkPointID = engine::JsonAs<int32_t>(j.at("linkPointID"));
+    d.regionMapIDs = engine::JsonAs<std::vector<int32_t>>(j.at("regionMapIDs"));
 }
 void to_json(json& j, const HomeNavigationType& d) {
     j = json{{"NavType", d.NavType}, {"WalkingRegionIds", d.WalkingRegionIds}, {"LimitLinkPoints", d.LimitLinkPoints}};
 }
 void from_json(const json& j, HomeNavigationType& d) {
-    d.NavType = j.at("NavType").get<int32_t>();
-    d.WalkingRegionIds = j.value("WalkingRegionIds", std::vector<int32_t>{});
-    d.LimitLinkPoints = j.value("LimitLinkPoints", std::vector<int32_t>{});
+    d.NavType = engine::JsonAs<int32_t>(j.at("NavType"));
+    d.WalkingRegionIds = engine::JsonAt<std::vector<int32_t>>(j, "WalkingRegionIds", std::vector<int32_t>{});
+    d.LimitLinkPoints = engine::JsonAt<std::vector<int32_t>>(j, "LimitLinkPoints", std::vector<int32_t>{});
 }
 void to_json(json& j, const NpcToNavType& d) { j = json{{"NpcID", d.NpcID}, {"NavTypes", d.NavTypes}}; }
 void from_json(const json& j, NpcToNavType& d) {
-    d.NpcID = j.at("NpcID").get<int32_t>();
-    d.NavTypes = j.value("NavTypes", std::vector<int32_t>{});
+    d.NpcID = engine::JsonAs<int32_t>(j.at("NpcID"));
+    d.NavTypes = engine::JsonAt<std::vector<int32_t>>(j, "NavTypes", std::vector<int32_t>{});
 }
 void to_json(json& j, const HomeRegionNavigationData& d) {
     j = json{{"HomeMainMapDatas", d.HomeMainMapDatas}, {"HomeObstacleMapDatas", d.HomeObstacleMapDatas}};

@@ -6,6 +6,7 @@
 
 #include "engine/application.h"
 #include "engine/atomic_file_writer.h"
+#include "engine/json_read.h"
 #include "engine/physics.h"
 #include "engine/transform.h"
 #include "runtime/logging/debug.h"
@@ -100,21 +101,22 @@ NavigationAuthoringScene::~NavigationAuthoringScene() {
 
 bool NavigationAuthoringScene::Load(const std::string& text, std::string& error) {
     try {
-        const json j = json::parse(text);
+        const json j = engine::ParseJsonOrThrow(text);
         auto paths = [](const json& p) {
             std::vector<std::vector<engine::Vector2>> out;
             for (const json& ring : p) {
                 std::vector<engine::Vector2> r;
-                for (const json& v : ring) r.emplace_back(v.at("x").get<float>(), v.at("y").get<float>());
+                for (const json& v : ring) r.emplace_back(engine::JsonAs<float>(v.at("x")), engine::JsonAs<float>(v.at("y")));
                 out.push_back(std::move(r));
             }
             return out;
         };
         for (const json& o : j.at("objects")) {
-            engine::GameObject* g = engine::GameObject::Create(o.value("name", std::string("navigation")));
+            engine::GameObject* g = engine::GameObject::Create(engine::JsonAt<std::string>(o, "name", std::string("navigation")));
             objects_.push_back(g);
             if (o.contains("position"))
-                g->transform()->SetPosition({o["position"].at("x").get<float>(), o["position"].at("y").get<float>(), 0});
+                g->transform()->SetPosition(
+                    {engine::JsonAs<float>(o["position"].at("x")), engine::JsonAs<float>(o["position"].at("y")), 0});
             auto collider = [&](const json& shape) {
                 auto* c = g->AddComponent<engine::PolygonCollider2D>();
                 const auto rings = paths(shape.at("paths"));
@@ -123,21 +125,21 @@ bool NavigationAuthoringScene::Load(const std::string& text, std::string& error)
             };
             if (o.contains("mainMap")) {
                 collider(o["mainMap"]);
-                g->AddComponent<EditorMainMap>()->regionId = o["mainMap"].at("regionId").get<int32_t>();
+                g->AddComponent<EditorMainMap>()->regionId = engine::JsonAs<int32_t>(o["mainMap"].at("regionId"));
             } else if (o.contains("obstacle")) {
                 collider(o["obstacle"]);
                 auto* ob = g->AddComponent<EditorObstaclesMap>();
-                ob->obstaclesId = o["obstacle"].at("obstaclesId").get<int64_t>();
-                ob->isDefaultExist = o["obstacle"].value("isDefaultExist", false);
+                ob->obstaclesId = engine::JsonAs<int64_t>(o["obstacle"].at("obstaclesId"));
+                ob->isDefaultExist = engine::JsonAt<bool>(o["obstacle"], "isDefaultExist", false);
             } else if (o.contains("linkPoint")) {
                 auto* lp = g->AddComponent<EditorLinkPoint>();
-                lp->linkPointId = o["linkPoint"].at("linkPointId").get<int32_t>();
-                lp->regionMapIds = o["linkPoint"].value("regionMapIds", std::vector<int32_t>{});
+                lp->linkPointId = engine::JsonAs<int32_t>(o["linkPoint"].at("linkPointId"));
+                lp->regionMapIds = engine::JsonAt<std::vector<int32_t>>(o["linkPoint"], "regionMapIds", std::vector<int32_t>{});
             }
-            if (!o.value("active", true)) g->SetActive(false);
+            if (!engine::JsonAt<bool>(o, "active", true)) g->SetActive(false);
         }
         return true;
-    } catch (const json::exception& e) {
+    } catch (const std::exception& e) {
         error = e.what();
         return false;
     }
