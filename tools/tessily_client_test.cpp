@@ -1126,18 +1126,36 @@ TEST_F(ClientTest, ABadJourneyIsABadOrder) {
 }
 
 // A task archive that does not read is not played over: the journey stops,
-// naming it, and the file stays as it was.
+// naming it, and the file stays as it was. An archive whose root offset was
+// changed to lead to another table inside it verifies as a table by itself:
+// it is refused all the same, not read as a fresh start.
 TEST_F(ClientTest, ATaskArchiveThatDoesNotReadStopsTheJourneyAndIsKept) {
     const std::string script = scratch_.Put(
         "journey.json", R"({"steps": [{"world": "story", "do": "switch"}, {"world": "story", "do": "dialog"}]})");
+    const std::vector<std::string> args = Args({"--journey", script});
+    const tools_test::Run first = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+    ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
     const std::filesystem::path archive = std::filesystem::path(data_) / "files" / kTaskArchive;
-    std::filesystem::create_directories(archive.parent_path());
-    const std::string damaged = "not an archive";
-    std::ofstream(archive, std::ios::binary) << damaged;
-    const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
-    EXPECT_EQ(run.status, 1) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
-    EXPECT_NE(run.err.find("step 2 (story dialog): the task line did not load"), std::string::npos) << run.err;
-    EXPECT_EQ(tools_test::Slurp(archive.string()), damaged);
+    const std::string stored = tools_test::Slurp(archive.string());
+    ASSERT_GT(stored.size(), static_cast<size_t>(static_cast<uint8_t>(stored[0]) | 0x80) + 8) << "the root moved stays inside";
+    std::string rooted = stored;
+    rooted[0] = static_cast<char>(rooted[0] ^ 0x80);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"the root offset's top bit flipped", rooted}, {"not an archive", "not an archive"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(archive, std::ios::binary | std::ios::trunc) << c.bytes;
+        std::filesystem::remove(data_ + "/files/Journey/journey_state.json");
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+        EXPECT_EQ(run.status, 1) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
+        EXPECT_NE(run.err.find("step 2 (story dialog): the task line did not load from the player's task archive " +
+                               archive.string() + " (it is kept as it is)"),
+                  std::string::npos)
+            << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
+        EXPECT_EQ(tools_test::Slurp(archive.string()), c.bytes);
+    }
 }
 
 // A world piece that does not load fails its step, naming it, instead of the
