@@ -27,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/storage/sqlite_connection.h"
 #include "engine/asset_package.h"
 #include "engine/data_folder_lock.h"
 #include "engine/testing/http_server.h"
@@ -1155,6 +1156,93 @@ TEST_F(ClientTest, ATaskArchiveThatDoesNotReadStopsTheJourneyAndIsKept) {
                   std::string::npos)
             << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
         EXPECT_EQ(tools_test::Slurp(archive.string()), c.bytes);
+    }
+}
+
+// The home's copies of what the server holds, damaged: the block cache or
+// the saved blocks file is moved aside with one warning naming it, and the
+// home is shown from what is whole, the run going on. A damaged cache leaves
+// the saved blocks (the placed furniture); a damaged saved-blocks file, or
+// one whose entries are no blocks, leaves the sample home.
+TEST_F(ClientTest, ADamagedBlockCacheOrSavedBlocksFileIsSetAsideAndTheHomeGoesOn) {
+    const std::string script = scratch_.Put(
+        "journey.json", R"({"steps": [{"world": "home", "do": "enter"},
+                                      {"world": "home", "do": "edit", "openZone": [9, 9], "furniture": 1100200001, "at": [13, 13]},
+                                      {"world": "home", "do": "leave"}]})");
+    const std::vector<std::string> args = Args({"--journey", script});
+    const tools_test::Run placed = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+    ASSERT_EQ(placed.status, 0) << placed.err.substr(placed.err.size() > 3000 ? placed.err.size() - 3000 : 0);
+    const json sample = StepLine(Lines(placed.out), 1)["happened"]["buildings"];
+    ASSERT_FALSE(ShowsThePlacedFurniture(StepLine(Lines(placed.out), 1)));
+    const std::string cache = data_ + "/files/data/lbc_1.db", kept = data_ + "/files/home_saved_blocks.json";
+    ASSERT_TRUE(std::filesystem::is_regular_file(cache));
+    ASSERT_TRUE(std::filesystem::is_regular_file(kept));
+    const std::string snapshot = scratch_.path() + "/placed";
+    std::filesystem::copy(data_, snapshot, std::filesystem::copy_options::recursive);
+    const std::string db = tools_test::Slurp(cache), blocks = tools_test::Slurp(kept);
+
+    std::string header = db;  // the SQLite header's magic text
+    header.replace(0, 16, std::string("Garbage format 3\0", 16));
+    std::string flipped = db;  // the first page's b-tree header
+    flipped[100] = static_cast<char>(flipped[100] ^ 0x55);
+    // Entries that read as JSON and Base64, but whose bytes are no block.
+    json notBlocks = json::parse(blocks);
+    for (json& b : notBlocks["blocks"]) b["data"] = "b2s=";
+    std::string badJson = blocks;
+    badJson[badJson.size() / 2] = '\xff';
+    const struct {
+        const char* what;
+        std::string file;
+        std::string bytes;
+        bool furniture;  // the placed furniture is still shown
+    } cases[] = {
+        {"whole", "", "", true},
+        {"cache cut short", cache, db.substr(0, db.size() / 2), true},
+        {"cache header garbage", cache, header, true},
+        {"cache page header flipped", cache, flipped, true},
+        {"saved blocks cut short", kept, blocks.substr(0, blocks.size() / 2), false},
+        {"saved blocks byte flipped", kept, badJson, false},
+        {"saved blocks that are no blocks", kept, notBlocks.dump(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(data_);
+        std::filesystem::copy(snapshot, data_, std::filesystem::copy_options::recursive);
+        std::filesystem::remove(data_ + "/files/Journey/journey_state.json");
+        if (!c.file.empty()) std::ofstream(c.file, std::ios::binary | std::ios::trunc) << c.bytes;
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+        ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
+        const json enter = StepLine(Lines(run.out), 1);
+        EXPECT_EQ(ShowsThePlacedFurniture(enter), c.furniture) << enter;
+        if (!c.furniture) {
+            EXPECT_EQ(enter["happened"]["buildings"], sample);
+        }
+        size_t told = 0;
+        for (size_t at = run.err.find("damaged file "); at != std::string::npos; at = run.err.find("damaged file ", at + 1)) ++told;
+        if (c.file.empty()) {
+            EXPECT_EQ(told, 0u) << run.err;
+            continue;
+        }
+        EXPECT_EQ(told, 1u) << run.err;
+        EXPECT_NE(run.err.find("damaged file " + c.file + " ("), std::string::npos) << run.err;
+        EXPECT_EQ(tools_test::Slurp(c.file + ".damaged"), c.bytes);
+    }
+
+    // A whole file whose rows hold no blocks: each is read from the server's
+    // copy, which takes the row's place.
+    std::filesystem::remove_all(data_);
+    std::filesystem::copy(snapshot, data_, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(data_ + "/files/Journey/journey_state.json");
+    storage::SQLiteConnection(cache).Execute("UPDATE BlockBytesSQLiteData SET bytes = substr(bytes, 1, length(bytes) / 2)");
+    const std::string decodes = "the block cache's copy does not decode";
+    for (bool again : {false, true}) {
+        SCOPED_TRACE(again ? "the run after" : "cache rows cut short");
+        std::filesystem::remove(data_ + "/files/Journey/journey_state.json");
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+        ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
+        EXPECT_TRUE(ShowsThePlacedFurniture(StepLine(Lines(run.out), 1))) << run.out;
+        EXPECT_EQ(run.err.find(decodes) != std::string::npos, !again) << run.err;
+        EXPECT_EQ(run.err.find("damaged file "), std::string::npos) << run.err;
     }
 }
 
