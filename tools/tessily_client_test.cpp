@@ -271,6 +271,7 @@ TEST_F(ClientTest, ALevelKilledPartWayIsResumedAtTheMoveItReachedAndPlayedOn) {
     ASSERT_TRUE(resumed.is_object());
     EXPECT_EQ(resumed["level"]["level"], 1);
     EXPECT_EQ(resumed["level"]["resumedAtMove"], 3) << resumed["level"];
+    EXPECT_FALSE(resumed["level"].contains("record")) << resumed["level"];
     EXPECT_GT(resumed["level"]["stepsUsed"].get<int>(), 3) << resumed["level"];
     EXPECT_EQ(resumed["savedState"]["plays"], 1);
     // That attempt is over: the start after it plays the level from its beginning.
@@ -278,6 +279,37 @@ TEST_F(ClientTest, ALevelKilledPartWayIsResumedAtTheMoveItReachedAndPlayedOn) {
     ASSERT_TRUE(fresh.is_object());
     EXPECT_FALSE(fresh["level"].contains("resumedAtMove")) << fresh["level"];
     EXPECT_EQ(fresh["savedState"]["plays"], 2);
+}
+
+// The record of a cut attempt, damaged: set aside with one warning naming
+// it, the level line says so and the level plays from its first move.
+TEST_F(ClientTest, ADamagedLevelRecordIsToldOnceAndTheLevelPlaysFromItsStart) {
+    const tools_test::Run killed = KilledAt({"--stop-at-move", "3"}, "stopped at move 3");
+    ASSERT_NE(killed.err.find("stopped at move 3"), std::string::npos) << killed.err;
+    const std::string record = data_ + "/files/data/levelRecord/record.txt";
+    const std::string whole = tools_test::Slurp(record);
+    ASSERT_GT(whole.size(), 64u) << record;
+    std::string flipped = whole;
+    flipped[whole.size() / 3] = static_cast<char>(flipped[whole.size() / 3] ^ 0x01);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"a byte flipped", flipped}, {"cut short", whole.substr(0, whole.size() / 2)},
+                 {"shorter than its tag", whole.substr(0, 16)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(record, std::ios::binary | std::ios::trunc) << c.bytes;
+        const tools_test::Run played = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path());
+        const json run = Summary(played);
+        ASSERT_TRUE(run.is_object());
+        EXPECT_EQ(run["level"]["record"], "damaged") << run["level"];
+        EXPECT_FALSE(run["level"].contains("resumedAtMove")) << run["level"];
+        const std::string& err = played.err;
+        const std::string told = "level record: damaged file " + record + " (";
+        EXPECT_NE(err.find(told), std::string::npos) << err;
+        EXPECT_EQ(err.find(told), err.rfind(told)) << "told once: " << err;
+        EXPECT_EQ(tools_test::Slurp(record + ".damaged"), c.bytes);
+    }
 }
 
 // The first active object of that name in a dumped tree; null when none.

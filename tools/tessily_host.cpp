@@ -164,6 +164,8 @@ bool PlayLevel(const std::string& assets, int level, bool qaRobot) {
                       << " moves";
             // The goal items that flew to the scripts' goal panel.
             if (r.goalFlights) std::cout << ", " << *r.goalFlights << " goal flights";
+            // A cut attempt's record that was damaged: set aside, the level played from its start.
+            if (r.recordDamaged) std::cout << ", record damaged";
             std::cout << "\n";
             // Before the level goes: it takes the engine's records with it.
             PrintAudioHeard("level " + std::to_string(level));
