@@ -13,6 +13,7 @@
 
 #include "engine/application.h"
 #include "engine/atomic_file_writer.h"
+#include "engine/damaged_file.h"
 #include "engine/file_reader.h"
 #include "engine/log_console.h"
 
@@ -180,12 +181,7 @@ Values LoadFrom(const std::string& folder) {
     } else {
         reason = "cannot read: " + read.reason;
     }
-    // Moved aside, so that the next save can take the path again.
-    std::string aside = path + ".damaged";
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    LogConsole::Write(LogType::Warning, "PlayerPrefs: damaged file " + path + " (" + reason + "), moved to " + aside +
-                                            "; starting empty");
+    DamagedFile::SetAside(path, "PlayerPrefs", reason, "starting empty");
     return {};
 }
 

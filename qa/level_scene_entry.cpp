@@ -173,7 +173,9 @@ bool LevelSceneEntry::Play(int32_t levelId, std::string& why) {
     resumedAtMove_.reset();
     content_->clearLoadFailure();
     // An attempt of this level cut off by a kill is resumed first.
-    if (RecoveryLevelUtils::IsNeedRecovery(SysConfig::AppDir(), engine::Application::version(), levelId, 0)) {
+    const bool resume = RecoveryLevelUtils::IsNeedRecovery(SysConfig::AppDir(), engine::Application::version(), levelId, 0);
+    recordDamaged_ = RecoveryLevelUtils::RecordDamaged();
+    if (resume) {
         scene_->playByLua({{"isRecovery", true}});
     } else {
         // The level-data group: the scripts' A/B answer when they give one.
@@ -240,6 +242,7 @@ void LevelSceneEntry::finish(bool won) {
         for (const Target& t : mode.getCurrTargets()) r.goals.push_back({t.id, t.needNum, t.hasNum});
     }
     r.resumedAtMove = resumedAtMove_;
+    r.recordDamaged = recordDamaged_;
     r.guide = guide_->steps();
     if (goalPanel_->built()) r.goalFlights = goalPanel_->flights();
     result_ = std::move(r);

@@ -83,6 +83,9 @@ public:
     // Moves the level had used when a resumed attempt handed back to the
     // player; none when the level started from its beginning.
     std::optional<int32_t> resumedAtMove() const { return resumedAtMove_; }
+    // The data folder held a damaged record of a cut attempt, set aside with
+    // a warning: the level started from its beginning.
+    bool recordDamaged() const { return recordDamaged_; }
 
     // Each move the level's view shows being used (moves used so far).
     std::function<void(int32_t usedSteps)> onMoveUsed;
@@ -114,6 +117,7 @@ private:
     int32_t stepLimit_ = 0;
     int64_t seed_ = 0;
     std::optional<int32_t> resumedAtMove_;
+    bool recordDamaged_ = false;
     LevelResult result_;
 };
 

@@ -109,6 +109,7 @@ nlohmann::ordered_json LevelResult::ToJson() const {
     }
     if (!guideErrors.empty()) j["guideErrors"] = guideErrors;
     if (resumedAtMove) j["resumedAtMove"] = *resumedAtMove;
+    if (recordDamaged) j["record"] = "damaged";
     if (goalFlights) j["goalFlights"] = *goalFlights;
     return j;
 }

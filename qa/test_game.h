@@ -108,6 +108,9 @@ struct LevelResult {
     // Moves the level had used when a resumed attempt handed back to the
     // player (none: no "resumedAtMove" in the line).
     std::optional<int32_t> resumedAtMove;
+    // The record of a cut attempt was damaged and set aside, so the level
+    // started from its first move ("record": "damaged" in the line).
+    bool recordDamaged = false;
     // Goal items that flew to their icon in the goal panel (none: no panel,
     // no "goalFlights" in the line).
     std::optional<int32_t> goalFlights;

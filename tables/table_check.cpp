@@ -8,6 +8,7 @@
 #include <flatbuffers/idl.h>
 #include <flatbuffers/reflection.h>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "engine/json_read.h"
 
 namespace tables {
@@ -31,7 +32,13 @@ public:
         if (size_ < kMinTableBytes)
             return Fail("", 0, "too short for a table (" + std::to_string(size_) + " bytes)");
         uint32_t off = U32(0);
-        return Table(root, off, "", 0);
+        if (!Table(root, off, "", 0)) return false;
+        // A damaged root offset can lead to another table that reads whole: a builder puts the root at the front.
+        const char* identifier =
+            schema_->file_ident() != nullptr && schema_->file_ident()->size() != 0 ? schema_->file_ident()->c_str() : nullptr;
+        if (!config::FlatBufferVerifier::RootAtFront(buf_, size_, identifier))
+            return Fail("", 0, "the root offset (" + std::to_string(off) + ") does not lead to the root table at the front");
+        return true;
     }
     const std::string& fault() const { return fault_; }
 

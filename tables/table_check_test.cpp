@@ -77,12 +77,22 @@ TEST(TableCheck, NamesTheFirstBadFieldWithItsPositionAndFault) {
 }
 
 TEST(TableCheck, AgreesWithTheVerifierOnAVtableWithoutFields) {
-    // Root at 4, whose vtable is the table's own zero offset: size 0, no fields.
+    // Root at 4, whose vtable is the table's own zero offset: size 0, no
+    // fields. The generated verifier takes it; no builder writes it (zeros
+    // read as a table), and a root offset damaged onto zeros looks so.
     const samples::Bytes bytes = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const TableRoot& limits = Root("FZVersionLimitInfoTable");
-    ASSERT_TRUE(limits.verify(bytes.data(), bytes.size()));
-    EXPECT_EQ(TableCheck::FindFault(limits, bytes), "");
-    EXPECT_EQ(flatbuffers::GetRoot<Farm::FZVersionLimitInfoTable>(bytes.data())->Data(), nullptr);
+    flatbuffers::Verifier generated(bytes.data(), bytes.size());
+    ASSERT_TRUE(generated.VerifyBuffer<Farm::FZVersionLimitInfoTable>(nullptr));
+    EXPECT_FALSE(limits.verify(bytes.data(), bytes.size()));
+    EXPECT_EQ(TableCheck::FindFault(limits, bytes),
+              "FZVersionLimitInfoTable: the root offset (4) does not lead to the root table at the front at 0");
+    // An empty table as a builder writes it passes both.
+    flatbuffers::FlatBufferBuilder b;
+    b.Finish(Farm::CreateFZVersionLimitInfoTable(b));
+    const samples::Bytes empty(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
+    EXPECT_TRUE(limits.verify(empty.data(), empty.size()));
+    EXPECT_EQ(TableCheck::Check(limits, empty), "");
     EXPECT_EQ(TableCheck::Check(limits, samples::Bytes(bytes.begin(), bytes.begin() + 8)), "FZVersionLimitInfoTable: too short for a table (8 bytes) at 0");
 }
 

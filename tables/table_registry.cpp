@@ -43,13 +43,6 @@
 
 namespace tables {
 
-flatbuffers::Verifier::Options TableVerifierOptions() {
-    flatbuffers::Verifier::Options opts;
-    opts.max_depth = 64;
-    opts.max_tables = 50000000;  // large tables hold millions of rows
-    return opts;
-}
-
 namespace {
 
 // The binary schemas, one per schema file.

@@ -14,6 +14,8 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
+
 namespace tables {
 
 struct TableRoot {
@@ -26,12 +28,11 @@ struct TableRoot {
 };
 
 // The verifier limits every table holder uses as well.
-flatbuffers::Verifier::Options TableVerifierOptions();
+inline flatbuffers::Verifier::Options TableVerifierOptions() { return config::FlatBufferVerifier::Options(); }
 
 template <class T>
 bool VerifyTableRoot(const uint8_t* data, size_t size) {
-    flatbuffers::Verifier verifier(data, size, TableVerifierOptions());
-    return verifier.VerifyBuffer<T>(nullptr);
+    return config::FlatBufferVerifier::Verify<T>(data, size);
 }
 
 class TableRegistry {

@@ -60,12 +60,7 @@ constexpr int32_t kSurfaceKind = 1000;
 
 
 
-std::vector<SavedBlock> ReadSavedBlocks(const std::string& folder) {
-    std::vector<std::string> warnings;
-    std::vector<SavedBlock> out = home::KeptHomeBlocks::Read(folder, warnings);
-    for (const std::string& w : warnings) std::cerr << "tessily_home: " << w << "\n";
-    return out;
-}
+std::vector<SavedBlock> ReadSavedBlocks(const std::string& folder) { return home::KeptHomeBlocks::Read(folder); }
 
 // The records the scripts' data manager took as the server's copy (the
 // finish callbacks of the scripts' batches), oldest first.

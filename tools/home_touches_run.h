@@ -20,8 +20,8 @@ namespace home_run {
 // reports: the offline stand-in for the server's copy.
 using SavedBlock = home::KeptHomeBlock;
 
-// The kept blocks; a file that is missing gives none, a bad one or a bad
-// entry is reported (standard error) and left out.
+// The kept blocks; a file that is missing gives none, a damaged one is set
+// aside with a warning (home::KeptHomeBlocks::Read).
 std::vector<SavedBlock> ReadSavedBlocks(const std::string& folder);
 
 // Plays a touch script on the entered home: the object edit mode and the

@@ -249,9 +249,7 @@ bool JourneyHome::State::Show(ordered_json& happened, std::string& error) {
         // What earlier visits kept is the server's copy now (no server takes
         // the uploads): its versions too, or a cached block would be taken at
         // an older version over it.
-        std::vector<std::string> warnings;
-        const std::vector<home::KeptHomeBlock> kept = home::KeptHomeBlocks::Read(dataFolder, warnings);
-        for (const std::string& w : warnings) std::fprintf(stderr, "tessily_client: %s\n", w.c_str());
+        const std::vector<home::KeptHomeBlock> kept = home::KeptHomeBlocks::Read(dataFolder);
         home::KeptHomeBlocks::Restore(kept, env.Global().Get<Lua::LuaTable>(std::string("NewHomeSystemDataManager")));
         happened["restoredBlocks"] = kept.size();
         env.DoString("VirtualWorld:EnterIsometricScene(0, -1, nil)");

@@ -27,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/storage/sqlite_connection.h"
 #include "engine/asset_package.h"
 #include "engine/data_folder_lock.h"
 #include "engine/testing/http_server.h"
@@ -274,6 +275,7 @@ TEST_F(ClientTest, ALevelKilledPartWayIsResumedAtTheMoveItReachedAndPlayedOn) {
     ASSERT_TRUE(resumed.is_object());
     EXPECT_EQ(resumed["level"]["level"], 1);
     EXPECT_EQ(resumed["level"]["resumedAtMove"], 3) << resumed["level"];
+    EXPECT_FALSE(resumed["level"].contains("record")) << resumed["level"];
     EXPECT_GT(resumed["level"]["stepsUsed"].get<int>(), 3) << resumed["level"];
     EXPECT_EQ(resumed["savedState"]["plays"], 1);
     // That attempt is over: the start after it plays the level from its beginning.
@@ -281,6 +283,37 @@ TEST_F(ClientTest, ALevelKilledPartWayIsResumedAtTheMoveItReachedAndPlayedOn) {
     ASSERT_TRUE(fresh.is_object());
     EXPECT_FALSE(fresh["level"].contains("resumedAtMove")) << fresh["level"];
     EXPECT_EQ(fresh["savedState"]["plays"], 2);
+}
+
+// The record of a cut attempt, damaged: set aside with one warning naming
+// it, the level line says so and the level plays from its first move.
+TEST_F(ClientTest, ADamagedLevelRecordIsToldOnceAndTheLevelPlaysFromItsStart) {
+    const tools_test::Run killed = KilledAt({"--stop-at-move", "3"}, "stopped at move 3");
+    ASSERT_NE(killed.err.find("stopped at move 3"), std::string::npos) << killed.err;
+    const std::string record = data_ + "/files/data/levelRecord/record.txt";
+    const std::string whole = tools_test::Slurp(record);
+    ASSERT_GT(whole.size(), 64u) << record;
+    std::string flipped = whole;
+    flipped[whole.size() / 3] = static_cast<char>(flipped[whole.size() / 3] ^ 0x01);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"a byte flipped", flipped}, {"cut short", whole.substr(0, whole.size() / 2)},
+                 {"shorter than its tag", whole.substr(0, 16)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(record, std::ios::binary | std::ios::trunc) << c.bytes;
+        const tools_test::Run played = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path());
+        const json run = Summary(played);
+        ASSERT_TRUE(run.is_object());
+        EXPECT_EQ(run["level"]["record"], "damaged") << run["level"];
+        EXPECT_FALSE(run["level"].contains("resumedAtMove")) << run["level"];
+        const std::string& err = played.err;
+        const std::string told = "level record: damaged file " + record + " (";
+        EXPECT_NE(err.find(told), std::string::npos) << err;
+        EXPECT_EQ(err.find(told), err.rfind(told)) << "told once: " << err;
+        EXPECT_EQ(tools_test::Slurp(record + ".damaged"), c.bytes);
+    }
 }
 
 // The first active object of that name in a dumped tree; null when none.
@@ -1313,18 +1346,123 @@ TEST_F(ClientTest, ABadJourneyIsABadOrder) {
 }
 
 // A task archive that does not read is not played over: the journey stops,
-// naming it, and the file stays as it was.
+// naming it, and the file stays as it was. An archive whose root offset was
+// changed to lead to another table inside it verifies as a table by itself:
+// it is refused all the same, not read as a fresh start.
 TEST_F(ClientTest, ATaskArchiveThatDoesNotReadStopsTheJourneyAndIsKept) {
     const std::string script = scratch_.Put(
         "journey.json", R"({"steps": [{"world": "story", "do": "switch"}, {"world": "story", "do": "dialog"}]})");
+    const std::vector<std::string> args = Args({"--journey", script});
+    const tools_test::Run first = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+    ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 3000 ? first.err.size() - 3000 : 0);
     const std::filesystem::path archive = std::filesystem::path(data_) / "files" / kTaskArchive;
-    std::filesystem::create_directories(archive.parent_path());
-    const std::string damaged = "not an archive";
-    std::ofstream(archive, std::ios::binary) << damaged;
-    const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", script}), scratch_.path());
-    EXPECT_EQ(run.status, 1) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
-    EXPECT_NE(run.err.find("step 2 (story dialog): the task line did not load"), std::string::npos) << run.err;
-    EXPECT_EQ(tools_test::Slurp(archive.string()), damaged);
+    const std::string stored = tools_test::Slurp(archive.string());
+    ASSERT_GT(stored.size(), static_cast<size_t>(static_cast<uint8_t>(stored[0]) | 0x80) + 8) << "the root moved stays inside";
+    std::string rooted = stored;
+    rooted[0] = static_cast<char>(rooted[0] ^ 0x80);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"the root offset's top bit flipped", rooted}, {"not an archive", "not an archive"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(archive, std::ios::binary | std::ios::trunc) << c.bytes;
+        std::filesystem::remove(data_ + "/files/Journey/journey_state.json");
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+        EXPECT_EQ(run.status, 1) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
+        EXPECT_NE(run.err.find("step 2 (story dialog): the task line did not load from the player's task archive " +
+                               archive.string() + " (it is kept as it is)"),
+                  std::string::npos)
+            << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
+        EXPECT_EQ(tools_test::Slurp(archive.string()), c.bytes);
+    }
+}
+
+// The home's copies of what the server holds, damaged: the block cache or
+// the saved blocks file is moved aside with one warning naming it, and the
+// home is shown from what is whole, the run going on. A damaged cache leaves
+// the saved blocks (the placed furniture); a damaged saved-blocks file, or
+// one whose entries are no blocks, leaves the sample home.
+TEST_F(ClientTest, ADamagedBlockCacheOrSavedBlocksFileIsSetAsideAndTheHomeGoesOn) {
+    const std::string script = scratch_.Put(
+        "journey.json", R"({"steps": [{"world": "home", "do": "enter"},
+                                      {"world": "home", "do": "edit", "openZone": [9, 9], "furniture": 1100200001, "at": [13, 13]},
+                                      {"world": "home", "do": "leave"}]})");
+    const std::vector<std::string> args = Args({"--journey", script});
+    const tools_test::Run placed = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+    ASSERT_EQ(placed.status, 0) << placed.err.substr(placed.err.size() > 3000 ? placed.err.size() - 3000 : 0);
+    const json sample = StepLine(Lines(placed.out), 1)["happened"]["buildings"];
+    ASSERT_FALSE(ShowsThePlacedFurniture(StepLine(Lines(placed.out), 1)));
+    const std::string cache = data_ + "/files/data/lbc_1.db", kept = data_ + "/files/home_saved_blocks.json";
+    ASSERT_TRUE(std::filesystem::is_regular_file(cache));
+    ASSERT_TRUE(std::filesystem::is_regular_file(kept));
+    const std::string snapshot = scratch_.path() + "/placed";
+    std::filesystem::copy(data_, snapshot, std::filesystem::copy_options::recursive);
+    const std::string db = tools_test::Slurp(cache), blocks = tools_test::Slurp(kept);
+
+    std::string header = db;  // the SQLite header's magic text
+    header.replace(0, 16, std::string("Garbage format 3\0", 16));
+    std::string flipped = db;  // the first page's b-tree header
+    flipped[100] = static_cast<char>(flipped[100] ^ 0x55);
+    // Entries that read as JSON and Base64, but whose bytes are no block.
+    json notBlocks = json::parse(blocks);
+    for (json& b : notBlocks["blocks"]) b["data"] = "b2s=";
+    std::string badJson = blocks;
+    badJson[badJson.size() / 2] = '\xff';
+    const struct {
+        const char* what;
+        std::string file;
+        std::string bytes;
+        bool furniture;  // the placed furniture is still shown
+    } cases[] = {
+        {"whole", "", "", true},
+        {"cache cut short", cache, db.substr(0, db.size() / 2), true},
+        {"cache header garbage", cache, header, true},
+        {"cache page header flipped", cache, flipped, true},
+        {"saved blocks cut short", kept, blocks.substr(0, blocks.size() / 2), false},
+        {"saved blocks byte flipped", kept, badJson, false},
+        {"saved blocks that are no blocks", kept, notBlocks.dump(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(data_);
+        std::filesystem::copy(snapshot, data_, std::filesystem::copy_options::recursive);
+        std::filesystem::remove(data_ + "/files/Journey/journey_state.json");
+        if (!c.file.empty()) std::ofstream(c.file, std::ios::binary | std::ios::trunc) << c.bytes;
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+        ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
+        const json enter = StepLine(Lines(run.out), 1);
+        EXPECT_EQ(ShowsThePlacedFurniture(enter), c.furniture) << enter;
+        if (!c.furniture) {
+            EXPECT_EQ(enter["happened"]["buildings"], sample);
+        }
+        size_t told = 0;
+        for (size_t at = run.err.find("damaged file "); at != std::string::npos; at = run.err.find("damaged file ", at + 1)) ++told;
+        if (c.file.empty()) {
+            EXPECT_EQ(told, 0u) << run.err;
+            continue;
+        }
+        EXPECT_EQ(told, 1u) << run.err;
+        EXPECT_NE(run.err.find("damaged file " + c.file + " ("), std::string::npos) << run.err;
+        EXPECT_EQ(tools_test::Slurp(c.file + ".damaged"), c.bytes);
+    }
+
+    // A whole file whose rows hold no blocks: each is read from the server's
+    // copy, which takes the row's place.
+    std::filesystem::remove_all(data_);
+    std::filesystem::copy(snapshot, data_, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(data_ + "/files/Journey/journey_state.json");
+    storage::SQLiteConnection(cache).Execute("UPDATE BlockBytesSQLiteData SET bytes = substr(bytes, 1, length(bytes) / 2)");
+    const std::string decodes = "the block cache's copy does not decode";
+    for (bool again : {false, true}) {
+        SCOPED_TRACE(again ? "the run after" : "cache rows cut short");
+        std::filesystem::remove(data_ + "/files/Journey/journey_state.json");
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, args, scratch_.path());
+        ASSERT_EQ(run.status, 0) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
+        EXPECT_TRUE(ShowsThePlacedFurniture(StepLine(Lines(run.out), 1))) << run.out;
+        EXPECT_EQ(run.err.find(decodes) != std::string::npos, !again) << run.err;
+        EXPECT_EQ(run.err.find("damaged file "), std::string::npos) << run.err;
+    }
 }
 
 // A world piece that does not load fails its step, naming it, instead of the

@@ -320,13 +320,17 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
     EXPECT_TRUE(reported(1100200001, {13, 9, 16, 11}));
     EXPECT_FALSE(reported(1100100001, {18, 18, 21, 20}));
     EXPECT_EQ(Home({"--enter", "--report"}, scratch).out, later.out);
-    // A damaged copy is reported and the guide's blocks are read instead.
+    // A damaged copy is set aside with a warning and the guide's blocks are read instead.
     tools_test::ScratchFolder fresh;
     const auto guide = reportedBoxes(Home({"--enter", "--report"}, fresh));
-    std::ofstream(scratch.path() + "/data/home_saved_blocks.json") << "{\"blocks\": [{\"tp\": 1}";
+    const std::string keptFile = scratch.path() + "/data/home_saved_blocks.json";
+    std::ofstream(keptFile) << "{\"blocks\": [{\"tp\": 1}";
     const auto damaged = Home({"--enter", "--report"}, scratch);
     ASSERT_EQ(damaged.status, 0);
-    EXPECT_NE(damaged.err.find("not a saved-blocks file"), std::string::npos);
+    EXPECT_NE(damaged.err.find("damaged file " + keptFile + " (not a saved-blocks file), moved to " + keptFile + ".damaged"),
+              std::string::npos)
+        << damaged.err;
+    EXPECT_EQ(tools_test::Slurp(keptFile + ".damaged"), "{\"blocks\": [{\"tp\": 1}");
     EXPECT_EQ(reportedBoxes(damaged), guide);
 }
 

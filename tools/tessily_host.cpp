@@ -171,7 +171,9 @@ bool PlayLevel(const std::string& assets, int level, bool qaRobot) {
             const Core::QA::LevelResult& r = entry.result();
             // The goal items that flew to the scripts' goal panel.
             HostLine("level ", r.level, " played: ", r.success ? "won" : "lost", " in ", r.stepsUsed, " moves",
-                     r.goalFlights ? ", " + std::to_string(*r.goalFlights) + " goal flights" : std::string());
+                     r.goalFlights ? ", " + std::to_string(*r.goalFlights) + " goal flights" : std::string(),
+                     // A cut attempt's record that was damaged: set aside, the level played from its start.
+                     r.recordDamaged ? ", record damaged" : "");
             // Before the level goes: it takes the engine's records with it.
             PrintAudioHeard("level " + std::to_string(level));
             PrintLevelStopwatch();

@@ -1425,6 +1425,36 @@ TEST(TessilyStoryTruth, AKilledSavesTemporaryFileIsRemovedAtTheNextStart) {
     EXPECT_TRUE(fs::exists(other));
 }
 
+// A damaged task archive is not read as a fresh start: the run fails naming
+// it and the file stays as it was. A root offset changed to lead to another
+// table inside the archive verifies as a table by itself: refused all the same.
+TEST(TessilyStoryTruth, ADamagedTaskArchiveFailsTheRunAndIsKept) {
+    tools_test::ScratchFolder scratch;
+    const std::string data = scratch.path() + "/data";
+    auto first = Story({"--data", data, "--budget", "1", "tasks"}, scratch);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string archive = data + "/player/TaskData/TaskArchive.bin";
+    const std::string stored = tools_test::Slurp(archive);
+    ASSERT_GT(stored.size(), static_cast<size_t>(static_cast<uint8_t>(stored[0]) | 0x80) + 8) << "the root moved stays inside";
+    std::string rooted = stored;
+    rooted[0] = static_cast<char>(rooted[0] ^ 0x80);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"the root offset's top bit flipped", rooted},
+                 {"cut short", stored.substr(0, stored.size() / 2)},
+                 {"not an archive", "not an archive"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(archive, std::ios::binary | std::ios::trunc) << c.bytes;
+        auto r = Story({"--data", data, "tasks"}, scratch);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("the archive " + archive + " holds progress that could not be read"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("\"step\":\"load\""), std::string::npos) << r.out;
+        EXPECT_EQ(tools_test::Slurp(archive), c.bytes);
+    }
+}
+
 TEST(TessilyStoryTruth, ACutTableFailsTheWorldsAndTasksRunsNamingIt) {
     struct Case {
         std::vector<std::string> order;

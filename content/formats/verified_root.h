@@ -9,17 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "engine/log_console.h"
 
 namespace AssetBundleMgr {
 
 template <class T>
 const T* VerifiedRoot(std::span<const uint8_t> bytes, std::string_view entryName) {
-    flatbuffers::Verifier::Options options;
-    options.max_depth = 64;
-    options.max_tables = 50000000;
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size(), options);
-    if (bytes.size() < 4 || !verifier.VerifyBuffer<T>(nullptr)) {
+    if (!config::FlatBufferVerifier::Verify<T>(bytes)) {
         engine::LogConsole::Write(engine::LogType::Error,
                                   "Content table " + std::string(entryName) + " is damaged and was not loaded");
         return nullptr;

@@ -11,6 +11,7 @@
 #include "content/bundles/load_asset_mgr.h"
 #include "content/requests/asset_request_handle.h"
 #include "content/requests/keyed_asset_loader.h"
+#include "data/tables/flat_buffer_verifier.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "engine/file_reader.h"
 #include "engine/cutscene_player.h"
@@ -201,8 +202,7 @@ bool AbDlcManager::LoadDLCData(std::shared_ptr<const std::vector<uint8_t>> table
         if (error) *error = std::string(TableName) + " is missing";
         return false;
     }
-    flatbuffers::Verifier v(table->data(), table->size());
-    if (!v.VerifyBuffer<DLCDataTable>(nullptr)) {
+    if (!config::FlatBufferVerifier::Verify<DLCDataTable>(*table, nullptr, {})) {
         if (error) *error = std::string(TableName) + " is damaged";
         return false;
     }

@@ -8,6 +8,7 @@
 #include "data/storage/archive_file_access.h"
 #include "data/storage/archive_manager.h"
 #include "data/storage/player_archive.h"
+#include "data/tables/flat_buffer_verifier.h"
 #include "runtime/logging/zb_debug.h"
 
 namespace storage {
@@ -133,8 +134,8 @@ bool PlayerArchiveTable::TryUpdateArchive(const Bytes* bytes) {
     try {
         // The whole buffer is checked before the table changes: a refused
         // buffer leaves every object as it was.
-        flatbuffers::Verifier verifier(bytes->data(), bytes->size());
-        if (!fb::VerifyArchiveTableBuffer(verifier)) throw std::runtime_error("the buffer is not a valid archive");
+        if (!config::FlatBufferVerifier::Verify<fb::ArchiveTable>(*bytes, nullptr, flatbuffers::Verifier::Options()))
+            throw std::runtime_error("the buffer is not a valid archive");
         const auto* data = fb::GetArchiveTable(bytes->data())->Data();
         int32_t count = data ? static_cast<int32_t>(data->size()) : 0;
         if (count > MaxPosition.load() + 1) throw std::runtime_error("position " + std::to_string(count - 1) + " is beyond the limit");

@@ -1,6 +1,9 @@
 #include "data/storage/sqlite_connection.h"
 
+#include <filesystem>
 #include <stdexcept>
+
+#include "engine/damaged_file.h"
 
 namespace storage {
 
@@ -37,6 +40,59 @@ SQLiteConnection::SQLiteConnection(const std::string& path, Options options) : p
 }
 
 SQLiteConnection::~SQLiteConnection() { Close(); }
+
+std::string SQLiteConnection::QuickCheck() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Statement s(Prepare("PRAGMA quick_check(1)"));
+    const int rc = sqlite3_step(s.get());
+    if (rc != SQLITE_ROW) Throw(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+    std::string first = text != nullptr ? text : "";
+    if (first == "ok") return {};
+    // One problem may take several lines ("*** in database main ***", then the page).
+    for (char& c : first)
+        if (c == '\n') c = ' ';
+    return first;
+}
+
+std::string SQLiteConnection::FindDamage(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    try {
+        SQLiteConnection probe(path);
+        if (std::string problem = probe.QuickCheck(); !problem.empty()) return "quick check: " + problem;
+        // A write rolled back: a header this SQLite cannot write fails here, not at the game's first save.
+        probe.Execute("BEGIN IMMEDIATE");
+        const int64_t version = probe.ScalarInt("PRAGMA user_version");
+        probe.Execute("PRAGMA user_version = " + std::to_string(version));
+        probe.Execute("ROLLBACK");
+    } catch (const SqliteException& e) {
+        switch (e.Code()) {
+            case SQLITE_CORRUPT:
+            case SQLITE_NOTADB:
+            case SQLITE_FORMAT:
+            case SQLITE_READONLY: return e.what();
+            default: break;
+        }
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
+bool SQLiteConnection::SetAside(const std::string& path, std::string_view owner, std::string_view reason,
+                                std::string_view then) {
+    const std::string aside = engine::DamagedFile::SetAside(path, owner, reason, then);
+    if (aside.empty()) return false;
+    // The log and its index go with their file: left behind, they would be
+    // read into the next file made at the path.
+    for (const char* companion : {"-wal", "-shm"}) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path + companion, ec)) continue;
+        std::filesystem::rename(path + companion, aside + companion, ec);
+        if (ec) std::filesystem::remove(path + companion, ec);
+    }
+    return true;
+}
 
 SQLiteConnection::Guard SQLiteConnection::Lock() {
     if (skipLock_.load()) return Guard();

@@ -82,6 +82,23 @@ public:
     // Fills a row from a result row read through QueryRows.
     static void ReadRow(const RowDescriptor& d, sqlite3_stmt* stmt, const std::vector<int>& map, void* row);
 
+    // SQLite's quick check of the file's structure: the first problem it
+    // names, empty when it finds none.
+    std::string QuickCheck();
+    // Why the database file at path is damaged: SQLite's quick check, or a
+    // file that is no database, is malformed or cannot be written to (a
+    // write is made and rolled back). Empty when the file is
+    // whole or missing, or fails for a reason that is no damage (busy, no
+    // access), which its next open then reports. Opens its own connection:
+    // call it only while no other connection holds the file.
+    static std::string FindDamage(const std::string& path);
+    // Moves a damaged database file aside to "<path>.damaged", its WAL
+    // companions with it (so that neither a new file nor the moved one
+    // reads the other's log), with one warning (engine::DamagedFile). False
+    // when the file could not be moved.
+    static bool SetAside(const std::string& path, std::string_view owner, std::string_view reason,
+                         std::string_view then);
+
 private:
     class Statement;
     sqlite3_stmt* Prepare(const std::string& sql);

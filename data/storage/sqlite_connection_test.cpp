@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "data/storage/testing/storage_fixture.h"
+#include "engine/log_console.h"
 
 namespace storage {
 namespace {
@@ -172,6 +173,27 @@ TEST_F(ConnectionTest, OpeningAndClosing) {
     db->Close();
     EXPECT_FALSE(db->Open());
     EXPECT_THROW(db->Find<Note>(DbValue(1u)), SqliteException);
+}
+
+// A file left by a killed writer, with its log, moved aside: the log goes
+// with it (the moved file reads its rows), and a new file made at the path
+// reads none of them.
+TEST_F(ConnectionTest, AFileSetAsideTakesItsLogWithIt) {
+    namespace fs = std::filesystem;
+    const std::string path = Path("c.db"), killed = Path("killed.db");
+    db->InsertOrReplace(DbValue(1u), Note{1, "kept in the log", false});
+    ASSERT_TRUE(fs::exists(path + "-wal"));
+    for (const char* part : {"", "-wal", "-shm"}) fs::copy_file(path + part, killed + part);
+    engine::ScopedLogCapture log;
+    ASSERT_TRUE(SQLiteConnection::SetAside(killed, "notes", "for the test", "starting anew"));
+    EXPECT_TRUE(log.Contains("notes: damaged file " + killed + " (for the test), moved to " + killed +
+                             ".damaged; starting anew"));
+    for (const char* part : {"", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(killed + part)) << part;
+    EXPECT_FALSE(Adapter(killed, nullptr, {}).connectionWithLock->IsTableExist("Note"));
+    Adapter aside(killed + ".damaged", nullptr, {});
+    const auto note = aside.Find<Note>(DbValue(1u));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->text, "kept in the log");
 }
 
 TEST_F(ConnectionTest, LockIsReentrantAndExcludesOtherThreads) {

@@ -20,6 +20,7 @@
 #include "data/native/async_load_operation.h"
 #include "data/native/async_load_request_base.h"
 #include "data/tables/byte_native_read_buffer.h"
+#include "data/tables/flat_buffer_verifier.h"
 #include "data/tables/native_binary_asset.h"
 
 namespace config {
@@ -112,11 +113,7 @@ public:
 
 protected:
     bool BindRoot(const uint8_t* data, int32_t length) override {
-        flatbuffers::Verifier::Options opts;
-        opts.max_depth = 64;
-        opts.max_tables = 50000000;  // large tables hold millions of rows
-        flatbuffers::Verifier verifier(data, static_cast<size_t>(length), opts);
-        if (!verifier.VerifyBuffer<T>(nullptr)) return false;
+        if (length < 0 || !FlatBufferVerifier::Verify<T>(data, static_cast<size_t>(length))) return false;
         table = flatbuffers::GetRoot<T>(data);
         return true;
     }

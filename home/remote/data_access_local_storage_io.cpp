@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "data/storage/sqlite_connection.h"
 #include "engine/application.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
@@ -59,6 +60,18 @@ Task<void> DataAccessLocalStorageIO::Init(int64_t userId, int64_t friendUserId, 
                           ": no user id, the block cache stays closed");
         co_return;
     }
+    // A file no storage holds is checked before it is opened: a damaged one
+    // would fail every read and write. The cache only copies what the server
+    // holds, so it is set aside and started anew. Checked and moved with no
+    // wait between, once its last close has ended.
+    auto registry = Global::Singleton::GetInstance<storage::DataAccessManager>();
+    auto closing = registry->WaitingDbClose(_dbFilePath);
+    co_await closing;
+    if (_disposed) co_return;
+    if (!registry->GetDataAccess<std::string>(_dbFilePath))
+        if (const std::string damage = storage::SQLiteConnection::FindDamage(_dbFilePath); !damage.empty())
+            storage::SQLiteConnection::SetAside(_dbFilePath, "block cache", damage,
+                                                "the home's blocks come from the server's copies");
     auto first = InitInternal(owner, _dbFilePath);
     if (co_await first) co_return;
     // Another user's file: close it for every holder, delete it, start anew.

@@ -3,7 +3,10 @@
 // ("/data/lbc_{w}.db" for the own home, "/data/f_lbc_{w}.db" for the friend
 // last visited) under the persistent data folder, bound to the user whose
 // blocks it holds by the owner row "base". A file of another owner is closed,
-// deleted and started anew. Main thread only; every await resumes there.
+// deleted and started anew; a damaged one (SQLite's check of a file no
+// storage holds open) is moved aside to "<file>.damaged" with one warning
+// and started anew, the cache being only a copy of the server's blocks.
+// Main thread only; every await resumes there.
 //
 // Storages of one path share the registry's database; it is closed only when
 // the last storage that opened it is disposed, so a short-lived user (a

@@ -13,6 +13,7 @@
 #include "data/storage/testing/child_process.h"
 #include "data/storage/testing/storage_fixture.h"
 #include "engine/application.h"
+#include "engine/log_console.h"
 
 namespace home {
 namespace {
@@ -173,14 +174,57 @@ TEST_F(BlockCacheTest, TheLastDisposeClosesTheSharedDatabase) {
     EXPECT_TRUE(Settle());  // the file is closed in the background
 }
 
-// A file that is no database, or a damaged one, leaves the cache closed
-// (every block then comes from the server) instead of failing the world.
-TEST_F(BlockCacheTest, AFileThatIsNoDatabaseLeavesTheCacheClosed) {
-    fs::create_directories(fs::path(Data("x")).parent_path());
-    std::ofstream(Data("lbc_3.db"), std::ios::binary) << std::string(5000, 'g');
+// A damaged file (no database, cut short, a page header or the header's
+// write version changed) is moved aside with one warning naming it, and the
+// cache starts anew: it only copies what the server holds.
+TEST_F(BlockCacheTest, ADamagedFileIsSetAsideAndTheCacheStartsAnew) {
     auto m = Open(42, 0, 3);
-    EXPECT_FALSE(m->Valid());
-    EXPECT_FALSE(Await(m->SetBlockByteCacheAsync(1, 1, {})));
+    ASSERT_TRUE(m->Valid());
+    for (uint64_t id = 1; id <= 40; ++id) ASSERT_TRUE(Await(m->SetBlockByteCacheAsync(id, 1, BytesOf(id, 1))));
+    CloseAll(m);
+    const std::string file = Data("lbc_3.db");
+    std::string whole;
+    {
+        std::ifstream in(file, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(whole.size(), 8192u);
+    std::string pageHeader = whole, writeVersion = whole;
+    pageHeader[100] = static_cast<char>(pageHeader[100] ^ 0x55);
+    writeVersion[18] = static_cast<char>(writeVersion[18] ^ 0x55);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"no database", std::string(5000, 'g')},
+                 {"cut short", whole.substr(0, whole.size() / 2)},
+                 {"a page header flipped", pageHeader},
+                 {"a write version this SQLite does not write", writeVersion}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file + ".damaged");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        engine::ScopedLogCapture log;
+        m = Open(42, 0, 3);
+        EXPECT_TRUE(m->Valid());
+        EXPECT_EQ(log.Count(engine::LogType::Warning), 1u);
+        EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
+        EXPECT_TRUE(log.Contains("damaged file " + file + " (")) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        std::string aside;
+        {
+            std::ifstream in(file + ".damaged", std::ios::binary);
+            aside.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        EXPECT_EQ(aside, c.bytes);
+        EXPECT_FALSE(Await(m->GetBlockByteCacheAsync(1)));
+        EXPECT_TRUE(Await(m->SetBlockByteCacheAsync(1, 2, BytesOf(1, 2))));
+        CloseAll(m);
+        EXPECT_EQ(Rows(file, "SELECT key, version FROM BlockBytesSQLiteData"), std::vector<std::string>{"1|2"});
+    }
+    // A whole file is opened as it is, without a word.
+    engine::ScopedLogCapture log;
+    m = Open(42, 0, 3);
+    ASSERT_TRUE(Await(m->GetBlockByteCacheAsync(1)));
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 0u);
     CloseAll(m);
 }
 

@@ -23,6 +23,7 @@ void ParseObject::Clear() {
     datas.reset();
     bytes.reset();
     byteString.reset();
+    fromCache = false;
 }
 
 std::string ParseObject::ToString() const {

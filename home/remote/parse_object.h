@@ -34,6 +34,9 @@ public:
     std::unique_ptr<PersistentData> datas;  // until a handle takes it
     std::optional<std::vector<uint8_t>> bytes;
     std::optional<std::string> byteString;  // Remote: the whole received frame
+    // Bytes read from the block cache: a copy that does not decode is taken
+    // from the server's copy instead, with a warning.
+    bool fromCache = false;
 
     void Dispose();
     void Clear();

@@ -166,21 +166,28 @@ Task<void> RemoteBlockManager::LoadLocalBlockDataAsync(uint64_t blockId, ObjectB
     auto* handle = GetBlockData(blockId);
     if (!handle) co_return;
     if (row && row->version == server) {
-        _remoteBlockParser.AddParseCmd(ByteToPersistentDataCmd(id, std::move(row->bytes)));
+        auto cmd = ByteToPersistentDataCmd(id, std::move(row->bytes));
+        cmd->fromCache = true;
+        _remoteBlockParser.AddParseCmd(std::move(cmd));
         co_return;
     }
+    LoadServerCopy(*handle, type, id, server);
+}
+
+void RemoteBlockManager::LoadServerCopy(RemoteBlockDataHandle& handle, ObjectBlockType type, uint64_t persistentBlockId,
+                                        uint32_t server) {
     // With no server behind the home, the script side's saved copy is the
     // server's: a cache that missed it (a run killed before its write ended)
     // must not leave the block empty.
     if (server != 0 && !UseServer.load() && _dataManager != nullptr) {
-        if (auto bytes = _dataManager->GetBlockBytesByTpId(FriendAccess(), Tp(), id)) {
-            SaveRemoteBlockData(id, server, *bytes);
-            _remoteBlockParser.AddParseCmd(ByteToPersistentDataCmd(id, std::move(*bytes)));
-            co_return;
+        if (auto bytes = _dataManager->GetBlockBytesByTpId(FriendAccess(), Tp(), persistentBlockId)) {
+            SaveRemoteBlockData(persistentBlockId, server, *bytes);
+            _remoteBlockParser.AddParseCmd(ByteToPersistentDataCmd(persistentBlockId, std::move(*bytes)));
+            return;
         }
     }
-    handle->SetLocalDataState(type, LocalDataState::Finish);
-    if (server != 0) RequestRemoteBlockData(*handle, type);
+    handle.SetLocalDataState(type, LocalDataState::Finish);
+    if (server != 0) RequestRemoteBlockData(handle, type);
 }
 
 void RemoteBlockManager::SaveRemoteBlockData(uint64_t persistentBlockId, uint32_t version, std::vector<uint8_t> bytes) {
@@ -282,7 +289,9 @@ void RemoteBlockManager::OnParseResultProcess(const ParseObjectPtr& parseObject)
                 const auto type = SubBlockTypeOf(id, &blockId);
                 auto* handle = GetBlockData(blockId);
                 if (!handle) continue;
-                if (o.cmdType == ParseType::ByteToPersistentData || o.cmdType == ParseType::ByteToPersistentDataAndSync)
+                if (o.cmdType == ParseType::ByteToPersistentData && o.fromCache)
+                    LoadServerCopy(*handle, type, id, GetRemoteVersion(id));  // its copy replaces the cache's
+                else if (o.cmdType == ParseType::ByteToPersistentData || o.cmdType == ParseType::ByteToPersistentDataAndSync)
                     handle->SetLocalDataState(type, LocalDataState::Finish);
                 else if (o.cmdType == ParseType::Remote)
                     handle->SetRemoteDataState(type, RemoteDataState::Finish);

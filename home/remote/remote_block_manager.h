@@ -96,6 +96,10 @@ private:
         double sentAt = 0;
     };
     Framework::Tasks::Task<void> LoadLocalBlockDataAsync(uint64_t blockId, ObjectBlockType type);
+    // A sub-block the cache holds no whole copy of at the server's version:
+    // the script side's saved copy when no server is behind the home, else
+    // asked of the server.
+    void LoadServerCopy(RemoteBlockDataHandle& handle, ObjectBlockType type, uint64_t persistentBlockId, uint32_t server);
     Framework::Tasks::Task<void> SaveRemoteBlockDataAsync(uint64_t persistentBlockId, uint32_t version,
                                                           std::vector<uint8_t> bytes);
     void RequeueStaleRequests();

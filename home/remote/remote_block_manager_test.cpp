@@ -10,6 +10,7 @@
 #include "data/storage/data_access_manager.h"
 #include "data/storage/testing/background_idle.h"
 #include "engine/application.h"
+#include "engine/log_console.h"
 #include "net/testing/net_fixture.h"
 #include "runtime/core/main_thread_task_manager.h"
 
@@ -394,19 +395,49 @@ TEST_F(RemoteBlockManagerTest, AnAnswerIsMatchedByItsSequenceIdAlone) {
     EXPECT_EQ(a->GetRemoteDataState(T), RemoteDataState::Finish);
 }
 
-// A cache that cannot be read (here: a file that is no database) is a read
-// without a row: every sub-block still finishes, from the server.
-TEST_F(RemoteBlockManagerTest, AnUnreadableCacheStillFinishesEveryRead) {
+// A cache file that is damaged (here: no database) is set aside: a new one
+// is started, and every sub-block still finishes, from the server.
+TEST_F(RemoteBlockManagerTest, ADamagedCacheStillFinishesEveryRead) {
     Login();
     const auto data = std::filesystem::path(engine::Application::persistentDataPath()) / "data";
     std::filesystem::create_directories(data);
     std::ofstream(data / "lbc_1.db", std::ios::binary) << std::string(4096, 'z');
     Serve(kBlockA, T, 3);
     Start();
-    EXPECT_FALSE(manager->GetLocalBlockCacheManager().Valid());
+    EXPECT_TRUE(manager->GetLocalBlockCacheManager().Valid());
+    EXPECT_TRUE(std::filesystem::exists(data / "lbc_1.db.damaged"));
     auto* a = Take(kBlockA);
     ASSERT_TRUE(Run([&] { return a->Valid(); }));
     EXPECT_EQ(a->GetVersion(T), 3u);
+}
+
+// A row at the server's version whose bytes are no block: the server's copy
+// is asked for instead, with a warning, and takes the row's place.
+TEST_F(RemoteBlockManagerTest, ACachedRowThatDoesNotDecodeIsReadFromTheServer) {
+    Login();
+    {
+        LocalBlockCacheManager c;
+        auto init = c.Init(kUser, 0, 1);
+        ASSERT_TRUE(PumpUntil([&] { return init.IsCompleted(); }));
+        auto w = c.SetBlockByteCacheAsync(Pid(kBlockA, T), 3, storage::Blob{1, 2, 3, 4, 5, 6, 7, 8});
+        ASSERT_TRUE(PumpUntil([&] { return w.IsCompleted(); }));
+        c.Dispose();
+    }
+    Serve(kBlockA, T, 3);
+    engine::ScopedLogCapture log;
+    Start();
+    auto* a = Take(kBlockA);
+    ASSERT_TRUE(Run([&] { return a->Valid(); }));
+    EXPECT_EQ(a->GetVersion(T), 3u);
+    EXPECT_NE(a->GetData(T), nullptr);
+    EXPECT_EQ(HomeLoadIds(), std::vector<std::string>{"37002:" + std::to_string(Pid(kBlockA, T))});
+    EXPECT_TRUE(log.Contains("the block cache's copy does not decode"));
+    EXPECT_FALSE(log.Contains(",Exception:"));
+    ASSERT_TRUE(Run([&] { return manager->PendingCacheWrites() == 0; }));
+    auto r = manager->GetLocalBlockCacheManager().GetBlockByteCacheAsync(Pid(kBlockA, T));
+    ASSERT_TRUE(PumpUntil([&] { return r.IsCompleted(); }));
+    ASSERT_TRUE(r.Result());
+    EXPECT_EQ(r.Result()->bytes, Blob(Bytes(kBlockA, T, 3)));
 }
 
 // Uploads stay UpLoading until acknowledged; an acknowledgement of another

@@ -153,7 +153,12 @@ std::vector<ParseObjectPtr>& RemoteBlockParser::CmdProcess(const ParseObjectPtr&
         _tempParseObjects.clear();
         cmd.result = ParseResult::Failed;
         _tempParseObjects.push_back(parseObject);
-        ParserLogError("CmdProcess " + cmd.ToString() + ",Exception:" + e.what());
+        if (cmd.fromCache)
+            engine::LogConsole::Write(engine::LogType::Warning, "CmdProcess " + cmd.ToString() + ": the block cache's copy " +
+                                                                    "does not decode (" + e.what() +
+                                                                    "), the server's copy is read instead");
+        else
+            ParserLogError("CmdProcess " + cmd.ToString() + ",Exception:" + e.what());
     }
     return _tempParseObjects;
 }

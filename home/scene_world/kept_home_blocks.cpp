@@ -8,7 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/atomic_file_writer.h"
+#include "engine/damaged_file.h"
 #include "engine/file_reader.h"
+#include "engine/log_console.h"
+#include "home/format/persistent_data.h"
 #include "home/remote/remote_block_data_handle.h"
 #include "home/remote/remote_block_manager.h"
 #include "home/scene_world/scene_world.h"
@@ -20,18 +23,15 @@
 
 namespace home {
 
-std::vector<KeptHomeBlock> KeptHomeBlocks::Read(const std::string& folder, std::vector<std::string>& warnings) {
+namespace {
+
+// The blocks of a saved-blocks text; none when it is no saved-blocks file.
+// Entries that are no block filed under their id are counted in damaged.
+std::optional<std::vector<KeptHomeBlock>> Parse(const std::string& text, size_t& damaged) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (!doc.is_object() || !doc.contains("blocks") || !doc["blocks"].is_array()) return std::nullopt;
     std::vector<KeptHomeBlock> out;
-    const std::string path = folder + "/" + kFileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return out;
-    std::string text;
-    const nlohmann::json doc =
-        engine::FileReader::ReadAll(path, text) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
-    if (!doc.is_object() || !doc.contains("blocks") || !doc["blocks"].is_array()) {
-        warnings.push_back(path + ": not a saved-blocks file, ignored");
-        return out;
-    }
+    damaged = 0;
     for (const auto& b : doc["blocks"]) {
         std::optional<std::string> bytes;
         if (b.is_object() && b.value("tp", nlohmann::json()).is_number_integer() &&
@@ -40,12 +40,59 @@ std::vector<KeptHomeBlock> KeptHomeBlocks::Read(const std::string& folder, std::
             bytes = Core::Base64::Decode(b["data"].get<std::string>());
         if (!bytes || b["version"].get<uint64_t>() > UINT32_MAX || b["tp"].get<int64_t>() < INT32_MIN ||
             b["tp"].get<int64_t>() > INT32_MAX) {
-            warnings.push_back(path + ": bad block entry ignored");
+            ++damaged;
             continue;
         }
-        out.push_back({b["tp"].get<int32_t>(), b["id"].get<uint64_t>(), b["version"].get<uint32_t>(), std::move(*bytes)});
+        // Handed to the scripts as the server's copy: bytes that are no block
+        // (or another block) would fail every reader of the block after.
+        const uint64_t id = b["id"].get<uint64_t>();
+        PersistentData decoded;
+        const std::span<const uint8_t> view(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+        if (!decoded.Convert(view, engine::Allocator::Temp, id) || decoded.BlockId() != id) {
+            ++damaged;
+            continue;
+        }
+        out.push_back({b["tp"].get<int32_t>(), id, b["version"].get<uint32_t>(), std::move(*bytes)});
     }
     return out;
+}
+
+nlohmann::json Document(const std::vector<KeptHomeBlock>& blocks) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const KeptHomeBlock& b : blocks)
+        list.push_back({{"tp", b.tp}, {"id", b.id}, {"version", b.version}, {"data", Core::Base64::Encode(b.bytes)}});
+    return nlohmann::json{{"blocks", list}};
+}
+
+}  // namespace
+
+std::vector<KeptHomeBlock> KeptHomeBlocks::Read(const std::string& folder) {
+    const std::string path = folder + "/" + kFileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {};
+    std::string text;
+    size_t damaged = 0;
+    std::optional<std::vector<KeptHomeBlock>> kept;
+    if (const engine::FileReader::Result read = engine::FileReader::ReadAll(path, text); read) kept = Parse(text, damaged);
+    if (!kept) {
+        engine::DamagedFile::SetAside(path, "KeptHomeBlocks", "not a saved-blocks file",
+                                      "the home starts from the server's copy of its blocks");
+        return {};
+    }
+    if (damaged == 0) return std::move(*kept);
+    // The damaged entries are set aside with the file; the whole ones stay
+    // kept, written whole again at the path.
+    const size_t entries = kept->size() + damaged;
+    const std::string aside =
+        engine::DamagedFile::SetAside(path, "KeptHomeBlocks",
+                                      std::to_string(damaged) + " of " + std::to_string(entries) + " block entries damaged",
+                                      "the server's copy of those blocks is read, the other entries are kept");
+    std::string error;
+    if (!aside.empty() && !kept->empty() &&
+        !engine::AtomicFileWriter::WriteFile(path, Document(*kept).dump(), &error))
+        engine::LogConsole::Write(engine::LogType::Error, "KeptHomeBlocks: the whole entries of " + aside +
+                                                              " were not kept again at " + path + ": " + error);
+    return std::move(*kept);
 }
 
 namespace {
@@ -90,8 +137,7 @@ bool KeptHomeBlocks::Converting(SceneWorld& world) {
 }
 
 bool KeptHomeBlocks::Keep(const std::string& folder, const std::vector<KeptHomeBlock>& blocks, std::string& error) {
-    std::vector<std::string> ignored;
-    std::vector<KeptHomeBlock> kept = Read(folder, ignored);
+    std::vector<KeptHomeBlock> kept = Read(folder);
     for (const KeptHomeBlock& b : blocks) {
         auto same = std::find_if(kept.begin(), kept.end(), [&](const KeptHomeBlock& k) { return k.id == b.id; });
         if (same != kept.end())
@@ -99,10 +145,7 @@ bool KeptHomeBlocks::Keep(const std::string& folder, const std::vector<KeptHomeB
         else
             kept.push_back(b);
     }
-    nlohmann::json list = nlohmann::json::array();
-    for (const KeptHomeBlock& b : kept)
-        list.push_back({{"tp", b.tp}, {"id", b.id}, {"version", b.version}, {"data", Core::Base64::Encode(b.bytes)}});
-    return engine::AtomicFileWriter::WriteFile(folder + "/" + kFileName, nlohmann::json{{"blocks", list}}.dump(), &error);
+    return engine::AtomicFileWriter::WriteFile(folder + "/" + kFileName, Document(kept).dump(), &error);
 }
 
 void KeptHomeBlocks::Restore(const std::vector<KeptHomeBlock>& blocks, const Lua::LuaTable& dataManager) {

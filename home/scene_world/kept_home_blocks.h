@@ -29,9 +29,11 @@ public:
     static constexpr const char* kFileName = "home_saved_blocks.json";
 
     // The kept blocks of a data folder; a missing file gives none. A file
-    // that is no saved-blocks file gives none and a bad entry is left out,
-    // each with a line in warnings.
-    static std::vector<KeptHomeBlock> Read(const std::string& folder, std::vector<std::string>& warnings);
+    // that is no saved-blocks file, or holds an entry that is no block filed
+    // under its id, is moved aside to "<file>.damaged" with one warning
+    // (engine::DamagedFile): the first gives none, the second its whole
+    // entries, written whole again at the path.
+    static std::vector<KeptHomeBlock> Read(const std::string& folder);
     // What the world holds for the server and has not sent: every loaded
     // sub-block waiting for its upload.
     static std::vector<KeptHomeBlock> Unsent(SceneWorld& world);

@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "engine/file_reader.h"
+#include "engine/log_console.h"
 #include "engine/testing/file_faults.h"
 #include "engine/testing/scratch_dir.h"
+#include "home/format/persistent_data.h"
 #include "home/scene_world/new_home_system_data_manager.h"
+#include "runtime/platform/base64.h"
 
 namespace home {
 namespace {
@@ -28,67 +32,111 @@ std::string SampleScript() {
     return text;
 }
 
+// The build sub-block of world 1 of block number n (block ids go in
+// thousands) holding objects (ids from objectId on), as kept: its persistent
+// id and bytes.
+KeptHomeBlock Block(uint64_t n, uint32_t version, uint32_t objectId, int objects = 1) {
+    PersistentData d;
+    d.Init(1, ObjectBlockType::Build, n * 1000, version);
+    std::vector<InstanceObjData> placed(static_cast<size_t>(objects));
+    for (int i = 0; i < objects; ++i) {
+        placed[static_cast<size_t>(i)].data.objectId = objectId + static_cast<uint32_t>(i);
+        placed[static_cast<size_t>(i)].data.aabb = {2 * i, 2, 2 * i + 2, 3};
+    }
+    d.SetObjects(placed, engine::Allocator::Temp);
+    const auto bytes = d.ToBytes();
+    EXPECT_TRUE(bytes);
+    return {kTp, d.BlockId(), version, bytes ? std::string(bytes->begin(), bytes->end()) : std::string()};
+}
+
 TEST(KeptHomeBlocks, AFreshStartReadsTheNewestCopiesAndTheDataManagerServesThem) {
     engine::testing::ScratchFolder data("tessily_kept_blocks_");
     std::string error;
-    const std::string binary("\0\x01\xff edited", 10);
-    ASSERT_TRUE(KeptHomeBlocks::Keep(data.path(), {{kTp, 7, 2, "first"}, {kTp, 9, 3, binary}}, error)) << error;
-    ASSERT_TRUE(KeptHomeBlocks::Keep(data.path(), {{kTp, 7, 4, "newer"}}, error)) << error;
+    const KeptHomeBlock first = Block(7, 2, 11), other = Block(9, 3, 12), newer = Block(7, 4, 13);
+    ASSERT_TRUE(KeptHomeBlocks::Keep(data.path(), {first, other}, error)) << error;
+    ASSERT_TRUE(KeptHomeBlocks::Keep(data.path(), {newer}, error)) << error;
 
-    std::vector<std::string> warnings;
-    const auto kept = KeptHomeBlocks::Read(data.path(), warnings);
-    EXPECT_TRUE(warnings.empty());
+    engine::ScopedLogCapture log;
+    const auto kept = KeptHomeBlocks::Read(data.path());
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 0u);
     ASSERT_EQ(kept.size(), 2u);
-    EXPECT_EQ(kept[0].id, 7u);
+    EXPECT_EQ(kept[0].id, first.id);
     EXPECT_EQ(kept[0].version, 4u);
-    EXPECT_EQ(kept[0].bytes, "newer");
-    EXPECT_EQ(kept[1].bytes, binary);
+    EXPECT_EQ(kept[0].bytes, newer.bytes);
+    EXPECT_EQ(kept[1].bytes, other.bytes);
 
     Lua::Env env;
     NewHomeSystemDataManager& m = NewHomeSystemDataManager::Instance();
     NewHomeSystemDataManager::InstallBindings(env);
     env.DoString(SampleScript(), "new_home_data_manager.lua");
     ASSERT_TRUE(m.Init(env));
-    EXPECT_EQ(m.GetVersionByTpId(false, kTp, 7), 0u);
+    EXPECT_EQ(m.GetVersionByTpId(false, kTp, first.id), 0u);
     KeptHomeBlocks::Restore(kept, m.Data());
-    EXPECT_EQ(m.GetVersionByTpId(false, kTp, 7), 4u);
-    EXPECT_EQ(m.GetVersionByTpId(false, kTp, 9), 3u);
-    const auto bytes = m.GetBlockBytes(1, 9);
+    EXPECT_EQ(m.GetVersionByTpId(false, kTp, first.id), 4u);
+    EXPECT_EQ(m.GetVersionByTpId(false, kTp, other.id), 3u);
+    const auto bytes = m.GetBlockBytes(1, other.id);
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), binary);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), other.bytes);
 
     // A folder without the file keeps nothing and says nothing.
     engine::testing::ScratchFolder empty("tessily_kept_blocks_");
-    EXPECT_TRUE(KeptHomeBlocks::Read(empty.path(), warnings).empty());
-    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(KeptHomeBlocks::Read(empty.path()).empty());
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 0u);
 }
 
-TEST(KeptHomeBlocks, ADamagedFileOrEntryIsReportedAndLeftOut) {
+// A damaged file is moved aside whole with one warning naming it; a file
+// with damaged entries too, its whole entries written back at the path.
+TEST(KeptHomeBlocks, ADamagedFileIsSetAsideAndItsWholeEntriesKept) {
     engine::testing::ScratchFolder data("tessily_kept_blocks_");
     const std::string path = data.path() + "/" + KeptHomeBlocks::kFileName;
-    const std::string good = R"({"tp": 10001, "id": 5, "version": 1, "data": "b2s="})";
+    const KeptHomeBlock whole = Block(5, 1, 11);
+    auto entry = [](const KeptHomeBlock& b, const std::string& data) {
+        return R"({"tp": 10001, "id": )" + std::to_string(b.id) + R"(, "version": )" + std::to_string(b.version) +
+               R"(, "data": ")" + data + R"("})";
+    };
+    const std::string good = entry(whole, Core::Base64::Encode(whole.bytes));
+    std::string cut = whole.bytes.substr(0, whole.bytes.size() - 6);
+    const KeptHomeBlock elsewhere = Block(6, 1, 11);
     struct Case {
         std::string text;
         size_t kept;
-        const char* warning;
+        const char* reason;
     } cases[] = {
-        {R"({"blocks": [{"tp": 1})", 0, "not a saved-blocks file, ignored"},
-        {R"({"blocks": 3})", 0, "not a saved-blocks file, ignored"},
-        {"", 0, "not a saved-blocks file, ignored"},
-        {R"({"blocks": [)" + good + R"(, {"tp": 10001, "id": 6, "version": 1, "data": "@@@"}]})", 1, "bad block entry ignored"},
-        {R"({"blocks": [{"tp": 10001, "id": 6, "version": 4294967296, "data": ""}, )" + good + "]}", 1, "bad block entry ignored"},
-        {R"({"blocks": [{"tp": 10001, "id": -6, "version": 1, "data": ""}, )" + good + "]}", 1, "bad block entry ignored"},
+        {R"({"blocks": [{"tp": 1})", 0, "not a saved-blocks file"},
+        {R"({"blocks": 3})", 0, "not a saved-blocks file"},
+        {"", 0, "not a saved-blocks file"},
+        {"{\"blocks\": [\xff]}", 0, "not a saved-blocks file"},
+        {R"({"blocks": [)" + good + ", " + entry(Block(6, 1, 11), "@@@") + "]}", 1, "1 of 2 block entries damaged"},
+        {R"({"blocks": [{"tp": 10001, "id": 6, "version": 4294967296, "data": ""}, )" + good + "]}", 1,
+         "1 of 2 block entries damaged"},
+        {R"({"blocks": [{"tp": 10001, "id": -6, "version": 1, "data": ""}, )" + good + "]}", 1, "1 of 2 block entries damaged"},
+        // Base64 that decodes, but not to a block: cut short, or another block's bytes.
+        {R"({"blocks": [)" + good + ", " + entry(elsewhere, Core::Base64::Encode(cut)) + "]}", 1,
+         "1 of 2 block entries damaged"},
+        {R"({"blocks": [)" + entry(elsewhere, Core::Base64::Encode(whole.bytes)) + ", " + good + "]}", 1,
+         "1 of 2 block entries damaged"},
+        {R"({"blocks": [)" + entry(whole, Core::Base64::Encode("ok")) + "]}", 0, "1 of 1 block entries damaged"},
     };
     for (const Case& c : cases) {
+        std::filesystem::remove(path + ".damaged");
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
-        std::vector<std::string> warnings;
-        const auto kept = KeptHomeBlocks::Read(data.path(), warnings);
+        engine::ScopedLogCapture log;
+        const auto kept = KeptHomeBlocks::Read(data.path());
         ASSERT_EQ(kept.size(), c.kept) << c.text;
         if (c.kept == 1) {
-            EXPECT_EQ(kept[0].bytes, "ok");
+            EXPECT_EQ(kept[0].bytes, whole.bytes) << c.text;
         }
-        ASSERT_EQ(warnings.size(), 1u) << c.text;
-        EXPECT_EQ(warnings[0], path + ": " + c.warning) << c.text;
+        ASSERT_EQ(log.Count(engine::LogType::Warning), 1u) << c.text;
+        EXPECT_TRUE(log.Contains("damaged file " + path + " (" + c.reason + "), moved to " + path + ".damaged")) << c.text;
+        std::string aside;
+        EXPECT_TRUE(engine::FileReader::ReadAll(path + ".damaged", aside)) << c.text;
+        EXPECT_EQ(aside, c.text);
+        // What is whole stays kept (and reads without a word); nothing else does.
+        log.Clear();
+        const auto again = KeptHomeBlocks::Read(data.path());
+        EXPECT_EQ(again.size(), c.kept) << c.text;
+        EXPECT_EQ(std::filesystem::exists(path), c.kept > 0) << c.text;
+        EXPECT_EQ(log.Count(engine::LogType::Warning), 0u) << c.text;
     }
 }
 
@@ -102,20 +150,20 @@ TEST(KeptHomeBlocks, AWriterKilledAtAnyMomentLeavesAWholeFile) {
         const uint32_t keepsBeforeKill = std::uniform_int_distribution<uint32_t>(1, 30)(random);
         ASSERT_TRUE(engine::testing::KillSavingChild(keepsBeforeKill, [&](uint32_t generation) {
             std::vector<KeptHomeBlock> blocks;
-            for (uint64_t id = 1; id <= 6; ++id)
-                blocks.push_back({kTp, id, generation, std::string(30000, static_cast<char>('a' + generation % 26))});
+            for (uint64_t id = 1; id <= 6; ++id) blocks.push_back(Block(id, generation, generation, 1000));
             std::string error;
             return KeptHomeBlocks::Keep(data.path(), blocks, error);
         }));
 
-        std::vector<std::string> warnings;
-        const auto kept = KeptHomeBlocks::Read(data.path(), warnings);
-        EXPECT_TRUE(warnings.empty()) << warnings[0];
+        engine::ScopedLogCapture log;
+        const auto kept = KeptHomeBlocks::Read(data.path());
+        EXPECT_EQ(log.Count(engine::LogType::Warning), 0u);
         ASSERT_EQ(kept.size(), 6u);
         EXPECT_GE(kept[0].version, keepsBeforeKill);
-        for (const auto& b : kept) {
-            EXPECT_EQ(b.version, kept[0].version) << b.id;
-            EXPECT_EQ(b.bytes, std::string(30000, static_cast<char>('a' + kept[0].version % 26))) << b.id;
+        for (uint64_t id = 1; id <= 6; ++id) {
+            const KeptHomeBlock& b = kept[id - 1];
+            EXPECT_EQ(b.version, kept[0].version) << id;
+            EXPECT_EQ(b.bytes, Block(id, b.version, b.version, 1000).bytes) << id;
         }
     }
 }

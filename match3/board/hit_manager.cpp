@@ -6,6 +6,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "match3/items/item.h"
 #include "match3/board/game_border_cell.h"
 #include "match3/board/game_cell.h"
@@ -154,8 +155,7 @@ void HitManager::LoadTable(const std::optional<std::string>& variant) {
 
 bool HitManager::parseItemHitDatas(const Bytes& bytes,
                                    std::unordered_map<int32_t, std::unordered_map<int32_t, ItemHitData>>& out) {
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
-    if (!::HitSystem::VerifyItemHitDatasTableBuffer(verifier)) return false;
+    if (!config::FlatBufferVerifier::Verify<::HitSystem::ItemHitDatasTable>(bytes, nullptr, {})) return false;
     const auto* table = ::HitSystem::GetItemHitDatasTable(bytes.data());
     if (!table->Data()) return true;
     for (const auto* row : *table->Data()) {
@@ -181,8 +181,7 @@ bool HitManager::parseItemHitDatas(const Bytes& bytes,
 }
 
 bool HitManager::parseHitInfos(const Bytes& bytes, std::unordered_map<int32_t, HitInfo>& out) {
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
-    if (!::HitSystem::VerifyHitInfosTableBuffer(verifier)) return false;
+    if (!config::FlatBufferVerifier::Verify<::HitSystem::HitInfosTable>(bytes, nullptr, {})) return false;
     const auto* table = ::HitSystem::GetHitInfosTable(bytes.data());
     if (!table->Data()) return true;
     for (const auto* row : *table->Data()) {

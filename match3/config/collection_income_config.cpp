@@ -4,6 +4,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "match3/bridge/match3_config_bridge.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/config/income_table_generated.h"
@@ -18,8 +19,7 @@ void CollectionIncomeConfig::LoadTable() {
 
 bool CollectionIncomeConfig::readIncome(const Bytes& bytes,
                                         std::unordered_map<std::string, std::vector<int64_t>>& out) {
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
-    if (!::HitSystem::VerifyIncomeTableBuffer(verifier)) return false;
+    if (!config::FlatBufferVerifier::Verify<::HitSystem::IncomeTable>(bytes, nullptr, {})) return false;
     const auto* rows = ::HitSystem::GetIncomeTable(bytes.data())->Data();
     if (!rows) return true;
     for (const auto* row : *rows) {
@@ -44,8 +44,7 @@ bool CollectionIncomeConfig::readIncome(const Bytes& bytes,
 }
 
 bool CollectionIncomeConfig::readUnIncome(const Bytes& bytes, std::unordered_map<std::string, int32_t>& out) {
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
-    if (!::HitSystem::VerifyUnIncomeTableBuffer(verifier)) return false;
+    if (!config::FlatBufferVerifier::Verify<::HitSystem::UnIncomeTable>(bytes, nullptr, {})) return false;
     const auto* rows = ::HitSystem::GetUnIncomeTable(bytes.data())->Data();
     if (!rows) return true;
     for (const auto* row : *rows) {

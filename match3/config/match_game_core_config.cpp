@@ -6,6 +6,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "match3/config/effect_hit_position_config.h"
 #include "match3/config/five_five_ring_map_table_generated.h"
 #include "match3/config/game_config.h"
@@ -32,16 +33,10 @@ bool parseDecimal(std::string_view text, int32_t& out) {
 }
 
 template <typename Table>
-const Table* openVerified(const MatchGameCoreConfig::BytesPtr& bytes, bool (*verify)(flatbuffers::Verifier&)) {
+const Table* openVerified(const MatchGameCoreConfig::BytesPtr& bytes) {
     if (!bytes) return nullptr;
-    flatbuffers::Verifier verifier(bytes->data(), bytes->size());
-    if (!verify(verifier)) return nullptr;
-    return flatbuffers::GetRoot<Table>(bytes->data());
+    return config::FlatBufferVerifier::VerifiedRoot<Table>(*bytes, nullptr, {});
 }
-
-bool verifyRing(flatbuffers::Verifier& v) { return MatchGameCore::VerifyRingMapTableBuffer(v); }
-bool verifyFiveFive(flatbuffers::Verifier& v) { return MatchGameCore::VerifyFiveFiveRingMapTableBuffer(v); }
-bool verifyGameConfig(flatbuffers::Verifier& v) { return MatchGameCore::VerifyGameConfigTableBuffer(v); }
 
 // The key-frame records of a ring map into one of the force-animation maps.
 template <typename Cache>
@@ -157,14 +152,14 @@ bool MatchGameCoreConfig::InitGameConfig(int32_t logicFps, bool planeLabel, std:
                                                 FourRingMap,     RowColumnRingMap, LineRingMap, LineAroundRingMap};
     std::array<const MatchGameCore::RingMapTable*, TableCount> ring{};
     for (TableIndex i : ringTables) {
-        ring[i] = openVerified<MatchGameCore::RingMapTable>(bytes_[i], verifyRing);
+        ring[i] = openVerified<MatchGameCore::RingMapTable>(bytes_[i]);
         if (!ring[i]) return fail(i, "missing or unreadable table");
         int32_t bad = 0;
         if (!ringCodesValid(ring[i], bad)) return fail(i, "ring position code out of 0..224: " + std::to_string(bad));
     }
-    const auto* fiveFive = openVerified<MatchGameCore::FiveFiveRingMapTable>(bytes_[FiveFiveRingMap], verifyFiveFive);
+    const auto* fiveFive = openVerified<MatchGameCore::FiveFiveRingMapTable>(bytes_[FiveFiveRingMap]);
     if (!fiveFive) return fail(FiveFiveRingMap, "missing or unreadable table");
-    const auto* gameConfig = openVerified<MatchGameCore::GameConfigTable>(bytes_[GameConfigName], verifyGameConfig);
+    const auto* gameConfig = openVerified<MatchGameCore::GameConfigTable>(bytes_[GameConfigName]);
     if (!gameConfig) return fail(GameConfigName, "missing or unreadable table");
 
     // From here the configuration in force changes; it counts as built only

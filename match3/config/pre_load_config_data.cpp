@@ -5,6 +5,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "match3/bridge/match3_config_bridge.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/config/pre_load_config_table_generated.h"
@@ -64,8 +65,7 @@ bool PreLoadConfigData::ReadBinFile(const Bytes& bytes) {
     CommandItems.clear();
     CommandsView.reset();
     ItemsViews.clear();
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
-    if (!LevelDataViewConfig::VerifyPreLoadConfigTableBuffer(verifier)) {
+    if (!config::FlatBufferVerifier::Verify<LevelDataViewConfig::PreLoadConfigTable>(bytes, nullptr, {})) {
         Match3LogBridge::LogError("preload table malformed: " + std::string(TableName));
         return false;
     }

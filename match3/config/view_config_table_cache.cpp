@@ -2,11 +2,12 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
+
 namespace Core {
 
 ViewConfigTableCache::ViewConfigTableCache(std::vector<uint8_t> buffer) : buffer_(std::move(buffer)) {
-    flatbuffers::Verifier verifier(buffer_.data(), buffer_.size());
-    if (buffer_.empty() || !verifier.VerifyBuffer<LevelDataViewConfig::ViewConfigTable>(nullptr)) return;
+    if (!config::FlatBufferVerifier::Verify<LevelDataViewConfig::ViewConfigTable>(buffer_, nullptr, {})) return;
     _table = flatbuffers::GetRoot<LevelDataViewConfig::ViewConfigTable>(buffer_.data());
     const auto* keys = _table->Keys();
     const auto* groups = _table->Groups();

@@ -6,6 +6,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "match3/bridge/match3_config_bridge.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/config/in_level_view_generated.h"
@@ -42,8 +43,7 @@ std::string LoadMessage(const char* head, const std::string& table, EngineViewId
 template <class Root>
 const Root* VerifiedRoot(const std::optional<std::vector<uint8_t>>& bytes, const char* table) {
     if (!bytes || bytes->empty()) return nullptr;
-    flatbuffers::Verifier verifier(bytes->data(), bytes->size());
-    if (!verifier.VerifyBuffer<Root>(nullptr)) {
+    if (!config::FlatBufferVerifier::Verify<Root>(*bytes, nullptr, {})) {
         Match3LogBridge::LogError(std::string("view table ") + table + " does not verify; no rows read");
         return nullptr;
     }

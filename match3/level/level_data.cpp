@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "match3/core/item_type.h"
 #include "match3/level/level_read_helpers.h"
 #include "match3/core/logic_time.h"
@@ -295,7 +296,9 @@ bool LevelData::VerifyBuffer(std::span<const uint8_t> bytes, std::string* proble
     if (size >= FLATBUFFERS_MAX_BUFFER_SIZE) return fail("", "is larger than a level buffer can be");
     if (size < FLATBUFFERS_MIN_BUFFER_SIZE) return fail("", "is truncated: a " + sizeText + " holds no level buffer");
     flatbuffers::Verifier verifier(bytes.data(), size);
-    if (VerifyLevelDataTableBuffer(verifier)) return true;
+    if (VerifyLevelDataTableBuffer(verifier))
+        return config::FlatBufferVerifier::RootAtFront(bytes.data(), size) ||
+               fail("root offset", "does not lead to the root table at the front of the " + sizeText);
 
     flatbuffers::Verifier probe(bytes.data(), size);
     if (probe.VerifyOffset(0) == 0) return fail("root offset", "points outside the " + sizeText);

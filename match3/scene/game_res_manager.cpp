@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "engine/renderer.h"
 #include "engine/transform.h"
 #include "match3/bridge/match3_config_bridge.h"
@@ -68,8 +69,7 @@ bool Id2Prefab::ReadTable() {
     if (!bytes) return true;
     const std::vector<uint8_t> data = std::move(*bytes);
     bytes.reset();
-    flatbuffers::Verifier verifier(data.data(), data.size());
-    if (!InLevelViewConfig::VerifyGameResTableBuffer(verifier)) {
+    if (!config::FlatBufferVerifier::Verify<InLevelViewConfig::GameResTable>(data, nullptr, {})) {
         Match3LogBridge::LogError("GameResManager: malformed table " + name);
         return false;
     }

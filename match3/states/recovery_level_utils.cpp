@@ -12,6 +12,7 @@
 #include <span>
 
 #include "engine/atomic_file_writer.h"
+#include "engine/damaged_file.h"
 #include "engine/file_reader.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "runtime/core/xor_encryption.h"
@@ -30,6 +31,7 @@ constexpr int32_t kToolRow = 104, kToolColumn = 105, kToolFirst = 1001, kToolSup
 struct RecoveryLevelUtilsState {
     std::mutex lock;  // the record file, the loaded record and its text, the key
     std::atomic<bool> saveTag{false};
+    bool recordDamaged = false;  // the last check set a damaged record aside
     std::shared_ptr<const GameOperLog> operLog;
     std::string operLogStr;
     std::string key;  // raw bytes, loaded or made on first use
@@ -122,15 +124,21 @@ bool DecodeLocked(const std::string& bytes, std::string& json) {
     return true;
 }
 
-// Under the lock: the verified JSON text of the record file, empty when there is none.
-std::string ReadRecordLocked(const std::string& base) {
+// Under the lock: the verified JSON text of the record file, empty when
+// there is none; damage names why a file there is none.
+std::string ReadRecordLocked(const std::string& base, std::string& damage) {
+    damage.clear();
     std::string bytes;
     const std::string path = RecoveryLevelUtils::RecordPath(base);
-    if (!std::filesystem::exists(path)) return {};
-    if (!engine::FileReader::ReadAll(path, bytes, kMaxRecordBytes)) return {};
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {};
+    if (const engine::FileReader::Result read = engine::FileReader::ReadAll(path, bytes, kMaxRecordBytes); !read) {
+        damage = "cannot read: " + read.reason;
+        return {};
+    }
     std::string json;
     if (!DecodeLocked(bytes, json)) {
-        Match3LogBridge::LogError("level record: " + path + " fails its check");
+        damage = "fails its check";
         return {};
     }
     return json;
@@ -185,10 +193,19 @@ bool RecoveryLevelUtils::IsNeedRecovery(const std::string& baseFolder, const std
     s.msgs[0].clear();
     s.msgs[1].clear();
     s.operLog.reset();
-    const std::string json = ReadRecordLocked(baseFolder);
-    if (json.empty()) return false;
+    s.recordDamaged = false;
+    std::string damage;
+    const std::string json = ReadRecordLocked(baseFolder, damage);
     auto log = std::make_shared<GameOperLog>();
-    if (!log->FromJson(json)) return false;
+    if (damage.empty() && !json.empty() && !log->FromJson(json)) damage = "not a level record";
+    if (!damage.empty()) {
+        // Told once: moved aside, it is not found again; the attempt it held is lost.
+        engine::DamagedFile::SetAside(RecordPath(baseFolder), "level record", damage,
+                                      "the level starts from its first move");
+        s.recordDamaged = true;
+        return false;
+    }
+    if (json.empty()) return false;
     if (log->version != appVersion || log->levelId != levelId || log->bonusLevel != bonusLevel) return false;
     s.operLog = std::move(log);
     s.operLogStr = json;
@@ -215,7 +232,9 @@ void RecoveryLevelUtils::ForceClearRecoveryFile() {
     EventSender sender;
     {
         std::lock_guard<std::mutex> g(recoveryLevelUtilsState().lock);
-        json = ReadRecordLocked(base);
+        std::string damage;
+        json = ReadRecordLocked(base, damage);
+        if (!damage.empty()) Match3LogBridge::LogError("level record: " + RecordPath(base) + " " + damage);
         sender = recoveryLevelUtilsState().sender;
     }
     if (!json.empty() && sender) sender("levelRecord", {{"data", json}});
@@ -277,6 +296,11 @@ std::string RecoveryLevelUtils::operLogStr() {
     return recoveryLevelUtilsState().operLogStr;
 }
 
+bool RecoveryLevelUtils::RecordDamaged() {
+    std::lock_guard<std::mutex> g(recoveryLevelUtilsState().lock);
+    return recoveryLevelUtilsState().recordDamaged;
+}
+
 bool RecoveryLevelUtils::saveTag() { return recoveryLevelUtilsState().saveTag.load(); }
 void RecoveryLevelUtils::setSaveTag(bool on) { recoveryLevelUtilsState().saveTag = on; }
 
@@ -289,6 +313,7 @@ void RecoveryLevelUtils::ResetForTests() {
     RecoveryLevelUtilsState& s = recoveryLevelUtilsState();
     std::lock_guard<std::mutex> g(s.lock);
     s.saveTag = false;
+    s.recordDamaged = false;
     s.operLog.reset();
     s.operLogStr.clear();
     s.key.clear();

@@ -4,8 +4,9 @@
 // stopped. The file "<base>/data/levelRecord/record.txt" holds the record's
 // JSON scrambled, followed by a 32-byte HMAC-SHA256 tag of the JSON under a
 // per-install key (the setting "LevelRecordKey"); a file whose tag does not
-// match counts as no record. Every write replaces the file whole through a
-// flushed temporary file.
+// match (or that does not read, or holds no record) counts as no record: the
+// check moves it aside to "record.txt.damaged" with one warning. Every write
+// replaces the file whole through a flushed temporary file.
 //
 // The checks, deletes and event log run on the main thread; Save runs on the
 // logic thread. Save and Delete take one lock, so a record deleted cannot be
@@ -41,6 +42,8 @@ public:
     static bool Save(const std::string& baseFolder, const GameOperLog& log);
     static bool IsNeedRecovery(const std::string& baseFolder, const std::string& appVersion, int32_t levelId,
                                int32_t bonusLevel);
+    // The last IsNeedRecovery found a damaged record and set it aside.
+    static bool RecordDamaged();
     static bool TestRecovery(const std::string& baseFolder, const std::string& json);
     static void ForceClearRecoveryFile();
     static void Delete(const std::string& baseFolder);

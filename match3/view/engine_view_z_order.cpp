@@ -6,6 +6,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "match3/bridge/match3_config_bridge.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/config/in_level_view_generated.h"
@@ -23,8 +24,7 @@ bool BlankView(const flatbuffers::String* view) {
 template <class Root>
 const Root* Verified(const std::vector<uint8_t>& bytes, const char* table) {
     if (bytes.empty()) return nullptr;
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
-    if (!verifier.VerifyBuffer<Root>(nullptr)) {
+    if (!config::FlatBufferVerifier::Verify<Root>(bytes, nullptr, {})) {
         Match3LogBridge::LogError(std::string("view table ") + table + " does not verify; no drawing orders read");
         return nullptr;
     }

@@ -6,6 +6,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "services/lua/binding/lua_binding.h"
 #include "tables/character_tables.h"
@@ -55,8 +56,8 @@ void BindFidStruct(Lua::Env& env) {
                 [](Lua::Bytes bytes) -> std::shared_ptr<R> {
                     auto r = std::make_shared<R>();
                     r->bytes = std::move(bytes);
-                    flatbuffers::Verifier v(r->bytes.data(), r->bytes.size());
-                    if (!v.VerifyBuffer<FIDConfig::FIDStruct>(nullptr)) return nullptr;
+                    if (!config::FlatBufferVerifier::Verify<FIDConfig::FIDStruct>(r->bytes.data(), r->bytes.size(), nullptr, {}))
+                        return nullptr;
                     r->row = flatbuffers::GetRoot<FIDConfig::FIDStruct>(r->bytes.data());
                     return r;
                 })

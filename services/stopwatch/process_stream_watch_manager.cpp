@@ -10,6 +10,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "engine/log_console.h"
 #include "engine/player_prefs.h"
 #include "engine/resources.h"
@@ -173,8 +174,8 @@ void ProcessStreamWatchManager::InitLocked() {
         isValid_ = false;
         return;
     }
-    flatbuffers::Verifier verifier(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
-    if (!ProcessStreamWatchTables::VerifyProcessStreamWatchTableBuffer(verifier)) {
+    if (!config::FlatBufferVerifier::Verify<ProcessStreamWatchTables::ProcessStreamWatchTable>(
+            reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), nullptr, {})) {
         EngineLog(engine::LogType::Warning, "ProcessStreamWatch: the description table does not verify");
         isValid_ = false;
         return;

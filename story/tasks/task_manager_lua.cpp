@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/files/user_data_path_manager.h"
@@ -39,8 +40,7 @@ struct TaskLuaRoot {
 // None, with an error, for bytes that are not a table of that root.
 template <class Root>
 std::shared_ptr<TaskLuaRoot<Root>> TaskLuaRootOf(std::vector<uint8_t> bytes, const std::string& rootName) {
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
-    if (bytes.empty() || !verifier.VerifyBuffer<Root>(nullptr)) {
+    if (!config::FlatBufferVerifier::Verify<Root>(bytes, nullptr, {})) {
         ZBDebug::LogError("TaskManager - " + std::to_string(bytes.size()) + " bytes are not a " + rootName);
         return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "engine/resources.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
@@ -42,8 +43,7 @@ void ReadList(const flatbuffers::Vector<flatbuffers::Offset<Mail::MailRecord>>* 
 }  // namespace
 
 bool MailTemplateController::Load(std::span<const uint8_t> bytes, std::vector<std::string>* errors) {
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
-    if (bytes.empty() || !Mail::VerifyMailTemplateBuffer(verifier)) {
+    if (!config::FlatBufferVerifier::Verify<Mail::MailTemplate>(bytes, nullptr, {})) {
         const std::string e = std::string(AssetName) + ": not a valid mail template";
         Debug::LogError(e);
         if (errors) errors->push_back(e);

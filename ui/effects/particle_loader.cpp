@@ -2,6 +2,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "engine/application.h"
 #include "engine/asset_bundle.h"
 #include "engine/game_object.h"
@@ -19,9 +20,7 @@ std::string Str(const flatbuffers::String* s) { return s != nullptr ? s->str() :
 // The root of a whole buffer of schema Root with its file identifier, else none.
 template <class Root>
 const Root* VerifiedRoot(const std::vector<uint8_t>& bytes, const char* identifier, const char* what, std::string* error) {
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
-    if (bytes.size() < 8 || !flatbuffers::BufferHasIdentifier(bytes.data(), identifier) ||
-        !verifier.VerifyBuffer<Root>(identifier)) {
+    if (!config::FlatBufferVerifier::Verify<Root>(bytes, identifier, {})) {
         SetError(error, std::string("not a ") + what);
         return nullptr;
     }

@@ -4,6 +4,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "engine/button.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
@@ -40,8 +41,7 @@ bool SerializationSpriteDict::Load(const std::string& assetName, std::span<const
         Debug::LogError(e);
         if (errors) errors->push_back(e);
     };
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
-    if (bytes.empty() || !SpriteDict::VerifySpriteDictionaryBuffer(verifier)) {
+    if (!config::FlatBufferVerifier::Verify<SpriteDict::SpriteDictionary>(bytes, nullptr, {})) {
         error("not a valid sprite dictionary");
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
 #include "runtime/logging/zb_debug.h"
 #include "ui/localisation/language_manager.h"
 #include "ui/localisation/language_text_tables_generated.h"
@@ -20,8 +21,7 @@ bool LanguagePreloadManager::TryLoadConfig(int32_t lan, TextMap& dicLan) {
     const std::string name = "LanguagePreload/" + std::to_string(lan);
     std::optional<std::vector<uint8_t>> bytes = load ? load(name) : std::nullopt;
     if (!bytes) return false;
-    flatbuffers::Verifier verifier(bytes->data(), bytes->size());
-    if (!verifier.VerifyBuffer<::Language::LanguagePreload::LanguagePreload3Table>(nullptr)) {
+    if (!config::FlatBufferVerifier::Verify<::Language::LanguagePreload::LanguagePreload3Table>(*bytes, nullptr, {})) {
         ZBDebug::LogError("LanguagePreload - " + name + " is not a start-up text table");
         return false;
     }

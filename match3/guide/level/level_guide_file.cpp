@@ -2,6 +2,8 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "data/tables/flat_buffer_verifier.h"
+
 namespace Core {
 
 namespace {
@@ -15,9 +17,7 @@ std::string Trimmed(const std::string& text) {
 
 template <class Root>
 const Root* Verified(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < sizeof(flatbuffers::uoffset_t)) return nullptr;
-    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
-    if (!verifier.VerifyBuffer<Root>(nullptr)) return nullptr;
+    if (!config::FlatBufferVerifier::Verify<Root>(bytes, nullptr, {})) return nullptr;
     return flatbuffers::GetRoot<Root>(bytes.data());
 }
 
