@@ -9,6 +9,7 @@
 #include <flatbuffers/reflection.h>
 
 #include "data/tables/flat_buffer_verifier.h"
+#include "engine/json_nesting.h"
 #include "engine/json_read.h"
 
 namespace tables {
