@@ -202,6 +202,26 @@ TEST_F(ClientTest, PlaysFromAnEmptyDataFolderAndAKillInASaveKeepsTheLastWholeSta
     EXPECT_EQ(PackHits(), 2);
 }
 
+// A data folder given relative to the working folder (../d, as a page may
+// write it) holds the level's save and the language choice: the next start
+// reads the state the first one saved.
+TEST_F(ClientTest, ARelativeDataFolderHoldsTheLevelsSave) {
+    const std::string run = scratch_.path() + "/run";
+    std::filesystem::create_directories(run);
+    std::vector<std::string> args = Args();
+    *(std::find(args.begin(), args.end(), "--data") + 1) = "../relative";
+    const tools_test::Run firstRun = tools_test::RunProgramIn(run, TESSILY_CLIENT_PATH, args, scratch_.path());
+    const json first = Summary(firstRun);
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["savedState"]["plays"], 1) << first;
+    EXPECT_EQ(firstRun.err.find("was not stored"), std::string::npos) << firstRun.err;
+    EXPECT_TRUE(std::filesystem::exists(scratch_.path() + "/relative/files/data/default_account_private/User/LanguageInfo.enc"));
+    const json second = Summary(tools_test::RunProgramIn(run, TESSILY_CLIENT_PATH, args, scratch_.path()));
+    ASSERT_TRUE(second.is_object());
+    EXPECT_EQ(second["loadedState"], first["savedState"]);
+    EXPECT_EQ(second["savedState"]["plays"], 2);
+}
+
 // Two runs, the first one updating, write only into their data folder: the
 // temporary folder, the home folder and the folder they run in stay as they
 // were. The application version stored after the update is the application's.

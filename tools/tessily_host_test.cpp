@@ -127,6 +127,31 @@ TEST(TessilyHost, AStoryWorldIsEnteredThroughTheEntryAfterTheBoot) {
     }
 }
 
+// A data folder given relative to the working folder, as the pages write it
+// (out/host, ../d), is the one the file roots hold: the language choice is
+// stored there at the first start and read back at the next.
+TEST(TessilyHost, ARelativeDataFolderKeepsTheLanguageChoice) {
+    tools_test::ScratchFolder scratch;
+    const std::string run = scratch.path() + "/run";
+    std::filesystem::create_directories(run);
+    for (const auto& [data, root] : std::vector<std::pair<std::string, std::string>>{
+             {"out/host", run + "/out/host"}, {"../d", scratch.path() + "/d"}}) {
+        SCOPED_TRACE(data);
+        const std::string choice = root + "/files/data/default_account_private/User/LanguageInfo";
+        for (int start = 1; start <= 2; ++start) {
+            const tools_test::Run r = tools_test::RunProgramIn(
+                run, TESSILY_HOST_PATH, {"--log", "info", "--assets", Assets(), "--data", data}, scratch.path());
+            EXPECT_EQ(r.status, 0) << tools_test::LastLines(r.err, 20);
+            EXPECT_EQ(r.err.find("was not stored"), std::string::npos) << start << ": " << r.err;
+            EXPECT_EQ(r.err.find("outside the file roots"), std::string::npos) << start << ": " << r.err;
+            EXPECT_TRUE(std::filesystem::exists(choice + ".enc")) << start;
+            if (start == 2) {
+                EXPECT_NE(r.err.find("ReadText path: " + choice + ","), std::string::npos) << r.err;
+            }
+        }
+    }
+}
+
 TEST(TessilyHost, ADataFolderHeldByAnotherProcessIsRefused) {
     tools_test::ScratchFolder scratch;
     const std::string data = scratch.path() + "/data";
