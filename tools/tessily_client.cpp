@@ -483,6 +483,7 @@ int main(int argc, char** argv) {
     // next start.
     Core::QA::LevelSceneEntry::Options options;
     options.levelsDir = levels;
+    options.itemViewsFile = boot.assets + "/views/item_views.json";
     options.viewBundleDir = views;
     std::optional<Core::QA::LevelResult> last;
     std::vector<ordered_json> played;  // every play's level line, in order

@@ -29,9 +29,9 @@
 
 #include "engine/asset_package.h"
 #include "engine/data_folder_lock.h"
-#include "engine/testing/http_server.h"
-#include "net/testing/loopback_game_server.h"
-#include "net/testing/test_certificate.h"
+#include "engine/http_server.h"
+#include "net/loopback/loopback_game_server.h"
+#include "net/loopback/test_certificate.h"
 #include "protocol/core/proto_data.h"
 #include "startup/testing/patch_signer.h"
 #include "tools/sample_content_server.h"
@@ -45,7 +45,7 @@ constexpr const char* kTaskArchive = "data/default_account_private/TaskData/Task
 namespace tessily_client_test {
 
 using nlohmann::json;
-using QuorNetwork::testing::LoopbackGameServer;
+using QuorNetwork::LoopbackGameServer;
 
 std::string SourceDir() {
     const char* src = std::getenv("TESSILY_SOURCE_DIR");
@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         data_ = scratch_.path() + "/data";
         std::filesystem::create_directories(data_);
-        auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
+        auto cert = QuorNetwork::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
         ca_ = scratch_.Put("ca.pem", cert.certPem);
         LoopbackGameServer::Options o;
         o.certPem = cert.certPem;

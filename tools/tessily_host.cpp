@@ -139,6 +139,7 @@ bool PlayLevel(const std::string& assets, int level, bool qaRobot) {
     constexpr int kMostFrames = 1000000;
     Core::QA::LevelSceneEntry::Options options;
     options.levelsDir = assets + "/levels";
+    options.itemViewsFile = assets + "/views/item_views.json";
     if (qaRobot)
         options.startPlayer = [] {
             const char* chunk = "CS.TestGameRobot.StartQARobot(true)";

@@ -18,8 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data_folder_lock.h"
-#include "net/testing/loopback_game_server.h"
-#include "net/testing/test_certificate.h"
+#include "net/loopback/loopback_game_server.h"
+#include "net/loopback/test_certificate.h"
 #include "tools/sample_content_server.h"
 #include "tools/testing/story_wiring_check.h"
 #include "tools/tools_test_support.h"
@@ -152,6 +152,37 @@ TEST(TessilyHost, ARelativeDataFolderKeepsTheLanguageChoice) {
     }
 }
 
+// A designer's copy of the content, played from another working folder: the
+// level reads the copy's levels and item views (the goals' targets fly to
+// the panel as from the source tree), and a copy without its views is named.
+TEST(TessilyHost, ACopyOfTheContentPlaysItsLevelFromAnyWorkingFolder) {
+    tools_test::ScratchFolder scratch;
+    const std::string run = scratch.path() + "/run";
+    std::filesystem::create_directories(run);
+    std::filesystem::copy(Assets(), scratch.path() + "/copy", std::filesystem::copy_options::recursive);
+    auto levelLine = [](const std::string& out) {
+        const size_t at = out.find("level 1 played: ");
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    const tools_test::Run source =
+        RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--level", "1"}, scratch.path());
+    ASSERT_EQ(source.status, 0) << tools_test::LastLines(source.err, 20);
+    ASSERT_NE(levelLine(source.out).find(" goal flights"), std::string::npos) << source.out;
+    const std::vector<std::string> args = {"--assets", "../copy", "--data", "data", "--level", "1"};
+    const tools_test::Run copied = tools_test::RunProgramIn(run, TESSILY_HOST_PATH, args, scratch.path());
+    EXPECT_EQ(copied.status, 0) << tools_test::LastLines(copied.err, 20);
+    EXPECT_EQ(levelLine(copied.out), levelLine(source.out)) << copied.out;
+    EXPECT_EQ(copied.err.find("[E]"), std::string::npos) << copied.err;
+
+    std::filesystem::remove_all(scratch.path() + "/copy/views");
+    const tools_test::Run noViews = tools_test::RunProgramIn(run, TESSILY_HOST_PATH, args, scratch.path());
+    EXPECT_EQ(noViews.status, 1);
+    EXPECT_NE(noViews.err.find("tessily_host: level 1 could not be played: the item views ../copy/views/item_views.json "
+                               "cannot be read"),
+              std::string::npos)
+        << noViews.err;
+}
+
 TEST(TessilyHost, ADataFolderHeldByAnotherProcessIsRefused) {
     tools_test::ScratchFolder scratch;
     const std::string data = scratch.path() + "/data";
@@ -205,7 +236,7 @@ TEST(TessilyHost, TheBootIsIdleOnlyOnceItsContentCheckHasItsAnswer) {
     tools_test::ScratchFolder scratch;
     tools::SampleContentServer content(Assets());
     const std::string check = tools::SampleContentServer::route() + "UpdateInfo.json";
-    content.Serve(check, {200, "", engine::testing::HttpServer::Fault::Stall});
+    content.Serve(check, {200, "", engine::HttpServer::Fault::Stall});
     const pid_t pid = tools_test::SpawnProgram(
         TESSILY_HOST_PATH, {"--log", "info", "--assets", Assets(), "--data", scratch.path() + "/data", "--content", content.url()},
         scratch.path());
@@ -379,12 +410,12 @@ TEST(TessilyHost, ABrokenContentFileExitsWithOneNamingIt) {
 
 TEST(TessilyHost, WithAGameServerTheBootLogsInThroughTheLoginProcess) {
     tools_test::ScratchFolder scratch;
-    auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
+    auto cert = QuorNetwork::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
     const std::string ca = scratch.Put("ca.pem", cert.certPem);
-    QuorNetwork::testing::LoopbackGameServer::Options o;
+    QuorNetwork::LoopbackGameServer::Options o;
     o.certPem = cert.certPem;
     o.keyPem = cert.keyPem;
-    QuorNetwork::testing::LoopbackGameServer server(o);
+    QuorNetwork::LoopbackGameServer server(o);
     const std::vector<std::string> args = {"--assets", Assets(), "--data", scratch.path() + "/data",
                                            "--game-server", server.Url(), "--ca", ca};
     tools_test::Run run = RunProgram(TESSILY_HOST_PATH, args, scratch.path());
