@@ -445,6 +445,16 @@ TEST_F(ClientTest, EachFailureExitsWithItsReason) {
          "the login failed"},
         {"a changed pack", [this] { content_.Serve(packs_[0], {200, "not the base pack"}); }, {}, 1,
          "the content update to a newer version failed, 1.0.0 is kept"},
+        {"a cut sound table",
+         [this] {
+             std::filesystem::remove_all(scratch_.path() + "/cut");
+             std::filesystem::copy(SourceDir() + "/assets", scratch_.path() + "/cut", std::filesystem::copy_options::recursive);
+             const std::string table = scratch_.path() + "/cut/streaming/AudioConfig_AudioConfig.bytes";
+             std::filesystem::resize_file(table, std::filesystem::file_size(table) / 2);
+         },
+         {"--assets", scratch_.path() + "/cut"},
+         1,
+         "/cut/streaming/AudioConfig_AudioConfig.bytes is broken: the table AudioConfig/AudioConfig.bin does not load"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

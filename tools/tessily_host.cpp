@@ -318,8 +318,8 @@ int main(int argc, char** argv) {
     const std::set<std::string> stored = host::HostBoot::StoredContentFiles();
     int ran = 0;
     const bool finished = boot.RunPipeline(frames, ran);
-    if (!boot.contentError().empty()) {
-        std::cerr << "tessily_host: " << boot.contentError() << "\n";
+    if (const std::string contentError = boot.contentError(); !contentError.empty()) {
+        std::cerr << "tessily_host: " << contentError << "\n";
         boot.Shutdown();
         return 1;
     }
@@ -397,7 +397,10 @@ int main(int argc, char** argv) {
     if (finished && story) storyShown = EnterStoryWorld(*story, storyWorld);
     bool levelPlayed = true;
     if (finished && level > 0) levelPlayed = PlayLevel(options.assets, level, qaRobot);
+    // A table met broken after the boot (by the level, the screen or the world) fails the run too.
+    const std::string contentError = boot.contentError();
+    if (!contentError.empty()) std::cerr << "tessily_host: " << contentError << "\n";
     boot.Shutdown();
-    if (!finished || !loggedIn || !levelPlayed || !screenShown || !storyShown) return 1;
+    if (!finished || !loggedIn || !levelPlayed || !screenShown || !storyShown || !contentError.empty()) return 1;
     return engine::Application::exitCode();
 }

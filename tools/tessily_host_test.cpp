@@ -390,7 +390,10 @@ TEST(TessilyHost, ABrokenContentFileExitsWithOneNamingIt) {
         const char* file;
         const char* says;
     } cases[] = {{"streaming/KeyedAssets/BundleInfos.json", " is broken: "},
-                 {"streaming/Patches/manifest.json", " is broken: "}};
+                 {"streaming/Patches/manifest.json", " is broken: "},
+                 // The tables the boot loads: the sounds, the interface's texts.
+                 {"streaming/AudioConfig_AudioConfig.bytes", " is broken: the table AudioConfig/AudioConfig.bin does not load: "},
+                 {"streaming/Language_UI_3.bytes", " is broken: the table Language/UI/3.bin does not load: "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         tools_test::ScratchFolder scratch;
