@@ -125,11 +125,21 @@ void LoadLevelScene() {
         std::cout << "scene GameScene loaded: time scale " << engine::Time::timeScale() << "\n";
 }
 
-// The level stream's moments, one line each.
+// The level stream's moments, one line each: a moment the scene records
+// again (its level start comes once from the load and once from the level
+// data) is the stream's first of that number, printed once.
 void PrintLevelStopwatch() {
     std::istringstream lines(ProcessStreamWatchManager::Instance()->GetWatchLog(3));
+    std::vector<std::string> all;
     for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) std::cout << "stopwatch level: " << line << "\n";
+        if (!line.empty()) all.push_back(line);
+    std::set<std::string> printed;
+    for (size_t i = 0; i < all.size(); ++i) {
+        // The first line names the stream and the last ends it; the others are moments "id|des|cost".
+        const bool moment = i > 0 && i + 1 < all.size();
+        if (moment && !printed.insert(all[i].substr(0, all[i].find('|'))).second) continue;
+        std::cout << "stopwatch level: " << all[i] << "\n";
+    }
 }
 
 // The level as the game plays it (its level scene, the in-app robot making

@@ -345,6 +345,14 @@ TEST(TessilyHost, TheBootPlaysItsMusicAndAPlayedLevelItsSceneLoadAndEffects) {
                              "stopwatch level: 10825|Level start|", "Watch => ID: 1008, DES: SQLite RegisterController",
                              "Watch => ID: 1008, DES: SQLite CheckDB", "Watch => ID: 1008, DES: SQLite ArchiveCreateTable"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // Each moment once, though the scene records the level start twice.
+    std::map<std::string, int> moments;
+    std::istringstream watch(run.out);
+    for (std::string line; std::getline(watch, line);)
+        if (line.rfind("stopwatch level: ", 0) == 0) ++moments[line.substr(0, line.find('|'))];
+    EXPECT_EQ(moments["stopwatch level: 10825"], 1) << run.out;
+    EXPECT_EQ(moments["stopwatch level: 10899"], 1) << run.out;
+    EXPECT_EQ(moments["stopwatch level: 3"], 2) << "the stream's name and end";
 
     // A level that is not there fails the run after the boot.
     run = RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--level", "99999"},
