@@ -286,8 +286,12 @@ TEST_F(ClientTest, ALevelKilledPartWayIsResumedAtTheMoveItReachedAndPlayedOn) {
     EXPECT_TRUE(SavedState(killed.err, 1).is_null());  // the play never ended
 
     // The next start replays the attempt to the third move and the robot plays on from there.
-    const json resumed = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
+    const tools_test::Run resumedRun = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path());
+    const json resumed = Summary(resumedRun);
     ASSERT_TRUE(resumed.is_object());
+    // The replay paused the level's guides: they are not ticked while it runs, and run again once it ends.
+    EXPECT_EQ(resumedRun.err.find("LevelGuideManager is Pause cannot Tick"), std::string::npos) << resumedRun.err;
+    EXPECT_NE(resumedRun.err.find("LevelGuideManager Resume"), std::string::npos);
     EXPECT_EQ(resumed["level"]["level"], 1);
     EXPECT_EQ(resumed["level"]["resumedAtMove"], 3) << resumed["level"];
     EXPECT_GT(resumed["level"]["stepsUsed"].get<int>(), 3) << resumed["level"];
