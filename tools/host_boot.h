@@ -39,6 +39,8 @@ public:
     // The game's boot up to the first scene (GameBoot::Start).
     bool Start(const BootOptions& options, std::string& error);
     bool RunPipeline(int frames, int& ran) { return boot_.RunPipeline(frames, ran); }
+    // Why the pipeline did not finish (GameBoot::pipelineError).
+    const std::string& pipelineError() const { return boot_.pipelineError(); }
     const std::string& welcomeText() const { return boot_.welcomeText(); }
     // A content file the boot needs that is there but broken, named with its
     // fault: the game boot's, else the first table whose bytes were there

@@ -370,7 +370,7 @@ int main(int argc, char** argv) {
     host::HostBoot host;
     if (!host.Start(boot, error)) return Fail(error);
     int ran = 0;
-    if (!host.RunPipeline(100000, ran)) return Fail("the boot pipeline did not finish");
+    if (!host.RunPipeline(100000, ran)) return Fail(host.pipelineError());
     if (!host.contentError().empty()) return Fail(host.contentError());
 
     // The player state of the previous start, read before anything changes it.

@@ -333,6 +333,7 @@ int main(int argc, char** argv) {
         boot.Shutdown();
         return 1;
     }
+    if (!finished) std::cerr << "tessily_host: " << boot.pipelineError() << "\n";
     if (finished)
         std::cout << "welcome text: "
                   << (boot.welcomeText().empty() ? std::string("none") : nlohmann::json(boot.welcomeText()).dump()) << "\n";

@@ -419,6 +419,38 @@ TEST(TessilyHost, ABrokenContentFileExitsWithOneNamingIt) {
     }
 }
 
+// A boot or story script cut short is one error with its stack trace and one
+// line of the program naming the script, status 1.
+TEST(TessilyHost, ACutScriptIsOneTraceAndALineNamingIt) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> extra;
+        std::string named;
+    } cases[] = {{"startup/BootingUp/Lua/BootingUpPipeline.lua", {}, "/startup/BootingUp/Lua/BootingUpPipeline.lua did not load: "},
+                 {"story/Lua/Home/Lua/HomeSceneLoader.lua", {"--story-world", "1"}, "HomeSceneLoader.lua"},
+                 {"story/Lua/WorldEntry.lua", {"--story-world", "1"}, "WorldEntry.lua: "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        tools_test::ScratchFolder scratch;
+        const std::string assets = scratch.path() + "/assets";
+        std::filesystem::copy(Assets(), assets, std::filesystem::copy_options::recursive);
+        const std::string path = assets + "/" + c.file;
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+        std::vector<std::string> args = {"--assets", assets, "--data", scratch.path() + "/data"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_HOST_PATH, args, scratch.path());
+        EXPECT_EQ(run.status, 1) << run.err;
+        size_t traces = 0;
+        for (size_t at = run.err.find("stack traceback:"); at != std::string::npos; at = run.err.find("stack traceback:", at + 1))
+            ++traces;
+        EXPECT_EQ(traces, 1u) << run.err;
+        std::string line;
+        for (std::istringstream lines(run.err); std::getline(lines, line);)
+            if (line.rfind("tessily_host: ", 0) == 0) break;
+        EXPECT_NE(line.find(c.named), std::string::npos) << run.err;
+    }
+}
+
 TEST(TessilyHost, WithAGameServerTheBootLogsInThroughTheLoginProcess) {
     tools_test::ScratchFolder scratch;
     auto cert = QuorNetwork::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
