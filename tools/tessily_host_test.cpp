@@ -378,6 +378,31 @@ TEST(TessilyHost, TheScriptsQARobotPlaysTheOpenLevelToItsEnd) {
     EXPECT_EQ(run.out.find("qa robot:", started + 1), std::string::npos) << "started once";
 }
 
+// The mainland channel's SDK picks Simplified Chinese: the sample carries its
+// interface texts and the font its font module loads, so the boot prints what
+// a plain one does but for the language's text.
+TEST(TessilyHost, TheVendorSdkBootsInSimplifiedChineseWithItsTextsAndFont) {
+    tools_test::ScratchFolder scratch;
+    auto lines = [](const std::string& out) {
+        std::vector<std::string> kept;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("audio boot: ", 0) != 0) kept.push_back(line);  // the music's start is the wall clock's
+        return kept;
+    };
+    const tools_test::Run plain =
+        RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/plain"}, scratch.path());
+    ASSERT_EQ(plain.status, 0) << tools_test::LastLines(plain.err, 20);
+    const tools_test::Run vendor = RunProgram(
+        TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/vendor", "--vendor-sdk"}, scratch.path());
+    ASSERT_EQ(vendor.status, 0) << tools_test::LastLines(vendor.err, 20);
+    EXPECT_EQ(vendor.err.find("[E]"), std::string::npos) << vendor.err;
+    std::vector<std::string> expected = lines(plain.out);
+    for (std::string& line : expected)
+        if (line == "ui text 1000: Cards") line = "ui text 1000: 卡片";
+    EXPECT_EQ(lines(vendor.out), expected) << vendor.out;
+}
+
 TEST(TessilyHost, ADamagedWordFileLetsTextsThroughUnmasked) {
     tools_test::ScratchFolder scratch;
     const std::filesystem::path assets = std::filesystem::path(scratch.path()) / "assets";
