@@ -40,7 +40,7 @@
 
 #include "content/bundles/asset_bundle_utility.h"
 #include "content/bundles/load_asset_mgr.h"
-#include "content/bundles/testing/catalog_fixture.h"
+#include "content/bundles/catalog_writer.h"
 #include "content/runtime/md5_utility.h"
 #include "engine/application.h"
 #include "engine/frame_driver.h"
@@ -65,9 +65,9 @@ struct Loader {
         AssetBundleUtility::ResetPaths();
         std::filesystem::create_directories(AssetBundleUtility::LocalAssetBundlePath());
         mgr = LoadAssetMgr::Instance();
-        testing::BinaryBundleWriter w;
-        w.Add("CatalogMapping", testing::MappingBytes({{"Assets/Tex.png", 201, 10, 0}}));
-        w.Add("10", testing::BundleBytes({{{"assets/tex.png", {}}}, {}}));
+        BinaryBundleWriter w;
+        w.Add("CatalogMapping", MappingBytes({{"Assets/Tex.png", 201, 10, 0}}));
+        w.Add("10", BundleBytes({{{"assets/tex.png", {}}}, {}}));
         auto catalog = std::make_unique<AssetCatalog>();
         catalog->Initialize(BinaryBundle::Load(std::make_shared<const BinaryBundle::Bytes>(w.Bytes())));
         mgr->InitAssetCatalog(std::move(catalog));

@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "content/bundles/asset_catalog.h"
-#include "content/bundles/testing/catalog_fixture.h"
+#include "content/bundles/catalog_writer.h"
 #include "content/streams/ab_file_stream.h"
 #include "engine/asset_bundle.h"
 #include "engine/log_console.h"
@@ -99,7 +99,7 @@ struct Catalog {
     std::vector<std::string> names;
     std::unordered_map<std::string, int> bare;
     Catalog() {
-        using namespace AssetBundleMgr::testing;
+        using namespace AssetBundleMgr;
         std::vector<CatalogRow> rows;
         for (uint32_t i = 0; i < 10000; ++i) {
             names.push_back("Assets/Game/asset_" + std::to_string(i) + ".prefab");

@@ -34,8 +34,8 @@
 #include "net/bh_network_manager.h"
 #include "net/event_dispatch.h"
 #include "net/multithreading_msg_center.h"
-#include "net/testing/loopback_game_server.h"
-#include "net/testing/test_certificate.h"
+#include "net/loopback/loopback_game_server.h"
+#include "net/loopback/test_certificate.h"
 #include "protocol/core/proto_data.h"
 
 namespace {
@@ -46,16 +46,16 @@ namespace beast = boost::beast;
 
 struct Loopback {
     engine::testing::ScratchFolder dir{"tessily_net_bench_"};  // removed when the program ends
-    QuorNetwork::testing::TestCertificate cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
+    QuorNetwork::TestCertificate cert = QuorNetwork::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
     std::string caFile;
-    std::unique_ptr<QuorNetwork::testing::LoopbackGameServer> server;
+    std::unique_ptr<QuorNetwork::LoopbackGameServer> server;
     Loopback() {
         caFile = dir.path() + "/ca.pem";
         std::ofstream(caFile) << cert.certPem;
-        QuorNetwork::testing::LoopbackGameServer::Options o;
+        QuorNetwork::LoopbackGameServer::Options o;
         o.certPem = cert.certPem;
         o.keyPem = cert.keyPem;
-        server = std::make_unique<QuorNetwork::testing::LoopbackGameServer>(o);
+        server = std::make_unique<QuorNetwork::LoopbackGameServer>(o);
         AOT::Network::BHWebSocket::WebSocketSettings s;
         s.caFile = caFile;
         s.useSystemRoots = false;

@@ -61,6 +61,7 @@ void PlayLevels(benchmark::State& state, bool smart, bool views, bool logicOnly)
     for (auto _ : state) {
         TestGame::Options options;
         options.levelsDir = LevelsDir();
+        options.itemViewsFile = LevelsDir() + "/../views/item_views.json";
         options.iterationsPerStep = 50;
         if (views) options.viewBundleDir = ViewsDir();
         options.logicOnly = logicOnly;
@@ -130,6 +131,7 @@ void BM_MoveChoice(benchmark::State& state) {
     const bool smart = state.range(0) != 0;
     TestGame::Options options;
     options.levelsDir = LevelsDir();
+    options.itemViewsFile = LevelsDir() + "/../views/item_views.json";
     TestGame game(options);
     game.StartRobotTest("local -level " + std::to_string(state.range(1)) + " -seed 1");  // the robot stays off
     Core::GameLogic* logic = nullptr;

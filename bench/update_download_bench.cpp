@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/testing/http_server.h"
+#include "engine/http_server.h"
 #include "engine/web_request.h"
 #include "startup/update/http_downloader.h"
 #include "startup/update/md5_file.h"
@@ -30,8 +30,8 @@ const std::string& Body() {
     return body;
 }
 
-engine::testing::HttpServer& Server() {
-    static engine::testing::HttpServer server;
+engine::HttpServer& Server() {
+    static engine::HttpServer server;
     static bool served = [] {
         server.Serve("/big", {200, Body()});
         return true;

@@ -45,9 +45,24 @@ auto WithState(F&& f) {
     return f(State());
 }
 
+std::string TrimmedPath(std::string p) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+// A folder as the file roots compare paths: absolute (a relative one from the
+// working folder now) and normal, with no "." or ".." part and no trailing '/'.
+// Empty stays empty.
+std::string FolderPath(std::string p) {
+    if (p.empty()) return p;
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(p, ec);
+    if (ec) absolute = p;
+    return TrimmedPath(absolute.lexically_normal().string());
+}
+
 void ApplyRootLocked(AppState& s, std::string root) {
-    if (root.empty()) root = Application::DefaultDataRoot();
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    root = FolderPath(root.empty() ? Application::DefaultDataRoot() : std::move(root));
     s.root = root;
     s.persistent = root + "/files";
     s.cache = root + "/cache";
@@ -70,11 +85,6 @@ std::string EnsureFolder(const std::string& path) {
         if (ec) LogConsole::Write(LogType::Warning, "Application: cannot create folder " + path + ": " + ec.message());
     }
     return path;
-}
-
-std::string TrimmedPath(std::string p) {
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return p;
 }
 
 }  // namespace
@@ -162,7 +172,7 @@ std::string Application::persistentDataPath() {
 
 void Application::SetPersistentDataPath(std::string path) {
     std::unique_lock<std::mutex> lock;
-    Folders(lock).persistent = TrimmedPath(std::move(path));
+    Folders(lock).persistent = FolderPath(std::move(path));
 }
 
 std::string Application::temporaryCachePath() {
@@ -176,7 +186,7 @@ std::string Application::temporaryCachePath() {
 
 void Application::SetTemporaryCachePath(std::string path) {
     std::unique_lock<std::mutex> lock;
-    Folders(lock).cache = TrimmedPath(std::move(path));
+    Folders(lock).cache = FolderPath(std::move(path));
 }
 
 std::string Application::streamingAssetsPath() {
@@ -186,7 +196,7 @@ std::string Application::streamingAssetsPath() {
 
 void Application::SetStreamingAssetsPath(std::string path) {
     std::unique_lock<std::mutex> lock;
-    Folders(lock).streaming = TrimmedPath(std::move(path));
+    Folders(lock).streaming = FolderPath(std::move(path));
 }
 
 std::string Application::dataPath() {
@@ -196,7 +206,7 @@ std::string Application::dataPath() {
 
 void Application::SetDataPath(std::string path) {
     std::unique_lock<std::mutex> lock;
-    Folders(lock).data = TrimmedPath(std::move(path));
+    Folders(lock).data = FolderPath(std::move(path));
 }
 
 bool Application::isFocused() { return detail::World::Get().focused; }

@@ -68,6 +68,9 @@ public:
     static void SetSystemCopyBuffer(std::string text);
 
     // --- folders ---
+    // Each folder is kept absolute and normal (no "." or ".." part), as the
+    // file roots compare paths: a relative one is taken from the working
+    // folder at the time it is set.
     static std::string dataRoot();
     // Resets every folder to its default under root; an empty root means
     // the default root from the environment.

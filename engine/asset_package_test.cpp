@@ -6,7 +6,7 @@
 
 #include "engine/frame_driver.h"
 #include "engine/log_console.h"
-#include "engine/testing/http_server.h"
+#include "engine/http_server.h"
 #include "engine/testing/peak_memory.h"
 #include "engine/testing/package_writer.h"
 #include "engine/testing/scratch_dir.h"
@@ -16,7 +16,6 @@ namespace engine {
 namespace {
 namespace asset_package_test {
 
-using testing::HttpServer;
 using testing::PackageWriter;
 
 class AssetPackageTest : public testing::ScratchFolderTest {

@@ -6,7 +6,8 @@
 #include <fstream>
 
 #include "engine/frame_driver.h"
-#include "engine/testing/http_server.h"
+#include "engine/http_server.h"
+#include "engine/testing/never_accepting_server.h"
 #include "engine/testing/peak_memory.h"
 #include "engine/testing/scratch_dir.h"
 
@@ -14,7 +15,6 @@ namespace engine {
 namespace {
 namespace web_request_test {
 
-using testing::HttpServer;
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,6 +1,5 @@
 #include "qa/level_content.h"
 
-#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -13,7 +12,7 @@
 #include "match3/board/game_logic.h"
 #include "match3/bridge/match3_config_bridge.h"
 #include "match3/scene/level_asset_loader.h"
-#include "match3/scene/testing/scene_content.h"
+#include "match3/scene/scene_content.h"
 #include "qa/robot_income_tables.h"
 #include "qa/test_game_guide.h"
 #include "qa/test_game_robot.h"
@@ -48,16 +47,15 @@ LevelContent::LevelContent(Options options) : options_(std::move(options)) {
 #ifdef TESSILY_BUILT_LEVELS_DIR
     // The sample levels the build converted already: the same texts are not converted again.
     static std::once_flag built;
-    std::call_once(built, [] { scene_testing::KeepBuiltLevelFiles(TESSILY_BUILT_LEVELS_DIR); });
+    std::call_once(built, [] { KeepBuiltLevelFiles(TESSILY_BUILT_LEVELS_DIR); });
 #endif
-    // The content stand-in: configuration tables and view templates.
-    content_ = std::make_unique<scene_testing::SceneContent>(options_.resetWorld);
+    // The content stand-in: configuration tables and the view templates of
+    // the file given; the level files are read from the folder as asked for.
+    SceneContent::Options content;
+    content.itemViewsFile = options_.itemViewsFile;
+    content.resetWorld = options_.resetWorld;
+    content_ = std::make_unique<SceneContent>(content);
     content_->hitEveryKind();
-    // The content has converted the sample levels already: from the same folder they are not converted again.
-    std::error_code same;
-    if (std::filesystem::equivalent(options_.levelsDir, scene_testing::SourceDir() + "/assets/levels", same))
-        for (const auto& [id, bytes] : content_->levels)
-            if (!bytes.empty()) levelCache_[id] = bytes;
     // Incomes in the game's scale, which the smart player and the flying specials aim by.
     content_->setTable("HitSystem/Income", RobotIncomeTables::Income());
     content_->setTable("HitSystem/UnIncome", RobotIncomeTables::UnIncome());
@@ -103,6 +101,8 @@ void LevelContent::installViewBundle() {
     LevelAssetLoader::Install(std::move(cb));
 }
 
+const std::string& LevelContent::viewsError() const { return content_->viewsError; }
+
 int LevelContent::viewBundleInstances() const { return viewBundle_ ? viewBundle_->instantiated() : 0; }
 
 std::optional<std::vector<uint8_t>> LevelContent::levelBytes(int32_t level) {
@@ -118,7 +118,7 @@ std::optional<std::vector<uint8_t>> LevelContent::levelBytes(int32_t level) {
     text << in.rdbuf();
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!scene_testing::ConvertLevelJsonOnce(text.str(), bytes, why)) {
+    if (!ConvertLevelJsonOnce(text.str(), bytes, why)) {
         loadFailure_ = "level file " + path + " does not convert: " + why;
         return std::nullopt;
     }

@@ -19,7 +19,7 @@ namespace AssetBundleMgr {
 class ItemViewsBundle;
 }
 
-namespace Core::scene_testing {
+namespace Core {
 class SceneContent;
 }
 
@@ -48,6 +48,9 @@ public:
     struct Options {
         // Folder of the level files "level_N.json" (and "settings.json").
         std::string levelsDir = "assets/levels";
+        // The item view template file: the content stand-in's templates, the
+        // sprites they name, the views' clips and the goals' target objects.
+        std::string itemViewsFile = "assets/views/item_views.json";
         // Folder of the built item view bundle; empty: the content stand-in's templates.
         std::string viewBundleDir;
         // The engine's world is reset at the start and the end (off for a
@@ -76,10 +79,12 @@ public:
     const std::string& error() const { return error_; }
     // Why the view bundle did not open; empty when it did or none was asked for.
     const std::string& viewBundleError() const { return viewBundleError_; }
+    // Why the item view template file did not read (naming it); empty when it did.
+    const std::string& viewsError() const;
     int viewBundleInstances() const;
     // The content stand-in's text assets (tables, guide files).
     std::map<std::string, std::vector<uint8_t>>& texts();
-    scene_testing::SceneContent& content() { return *content_; }
+    SceneContent& content() { return *content_; }
     // The guides of the levels (their files among the texts, their runner and presenter).
     TestGameGuide& guide() { return *guide_; }
 
@@ -87,7 +92,7 @@ private:
     void installViewBundle();
 
     Options options_;
-    std::unique_ptr<scene_testing::SceneContent> content_;
+    std::unique_ptr<SceneContent> content_;
     std::unique_ptr<TestGameGuide> guide_;
     std::unique_ptr<AssetBundleMgr::ItemViewsBundle> viewBundle_;
     std::string viewBundleError_;

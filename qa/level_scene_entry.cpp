@@ -88,6 +88,7 @@ void InstallLevelSceneRobot() {
 LevelSceneEntry::LevelSceneEntry(Options options) : options_(std::move(options)) {
     // Everything the level makes from here on is its scene's; the level runs in the scene's fixed step.
     content_ = OpenLevelContent({.levelsDir = options_.levelsDir,
+                                 .itemViewsFile = options_.itemViewsFile,
                                  .viewBundleDir = options_.viewBundleDir,
                                  .guidesDir = options_.guidesDir},
                                 options_.ownScene, ownScene_);
@@ -158,6 +159,7 @@ LevelSceneEntry::~LevelSceneEntry() {
 }
 
 std::string LevelSceneEntry::contentError() const {
+    if (!content_->viewsError().empty()) return content_->viewsError();
     if (!content_->viewBundleError().empty()) return "the item view bundle: " + content_->viewBundleError();
     if (!guide_->error().empty()) return guide_->error();
     return content_->error();

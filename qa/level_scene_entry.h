@@ -43,6 +43,8 @@ public:
     struct Options {
         // Folder of the level files "level_N.json".
         std::string levelsDir = "assets/levels";
+        // The item view template file (qa/level_content.h).
+        std::string itemViewsFile = "assets/views/item_views.json";
         // Folder of the built item view bundle; empty: the content stand-in's templates.
         std::string viewBundleDir;
         // The level's objects go into an engine scene of its own ("GameScene"),
@@ -66,8 +68,8 @@ public:
     LevelSceneEntry(const LevelSceneEntry&) = delete;
     LevelSceneEntry& operator=(const LevelSceneEntry&) = delete;
 
-    // Why the content cannot serve levels (the view bundle, a guide file or
-    // the level configuration); empty when it can.
+    // Why the content cannot serve levels (the item view file, the view
+    // bundle, a guide file or the level configuration); empty when it can.
     std::string contentError() const;
     GameScene* scene() const { return scene_; }
 

@@ -178,7 +178,7 @@ protected:
     void OpenWithGroupBLevel3() {
         std::vector<uint8_t> five;
         std::string why;
-        ASSERT_TRUE(scene_testing::ConvertLevelJsonOnce(
+        ASSERT_TRUE(ConvertLevelJsonOnce(
             scene_testing::ReadText(testing::SampleLevelsDir() + "/level_5.json"), five, why)) << why;
         package.AddBundle("levels", {{ResourceMgr::GetFileName("3", "B"), std::string(five.begin(), five.end())}});
         Open();

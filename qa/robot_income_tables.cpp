@@ -6,7 +6,7 @@
 #include "match3/config/income_table_generated.h"
 #include "match3/config/ring_map_table_generated.h"
 #include "match3/config/un_income_table_generated.h"
-#include "match3/scene/testing/scene_content.h"
+#include "match3/scene/scene_content.h"
 
 namespace Core::QA {
 
@@ -55,9 +55,9 @@ std::vector<uint8_t> RobotIncomeTables::Income() {
     flatbuffers::FlatBufferBuilder b;
     std::vector<flatbuffers::Offset<::HitSystem::Income>> rows;
     int32_t id = 1;
-    for (ItemType t : scene_testing::NamedItemTypes()) {
+    for (ItemType t : NamedItemTypes()) {
         // The board's ground takes no hit; water is scored by its own key.
-        if (scene_testing::SceneContent::IsBoardFixture(t) || t == ItemType::WaterMap) continue;
+        if (SceneContent::IsBoardFixture(t) || t == ItemType::WaterMap) continue;
         std::vector<int64_t> v;
         if (t == ItemType::Color) v = {PieceGoal, PieceCoveredGoal, PieceNoGoal};
         else if (IsSpecialKind(t)) v = {SpecialGoal, SpecialCoveredGoal, SpecialNoGoal};
@@ -65,7 +65,7 @@ std::vector<uint8_t> RobotIncomeTables::Income() {
         rows.push_back(::HitSystem::CreateIncome(b, id++, b.CreateString(ItemTypeName(t)), b.CreateVector(v)));
     }
     b.Finish(::HitSystem::CreateIncomeTable(b, b.CreateVector(rows)));
-    return scene_testing::finished(b);
+    return FinishedBytes(b);
 }
 
 std::vector<uint8_t> RobotIncomeTables::UnIncome() {
@@ -80,7 +80,7 @@ std::vector<uint8_t> RobotIncomeTables::UnIncome() {
     add("Water_Target", WaterTarget);
     add("Bomb_LevelEnd", BombLevelEnd);
     b.Finish(::HitSystem::CreateUnIncomeTable(b, b.CreateVector(rows)));
-    return scene_testing::finished(b);
+    return FinishedBytes(b);
 }
 
 }  // namespace Core::QA

@@ -129,6 +129,7 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     // Everything the level makes from here on is its scene's. The content:
     // configuration tables, view templates, the level files and their guides.
     content_ = OpenLevelContent({.levelsDir = options_.levelsDir,
+                                 .itemViewsFile = options_.itemViewsFile,
                                  .viewBundleDir = options_.viewBundleDir,
                                  .guidesDir = options_.guidesDir},
                                 options_.ownScene, ownScene_);
@@ -217,6 +218,7 @@ TestGame::~TestGame() {
     if (_Instance == this) _Instance = nullptr;
 }
 
+const std::string& TestGame::viewsError() const { return content_->viewsError(); }
 const std::string& TestGame::viewBundleError() const { return content_->viewBundleError(); }
 
 int TestGame::viewBundleInstances() const { return content_->viewBundleInstances(); }

@@ -126,6 +126,8 @@ public:
         int32_t iterationsPerStep = 1;
         // Iterations after which a level that has not ended is given up as stalled.
         int64_t maxIterationsPerLevel = 60000;
+        // The item view template file (qa/level_content.h).
+        std::string itemViewsFile = "assets/views/item_views.json";
         // Folder of the item view bundle that tools/view_bundle_tool builds;
         // the views it holds are instantiated through the asset loader from
         // it. Empty: every view template comes from the content stand-in.
@@ -178,6 +180,8 @@ public:
 
     TestGame();
     explicit TestGame(Options options);
+    // Why the item view file of the options did not read (naming it); empty when it did.
+    const std::string& viewsError() const;
     // Why the view bundle of the options did not open; empty when it did or none was asked for.
     const std::string& viewBundleError() const;
     // A guide file that could not be read; empty when the guides loaded (or there are none).

@@ -23,8 +23,9 @@ written by home_data_tool) as text under the keys of their file names, which
 the fly path name table "FlyPathNameData_FlyPathNameData.bytes" (compiled
 against tables/fly_path_name_table.fbs) lists for the boot's preload. The sensitive-word
 file "FilterWord/FilterWord.bin" holds the little-endian 32-bit hashes of the
-sample words (each UTF-16 unit folded in as h * 131 + unit). The English
-texts of the interface (Language/UI), its mail texts (Language/Mail), the
+sample words (each UTF-16 unit folded in as h * 131 + unit). The texts of
+the interface in English and in Simplified Chinese, the mainland channel's
+language (Language/UI, languages 3 and 4), its English mail texts (Language/Mail), the
 font table and the font-size levels (Language/Font) and the multilingual
 suffixes are compiled against ui/localisation/language_text_tables.fbs,
 language_font_tables.fbs and multilingual_suffix_table.fbs; the
@@ -114,11 +115,27 @@ UI_TEXTS = [
     (4440, "the garden"),
     (4765, "The new home opens after level {0}, in {1}."),
 ]
+# The same texts in Simplified Chinese, the mainland channel's language.
+UI_TEXTS_SC = [
+    (316, "请先完成这个世界的任务。"),
+    (415, "这个世界还在路上。"),
+    (1000, "卡片"),
+    (1001, "卡片 {0}"),
+    (1926, "新版本已在{0}等你。"),
+    (1929, "App Store"),
+    (1930, "Google Play"),
+    (3116, "家园"),
+    (4440, "花园"),
+    (4765, "新家园在第{0}关之后开放，位于{1}。"),
+]
 MAIL_TEXTS = [(1, "Welcome, <playername>!")]
 # Font ids: English's own font, a font asset of the packaged bundle that
 # carries no face (headless, the platform's built-in face draws it), and a
 # display font of the font module, not downloaded.
 FONT_ASSET = "Assets/Sample/Fonts/SampleSans.ttf"
+# The mainland channel's interface font, which its font module loads by path
+# (in the packaged bundle, with no face as the sample font).
+FONT_CN = "Assets/ArtAssetBuild/UIXasset/LoadingCN/FontCN/SemiBold.ttf"
 FONT_MODULE = 70001
 FONTS = [(3, FONT_ASSET, 0), (1, "Izihun", FONT_MODULE)]
 # Size levels: 1 the body text, 2 titles; Asian scripts a little larger.
@@ -330,7 +347,8 @@ def main():
     # The asset package: the bundle by its MD5 beside the manifest.
     pictures = merge_sprites()
     curves = fly_paths()
-    package = bundle("sample", [(clip_path(i), clip_bytes(length)) for i, _, _, _, _, length in SOUNDS], pictures, [FONT_ASSET],
+    package = bundle("sample", [(clip_path(i), clip_bytes(length)) for i, _, _, _, _, length in SOUNDS], pictures,
+                     [FONT_ASSET, FONT_CN],
                      [(path, data) for _, path, data in curves])
     keys = key_table(curves)
     packs = [(name, text.encode()) for name, text in FIRST_PACKS]
@@ -339,7 +357,7 @@ def main():
     write(os.path.join(OUT, "Patches", "manifest.json"), doc({
         "version": VERSION,
         "bundles": [{"name": "sample", "md5": md5(package), "size": len(package), "dependencies": [], "pack": 0}],
-        "assets": [{"path": p, "bundle": "sample"} for p in [WELCOME] + [clip_path(s[0]) for s in SOUNDS] + [FONT_ASSET] +
+        "assets": [{"path": p, "bundle": "sample"} for p in [WELCOME] + [clip_path(s[0]) for s in SOUNDS] + [FONT_ASSET, FONT_CN] +
                    pictures + [path for _, path, _ in curves]],
         "rawFiles": [{"path": KEY_TABLE, "md5": md5(keys), "size": len(keys)}] +
                     [{"path": name, "md5": md5(data), "size": len(data)} for name, data in packs],
@@ -350,6 +368,7 @@ def main():
     write(os.path.join(OUT, "SoundEffect_SoundEffect.bytes"), sound_effect_table())
     write(os.path.join(OUT, "AudioConfig_AudioConfig.bytes"), audio_config_table())
     write(os.path.join(OUT, "Language_UI_3.bytes"), text_table("Language.UI.UI3Table", UI_TEXTS))
+    write(os.path.join(OUT, "Language_UI_4.bytes"), text_table("Language.UI.UI3Table", UI_TEXTS_SC))
     write(os.path.join(OUT, "Language_Mail_3.bytes"), text_table("Language.Mail.Mail3Table", MAIL_TEXTS))
     write(os.path.join(OUT, "Language_Font_languagefont.bytes"), font_table())
     write(os.path.join(OUT, "Language_Font_FontSizeLevel.bytes"), font_size_table())

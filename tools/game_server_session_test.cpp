@@ -13,8 +13,8 @@
 namespace {
 namespace game_server_session_test {
 
-using QuorNetwork::testing::LoopbackGameServer;
-using QuorNetwork::testing::ServerFaults;
+using QuorNetwork::LoopbackGameServer;
+using QuorNetwork::ServerFaults;
 
 class SessionTest : public QuorNetwork::testing::NetTest {
 protected:

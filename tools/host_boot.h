@@ -39,8 +39,13 @@ public:
     // The game's boot up to the first scene (GameBoot::Start).
     bool Start(const BootOptions& options, std::string& error);
     bool RunPipeline(int frames, int& ran) { return boot_.RunPipeline(frames, ran); }
+    // Why the pipeline did not finish (GameBoot::pipelineError).
+    const std::string& pipelineError() const { return boot_.pipelineError(); }
     const std::string& welcomeText() const { return boot_.welcomeText(); }
-    const std::string& contentError() const { return boot_.contentError(); }
+    // A content file the boot needs that is there but broken, named with its
+    // fault: the game boot's, else the first table whose bytes were there
+    // but did not load since the start; empty when the content is fine.
+    std::string contentError() const;
     static void Frame() { GameBoot::Frame(); }
     static int AwaitContentCheck() { return GameBoot::AwaitContentCheck(); }
     // The file names in the content package's download folder.
@@ -51,6 +56,8 @@ public:
     void Shutdown() { boot_.Shutdown(); }
 
 private:
+    struct DamagedTables;
+    std::unique_ptr<DamagedTables> damaged_;
     // Declared before the boot so that the boot's shutdown runs while the
     // layers' text assets live.
     std::unique_ptr<story::StoryBootLayer> layers_;

@@ -107,6 +107,13 @@ constexpr const char* kJourneyTaskLineModule = "JourneyTaskLine";
 // The scripts' world-entry flow, under the story content's Lua folder.
 constexpr const char* kJourneyWorldEntryScript = "WorldEntry.lua";
 
+// What a failed chunk says on the step's line: a Lua error without the stack
+// trace the Lua host logged with it.
+std::string FailureText(const std::exception& e) {
+    if (const auto* lua = dynamic_cast<const Lua::LuaException*>(&e)) return lua->brief();
+    return e.what();
+}
+
 struct JourneyTasksLua {};
 
 // What a played task told the journey.
@@ -241,13 +248,15 @@ bool JourneyStory::State::Show(int32_t id, ordered_json& happened, std::string& 
             // The camera goes to the world; the switcher's next check switches to it.
             homeLua->DoString("EnterStoryWorld(" + std::to_string(id) + ")", kJourneyWorldEntryScript);
         } catch (const std::exception& e) {
-            return error = std::string(kJourneyWorldEntryScript) + ": " + e.what(), false;
+            return error = std::string(kJourneyWorldEntryScript) + ": " + FailureText(e), false;
         }
     }
     int frames = 0;
     for (; frames < kJourneyStorySettleFrames && (host->LoadingsEnded() == 0 || !switcher->IsSwitchWorldEnd()); ++frames) Frames(1);
     if (switched == 0 || switcher->LoadedWorldId() != id)
-        return error = "story world " + std::to_string(id) + " was not switched to by the home's switcher", false;
+        return error = "story world " + std::to_string(id) + " was not switched to by the home's switcher" +
+                       (switcher->luaFailure().empty() ? std::string() : ": " + switcher->luaFailure()),
+               false;
     if (host->LoadingsEnded() == 0 || !switcher->IsSwitchWorldEnd())
         return error = "story world " + std::to_string(id) + " did not finish loading", false;
     worldId = id;
@@ -433,7 +442,7 @@ bool JourneyStory::State::OpenTaskLine(ordered_json& happened, std::string& erro
         const auto answer = lua->DoString("return JourneyTaskLine.open()", "journey");
         opened = !answer.empty() && answer.front().AsBool();
     } catch (const std::exception& e) {
-        error = std::string(kJourneyTaskLineModule) + ": " + e.what();
+        error = std::string(kJourneyTaskLineModule) + ": " + FailureText(e);
         return false;
     }
     if (!stored) return error = "the task archive was not stored to " + manager->MainTaskPath(), false;
@@ -466,7 +475,7 @@ bool JourneyStory::PlayTask(const Step& step, ordered_json& happened, std::strin
     try {
         s.lua->DoString("JourneyTaskLine.play()", "journey");
     } catch (const std::exception& e) {
-        error = std::string(kJourneyTaskLineModule) + ": " + e.what();
+        error = std::string(kJourneyTaskLineModule) + ": " + FailureText(e);
         return false;
     }
     if (!s.played.told) return error = "the task line told nothing of the task it played", false;

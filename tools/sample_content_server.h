@@ -13,11 +13,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/asset_package.h"
-#include "engine/testing/http_server.h"
+#include "engine/http_server.h"
 
 namespace tools {
 
-class SampleContentServer : public engine::testing::HttpServer {
+class SampleContentServer : public engine::HttpServer {
 public:
     // The configuration's content address names this folder of the server.
     static constexpr const char* kFolder = "c";

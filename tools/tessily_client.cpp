@@ -376,7 +376,7 @@ int main(int argc, char** argv) {
     host::HostBoot host;
     if (!host.Start(boot, error)) return Fail(error);
     int ran = 0;
-    if (!host.RunPipeline(100000, ran)) return Fail("the boot pipeline did not finish");
+    if (!host.RunPipeline(100000, ran)) return Fail(host.pipelineError());
     if (!host.contentError().empty()) return Fail(host.contentError());
 
     // The player state of the previous start, read before anything changes it.
@@ -489,6 +489,7 @@ int main(int argc, char** argv) {
     // next start.
     Core::QA::LevelSceneEntry::Options options;
     options.levelsDir = levels;
+    options.itemViewsFile = boot.assets + "/views/item_views.json";
     options.viewBundleDir = views;
     std::optional<Core::QA::LevelResult> last;
     std::vector<ordered_json> played;  // every play's level line, in order

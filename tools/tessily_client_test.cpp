@@ -30,9 +30,9 @@
 #include "data/storage/sqlite_connection.h"
 #include "engine/asset_package.h"
 #include "engine/data_folder_lock.h"
-#include "engine/testing/http_server.h"
-#include "net/testing/loopback_game_server.h"
-#include "net/testing/test_certificate.h"
+#include "engine/http_server.h"
+#include "net/loopback/loopback_game_server.h"
+#include "net/loopback/test_certificate.h"
 #include "protocol/core/proto_data.h"
 #include "startup/testing/patch_signer.h"
 #include "tools/line_writer.h"
@@ -47,7 +47,7 @@ constexpr const char* kTaskArchive = "data/default_account_private/TaskData/Task
 namespace tessily_client_test {
 
 using nlohmann::json;
-using QuorNetwork::testing::LoopbackGameServer;
+using QuorNetwork::LoopbackGameServer;
 
 std::string SourceDir() {
     const char* src = std::getenv("TESSILY_SOURCE_DIR");
@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         data_ = scratch_.path() + "/data";
         std::filesystem::create_directories(data_);
-        auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
+        auto cert = QuorNetwork::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
         ca_ = scratch_.Put("ca.pem", cert.certPem);
         LoopbackGameServer::Options o;
         o.certPem = cert.certPem;
@@ -207,6 +207,26 @@ TEST_F(ClientTest, PlaysFromAnEmptyDataFolderAndAKillInASaveKeepsTheLastWholeSta
     EXPECT_EQ(PackHits(), 2);
 }
 
+// A data folder given relative to the working folder (../d, as a page may
+// write it) holds the level's save and the language choice: the next start
+// reads the state the first one saved.
+TEST_F(ClientTest, ARelativeDataFolderHoldsTheLevelsSave) {
+    const std::string run = scratch_.path() + "/run";
+    std::filesystem::create_directories(run);
+    std::vector<std::string> args = Args();
+    *(std::find(args.begin(), args.end(), "--data") + 1) = "../relative";
+    const tools_test::Run firstRun = tools_test::RunProgramIn(run, TESSILY_CLIENT_PATH, args, scratch_.path());
+    const json first = Summary(firstRun);
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["savedState"]["plays"], 1) << first;
+    EXPECT_EQ(firstRun.err.find("was not stored"), std::string::npos) << firstRun.err;
+    EXPECT_TRUE(std::filesystem::exists(scratch_.path() + "/relative/files/data/default_account_private/User/LanguageInfo.enc"));
+    const json second = Summary(tools_test::RunProgramIn(run, TESSILY_CLIENT_PATH, args, scratch_.path()));
+    ASSERT_TRUE(second.is_object());
+    EXPECT_EQ(second["loadedState"], first["savedState"]);
+    EXPECT_EQ(second["savedState"]["plays"], 2);
+}
+
 // Two runs, the first one updating, write only into their data folder: the
 // temporary folder, the home folder and the folder they run in stay as they
 // were. The application version stored after the update is the application's.
@@ -271,8 +291,12 @@ TEST_F(ClientTest, ALevelKilledPartWayIsResumedAtTheMoveItReachedAndPlayedOn) {
     EXPECT_TRUE(SavedState(killed.err, 1).is_null());  // the play never ended
 
     // The next start replays the attempt to the third move and the robot plays on from there.
-    const json resumed = Summary(tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path()));
+    const tools_test::Run resumedRun = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args(), scratch_.path());
+    const json resumed = Summary(resumedRun);
     ASSERT_TRUE(resumed.is_object());
+    // The replay paused the level's guides: they are not ticked while it runs, and run again once it ends.
+    EXPECT_EQ(resumedRun.err.find("LevelGuideManager is Pause cannot Tick"), std::string::npos) << resumedRun.err;
+    EXPECT_NE(resumedRun.err.find("LevelGuideManager Resume"), std::string::npos);
     EXPECT_EQ(resumed["level"]["level"], 1);
     EXPECT_EQ(resumed["level"]["resumedAtMove"], 3) << resumed["level"];
     EXPECT_FALSE(resumed["level"].contains("record")) << resumed["level"];
@@ -462,6 +486,16 @@ TEST_F(ClientTest, EachFailureExitsWithItsReason) {
          "the login failed"},
         {"a changed pack", [this] { content_.Serve(packs_[0], {200, "not the base pack"}); }, {}, 1,
          "the content update to a newer version failed, 1.0.0 is kept"},
+        {"a cut sound table",
+         [this] {
+             std::filesystem::remove_all(scratch_.path() + "/cut");
+             std::filesystem::copy(SourceDir() + "/assets", scratch_.path() + "/cut", std::filesystem::copy_options::recursive);
+             const std::string table = scratch_.path() + "/cut/streaming/AudioConfig_AudioConfig.bytes";
+             std::filesystem::resize_file(table, std::filesystem::file_size(table) / 2);
+         },
+         {"--assets", scratch_.path() + "/cut"},
+         1,
+         "/cut/streaming/AudioConfig_AudioConfig.bytes is broken: the table AudioConfig/AudioConfig.bin does not load"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

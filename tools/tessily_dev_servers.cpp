@@ -28,8 +28,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "net/testing/loopback_game_server.h"
-#include "net/testing/test_certificate.h"
+#include "net/loopback/loopback_game_server.h"
+#include "net/loopback/test_certificate.h"
 #include "tools/line_writer.h"
 #include "tools/sample_content_server.h"
 #include "tools/program_switches.h"
@@ -89,23 +89,23 @@ int main(int argc, char** argv) {
 
     const std::string ca = std::filesystem::absolute(dir + "/ca.pem", ec).string();
     std::unique_ptr<tools::SampleContentServer> content;
-    std::unique_ptr<QuorNetwork::testing::LoopbackGameServer> game;
+    std::unique_ptr<QuorNetwork::LoopbackGameServer> game;
     try {
         content = std::make_unique<tools::SampleContentServer>(assets);
-        auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
+        auto cert = QuorNetwork::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
         std::ofstream(ca, std::ios::binary | std::ios::trunc) << cert.certPem;
         if (!std::filesystem::is_regular_file(ca, ec)) return Fail("cannot write " + ca);
-        QuorNetwork::testing::LoopbackGameServer::Options o;
+        QuorNetwork::LoopbackGameServer::Options o;
         o.certPem = cert.certPem;
         o.keyPem = cert.keyPem;
         o.storeFolder = dir + "/store";
         std::vector<tools::SampleHomeBlock> blocks;
         std::string error;
         if (!tools::SampleHomeBlocks::Read(assets + "/home", blocks, error)) return Fail("the sample home: " + error);
-        game = std::make_unique<QuorNetwork::testing::LoopbackGameServer>(o);
+        game = std::make_unique<QuorNetwork::LoopbackGameServer>(o);
         // What the store holds already stays: it may be newer than the sample.
-        constexpr int64_t user = QuorNetwork::testing::LoopbackGameServer::kDefaultUserId;
-        std::vector<QuorNetwork::testing::HomeBlockStore::Block> missing;
+        constexpr int64_t user = QuorNetwork::LoopbackGameServer::kDefaultUserId;
+        std::vector<QuorNetwork::HomeBlockStore::Block> missing;
         for (tools::SampleHomeBlock& b : blocks)
             if (!game->HomeBlock(user, b.tp, b.id)) missing.push_back({b.tp, b.id, std::move(b.data)});
         if (!missing.empty() && !game->SetHomeBlocks(user, missing, error)) return Fail("the game server's store: " + error);

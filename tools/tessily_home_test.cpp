@@ -17,8 +17,8 @@
 
 #include "home/format/persistent_data.h"
 #include "home/world_data/utility.h"
-#include "net/testing/loopback_game_server.h"
-#include "net/testing/test_certificate.h"
+#include "net/loopback/loopback_game_server.h"
+#include "net/loopback/test_certificate.h"
 #include "tools/line_writer.h"
 #include "tools/tools_test_support.h"
 
@@ -47,17 +47,17 @@ std::vector<nlohmann::json> Lines(const std::string& out) {
 // A game server on 127.0.0.1 with a certificate of its own, the CA file in the scratch folder.
 struct GameServer {
     explicit GameServer(const tools_test::ScratchFolder& scratch)
-        : cert(QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"})),
+        : cert(QuorNetwork::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"})),
           ca(scratch.Put("ca.pem", cert.certPem)),
           server([this] {
-              QuorNetwork::testing::LoopbackGameServer::Options options;
+              QuorNetwork::LoopbackGameServer::Options options;
               options.certPem = cert.certPem;
               options.keyPem = cert.keyPem;
               return options;
           }()) {}
-    QuorNetwork::testing::TestCertificate cert;
+    QuorNetwork::TestCertificate cert;
     std::string ca;
-    QuorNetwork::testing::LoopbackGameServer server;
+    QuorNetwork::LoopbackGameServer server;
 };
 
 // The one block a one-block window over (8, 8) shows.
@@ -659,7 +659,7 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
     const std::vector<std::string>& one = kOneBlock;
     const uint64_t block = OneBlock(scratch);
     GameServer game(scratch);
-    QuorNetwork::testing::LoopbackGameServer& server = game.server;
+    QuorNetwork::LoopbackGameServer& server = game.server;
     const std::string& ca = game.ca;
     std::set<std::string> ids;
     for (auto type : {home::ObjectBlockType::Terrain, home::ObjectBlockType::Wall, home::ObjectBlockType::Build}) {
@@ -672,7 +672,7 @@ TEST(TessilyHome, TheGameServerFillsTheBlockCacheOnce) {
                      engine::Allocator::Temp);
         const auto bytes = d.ToBytes().value();
         const uint64_t id = home::Utility::GetPersistentBlockId(block, 1, type);
-        server.SetHomeBlock(QuorNetwork::testing::LoopbackGameServer::kDefaultUserId, 10001, static_cast<int64_t>(id),
+        server.SetHomeBlock(QuorNetwork::LoopbackGameServer::kDefaultUserId, 10001, static_cast<int64_t>(id),
                             std::string(bytes.begin(), bytes.end()));
         ids.insert(std::to_string(id));
     }
@@ -832,7 +832,7 @@ TEST(TessilyHome, AServerThatDoesNotAnswerFailsNamingWhatIsMissing) {
     tools_test::ScratchFolder scratch;
     const uint64_t block = OneBlock(scratch);
     GameServer game(scratch);
-    QuorNetwork::testing::HomeFaults faults;
+    QuorNetwork::HomeFaults faults;
     faults.silent = true;
     game.server.SetHomeFaults(faults);
     auto args = kOneBlock;
@@ -849,7 +849,7 @@ TEST(TessilyHome, AServerThatDoesNotAnswerFailsNamingWhatIsMissing) {
 TEST(TessilyHome, AZoneChangeOfAServerBackedWorldIsUploaded) {
     tools_test::ScratchFolder scratch;
     GameServer game(scratch);
-    QuorNetwork::testing::LoopbackGameServer& server = game.server;
+    QuorNetwork::LoopbackGameServer& server = game.server;
     const std::string& ca = game.ca;
     const std::string calls = scratch.Put("calls.jsonl",
                                           "{\"op\": \"ChangeForbiddenZoneState\", \"cell\": [9, 9], \"state\": 2}\n"

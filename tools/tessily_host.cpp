@@ -134,11 +134,21 @@ void LoadLevelScene() {
         HostLine("scene GameScene loaded: time scale ", engine::Time::timeScale());
 }
 
-// The level stream's moments, one line each.
+// The level stream's moments, one line each: a moment the scene records
+// again (its level start comes once from the load and once from the level
+// data) is the stream's first of that number, printed once.
 void PrintLevelStopwatch() {
     std::istringstream lines(ProcessStreamWatchManager::Instance()->GetWatchLog(3));
+    std::vector<std::string> all;
     for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) HostLine("stopwatch level: ", line);
+        if (!line.empty()) all.push_back(line);
+    std::set<std::string> printed;
+    for (size_t i = 0; i < all.size(); ++i) {
+        // The first line names the stream and the last ends it; the others are moments "id|des|cost".
+        const bool moment = i > 0 && i + 1 < all.size();
+        if (moment && !printed.insert(all[i].substr(0, all[i].find('|'))).second) continue;
+        HostLine("stopwatch level: ", all[i]);
+    }
 }
 
 // The level as the game plays it (its level scene, the in-app robot making
@@ -148,6 +158,7 @@ bool PlayLevel(const std::string& assets, int level, bool qaRobot) {
     constexpr int kMostFrames = 1000000;
     Core::QA::LevelSceneEntry::Options options;
     options.levelsDir = assets + "/levels";
+    options.itemViewsFile = assets + "/views/item_views.json";
     if (qaRobot)
         options.startPlayer = [] {
             const char* chunk = "CS.TestGameRobot.StartQARobot(true)";
@@ -325,11 +336,12 @@ int main(int argc, char** argv) {
     const std::set<std::string> stored = host::HostBoot::StoredContentFiles();
     int ran = 0;
     const bool finished = boot.RunPipeline(frames, ran);
-    if (!boot.contentError().empty()) {
-        std::cerr << "tessily_host: " << boot.contentError() << "\n";
+    if (const std::string contentError = boot.contentError(); !contentError.empty()) {
+        std::cerr << "tessily_host: " << contentError << "\n";
         boot.Shutdown();
         return 1;
     }
+    if (!finished) std::cerr << "tessily_host: " << boot.pipelineError() << "\n";
     if (finished)
         HostLine("welcome text: ", boot.welcomeText().empty() ? std::string("none") : nlohmann::json(boot.welcomeText()).dump());
     const float frameDelta = 1.0f / 60.0f;
@@ -402,7 +414,10 @@ int main(int argc, char** argv) {
     if (finished && story) storyShown = EnterStoryWorld(*story, storyWorld);
     bool levelPlayed = true;
     if (finished && level > 0) levelPlayed = PlayLevel(options.assets, level, qaRobot);
+    // A table met broken after the boot (by the level, the screen or the world) fails the run too.
+    const std::string contentError = boot.contentError();
+    if (!contentError.empty()) std::cerr << "tessily_host: " << contentError << "\n";
     boot.Shutdown();
-    if (!finished || !loggedIn || !levelPlayed || !screenShown || !storyShown) return 1;
+    if (!finished || !loggedIn || !levelPlayed || !screenShown || !storyShown || !contentError.empty()) return 1;
     return engine::Application::exitCode();
 }

@@ -18,8 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data_folder_lock.h"
-#include "net/testing/loopback_game_server.h"
-#include "net/testing/test_certificate.h"
+#include "net/loopback/loopback_game_server.h"
+#include "net/loopback/test_certificate.h"
 #include "tools/sample_content_server.h"
 #include "tools/testing/story_wiring_check.h"
 #include "tools/tools_test_support.h"
@@ -127,6 +127,62 @@ TEST(TessilyHost, AStoryWorldIsEnteredThroughTheEntryAfterTheBoot) {
     }
 }
 
+// A data folder given relative to the working folder, as the pages write it
+// (out/host, ../d), is the one the file roots hold: the language choice is
+// stored there at the first start and read back at the next.
+TEST(TessilyHost, ARelativeDataFolderKeepsTheLanguageChoice) {
+    tools_test::ScratchFolder scratch;
+    const std::string run = scratch.path() + "/run";
+    std::filesystem::create_directories(run);
+    for (const auto& [data, root] : std::vector<std::pair<std::string, std::string>>{
+             {"out/host", run + "/out/host"}, {"../d", scratch.path() + "/d"}}) {
+        SCOPED_TRACE(data);
+        const std::string choice = root + "/files/data/default_account_private/User/LanguageInfo";
+        for (int start = 1; start <= 2; ++start) {
+            const tools_test::Run r = tools_test::RunProgramIn(
+                run, TESSILY_HOST_PATH, {"--log", "info", "--assets", Assets(), "--data", data}, scratch.path());
+            EXPECT_EQ(r.status, 0) << tools_test::LastLines(r.err, 20);
+            EXPECT_EQ(r.err.find("was not stored"), std::string::npos) << start << ": " << r.err;
+            EXPECT_EQ(r.err.find("outside the file roots"), std::string::npos) << start << ": " << r.err;
+            EXPECT_TRUE(std::filesystem::exists(choice + ".enc")) << start;
+            if (start == 2) {
+                EXPECT_NE(r.err.find("ReadText path: " + choice + ","), std::string::npos) << r.err;
+            }
+        }
+    }
+}
+
+// A designer's copy of the content, played from another working folder: the
+// level reads the copy's levels and item views (the goals' targets fly to
+// the panel as from the source tree), and a copy without its views is named.
+TEST(TessilyHost, ACopyOfTheContentPlaysItsLevelFromAnyWorkingFolder) {
+    tools_test::ScratchFolder scratch;
+    const std::string run = scratch.path() + "/run";
+    std::filesystem::create_directories(run);
+    std::filesystem::copy(Assets(), scratch.path() + "/copy", std::filesystem::copy_options::recursive);
+    auto levelLine = [](const std::string& out) {
+        const size_t at = out.find("level 1 played: ");
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    const tools_test::Run source =
+        RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--level", "1"}, scratch.path());
+    ASSERT_EQ(source.status, 0) << tools_test::LastLines(source.err, 20);
+    ASSERT_NE(levelLine(source.out).find(" goal flights"), std::string::npos) << source.out;
+    const std::vector<std::string> args = {"--assets", "../copy", "--data", "data", "--level", "1"};
+    const tools_test::Run copied = tools_test::RunProgramIn(run, TESSILY_HOST_PATH, args, scratch.path());
+    EXPECT_EQ(copied.status, 0) << tools_test::LastLines(copied.err, 20);
+    EXPECT_EQ(levelLine(copied.out), levelLine(source.out)) << copied.out;
+    EXPECT_EQ(copied.err.find("[E]"), std::string::npos) << copied.err;
+
+    std::filesystem::remove_all(scratch.path() + "/copy/views");
+    const tools_test::Run noViews = tools_test::RunProgramIn(run, TESSILY_HOST_PATH, args, scratch.path());
+    EXPECT_EQ(noViews.status, 1);
+    EXPECT_NE(noViews.err.find("tessily_host: level 1 could not be played: the item views ../copy/views/item_views.json "
+                               "cannot be read"),
+              std::string::npos)
+        << noViews.err;
+}
+
 TEST(TessilyHost, ADataFolderHeldByAnotherProcessIsRefused) {
     tools_test::ScratchFolder scratch;
     const std::string data = scratch.path() + "/data";
@@ -180,7 +236,7 @@ TEST(TessilyHost, TheBootIsIdleOnlyOnceItsContentCheckHasItsAnswer) {
     tools_test::ScratchFolder scratch;
     tools::SampleContentServer content(Assets());
     const std::string check = tools::SampleContentServer::route() + "UpdateInfo.json";
-    content.Serve(check, {200, "", engine::testing::HttpServer::Fault::Stall});
+    content.Serve(check, {200, "", engine::HttpServer::Fault::Stall});
     const pid_t pid = tools_test::SpawnProgram(
         TESSILY_HOST_PATH, {"--log", "info", "--assets", Assets(), "--data", scratch.path() + "/data", "--content", content.url()},
         scratch.path());
@@ -289,6 +345,14 @@ TEST(TessilyHost, TheBootPlaysItsMusicAndAPlayedLevelItsSceneLoadAndEffects) {
                              "stopwatch level: 10825|Level start|", "Watch => ID: 1008, DES: SQLite RegisterController",
                              "Watch => ID: 1008, DES: SQLite CheckDB", "Watch => ID: 1008, DES: SQLite ArchiveCreateTable"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // Each moment once, though the scene records the level start twice.
+    std::map<std::string, int> moments;
+    std::istringstream watch(run.out);
+    for (std::string line; std::getline(watch, line);)
+        if (line.rfind("stopwatch level: ", 0) == 0) ++moments[line.substr(0, line.find('|'))];
+    EXPECT_EQ(moments["stopwatch level: 10825"], 1) << run.out;
+    EXPECT_EQ(moments["stopwatch level: 10899"], 1) << run.out;
+    EXPECT_EQ(moments["stopwatch level: 3"], 2) << "the stream's name and end";
 
     // A level that is not there fails the run after the boot.
     run = RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data", "--level", "99999"},
@@ -314,6 +378,31 @@ TEST(TessilyHost, TheScriptsQARobotPlaysTheOpenLevelToItsEnd) {
     EXPECT_EQ(run.out.find("qa robot:", started + 1), std::string::npos) << "started once";
 }
 
+// The mainland channel's SDK picks Simplified Chinese: the sample carries its
+// interface texts and the font its font module loads, so the boot prints what
+// a plain one does but for the language's text.
+TEST(TessilyHost, TheVendorSdkBootsInSimplifiedChineseWithItsTextsAndFont) {
+    tools_test::ScratchFolder scratch;
+    auto lines = [](const std::string& out) {
+        std::vector<std::string> kept;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("audio boot: ", 0) != 0) kept.push_back(line);  // the music's start is the wall clock's
+        return kept;
+    };
+    const tools_test::Run plain =
+        RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/plain"}, scratch.path());
+    ASSERT_EQ(plain.status, 0) << tools_test::LastLines(plain.err, 20);
+    const tools_test::Run vendor = RunProgram(
+        TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/vendor", "--vendor-sdk"}, scratch.path());
+    ASSERT_EQ(vendor.status, 0) << tools_test::LastLines(vendor.err, 20);
+    EXPECT_EQ(vendor.err.find("[E]"), std::string::npos) << vendor.err;
+    std::vector<std::string> expected = lines(plain.out);
+    for (std::string& line : expected)
+        if (line == "ui text 1000: Cards") line = "ui text 1000: 卡片";
+    EXPECT_EQ(lines(vendor.out), expected) << vendor.out;
+}
+
 TEST(TessilyHost, ADamagedWordFileLetsTextsThroughUnmasked) {
     tools_test::ScratchFolder scratch;
     const std::filesystem::path assets = std::filesystem::path(scratch.path()) / "assets";
@@ -334,7 +423,10 @@ TEST(TessilyHost, ABrokenContentFileExitsWithOneNamingIt) {
         const char* file;
         const char* says;
     } cases[] = {{"streaming/KeyedAssets/BundleInfos.json", " is broken: "},
-                 {"streaming/Patches/manifest.json", " is broken: "}};
+                 {"streaming/Patches/manifest.json", " is broken: "},
+                 // The tables the boot loads: the sounds, the interface's texts.
+                 {"streaming/AudioConfig_AudioConfig.bytes", " is broken: the table AudioConfig/AudioConfig.bin does not load: "},
+                 {"streaming/Language_UI_3.bytes", " is broken: the table Language/UI/3.bin does not load: "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         tools_test::ScratchFolder scratch;
@@ -352,14 +444,46 @@ TEST(TessilyHost, ABrokenContentFileExitsWithOneNamingIt) {
     }
 }
 
+// A boot or story script cut short is one error with its stack trace and one
+// line of the program naming the script, status 1.
+TEST(TessilyHost, ACutScriptIsOneTraceAndALineNamingIt) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> extra;
+        std::string named;
+    } cases[] = {{"startup/BootingUp/Lua/BootingUpPipeline.lua", {}, "/startup/BootingUp/Lua/BootingUpPipeline.lua did not load: "},
+                 {"story/Lua/Home/Lua/HomeSceneLoader.lua", {"--story-world", "1"}, "HomeSceneLoader.lua"},
+                 {"story/Lua/WorldEntry.lua", {"--story-world", "1"}, "WorldEntry.lua: "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        tools_test::ScratchFolder scratch;
+        const std::string assets = scratch.path() + "/assets";
+        std::filesystem::copy(Assets(), assets, std::filesystem::copy_options::recursive);
+        const std::string path = assets + "/" + c.file;
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+        std::vector<std::string> args = {"--assets", assets, "--data", scratch.path() + "/data"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const tools_test::Run run = tools_test::RunProgram(TESSILY_HOST_PATH, args, scratch.path());
+        EXPECT_EQ(run.status, 1) << run.err;
+        size_t traces = 0;
+        for (size_t at = run.err.find("stack traceback:"); at != std::string::npos; at = run.err.find("stack traceback:", at + 1))
+            ++traces;
+        EXPECT_EQ(traces, 1u) << run.err;
+        std::string line;
+        for (std::istringstream lines(run.err); std::getline(lines, line);)
+            if (line.rfind("tessily_host: ", 0) == 0) break;
+        EXPECT_NE(line.find(c.named), std::string::npos) << run.err;
+    }
+}
+
 TEST(TessilyHost, WithAGameServerTheBootLogsInThroughTheLoginProcess) {
     tools_test::ScratchFolder scratch;
-    auto cert = QuorNetwork::testing::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
+    auto cert = QuorNetwork::TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
     const std::string ca = scratch.Put("ca.pem", cert.certPem);
-    QuorNetwork::testing::LoopbackGameServer::Options o;
+    QuorNetwork::LoopbackGameServer::Options o;
     o.certPem = cert.certPem;
     o.keyPem = cert.keyPem;
-    QuorNetwork::testing::LoopbackGameServer server(o);
+    QuorNetwork::LoopbackGameServer server(o);
     const std::vector<std::string> args = {"--assets", Assets(), "--data", scratch.path() + "/data",
                                            "--game-server", server.Url(), "--ca", ca};
     tools_test::Run run = RunProgram(TESSILY_HOST_PATH, args, scratch.path());

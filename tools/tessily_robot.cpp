@@ -1,8 +1,8 @@
 // The robot as a program: plays match-3 levels headless from a command-line
 // order and writes one JSON line per level played to standard output.
-// Usage: tessily-robot [--levels DIR] [--data DIR] "local -level 1;12 -ai 1 -seed 7 -repeat 2"
-//        tessily-robot [--levels DIR] [--data DIR] --replay RECORD.json
-//        tessily-robot [--levels DIR] [--data DIR] --task-server 127.0.0.1:9999
+// Usage: tessily-robot [--assets DIR] [--levels DIR] [--data DIR] "local -level 1;12 -ai 1 -seed 7 -repeat 2"
+//        tessily-robot [--assets DIR] [--levels DIR] [--data DIR] --replay RECORD.json
+//        tessily-robot [--assets DIR] [--levels DIR] [--data DIR] --task-server 127.0.0.1:9999
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -25,7 +25,7 @@
 #include "engine/input.h"
 #include "engine/transform.h"
 #include "engine/ui_controls.h"
-#include "match3/scene/testing/scene_content.h"
+#include "match3/scene/scene_content.h"
 #include "runtime/platform/base64.h"
 #include "engine/canvas.h"
 #include "engine/game_object.h"
@@ -58,10 +58,10 @@ namespace {
 #endif
 
 constexpr const char* kUsageHead =
-    "usage: " TESSILY_ROBOT_NAME " [--levels DIR] \"ORDER\"\n"
-    "       " TESSILY_ROBOT_NAME " [--levels DIR] --replay RECORD\n"
+    "usage: " TESSILY_ROBOT_NAME " [--assets DIR] [--levels DIR] \"ORDER\"\n"
+    "       " TESSILY_ROBOT_NAME " [--assets DIR] [--levels DIR] --replay RECORD\n"
 #if TESSILY_QA_REMOTE
-    "       " TESSILY_ROBOT_NAME " [--levels DIR] --task-server HOST:PORT\n"
+    "       " TESSILY_ROBOT_NAME " [--assets DIR] [--levels DIR] --task-server HOST:PORT\n"
 #endif
     "       " TESSILY_ROBOT_NAME " --help\n";
 
@@ -137,7 +137,11 @@ The QA build also plays as the app and as the test scene's panels do:
               sub-panel and the frame panel's text
 )"
 #endif
-    R"(--levels DIR  the folder of the level files level_N.json (default assets/levels);
+    R"(--assets DIR  the content folder (default assets): the level files come from
+              its levels/ unless --levels names another folder, and the item
+              views (the templates' sprites, clips and goal targets) from its
+              views/item_views.json
+--levels DIR  the folder of the level files level_N.json (default <assets>/levels);
               its "guides" folder holds the in-level guides (LevelGuideCatalog.bytes
               and LevelGuideN.bytes), and without that catalog no guide runs
 --data DIR    the application's data folder (the device id, log files and
@@ -368,7 +372,7 @@ int RunSettingsView(TestGame& game, const std::string& levels, const std::string
         text << in.rdbuf();
         std::vector<uint8_t> bytes;
         std::string why = "cannot read it";
-        if (!in || !Core::scene_testing::ConvertLevelJsonOnce(text.str(), bytes, why)) {
+        if (!in || !Core::ConvertLevelJsonOnce(text.str(), bytes, why)) {
             std::fprintf(stderr, "tessily-robot: level %d (%s) is not a level file: %s\n", customLevel, path.c_str(), why.c_str());
             return 1;
         }
@@ -444,7 +448,8 @@ int main(int argc, char** argv) {
 #if TESSILY_QA_REMOTE
     Core::QA::TestGameRobot::remoteModes = true;
 #endif
-    std::string levels = "assets/levels";
+    std::string assets = "assets";
+    std::string levels;
     std::string views = TESSILY_ITEM_VIEWS_DIR;
     std::string order;
     bool haveOrder = false;
@@ -463,6 +468,8 @@ int main(int argc, char** argv) {
         }
         if (a == "--ui-tree") {
             uiTree = true;
+        } else if (a == "--assets" && i + 1 < argc) {
+            assets = argv[++i];
         } else if (a == "--levels" && i + 1 < argc) {
             levels = argv[++i];
         } else if (a == "--views" && i + 1 < argc) {
@@ -508,6 +515,7 @@ int main(int argc, char** argv) {
         std::cerr << "tessily-robot: no order given; see --help\n";
         return 2;
     }
+    if (levels.empty()) levels = assets + "/levels";
 #if !TESSILY_QA_REMOTE
     if (!inApp.empty() || settingsRepeat > 0 || customLevel > 0 || debugPanel) {
         std::cerr << "tessily-robot: --in-app, --settings-repeat, --custom-level and --debug-panel are in tessily-robot-qa, "
@@ -594,12 +602,17 @@ int main(int argc, char** argv) {
         TestGame::Options options;
         options.levelsDir = levels;
         options.iterationsPerStep = 50;
+        options.itemViewsFile = assets + "/views/item_views.json";
         options.viewBundleDir = views;
         // The lines printed carry no heap figures.
         options.memoryAtLevelStart = false;
         // Only a task server's reports carry the step times.
         options.stepTimes = !taskServer.empty();
         TestGame game(options);
+        if (!game.viewsError().empty()) {
+            std::cerr << "tessily-robot: " << game.viewsError() << "\n";
+            return 1;
+        }
         if (!game.viewBundleError().empty()) {
             std::cerr << "tessily-robot: the item view bundle: " << game.viewBundleError() << "\n";
             return 1;

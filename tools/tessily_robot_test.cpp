@@ -192,6 +192,40 @@ TEST(TessilyRobotOrders, ACutLevelFileIsNamedWithItsFault) {
     EXPECT_EQ(run.err.find("no level file"), std::string::npos) << run.err;
 }
 
+// A designer's copy of the content played from another working folder, with
+// the view bundle built from the copy's views: the copy's levels and item
+// views are read (their sprites name what the bundle's templates name), as
+// the source tree's are; a copy without its views is named.
+TEST(TessilyRobotOrders, ACopyOfTheContentPlaysFromAnyWorkingFolder) {
+    tools_test::ScratchFolder scratch;
+    const std::string copy = scratch.path() + "/copy", run = scratch.path() + "/run";
+    std::filesystem::create_directories(run);
+    std::filesystem::create_directories(copy);
+    for (const char* part : {"levels", "views"})
+        std::filesystem::copy(Levels() + "/../" + part, copy + "/" + part, std::filesystem::copy_options::recursive);
+    const tools_test::Run built = RunProgram(TOOLS_PROGRAM_DIR "/view_bundle_tool",
+                                             {copy + "/views/item_views.json", copy + "/built_views"}, scratch.path());
+    ASSERT_EQ(built.status, 0) << built.err;
+    const std::string order = "local -level 1;2 -seed 7";
+    const tools_test::Run source =
+        RunProgram(TESSILY_ROBOT_PATH, {"--assets", Levels() + "/..", order}, scratch.path());
+    ASSERT_EQ(source.status, 0) << source.err;
+    const tools_test::Run copied = tools_test::RunProgramIn(
+        run, TESSILY_ROBOT_PATH, {"--assets", "../copy", "--views", "../copy/built_views", order}, scratch.path());
+    EXPECT_EQ(copied.status, 0) << copied.err;
+    EXPECT_EQ(copied.err.find("[E]"), std::string::npos) << copied.err;
+    EXPECT_EQ(copied.out, source.out);
+
+    std::filesystem::remove(copy + "/views/item_views.json");
+    const tools_test::Run noViews = tools_test::RunProgramIn(
+        run, TESSILY_ROBOT_PATH, {"--assets", "../copy", "--views", "../copy/built_views", order}, scratch.path());
+    EXPECT_EQ(noViews.status, 1);
+    EXPECT_NE(noViews.err.find("tessily-robot: the item views ../copy/views/item_views.json cannot be read"),
+              std::string::npos)
+        << noViews.err;
+    EXPECT_TRUE(noViews.out.empty()) << noViews.out;
+}
+
 TEST(TessilyRobotOrders, TheWindmillLevelPlaysWithoutAssertionFailures) {
     tools_test::ScratchFolder scratch;
     for (const char* order : {"local -level 1;20 -ai 1 -seed 78", "local -level 14 -ai 1 -seed 80",

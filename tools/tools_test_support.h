@@ -22,6 +22,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,19 +48,26 @@ inline std::string Slurp(const std::string& path) {
 }
 
 // Starts the program with its standard output and error going to files in
-// `scratch`; the process id, or -1.
-inline pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch) {
+// `scratch`; the process id, or -1. With a working folder it runs there as a
+// user runs it, knowing nothing of the source tree (no TESSILY_SOURCE_DIR).
+inline pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
+                          const std::string& workingFolder = {}) {
     const std::string outPath = scratch + "/stdout", errPath = scratch + "/stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (workingFolder.empty() || std::string_view(*e).rfind("TESSILY_SOURCE_DIR=", 0) != 0) env.push_back(*e);
+    env.push_back(nullptr);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }
@@ -230,6 +238,12 @@ inline Run WaitProgram(pid_t pid, const std::string& scratch, int deadlineSecond
 inline Run RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
                       int deadlineSeconds = kProgramDeadlineSeconds) {
     return WaitProgram(SpawnProgram(program, args, scratch), scratch, deadlineSeconds);
+}
+
+// Runs the program in a working folder of its own, as a user runs it (SpawnProgram).
+inline Run RunProgramIn(const std::string& workingFolder, const std::string& program, const std::vector<std::string>& args,
+                        const std::string& scratch) {
+    return WaitProgram(SpawnProgram(program, args, scratch, workingFolder), scratch);
 }
 
 // The first line a spawned program writes to standard output, once it is

@@ -29,7 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/bundles/item_views_bundle.h"
-#include "content/bundles/testing/catalog_fixture.h"
+#include "content/bundles/catalog_writer.h"
 #include "content/runtime/md5_utility.h"
 #include "engine/atomic_file_writer.h"
 #include "engine/bundle_writer.h"
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     for (const std::string& e : views.fieldErrors) std::cerr << "view_bundle_tool: " << argv[1] << ": " << e << "\n";
     if (!views.fieldErrors.empty()) return 1;
 
-    namespace T = AssetBundleMgr::testing;
+    namespace T = AssetBundleMgr;
     const uint32_t bundleCrc = Crc(AssetBundleMgr::ItemViewsBundle::kBundleName);
     const std::string bundleName = std::to_string(bundleCrc);
     engine::BundleWriter bundle(bundleName);

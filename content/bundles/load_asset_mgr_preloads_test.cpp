@@ -3,7 +3,7 @@
 #include "content/bundles/load_asset_mgr.h"
 #include "content/bundles/testing/loader_fixture.h"
 #include "engine/game_object.h"
-#include "engine/testing/http_server.h"
+#include "engine/http_server.h"
 
 namespace AssetBundleMgr {
 namespace {
@@ -79,9 +79,9 @@ TEST_F(PreloadTest, PreloadOfAnOpenBundleAnswersAtOnceAndShadersAreLookedUpOnce)
 }
 
 TEST_F(PreloadTest, WholeFileReadsFailOnAnyError) {
-    engine::testing::HttpServer server;
+    engine::HttpServer server;
     server.Serve("/a.txt", {200, "hello"});
-    server.Serve("/cut", {200, std::string(5000, 'x'), engine::testing::HttpServer::Fault::CutBody});
+    server.Serve("/cut", {200, std::string(5000, 'x'), engine::HttpServer::Fault::CutBody});
     std::vector<std::string> got;
     for (const char* path : {"a.txt", "missing", "cut"})
         mgr_->StartLoadTextAsync(server.base() + path, [&](const std::string* text) { got.push_back(text ? *text : "<null>"); });

@@ -9,7 +9,7 @@
 #include "content/bundles/testing/loader_fixture.h"
 #include "engine/game_object.h"
 #include "engine/android_java.h"
-#include "engine/testing/http_server.h"
+#include "engine/http_server.h"
 #include "runtime/core/xor_encryption.h"
 
 namespace AssetBundleMgr {
@@ -514,13 +514,13 @@ TEST_F(ResourceItemTest, ADiscardedItemEndsUnloaded) {
 // Downloads from a loopback content server: each load ends once, and nothing
 // half-written stays in the download folder.
 TEST_F(ResourceItemTest, OnDemandDownloadsFromTheContentServer) {
-    engine::testing::HttpServer server;
+    engine::HttpServer server;
     LoadAssetMgr::AB_MODE = true;
     LoadAssetMgr::DownloadAssetsFunction = LoadAssetMgr::ContentAddressDownload(server.base(), 2000, 1500);
     const auto good = Bundle20().Bytes();
     const std::string body(good.begin(), good.end());
     const std::string hash = AddBundle(Bundle20(), "20", /*writeFile=*/false);
-    using Fault = engine::testing::HttpServer::Fault;
+    using Fault = engine::HttpServer::Fault;
     struct Case {
         const char* name;
         int status;

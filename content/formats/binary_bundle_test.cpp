@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "content/formats/nrbf_reader.h"
-#include "content/formats/testing/binary_bundle_writer.h"
+#include "content/formats/binary_bundle_writer.h"
 #include "engine/log_console.h"
 #include "engine/testing/scratch_dir.h"
 
@@ -14,7 +14,6 @@ namespace {
 namespace binary_bundle_test {
 
 namespace fs = std::filesystem;
-using testing::BinaryBundleWriter;
 
 std::string Text(const std::optional<BinaryBundle::Bytes>& b) { return b ? std::string(b->begin(), b->end()) : "<none>"; }
 

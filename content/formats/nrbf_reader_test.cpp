@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/formats/testing/binary_bundle_writer.h"
+#include "content/formats/binary_bundle_writer.h"
 #include "content/formats/testing/relation_info_writer.h"
 
 namespace AssetBundleMgr {
@@ -20,7 +20,7 @@ TEST(NrbfTypedReader, RelationInfoReadsItsRowsAndNothingElse) {
     EXPECT_THROW(ReadRelationInfo(testing::RelationInfoBytes({{"a", "b", "c"}}, "System.Diagnostics.Process")),
                  NrbfError);
     // Each document reads only its own classes.
-    testing::BinaryBundleWriter header;
+    BinaryBundleWriter header;
     header.Add("x", "1");
     EXPECT_THROW(ReadRelationInfo(header.Header()), NrbfError);
     EXPECT_THROW(ReadBinaryBundleInfo(bytes), NrbfError);

@@ -9,7 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/frame_driver.h"
 #include <tuple>
-#include "engine/testing/http_server.h"
+#include "engine/http_server.h"
 #include "engine/web_request.h"
 #include "runtime/logging/zb_debug.h"
 
@@ -198,7 +198,7 @@ TEST_F(Adapter, ABundleThatDoesNotOpenIsReportedThroughThePackageHook) {
     if (none) none->Release();
 
     // Fetched on demand, the bundle is reported with its download folder and address.
-    engine::testing::HttpServer server;
+    engine::HttpServer server;
     const auto& lost = package.file("lost");
     server.Serve("/" + lost.md5, {200, lost.bytes});
     engine::AssetPackage::SetPassiveDownloadAddress(server.base());

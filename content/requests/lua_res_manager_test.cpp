@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "content/formats/testing/binary_bundle_writer.h"
+#include "content/formats/binary_bundle_writer.h"
 #include "content/requests/addressable_manager.h"
 #include "content/requests/testing/requests_fixture.h"
 #include "services/files/file_manager.h"
@@ -20,7 +20,7 @@ std::string Enciphered(const std::string& source) {
 }
 
 std::string Container(const std::vector<std::pair<std::string, std::string>>& entries) {
-    AssetBundleMgr::testing::BinaryBundleWriter w;
+    AssetBundleMgr::BinaryBundleWriter w;
     for (const auto& [name, bytes] : entries) w.Add(name, bytes);
     auto b = w.Bytes();
     return std::string(b.begin(), b.end());

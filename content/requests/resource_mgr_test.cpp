@@ -4,7 +4,7 @@
 #include <minizip/zip.h>
 
 #include "content/requests/testing/requests_fixture.h"
-#include "engine/testing/http_server.h"
+#include "engine/http_server.h"
 
 namespace {
 namespace resource_mgr_test {
@@ -76,7 +76,7 @@ TEST_F(ResourceMgrTest, UnZipRecreatesFoldersAndRefusesEntriesThatLeaveTheFolder
 }
 
 TEST_F(ResourceMgrTest, UploadSendsAFormOfFilesInsideTheDataFolderOnly) {
-    engine::testing::HttpServer server;
+    engine::HttpServer server;
     server.Serve("/up", {200, "ok"});
     server.Serve("/down", {500, "no"});
     const std::filesystem::path data = engine::Application::persistentDataPath();

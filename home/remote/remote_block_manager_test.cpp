@@ -20,8 +20,8 @@ namespace remote_block_manager_test {
 
 namespace P = Com::Orvane::Tessily::Protocol;
 using QuorNetwork::BH_NetworkManager;
-using QuorNetwork::testing::HomeFaults;
-constexpr int64_t kUser = QuorNetwork::testing::LoopbackGameServer::kDefaultUserId;
+using QuorNetwork::HomeFaults;
+constexpr int64_t kUser = QuorNetwork::LoopbackGameServer::kDefaultUserId;
 constexpr uint64_t kBlockA = 7000, kBlockB = 8000;
 constexpr int32_t kTp1 = 10001;
 
@@ -167,7 +167,7 @@ protected:
         script.versions[Pid(block, type)] = version;
     }
 
-    std::unique_ptr<QuorNetwork::testing::LoopbackGameServer> server;
+    std::unique_ptr<QuorNetwork::LoopbackGameServer> server;
     ScriptSide script;
     std::unique_ptr<RemoteBlockManager> manager;
     BatchSaveMap batches;

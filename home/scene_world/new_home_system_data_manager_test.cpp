@@ -175,7 +175,7 @@ TEST_F(ScriptedUploadTest, TheScriptAcknowledgesEveryUpload) {
     {
         RemoteBlockManager manager;
         home.m.SetRemoteBlockManager(&manager);
-        auto init = manager.Init(nullptr, 1, QuorNetwork::testing::LoopbackGameServer::kDefaultUserId, 0, &home.m);
+        auto init = manager.Init(nullptr, 1, QuorNetwork::LoopbackGameServer::kDefaultUserId, 0, &home.m);
         ASSERT_TRUE(PumpUntil([&] { return init.IsCompleted(); }));
         BatchSaveMap batches;
         auto* h = manager.RequestOrGetBlockData(7000);
@@ -220,7 +220,7 @@ TEST_F(ScriptedUploadTest, TheScriptAcknowledgesEveryUpload) {
         EXPECT_EQ(h->GetSyncDataState(ObjectBlockType::Wall), SyncDataState::Finish);
         manager.Dispose();
         // The cache closes in the background and finishes on this thread.
-        const std::string db = DataAccessLocalStorageIO::DbFilePath(QuorNetwork::testing::LoopbackGameServer::kDefaultUserId, 0, 1);
+        const std::string db = DataAccessLocalStorageIO::DbFilePath(QuorNetwork::LoopbackGameServer::kDefaultUserId, 0, 1);
         auto access = Global::Singleton::GetInstance<storage::DataAccessManager>();
         EXPECT_TRUE(PumpUntil([&] {
             Framework::Tasks::MainThreadContext::Instance().RunPosted();

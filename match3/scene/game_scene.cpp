@@ -497,7 +497,9 @@ void GameScene::ClearGuideEvent() {
 void GameScene::GuideProgress() {
     InitGuideEvent();
     LevelGuideManager::Instance().EnterGameScene();
-    LevelGuideManager::Instance().Tick();
+    // A replay paused the guides and reaches the board's entrance at once:
+    // they start when the level is handed back (RecoveryOver resumes them).
+    if (!isInRecovery) LevelGuideManager::Instance().Tick();
 }
 
 void GameScene::OnLevelGuideEnterGuide() { pauseToolLogic(2); }
@@ -1168,6 +1170,9 @@ void GameScene::RecoveryOver() {
     RecoveryLevelUtils::ClearOperLog();
     dropReplayRobot();
     post(ToolStatePauseStruct{0, 0});
+    // The guides the replay paused run for the player from here (after the
+    // tool-state reset, so a guide that starts now keeps its own pause).
+    LevelGuideManager::Instance().Resume();
 }
 
 // ---- the scripts' statistics ------------------------------------------------------------------

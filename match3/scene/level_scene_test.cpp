@@ -23,6 +23,7 @@
 #include "match3/rules/swap_tip_logic.h"
 #include "match3/scene/game_scene.h"
 #include "match3/scene/level_guide_manager.h"
+#include "match3/scene/level_load_process_manager.h"
 #include "match3/scene/testing/scene_content.h"
 #include "match3/scene/testing/scene_driver.h"
 #include "match3/view/game_view_logic.h"

@@ -11,7 +11,7 @@
 
 #include "data/storage/archive_data.h"
 #include "engine/system_info.h"
-#include "engine/testing/http_server.h"
+#include "engine/http_server.h"
 #include "engine/web_request.h"
 #include "runtime/core/config.h"
 #include "runtime/core/main_thread_task_manager.h"
@@ -29,7 +29,7 @@ namespace data_collect_manager_test {
 
 using Clock = DataCollectManager::Clock;
 using Record = DataCollectManager::Record;
-using engine::testing::HttpServer;
+using engine::HttpServer;
 using analytics_testing::AnalyticsTest;
 
 class DataCollectTest : public AnalyticsTest {

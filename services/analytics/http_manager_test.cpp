@@ -9,12 +9,13 @@
 #include <algorithm>
 
 #include "engine/testing/engine_fixture.h"
-#include "engine/testing/http_server.h"
+#include "engine/http_server.h"
+#include "engine/testing/never_accepting_server.h"
 
 namespace {
 namespace http_manager_test {
 
-using engine::testing::HttpServer;
+using engine::HttpServer;
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 std::string Text(const std::vector<uint8_t>& v) { return {v.begin(), v.end()}; }

@@ -70,6 +70,7 @@
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/booting_up_common.h"
 #include "startup/boot/game_environment.h"
+#include "services/lua/binding/lua_env.h"
 #include "startup/boot/asset_loader_bindings.h"
 #include "startup/boot/content_bindings.h"
 #include "services/analytics/user_data_manager.h"
@@ -273,7 +274,35 @@ constexpr const char* kPipeline = "BootingUp.Lua.BootingUpPipeline";
 
 struct GameBoot::State {
     ContentOutcome content;
+    std::string pipelineFile;
+    std::string pipelineError;
 };
+
+namespace {
+
+// Why the boot's Lua set-up ended without its pipeline, naming the pipeline's
+// file when its script is the one that did not load; empty while it runs.
+std::string LuaSetupFault(const std::string& pipelineFile) {
+    if (!Global::Singleton::IsCreateInstance<GameEnvironment>()) return {};
+    const auto env = Global::Singleton::GetInstance<GameEnvironment>();
+    const Framework::Tasks::Task<void>& setup = env->setupLuaTask;
+    if (!setup.IsValid() || !setup.IsFaulted()) return {};
+    std::string why;
+    try {
+        std::rethrow_exception(setup.Exception());
+    } catch (const Lua::LuaException& e) {
+        why = e.brief();
+    } catch (const std::exception& e) {
+        why = e.what();
+    } catch (...) {
+        why = "an unknown error";
+    }
+    // "error loading module 'BootingUp.Lua.BootingUpPipeline' from ...: ...:61: 'end' expected ...".
+    const bool pipeline = why.find(std::string("'") + kPipeline + "'") != std::string::npos;
+    return (pipeline ? pipelineFile : std::string("the boot scripts")) + " did not load: " + why;
+}
+
+}  // namespace
 
 GameBoot::GameBoot() = default;
 
@@ -323,6 +352,7 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
         return false;
     }
     state_ = std::make_unique<State>();
+    state_->pipelineFile = pipelinePath;
     if (options.backgroundDownload) engine::HeadlessDownloadPlugin::Install();
     BackgroundDownloadManager::Instance().SetBackgroundDownloadOpen(options.backgroundDownload);
 
@@ -554,11 +584,23 @@ bool GameBoot::RunPipeline(int frames, int& ran) {
         }
     }
     std::cout.flush();
-    if (finished)
+    if (finished) {
         ZBDebug::Log("host", "{0} idle at frame {1}", {name_, ran});
-    else
+        if (state_) state_->pipelineError.clear();
+    } else {
         ZBDebug::Log("host", "{0}: the boot pipeline did not finish in {1} frames", {name_, ran});
+        if (state_) {
+            state_->pipelineError = LuaSetupFault(state_->pipelineFile);
+            if (state_->pipelineError.empty())
+                state_->pipelineError = "the boot pipeline did not finish in " + std::to_string(ran) + " frames";
+        }
+    }
     return finished;
+}
+
+const std::string& GameBoot::pipelineError() const {
+    static const std::string none;
+    return state_ ? state_->pipelineError : none;
 }
 
 WiringReport GameBoot::Wiring() {

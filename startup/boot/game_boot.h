@@ -60,6 +60,10 @@ public:
     // Runs at most `frames` frames until the pipeline finished, then the
     // first idle one; `ran` is the count run. False when it did not finish.
     bool RunPipeline(int frames, int& ran);
+    // Why the last RunPipeline did not finish: a boot script that did not
+    // load (the pipeline's file named), or the frames it ran out of; empty
+    // after one that finished.
+    const std::string& pipelineError() const;
     // Runs frames while the update component's content check asks the
     // content server, or is due to start (it gets one frame to start), so
     // that what comes next does not run beside it. Returns the frames run.

@@ -12,7 +12,7 @@
 
 #include "content/bundles/asset_bundle_utility.h"
 #include "content/bundles/load_asset_mgr.h"
-#include "content/formats/testing/binary_bundle_writer.h"
+#include "content/formats/binary_bundle_writer.h"
 #include "content/loading/fly_path_asset_loader.h"
 #include "content/modules/ab_dlc_manager.h"
 #include "content/modules/testing/dlc_fixture.h"
@@ -250,7 +250,7 @@ TEST_F(GameBootTest, TheShippedListPlacesTheBundlesAndTheScriptsDecodeWithTheShi
     std::string schemas;
     ASSERT_TRUE(engine::FileReader::ReadAll(Com::Orvane::Tessily::Protocol::CoreSchemaSetPath(), schemas));
     const std::vector<uint8_t> container =
-        AssetBundleMgr::testing::BinaryBundleWriter().Add("core.pb", schemas).Bytes();
+        AssetBundleMgr::BinaryBundleWriter().Add("core.pb", schemas).Bytes();
     engine::PackageWriter package;
     package.Version("1.0.0").AddRaw(AssetBundleMgr::ProtoResManager::MergeFileName,
                                      std::string(container.begin(), container.end()));

@@ -31,6 +31,7 @@
 #include "services/files/account_manager.h"
 #include "services/gm/gm_behaviour.h"
 #include "services/analytics/data_collect_manager.h"
+#include "services/lua/binding/lua_env.h"
 #include "services/lua/lua_manager.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "startup/boot/boot_content_hooks.h"
@@ -141,6 +142,10 @@ Framework::Tasks::Task<void> GameEnvironment::SetupLuaAsync() {
         while (!_IsUMPInit) co_await Framework::Tasks::CoScheduler::YieldTask();
         _isInitialized = true;
         LuaManager::Instance()->BootingUpInit();
+    } catch (const Lua::LuaException& e) {
+        // The Lua host logged the error with its trace where it met it.
+        if (!e.told()) Debug::LogError(std::string("GameEnvironment SetupLua: ") + e.what());
+        throw;
     } catch (const std::exception& e) {
         Debug::LogError(std::string("GameEnvironment SetupLua: ") + e.what());
         throw;

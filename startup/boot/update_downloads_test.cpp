@@ -123,7 +123,7 @@ TEST_F(UpdateDownloadsTest, HotUpdateModulesComeThroughTheManagerAndStop) {
 
     // A stopped download stops the manager's handler.
     fs::remove(folder_->download() / folder_->Md5("a"));
-    server_.Serve("/c/" + folder_->Md5("a"), {200, folder_->Bytes("a"), engine::testing::HttpServer::Fault::Stall});
+    server_.Serve("/c/" + folder_->Md5("a"), {200, folder_->Bytes("a"), engine::HttpServer::Fault::Stall});
     done.reset();
     stop = source.downloadModules({"W1A1"}, {}, nullptr, [&](const std::string& e) { done = e; });
     ASSERT_TRUE(stop);

@@ -153,7 +153,7 @@ TEST_F(WholeBootTest, ARunKilledDuringTheMoveLeavesTheOldVersionAndTheNextRunCom
     EXPECT_TRUE(Await(BootingUpResourceSystem::DownloadAssetPacks()));
     // The manifest stalls half way; the run is killed while it waits.
     server_.Serve(route_ + "v126/manifest.json",
-                  {200, v2_.manifest().dump(), engine::testing::HttpServer::Fault::StallAfter, 10});
+                  {200, v2_.manifest().dump(), engine::HttpServer::Fault::StallAfter, 10});
     const int before = server_.hits(route_ + "v126/manifest.json");
     {
         // A spawned child, not a fork: its transfer threads start in a fresh
@@ -183,7 +183,7 @@ TEST_F(WholeBootTest, ARunKilledDuringTheMoveLeavesTheOldVersionAndTheNextRunCom
 }
 
 TEST_F(WholeBootTest, UpdateDocumentsPastTheirLimitAreRefusedWithMemoryBounded) {
-    using Route = engine::testing::HttpServer::Route;
+    using Route = engine::HttpServer::Route;
     constexpr uint64_t kHuge = 2ULL << 30;
     auto boot = Restart();
     EXPECT_TRUE(Await(boot->InitializeXAsset()));

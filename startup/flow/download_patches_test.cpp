@@ -95,7 +95,7 @@ TEST_F(DownloadTest, NextVersionFilesAndAnEmptyHotFixList) {
 TEST_F(DownloadTest, StopEndsOnlyItsOwnTransfersAndForgetsHalfFiles) {
     const auto rows = Needed(1, false);
     server_.Serve(ContentPath(5, rows[0]->resHash),
-                  {200, "bytes of file 0", engine::testing::HttpServer::Fault::Stall});
+                  {200, "bytes of file 0", engine::HttpServer::Fault::Stall});
     // Work of someone else on the same runner must survive the step's Stop.
     int otherSteps = 0;
     auto other = runner().StartCoroutine([](int& n) -> Framework::Tasks::Routine {

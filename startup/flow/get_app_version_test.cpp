@@ -7,7 +7,7 @@
 
 #include "startup/config/version_control.h"
 #include "engine/web_request_ca.h"
-#include "net/testing/test_certificate.h"
+#include "net/loopback/test_certificate.h"
 #include "startup/flow/testing/flow_fixture.h"
 #include "startup/flow/testing/tls_http_server.h"
 
@@ -80,7 +80,7 @@ TEST_F(AppVersionTest, DocumentIsAdoptedAndTheRecordStored) {
 }
 
 TEST_F(AppVersionTest, TheDocumentComesOverTlsFromAVerifiedPeerOnly) {
-    const auto cert = QuorNetwork::testing::TestCertificate::Make("127.0.0.1", {"localhost"}, {"127.0.0.1"});
+    const auto cert = QuorNetwork::TestCertificate::Make("127.0.0.1", {"localhost"}, {"127.0.0.1"});
     flow_testing::TlsHttpServer tls(cert.certPem, cert.keyPem,
                                     R"({"version":[{"appVer":"1.8","resources":[{"resVer":5}]}]})");
     // The version address comes from the configuration: point it at the TLS server.

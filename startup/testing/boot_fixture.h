@@ -16,7 +16,7 @@
 #include "engine/android_java.h"
 #include "engine/asset_package.h"
 #include "engine/frame_driver.h"
-#include "engine/testing/http_server.h"
+#include "engine/http_server.h"
 #include "engine/testing/package_writer.h"
 #include "engine/web_request.h"
 #include "runtime/core/co_scheduler.h"
@@ -131,7 +131,7 @@ protected:
     std::unique_ptr<Core::Event::EventManager> bus_;
     Core::Event::EventManager* previousBus_ = nullptr;
     Core::testing::VirtualDelays delays_;
-    engine::testing::HttpServer server_;
+    engine::HttpServer server_;
 };
 
 }  // namespace boot_testing

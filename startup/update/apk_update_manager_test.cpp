@@ -20,7 +20,7 @@ namespace {
 namespace apk_update_manager_test {
 
 namespace fs = std::filesystem;
-using engine::testing::HttpServer;
+using engine::HttpServer;
 
 class ChannelSdk : public SDK::SDKDefault {
 public:

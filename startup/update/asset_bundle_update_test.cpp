@@ -16,7 +16,7 @@ namespace {
 namespace asset_bundle_update_test {
 
 namespace fs = std::filesystem;
-using engine::testing::HttpServer;
+using engine::HttpServer;
 
 class BundleUpdateTest : public update_testing::UpdateTest {
 protected:

@@ -12,7 +12,7 @@
 #include <random>
 
 #include "runtime/core/frame_clock.h"
-#include "engine/testing/http_server.h"
+#include "engine/http_server.h"
 #include "engine/testing/scratch_dir.h"
 #include "engine/web_request.h"
 #include "data/storage/testing/child_process.h"
@@ -26,7 +26,7 @@ namespace {
 namespace http_downloader_test {
 
 namespace fs = std::filesystem;
-using engine::testing::HttpServer;
+using engine::HttpServer;
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

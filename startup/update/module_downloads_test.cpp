@@ -28,7 +28,7 @@ namespace AssetBundleMgr {
 namespace {
 namespace module_downloads_test {
 
-using engine::testing::HttpServer;
+using engine::HttpServer;
 using Route = HttpServer::Route;
 
 class ModuleDownloadsTest : public update_testing::UpdateTest {

@@ -13,7 +13,7 @@ namespace {
 namespace patches_downloader_test {
 
 namespace fs = std::filesystem;
-using engine::testing::HttpServer;
+using engine::HttpServer;
 
 class PatchesTest : public update_testing::UpdateTest {
 protected:

@@ -387,7 +387,12 @@ void VirtualWorld::DoLua(const std::string& chunk) {
     }
     try {
         services.lua->DoString(chunk, "VirtualWorld");
+    } catch (const Lua::LuaException& e) {
+        _luaFailure = e.brief();
+        // The Lua host logged the error with its trace where it met it.
+        if (!e.told()) ZBDebug::LogError(std::string("[VW] Lua failed: ") + e.what());
     } catch (const std::exception& e) {
+        _luaFailure = e.what();
         ZBDebug::LogError(std::string("[VW] Lua failed: ") + e.what());
     }
 }

@@ -123,6 +123,9 @@ public:
     bool IsSceneWorld() const { return _currentWorldId == SceneWorldId; }
     bool IsDefaultWorld() const { return _currentWorldId == DefaultWorldId; }
     bool IsSwitchWorldEnd() const { return _switchWorldEnd; }
+    // The last Lua chunk of the switcher's own that failed, its error without
+    // the stack trace (the Lua host logged that); empty when none did.
+    const std::string& luaFailure() const { return _luaFailure; }
     bool IsShowUI() const { return _showUI; }
     bool IsTipViewShow() const { return _isTipViewShow; }
     int32_t TipViewWorldId() const { return tipViewWorldId; }
@@ -234,6 +237,7 @@ private:
     void DoLua(const std::string& chunk);
 
     engine::Vector3 _worldPoint{};
+    std::string _luaFailure;
     bool _showUI = true;
     bool _reload = false;
     bool _jumpPosCheckOperation = false;

@@ -274,7 +274,7 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, std::string_view conte
     std::string msg = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)";
     lua_settop(L, fn - 1);
     ZBDebug::LogError(std::string(context) + ": " + msg);
-    throw LuaException(msg);
+    throw LuaException(msg, true);
 }
 
 void ProtectedGetField(lua_State* L, int tableIdx, std::string_view context) {
@@ -364,7 +364,7 @@ std::vector<LuaValue> Env::DoString(std::string_view chunk, const std::string& c
     if (luaL_loadbufferx(L, chunk.data(), chunk.size(), chunkName.c_str(), "t") != LUA_OK) {
         std::string msg = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "cannot load chunk";
         ZBDebug::LogError("Lua chunk " + chunkName + ": " + msg);
-        throw LuaException(msg);
+        throw LuaException(msg, true);
     }
     ProtectedCall(L, 0, LUA_MULTRET, "Lua chunk " + chunkName);
     std::vector<LuaValue> out;

@@ -39,6 +39,27 @@ namespace Lua {
 class LuaException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // `told`: the host has logged the error, with its stack trace, where it met it.
+    LuaException(const std::string& message, bool told) : std::runtime_error(message), told_(told) {}
+    // Whether the error is in the log already: a catcher adds no second copy of it.
+    bool told() const { return told_; }
+    // The message on one line, without the stack trace that follows Lua's text.
+    std::string brief() const {
+        std::string text = what();
+        if (const size_t trace = text.find("\nstack traceback:"); trace != std::string::npos) text.resize(trace);
+        std::string line;
+        for (char c : text) {
+            if (c == '\n' || c == '\t') {
+                if (!line.empty() && line.back() != ' ') line += ' ';
+            } else {
+                line += c;
+            }
+        }
+        return line;
+    }
+
+private:
+    bool told_ = false;
 };
 
 // Restores the stack top when the scope ends.

@@ -11,7 +11,7 @@
 #include <functional>
 #include <thread>
 
-#include "engine/testing/http_server.h"
+#include "engine/http_server.h"
 #include "engine/web_request.h"
 #include "runtime/core/coroutine_runner.h"
 #include "runtime/core/frame_clock.h"
@@ -63,7 +63,7 @@ protected:
         return done();
     }
 
-    engine::testing::HttpServer server_;
+    engine::HttpServer server_;
     Global::ManualFrameClock clock_;
     Global::ScopedFrameClock useClock_{clock_};
     Framework::Tasks::CoroutineRunner& runner() { return UpdateManager::GetInstance().Runner(); }

@@ -1,7 +1,7 @@
 #pragma once
-// Test support: writes binary bundle containers as the packer does (the
-// prefix, the header serialized as MS-NRBF, the body), with knobs to write
-// them wrong on purpose.
+// Writes binary bundle containers as the packer does (the prefix, the
+// header serialized as MS-NRBF, the body): the build tools' output, with
+// knobs the tests use to write them wrong on purpose.
 
 #include <cstdint>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace AssetBundleMgr::testing {
+namespace AssetBundleMgr {
 
 class BinaryBundleWriter {
 public:
@@ -123,4 +123,4 @@ private:
     bool backing_ = false;
 };
 
-}  // namespace AssetBundleMgr::testing
+}  // namespace AssetBundleMgr

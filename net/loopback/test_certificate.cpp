@@ -1,4 +1,4 @@
-#include "net/testing/test_certificate.h"
+#include "net/loopback/test_certificate.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace QuorNetwork::testing {
+namespace QuorNetwork {
 
 namespace {
 std::string BioText(BIO* bio) {
@@ -64,4 +64,4 @@ TestCertificate TestCertificate::Make(const std::string& commonName, const std::
     return out;
 }
 
-}  // namespace QuorNetwork::testing
+}  // namespace QuorNetwork

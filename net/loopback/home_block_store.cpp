@@ -1,4 +1,4 @@
-#include "net/testing/home_block_store.h"
+#include "net/loopback/home_block_store.h"
 
 #include <climits>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "engine/file_reader.h"
 #include "protocol/core/core.pb.h"
 
-namespace QuorNetwork::testing {
+namespace QuorNetwork {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::vector<HomeBlockStore::Block> HomeBlockStore::Blocks(int64_t userId) const 
     return out;
 }
 
-}  // namespace QuorNetwork::testing
+}  // namespace QuorNetwork

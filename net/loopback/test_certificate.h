@@ -1,10 +1,10 @@
 #pragma once
 // A self-signed certificate made at run time (EC P-256, one day), for the
-// loopback servers of the tests. No key ever lives in the repository.
+// loopback servers (the tests' and the developer servers'). No key ever lives in the repository.
 #include <string>
 #include <vector>
 
-namespace QuorNetwork::testing {
+namespace QuorNetwork {
 
 struct TestCertificate {
     std::string certPem;
@@ -14,4 +14,4 @@ struct TestCertificate {
                                 const std::vector<std::string>& addresses);
 };
 
-}  // namespace QuorNetwork::testing
+}  // namespace QuorNetwork

@@ -2,7 +2,7 @@
 // what the first was given, a broken file stops the start, and a writer
 // killed at any moment leaves a whole store.
 
-#include "net/testing/home_block_store.h"
+#include "net/loopback/home_block_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "net/testing/loopback_game_server.h"
+#include "net/loopback/loopback_game_server.h"
 
 #include <sys/socket.h>
 
@@ -21,7 +21,7 @@
 #include "protocol/core/proto_util.h"
 #include "runtime/logging/debug.h"
 
-namespace QuorNetwork::testing {
+namespace QuorNetwork {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -585,4 +585,4 @@ void LoopbackGameServer::Serve(std::shared_ptr<Conn> conn, Ws& w, asio::io_conte
     conn->close = nullptr;
 }
 
-}  // namespace QuorNetwork::testing
+}  // namespace QuorNetwork

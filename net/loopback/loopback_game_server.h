@@ -1,20 +1,21 @@
 #pragma once
-// A game server for the tests on 127.0.0.1 (port 0): Beast WebSocket over
-// TLS (a run-time self-signed certificate) or plain, one envelope per binary
-// frame. It answers heartbeats (10000), time syncs (10002), latency probes
-// (33010), the logins (11010, 12001; scripted envelope status and body,
-// by default an accepted login of user 10001), the player data pull (30002;
-// scripted player data for the connection's logged-in user, refused before a
-// login), the home block loads (37002 for the connection's user, 37014 for
-// the request's targetId) from blocks held per user, home-data type and id
-// (kept in a folder when the options name one, so that a second server on
-// it holds what the first was given), and echoes any other request as command + 1. A connection's
-// identity is its accepted login: an account removal (30109) naming any
-// other user is refused. Every request is logged with its connection,
-// command and sequence id, and so is how each connection ended. A request
-// beyond the protocol's frame limit closes the connection with 1009.
-// Scripted faults: drop after N frames, byte-at-a-time or fragmented
-// answers, garbage, an oversized frame length, silence, a close code.
+// A game server on 127.0.0.1 (port 0), for the tests and the developer
+// servers: Beast WebSocket over TLS (a run-time self-signed certificate) or
+// plain, one envelope per binary frame. It answers heartbeats (10000), time
+// syncs (10002), latency probes (33010), the logins (11010, 12001; scripted
+// envelope status and body, by default an accepted login of user 10001), the
+// player data pull (30002; scripted player data for the connection's logged-in
+// user, refused before a login), the home block loads (37002 for the
+// connection's user, 37014 for the request's targetId) from blocks held per
+// user, home-data type and id (kept in a folder when the options name one, so
+// that a second server on it holds what the first was given), and echoes any
+// other request as command + 1. A connection's identity is its accepted login:
+// an account removal (30109) naming any other user is refused. Every request
+// is logged with its connection, command and sequence id, and so is how each
+// connection ended. A request beyond the protocol's frame limit closes the
+// connection with 1009. Scripted faults: drop after N frames, byte-at-a-time
+// or fragmented answers, garbage, an oversized frame length, silence, a close
+// code.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -28,14 +29,14 @@
 #include <utility>
 #include <vector>
 
-#include "net/testing/home_block_store.h"
+#include "net/loopback/home_block_store.h"
 #include "protocol/core/core.pb.h"
 
 namespace boost::asio {
 class io_context;
 }
 
-namespace QuorNetwork::testing {
+namespace QuorNetwork {
 
 struct ServerFaults {
     int dropAfterFrames = -1;    // abrupt TCP drop once this many requests arrived (per connection)
@@ -168,4 +169,4 @@ private:
     std::vector<std::thread> threads_;
 };
 
-}  // namespace QuorNetwork::testing
+}  // namespace QuorNetwork

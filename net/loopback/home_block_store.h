@@ -1,5 +1,5 @@
 #pragma once
-// The home blocks a test game server holds, per user, home-data type and id.
+// The home blocks the loopback game server holds, per user, home-data type and id.
 // With a folder the blocks are kept there, one file a user
 // ("home_blocks_<user>.bin", the blocks as a HomeLoadDataResponse), each
 // replaced whole through engine::AtomicFileWriter on every change, so a
@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-namespace QuorNetwork::testing {
+namespace QuorNetwork {
 
 class HomeBlockStore {
 public:
@@ -45,4 +45,4 @@ private:
     std::map<std::tuple<int64_t, int32_t, int64_t>, std::string> blocks_;
 };
 
-}  // namespace QuorNetwork::testing
+}  // namespace QuorNetwork
