@@ -497,9 +497,9 @@ void GameScene::ClearGuideEvent() {
 void GameScene::GuideProgress() {
     InitGuideEvent();
     LevelGuideManager::Instance().EnterGameScene();
-    // A replay paused the guides and reaches the board's entrance at once:
+    // A replay pauses the guides and reaches the board's entrance at once:
     // they start when the level is handed back (RecoveryOver resumes them).
-    if (!isInRecovery) LevelGuideManager::Instance().Tick();
+    if (!LevelGuideManager::Instance().isPaused()) LevelGuideManager::Instance().Tick();
 }
 
 void GameScene::OnLevelGuideEnterGuide() { pauseToolLogic(2); }

@@ -61,6 +61,7 @@ public:
 
     bool IsGuiding() const { return m_runner != nullptr ? m_runner->IsGuiding() : m_guiding; }
     bool isInGameScene() const { return m_inGameScene; }
+    bool isPaused() const { return m_paused; }
     bool triggersArmed() const { return m_triggersArmed; }
 
     // The guide layer's reports: a guide starts / turns out not to apply.
