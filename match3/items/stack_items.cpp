@@ -385,7 +385,6 @@ void IronChainItem::GetViewData() {
 namespace {
 constexpr int32_t kJamWithEffect = 97;
 constexpr int32_t kRichJam = 116;
-constexpr auto kJamCoverEffect = static_cast<EngineViewId>(139);
 
 const LevelData::JamWithEffect* JamWithEffectAt(int32_t row, int32_t col) {
     GameLogic* logic = GameLogic::Instance;
@@ -451,7 +450,7 @@ void JamItem::setSubItem(GameItem* item) {
 void JamItem::GenCover() {
     ClearCover();
     coverHashCode = std::to_string(GetHashCode()) + "_" + std::to_string(row()) + "_" + std::to_string(col());
-    ViewBridge::CreateEffectViewByHashKey(kJamCoverEffect, row(), col(), coverHashCode);
+    ViewBridge::CreateEffectViewByHashKey(EngineViewId::Effect_Jam_Cover, row(), col(), coverHashCode);
 }
 
 void JamItem::ClearCover() {
