@@ -267,8 +267,7 @@ std::vector<FishTankItem*> FishTankItem::jumpTargets() const {
     std::vector<FishTankItem*> out;
     GameLogic* logic = GameLogic::Instance;
     if (logic == nullptr) return out;
-    static constexpr RowCol kOrder[4] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
-    for (RowCol d : kOrder) {
+    for (RowCol d : HitManager::Round4RowCols) {
         const int32_t r = row() + d.row, c = col() + d.col;
         if (!logic->inMatchRect(r, c)) continue;
         GameCell* cell = logic->getCell(r, c);
