@@ -200,7 +200,6 @@ void Item::initItemHitData() {
     _hitGuidList.clear();
     execDestroySelfRange.clear();
     execDestroyRange.clear();
-    execLogicRange.clear();
     swapWithItem = nullptr;
     viewDatabases.Reset();
 }
