@@ -18,7 +18,9 @@
 #include "engine/game_object.h"
 #include "engine/log_console.h"
 #include "engine/object.h"
+#include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
+#include "match3/items/game_item.h"
 #include "match3/view/game_view_logic.h"
 #include "qa/app_main_robot_mode.h"
 #include "qa/test_game.h"
@@ -349,6 +351,36 @@ TEST(QARobot, TheScriptsStartItOnTheOpenLevelAndSeeItGoAtTheEnd) {
     engine::GameObject* holder = engine::GameObject::Create("robot");
     EXPECT_NE(dynamic_cast<TestGameRobotBehaviour*>(engine::ComponentRegistry::Add(holder, "TestGameRobotBehaviour")), nullptr);
     engine::Object::DestroyImmediate(holder);
+}
+
+// The level's logic as the test tools' scripts see it: each member once, with its value.
+TEST(QARobot, TheToolsScriptsReadTheLogicAndItsItems) {
+    Host host;
+    Lua::Env env;
+    InstallTestGameRobotBindings(env);
+    GameLogic* logic = GameLogic::Instance;
+    ASSERT_NE(logic, nullptr);
+    // The first cell of the board holding a plain piece.
+    RowCol at(-1, -1);
+    for (int32_t r = 0; r < logic->rows && at.row < 0; ++r)
+        for (int32_t c = 0; c < logic->cols && at.row < 0; ++c)
+            if (GameCell* cell = logic->getCell(r, c); cell != nullptr && cell->item() != nullptr &&
+                                                       cell->item()->itemType == ItemType::Color)
+                at = RowCol(r, c);
+    ASSERT_GE(at.row, 0);
+    GameItem* piece = logic->getCell(at)->item();
+    env.DoString("logic = CS.GameLogic.Instance r, c = " + std::to_string(at.row) + ", " + std::to_string(at.col));
+    const std::pair<const char*, std::string> rows[] = {
+        {"return tostring(logic ~= nil)", "true"},
+        {"return tostring(logic:GetItemValue(r, c, 'level'))", std::to_string(*piece->GetValue("level"))},
+    };
+    for (const auto& [chunk, expect] : rows) EXPECT_EQ(env.DoString(chunk).at(0).AsString(), expect) << chunk;
+    // The other names of the item, an unknown name and a cell off the board.
+    EXPECT_EQ(env.DoString("return logic:GetItemValue(r, c, 'color')").at(0).AsInteger(), static_cast<int>(piece->color()));
+    EXPECT_EQ(env.DoString("return logic:GetItemValue(r, c, 'itemType')").at(0).AsInteger(), ToInt(ItemType::Color));
+    EXPECT_EQ(env.DoString("return logic:GetItemValue(r, c, 'row')").at(0).AsInteger(), at.row);
+    EXPECT_TRUE(env.DoString("return logic:GetItemValue(r, c, 'noSuchField') == nil").at(0).AsBool());
+    EXPECT_TRUE(env.DoString("return logic:GetItemValue(-1, 0, 'level') == nil").at(0).AsBool());
 }
 
 // A script may keep the robot, its mode, its component, the test scene and

@@ -178,7 +178,7 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
 }
 
 TestGame::~TestGame() {
-    destroyRoots();
+    GameLogicEndRelease();
     if (engine::GameObject* w = widgets_.get()) engine::Object::DestroyImmediate(w);
     LuaManager::RemoveBindingInstaller(luaFace_);
     LuaManager::SetTestGame(nullptr, nullptr);
@@ -422,7 +422,13 @@ void TestGame::destroyRoots() {
     replayLevel_ = false;
 }
 
-void TestGame::GameLogicEndRelease() { destroyRoots(); }
+void TestGame::GameLogicEndRelease() {
+    const bool hadLevel = logic_ != nullptr;
+    destroyRoots();
+    // The test scene sweeps only the logic side's idle objects after a level; the
+    // views keep theirs for the next one.
+    if (hadLevel) PoolManager::ClearPoolAfterGameScene();
+}
 
 int32_t TestGame::addedSteps() const {
     if (!logic_ || !logic_->gameMode) return 0;
@@ -465,7 +471,7 @@ void TestGame::finishLevel(bool stalled) {
 
 void TestGame::buildLevel(const LevelOrder& order) {
     finishLevel(false);
-    destroyRoots();
+    GameLogicEndRelease();
     // The replay form rebuilds the level of the loaded record with the record's settings.
     const std::shared_ptr<const GameOperLog> rec = order.contains("Recovery") ? RecoveryLevelUtils::OperLog() : nullptr;
     if (order.contains("Recovery") && rec == nullptr) {

@@ -228,6 +228,7 @@ public:
     int32_t getLeftStep() const;
     int32_t getUseStep() const;
     bool IsGameLogicDestroyed() const { return logic_ == nullptr; }
+    // Ends the level: its view and logic go, then the logic side's pools are swept.
     void GameLogicEndRelease();
 
     // ---- stepping ----

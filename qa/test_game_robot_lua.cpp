@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 
 #include "engine/component_registry.h"
 #include "engine/object.h"
+#include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
+#include "match3/items/game_item.h"
 #include "match3/view/game_view_logic.h"
 #include "qa/test_game.h"
 #include "qa/test_game_robot.h"
@@ -118,7 +121,16 @@ std::function<void(T)> Callback(const Lua::LuaFunction& fn) {
 
 void InstallTestGameRobotBindings(Lua::Env& env) {
     Lua::Class<GameViewLogic>(env, "GameViewLogic").StaticProperty("Instance", [] { return GameViewLogic::Instance; });
-    Lua::Class<GameLogic>(env, "GameLogic").StaticProperty("Instance", [] { return GameLogic::Instance; });
+    Lua::Class<GameLogic>(env, "GameLogic")
+        .StaticProperty("Instance", [] { return GameLogic::Instance; })
+        // A test tool's look at a cell's game item by a field name ("level", "color",
+        // "itemType" ...); nil for a cell off the board or without one, or a name it has not.
+        .Method("GetItemValue", [](GameLogic* logic, int32_t row, int32_t col, std::string name) -> std::optional<int64_t> {
+            GameCell* cell = logic->getCell(row, col);
+            GameItem* item = cell != nullptr ? cell->item() : nullptr;
+            if (item == nullptr) return std::nullopt;
+            return item->GetValue(name);
+        });
     // The commands of a level record.
     CommandClass<RobotPlayerCmd>(env, "RobotPlayerCmd")
         .Field("row", &RobotPlayerCmd::row)

@@ -25,6 +25,8 @@
 #include "match3/effects/four_logic.h"
 #include "qa/test_game.h"
 #include "qa/testing/levels_dir.h"
+#include "runtime/pools/main_thread_pool_manager.h"
+#include "runtime/pools/pool_manager.h"
 #include "runtime/platform/vibration_manager.h"
 #include "services/lua/lua_manager.h"
 
@@ -257,6 +259,40 @@ TEST(TestGameRobotPlay, CheckersAreCalledAndTheirFailuresReported) {
     EXPECT_EQ(check.moves, run.answered);
     EXPECT_EQ(Parse(run.lines[0])["assertFailures"], nlohmann::json::array({"third move checked"}));
     EXPECT_TRUE(Parse(run.lines[1])["assertFailures"].empty());
+}
+
+// After each test level the logic side's pools are swept, before the next level starts;
+// the main thread's pools are left for the views of the next level.
+TEST(TestGameRobotPlay, EachLevelEndSweepsTheLogicPoolsOnly) {
+    struct CountingPool : IPool {
+        int clears = 0;
+        void recycle(std::shared_ptr<IReusable>) override {}
+        void clearPool() override { ++clears; }
+    } logicPool, viewPool;
+    PoolManager::AddItemPool(&logicPool);
+    MainThreadPoolManager::AddItemPool(&viewPool);
+    // Each entry: the logic pool's and the main-thread pool's clears so far.
+    struct Sweeps : ITestGameAssert {
+        const CountingPool* logic = nullptr;
+        const CountingPool* view = nullptr;
+        std::vector<std::pair<int, int>> atStart, atEnd;
+        void NewLevel(TestGame&) override { atStart.emplace_back(logic->clears, view->clears); }
+        void LevelEnd(TestGame&) override { atEnd.emplace_back(logic->clears, view->clears); }
+    } check;
+    check.logic = &logicPool;
+    check.view = &viewPool;
+    const PlayRun run = Play("local -level 1;2 -ai 1 -seed 7", &check);
+    PoolManager::Forget(&logicPool);
+    MainThreadPoolManager::Forget(&viewPool);
+    ASSERT_EQ(run.lines.size(), 2u);
+    ASSERT_EQ(check.atStart.size(), 2u);
+    ASSERT_EQ(check.atEnd.size(), 2u);
+    // The content stand-in empties the main-thread pools as it is made; the levels never do.
+    const int views = check.atStart[0].second;
+    using Counts = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(check.atStart, (Counts{{0, views}, {1, views}}));
+    EXPECT_EQ(check.atEnd, (Counts{{0, views}, {1, views}}));
+    EXPECT_EQ(logicPool.clears, 2);  // the last level's sweep comes as the scene goes
 }
 
 TEST(TestGameRobotPlay, AMissingLevelStopsTheRunAfterTheLevelsPlayed) {

@@ -1,9 +1,11 @@
 #include "match3/board/game_logic_ext.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "match3/bus/message_structs.h"
 #include "match3/items/game_item.h"
+#include "match3/items/item_group.h"
 #include "match3/board/data_id_maps.h"
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
@@ -132,8 +134,15 @@ bool GameLogicExt::isNeedCollectMap(GameLogic* level, MapItem* item) {
 }
 
 bool GameLogicExt::IsCanProduce(GameLogic* level, int32_t produceId) {
-    // Dog treats need a dog still walking; item groups bring the dogs.
-    if (produceId == 76) return false;
+    // Dog treats only while some dog still walks toward its ball; the dogs are item
+    // groups, reached through the slot the group manager fills.
+    if (produceId == 76) {
+        const std::vector<ItemGroup*>* dogs =
+            level->itemGroups != nullptr ? level->itemGroups->GetItemGroupByGroupType(EItemGroup::EIGDog) : nullptr;
+        if (dogs == nullptr) return false;
+        return std::any_of(dogs->begin(), dogs->end(),
+                           [](ItemGroup* dog) { return dog != nullptr && !dog->IsCompleteAndWaitDead(); });
+    }
     if (level->levelMode != nullptr && level->levelMode->isSuccess() && !ProduceIdIsColour(produceId)) return false;
     return true;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "match3/bus/message_structs.h"
+#include "match3/effects/groups/dog_item_group.h"
+#include "match3/items/item_group.h"
 #include "match3/items/map_items.h"
 #include "match3/core/data_ids.h"
 #include "match3/board/produce_logic.h"
@@ -104,6 +106,64 @@ TEST(ProducerRules, AProducerDropsByItsGroupsRulesAndStampsItsPieces) {
     }
     EXPECT_EQ(made, (std::vector<ItemType>{ItemType::Bomb, ItemType::Color, ItemType::Bomb, ItemType::Color}));
     EXPECT_EQ(l.groupProduceContext[0].totalProduceNum, 4);
+}
+
+// Dog treats drop only while a dog still walks toward its ball: the level's real
+// dog group, reached through the group manager the level installs.
+TEST(ProducerRules, DogTreatsDropWhileADogWalksAndNotOnceItWaitsToLeave) {
+    testing::BoardExtras extras;
+    extras.producers = {{0, 0}};
+    auto record = testing::MakeRulesLevel({"#1212", "#2121", "#1212", "11112"}, 12345, extras);
+    record->item[3][0] = 191;  // dog
+    record->item[3][4] = 192;  // its ball
+    auto dogRecord = std::make_unique<itemData>();
+    dogRecord->id = 1;
+    dogRecord->row = 3;
+    const std::vector<RowCol> line = {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}};
+    dogRecord->path.emplace(line.begin(), line.end());
+    record->itemDataDic[ToInt(ItemType::Dog)].push_back(std::move(dogRecord));
+    LevelData::GroupRule group;
+    LevelData::DropRule drop;
+    drop.weights = {{2, 1}};
+    // One treat in every block of two pieces of the group, while treats may drop.
+    drop.numberRules = {LevelData::NewNumberRule{76, 0, 0, 0, 1, 2}};
+    group.dropRules = {drop};
+    record->generatorGroups = {group};
+    record->produce[0].groupId = 1;
+    record->produce[0].colorChances = {1};
+    testing::RulesHitTables tables;
+    testing::RunningLevel running(record.get());
+    GameLogic& l = *running.logic;
+    l.gameMode->targetMode.currTargets = {Target{1, 50, 0}};
+    ASSERT_NE(l.itemGroups, nullptr);
+    const std::vector<ItemGroup*>* dogs = l.itemGroups->GetItemGroupByGroupType(EItemGroup::EIGDog);
+    ASSERT_NE(dogs, nullptr);
+    ASSERT_EQ(dogs->size(), 1u);
+    auto* dog = dynamic_cast<DogItemGroup*>(dogs->front());
+    ASSERT_NE(dog, nullptr);
+    ASSERT_FALSE(dog->PathMapList().empty());
+    ASSERT_FALSE(dog->IsCompleteAndWaitDead());
+    EXPECT_TRUE(GameLogicExt::IsCanProduce(&l, 76));
+    auto* producer = static_cast<UpDownProduceMapItem*>(running.cell(0, 0)->getItemByType(ItemType::ProduceMap));
+    ASSERT_NE(producer, nullptr);
+    auto produce = [&](int n) {
+        std::vector<ItemType> made;
+        for (int i = 0; i < n; ++i) {
+            auto piece = producer->getItem();
+            if (piece == nullptr) {
+                ADD_FAILURE() << "no piece";
+                break;
+            }
+            made.push_back(piece->itemType);
+        }
+        return made;
+    };
+    EXPECT_EQ(produce(2), (std::vector<ItemType>{ItemType::DogTreats, ItemType::Color}));
+    // Enough treats earned for the whole line and the ball: the dog only waits to leave.
+    for (int i = 0; i < 8 && !dog->IsCompleteAndWaitDead(); ++i) dog->AddHit();
+    ASSERT_TRUE(dog->IsCompleteAndWaitDead());
+    EXPECT_FALSE(GameLogicExt::IsCanProduce(&l, 76));
+    EXPECT_EQ(produce(4), std::vector<ItemType>(4, ItemType::Color));
 }
 
 // A goal item whose report moves to the centre of its 2 x 2 block, as a windmill's does.

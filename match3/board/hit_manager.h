@@ -28,6 +28,9 @@ class HitManager {
 public:
     using Bytes = std::vector<uint8_t>;
 
+    // The four neighbour offsets in the order every around-hit takes them: above, below, right, left.
+    static constexpr RowCol Round4RowCols[4] = {RowCol(-1, 0), RowCol(1, 0), RowCol(0, 1), RowCol(0, -1)};
+
     static constexpr std::string_view ItemHitDatasName = "HitSystem/ItemHitDatas";
     static constexpr std::string_view HitInfosName = "HitSystem/HitInfos";
 

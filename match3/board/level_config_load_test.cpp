@@ -108,7 +108,7 @@ protected:
     test_support::TableFixture fx;
 };
 
-TEST_F(LevelConfigLoadTest, TheSecondLevelReadsNothingLeftByTheFirst) {
+TEST_F(LevelConfigLoadTest, TheSecondLevelReadsItsOwnTablesOverTheFirstsRings) {
     fx.tables["HitSystem/HitInfos"] = hitInfos(1005);
     fx.tables["HitSystem/ItemHitDatas"] = itemHitDatas(40001);
     fx.tables["HitSystem/HitInfos_Super"] = hitInfos(7777);
@@ -128,11 +128,12 @@ TEST_F(LevelConfigLoadTest, TheSecondLevelReadsNothingLeftByTheFirst) {
     EXPECT_EQ(HitManager::getHitInfo(7777), nullptr);
     EXPECT_EQ(HitManager::getItemHitData(40099, 1), nullptr);
     EXPECT_NE(HitManager::getHitInfo(1005), nullptr);
+    // The rings and force animations its files carry are added; the first level's stay.
     for (const auto* rings : {&EffectHitPositionConfig::BombHitPositionRing, &EffectHitPositionConfig::FourForcePositionRing}) {
-        EXPECT_EQ(rings->find(1), nullptr);
+        EXPECT_NE(rings->find(1), nullptr);
         EXPECT_NE(rings->find(4), nullptr);
     }
-    EXPECT_EQ(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::LineForceAnim, 8), nullptr);
+    EXPECT_NE(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::LineForceAnim, 8), nullptr);
     EXPECT_NE(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::LineAroundRingForceAnim, 9), nullptr);
     EXPECT_FLOAT_EQ(GameConfig::BombBombDelayTime, 0.5f);
     EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(0), 0.5f);

@@ -51,6 +51,8 @@ public:
     }
     // Every oven stops baking (the cookie goal is covered).
     virtual void setAllOvenClose() {}
+    // Every colour-bottle maker of the board closes, once per level (the bottle goal is covered).
+    virtual void setAllColorBottleMakerClose() {}
     // One more cloud whose creation takes nothing back from the cloud goal.
     virtual void cloudNeedSubAdd() {}
     // Progress of a collection the difficulty tracker follows (kind, amount).

@@ -261,7 +261,7 @@ ItemRef ProduceLogic::getContainerItem(ItemRef piece, int32_t producedId) {
     if (rule.reachedMaxTotal(level)) return piece;
     const int32_t p = rule.probabilityOf(producedId);
     if (p < 0) return piece;
-    const int32_t r = level.rand(0, 99, "ProduceLogic1");
+    const int32_t r = level.rand(0, 100, "ProduceLogic1");
     if (!ContainerRule::ShouldWrap(p, r)) return piece;
     level.produceContext().addOneHasProduceNums(rule.dataKey);
     ItemRef container = level.wrapInContainer(piece, rule.produceId);

@@ -7,6 +7,9 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "match3/core/randomizer.h"
 
 namespace Core {
 namespace {
@@ -21,6 +24,9 @@ public:
     std::vector<ProduceContext> groups = std::vector<ProduceContext>(3);
     std::map<int32_t, int32_t> onBoard;
     std::deque<int32_t> draws;
+    // When set, draws come from this generator instead, and are kept in drawn.
+    Randomizer* generator = nullptr;
+    std::vector<int32_t> drawn;
     std::vector<std::string> drawTags;
     std::vector<std::pair<int32_t, int32_t>> drawBounds;
     bool goalsMet = false;
@@ -42,6 +48,7 @@ public:
     int32_t rand(int32_t min, int32_t max, const char* tag) override {
         drawTags.emplace_back(tag);
         drawBounds.emplace_back(min, max);
+        if (generator != nullptr) return drawn.emplace_back(generator->rand(min, max));
         if (draws.empty()) return min;
         int32_t v = draws.front();
         draws.pop_front();
@@ -301,8 +308,9 @@ TEST(ProduceRules, ContainerWrapping) {
         int32_t draw;
         bool wraps;
     };
-    for (const Case c : {Case{0, 0, false}, Case{0, 99, false}, Case{100, 99, true}, Case{30, 29, true},
-                         Case{30, 30, false}}) {
+    // The draw runs 0..100, both ends included; only p < r leaves the piece bare.
+    for (const Case c : {Case{0, 0, true}, Case{0, 1, false}, Case{0, 100, false}, Case{100, 100, true},
+                         Case{100, 0, true}, Case{30, 29, true}, Case{30, 30, true}, Case{30, 31, false}}) {
         FakeLevel level;
         ProduceLogic logic(level, 2);
         logic.setContainerRule(8, 5, {c.percent, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -312,8 +320,29 @@ TEST(ProduceRules, ContainerWrapping) {
         EXPECT_EQ(level.idOf(item), c.wraps ? 1068 : 2) << c.percent << "% on " << c.draw;
         ASSERT_EQ(level.drawTags.size(), 1u);
         EXPECT_EQ(level.drawTags[0], "ProduceLogic1");
-        EXPECT_EQ(level.drawBounds[0], std::make_pair(0, 99));
+        EXPECT_EQ(level.drawBounds[0], std::make_pair(0, 100));
         EXPECT_EQ(level.context.getHasProduceNums("68_2"), c.wraps ? 1 : 0);
+    }
+}
+
+// The wrap draw from the level's seeded generator: these seeds' first draws over
+// 0..100 (over 0..99 seed 19 would give 96, and 0 % and 49 % would leave seeds 20 and 7 bare).
+TEST(ProduceRules, ContainerWrapDrawsFromTheSeededGenerator) {
+    struct Case {
+        int32_t seed, percent, draw;
+        bool wraps;
+    };
+    for (const Case c : {Case{20, 0, 0, true}, Case{7, 49, 49, true}, Case{19, 96, 97, false}}) {
+        FakeLevel level;
+        Randomizer generator(c.seed);
+        level.generator = &generator;
+        ProduceLogic logic(level, 2);
+        logic.setContainerRule(8, 5, {c.percent, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        logic.setMainDropWeights({{2, 1}});
+        ItemRef item = logic.produceGameItemByItemId(2, 0, 0);
+        ASSERT_EQ(level.drawn.size(), 1u) << "seed " << c.seed;
+        EXPECT_EQ(level.drawn[0], c.draw) << "seed " << c.seed;
+        EXPECT_EQ(level.idOf(item), c.wraps ? 1068 : 2) << "seed " << c.seed;
     }
 }
 

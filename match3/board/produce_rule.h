@@ -160,8 +160,9 @@ public:
     // The percentage for a wrapped produce id, or -1 when it has none.
     int32_t probabilityOf(int32_t produceId) const;
     bool reachedMaxTotal(IProduceRuleLevel& level) const;
-    // Wrap now? r is a draw in 0..99; only r < p wraps, so 0 % never wraps.
-    static bool ShouldWrap(int32_t percentage, int32_t r) { return r < percentage; }
+    // Wrap now? r is a draw in 0..100, both ends included; the piece stays bare
+    // only when p < r, so 100 % always wraps and 0 % still wraps on a draw of 0.
+    static bool ShouldWrap(int32_t percentage, int32_t r) { return !(percentage < r); }
 
     int32_t containerId;
     int32_t produceId;

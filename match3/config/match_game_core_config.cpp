@@ -176,10 +176,9 @@ bool MatchGameCoreConfig::InitGameConfig(int32_t logicFps, bool planeLabel, std:
     FiveFiveRingMapTableCache fiveFiveCache(fiveFive);
     RingMapTableCache lineAround(ring[LineAroundRingMap]);
 
-    // A rebuild replaces the rings and force animations whole, so a key the
-    // new files no longer carry does not survive from an older build.
+    // A rebuild overwrites the ring and force-animation keys its files carry;
+    // a key they no longer carry keeps what an earlier build put there.
     using E = EffectHitPositionConfig;
-    E::ClearRings();
     E::InitHitPositionRing(E::BombBombHitPositionRing, GetHitRingList(bombBomb));
     E::InitHitPositionRing(E::BombFourHitPositionRing, GetHitRingList(bombFour));
     E::InitHitPositionRing(E::BombHitPositionRing, GetHitRingList(bomb));
@@ -197,7 +196,6 @@ bool MatchGameCoreConfig::InitGameConfig(int32_t logicFps, bool planeLabel, std:
     E::InitHitPositionRing(E::FiveFiveForcePositionRing, GetAnimRingList(fiveFiveCache));
 
     using K = KeyFrameDataConfig;
-    K::ClearRingForceAnims();
     fillForceAnim(K::BombBombRingForceAnim, GetKeyFrameList(bombBomb));
     fillForceAnim(K::BombFourRingForceAnim, GetKeyFrameList(bombFour));
     fillForceAnim(K::BombRingForceAnim, GetKeyFrameList(bomb));

@@ -251,7 +251,7 @@ TEST_F(MatchGameCoreConfigTest, RingCodesOutsideTheCodeTableAreRefused) {
     }
 }
 
-TEST_F(MatchGameCoreConfigTest, ARebuildReplacesRingsAndAnimationsWhole) {
+TEST_F(MatchGameCoreConfigTest, ARebuildOverwritesTheRingsItsFilesCarryAndKeepsTheRest) {
     ASSERT_TRUE(build(1, false, ""));
     ASSERT_NE(EffectHitPositionConfig::BombHitPositionRing.find(2), nullptr);
     ASSERT_NE(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::BombRingForceAnim, 22), nullptr);
@@ -259,13 +259,17 @@ TEST_F(MatchGameCoreConfigTest, ARebuildReplacesRingsAndAnimationsWhole) {
     fx.tables["MatchGameCore/BombRingMap"] = ringMap({{3, {22}}}, {}, 9);
     fx.tables["MatchGameCore/FiveFiveRingMap"] = fiveFiveMap(1, {{0, 1}});
     fx.tables["MatchGameCore/GameConfig"] = gameConfig(0.5f, 0.6f, 1.0f, 1, 2, 3);
+    const std::vector<int32_t> ring2 = *EffectHitPositionConfig::BombHitPositionRing.find(2);
     ASSERT_TRUE(build(1, true, ""));
+    // Ring 3 is the new file's; rings 1 and 2 and the force ring, which it drops,
+    // stay as the first build left them, and so does the key frame of code 22.
     const auto& bomb = EffectHitPositionConfig::BombHitPositionRing;
-    ASSERT_EQ(bomb.size(), 1u);
+    EXPECT_EQ(bomb.size(), 3u);
     EXPECT_EQ(*bomb.find(3), std::vector<int32_t>{22});
-    EXPECT_TRUE(EffectHitPositionConfig::BombForcePositionRing.empty());
-    EXPECT_EQ(EffectHitPositionConfig::FiveFiveHitPositionRing.find(3), nullptr);
-    EXPECT_EQ(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::BombRingForceAnim, 22), nullptr);
+    EXPECT_EQ(*bomb.find(2), ring2);
+    EXPECT_EQ(*bomb.find(1), (std::vector<int32_t>{0, 8}));
+    EXPECT_EQ(*EffectHitPositionConfig::BombForcePositionRing.find(1), std::vector<int32_t>{15});
+    EXPECT_NE(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::BombRingForceAnim, 22), nullptr);
     EXPECT_NE(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::BombRingForceAnim, 9), nullptr);
     EXPECT_FLOAT_EQ(GameConfig::BombBombDelayTime, 1.0f);
     EXPECT_EQ(GameConfig::LodLevels, (std::vector<int32_t>{1, 2, 3}));

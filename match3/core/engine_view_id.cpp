@@ -18,6 +18,7 @@ const char* EngineViewIdName(int32_t value) {
         case EngineViewId::IceBall: return "IceBall";
         case EngineViewId::Jam: return "Jam";
         case EngineViewId::Butterfly: return "Butterfly";
+        case EngineViewId::Effect_Jam_Cover: return "Effect_Jam_Cover";
         case EngineViewId::Pot: return "Pot";
         case EngineViewId::Mushroom: return "Mushroom";
         case EngineViewId::StreetLamp: return "StreetLamp";

@@ -21,6 +21,7 @@ enum class EngineViewId : int32_t {
     IceBall = 48,
     Jam = 49,
     Butterfly = 50,
+    Effect_Jam_Cover = 139,
     Pot = 164,
     Mushroom = 182,
     StreetLamp = 183,

@@ -1,5 +1,6 @@
 #include "match3/effects/color_run.h"
 
+#include "match3/board/hit_manager.h"
 #include "match3/board/view_bridge.h"
 #include "match3/core/view_databases.h"
 #include "match3/effects/five_logic.h"
@@ -126,8 +127,7 @@ void ColorRun::hit() {
     const HitProperty prop(HitSource::Five, pinwheel && hitPulses == HitPulses::ByHit ? ColorType::None : color,
                            HitSource::None, -1);
     if (!hit2009AtRelease) Hit(2009, fiveCell, prop, HitManager::GenHashCode());
-    static constexpr RowCol around[4] = {RowCol(-1, 0), RowCol(1, 0), RowCol(0, 1), RowCol(0, -1)};
-    for (const RowCol& d : around) {
+    for (const RowCol& d : HitManager::Round4RowCols) {
         const RowCol at(fiveCell.row + d.row, fiveCell.col + d.col);
         if (logic->inMatchRect(at.row, at.col)) Hit(1006, at, prop, hitGuid);
     }

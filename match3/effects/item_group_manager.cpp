@@ -4,11 +4,14 @@
 #include <map>
 #include <string>
 
+#include "match3/board/data_id_maps.h"
 #include "match3/board/game_logic.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/core/data_buff_streams_manager.h"
 #include "match3/core/item_type.h"
+#include "match3/effects/groups/curtain_item_group.h"
 #include "match3/items/game_item.h"
+#include "match3/items/group_member_interfaces.h"
 #include "match3/level/level_data.h"
 
 namespace Core {
@@ -310,6 +313,30 @@ bool ItemGroupManager::isCropperCollectItem(GameItem* item) {
     for (ItemGroup* group : *croppers)
         if (auto* cropper = dynamic_cast<ICropperItemGroup*>(group))
             if (cropper->isCollectingColor(item->color())) return true;
+    return false;
+}
+
+bool ItemGroupManager::isCurtainCollectItem(GameItem* item) {
+    if (item == nullptr) return false;
+    const std::vector<ItemGroup*>* groups = GetItemGroupByGroupType(EItemGroup::EIGCurtain);
+    if (groups == nullptr) return false;
+    // The pieces a special-piece goal (ids above 100) can name.
+    const bool special = item->isEffect() || item->itemType == ItemType::Butterfly || item->itemType == ItemType::Shell;
+    for (ItemGroup* group : *groups) {
+        auto* curtains = dynamic_cast<CurtainItemGroup*>(group);
+        if (curtains == nullptr) continue;
+        for (const ICurtainItem* curtain : curtains->getCurtainList()) {
+            const bool remaining = curtain->collectedNum() < curtain->needNum();
+            const int32_t id = curtain->curtainTargetId();
+            if (id <= 100) {
+                const TargetTest* test = DataIdMaps::IsTargetItemMap().find(id);
+                if (test != nullptr && (*test)(item) && remaining) return true;
+                continue;
+            }
+            if (!special) continue;
+            return curtain->isEffectTarget(item) && remaining;
+        }
+    }
     return false;
 }
 

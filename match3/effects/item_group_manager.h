@@ -83,6 +83,10 @@ public:
     ItemGroup* GetCurDicItemGroup(EItemGroup kind, int32_t index) override;
     const std::vector<ItemGroup*>* GetItemGroupByGroupType(EItemGroup kind) override;
     bool isCropperCollectItem(GameItem* item) override;
+    // Whether a curtain still wants the item: the first curtain, in group and
+    // curtain order, whose goal answers decides; a special piece meeting a
+    // special-piece goal it is not decides too (false). Nothing in the core asks.
+    bool isCurtainCollectItem(GameItem* item);
     ItemGroup* EnsureItemGroup(EItemGroup kind) override;
 
     // The first group of every kind, by indexID, gets OnPreSuccessStateHit.

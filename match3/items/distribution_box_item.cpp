@@ -209,8 +209,7 @@ void DistributionBoxItem::destroy() {
 void DistributionBoxItem::hammerHitAroundHiddenBoard(GameCell* cell, int32_t hitGuid) {
     GameLogic* logic = GameLogic::Instance;
     if (logic == nullptr) return;
-    static constexpr RowCol kRound4[4] = {RowCol(-1, 0), RowCol(1, 0), RowCol(0, 1), RowCol(0, -1)};
-    for (RowCol d : kRound4) {
+    for (RowCol d : HitManager::Round4RowCols) {
         const RowCol p(cell->row + d.row, cell->col + d.col);
         if (logic->inMatchRect(p.row, p.col))
             HitManager::execHitInfo(4002, p, HitProperty(HitSource::Hammer, ColorType::None, HitSource::None, -1),

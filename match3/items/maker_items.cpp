@@ -130,7 +130,7 @@ void ColorBottleMakerItem::execItemLogic(HitProperty hitProperty) {
         const float flight = GameLogic::OriFrameToTime(SplitPlacement::FlightFrames(getRowCol(), target));
         createColorBottleItem(flyItems.front(), target, forbid + flight);
     }
-    if (GoalCovered()) SetAllClose();
+    if (GoalCovered() && logic != nullptr && logic->levelMode != nullptr) logic->levelMode->setAllColorBottleMakerClose();
     auto keep = std::static_pointer_cast<ColorBottleMakerItem>(self());
     recycleLockAdd();
     SplitPlacement::OnFallMatchState(forbid, [keep] {
@@ -185,15 +185,6 @@ void ColorBottleMakerItem::SetOver() {
     if (itemStage() == ItemStage::ClosedStage || closeTag) return;
     closeTag = true;
     if (!isInFly) setItemStage(ItemStage::ClosedStage);
-}
-
-void ColorBottleMakerItem::SetAllClose() {
-    GameLogic* logic = GameLogic::Instance;
-    const std::vector<Item*>* makers = logic != nullptr ? logic->GetItems(ItemType::ColorBottleMaker) : nullptr;
-    if (makers == nullptr) return;
-    const std::vector<Item*> copy = *makers;
-    for (Item* m : copy)
-        if (auto* maker = dynamic_cast<ColorBottleMakerItem*>(m)) maker->SetOver();
 }
 
 void ColorBottleMakerItem::reuse() {

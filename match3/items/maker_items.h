@@ -40,8 +40,6 @@ public:
     void execItemLogic(HitProperty hitProperty) override;
     // Closes the maker now, or after its throw when bottles are in flight.
     void SetOver();
-    // Every maker of the level closes.
-    static void SetAllClose();
     // One bottle thrown to the cell; it lands after its flight and forbidCellTime,
     // its cell held until then.
     std::shared_ptr<ColorBottleItem> createColorBottleItem(int32_t id, RowCol position, float forbidCellTime);

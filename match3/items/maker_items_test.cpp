@@ -42,6 +42,7 @@ struct MakerLevel {
         auto made = std::static_pointer_cast<ColorBottleMakerItem>(
             DataIdMaps::newByDataId(ItemType::ColorBottleMaker, 365, DataIdSource::Init, 0, 0));  // level 1
         maker = level.place(made, 0, 0);
+        level.goals.onMakersClose = [this] { maker->SetOver(); };
     }
     void hit(int32_t r = 1, int32_t c = 1) { level.hit(kHit, r, c); }
     int bottles() {
@@ -103,6 +104,7 @@ TEST(BottleMaker, ThrowsOnlyWhatTheGoalLacksAndThenEveryMakerCloses) {
         for (int32_t c = 0; c < 5; ++c) held += m.level.cell(r, c)->isSplitCell;
     EXPECT_EQ(held, 1);
     EXPECT_TRUE(m.maker->closeTag);
+    EXPECT_EQ(m.level.goals.makerClosings, 1);  // through the goals, which close every maker once
     EXPECT_EQ(m.maker->itemStage(), ItemStage::TriggerStage);
     m.level.frames(FramesFor(kForbid));
     EXPECT_NE(m.maker->itemStage(), ItemStage::DefaultStage);

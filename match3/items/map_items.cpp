@@ -105,8 +105,7 @@ void WaterMapItem::HitAroundAndSelfNymphaea() {
     if (own != nullptr && own->item() != nullptr && own->item()->itemType == ItemType::Nymphaea)
         HitManager::execHitInfo(kWaterLilyHit, getRowCol(), water);
     const float delay = GameLogic::GetCustomData(ItemType::WaterMap, "HitSideNymphaeaDelay");
-    static constexpr RowCol kOffsets[4] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
-    for (RowCol d : kOffsets) {
+    for (RowCol d : HitManager::Round4RowCols) {
         const RowCol at(row() + d.row, col() + d.col);
         if (!logic->inMatchRect(at.row, at.col) || !logic->isUsed(at.row, at.col)) continue;
         GameCell* cell = logic->getCell(at);

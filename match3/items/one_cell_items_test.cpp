@@ -506,6 +506,55 @@ TEST(Spreading, AWeatherBottleDropsCloudsAroundItButNotOnBlockersThatRefuseThem)
     EXPECT_FALSE(level.cell(0, 1)->containItemType(ItemType::CloudMap));
 }
 
+// A jam box leaves a jam on its cell, the jam group refreshing around it; spent
+// by the cat it leaves none, the jam goal counting one at once.
+TEST(Spreading, AJamBoxLeavesAJamOnItsCellUnlessTheCatSpendsIt) {
+    struct JamGroup : IJamItemGroup {
+        std::vector<RowCol> refreshed;
+        void refreshAroundItems(int32_t row, int32_t col) override { refreshed.emplace_back(row, col); }
+    };
+    for (const HitSource source : {HitSource::Match, HitSource::Cat}) {
+        const bool cat = source == HitSource::Cat;
+        SCOPED_TRACE(cat ? "cat" : "match");
+        ItemLevel level({"###", "###"});
+        JamGroup jams;
+        level.groups.byKind[EItemGroup::EIGJam].push_back(&jams);
+        int created = 0, destroyed = 0;
+        level.L().gameEvents.onItemCreate += [&](Item* item) { created += item->itemType == ItemType::Jam; };
+        level.L().gameEvents.onItemDestroy += [&](Item* item) { destroyed += item->itemType == ItemType::Jam; };
+        auto made = Make(level, ItemType::JamBox, 145);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->level(), 1);
+        EXPECT_EQ(level.groups.ensured, std::vector<EItemGroup>{EItemGroup::EIGJam});
+        auto* box = level.place(made, 1, 1);
+        level.drain();
+        level.inFrame([&] {
+            box->setLevel(0);
+            box->execItemLogic(From(source));
+        });
+        // The goal takes back the unit the coming jam will count; a cat's box brings no jam.
+        EXPECT_EQ(created, cat ? 0 : 1);
+        level.inFrame([&] { box->RunDestroy(From(source), false, true); });
+        EXPECT_EQ(destroyed, cat ? 1 : 0);
+        GameItem* left = level.piece(1, 1);
+        if (cat) {
+            EXPECT_TRUE(left == nullptr || left->itemType != ItemType::Jam);
+            EXPECT_TRUE(jams.refreshed.empty());
+            continue;
+        }
+        ASSERT_NE(left, nullptr);
+        EXPECT_EQ(left->itemType, ItemType::Jam);
+        EXPECT_EQ(left->level(), 1);
+        // Its view and the refresh come 7 frames later.
+        EXPECT_TRUE(jams.refreshed.empty());
+        level.frames(8);
+        EXPECT_EQ(jams.refreshed, std::vector<RowCol>{RowCol(1, 1)});
+        int views = 0;
+        for (const auto& m : testing::TakeMessages<CreateItemViewStruct>(level.L())) views += m.itemType == ItemType::Jam;
+        EXPECT_EQ(views, 1);
+    }
+}
+
 // ---- delayed bursts ------------------------------------------------------------------------------------
 
 struct RocketGroup : IFlyItemGroup {

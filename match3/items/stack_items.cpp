@@ -267,8 +267,7 @@ std::vector<FishTankItem*> FishTankItem::jumpTargets() const {
     std::vector<FishTankItem*> out;
     GameLogic* logic = GameLogic::Instance;
     if (logic == nullptr) return out;
-    static constexpr RowCol kOrder[4] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
-    for (RowCol d : kOrder) {
+    for (RowCol d : HitManager::Round4RowCols) {
         const int32_t r = row() + d.row, c = col() + d.col;
         if (!logic->inMatchRect(r, c)) continue;
         GameCell* cell = logic->getCell(r, c);
@@ -385,7 +384,6 @@ void IronChainItem::GetViewData() {
 namespace {
 constexpr int32_t kJamWithEffect = 97;
 constexpr int32_t kRichJam = 116;
-constexpr auto kJamCoverEffect = static_cast<EngineViewId>(139);
 
 const LevelData::JamWithEffect* JamWithEffectAt(int32_t row, int32_t col) {
     GameLogic* logic = GameLogic::Instance;
@@ -451,7 +449,7 @@ void JamItem::setSubItem(GameItem* item) {
 void JamItem::GenCover() {
     ClearCover();
     coverHashCode = std::to_string(GetHashCode()) + "_" + std::to_string(row()) + "_" + std::to_string(col());
-    ViewBridge::CreateEffectViewByHashKey(kJamCoverEffect, row(), col(), coverHashCode);
+    ViewBridge::CreateEffectViewByHashKey(EngineViewId::Effect_Jam_Cover, row(), col(), coverHashCode);
 }
 
 void JamItem::ClearCover() {

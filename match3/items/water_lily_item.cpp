@@ -8,8 +8,6 @@
 namespace Core {
 
 namespace {
-// Up, down, right, left.
-constexpr RowCol kRound4[4] = {RowCol(-1, 0), RowCol(1, 0), RowCol(0, 1), RowCol(0, -1)};
 const HitProperty kWater(HitSource::Water, ColorType::None, HitSource::None, -1);
 
 bool HasLily(GameLogic* logic, RowCol pos) {
@@ -43,7 +41,7 @@ void NymphaeaItem::HitAroundAndSelfNymphaea(RowCol waterCell) {
     SplitPlacement::OnFallMatchState(delay, [waterCell] {
         GameLogic* at = GameLogic::Instance;
         if (at == nullptr) return;
-        for (RowCol d : kRound4) {
+        for (RowCol d : HitManager::Round4RowCols) {
             const RowCol pos = waterCell + d;
             if (HasLily(at, pos)) HitManager::execHitInfo(3004, pos, kWater);
         }
@@ -54,7 +52,7 @@ void NymphaeaItem::BeOnTop() {
     GameItem::BeOnTop();
     GameLogic* logic = GameLogic::Instance;
     if (logic == nullptr) return;
-    for (RowCol d : kRound4) {
+    for (RowCol d : HitManager::Round4RowCols) {
         const RowCol pos = getRowCol() + d;
         if (!logic->inMatchRect(pos.row, pos.col)) continue;
         GameCell* cell = logic->getCell(pos.row, pos.col);
@@ -68,7 +66,7 @@ void NymphaeaItem::GetWholeAddIncomeCells(std::vector<RowCol>& cells) {
     if (lastFrames != logic->fixframes) {
         lastFrames = logic->fixframes;
         framCacheList.clear();
-        for (RowCol d : kRound4) {
+        for (RowCol d : HitManager::Round4RowCols) {
             const RowCol pos = getRowCol() + d;
             if (!logic->inMatchRect(pos.row, pos.col)) continue;
             GameCell* cell = logic->getCell(pos.row, pos.col);

@@ -296,22 +296,24 @@ void TargetMode::checkMakersOnLeave() {
             });
         }
     }
-    for (const Target& t : currTargets) {
-        if (t.id != kColorBottle || colorBottleMakerHasClosed ||
-            level->GetItemCount(ItemType::ColorBottle) < t.needNum - t.hasNum)
-            continue;
-        colorBottleMakerHasClosed = true;
-        forEachMatchCell([](GameCell* cell) {
-            for (Item* it = cell->item(); it != nullptr;) {
-                if (auto* maker = dynamic_cast<ColorBottleMakerItem*>(it)) {
-                    maker->SetOver();
-                    break;
-                }
-                GameItem* g = it->asGameItem();
-                it = g != nullptr ? g->subItem() : nullptr;
+    for (const Target& t : currTargets)
+        if (t.id == kColorBottle && level->GetItemCount(ItemType::ColorBottle) >= t.needNum - t.hasNum)
+            setAllColorBottleMakerClose();
+}
+
+void TargetMode::setAllColorBottleMakerClose() {
+    if (colorBottleMakerHasClosed) return;
+    colorBottleMakerHasClosed = true;
+    forEachMatchCell([](GameCell* cell) {
+        for (Item* it = cell->item(); it != nullptr;) {
+            if (auto* maker = dynamic_cast<ColorBottleMakerItem*>(it)) {
+                maker->SetOver();
+                break;
             }
-        });
-    }
+            GameItem* g = it->asGameItem();
+            it = g != nullptr ? g->subItem() : nullptr;
+        }
+    });
 }
 
 // ---- GameMode ---------------------------------------------------------------

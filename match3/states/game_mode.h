@@ -87,6 +87,8 @@ public:
     int32_t getBonusCoinNum() const;
     // The maker checks run when the fall-and-match state is left.
     void checkMakersOnLeave();
+    // Once per level: SetOver on every colour-bottle maker of the board, held ones too.
+    void setAllColorBottleMakerClose();
 
 private:
     void closeAfterCollect(const Target& target);
@@ -147,6 +149,7 @@ public:
         targetChange(targetIndex, target, item, false, false, 0);
     }
     void setAllOvenClose() override { targetMode.ovenHasClosed = true; }
+    void setAllColorBottleMakerClose() override { targetMode.setAllColorBottleMakerClose(); }
     void cloudNeedSubAdd() override { ++targetMode.cloudNeedSub; }
     void DDACollectProgress(int32_t kind, int32_t amount) override;
 

@@ -189,6 +189,33 @@ TEST(GameMode, BottleMakersCloseOnLeavingFallAndMatchOnceTheBottlesCoverTheGoal)
     }
 }
 
+// A maker asks the level's goals to close every maker: the board's makers, held
+// ones too, close once; a maker that comes later is not closed by a second ask.
+TEST(GameMode, ClosingEveryColourBottleMakerHappensOncePerLevel) {
+    // Makers take 2 x 2 cells.
+    testing::RulesLevel level({"####", "####", "####", "####", "1212", "2121"});
+    GameLogic& l = level.L();
+    l.beginProducerFrame(0, 0);
+    auto place = [&](int32_t r, int32_t c) {
+        auto made = std::static_pointer_cast<ColorBottleMakerItem>(
+            DataIdMaps::newByDataId(ItemType::ColorBottleMaker, 365, DataIdSource::Init, r, c));
+        level.cell(r, c)->addItem(made.get());
+        made->initData();
+        return made;
+    };
+    auto first = place(0, 0);
+    auto second = place(0, 2);
+    ASSERT_NE(l.levelMode, nullptr);
+    l.levelMode->setAllColorBottleMakerClose();
+    EXPECT_TRUE(first->closeTag);
+    EXPECT_TRUE(second->closeTag);
+    EXPECT_TRUE(l.gameMode->targetMode.colorBottleMakerHasClosed);
+    auto later = place(2, 0);
+    l.levelMode->setAllColorBottleMakerClose();
+    EXPECT_FALSE(later->closeTag);
+    l.endProducerFrame();
+}
+
 }  // namespace game_mode_test
 }  // namespace
 }  // namespace Core

@@ -301,6 +301,16 @@ bool RecoveryLevelUtils::RecordDamaged() {
     return recoveryLevelUtilsState().recordDamaged;
 }
 
+void RecoveryLevelUtils::setOperLog(std::shared_ptr<const GameOperLog> log) {
+    std::lock_guard<std::mutex> g(recoveryLevelUtilsState().lock);
+    recoveryLevelUtilsState().operLog = std::move(log);
+}
+
+void RecoveryLevelUtils::setOperLogStr(std::string text) {
+    std::lock_guard<std::mutex> g(recoveryLevelUtilsState().lock);
+    recoveryLevelUtilsState().operLogStr = std::move(text);
+}
+
 bool RecoveryLevelUtils::saveTag() { return recoveryLevelUtilsState().saveTag.load(); }
 void RecoveryLevelUtils::setSaveTag(bool on) { recoveryLevelUtilsState().saveTag = on; }
 

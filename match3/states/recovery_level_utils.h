@@ -56,6 +56,9 @@ public:
     static std::shared_ptr<const GameOperLog> OperLog();
     static void ClearOperLog();  // the replay ended
     static std::string operLogStr();
+    // The scripts' writes: a record to replay (null drops it) and the record's text.
+    static void setOperLog(std::shared_ptr<const GameOperLog> log);
+    static void setOperLogStr(std::string text);
     static bool saveTag();
     static void setSaveTag(bool on);  // the scene, at each level start from the scripts
 

@@ -131,8 +131,7 @@ void ToolState::hammerHitItem(GameCell* cell) {
     delay(0.9f, [this, cell, rc] {
         HitManager::execHitInfo(4001, rc, HammerHit());
         HitManager::execHitInfoToBorder(4001, rc, HammerHit(), static_cast<int32_t>(AroundDir::FourDir));
-        static constexpr RowCol kAround[] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
-        for (const RowCol& d : kAround) {
+        for (const RowCol& d : HitManager::Round4RowCols) {
             const RowCol n(rc.row + d.row, rc.col + d.col);
             if (InMatchArea(level, n)) HitManager::execHitInfo(4002, n, HammerHit());
         }

@@ -111,6 +111,13 @@ struct Goals : ILevelMode {
     void pocketWatchAddStep(int32_t steps) override { stepsAdded += steps; }
     void targetChange(int32_t, const Target& target, Item*) override { changedTargets.push_back(target.id); }
     void setAllOvenClose() override { ++ovenClosings; }
+    // What closing every colour-bottle maker does here; counted either way.
+    std::function<void()> onMakersClose;
+    int32_t makerClosings = 0;
+    void setAllColorBottleMakerClose() override {
+        ++makerClosings;
+        if (onMakersClose) onMakersClose();
+    }
     void cloudNeedSubAdd() override { ++cloudsNotTakenBack; }
 };
 

@@ -1,5 +1,6 @@
 #include "services/lua/dda_call.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "match3/states/dda_manager.h"
 #include "match3/view/game_view_logic.h"
 #include "services/lua/binding/lua_binding.h"
+#include "services/lua/game_scene_bindings.h"
 
 namespace Services {
 
@@ -124,6 +126,31 @@ void DDACall::Reset() {
     isQASceneStarted = false;
 }
 
+namespace {
+// The record as the scripts read it back: a table of its fields.
+nlohmann::json DDADataJson(const Core::DDAData& record) {
+    using namespace Core;
+    nlohmann::json j = {{"enterSwapNum", record.enterSwapNum}};
+    if (const auto* r = dynamic_cast<const ChangeSeedData*>(&record)) {
+        j["seed"] = r->seed;
+    } else if (const auto* r = dynamic_cast<const AddStepData*>(&record)) {
+        j["addStep"] = r->addStep;
+    } else if (const auto* r = dynamic_cast<const RemoveWeightData*>(&record)) {
+        j.update({{"open", r->open}, {"num", r->num}, {"step", r->step}});
+    } else if (const auto* r = dynamic_cast<const SequenceDropData*>(&record)) {
+        j.update({{"open", r->open}, {"step", r->step}, {"weights", r->weights}});
+    } else if (const auto* r = dynamic_cast<const PreEffectsData*>(&record)) {
+        j["data"] = r->data;
+    } else if (const auto* r = dynamic_cast<const ChangeWeightData*>(&record)) {
+        j.update({{"open", r->open},
+                  {"reducerate3", r->reducerate3},
+                  {"reducerate4", r->reducerate4},
+                  {"reduceTimes", r->reduceTimes}});
+    }
+    return j;
+}
+}  // namespace
+
 void InstallDDACallBindings(Lua::Env& env) {
     Lua::Class<DDACall>(env, "DDACall")
         .StaticProperty("Instance", [] { return &DDACall::Instance(); })
@@ -131,7 +158,11 @@ void InstallDDACallBindings(Lua::Env& env) {
         .Method("CheckDDA", [](DDACall* c, int32_t kind) { c->CheckDDA(kind); })
         .Method("IsCanCheckDDA", [](DDACall* c) { return c->IsCanCheckDDA(); })
         .Method("SetDDAOpenLog", [](DDACall* c, bool open) { c->SetDDAOpenLog(open); })
-        .Method("OnDDATrigger", [](DDACall* c, int32_t kind, Lua::LuaValue v) { c->OnDDATrigger(kind, v); });
+        .Method("OnDDATrigger", [](DDACall* c, int32_t kind, Lua::LuaValue v) { c->OnDDATrigger(kind, v); })
+        .Method("TransDDAData", [L = env.L()](DDACall* c, int32_t kind, Lua::LuaValue v) {
+            const std::shared_ptr<Core::DDAData> record = c->TransDDAData(kind, v);
+            return record != nullptr ? JsonToLuaTable(L, DDADataJson(*record)) : Lua::LuaTable();
+        });
     Core::DDABridge::Instance().checkDDACall.Set([](int32_t kind) { DDACall::Instance().CheckDDA(kind); });
     Core::DDABridge::Instance().isCanCheckDdaCall.Set([] { return DDACall::Instance().IsCanCheckDDA(); });
 }

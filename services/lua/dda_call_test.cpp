@@ -80,6 +80,39 @@ TEST_F(DDACallTest, AnswersBecomeTheRecordsOfTheirKind) {
     EXPECT_EQ(DDACall::TransDDAData(9, Eval("1")), nullptr);
 }
 
+// Every member of the scripts' DDACall, called once from Lua, with the value it gives.
+TEST_F(DDACallTest, TheScriptsFaceOfTheDifficultyCall) {
+    host().doString("dda = { CheckDDA = function(self, kind) asked[#asked + 1] = kind end }");
+    DDACall::Instance().isQASceneStarted = true;
+    struct Row {
+        const char* lua;
+        const char* expect;  // what the chunk returns, as text
+    };
+    const Row rows[] = {
+        {"return tostring(CS.DDACall.Instance ~= nil)", "true"},
+        {"CS.DDACall.Instance:SetLuaCallback(dda) return tostring(#asked)", "0"},
+        {"CS.DDACall.Instance:CheckDDA(4) return tostring(asked[1])", "4"},
+        {"return tostring(CS.DDACall.Instance:IsCanCheckDDA())", "true"},
+        {"CS.DDACall.Instance:SetDDAOpenLog(true) return 'set'", "set"},
+        {"local r = CS.DDACall.Instance:TransDDAData(5, { open = true, step = 3, weights = { 4, 5 } }) "
+         "return r.weights[1] .. ',' .. r.weights[2] .. ',' .. r.step .. ',' .. tostring(r.open)",
+         "4,5,3,true"},
+        {"return tostring(pcall(function() CS.DDACall.Instance:OnDDATrigger(9, 1) end))", "false"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lua);
+        EXPECT_EQ(host().doString(row.lua)[0].AsString(), row.expect);
+    }
+    EXPECT_TRUE(Core::DDAManager::Instance().ddaOpenLog);
+    Core::DDAManager::Instance().SetDDAOpenLog(false);
+    // Each kind's record reads back with its fields; a kind without one gives nil.
+    EXPECT_EQ(Eval("CS.DDACall.Instance:TransDDAData(1, 42).seed").AsInteger(), 42);
+    EXPECT_EQ(Eval("CS.DDACall.Instance:TransDDAData(4, { open = true, num = 2, step = 6 }).step").AsInteger(), 6);
+    EXPECT_EQ(Eval("CS.DDACall.Instance:TransDDAData(6, { 3, 1 }).data[2]").AsInteger(), 1);
+    EXPECT_EQ(Eval("CS.DDACall.Instance:TransDDAData(7, { reduceTimes = -1 }).reduceTimes").AsInteger(), -1);
+    EXPECT_TRUE(Eval("CS.DDACall.Instance:TransDDAData(9, 1) == nil").AsBool());
+}
+
 TEST_F(DDACallTest, AnUnknownKindIsAnErrorToTheScript) {
     host().doString("ok, err = pcall(function() CS.DDACall.Instance:OnDDATrigger(9, 1) end)");
     EXPECT_FALSE(Eval("ok").AsBool());

@@ -256,7 +256,14 @@ void InstallGameSceneBindings(Lua::Env& env) {
     // The stable phase's queue of between-moves effects.
     Lua::Class<Core::DataBuffStreamsManager>(env, "DataBuffStreamsManager")
         .StaticProperty("Instance", [] { return &Core::DataBuffStreamsManager::Instance(); })
-        .Field("isGameStartOneTime", &Core::DataBuffStreamsManager::isGameStartOneTime);
+        .Field("isGameStartOneTime", &Core::DataBuffStreamsManager::isGameStartOneTime)
+        .Property(
+            "m_StableExeState", [](Core::DataBuffStreamsManager* m) { return static_cast<int32_t>(m->m_StableExeState()); },
+            [](Core::DataBuffStreamsManager* m, int32_t state) {
+                if (state < 0 || state > 2)
+                    throw Lua::LuaException("m_StableExeState " + std::to_string(state) + " is none of 0 to 2");
+                m->set_m_StableExeState(static_cast<Core::StableExeState>(state));
+            });
     Lua::Class<GameScene>(env, "GameScene")
         .StaticProperty("Instance", [] { return GameScene::Instance; })
         .Method("addLuaCallbacks",

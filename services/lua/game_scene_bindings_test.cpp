@@ -267,6 +267,34 @@ TEST_F(GameSceneLuaTest, TheScriptsSetTheBackgroundCheckTheBoardAndReachTheStabl
     engine::Object::DestroyImmediate(front);
 }
 
+// The stable phase's queue as the scripts see it: each member once, with its value.
+TEST_F(GameSceneLuaTest, TheStablePhaseQueueFaceOfTheScripts) {
+    Core::DataBuffStreamsManager& m = Core::DataBuffStreamsManager::Instance();
+    m.isGameStartOneTime = true;
+    m.set_m_StableExeState(Core::StableExeState::ESESExe);
+    struct Row {
+        const char* lua;
+        const char* expect;  // what the chunk returns, as text
+    };
+    const Row rows[] = {
+        {"return tostring(CS.DataBuffStreamsManager.Instance == CS.GameScene.GetDataBuffStreamsManager())", "true"},
+        {"return tostring(CS.DataBuffStreamsManager.Instance.isGameStartOneTime)", "true"},
+        {"return tostring(CS.DataBuffStreamsManager.Instance.m_StableExeState)", "1"},
+        {"CS.DataBuffStreamsManager.Instance.m_StableExeState = 2 "
+         "return tostring(CS.DataBuffStreamsManager.Instance.m_StableExeState)",
+         "2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lua);
+        EXPECT_EQ(host().doString(row.lua)[0].AsString(), row.expect);
+    }
+    EXPECT_EQ(m.m_StableExeState(), Core::StableExeState::ESESExeEnd);
+    // A state the queue does not know is refused and changes nothing.
+    EXPECT_THROW(host().doString("CS.DataBuffStreamsManager.Instance.m_StableExeState = 3"), std::exception);
+    EXPECT_EQ(m.m_StableExeState(), Core::StableExeState::ESESExeEnd);
+    m.set_m_StableExeState(Core::StableExeState::ESESNull);
+}
+
 TEST_F(GameSceneLuaTest, TheTestSceneStartsTheLuaLevelSceneWhenAsked) {
     merged->PutScript("Game.Lua.GameScene", R"(
         local M = {}

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,8 @@ void BindRecoveryLevelUtils(Lua::Env& env) {
     lua_State* L = env.L();
     auto list = [L](const char* name) { return Services::JsonToLuaTable(L, recordList(name)); };
     Lua::Class<RecoveryLevelUtils>(env, "RecoveryLevelUtils")
-        // The loaded record as its JSON table; nil when none. Setting nil drops it.
+        // The loaded record as its JSON table; nil when none. Setting nil drops it,
+        // setting a record table loads it; a table that is no record is an error.
         .StaticProperty(
             "OperLog",
             [L]() -> Lua::LuaTable {
@@ -58,9 +60,16 @@ void BindRecoveryLevelUtils(Lua::Env& env) {
                 return Services::JsonToLuaTable(L, nlohmann::json::parse(log->ToJson(), nullptr, false));
             },
             [](Lua::LuaTable t) {
-                if (!t.IsValid()) R::ClearOperLog();
+                if (!t.IsValid()) {
+                    R::ClearOperLog();
+                    return;
+                }
+                auto log = std::make_shared<Core::GameOperLog>();
+                if (!log->FromJson(recordFromLua(t).dump()))
+                    throw Lua::LuaException("RecoveryLevelUtils.OperLog: the table is not a level record");
+                R::setOperLog(std::move(log));
             })
-        .StaticProperty("operLogStr", [] { return R::operLogStr(); })
+        .StaticProperty("operLogStr", [] { return R::operLogStr(); }, [](std::string text) { R::setOperLogStr(std::move(text)); })
         .StaticProperty("saveTag", [] { return R::saveTag(); }, [](bool on) { R::setSaveTag(on); })
         .StaticProperty("isEncrypty", [] { return R::isEncrypty; })
         // False when saving is off, a replay holds a record, or the table is no record.

@@ -120,6 +120,22 @@ TEST_F(LevelRecordLuaTest, TheScriptsSaveARecordOnlyWhileSavingIsOnAndNoReplayHo
     host().doString("CS.RecoveryLevelUtils.Delete(appDir)");
 }
 
+// The record and its text are the scripts' to write as well as to read.
+TEST_F(LevelRecordLuaTest, TheScriptsWriteTheLoadedRecordAndItsText) {
+    host().doString("CS.RecoveryLevelUtils.operLogStr = 'x'");
+    EXPECT_EQ(lua("CS.RecoveryLevelUtils.GetOperLogTxt()").AsString(), "x");
+    EXPECT_EQ(lua("CS.RecoveryLevelUtils.operLogStr").AsString(), "x");
+    host().doString("CS.RecoveryLevelUtils.OperLog = { version = appVersion, levelId = 7, seed = 5, logs = {} }");
+    ASSERT_NE(Core::RecoveryLevelUtils::OperLog(), nullptr);
+    EXPECT_EQ(lua("CS.RecoveryLevelUtils.GetLevelId()").AsInteger(), 7);
+    EXPECT_EQ(lua("CS.RecoveryLevelUtils.OperLog.seed").AsInteger(), 5);
+    // A table that is no record is refused and the loaded one stays.
+    EXPECT_THROW(host().doString("CS.RecoveryLevelUtils.OperLog = { levelId = 'three' }"), std::exception);
+    EXPECT_EQ(lua("CS.RecoveryLevelUtils.GetLevelId()").AsInteger(), 7);
+    host().doString("CS.RecoveryLevelUtils.OperLog = nil");
+    EXPECT_EQ(Core::RecoveryLevelUtils::OperLog(), nullptr);
+}
+
 // A move's cell keeps its row and its column, both ways: a stored record's
 // move as the scripts read it, and a move the scripts write as the replay reads it.
 TEST_F(LevelRecordLuaTest, ARecordMoveKeepsItsRowAndColumnThroughTheScripts) {

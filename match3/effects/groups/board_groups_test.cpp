@@ -10,6 +10,7 @@
 #include "match3/effects/groups/field_item_group.h"
 #include "match3/effects/groups/jam_item_group.h"
 #include "match3/effects/groups/map_item_groups.h"
+#include "match3/effects/item_group_manager.h"
 #include "match3/items/chain_items.h"
 #include "match3/items/group_member_interfaces.h"
 #include "match3/items/map_items.h"
@@ -431,6 +432,50 @@ TEST(CurtainGroup, AFinishedCurtainOutlivesItsCellsAndIsSkipped) {
     const auto* kept = static_cast<const TestCurtain*>(group.getCurtainList()[0]);
     EXPECT_EQ(kept->collected, 1);
     EXPECT_EQ(kept->finished, 1);
+}
+
+// The group manager's question whether some curtain still wants an item, over the
+// level's real curtain group: the first curtain whose goal answers decides.
+TEST(CurtainGroup, TheManagerAnswersWhetherACurtainStillWantsAnItem) {
+    ItemLevel level({"2222", "2fb3"});
+    ItemGroupManager& manager = ItemGroupManager::GetInstance();
+    std::vector<std::shared_ptr<TestCurtain>> curtains;
+    LevelData::ItemDataList records;
+    // Index 1 wants a Four (goal 110), index 2 two plain pieces of colour 1 (goal 2).
+    for (int k = 0; k < 2; ++k) {
+        auto c = std::make_shared<TestCurtain>();
+        c->init(0, k, 1, ItemType::CurtainMap);
+        c->index = k + 1;
+        c->target = k == 0 ? 110 : 2;
+        c->needed = k == 0 ? 1 : 2;
+        AddMap(level, c, 0, k);
+        curtains.push_back(c);
+        auto rec = std::make_unique<itemData>();
+        rec->row = 0;
+        rec->col = k;
+        records.push_back(std::move(rec));
+    }
+    EXPECT_FALSE(manager.isCurtainCollectItem(level.piece(0, 0)));  // no curtain group yet
+    auto* group = dynamic_cast<CurtainItemGroup*>(manager.CreateItemGroup(EItemGroup::EIGCurtain));
+    ASSERT_NE(group, nullptr);
+    ItemGroupInitData data;
+    data.records = &records;
+    level.inFrame([&] { group->Init(data); });
+    GameItem* plain = level.piece(0, 0);
+    GameItem* four = level.piece(1, 1);
+    GameItem* bomb = level.piece(1, 2);
+    ASSERT_EQ(four->itemType, ItemType::Four);
+    ASSERT_EQ(bomb->itemType, ItemType::Bomb);
+    EXPECT_TRUE(manager.isCurtainCollectItem(plain));  // passes the Four's curtain by
+    EXPECT_TRUE(manager.isCurtainCollectItem(four));
+    EXPECT_FALSE(manager.isCurtainCollectItem(bomb));  // the special-piece goal names another piece
+    EXPECT_FALSE(manager.isCurtainCollectItem(level.piece(1, 3)));  // a piece of another colour
+    curtains[1]->collected = 2;
+    EXPECT_FALSE(manager.isCurtainCollectItem(plain));  // that goal is complete
+    curtains[0]->collected = 1;
+    EXPECT_FALSE(manager.isCurtainCollectItem(four));
+    EXPECT_FALSE(manager.isCurtainCollectItem(nullptr));
+    manager.OnDestroy();
 }
 
 }  // namespace board_groups_test
