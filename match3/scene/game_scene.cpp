@@ -302,7 +302,6 @@ void GameScene::newGameLogic(const GameLogicInitData& initData, std::shared_ptr<
     }
     record_ = std::move(record);
     waitPostSuccess_ = false;
-    LevelGuideManager::Instance().LoadLevelGuideData(initData.levelId, initData.bonusLevel != 0);
     const int32_t serial = ++levelSerial_;
     logic_ = std::make_unique<GameLogic>(initData);
     GameLogic::Instance = logic_.get();

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <set>
+#include <string>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -23,6 +27,8 @@
 #include "match3/rules/swap_tip_logic.h"
 #include "match3/scene/game_scene.h"
 #include "match3/scene/level_guide_manager.h"
+#include "match3/scene/level_load_process_manager.h"
+#include "runtime/core/task.h"
 #include "match3/scene/testing/scene_content.h"
 #include "match3/scene/testing/scene_driver.h"
 #include "match3/view/game_view_logic.h"
@@ -442,6 +448,88 @@ TEST(GameSceneBoosters, AMappedToolBecomesItsPropsAndAnUnmappedOneStays) {
     EXPECT_EQ(tools[2].rowCol, RowCol(-1, -1));
     // Missing tables read as none.
     EXPECT_TRUE(GameScene::ReadBoosters(nlohmann::json::object()).empty());
+}
+
+// Stands for the guide layer: its two load steps finish when the test says.
+struct HeldGuideRunner final : ILevelGuideRunner {
+    std::optional<Framework::Tasks::TaskCompletionSource<void>> catalog, guides;
+    std::atomic<int> catalogAsks{0}, guideAsks{0};
+    std::string group;
+    std::set<ItemType> kinds;
+    bool hold = true;
+
+    void LoadLevelGuideData(int32_t, bool) override {}
+    bool IsNeedLoadLevelGuideCatalog(const std::string&, int32_t) const override { return true; }
+    Framework::Tasks::Task<void> LoadLevelGuideCatalogTask(const std::string& g) override {
+        group = g;
+        catalog.emplace();
+        if (!hold) catalog->SetResult();
+        ++catalogAsks;
+        return catalog->Task();
+    }
+    bool IsNeedLoadLevelGuideData(int32_t, bool) const override { return true; }
+    std::optional<Framework::Tasks::Task<void>> LoadLevelGuideDataTask(int32_t, bool,
+                                                                       const std::set<ItemType>& k) override {
+        kinds = k;
+        guides.emplace();
+        if (!hold) guides->SetResult();
+        ++guideAsks;
+        return guides->Task();
+    }
+    void EnterGameScene() override {}
+    void Tick() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void ExitGameScene() override {}
+    bool IsGuiding() const override { return false; }
+};
+
+// The guide catalog and the level's guides are steps of the load: an
+// asynchronous load stays in progress until both are read, and the guides
+// get the level's item kinds from the preload (none when it is skipped).
+TEST_F(LevelSceneTest, TheLoadProcessCompletesOnlyOnceTheLevelsGuidesAreRead) {
+    HeldGuideRunner runner;
+    LevelGuideManager::Instance().SetRunner(&runner);
+    LevelLoadProcessManager::ResetForTests();
+    LevelLoadProcessManager& loader = LevelLoadProcessManager::Instance();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
+    auto waitFor = [&](auto done) {
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+            std::this_thread::yield();
+        }
+    };
+    LevelLoadParams params;
+    params.levelId = 1;
+    params.levelDataType = "Main";
+    params.logicFps = 1;
+    loader.StartLoadProcess(params, true);
+    // The level record is in; the load waits on the catalog.
+    waitFor([&] { return loader.levelData() != nullptr; });
+    ASSERT_EQ(runner.catalogAsks, 1);
+    EXPECT_EQ(runner.group, "Main");
+    EXPECT_TRUE(loader.IsInProgress());
+    EXPECT_EQ(runner.guideAsks, 0);
+    runner.catalog->SetResult();
+    waitFor([&] { return runner.guideAsks == 1; });
+    ASSERT_EQ(runner.guideAsks, 1);
+    EXPECT_FALSE(runner.kinds.empty());
+    EXPECT_TRUE(loader.IsInProgress());
+    runner.guides->SetResult();
+    waitFor([&] { return !loader.IsInProgress(); });
+    EXPECT_TRUE(loader.LoadProcessCompleted());
+
+    // Without the preload (the test scene) the guides get no item kinds;
+    // a synchronous load returns completed.
+    runner.hold = false;
+    loader.isNotStartPreLoad = true;
+    params.levelId = 2;
+    loader.StartLoadProcess(params, false);
+    EXPECT_TRUE(loader.LoadProcessCompleted());
+    EXPECT_EQ(runner.guideAsks, 2);
+    EXPECT_TRUE(runner.kinds.empty());
+    loader.isNotStartPreLoad = false;
+    LevelGuideManager::Instance().SetRunner(nullptr);
 }
 
 }  // namespace level_scene_test
