@@ -450,6 +450,40 @@ TEST(GameSceneBoosters, AMappedToolBecomesItsPropsAndAnUnmappedOneStays) {
     EXPECT_TRUE(GameScene::ReadBoosters(nlohmann::json::object()).empty());
 }
 
+// The level's release unloads the bundles nothing uses any more, once its views are gone.
+TEST_F(LevelSceneTest, TheReleaseUnloadsTheIdleBundlesLast) {
+    GameLogic::isThreadLogic = false;
+    std::vector<size_t> viewsAtUnload;
+    GameScene::unloadUnUseResources = [&] { viewsAtUnload.push_back(NewViewManager::ItemViewDic.size()); };
+    start(1);
+    ASSERT_NE(scene->GetGameLogic(), nullptr);
+    frame();
+    EXPECT_TRUE(viewsAtUnload.empty());
+    scene->destroy(false);
+    waitForRelease();
+    releaseRuns();
+    GameScene::unloadUnUseResources = nullptr;
+    EXPECT_TRUE(scene->IsGameLogicDestroyed());
+    EXPECT_EQ(viewsAtUnload, std::vector<size_t>{0u});
+}
+
+// The board's entrance ends by allowing the capture through the view side:
+// from then on every view cell re-sorts its layer lists.
+TEST_F(LevelSceneTest, TheBoardsEntranceLetsEveryViewCellReSort) {
+    GameLogic::isThreadLogic = false;
+    start(1);
+    ASSERT_NE(scene->GetGameLogic(), nullptr);
+    ASSERT_TRUE(NewViewManager::HasViewCells());
+    EXPECT_FALSE(NewViewManager::GetViewCell(0, 0)->_canCheckList);
+    scene->isInRecovery = true;  // the entrance completes at once
+    scene->fadeFrontBackGround();
+    EXPECT_TRUE(scene->canCapture);
+    for (int32_t r = 0; r < NewViewManager::_maxRow; ++r)
+        for (int32_t c = 0; c < NewViewManager::_maxCol; ++c)
+            EXPECT_TRUE(NewViewManager::GetViewCell(r, c)->_canCheckList) << r << "," << c;
+    scene->isInRecovery = false;
+}
+
 // Stands for the guide layer: its two load steps finish when the test says.
 struct HeldGuideRunner final : ILevelGuideRunner {
     std::optional<Framework::Tasks::TaskCompletionSource<void>> catalog, guides;
