@@ -228,8 +228,11 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
             all.push_back(t);
             firstWave.push_back(t);
         }
-        // j. The guide catalog of the level data group.
-        std::optional<Task<void>> catalog = LoadGuideCatalogs(p.levelDataType, p.levelId);
+        // j. The guide catalog of the level data group. The test scene loads
+        // its guides itself, once the level's lines are its own.
+        const bool guides = !(testGameAvailable && testGameAvailable());
+        std::optional<Task<void>> catalog;
+        if (guides) catalog = LoadGuideCatalogs(p.levelDataType, p.levelId);
         // k. The level record, unless the same level was loaded last.
         readLevel = !(last_ && last_->levelId == p.levelId && last_->levelDataType == p.levelDataType &&
                       last_->levelType == p.levelType && levelData_);
@@ -276,8 +279,8 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
                 Match3LogBridge::LogError(e.what());
             }
         }
-        if (catalogRead)
-            if (auto guides = LoadLevelGuideData(p.levelId, p.isMaster, levelItemTypes)) all.push_back(*guides);
+        if (guides && catalogRead)
+            if (auto read = LoadLevelGuideData(p.levelId, p.isMaster, levelItemTypes)) all.push_back(*read);
         if (isAsync) {
             auto awaitAllTask = awaitAll(all);
             co_await awaitAllTask;
