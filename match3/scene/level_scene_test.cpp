@@ -20,7 +20,10 @@
 #include "engine/camera.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/animation.h"
 #include "engine/input.h"
+#include "engine/renderer.h"
+#include "engine/transform.h"
 #include "match3/board/game_cell.h"
 #include "match3/items/game_item.h"
 #include "match3/level/level_data.h"
@@ -30,6 +33,8 @@
 #include "match3/scene/level_load_process_manager.h"
 #include "runtime/core/task.h"
 #include "match3/scene/testing/scene_content.h"
+#include "match3/scene/viewactions/effect_view_actions.h"
+#include "match3/view/jam_grow_ani_view_com.h"
 #include "match3/scene/testing/scene_driver.h"
 #include "match3/view/game_view_logic.h"
 #include "match3/view/new_view_manager.h"
@@ -482,6 +487,43 @@ TEST_F(LevelSceneTest, TheBoardsEntranceLetsEveryViewCellReSort) {
         for (int32_t c = 0; c < NewViewManager::_maxCol; ++c)
             EXPECT_TRUE(NewViewManager::GetViewCell(r, c)->_canCheckList) << r << "," << c;
     scene->isInRecovery = false;
+    LevelGuideManager::Instance().ExitGameScene();  // the entrance armed the guides
+}
+
+// A jam spread plays the sample content's growth effect: its component picks
+// the clip and turn of the neighbours and the effect's "Ani" plays that clip;
+// the rich jam's the same with its own.
+TEST_F(LevelSceneTest, AJamSpreadPlaysTheSampleGrowthEffects) {
+    GameLogic::isThreadLogic = false;
+    start(1);
+    ASSERT_NE(scene->GetGameLogic(), nullptr);
+    JamItemExtendView::Play(2, 3, static_cast<AroundDir>(10));  // Top and Left
+    engine::GameObject* jam = engine::GameObject::Find("JamGrow");
+    ASSERT_NE(jam, nullptr);
+    auto* grow = jam->GetComponentInChildren<JamGrowAniViewCom>(true);
+    ASSERT_NE(grow, nullptr);
+    EXPECT_EQ(grow->getAniName(), "UpLeft");
+    engine::Transform* ani = jam->transform()->Find("Ani");
+    ASSERT_NE(ani, nullptr);
+    EXPECT_FLOAT_EQ(grow->rotation, -90.0f);
+    EXPECT_FLOAT_EQ(ani->localEulerAngles().z, 270.0f);  // -90 as the engine reads it back
+    ASSERT_NE(ani->gameObject()->GetComponent<engine::Animation>()->GetState("UpLeft"), nullptr);
+    EXPECT_TRUE(ani->gameObject()->GetComponent<engine::Animation>()->GetState("UpLeft")->enabled);
+    engine::Transform* small = ani->Find("small/small01");
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(small->gameObject()->GetComponent<engine::SpriteRenderer>()->sprite, nullptr);
+    EXPECT_EQ(small->gameObject()->GetComponent<engine::SpriteRenderer>()->sprite->name(), "jam__5");
+
+    RichJamItemExtendView::Play(4, 4, static_cast<AroundDir>(10), AroundDir::Top);
+    engine::GameObject* rich = engine::GameObject::Find("RichJamGrow");
+    ASSERT_NE(rich, nullptr);
+    auto* richGrow = rich->GetComponentInChildren<RichJamGrowAniViewCom>(true);
+    ASSERT_NE(richGrow, nullptr);
+    ASSERT_FALSE(richGrow->animatorName().empty());
+    engine::AnimationState* played =
+        rich->transform()->Find("Ani")->gameObject()->GetComponent<engine::Animation>()->GetState(richGrow->animatorName());
+    ASSERT_NE(played, nullptr) << richGrow->animatorName();
+    EXPECT_TRUE(played->enabled);
 }
 
 // Stands for the guide layer: its two load steps finish when the test says.
