@@ -432,15 +432,25 @@ TEST_F(GameResManagerTest, EndOfLevelKeepsThePoolsTheNextLevelUses) {
     EXPECT_EQ(releases, 1);
 }
 
-TEST_F(GameResManagerTest, EndOfLevelKeepsEveryPoolWhenAskedTo) {
-    engine::GameObject* a = res->getView(EngineViewId(1), 0);
-    res->recycle(a, 0);
-    res->isInCurLevelData = [](EngineViewId) { return false; };
-    res->keepAllPools = [] { return true; };
-    res->clear();
-    EXPECT_EQ(res->getViewCount(EngineViewId(1), 0), 1);
-    EXPECT_EQ(releases, 0);
-    EXPECT_EQ(res->getView(EngineViewId(1), 0), a);  // the kept copy comes back
+// The test scene keeps every pool while its view clearing is off (the hook
+// says keep); switched on, a pool the next level does not use is emptied.
+TEST_F(GameResManagerTest, EndOfLevelKeepsEveryPoolOnlyWhileTheTestSceneKeepsViews) {
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        engine::GameObject* a = res->getView(EngineViewId(1), 0);
+        res->recycle(a, 0);
+        const int before = releases;
+        res->isInCurLevelData = [](EngineViewId) { return false; };
+        res->keepAllPools = [keep] { return keep; };
+        res->clear();
+        EXPECT_EQ(res->getViewCount(EngineViewId(1), 0), keep ? 1 : 0);
+        EXPECT_EQ(releases - before, keep ? 0 : 1);
+        if (keep) {
+            EXPECT_EQ(res->getView(EngineViewId(1), 0), a);  // the kept copy comes back
+            res->recycle(a, 0);
+        }
+    }
+    res->keepAllPools = nullptr;
 }
 
 // A taken or handed-back copy goes through the queue its id keeps: a copy under
