@@ -57,6 +57,7 @@ void UIBootLayer::InstallWorlds(BootContentHooks& hooks) {
     UIHooks::SetAssetLoader(std::make_shared<PackageUIAssets>());
     UIManager::InstallGuideWindowCheck();
     UIManager::InstallGuideSprites();
+    UIManager::InstallSceneUiLayers();
     // Languages: the built-in start-up texts of the stored or device language,
     // and the word filter started by the channel configuration step.
     Localisation::InstallLocalisationHooks();

@@ -7,6 +7,7 @@
 #include "match3/bridge/guide_bridge.h"
 #include "match3/guide/masks/guide_sprites.h"
 #include "match3/view/mesh_renderer_alpha_support.h"
+#include "match3/view/scene_ui_layers.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
@@ -161,6 +162,13 @@ void UIManager::InstallGuideSprites() {
     };
     Core::GuideSprites::isTablet = [] { return PadCheck::CheckTheCurrentDevice(); };
     Core::GuideSprites::maskOffset = [] { return PadCheck::getMaskOffset(); };
+}
+
+void UIManager::InstallSceneUiLayers() {
+    Core::SceneUiLayers::getLayer = [](int32_t layer) -> engine::Transform* {
+        if (layer < 0 || !Global::Singleton::IsCreateInstance<UIManager>()) return nullptr;
+        return Global::Singleton::GetInstance<UIManager>()->GetLayer(static_cast<uint32_t>(layer));
+    };
 }
 
 std::string UIManager::GetComponentID(const std::string& comModuleName, const std::string& comName) const {

@@ -6,6 +6,7 @@
 #include "engine/testing/ui_fixture.h"
 #include "match3/bridge/guide_bridge.h"
 #include "match3/guide/masks/guide_sprites.h"
+#include "match3/view/scene_ui_layers.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/lua_manager.h"
 #include "ui/effects/pad_check.h"
@@ -134,6 +135,11 @@ TEST_F(UIManagerTest, TheLuaManagerAnswersAndItsErrorsComeBackAsOurs) {
     EXPECT_TRUE(m->IsViewOpen(125, true));
     EXPECT_FALSE(m->IsViewOpen(0, false));
     EXPECT_TRUE(m->IsCurrentWindowDirty(true, false));
+    // The level scene's interface layers are the manager's.
+    UIManager::InstallSceneUiLayers();
+    EXPECT_EQ(Core::SceneUiLayers::GetLayer(30), layer->transform());
+    EXPECT_EQ(Core::SceneUiLayers::GetLayer(40), nullptr);
+    Core::SceneUiLayers::getLayer = nullptr;
     // The level guides ask the same through their bridge.
     UIManager::InstallGuideWindowCheck();
     EXPECT_TRUE(Core::GuideBridge::IsCurrentWindowDirty(true, false));
