@@ -185,7 +185,8 @@ bool LevelSceneEntry::Play(int32_t levelId, std::string& why) {
         if (AbTestLogic* ab = AbTestLogic::GetInstance())
             if (const std::optional<std::string> answer = ab->GetLevelDataGroupPrefix(); answer && !answer->empty())
                 group = *answer;
-        guide_->LevelLoading(levelId, false, group);
+        // The level's load process reads its guides.
+        guide_->LevelLoading(levelId, false, group, false);
         const bool label = content_->planeLabel(levelId);
         if (!content_->error().empty()) return why = content_->error(), false;
         scene_->playByLua({{"levelId", levelId},

@@ -18,14 +18,18 @@ LevelSceneUiLayers::LevelSceneUiLayers(engine::GameObject* sceneRoot) {
     root->SetLayer(kUiObjectLayer);
     if (sceneRoot != nullptr) root->transform()->SetParent(sceneRoot->transform(), false);
     root_ = root;
-    if (!SceneUiLayers::getLayer) {
-        SceneUiLayers::getLayer = [this](int32_t number) { return layer(number); };
-        installed_ = true;
-    }
+    // The interface kit's layers when it gives one, these otherwise.
+    previous_ = SceneUiLayers::getLayer;
+    SceneUiLayers::getLayer = [this](int32_t number) {
+        if (previous_)
+            if (engine::Transform* given = previous_(number)) return given;
+        return layer(number);
+    };
+    installed_ = true;
 }
 
 LevelSceneUiLayers::~LevelSceneUiLayers() {
-    if (installed_) SceneUiLayers::getLayer = nullptr;
+    if (installed_) SceneUiLayers::getLayer = previous_;
 }
 
 engine::Transform* LevelSceneUiLayers::layer(int32_t number) {

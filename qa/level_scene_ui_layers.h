@@ -6,6 +6,7 @@
 // layers and go with the level. A lookup installed before it is left alone.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "engine/object.h"
@@ -33,6 +34,8 @@ private:
     engine::ObjectRef<engine::GameObject> root_;
     std::map<int32_t, engine::ObjectRef<engine::GameObject>> layers_;
     bool installed_ = false;
+    // The layers installed before these, asked first.
+    std::function<engine::Transform*(int32_t)> previous_;
 };
 
 }  // namespace Core::QA

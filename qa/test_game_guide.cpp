@@ -164,12 +164,12 @@ TestGameGuide::~TestGameGuide() {
     if (previousRunner_ == nullptr) GuideBridge::SetIsGuideIsOn(nullptr);
 }
 
-void TestGameGuide::LevelLoading(int32_t levelId, bool isMaster, const std::string& group) {
+void TestGameGuide::LevelLoading(int32_t levelId, bool isMaster, const std::string& group, bool load) {
     if (!runner_) return;
     presenter_->steps.clear();
     presenter_->shown.reset();
     group_ = group;
-    LevelGuideManager::Instance().LoadLevelGuideData(levelId, isMaster);
+    if (load) LevelGuideManager::Instance().LoadLevelGuideData(levelId, isMaster);
 }
 
 void TestGameGuide::ShownInScene(GameLogic* logic, GameViewLogic* view) {

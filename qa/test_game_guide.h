@@ -64,8 +64,9 @@ public:
     bool on() const { return runner_ != nullptr; }
     const std::string& error() const { return error_; }
 
-    // Before the level's logic is made: its guides are loaded (the catalog when needed).
-    void LevelLoading(int32_t levelId, bool isMaster, const std::string& group);
+    // Before the level's logic is made: its guides are loaded (the catalog when needed),
+    // unless the level's load process loads them (load false).
+    void LevelLoading(int32_t levelId, bool isMaster, const std::string& group, bool load = true);
     // The board is shown: the view's events reach the event bus and the level's guides are armed.
     void LevelShown(GameLogic* logic, GameViewLogic* view);
     // The level scene shows the level and arms its guides itself: the

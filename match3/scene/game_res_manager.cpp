@@ -291,6 +291,8 @@ engine::GameObject* GameResManager::createView(EngineViewId id, int32_t lod) {
         return nullptr;
     }
     obj->SetName(gameResManagerFileStem(request->path));
+    // The copy's renderers are ordered one by one on the board, never as one group.
+    if (auto* group = obj->GetComponent<engine::SortingGroup>()) engine::Object::DestroyImmediate(group);
     if (!hasOrderFixed(obj)) shiftSortingOrders(obj, -SortingShift);
     viewIdMapping.set(obj, id);
     setZOrder(obj, EngineViewZOrder::getZOrder(id));

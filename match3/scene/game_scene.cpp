@@ -1,4 +1,5 @@
 #include "match3/scene/game_scene.h"
+#include "match3/scene/view_controller.h"
 
 #include <algorithm>
 #include <chrono>
@@ -302,7 +303,6 @@ void GameScene::newGameLogic(const GameLogicInitData& initData, std::shared_ptr<
     }
     record_ = std::move(record);
     waitPostSuccess_ = false;
-    LevelGuideManager::Instance().LoadLevelGuideData(initData.levelId, initData.bonusLevel != 0);
     const int32_t serial = ++levelSerial_;
     logic_ = std::make_unique<GameLogic>(initData);
     GameLogic::Instance = logic_.get();
@@ -552,6 +552,14 @@ void GameScene::SetCanCapture(bool can) {
     if (onSetCanCapture) onSetCanCapture(can);
 }
 
+void GameScene::switchCapture(bool can) {
+    // Through the view side, which lets the view cells re-sort first.
+    if (Instance == this)
+        ViewController::SetCanCapture(can);
+    else
+        SetCanCapture(can);
+}
+
 void GameScene::HideBackGround() { hideBackGroundPending_ = true; }
 
 void GameScene::LateUpdate() {
@@ -562,7 +570,7 @@ void GameScene::LateUpdate() {
     if (hideBackGroundPending_) {
         hideBackGroundPending_ = false;
         if (backGround != nullptr) backGround->SetEnabled(false);
-        SetCanCapture(true);
+        switchCapture(true);
     }
     checkPostSuccessOver();
 }
@@ -608,7 +616,7 @@ void GameScene::fadeFrontBackGround() {
     seq->Append(worldY(gameLayer, -0.2f, 0.2f * s, engine::Ease::OutSine));
     seq->Append(worldY(gameLayer, 0.0f, 0.15f * s, engine::Ease::InOutSine));
     seq->OnComplete([this] {
-        SetCanCapture(true);
+        switchCapture(true);
         if (processStreamWatch) processStreamWatch(3, 10899, {});
         GuideProgress();
         dispatch(3015);
@@ -621,7 +629,7 @@ void GameScene::fadeFrontBackGround() {
 }
 
 void GameScene::removeBoard() {
-    SetCanCapture(false);
+    switchCapture(false);
     if (gameLayer == nullptr) return;
     const float a = screenOriginY(mainCamera, gameLayer);
     engine::Vector3 local = gameLayer->transform()->localPosition();
@@ -718,6 +726,8 @@ void GameScene::GameLogicEndRelease(int32_t serial) {
     }
     ClearGuideEvent();
     LevelGuideManager::Instance().ExitGameScene();
+    // The level's views are gone: the bundles only they used go too.
+    if (unloadUnUseResources) unloadUnUseResources();
 }
 
 void GameScene::destroyRoots() {

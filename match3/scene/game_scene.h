@@ -150,6 +150,9 @@ public:
     // Records a moment on a loading stopwatch stream (stream, moment id, texts);
     // false when no stopwatch runs. The app services install it.
     static inline std::function<bool(int32_t, int32_t, const std::vector<std::string>&)> processStreamWatch;
+    // Unloads every asset bundle nothing uses any more, at once; a level's
+    // release calls it last. The game's boot installs the bundle loader's.
+    static inline std::function<void()> unloadUnUseResources;
 
     // Binds the board layer: the factory's game layer and the unanimated copy.
     void setGameLayer(engine::GameObject* layer);
@@ -380,6 +383,8 @@ public:
     int64_t iterations = 0;
 
 private:
+    // The capture switch of the board's entrance and exit.
+    void switchCapture(bool can);
     void newGameLogic(const GameLogicInitData& initData, std::shared_ptr<::LevelData> record);
     void destroyRoots();
     void subscribeViewEvents();

@@ -81,6 +81,7 @@ std::vector<uint8_t> TargetTable(const std::vector<TargetRow>& rows) {
 }  // namespace
 
 std::string ItemViewTemplates::TargetPath(const std::string& name) { return "Prefabs/Target/" + name + ".prefab"; }
+std::string ItemViewTemplates::EffectPath(const std::string& name) { return "Prefabs/Effect/" + name + ".prefab"; }
 
 std::string ItemViewTemplates::TemplatePath(ItemType t) { return std::string("Prefabs/") + ItemTypeName(t) + ".prefab"; }
 std::string ItemViewTemplates::ViewName(ItemType t) { return std::string(ItemTypeName(t)) + "View"; }
@@ -144,6 +145,30 @@ bool ItemViewTemplates::Read(const std::string& text, ItemViewTemplates& out, st
             }
         }
         if (!rows.empty()) read.targetTable = TargetTable(rows);
+        if (doc.contains("effects")) {
+            if (!doc["effects"].is_array()) throw std::runtime_error("\"effects\" not a list");
+            for (json& f : doc["effects"]) {
+                if (!f.is_object() || !f.value("view", json()).is_number_integer())
+                    throw std::runtime_error("effect without a view id");
+                const int32_t view = f["view"].get<int32_t>();
+                const std::string at = "effect of view " + std::to_string(view);
+                if (view <= 0) throw std::runtime_error(at + ": no such view id");
+                if (read.effectPaths.count(view) != 0) throw std::runtime_error("effect view listed twice: " + std::to_string(view));
+                if (!f.contains("template") || !f["template"].is_object()) throw std::runtime_error(at + ": no template");
+                const std::string name = f["template"].value("name", json()).is_string()
+                                             ? f["template"]["name"].get<std::string>()
+                                             : std::string();
+                const std::string path = EffectPath(name);
+                engine::CheckObjectTree(f["template"], path);
+                if (read.templates.count(path) != 0) throw std::runtime_error(at + ": template " + path + " listed twice");
+                json tree = std::move(f["template"]);
+                std::vector<std::string> errors;
+                engine::CheckTreeFields(tree, sprites, errors, path);
+                for (const std::string& e : errors) read.fieldErrors.push_back("template " + path + ", " + e);
+                read.templates[path] = std::move(tree);
+                read.effectPaths[view] = path;
+            }
+        }
     } catch (const std::exception& e) {
         error = e.what();
         return false;

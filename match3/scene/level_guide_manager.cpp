@@ -20,6 +20,20 @@ void LevelGuideManager::LoadLevelGuideData(int32_t levelId, bool isMaster) {
     if (m_runner != nullptr) m_runner->LoadLevelGuideData(levelId, isMaster);
 }
 
+std::optional<Framework::Tasks::Task<void>> LevelGuideManager::LoadLevelGuideCatalog(const std::string& levelDataType,
+                                                                                  int32_t levelId) {
+    if (m_runner == nullptr || !m_runner->IsNeedLoadLevelGuideCatalog(levelDataType, levelId)) return std::nullopt;
+    return m_runner->LoadLevelGuideCatalogTask(levelDataType);
+}
+
+std::optional<Framework::Tasks::Task<void>> LevelGuideManager::LoadLevelGuideData(int32_t levelId, bool isMaster,
+                                                                               const std::set<ItemType>& kinds) {
+    m_levelId = levelId;
+    m_isMaster = isMaster;
+    if (m_runner == nullptr || !m_runner->IsNeedLoadLevelGuideData(levelId, isMaster)) return std::nullopt;
+    return m_runner->LoadLevelGuideDataTask(levelId, isMaster, kinds);
+}
+
 void LevelGuideManager::EnterGameScene() {
     m_inGameScene = true;
     if (m_runner != nullptr) {

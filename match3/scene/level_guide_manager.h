@@ -6,10 +6,15 @@
 // guide layer, which reports through EnterGuide and UnqualifiedGuide.
 
 #include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/event.h"
+#include "match3/core/item_type.h"
 #include "match3/scene/level_guide_extras_manager.h"
+#include "runtime/core/task.h"
 
 namespace Core {
 
@@ -18,6 +23,13 @@ class ILevelGuideRunner {
 public:
     virtual ~ILevelGuideRunner() = default;
     virtual void LoadLevelGuideData(int32_t levelId, bool isMaster) = 0;
+    // The level load's two guide steps: each reads on the calling thread and
+    // parses on the pool; the task carries a failure. None: nothing to load.
+    virtual bool IsNeedLoadLevelGuideCatalog(const std::string& levelDataType, int32_t levelId) const = 0;
+    virtual Framework::Tasks::Task<void> LoadLevelGuideCatalogTask(const std::string& levelDataType) = 0;
+    virtual bool IsNeedLoadLevelGuideData(int32_t levelId, bool isMaster) const = 0;
+    virtual std::optional<Framework::Tasks::Task<void>> LoadLevelGuideDataTask(int32_t levelId, bool isMaster,
+                                                                               const std::set<ItemType>& kinds) = 0;
     virtual void EnterGameScene() = 0;
     virtual void Tick() = 0;
     virtual void Pause() = 0;
@@ -47,6 +59,12 @@ public:
     void ReadLevelGuideCatalogProgress(std::vector<LevelGuideCatalogRow> catalogs, bool changeAb);
     // Records the level whose guides the next entry arms.
     void LoadLevelGuideData(int32_t levelId, bool isMaster);
+    // The load process's steps (no runner: nothing to read, the level is only recorded).
+    // The catalog's task, when the group's catalog is to be read.
+    std::optional<Framework::Tasks::Task<void>> LoadLevelGuideCatalog(const std::string& levelDataType, int32_t levelId);
+    // The task of the level's guides, unless they are held already for this level and isMaster.
+    std::optional<Framework::Tasks::Task<void>> LoadLevelGuideData(int32_t levelId, bool isMaster,
+                                                                   const std::set<ItemType>& kinds);
     int32_t levelId() const { return m_levelId; }
     bool isMaster() const { return m_isMaster; }
 

@@ -1,6 +1,7 @@
 #include "match3/scene/level_load_process_manager.h"
 
 #include <exception>
+#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "match3/scene/game_res_manager.h"
 #include "match3/scene/game_scene.h"
 #include "match3/scene/game_target_res_manager.h"
+#include "match3/scene/level_guide_manager.h"
 #include "match3/scene/pre_load_manager_game_res.h"
 #include "match3/scene/viewactions/swap_view_actions.h"
 #include "match3/scene/level_asset_loader.h"
@@ -80,6 +82,14 @@ void waitAll(const std::vector<Task<void>>& tasks) {
 // Each task awaited in turn (continuing on the calling thread's context).
 Task<void> awaitAll(std::vector<Task<void>> tasks) {
     for (auto& t : tasks) co_await t;
+}
+
+// Ends when the task ends, whether or not it failed.
+Task<void> settle(Task<void> task) {
+    try {
+        co_await task;
+    } catch (...) {
+    }
 }
 
 }  // namespace
@@ -218,6 +228,11 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
             all.push_back(t);
             firstWave.push_back(t);
         }
+        // j. The guide catalog of the level data group. The test scene loads
+        // its guides itself, once the level's lines are its own.
+        const bool guides = !(testGameAvailable && testGameAvailable());
+        std::optional<Task<void>> catalog;
+        if (guides) catalog = LoadGuideCatalogs(p.levelDataType, p.levelId);
         // k. The level record, unless the same level was loaded last.
         readLevel = !(last_ && last_->levelId == p.levelId && last_->levelDataType == p.levelDataType &&
                       last_->levelType == p.levelType && levelData_);
@@ -241,11 +256,31 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
             waitAll(firstWave);
         }
         if (record) levelData_ = std::move(record);
+        std::optional<std::set<ItemType>> levelItemTypes;
         if (!isNotStartPreLoad) {
             PreLoadManagerGameRes& preload = PreLoadManagerGameRes::Instance();
-            preload.setLevelData(levelData_.get());
+            levelItemTypes = preload.setLevelData(levelData_.get());
             preload.preLoad_start();
         }
+        // The level's guides read the catalog, and pick the extra guides by the level's item kinds.
+        // A group without a readable catalog plays without guides.
+        bool catalogRead = true;
+        if (catalog) {
+            if (isAsync) {
+                auto settled = settle(*catalog);
+                co_await settled;
+            } else {
+                catalog->Wait();
+            }
+            try {
+                catalog->Result();
+            } catch (const std::exception& e) {
+                catalogRead = false;
+                Match3LogBridge::LogError(e.what());
+            }
+        }
+        if (guides && catalogRead)
+            if (auto read = LoadLevelGuideData(p.levelId, p.isMaster, levelItemTypes)) all.push_back(*read);
         if (isAsync) {
             auto awaitAllTask = awaitAll(all);
             co_await awaitAllTask;
@@ -272,6 +307,17 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
     last_ = p;
     loadCompletedType = LevelLoadProcessType::Completed;
     IntervalMonitor::End(IntervalMonitor::GameConfigData);
+}
+
+std::optional<Task<void>> LevelLoadProcessManager::LoadGuideCatalogs(const std::optional<std::string>& levelDataType,
+                                                                   int32_t levelId) {
+    return LevelGuideManager::Instance().LoadLevelGuideCatalog(levelDataType.value_or(""), levelId);
+}
+
+std::optional<Task<void>> LevelLoadProcessManager::LoadLevelGuideData(
+    int32_t levelId, bool isMaster, const std::optional<std::set<ItemType>>& levelDataHasItemType) {
+    return LevelGuideManager::Instance().LoadLevelGuideData(levelId, isMaster,
+                                                           levelDataHasItemType.value_or(std::set<ItemType>{}));
 }
 
 void LevelLoadProcessManager::InitBridge() {

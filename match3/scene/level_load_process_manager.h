@@ -15,8 +15,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "match3/core/item_type.h"
 #include "runtime/core/task.h"
 
 class LevelData;
@@ -51,6 +53,14 @@ public:
     bool LoadProcessCompleted() const { return loadCompletedType == LevelLoadProcessType::Completed; }
     bool LoadProcessFailed() const { return loadCompletedType == LevelLoadProcessType::Failed; }
     void LoadProcessHurry();
+
+    // The load's guide steps (through LevelGuideManager): the catalog of the
+    // level data group, when it is to be read; the level's guides, unless held
+    // for this level and isMaster (no item kinds: no extra guide checks kinds).
+    std::optional<Framework::Tasks::Task<void>> LoadGuideCatalogs(const std::optional<std::string>& levelDataType,
+                                                                  int32_t levelId);
+    std::optional<Framework::Tasks::Task<void>> LoadLevelGuideData(
+        int32_t levelId, bool isMaster, const std::optional<std::set<ItemType>>& levelDataHasItemType);
 
     // Wires the host bridges, once per run.
     void InitBridge();

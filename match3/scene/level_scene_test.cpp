@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <set>
+#include <string>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -16,7 +20,10 @@
 #include "engine/camera.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/animation.h"
 #include "engine/input.h"
+#include "engine/renderer.h"
+#include "engine/transform.h"
 #include "match3/board/game_cell.h"
 #include "match3/items/game_item.h"
 #include "match3/level/level_data.h"
@@ -24,7 +31,10 @@
 #include "match3/scene/game_scene.h"
 #include "match3/scene/level_guide_manager.h"
 #include "match3/scene/level_load_process_manager.h"
+#include "runtime/core/task.h"
 #include "match3/scene/testing/scene_content.h"
+#include "match3/scene/viewactions/effect_view_actions.h"
+#include "match3/view/jam_grow_ani_view_com.h"
 #include "match3/scene/testing/scene_driver.h"
 #include "match3/view/game_view_logic.h"
 #include "match3/view/new_view_manager.h"
@@ -443,6 +453,159 @@ TEST(GameSceneBoosters, AMappedToolBecomesItsPropsAndAnUnmappedOneStays) {
     EXPECT_EQ(tools[2].rowCol, RowCol(-1, -1));
     // Missing tables read as none.
     EXPECT_TRUE(GameScene::ReadBoosters(nlohmann::json::object()).empty());
+}
+
+// The level's release unloads the bundles nothing uses any more, once its views are gone.
+TEST_F(LevelSceneTest, TheReleaseUnloadsTheIdleBundlesLast) {
+    GameLogic::isThreadLogic = false;
+    std::vector<size_t> viewsAtUnload;
+    GameScene::unloadUnUseResources = [&] { viewsAtUnload.push_back(NewViewManager::ItemViewDic.size()); };
+    start(1);
+    ASSERT_NE(scene->GetGameLogic(), nullptr);
+    frame();
+    EXPECT_TRUE(viewsAtUnload.empty());
+    scene->destroy(false);
+    waitForRelease();
+    releaseRuns();
+    GameScene::unloadUnUseResources = nullptr;
+    EXPECT_TRUE(scene->IsGameLogicDestroyed());
+    EXPECT_EQ(viewsAtUnload, std::vector<size_t>{0u});
+}
+
+// The board's entrance ends by allowing the capture through the view side:
+// from then on every view cell re-sorts its layer lists.
+TEST_F(LevelSceneTest, TheBoardsEntranceLetsEveryViewCellReSort) {
+    GameLogic::isThreadLogic = false;
+    start(1);
+    ASSERT_NE(scene->GetGameLogic(), nullptr);
+    ASSERT_TRUE(NewViewManager::HasViewCells());
+    EXPECT_FALSE(NewViewManager::GetViewCell(0, 0)->_canCheckList);
+    scene->isInRecovery = true;  // the entrance completes at once
+    scene->fadeFrontBackGround();
+    EXPECT_TRUE(scene->canCapture);
+    for (int32_t r = 0; r < NewViewManager::_maxRow; ++r)
+        for (int32_t c = 0; c < NewViewManager::_maxCol; ++c)
+            EXPECT_TRUE(NewViewManager::GetViewCell(r, c)->_canCheckList) << r << "," << c;
+    scene->isInRecovery = false;
+    LevelGuideManager::Instance().ExitGameScene();  // the entrance armed the guides
+}
+
+// A jam spread plays the sample content's growth effect: its component picks
+// the clip and turn of the neighbours and the effect's "Ani" plays that clip;
+// the rich jam's the same with its own.
+TEST_F(LevelSceneTest, AJamSpreadPlaysTheSampleGrowthEffects) {
+    GameLogic::isThreadLogic = false;
+    start(1);
+    ASSERT_NE(scene->GetGameLogic(), nullptr);
+    JamItemExtendView::Play(2, 3, static_cast<AroundDir>(10));  // Top and Left
+    engine::GameObject* jam = engine::GameObject::Find("JamGrow");
+    ASSERT_NE(jam, nullptr);
+    auto* grow = jam->GetComponentInChildren<JamGrowAniViewCom>(true);
+    ASSERT_NE(grow, nullptr);
+    EXPECT_EQ(grow->getAniName(), "UpLeft");
+    engine::Transform* ani = jam->transform()->Find("Ani");
+    ASSERT_NE(ani, nullptr);
+    EXPECT_FLOAT_EQ(grow->rotation, -90.0f);
+    EXPECT_FLOAT_EQ(ani->localEulerAngles().z, 270.0f);  // -90 as the engine reads it back
+    ASSERT_NE(ani->gameObject()->GetComponent<engine::Animation>()->GetState("UpLeft"), nullptr);
+    EXPECT_TRUE(ani->gameObject()->GetComponent<engine::Animation>()->GetState("UpLeft")->enabled);
+    engine::Transform* small = ani->Find("small/small01");
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(small->gameObject()->GetComponent<engine::SpriteRenderer>()->sprite, nullptr);
+    EXPECT_EQ(small->gameObject()->GetComponent<engine::SpriteRenderer>()->sprite->name(), "jam__5");
+
+    RichJamItemExtendView::Play(4, 4, static_cast<AroundDir>(10), AroundDir::Top);
+    engine::GameObject* rich = engine::GameObject::Find("RichJamGrow");
+    ASSERT_NE(rich, nullptr);
+    auto* richGrow = rich->GetComponentInChildren<RichJamGrowAniViewCom>(true);
+    ASSERT_NE(richGrow, nullptr);
+    ASSERT_FALSE(richGrow->animatorName().empty());
+    engine::AnimationState* played =
+        rich->transform()->Find("Ani")->gameObject()->GetComponent<engine::Animation>()->GetState(richGrow->animatorName());
+    ASSERT_NE(played, nullptr) << richGrow->animatorName();
+    EXPECT_TRUE(played->enabled);
+}
+
+// Stands for the guide layer: its two load steps finish when the test says.
+struct HeldGuideRunner final : ILevelGuideRunner {
+    std::optional<Framework::Tasks::TaskCompletionSource<void>> catalog, guides;
+    std::atomic<int> catalogAsks{0}, guideAsks{0};
+    std::string group;
+    std::set<ItemType> kinds;
+    bool hold = true;
+
+    void LoadLevelGuideData(int32_t, bool) override {}
+    bool IsNeedLoadLevelGuideCatalog(const std::string&, int32_t) const override { return true; }
+    Framework::Tasks::Task<void> LoadLevelGuideCatalogTask(const std::string& g) override {
+        group = g;
+        catalog.emplace();
+        if (!hold) catalog->SetResult();
+        ++catalogAsks;
+        return catalog->Task();
+    }
+    bool IsNeedLoadLevelGuideData(int32_t, bool) const override { return true; }
+    std::optional<Framework::Tasks::Task<void>> LoadLevelGuideDataTask(int32_t, bool,
+                                                                       const std::set<ItemType>& k) override {
+        kinds = k;
+        guides.emplace();
+        if (!hold) guides->SetResult();
+        ++guideAsks;
+        return guides->Task();
+    }
+    void EnterGameScene() override {}
+    void Tick() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void ExitGameScene() override {}
+    bool IsGuiding() const override { return false; }
+};
+
+// The guide catalog and the level's guides are steps of the load: an
+// asynchronous load stays in progress until both are read, and the guides
+// get the level's item kinds from the preload (none when it is skipped).
+TEST_F(LevelSceneTest, TheLoadProcessCompletesOnlyOnceTheLevelsGuidesAreRead) {
+    HeldGuideRunner runner;
+    LevelGuideManager::Instance().SetRunner(&runner);
+    LevelLoadProcessManager::ResetForTests();
+    LevelLoadProcessManager& loader = LevelLoadProcessManager::Instance();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);  // a hang guard only
+    auto waitFor = [&](auto done) {
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+            std::this_thread::yield();
+        }
+    };
+    LevelLoadParams params;
+    params.levelId = 1;
+    params.levelDataType = "Main";
+    params.logicFps = 1;
+    loader.StartLoadProcess(params, true);
+    // The level record is in; the load waits on the catalog.
+    waitFor([&] { return loader.levelData() != nullptr; });
+    ASSERT_EQ(runner.catalogAsks, 1);
+    EXPECT_EQ(runner.group, "Main");
+    EXPECT_TRUE(loader.IsInProgress());
+    EXPECT_EQ(runner.guideAsks, 0);
+    runner.catalog->SetResult();
+    waitFor([&] { return runner.guideAsks == 1; });
+    ASSERT_EQ(runner.guideAsks, 1);
+    EXPECT_FALSE(runner.kinds.empty());
+    EXPECT_TRUE(loader.IsInProgress());
+    runner.guides->SetResult();
+    waitFor([&] { return !loader.IsInProgress(); });
+    EXPECT_TRUE(loader.LoadProcessCompleted());
+
+    // Without the preload (the test scene) the guides get no item kinds;
+    // a synchronous load returns completed.
+    runner.hold = false;
+    loader.isNotStartPreLoad = true;
+    params.levelId = 2;
+    loader.StartLoadProcess(params, false);
+    EXPECT_TRUE(loader.LoadProcessCompleted());
+    EXPECT_EQ(runner.guideAsks, 2);
+    EXPECT_TRUE(runner.kinds.empty());
+    loader.isNotStartPreLoad = false;
+    LevelGuideManager::Instance().SetRunner(nullptr);
 }
 
 }  // namespace level_scene_test

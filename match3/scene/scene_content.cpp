@@ -384,6 +384,10 @@ void SceneContent::buildTables() {
         rows.push_back(InLevelViewConfig::CreateGameRes(b, EffectViewId, b.CreateString("Effect"),
                                                     b.CreateString("Prefabs/Effect.prefab"), b.CreateString(""),
                                                     false));
+        // The effects the template file gives a template of their own, by view id.
+        for (const auto& [view, path] : views.effectPaths)
+            rows.push_back(InLevelViewConfig::CreateGameRes(b, view, b.CreateString(path), b.CreateString(path),
+                                                        b.CreateString(""), false));
         b.Finish(InLevelViewConfig::CreateGameResTable(b, b.CreateVector(rows)));
         setTable("InLevelViewConfig/GameRes_Element", FinishedBytes(b));
     }

@@ -381,6 +381,34 @@ TEST_F(GameResManagerTest, ATemplateMarkedFixedKeepsItsSortingOrders) {
     EXPECT_NE(plain->GetComponent<engine::SpriteRenderer>()->sortingOrder, 5);
 }
 
+// A sorting group on a template's root is dropped from each copy, whose
+// renderers then take their orders as any other view's.
+TEST_F(GameResManagerTest, ACopyDropsItsTemplatesSortingGroup) {
+    RegisterViewComKinds();
+    const auto tree = nlohmann::json::parse(R"({"name": "Bomb", "components": ["SpriteRenderer", "SortingGroup"],
+                                               "fields": {"SpriteRenderer": {"sortingOrder": 5}}})");
+    engine::CheckObjectTree(tree);
+    LevelAssetLoader::Install({[](const std::string& p) { return p.rfind("Prefabs/", 0) == 0; },
+                               [&tree](const std::string& p) {
+                                   if (p.find("Bomb") != std::string::npos) return engine::BuildObjectTree(tree, nullptr);
+                                   auto* go = engine::GameObject::Create(p);
+                                   go->AddComponent<engine::SpriteRenderer>()->sortingOrder = 5;
+                                   return go;
+                               },
+                               [](const std::string&) {},
+                               {}});
+    engine::GameObject* grouped = res->getView(EngineViewId(3), 0);
+    engine::GameObject* plain = res->getView(EngineViewId(1), 0);
+    ASSERT_NE(grouped, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(grouped->GetComponent<engine::SortingGroup>(), nullptr);
+    res->setZOrder(grouped, 120);
+    res->setZOrder(plain, 120);
+    EXPECT_EQ(grouped->GetComponent<engine::SpriteRenderer>()->sortingOrder,
+              plain->GetComponent<engine::SpriteRenderer>()->sortingOrder);
+    EXPECT_EQ(grouped->GetComponent<engine::SpriteRenderer>()->sortingOrder, 5 - 32768 + 50 * 120);
+}
+
 TEST_F(GameResManagerTest, TrimsByRate) {
     std::vector<engine::GameObject*> objs;
     for (int i = 0; i < 10; ++i) objs.push_back(res->getView(EngineViewId(1), 0));
@@ -404,15 +432,25 @@ TEST_F(GameResManagerTest, EndOfLevelKeepsThePoolsTheNextLevelUses) {
     EXPECT_EQ(releases, 1);
 }
 
-TEST_F(GameResManagerTest, EndOfLevelKeepsEveryPoolWhenAskedTo) {
-    engine::GameObject* a = res->getView(EngineViewId(1), 0);
-    res->recycle(a, 0);
-    res->isInCurLevelData = [](EngineViewId) { return false; };
-    res->keepAllPools = [] { return true; };
-    res->clear();
-    EXPECT_EQ(res->getViewCount(EngineViewId(1), 0), 1);
-    EXPECT_EQ(releases, 0);
-    EXPECT_EQ(res->getView(EngineViewId(1), 0), a);  // the kept copy comes back
+// The test scene keeps every pool while its view clearing is off (the hook
+// says keep); switched on, a pool the next level does not use is emptied.
+TEST_F(GameResManagerTest, EndOfLevelKeepsEveryPoolOnlyWhileTheTestSceneKeepsViews) {
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        engine::GameObject* a = res->getView(EngineViewId(1), 0);
+        res->recycle(a, 0);
+        const int before = releases;
+        res->isInCurLevelData = [](EngineViewId) { return false; };
+        res->keepAllPools = [keep] { return keep; };
+        res->clear();
+        EXPECT_EQ(res->getViewCount(EngineViewId(1), 0), keep ? 1 : 0);
+        EXPECT_EQ(releases - before, keep ? 0 : 1);
+        if (keep) {
+            EXPECT_EQ(res->getView(EngineViewId(1), 0), a);  // the kept copy comes back
+            res->recycle(a, 0);
+        }
+    }
+    res->keepAllPools = nullptr;
 }
 
 // A taken or handed-back copy goes through the queue its id keeps: a copy under

@@ -6,6 +6,7 @@
 #include "engine/log_console.h"
 #include "match3/core/game_status.h"
 #include "match3/core/hash_code_generator.h"
+#include "runtime/core/exception.h"
 #include "runtime/logging/zb_debug.h"
 
 namespace Core {
@@ -24,7 +25,11 @@ ViewClipAction* ViewClipAction::GetAction(float delay, bool beStoppedNeedCallbac
     ViewClipActionManager& m = ViewClipActionManager::Instance();
     std::shared_ptr<ViewClipAction> holder = ObjectPool().getItem();
     ViewClipAction* a = holder.get();
-    if (ZBDebug::EnableLog.load(std::memory_order_relaxed)) a->debugCreatedAt = m.debugTime;
+    // Kept through the action's return to the pool, for a second Destroy's report.
+    if (ZBDebug::EnableLog.load(std::memory_order_relaxed))
+        a->debugInfo = Global::CurrentStackTrace();
+    else
+        a->debugInfo.clear();
     a->referenced = std::move(holder);
     a->callback = std::move(callback);
     a->ownTime_ = 0;
@@ -97,9 +102,8 @@ void ViewClipAction::Stop() {
 void ViewClipAction::Destroy() {
     if (referenced == nullptr) {
         if (ZBDebug::EnableLog.load(std::memory_order_relaxed)) {
-            engine::LogConsole::Write(engine::LogType::Error, "referenced is Null\n" + debugInfo());
-            engine::LogConsole::Write(engine::LogType::Error,
-                                      "view clip action " + std::to_string(guid) + " destroyed twice");
+            engine::LogConsole::Write(engine::LogType::Error, "referenced is Null\n" + debugInfo);
+            engine::LogConsole::Write(engine::LogType::Error, Global::CurrentStackTrace());
         }
         return;
     }
@@ -119,16 +123,9 @@ void ViewClipAction::reuse() {
     delayTime = 0;
     beStoppedNeedCallback = false;
     viewClipActionType = ViewClipActionType::None;
-    debugCreatedAt = -1;
     slot_ = -1;
     queued_ = false;
     view_ = nullptr;
-}
-
-std::string ViewClipAction::debugInfo() const {
-    if (debugCreatedAt < 0) return "view clip action " + std::to_string(guid);
-    return "view clip action " + std::to_string(guid) + " made at view time " + std::to_string(debugCreatedAt) +
-           " with delay " + std::to_string(delayTime);
 }
 
 ViewClipActionManager& ViewClipActionManager::Instance() {

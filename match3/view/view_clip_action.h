@@ -59,8 +59,8 @@ public:
     bool beStoppedNeedCallback = false;
     float delayTime = 0;
     std::function<void()> callback;
-    // The view clock at creation, kept while logging is on (see debugInfo()).
-    float debugCreatedAt = -1;
+    // The stack trace at creation, taken only while logging is on.
+    std::string debugInfo;
 
     ViewClipActionType GetViewClipActionType() const override { return viewClipActionType; }
     void SetViewClipActionType(ViewClipActionType type) override { viewClipActionType = type; }
@@ -71,7 +71,6 @@ public:
     void Destroy() override;
     int32_t GetGuid() const override { return guid; }
     void reuse() override;
-    std::string debugInfo() const;
 
 private:
     friend class ViewClipActionManager;

@@ -9,6 +9,7 @@
 #include "match3/core/game_status.h"
 #include "match3/view/testing/view_fixture.h"
 #include "match3/view/view.h"
+#include "runtime/logging/zb_debug.h"
 
 namespace Core {
 namespace {
@@ -163,6 +164,29 @@ TEST_F(ViewClipActions, DestroyingTwiceOnlyLogsAndPoolGetsEveryActionBack) {
     for (int i = 0; i < 3; ++i) M().Update();
     EXPECT_EQ(ViewClipAction::ObjectPool().Count(), std::max(before, 5));
     for (int32_t id : ids) EXPECT_EQ(M().Find(id), nullptr);
+}
+
+// With logging on, an action keeps the stack trace of its making; a second
+// Destroy writes it after "referenced is Null", then the stack of that call.
+TEST_F(ViewClipActions, ASecondDestroyLogsTheTracesOfTheMakingAndOfTheCall) {
+    const bool wasOn = ZBDebug::EnableLog.exchange(true);
+    std::vector<std::string> errors;
+    const int sink = engine::LogConsole::AddSink([&errors](engine::LogType type, std::string_view line) {
+        if (type == engine::LogType::Error) errors.emplace_back(line);
+    });
+    ViewClipAction* a = ViewClipAction::GetAction(1.0f, [] {});
+    ASSERT_NE(a, nullptr);
+    const std::string made = a->debugInfo;
+    EXPECT_NE(made.find("0# "), std::string::npos) << made;
+    a->Destroy();
+    EXPECT_TRUE(errors.empty());
+    a->Destroy();
+    engine::LogConsole::RemoveSink(sink);
+    ZBDebug::EnableLog.store(wasOn);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "referenced is Null\n" + made);
+    EXPECT_NE(errors[1].find("0# "), std::string::npos) << errors[1];
+    EXPECT_EQ(errors[1].find("destroyed twice"), std::string::npos);
 }
 
 }  // namespace view_clip_action_test

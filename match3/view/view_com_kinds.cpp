@@ -52,6 +52,8 @@ void RegisterViewComKinds() {
     engine::ComponentRegistry::Register<SpriteViewCom>("SpriteViewCom");
     engine::ComponentRegistry::Register<ColorsViewSlotCom>("ColorsViewSlotCom");
     engine::ComponentRegistry::Register<engine::MeshRenderer>("MeshRenderer");
+    // A template may carry one; the view factory drops it from each copy.
+    engine::ComponentRegistry::Register<engine::SortingGroup>("SortingGroup");
     engine::ComponentRegistry::Register<engine::ParticleSystem>("ParticleSystem");
     engine::ComponentRegistry::Register<engine::ParticleSystemRenderer>("ParticleSystemRenderer");
     engine::ComponentRegistry::Register<engine::SkeletonAnimation>("SkeletonAnimation");

@@ -9,6 +9,7 @@
 #include "content/bundles/load_asset_mgr.h"
 #include "content/formats/binary_bundle.h"
 #include "engine/game_object.h"
+#include "match3/scene/game_scene.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "startup/boot/boot_content_hooks.h"
@@ -127,4 +128,8 @@ void InstallAssetLoaderStart(BootContentHooks& hooks) {
         mgr->CheckABMode();
         mgr->InitMgr();
     };
+}
+
+void InstallLevelReleaseUnload() {
+    Core::GameScene::unloadUnUseResources = [] { AssetBundleLoader::UnloadUnUseResources(); };
 }

@@ -10,3 +10,5 @@ void InstallAssetLoaderBindings(Lua::Env& env);
 struct BootContentHooks;
 // Sets startAssetLoader: the loader service, bundle mode, its initialisation.
 void InstallAssetLoaderStart(BootContentHooks& hooks);
+// Gives the level scene's release the loader's unload of the bundles no longer used.
+void InstallLevelReleaseUnload();

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "content/bundles/asset_bundle_loader.h"
 #include "content/bundles/testing/loader_fixture.h"
+#include "engine/asset_bundle.h"
 #include "engine/game_object.h"
+#include "match3/scene/game_scene.h"
 #include "services/lua/binding/lua_binding.h"
 #include "startup/boot/boot_content_hooks.h"
 
@@ -54,6 +57,27 @@ TEST_F(AssetLoaderLuaTest, TheStartHookTurnsBundleModeOn) {
     hooks.startAssetLoader();
     EXPECT_TRUE(LoadAssetMgr::AB_MODE);
     EXPECT_NE(LoadAssetMgr::Instance()->Catalog(), nullptr);
+}
+
+// The level scene's release, as the boot installs it, unloads a bundle whose
+// last user went and keeps one still in use.
+TEST_F(AssetLoaderLuaTest, TheLevelReleaseUnloadsTheBundlesNoLongerUsed) {
+    Core::GameScene::unloadUnUseResources = nullptr;
+    InstallLevelReleaseUnload();
+    ASSERT_TRUE(Core::GameScene::unloadUnUseResources);
+    auto* holder = engine::GameObject::Create("holder");
+    AssetBundleMgr::AssetBundleLoader::LoadPrefabSync(nullptr, kHero, [](engine::Object*, int) {}, false);
+    AssetBundleMgr::AssetBundleLoader::AddLifeRef(AssetBundleMgr::LifeRef(holder), kHero);
+    const size_t loaded = engine::AssetBundle::GetAllLoadedAssetBundles().size();
+    ASSERT_GT(loaded, 0u);
+    Core::GameScene::unloadUnUseResources();
+    EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), loaded);  // the holder still uses them
+    engine::Object::DestroyImmediate(holder);
+    Item("20")->Check();
+    Core::GameScene::unloadUnUseResources();
+    EXPECT_EQ(Item("20")->State, AssetBundleMgr::RES_ITEM_STATE::UNLOADED);
+    EXPECT_LT(engine::AssetBundle::GetAllLoadedAssetBundles().size(), loaded);
+    Core::GameScene::unloadUnUseResources = nullptr;
 }
 
 }  // namespace asset_loader_bindings_test

@@ -392,6 +392,7 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
     BootContentHooks hooks;
     if (layers.installWorlds) layers.installWorlds(hooks);
     InstallAssetLoaderStart(hooks);
+    InstallLevelReleaseUnload();
     // The asset package and the keyed-asset system start with the bundle loader.
     hooks.startAssetLoader = [start = hooks.startAssetLoader, state = state_.get()] {
         InstallShippedBundles();

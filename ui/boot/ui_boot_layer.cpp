@@ -56,6 +56,8 @@ void UIBootLayer::InstallWorlds(BootContentHooks& hooks) {
     RegisterEffectKinds();
     UIHooks::SetAssetLoader(std::make_shared<PackageUIAssets>());
     UIManager::InstallGuideWindowCheck();
+    UIManager::InstallGuideSprites();
+    UIManager::InstallSceneUiLayers();
     // Languages: the built-in start-up texts of the stored or device language,
     // and the word filter started by the channel configuration step.
     Localisation::InstallLocalisationHooks();

@@ -5,12 +5,15 @@
 
 #include "engine/game_object.h"
 #include "match3/bridge/guide_bridge.h"
+#include "match3/guide/masks/guide_sprites.h"
 #include "match3/view/mesh_renderer_alpha_support.h"
+#include "match3/view/scene_ui_layers.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/lua/lua_manager.h"
+#include "ui/effects/pad_check.h"
 
 using Framework::Tasks::CoScheduler;
 using Framework::Tasks::Task;
@@ -146,6 +149,26 @@ void UIManager::InstallGuideWindowCheck() {
         if (!Global::Singleton::IsCreateInstance<UIManager>()) return false;
         return Global::Singleton::GetInstance<UIManager>()->IsCurrentWindowDirty(ignoreSession, ignoreImmersive);
     });
+}
+
+void UIManager::InstallGuideSprites() {
+    Core::GuideSprites::loadSpriteSync = [](int resType, const std::string& name) -> Core::GuideSpriteRequest {
+        if (!Global::Singleton::IsCreateInstance<UIManager>()) return {};
+        ui::LoadRequestPtr request;
+        Core::GuideSpriteRequest loaded;
+        loaded.sprite = Global::Singleton::GetInstance<UIManager>()->LoadSpriteSync(resType, name, request);
+        if (request) loaded.release = [request] { request->Release(); };
+        return loaded;
+    };
+    Core::GuideSprites::isTablet = [] { return PadCheck::CheckTheCurrentDevice(); };
+    Core::GuideSprites::maskOffset = [] { return PadCheck::getMaskOffset(); };
+}
+
+void UIManager::InstallSceneUiLayers() {
+    Core::SceneUiLayers::getLayer = [](int32_t layer) -> engine::Transform* {
+        if (layer < 0 || !Global::Singleton::IsCreateInstance<UIManager>()) return nullptr;
+        return Global::Singleton::GetInstance<UIManager>()->GetLayer(static_cast<uint32_t>(layer));
+    };
 }
 
 std::string UIManager::GetComponentID(const std::string& comModuleName, const std::string& comName) const {

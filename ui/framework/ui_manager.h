@@ -91,6 +91,12 @@ public:
     // The level guides' question whether the window on top changed goes to
     // the running manager (false while none runs).
     static void InstallGuideWindowCheck();
+    // The level guides' masks load their sprites through this manager and
+    // ask the tablet decision and mask offset of the screen checks.
+    static void InstallGuideSprites();
+    // The level scene's interface layers (goal holder, view actions, cell
+    // mask) are this manager's layers.
+    static void InstallSceneUiLayers();
 
     // The id, or the empty text (no match, or no map loaded).
     std::string GetComponentID(const std::string& comModuleName, const std::string& comName) const;

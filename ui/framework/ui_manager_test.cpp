@@ -5,8 +5,11 @@
 #include "engine/application.h"
 #include "engine/testing/ui_fixture.h"
 #include "match3/bridge/guide_bridge.h"
+#include "match3/guide/masks/guide_sprites.h"
+#include "match3/view/scene_ui_layers.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/lua_manager.h"
+#include "ui/effects/pad_check.h"
 #include "ui/framework/testing/memory_ui_assets.h"
 #include "ui/framework/ui_lua_bindings.h"
 #include "ui/framework/ui_view.h"
@@ -132,6 +135,11 @@ TEST_F(UIManagerTest, TheLuaManagerAnswersAndItsErrorsComeBackAsOurs) {
     EXPECT_TRUE(m->IsViewOpen(125, true));
     EXPECT_FALSE(m->IsViewOpen(0, false));
     EXPECT_TRUE(m->IsCurrentWindowDirty(true, false));
+    // The level scene's interface layers are the manager's.
+    UIManager::InstallSceneUiLayers();
+    EXPECT_EQ(Core::SceneUiLayers::GetLayer(30), layer->transform());
+    EXPECT_EQ(Core::SceneUiLayers::GetLayer(40), nullptr);
+    Core::SceneUiLayers::getLayer = nullptr;
     // The level guides ask the same through their bridge.
     UIManager::InstallGuideWindowCheck();
     EXPECT_TRUE(Core::GuideBridge::IsCurrentWindowDirty(true, false));
@@ -178,6 +186,27 @@ TEST_F(UIManagerTest, SpritesByKindAndName) {
     EXPECT_NE(req, nullptr);
     EXPECT_EQ(m->LoadSpriteSync(8, "close", req), nullptr);
     EXPECT_EQ(req, nullptr);
+}
+
+// The level guides' masks load their atlas sprites through the manager and
+// hand the request back; the tablet answers are the screen checks'.
+TEST_F(UIManagerTest, TheGuideMasksLoadTheirSpritesThroughTheManager) {
+    auto m = Manager();
+    UIManager::InstallGuideSprites();
+    const std::string mask = "Assets/ArtAssetBuild/UIXasset/Guide/AtlasImg/circle.png";
+    assets->AddSprite(mask);
+    Core::GuideSpriteRequest loaded = Core::GuideSprites::LoadSpriteSync(Core::GuideSprites::GuideAtlas, "circle");
+    ASSERT_NE(loaded.sprite, nullptr);
+    EXPECT_EQ(loaded.sprite->name(), mask);
+    ASSERT_TRUE(static_cast<bool>(loaded.release));
+    loaded.release();
+    EXPECT_EQ(Core::GuideSprites::LoadSpriteSync(Core::GuideSprites::GuideAtlas, "none").sprite, nullptr);
+    ASSERT_TRUE(Core::GuideSprites::isTablet && Core::GuideSprites::maskOffset);
+    EXPECT_EQ(Core::GuideSprites::isTablet(), PadCheck::CheckTheCurrentDevice());
+    EXPECT_FLOAT_EQ(Core::GuideSprites::maskOffset(), PadCheck::getMaskOffset());
+    Core::GuideSprites::loadSpriteSync = nullptr;
+    Core::GuideSprites::isTablet = nullptr;
+    Core::GuideSprites::maskOffset = nullptr;
 }
 
 // A screen: view with outlets, bound into a Lua table.

@@ -155,13 +155,12 @@ void ActivityLevelGuideTriggerInterpreter::Invoke(const GuideText& data, const L
     const std::string name = GuideTypeName(*kind);
     std::shared_ptr<ILuaLevelGuideManager> lua = manager_.LuaRecord();
     if (lua && lua->IsActivityGuideRecorded(name)) return;
-    // Either way the guide is recorded, so it shows at most once per record.
+    // Only a firing on the event records the guide; one shown at once is not recorded.
     auto save = [lua, name] {
         if (lua) lua->SaveActivityGuideRecord(name);
     };
     if (InSwapState() && IsPresent(*kind)) {
         if (callback) callback();
-        save();
         return;
     }
     const GuideType k = *kind;

@@ -73,13 +73,14 @@ TEST_F(LevelGuideTriggerTest, ActivityGuideShowsOncePerRecord) {
     viewLogic->gameViewData.state = StateName::SwapState;
     t.Invoke(std::string("3014,SuperFive"), Step(2), Count());
     EXPECT_EQ(fired, 1);
-    // At once on entering the swap state: shown and recorded as well.
+    // At once on entering the swap state: shown, but not recorded, so it may show again.
     viewLogic->gameViewData.guideList[GuideType::CumulativeD4PatchGuide1] = "1,1";
     t.Invoke(std::string("3014,1"), Step(3), Count());
     EXPECT_EQ(fired, 2);
-    EXPECT_EQ(lua->activities.count("CumulativeD4PatchGuide1"), 1u);
+    EXPECT_EQ(lua->activities.count("CumulativeD4PatchGuide1"), 0u);
     t.Invoke(std::string("3014,CumulativeD4PatchGuide1"), Step(4), Count());
-    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(fired, 3);
+    EXPECT_EQ(lua->activities.count("CumulativeD4PatchGuide1"), 0u);
 }
 
 TEST_F(LevelGuideTriggerTest, OneObserverPerGuideAndBadDataArmsNothing) {

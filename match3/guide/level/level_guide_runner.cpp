@@ -45,6 +45,20 @@ std::future<void> OnPool(std::function<void()> work) {
     return done;
 }
 
+// The same as a task of the level load.
+Framework::Tasks::Task<void> OnPoolTask(std::function<void()> work) {
+    Framework::Tasks::TaskCompletionSource<void> tcs;
+    Framework::Tasks::ThreadPool::Post([tcs, work = std::move(work)] {
+        try {
+            work();
+            tcs.SetResult();
+        } catch (...) {
+            tcs.SetException(std::current_exception());
+        }
+    });
+    return tcs.Task();
+}
+
 std::optional<int32_t> WholeNumber(const std::string& text) {
     int32_t v = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -136,7 +150,7 @@ bool LevelGuideRunner::IsNeedLoadLevelGuideCatalog(const std::string& levelDataT
     return levelGuideCatalogs.empty() || levelDataType != m_levelType || levelId < m_levelId;
 }
 
-std::future<void> LevelGuideRunner::LoadLevelGuideCatalog(const std::string& levelDataType) {
+std::function<void()> LevelGuideRunner::LevelGuideCatalogWork(const std::string& levelDataType) {
     const bool changeAb = levelDataType == m_levelType;
     m_levelType = levelDataType;
     m_levelId = 0;
@@ -145,16 +159,32 @@ std::future<void> LevelGuideRunner::LoadLevelGuideCatalog(const std::string& lev
                                                                                                      : std::string();
     const std::string name = LevelGuideFile::CatalogFileName(group);
     std::optional<std::vector<uint8_t>> catalog = LevelAssetLoader::LoadText(name);
-    if (!catalog) {
-        std::promise<void> failed;
-        failed.set_exception(std::make_exception_ptr(std::runtime_error("LevelGuideManager: no guide catalog " + name)));
-        return failed.get_future();
-    }
+    if (!catalog) throw std::runtime_error("LevelGuideManager: no guide catalog " + name);
     std::optional<std::vector<uint8_t>> trunk;
     if (!LevelGuideFile::IsDefaultGroup(group)) trunk = LevelAssetLoader::LoadText(LevelGuideFile::CatalogFileName({}));
-    return OnPool([this, bytes = std::move(*catalog), name, trunk = std::move(trunk), changeAb] {
+    return [this, bytes = std::move(*catalog), name, trunk = std::move(trunk), changeAb] {
         ReadLevelGuideCatalogProgress(bytes, name, trunk, changeAb);
-    });
+    };
+}
+
+std::future<void> LevelGuideRunner::LoadLevelGuideCatalog(const std::string& levelDataType) {
+    try {
+        return OnPool(LevelGuideCatalogWork(levelDataType));
+    } catch (...) {
+        std::promise<void> failed;
+        failed.set_exception(std::current_exception());
+        return failed.get_future();
+    }
+}
+
+Framework::Tasks::Task<void> LevelGuideRunner::LoadLevelGuideCatalogTask(const std::string& levelDataType) {
+    try {
+        return OnPoolTask(LevelGuideCatalogWork(levelDataType));
+    } catch (...) {
+        Framework::Tasks::TaskCompletionSource<void> failed;
+        failed.SetException(std::current_exception());
+        return failed.Task();
+    }
 }
 
 void LevelGuideRunner::ReadLevelGuideCatalogProgress(const std::vector<uint8_t>& catalog,
@@ -197,6 +227,20 @@ bool LevelGuideRunner::IsNeedLoadLevelGuideData(int32_t levelId, bool isMaster) 
 
 std::optional<std::future<void>> LevelGuideRunner::LoadLevelGuideData(int32_t levelNum, bool isMaster,
                                                                        const std::set<ItemType>& levelItemTypes) {
+    auto work = LevelGuideDataWork(levelNum, isMaster, levelItemTypes);
+    if (!work) return std::nullopt;
+    return OnPool(std::move(*work));
+}
+
+std::optional<Framework::Tasks::Task<void>> LevelGuideRunner::LoadLevelGuideDataTask(int32_t levelId, bool isMaster,
+                                                                                   const std::set<ItemType>& kinds) {
+    auto work = LevelGuideDataWork(levelId, isMaster, kinds);
+    if (!work) return std::nullopt;
+    return OnPoolTask(std::move(*work));
+}
+
+std::optional<std::function<void()>> LevelGuideRunner::LevelGuideDataWork(int32_t levelNum, bool isMaster,
+                                                                         const std::set<ItemType>& levelItemTypes) {
     std::vector<int32_t> ids;
     auto add = [&ids](int32_t id) {
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
@@ -234,21 +278,23 @@ std::optional<std::future<void>> LevelGuideRunner::LoadLevelGuideData(int32_t le
         for (const LevelGuideCatalogRow& row : it->second) add(row.id);
     }
     m_currentLevelGuideConfigs.clear();
-    return LoadGuideIds(ids);
+    return GuideIdsWork(ids);
 }
 
-std::future<void> LevelGuideRunner::LoadGuideIds(const std::vector<int32_t>& ids) {
+std::function<void()> LevelGuideRunner::GuideIdsWork(const std::vector<int32_t>& ids) {
     for (int32_t id : ids) {
         const std::string name = LevelGuideFile::GuideFileName(id);
         std::optional<std::vector<uint8_t>> bytes = LevelAssetLoader::LoadText(name);
         if (!bytes) continue;
         _bytesList.push_back({name, std::move(*bytes)});
     }
-    return OnPool([this] {
+    return [this] {
         for (const GuideFileBytes& file : _bytesList) ReadGuideProgress(file);
         _bytesList.clear();
-    });
+    };
 }
+
+std::future<void> LevelGuideRunner::LoadGuideIds(const std::vector<int32_t>& ids) { return OnPool(GuideIdsWork(ids)); }
 
 void LevelGuideRunner::ReadGuideProgress(const GuideFileBytes& file) {
     const LevelGuideData::LevelGuideTable* table = LevelGuideFile::Guide(file.bytes);

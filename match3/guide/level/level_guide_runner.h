@@ -25,6 +25,7 @@
 #include "match3/guide/level/level_guide_config.h"
 #include "match3/guide/level/level_guide_interpreters.h"
 #include "match3/scene/level_guide_manager.h"
+#include "runtime/core/task.h"
 
 namespace Core {
 
@@ -48,10 +49,8 @@ public:
     void InitSingleton();
 
     // ---- loading ----
-    bool IsNeedLoadLevelGuideCatalog(const std::string& levelDataType, int32_t levelId) const;
     // Throws (through the future) when the catalog asset is missing.
     std::future<void> LoadLevelGuideCatalog(const std::string& levelDataType);
-    bool IsNeedLoadLevelGuideData(int32_t levelId, bool isMaster) const;
     std::optional<std::future<void>> LoadLevelGuideData(int32_t levelNum, bool isMaster,
                                                         const std::set<ItemType>& levelItemTypes);
     std::future<void> LoadGuideIds(const std::vector<int32_t>& ids);
@@ -59,6 +58,11 @@ public:
 
     // ---- the level ----
     void LoadLevelGuideData(int32_t levelId, bool isMaster) override;
+    bool IsNeedLoadLevelGuideCatalog(const std::string& levelDataType, int32_t levelId) const override;
+    Framework::Tasks::Task<void> LoadLevelGuideCatalogTask(const std::string& levelDataType) override;
+    bool IsNeedLoadLevelGuideData(int32_t levelId, bool isMaster) const override;
+    std::optional<Framework::Tasks::Task<void>> LoadLevelGuideDataTask(int32_t levelId, bool isMaster,
+                                                                       const std::set<ItemType>& kinds) override;
     void EnterGameScene() override;
     void ExitGameScene() override;
     void Tick() override;
@@ -110,6 +114,11 @@ private:
     };
     // Raises the face's notifications on 0 -> 1 and 1 -> 0; never below 0.
     void SetEnterGuideCount(int32_t value);
+    // The reads of a load on the calling thread; the parse they return runs on the pool.
+    std::function<void()> LevelGuideCatalogWork(const std::string& levelDataType);
+    std::optional<std::function<void()>> LevelGuideDataWork(int32_t levelNum, bool isMaster,
+                                                            const std::set<ItemType>& levelItemTypes);
+    std::function<void()> GuideIdsWork(const std::vector<int32_t>& ids);
     void ReadLevelGuideCatalogProgress(const std::vector<uint8_t>& catalog, const std::string& catalogName,
                                        const std::optional<std::vector<uint8_t>>& trunk, bool changeAb);
     void ReadGuideProgress(const GuideFileBytes& file);

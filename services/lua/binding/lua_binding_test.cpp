@@ -405,5 +405,29 @@ TEST_F(LuaBindingTest, OtherThreadsAreRefused) {
     EXPECT_TRUE(refused);
 }
 
+// A script's table of patch rows walked entry by entry: each row's integer
+// fields read, entries that are no row passed over.
+TEST_F(LuaBindingTest, ForEachWalksTheTablesRowsInLuasOrder) {
+    env.DoString(R"(patches = {
+        { PatchLevel = 1, PatchInitialRate = 10, PatchDropRate = 5, TokenReach = 3 },
+        { PatchLevel = 2, PatchInitialRate = 20, PatchDropRate = 6, TokenReach = 4 },
+        { PatchLevel = 3, PatchInitialRate = 30, PatchDropRate = 7, TokenReach = 5 },
+        note = { PatchLevel = 9 }, [7] = "no row" })");
+    std::vector<std::pair<int64_t, std::vector<int>>> rows;
+    env.Global().Get<LuaTable>("patches").ForEach([&rows](int64_t key, const LuaTable& row) {
+        rows.push_back({key,
+                        {row.Get<int>("PatchLevel"), row.Get<int>("PatchInitialRate"), row.Get<int>("PatchDropRate"),
+                         row.Get<int>("TokenReach")}});
+    });
+    const std::vector<std::pair<int64_t, std::vector<int>>> expected = {
+        {1, {1, 10, 5, 3}}, {2, {2, 20, 6, 4}}, {3, {3, 30, 7, 5}}};
+    EXPECT_EQ(rows, expected);
+    int calls = 0;
+    env.DoString("empty = {}");
+    env.Global().Get<LuaTable>("empty").ForEach([&calls](int64_t, const LuaTable&) { ++calls; });
+    LuaTable().ForEach([&calls](int64_t, const LuaTable&) { ++calls; });
+    EXPECT_EQ(calls, 0);
+}
+
 }  // namespace lua_binding_test
 }  // namespace

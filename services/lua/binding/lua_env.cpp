@@ -259,6 +259,25 @@ int64_t LuaTable::Length() const {
     return static_cast<int64_t>(lua_rawlen(L, -1));
 }
 
+void LuaTable::ForEach(const std::function<void(int64_t key, const LuaTable& value)>& fn) const {
+    if (!IsValid() || !fn) return;
+    lua_State* L = HostState();
+    StackGuard g(L);
+    if (!lua_checkstack(L, 4)) throw LuaException("Lua stack overflow");
+    Push(L);
+    const int t = lua_gettop(L);
+    if (!lua_istable(L, t)) return;
+    lua_pushnil(L);
+    while (lua_next(L, t) != 0) {
+        if (lua_isinteger(L, -2) && lua_istable(L, -1)) {
+            const int64_t key = static_cast<int64_t>(lua_tointeger(L, -2));
+            const LuaTable value(L, -1);
+            fn(key, value);
+        }
+        lua_pop(L, 1);
+    }
+}
+
 // --- protected operations ---
 
 void ProtectedCall(lua_State* L, int nargs, int nresults, std::string_view context) {

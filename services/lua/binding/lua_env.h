@@ -185,6 +185,10 @@ public:
     void Set(const K& key, const V& value) const;
     // Raw length (the sequence part).
     int64_t Length() const;
+    // Calls fn for each entry with an integer key and a table value, in the
+    // order Lua's next yields them (others are passed over). fn must not add
+    // fields to this table.
+    void ForEach(const std::function<void(int64_t key, const LuaTable& value)>& fn) const;
     // Calls self[name](self, args...); throws LuaException when the field is
     // not a function or the call fails.
     template <class R = void, class... A>
