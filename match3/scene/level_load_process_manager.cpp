@@ -32,8 +32,8 @@
 #include "match3/view/engine_view_z_order.h"
 #include "match3/view/game_view_logic.h"
 #include "match3/view/view_com_kinds.h"
+#include "runtime/core/co_scheduler.h"
 #include "runtime/core/interval_monitor.h"
-#include "runtime/core/thread_pool.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/ab_test_logic.h"
 #include "runtime/platform/platform_tool.h"
@@ -53,20 +53,6 @@ std::unique_ptr<LevelLoadProcessManager>& levelLoadProcessManagerInstanceSlot() 
 
 // The manager now, if one is made; null after a reset until the next is.
 LevelLoadProcessManager* LiveManager() { return levelLoadProcessManagerInstanceSlot().get(); }
-
-// Work on a pool worker; the task carries its failure.
-Task<void> onWorker(std::function<void()> work) {
-    TaskCompletionSource<void> tcs;
-    Framework::Tasks::ThreadPool::Post([work = std::move(work), tcs] {
-        try {
-            work();
-            tcs.SetResult();
-        } catch (...) {
-            tcs.SetException(std::current_exception());
-        }
-    });
-    return tcs.Task();
-}
 
 // A reader that reports a bad table fails its step.
 void require(bool ok, const char* what) {
@@ -164,7 +150,7 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
         // a. Engine configuration.
         if (GameLogic::IsGameConfigNeedLoad(p.logicFps, p.isNewMatch, lods)) {
             GameLogic::LoadMatchGameCore();
-            auto t = onWorker([fps = p.logicFps, nm = p.isNewMatch, lods] {
+            auto t = Framework::Tasks::CoScheduler::RunTask([fps = p.logicFps, nm = p.isNewMatch, lods] {
                 require(GameLogic::InitGameConfig(fps, nm, lods), "MatchGameCore");
             });
             all.push_back(t);
@@ -173,19 +159,19 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
         // b. Hit tables, by the pinwheel variant.
         if (HitManager::IsNeedLoad(p.superPinwheelType)) {
             HitManager::LoadTable(p.superPinwheelType);
-            all.push_back(onWorker([] { require(HitManager::ReadTable(), "HitSystem tables"); }));
+            all.push_back(Framework::Tasks::CoScheduler::RunTask([] { require(HitManager::ReadTable(), "HitSystem tables"); }));
         }
         // c. Income tables.
         if (CollectionIncomeConfig::IsNeedLoad()) {
             CollectionIncomeConfig::LoadTable();
-            all.push_back(onWorker([] { require(CollectionIncomeConfig::ReadTable(), "HitSystem/Income"); }));
+            all.push_back(Framework::Tasks::CoScheduler::RunTask([] { require(CollectionIncomeConfig::ReadTable(), "HitSystem/Income"); }));
         }
         // d. View template tables.
         GameResManager& res = GameResManager::Instance();
         if (res.IsNeedLoad()) {
             res.Init();
             res.LoadTable();
-            auto t = onWorker([&res] { require(res.ReadTable(), "InLevelViewConfig/GameRes_Element"); });
+            auto t = Framework::Tasks::CoScheduler::RunTask([&res] { require(res.ReadTable(), "InLevelViewConfig/GameRes_Element"); });
             all.push_back(t);
             firstWave.push_back(t);
         }
@@ -193,13 +179,13 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
         if (GameTargetResManager& targets = GameTargetResManager::Instance(); targets.IsNeedLoad()) {
             targets.Init();
             targets.LoadTable();
-            auto t = onWorker([&targets] { targets.ReadTable(); });
+            auto t = Framework::Tasks::CoScheduler::RunTask([&targets] { targets.ReadTable(); });
             all.push_back(t);
         }
         // g. View configuration tables (the per-view clip tables on the calling thread).
         if (ViewDataConfig::IsNeedLoad()) {
             ViewDataConfig::LoadTable();
-            auto read = onWorker([] { ViewDataConfig::ReadTable(); });
+            auto read = Framework::Tasks::CoScheduler::RunTask([] { ViewDataConfig::ReadTable(); });
             if (!isAsync) read.Wait();
             co_await read;
             if (isAsync) {
@@ -208,7 +194,7 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
             } else {
                 ViewDataConfig::LoadItemTable();
             }
-            auto items = onWorker([] { ViewDataConfig::ReadItemTable(); });
+            auto items = Framework::Tasks::CoScheduler::RunTask([] { ViewDataConfig::ReadItemTable(); });
             if (!isAsync) items.Wait();
             co_await items;
             ViewDataConfig::LoadOver();
@@ -216,7 +202,7 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
         // h. Drawing orders.
         if (EngineViewZOrder::IsNeedLoad()) {
             EngineViewZOrder::LoadTable();
-            auto t = onWorker([] { EngineViewZOrder::ReadTable(); });
+            auto t = Framework::Tasks::CoScheduler::RunTask([] { EngineViewZOrder::ReadTable(); });
             all.push_back(t);
             firstWave.push_back(t);
         }
@@ -224,7 +210,7 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
         PreLoadManagerGameRes::Instance().InitLoadSceneObject();
         if (PreLoadManagerGameRes& preload = PreLoadManagerGameRes::Instance(); preload.IsNeedLoad()) {
             preload.LoadConfig();
-            auto t = onWorker([&preload] { preload.InitConfig(); });
+            auto t = Framework::Tasks::CoScheduler::RunTask([&preload] { preload.InitConfig(); });
             all.push_back(t);
             firstWave.push_back(t);
         }
@@ -243,7 +229,7 @@ Task<void> LevelLoadProcessManager::loadRoutine(LevelLoadParams p, bool isAsync)
                                                                 MiddleName(p.levelType));
             // The host's loader says why (no file, or one that does not convert).
             if (!bytes) throw std::runtime_error("the level data of level " + std::to_string(p.levelId) + " did not load");
-            auto parse = onWorker([&record, b = std::move(*bytes), id = p.levelId] {
+            auto parse = Framework::Tasks::CoScheduler::RunTask([&record, b = std::move(*bytes), id = p.levelId] {
                 record = LevelData::Load(b, "level_" + std::to_string(id));
             });
             all.push_back(parse);

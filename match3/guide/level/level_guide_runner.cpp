@@ -15,6 +15,7 @@
 #include "match3/scene/game_scene.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/view/game_view_logic.h"
+#include "runtime/core/co_scheduler.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/thread_pool.h"
 #include "runtime/platform/ab_test_logic.h"
@@ -43,20 +44,6 @@ std::future<void> OnPool(std::function<void()> work) {
         }
     });
     return done;
-}
-
-// The same as a task of the level load.
-Framework::Tasks::Task<void> OnPoolTask(std::function<void()> work) {
-    Framework::Tasks::TaskCompletionSource<void> tcs;
-    Framework::Tasks::ThreadPool::Post([tcs, work = std::move(work)] {
-        try {
-            work();
-            tcs.SetResult();
-        } catch (...) {
-            tcs.SetException(std::current_exception());
-        }
-    });
-    return tcs.Task();
 }
 
 std::optional<int32_t> WholeNumber(const std::string& text) {
@@ -179,7 +166,7 @@ std::future<void> LevelGuideRunner::LoadLevelGuideCatalog(const std::string& lev
 
 Framework::Tasks::Task<void> LevelGuideRunner::LoadLevelGuideCatalogTask(const std::string& levelDataType) {
     try {
-        return OnPoolTask(LevelGuideCatalogWork(levelDataType));
+        return Framework::Tasks::CoScheduler::RunTask(LevelGuideCatalogWork(levelDataType));
     } catch (...) {
         Framework::Tasks::TaskCompletionSource<void> failed;
         failed.SetException(std::current_exception());
@@ -236,7 +223,7 @@ std::optional<Framework::Tasks::Task<void>> LevelGuideRunner::LoadLevelGuideData
                                                                                    const std::set<ItemType>& kinds) {
     auto work = LevelGuideDataWork(levelId, isMaster, kinds);
     if (!work) return std::nullopt;
-    return OnPoolTask(std::move(*work));
+    return Framework::Tasks::CoScheduler::RunTask(std::move(*work));
 }
 
 std::optional<std::function<void()>> LevelGuideRunner::LevelGuideDataWork(int32_t levelNum, bool isMaster,
