@@ -39,6 +39,7 @@
 // usage error.
 
 #include <algorithm>
+#include <filesystem>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -304,8 +305,12 @@ int main(int argc, char** argv) {
     std::optional<tools::StoryContent> story;
     if (storyWorld > 0) {
         std::string error;
+        // A rebuild of story sources stays in the data folder, where a killed run's leftover is removed next time.
+        std::error_code ec;
+        const std::string built =
+            options.data.empty() ? std::string() : (std::filesystem::absolute(options.data, ec) / "story_built").string();
         story = tools::ResolveStoryContent(options.assets + "/story", TESSILY_STORY_SOURCE_ASSETS_DIR,
-                                           TESSILY_STORY_ASSETS_DIR, error);
+                                           TESSILY_STORY_ASSETS_DIR, error, built);
         std::optional<std::vector<int32_t>> worlds;
         if (story) worlds = journey::JourneyStory::Worlds(story->built, error);
         if (!worlds) {

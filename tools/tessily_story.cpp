@@ -139,7 +139,9 @@ int main(int argc, char** argv) {
     engine::Application::SetDataRoot(o->data.empty() ? engineData.path.string() : fs::absolute(o->data, ec).string());
     std::string contentError;
     const std::optional<tools::StoryContent> content =
-        tools::ResolveStoryContent(o->assets, TESSILY_STORY_SOURCE_ASSETS_DIR, TESSILY_STORY_ASSETS_DIR, contentError);
+        tools::ResolveStoryContent(o->assets, TESSILY_STORY_SOURCE_ASSETS_DIR, TESSILY_STORY_ASSETS_DIR, contentError,
+                                   // A rebuild of story sources stays in the data folder given.
+                                   o->data.empty() ? std::string() : (fs::absolute(o->data, ec) / "story_built").string());
     if (!content) {
         std::cerr << "tessily_story: " << contentError << "\n";
         return 1;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "storyworld/navigation/canvas_group_fade.h"
 #include "storyworld/world/home_scene_kinds.h"
 #include "tools/testing/story_wiring_check.h"
+#include "tools/line_writer.h"
 #include "tools/tools_test_support.h"
 
 namespace {
@@ -298,6 +300,36 @@ TEST(TessilyStory, ARunNeitherReadsNorWritesTheUsersDataFolder) {
     for (const auto& e : fs::recursive_directory_iterator(home))
         if (!e.is_directory()) left.push_back(fs::relative(e.path(), home).string());
     EXPECT_EQ(left, std::vector<std::string>{stored.string()});
+}
+
+// Story sources changed since the build are built again for the run inside its
+// data folder: a run killed meanwhile leaves nothing in the temporary folder,
+// and the next run takes the leftover away.
+TEST(TessilyStory, StorySourcesBuiltAgainStayInsideTheDataFolder) {
+    tools_test::ScratchFolder scratch;
+    const fs::path assets = fs::path(scratch.path()) / "story";
+    fs::copy(std::string(TESSILY_STORY_SOURCE_DIR) + "/assets/story", assets, fs::copy_options::recursive);
+    std::ofstream(assets / "move_speed.json", std::ios::app) << "\n";
+    const std::string tmp = scratch.path() + "/tmp", data = scratch.path() + "/data";
+    fs::create_directories(tmp);
+    const tools_test::ScopedEnvironment t("TMPDIR", tmp);
+    const std::vector<std::string> args = {"--assets", assets.string(), "--data", data, "tasks"};
+    pid_t pid = -1;
+    {
+        const tools_test::ScopedEnvironment stop(tools::LineWriter::kStopAfterLine, "1");
+        pid = tools_test::SpawnProgram(TESSILY_STORY_PATH, args, scratch.path());
+    }
+    ASSERT_GT(pid, 0);
+    tools_test::Run stopped;
+    ASSERT_TRUE(tools_test::AwaitStop(pid, scratch.path(), stopped)) << tools_test::LastLines(stopped.err, 5);
+    ::kill(pid, SIGKILL);
+    tools_test::WaitProgram(pid, scratch.path());
+    EXPECT_TRUE(fs::is_empty(tmp));
+    EXPECT_TRUE(fs::is_directory(data + "/story_built"));
+    const tools_test::Run next = Story(args, scratch);
+    ASSERT_EQ(next.status, 0) << tools_test::LastLines(next.err, 5);
+    EXPECT_TRUE(fs::is_empty(tmp));
+    EXPECT_FALSE(fs::exists(data + "/story_built"));
 }
 
 TEST(TessilyStory, DialogPlaysEveryDialogOfTheAreaInIdOrderTheSameEveryRun) {
