@@ -564,6 +564,12 @@ struct HeldGuideRunner final : ILevelGuideRunner {
 // asynchronous load stays in progress until both are read, and the guides
 // get the level's item kinds from the preload (none when it is skipped).
 TEST_F(LevelSceneTest, TheLoadProcessCompletesOnlyOnceTheLevelsGuidesAreRead) {
+    // The load starts on the main thread, as in the game, so its steps resume there.
+    struct MainThread {
+        Framework::Tasks::SynchronizationContext* before = Framework::Tasks::SynchronizationContext::Current();
+        MainThread() { Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread(); }
+        ~MainThread() { Framework::Tasks::SynchronizationContext::SetCurrent(before); }
+    } mainThread;
     HeldGuideRunner runner;
     LevelGuideManager::Instance().SetRunner(&runner);
     LevelLoadProcessManager::ResetForTests();
