@@ -49,6 +49,7 @@ void DogItemGroup::initPathItems(std::span<const RowCol> cells) {
         Match3LogBridge::LogError("Dog 配置错误");
         dogEndItem = nullptr;
     }
+    dogEndGuid_ = dogEndItem != nullptr ? dogEndItem->GetHashCode() : 0;
 
     const std::size_t n = path.size();
     for (std::size_t i = 0; i < n && n > 1; ++i) {
@@ -200,7 +201,7 @@ void DogItemGroup::MoveStep(RowCol target) {
         break;
     }
     GameCell* to = groups::CellAt(logic, target);
-    if (to != nullptr && dogEndItem != nullptr && to->item() == dogEndItem) {
+    if (to != nullptr && isDogEnd(to->item())) {
         DoDestroy();
         return;
     }
@@ -240,6 +241,11 @@ void DogItemGroup::MoveStep(RowCol target) {
     });
 }
 
+bool DogItemGroup::isDogEnd(const Item* item) const {
+    return dogEndItem != nullptr && item == dogEndItem && item->itemType == ItemType::DogBall &&
+           item->GetHashCode() == dogEndGuid_;
+}
+
 void DogItemGroup::DoDestroy() {
     if (isDestroy) return;
     isDestroy = true;
@@ -248,7 +254,7 @@ void DogItemGroup::DoDestroy() {
     dogItem->setItemStage(ItemStage::TriggerStage);
     dogItem->setItemStage(ItemStage::DefaultStage);
     dogItem->setThirdlyCustomData(-1);
-    if (dogEndItem != nullptr) ViewBridge::DogBallCollectViewCommandPlay(dogEndItem->GetHashCode());
+    if (dogEndItem != nullptr) ViewBridge::DogBallCollectViewCommandPlay(dogEndGuid_);
     GameCell* dogCell = dogItem->getCell();
     GameCell* ballCell = groups::CellAt(logic, path.back());
     if (dogCell != nullptr) dogCell->temporaryForbid(moveTime);

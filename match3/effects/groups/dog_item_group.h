@@ -67,9 +67,15 @@ private:
     bool dogStanding() const;
     void afterStep();
 
+    // The ball is this item while it is on the board: a ball destroyed before the
+    // dog arrives leaves the pointer behind, and a later item may be made at its
+    // address, so the guid decides.
+    bool isDogEnd(const Item* item) const;
+
     GameLogic* logic = nullptr;
     Item* dogItem = nullptr;
     Item* dogEndItem = nullptr;
+    int32_t dogEndGuid_ = 0;
     std::vector<RowCol> path;
     std::vector<Item*> pathMapList;
     std::vector<RowCol> pathMapCells;

@@ -180,6 +180,34 @@ TEST(DogGroup, AStepIntoAnotherBallOrOffTheLineStillLiftsItsHoldsAndGoesOn) {
     EXPECT_FALSE(u.held(0, 1));
 }
 
+// The ball of dog 1 leaves the board and its pooled object comes back as
+// another ball on the dog's first line cell: that is not the dog's own ball,
+// so the step there must not end the dog (it once compared addresses only,
+// which made play depend on what the allocator or a pool handed back).
+TEST(DogGroup, ABallMadeFromTheObjectOfTheGoneBallIsNotTheDogsBall) {
+    DogLevel t;
+    GameCell* end = t.level.cell(2, 3);
+    Item* gone = end->getItemByType(ItemType::DogBall);
+    ASSERT_NE(gone, nullptr);
+    FakeBall::ObjectPool().clearPool();
+    t.level.inFrame([&] {
+        std::shared_ptr<Item> keep = gone->self();
+        end->removeItem(gone, false);
+        gone->returnToPool();
+    });
+    std::shared_ptr<FakeBall> again = FakeBall::getItem(2, 1, 1);
+    ASSERT_EQ(again.get(), gone);
+    t.level.place(again, 2, 1);
+    for (int i = 0; i < 5; ++i) t.treat();
+    ASSERT_EQ(t.groups[1].hitCount, 1);
+    t.stable(t.groups[1]);
+    t.level.frames(13);
+    EXPECT_FALSE(t.groups[1].isDestroy);
+    EXPECT_FALSE(t.groups[1].isMoving);
+    EXPECT_EQ(t.typeAt(2, 0), ItemType::Dog);
+    EXPECT_EQ(t.typeAt(2, 1), ItemType::DogBall);
+}
+
 TEST(DogGroup, ACoveredOrEndedDogTakesNoTreat) {
     DogLevel t;
     t.groups[0].isDestroy = true;
