@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -373,7 +374,9 @@ TEST_F(LuaManagerTest, OtherSetUpsMakeTheirOwnMachine) {
     auto& frames = Framework::Tasks::MainThreadContext::Instance();
     frames.InstallOnThisThread();
     auto noMain = host().InitAsync(true, "");
-    for (int i = 0; i < 100000 && !noMain.IsCompleted(); ++i) {
+    // Until the machine is made; the deadline only guards against a hang.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!noMain.IsCompleted() && std::chrono::steady_clock::now() < until) {
         frames.RunPosted();
         std::this_thread::yield();
     }
@@ -509,8 +512,10 @@ TEST_F(LuaManagerTest, ScriptsUseTheFileManagersAsynchronousForms) {
     Boot();
     const std::filesystem::path saves = std::filesystem::path(engine::Application::persistentDataPath()) / "lua_async";
     host().global().Set("Dir", saves.string());
+    // Until the script's continuation has run; the deadline only guards against a hang.
     auto pump = [&](const char* global) {
-        for (int i = 0; i < 100000 && host().global().Get<Lua::LuaValue>(global).IsNil(); ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (host().global().Get<Lua::LuaValue>(global).IsNil() && std::chrono::steady_clock::now() < until) {
             frames.RunPosted();
             std::this_thread::yield();
         }
