@@ -355,13 +355,9 @@ TEST_F(GameResManagerTest, DrawingOrdersMoveObjectsBetweenNodes) {
     EXPECT_FLOAT_EQ(res->getParentNodeByZorder(123)->transform()->localPosition().z, 1.0f);
 }
 
-// A template marked fixed keeps the sorting orders its content gives, when
-// it is made and when it is re-ordered; an unmarked one moves with its order.
-TEST_F(GameResManagerTest, ATemplateMarkedFixedKeepsItsSortingOrders) {
-    RegisterViewComKinds();
-    const auto tree = nlohmann::json::parse(R"({"name": "Bomb", "components": ["SpriteRenderer", "OrderFixedCom"],
-                                               "fields": {"SpriteRenderer": {"sortingOrder": 5}}})");
-    engine::CheckObjectTree(tree);
+// The loader makes the bomb's views from `tree` (kept by the caller) and every
+// other view as one renderer at sorting order 5.
+void InstallBombTemplate(const nlohmann::json& tree) {
     LevelAssetLoader::Install({[](const std::string& p) { return p.rfind("Prefabs/", 0) == 0; },
                                [&tree](const std::string& p) {
                                    if (p.find("Bomb") != std::string::npos) return engine::BuildObjectTree(tree, nullptr);
@@ -371,6 +367,16 @@ TEST_F(GameResManagerTest, ATemplateMarkedFixedKeepsItsSortingOrders) {
                                },
                                [](const std::string&) {},
                                {}});
+}
+
+// A template marked fixed keeps the sorting orders its content gives, when
+// it is made and when it is re-ordered; an unmarked one moves with its order.
+TEST_F(GameResManagerTest, ATemplateMarkedFixedKeepsItsSortingOrders) {
+    RegisterViewComKinds();
+    const auto tree = nlohmann::json::parse(R"({"name": "Bomb", "components": ["SpriteRenderer", "OrderFixedCom"],
+                                               "fields": {"SpriteRenderer": {"sortingOrder": 5}}})");
+    engine::CheckObjectTree(tree);
+    InstallBombTemplate(tree);
     engine::GameObject* fixed = res->getView(EngineViewId(3), 0);
     engine::GameObject* plain = res->getView(EngineViewId(1), 0);
     ASSERT_NE(fixed, nullptr);
@@ -388,15 +394,7 @@ TEST_F(GameResManagerTest, ACopyDropsItsTemplatesSortingGroup) {
     const auto tree = nlohmann::json::parse(R"({"name": "Bomb", "components": ["SpriteRenderer", "SortingGroup"],
                                                "fields": {"SpriteRenderer": {"sortingOrder": 5}}})");
     engine::CheckObjectTree(tree);
-    LevelAssetLoader::Install({[](const std::string& p) { return p.rfind("Prefabs/", 0) == 0; },
-                               [&tree](const std::string& p) {
-                                   if (p.find("Bomb") != std::string::npos) return engine::BuildObjectTree(tree, nullptr);
-                                   auto* go = engine::GameObject::Create(p);
-                                   go->AddComponent<engine::SpriteRenderer>()->sortingOrder = 5;
-                                   return go;
-                               },
-                               [](const std::string&) {},
-                               {}});
+    InstallBombTemplate(tree);
     engine::GameObject* grouped = res->getView(EngineViewId(3), 0);
     engine::GameObject* plain = res->getView(EngineViewId(1), 0);
     ASSERT_NE(grouped, nullptr);
