@@ -42,6 +42,7 @@ void DogItemGroup::initPathItems(std::span<const RowCol> cells) {
         Match3LogBridge::LogError("Dog 配置错误");
         dogItem = nullptr;
     }
+    dogGuid_ = dogItem != nullptr ? dogItem->GetHashCode() : 0;
     GameCell* last = groups::CellAt(logic, path.back());
     dogEndItem = last != nullptr ? last->item() : nullptr;
     if (dogEndItem != nullptr) dogEndItem->InitGroup(this);
@@ -95,7 +96,11 @@ void DogItemGroup::OnDestroy() { alive_.reset(); }
 bool DogItemGroup::dogStanding() const {
     if (dogItem == nullptr || currentPathIndex < 0 || currentPathIndex >= static_cast<int32_t>(path.size())) return false;
     GameCell* cell = groups::CellAt(logic, path[static_cast<std::size_t>(currentPathIndex)]);
-    return cell != nullptr && cell->item() == dogItem;
+    return cell != nullptr && isDog(cell->item());
+}
+
+bool DogItemGroup::isDog(const Item* item) const {
+    return dogItem != nullptr && item == dogItem && item->itemType == ItemType::Dog && item->GetHashCode() == dogGuid_;
 }
 
 Dir DogItemGroup::GetDogDir() const {
@@ -129,7 +134,7 @@ void DogItemGroup::SetDogDir() {
 }
 
 bool DogItemGroup::CanHit() const {
-    if (isDestroy || dogItem == nullptr) return false;
+    if (isDestroy || !isDog(dogItem)) return false;
     GameCell* cell = dogItem->getCell();
     if (cell == nullptr || cell->isHasCoverGameItem() || cell->isHidden()) return false;
     return static_cast<int32_t>(pathMapList.size()) >= hitCount;
@@ -228,7 +233,7 @@ void DogItemGroup::MoveStep(RowCol target) {
         // Another dog's ball: no swap, but the holds go and the walk goes on.
         const bool swap = to->getItemByType(ItemType::DogBall) == nullptr;
         groups::After(logic, swap ? moveTime * 0.5f : 0.0f, [this, cur, to, swap] {
-            if (swap && cur->item() == dogItem) {
+            if (swap && isDog(cur->item())) {
                 ViewBridge::SwapItemsViewActionPlay(cur, to);
                 GameCell::SwapItem(cur, to);
             }

@@ -65,6 +65,10 @@ private:
     RowCol mirroredAfter() const;
     // The dog still stands where the group last put it.
     bool dogStanding() const;
+    // The dog is this object while it is the same dog: a dog taken off the board
+    // leaves the pointer behind, and a later item may be made from its object, so
+    // the kind and the guid decide.
+    bool isDog(const Item* item) const;
     void afterStep();
 
     // The ball is this item while it is on the board: a ball destroyed before the
@@ -74,6 +78,7 @@ private:
 
     GameLogic* logic = nullptr;
     Item* dogItem = nullptr;
+    int32_t dogGuid_ = 0;
     Item* dogEndItem = nullptr;
     int32_t dogEndGuid_ = 0;
     std::vector<RowCol> path;

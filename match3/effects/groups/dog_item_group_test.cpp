@@ -208,6 +208,34 @@ TEST(DogGroup, ABallMadeFromTheObjectOfTheGoneBallIsNotTheDogsBall) {
     EXPECT_EQ(t.typeAt(2, 1), ItemType::DogBall);
 }
 
+// Dog 0 leaves the board and its pooled object comes back as another dog on
+// the start cell: that is not the group's dog, so the group takes no treat
+// for it and walks nothing (it once compared addresses only).
+TEST(DogGroup, ADogMadeFromTheObjectOfTheGoneDogIsNotTheGroupsDog) {
+    DogLevel t;
+    Item* gone = t.dog0;
+    FakeDog::ObjectPool().clearPool();
+    t.level.inFrame([&] {
+        std::shared_ptr<Item> keep = gone->self();
+        t.level.cell(0, 0)->removeItem(gone, false);
+        gone->returnToPool();
+    });
+    std::shared_ptr<FakeDog> again = FakeDog::getItem(0, 0, 1);
+    ASSERT_EQ(again.get(), gone);
+    t.level.place(again, 0, 0);
+    t.treat();
+    EXPECT_EQ(t.groups[0].hitCount, 0);
+    EXPECT_EQ(t.groups[1].hitCount, 1);
+
+    t.groups[0].hitCount = 1;  // a step earned before the dog went
+    EXPECT_FALSE(t.groups[0].CanExeStableEffect());
+    t.level.inFrame([&] { t.groups[0].StableEffect(); });
+    t.level.frames(24);
+    EXPECT_EQ(t.typeAt(0, 0), ItemType::Dog);
+    EXPECT_EQ(t.typeAt(0, 1), ItemType::Color);
+    EXPECT_EQ(t.groups[0].currentPathIndex, 0);
+}
+
 TEST(DogGroup, ACoveredOrEndedDogTakesNoTreat) {
     DogLevel t;
     t.groups[0].isDestroy = true;
