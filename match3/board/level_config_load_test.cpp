@@ -136,7 +136,7 @@ TEST_F(LevelConfigLoadTest, TheSecondLevelReadsItsOwnTablesOverTheFirstsRings) {
     EXPECT_NE(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::LineForceAnim, 8), nullptr);
     EXPECT_NE(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::LineAroundRingForceAnim, 9), nullptr);
     EXPECT_FLOAT_EQ(GameConfig::BombBombDelayTime, 0.5f);
-    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(0), 0.5f);
+    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(0), 0.25f);  // the fall times are the first build's
     // The income tables are read once per run.
     EXPECT_EQ(CollectionIncomeConfig::GetIncomeByConfig(ItemType::Bomb, true, true), 9);
 }

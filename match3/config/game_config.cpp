@@ -5,11 +5,13 @@ namespace Core {
 void GameConfig::Init(const MatchGameCore::GameConfigTable* root, std::shared_ptr<const std::vector<uint8_t>> bytes) {
     table = root;
     tableBytes = std::move(bytes);
-    // The fall times rebuild with the rest, so a new configuration never keeps stale steps.
-    FallActionFramesArrayBuilt = true;
-    FallActionFramesArray = {root->FallActionFrames1(), root->FallActionFrames2(), root->FallActionFrames3(),
-                             root->FallActionFrames4(), root->FallActionFrames5(), root->FallActionFrames6(),
-                             root->FallActionFrames7(), root->FallActionFrames8(), root->FallActionFrames9()};
+    // The fall times are built once per process: a later build keeps those of the first.
+    if (!FallActionFramesArrayBuilt) {
+        FallActionFramesArrayBuilt = true;
+        FallActionFramesArray = {root->FallActionFrames1(), root->FallActionFrames2(), root->FallActionFrames3(),
+                                 root->FallActionFrames4(), root->FallActionFrames5(), root->FallActionFrames6(),
+                                 root->FallActionFrames7(), root->FallActionFrames8(), root->FallActionFrames9()};
+    }
     ColorMatchFallForbidTime = root->ColorMatchFallForbidTime();
     EffectGenFallForbidTime = root->EffectGenFallForbidTime();
     EffectGenDelayTime = root->EffectGenDelayTime();

@@ -143,7 +143,7 @@ TEST_F(MatchGameCoreConfigTest, BuildsRingsAndTiming) {
     EXPECT_FALSE((*anim)[0]->needRecycle);
 }
 
-TEST_F(MatchGameCoreConfigTest, SameKeyBuildsNothingAndRebuildTakesNewFallTimes) {
+TEST_F(MatchGameCoreConfigTest, SameKeyBuildsNothingAndARebuildKeepsTheFirstFallTimes) {
     ASSERT_TRUE(build(1, false, ""));
     fx.reads.clear();
     fx.tables["MatchGameCore/GameConfig"] = gameConfig(0.5f, 0.5f, 1.0f, 1, 2, 3);
@@ -154,8 +154,8 @@ TEST_F(MatchGameCoreConfigTest, SameKeyBuildsNothingAndRebuildTakesNewFallTimes)
     ASSERT_TRUE(build(1, true, ""));  // another plane label rebuilds
     EXPECT_FLOAT_EQ(GameConfig::BombBombDelayTime, 1.0f);
     EXPECT_EQ(GameConfig::LodLevels, (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(0), 0.5f);  // the fall times rebuild with the rest
-    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(11), 0.5f);
+    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(0), 0.1f);  // the first build's: built once per process
+    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(11), 0.9f);
 }
 
 TEST_F(MatchGameCoreConfigTest, ViewLodTextReplacesLeadingLevels) {
@@ -273,7 +273,7 @@ TEST_F(MatchGameCoreConfigTest, ARebuildOverwritesTheRingsItsFilesCarryAndKeepsT
     EXPECT_NE(KeyFrameDataConfig::GetForceAnim(KeyFrameDataConfig::BombRingForceAnim, 9), nullptr);
     EXPECT_FLOAT_EQ(GameConfig::BombBombDelayTime, 1.0f);
     EXPECT_EQ(GameConfig::LodLevels, (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(0), 0.5f);
+    EXPECT_FLOAT_EQ(GameConfig::FallActionFrames(0), 0.1f);
 }
 
 TEST_F(MatchGameCoreConfigTest, TruncatedTablesFailCleanly) {
