@@ -282,6 +282,43 @@ int32_t FirstUsed(bool alongRow, int32_t fixed, int32_t from, int32_t to) {
     return to;
 }
 
+// The row tool's sweep from the first to the last board cell of the row, with
+// the column below the tapped cell held still meanwhile.
+void execRakeHitRow(GameLogic* level, int32_t row, int32_t col, float delay, int32_t hitGuid) {
+    const int32_t first = FirstUsed(true, row, level->matchMinCol, col);
+    const int32_t last = FirstUsed(true, row, level->matchMaxCol, col);
+    const float hold = GameConfig::RakeFobiddenFallDelayTime + 3.0f / 60.0f * static_cast<float>(last - first);
+    for (int32_t r = row + 1; r <= level->matchMaxRow; ++r)
+        if (level->isUsed(r, col)) level->getCell(r, col)->temporaryForbidFall(hold);
+    Delay(delay, [row, col, first, last, hitGuid] {
+        execRakeLine(RowCol(row, first), RowCol(row, last), LineEffectDir::Right, Custom(kLine, "LineDelayTimeRow"),
+                     hitGuid, RowCol(row, col));
+        if (GameLogic* l = Level()) {
+            l->triggerBoardShaken(11);
+            l->preparePhoneShaken(14);
+        }
+    });
+    ViewBridge::ScissorEffectItemViewCommandPlay(row, first, row, last, true);
+}
+
+// The column tool's sweep, with the tapped cell's row held still meanwhile.
+void execRakeHitCol(GameLogic* level, int32_t row, int32_t col, float delay, int32_t hitGuid) {
+    const int32_t first = FirstUsed(false, col, level->matchMinRow, row);
+    const int32_t last = FirstUsed(false, col, level->matchMaxRow, row);
+    const float hold = GameConfig::RakeFobiddenFallDelayTime + 3.0f / 60.0f * static_cast<float>(last - first);
+    for (int32_t c = level->matchMinCol; c <= level->matchMaxCol; ++c)
+        if (level->isUsed(row, c)) level->getCell(row, c)->temporaryForbidFall(hold);
+    Delay(delay, [row, col, first, last, hitGuid] {
+        if (GameLogic* l = Level()) {
+            l->triggerBoardShaken(13);
+            l->preparePhoneShaken(15);
+        }
+        execRakeLine(RowCol(first, col), RowCol(last, col), LineEffectDir::Bottom, Custom(kLine, "LineDelayTimeCol"),
+                     hitGuid, RowCol(row, col));
+    });
+    ViewBridge::RakeEffectItemViewCommandPlay(first, col, last, col, false);
+}
+
 void StartTool(int32_t row, int32_t col, bool rowTool) {
     GameLogic* logic = Level();
     if (logic == nullptr) return;
@@ -292,38 +329,10 @@ void StartTool(int32_t row, int32_t col, bool rowTool) {
         if (level == nullptr) return;
         const int32_t hitGuid = HitManager::GenHashCode();
         ViewBridge::PlayCommandSoundEffect(200841);
-        const float delay = Frames(40);
-        if (rowTool) {
-            const int32_t first = FirstUsed(true, row, level->matchMinCol, col);
-            const int32_t last = FirstUsed(true, row, level->matchMaxCol, col);
-            const float hold = GameConfig::RakeFobiddenFallDelayTime + 3.0f / 60.0f * static_cast<float>(last - first);
-            for (int32_t r = row + 1; r <= level->matchMaxRow; ++r)
-                if (level->isUsed(r, col)) level->getCell(r, col)->temporaryForbidFall(hold);
-            Delay(delay, [row, col, first, last, hitGuid] {
-                execRakeLine(RowCol(row, first), RowCol(row, last), LineEffectDir::Right,
-                             Custom(kLine, "LineDelayTimeRow"), hitGuid, RowCol(row, col));
-                if (GameLogic* l = Level()) {
-                    l->triggerBoardShaken(11);
-                    l->preparePhoneShaken(14);
-                }
-            });
-            ViewBridge::ScissorEffectItemViewCommandPlay(row, first, row, last, true);
-        } else {
-            const int32_t first = FirstUsed(false, col, level->matchMinRow, row);
-            const int32_t last = FirstUsed(false, col, level->matchMaxRow, row);
-            const float hold = GameConfig::RakeFobiddenFallDelayTime + 3.0f / 60.0f * static_cast<float>(last - first);
-            for (int32_t c = level->matchMinCol; c <= level->matchMaxCol; ++c)
-                if (level->isUsed(row, c)) level->getCell(row, c)->temporaryForbidFall(hold);
-            Delay(delay, [row, col, first, last, hitGuid] {
-                if (GameLogic* l = Level()) {
-                    l->triggerBoardShaken(13);
-                    l->preparePhoneShaken(15);
-                }
-                execRakeLine(RowCol(first, col), RowCol(last, col), LineEffectDir::Bottom,
-                             Custom(kLine, "LineDelayTimeCol"), hitGuid, RowCol(row, col));
-            });
-            ViewBridge::RakeEffectItemViewCommandPlay(first, col, last, col, false);
-        }
+        if (rowTool)
+            execRakeHitRow(level, row, col, Frames(40), hitGuid);
+        else
+            execRakeHitCol(level, row, col, Frames(40), hitGuid);
     });
 }
 
