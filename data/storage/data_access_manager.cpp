@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/application.h"
+#include "engine/component_registry.h"
 #include "engine/input.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/debug.h"
@@ -86,6 +87,8 @@ const RowDescriptor& TestModifyData::Descriptor() {
                                                     Column("needSync", &TestModifyData::needSync)});
     return d;
 }
+
+void DataAccessTest::RegisterKind() { engine::ComponentRegistry::Register<DataAccessTest>("DataAccessTest"); }
 
 void DataAccessTest::Update() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::O)) return;

@@ -157,6 +157,8 @@ struct TestModifyData final : IDBBaseData<uint32_t> {
 class DataAccessTest final : public engine::Component {
 public:
     static constexpr const char* kDatabase = "/data/farmsceneblock.db";
+    // Its kind "DataAccessTest", so a scene can carry it.
+    static void RegisterKind();
     // The run started by the last key press (done when nothing runs).
     const Framework::Tasks::Task<void>* running() const { return running_ ? &*running_ : nullptr; }
     Framework::Tasks::Task<void> BaseTest();

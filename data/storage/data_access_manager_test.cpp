@@ -6,6 +6,7 @@
 #include "engine/application.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/object_tree.h"
 
 namespace storage {
 namespace {
@@ -107,10 +108,17 @@ TEST_F(RegistryTest, ClosesAndReopens) {
     EXPECT_FALSE(mgr->IsClosing(Path("none.db")));
 }
 
-// The development component: a press of O runs one round over a fresh
-// database, a second round starts from an empty file again.
+// The development component, carried by a scene by its kind: a press of O
+// runs one round over a fresh database, a second round starts from an empty
+// file again.
 TEST_F(RegistryTest, TheDevelopmentComponentExercisesAFreshDatabaseOnTheOKey) {
-    auto* probe = engine::GameObject::Create("DataAccessTest")->AddComponent<DataAccessTest>();
+    DataAccessTest::RegisterKind();
+    ASSERT_TRUE(engine::TemplateNames::Strict());
+    engine::GameObject* carrier =
+        engine::BuildObjectTree(nlohmann::json::parse(R"({"name": "probe", "components": ["DataAccessTest"]})"), nullptr);
+    ASSERT_NE(carrier, nullptr);
+    auto* probe = carrier->GetComponent<DataAccessTest>();
+    ASSERT_NE(probe, nullptr);
     const std::string path = engine::Application::persistentDataPath() + DataAccessTest::kDatabase;
     for (int round = 0; round < 2; ++round) {
         engine::FrameDriver::TapKey(engine::KeyCode::O);

@@ -143,15 +143,20 @@ void InstallAnalyticsBindings(Lua::Env& env) {
     }
     Lua::Class<DataCollectManager>(env, "DataCollectManager")
         .StaticProperty("Instance", [] { return DataCollectManager::Instance(); })
-        .Method("SafeSendMessage", [](DataCollectManager* d, const std::string& name, const std::string& msg) {
-            d->SafeSendMessage(name, msg);
-        })
+        .Static("Init", [] { DataCollectManager::Init(); })
+        .Method("SafeSendMessage",
+                [](DataCollectManager* d, const std::string& name, const std::string& msg, std::optional<bool> ignoreUserId,
+                   std::optional<bool> needLevelField, std::optional<std::string> eventTime) {
+                    d->SafeSendMessage(name, msg, ignoreUserId.value_or(false), needLevelField.value_or(false), eventTime);
+                })
         .Method("SendFtueDataCollect",
                 [](DataCollectManager* d, const std::string& e, std::optional<std::string> r) {
                     if (r) d->SendFtueDataCollect(e, *r);
                     else d->SendFtueDataCollect(e);
                 })
+        // With one argument the record has no "ftue_result"; with two it always has one, nil or not.
         .Method("SendFtueDeviceDataCollect",
+                [](DataCollectManager* d, const std::string& e) { d->SendFtueDeviceDataCollect(e); },
                 [](DataCollectManager* d, const std::string& e, std::optional<std::string> r) {
                     d->SendFtueDeviceDataCollect(e, r);
                 })

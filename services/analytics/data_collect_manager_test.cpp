@@ -193,10 +193,16 @@ TEST_F(DataCollectTest, LuaRecordsReachTheRoutesAsFields) {
         d:SendDataCollect("native_one", {level = 12}, "2026-01-01 00:00:00")
         common = d:GetCommonData(false, {x = 5})
         none = d:GetCommonData(false)
+        d:SafeSendMessage("msg_one", "hi", true, true)
+        d:SendFtueDeviceDataCollect("step_one")
+        d:SendFtueDeviceDataCollect("step_two", nil)
     )");
     EXPECT_EQ(calls, (std::vector<std::string>{R"(shop_open {"count":3,"tab":"gems"} +account {"c":1})", "bare {}",
-                                               R"(tidy tidy_one {"k":"v"} ignore)"}));
-    EXPECT_EQ(native_, (std::vector<std::string>{R"(native_one@2026-01-01 00:00:00 {"level":12})"}));
+                                               R"(tidy tidy_one {"k":"v"} ignore)", R"(tidy msg_one {"msg":"hi"} ignore level)"}));
+    EXPECT_EQ(native_, (std::vector<std::string>{R"(native_one@2026-01-01 00:00:00 {"level":12})",
+                                                 R"(ftue_device {"ftue_name":"step_one"})",
+                                                 R"(ftue_device {"ftue_name":"step_two","ftue_result":null})"}))
+        << "the one-argument form carries no result; the two-argument form always does";
     EXPECT_EQ(env.Global().TryGet<std::string>(std::string("common")), R"({"x":5})");
     EXPECT_EQ(env.Global().TryGet<std::string>(std::string("none")), "none");
 }

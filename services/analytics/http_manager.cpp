@@ -194,7 +194,8 @@ void InstallHttpManagerBindings(Lua::Env& env) {
     auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
     auto text = [](const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); };
     Lua::Class<HttpManager>(env, "HttpManager")
-        .Static("New", [](Lua::LuaTable t) { return std::make_shared<HttpManager>(std::move(t)); })
+        .Static("New", [] { return std::make_shared<HttpManager>(); },
+                [](Lua::LuaTable t) { return std::make_shared<HttpManager>(std::move(t)); })
         .Static("Compress", [=](const std::string& data) { return text(HttpManager::Compress(bytes(data))); })
         .Static("Decompress", [=](const std::string& data) { return text(HttpManager::Decompress(bytes(data))); })
         .Method("SendHttpGzipRequest", &HttpManager::SendHttpGzipRequest)

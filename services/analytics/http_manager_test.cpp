@@ -164,6 +164,20 @@ TEST_F(HttpManagerTest, AFailingCallbackLosesNoLaterCompletion) {
     EXPECT_EQ(Got(), (std::vector<std::string>{"after|200|fine"}));
 }
 
+// A manager made without a table still posts; its answers reach no script.
+TEST_F(HttpManagerTest, AManagerMadeWithoutATablePostsAndDropsItsAnswers) {
+    env_.DoString(R"(
+        bare = CS.HttpManager.New()
+        bare:SendHttpGzipRequest(BASE .. "log", "lonely", "x")
+    )");
+    ASSERT_TRUE(engine::WebRequest::WaitForCompletions(10));
+    env_.DoString("bare:Update() left = bare:GetRequestsInQueueCount()");
+    EXPECT_EQ(env_.Global().TryGet<int64_t>(std::string("left")).value_or(-1), 0);
+    EXPECT_EQ(server_.requests().size(), 1u);
+    EXPECT_TRUE(Got().empty());
+    EXPECT_TRUE(log_.Contains("HttpManager: no OnRequestFinishedDelegate, status: 200"));
+}
+
 TEST_F(HttpManagerTest, TimeOutsGive601And602) {
     HttpManager::SetTimeouts(200, 300);
     engine::testing::NeverAcceptingServer silent;

@@ -40,13 +40,13 @@ void InstallAccountBindings(Lua::Env& env) {
         .StaticProperty("VersionInfoPath", [] { return U::VersionInfoPath(); })
         .StaticProperty("WaitTakenOrderDataPath", [] { return U::WaitTakenOrderDataPath(); })
         .StaticProperty("AbTestDataPath", [] { return U::AbTestDataPath(); })
-        .StaticProperty("NewFurniturePath", [] { return U::NewFurniturePath(); })
         .StaticProperty("BranchRoomArchivePath", [] { return U::BranchRoomArchivePath(); })
         .StaticProperty("RecordPath", [] { return U::RecordPath(); })
         .StaticProperty("ViduZoraRaRecordPath", [] { return U::ViduZoraRaRecordPath(); })
         .StaticProperty("ViduZoraRaNewRecordPath", [] { return U::ViduZoraRaNewRecordPath(); })
         .StaticProperty("FriendHeadIconPath", [] { return U::FriendHeadIconPath(); })
         .StaticProperty("MailRecordPath", [] { return U::MailRecordPath(); })
+        .Static("NewFurniturePath", &U::NewFurniturePath)
         .Static("NewFurnitureSelect", &U::NewFurnitureSelect)
         .Static("BranchRoomTaskPath", &U::BranchRoomTaskPath)
         .Static("GetFurnitureTypeId", &U::GetFurnitureTypeId)
@@ -62,8 +62,8 @@ void InstallAccountBindings(Lua::Env& env) {
 
     using B = BuglyManager;
     Lua::Class<B>(env, "BuglyManager")
-        .StaticProperty("androidId", [] { return B::androidId; })
-        .StaticProperty("iosId", [] { return B::iosId; })
+        .StaticProperty("androidId", [] { return B::androidId; }, [](const std::string& id) { B::androidId = id; })
+        .StaticProperty("iosId", [] { return B::iosId; }, [](const std::string& id) { B::iosId = id; })
         .Static("Init", &B::Init)
         .Static("AddUserData", &B::AddUserData)
         .Static("logCallback", &B::logCallback);

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/storage/archive_data_manager.h"
 #include "data/storage/player_archive.h"
@@ -52,6 +55,58 @@ TEST_F(AccountBindingsTest, ScriptsReadTheAccountsPathsAndWipeIt) {
     EXPECT_FALSE(r[2].AsBool()) << "the open archives are disposed by the wipe";
     EXPECT_FALSE(fs::exists(folder)) << "and nothing wrote them back into the account folder";
     EXPECT_FALSE(fs::exists(db->dbPath));
+}
+
+// Every path of the account from the scripts: the properties read, the
+// operations called.
+TEST_F(AccountBindingsTest, ScriptsReadEveryPerPlayerPath) {
+    const std::string u = AccountManager::UserDataPath();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"_dataPath", ""},
+        {"TaskStateDataPath", "/task/taskStateData"},
+        {"UserDataInfoPath", "/User/userDataInfo"},
+        {"LanguageInfoPath", "/User/LanguageInfo"},
+        {"DLCDataPath", "/DLC/dlcInfo"},
+        {"GiftFurniture", "/furniture/gift_furniture.bin"},
+        {"NewFurnitureSelect(123, 2)", "/furniture/fs_w23_a02.bin"},
+        {"NewTaskStateDataPath", "/TaskData/TaskArchive.bin"},
+        {"UserInfoPath", "/User/UserInfo.bin"},
+        {"TaskMailConfigPath", "/task_mail_config.json"},
+        {"TaskMailInfoPath", "/task_mail_data.json"},
+        {"SystemMailConfigPath", "/system_mail_config.json"},
+        {"SystemMailInfoPath", "/system_mail_data.json"},
+        {"UpdateMailConfigPath", "/update_mail_config.json"},
+        {"UpdateMailInfoPath", "/update_mail_data.json"},
+        {"VersionInfoPath", "/user_version.json"},
+        {"WaitTakenOrderDataPath", "/User/WaitTakenOrderData"},
+        {"AbTestDataPath", "/User/AbTestData.txt"},
+        {"NewFurniturePath()", "/furniture"},
+        {"BranchRoomArchivePath", "/BranchRoom"},
+        {"BranchRoomTaskPath(1, 2)", "/BranchRoom/TaskArchive10102.bin"},
+        {"RecordPath", "/record"},
+        {"ViduZoraRaRecordPath", "/viduzorara"},
+        {"ViduZoraRaNewRecordPath", "/monopolygonew"},
+        {"FriendHeadIconPath", "/HeadIcon/"},
+        {"MailRecordPath", "/MailRecord"},
+        {"FurnitureTypeToPath(10102)", "/furniture/fs_w01_a02.bin"},
+    };
+    for (const auto& [member, suffix] : cases) {
+        auto r = Run("return CS.UserDataPathManager." + member);
+        ASSERT_EQ(r.size(), 1u) << member;
+        EXPECT_EQ(r[0].AsString(), u + suffix) << member;
+    }
+    auto r = Run(R"(
+        local U = CS.UserDataPathManager
+        local saved = CS.BuglyManager.androidId
+        CS.BuglyManager.androidId = "set-by-script"
+        local got = CS.BuglyManager.androidId
+        CS.BuglyManager.androidId = saved
+        return U.GetFurnitureTypeId(1, 2), U.GetFileName("a/b/c.bin"), got
+    )");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].AsInteger(), 10102);
+    EXPECT_EQ(r[1].AsString(), "c.bin");
+    EXPECT_EQ(r[2].AsString(), "set-by-script");
 }
 
 }  // namespace account_bindings_test

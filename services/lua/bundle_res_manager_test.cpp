@@ -105,6 +105,14 @@ TEST_F(BundleResManagerTest, PreloadOpensTheStreamingBundlesOnce) {
     EXPECT_EQ(m.resBundles.size(), 2u);
     m.PreloadResBundle().Result();
     EXPECT_EQ(opener->opens, 2);
+
+    // The scripts start it too, and see it done.
+    ASSERT_TRUE(host().InitAsync(false, "").IsCompleted());
+    auto r = host().doString("local t = CS.BundleResManager.Instance:PreloadResBundle() return t.IsCompleted, t.Result");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_EQ(opener->opens, 2) << "the bundles stay open once";
 }
 
 TEST_F(BundleResManagerTest, TheEngineOpenerReadsMarksTextsAndTemplatesOfEngineBundles) {
@@ -130,6 +138,15 @@ TEST_F(BundleResManagerTest, TheEngineOpenerReadsMarksTextsAndTemplatesOfEngineB
     EXPECT_EQ(log_.Count(engine::LogType::Warning), 0u);
     EXPECT_EQ(log_.Count(engine::LogType::Error), 0u);
     EXPECT_EQ(m.LoadFromResBundle("Reporter", "gm"), nullptr);  // no such file
+
+    ASSERT_TRUE(host().InitAsync(false, "").IsCompleted());
+    auto r = host().doString(R"(
+        local m = CS.BundleResManager.Instance
+        return m:LoadFromResBundle("Reporter", "reporter").name, m:LoadFromResBundle("Absent", "reporter") == nil
+    )");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].AsString(), "Reporter") << "the scripts load the log viewer's template";
+    EXPECT_TRUE(r[1].AsBool());
 
     m.resBundles.clear();
     engine::Application::SetStreamingAssetsPath(savedStreaming);

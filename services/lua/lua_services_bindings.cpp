@@ -169,7 +169,9 @@ void BindBundles(Lua::Env& env) {
         .StaticProperty("Instance", [] { return BundleResManager::Instance(); })
         .StaticProperty("resBundleFolderPath", [] { return BundleResManager::resBundleFolderPath(); })
         .Property("passBundle", [](BundleResManager* m) { return m->passBundle; })
+        .Method("PreloadResBundle", [](BundleResManager* m) { return LuaTask::Of(m->PreloadResBundle()); })
         .Method("LoadBytesFromResBundle", &BundleResManager::LoadBytesFromResBundle)
+        .Method("LoadFromResBundle", &BundleResManager::LoadFromResBundle)
         .Method("CheckBundlePass", &BundleResManager::CheckBundlePass)
         .Method("CheckBundleMark", &BundleResManager::CheckBundleMark);
 }

@@ -49,6 +49,7 @@
 #include "services/gm/gm_behaviour.h"
 
 #include "data/storage/archive_data_manager.h"
+#include "data/storage/data_access_manager.h"
 #include "services/files/archive_file_hooks.h"
 #include "services/files/qm_aes.h"
 #include "runtime/platform/platform_tool.h"
@@ -373,6 +374,8 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
     video::RegisterVideoTemplates();
     // The runtime's components the start-up templates carry (the frame-rate controller on the root).
     RegisterRuntimeComponentKinds();
+    // A development scene may carry the data-access probe.
+    storage::DataAccessTest::RegisterKind();
     if (layers.registerKinds) layers.registerKinds();
     Global::EngineHook::Install();
     ZBDebug::Log("host", "{0} started: platform {1}",

@@ -60,6 +60,8 @@ public:
     void SavePreSelectResult(int64_t fnId);
     void GetRelateFnId4SlotMutex(int64_t fId, std::vector<int64_t>& relateFIds, bool needPreSave) const;
     void Clear() {}
+    // The solo furniture whose missing modules keep a slot's choice off the scene.
+    const SoloFurnitureDLCExtend* Solo() const { return _solo; }
 
 private:
     int64_t SelectedOf(const FidStruct& slot) const;

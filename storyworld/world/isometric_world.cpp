@@ -188,7 +188,8 @@ void IsometricWorld::BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable>
     step = 13;
     _selection->Init(*_sceneData, false);
     WorldId = id;
-    _slotMutex->Init(*_sceneData, *_selection, nullptr, Tables());
+    // The slot rules ask the solo furniture (set up next) whether a choice's module is still missing.
+    _slotMutex->Init(*_sceneData, *_selection, _solo.get(), Tables());
     _solo->Init(Tables());
     if (IGiftAcquisitions* gifts = services.giftAcquisitions ? services.giftAcquisitions : services.gifts)
         _isolate->Init(id, *_sceneData, *_selection, *gifts, Tables());

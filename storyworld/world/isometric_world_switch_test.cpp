@@ -264,6 +264,7 @@ TEST_F(WorldSwitchTest, TheWorldsOwnDataLivesWithItAndTheStyleChoiceFollowsTheLo
     EXPECT_EQ(w.ThreeInOne()->context.world, w.Data());
     EXPECT_EQ(w.ThreeInOne()->context.selection, w.FurnitureSelectedDataMgr);
     EXPECT_EQ(w.ThreeInOne()->context.solo, w.SoloFurnitureDLCExtendMgr());
+    EXPECT_EQ(w.FurnitureSlotMutexExtendMgr()->Solo(), w.SoloFurnitureDLCExtendMgr()) << "the slot rules see missing modules";
     EXPECT_FALSE(w.GetNeedDownloadDLCList(areas)) << "the sample has no solo furniture to download";
     EXPECT_TRUE(areas.empty());
     w.ReleaseCurScene();
