@@ -1,6 +1,10 @@
 #include "qa/collection_income_logic_debug.h"
 
+#include <string>
+
 #include "engine/camera.h"
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "match3/board/game_logic.h"
 #include "match3/bus/game_message_view_center.h"
@@ -9,6 +13,18 @@
 #include "qa/test_game.h"
 
 namespace Core::QA {
+
+void RegisterCollectionIncomeLogicDebugKind() {
+    static const bool registered = [] {
+        const std::string kind = "CollectionIncomeLogicDebug";
+        engine::ComponentRegistry::Register<CollectionIncomeLogicDebug>(kind);
+        engine::ComponentFields::Add(kind, "openGui", &CollectionIncomeLogicDebug::openGui);
+        engine::ComponentFields::Add(kind, "enableIncome", &CollectionIncomeLogicDebug::enableIncome);
+        engine::ComponentFields::Add(kind, "showIncomeCouple", &CollectionIncomeLogicDebug::showIncomeCouple);
+        return true;
+    }();
+    (void)registered;
+}
 
 void CollectionIncomeLogicDebug::OnEnable() { passes_ = 0; }
 

@@ -42,4 +42,7 @@ private:
     std::vector<Label> labels_;
 };
 
+// Templates of the test scene can carry the overlay with its three switches (once).
+void RegisterCollectionIncomeLogicDebugKind();
+
 }  // namespace Core::QA

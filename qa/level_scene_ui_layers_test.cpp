@@ -8,6 +8,7 @@
 
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/renderer.h"
 #include "engine/transform.h"
 #include "match3/scene/collect_target_manager.h"
 #include "match3/scene/game_scene.h"
@@ -75,6 +76,10 @@ TEST_F(LevelUiLayersTest, TheGoalFlightsAndPooledTargetsOfALevelSitInItsInterfac
         ASSERT_NE(CollectTargetManager::Instance().effectRoot.get(), nullptr);
         EXPECT_EQ(CollectTargetManager::Instance().effectRoot->transform()->parent(), layer40);
         EXPECT_EQ(layer40->Find("EffectLayer"), CollectTargetManager::Instance().effectRoot->transform());
+        auto* sorting = CollectTargetManager::Instance().effectRoot->GetComponent<engine::SortingGroup>();
+        ASSERT_NE(sorting, nullptr);
+        EXPECT_EQ(sorting->sortingOrder, 45);
+        EXPECT_EQ(CollectTargetManager::Instance().effectRoot->layer(), 5);
 
         // A goal object taken back waits in layer 40, its effect copy too.
         engine::GameObject* target = makeTarget();

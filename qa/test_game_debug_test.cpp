@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/button.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/object_tree.h"
 #include "engine/ui_controls.h"
 #include "engine/ui_graphics.h"
 #include "match3/board/game_logic.h"
@@ -149,6 +152,21 @@ TEST_F(DebugPanel, PlaneSwitchesDriveTheSceneOverlayAndShowItsState) {
     plane->toggle_show->SetIsOn(true);  // its overlay is gone: nothing to write
     own->toggle_show->SetIsOn(true);
     EXPECT_TRUE(own->collectionIncomeLogicDebug->openGui);
+}
+
+// The test scene's templates can carry the overlay with its switches.
+TEST(IncomeOverlay, LoadsStrictlyFromATemplateWithItsSwitches) {
+    RegisterCollectionIncomeLogicDebugKind();
+    const nlohmann::json tree = nlohmann::json::parse(R"({"name": "scene", "components": ["CollectionIncomeLogicDebug"],
+        "fields": {"CollectionIncomeLogicDebug": {"openGui": true, "enableIncome": false, "showIncomeCouple": true}}})");
+    engine::CheckObjectTree(tree, "scene");
+    engine::GameObject* scene = engine::BuildObjectTree(tree, nullptr, "scene");
+    auto* overlay = scene->GetComponent<CollectionIncomeLogicDebug>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->openGui);
+    EXPECT_FALSE(overlay->enableIncome);
+    EXPECT_TRUE(overlay->showIncomeCouple);
+    engine::Object::DestroyImmediate(scene);
 }
 
 // The overlay asks the running level every fifth pass and draws what came back.

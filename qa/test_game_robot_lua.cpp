@@ -14,6 +14,7 @@
 #include "match3/board/game_logic.h"
 #include "match3/items/game_item.h"
 #include "match3/view/game_view_logic.h"
+#include "qa/collection_income_logic_debug.h"
 #include "qa/test_game.h"
 #include "qa/test_game_robot.h"
 #include "qa/test_game_robot_behaviour.h"
@@ -286,6 +287,7 @@ void InstallTestGameRobotLuaFace() {
     static const int handle = LuaManager::AddBindingInstaller(InstallTestGameRobotBindings);
     (void)handle;
     engine::ComponentRegistry::Register<TestGameRobotBehaviour>("TestGameRobotBehaviour");
+    RegisterCollectionIncomeLogicDebugKind();
 }
 
 }  // namespace Core::QA

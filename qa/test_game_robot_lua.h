@@ -17,7 +17,8 @@ namespace Core::QA {
 
 void InstallTestGameRobotBindings(Lua::Env& env);
 // The game's Lua host gives every machine made from now on the robot's face,
-// and templates can carry a TestGameRobotBehaviour (once).
+// and templates can carry a TestGameRobotBehaviour and the test scene's
+// income overlay (once).
 void InstallTestGameRobotLuaFace();
 
 }  // namespace Core::QA

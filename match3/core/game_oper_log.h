@@ -113,7 +113,8 @@ public:
     void onAddStep(int32_t kind, int32_t addStep);
     void OnFail();
     // At the end of a logic frame: writes the record when it changed and
-    // saving is on. `needSave` clears only when the writer stored it.
+    // saving is on. `needSave` clears unless the writer reports a failed
+    // write, which is tried again at the next frame.
     void Save();
 
     std::string ToJson() const;

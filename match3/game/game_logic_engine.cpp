@@ -265,7 +265,13 @@ GameLogic::GameLogic(const GameLogicInitData& data, std::shared_ptr<ILogicClock>
     operLog.liveValues = [this] {
         return std::pair<int32_t, int64_t>(levelMode != nullptr ? levelMode->usedSteps() : 0, randomizer.seed());
     };
-    operLog.writer = [this](const GameOperLog& log) { return RecoveryLevelUtils::Save(persistentDataPath, log); };
+    // The recovery part declines while its saving is off or a replay holds a
+    // record: that change is done with (the next one writes the file); only a
+    // write that failed is kept for the next frame.
+    operLog.writer = [this](const GameOperLog& log) {
+        if (!RecoveryLevelUtils::saveTag() || RecoveryLevelUtils::OperLog() != nullptr) return true;
+        return RecoveryLevelUtils::Save(persistentDataPath, log);
+    };
     // Every item made asks for its kind's stable handler; a kind asked once has it (or has
     // none) for the rest of the level, so later asks are skipped.
     addStableHandleByItemType = [this, asked = std::vector<bool>()](ItemType type) mutable {

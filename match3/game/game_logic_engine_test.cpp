@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <stdexcept>
 #include <thread>
+
+#include <unistd.h>
 
 #include "match3/bus/message_structs.h"
 #include "match3/level/level_data.h"
@@ -17,6 +22,7 @@
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/states/game_mode.h"
 #include "match3/states/game_states.h"
+#include "match3/states/recovery_level_utils.h"
 #include "match3/states/stable_state.h"
 #include "match3/testing/board_fixture.h"
 #include "runtime/pools/referenced_pool.h"
@@ -172,6 +178,54 @@ TEST_F(GameLogicEngineTest, UsedMoveIsRecordedPostedAndRaised) {
     EXPECT_TRUE(drainFrames<OnUseStepViewConsumeStruct>(logic).back().second);
     EXPECT_THROW(logic.touchCells({}), std::invalid_argument);
     EXPECT_THROW(logic.touchCells({{0, 0}, {0, 1}, {0, 2}}), std::invalid_argument);
+}
+
+// A change the recovery part declines (its saving off, or a replay holding a
+// record) is done with: the file is written at the next change, not at the
+// next frame. Only a write that failed is tried again.
+TEST_F(GameLogicEngineTest, TheRecordIsWrittenAtItsNextChangeAndAFailedWriteAgain) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("tessily_oper_log_" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base);
+    const fs::path file = base / "data/levelRecord/record.txt";
+    RecoveryLevelUtils::ResetForTests();
+    GameLogicInitData d = data();
+    d.persistentDataPath = base.string();
+    GameLogic logic(d);
+    logic.UpdateFrame();
+    auto change = [&] {
+        logic.beginProducerFrame(0, logic.Frame());
+        logic.operLog.OnFail();
+        logic.endProducerFrame();
+        logic.saveOperLogIfNeeded();
+    };
+    RecoveryLevelUtils::setSaveTag(false);  // after a delete, before the scripts start a level
+    change();
+    EXPECT_FALSE(logic.operLog.needSave);
+    EXPECT_FALSE(fs::exists(file));
+    RecoveryLevelUtils::setSaveTag(true);
+    ASSERT_TRUE(RecoveryLevelUtils::TestRecovery(base.string(), logic.operLog.ToJson()));  // a replay holds a record
+    change();
+    EXPECT_FALSE(logic.operLog.needSave);
+    EXPECT_FALSE(fs::exists(file));
+    RecoveryLevelUtils::ClearOperLog();  // the replay ended
+    logic.saveOperLogIfNeeded();
+    EXPECT_FALSE(fs::exists(file));  // nothing changed since
+    change();
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(logic.operLog.needSave);
+
+    fs::remove_all(base / "data");
+    { std::ofstream(base / "data") << "a file where the folder goes"; }
+    change();
+    EXPECT_TRUE(logic.operLog.needSave);  // the write failed: tried again at the next frame
+    fs::remove(base / "data");
+    logic.saveOperLogIfNeeded();
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(logic.operLog.needSave);
+    RecoveryLevelUtils::ResetForTests();
+    fs::remove_all(base);
 }
 
 TEST_F(GameLogicEngineTest, ThrowingStepIsLoggedAndItsMessagesDelivered) {

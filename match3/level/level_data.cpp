@@ -1029,5 +1029,8 @@ const LevelData::ItemDataList* LevelData::getItemDatas(int32_t itemType) const {
 void LevelData::Reset() {
     steps = originalSteps;
     seed = originalSeed;
+    // The grid as read: the pattern letters an attempt wrote would otherwise
+    // use up the free letters of later attempts and leave letters without a
+    // colour, which the piece factory refuses.
     item = originalItem;
 }

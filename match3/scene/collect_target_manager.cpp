@@ -384,6 +384,7 @@ void CollectTargetManager::initData(const LeftView& leftView) {
         effectRoot = existing->gameObject();
     } else if (l40 != nullptr || !effectRoot) {
         GameObject* root = GameObject::Create("EffectLayer");
+        root->AddComponent<engine::SortingGroup>()->sortingOrder = 45;
         if (l40 != nullptr) root->transform()->SetParent(l40, true);
         root->transform()->SetLocalScale({1, 1, 1});
         root->SetLayer(5);

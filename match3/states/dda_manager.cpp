@@ -1,6 +1,7 @@
 #include "match3/states/dda_manager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ namespace Core {
 namespace {
 
 int32_t Percent(int32_t rate) { return std::clamp(rate, 0, 100); }
+
+// A float as the scripts' logs show it: its shortest round-trip text ("0.5").
+std::string FloatText(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
 
 }  // namespace
 
@@ -149,7 +157,7 @@ float DDAManager::GetDDATargetsProgress() {
             p = DefaultTargetProgress(t);
             Match3LogBridge::LogError("DDAError = dda lost targetProgress target id = " + std::to_string(t.id));
         }
-        if (ddaOpenLog) Match3LogBridge::Log("DDATrigger = 目标进度 " + std::to_string(t.id) + " = " + std::to_string(p));
+        if (ddaOpenLog) Match3LogBridge::Log("DDATrigger = 目标进度 " + std::to_string(t.id) + " = " + FloatText(p));
         sum += p;
     }
     return sum / static_cast<float>(targets.size());

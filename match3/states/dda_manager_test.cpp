@@ -14,6 +14,8 @@
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bus/game_message_view_center.h"
 #include "match3/bus/message_structs.h"
+#include "match3/effects/groups/cover_item_groups.h"
+#include "match3/items/item_group.h"
 #include "match3/items/up_down_produce_map_item.h"
 #include "match3/states/dda_bridge.h"
 #include "match3/states/dda_data.h"
@@ -277,6 +279,50 @@ TEST(DDAProgress, MeanOfTheGoalsWithTheDefaultMeasure) {
     EXPECT_EQ(DDAManager::Instance().trackerCount(), 3);
     DDAManager::Instance().DDACollectProgress(33, 1);  // no windmill on the board: the default measure stays
     EXPECT_FLOAT_EQ(DDAManager::Instance().GetDDATargetsProgress(), (0.5f + 1.0f + 1.0f) / 3.0f);
+}
+
+// The level's reels as the item groups give them.
+struct ReelGroups : IItemGroups {
+    std::vector<ItemGroup*> reels;
+    ItemGroup* GetCurDicItemGroup(EItemGroup, int32_t) override { return nullptr; }
+    const std::vector<ItemGroup*>* GetItemGroupByGroupType(EItemGroup kind) override {
+        return kind == EItemGroup::EIGReel ? &reels : nullptr;
+    }
+    bool isCropperCollectItem(GameItem*) override { return false; }
+    ItemGroup* EnsureItemGroup(EItemGroup) override { return nullptr; }
+};
+
+// A reel goal that covers every reel counts their unrolled cells; one that
+// does not keeps the collected count.
+TEST(DDAProgress, AReelGoalCountsTheUnrolledCellsOfEveryReel) {
+    std::vector<std::unique_ptr<ReelItemGroup>> groups;  // outlive the board they lie on
+    std::vector<LevelData::ReelItemData> records(3);
+    DDALevel level;
+    level.L().beginProducerFrame(0, level.time);
+    for (int32_t row = 0; row < 3; ++row) {
+        records[row].path = std::vector<RowCol>{RowCol(row, 0), RowCol(row, 1), RowCol(row, 2), RowCol(row, 3)};
+        ItemGroupInitData data;
+        data.record = &records[row];
+        groups.push_back(std::make_unique<ReelItemGroup>());
+        groups.back()->Init(data);
+    }
+    groups[1]->releasePath(groups[1]->reel(), 2);
+    groups[2]->releasePath(groups[2]->reel(), 0);
+    level.L().endProducerFrame();
+    ASSERT_EQ(groups[0]->level(), 4);
+    ASSERT_EQ(groups[1]->level(), 2);
+    ASSERT_EQ(groups[2]->level(), 0);
+    ReelGroups reels;
+    for (auto& g : groups) reels.reels.push_back(g.get());
+    IItemGroups* was = level.L().itemGroups;
+    level.L().itemGroups = &reels;
+    level.mode().targetMode.currTargets = {{32, 3, 1}};
+    DDAManager::Instance().InitDDAProgress();
+    EXPECT_FLOAT_EQ(DDAManager::Instance().GetDDATargetsProgress(), (0 + 2 + 4) / 12.0f);
+    level.mode().targetMode.currTargets = {{32, 4, 1}};  // more than the board holds
+    DDAManager::Instance().InitDDAProgress();
+    EXPECT_FLOAT_EQ(DDAManager::Instance().GetDDATargetsProgress(), 0.25f);
+    level.L().itemGroups = was;
 }
 
 }  // namespace dda_manager_test

@@ -163,6 +163,10 @@ void InstallDDACallBindings(Lua::Env& env) {
             const std::shared_ptr<Core::DDAData> record = c->TransDDAData(kind, v);
             return record != nullptr ? JsonToLuaTable(L, DDADataJson(*record)) : Lua::LuaTable();
         });
+    // The level's goal progress for the scripts' decisions, 0 to 1.
+    Lua::Class<Core::DDAManager>(env, "DDAManager")
+        .StaticProperty("Instance", [] { return &Core::DDAManager::Instance(); })
+        .Method("GetDDATargetsProgress", [](Core::DDAManager* m) { return m->GetDDATargetsProgress(); });
     Core::DDABridge::Instance().checkDDACall.Set([](int32_t kind) { DDACall::Instance().CheckDDA(kind); });
     Core::DDABridge::Instance().isCanCheckDdaCall.Set([] { return DDACall::Instance().IsCanCheckDDA(); });
 }

@@ -7,12 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "match3/board/dda_produce_context.h"
+#include "match3/bridge/match3_log_bridge.h"
 #include "match3/states/dda_bridge.h"
 #include "match3/states/dda_data.h"
 #include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"
 #include "match3/testing/rules_fixture.h"
+#include "runtime/logging/zb_debug.h"
 #include "services/lua/testing/lua_host_fixture.h"
 
 namespace Services {
@@ -138,6 +144,33 @@ TEST_F(DDACallTest, AScriptsAnswerReachesTheRunningLevel) {
     EXPECT_EQ(level.L().gameMode->getLeftStep(), 8);
     ASSERT_EQ(level.L().operLog.dda.size(), 1u);
     EXPECT_EQ(level.L().operLog.dda[0].values, (std::vector<int32_t>{3}));
+}
+
+// The scripts read the level's goal progress: the mean of the goals' shares,
+// logged per goal when the difficulty log is on; a goal without a tracker
+// falls back to its count and is reported.
+TEST_F(DDACallTest, TheScriptsReadTheLevelsGoalProgress) {
+    Core::testing::RulesLevel level({"1121", "2332", "3223"});
+    std::vector<std::string> logs, errors;
+    const bool wasOpen = ZBDebug::EnableLog.load();
+    ZBDebug::EnableLog = true;
+    Core::Match3LogBridge::SetLog([&](std::string_view m) { logs.emplace_back(m); });
+    Core::Match3LogBridge::SetLogError([&](std::string_view m) { errors.emplace_back(m); });
+    level.L().gameMode->targetMode.currTargets = {{1, 10, 5}, {19, 4, 4}};
+    Core::DDAManager::Instance().InitDDAProgress();
+    level.L().gameMode->targetMode.currTargets.push_back({11, 4, 1});  // a goal with no tracker
+    Core::DDAManager::Instance().SetDDAOpenLog(true);
+    EXPECT_FLOAT_EQ(static_cast<float>(Eval("CS.DDAManager.Instance:GetDDATargetsProgress()").AsNumber()),
+                    (0.5f + 1.0f + 0.25f) / 3.0f);
+    Core::DDAManager::Instance().SetDDAOpenLog(false);
+    Core::Match3LogBridge::SetLog(nullptr);
+    Core::Match3LogBridge::SetLogError(nullptr);
+    ZBDebug::EnableLog = wasOpen;
+    EXPECT_EQ(logs, (std::vector<std::string>{"DDATrigger = 目标进度 1 = 0.5", "DDATrigger = 目标进度 19 = 1",
+                                              "DDATrigger = 目标进度 11 = 0.25"}));
+    EXPECT_EQ(errors, (std::vector<std::string>{"DDAError = dda lost targetProgress target id = 11"}));
+    Core::DDAManager::Instance().ResetDDA();
+    EXPECT_FLOAT_EQ(static_cast<float>(Eval("CS.DDAManager.Instance:GetDDATargetsProgress()").AsNumber()), 1.0f);
 }
 
 }  // namespace dda_call_test

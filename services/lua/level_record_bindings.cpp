@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,8 +148,60 @@ void BindIssues(Lua::Env& env) {
         .Static("isNeedActivityEffect", &GameLogic::isNeedActivityEffect);
 }
 
+// Vectors travel as CS.Vector3 objects (a table with x, y and z passes for one).
+using Vec = std::shared_ptr<engine::Vector3>;
+engine::Vector3 vec(const Vec& v) { return v ? *v : engine::Vector3{}; }
+Vec boxed(engine::Vector3 v) { return std::make_shared<engine::Vector3>(v); }
+
+std::vector<engine::Vector3> pathFromLua(const Lua::LuaTable& t) {
+    std::vector<engine::Vector3> out;
+    if (!t.IsValid()) return out;
+    const int64_t n = t.Length();
+    for (int64_t i = 1; i <= n; ++i) out.push_back(vec(t.TryGet<Vec>(i).value_or(nullptr)));
+    return out;
+}
+
+Lua::LuaTable pathToLua(lua_State* L, const std::vector<engine::Vector3>& path) {
+    lua_createtable(L, static_cast<int>(path.size()), 0);
+    Lua::LuaTable t(L, -1);
+    lua_pop(L, 1);
+    for (size_t i = 0; i < path.size(); ++i) t.Set(static_cast<int64_t>(i + 1), boxed(path[i]));
+    return t;
+}
+
+// One flight as the scripts give it: {id, index, level, startPos, endPos,
+// moveTime}; its style is the goal kind's built-in one.
+Core::CollectObstacleStruct flightFromLua(const Lua::LuaTable& t) {
+    Core::CollectObstacleStruct c;
+    if (!t.IsValid()) return c;
+    auto i = [&t](const char* k) { return static_cast<int32_t>(t.TryGet<int64_t>(std::string(k)).value_or(0)); };
+    c.id = i("id");
+    c.index = i("index");
+    c.level = i("level");
+    c.startPos = vec(t.TryGet<Vec>(std::string("startPos")).value_or(nullptr));
+    c.endPos = vec(t.TryGet<Vec>(std::string("endPos")).value_or(nullptr));
+    c.moveTime = static_cast<float>(t.TryGet<double>(std::string("moveTime")).value_or(0.0));
+    c.data = Core::AllCollectData::GetTargetCollectData(c.id);
+    return c;
+}
+
+std::function<void()> callbackFromLua(const Lua::LuaFunction& f) {
+    if (!f.IsValid()) return nullptr;
+    return f.Cast<void()>();
+}
+
 void BindCollectTargets(Lua::Env& env) {
     using Core::CollectTargetManager;
+    using M = CollectTargetManager;
+    lua_State* L = env.L();
+    // The three flight styles, for the scripts' own flights.
+    auto style = [](void (*fly)(engine::GameObject*, engine::GameObject*, const std::vector<engine::Vector3>&,
+                                const Core::CollectObstacleStruct&, std::function<void()>)) {
+        return [fly](engine::GameObject* itemGo, engine::GameObject* targetGo, Lua::LuaTable path, Lua::LuaTable data,
+                     Lua::LuaFunction callback) {
+            fly(itemGo, targetGo, pathFromLua(path), flightFromLua(data), callbackFromLua(callback));
+        };
+    };
     Lua::Class<CollectTargetManager>(env, "CollectTargetManager")
         .StaticProperty("Instance", [] { return &CollectTargetManager::Instance(); })
         // The goal panel: leftView.targetsGoInfo[i].targetGo are the goal icons
@@ -170,8 +223,32 @@ void BindCollectTargets(Lua::Env& env) {
                     m->initData(view);
                 })
         .Method("destroy", &CollectTargetManager::destroy)
-        .Method("IsOnCollect", &CollectTargetManager::IsOnCollect)
-        .Method("IsInited", &CollectTargetManager::IsInited);
+        .Property("IsOnCollect", [](M* m) { return m->IsOnCollect(); })
+        .Property("IsInited", [](M* m) { return m->IsInited(); })
+        .Method("collectTarget",
+                [](M* m, bool isInRecovery, Lua::LuaTable data, Lua::LuaFunction callback) {
+                    m->collectTarget(isInRecovery, flightFromLua(data), callbackFromLua(callback));
+                })
+        .Method("getBazierPath",
+                [L](M* m, Vec start, Vec end, int32_t midType) {
+                    return pathToLua(L, m->getBazierPath(vec(start), vec(end), midType));
+                })
+        .Method("getMidPos", [](M* m, Vec s, Vec e) { return boxed(m->getMidPos(vec(s), vec(e))); })
+        .Method("getColletionMidPos", [](M* m, Vec s, Vec e) { return boxed(m->getColletionMidPos(vec(s), vec(e))); })
+        // Appends the points to the scripts' list.
+        .Static("GetSecondBezierPath",
+                [](Vec start, Vec control, Vec end, int32_t segNum, Lua::LuaTable list) {
+                    std::vector<engine::Vector3> points;
+                    M::GetSecondBezierPath(vec(start), vec(control), vec(end), segNum, points);
+                    if (!list.IsValid()) return;
+                    const int64_t n = list.Length();
+                    for (size_t i = 0; i < points.size(); ++i) list.Set(n + static_cast<int64_t>(i) + 1, boxed(points[i]));
+                })
+        .Static("getSecondBezierPos",
+                [](float t, Vec p0, Vec p1, Vec p2) { return boxed(M::getSecondBezierPos(t, vec(p0), vec(p1), vec(p2))); })
+        .Static("CollectObstacleDoTween", style(&M::CollectObstacleDoTween))
+        .Static("CollectCommonPathDoTween", style(&M::CollectCommonPathDoTween))
+        .Static("CollectMoveDoTween", style(&M::CollectMoveDoTween));
 }
 
 }  // namespace

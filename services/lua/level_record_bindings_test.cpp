@@ -9,6 +9,7 @@
 #include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/tween.h"
 #include "match3/board/game_logic.h"
 #include "match3/bus/message_structs.h"
 #include "match3/scene/collect_target_manager.h"
@@ -192,21 +193,72 @@ TEST_F(LevelRecordLuaTest, AnEventTheScriptsSetReachesTheNextLevel) {
     EXPECT_EQ(lua("#CS.GameLogic.getIssue()").AsInteger(), 0);
 }
 
-TEST_F(LevelRecordLuaTest, TheGoalPanelOfTheScriptsBindsTheGoalFlights) {
+// Every member of the scripts' CollectTargetManager, called once from Lua,
+// with the value it gives; the three flight styles then fly the scripts' own
+// objects to their ends and call back.
+TEST_F(LevelRecordLuaTest, TheScriptsFaceOfTheGoalFlights) {
     engine::GameObject* icon = engine::GameObject::Create("goal0");
     engine::GameObject* moves = engine::GameObject::Create("moves");
     Lua::LuaTable globals = host().getLuaEnvButYouShouldNotDoThat()->Global();
     globals.Set(std::string("panelIcon"), icon);
     globals.Set(std::string("panelMoves"), moves);
-    EXPECT_FALSE(lua("CS.CollectTargetManager.Instance:IsInited()").AsBool());
-    // The scripts hand over their panel: its goal icons and move counter.
     host().doString(R"(
-        CS.CollectTargetManager.Instance:initData({ targetsGoInfo = { { targetGo = panelIcon } }, stepTextGo = panelMoves })
+        m = CS.CollectTargetManager.Instance
+        V = CS.Vector3.new
+        calls = {}
+        function fly(name)
+            local go, icon = CS.GameObject.Create(name), CS.GameObject.Create(name .. "Icon")
+            icon.transform:SetParent(go.transform, false)
+            return go, icon
+        end
+        function xy(v) return string.format("%.2f,%.2f", v.x, v.y) end
     )");
-    EXPECT_TRUE(lua("CS.CollectTargetManager.Instance:IsInited()").AsBool());
-    EXPECT_FALSE(lua("CS.CollectTargetManager.Instance:IsOnCollect()").AsBool());
-    host().doString("CS.CollectTargetManager.Instance:destroy()");
-    EXPECT_FALSE(lua("CS.CollectTargetManager.Instance:IsInited()").AsBool());
+    struct Row {
+        const char* lua;
+        const char* expect;  // what the chunk returns, as text
+    };
+    const Row rows[] = {
+        {"return tostring(m.IsInited)", "false"},
+        {"m:initData({ targetsGoInfo = { { targetGo = panelIcon } }, stepTextGo = panelMoves }) return tostring(m.IsInited)",
+         "true"},
+        {"return tostring(m.IsOnCollect)", "false"},
+        // A resumed level and a goal kind without a style: only the callback.
+        {"m:collectTarget(true, { id = 1 }, function() calls[#calls + 1] = 'recovery' end) return calls[1]", "recovery"},
+        {"m:collectTarget(false, { id = 99 }, function() calls[#calls + 1] = 'none' end) "
+         "return calls[2] .. ',' .. tostring(m.IsOnCollect)",
+         "none,false"},
+        {"return tostring(#m:getBazierPath(V(0, 0, 0), V(3, 4, 0), 0))", "41"},
+        {"return xy(m:getMidPos(V(0, 0, 0), V(3, 4, 0)))", "3.00,1.60"},
+        {"return xy(m:getColletionMidPos(V(0, 0, 0), V(3, 4, 0)))", "-0.50,1.60"},
+        {"return xy(CS.CollectTargetManager.getSecondBezierPos(0.5, V(0, 0, 0), V(2, 2, 0), V(4, 0, 0)))", "2.00,1.00"},
+        {"local list = { V(9, 9, 0) } "
+         "CS.CollectTargetManager.GetSecondBezierPath(V(0, 0, 0), V(2, 2, 0), V(4, 0, 0), 4, list) "
+         "return #list .. ':' .. xy(list[2]) .. ':' .. xy(list[5])",
+         "5:0.00,0.00:3.00,0.75"},
+        {"curve, curveIcon = fly('curve') move, moveIcon = fly('move') obstacle, obstacleIcon = fly('obstacle') "
+         "CS.CollectTargetManager.CollectCommonPathDoTween(curve, curveIcon, "
+         "  { V(0, 0, 0), V(4, 0, 0) }, { id = 1, moveTime = 0.1 }, function() calls[#calls + 1] = 'curve' end) "
+         "CS.CollectTargetManager.CollectMoveDoTween(move, moveIcon, {}, "
+         "  { id = 1, endPos = V(5, 5, 0), moveTime = 0.1 }, function() calls[#calls + 1] = 'move' end) "
+         "CS.CollectTargetManager.CollectObstacleDoTween(obstacle, obstacleIcon, "
+         "  { V(1, 1, 0), V(-2, 3, 0) }, { id = 11, startPos = V(1, 1, 0), moveTime = 0.1 }, "
+         "  function() calls[#calls + 1] = 'obstacle' end) "
+         "return tostring(#calls)",
+         "2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lua);
+        EXPECT_EQ(host().doString(row.lua)[0].AsString(), row.expect);
+    }
+    for (int i = 0; i < 30; ++i) engine::Tweening::Update(1.0f / 60);  // 0.5 s: the curve and the move land
+    EXPECT_EQ(lua("table.concat(calls, ',')").AsString(), "recovery,none,curve,move");
+    EXPECT_EQ(lua("xy(curve.transform.position) .. ':' .. xy(move.transform.position)").AsString(), "4.00,0.00:5.00,5.00");
+    for (int i = 0; i < 30; ++i) engine::Tweening::Update(1.0f / 60);  // the toy scales for 0.67 s before its path
+    EXPECT_EQ(lua("table.concat(calls, ',')").AsString(), "recovery,none,curve,move,obstacle");
+    EXPECT_EQ(lua("xy(obstacle.transform.position)").AsString(), "-2.00,3.00");
+    host().doString("m:destroy()");
+    EXPECT_FALSE(lua("m.IsInited").AsBool());
+    host().doString("for _, go in ipairs({ curve, move, obstacle }) do CS.GameObject.Destroy(go) end");
     engine::Object::DestroyImmediate(icon);
     engine::Object::DestroyImmediate(moves);
 }
