@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,7 @@ void DDAManager::SetLogic(GameLogic* level) {
     _logic = level;
     if (level == nullptr) return;
     stateEnterToken_ = level->gameEvents.onStateEnter.add([this, level](BaseState* state) {
+        TakeStateMeasure();
         if (state == nullptr || state != level->fallMatchState || !level->gameMode) return;
         if (level->gameMode->getUseStep() > 0) DDAProduceCheck();
     });
@@ -138,16 +141,18 @@ void DDAManager::InitDDAProgress() {
         tracker->InitAllProgress(t);
         _ddaTargetProgresses.set(t.id, std::move(tracker));
     }
+    TakeStateMeasure();
 }
 
 void DDAManager::DDACollectProgress(int32_t targetId, int32_t count) {
     if (auto* tracker = _ddaTargetProgresses.find(targetId)) (*tracker)->CollectNum(count);
 }
 
-float DDAManager::GetDDATargetsProgress() {
-    if (_logic == nullptr || !_logic->gameMode) return 1.0f;
+DDAManager::Measure DDAManager::MeasureProgress() {
+    Measure m;
+    if (_logic == nullptr || !_logic->gameMode) return m;
     const std::vector<Target>& targets = _logic->gameMode->getCurrTargets();
-    if (targets.empty()) return 1.0f;
+    if (targets.empty()) return m;
     float sum = 0.0f;
     for (const Target& t : targets) {
         float p = 0.0f;
@@ -155,12 +160,43 @@ float DDAManager::GetDDATargetsProgress() {
             p = (*tracker)->GetProgress(t);
         } else {
             p = DefaultTargetProgress(t);
-            Match3LogBridge::LogError("DDAError = dda lost targetProgress target id = " + std::to_string(t.id));
+            m.lost.push_back(t.id);
         }
-        if (ddaOpenLog) Match3LogBridge::Log("DDATrigger = 目标进度 " + std::to_string(t.id) + " = " + FloatText(p));
+        m.goals.emplace_back(t.id, p);
         sum += p;
     }
-    return sum / static_cast<float>(targets.size());
+    m.mean = sum / static_cast<float>(targets.size());
+    return m;
+}
+
+void DDAManager::TakeStateMeasure() {
+    Measure m = MeasureProgress();
+    std::lock_guard<std::mutex> lock(stateMeasureLock_);
+    stateMeasure_ = std::move(m);
+}
+
+float DDAManager::Report(const Measure& m) {
+    std::size_t lost = 0;
+    for (const auto& [id, p] : m.goals) {
+        if (lost < m.lost.size() && m.lost[lost] == id) {
+            Match3LogBridge::LogError("DDAError = dda lost targetProgress target id = " + std::to_string(id));
+            ++lost;
+        }
+        if (ddaOpenLog) Match3LogBridge::Log("DDATrigger = 目标进度 " + std::to_string(id) + " = " + FloatText(p));
+    }
+    return m.mean;
+}
+
+float DDAManager::GetDDATargetsProgress() {
+    if (_logic != nullptr && !_logic->IsLogicThread()) {
+        Measure m;
+        {
+            std::lock_guard<std::mutex> lock(stateMeasureLock_);
+            m = stateMeasure_;
+        }
+        return Report(m);
+    }
+    return Report(MeasureProgress());
 }
 
 void DDAManager::ResetDDA() {
@@ -168,6 +204,10 @@ void DDAManager::ResetDDA() {
     stateEnterToken_ = 0;
     _logic = nullptr;
     _ddaTargetProgresses.clear();
+    {
+        std::lock_guard<std::mutex> lock(stateMeasureLock_);
+        stateMeasure_ = Measure();
+    }
     DDAProduceContext::Reset();
 }
 

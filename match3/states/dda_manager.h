@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "match3/core/insertion_ordered_map.h"
 #include "match3/states/dda_target_progress.h"
@@ -33,7 +36,10 @@ public:
     void InitDDAProgress();
     void SetLogicInited() { InitDDAProgress(); }
     void DDACollectProgress(int32_t targetId, int32_t count);
-    // Mean progress of the current goals, 0 to 1.
+    // Mean progress of the current goals, 0 to 1. On the logic's own thread
+    // (or with no level) it is measured now; from another thread while the
+    // logic runs on its worker, it is the measure the logic took when it last
+    // entered a state, since the goals change under a live read.
     float GetDDATargetsProgress();
     void ResetDDA();
 
@@ -46,9 +52,22 @@ public:
     std::atomic<bool> ddaOpen{false};
 
 private:
+    // One measure of the goals: each goal's progress, the goals that had no
+    // tracker, and their mean.
+    struct Measure {
+        std::vector<std::pair<int32_t, float>> goals;
+        std::vector<int32_t> lost;
+        float mean = 1.0f;
+    };
+    Measure MeasureProgress();
+    void TakeStateMeasure();
+    float Report(const Measure& m);
+
     GameLogic* _logic = nullptr;
     int32_t stateEnterToken_ = 0;
     InsertionOrderedMap<int32_t, std::unique_ptr<IDDATargetProgress>> _ddaTargetProgresses;
+    std::mutex stateMeasureLock_;
+    Measure stateMeasure_;
 };
 
 }  // namespace Core

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "match3/board/dda_produce_context.h"
 #include "match3/bridge/game_logic_bridge.h"
@@ -279,6 +280,27 @@ TEST(DDAProgress, MeanOfTheGoalsWithTheDefaultMeasure) {
     EXPECT_EQ(DDAManager::Instance().trackerCount(), 3);
     DDAManager::Instance().DDACollectProgress(33, 1);  // no windmill on the board: the default measure stays
     EXPECT_FLOAT_EQ(DDAManager::Instance().GetDDATargetsProgress(), (0.5f + 1.0f + 1.0f) / 3.0f);
+}
+
+// Read from another thread while the logic runs on its worker, the progress
+// is the logic's measure at its last state entry: the goals the worker goes
+// on changing are not read under it.
+TEST(DDAProgress, AReadOffTheLogicThreadGivesTheMeasureOfTheLastStateEntry) {
+    DDALevel level;
+    level.mode().targetMode.currTargets = {{1, 10, 2}};
+    DDAManager::Instance().InitDDAProgress();
+    EXPECT_FLOAT_EQ(DDAManager::Instance().GetDDATargetsProgress(), 0.2f);
+    std::thread worker([&] {
+        level.L().BindLogicThread();
+        level.mode().targetMode.currTargets = {{1, 10, 5}, {11, 4, 4}};
+        level.L().gameEvents.onStateEnter(nullptr);
+        level.mode().targetMode.currTargets = {{1, 10, 9}};  // the worker moves on
+        EXPECT_FLOAT_EQ(DDAManager::Instance().GetDDATargetsProgress(), 0.9f);  // its own reads are live
+    });
+    worker.join();
+    EXPECT_FLOAT_EQ(DDAManager::Instance().GetDDATargetsProgress(), (0.5f + 1.0f) / 2.0f);
+    level.L().BindLogicThread();
+    EXPECT_FLOAT_EQ(DDAManager::Instance().GetDDATargetsProgress(), 0.9f);
 }
 
 // The level's reels as the item groups give them.
