@@ -178,10 +178,17 @@ std::vector<GoldenCase> TeamMessagesGoldenBytesCases() {
          Bytes({8, 9}), {}},
         {"status map entry", Make<SendEnergyHelpResponse>([](auto& m) { (*m.mutable_consumemessagesstatuslis())[5] = 1; }),
          Bytes({34, 4, 8, 5, 16, 1}), {}},
-        // The runtime writes a map entry's key and value even at their defaults.
+        // A map entry leaves out a key or a value at its default; the runtime's
+        // form, with both written, reads alike.
+        {"status map entry 7 to 0",
+         Make<SendEnergyHelpResponse>([](auto& m) { (*m.mutable_consumemessagesstatuslis())[7] = 0; }),
+         Bytes({34, 2, 8, 7}), {}},
         {"status map entry 0 to 0",
          Make<SendEnergyHelpResponse>([](auto& m) { (*m.mutable_consumemessagesstatuslis())[0] = 0; }), Bytes({34, 0}),
-         Bytes({34, 4, 8, 0, 16, 0})},
+         {}},
+        {"status map entry 0 to 0 as the runtime writes it",
+         Make<SendEnergyHelpResponse>([](auto& m) { (*m.mutable_consumemessagesstatuslis())[0] = 0; }),
+         Bytes({34, 4, 8, 0, 16, 0}), Bytes({34, 0})},
         {"a duplicate key keeps the later value",
          Make<SendEnergyHelpResponse>([](auto& m) { (*m.mutable_consumemessagesstatuslis())[5] = 2; }),
          Bytes({34, 4, 8, 5, 16, 1, 34, 4, 8, 5, 16, 2}), Bytes({34, 4, 8, 5, 16, 2})},
