@@ -92,7 +92,7 @@ TEST(PlayerDataMessagesTest, AdAndOrderIdsAreMaskedInTheTextForm) {
     ad.set_idfa("idfa");
     ad.set_idfv("idfv");
     EXPECT_EQ(ProtoUtil::ToString(ad),
-              "{\"adjustId\":\"***\",\"googleAid\":\"***\",\"idfv\":\"***\",\"idfa\":\"***\"}");
+              "{ \"adjustId\": \"***\", \"googleAid\": \"***\", \"idfv\": \"***\", \"idfa\": \"***\" }");
 
     FetchOfflineOrderAckResponse ack;
     (*ack.mutable_ordersackstatuscode())["GPA.1234"] = 1;
@@ -111,7 +111,7 @@ TEST(PlayerDataMessagesTest, AdAndOrderIdsAreMaskedInTheTextForm) {
         EXPECT_EQ(text.find("GPA.1234"), std::string::npos) << text;
         EXPECT_NE(text.find("***"), std::string::npos) << text;
     }
-    EXPECT_EQ(ProtoUtil::ToString(ack), "{\"ordersAckStatusCode\":{\"***1\":1}}");
+    EXPECT_EQ(ProtoUtil::ToString(ack), "{ \"ordersAckStatusCode\": { \"***1\": 1 } }");
 }
 
 }  // namespace player_data_messages_test

@@ -309,6 +309,48 @@ void Reshape(std::string_view in, const pb::Descriptor* type, bool mapEntry, std
     }
 }
 
+// The one-line layout of the text form: "{ " and " }" around an object's
+// members, ": " after a name, ", " between members and list elements, "[ "
+// and " ]" around a list; an empty object is "{ }".
+std::string Spaced(std::string_view json) {
+    std::string out;
+    out.reserve(json.size() + json.size() / 4);
+    bool inText = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inText) {
+            out.push_back(c);
+            if (c == '\\' && i + 1 < json.size()) out.push_back(json[++i]);
+            else if (c == '"') inText = false;
+            continue;
+        }
+        switch (c) {
+            case '"':
+                inText = true;
+                out.push_back(c);
+                break;
+            case '{':
+            case '[':
+                out.push_back(c);
+                out.push_back(' ');
+                break;
+            case '}':
+            case ']':
+                if (out.empty() || out.back() != ' ') out.push_back(' ');
+                out.push_back(c);
+                break;
+            case ':':
+            case ',':
+                out.push_back(c);
+                out.push_back(' ');
+                break;
+            default:
+                out.push_back(c);
+        }
+    }
+    return out;
+}
+
 std::string Folded(std::string_view name);
 
 // Maps whose keys are themselves secrets.
@@ -540,7 +582,7 @@ std::string ProtoUtil::ToString(const pb::Message& m) {
     // The hidden payload shows as masked, not as absent.
     if (hidden && !out.empty() && out[0] == '{')
         out.insert(1, std::string("\"serialized\":\"") + std::string(kMask) + "\"" + (out == "{}" ? "" : ","));
-    return out;
+    return Spaced(out);
 }
 
 }  // namespace Com::Orvane::Tessily::Protocol

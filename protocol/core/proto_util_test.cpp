@@ -314,8 +314,8 @@ TEST(ProtoUtilTest, TextFormIsJsonWithSecretsMasked) {
     (*request.mutable_tempfrontenddata()->mutable_accountfields())["accessToken"] = "access-secret";
     (*request.mutable_tempfrontenddata()->mutable_accountfields())["name"] = "shown";
     const std::string text = ProtoUtil::ToString(request);
-    for (const char* part : {"\"command\":10000", "\"userId\":\"7\"", "\"token\":\"***\"", "\"deviceId\":\"***\"",
-                             "\"serialized\":\"YWI=\"", "\"accessToken\":\"***\"", "\"name\":\"shown\""}) {
+    for (const char* part : {"\"command\": 10000", "\"userId\": \"7\"", "\"token\": \"***\"", "\"deviceId\": \"***\"",
+                             "\"serialized\": \"YWI=\"", "\"accessToken\": \"***\"", "\"name\": \"shown\""}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
     }
     EXPECT_EQ(text.find("secret"), std::string::npos) << text;
@@ -324,10 +324,32 @@ TEST(ProtoUtilTest, TextFormIsJsonWithSecretsMasked) {
     KickNotify kick;
     kick.set_reason(3);
     kick.set_targetdeviceid("other-secret");
-    EXPECT_EQ(ProtoUtil::ToString(kick), "{\"reason\":3,\"targetDeviceId\":\"***\"}");
-    EXPECT_EQ(ProtoUtil::ToString(TestRequest()), "{}");
+    EXPECT_EQ(ProtoUtil::ToString(kick), "{ \"reason\": 3, \"targetDeviceId\": \"***\" }");
+    EXPECT_EQ(ProtoUtil::ToString(TestRequest()), "{ }");
     // Unknown fields are not shown.
-    EXPECT_EQ(ProtoUtil::ToString(*TryParse<TestRequest>(Bytes({0x08, 0x01}))), "{}");
+    EXPECT_EQ(ProtoUtil::ToString(*TryParse<TestRequest>(Bytes({0x08, 0x01}))), "{ }");
+
+    // One line: 64-bit numbers quoted, enums by name (a number without a
+    // name as the number), lists and nested objects spaced alike, text kept.
+    ApplyToJoinTeamRequest apply;
+    apply.set_teamid(7);
+    CreateTeamResponse created;
+    created.set_statuscode(20);
+    created.mutable_teamprofile()->add_vicecaptainlist(1);
+    created.mutable_teamprofile()->add_vicecaptainlist(300);
+    created.mutable_teamprofile()->set_name("a, b: {c}");
+    PullMessagesRequest pull;
+    pull.set_type(PullMessagesRequest::BPMessage);
+    pull.set_limit(20);
+    PullMessagesRequest unnamed;
+    unnamed.set_type(static_cast<PullMessagesRequest::Type>(9));
+    const std::pair<const pb::Message*, std::string> texts[] = {
+        {&apply, "{ \"teamId\": \"7\" }"},
+        {&created, "{ \"statusCode\": 20, \"teamProfile\": { \"name\": \"a, b: {c}\", \"ViceCaptainList\": [ \"1\", \"300\" ] } }"},
+        {&pull, "{ \"type\": \"BPMessage\", \"limit\": 20 }"},
+        {&unnamed, "{ \"type\": 9 }"},
+    };
+    for (const auto& [m, text] : texts) EXPECT_EQ(ProtoUtil::ToString(*m), text);
 
     // Payloads that may hold a secret are hidden whole: the logins and their
     // answers, messages with a hidden field, commands of unknown messages.
@@ -349,13 +371,13 @@ TEST(ProtoUtilTest, TextFormIsJsonWithSecretsMasked) {
         answer.set_serialized(login.SerializeAsString());
         for (const pb::Message* m : {static_cast<const pb::Message*>(&envelope), static_cast<const pb::Message*>(&answer)}) {
             const std::string shown = ProtoUtil::ToString(*m);
-            EXPECT_EQ(shown.find("\"serialized\":\"***\"") != std::string::npos, c.hidden) << c.command << " " << shown;
-            EXPECT_EQ(shown.find("\"command\":" + std::to_string(c.command)) != std::string::npos, true) << shown;
+            EXPECT_EQ(shown.find("\"serialized\": \"***\"") != std::string::npos, c.hidden) << c.command << " " << shown;
+            EXPECT_EQ(shown.find("\"command\": " + std::to_string(c.command)) != std::string::npos, true) << shown;
         }
     }
     OuterResponsePacket bare;
     bare.set_serialized("x");
-    EXPECT_EQ(ProtoUtil::ToString(bare), "{\"serialized\":\"***\"}") << "command 0 names no known message";
+    EXPECT_EQ(ProtoUtil::ToString(bare), "{ \"serialized\": \"***\" }") << "command 0 names no known message";
 
     for (const char* name : {"google_aid", "googleAid", "openID", "pwd", "IDFA"}) {
         EXPECT_TRUE(ProtoUtil::IsMaskedField(name)) << name;
