@@ -15,6 +15,7 @@
 #include "net/network_lua_bindings.h"
 #include "protocol/core/acting_player.h"
 #include "protocol/core/proto_data.h"
+#include "protocol/core/proto_util.h"
 #include "runtime/core/config.h"
 #include "runtime/logging/debug.h"
 
@@ -394,7 +395,7 @@ void BH_NetworkManager::OnError(IWebSocket* sender, const ErrorEventArgs& e) {
 }
 
 void BH_NetworkManager::SendProtoBufMessage(const google::protobuf::Message& message) {
-    SendByteMessage(message.SerializeAsString());
+    SendByteMessage(Com::Orvane::Tessily::Protocol::ProtoUtil::WireBytes(message));
 }
 
 void BH_NetworkManager::SendByteMessage(const std::string& buffer) {
@@ -418,7 +419,7 @@ void BH_NetworkManager::SendByteMessage(const std::string& buffer) {
 }
 
 void BH_NetworkManager::SendProtoBufMessageNetDelayTest(const google::protobuf::Message& message) {
-    SendBytesNetDelayTest(message.SerializeAsString());
+    SendBytesNetDelayTest(Com::Orvane::Tessily::Protocol::ProtoUtil::WireBytes(message));
 }
 
 void BH_NetworkManager::SendBytesNetDelayTest(const std::string& bytes) {

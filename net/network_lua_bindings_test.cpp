@@ -83,17 +83,22 @@ TEST_F(ThreadedLuaBindingsTest, ScriptsReplaceTheTimeSendEncodedMessagesAndKeepT
         local m = CS.BH_NetworkManager.Instance()
         m:SendProtoBufMessage(request)
         m:SendProtoBufMessageNetDelayTest(request)
+        m:SendByteMessage(request)
         m:DCDispatch():DispatchGameEventCollectMessage(14)
         m.luaGetValidTime = nil
         cleared = m:GetValidTime()
         openBefore = CS.NetDelayTestManager.Instance():CheckIsOpen()
     )", "send");
     const auto sent = fakes[0]->Sent();
-    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent.size(), 3u);
     Com::Orvane::Tessily::Protocol::OuterRequestPacket first;
     ASSERT_TRUE(first.ParseFromArray(sent[0].data(), static_cast<int>(sent[0].size())));
     EXPECT_EQ(first.command(), 30001);
     EXPECT_EQ(std::string(sent[1].begin(), sent[1].end()), request);  // the delay test's path sends it as it is
+    Com::Orvane::Tessily::Protocol::OuterRequestPacket third;
+    ASSERT_TRUE(third.ParseFromArray(sent[2].data(), static_cast<int>(sent[2].size())));
+    EXPECT_EQ(third.command(), 30001);
+    EXPECT_EQ(third.sequenceid(), 3u);
     EXPECT_EQ(std::count_if(gameEvents.begin(), gameEvents.end(), [](const auto& e) { return e.first == 14; }), 1);
     EXPECT_EQ(g.Get<int>("cleared"), 0);
     EXPECT_FALSE(g.Get<bool>("openBefore"));

@@ -11,6 +11,7 @@
 #include "net/bh_network_manager.h"
 #include "net/transport/bh_web_socket.h"
 #include "protocol/core/proto_data.h"
+#include "protocol/core/proto_util.h"
 #include "runtime/core/main_thread_task_manager.h"
 #include "runtime/core/multithread_async_op.h"
 #include "runtime/core/singleton.h"
@@ -308,7 +309,7 @@ void NetDelayTestManager::sendTestHeart() {
 }
 
 void NetDelayTestManager::SendDelayTestProtoBufMessage(const google::protobuf::Message& message) {
-    SendByteMessage(message.SerializeAsString());
+    SendByteMessage(Com::Orvane::Tessily::Protocol::ProtoUtil::WireBytes(message));
 }
 
 void NetDelayTestManager::SendByteMessage(const std::string& bytes) {

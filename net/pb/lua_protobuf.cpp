@@ -291,7 +291,7 @@ int Encode(lua_State* L) {
     {
         std::unique_ptr<pb::Message> m(TheSchema().factory->GetPrototype(d)->New());
         err = FillMessage(L, 2, *m, 0);
-        if (err.empty()) bytes = m->SerializeAsString();
+        if (err.empty()) bytes = ProtoUtil::WireBytes(*m);
     }
     if (!err.empty()) {
         // lua_error jumps past this frame: the reason moves onto the Lua stack

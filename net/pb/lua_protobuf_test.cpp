@@ -93,6 +93,11 @@ TEST_F(LuaProtobufTest, ScriptsWriteTheBytesTheGeneratedClassesWrite) {
         {"return require('pb').encode(P..'QueryPaymentResponse', {Amount = 1.5})", pay},
     };
     for (const auto& c : cases) EXPECT_EQ(Run(c.lua), c.expected.SerializeAsString()) << c.lua;
+    // A map entry leaves out a key or value at its default, and -0.0 is not written.
+    EXPECT_EQ(Run("return require('pb').encode(P..'SendEnergyHelpResponse', {ConsumeMessagesStatusLis = {[7] = 0}})"),
+              std::string("\x22\x02\x08\x07"));
+    EXPECT_EQ(Run("return require('pb').encode(P..'QueryPaymentResponse', {statusCode = 1, Amount = -0.0})"),
+              std::string("\x08\x01"));
 }
 
 TEST_F(LuaProtobufTest, ScriptsReadWhatTheGeneratedClassesWrite) {
@@ -123,6 +128,10 @@ TEST_F(LuaProtobufTest, ScriptsReadWhatTheGeneratedClassesWrite) {
     // Outside bytes that do not parse give nil and the reason; an unknown type is an error.
     EXPECT_EQ(Run("local m, e = require('pb').decode(P..'UserData', '\\10\\5'); return tostring(m) .. (e and ' e' or '')"),
               "nil e");
+    // A chat line whose text holds a byte that is not UTF-8 still arrives, the byte replaced.
+    EXPECT_EQ(Run("local m = require('pb').decode(P..'FetchMessageListResponse', '\\18\\4\\50\\2\\255!');"
+                  "return tostring(m.chatMessages[1].content == '\\u{FFFD}!')"),
+              "true");
     EXPECT_NE(Run("return require('pb').decode('NoSuchType', '')").find("error: "), std::string::npos);
     EXPECT_NE(Run("return require('pb').encode(P..'UserData', {nick = 5})").find("bad value"), std::string::npos);
     EXPECT_EQ(Run("return tostring(require('pb').load('not a schema'))"), "false");

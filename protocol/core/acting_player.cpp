@@ -102,8 +102,8 @@ std::optional<std::string> ActingPlayer::StampFrame(std::string_view frame, int6
     std::unique_ptr<pb::Message> request(pb::MessageFactory::generated_factory()->GetPrototype(d)->New());
     if (!ProtoUtil::ParseInto(*request, envelope->serialized(), ProtoUtil::DefaultLimits(), nullptr)) return std::nullopt;
     Fill(*request, loggedInUserId);
-    envelope->set_serialized(request->SerializeAsString());
-    return envelope->SerializeAsString();
+    envelope->set_serialized(ProtoUtil::WireBytes(*request));
+    return ProtoUtil::WireBytes(*envelope);
 }
 
 }  // namespace Com::Orvane::Tessily::Protocol

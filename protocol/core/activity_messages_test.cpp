@@ -144,6 +144,47 @@ std::vector<GoldenCase> ActivityMessagesGoldenBytesCases() {
              m.set_version(4294967295u);
          }),
          Bytes({8, 1, 16, 255, 255, 255, 255, 15}), {}},
+        {"activity list request", Make<ActivitiesRequest>([](auto& m) { m.set_deviceid("d"); }), Bytes({10, 1, 100}),
+         {}},
+        {"rubber boat matching", Make<RubberBoatMatchingRequest>([](auto& m) {
+             m.set_userid(300);
+             m.set_headids("abc");
+         }),
+         Bytes({56, 172, 2, 82, 3, 97, 98, 99}), {}},
+        {"rubber boat pulled row", Make<PullRubberBoatRankResponse>([](auto& m) {
+             auto* row = m.add_ranklist();
+             row->set_ranking(1), row->set_score(10);
+         }),
+         Bytes({18, 4, 24, 1, 32, 10}), {}},
+        {"rubber boat pushed row", Make<PushRubberBoatScoreResponse>([](auto& m) {
+             auto* row = m.add_ranklist();
+             row->set_ranking(1), row->set_score(10);
+         }),
+         Bytes({26, 4, 24, 1, 32, 10}), {}},
+        {"cat-dog head ids", Make<PullCatDogRankResponse::Rank>([](auto& m) { m.set_headids("x"); }),
+         Bytes({58, 1, 120}), {}},
+        {"a rubber boat head ids field is unknown to a cat-dog row",
+         Make<PullCatDogRankResponse::Rank>([](auto& m) { Unknown(m)->AddLengthDelimited(8, "x"); }), Bytes({66, 1, 120}),
+         {}},
+        {"bonus rows: an empty one written, the flag after", Make<PullBonusActivityRankResponse>([](auto& m) {
+             m.add_ranklist();
+             m.set_isaward(true);
+         }),
+         Bytes({18, 0, 48, 1}), {}},
+        {"bonus row", Make<BonusActivityUserInfo>([](auto& m) { m.set_userid(1), m.set_name("abc"); }),
+         Bytes({8, 1, 18, 3, 97, 98, 99}), {}},
+        {"new bonus row alike", Make<NewBonusActivityUserInfo>([](auto& m) { m.set_userid(1), m.set_name("abc"); }),
+         Bytes({8, 1, 18, 3, 97, 98, 99}), {}},
+        {"sky sailing rows between status and rank", Make<PullSkySailingRankResponse>([](auto& m) {
+             m.set_statuscode(1);
+             m.add_ranklist();
+             m.set_userrank(2);
+         }),
+         Bytes({8, 1, 18, 0, 24, 2}), {}},
+        {"paper airplane end time", Make<PaperAirplaneMatchingResponse>([](auto& m) { m.set_endtime(300); }),
+         Bytes({24, 172, 2}), {}},
+        {"paper airplane team name", Make<PullPaperAirplaneRankResponse::Rank>([](auto& m) { m.set_teamname("abc"); }),
+         Bytes({90, 3, 97, 98, 99}), {}},
     };
 }
 

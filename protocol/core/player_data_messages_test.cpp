@@ -92,7 +92,7 @@ TEST(PlayerDataMessagesTest, AdAndOrderIdsAreMaskedInTheTextForm) {
     ad.set_idfa("idfa");
     ad.set_idfv("idfv");
     EXPECT_EQ(ProtoUtil::ToString(ad),
-              "{\"adjustId\":\"***\",\"googleAid\":\"***\",\"idfv\":\"***\",\"idfa\":\"***\"}");
+              "{ \"adjustId\": \"***\", \"googleAid\": \"***\", \"idfv\": \"***\", \"idfa\": \"***\" }");
 
     FetchOfflineOrderAckResponse ack;
     (*ack.mutable_ordersackstatuscode())["GPA.1234"] = 1;
@@ -111,7 +111,7 @@ TEST(PlayerDataMessagesTest, AdAndOrderIdsAreMaskedInTheTextForm) {
         EXPECT_EQ(text.find("GPA.1234"), std::string::npos) << text;
         EXPECT_NE(text.find("***"), std::string::npos) << text;
     }
-    EXPECT_EQ(ProtoUtil::ToString(ack), "{\"ordersAckStatusCode\":{\"***1\":1}}");
+    EXPECT_EQ(ProtoUtil::ToString(ack), "{ \"ordersAckStatusCode\": { \"***1\": 1 } }");
 }
 
 }  // namespace player_data_messages_test
@@ -127,7 +127,7 @@ std::vector<GoldenCase> PlayerDataMessagesProfileAndDataRecordsCases() {
          Bytes({0xB0, 0x01, 0x80, 0x80, 0x80, 0x80, 0x08}), {}},
         // The runtime writes a map entry's key and value even at their defaults.
         {"daily level entry 0 to 0", Make<UserData>([](auto& m) { (*m.mutable_dailyleveldatamap())[0] = 0; }),
-         Bytes({0x82, 0x01, 0x00}), Bytes({0x82, 0x01, 0x04, 0x08, 0x00, 0x10, 0x00})},
+         Bytes({0x82, 0x01, 0x00}), {}},
         {"dataType Protobuf is not written", Make<GameDatum>([](auto& m) { m.set_type(1); }), Bytes({0x18, 0x01}), {}},
         {"dataType without a name passes", Make<GameDatum>([](auto& m) { m.set_datatype(7); }), Bytes({0x08, 0x07}), {}},
         {"present empty profile", Make<PullAllDataResponse>([](auto& m) { m.mutable_userdata(); }), Bytes({0x12, 0x00}),
@@ -169,7 +169,8 @@ std::vector<GoldenCase> PlayerDataMessagesUserDataPropertiesAndLegacyRecordsCase
         {"largest old pet key reads back unsigned",
          Make<PullOldGameDataResponse>(
              [](auto& m) { (*m.mutable_oldpets())[std::numeric_limits<uint64_t>::max()] = ""; }),
-         Bytes({0x1A, 0x0D, 0x08}) + Repeat(0xFF, 9) + Bytes({0x01, 0x12, 0x00}), {}},
+         Bytes({0x1A, 0x0D, 0x08}) + Repeat(0xFF, 9) + Bytes({0x01, 0x12, 0x00}),
+         Bytes({0x1A, 0x0B, 0x08}) + Repeat(0xFF, 9) + Bytes({0x01})},
         {"FailUseServer", Make<PushUserDataResponse>([](auto& m) { m.set_statuscode(20); }), Bytes({0x08, 0x14}), {}},
         {"a Default status is still an element", Make<PushUserStatusRequest>([](auto& m) { m.add_userstatuslist(0); }),
          Bytes({0x0A, 0x01, 0x00}), {}},

@@ -3,8 +3,11 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <atomic>
 
 #include <google/protobuf/descriptor.h>
@@ -12,6 +15,7 @@
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/stubs/common.h>
 #include <google/protobuf/util/json_util.h>
+#include <google/protobuf/wire_format_lite.h>
 
 #include <mutex>
 #include <set>
@@ -115,12 +119,6 @@ private:
             in_.PopLimit(limit);
             return true;
         }
-        if (field != nullptr && field->type() == pb::FieldDescriptor::TYPE_STRING) {
-            std::string text;
-            in_.ReadString(&text, size);
-            if (!pb::internal::IsStructurallyValidUTF8(text.data(), size)) return Fail(name + ": text is not valid UTF-8");
-            return true;
-        }
         in_.Skip(size);
         return true;
     }
@@ -129,6 +127,229 @@ private:
     int maxDepth_;
     std::string fault_;
 };
+
+// Text that is not UTF-8 reads as the peers' runtime reads it: each
+// malformed sequence (its longest start that could still have become a
+// character) as one U+FFFD, so a chat line with a broken byte still arrives.
+void AppendReplacingMalformed(std::string_view in, std::string& out) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    size_t i = 0;
+    while (i < in.size()) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        int need = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            need = 1;
+        } else if (c == 0xE0) {
+            need = 2, lo = 0xA0;
+        } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
+            need = 2;
+        } else if (c == 0xED) {
+            need = 2, hi = 0x9F;  // no surrogates
+        } else if (c == 0xF0) {
+            need = 3, lo = 0x90;
+        } else if (c >= 0xF1 && c <= 0xF3) {
+            need = 3;
+        } else if (c == 0xF4) {
+            need = 3, hi = 0x8F;  // nothing above U+10FFFF
+        } else {
+            out.append(kReplacement);
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        int got = 0;
+        while (got < need && j < in.size()) {
+            const auto d = static_cast<unsigned char>(in[j]);
+            if (d < lo || d > hi) break;
+            lo = 0x80, hi = 0xBF;
+            ++j, ++got;
+        }
+        if (got == need) out.append(in.substr(i, j - i));
+        else out.append(kReplacement);
+        i = j;
+    }
+}
+
+void AppendVarint(uint64_t v, std::string& out) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<char>((v & 0x7F) | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
+}
+
+// Copies a message's bytes with the malformed sequences of its text fields,
+// and of the messages and map entries inside it, replaced. False when the
+// bytes do not walk; `changed` says whether any text needed it.
+bool PatchText(std::string_view in, const pb::Descriptor* type, int depth, int maxDepth, std::string& out,
+               bool& changed) {
+    pb::io::CodedInputStream s(reinterpret_cast<const uint8_t*>(in.data()), static_cast<int>(in.size()));
+    s.SetRecursionLimit(maxDepth - depth);
+    while (static_cast<size_t>(s.CurrentPosition()) < in.size()) {
+        const int start = s.CurrentPosition();
+        const uint32_t tag = s.ReadTag();
+        if (tag == 0) return false;
+        const pb::FieldDescriptor* field =
+            type != nullptr ? type->FindFieldByNumber(static_cast<int>(tag >> 3)) : nullptr;
+        const bool text = field != nullptr && field->type() == pb::FieldDescriptor::TYPE_STRING;
+        const bool message = field != nullptr && field->type() == pb::FieldDescriptor::TYPE_MESSAGE;
+        if ((tag & 7) == 2 && (text || message)) {
+            const int tagEnd = s.CurrentPosition();
+            uint32_t length = 0;
+            if (!s.ReadVarint32(&length)) return false;
+            const size_t at = static_cast<size_t>(s.CurrentPosition());
+            if (length > in.size() - at) return false;
+            const std::string_view body = in.substr(at, length);
+            s.Skip(static_cast<int>(length));
+            std::string patched;
+            if (text) {
+                if (pb::internal::IsStructurallyValidUTF8(body.data(), static_cast<int>(body.size()))) {
+                    patched.assign(body);
+                } else {
+                    AppendReplacingMalformed(body, patched);
+                    changed = true;
+                }
+            } else {
+                if (depth + 1 > maxDepth) return false;
+                if (!PatchText(body, field->message_type(), depth + 1, maxDepth, patched, changed)) return false;
+            }
+            out.append(in.substr(static_cast<size_t>(start), static_cast<size_t>(tagEnd - start)));
+            AppendVarint(patched.size(), out);
+            out.append(patched);
+            continue;
+        }
+        if (!pb::internal::WireFormatLite::SkipField(&s, tag)) return false;
+        out.append(in.substr(static_cast<size_t>(start), static_cast<size_t>(s.CurrentPosition() - start)));
+    }
+    return true;
+}
+
+// Whether the runtime's bytes of a type can differ from the wire contract's:
+// it has a map or a singular float, itself or in a message inside it.
+bool MayReshape(const pb::Descriptor* type, std::set<const pb::Descriptor*>& seen) {
+    if (!seen.insert(type).second) return false;
+    for (int i = 0; i < type->field_count(); ++i) {
+        const pb::FieldDescriptor* f = type->field(i);
+        if (f->is_map()) return true;
+        if (!f->is_repeated() && f->type() == pb::FieldDescriptor::TYPE_FLOAT) return true;
+        if (f->type() == pb::FieldDescriptor::TYPE_MESSAGE && MayReshape(f->message_type(), seen)) return true;
+    }
+    return false;
+}
+
+bool NeedsReshape(const pb::Descriptor* type) {
+    static std::mutex lock;
+    static std::unordered_map<const pb::Descriptor*, bool> known;
+    std::lock_guard<std::mutex> hold(lock);
+    const auto it = known.find(type);
+    if (it != known.end()) return it->second;
+    std::set<const pb::Descriptor*> seen;
+    return known[type] = MayReshape(type, seen);
+}
+
+bool IsNegativeZero(uint32_t bits) { return bits == 0x80000000u; }
+
+// Rewrites the runtime's bytes of a message as the wire contract writes
+// them: a map entry leaves out a key or a scalar value at its default, and a
+// float holding -0.0 is not written. Everything else is copied as it is.
+void Reshape(std::string_view in, const pb::Descriptor* type, bool mapEntry, std::string& out) {
+    pb::io::CodedInputStream s(reinterpret_cast<const uint8_t*>(in.data()), static_cast<int>(in.size()));
+    s.SetRecursionLimit(INT_MAX);
+    while (static_cast<size_t>(s.CurrentPosition()) < in.size()) {
+        const int start = s.CurrentPosition();
+        const uint32_t tag = s.ReadTag();
+        if (tag == 0) {  // the runtime wrote it, so this is not met; keep the rest
+            out.append(in.substr(static_cast<size_t>(start)));
+            return;
+        }
+        const pb::FieldDescriptor* f = type->FindFieldByNumber(static_cast<int>(tag >> 3));
+        const uint32_t wire = tag & 7;
+        if (f != nullptr && wire == 2 && f->type() == pb::FieldDescriptor::TYPE_MESSAGE &&
+            (f->is_map() || NeedsReshape(f->message_type()))) {
+            const int tagEnd = s.CurrentPosition();
+            uint32_t length = 0;
+            s.ReadVarint32(&length);
+            const std::string_view body = in.substr(static_cast<size_t>(s.CurrentPosition()), length);
+            s.Skip(static_cast<int>(length));
+            std::string shaped;
+            Reshape(body, f->message_type(), f->is_map(), shaped);
+            out.append(in.substr(static_cast<size_t>(start), static_cast<size_t>(tagEnd - start)));
+            AppendVarint(shaped.size(), out);
+            out.append(shaped);
+            continue;
+        }
+        if (!pb::internal::WireFormatLite::SkipField(&s, tag)) {
+            out.append(in.substr(static_cast<size_t>(start)));
+            return;
+        }
+        const std::string_view field = in.substr(static_cast<size_t>(start), static_cast<size_t>(s.CurrentPosition() - start));
+        if (f != nullptr) {
+            const std::string_view value = field.substr(field.size() - (wire == 5 ? 4 : wire == 1 ? 8 : 0));
+            uint32_t bits = 0;
+            if (wire == 5) std::memcpy(&bits, value.data(), 4);
+            const bool singularFloat = !f->is_repeated() && f->type() == pb::FieldDescriptor::TYPE_FLOAT && wire == 5;
+            if (singularFloat && IsNegativeZero(bits)) continue;
+            if (mapEntry && f->type() != pb::FieldDescriptor::TYPE_MESSAGE) {
+                // A key or a scalar value at its default: varint 0, empty
+                // text or bytes, a float 0.
+                // A key or a scalar value at its default (its tag is one
+                // byte): varint 0, empty text or bytes, a float 0.
+                const bool atDefault = ((wire == 0 || wire == 2) && field.size() == 2 && field[1] == 0) ||
+                                       (wire == 5 && (bits == 0 || IsNegativeZero(bits)));
+                if (atDefault) continue;
+            }
+        }
+        out.append(field);
+    }
+}
+
+// The one-line layout of the text form: "{ " and " }" around an object's
+// members, ": " after a name, ", " between members and list elements, "[ "
+// and " ]" around a list; an empty object is "{ }".
+std::string Spaced(std::string_view json) {
+    std::string out;
+    out.reserve(json.size() + json.size() / 4);
+    bool inText = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inText) {
+            out.push_back(c);
+            if (c == '\\' && i + 1 < json.size()) out.push_back(json[++i]);
+            else if (c == '"') inText = false;
+            continue;
+        }
+        switch (c) {
+            case '"':
+                inText = true;
+                out.push_back(c);
+                break;
+            case '{':
+            case '[':
+                out.push_back(c);
+                out.push_back(' ');
+                break;
+            case '}':
+            case ']':
+                if (out.empty() || out.back() != ' ') out.push_back(' ');
+                out.push_back(c);
+                break;
+            case ':':
+            case ',':
+                out.push_back(c);
+                out.push_back(' ');
+                break;
+            default:
+                out.push_back(c);
+        }
+    }
+    return out;
+}
 
 std::string Folded(std::string_view name);
 
@@ -277,21 +498,39 @@ bool ProtoUtil::ParseInto(pb::Message& fresh, std::string_view bytes, const Pars
         }
         return false;
     }
-    bool ok;
-    if (limits.maxDepth == pb::io::CodedInputStream::GetDefaultRecursionLimit()) {
-        // The flat parser, which nests as deep as the stream's default.
-        ok = fresh.ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size()));
-    } else {
+    const auto parse = [&](std::string_view in) {
+        if (limits.maxDepth == pb::io::CodedInputStream::GetDefaultRecursionLimit()) {
+            // The flat parser, which nests as deep as the stream's default.
+            return fresh.ParsePartialFromArray(in.data(), static_cast<int>(in.size()));
+        }
         fresh.Clear();
-        pb::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
-        in.SetRecursionLimit(limits.maxDepth);
-        ok = fresh.MergePartialFromCodedStream(&in) && in.ConsumedEntireMessage();
+        pb::io::CodedInputStream s(reinterpret_cast<const uint8_t*>(in.data()), static_cast<int>(in.size()));
+        s.SetRecursionLimit(limits.maxDepth);
+        return fresh.MergePartialFromCodedStream(&s) && s.ConsumedEntireMessage();
+    };
+    bool ok = parse(bytes);
+    // The runtime refuses text that is not UTF-8; the wire contract reads it
+    // with replacement characters. Only a refused input pays for the copy.
+    std::string patched;
+    bool changed = false;
+    if (!ok && PatchText(bytes, fresh.GetDescriptor(), 0, limits.maxDepth, patched, changed) && changed) {
+        ok = parse(patched);
+        bytes = patched;
     }
     if (!ok && error != nullptr) {
         *error = FaultFinder(bytes, limits.maxDepth).Find(fresh.GetDescriptor());
         if (error->empty()) *error = fresh.GetDescriptor()->name() + ": the input does not parse as this message";
     }
     return ok;
+}
+
+std::string ProtoUtil::WireBytes(const pb::Message& m) {
+    std::string runtime = m.SerializePartialAsString();
+    if (!NeedsReshape(m.GetDescriptor())) return runtime;
+    std::string out;
+    out.reserve(runtime.size());
+    Reshape(runtime, m.GetDescriptor(), false, out);
+    return out;
 }
 
 std::string ProtoUtil::CanonicalBytes(const pb::Message& m) {
@@ -343,7 +582,7 @@ std::string ProtoUtil::ToString(const pb::Message& m) {
     // The hidden payload shows as masked, not as absent.
     if (hidden && !out.empty() && out[0] == '{')
         out.insert(1, std::string("\"serialized\":\"") + std::string(kMask) + "\"" + (out == "{}" ? "" : ","));
-    return out;
+    return Spaced(out);
 }
 
 }  // namespace Com::Orvane::Tessily::Protocol

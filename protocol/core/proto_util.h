@@ -3,14 +3,14 @@
 // parse of outside bytes, value equality and a hash that agree with each
 // other, and a text form for logs that hides secrets.
 //
-// Where the runtime and the wire contract part ways, the runtime's way holds:
-// - maps are written in the runtime's order, not in insertion order (peers
-//   read a map in any order; Equal and Hash ignore it), and an entry's key
-//   and value are written even at their defaults (a missing one reads as
-//   its default, so peers agree);
+// Where the runtime and the wire contract part ways:
+// - WireBytes writes what the contract writes: a map entry leaves out a key
+//   or a scalar value at its default, and a float holding -0.0 is not
+//   written; the client's sends go through it;
+// - maps are written in the runtime's order, not in insertion order: the
+//   runtime's map keeps none (peers read a map in any order; Equal and Hash
+//   ignore it);
 // - unknown fields are written back in the order they were read;
-// - a float holding -0.0 is written (its bits are not 0) and reads back -0.0;
-// - text that is not valid UTF-8 fails the parse instead of being patched.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -41,7 +41,8 @@ public:
     static ParseLimits DefaultLimits();
     static void SetDefaultLimits(const ParseLimits& limits);
 
-    // Parses bytes into `fresh`, clearing it first. On failure returns
+    // Parses bytes into `fresh`, clearing it first. Text that is not UTF-8
+    // reads with each malformed sequence as U+FFFD. On failure returns
     // false and, when asked, an error naming the message, the field and the
     // fault; `fresh` is then left in an unspecified state, so callers parse
     // into a message nobody else sees (TryParse does).
@@ -61,6 +62,9 @@ public:
     // underscores aside: "google_aid" and "googleAid" are one name).
     static bool IsMaskedField(std::string_view fieldName);
     static constexpr std::string_view kMask = "***";
+
+    // The message's bytes on the wire.
+    static std::string WireBytes(const google::protobuf::Message& m);
 
     // The bytes Equal and Hash compare: the wire form with map entries in
     // key order.

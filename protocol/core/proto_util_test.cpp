@@ -6,6 +6,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/unknown_field_set.h>
@@ -67,9 +69,11 @@ TEST(ProtoUtilTest, GoldenBytesReadAndWriteAsTheWireContractSays) {
          Bytes({0x0A, 0x06, 0x0A, 0x01, 'k', 0x12, 0x01, '1', 0x0A, 0x06, 0x0A, 0x01, 'k', 0x12, 0x01, '2'}),
          Bytes({0x0A, 0x06, 0x0A, 0x01, 'k', 0x12, 0x01, '2'})},
         // The runtime writes a map entry's key and value even at their defaults.
-        {"a map entry at its defaults reads from a zero length",
-         Make<TempFrontendData>([](auto& m) { (*m.mutable_accountfields())[""] = ""; }), Bytes({0x12, 0x00}),
-         Bytes({0x12, 0x04, 0x0A, 0x00, 0x12, 0x00})},
+        {"a map entry at its defaults is a zero length",
+         Make<TempFrontendData>([](auto& m) { (*m.mutable_accountfields())[""] = ""; }), Bytes({0x12, 0x00}), {}},
+        {"a map entry's defaults as the runtime writes them",
+         Make<TempFrontendData>([](auto& m) { (*m.mutable_accountfields())[""] = ""; }),
+         Bytes({0x12, 0x04, 0x0A, 0x00, 0x12, 0x00}), Bytes({0x12, 0x00})},
     };
     ExpectGolden(cases);
 }
@@ -130,20 +134,26 @@ TEST(ProtoUtilTest, EqualAndHashCompareValuesMapsInAnyOrderAndUnknownFields) {
     EXPECT_TRUE(ProtoUtil::Equal(TestRequest(), TestRequest()));
 }
 
-// The runtime writes a float by its bits: -0.0 goes on the wire and reads
+// A float holding -0.0 is not written, as 0.0 is not; a -0.0 received reads
 // back as -0.0, and equality follows the bits.
 TEST(ProtoUtilTest, FloatsFollowTheirBits) {
     pb::FloatValue negativeZero;
     negativeZero.set_value(-0.0f);
-    EXPECT_EQ(Hex(negativeZero.SerializeAsString()), Hex(Bytes({0x0D, 0x00, 0x00, 0x00, 0x80})));
-    const auto back = TryParse<pb::FloatValue>(negativeZero.SerializeAsString());
+    EXPECT_EQ(ProtoUtil::WireBytes(negativeZero), "");
+    QueryPaymentResponse payment;
+    payment.set_statuscode(1);
+    payment.set_amount(-0.0f);
+    EXPECT_EQ(Hex(ProtoUtil::WireBytes(payment)), Hex(Bytes({0x08, 0x01})));
+    payment.set_amount(1.5f);
+    EXPECT_EQ(Hex(ProtoUtil::WireBytes(payment)), Hex(Bytes({0x08, 0x01, 0x15, 0x00, 0x00, 0xC0, 0x3F})));
+    const auto back = TryParse<pb::FloatValue>(Bytes({0x0D, 0x00, 0x00, 0x00, 0x80}));
     ASSERT_TRUE(back);
     EXPECT_TRUE(std::signbit(back->value()));
-    EXPECT_FALSE(ProtoUtil::Equal(negativeZero, pb::FloatValue()));
+    EXPECT_FALSE(ProtoUtil::Equal(*back, pb::FloatValue()));
 
     pb::FloatValue nan;
     nan.set_value(std::nanf(""));
-    EXPECT_EQ(nan.SerializeAsString().size(), 5u);
+    EXPECT_EQ(ProtoUtil::WireBytes(nan).size(), 5u);
     pb::FloatValue nan2 = nan;
     EXPECT_TRUE(ProtoUtil::Equal(nan, nan2));
 }
@@ -173,8 +183,8 @@ TEST(ProtoUtilTest, MalformedInputFailsWithTheFieldNamedAndNothingHandedOut) {
         {"wire type 7", &envelope, Bytes({0x0F}), {}, "OuterResponsePacket.command: wire type 7 is not valid"},
         {"end of a group never opened", &envelope, Bytes({0x0C}), {}, "end of a group that was not opened"},
         {"group never closed", &envelope, Bytes({0x0B}), {}, "the group is not closed"},
-        {"text that is not UTF-8", &envelope, Bytes({0x22, 0x01, 0xFF}), {},
-         "OuterResponsePacket.nodeId: text is not valid UTF-8"},
+        {"a broken field after text that is not UTF-8", &envelope, Bytes({0x22, 0x01, 0xFF, 0x08}), {},
+         "OuterResponsePacket.command: truncated varint"},
         {"deep nesting", &TestRequest::default_instance(), deep, {}, "nested deeper than 100"},
         {"nesting limit on a sub-message", &NotifyWrapRequest::default_instance(), Bytes({0x0A, 0x00}),
          ParseLimits{.maxBytes = 16, .maxDepth = 0}, "NotifyWrapRequest.pack: nested deeper than 0"},
@@ -201,6 +211,67 @@ TEST(ProtoUtilTest, MalformedInputFailsWithTheFieldNamedAndNothingHandedOut) {
     ASSERT_TRUE(shallow);
     EXPECT_EQ(shallow->SerializeAsString(), Repeat(0x0B, 50) + Repeat(0x0C, 50));
     EXPECT_TRUE(TryParse<OuterResponsePacket>(Bytes({0x08, 0x01, 0x28, 0x02}), ParseLimits{.maxBytes = 4}));
+}
+
+// Text that is not UTF-8 reads as the peers read it: each malformed sequence
+// becomes one U+FFFD, in a message, inside nested records and map entries,
+// and every other field arrives as sent.
+TEST(ProtoUtilTest, TextThatIsNotUtf8ReadsWithReplacementCharacters) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string reads;
+    };
+    const std::vector<Case> cases = {
+        {"a lone continuation byte", "a\x80" "b", "a" + r + "b"},
+        {"a byte no character starts with", "\xFF\xC0", r + r},
+        {"a cut three-byte character", "\xE2\x82", r},
+        {"a cut four-byte character before a letter", "\xF0\x9F\x98" "x", r + "x"},
+        {"an overlong form", "\xE0\x80\x80", r + r + r},
+        {"a surrogate", "\xED\xA0\x80", r + r + r},
+        {"valid text beside it", "\xC3\xA9\xFF\xE2\x82\xAC", "\xC3\xA9" + r + "\xE2\x82\xAC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FetchMessageListResponse sent;
+        sent.set_statuscode(20);
+        ChatMessage* line = sent.add_chatmessages();
+        line->set_messageid(7);
+        line->set_content("x");
+        line->mutable_likecontent()->set_haslike(true);
+        std::string wire = sent.SerializeAsString();
+        const std::string marker = Bytes({0x32, 0x01, 'x'});  // content, one byte
+        const size_t at = wire.find(marker);
+        ASSERT_NE(at, std::string::npos);
+        // The chat line and its record grow by the text's extra bytes.
+        const int extra = static_cast<int>(c.text.size()) - 1;
+        wire.replace(at, marker.size(), Bytes({0x32, static_cast<int>(c.text.size())}) + c.text);
+        wire[3] = static_cast<char>(wire[3] + extra);
+        std::string error;
+        const auto got = TryParse<FetchMessageListResponse>(wire, &error);
+        ASSERT_TRUE(got) << error;
+        ASSERT_EQ(got->chatmessages_size(), 1);
+        EXPECT_EQ(Hex(got->chatmessages(0).content()), Hex(c.reads));
+        EXPECT_EQ(got->statuscode(), 20);
+        EXPECT_EQ(got->chatmessages(0).messageid(), 7);
+        EXPECT_TRUE(got->chatmessages(0).likecontent().haslike());
+    }
+
+    // A map's text value and a top-level text field; unknown fields kept.
+    OuterRequestPacket request;
+    (*request.mutable_tempfrontenddata()->mutable_accountfields())["k"] = "Z";
+    std::string wire = request.SerializeAsString();
+    wire.replace(wire.find(Bytes({0x12, 0x01, 'Z'})), 3, Bytes({0x12, 0x01, 0xFF}));
+    const auto fields = TryParse<OuterRequestPacket>(wire);
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->tempfrontenddata().accountfields().at("k"), r);
+
+    const auto node = TryParse<OuterResponsePacket>(Bytes({0x22, 0x01, 0xFF, 0x28, 0x05, 0x78, 0x01}));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->nodeid(), r);
+    EXPECT_EQ(node->statuscode(), 5);
+    EXPECT_EQ(Hex(node->SerializeAsString()), Hex(Bytes({0x22, 0x03, 0xEF, 0xBF, 0xBD, 0x28, 0x05, 0x78, 0x01})));
 }
 
 TEST(ProtoUtilTest, DefaultLimitsAreASettingThatAdmitsTheLargestHomeAnswer) {
@@ -243,8 +314,8 @@ TEST(ProtoUtilTest, TextFormIsJsonWithSecretsMasked) {
     (*request.mutable_tempfrontenddata()->mutable_accountfields())["accessToken"] = "access-secret";
     (*request.mutable_tempfrontenddata()->mutable_accountfields())["name"] = "shown";
     const std::string text = ProtoUtil::ToString(request);
-    for (const char* part : {"\"command\":10000", "\"userId\":\"7\"", "\"token\":\"***\"", "\"deviceId\":\"***\"",
-                             "\"serialized\":\"YWI=\"", "\"accessToken\":\"***\"", "\"name\":\"shown\""}) {
+    for (const char* part : {"\"command\": 10000", "\"userId\": \"7\"", "\"token\": \"***\"", "\"deviceId\": \"***\"",
+                             "\"serialized\": \"YWI=\"", "\"accessToken\": \"***\"", "\"name\": \"shown\""}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
     }
     EXPECT_EQ(text.find("secret"), std::string::npos) << text;
@@ -253,10 +324,32 @@ TEST(ProtoUtilTest, TextFormIsJsonWithSecretsMasked) {
     KickNotify kick;
     kick.set_reason(3);
     kick.set_targetdeviceid("other-secret");
-    EXPECT_EQ(ProtoUtil::ToString(kick), "{\"reason\":3,\"targetDeviceId\":\"***\"}");
-    EXPECT_EQ(ProtoUtil::ToString(TestRequest()), "{}");
+    EXPECT_EQ(ProtoUtil::ToString(kick), "{ \"reason\": 3, \"targetDeviceId\": \"***\" }");
+    EXPECT_EQ(ProtoUtil::ToString(TestRequest()), "{ }");
     // Unknown fields are not shown.
-    EXPECT_EQ(ProtoUtil::ToString(*TryParse<TestRequest>(Bytes({0x08, 0x01}))), "{}");
+    EXPECT_EQ(ProtoUtil::ToString(*TryParse<TestRequest>(Bytes({0x08, 0x01}))), "{ }");
+
+    // One line: 64-bit numbers quoted, enums by name (a number without a
+    // name as the number), lists and nested objects spaced alike, text kept.
+    ApplyToJoinTeamRequest apply;
+    apply.set_teamid(7);
+    CreateTeamResponse created;
+    created.set_statuscode(20);
+    created.mutable_teamprofile()->add_vicecaptainlist(1);
+    created.mutable_teamprofile()->add_vicecaptainlist(300);
+    created.mutable_teamprofile()->set_name("a, b: {c}");
+    PullMessagesRequest pull;
+    pull.set_type(PullMessagesRequest::BPMessage);
+    pull.set_limit(20);
+    PullMessagesRequest unnamed;
+    unnamed.set_type(static_cast<PullMessagesRequest::Type>(9));
+    const std::pair<const pb::Message*, std::string> texts[] = {
+        {&apply, "{ \"teamId\": \"7\" }"},
+        {&created, "{ \"statusCode\": 20, \"teamProfile\": { \"name\": \"a, b: {c}\", \"ViceCaptainList\": [ \"1\", \"300\" ] } }"},
+        {&pull, "{ \"type\": \"BPMessage\", \"limit\": 20 }"},
+        {&unnamed, "{ \"type\": 9 }"},
+    };
+    for (const auto& [m, text] : texts) EXPECT_EQ(ProtoUtil::ToString(*m), text);
 
     // Payloads that may hold a secret are hidden whole: the logins and their
     // answers, messages with a hidden field, commands of unknown messages.
@@ -278,13 +371,13 @@ TEST(ProtoUtilTest, TextFormIsJsonWithSecretsMasked) {
         answer.set_serialized(login.SerializeAsString());
         for (const pb::Message* m : {static_cast<const pb::Message*>(&envelope), static_cast<const pb::Message*>(&answer)}) {
             const std::string shown = ProtoUtil::ToString(*m);
-            EXPECT_EQ(shown.find("\"serialized\":\"***\"") != std::string::npos, c.hidden) << c.command << " " << shown;
-            EXPECT_EQ(shown.find("\"command\":" + std::to_string(c.command)) != std::string::npos, true) << shown;
+            EXPECT_EQ(shown.find("\"serialized\": \"***\"") != std::string::npos, c.hidden) << c.command << " " << shown;
+            EXPECT_EQ(shown.find("\"command\": " + std::to_string(c.command)) != std::string::npos, true) << shown;
         }
     }
     OuterResponsePacket bare;
     bare.set_serialized("x");
-    EXPECT_EQ(ProtoUtil::ToString(bare), "{\"serialized\":\"***\"}") << "command 0 names no known message";
+    EXPECT_EQ(ProtoUtil::ToString(bare), "{ \"serialized\": \"***\" }") << "command 0 names no known message";
 
     for (const char* name : {"google_aid", "googleAid", "openID", "pwd", "IDFA"}) {
         EXPECT_TRUE(ProtoUtil::IsMaskedField(name)) << name;

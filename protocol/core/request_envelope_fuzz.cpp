@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!back || !P::ProtoUtil::Equal(*parsed, *back)) std::abort();
 
     const std::string text = P::ProtoUtil::ToString(*parsed);
-    if (!parsed->token().empty() && text.find("\"token\":\"***\"") == std::string::npos) std::abort();
-    if (!parsed->deviceid().empty() && text.find("\"deviceId\":\"***\"") == std::string::npos) std::abort();
+    if (!parsed->token().empty() && text.find("\"token\": \"***\"") == std::string::npos) std::abort();
+    if (!parsed->deviceid().empty() && text.find("\"deviceId\": \"***\"") == std::string::npos) std::abort();
 
     const P::OuterRequestPacket rebuilt =
         ProtoData::EncodeOuterRequestPacket(parsed->command(), parsed->serialized(), parsed->sequenceid(), false, false);

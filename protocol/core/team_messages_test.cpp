@@ -178,10 +178,17 @@ std::vector<GoldenCase> TeamMessagesGoldenBytesCases() {
          Bytes({8, 9}), {}},
         {"status map entry", Make<SendEnergyHelpResponse>([](auto& m) { (*m.mutable_consumemessagesstatuslis())[5] = 1; }),
          Bytes({34, 4, 8, 5, 16, 1}), {}},
-        // The runtime writes a map entry's key and value even at their defaults.
+        // A map entry leaves out a key or a value at its default; the runtime's
+        // form, with both written, reads alike.
+        {"status map entry 7 to 0",
+         Make<SendEnergyHelpResponse>([](auto& m) { (*m.mutable_consumemessagesstatuslis())[7] = 0; }),
+         Bytes({34, 2, 8, 7}), {}},
         {"status map entry 0 to 0",
          Make<SendEnergyHelpResponse>([](auto& m) { (*m.mutable_consumemessagesstatuslis())[0] = 0; }), Bytes({34, 0}),
-         Bytes({34, 4, 8, 0, 16, 0})},
+         {}},
+        {"status map entry 0 to 0 as the runtime writes it",
+         Make<SendEnergyHelpResponse>([](auto& m) { (*m.mutable_consumemessagesstatuslis())[0] = 0; }),
+         Bytes({34, 4, 8, 0, 16, 0}), Bytes({34, 0})},
         {"a duplicate key keeps the later value",
          Make<SendEnergyHelpResponse>([](auto& m) { (*m.mutable_consumemessagesstatuslis())[5] = 2; }),
          Bytes({34, 4, 8, 5, 16, 1, 34, 4, 8, 5, 16, 2}), Bytes({34, 4, 8, 5, 16, 2})},
@@ -210,6 +217,58 @@ std::vector<GoldenCase> TeamMessagesGoldenBytesCases() {
              m.add_monopolyrankv1();
          }),
          Bytes({18, 0, 26, 0, 42, 0, 50, 0, 58, 0, 66, 0}), {}},
+        {"two empty team profiles", Make<SearchTeamResponse>([](auto& m) { m.add_teams(), m.add_teams(); }),
+         Bytes({18, 0, 18, 0}), {}},
+        {"member fields 15 to 18", Make<TeamMemberInformation>([](auto& m) {
+             m.set_title(10);
+             m.set_playeractivestatus(4);
+             m.set_homeprosperity(1);
+             m.set_ishome(true);
+         }),
+         Bytes({120, 10, 128, 1, 4, 136, 1, 1, 144, 1, 1}), {}},
+        {"member statuses unpacked", Make<TeamMemberInformation>([](auto& m) {
+             m.add_playerstatuslist(2), m.add_playerstatuslist(3);
+         }),
+         Bytes({104, 2, 104, 3}), Bytes({106, 2, 2, 3})},
+        {"brief profile", Make<TeamBriefProfile>([](auto& m) { m.set_id(1), m.set_curnum(20); }), Bytes({8, 1, 40, 20}),
+         {}},
+        {"applications unpacked, then the joined flag", Make<FetchTeamProfileResponse>([](auto& m) {
+             m.add_applicationinfolist(3), m.add_applicationinfolist(4);
+             m.set_usedtojoinedteam(true);
+         }),
+         Bytes({32, 3, 32, 4, 24, 1}), Bytes({24, 1, 34, 2, 3, 4})},
+        {"guild check", Make<CheckPlayerHasGuildRequest>([](auto& m) { m.set_check(true), m.set_nowguildabtag("B"); }),
+         Bytes({24, 1, 34, 1, 66}), {}},
+        {"helpers unpacked", Make<EnergyMessage>([](auto& m) { m.add_helpersid(1), m.add_helpersid(300); }),
+         Bytes({72, 1, 72, 172, 2}), Bytes({74, 3, 1, 172, 2})},
+        {"task help", Make<IncreaseTaskProgressRequest>([](auto& m) { m.set_messageid(7), m.set_tasktype(1); }),
+         Bytes({8, 7, 16, 1}), {}},
+        {"published empty pack", Make<PublishTeamPackResponse>([](auto& m) {
+             m.set_statuscode(4);
+             m.mutable_message();
+         }),
+         Bytes({8, 4, 18, 0}), {}},
+        {"rewards packed and single, mixed", Make<TeamWinsUserInfo>([](auto& m) {
+             m.add_haverewardlist(1), m.add_haverewardlist(300), m.add_haverewardlist(5);
+         }),
+         Bytes({26, 3, 1, 172, 2, 24, 5}), Bytes({26, 4, 1, 172, 2, 5})},
+        {"new team wins score", Make<NewPushTeamWinsScoreRequest>([](auto& m) {
+             m.set_score(120), m.set_version(3), m.set_level(35);
+             m.set_guildid(300), m.set_userid(42), m.set_activityorder(2);
+         }),
+         Bytes({8, 120, 16, 3, 24, 35, 32, 172, 2, 40, 42, 48, 2}), {}},
+        {"guild rank rows before the rank", Make<PullGuildRankAResponse>([](auto& m) {
+             auto* row = m.add_ranklist();
+             row->set_teamid(3), row->set_ranking(1);
+             m.set_userrank(2);
+         }),
+         Bytes({18, 4, 24, 3, 32, 1, 32, 2}), {}},
+        {"new guild rank rows alike", Make<NewPullGuildRankAResponse>([](auto& m) {
+             auto* row = m.add_ranklist();
+             row->set_teamid(3), row->set_ranking(1);
+             m.set_userrank(2);
+         }),
+         Bytes({18, 4, 24, 3, 32, 1, 32, 2}), {}},
     };
 }
 

@@ -67,13 +67,12 @@ inline void ExpectGolden(const std::vector<GoldenCase>& cases) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<pb::Message> expected = c.expected();
         const std::string written = c.written.value_or(c.wire);
-        EXPECT_EQ(Hex(expected->SerializeAsString()), Hex(written));
-        EXPECT_EQ(expected->ByteSizeLong(), written.size());
+        EXPECT_EQ(Hex(ProtoUtil::WireBytes(*expected)), Hex(written));
         std::unique_ptr<pb::Message> parsed(expected->New());
         std::string error;
         ASSERT_TRUE(ProtoUtil::ParseInto(*parsed, c.wire, ParseLimits{}, &error)) << error;
         EXPECT_TRUE(ProtoUtil::Equal(*parsed, *expected)) << parsed->DebugString();
-        EXPECT_EQ(Hex(parsed->SerializeAsString()), Hex(written));
+        EXPECT_EQ(Hex(ProtoUtil::WireBytes(*parsed)), Hex(written));
     }
 }
 
