@@ -9,6 +9,7 @@
 #include "net/event_dispatch.h"
 #include "protocol/core/core.pb.h"
 #include "protocol/core/proto_data.h"
+#include "protocol/core/proto_util.h"
 #include "runtime/logging/debug.h"
 
 namespace home {
@@ -254,7 +255,7 @@ void RemoteBlockManager::BatchRequestBlock() {
     entry.sentAt = FrameNow();
     _requestLists[sequenceId] = std::move(entry);
     network->SendProtoBufMessage(QuorNetwork::Sockets::ProtoData::EncodeKeptOuterRequestPacket(
-        target != 0 ? kLoadTargetRequest : kLoadRequest, request.SerializeAsString(), sequenceId, false, false));
+        target != 0 ? kLoadTargetRequest : kLoadRequest, Protocol::ProtoUtil::WireBytes(request), sequenceId, false, false));
 }
 
 void RemoteBlockManager::OnReceiveGetSceneObjs(const Protocol::OuterResponsePacket& packet) {

@@ -12,6 +12,7 @@
 #include "engine/application.h"
 #include "engine/log_console.h"
 #include "net/testing/net_fixture.h"
+#include "protocol/core/proto_util.h"
 #include "runtime/core/main_thread_task_manager.h"
 
 namespace home {
@@ -132,6 +133,8 @@ protected:
             if (e.command != 37002 && e.command != 37014) continue;
             P::HomeLoadDataRequest q;
             q.ParseFromString(e.serialized);
+            // The contract's bytes: a map entry's key 0 is left out.
+            EXPECT_EQ(e.serialized, P::ProtoUtil::WireBytes(q));
             std::string s = std::to_string(e.command) + ":";
             // The cache reads finish in any order, so a request's ids are compared sorted.
             std::vector<int64_t> sorted;
