@@ -135,9 +135,9 @@ TEST_F(HomeGuideLuaTest, TheScriptsDriveTheGuideThroughItsLuaClass) {
     EXPECT_EQ(Lua("tostring(ready)"), "true");
     manager = Global::Singleton::GetInstance<Core::GuideManager>();
     manager->Update();  // the trigger picks the guide
-    manager->Update();  // and the guide is shown
     host().doString(R"(
         local gm = CS.GuideManager.Instance
+        gm:Update()  -- and the guide is shown
         on, id = gm:IsOn(), gm:GetCurrentGuideId()
         held = gm.guide
         guideReady, guideId = held.IsInitialized, held.CurrentGuideId
