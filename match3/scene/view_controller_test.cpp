@@ -122,6 +122,9 @@ TEST_F(ViewControllerTest, TheBoardImageIsTheTestScenesWhileItRuns) {
     TestSceneBoard::isAvailable = [&running] { return running; };
     TestSceneBoard::CaptureGameCamera = [&released] { ++released; };
     TestSceneBoard::SetCanCapture = [&switched](bool can) { switched.push_back(can); };
+    // The cells' own releases are not counted here.
+    const auto cellsRelease = NewViewManager::captureGameCamera;
+    NewViewManager::captureGameCamera = nullptr;
     ViewController::SetCanCapture(true);
     ViewController::CaptureGameCamera();
     ViewController::SetCanCapture(false);
@@ -134,6 +137,7 @@ TEST_F(ViewControllerTest, TheBoardImageIsTheTestScenesWhileItRuns) {
     EXPECT_EQ(switched.size(), 2u);
     EXPECT_EQ(released, 1);
     TestSceneBoard::Clear();
+    NewViewManager::captureGameCamera = cellsRelease;
 }
 
 }  // namespace view_controller_test
