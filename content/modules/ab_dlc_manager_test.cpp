@@ -419,6 +419,26 @@ TEST_F(DlcManagerTest, LuaReachesTheRegistrysManager) {
     Global::Singleton::ResetForTests();
 }
 
+// The scan traces each answer whole: the pass cache's state, the file's pack
+// and its pack file, and the pack's own.
+TEST_F(DlcManagerTest, TheScanTracesTheStatesWithTheirPacks) {
+    folder_->Bundle("x", "x");
+    folder_->Pack("W1A1", {"x"});
+    folder_->Build();
+    engine::ScopedLogCapture log;
+    auto& m = Start({{"W1A1"}});
+    EXPECT_FALSE(m.IsDLCDownloaded("W1A1"));
+    const std::string pack = "packName: W1A1, packFile: ";
+    std::vector<std::string> want = {"IsDownloadedInternal with cache path: ", " state: None not in cache",
+                                     "AbDlcResItem name: x, " + pack, ", current state: None",
+                                     "AbDlcAssetPackItem " + pack};
+    for (const std::string& text : want) {
+        bool seen = false;
+        for (const auto& line : log.Lines()) seen = seen || line.text.find(text) != std::string::npos;
+        EXPECT_TRUE(seen) << text;
+    }
+}
+
 // The update check's face of the scripts: a request by names with the test
 // switch, the check and its repeat at the same task and level (traced whole),
 // the plain question, and whether a forced download waits for an area.
