@@ -35,6 +35,8 @@
 #include "match3/scene/game_target_res_manager.h"
 #include "match3/scene/level_load_process_manager.h"
 #include "match3/scene/pre_load_manager_game_res.h"
+#include "match3/scene/test_scene_board.h"
+#include "match3/scene/view_controller.h"
 #include "engine/frame_driver.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/states/dda_manager.h"
@@ -141,6 +143,12 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     GameResManager::Instance().keepAllPools = [] { return isAvailable; };
     GameTargetResManager::Instance().keepAllPools = [] { return isAvailable; };
     isAvailable = true;
+    TestSceneBoard::isAvailable = [] { return isAvailable; };
+    TestSceneBoard::CaptureGameCamera = [this] { CaptureGameCamera(); };
+    TestSceneBoard::SetCanCapture = [this](bool can) { SetCanCapture(can); };
+    TestSceneBoard::getWorldPositionByRowCol = [this](int32_t row, int32_t col) {
+        return getWorldPositionByRowCol(row, col);
+    };
     robot_ = std::make_unique<TestGameRobot>();
     robot_->SetChangeLevel([this](const LevelOrder& order) { ChangeLevel(order); });
     robot_->SetChangeABTest([this](int32_t id, const std::string& group) { SetAbTest(id, group); });
@@ -214,6 +222,7 @@ TestGame::~TestGame() {
     content_.reset();
     ownScene_.reset();
     isAvailable = false;
+    TestSceneBoard::Clear();
     VibrationManager::SetTestGameCheck(nullptr);
     if (_Instance == this) _Instance = nullptr;
 }
@@ -388,6 +397,10 @@ void TestGame::AttachLua(Lua::Env& env) {
     lua_ = std::make_unique<TestGameLua>(env);
     robot_->_luaOk = false;
     Services::DDACall::Instance().isQASceneStarted = true;
+}
+
+engine::Vector3 TestGame::getWorldPositionByRowCol(int32_t row, int32_t col) const {
+    return GameScene::getWorldPositionByRowCol(gameLayer_, logic_.get(), row, col);
 }
 
 void TestGame::CaptureBoard(engine::RenderTexture& target) const { BoardCapture::Capture(gameLayer_, target); }
@@ -682,6 +695,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
     // The board is shown: the level's guides arm before the tools open.
     if (guidedLevel_) guide_->LevelShown(logic_.get(), view_.get());
     logic_->ViewCenter->AddMessage({ToolStatePauseStruct{2, 0}});
+    // With the tools back the board may be frozen again; its cells re-sort first.
+    ViewController::SetCanCapture(true);
     reported_ = false;
     for (ITestGameAssert* a : std::vector<ITestGameAssert*>(asserts_)) a->NewLevel(*this);
     if (lua_) {

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/object.h"
+#include "engine/vector.h"
 #include "match3/core/base_state.h"
 #include "match3/core/row_col.h"
 #include "qa/game_mode_info.h"
@@ -237,6 +238,15 @@ public:
     bool RunToEnd(int64_t maxSteps = INT64_MAX);
 
     // ---- checks and reports ----
+    // The test scene's versions of the level scene's board operations, which
+    // the view side uses while this scene runs. There is no frozen board image
+    // here (the screen check draws the board on demand), so releasing it has
+    // nothing to free; the switch is kept.
+    void CaptureGameCamera() {}
+    void SetCanCapture(bool can) { canCapture = can; }
+    bool canCapture = false;
+    // The board point of the cell in world space, through the game layer.
+    engine::Vector3 getWorldPositionByRowCol(int32_t row, int32_t col) const;
     // The board as drawn (the visible sprites of the game layer) into target, for the screen check.
     void CaptureBoard(engine::RenderTexture& target) const;
     engine::GameObject* gameLayer() const { return gameLayer_; }

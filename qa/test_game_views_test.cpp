@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "engine/log_console.h"
+#include "match3/scene/game_scene.h"
+#include "match3/scene/test_scene_board.h"
+#include "match3/scene/view_controller.h"
+#include "match3/view/new_view_manager.h"
 #include "qa/in_level_pre_load_assert.h"
 #include "qa/test_game.h"
 #include "qa/testing/levels_dir.h"
@@ -92,6 +96,35 @@ TEST(RobotViewBundle, TheFirstLevelOfASceneFindsItsBoardsPiecesAndCellsPreloaded
                 EXPECT_EQ(line.text.find(view), std::string::npos) << line.text;
         }
     }
+}
+
+// The test scene's level opens its board as the level scene does: with the
+// tools back the capture is allowed through the view side, so every view cell
+// re-sorts; the view side's board operations are the test scene's while it
+// runs, and nobody's once it is gone.
+TEST(RobotViewBundle, TheTestScenesBoardTakesTheCaptureAndTheCellPositions) {
+    {
+        TestGame::Options options;
+        options.levelsDir = testing::SampleLevelsDir();
+        TestGame game(options);
+        EXPECT_FALSE(game.canCapture);
+        game.ChangeLevel({{"level", 1}, {"seed", 3}});
+        for (int i = 0; i < 5 && game.GetGameLogic() == nullptr; ++i) game.FixedUpdate();
+        ASSERT_NE(game.GetGameLogic(), nullptr);
+        EXPECT_TRUE(game.canCapture);
+        for (int32_t r = 0; r < NewViewManager::_maxRow; ++r)
+            for (int32_t c = 0; c < NewViewManager::_maxCol; ++c)
+                EXPECT_TRUE(NewViewManager::GetViewCell(r, c)->_canCheckList) << r << "," << c;
+        ASSERT_TRUE(TestSceneBoard::IsAvailable());
+        const engine::Vector3 p = TestSceneBoard::getWorldPositionByRowCol(2, 3);
+        const engine::Vector3 q = GameScene::getWorldPositionByRowCol(game.gameLayer(), game.GetGameLogic(), 2, 3);
+        EXPECT_FLOAT_EQ(p.x, q.x);
+        EXPECT_FLOAT_EQ(p.y, q.y);
+        ViewController::SetCanCapture(false);
+        EXPECT_FALSE(game.canCapture);
+    }
+    EXPECT_FALSE(TestSceneBoard::IsAvailable());
+    EXPECT_FALSE(TestSceneBoard::SetCanCapture);
 }
 
 TEST(RobotViewBundle, AFolderWithoutBundleIsReported) {

@@ -28,6 +28,7 @@ enum class DlcResState : int32_t { None = 0, NeedDownload = 1, Downloading = 2, 
 
 const char* ToString(AbDlcState s);
 const char* ToString(AbDlcItemState s);
+const char* ToString(DlcResState s);
 
 // A pack or a bundle of a loaded manifest.
 struct Downloadable {

@@ -54,7 +54,9 @@ void InstallAbDlcBindings(Lua::Env& env) {
         .Method("CheckForUpdate", &M::CheckForUpdate)
         .Method("NeedUpdate", &M::NeedUpdate)
         .Method("ClearCurrentLevelData", &M::ClearCurrentLevelData)
-        .Method("Download", [](M* m, std::vector<int32_t> ids, bool start) { m->Download(ids, start); })
+        .Method("Download",
+                [](M* m, std::vector<std::string> names, bool start, bool testDlc) { m->Download(names, start, testDlc); },
+                [](M* m, std::vector<int32_t> ids, bool start) { m->Download(ids, start); })
         .Method("DownloadByNames",
                 [](M* m, std::vector<std::string> names, bool start) { m->Download(names, start, false); })
         .Method("TestDLCDownload", &M::TestDLCDownload)

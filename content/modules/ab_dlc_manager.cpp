@@ -15,6 +15,7 @@
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "engine/file_reader.h"
 #include "engine/cutscene_player.h"
+#include "runtime/core/exception.h"
 #include "runtime/platform/sys_config.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "runtime/core/event_manager.h"
@@ -366,7 +367,10 @@ bool AbDlcManager::InitAreaDownloaded() {
     CompleteList.clear();
     EvalList shared;
     std::unordered_set<std::string> marked;
+    auto moment = [](const char* text) { ProcessStreamWatchManager::Instance()->Watch(1, 1008, {std::string(text)}); };
+    moment("InitAreaDownloaded BeginResItemCache begin");
     _downloadableStateSet->BeginResItemCache();
+    moment("InitAreaDownloaded BeginResItemCache end");
     auto mark = [&](const std::string& name) {
         const int32_t id = GetOrCreateModuleId(name, true);
         if (!marked.count(name) && IsDLCDownloadedInternal(name, &shared)) {
@@ -374,9 +378,13 @@ bool AbDlcManager::InitAreaDownloaded() {
             AddToCompleteList(id);
         }
     };
+    moment("InitAreaDownloaded InitDataDLC begin");
     for (const auto& name : _sortedDLCs) mark(name);
+    moment("InitAreaDownloaded InitDataDLC end");
+    moment("InitAreaDownloaded InitVersionDLC begin");
     for (const auto& m : DlcVersions::Instance().manifests())
         for (const auto& p : m->assetPacks) mark(p.name);
+    moment("InitAreaDownloaded InitVersionDLC end");
     _downloadableStateSet->EndResItemCache();
     LogFunc([] { return std::string("UpdateLogic - DLC: 获取待下载的区域信息成功"); });
     return true;
@@ -400,7 +408,10 @@ bool AbDlcManager::IsDLCDownloaded(const std::string& moduleName, bool) {
 
 bool AbDlcManager::AddToCompleteList(int32_t id) {
     auto guard = Guard();
-    LogFunc([&] { return "AddToCompleteList moduleName: " + GetModuleName(id) + ", moduleID: " + std::to_string(id); });
+    LogFunc([&] {
+        return "AddToCompleteList moduleName: " + GetModuleName(id) + ", moduleID: " + std::to_string(id) +
+               ", stack: " + Global::CurrentStackTrace();
+    });
     if (AbDlcItem* r = GetModuleByID(id)) r->ChangeState(AbDlcItemState::Downloaded);
     DownloadQueue.erase(id);
     return CompleteList.insert(id).second;
@@ -1119,7 +1130,11 @@ void AbDlcManager::CheckForUpdate(int32_t level) {
     NeedUpdate(level);
     const int32_t task = Hooks().currentMainTaskId ? Hooks().currentMainTaskId() : 0;
     if (task == _curTaskId && level == _curLevel) {
-        LogFunc([&] { return "CheckForUpdate return _curTaskId = " + std::to_string(_curTaskId); });
+        LogFunc([&] {
+            return "CheckForUpdate return _curTaskId = " + std::to_string(_curTaskId) + ", curTaskId = " +
+                   std::to_string(task) + ", _curLevel = " + std::to_string(_curLevel) + ", level = " +
+                   std::to_string(level);
+        });
         return;
     }
     LogFunc([&] {

@@ -165,6 +165,7 @@ public:
     AbDlcResItem* GetDLCAssetResItem(const std::string& bundleName) const;
     DownloadableStateSet& GetDownloadableStateSet() { return *_downloadableStateSet; }
     const std::vector<std::string>& sortedDLCs() const { return _sortedDLCs; }
+    const std::vector<std::string>& GetSortDlCData() const { return _sortedDLCs; }
     void InitFilePathDLCMap();
     bool InitAreaDownloaded();
     bool AddToCompleteList(int32_t id);

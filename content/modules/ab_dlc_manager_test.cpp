@@ -205,6 +205,16 @@ TEST_F(DlcManagerTest, CatalogueOrderIdsAndLevelQueries) {
     EXPECT_EQ(std::vector<std::string>(m.sortedDLCs().begin(), m.sortedDLCs().begin() + 5),
               (std::vector<std::string>{"p1", "p3a", "p3b", "p0b", "W2A5"}));
     EXPECT_EQ(std::count(m.sortedDLCs().begin(), m.sortedDLCs().end(), "p0a"), 1);  // the repeated row once
+    EXPECT_EQ(m.GetSortDlCData(), m.sortedDLCs());
+    {
+        // A module marked complete is traced with the stack that marked it.
+        engine::ScopedLogCapture log;
+        m.AddToCompleteList(m.GetModuleId("W2A5"));
+        bool traced = false;
+        for (const auto& line : log.Lines())
+            traced = traced || line.text.find("AddToCompleteList moduleName: W2A5, moduleID: 10205, stack: ") != std::string::npos;
+        EXPECT_TRUE(traced);
+    }
     EXPECT_EQ(m.GetModuleId("W2A5"), 10205);
     EXPECT_EQ(m.GetModuleId("AS0146"), 90146);
     EXPECT_EQ(m.GetModuleId("FS10"), 70010);
@@ -409,6 +419,73 @@ TEST_F(DlcManagerTest, LuaReachesTheRegistrysManager) {
     Global::Singleton::ResetForTests();
 }
 
+// The scan traces each answer whole: the pass cache's state, the file's pack
+// and its pack file, and the pack's own.
+TEST_F(DlcManagerTest, TheScanTracesTheStatesWithTheirPacks) {
+    folder_->Bundle("x", "x");
+    folder_->Pack("W1A1", {"x"});
+    folder_->Build();
+    engine::ScopedLogCapture log;
+    auto& m = Start({{"W1A1"}});
+    EXPECT_FALSE(m.IsDLCDownloaded("W1A1"));
+    const std::string pack = "packName: W1A1, packFile: ";
+    std::vector<std::string> want = {"IsDownloadedInternal with cache path: ", " state: None not in cache",
+                                     "AbDlcResItem name: x, " + pack, ", current state: None",
+                                     "AbDlcAssetPackItem " + pack};
+    for (const std::string& text : want) {
+        bool seen = false;
+        for (const auto& line : log.Lines()) seen = seen || line.text.find(text) != std::string::npos;
+        EXPECT_TRUE(seen) << text;
+    }
+}
+
+// The update check's face of the scripts: a request by names with the test
+// switch, the check and its repeat at the same task and level (traced whole),
+// the plain question, and whether a forced download waits for an area.
+TEST_F(DlcManagerTest, TheScriptsQueueByNameCheckForUpdatesAndAskAboutForcedAreas) {
+    folder_->Bundle("x", "x");
+    folder_->Pack("W2A7", {"x"});
+    folder_->Build();
+    AbDlcHooks hooks;
+    hooks.isTaskCompleted = [](int32_t) { return false; };
+    hooks.currentMainTaskId = [] { return 4; };
+    hooks.currentLevel = [] { return 30; };
+    AbDlcManager::SetHooks(hooks);
+    Global::Singleton::ResetForTests();
+    auto m = Global::Singleton::GetInstance<AbDlcManager>();
+    ASSERT_TRUE(m->LoadDLCData(ModuleTable({{"W2A7", 0, 30, 30}})));
+    m->InitFilePathDLCMap();
+    ASSERT_TRUE(m->InitAreaDownloaded());
+    m->Initialize();
+    Lua::Env env;
+    InstallAbDlcBindings(env);
+    engine::ScopedLogCapture log;
+    auto r = env.DoString(R"(
+        local m = CS.AbDlcManager.Instance
+        m:Download({"W2A7"}, false, false)
+        local queued, forced = #m:GetWaitQueue(), m.ForceUpdate
+        local area, early, notArea = m:NeedForceDownloadArea(10205), m:NeedForceDownloadArea(10208), m:NeedForceDownloadArea(205)
+        local due = m:NeedUpdate(30)
+        m:CheckForUpdate(30)
+        m:CheckForUpdate(30)
+        return queued, forced, area, early, notArea, due
+    )");
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[0].AsInteger(), 1);
+    EXPECT_TRUE(r[1].AsBool());  // due by its forced level
+    EXPECT_TRUE(r[2].AsBool());
+    EXPECT_FALSE(r[3].AsBool());
+    EXPECT_FALSE(r[4].AsBool());
+    EXPECT_TRUE(r[5].AsBool());
+    bool repeated = false;
+    for (const auto& line : log.Lines())
+        repeated = repeated || line.text.find("CheckForUpdate return _curTaskId = 4, curTaskId = 4, _curLevel = 30, "
+                                              "level = 30") != std::string::npos;
+    EXPECT_TRUE(repeated);
+    m->EndDownload(true);
+    Global::Singleton::ResetForTests();
+}
+
 // The end of a run: its traces in order, and the requests queued meanwhile
 // kept for the next run unless a caller ended it.
 TEST_F(DlcManagerTest, TheEndOfARunTracesItsStepsAndKeepsTheWaitingRequestsUnlessEndedByHand) {
@@ -451,7 +528,10 @@ TEST_F(DlcManagerTest, TheStartUpLoadRecordsEachStepOnTheStopwatch) {
                            "LoadDLCInfoAsync UploadDLCRecord Start", "LoadDLCInfoAsync UploadDLCRecord End",
                            "LoadDLCInfoAsync LoadDLCData Start", "LoadDLCInfoAsync LoadDLCData End",
                            "LoadDLCInfoAsync InitFilePathDLCMap Start", "LoadDLCInfoAsync InitFilePathDLCMap End",
-                           "LoadDLCInfoAsync InitAreaDownloaded Start", "LoadDLCInfoAsync InitAreaDownloaded End success: True"}));
+                           "LoadDLCInfoAsync InitAreaDownloaded Start", "InitAreaDownloaded BeginResItemCache begin",
+                           "InitAreaDownloaded BeginResItemCache end", "InitAreaDownloaded InitDataDLC begin",
+                           "InitAreaDownloaded InitDataDLC end", "InitAreaDownloaded InitVersionDLC begin",
+                           "InitAreaDownloaded InitVersionDLC end", "LoadDLCInfoAsync InitAreaDownloaded End success: True"}));
 }
 
 }  // namespace ab_dlc_manager_test

@@ -12,6 +12,7 @@
 #include "content/streams/zip_extract.h"
 #include "engine/application.h"
 #include "engine/asset_package.h"
+#include "engine/audio.h"
 #include "engine/curl_library.h"
 #include "engine/file_reader.h"
 #include "runtime/logging/debug.h"
@@ -87,7 +88,7 @@ std::optional<ResourceMgr::Bytes> ResourceMgr::LoadLuaScriptFile(const std::stri
 
 AssetBundleMgr::AssetRequestHandle* ResourceMgr::LoadAudioClipAsync(const std::string& key) {
     if (key.empty()) return nullptr;
-    return AssetBundleMgr::AssetRequestHandle::LoadAsync(key, "AudioClip");
+    return AssetBundleMgr::AssetRequestHandle::LoadAsync(key, engine::AudioClip::kAssetKind);
 }
 
 bool ResourceMgr::UnZip(const std::string& zipFilePath, const std::string& outputFolder) {

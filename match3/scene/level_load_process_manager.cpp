@@ -27,10 +27,12 @@
 #include "match3/scene/game_target_res_manager.h"
 #include "match3/scene/level_guide_manager.h"
 #include "match3/scene/pre_load_manager_game_res.h"
+#include "match3/scene/view_controller.h"
 #include "match3/scene/viewactions/swap_view_actions.h"
 #include "match3/scene/level_asset_loader.h"
 #include "match3/view/engine_view_z_order.h"
 #include "match3/view/game_view_logic.h"
+#include "match3/view/new_view_manager.h"
 #include "match3/view/view_com_kinds.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/core/interval_monitor.h"
@@ -311,6 +313,8 @@ void LevelLoadProcessManager::InitBridge() {
     bridgeInited = true;
     ViewExecClipTypes::Install();
     InstallSwapTipViews();
+    // A view cell that re-sorts its layers frees the frozen board image, so the next frame is captured again.
+    NewViewManager::captureGameCamera = [] { ViewController::CaptureGameCamera(); };
     TimeBridge::SetRealtimeSource([] { return engine::Time::realtimeSinceStartup(); });
     TimeBridge::SetTimeSource([] { return engine::Time::time(); });
     TimeBridge::SetFixedTimeSource([] { return engine::Time::fixedTime(); });

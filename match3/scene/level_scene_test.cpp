@@ -29,6 +29,7 @@
 #include "match3/level/level_data.h"
 #include "match3/rules/swap_tip_logic.h"
 #include "match3/scene/game_scene.h"
+#include "match3/scene/view_controller.h"
 #include "match3/scene/level_guide_manager.h"
 #include "match3/scene/level_load_process_manager.h"
 #include "runtime/core/task.h"
@@ -486,6 +487,13 @@ TEST_F(LevelSceneTest, TheBoardsEntranceLetsEveryViewCellReSort) {
     for (int32_t r = 0; r < NewViewManager::_maxRow; ++r)
         for (int32_t c = 0; c < NewViewManager::_maxCol; ++c)
             EXPECT_TRUE(NewViewManager::GetViewCell(r, c)->_canCheckList) << r << "," << c;
+    // A cell that re-sorts frees the frozen board image.
+    int released = 0;
+    scene->onReleaseCapture = [&released] { ++released; };
+    ViewController::CreateItemView(987654, ItemType::Color, 0, 0, 1, 1);
+    EXPECT_GT(released, 0);
+    scene->onReleaseCapture = nullptr;
+    ViewController::RemoveItemView(987654);
     scene->isInRecovery = false;
     LevelGuideManager::Instance().ExitGameScene();  // the entrance armed the guides
 }

@@ -484,6 +484,7 @@ bool PreLoadManagerGameRes::WorkFrame() {
             break;
         }
     }
+    if (ZBDebug::EnableLog) ZBDebug::Log("inLevelPreLoad 预加载,剩余需要加载个数：" + std::to_string(RemainingNeed()));
     return true;
 }
 

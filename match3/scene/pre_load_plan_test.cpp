@@ -13,6 +13,7 @@
 #include "engine/application.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/log_console.h"
 #include "engine/testing/scratch_dir.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/config/game_config.h"
@@ -238,7 +239,15 @@ TEST_F(PreLoadPlanTest, AFrameStopsBeforeAnAverageAttemptWouldPassTwoMillisecond
     plan->_load_1.set(5, 10);
     plan->_load_2.set(6, 1);
     plan->BuildQueues();
-    EXPECT_TRUE(plan->WorkFrame());
+    {
+        engine::ScopedLogCapture log;
+        EXPECT_TRUE(plan->WorkFrame());
+        // Each frame tells what is still to load.
+        const std::string line = "inLevelPreLoad 预加载,剩余需要加载个数：" + std::to_string(plan->RemainingNeed());
+        bool told = false;
+        for (const auto& l : log.Lines()) told = told || l.text.find(line) != std::string::npos;
+        EXPECT_TRUE(told) << line;
+    }
     EXPECT_EQ(factory.creates, 4);
     EXPECT_EQ(Plan::_curFrameTotalLoadCount, 4);
     EXPECT_EQ(Plan::_curFrameTotalCostTime, 20000);

@@ -10,6 +10,7 @@
 #include "match3/core/view_databases.h"
 #include "match3/scene/clips/trigger_stop_self_all_clip_view_exec_clip.h"
 #include "match3/scene/game_scene.h"
+#include "match3/scene/test_scene_board.h"
 #include "match3/view/game_view_logic.h"
 #include "match3/view/key_frame_action.h"
 #include "match3/view/new_view_manager.h"
@@ -126,6 +127,8 @@ void ViewController::DestroyItemView(int32_t hashCode, ItemType itemType, HitSou
     }
     const auto& table = KeyFrameDataConfig::GameItemDestroyAnim();
     auto it = table.find(entry);
+    // A plain piece without its fade frames stays as it is.
+    if (it == table.end() && entry == DestroyMasked) return;
     std::shared_ptr<View> keep = NewViewManager::Owner(view);
     NewViewManager::RemoveItemViewByHashCode(hashCode, false);
     if (keep != nullptr) playThenRemove(keep, it != table.end() ? it->second : nullptr);
@@ -198,12 +201,20 @@ void ViewController::ExecClip(View* view, const ActionClipTableCache& clip, cons
 }
 
 void ViewController::CaptureGameCamera() {
-    if (GameScene* scene = GameScene::Instance) scene->CaptureGameCamera();
+    if (TestSceneBoard::IsAvailable()) {
+        if (TestSceneBoard::CaptureGameCamera) TestSceneBoard::CaptureGameCamera();
+    } else if (GameScene* scene = GameScene::Instance) {
+        scene->CaptureGameCamera();
+    }
 }
 
 void ViewController::SetCanCapture(bool can) {
     if (can) NewViewManager::SetCanCheckViewCell();
-    if (GameScene* scene = GameScene::Instance) scene->SetCanCapture(can);
+    if (TestSceneBoard::IsAvailable()) {
+        if (TestSceneBoard::SetCanCapture) TestSceneBoard::SetCanCapture(can);
+    } else if (GameScene* scene = GameScene::Instance) {
+        scene->SetCanCapture(can);
+    }
 }
 
 float ViewController::PlayTime(const ActionGroupTableCache& group) {

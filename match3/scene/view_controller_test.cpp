@@ -11,6 +11,7 @@
 #include "match3/core/game_status.h"
 #include "match3/core/hit_property.h"
 #include "match3/scene/clips/view_exec_clip_types.h"
+#include "match3/scene/test_scene_board.h"
 #include "match3/view/new_view_manager.h"
 #include "match3/view/testing/view_fixture.h"
 
@@ -109,6 +110,34 @@ TEST_F(ViewControllerTest, DestroyedPiecesFadeByHitSourceBeforeTheyGo) {
         }
         EXPECT_EQ(frames, c.framesBeforeRemoval) << static_cast<int>(c.source) << " mask " << c.mask;
     }
+}
+
+// While the test scene runs, the board image is its own: both operations go
+// there; without it they go to the level scene (none here), and the cells
+// re-sort either way.
+TEST_F(ViewControllerTest, TheBoardImageIsTheTestScenesWhileItRuns) {
+    bool running = true;
+    int released = 0;
+    std::vector<bool> switched;
+    TestSceneBoard::isAvailable = [&running] { return running; };
+    TestSceneBoard::CaptureGameCamera = [&released] { ++released; };
+    TestSceneBoard::SetCanCapture = [&switched](bool can) { switched.push_back(can); };
+    // The cells' own releases are not counted here.
+    const auto cellsRelease = NewViewManager::captureGameCamera;
+    NewViewManager::captureGameCamera = nullptr;
+    ViewController::SetCanCapture(true);
+    ViewController::CaptureGameCamera();
+    ViewController::SetCanCapture(false);
+    EXPECT_EQ(switched, (std::vector<bool>{true, false}));
+    EXPECT_EQ(released, 1);
+    EXPECT_TRUE(NewViewManager::GetViewCell(8, 11)->_canCheckList);
+    running = false;
+    ViewController::SetCanCapture(true);
+    ViewController::CaptureGameCamera();
+    EXPECT_EQ(switched.size(), 2u);
+    EXPECT_EQ(released, 1);
+    TestSceneBoard::Clear();
+    NewViewManager::captureGameCamera = cellsRelease;
 }
 
 }  // namespace view_controller_test

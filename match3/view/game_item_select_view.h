@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "match3/core/engine_view_id.h"
+
 namespace Core {
 
 class View;
 
 class GameItemSelectView {
 public:
-    static constexpr int32_t SelectViewId = 59;
+    static constexpr int32_t SelectViewId = static_cast<int32_t>(EngineViewId::Effect_SelectTip);
     // Shows the mark at the cell, opaque, its animations restarted.
     static void Play(int32_t row, int32_t col);
     static void Stop();

@@ -362,6 +362,9 @@ void InstallGameSceneBindings(Lua::Env& env) {
         .Method("CaptureGameCamera", &GameScene::CaptureGameCamera)
         .Method("SetCanCapture", &GameScene::SetCanCapture)
         .Method("EngineThreadDetectSendMsg", &GameScene::EngineThreadDetectSendMsg)
+        // the view preload's budget (kept as it is) and its timing test
+        .Static("SetPreFrameLoadCount", &GameScene::SetPreFrameLoadCount)
+        .Static("StartTestPreItem", &GameScene::StartTestPreItem)
         // queries
         .Static("GetDataBuffStreamsManager", [] { return &GameScene::GetDataBuffStreamsManager(); })
         .Method("setBackGround",

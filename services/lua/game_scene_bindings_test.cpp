@@ -9,12 +9,14 @@
 #include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/object_tree.h"
+#include "engine/testing/scratch_dir.h"
 #include "engine/transform.h"
 #include "engine/ui_graphics.h"
 #include "match3/core/data_buff_streams_manager.h"
 #include "match3/board/game_logic.h"
 #include "match3/scene/game_scene.h"
 #include "match3/scene/level_guide_manager.h"
+#include "match3/scene/pre_load_manager_node.h"
 #include "match3/states/game_mode.h"
 #include "match3/scene/testing/scene_content.h"
 #include "match3/scene/testing/scene_driver.h"
@@ -317,6 +319,22 @@ TEST_F(GameSceneLuaTest, TheTestSceneStartsTheLuaLevelSceneWhenAsked) {
     EXPECT_EQ(host().doString("return loads")[0].AsInteger(), 1);
     engine::Object::DestroyImmediate(off);
     engine::Object::DestroyImmediate(on);
+}
+
+// The scripts ask the level scene for the view preload's timing test, which
+// the preload's node then runs frame by frame; the budget call changes nothing.
+TEST_F(GameSceneLuaTest, TheScriptsStartTheViewPreloadsTimingTest) {
+    const engine::testing::ScratchPersistentFolder folder("preload_lua_");
+    Core::PreLoadManagerNode* node = Core::PreLoadManagerNode::Instance();
+    ASSERT_FALSE(node->testing());
+    host().doString(R"(
+        CS.GameScene.SetPreFrameLoadCount(3)
+        CS.GameScene.StartTestPreItem()
+    )");
+    EXPECT_TRUE(node->testing());
+    for (int i = 0; i < 100 && node->testing(); ++i) engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_FALSE(node->testing());
+    engine::FrameDriver::Reset();
 }
 
 // A level screen makes its own objects: made, parented keeping or resetting

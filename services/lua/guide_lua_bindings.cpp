@@ -239,7 +239,8 @@ void BindHomeGuide(Lua::Env& env) {
         .Method("GetCurrentGuideId", &GuideManager::GetCurrentGuideId)
         .Method("IsOn", &GuideManager::IsOn)
         .Method("IsExited", &GuideManager::IsExited)
-        .Method("InForcedBlackMaskGuide", &GuideManager::InForcedBlackMaskGuide);
+        .Method("InForcedBlackMaskGuide", &GuideManager::InForcedBlackMaskGuide)
+        .Method("Update", [](GuideManager* m) { m->Update(); });
     using Core::GuideDebugger;
     Lua::Class<GuideDebugger>(env, "GuideDebugger")
         .StaticProperty("Instance", [] { return &GuideDebugger::Instance(); })

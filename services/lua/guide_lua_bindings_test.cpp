@@ -11,6 +11,7 @@
 #include "engine/transform.h"
 #include "match3/guide/guide_control_group.h"
 #include "match3/guide/masks/game_level_cell_guide_mask.h"
+#include "match3/guide/level/game_mask_tool.h"
 #include "match3/guide/level/level_complete_text_fly.h"
 #include "match3/guide/level/level_guide_runner.h"
 #include "match3/guide/masks/game_guide.h"
@@ -221,6 +222,47 @@ TEST_F(GuideLuaBindingsTest, AGuideScreenTemplatesComponentsAreDrivenFromLua) {
     EXPECT_EQ(Eval("nested").AsString(), "false true");
     EXPECT_EQ(Eval("bounds").AsString(), "2 6 1 7 true");
     engine::Object::DestroyImmediate(screen);
+    engine::FrameDriver::Reset();
+}
+
+// The prop bar's guide mask from the scripts, on a bar template loaded
+// strictly (its corner sprites on a MaskSpriteData): the mask goes full black,
+// the guided tool's button above it, and the release empties the bar.
+TEST_F(GuideLuaBindingsTest, TheScriptsPrepareThePropBarsMask) {
+    engine::FrameDriver::Reset();
+    nlohmann::json children = nlohmann::json::array({{{"name", "bg"}}, {{"name", "title"}},
+                                                     {{"name", "Mask"}, {"components", {"RectTransform", "Image"}}}});
+    for (const char* name : {"InlevlepropBtn1PH", "InlevlepropBtn2PH", "InlevlepropBtn3PH", "InlevlepropBtn4PH",
+                             "usepropTipfoder", "greenBtnPH"})
+        children.push_back({{"name", name}});
+    const nlohmann::json tree = {
+        {"name", "PropBar"},
+        {"components", {"RectTransform", "MaskSpriteData"}},
+        {"fields", {{"MaskSpriteData", {{"spritePairs", {{{"name", "FilletedTop"}, {"key", "Guide/FilletedTop"}}}}}}}},
+        {"children", children}};
+    engine::CheckObjectTree(tree, "Guide/PropBar.prefab");
+    engine::GameObject* bar = engine::BuildObjectTree(tree, nullptr, "Guide/PropBar.prefab");
+    auto* data = bar->GetComponent<Core::MaskSpriteData>();
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->spritePairs.size(), 1u);
+    EXPECT_EQ(data->spritePairs[0].key, "Guide/FilletedTop");
+    auto material = std::make_shared<engine::Material>("mask");
+    bar->transform()->Find("Mask")->gameObject()->GetComponent<engine::Image>()->material = material;
+    host().global().Set("bar", bar);
+    host().doString(R"(
+        CS.GameMaskTool.CreateGameMaskAsync(bar, true)
+        CS.GameMaskTool.ChangeBtnGoIndex(bar, 1005)
+    )");
+    EXPECT_FLOAT_EQ(material->GetFloat("_AlphaMask"), 1.0f);
+    std::string order;
+    for (int i = 2; i < bar->transform()->childCount(); ++i)
+        order += bar->transform()->GetChild(i)->gameObject()->name() + " ";
+    EXPECT_EQ(order,
+              "InlevlepropBtn3PH InlevlepropBtn1PH InlevlepropBtn4PH Mask InlevlepropBtn2PH usepropTipfoder greenBtnPH ");
+    host().doString("CS.GameMaskTool.Release(bar)");
+    engine::FrameDriver::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(bar->transform()->childCount(), 0);
+    engine::Object::DestroyImmediate(bar);
     engine::FrameDriver::Reset();
 }
 

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "data/storage/user_data_folder.h"
+#include "engine/log_console.h"
+#include "engine/player_prefs.h"
 #include "engine/scene_manager.h"
 #include "match3/guide/home/guide_debugger.h"
 #include "match3/guide/home/guide_manager.h"
 #include "match3/guide/testing/home_guide_fixture.h"
+#include "runtime/core/config.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/testing/lua_host_fixture.h"
 
@@ -131,9 +135,9 @@ TEST_F(HomeGuideLuaTest, TheScriptsDriveTheGuideThroughItsLuaClass) {
     EXPECT_EQ(Lua("tostring(ready)"), "true");
     manager = Global::Singleton::GetInstance<Core::GuideManager>();
     manager->Update();  // the trigger picks the guide
-    manager->Update();  // and the guide is shown
     host().doString(R"(
         local gm = CS.GuideManager.Instance
+        gm:Update()  -- and the guide is shown
         on, id = gm:IsOn(), gm:GetCurrentGuideId()
         held = gm.guide
         guideReady, guideId = held.IsInitialized, held.CurrentGuideId
@@ -208,6 +212,42 @@ TEST_F(HomeGuideLuaTest, GroupsStagesSkipAndSceneLoads) {
     // Guide type 5 lives under 0.
     manager->SetCurGuideType(5);
     EXPECT_TRUE(manager->guide);
+}
+
+// The trace log and the guide file names as the scripts read them: each
+// member once. The log writes one block per check while logging is open and
+// the switch is on; the paths come without an A/B test object.
+TEST_F(HomeGuideLuaTest, TheTraceLogAndTheGuidePathsFaceTheScripts) {
+    Config::IsLogOpen(true);
+    Core::GuideDebugger::ResetForTests();
+    const std::string account = storage::UserDataFolder::Get();
+    storage::UserDataFolder::Set("/data/account");
+    engine::ScopedLogCapture log;
+    host().doString(R"(
+        local d = CS.GuideDebugger.Instance
+        d:SetActive(true)
+        active = d:GetActive()
+        d:BeginWrite("check 7")
+        d:Write("passed")
+        d:WriteLine(" no")
+        d:EndWrite()
+        local u = CS.GuideUtility
+        paths = table.concat({u.GuideDataPath, u.GuideControlGroupPath, u.LevelGuideDataPath,
+            u.LevelGuideControlGroupPath, u.GuideArchivePath, u.LevelGuideArchivePath, u.GuideLogPath}, "|")
+    )");
+    EXPECT_EQ(Lua("tostring(active)"), "true");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(Core::GuideDebugger::PrefKey, 0), 1);
+    bool block = false;
+    for (const auto& line : log.Lines()) block = block || line.text == "check 7\n    passed     no\n";
+    EXPECT_TRUE(block);
+    EXPECT_EQ(Lua("paths"),
+              "GuideData/GuideData.bin|GuideData/GuideControlGroup.bin|LevelGuideData/LevelGuideData.bin|"
+              "LevelGuideData/GuideControlGroup.bin|/data/account/GuideData/GuideGameArchive.bin|"
+              "/data/account/GuideData/GuideLevelArchive.bin|/data/account/GuideData/Log/");
+    storage::UserDataFolder::Set(account);
+    engine::PlayerPrefs::DeleteKey(Core::GuideDebugger::PrefKey);
+    Core::GuideDebugger::ResetForTests();
+    Config::ResetIsLogOpen();
 }
 
 }  // namespace home_guide_lua_test

@@ -14,6 +14,7 @@
 #include "content/loading/bundle_asset_loader.h"
 #include "content/requests/addressable_manager.h"
 #include "content/requests/lua_res_manager.h"
+#include "content/requests/asset_request_handle.h"
 #include "content/requests/resource_mgr.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using AssetBundleMgr::AddressableManager;
 using AssetBundleMgr::AssetBundleUtility;
+using AssetBundleMgr::AssetRequestHandle;
 using AssetBundleMgr::BinaryBundle;
 using AssetBundleMgr::BundleAssetLoader;
 using AssetBundleMgr::LuaResManager;
@@ -148,6 +150,10 @@ void BindAddressable(Lua::Env& env) {
 }
 
 void BindResourceMgr(Lua::Env& env) {
+    using H = AssetRequestHandle;
+    Lua::Class<H>(env, "AssetRequestHandle")
+        .Property("isDone", [](H* h) { return h->Request() == nullptr || h->Request()->isDone(); })
+        .Static("Release", [](H* h) { H::Release(h); });
     using R = ResourceMgr;
     using OptText = std::optional<std::string>;
     Lua::Class<R>(env, "ResourceMgr")
@@ -158,6 +164,8 @@ void BindResourceMgr(Lua::Env& env) {
         .Static("LoadLevelConfigBytes", [](OptText type, OptText middle) { return R::LoadLevelConfigBytes(type, middle); })
         .Static("LuaPath", [](std::string module) { return R::LuaPath(std::move(module)); })
         .Static("LoadLuaScriptFile", [](const std::string& module) { return R::LoadLuaScriptFile(module); })
+        // A clip by key; nil for an empty key. The caller gives the handle back (AssetRequestHandle.Release).
+        .Static("LoadAudioClipAsync", [](const std::string& key) { return R::LoadAudioClipAsync(key); })
         .Static("UnZip", [](const std::string& zip, const std::string& folder) { return R::UnZip(zip, folder); })
         // The callback gets whether the server took the file.
         .Static("UploadFileToServer",

@@ -16,6 +16,7 @@
 #include "content/requests/lua_res_manager.h"
 #include "content/requests/testing/requests_fixture.h"
 #include "content/runtime/keyed_assets.h"
+#include "engine/audio.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace {
@@ -31,6 +32,9 @@ protected:
                                        {"Assets/UI/Icons.spriteatlas", "spriteatlas", "atlas"},
                                        {"Assets/UI/Icons.spriteatlas#coin", "sprite", "coin"}});
         package.AddRaw("Assets/R/data.bin", "bytes");
+        package.AddBundle("sounds", std::vector<std::tuple<std::string, std::string, std::string>>{
+                                        {"Assets/Audio/ding.json", engine::AudioClip::kAssetKind,
+                                         engine::AudioClip::AssetBytes(0.5f)}});
         Open();
         Lua::Class<engine::Object>(env_, "Object");
         InstallContentBindings(env_);
@@ -85,6 +89,20 @@ TEST_F(ContentBindingsTest, ScriptsReadContentByKeyAndReachTheContainersAndFolde
     EXPECT_EQ(g.Get<std::string>("nativeError"), "Load NativeBinaryAsset failed, address can't be empty");
     EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), 0u);  // every request went back
     AssetBundleMgr::LuaResManager::Instance()->mergeFileList = before;
+}
+
+// A clip by key from a script: nothing for an empty key; otherwise a handle
+// that is done once the clip has loaded and that the script gives back.
+TEST_F(ContentBindingsTest, ScriptsLoadAnAudioClipByKeyAndGiveItsHandleBack) {
+    env_.DoString(R"(
+        none = CS.ResourceMgr.LoadAudioClipAsync("") == nil
+        clip = CS.ResourceMgr.LoadAudioClipAsync("Assets/Audio/ding.json")
+    )");
+    EXPECT_TRUE(env_.Global().Get<bool>("none"));
+    ASSERT_TRUE(FramesUntil([&] { return env_.DoString("return clip ~= nil and clip.isDone")[0].AsBool(); }));
+    EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), 1u);
+    env_.DoString("CS.AssetRequestHandle.Release(clip)");
+    EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), 0u);  // its request went back
 }
 
 // A read that fails by a fault rather than with its error text (here the

@@ -58,7 +58,9 @@
 #include "services/audio/audio_clip_cache.h"
 #include "services/audio/audio_hooks.h"
 #include "services/audio/audio_manager.h"
+#include "content/requests/asset_request_handle.h"
 #include "content/requests/keyed_asset_loader.h"
+#include "content/requests/resource_mgr.h"
 #include "services/device/background_download_manager.h"
 #include "startup/video/cg_players.h"
 #include "services/tracking/event_tracker_mgr.h"
@@ -475,8 +477,14 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
 
     // Sounds: clips by asset key, the level and widget sounds through the
     // facade, and one audio listener (the start video's own goes off).
-    AudioClipCache::SetClipLoader([](const std::string& key) {
-        return AssetBundleMgr::KeyedAssetLoader::LoadAssetAsync(key, engine::AudioClip::kAssetKind);
+    AudioClipCache::SetClipLoader([](const std::string& key) -> engine::AssetRequestPtr {
+        AssetBundleMgr::AssetRequestHandle* handle = ResourceMgr::LoadAudioClipAsync(key);
+        if (handle == nullptr) return nullptr;
+        // The handle's reference goes to the cache, which releases it with the clip.
+        engine::AssetRequestPtr request = handle->Request();
+        handle->Init(nullptr);
+        AssetBundleMgr::AssetRequestHandle::Release(handle);
+        return request;
     });
     AudioManagerBehaviour::SetOnCreated([] {
         if (Global::Singleton::IsCreateInstance<CgLoginController>())

@@ -242,6 +242,8 @@ void FlyRewardIcon(View* banner, const ToolVo& tool, size_t index) {
 
 View* WinningStreakCRewardView::Play(const std::vector<ToolVo>& toolList, int32_t rewardLevel) {
     if (toolList.empty()) return nullptr;
+    static_assert(WinningStreakCRewardView::RewardViewIdBase + 3 ==
+                  static_cast<int32_t>(EngineViewId::EffectWinningStreakCReward03));
     View* banner = KeptEffectOnCell(RewardViewIdBase + rewardLevel, 0, 0);
     if (banner == nullptr) return nullptr;
     banner->RePlay();

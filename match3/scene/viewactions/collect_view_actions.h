@@ -14,6 +14,7 @@
 #include "match3/bus/message_structs.h"
 #include "match3/config/one_key_frame_data.h"
 #include "match3/core/color_type.h"
+#include "match3/core/engine_view_id.h"
 #include "match3/core/item_type.h"
 #include "match3/core/tool_vo.h"
 #include "match3/view/sprite_view_com.h"
@@ -39,7 +40,7 @@ public:
 
 class CurtainCollect {
 public:
-    static constexpr int32_t CurtainCollectId = 199;
+    static constexpr int32_t CurtainCollectId = static_cast<int32_t>(EngineViewId::CurtainCollect);
     static void Play(int32_t hashCode, int32_t row, int32_t col, ItemType itemType, int32_t level);
     static SpritePtr GetTargetSprite(View* view);
     static void SetSprite(View* view, SpritePtr sprite);
@@ -48,7 +49,7 @@ public:
 
 class CloudItemCollectView {
 public:
-    static constexpr int32_t CloudsHitId = 356;
+    static constexpr int32_t CloudsHitId = static_cast<int32_t>(EngineViewId::Effect_CloudsHit);
     static void Play(int32_t row, int32_t col, float endPosY);
 };
 
@@ -61,7 +62,10 @@ public:
 // its cell (or, for extra moves, to the moves counter, which then adds them).
 class WinningStreakCRewardView {
 public:
-    static constexpr int32_t RewardViewIdBase = 403, RewardIconId = 390, UiLayer = 36, RewardSoundId = 200555;
+    // The banner of reward level n is view id base + n (the extra-moves one at 0).
+    static constexpr int32_t RewardViewIdBase = static_cast<int32_t>(EngineViewId::EffectWinningStreakCAddFiveIcon);
+    static constexpr int32_t RewardIconId = static_cast<int32_t>(EngineViewId::WinningRewardIcon);
+    static constexpr int32_t UiLayer = 36, RewardSoundId = 200555;
     static constexpr int32_t StepActivity = 207;
     static constexpr float IconDelay = 1.28f, IconFlight = 0.15f;
     // Nothing for an empty list; the banner made, else null.
@@ -73,7 +77,7 @@ public:
 // The "+N" counters of event items collected on the board.
 class CommonEffectViewAction {
 public:
-    static constexpr int32_t ActivityItemId = 395, UiLayer = 36;
+    static constexpr int32_t ActivityItemId = static_cast<int32_t>(EngineViewId::Effect_ActivityItem), UiLayer = 36;
     // Over the running event issues, in order.
     static void ActivityItemCollectViewCommand(int32_t row, int32_t col, ColorType color, ItemType itemType,
                                                int32_t num, bool isSuccessState, bool isStepTrans);

@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
+#include "match3/core/engine_view_id.h"
 #include "match3/core/item_type.h"
 
 namespace Core {
 
 class GenEffectView {
 public:
-    static constexpr int32_t ComposeEffectId = 21;
+    static constexpr int32_t ComposeEffectId = static_cast<int32_t>(EngineViewId::Effect_Compose);
     static void PlayMatchItemAction(int32_t hashCode, float effectGenCellX, float effectGenCellY, float cellX,
                                     float cellY);
     static void ShowComposeEffectView(int32_t hashCode, int32_t row, int32_t col);

@@ -9,6 +9,7 @@
 #include "match3/config/one_key_frame_data.h"
 #include "match3/scene/game_scene.h"
 #include "match3/scene/scene_view_actions.h"
+#include "match3/scene/test_scene_board.h"
 #include "match3/view/scene_ui_layers.h"
 #include "match3/scene/viewactions/collect_view_actions.h"
 #include "match3/view/jam_grow_ani_view_com.h"
@@ -132,7 +133,11 @@ void CreatePaperEffectView::Play(EngineViewId effectId, int32_t row, int32_t col
     if (auto* text = go->GetComponentInChildren<engine::Text>(true)) text->text = "";
     view->setActive(false);
     if (engine::Transform* ui = SceneUiLayers::GetLayer(UiLayer)) go->transform()->SetParent(ui, false);
-    if (GameScene* scene = GameScene::Instance) {
+    if (TestSceneBoard::IsAvailable() && TestSceneBoard::getWorldPositionByRowCol) {
+        go->transform()->SetPosition(TestSceneBoard::getWorldPositionByRowCol(row - 1, col));
+        const engine::Vector3 p = go->transform()->localPosition();
+        view->setPosition(p.x, p.y);
+    } else if (GameScene* scene = GameScene::Instance) {
         go->transform()->SetPosition(scene->getWorldPositionByRowCol(row - 1, col));
         const engine::Vector3 p = go->transform()->localPosition();
         view->setPosition(p.x, p.y);

@@ -13,32 +13,33 @@ namespace Core {
 
 class JamItemExtendView {
 public:
-    static constexpr int32_t JamId = 147, JamWaterExtendId = 146;
+    static constexpr int32_t JamId = static_cast<int32_t>(EngineViewId::Effect_Jam),
+                             JamWaterExtendId = static_cast<int32_t>(EngineViewId::Effect_JamWater_Extend);
     static void Play(int32_t toRow, int32_t toCol, AroundDir dir);
 };
 
 class RichJamItemExtendView {
 public:
-    static constexpr int32_t RichJamId = 160;
+    static constexpr int32_t RichJamId = static_cast<int32_t>(EngineViewId::Effect_RichJam);
     static void Play(int32_t toRow, int32_t toCol, AroundDir dir, AroundDir dstDir);
 };
 
 class RefreshView {
 public:
-    static constexpr int32_t RefreshEffectId = 68;
+    static constexpr int32_t RefreshEffectId = static_cast<int32_t>(EngineViewId::Effect_Refresh);
     static void Play();
 };
 
 class BasketEffectItemView {
 public:
-    static constexpr int32_t BasketId = 574;
+    static constexpr int32_t BasketId = static_cast<int32_t>(EngineViewId::Effect_Basket);
     static void Play(int32_t row, int32_t col);
 };
 
 // Removed once played, like the other tool effects.
 class HammerB_HitedEffectItemView {
 public:
-    static constexpr int32_t ShovelId = 571;
+    static constexpr int32_t ShovelId = static_cast<int32_t>(EngineViewId::Effect_Shovel_B);
     static void Play(int32_t row, int32_t col);
 };
 
@@ -46,14 +47,14 @@ public:
 // before the start sweeps nothing.
 class ScissorEffectItemView {
 public:
-    static constexpr int32_t ScissorId = 572;
+    static constexpr int32_t ScissorId = static_cast<int32_t>(EngineViewId::Effect_Scissor);
     static void Play(int32_t oriRow, int32_t oriCol, int32_t endRow, int32_t endCol, bool needRotate);
     static int32_t SweepFrames(int32_t oriRow, int32_t oriCol, int32_t endRow, int32_t endCol);
 };
 
 class RakeB_EffectItemView {
 public:
-    static constexpr int32_t RakeId = 573;
+    static constexpr int32_t RakeId = static_cast<int32_t>(EngineViewId::Effect_Rake_B);
     static void Play(int32_t oriRow, int32_t oriCol, int32_t endRow, int32_t endCol, bool needRotate);
 };
 

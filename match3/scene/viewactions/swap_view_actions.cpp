@@ -37,7 +37,8 @@ AnimRunner* Runner() {
 
 // An empty cell has nothing to move. The cat, magnet and dog groups of this
 // tree send no move of their own when the logic swaps them, so their views
-// move with the swap like any piece.
+// move with the swap like any piece: held in place, a walking dog's view stays
+// on the cell it left and the board check reports its position wrong.
 bool Stays(ItemType t) { return t == ItemType::None; }
 
 std::shared_ptr<OneKeyFrameDataList> SwapFrames(float dx, float dy) {
