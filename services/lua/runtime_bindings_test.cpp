@@ -618,8 +618,15 @@ TEST_F(RuntimeBindingsTest, ScriptHandlersHearTapsAndPauseTheHomesTouches) {
         taps = {}
         handle = CS.Skivan.AddEvent("On_SimpleTap", function(g) taps[#taps + 1] = g.position.x .. "," .. g.position.y end)
     )");
-    Core::TouchSystem::Skivan::Instance();
-    auto* home = engine::GameObject::Create("Home")->AddComponent<Core::TouchSystem::HomeTouchInteractive>();
+    // The world scene carries the gesture system and the home's pause counter.
+    RegisterRuntimeComponentKinds();
+    engine::GameObject* scene = engine::BuildObjectTree(nlohmann::json::parse(R"({
+        "name": "Home", "components": ["Skivan", "HomeTouchInteractive", "InputModuleReplacer"],
+        "fields": {"Skivan": {"stationaryTolerance": 20, "needFrameUpdateOverUI": true,
+                              "secondFingerTexture": "finger"}}})"),
+                                                        nullptr);
+    auto* home = scene->GetComponent<Core::TouchSystem::HomeTouchInteractive>();
+    ASSERT_EQ(Core::TouchSystem::Skivan::Instance(), scene->GetComponent<Core::TouchSystem::Skivan>());
     engine::TouchScript script;
     auto frame = [&script] {
         engine::FrameDriver::SetTouches(script.Frame(0.0625f));
@@ -634,9 +641,18 @@ TEST_F(RuntimeBindingsTest, ScriptHandlersHearTapsAndPauseTheHomesTouches) {
         root:pauseTouchInteractive()
         root:pauseTouchInteractive()
         local removed = CS.Skivan.RemoveEvent("On_SimpleTap", handle)
-        return taps[1], #taps, root.touchInteractive, root.canTouchInteractive, removed
+        local skivan = CS.Skivan.Instance
+        local texture = skivan.secondFingerTexture
+        skivan.secondFingerTexture = nil
+        return taps[1], #taps, root.touchInteractive, root.canTouchInteractive, removed,
+            CS.Skivan.GetStationaryTolerance(), skivan.needFrameUpdateOverUI, texture ~= nil,
+            skivan.secondFingerTexture == nil
     )");
-    ASSERT_EQ(r.size(), 5u);
+    ASSERT_EQ(r.size(), 9u);
+    EXPECT_DOUBLE_EQ(r[5].AsNumber(), 20.0) << "the scene's setting";
+    EXPECT_TRUE(r[6].AsBool());
+    EXPECT_TRUE(r[7].AsBool()) << "the scene's texture, stored";
+    EXPECT_TRUE(r[8].AsBool());
     EXPECT_EQ(r[0].AsString(), "100.0,40.0");
     EXPECT_EQ(r[1].AsInteger(), 1);
     EXPECT_EQ(r[2].AsInteger(), -1) << "two pauses from the scripts";
@@ -648,7 +664,7 @@ TEST_F(RuntimeBindingsTest, ScriptHandlersHearTapsAndPauseTheHomesTouches) {
     frame();
     EXPECT_EQ(Run("return #taps")[0].AsInteger(), 1) << "the removed handler hears nothing";
     EXPECT_THROW(Run("CS.Skivan.AddEvent('On_Nothing', function() end)"), Lua::LuaException);
-    engine::Object::DestroyImmediate(home->gameObject());
+    engine::Object::DestroyImmediate(scene);
 }
 
 TEST_F(RuntimeBindingsTest, ScriptsBuildAndReadPurchaseAndPlatformUserRecords) {

@@ -15,6 +15,7 @@
 #include "engine/animator.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "engine/renderer.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
 #include "engine/vector.h"
@@ -423,6 +424,7 @@ void BindTouches(Lua::Env& env) {
         .Method("GetTouchToWorldPoint", [](Gesture* g, float z) { return Box3(g->GetTouchToWorldPoint(z)); })
         .Method("Clone", [](Gesture* g) { return std::make_shared<Gesture>(g->Clone()); });
 
+    Lua::Class<engine::Texture>(env, "Texture");
     Lua::Class<Skivan>(env, "Skivan")
         .StaticProperty("Instance", [] { return Skivan::Instance(); })
         .Static("isTouchDevice", &Skivan::isTouchDevice)
@@ -457,7 +459,11 @@ void BindTouches(Lua::Env& env) {
         .Field("enable2FingersGesture", &Skivan::enable2FingersGesture)
         .Field("enablePinch", &Skivan::enablePinch)
         .Field("enableSimulation", &Skivan::enableSimulation)
-        .Field("needFrameUpdateOverUI", &Skivan::needFrameUpdateOverUI);
+        .Field("needFrameUpdateOverUI", &Skivan::needFrameUpdateOverUI)
+        .Property(
+            "secondFingerTexture",
+            [](Skivan* s) { return std::const_pointer_cast<engine::Texture>(s->secondFingerTexture); },
+            [](Skivan* s, std::shared_ptr<engine::Texture> t) { s->secondFingerTexture = std::move(t); });
 
     Lua::Class<HomeTouchInteractive>(env, "HomeTouchInteractive")
         .StaticProperty("Root", [] { return HomeTouchInteractive::Root(); })
