@@ -12,6 +12,7 @@
 #include "engine/application.h"
 #include "engine/asset_package.h"
 #include "engine/log_console.h"
+#include "qa/editor/editor_kinds.h"
 #include "qa/test_game_robot_lua.h"
 #include "runtime/logging/zb_debug.h"
 #include "story/entry/story_boot_layer.h"
@@ -67,6 +68,8 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     layers_->Fill(layers);
     // The QA scripts reach the robot from the game's Lua host.
     Core::QA::InstallTestGameRobotLuaFace();
+    // The editor scenes' components load by kind.
+    Core::Editor::RegisterEditorComponentKinds();
     return boot_.Start(options, layers, error);
 }
 

@@ -19,6 +19,7 @@
 #include "engine/application.h"
 #include "runtime/diagnostics/on_state_enter_exit_behaviour.h"
 #include "runtime/core/runtime_kinds.h"
+#include "runtime/diagnostics/dynamic_frame.h"
 #include "engine/component_registry.h"
 #include "engine/animator.h"
 #include "engine/animation.h"
@@ -625,7 +626,7 @@ TEST_F(RuntimeBindingsTest, ScriptHandlersHearTapsAndPauseTheHomesTouches) {
         "fields": {"Skivan": {"stationaryTolerance": 20, "needFrameUpdateOverUI": true,
                               "secondFingerTexture": "finger"}}})"),
                                                         nullptr);
-    auto* home = scene->GetComponent<Core::TouchSystem::HomeTouchInteractive>();
+    ASSERT_NE(scene->GetComponent<Core::TouchSystem::HomeTouchInteractive>(), nullptr);
     ASSERT_EQ(Core::TouchSystem::Skivan::Instance(), scene->GetComponent<Core::TouchSystem::Skivan>());
     engine::TouchScript script;
     auto frame = [&script] {
@@ -665,6 +666,55 @@ TEST_F(RuntimeBindingsTest, ScriptHandlersHearTapsAndPauseTheHomesTouches) {
     EXPECT_EQ(Run("return #taps")[0].AsInteger(), 1) << "the removed handler hears nothing";
     EXPECT_THROW(Run("CS.Skivan.AddEvent('On_Nothing', function() end)"), Lua::LuaException);
     engine::Object::DestroyImmediate(scene);
+}
+
+// The frame-rate controller and its strategies as a scene carries them,
+// steered from the scripts: each operation once, with what it leaves.
+TEST_F(RuntimeBindingsTest, ScriptsSteerTheScenesFrameRateController) {
+    Boot("");
+    RegisterRuntimeComponentKinds();
+    engine::GameObject* go = engine::BuildObjectTree(nlohmann::json::parse(R"({
+        "name": "FrameRate", "components": ["DynamicFrameRoot", "DynamicFrameA", "DynamicFrameRate", "DynamicFrameC"],
+        "fields": {"DynamicFrameRoot": {"frameTestA": "", "frameTestB": "", "frameTestC": ""},
+                   "DynamicFrameRate": {"frameRateGear": [60, 30]}}})"),
+                                                     nullptr);
+    host().global().Set("root", go->GetComponent<Global::DynamicFrameRoot>());
+    engine::FrameDriver::RunFrame(0.02f);
+    auto r = Run(R"(
+        local out = {}
+        local b, a, c = root.frameTestB, root.frameTestA, root.frameTestC
+        out.gear = b.frameRateGear[1] .. "," .. b.frameRateGear[2]
+        b:SetLow()
+        out.low = b.frameRateLimitType
+        b:SetHigh()
+        out.high = b.frameRateLimitType
+        b:SetDynamic()
+        out.dynamic = b.frameRateLimitType
+        b:SetLow()
+        b:OnSceneChanged("HomeSceneQuor")
+        out.sceneChanged = b.frameRateLimitType
+        root:SetHigh()
+        out.rootHigh = b.frameRateLimitType
+        root:SetDynamic()
+        out.rootDynamic = b.frameRateLimitType
+        a:StartCalcFrame(CS.GameEvent.New())
+        out.measuring = a._canCalcFrame
+        c:OnSceneChanged("GameScene")
+        root:SetEnable(false)
+        root:SetHigh()
+        out.offHigh = b.frameRateLimitType
+        return out
+    )");
+    Lua::LuaTable out = r.at(0).AsTable();
+    EXPECT_EQ(out.Get<std::string>("gear"), "30,60") << "sorted when it wakes";
+    const std::vector<std::pair<const char*, int>> modes = {
+        {"low", 0}, {"high", 1}, {"dynamic", 2}, {"sceneChanged", 2}, {"rootHigh", 1}, {"rootDynamic", 2},
+        {"offHigh", 2}};
+    for (const auto& [name, mode] : modes) EXPECT_EQ(out.Get<int>(name), mode) << name;
+    EXPECT_TRUE(out.Get<bool>("measuring"));
+    EXPECT_EQ(engine::Application::targetFrameRate(), 60) << "strategy C in a level";
+    EXPECT_FALSE(go->GetComponent<Global::DynamicFrameRate>()->enabled()) << "switched off with the controller";
+    engine::Object::DestroyImmediate(go);
 }
 
 TEST_F(RuntimeBindingsTest, ScriptsBuildAndReadPurchaseAndPlatformUserRecords) {

@@ -19,6 +19,7 @@
 #include "engine/transform.h"
 #include "engine/tween.h"
 #include "engine/vector.h"
+#include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/input/home_touch_interactive.h"
@@ -811,7 +812,8 @@ void BindRecords(Lua::Env& env) {
 void BindFrameRate(Lua::Env& env) {
     using namespace Global;
     Lua::Class<DynamicFrameA>(env, "DynamicFrameA")
-        .Method("StartCalcFrame", [](DynamicFrameA* a) { a->StartCalcFrame(); })
+        // The event that starts it (the home's first pop-up), or none.
+        .Method("StartCalcFrame", [](DynamicFrameA* a, std::shared_ptr<Core::Event::GameEvent> e) { a->StartCalcFrame(e.get()); })
         .Method("ResetFrameRateData", &DynamicFrameA::ResetFrameRateData)
         .Field("_curFrameRate", &DynamicFrameA::_curFrameRate)
         .Field("_canCalcFrame", &DynamicFrameA::_canCalcFrame)
