@@ -1,12 +1,21 @@
 #include "runtime/core/runtime_kinds.h"
 
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
+#include "engine/state_behaviour_kinds.h"
 #include "engine/web_page.h"
+#include "runtime/core/progress_simulator.h"
 #include "runtime/core/scheduler.h"
 #include "runtime/core/system_message.h"
 #include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/diagnostics/grap_screen.h"
+#include "runtime/diagnostics/on_state_enter_exit_behaviour.h"
 #include "runtime/diagnostics/perf_test_ui.h"
 #include "runtime/diagnostics/performance_debug.h"
 #include "runtime/diagnostics/sample.h"
@@ -30,6 +39,11 @@ void RegisterRuntimeFields() {
     ComponentFields::Add("Skivan", "enableSimulation", &Skivan::enableSimulation);
     ComponentFields::Add("Skivan", "needFrameUpdateOverUI", &Skivan::needFrameUpdateOverUI);
     ComponentFields::Add("Skivan", "secondFingerTexture", &Skivan::secondFingerTexture);
+
+    using Global::ProgressSimulator;
+    ComponentFields::Add("ProgressSimulator", "StartValue", &ProgressSimulator::StartValue);
+    ComponentFields::Add("ProgressSimulator", "EndValue", &ProgressSimulator::EndValue);
+    ComponentFields::Add("ProgressSimulator", "Close2TargetTime", &ProgressSimulator::Close2TargetTime);
 
     using Core::TouchSystem::HomeTouchInteractive;
     ComponentFields::Add("HomeTouchInteractive", "canTouchInteractive", &HomeTouchInteractive::canTouchInteractive);
@@ -80,6 +94,21 @@ void RegisterRuntimeFields() {
     ComponentFields::Add("PerformanceDebug", "_setting", &PerformanceDebug::_setting);
 }
 
+// The state behaviour content attaches to an animator state, with its two
+// texts (each optional).
+std::shared_ptr<engine::StateMachineBehaviour> MakeStateEnterExit(const nlohmann::json& settings) {
+    auto b = std::make_shared<Global::OnStateEnterExitBehaviour>();
+    for (const auto& [key, value] : settings.items()) {
+        std::string* text = key == "onStateEnterCumtomInfo"  ? &b->onStateEnterCumtomInfo
+                            : key == "onStateExitCumtomInfo" ? &b->onStateExitCumtomInfo
+                                                             : nullptr;
+        if (text == nullptr) throw std::runtime_error("no setting \"" + key + "\"");
+        if (!value.is_string()) throw std::runtime_error(key + " is not a text");
+        *text = value.get<std::string>();
+    }
+    return b;
+}
+
 }  // namespace
 
 void RegisterRuntimeComponentKinds() {
@@ -91,6 +120,7 @@ void RegisterRuntimeComponentKinds() {
     ComponentRegistry::Register<TurnCallBack>("TurnCallBack");
     ComponentRegistry::Register<Framework::Tasks::Scheduler>("Scheduler");
     ComponentRegistry::Register<Core::Event::SystemMessage>("SystemMessage");
+    ComponentRegistry::Register<Global::ProgressSimulator>("ProgressSimulator");
     ComponentRegistry::Register<Core::TouchSystem::Skivan>("Skivan");
     ComponentRegistry::Register<Core::TouchSystem::HomeTouchInteractive>("HomeTouchInteractive");
     ComponentRegistry::Register<Core::TouchSystem::InputModuleReplacer>("InputModuleReplacer");
@@ -103,6 +133,7 @@ void RegisterRuntimeComponentKinds() {
     ComponentRegistry::Register<Global::GuidMappingLoader>("GuidMappingLoader");
     ComponentRegistry::Register<Global::TestRotation>("TestRotation");
     ComponentRegistry::Register<Global::TestEngine>("TestEngine");
+    engine::StateBehaviourKinds::Register("OnStateEnterExitBehaviour", MakeStateEnterExit);
     static const bool fields = (RegisterRuntimeFields(), true);
     (void)fields;
 }

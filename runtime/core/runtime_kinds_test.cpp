@@ -9,9 +9,11 @@
 #include "engine/camera.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "engine/object.h"
 #include "engine/object_tree.h"
 #include "engine/renderer.h"
 #include "engine/testing/engine_fixture.h"
+#include "runtime/core/progress_simulator.h"
 #include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/diagnostics/grap_screen.h"
 #include "runtime/diagnostics/perf_test_ui.h"
@@ -35,7 +37,7 @@ TEST_F(RuntimeKindsTest, SceneComponentsLoadWithTheirSettings) {
         "name": "World",
         "components": ["SystemMessage", "Skivan", "HomeTouchInteractive", "InputModuleReplacer",
                        "EquilateralProjection", "GrapScreen", "SceneAnimationCheck", "PerformanceDebug",
-                       "GuidMappingLoader", "TestRotation", "DynamicFrameRoot", "DynamicFrameRate"],
+                       "GuidMappingLoader", "TestRotation", "DynamicFrameRoot", "DynamicFrameRate", "ProgressSimulator"],
         "fields": {
             "Skivan": {"longTapTime": 0.5, "enablePinch": false, "secondFingerTexture": "finger"},
             "HomeTouchInteractive": {"buttonEnabled": false},
@@ -43,6 +45,7 @@ TEST_F(RuntimeKindsTest, SceneComponentsLoadWithTheirSettings) {
             "GrapScreen": {"filePath": "grabs/", "fileName": "shot", "isBgTranparent": true, "pngIndex": 3},
             "SceneAnimationCheck": {"print": true},
             "PerformanceDebug": {"_fontSize": 24},
+            "ProgressSimulator": {"StartValue": 0.2, "EndValue": 0.7, "Close2TargetTime": 2},
             "DynamicFrameRate": {"frameRateGear": [60, 30, 45], "deviation": 3, "frameRateLimitType": 0},
             "DynamicFrameRoot": {"frameTestB": ""}
         },
@@ -64,6 +67,13 @@ TEST_F(RuntimeKindsTest, SceneComponentsLoadWithTheirSettings) {
     EXPECT_TRUE(grab->isBgTranparent);
     EXPECT_TRUE(root->GetComponent<Global::SceneAnimationCheck>()->print);
     EXPECT_FLOAT_EQ(root->GetComponent<Global::PerformanceDebug>()->_fontSize, 24);
+    auto* bar = root->GetComponent<Global::ProgressSimulator>();
+    EXPECT_FLOAT_EQ(bar->Close2TargetTime, 2);
+    bar->SetCur(0.1f);  // below the scene's range: ignored
+    bar->SetCur(0.2f);
+    EXPECT_FLOAT_EQ(bar->ProgressValue(), 1);
+    bar->SetCur(0.7f);
+    EXPECT_FLOAT_EQ(bar->ProgressValue(), 0);
     auto* rate = root->GetComponent<Global::DynamicFrameRate>();
     EXPECT_EQ(rate->deviation, 3);
     EXPECT_EQ(rate->frameRateLimitType, Global::DynamicFrameRate::FrameRateLimitType::Min);
@@ -71,6 +81,9 @@ TEST_F(RuntimeKindsTest, SceneComponentsLoadWithTheirSettings) {
     EXPECT_EQ(frameRoot->frameTestB, rate);
     engine::GameObject* camera = root->transform()->Find("Camera")->gameObject();
     EXPECT_EQ(camera->GetComponent<Global::PerfTestUI>()->mainCamera, camera->GetComponent<engine::Camera>());
+
+    // Gone with its callbacks: the touch counter lets go of the gesture events.
+    engine::Object::DestroyImmediate(root);
 
     nlohmann::json unknown = nlohmann::json::parse(
         R"({"name": "Bad", "components": ["Skivan"], "fields": {"Skivan": {"secondFinger": "x"}}})");

@@ -21,6 +21,7 @@
 #include "runtime/core/runtime_kinds.h"
 #include "runtime/diagnostics/dynamic_frame.h"
 #include "engine/component_registry.h"
+#include "engine/engine_component_fields.h"
 #include "engine/animator.h"
 #include "engine/animation.h"
 #include "engine/frame_driver.h"
@@ -452,23 +453,24 @@ TEST_F(RuntimeBindingsTest, TheEngineUtilitiesWalkFindAndRelayFromLua) {
     Boot("");
     auto* root = engine::GameObject::Create("root");
     auto* a = engine::GameObject::Create("a");
-    auto* b = engine::GameObject::Create("b");
     auto* hidden = engine::GameObject::Create("hidden");
     a->transform()->SetParent(root->transform());
-    b->transform()->SetParent(a->transform());
     hidden->transform()->SetParent(root->transform());
     hidden->AddComponent<engine::Animation>();
     hidden->SetActive(false);
-    auto* legacy = b->AddComponent<engine::Animation>();
-    legacy->AddClip("spin", 2, true);
-    auto* animator = b->AddComponent<engine::Animator>();
-    animator->AddState("Idle", 1);
-    animator->AddState("Turn", 1);
-    auto behaviour = std::make_shared<Global::OnStateEnterExitBehaviour>();
-    behaviour->onStateEnterCumtomInfo = "BaseToTurn";
-    behaviour->onStateExitCumtomInfo = "TurnToBase";
-    animator->AddBehaviour("Turn", behaviour);
-    engine::ComponentRegistry::Add(b, "TurnCallBack");
+    // b as content carries it: the state behaviour on the animator's state.
+    engine::ComponentRegistry::Register<engine::Animator>("Animator");
+    engine::RegisterEngineComponentFields();
+    auto* b = engine::BuildObjectTree(nlohmann::json::parse(R"({
+        "name": "b", "components": ["Animation", "Animator", "TurnCallBack"],
+        "fields": {"Animation": {"clips": [{"name": "spin", "length": 2, "loop": true}]},
+                   "Animator": {"states": [{"name": "Idle"},
+                                           {"name": "Turn", "behaviours": [{"kind": "OnStateEnterExitBehaviour",
+                                                                            "onStateEnterCumtomInfo": "BaseToTurn",
+                                                                            "onStateExitCumtomInfo": "TurnToBase"}]}]}}})"),
+                                      a->transform());
+    auto* animator = b->GetComponent<engine::Animator>();
+    auto* legacy = b->GetComponent<engine::Animation>();
     host().global().Set("root", root);
     host().global().Set("a", a);
     host().global().Set("b", b);
