@@ -48,6 +48,8 @@ void RegisterRuntimeFields() {
     using Core::TouchSystem::HomeTouchInteractive;
     ComponentFields::Add("HomeTouchInteractive", "canTouchInteractive", &HomeTouchInteractive::canTouchInteractive);
     ComponentFields::Add("HomeTouchInteractive", "buttonEnabled", &HomeTouchInteractive::buttonEnabled);
+    ComponentFields::Add("HomeTouchInteractive", "lockedMultipleRendererId",
+                         &HomeTouchInteractive::lockedMultipleRendererId);
 
     ComponentFields::Add("EquilateralProjection", "rotationY", &Core::EquilateralProjection::rotationY);
     ComponentFields::Add("EquilateralProjection", "slope", &Core::EquilateralProjection::slope);

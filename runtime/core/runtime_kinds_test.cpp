@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@
 #include "runtime/diagnostics/perf_test_ui.h"
 #include "runtime/diagnostics/performance_debug.h"
 #include "runtime/diagnostics/scene_animation_check.h"
+#include "runtime/input/home_touch_interactive.h"
 #include "runtime/input/skivan.h"
 #include "runtime/motion/equilateral_projection.h"
 
@@ -40,7 +42,7 @@ TEST_F(RuntimeKindsTest, SceneComponentsLoadWithTheirSettings) {
                        "GuidMappingLoader", "TestRotation", "DynamicFrameRoot", "DynamicFrameRate", "ProgressSimulator"],
         "fields": {
             "Skivan": {"longTapTime": 0.5, "enablePinch": false, "secondFingerTexture": "finger"},
-            "HomeTouchInteractive": {"buttonEnabled": false},
+            "HomeTouchInteractive": {"buttonEnabled": false, "lockedMultipleRendererId": -9007199254740993},
             "EquilateralProjection": {"rotationY": 45, "slope": -20},
             "GrapScreen": {"filePath": "grabs/", "fileName": "shot", "isBgTranparent": true, "pngIndex": 3},
             "SceneAnimationCheck": {"print": true},
@@ -59,6 +61,8 @@ TEST_F(RuntimeKindsTest, SceneComponentsLoadWithTheirSettings) {
     EXPECT_FLOAT_EQ(skivan->longTapTime, 0.5f);
     EXPECT_FALSE(skivan->enablePinch);
     ASSERT_NE(skivan->secondFingerTexture, nullptr);
+    EXPECT_EQ(root->GetComponent<Core::TouchSystem::HomeTouchInteractive>()->lockedMultipleRendererId,
+              int64_t{-9007199254740993});
     auto* projection = root->GetComponent<Core::EquilateralProjection>();
     EXPECT_FLOAT_EQ(projection->rotationY, 45);
     EXPECT_FLOAT_EQ(projection->slope, -20);

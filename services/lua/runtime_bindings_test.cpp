@@ -9,6 +9,7 @@
 #include <any>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "engine/object_tree.h"
 #include "engine/touch_script.h"
 #include "engine/transform.h"
+#include "engine/ui_graphics.h"
 #include "runtime/input/home_touch_interactive.h"
 #include "runtime/input/skivan.h"
 #include "runtime/core/engine_hook.h"
@@ -614,6 +616,67 @@ TEST_F(RuntimeBindingsTest, ScriptsFindObjectsAndMoveValues) {
     for (int i = 0; i < 80; ++i) engine::FrameDriver::RunFrame(1.0f / 60);
     auto last = Run("return ends[#ends]");
     EXPECT_DOUBLE_EQ(last.at(0).AsNumber(), 10.0) << "the tween ends on its end value";
+}
+
+// Every tween helper the scripts call, once each, on the components scripts
+// find on their objects; the values they leave once the tweens have run.
+TEST_F(RuntimeBindingsTest, ScriptsFadeCountTurnAndMoveThroughTheTweenHelpers) {
+    Boot("");
+    engine::ComponentRegistry::Register<engine::Image>("Image");
+    engine::ComponentRegistry::Register<engine::Text>("Text");
+    engine::ComponentRegistry::Register<engine::CanvasGroup>("CanvasGroup");
+    engine::ComponentRegistry::Register<engine::SkeletonGraphic>("SkeletonGraphic");
+    auto* fx = engine::GameObject::Create("fx");
+    fx->AddComponent<engine::Image>()->color = {1, 0, 0, 1};
+    fx->AddComponent<engine::Text>()->color = {0, 1, 0, 1};
+    auto* group = fx->AddComponent<engine::CanvasGroup>();
+    auto* skeleton = fx->AddComponent<engine::SkeletonGraphic>();
+    skeleton->color = {0, 0, 1, 1};
+    const char* names[] = {"scaled", "turned", "rotated", "walked", "pathed"};
+    std::map<std::string, engine::GameObject*> movers;
+    for (const char* n : names) host().global().Set(n, movers[n] = engine::GameObject::Create(n));
+    host().global().Set("fx", fx);
+    Run(R"(
+        local U, Q = CS.Engine.Utility, CS.QuilletManager
+        out = {}
+        Q.DoFadeImg(U.GetComponent(fx, "Image"), 1, 0.25)
+        Q.DoFadeText(U.GetComponent(fx, "Text"), 1, 0.5)
+        Q.DoFadeCanvasGroup(U.GetComponent(fx, "CanvasGroup"), 1, 0)
+        Q.DoFadeSkeletonGraphic(U.GetComponent(fx, "SkeletonGraphic"), 1)
+        Q.To(0, 10, 1, function(v) out.to = v end, function() out.toDone = true end)
+        Q.To({x = 0, y = 0}, {x = 3, y = 4}, 1, function(v) out.to2 = v.x .. "," .. v.y end, nil)
+        Q.ToInt(0, 10, 1, function(v) out.toInt = v end, nil)
+        local linear = 1
+        Q.CommonReversalScale(scaled, {x = 2, y = 2, z = 2}, 0.5, linear, {x = 3, y = 3, z = 3}, 0.5, linear)
+        Q.CommonReversalRotate(turned, {x = 0, y = 90, z = 0}, 0.5, linear, {x = 0, y = 45, z = 0}, 0.5, linear, 0)
+        Q.CommonRotate(rotated, {x = 0, y = 30, z = 0}, 0.5, linear, 0.02, 0)
+        Q.CommonPath(walked, {{x = 0, y = 0, z = 0}, {x = 1, y = 0, z = 0}, {x = 1, y = 10, z = 0}}, 2, linear, 0)
+        out.path = Q.DOPath(pathed, {{x = 0, y = 0, z = 0}, {x = 5, y = 0, z = 0}}, 1) ~= nil
+        Q.CommonPath(nil, {{x = 0, y = 0, z = 0}}, 1, linear, 0)  -- no object: nothing
+    )");
+    for (int i = 0; i < 60; ++i) engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_NEAR(movers["walked"]->transform()->position().x, 1, 0.05) << "a leg per second, whatever its length";
+    EXPECT_NEAR(movers["walked"]->transform()->position().y, 0, 0.3);
+    for (int i = 0; i < 75; ++i) engine::FrameDriver::RunFrame(1.0f / 60);
+    Lua::LuaTable out = host().GetLuaTable("out");
+    EXPECT_DOUBLE_EQ(out.Get<double>("to"), 10);
+    EXPECT_TRUE(out.Get<bool>("toDone"));
+    EXPECT_EQ(out.Get<std::string>("to2"), "3.0,4.0");
+    EXPECT_EQ(out.Get<int>("toInt"), 10);
+    EXPECT_TRUE(out.Get<bool>("path"));
+    const engine::Color image = fx->GetComponent<engine::Image>()->color;
+    EXPECT_FLOAT_EQ(image.r, 1);
+    EXPECT_FLOAT_EQ(image.a, 0.25f) << "only the alpha fades";
+    EXPECT_FLOAT_EQ(fx->GetComponent<engine::Text>()->color.a, 0.5f);
+    EXPECT_FLOAT_EQ(group->alpha, 0);
+    EXPECT_FLOAT_EQ(skeleton->color.b, 1) << "towards white";
+    EXPECT_FLOAT_EQ(skeleton->color.r, 1);
+    EXPECT_FLOAT_EQ(skeleton->color.a, 0);
+    EXPECT_NEAR(movers["scaled"]->transform()->localScale().x, 3, 1e-4);
+    EXPECT_NEAR(movers["turned"]->transform()->localEulerAngles().y, 45, 0.01);
+    EXPECT_NEAR(movers["rotated"]->transform()->localEulerAngles().y, 30, 0.01);
+    EXPECT_NEAR(movers["walked"]->transform()->position().y, 10, 1e-4);
+    EXPECT_NEAR(movers["pathed"]->transform()->position().x, 5, 1e-4);
 }
 
 TEST_F(RuntimeBindingsTest, ScriptHandlersHearTapsAndPauseTheHomesTouches) {

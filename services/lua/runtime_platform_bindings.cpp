@@ -18,6 +18,7 @@
 #include "engine/renderer.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
+#include "engine/ui_graphics.h"
 #include "engine/vector.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
@@ -617,6 +618,15 @@ void BindMotion(Lua::Env& env) {
         .Field("loop", &engine::AnimationState::loop);
     Lua::Class<engine::Animation>(env, "Animation").Base<engine::Component>();
     LuaComponentClasses::Register<engine::Animation>();
+    // What the tween helpers fade, as the scripts find them on their objects.
+    Lua::Class<engine::Image>(env, "Image").Base<engine::Component>();
+    LuaComponentClasses::Register<engine::Image>();
+    Lua::Class<engine::Text>(env, "Text").Base<engine::Component>();
+    LuaComponentClasses::Register<engine::Text>();
+    Lua::Class<engine::CanvasGroup>(env, "CanvasGroup").Base<engine::Component>().Field("alpha", &engine::CanvasGroup::alpha);
+    LuaComponentClasses::Register<engine::CanvasGroup>();
+    Lua::Class<engine::SkeletonGraphic>(env, "SkeletonGraphic").Base<engine::Component>();
+    LuaComponentClasses::Register<engine::SkeletonGraphic>();
 
     using E = Engine::Utility;
     using engine::GameObject;
