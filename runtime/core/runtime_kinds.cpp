@@ -25,6 +25,7 @@
 #include "runtime/input/skivan.h"
 #include "runtime/motion/equilateral_projection.h"
 #include "runtime/motion/turn_call_back.h"
+#include "runtime/platform/vibration_manager.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ void RegisterRuntimeComponentKinds() {
     ComponentRegistry::Register<Global::GuidMappingLoader>("GuidMappingLoader");
     ComponentRegistry::Register<Global::TestRotation>("TestRotation");
     ComponentRegistry::Register<Global::TestEngine>("TestEngine");
+    ComponentRegistry::Register<Core::VibrationManager>("VibrationManager");
     engine::StateBehaviourKinds::Register("OnStateEnterExitBehaviour", MakeStateEnterExit);
     static const bool fields = (RegisterRuntimeFields(), true);
     (void)fields;

@@ -39,7 +39,7 @@ TEST_F(RuntimeKindsTest, SceneComponentsLoadWithTheirSettings) {
         "name": "World",
         "components": ["SystemMessage", "Skivan", "HomeTouchInteractive", "InputModuleReplacer",
                        "EquilateralProjection", "GrapScreen", "SceneAnimationCheck", "PerformanceDebug",
-                       "GuidMappingLoader", "TestRotation", "DynamicFrameRoot", "DynamicFrameRate", "ProgressSimulator"],
+                       "GuidMappingLoader", "TestRotation", "DynamicFrameRoot", "DynamicFrameRate", "ProgressSimulator", "VibrationManager"],
         "fields": {
             "Skivan": {"longTapTime": 0.5, "enablePinch": false, "secondFingerTexture": "finger"},
             "HomeTouchInteractive": {"buttonEnabled": false, "lockedMultipleRendererId": -9007199254740993},
