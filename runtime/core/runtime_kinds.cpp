@@ -10,6 +10,7 @@
 #include "engine/component_registry.h"
 #include "engine/state_behaviour_kinds.h"
 #include "engine/web_page.h"
+#include "runtime/core/lua_ref_monitor.h"
 #include "runtime/core/progress_simulator.h"
 #include "runtime/core/scheduler.h"
 #include "runtime/core/system_message.h"
@@ -137,6 +138,7 @@ void RegisterRuntimeComponentKinds() {
     ComponentRegistry::Register<Global::TestRotation>("TestRotation");
     ComponentRegistry::Register<Global::TestEngine>("TestEngine");
     ComponentRegistry::Register<Core::VibrationManager>("VibrationManager");
+    ComponentRegistry::Register<MemoryLeakGUI>("MemoryLeakGUI");
     engine::StateBehaviourKinds::Register("OnStateEnterExitBehaviour", MakeStateEnterExit);
     static const bool fields = (RegisterRuntimeFields(), true);
     (void)fields;

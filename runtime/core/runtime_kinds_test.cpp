@@ -39,7 +39,8 @@ TEST_F(RuntimeKindsTest, SceneComponentsLoadWithTheirSettings) {
         "name": "World",
         "components": ["SystemMessage", "Skivan", "HomeTouchInteractive", "InputModuleReplacer",
                        "EquilateralProjection", "GrapScreen", "SceneAnimationCheck", "PerformanceDebug",
-                       "GuidMappingLoader", "TestRotation", "DynamicFrameRoot", "DynamicFrameRate", "ProgressSimulator", "VibrationManager"],
+                       "GuidMappingLoader", "TestRotation", "DynamicFrameRoot", "DynamicFrameRate", "ProgressSimulator", "VibrationManager",
+                       "MemoryLeakGUI"],
         "fields": {
             "Skivan": {"longTapTime": 0.5, "enablePinch": false, "secondFingerTexture": "finger"},
             "HomeTouchInteractive": {"buttonEnabled": false, "lockedMultipleRendererId": -9007199254740993},
