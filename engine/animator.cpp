@@ -49,6 +49,14 @@ bool Animator::AddBehaviour(std::string_view stateName, std::shared_ptr<StateMac
     return false;
 }
 
+std::vector<std::shared_ptr<StateMachineBehaviour>> Animator::BehavioursOf(std::string_view stateName, int layer) const {
+    if (layer < 0 || static_cast<size_t>(layer) >= layers_.size()) return {};
+    const int32_t hash = StringToHash(stateName);
+    for (const auto& s : layers_[static_cast<size_t>(layer)].states)
+        if (s.hash == hash) return s.behaviours;
+    return {};
+}
+
 void Animator::Switch(size_t layerIndex, int state, float normalizedTime) {
     Layer& l = layers_[layerIndex];
     const int layer = static_cast<int>(layerIndex);

@@ -75,6 +75,8 @@ public:
     int rebinds() const { return rebinds_; }
     // Attaches a behaviour to a declared state; false when the layer has no such state.
     bool AddBehaviour(std::string_view stateName, std::shared_ptr<StateMachineBehaviour> behaviour, int layer = 0);
+    // The behaviours attached to a declared state, in the order added.
+    std::vector<std::shared_ptr<StateMachineBehaviour>> BehavioursOf(std::string_view stateName, int layer = 0) const;
     // Triggers of the controller graph; recorded in order (there is no graph
     // here) and held as pending until reset.
     void SetTrigger(std::string_view name) {

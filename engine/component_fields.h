@@ -4,7 +4,7 @@
 // carries over to a copy of a component it had to make anew.
 //
 // The value's form follows the member's type:
-//   int / float / bool / text    a JSON number, flag or text (uint64_t: 0 or more)
+//   int / float / bool / text    a JSON number, flag or text (int64_t whole; uint64_t: 0 or more)
 //   an enum                      its number
 //   Color                        [r, g, b] or [r, g, b, a], each 0..255
 //   Vector2 / Vector3 / Vector4  [x, y] / [x, y, z] / [x, y, z, w]
@@ -129,6 +129,15 @@ struct Codec<int32_t> {
     }
     static int32_t read(const nlohmann::json& v, const FieldContext&) { return Number<int32_t>(v); }
     static int32_t copy(int32_t v, const FieldContext&) { return v; }
+};
+template <>
+struct Codec<int64_t> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S&) {
+        Number<int64_t>(v);
+    }
+    static int64_t read(const nlohmann::json& v, const FieldContext&) { return Number<int64_t>(v); }
+    static int64_t copy(int64_t v, const FieldContext&) { return v; }
 };
 template <>
 struct Codec<uint64_t> {

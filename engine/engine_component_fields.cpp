@@ -7,8 +7,10 @@
 #include "engine/animator.h"
 #include "engine/component_fields.h"
 #include "engine/json_read.h"
+#include "engine/object_tree.h"
 #include "engine/renderer.h"
 #include "engine/skeleton_animation.h"
+#include "engine/state_behaviour_kinds.h"
 #include "engine/ui_graphics.h"
 
 namespace engine {
@@ -55,19 +57,52 @@ ComponentField AnimatorStates() {
             if (!layer || *layer < 0 || *layer > 15)
                 Fail("state " + name + ": layer is not 0 to 15");
             CheckLoop(s, "state " + name);
+            if (!s.contains("behaviours")) return;
+            if (!s.at("behaviours").is_array()) Fail("state " + name + ": behaviours is not a list");
+            for (const json& b : s.at("behaviours")) {
+                if (!b.is_object() || !b.contains("kind") || !b.at("kind").is_string())
+                    Fail("state " + name + ": a behaviour without a kind");
+                const std::string kind = b.at("kind").get<std::string>();
+                const StateBehaviourKinds::Factory* make = StateBehaviourKinds::Find(kind);
+                if (make == nullptr) {
+                    TemplateNames::Fault("state " + name + ": no state behaviour kind \"" + kind + "\"");
+                    continue;
+                }
+                json settings = b;
+                settings.erase("kind");
+                try {
+                    (*make)(settings);
+                } catch (const std::exception& e) {
+                    Fail("state " + name + ", behaviour " + kind + ": " + e.what());
+                }
+            }
         });
     };
     f.apply = [](Component& c, const json& v, const FieldContext&) {
         auto* a = dynamic_cast<Animator*>(&c);
         if (a == nullptr) return;
-        for (const json& s : v)
-            a->AddState(s.at("name").get<std::string>(), s.value("length", 1.0f), s.value("layer", 0), s.value("loop", false));
+        for (const json& s : v) {
+            const std::string name = s.at("name").get<std::string>();
+            const int layer = s.value("layer", 0);
+            a->AddState(name, s.value("length", 1.0f), layer, s.value("loop", false));
+            for (const json& b : s.value("behaviours", json::array())) {
+                const StateBehaviourKinds::Factory* make = StateBehaviourKinds::Find(b.at("kind").get<std::string>());
+                if (make == nullptr) continue;  // told while the tree was checked
+                json settings = b;
+                settings.erase("kind");
+                a->AddBehaviour(name, (*make)(settings), layer);
+            }
+        }
     };
     f.copy = [](const Component& from, Component& to, const FieldContext&) {
         const auto* a = dynamic_cast<const Animator*>(&from);
         auto* b = dynamic_cast<Animator*>(&to);
         if (a == nullptr || b == nullptr) return;
-        for (const auto& s : a->DeclaredStates()) b->AddState(s.name, s.length, s.layer, s.loop);
+        for (const auto& s : a->DeclaredStates()) {
+            b->AddState(s.name, s.length, s.layer, s.loop);
+            // Behaviours hold their settings only: the copy shares them.
+            for (const auto& behaviour : a->BehavioursOf(s.name, s.layer)) b->AddBehaviour(s.name, behaviour, s.layer);
+        }
     };
     return f;
 }

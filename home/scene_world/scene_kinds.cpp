@@ -5,6 +5,8 @@
 #include "engine/component_registry.h"
 #include "engine/renderer.h"
 #include "home/scene_world/camera_uv_offset.h"
+#include "home/scene_world/demo_environment.h"
+#include "home/scene_world/scene_world_controller.h"
 
 namespace home {
 
@@ -21,6 +23,14 @@ void RegisterSceneComponentKinds() {
         ComponentFields::Add("CameraUVOffset", "trackCamera", &CameraUVOffset::trackCamera);
         ComponentFields::Add("CameraUVOffset", "offsetRatio", &CameraUVOffset::offsetRatio);
         ComponentFields::Add("CameraUVOffset", "renderers", &CameraUVOffset::renderers);
+        // The new home scene's root, and the demo scene's starter.
+        ComponentRegistry::Register<SceneWorldController>("SceneWorldController");
+        ComponentRegistry::Register<DemoEnvironment>("DemoEnvironment");
+        ComponentFields::Add("DemoEnvironment", "target", &DemoEnvironment::target);
+        ComponentFields::Add("DemoEnvironment", "assetReady", &DemoEnvironment::assetReady);
+        ComponentFields::Add("DemoEnvironment", "loginReady", &DemoEnvironment::loginReady);
+        ComponentFields::Add("DemoEnvironment", "userId", &DemoEnvironment::userId);
+        ComponentFields::Add("DemoEnvironment", "supportLogin", &DemoEnvironment::supportLogin);
         return true;
     }();
     (void)done;

@@ -7,16 +7,21 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/animation.h"
 #include "engine/animator.h"
+#include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
 #include "engine/object.h"
+#include "engine/object_tree.h"
 #include "engine/particle_system.h"
 #include "engine/skeleton_animation.h"
 #include "engine/testing/scratch_dir.h"
 #include "match3/view/new_view_manager.h"
 #include "qa/editor/action_line.h"
+#include "qa/editor/editor_kinds.h"
 #include "qa/editor/in_level_flat_buffer_utility.h"
 
 namespace fs = std::filesystem;
@@ -188,16 +193,30 @@ TEST(ActionLineTest, DrivesTheTargetsAnimationsAndParticlesByTheStep) {
     engine::Object::DestroyImmediate(go);
 }
 
-TEST(ComponentGameConfigTest, MaskEffectReachesTheView) {
-    auto* go = engine::GameObject::Create("config");
-    auto* c = go->AddComponent<ComponentGameConfig>();
-    c->ToggleShowEffect();
-    c->setValues();
+// The editor scene carries the inspector with its timings; it applies the
+// mask switch when it starts and on every frame after.
+TEST(ComponentGameConfigTest, TheEditorScenesMaskEffectReachesTheView) {
+    engine::FrameDriver::Reset();
+    RegisterEditorComponentKinds();
+    engine::GameObject* root = engine::BuildObjectTree(nlohmann::json::parse(R"({
+        "name": "ActionEditor", "components": ["ActionEditorRoot"],
+        "children": [{"name": "config", "components": ["ComponentGameConfig"],
+                      "fields": {"ComponentGameConfig": {"MaskEffect": true, "Lod2": 7,
+                                                         "BombBombFallForbidTime": 90, "ResetWeight": true}}}]})"),
+                                                       nullptr);
+    auto* c = root->transform()->Find("config")->gameObject()->GetComponent<ComponentGameConfig>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Lod2, 7);
+    EXPECT_FLOAT_EQ(c->BombBombFallForbidTime, 90);
+    EXPECT_TRUE(c->ResetWeight);
+    EXPECT_FLOAT_EQ(c->BombBombDelayTime, 6) << "unset fields keep their initial values";
+    NewViewManager::MaskEffect = false;
+    engine::FrameDriver::RunFrame(0.02f);
     EXPECT_TRUE(NewViewManager::MaskEffect);
     c->ToggleShowEffect();
-    c->setValues();
+    engine::FrameDriver::RunFrame(0.02f);
     EXPECT_FALSE(NewViewManager::MaskEffect);
-    engine::Object::DestroyImmediate(go);
+    engine::FrameDriver::Reset();
 }
 
 }  // namespace editor_tools_test

@@ -8,7 +8,6 @@
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/time.h"
-#include "runtime/core/event_manager.h"
 #include "runtime/core/event_update_env.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/runtime_loop.h"
@@ -37,7 +36,6 @@ public:
 protected:
     void Awake() override { Singleton::Awake(); }
     void Update() override { RuntimeLoop::Frame(); }
-    void OnApplicationPause(bool paused) override { Core::Event::SystemMessage().OnApplicationPause(paused); }
     void OnApplicationQuit() override { Singleton::OnApplicationQuit(); }
     void OnDestroy() override { Singleton::OnDestroy(); }
 };

@@ -12,9 +12,9 @@
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
 #include "engine/log_console.h"
-#include "runtime/core/event_manager.h"
 #include "runtime/core/interval_monitor.h"
 #include "runtime/core/multithread_async_op.h"
+#include "runtime/core/system_message.h"
 #include "runtime/logging/debug.h"
 
 namespace Global {

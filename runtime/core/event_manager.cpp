@@ -1,6 +1,5 @@
 #include "runtime/core/event_manager.h"
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,15 +9,6 @@
 namespace Core::Event {
 namespace {
 EventManager* g_instance = nullptr;
-
-std::mutex& ListenerMutex() {
-    static std::mutex m;
-    return m;
-}
-std::function<void(bool)>& PauseListener() {
-    static std::function<void(bool)> l;
-    return l;
-}
 }  // namespace
 
 EventManager* EventManager::Instance() {
@@ -107,28 +97,6 @@ void EventManager::update() {
     m_waitRemove.clear();
     taken.clear();
     m_listTemp.swap(taken);  // keeps the delivered list's storage as the spare
-}
-
-void SystemMessage::OnApplicationFocus(bool hasFocus) {
-    EventManager::Instance()->DispatchEvent(hasFocus ? GameEventDef::ApplicationResumeFocus
-                                                     : GameEventDef::ApplicationLoseFocus);
-}
-
-void SystemMessage::OnApplicationPause(bool paused) {
-    EventManager::Instance()->DispatchEvent(paused ? GameEventDef::ApplicationPause : GameEventDef::ApplicationResume);
-    std::function<void(bool)> listener;
-    {
-        std::lock_guard<std::mutex> lock(ListenerMutex());
-        listener = PauseListener();
-    }
-    if (listener) listener(paused);
-}
-
-void SystemMessage::OnApplicationQuit() { EventManager::Instance()->DispatchEvent(GameEventDef::ApplicationPause); }
-
-void SystemMessage::SetPauseStateListener(std::function<void(bool)> listener) {
-    std::lock_guard<std::mutex> lock(ListenerMutex());
-    PauseListener() = std::move(listener);
 }
 
 }  // namespace Core::Event

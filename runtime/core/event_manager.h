@@ -122,19 +122,4 @@ private:
     std::function<void(uint32_t)> m_raisedListener;
 };
 
-// Turns the application's focus, pause and quit notifications into events.
-// The engine hook forwards its component's notifications here.
-class SystemMessage {
-public:
-    // The engine hook marks the component's object persistent when it wakes.
-    void OnApplicationFocus(bool hasFocus);
-    void OnApplicationPause(bool paused);
-    // Raises ApplicationPause; the registry raises ApplicationQuit itself.
-    void OnApplicationQuit();
-
-    // Told the new paused state after each pause or resume (the thread
-    // watchdog installs it).
-    static void SetPauseStateListener(std::function<void(bool paused)> listener);
-};
-
 }  // namespace Core::Event

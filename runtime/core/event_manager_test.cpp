@@ -173,28 +173,6 @@ TEST(EventManager, InquireEventReturnsTheObjectTheObserversFilled) {
     EXPECT_EQ(std::any_cast<int>(e->Data()[1]), 42);
 }
 
-TEST(SystemMessage, NotificationsBecomeEvents) {
-    EventManager* old = EventManager::Instance();
-    EventManager bus;
-    EventManager::Instance(&bus);
-    std::vector<uint32_t> heard;
-    for (uint32_t id : {1u, 2u, 3u, 4u, 7u})
-        bus.RegisterObserver(id, [&](GameEvent& e) { heard.push_back(e.ID()); });
-    std::vector<bool> pauses;
-    SystemMessage::SetPauseStateListener([&](bool p) { pauses.push_back(p); });
-
-    SystemMessage m;
-    m.OnApplicationFocus(true);
-    m.OnApplicationFocus(false);
-    m.OnApplicationPause(true);
-    m.OnApplicationPause(false);
-    m.OnApplicationQuit();  // a pause, not the quit event
-    SystemMessage::SetPauseStateListener(nullptr);
-    EventManager::Instance(old);
-    EXPECT_EQ(heard, (std::vector<uint32_t>{1, 2, 3, 4, 3}));
-    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
-}
-
 TEST(GameEventDef, TableHoldsEveryIdOnce) {
     auto all = GameEventDef::All();
     EXPECT_EQ(all.size(), 200u);

@@ -9,6 +9,7 @@
 
 #include <tsl/ordered_map.h>
 
+#include "engine/component.h"
 #include "runtime/core/singleton_instance_base.h"
 
 class LuaRefMonitor {
@@ -42,3 +43,6 @@ public:
     void OnDestroy() override {}
     bool IsInitialized() const override { return false; }
 };
+
+// Scenes may carry it; it has no behaviour of its own.
+class MemoryLeakGUI : public engine::Component {};

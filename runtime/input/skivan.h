@@ -20,6 +20,7 @@
 #include "engine/event_system.h"
 #include "engine/input.h"
 #include "engine/object.h"
+#include "engine/renderer.h"
 #include "runtime/input/gesture.h"
 
 namespace Core::TouchSystem {
@@ -68,7 +69,7 @@ public:
     bool enablePinch = true;      // stored only
     bool enableSimulation = true;  // stored only
     bool needFrameUpdateOverUI = false;
-    const void* secondFingerTexture = nullptr;  // stored only
+    std::shared_ptr<const engine::Texture> secondFingerTexture;  // stored only
 
     // --- events ---
     static GestureEvent On_TouchStart, On_TouchMove, On_TouchEnd, On_TouchCancel, On_SimpleTap, On_DoubleTap,

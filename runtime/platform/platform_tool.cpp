@@ -305,7 +305,7 @@ void PlatformToolAndroid::SaveStoredId(const std::string& id) {
         Debug::Log("  DeviceID Save  Exception: cannot create " + folder + ": " + ec.message());
         return;
     }
-    Debug::Log("  DeviceID  Save dirPath  " + folder);
+    Debug::Log("  DeviceID  Save dirPath  dirPath  " + folder);
     // Whole file replaced by a rename, so a failure never leaves half an id.
     std::string error;
     engine::AtomicWriteOptions ownerOnly;

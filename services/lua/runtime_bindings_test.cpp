@@ -9,6 +9,7 @@
 #include <any>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "engine/application.h"
 #include "runtime/diagnostics/on_state_enter_exit_behaviour.h"
 #include "runtime/core/runtime_kinds.h"
+#include "runtime/diagnostics/dynamic_frame.h"
 #include "engine/component_registry.h"
+#include "engine/engine_component_fields.h"
 #include "engine/animator.h"
 #include "engine/animation.h"
 #include "engine/frame_driver.h"
@@ -28,6 +31,7 @@
 #include "engine/object_tree.h"
 #include "engine/touch_script.h"
 #include "engine/transform.h"
+#include "engine/ui_graphics.h"
 #include "runtime/input/home_touch_interactive.h"
 #include "runtime/input/skivan.h"
 #include "runtime/core/engine_hook.h"
@@ -451,23 +455,24 @@ TEST_F(RuntimeBindingsTest, TheEngineUtilitiesWalkFindAndRelayFromLua) {
     Boot("");
     auto* root = engine::GameObject::Create("root");
     auto* a = engine::GameObject::Create("a");
-    auto* b = engine::GameObject::Create("b");
     auto* hidden = engine::GameObject::Create("hidden");
     a->transform()->SetParent(root->transform());
-    b->transform()->SetParent(a->transform());
     hidden->transform()->SetParent(root->transform());
     hidden->AddComponent<engine::Animation>();
     hidden->SetActive(false);
-    auto* legacy = b->AddComponent<engine::Animation>();
-    legacy->AddClip("spin", 2, true);
-    auto* animator = b->AddComponent<engine::Animator>();
-    animator->AddState("Idle", 1);
-    animator->AddState("Turn", 1);
-    auto behaviour = std::make_shared<Global::OnStateEnterExitBehaviour>();
-    behaviour->onStateEnterCumtomInfo = "BaseToTurn";
-    behaviour->onStateExitCumtomInfo = "TurnToBase";
-    animator->AddBehaviour("Turn", behaviour);
-    engine::ComponentRegistry::Add(b, "TurnCallBack");
+    // b as content carries it: the state behaviour on the animator's state.
+    engine::ComponentRegistry::Register<engine::Animator>("Animator");
+    engine::RegisterEngineComponentFields();
+    auto* b = engine::BuildObjectTree(nlohmann::json::parse(R"({
+        "name": "b", "components": ["Animation", "Animator", "TurnCallBack"],
+        "fields": {"Animation": {"clips": [{"name": "spin", "length": 2, "loop": true}]},
+                   "Animator": {"states": [{"name": "Idle"},
+                                           {"name": "Turn", "behaviours": [{"kind": "OnStateEnterExitBehaviour",
+                                                                            "onStateEnterCumtomInfo": "BaseToTurn",
+                                                                            "onStateExitCumtomInfo": "TurnToBase"}]}]}}})"),
+                                      a->transform());
+    auto* animator = b->GetComponent<engine::Animator>();
+    auto* legacy = b->GetComponent<engine::Animation>();
     host().global().Set("root", root);
     host().global().Set("a", a);
     host().global().Set("b", b);
@@ -613,13 +618,81 @@ TEST_F(RuntimeBindingsTest, ScriptsFindObjectsAndMoveValues) {
     EXPECT_DOUBLE_EQ(last.at(0).AsNumber(), 10.0) << "the tween ends on its end value";
 }
 
+// Every tween helper the scripts call, once each, on the components scripts
+// find on their objects; the values they leave once the tweens have run.
+TEST_F(RuntimeBindingsTest, ScriptsFadeCountTurnAndMoveThroughTheTweenHelpers) {
+    Boot("");
+    engine::ComponentRegistry::Register<engine::Image>("Image");
+    engine::ComponentRegistry::Register<engine::Text>("Text");
+    engine::ComponentRegistry::Register<engine::CanvasGroup>("CanvasGroup");
+    engine::ComponentRegistry::Register<engine::SkeletonGraphic>("SkeletonGraphic");
+    auto* fx = engine::GameObject::Create("fx");
+    fx->AddComponent<engine::Image>()->color = {1, 0, 0, 1};
+    fx->AddComponent<engine::Text>()->color = {0, 1, 0, 1};
+    auto* group = fx->AddComponent<engine::CanvasGroup>();
+    auto* skeleton = fx->AddComponent<engine::SkeletonGraphic>();
+    skeleton->color = {0, 0, 1, 1};
+    const char* names[] = {"scaled", "turned", "rotated", "walked", "pathed"};
+    std::map<std::string, engine::GameObject*> movers;
+    for (const char* n : names) host().global().Set(n, movers[n] = engine::GameObject::Create(n));
+    host().global().Set("fx", fx);
+    Run(R"(
+        local U, Q = CS.Engine.Utility, CS.QuilletManager
+        out = {}
+        Q.DoFadeImg(U.GetComponent(fx, "Image"), 1, 0.25)
+        Q.DoFadeText(U.GetComponent(fx, "Text"), 1, 0.5)
+        Q.DoFadeCanvasGroup(U.GetComponent(fx, "CanvasGroup"), 1, 0)
+        Q.DoFadeSkeletonGraphic(U.GetComponent(fx, "SkeletonGraphic"), 1)
+        Q.To(0, 10, 1, function(v) out.to = v end, function() out.toDone = true end)
+        Q.To({x = 0, y = 0}, {x = 3, y = 4}, 1, function(v) out.to2 = v.x .. "," .. v.y end, nil)
+        Q.ToInt(0, 10, 1, function(v) out.toInt = v end, nil)
+        local linear = 1
+        Q.CommonReversalScale(scaled, {x = 2, y = 2, z = 2}, 0.5, linear, {x = 3, y = 3, z = 3}, 0.5, linear)
+        Q.CommonReversalRotate(turned, {x = 0, y = 90, z = 0}, 0.5, linear, {x = 0, y = 45, z = 0}, 0.5, linear, 0)
+        Q.CommonRotate(rotated, {x = 0, y = 30, z = 0}, 0.5, linear, 0.02, 0)
+        Q.CommonPath(walked, {{x = 0, y = 0, z = 0}, {x = 1, y = 0, z = 0}, {x = 1, y = 10, z = 0}}, 2, linear, 0)
+        out.path = Q.DOPath(pathed, {{x = 0, y = 0, z = 0}, {x = 5, y = 0, z = 0}}, 1) ~= nil
+        Q.CommonPath(nil, {{x = 0, y = 0, z = 0}}, 1, linear, 0)  -- no object: nothing
+    )");
+    for (int i = 0; i < 60; ++i) engine::FrameDriver::RunFrame(1.0f / 60);
+    EXPECT_NEAR(movers["walked"]->transform()->position().x, 1, 0.05) << "a leg per second, whatever its length";
+    EXPECT_NEAR(movers["walked"]->transform()->position().y, 0, 0.3);
+    for (int i = 0; i < 75; ++i) engine::FrameDriver::RunFrame(1.0f / 60);
+    Lua::LuaTable out = host().GetLuaTable("out");
+    EXPECT_DOUBLE_EQ(out.Get<double>("to"), 10);
+    EXPECT_TRUE(out.Get<bool>("toDone"));
+    EXPECT_EQ(out.Get<std::string>("to2"), "3.0,4.0");
+    EXPECT_EQ(out.Get<int>("toInt"), 10);
+    EXPECT_TRUE(out.Get<bool>("path"));
+    const engine::Color image = fx->GetComponent<engine::Image>()->color;
+    EXPECT_FLOAT_EQ(image.r, 1);
+    EXPECT_FLOAT_EQ(image.a, 0.25f) << "only the alpha fades";
+    EXPECT_FLOAT_EQ(fx->GetComponent<engine::Text>()->color.a, 0.5f);
+    EXPECT_FLOAT_EQ(group->alpha, 0);
+    EXPECT_FLOAT_EQ(skeleton->color.b, 1) << "towards white";
+    EXPECT_FLOAT_EQ(skeleton->color.r, 1);
+    EXPECT_FLOAT_EQ(skeleton->color.a, 0);
+    EXPECT_NEAR(movers["scaled"]->transform()->localScale().x, 3, 1e-4);
+    EXPECT_NEAR(movers["turned"]->transform()->localEulerAngles().y, 45, 0.01);
+    EXPECT_NEAR(movers["rotated"]->transform()->localEulerAngles().y, 30, 0.01);
+    EXPECT_NEAR(movers["walked"]->transform()->position().y, 10, 1e-4);
+    EXPECT_NEAR(movers["pathed"]->transform()->position().x, 5, 1e-4);
+}
+
 TEST_F(RuntimeBindingsTest, ScriptHandlersHearTapsAndPauseTheHomesTouches) {
     Boot(R"(
         taps = {}
         handle = CS.Skivan.AddEvent("On_SimpleTap", function(g) taps[#taps + 1] = g.position.x .. "," .. g.position.y end)
     )");
-    Core::TouchSystem::Skivan::Instance();
-    auto* home = engine::GameObject::Create("Home")->AddComponent<Core::TouchSystem::HomeTouchInteractive>();
+    // The world scene carries the gesture system and the home's pause counter.
+    RegisterRuntimeComponentKinds();
+    engine::GameObject* scene = engine::BuildObjectTree(nlohmann::json::parse(R"({
+        "name": "Home", "components": ["Skivan", "HomeTouchInteractive", "InputModuleReplacer"],
+        "fields": {"Skivan": {"stationaryTolerance": 20, "needFrameUpdateOverUI": true,
+                              "secondFingerTexture": "finger"}}})"),
+                                                        nullptr);
+    ASSERT_NE(scene->GetComponent<Core::TouchSystem::HomeTouchInteractive>(), nullptr);
+    ASSERT_EQ(Core::TouchSystem::Skivan::Instance(), scene->GetComponent<Core::TouchSystem::Skivan>());
     engine::TouchScript script;
     auto frame = [&script] {
         engine::FrameDriver::SetTouches(script.Frame(0.0625f));
@@ -634,9 +707,18 @@ TEST_F(RuntimeBindingsTest, ScriptHandlersHearTapsAndPauseTheHomesTouches) {
         root:pauseTouchInteractive()
         root:pauseTouchInteractive()
         local removed = CS.Skivan.RemoveEvent("On_SimpleTap", handle)
-        return taps[1], #taps, root.touchInteractive, root.canTouchInteractive, removed
+        local skivan = CS.Skivan.Instance
+        local texture = skivan.secondFingerTexture
+        skivan.secondFingerTexture = nil
+        return taps[1], #taps, root.touchInteractive, root.canTouchInteractive, removed,
+            CS.Skivan.GetStationaryTolerance(), skivan.needFrameUpdateOverUI, texture ~= nil,
+            skivan.secondFingerTexture == nil
     )");
-    ASSERT_EQ(r.size(), 5u);
+    ASSERT_EQ(r.size(), 9u);
+    EXPECT_DOUBLE_EQ(r[5].AsNumber(), 20.0) << "the scene's setting";
+    EXPECT_TRUE(r[6].AsBool());
+    EXPECT_TRUE(r[7].AsBool()) << "the scene's texture, stored";
+    EXPECT_TRUE(r[8].AsBool());
     EXPECT_EQ(r[0].AsString(), "100.0,40.0");
     EXPECT_EQ(r[1].AsInteger(), 1);
     EXPECT_EQ(r[2].AsInteger(), -1) << "two pauses from the scripts";
@@ -648,7 +730,56 @@ TEST_F(RuntimeBindingsTest, ScriptHandlersHearTapsAndPauseTheHomesTouches) {
     frame();
     EXPECT_EQ(Run("return #taps")[0].AsInteger(), 1) << "the removed handler hears nothing";
     EXPECT_THROW(Run("CS.Skivan.AddEvent('On_Nothing', function() end)"), Lua::LuaException);
-    engine::Object::DestroyImmediate(home->gameObject());
+    engine::Object::DestroyImmediate(scene);
+}
+
+// The frame-rate controller and its strategies as a scene carries them,
+// steered from the scripts: each operation once, with what it leaves.
+TEST_F(RuntimeBindingsTest, ScriptsSteerTheScenesFrameRateController) {
+    Boot("");
+    RegisterRuntimeComponentKinds();
+    engine::GameObject* go = engine::BuildObjectTree(nlohmann::json::parse(R"({
+        "name": "FrameRate", "components": ["DynamicFrameRoot", "DynamicFrameA", "DynamicFrameRate", "DynamicFrameC"],
+        "fields": {"DynamicFrameRoot": {"frameTestA": "", "frameTestB": "", "frameTestC": ""},
+                   "DynamicFrameRate": {"frameRateGear": [60, 30]}}})"),
+                                                     nullptr);
+    host().global().Set("root", go->GetComponent<Global::DynamicFrameRoot>());
+    engine::FrameDriver::RunFrame(0.02f);
+    auto r = Run(R"(
+        local out = {}
+        local b, a, c = root.frameTestB, root.frameTestA, root.frameTestC
+        out.gear = b.frameRateGear[1] .. "," .. b.frameRateGear[2]
+        b:SetLow()
+        out.low = b.frameRateLimitType
+        b:SetHigh()
+        out.high = b.frameRateLimitType
+        b:SetDynamic()
+        out.dynamic = b.frameRateLimitType
+        b:SetLow()
+        b:OnSceneChanged("HomeSceneQuor")
+        out.sceneChanged = b.frameRateLimitType
+        root:SetHigh()
+        out.rootHigh = b.frameRateLimitType
+        root:SetDynamic()
+        out.rootDynamic = b.frameRateLimitType
+        a:StartCalcFrame(CS.GameEvent.New())
+        out.measuring = a._canCalcFrame
+        c:OnSceneChanged("GameScene")
+        root:SetEnable(false)
+        root:SetHigh()
+        out.offHigh = b.frameRateLimitType
+        return out
+    )");
+    Lua::LuaTable out = r.at(0).AsTable();
+    EXPECT_EQ(out.Get<std::string>("gear"), "30,60") << "sorted when it wakes";
+    const std::vector<std::pair<const char*, int>> modes = {
+        {"low", 0}, {"high", 1}, {"dynamic", 2}, {"sceneChanged", 2}, {"rootHigh", 1}, {"rootDynamic", 2},
+        {"offHigh", 2}};
+    for (const auto& [name, mode] : modes) EXPECT_EQ(out.Get<int>(name), mode) << name;
+    EXPECT_TRUE(out.Get<bool>("measuring"));
+    EXPECT_EQ(engine::Application::targetFrameRate(), 60) << "strategy C in a level";
+    EXPECT_FALSE(go->GetComponent<Global::DynamicFrameRate>()->enabled()) << "switched off with the controller";
+    engine::Object::DestroyImmediate(go);
 }
 
 TEST_F(RuntimeBindingsTest, ScriptsBuildAndReadPurchaseAndPlatformUserRecords) {

@@ -15,9 +15,12 @@
 #include "engine/animator.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "engine/renderer.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
+#include "engine/ui_graphics.h"
 #include "engine/vector.h"
+#include "runtime/core/event_manager.h"
 #include "runtime/core/singleton.h"
 #include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/input/home_touch_interactive.h"
@@ -423,6 +426,7 @@ void BindTouches(Lua::Env& env) {
         .Method("GetTouchToWorldPoint", [](Gesture* g, float z) { return Box3(g->GetTouchToWorldPoint(z)); })
         .Method("Clone", [](Gesture* g) { return std::make_shared<Gesture>(g->Clone()); });
 
+    Lua::Class<engine::Texture>(env, "Texture");
     Lua::Class<Skivan>(env, "Skivan")
         .StaticProperty("Instance", [] { return Skivan::Instance(); })
         .Static("isTouchDevice", &Skivan::isTouchDevice)
@@ -457,7 +461,11 @@ void BindTouches(Lua::Env& env) {
         .Field("enable2FingersGesture", &Skivan::enable2FingersGesture)
         .Field("enablePinch", &Skivan::enablePinch)
         .Field("enableSimulation", &Skivan::enableSimulation)
-        .Field("needFrameUpdateOverUI", &Skivan::needFrameUpdateOverUI);
+        .Field("needFrameUpdateOverUI", &Skivan::needFrameUpdateOverUI)
+        .Property(
+            "secondFingerTexture",
+            [](Skivan* s) { return std::const_pointer_cast<engine::Texture>(s->secondFingerTexture); },
+            [](Skivan* s, std::shared_ptr<engine::Texture> t) { s->secondFingerTexture = std::move(t); });
 
     Lua::Class<HomeTouchInteractive>(env, "HomeTouchInteractive")
         .StaticProperty("Root", [] { return HomeTouchInteractive::Root(); })
@@ -610,6 +618,15 @@ void BindMotion(Lua::Env& env) {
         .Field("loop", &engine::AnimationState::loop);
     Lua::Class<engine::Animation>(env, "Animation").Base<engine::Component>();
     LuaComponentClasses::Register<engine::Animation>();
+    // What the tween helpers fade, as the scripts find them on their objects.
+    Lua::Class<engine::Image>(env, "Image").Base<engine::Component>();
+    LuaComponentClasses::Register<engine::Image>();
+    Lua::Class<engine::Text>(env, "Text").Base<engine::Component>();
+    LuaComponentClasses::Register<engine::Text>();
+    Lua::Class<engine::CanvasGroup>(env, "CanvasGroup").Base<engine::Component>().Field("alpha", &engine::CanvasGroup::alpha);
+    LuaComponentClasses::Register<engine::CanvasGroup>();
+    Lua::Class<engine::SkeletonGraphic>(env, "SkeletonGraphic").Base<engine::Component>();
+    LuaComponentClasses::Register<engine::SkeletonGraphic>();
 
     using E = Engine::Utility;
     using engine::GameObject;
@@ -805,7 +822,8 @@ void BindRecords(Lua::Env& env) {
 void BindFrameRate(Lua::Env& env) {
     using namespace Global;
     Lua::Class<DynamicFrameA>(env, "DynamicFrameA")
-        .Method("StartCalcFrame", [](DynamicFrameA* a) { a->StartCalcFrame(); })
+        // The event that starts it (the home's first pop-up), or none.
+        .Method("StartCalcFrame", [](DynamicFrameA* a, std::shared_ptr<Core::Event::GameEvent> e) { a->StartCalcFrame(e.get()); })
         .Method("ResetFrameRateData", &DynamicFrameA::ResetFrameRateData)
         .Field("_curFrameRate", &DynamicFrameA::_curFrameRate)
         .Field("_canCalcFrame", &DynamicFrameA::_canCalcFrame)

@@ -40,6 +40,7 @@
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/heap_policy.h"
 #include "runtime/core/runtime_kinds.h"
+#include "runtime/core/system_message.h"
 #include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
@@ -510,6 +511,8 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
     engine::GameObject* uiRoot = engine::GameObject::Create("MainUIRoot");
     engine::GameObject* entryObject = engine::GameObject::Create("GameEntry");
     entryObject->AddComponent<GameEntry>()->mainUIRoot = uiRoot;
+    // Focus, pause and quit become events for the whole run.
+    engine::GameObject::Create("SystemMessage")->AddComponent<Core::Event::SystemMessage>();
     engine::RuntimeInitialize::Run(engine::RuntimeInitializeLoadType::AfterSceneLoad);
 
     return true;

@@ -24,6 +24,7 @@
 #include "runtime/core/config.h"
 #include "runtime/core/global_definition.h"
 #include "runtime/core/progress_simulator.h"
+#include "runtime/core/runtime_kinds.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/engine_main_activity.h"
@@ -440,10 +441,10 @@ void UpdateController::RegisterKinds() {
     ComponentRegistry::Register<engine::Image>("Image");
     ComponentRegistry::Register<engine::Text>("Text");
     ComponentRegistry::Register<engine::Button>("Button");
-    ComponentRegistry::Register<Global::ProgressSimulator>("ProgressSimulator");
+    // The bar's smoothing component with its settings.
+    RegisterRuntimeComponentKinds();
     ComponentRegistry::Register<UpdateController>("UpdateController");
     ComponentFields::Add("Text", "text", &engine::Text::text);
-    ComponentFields::Add("ProgressSimulator", "Close2TargetTime", &Global::ProgressSimulator::Close2TargetTime);
     using W = Widgets;
     WidgetField("log", &W::log);
     WidgetField("percent", &W::percent);
