@@ -14,6 +14,8 @@ engine::ObjectRef<HomeTouchInteractive>& RootRef() {
 }
 }  // namespace
 
+HomeTouchInteractive::~HomeTouchInteractive() { UnsubscribeEvent(); }
+
 HomeTouchInteractive* HomeTouchInteractive::Root() { return RootRef().get(); }
 
 void HomeTouchInteractive::OnEnable() {

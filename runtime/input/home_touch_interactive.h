@@ -19,6 +19,10 @@ public:
     static constexpr std::array<const char*, 6> kHomeButtons = {"Task", "GameNormal", "heratBtn",
                                                                 "star", "starIcon", "setBtn"};
 
+    // An engine reset drops objects without their callbacks: the gesture
+    // handlers, which hold this component, must still go with it.
+    ~HomeTouchInteractive() override;
+
     static HomeTouchInteractive* Root();
 
     void pauseTouchInteractive();

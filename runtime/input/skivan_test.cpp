@@ -300,6 +300,17 @@ TEST_F(SkivanTest, HomeTouchInteractiveCountsPausesAndResumes) {
     EXPECT_EQ(HomeTouchInteractive::Root(), nullptr);
 }
 
+// An engine reset drops the object without its callbacks; the gesture
+// handlers holding the component go with it, so a later gesture reaches none.
+TEST_F(SkivanTest, AnEngineResetTakesTheHomeTouchHandlersWithTheComponent) {
+    const size_t before = Skivan::On_LongTapEnd.Count();
+    engine::GameObject::Create("Home")->AddComponent<HomeTouchInteractive>();
+    ASSERT_EQ(Skivan::On_LongTapEnd.Count(), before + 1);
+    engine::FrameDriver::Reset();
+    EXPECT_EQ(Skivan::On_LongTapEnd.Count(), before);
+    EXPECT_EQ(HomeTouchInteractive::Root(), nullptr);
+}
+
 TEST_F(SkivanTest, ThrowingSubscriberIsLoggedAndOthersRun) {
     engine::ScopedLogCapture capture;
     int h = Skivan::On_TouchStart.Add([](const Gesture&) { throw std::runtime_error("bad subscriber"); });
