@@ -13,6 +13,7 @@
 #include "content/formats/binary_bundle.h"
 #include "content/loading/bundle_asset_loader.h"
 #include "content/requests/addressable_manager.h"
+#include "content/requests/asset_request_handle.h"
 #include "content/requests/lua_res_manager.h"
 #include "content/requests/resource_mgr.h"
 #include "services/lua/binding/lua_binding.h"
@@ -159,6 +160,7 @@ void BindResourceMgr(Lua::Env& env) {
         .Static("LuaPath", [](std::string module) { return R::LuaPath(std::move(module)); })
         .Static("LoadLuaScriptFile", [](const std::string& module) { return R::LoadLuaScriptFile(module); })
         .Static("UnZip", [](const std::string& zip, const std::string& folder) { return R::UnZip(zip, folder); })
+        .Static("LoadAudioClipAsync", [](const std::string& key) { return R::LoadAudioClipAsync(key); })
         // The callback gets whether the server took the file.
         .Static("UploadFileToServer",
                 [](const std::string& url, const std::string& file, const std::string& path, std::function<void(bool)> done) {
@@ -181,6 +183,11 @@ void BindBundleAssetLoader(Lua::Env& env) {
             cb(dynamic_cast<engine::GameObject*>(asset), request);
         };
     };
+    // A pooled handle the scripts hold until they give it back.
+    using H = AssetBundleMgr::AssetRequestHandle;
+    Lua::Class<H>(env, "AssetRequestHandle")
+        .Property("Request", [](H* h) { return h->Request(); })
+        .Static("Release", [](H* h) { H::Release(h); });
     Lua::Class<engine::AssetRequest>(env, "AssetRequest")
         .Property("isDone", [](engine::AssetRequest* r) { return r->isDone(); })
         .Property("result", [](engine::AssetRequest* r) { return static_cast<int>(r->result()); })

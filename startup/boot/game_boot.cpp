@@ -19,6 +19,7 @@
 #include "content/modules/ab_dlc_manager.h"
 #include "content/modules/dlc_versions.h"
 #include "content/requests/lua_res_manager.h"
+#include "content/requests/resource_mgr.h"
 #include "content/runtime/ab_profile.h"
 #include "content/runtime/file_info_cache_manager.h"
 #include "content/runtime/keyed_assets.h"
@@ -472,9 +473,7 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
 
     // Sounds: clips by asset key, the level and widget sounds through the
     // facade, and one audio listener (the start video's own goes off).
-    AudioClipCache::SetClipLoader([](const std::string& key) {
-        return AssetBundleMgr::KeyedAssetLoader::LoadAssetAsync(key, engine::AudioClip::kAssetKind);
-    });
+    ResourceMgr::InstallAudioClipLoader();
     AudioManagerBehaviour::SetOnCreated([] {
         if (Global::Singleton::IsCreateInstance<CgLoginController>())
             Global::Singleton::GetInstance<CgLoginController>()->SwitchAudioListen();
