@@ -46,6 +46,19 @@ const char* ToString(AbDlcItemState s) {
     return "None";
 }
 
+namespace {
+const char* ResStateName(DlcResState s) {
+    switch (s) {
+        case DlcResState::None: return "None";
+        case DlcResState::NeedDownload: return "NeedDownload";
+        case DlcResState::Downloading: return "Downloading";
+        case DlcResState::Downloaded: return "Downloaded";
+        case DlcResState::Exist: return "Exist";
+    }
+    return "None";
+}
+}  // namespace
+
 bool Downloadable::IsDownloaded(bool countShipped) const {
     const auto& v = DlcVersions::Instance();
     if (pack) return v.IsDownloaded(*manifest, *pack, countShipped);
@@ -66,7 +79,10 @@ bool DownloadableStateSet::IsDownloaded(const Downloadable& d) {
     if (!_useDownloadedStateCache) return d.IsDownloaded(true);
     auto it = _tempCacheDownloadedState.find(d.key());
     if (it != _tempCacheDownloadedState.end()) {
-        DlcTrace([&] { return "DownloadableStateSet IsDownloadedInternal with cache path: " + d.name() + " in cache"; });
+        DlcTrace([&] {
+            return "DownloadableStateSet IsDownloadedInternal with cache path: " + d.name() +
+                   " state: " + ResStateName(it->second) + " in cache";
+        });
         return it->second == DlcResState::Exist;
     }
     bool yes = true;
@@ -81,7 +97,10 @@ bool DownloadableStateSet::IsDownloaded(const Downloadable& d) {
         yes = d.IsDownloaded(true);
     }
     _tempCacheDownloadedState[d.key()] = yes ? DlcResState::Exist : DlcResState::None;
-    DlcTrace([&] { return "DownloadableStateSet IsDownloadedInternal with cache path: " + d.name() + " not in cache"; });
+    DlcTrace([&] {
+        return "DownloadableStateSet IsDownloadedInternal with cache path: " + d.name() +
+               " state: " + (yes ? "Exist" : "None") + " not in cache";
+    });
     return yes;
 }
 
@@ -158,13 +177,17 @@ DlcResState AbDlcResItem::state() {
     if (_downloadableStateSet->IsDownloaded({manifest_, nullptr, bundleAsset}) ||
         (assetPack && _downloadableStateSet->IsDownloaded({manifest_, assetPack, nullptr}))) {
         DlcTrace([&] {
-            return "AbDlcResItem name: " + resName() + ", ChangeState oldState: " + std::to_string(int(_state)) +
-                   ", newState: Exist";
+            return "AbDlcResItem name: " + resName() + ", packName: " + (assetPack ? assetPack->name : "") +
+                   ", packFile: " + (assetPack ? assetPack->fileName : "") + ", ChangeState oldState: " +
+                   ResStateName(_state) + ", newState: Exist";
         });
         _state = DlcResState::Exist;
         return _state;
     }
-    DlcTrace([&] { return "AbDlcResItem name: " + resName() + ", current state: " + std::to_string(int(_state)); });
+    DlcTrace([&] {
+        return "AbDlcResItem name: " + resName() + ", packName: " + (assetPack ? assetPack->name : "") +
+               ", packFile: " + (assetPack ? assetPack->fileName : "") + ", current state: " + ResStateName(_state);
+    });
     return DlcResState::None;
 }
 
@@ -194,10 +217,16 @@ void AbDlcAssetPackItem::UpdateDownloadState() {
         }
     }
     if (complete) {
-        DlcTrace([&] { return "AbDlcAssetPackItem packName: " + assetPack->name + ", newState: Downloaded"; });
+        DlcTrace([&] {
+            return "AbDlcAssetPackItem packName: " + assetPack->name + ", packFile: " + assetPack->fileName +
+                   ", ChangeState oldState: " + ToString(_state) + ", newState: Downloaded";
+        });
         _state = AbDlcItemState::Downloaded;
     } else {
-        DlcTrace([&] { return "AbDlcAssetPackItem packName: " + assetPack->name + ", current state: None"; });
+        DlcTrace([&] {
+            return "AbDlcAssetPackItem packName: " + assetPack->name + ", packFile: " + assetPack->fileName +
+                   ", current state: " + ToString(_state);
+        });
     }
     if (ignoreAssetPackState) (*ignoreAssetPackState)[this] = complete;
 }

@@ -366,7 +366,12 @@ bool AbDlcManager::InitAreaDownloaded() {
     CompleteList.clear();
     EvalList shared;
     std::unordered_set<std::string> marked;
+    auto moment = [](const char* text) {
+        if (auto* w = ProcessStreamWatchManager::Instance()) w->Watch(1, 1008, {std::string(text)});
+    };
+    moment("InitAreaDownloaded BeginResItemCache begin");
     _downloadableStateSet->BeginResItemCache();
+    moment("InitAreaDownloaded BeginResItemCache end");
     auto mark = [&](const std::string& name) {
         const int32_t id = GetOrCreateModuleId(name, true);
         if (!marked.count(name) && IsDLCDownloadedInternal(name, &shared)) {
@@ -374,9 +379,13 @@ bool AbDlcManager::InitAreaDownloaded() {
             AddToCompleteList(id);
         }
     };
+    moment("InitAreaDownloaded InitDataDLC begin");
     for (const auto& name : _sortedDLCs) mark(name);
+    moment("InitAreaDownloaded InitDataDLC end");
+    moment("InitAreaDownloaded InitVersionDLC begin");
     for (const auto& m : DlcVersions::Instance().manifests())
         for (const auto& p : m->assetPacks) mark(p.name);
+    moment("InitAreaDownloaded InitVersionDLC end");
     _downloadableStateSet->EndResItemCache();
     LogFunc([] { return std::string("UpdateLogic - DLC: 获取待下载的区域信息成功"); });
     return true;
@@ -398,9 +407,12 @@ bool AbDlcManager::IsDLCDownloaded(const std::string& moduleName, bool) {
     return IsDLCDownloadedInternal(moduleName, nullptr);
 }
 
-bool AbDlcManager::AddToCompleteList(int32_t id) {
+bool AbDlcManager::AddToCompleteList(int32_t id, std::source_location caller) {
     auto guard = Guard();
-    LogFunc([&] { return "AddToCompleteList moduleName: " + GetModuleName(id) + ", moduleID: " + std::to_string(id); });
+    LogFunc([&] {
+        return "AddToCompleteList moduleName: " + GetModuleName(id) + ", moduleID: " + std::to_string(id) +
+               ", stack: " + caller.function_name() + " (" + caller.file_name() + ":" + std::to_string(caller.line()) + ")";
+    });
     if (AbDlcItem* r = GetModuleByID(id)) r->ChangeState(AbDlcItemState::Downloaded);
     DownloadQueue.erase(id);
     return CompleteList.insert(id).second;
@@ -1119,7 +1131,10 @@ void AbDlcManager::CheckForUpdate(int32_t level) {
     NeedUpdate(level);
     const int32_t task = Hooks().currentMainTaskId ? Hooks().currentMainTaskId() : 0;
     if (task == _curTaskId && level == _curLevel) {
-        LogFunc([&] { return "CheckForUpdate return _curTaskId = " + std::to_string(_curTaskId); });
+        LogFunc([&] {
+            return "CheckForUpdate return _curTaskId = " + std::to_string(_curTaskId) + ", curTaskId = " +
+                   std::to_string(task) + ", _curLevel = " + std::to_string(_curLevel) + ", level = " + std::to_string(level);
+        });
         return;
     }
     LogFunc([&] {

@@ -21,6 +21,7 @@
 #include "engine/testing/scratch_dir.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
+#include "runtime/logging/zb_debug.h"
 
 namespace AssetBundleMgr {
 namespace {
@@ -409,6 +410,58 @@ TEST_F(DlcManagerTest, LuaReachesTheRegistrysManager) {
     Global::Singleton::ResetForTests();
 }
 
+// The update check and the explicit requests from a script: each member once,
+// with what it must give; the repeated check's trace names both pairs.
+TEST_F(DlcManagerTest, ScriptsCheckForUpdatesAndAskForModulesByIdsOrNames) {
+    folder_->Bundle("x", "x");
+    folder_->Bundle("y", "y");
+    folder_->Bundle("z", "z");
+    folder_->Pack("W2A5", {"x"});
+    folder_->Pack("W2A7", {"y"});
+    folder_->Pack("W3A1", {"z"});
+    folder_->Build();
+    AbDlcHooks hooks;
+    hooks.isTaskCompleted = [](int32_t) { return false; };
+    hooks.currentMainTaskId = [] { return 4; };
+    AbDlcManager::SetHooks(hooks);
+    Global::Singleton::ResetForTests();
+    auto m = Global::Singleton::GetInstance<AbDlcManager>();
+    ASSERT_TRUE(m->LoadDLCData(ModuleTable({{"W2A5"}, {"W2A7", 0, 30, 30}, {"W3A1"}})));
+    m->InitFilePathDLCMap();
+    ASSERT_TRUE(m->InitAreaDownloaded());
+    m->Initialize();
+    Lua::Env env;
+    InstallAbDlcBindings(env);
+    const bool wasOn = ZBDebug::EnableLog;
+    ZBDebug::EnableLog = true;
+    engine::ScopedLogCapture log;
+    auto r = env.DoString(R"(
+        local m = CS.AbDlcManager.Instance
+        local got = {}
+        got.noUpdate = m:NeedUpdate(0)
+        got.update = m:NeedUpdate(30)
+        got.forcedArea = m:NeedForceDownloadArea(10205)
+        got.laterForced = m:NeedForceDownloadArea(10301)
+        m:EndDownload(false, true)
+        m:Download({"W2A5"}, false, false)
+        m:Download({10301}, false)
+        got.waiting = table.concat(m:GetWaitQueue(), ",")
+        m:CheckForUpdate(30)
+        m:EndDownload(false, true)
+        m:CheckForUpdate(30)
+        return got.noUpdate, got.update, got.forcedArea, got.laterForced, got.waiting
+    )");
+    ZBDebug::EnableLog = wasOn;
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_FALSE(r[0].AsBool());
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_TRUE(r[2].AsBool()) << "W2A7 (10207) waits forced";
+    EXPECT_FALSE(r[3].AsBool());
+    EXPECT_EQ(r[4].AsString(), "W2A5,W3A1") << "the manual end emptied the queue; one request by name, one by id";
+    EXPECT_TRUE(log.Contains("CheckForUpdate return _curTaskId = 4, curTaskId = 4, _curLevel = 30, level = 30"));
+    Global::Singleton::ResetForTests();
+}
+
 // The end of a run: its traces in order, and the requests queued meanwhile
 // kept for the next run unless a caller ended it.
 TEST_F(DlcManagerTest, TheEndOfARunTracesItsStepsAndKeepsTheWaitingRequestsUnlessEndedByHand) {
@@ -434,6 +487,38 @@ TEST_F(DlcManagerTest, TheEndOfARunTracesItsStepsAndKeepsTheWaitingRequestsUnles
 }
 
 // The start-up load is timed step by step on the start-up stopwatch.
+// With logging on, the records' and the catalogue's traces say what they
+// found in full: the pass cache's answers, a file found present with its
+// pack, a pack completed and one still short, and the marking with its caller.
+TEST_F(DlcManagerTest, WithLoggingOnTheRecordsTraceTheirAnswersWhole) {
+    folder_->Bundle("a", "aaaa");
+    folder_->Bundle("b", "bb");
+    folder_->Pack("W1A1", {"a"});
+    folder_->Pack("W1A2", {"b"});
+    folder_->Build();
+    folder_->Download("a");
+    const bool wasOn = ZBDebug::EnableLog;
+    ZBDebug::EnableLog = true;
+    engine::ScopedLogCapture log;
+    Start({{"W1A1"}, {"W1A2"}});
+    ZBDebug::EnableLog = wasOn;
+    for (const char* line :
+         {"DownloadableStateSet IsDownloadedInternal with cache path: a state: Exist not in cache",
+          "DownloadableStateSet IsDownloadedInternal with cache path: b state: None not in cache",
+          "AbDlcResItem name: a, packName: W1A1, packFile: W1A1.pack, ChangeState oldState: None, newState: Exist",
+          "AbDlcResItem name: b, packName: W1A2, packFile: W1A2.pack, current state: None",
+          "AbDlcAssetPackItem packName: W1A1, packFile: W1A1.pack, ChangeState oldState: None, newState: Downloaded",
+          "AbDlcAssetPackItem packName: W1A2, packFile: W1A2.pack, current state: None",
+          "AddToCompleteList moduleName: W1A1, moduleID: "})
+        EXPECT_TRUE(log.Contains(line)) << line;
+    bool namedCaller = false;
+    for (const auto& l : log.Lines())
+        if (l.text.find("AddToCompleteList moduleName: W1A1") != std::string::npos)
+            namedCaller = l.text.find(", stack: ") != std::string::npos && l.text.find("InitAreaDownloaded") != std::string::npos;
+    EXPECT_TRUE(namedCaller);
+    EXPECT_EQ(m_->GetSortDlCData(), (std::vector<std::string>{"W1A1", "W1A2"}));
+}
+
 TEST_F(DlcManagerTest, TheStartUpLoadRecordsEachStepOnTheStopwatch) {
     folder_->Build();
     ProcessStreamWatchManager* watch = ProcessStreamWatchManager::Instance();
@@ -451,7 +536,11 @@ TEST_F(DlcManagerTest, TheStartUpLoadRecordsEachStepOnTheStopwatch) {
                            "LoadDLCInfoAsync UploadDLCRecord Start", "LoadDLCInfoAsync UploadDLCRecord End",
                            "LoadDLCInfoAsync LoadDLCData Start", "LoadDLCInfoAsync LoadDLCData End",
                            "LoadDLCInfoAsync InitFilePathDLCMap Start", "LoadDLCInfoAsync InitFilePathDLCMap End",
-                           "LoadDLCInfoAsync InitAreaDownloaded Start", "LoadDLCInfoAsync InitAreaDownloaded End success: True"}));
+                           "LoadDLCInfoAsync InitAreaDownloaded Start",
+                           "InitAreaDownloaded BeginResItemCache begin", "InitAreaDownloaded BeginResItemCache end",
+                           "InitAreaDownloaded InitDataDLC begin", "InitAreaDownloaded InitDataDLC end",
+                           "InitAreaDownloaded InitVersionDLC begin", "InitAreaDownloaded InitVersionDLC end",
+                           "LoadDLCInfoAsync InitAreaDownloaded End success: True"}));
 }
 
 }  // namespace ab_dlc_manager_test
