@@ -1,9 +1,16 @@
 #include "startup/boot/boot_resource_bindings.h"
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 #include "startup/boot/booting_up_resource_system.h"
 #include "startup/boot/game_environment.h"
+#include "startup/boot/hot_update_controller.h"
 #include "startup/boot/startup_lua_bindings.h"
 #include "startup/boot/version_update_controller.h"
 #include "startup/repair/repair_controller.h"
@@ -78,22 +85,39 @@ void InstallBootResourceBindings(Lua::Env& env) {
         .Method("PopupCantRepairError", [](R* r) { return Wrap(Done(r->PopupCantRepairError())); })
         .Static("DownloadGamePackage", &R::DownloadGamePackage);
 
+    // The documents the last check read, as records the scripts read.
+    Lua::Class<PackageUpdateInfo>(env, "UpdateInfo")
+        .Property("version", [](PackageUpdateInfo* u) { return u->version; })
+        .Property("grayRelease", [](PackageUpdateInfo* u) { return u->grayRelease; });
+    Lua::Class<AppGlobalConfig>(env, "AppGlobalConfig")
+        .Property("hintVersion", [](AppGlobalConfig* c) { return c->hintVersion; })
+        .Property("constraintVersion", [](AppGlobalConfig* c) { return c->constraintVersion; });
     using H = HotUpdateController;
+    using Progress = std::function<void(uint64_t, uint64_t, uint64_t)>;
     Lua::Class<H>(env, "HotUpdateController")
         .Method("StartHotUpdate",
-                [](H* h, std::function<void(std::string)> result) {
-                    h->StartHotUpdate([result](const std::string& r) {
-                        if (result) result(r);
-                    });
+                [](H* h, std::function<void(std::string)> result, std::optional<Progress> progress) {
+                    h->StartHotUpdate(
+                        [result](const std::string& r) {
+                            if (result) result(r);
+                        },
+                        progress && *progress ? *progress : Progress());
                 })
         .Method("StopHotUpdate", &H::StopHotUpdate)
         .Method("IsHotUpdating", &H::IsHotUpdating)
         .Method("DownloadedSize", &H::DownloadedSize)
         .Method("TotalSize", &H::TotalSize)
         .Method("Speed", &H::Speed)
-        .Property("hintVersion", [](H* h) { return h->appGlobalConfig().hintVersion; })
-        .Property("constraintVersion", [](H* h) { return h->appGlobalConfig().constraintVersion; })
-        .Property("updateVersion", [](H* h) { return h->updateInfo() ? h->updateInfo()->version : std::string(); });
+        // The gray-release test: whether this device may take the release, and its group.
+        .Method("InGray",
+                [](H*, float grayRelease) {
+                    int groupId = 0;
+                    const bool in = H::InGray(grayRelease, groupId);
+                    return std::tuple<bool, int>(in, groupId);
+                })
+        .Property("updateInfo",
+                  [](H* h) -> PackageUpdateInfo* { return h->updateInfo() ? const_cast<PackageUpdateInfo*>(&*h->updateInfo()) : nullptr; })
+        .Property("appGlobalConfig", [](H* h) { return const_cast<AppGlobalConfig*>(&h->appGlobalConfig()); });
 
     using V = VersionUpdateController;
     Lua::Class<V>(env, "VersionUpdateController")
