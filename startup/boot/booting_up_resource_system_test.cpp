@@ -173,6 +173,17 @@ TEST_F(BootStepsTest, PackageStartReportsRisingProgressAfterOneSecondAndItsRealR
                              {"jarfile", DownloadHandlerKind::HttpClient},
                              {"https://cdn.test/a", DownloadHandlerKind::HttpClient}})
         EXPECT_EQ(BootingUpResourceSystem::DownloaderFactory()(url), kind) << url;
+    // A failed bundle read reaches the loader adapter's report (the failure screen's event),
+    // and on-demand bundle downloads its handler.
+    auto failedScreen = Record(GameEventDef::ShowABFailedConfirmUI);
+    ASSERT_TRUE(engine::AssetPackage::onBundleError);
+    ASSERT_TRUE(engine::AssetPackage::onAssetPassiveDownload);
+    auto broken = engine::AssetPackage::LoadAsset("Assets/None.txt");
+    ASSERT_TRUE(broken);
+    engine::AssetPackage::onBundleError(*broken);
+    broken->Release();
+    Core::Event::EventManager::Instance()->update();
+    EXPECT_EQ(failedScreen->seen.size(), 1u);
 }
 
 TEST_F(BootStepsTest, FirstPacksDownloadOnlyWhatIsMissing) {
