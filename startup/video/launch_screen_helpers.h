@@ -12,6 +12,7 @@
 
 namespace engine {
 class Camera;
+class InputField;
 class RectTransform;
 class Transform;
 }  // namespace engine
@@ -19,6 +20,8 @@ class Transform;
 class UpdateCreateUserViewPos : public engine::Component {
 public:
     engine::Camera* myCamera = nullptr;
+    // The name field; set on the screen, not read.
+    engine::InputField* inputField = nullptr;
     engine::Transform* toMoveTransform = nullptr;
     // The element whose top edge stays on screen; its top is its world y plus
     // half its height.
@@ -64,3 +67,6 @@ class DontDestroy : public engine::Component {
 protected:
     void Awake() override;
 };
+
+// The three as component kinds with their fields, for the screens that carry them.
+void RegisterLaunchScreenKinds();
