@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/asset_package.h"
 #include "runtime/logging/zb_debug.h"
 
 namespace AssetBundleMgr {
@@ -102,6 +103,32 @@ bool DownloadableStateSet::IsDownloaded(const Downloadable& d) {
                " state: " + (yes ? "Exist" : "None") + " not in cache";
     });
     return yes;
+}
+
+bool DownloadableStateSet::IsDownloaded(const std::string& assetPath) {
+    const std::string bundle = engine::AssetPackage::BundleOf(assetPath);
+    if (bundle.empty()) return false;
+    auto find = [](const std::string& name) -> Downloadable {
+        for (const auto& m : DlcVersions::Instance().manifests())
+            for (const auto& b : m->bundles)
+                if (b.name == name) return {m.get(), nullptr, &b};
+        return {};
+    };
+    bool all = true;
+    for (const std::string& name : engine::AssetPackage::BundleWithDependencies(bundle)) {
+        const Downloadable d = find(name);
+        if (!d.bundle) {
+            all = false;
+            break;
+        }
+        if (_downloadedCaches.count(d.key())) continue;
+        if (!_useDownloadedStateCache || !IsDownloaded(d)) {
+            all = false;
+            break;
+        }
+    }
+    if (all) return true;
+    return !_useDownloadedStateCache && engine::AssetPackage::IsDownloaded(assetPath);
 }
 
 void DownloadableStateSet::RefreshDownloadInfo() {

@@ -1,6 +1,7 @@
 #include "content/modules/ab_dlc_manager.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <thread>
@@ -552,6 +553,35 @@ namespace {
 namespace ab_dlc_manager_test {
 
 class DlcTestLoading : public testing::RequestsTest {};
+
+// An asset by path is downloaded when its bundle and every bundle that one
+// needs are: in a pass the set's own answers decide, a missing needed bundle
+// makes the answer no.
+TEST_F(DlcTestLoading, AnAssetByPathNeedsItsBundleAndEveryBundleItNeeds) {
+    package.AddBundle("common", {{"Assets/C.txt", "c"}})
+        .AddBundle("ui", {{"Assets/UI/A.txt", "a"}}, {"common"})
+        .AddBundle("solo", {{"Assets/S.txt", "s"}});
+    Open({"common"});
+    nlohmann::json m;
+    m["bundles"] = nlohmann::json::array();
+    for (const char* name : {"common", "ui", "solo"}) {
+        const auto& f = package.file(name);
+        m["bundles"].push_back({{"name", name}, {"md5", f.md5}, {"size", f.bytes.size()}});
+    }
+    m["assetPacks"] = nlohmann::json::array();
+    std::string error;
+    ASSERT_TRUE(DlcVersions::Instance().Parse(m.dump(), &error)) << error;
+    DlcVersions::Instance().SetFolders(packaged(), download());
+    DownloadableStateSet set;
+    set.BeginResItemCache();
+    EXPECT_FALSE(set.IsDownloaded("Assets/UI/A.txt")) << "its needed bundle is missing";
+    EXPECT_TRUE(set.IsDownloaded("Assets/S.txt"));
+    EXPECT_FALSE(set.IsDownloaded("Assets/None.txt"));
+    set.EndResItemCache();
+    EXPECT_TRUE(set.IsDownloaded("Assets/S.txt"));
+    EXPECT_EQ(set.IsDownloaded("Assets/UI/A.txt"), engine::AssetPackage::IsDownloaded("Assets/UI/A.txt"));
+    DlcVersions::Instance().Clear();
+}
 
 TEST_F(DlcTestLoading, ListedTimelinesArePreparedAndEveryFailureIsLogged) {
     package.AddBundle("cuts", {{"Assets/Cut/Open.playable", engine::CutscenePlayer::AssetKind, R"({"npcs":[1]})"}});
