@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/log_console.h"
 #include "net/delay/net_delay_test_manager.h"
 #include "net/login/help_class.h"
 #include "net/net_timers.h"
@@ -104,6 +105,18 @@ TEST_F(ThreadedLuaBindingsTest, ScriptsReplaceTheTimeSendEncodedMessagesAndKeepT
     NetDelayTestManager::Instance().OnReceivePing({});
     EXPECT_EQ(g.Get<std::string>("flag"), "1");
     EXPECT_TRUE(NetDelayTestManager::Instance().CheckIsOpen());
+    // Switched on, a script starts the test connection: its socket opens to the test address.
+    std::vector<std::string> testUrls;
+    NetDelayTestManager::SetSocketFactory([&](const std::string& url) {
+        testUrls.push_back(url);
+        return std::make_shared<FakeSocket>(url);
+    });
+    engine::ScopedLogCapture log;
+    env.DoString("CS.NetDelayTestManager.Instance():StartDelayConnection()", "delay");
+    EXPECT_EQ(testUrls, std::vector<std::string>{NetDelayTestManager::RequestTestUrl()});
+    EXPECT_FALSE(log.Contains("没有开启测试延迟"));
+    env.DoString("CS.NetDelayTestManager.Instance():CancelProcess()", "cancel");
+    NetDelayTestManager::SetSocketFactory(nullptr);
     NetDelayTestManager::ResetForTests();
     NetDelayTestManager::SetIsOpenBridge(nullptr, nullptr);
 }
