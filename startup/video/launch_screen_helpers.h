@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/component.h"
@@ -59,6 +60,8 @@ class LaunchDeviceRequireTextChange : public engine::Component {
 public:
     std::array<std::string, 3> str{"(1)", "(2)", "(3)"};
     INumberedText* text = nullptr;
+    // The face a screen's widget is given through, when the notice holds it.
+    std::shared_ptr<INumberedText> ownedText;
     // Indexes above 3 leave the text as it is.
     void RefreshShow();
 };
