@@ -53,7 +53,11 @@ void BHDispatchMessage::DispatchNetworkMessage(OuterResponsePacket& p) {
 }
 
 void BHDispatchMessage::PushTeamMassage() {
-    if (!SendExitDataCallBack.HasHandlers()) return;
+    // With nobody to take them the held pushes are dropped, not kept for later.
+    if (!SendExitDataCallBack.HasHandlers()) {
+        _teamCacheMassage.clear();
+        return;
+    }
     std::vector<OuterResponsePacket> packets;
     packets.reserve(_teamCacheMassage.size());
     for (auto& p : _teamCacheMassage) packets.push_back(std::move(p));

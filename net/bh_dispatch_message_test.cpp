@@ -88,7 +88,7 @@ TEST_F(PumpTest, RoutingByCommand) {
     EXPECT_TRUE(BHDispatchMessage::IsNativeLuaBothCommand(37015));
 }
 
-TEST_F(PumpTest, TeamPushesAreHeldWhileALevelRunsBoundedAndKeptWithoutAHandler) {
+TEST_F(PumpTest, TeamPushesAreHeldWhileALevelRunsBoundedAndDroppedWithoutAHandler) {
     std::vector<std::string> released;
     levelRunning = true;
     for (uint32_t i = 1; i <= 3; ++i) {
@@ -96,9 +96,13 @@ TEST_F(PumpTest, TeamPushesAreHeldWhileALevelRunsBoundedAndKeptWithoutAHandler) 
         dispatch.DispatchNetworkMessage(p);
     }
     EXPECT_TRUE(lua.empty());
-    dispatch.PushTeamMassage();  // no handler yet: the pushes stay
-    EXPECT_EQ(dispatch.HeldTeamCount(), 3u);
+    dispatch.PushTeamMassage();  // no handler: the held pushes are dropped
+    EXPECT_EQ(dispatch.HeldTeamCount(), 0u);
 
+    for (uint32_t i = 1; i <= 3; ++i) {
+        auto p = Packet(2010, i);
+        dispatch.DispatchNetworkMessage(p);
+    }
     dispatch.SetTeamHoldLimit(2);
     auto p4 = Packet(2010, 4);
     dispatch.DispatchNetworkMessage(p4);  // the oldest (1) and then (2) give way

@@ -10,6 +10,7 @@
 #include "net/dc_dispatch_message.h"
 #include "net/delay/net_delay_test_manager.h"
 #include "net/login/help_class.h"
+#include "net/login/login_process.h"
 #include "net/pb/lua_protobuf.h"
 #include "net/sdk/sdk_lua_bindings.h"
 #include "services/lua/binding/lua_binding.h"
@@ -112,15 +113,13 @@ void InstallNetworkBindings(Lua::Env& env) {
         .Method("GmChangeProxyServer", [](M* m, const std::string& p) { m->GmChangeProxyServer(p); })
         .Method("BHDispatch", [](M* m) { return &m->BHDispatch(); })
         .Method("DCDispatch", [](M* m) { return &m->DCDispatch(); })
-        .Method("LoginState", [](M* m) { return static_cast<int>(m->LoginProcess().LoginState()); })
-        .Method("LoginUserId", [](M* m) { return m->LoginProcess().userId(); })
-        .Method("LoginProcess", [](M* m) { return &m->LoginProcess(); });
+        .Property("LoginProcess", [](M* m) { return &m->LoginProcess(); });
 
     using H = ::HelpClass;
     Lua::Class<H>(env, "HelpClass")
-        .Static("ChineseWordPattern", [] { return H::ChineseWordPattern; })
-        .Static("IDCordPattern", [] { return H::IDCordPattern; })
-        .Static("PhoneNumberPattern", [] { return H::PhoneNumberPattern; })
+        .StaticProperty("ChineseWordPattern", [] { return H::ChineseWordPattern; })
+        .StaticProperty("IDCordPattern", [] { return H::IDCordPattern; })
+        .StaticProperty("PhoneNumberPattern", [] { return H::PhoneNumberPattern; })
         .Static("IsRegexMatch", [](std::optional<std::string> s, std::string p) { return H::IsRegexMatch(s, p); })
         .Static("GetTimeMilliseconds", [] { return H::GetTimeMilliseconds(); })
         .Static("StringToHash", [](std::string a) { return H::StringToHash(a); })
@@ -141,10 +140,22 @@ void InstallNetworkBindings(Lua::Env& env) {
         .Static("ByteToString", [](std::optional<std::string> b) { return H::ByteToString(b); })
         .Static("IsAutoTest", [] { return H::IsAutoTest(); });
 
+    // The record is read only: the process keeps the user id in two places
+    // (the record and the one other threads read), so scripts change it
+    // through RefreshLoginData.
+    using D = QuorNetwork::LoginData;
+    Lua::Class<D>(env, "LoginData")
+        .Property("serverTime", [](D* d) { return d->serverTime; })
+        .Property("userId", [](D* d) { return d->userId; })
+        .Property("functionSwitch", [](D* d) { return d->functionSwitch; })
+        .Property("isNewUser", [](D* d) { return d->isNewUser; })
+        .Property("pwd", [](D* d) { return d->pwd; });
+
     using L = QuorNetwork::LoginProcess;
     Lua::Class<L>(env, "LoginProcess")
-        .Method("LoginState", [](L* l) { return static_cast<int>(l->LoginState()); })
-        .Method("userId", [](L* l) { return l->userId(); })
+        .Property("LoginData", [](L* l) { return const_cast<D*>(&l->LoginData()); })
+        .Property("LoginState", [](L* l) { return static_cast<int>(l->LoginState()); })
+        .Property("userId", [](L* l) { return l->userId(); })
         .Method("IsLoginSuccess", [](L* l) { return l->IsLoginSuccess(); })
         .Method("HasLogined", [](L* l) { return l->HasLogined(); })
         .Method("ResetLoginData", [](L* l) { l->ResetLoginData(); })

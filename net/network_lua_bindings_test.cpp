@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "engine/log_console.h"
 #include "net/delay/net_delay_test_manager.h"
+#include "net/login/help_class.h"
 #include "net/net_timers.h"
 #include "net/testing/net_fixture.h"
 #include "protocol/core/proto_data.h"
@@ -108,8 +110,105 @@ TEST_F(ThreadedLuaBindingsTest, ScriptsReplaceTheTimeSendEncodedMessagesAndKeepT
     NetDelayTestManager::Instance().OnReceivePing({});
     EXPECT_EQ(g.Get<std::string>("flag"), "1");
     EXPECT_TRUE(NetDelayTestManager::Instance().CheckIsOpen());
+    // Switched on, a script starts the test connection: its socket opens to the test address.
+    std::vector<std::string> testUrls;
+    NetDelayTestManager::SetSocketFactory([&](const std::string& url) {
+        testUrls.push_back(url);
+        return std::make_shared<FakeSocket>(url);
+    });
+    engine::ScopedLogCapture log;
+    env.DoString("CS.NetDelayTestManager.Instance():StartDelayConnection()", "delay");
+    EXPECT_EQ(testUrls, std::vector<std::string>{NetDelayTestManager::RequestTestUrl()});
+    EXPECT_FALSE(log.Contains("没有开启测试延迟"));
+    env.DoString("CS.NetDelayTestManager.Instance():CancelProcess()", "cancel");
+    NetDelayTestManager::SetSocketFactory(nullptr);
     NetDelayTestManager::ResetForTests();
     NetDelayTestManager::SetIsOpenBridge(nullptr, nullptr);
+}
+
+// The login's face through the manager's LoginProcess property, the held
+// team pushes released to a script, and the account helper's texts: each
+// member read once from Lua.
+TEST_F(ThreadedLuaBindingsTest, ScriptsReadTheLoginReleaseHeldTeamPushesAndUseTheHelperTexts) {
+    UseFakes();
+    bool levelRunning = false;
+    BHDispatchMessage::SetLevelRunningProbe([&] { return levelRunning; });
+    Lua::Env env;
+    InstallNetworkBindings(env);
+    auto* m = BH_NetworkManager::Instance();
+    m->Connect("wss://a.test/");
+    ASSERT_EQ(fakes.size(), 1u);
+    fakes[0]->RaiseOpen();
+    ASSERT_TRUE(PumpUntil([&] { return fakes[0]->Sent().size() == 1; }));
+    Com::Orvane::Tessily::Protocol::LoginDevV2Response body;
+    body.set_statuscode(0);
+    body.set_userid(77);
+    body.set_isnewuser(true);
+    body.add_functionswitch(1);
+    fakes[0]->RaiseFrame(11011, 1, body.SerializeAsString());
+    ASSERT_TRUE(PumpUntil([&] { return m->LoginProcess().IsLoginSuccess(); }));
+    levelRunning = true;
+    fakes[0]->RaiseFrame(2010, 2, "a");
+    fakes[0]->RaiseFrame(2010, 3, "b");
+    ASSERT_TRUE(PumpUntil([&] { return m->BHDispatch().HeldTeamCount() == 2; }));
+
+    env.DoString(R"(
+        local lp = CS.BH_NetworkManager.Instance().LoginProcess
+        local d = lp.LoginData
+        local H = CS.HelpClass
+        released = nil
+        CS.BH_NetworkManager.Instance():BHDispatch():AddSendExitDataCallBack(function(frames, n)
+            released = n .. ":" .. #frames
+        end)
+        CS.BH_NetworkManager.Instance():BHDispatch():PushTeamMassage()
+        lp:RefreshLoginData(78)
+        lp:ClickGoStore(1)
+        lp:SetRegisteredFromStore(3, true)
+        got = {
+            state = lp.LoginState,
+            userId = lp.userId,
+            dataUserId = d.userId,
+            serverTime = d.serverTime,
+            switches = #d.functionSwitch .. ":" .. d.functionSwitch[1],
+            isNewUser = d.isNewUser,
+            pwd = d.pwd,
+            success = lp:IsLoginSuccess(),
+            logined = lp:HasLogined(),
+            unlock1 = lp:IsFunctionSwitchUnlock(1),
+            unlock2 = lp:IsFunctionSwitchUnlock(2),
+            store = lp:HasClickGoStore(1),
+            registered = lp:HasRegisteredFromStore(3),
+            released = released,
+            phone = H.IsRegexMatch("13812345678", H.PhoneNumberPattern),
+            chinese = H.IsRegexMatch("\u{4e2d}\u{6587}", H.ChineseWordPattern),
+            idCard = H.IsRegexMatch("11010519491231002X", H.IDCordPattern),
+            hash = H.StringToHash("abc"),
+        }
+        lp:ResetLoginData()
+        got.reset = lp.LoginState
+    )", "login");
+    auto got = env.Global().Get<Lua::LuaTable>("got");
+    EXPECT_EQ(got.Get<int>("state"), 5);
+    EXPECT_EQ(got.Get<int64_t>("userId"), 78);
+    EXPECT_EQ(got.Get<int64_t>("dataUserId"), 78);
+    EXPECT_EQ(got.Get<int64_t>("serverTime"), 0);
+    EXPECT_EQ(got.Get<std::string>("switches"), "1:1");
+    EXPECT_TRUE(got.Get<bool>("isNewUser"));
+    EXPECT_EQ(got.Get<std::string>("pwd"), "");
+    EXPECT_TRUE(got.Get<bool>("success"));
+    EXPECT_TRUE(got.Get<bool>("logined"));
+    EXPECT_TRUE(got.Get<bool>("unlock1"));
+    EXPECT_FALSE(got.Get<bool>("unlock2"));
+    EXPECT_TRUE(got.Get<bool>("store"));
+    EXPECT_TRUE(got.Get<bool>("registered"));
+    EXPECT_EQ(got.Get<std::string>("released"), "2:2");
+    EXPECT_TRUE(got.Get<bool>("phone"));
+    EXPECT_TRUE(got.Get<bool>("chinese"));
+    EXPECT_TRUE(got.Get<bool>("idCard"));
+    EXPECT_EQ(got.Get<std::string>("hash"), HelpClass::StringToHash("abc"));
+    EXPECT_EQ(got.Get<int>("reset"), 2);
+    EXPECT_EQ(m->BHDispatch().HeldTeamCount(), 0u);
+    BHDispatchMessage::SetLevelRunningProbe(nullptr);
 }
 
 }  // namespace network_lua_bindings_test

@@ -269,9 +269,13 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
                              "boot step WaitSQLiteInit done: true", "boot step DlcInitialize done: true", "boot step InitChannelConfig done: true",
                              "text filter: \"What the heck is this\" -> \"What the **** is this\"",
                              "text filter: \"Welcome to the garden\" -> \"Welcome to the garden\"",
-                             "boot step LanguageManager.InitAsync done: true", "ui text 1000: Cards",
+                             "boot step CgLoginController.Enter",
+                             // The first start of the folder shows the opening video.
+                             "boot step LanguageManager.InitAsync done: true", "opening video OpeningCG playing",
+                             "ui text 1000: Cards",
                              "feature Mail opens at level 6", "feature NewHome opens at level 31",
                              "boot step FlyPathManager.PreLoadFlyPathData done: true",
+                             "boot step OpeningVideo.SkipCG", "boot step OpeningVideo.SkipCG done: true",
                              // The events the content runs, registered for the levels to come.
                              "boot step SetRunningEvents", "running events: 901110005",
                              // The home guide over the shipped guide tables: its step shows a frame later.
@@ -303,6 +307,10 @@ TEST(TessilyHost, BootsThroughThePipelineToAnIdleFrame) {
         RunProgram(TESSILY_HOST_PATH, {"--assets", Assets(), "--data", scratch.path() + "/data"}, scratch.path());
     EXPECT_EQ(again.status, 0) << tools_test::LastLines(again.err, 40);
     EXPECT_NE((again.out + again.err).find("AppConfig LoadAppExternalConfig"), std::string::npos);
+    // The opening video was stored as played: the second start shows none.
+    EXPECT_EQ(again.out.find("opening video"), std::string::npos) << again.out;
+    EXPECT_EQ(again.out.find("OpeningVideo.SkipCG"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("boot finished: version 1.1.0.1, environment 1"), std::string::npos) << again.out;
 }
 
 // The sound tables of the sample content reach the audio layer: the boot's

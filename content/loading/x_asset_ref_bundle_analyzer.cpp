@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/asset_package.h"
+#include "runtime/logging/zb_debug.h"
 
 namespace AssetBundleMgr {
 
@@ -22,13 +23,16 @@ std::string xAssetRefBundleData::GetBundlesString() const {
 
 void xAssetRefBundleAnalyzer::AddAsset(const std::string& path) {
     if (!_enabled) return;
-    // Every load counts, so a path stays tracked while any load of it runs.
+    // Loads of a path are counted and shared only while logging is on; off,
+    // each add starts a fresh entry (the cheaper bookkeeping of a release run).
+    const bool logging = ZBDebug::EnableLog;
     if (auto it = _pathMap.find(path); it != _pathMap.end()) {
         ++it.value()->count;
-        return;
+        if (logging) return;
     }
     auto data = std::make_shared<xAssetRefBundleData>(path);
     data->count = 1;
+    if (logging) _datas.push_back(data);
     _pathMap[path] = data;
     for (const auto& b : data->depBundles) {
         auto& list = _bundleMap[b];
@@ -42,8 +46,11 @@ void xAssetRefBundleAnalyzer::RemoveAsset(const std::string& path) {
     auto it = _pathMap.find(path);
     if (it == _pathMap.end()) return;
     auto data = it->second;
-    if (--data->count > 0) return;
+    if (--data->count > 0 && ZBDebug::EnableLog) return;
     _pathMap.erase(it);
+    if (auto d = std::find_if(_datas.begin(), _datas.end(), [&](const auto& x) { return x->assetPath == path; });
+        d != _datas.end())
+        _datas.erase(d);
     for (const auto& b : data->depBundles) {
         auto& list = _bundleMap[b];
         auto e = std::find_if(list.begin(), list.end(), [&](const auto& x) { return x->assetPath == path; });

@@ -1,8 +1,9 @@
 #pragma once
 // Which loads in progress need which bundle, so that a report of an
-// on-demand bundle download can name the loads that caused it. Each load of
-// a path is counted: a path stays tracked until its last load has finished.
-// Bundles are the asset package's, by name. Main thread only.
+// on-demand bundle download can name the loads that caused it. While logging
+// is on, each load of a path is counted and a path stays tracked until its
+// last load has finished; with logging off the first finished load of a path
+// ends its tracking. Bundles are the asset package's, by name. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -31,9 +32,12 @@ public:
     std::vector<std::string> GetRelativeAssets(const std::string& bundle) const;
     std::string GetRelativeAssetsString(const std::string& bundle) const;
     bool IsTracked(const std::string& path) const { return _pathMap.count(path) != 0; }
+    // Every tracked entry in order of addition, kept while logging is on.
+    const std::vector<std::shared_ptr<xAssetRefBundleData>>& datas() const { return _datas; }
 
 private:
     bool _enabled = true;
+    std::vector<std::shared_ptr<xAssetRefBundleData>> _datas;
     tsl::ordered_map<std::string, std::shared_ptr<xAssetRefBundleData>> _pathMap;
     tsl::ordered_map<std::string, std::vector<std::shared_ptr<xAssetRefBundleData>>> _bundleMap;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/asset_package.h"
 #include "runtime/logging/zb_debug.h"
 
 namespace AssetBundleMgr {
@@ -96,10 +97,36 @@ bool DownloadableStateSet::IsDownloaded(const Downloadable& d) {
     }
     _tempCacheDownloadedState[d.key()] = yes ? DlcResState::Exist : DlcResState::None;
     DlcTrace([&] {
-        return "DownloadableStateSet IsDownloadedInternal with cache path: " + d.name() + " state: " +
-               ToString(yes ? DlcResState::Exist : DlcResState::None) + " not in cache";
+        return "DownloadableStateSet IsDownloadedInternal with cache path: " + d.name() +
+               " state: " + (yes ? "Exist" : "None") + " not in cache";
     });
     return yes;
+}
+
+bool DownloadableStateSet::IsDownloaded(const std::string& assetPath) {
+    const std::string bundle = engine::AssetPackage::BundleOf(assetPath);
+    if (bundle.empty()) return false;
+    auto find = [](const std::string& name) -> Downloadable {
+        for (const auto& m : DlcVersions::Instance().manifests())
+            for (const auto& b : m->bundles)
+                if (b.name == name) return {m.get(), nullptr, &b};
+        return {};
+    };
+    bool all = true;
+    for (const std::string& name : engine::AssetPackage::BundleWithDependencies(bundle)) {
+        const Downloadable d = find(name);
+        if (!d.bundle) {
+            all = false;
+            break;
+        }
+        if (_downloadedCaches.count(d.key())) continue;
+        if (!_useDownloadedStateCache || !IsDownloaded(d)) {
+            all = false;
+            break;
+        }
+    }
+    if (all) return true;
+    return !_useDownloadedStateCache && engine::AssetPackage::IsDownloaded(assetPath);
 }
 
 void DownloadableStateSet::RefreshDownloadInfo() {

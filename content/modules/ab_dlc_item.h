@@ -44,6 +44,10 @@ class DownloadableStateSet {
 public:
     void AddDownloadableInfo(const Downloadable& d);
     bool IsDownloaded(const Downloadable& d);
+    // An asset of the package by path: its bundle and every bundle that one
+    // needs must be downloaded; with no pass open the package's own test of
+    // the path answers when they are not all known to be.
+    bool IsDownloaded(const std::string& assetPath);
     // Starts the re-examination of every registered downloadable on a worker;
     // the results reach the set on the main thread through PollRefresh. A
     // refresh asked for while one runs starts when that one has ended.

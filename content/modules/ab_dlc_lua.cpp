@@ -54,11 +54,9 @@ void InstallAbDlcBindings(Lua::Env& env) {
         .Method("CheckForUpdate", &M::CheckForUpdate)
         .Method("NeedUpdate", &M::NeedUpdate)
         .Method("ClearCurrentLevelData", &M::ClearCurrentLevelData)
-        .Method("Download",
-                [](M* m, std::vector<std::string> names, bool start, bool testDlc) { m->Download(names, start, testDlc); },
-                [](M* m, std::vector<int32_t> ids, bool start) { m->Download(ids, start); })
-        .Method("DownloadByNames",
-                [](M* m, std::vector<std::string> names, bool start) { m->Download(names, start, false); })
+        // By ids, or by names with the test switch.
+        .Method("Download", [](M* m, std::vector<int32_t> ids, bool start) { m->Download(ids, start); },
+                [](M* m, std::vector<std::string> names, bool start, bool testDlc) { m->Download(names, start, testDlc); })
         .Method("TestDLCDownload", &M::TestDLCDownload)
         .Method("TestDLCLoad", [](M* m, std::string name) { m->TestDLCLoad(std::move(name)); })
         .Method("loadTimeLineAsset", [](M* m, std::string name) { m->loadTimeLineAsset(std::move(name)); })

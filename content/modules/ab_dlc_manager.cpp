@@ -15,7 +15,6 @@
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "engine/file_reader.h"
 #include "engine/cutscene_player.h"
-#include "runtime/core/exception.h"
 #include "runtime/platform/sys_config.h"
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "runtime/core/event_manager.h"
@@ -367,7 +366,9 @@ bool AbDlcManager::InitAreaDownloaded() {
     CompleteList.clear();
     EvalList shared;
     std::unordered_set<std::string> marked;
-    auto moment = [](const char* text) { ProcessStreamWatchManager::Instance()->Watch(1, 1008, {std::string(text)}); };
+    auto moment = [](const char* text) {
+        if (auto* w = ProcessStreamWatchManager::Instance()) w->Watch(1, 1008, {std::string(text)});
+    };
     moment("InitAreaDownloaded BeginResItemCache begin");
     _downloadableStateSet->BeginResItemCache();
     moment("InitAreaDownloaded BeginResItemCache end");
@@ -406,11 +407,11 @@ bool AbDlcManager::IsDLCDownloaded(const std::string& moduleName, bool) {
     return IsDLCDownloadedInternal(moduleName, nullptr);
 }
 
-bool AbDlcManager::AddToCompleteList(int32_t id) {
+bool AbDlcManager::AddToCompleteList(int32_t id, std::source_location caller) {
     auto guard = Guard();
     LogFunc([&] {
         return "AddToCompleteList moduleName: " + GetModuleName(id) + ", moduleID: " + std::to_string(id) +
-               ", stack: " + Global::CurrentStackTrace();
+               ", stack: " + caller.function_name() + " (" + caller.file_name() + ":" + std::to_string(caller.line()) + ")";
     });
     if (AbDlcItem* r = GetModuleByID(id)) r->ChangeState(AbDlcItemState::Downloaded);
     DownloadQueue.erase(id);
@@ -1132,8 +1133,7 @@ void AbDlcManager::CheckForUpdate(int32_t level) {
     if (task == _curTaskId && level == _curLevel) {
         LogFunc([&] {
             return "CheckForUpdate return _curTaskId = " + std::to_string(_curTaskId) + ", curTaskId = " +
-                   std::to_string(task) + ", _curLevel = " + std::to_string(_curLevel) + ", level = " +
-                   std::to_string(level);
+                   std::to_string(task) + ", _curLevel = " + std::to_string(_curLevel) + ", level = " + std::to_string(level);
         });
         return;
     }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <tsl/ordered_map.h>
 #include <unordered_map>
@@ -168,7 +169,8 @@ public:
     const std::vector<std::string>& GetSortDlCData() const { return _sortedDLCs; }
     void InitFilePathDLCMap();
     bool InitAreaDownloaded();
-    bool AddToCompleteList(int32_t id);
+    // The trace names the caller as its stack.
+    bool AddToCompleteList(int32_t id, std::source_location caller = std::source_location::current());
     bool IsDownloaded(int32_t id);
     bool IsAreaDownloaded(int32_t id) { return IsDownloaded(id); }
     bool IsAreaDownloaded(int32_t worldId, int32_t areaId) { return IsDownloaded(10000 + worldId * 100 + areaId); }

@@ -1,6 +1,7 @@
 #include "content/modules/ab_dlc_manager.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "engine/testing/scratch_dir.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
+#include "runtime/logging/zb_debug.h"
 
 namespace AssetBundleMgr {
 namespace {
@@ -205,16 +207,6 @@ TEST_F(DlcManagerTest, CatalogueOrderIdsAndLevelQueries) {
     EXPECT_EQ(std::vector<std::string>(m.sortedDLCs().begin(), m.sortedDLCs().begin() + 5),
               (std::vector<std::string>{"p1", "p3a", "p3b", "p0b", "W2A5"}));
     EXPECT_EQ(std::count(m.sortedDLCs().begin(), m.sortedDLCs().end(), "p0a"), 1);  // the repeated row once
-    EXPECT_EQ(m.GetSortDlCData(), m.sortedDLCs());
-    {
-        // A module marked complete is traced with the stack that marked it.
-        engine::ScopedLogCapture log;
-        m.AddToCompleteList(m.GetModuleId("W2A5"));
-        bool traced = false;
-        for (const auto& line : log.Lines())
-            traced = traced || line.text.find("AddToCompleteList moduleName: W2A5, moduleID: 10205, stack: ") != std::string::npos;
-        EXPECT_TRUE(traced);
-    }
     EXPECT_EQ(m.GetModuleId("W2A5"), 10205);
     EXPECT_EQ(m.GetModuleId("AS0146"), 90146);
     EXPECT_EQ(m.GetModuleId("FS10"), 70010);
@@ -419,70 +411,55 @@ TEST_F(DlcManagerTest, LuaReachesTheRegistrysManager) {
     Global::Singleton::ResetForTests();
 }
 
-// The scan traces each answer whole: the pass cache's state, the file's pack
-// and its pack file, and the pack's own.
-TEST_F(DlcManagerTest, TheScanTracesTheStatesWithTheirPacks) {
+// The update check and the explicit requests from a script: each member once,
+// with what it must give; the repeated check's trace names both pairs.
+TEST_F(DlcManagerTest, ScriptsCheckForUpdatesAndAskForModulesByIdsOrNames) {
     folder_->Bundle("x", "x");
-    folder_->Pack("W1A1", {"x"});
-    folder_->Build();
-    engine::ScopedLogCapture log;
-    auto& m = Start({{"W1A1"}});
-    EXPECT_FALSE(m.IsDLCDownloaded("W1A1"));
-    const std::string pack = "packName: W1A1, packFile: ";
-    std::vector<std::string> want = {"IsDownloadedInternal with cache path: ", " state: None not in cache",
-                                     "AbDlcResItem name: x, " + pack, ", current state: None",
-                                     "AbDlcAssetPackItem " + pack};
-    for (const std::string& text : want) {
-        bool seen = false;
-        for (const auto& line : log.Lines()) seen = seen || line.text.find(text) != std::string::npos;
-        EXPECT_TRUE(seen) << text;
-    }
-}
-
-// The update check's face of the scripts: a request by names with the test
-// switch, the check and its repeat at the same task and level (traced whole),
-// the plain question, and whether a forced download waits for an area.
-TEST_F(DlcManagerTest, TheScriptsQueueByNameCheckForUpdatesAndAskAboutForcedAreas) {
-    folder_->Bundle("x", "x");
-    folder_->Pack("W2A7", {"x"});
+    folder_->Bundle("y", "y");
+    folder_->Bundle("z", "z");
+    folder_->Pack("W2A5", {"x"});
+    folder_->Pack("W2A7", {"y"});
+    folder_->Pack("W3A1", {"z"});
     folder_->Build();
     AbDlcHooks hooks;
     hooks.isTaskCompleted = [](int32_t) { return false; };
     hooks.currentMainTaskId = [] { return 4; };
-    hooks.currentLevel = [] { return 30; };
     AbDlcManager::SetHooks(hooks);
     Global::Singleton::ResetForTests();
     auto m = Global::Singleton::GetInstance<AbDlcManager>();
-    ASSERT_TRUE(m->LoadDLCData(ModuleTable({{"W2A7", 0, 30, 30}})));
+    ASSERT_TRUE(m->LoadDLCData(ModuleTable({{"W2A5"}, {"W2A7", 0, 30, 30}, {"W3A1"}})));
     m->InitFilePathDLCMap();
     ASSERT_TRUE(m->InitAreaDownloaded());
     m->Initialize();
     Lua::Env env;
     InstallAbDlcBindings(env);
+    const bool wasOn = ZBDebug::EnableLog;
+    ZBDebug::EnableLog = true;
     engine::ScopedLogCapture log;
     auto r = env.DoString(R"(
         local m = CS.AbDlcManager.Instance
-        m:Download({"W2A7"}, false, false)
-        local queued, forced = #m:GetWaitQueue(), m.ForceUpdate
-        local area, early, notArea = m:NeedForceDownloadArea(10205), m:NeedForceDownloadArea(10208), m:NeedForceDownloadArea(205)
-        local due = m:NeedUpdate(30)
+        local got = {}
+        got.noUpdate = m:NeedUpdate(0)
+        got.update = m:NeedUpdate(30)
+        got.forcedArea = m:NeedForceDownloadArea(10205)
+        got.laterForced = m:NeedForceDownloadArea(10301)
+        m:EndDownload(false, true)
+        m:Download({"W2A5"}, false, false)
+        m:Download({10301}, false)
+        got.waiting = table.concat(m:GetWaitQueue(), ",")
         m:CheckForUpdate(30)
+        m:EndDownload(false, true)
         m:CheckForUpdate(30)
-        return queued, forced, area, early, notArea, due
+        return got.noUpdate, got.update, got.forcedArea, got.laterForced, got.waiting
     )");
-    ASSERT_EQ(r.size(), 6u);
-    EXPECT_EQ(r[0].AsInteger(), 1);
-    EXPECT_TRUE(r[1].AsBool());  // due by its forced level
-    EXPECT_TRUE(r[2].AsBool());
+    ZBDebug::EnableLog = wasOn;
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_FALSE(r[0].AsBool());
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_TRUE(r[2].AsBool()) << "W2A7 (10207) waits forced";
     EXPECT_FALSE(r[3].AsBool());
-    EXPECT_FALSE(r[4].AsBool());
-    EXPECT_TRUE(r[5].AsBool());
-    bool repeated = false;
-    for (const auto& line : log.Lines())
-        repeated = repeated || line.text.find("CheckForUpdate return _curTaskId = 4, curTaskId = 4, _curLevel = 30, "
-                                              "level = 30") != std::string::npos;
-    EXPECT_TRUE(repeated);
-    m->EndDownload(true);
+    EXPECT_EQ(r[4].AsString(), "W2A5,W3A1") << "the manual end emptied the queue; one request by name, one by id";
+    EXPECT_TRUE(log.Contains("CheckForUpdate return _curTaskId = 4, curTaskId = 4, _curLevel = 30, level = 30"));
     Global::Singleton::ResetForTests();
 }
 
@@ -511,6 +488,38 @@ TEST_F(DlcManagerTest, TheEndOfARunTracesItsStepsAndKeepsTheWaitingRequestsUnles
 }
 
 // The start-up load is timed step by step on the start-up stopwatch.
+// With logging on, the records' and the catalogue's traces say what they
+// found in full: the pass cache's answers, a file found present with its
+// pack, a pack completed and one still short, and the marking with its caller.
+TEST_F(DlcManagerTest, WithLoggingOnTheRecordsTraceTheirAnswersWhole) {
+    folder_->Bundle("a", "aaaa");
+    folder_->Bundle("b", "bb");
+    folder_->Pack("W1A1", {"a"});
+    folder_->Pack("W1A2", {"b"});
+    folder_->Build();
+    folder_->Download("a");
+    const bool wasOn = ZBDebug::EnableLog;
+    ZBDebug::EnableLog = true;
+    engine::ScopedLogCapture log;
+    Start({{"W1A1"}, {"W1A2"}});
+    ZBDebug::EnableLog = wasOn;
+    for (const char* line :
+         {"DownloadableStateSet IsDownloadedInternal with cache path: a state: Exist not in cache",
+          "DownloadableStateSet IsDownloadedInternal with cache path: b state: None not in cache",
+          "AbDlcResItem name: a, packName: W1A1, packFile: W1A1.pack, ChangeState oldState: None, newState: Exist",
+          "AbDlcResItem name: b, packName: W1A2, packFile: W1A2.pack, current state: None",
+          "AbDlcAssetPackItem packName: W1A1, packFile: W1A1.pack, ChangeState oldState: None, newState: Downloaded",
+          "AbDlcAssetPackItem packName: W1A2, packFile: W1A2.pack, current state: None",
+          "AddToCompleteList moduleName: W1A1, moduleID: "})
+        EXPECT_TRUE(log.Contains(line)) << line;
+    bool namedCaller = false;
+    for (const auto& l : log.Lines())
+        if (l.text.find("AddToCompleteList moduleName: W1A1") != std::string::npos)
+            namedCaller = l.text.find(", stack: ") != std::string::npos && l.text.find("InitAreaDownloaded") != std::string::npos;
+    EXPECT_TRUE(namedCaller);
+    EXPECT_EQ(m_->GetSortDlCData(), (std::vector<std::string>{"W1A1", "W1A2"}));
+}
+
 TEST_F(DlcManagerTest, TheStartUpLoadRecordsEachStepOnTheStopwatch) {
     folder_->Build();
     ProcessStreamWatchManager* watch = ProcessStreamWatchManager::Instance();
@@ -528,10 +537,11 @@ TEST_F(DlcManagerTest, TheStartUpLoadRecordsEachStepOnTheStopwatch) {
                            "LoadDLCInfoAsync UploadDLCRecord Start", "LoadDLCInfoAsync UploadDLCRecord End",
                            "LoadDLCInfoAsync LoadDLCData Start", "LoadDLCInfoAsync LoadDLCData End",
                            "LoadDLCInfoAsync InitFilePathDLCMap Start", "LoadDLCInfoAsync InitFilePathDLCMap End",
-                           "LoadDLCInfoAsync InitAreaDownloaded Start", "InitAreaDownloaded BeginResItemCache begin",
-                           "InitAreaDownloaded BeginResItemCache end", "InitAreaDownloaded InitDataDLC begin",
-                           "InitAreaDownloaded InitDataDLC end", "InitAreaDownloaded InitVersionDLC begin",
-                           "InitAreaDownloaded InitVersionDLC end", "LoadDLCInfoAsync InitAreaDownloaded End success: True"}));
+                           "LoadDLCInfoAsync InitAreaDownloaded Start",
+                           "InitAreaDownloaded BeginResItemCache begin", "InitAreaDownloaded BeginResItemCache end",
+                           "InitAreaDownloaded InitDataDLC begin", "InitAreaDownloaded InitDataDLC end",
+                           "InitAreaDownloaded InitVersionDLC begin", "InitAreaDownloaded InitVersionDLC end",
+                           "LoadDLCInfoAsync InitAreaDownloaded End success: True"}));
 }
 
 }  // namespace ab_dlc_manager_test
@@ -543,6 +553,35 @@ namespace {
 namespace ab_dlc_manager_test {
 
 class DlcTestLoading : public testing::RequestsTest {};
+
+// An asset by path is downloaded when its bundle and every bundle that one
+// needs are: in a pass the set's own answers decide, a missing needed bundle
+// makes the answer no.
+TEST_F(DlcTestLoading, AnAssetByPathNeedsItsBundleAndEveryBundleItNeeds) {
+    package.AddBundle("common", {{"Assets/C.txt", "c"}})
+        .AddBundle("ui", {{"Assets/UI/A.txt", "a"}}, {"common"})
+        .AddBundle("solo", {{"Assets/S.txt", "s"}});
+    Open({"common"});
+    nlohmann::json m;
+    m["bundles"] = nlohmann::json::array();
+    for (const char* name : {"common", "ui", "solo"}) {
+        const auto& f = package.file(name);
+        m["bundles"].push_back({{"name", name}, {"md5", f.md5}, {"size", f.bytes.size()}});
+    }
+    m["assetPacks"] = nlohmann::json::array();
+    std::string error;
+    ASSERT_TRUE(DlcVersions::Instance().Parse(m.dump(), &error)) << error;
+    DlcVersions::Instance().SetFolders(packaged(), download());
+    DownloadableStateSet set;
+    set.BeginResItemCache();
+    EXPECT_FALSE(set.IsDownloaded("Assets/UI/A.txt")) << "its needed bundle is missing";
+    EXPECT_TRUE(set.IsDownloaded("Assets/S.txt"));
+    EXPECT_FALSE(set.IsDownloaded("Assets/None.txt"));
+    set.EndResItemCache();
+    EXPECT_TRUE(set.IsDownloaded("Assets/S.txt"));
+    EXPECT_EQ(set.IsDownloaded("Assets/UI/A.txt"), engine::AssetPackage::IsDownloaded("Assets/UI/A.txt"));
+    DlcVersions::Instance().Clear();
+}
 
 TEST_F(DlcTestLoading, ListedTimelinesArePreparedAndEveryFailureIsLogged) {
     package.AddBundle("cuts", {{"Assets/Cut/Open.playable", engine::CutscenePlayer::AssetKind, R"({"npcs":[1]})"}});

@@ -17,6 +17,7 @@
 #include "engine/file_reader.h"
 #include "runtime/logging/debug.h"
 #include "runtime/platform/ab_test_logic.h"
+#include "services/audio/audio_clip_cache.h"
 #include "services/lua/lua_manager.h"
 
 ResourceMgr& ResourceMgr::Instance() {
@@ -89,6 +90,18 @@ std::optional<ResourceMgr::Bytes> ResourceMgr::LoadLuaScriptFile(const std::stri
 AssetBundleMgr::AssetRequestHandle* ResourceMgr::LoadAudioClipAsync(const std::string& key) {
     if (key.empty()) return nullptr;
     return AssetBundleMgr::AssetRequestHandle::LoadAsync(key, engine::AudioClip::kAssetKind);
+}
+
+void ResourceMgr::InstallAudioClipLoader() {
+    AudioClipCache::SetClipLoader([](const std::string& key) -> engine::AssetRequestPtr {
+        AssetBundleMgr::AssetRequestHandle* handle = LoadAudioClipAsync(key);
+        if (!handle) return nullptr;
+        // The cache keeps the handle's reference and gives it back itself.
+        engine::AssetRequestPtr request = handle->Request();
+        handle->Init(nullptr);
+        AssetBundleMgr::AssetRequestHandle::Release(handle);
+        return request;
+    });
 }
 
 bool ResourceMgr::UnZip(const std::string& zipFilePath, const std::string& outputFolder) {

@@ -47,6 +47,8 @@ public:
     static std::string LuaPath(std::string moduleName);
     static std::optional<Bytes> LoadLuaScriptFile(const std::string& moduleName);
     static AssetBundleMgr::AssetRequestHandle* LoadAudioClipAsync(const std::string& key);
+    // The audio clip cache's loads go through LoadAudioClipAsync from here on.
+    static void InstallAudioClipLoader();
 
     // Unpacks the archive below the folder; false when it is missing or an
     // entry would leave the folder (then nothing is written).

@@ -294,24 +294,18 @@ std::optional<KeyedAssets::Bytes> KeyedAssets::LoadBytes(const std::string& root
     return bytes;
 }
 
-TaskResultOf<std::string> KeyedAssets::TryLoadText(const std::string& rootFolder, LoadDataFrom from,
-                                                   const std::string& localPath, int32_t source) {
-    auto bytes = LoadBytes(rootFolder, from, localPath, source);
-    if (!bytes) return {{}, "Load " + localPath + " failed, " + std::to_string(source)};
-    if (bytes->empty()) return {{}, "Try to convert content can't be empty!"};
-    return {std::string(bytes->begin(), bytes->end()), {}};
-}
-
-TaskResultOf<NrbfRelationInfo> KeyedAssets::TryLoadRelationInfo(const std::string& rootFolder, LoadDataFrom from,
-                                                                 const std::string& localPath, int32_t source) {
-    auto bytes = LoadBytes(rootFolder, from, localPath, source);
-    if (!bytes) return {{}, "Load " + localPath + " failed, " + std::to_string(source)};
-    if (bytes->empty()) return {{}, "Try to convert content can't be empty!"};
-    try {
-        return {ReadRelationInfo(*bytes), {}};
-    } catch (const std::exception& e) {
-        return {{}, e.what()};
+std::string KeyedAssets::SourceFlagsName(int32_t source) {
+    if (source == None) return "None";
+    std::string out;
+    int32_t rest = source;
+    for (const auto& [flag, name] : {std::pair{Origin, "Origin"}, std::pair{Cached, "Cached"}, std::pair{NoCustom, "NoCustom"}}) {
+        if ((source & flag) == 0) continue;
+        if (!out.empty()) out += ", ";
+        out += name;
+        rest &= ~flag;
     }
+    // Bits no flag names leave the whole value as a number.
+    return rest == 0 ? out : std::to_string(source);
 }
 
 std::string KeyedAssets::GetPlayerBuildDataPath(const std::string& channel, const std::string& catalogName) {

@@ -5,11 +5,13 @@
 // are error texts naming the key or file; nothing throws. Main thread only.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <nlohmann/json.hpp>
 #include <tsl/ordered_map.h>
 #include <type_traits>
 #include <vector>
@@ -82,11 +84,27 @@ public:
     static std::string GetOriginPath(LoadDataFrom from, const std::string& localPath, bool noCustom = false);
     static std::optional<Bytes> LoadBytes(const std::string& rootFolder, LoadDataFrom from, const std::string& localPath,
                                           int32_t source);
+    // The source flags by name, as "Origin, Cached" ("None" for none).
+    static std::string SourceFlagsName(int32_t source);
+    // A data file as a T: the text itself for a text, one MS-NRBF object for
+    // the custom-serialized RelationInfo, otherwise its UTF-8 text read as
+    // JSON into T (through T's from_json). No bytes, empty bytes and a
+    // conversion that fails give a failed result with their texts.
+    template <class T>
+    static TaskResultOf<T> TryLoadData(const std::string& rootFolder, LoadDataFrom from, const std::string& localPath,
+                                       int32_t source);
+    template <class T>
+    static Framework::Tasks::Task<TaskResultOf<T>> LoadDataAsync(std::string rootFolder, LoadDataFrom from,
+                                                                 std::string localPath, int32_t source);
     static TaskResultOf<std::string> TryLoadText(const std::string& rootFolder, LoadDataFrom from,
-                                                 const std::string& localPath, int32_t source);
+                                                 const std::string& localPath, int32_t source) {
+        return TryLoadData<std::string>(rootFolder, from, localPath, source);
+    }
     // A custom-serialized record: one MS-NRBF object (the failure's text when it does not read).
     static TaskResultOf<NrbfRelationInfo> TryLoadRelationInfo(const std::string& rootFolder, LoadDataFrom from,
-                                                              const std::string& localPath, int32_t source);
+                                                              const std::string& localPath, int32_t source) {
+        return TryLoadData<NrbfRelationInfo>(rootFolder, from, localPath, source);
+    }
     // The build data path [/ channel [/ catalog]].
     static std::string GetPlayerBuildDataPath(const std::string& channel, const std::string& catalogName);
 
@@ -150,6 +168,31 @@ Framework::Tasks::Task<TaskResultOf<T>> KeyedAssets::LoadNativeBinaryAssetAsync(
     } catch (const NrbfError& e) {
         co_return TaskResultOf<T>({}, "Load NativeBinaryAsset: " + name + " " + e.what());
     }
+}
+
+template <class T>
+TaskResultOf<T> KeyedAssets::TryLoadData(const std::string& rootFolder, LoadDataFrom from, const std::string& localPath,
+                                         int32_t source) {
+    auto bytes = LoadBytes(rootFolder, from, localPath, source);
+    if (!bytes) return {{}, "Load " + localPath + " failed, " + SourceFlagsName(source)};
+    if (bytes->empty()) return {{}, "Try to convert content can't be empty!"};
+    try {
+        if constexpr (std::is_same_v<T, std::string>) {
+            return {std::string(bytes->begin(), bytes->end()), {}};
+        } else if constexpr (std::is_same_v<T, NrbfRelationInfo>) {
+            return {ReadRelationInfo(*bytes), {}};
+        } else {
+            return {nlohmann::json::parse(bytes->begin(), bytes->end()).template get<T>(), {}};
+        }
+    } catch (const std::exception& e) {
+        return {{}, e.what()};
+    }
+}
+
+template <class T>
+Framework::Tasks::Task<TaskResultOf<T>> KeyedAssets::LoadDataAsync(std::string rootFolder, LoadDataFrom from,
+                                                                   std::string localPath, int32_t source) {
+    co_return TryLoadData<T>(rootFolder, from, localPath, source);
 }
 
 }  // namespace AssetBundleMgr

@@ -113,6 +113,16 @@ protected:
     engine::ScopedLogCapture log_;
 };
 
+// A data record read from JSON.
+struct DataPoint {
+    int x = 0;
+    std::string name;
+};
+void from_json(const nlohmann::json& j, DataPoint& p) {
+    p.x = j.at("x").get<int>();
+    p.name = j.at("name").get<std::string>();
+}
+
 TEST_F(KeyedAssetFiles, CachedDataFilesWinOverPackagedOnes) {
     const std::string root = AbProfile::GetRootFolder();
     WriteFile(KeyedAssets::GetOriginPath(KeyedAssets::LoadDataFrom::Channel, "x.txt"), "origin");
@@ -143,6 +153,33 @@ TEST_F(KeyedAssetFiles, CustomSerializedFilesReadAsTheirObjectAndBuildDataPathsN
     EXPECT_EQ(KeyedAssets::TryLoadRelationInfo(root, KeyedAssets::LoadDataFrom::Channel, "empty.bytes", origin).Error,
               "Try to convert content can't be empty!");
     EXPECT_FALSE(KeyedAssets::TryLoadRelationInfo(root, KeyedAssets::LoadDataFrom::Channel, "damaged.bytes", origin).Succeeded());
+    // The generic asynchronous form: each kind of T, and the failures' texts with the flags by name.
+    WriteFile(KeyedAssets::GetOriginPath(KeyedAssets::LoadDataFrom::Channel, "point.json"), R"({"x": 3, "name": "p"})");
+    WriteFile(KeyedAssets::GetOriginPath(KeyedAssets::LoadDataFrom::Channel, "bad.json"), "{");
+    const auto from = KeyedAssets::LoadDataFrom::Channel;
+    auto relation = KeyedAssets::LoadDataAsync<NrbfRelationInfo>(root, from, "relation.bytes", origin);
+    ASSERT_TRUE(relation.IsCompleted());
+    ASSERT_TRUE(relation.Result().Succeeded());
+    EXPECT_EQ(relation.Result().Result.RelationFiles.at(0).relationPath, "Assets/Hero.prefab");
+    auto point = KeyedAssets::LoadDataAsync<DataPoint>(root, from, "point.json", origin);
+    ASSERT_TRUE(point.Result().Succeeded()) << point.Result().Error;
+    EXPECT_EQ(point.Result().Result.x, 3);
+    EXPECT_EQ(point.Result().Result.name, "p");
+    const std::pair<const char*, int32_t> failures[] = {{"empty.bytes", origin}, {"none.bytes", origin},
+                                                        {"none.bytes", KeyedAssets::Origin | KeyedAssets::Cached},
+                                                        {"none.bytes", KeyedAssets::None}};
+    const char* texts[] = {"Try to convert content can't be empty!", "Load none.bytes failed, Origin",
+                           "Load none.bytes failed, Origin, Cached", "Load none.bytes failed, None"};
+    for (size_t i = 0; i < std::size(failures); ++i) {
+        auto t = KeyedAssets::LoadDataAsync<NrbfRelationInfo>(root, from, failures[i].first, failures[i].second);
+        EXPECT_EQ(t.Result().Error, texts[i]);
+    }
+    auto bad = KeyedAssets::LoadDataAsync<DataPoint>(root, from, "bad.json", origin);
+    EXPECT_FALSE(bad.Result().Succeeded());
+    EXPECT_FALSE(bad.Result().Error.empty());
+    auto text = KeyedAssets::LoadDataAsync<std::string>(root, from, "point.json", origin);
+    EXPECT_EQ(text.Result().Result, R"({"x": 3, "name": "p"})");
+
     const std::string base = KeyedAssets::BuildDataPath();
     EXPECT_EQ(KeyedAssets::GetPlayerBuildDataPath("c", "k"), base + "/c/k");
     EXPECT_EQ(KeyedAssets::GetPlayerBuildDataPath("c", ""), base + "/c");

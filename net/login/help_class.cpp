@@ -5,6 +5,7 @@
 #include <mutex>
 #include <regex>
 #include <stdexcept>
+#include <string_view>
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -13,6 +14,7 @@
 #include "runtime/logging/debug.h"
 #include "runtime/platform/md5.h"
 #include "runtime/platform/prefs.h"
+#include "runtime/pools/byte_builder.h"
 
 const std::string HelpClass::ChineseWordPattern = "^[\\u4e00-\\u9fa5]+$";
 const std::string HelpClass::IDCordPattern = "(^\\d{15}$)|(^\\d{18}$)|(^\\d{17}(\\d|X|x)$)";
@@ -61,7 +63,21 @@ std::optional<std::vector<std::string>> HelpClass::GetLocalDataPaths(const std::
     for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
         if (!e.is_regular_file(ec)) continue;
         std::string p = e.path().string();
-        if (auto pos = p.rfind('\\'); pos != std::string::npos) p.replace(pos, 1, "/");
+        if (auto pos = p.rfind('\\'); pos != std::string::npos) {
+            // Composed in the shared builder; a path too long for it is rebuilt
+            // as a plain string rather than failing the listing.
+            const std::string_view whole(p);
+            Code::Texts::ByteBuilder::Reset();
+            Code::Texts::ByteBuilder::Append(whole.substr(0, pos));
+            Code::Texts::ByteBuilder::Append('/');
+            Code::Texts::ByteBuilder::Append(whole.substr(pos + 1));
+            if (Code::Texts::ByteBuilder::Overflowed()) {
+                Code::Texts::ByteBuilder::Reset();
+                p.replace(pos, 1, "/");
+            } else {
+                p = Code::Texts::ByteBuilder::ToString(0);
+            }
+        }
         out.push_back(std::move(p));
     }
     return out;

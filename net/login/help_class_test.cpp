@@ -9,6 +9,7 @@
 #include "engine/testing/scratch_dir.h"
 #include "runtime/core/config.h"
 #include "runtime/platform/prefs.h"
+#include "runtime/pools/byte_builder.h"
 
 namespace {
 namespace help_class_test {
@@ -112,6 +113,15 @@ TEST_F(HelpClassTest, LocalDataPathsListOnlyTheFolderFilesAndKeepLongAndNonAscii
     EXPECT_EQ(*paths, want);
     EXPECT_FALSE(HelpClass::GetLocalDataPaths(std::string()));
     EXPECT_FALSE(HelpClass::GetLocalDataPaths((dir / "missing").string()));
+
+    // A path that fits the shared byte builder is composed there.
+    const auto shortDir = top / "s";
+    std::filesystem::create_directories(shortDir);
+    std::ofstream(shortDir / slashes) << "x";
+    auto shortPaths = HelpClass::GetLocalDataPaths(shortDir.string());
+    ASSERT_TRUE(shortPaths);
+    EXPECT_EQ(*shortPaths, std::vector<std::string>{(shortDir / "a\\b/c").string()});
+    EXPECT_EQ(Code::Texts::ByteBuilder::ToString(0), (shortDir / "a\\b/c").string());
 
     HelpClass::FileInfoMove((dir / "sub" / "deep.txt").string(), (dir / "moved.txt").string());
     EXPECT_TRUE(std::filesystem::exists(dir / "moved.txt"));

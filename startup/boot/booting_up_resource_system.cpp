@@ -8,6 +8,7 @@
 
 #include "content/bundles/asset_bundle_utility.h"
 #include "content/bundles/load_asset_mgr.h"
+#include "content/loading/bundle_asset_loader.h"
 #include "content/runtime/ab_profile.h"
 #include "content/runtime/bundle_infos.h"
 #include "content/runtime/io_tool.h"
@@ -313,9 +314,8 @@ Task<bool> BootingUpResourceSystem::InitializeXAsset() {
         request->error = "no package initialiser";
     }
     SetupDownloader();
-    engine::AssetPackage::onBundleError = [](const engine::AssetRequest& r) {
-        ZBDebug::LogError("AssetPackage bundle error: " + r.path() + " " + r.error());
-    };
+    // Bundle errors and on-demand bundle downloads go to the loader adapter's reports.
+    AssetBundleMgr::BundleAssetLoader::InstallPackageHooks();
     float lastProgress = 0.2f;
     double timer = engine::Time::realtimeSinceStartupAsDouble();
     while (!request->isDone) {

@@ -10,9 +10,11 @@
 #include "content/runtime/bundle_infos.h"
 #include "runtime/core/singleton.h"
 #include "runtime/platform/prefs.h"
+#include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/booting_up_resource_system.h"
 #include "startup/boot/game_environment.h"
 #include "startup/boot/startup_lua_bindings.h"
+#include "startup/boot/version_update_controller.h"
 #include "startup/config/app_config.h"
 #include "startup/config/path_def.h"
 #include "startup/repair/repair_controller.h"
@@ -171,6 +173,17 @@ TEST_F(BootStepsTest, PackageStartReportsRisingProgressAfterOneSecondAndItsRealR
                              {"jarfile", DownloadHandlerKind::HttpClient},
                              {"https://cdn.test/a", DownloadHandlerKind::HttpClient}})
         EXPECT_EQ(BootingUpResourceSystem::DownloaderFactory()(url), kind) << url;
+    // A failed bundle read reaches the loader adapter's report (the failure screen's event),
+    // and on-demand bundle downloads its handler.
+    auto failedScreen = Record(GameEventDef::ShowABFailedConfirmUI);
+    ASSERT_TRUE(engine::AssetPackage::onBundleError);
+    ASSERT_TRUE(engine::AssetPackage::onAssetPassiveDownload);
+    auto broken = engine::AssetPackage::LoadAsset("Assets/None.txt");
+    ASSERT_TRUE(broken);
+    engine::AssetPackage::onBundleError(*broken);
+    broken->Release();
+    Core::Event::EventManager::Instance()->update();
+    EXPECT_EQ(failedScreen->seen.size(), 1u);
 }
 
 TEST_F(BootStepsTest, FirstPacksDownloadOnlyWhatIsMissing) {
@@ -223,13 +236,30 @@ TEST_F(BootStepsTest, ThePipelineRunsTheStepsFromLua) {
     ASSERT_TRUE(RunUntil([&] { return env.DoString("return step.IsCompleted").at(0).AsBool(); }));
     auto r = env.DoString(R"(
         local v = CS.VersionUpdateController.Instance()
-        return step.Result, CS.RepairController.GetRepairCode(), v ~= nil, sys.RepairController ~= nil
+        local assets = CS.AssetsUpdateEnv.Instance()
+        return step.Result, CS.RepairController.GetRepairCode(), v ~= nil, sys.RepairController ~= nil,
+            assets.VersionUpdateController == v, assets:IsInitialized()
     )");
-    ASSERT_EQ(r.size(), 4u);
+    ASSERT_EQ(r.size(), 6u);
     EXPECT_TRUE(r[0].AsBool());
     EXPECT_EQ(r[1].AsInteger(), 9);
     EXPECT_TRUE(r[2].AsBool());
     EXPECT_TRUE(r[3].AsBool());
+    EXPECT_TRUE(r[4].AsBool()) << "the service's controller is the one the scripts reach by name";
+    EXPECT_TRUE(r[5].AsBool());
+    // Switched off from a script, the service's frames leave the controller alone.
+    auto* controller = Global::Singleton::GetInstance<AssetsUpdateEnv>()->versionUpdateController();
+    const BootContentHooks saved = BootContentHooks::Current();
+    BootContentHooks hooks = saved;
+    hooks.isContentUpdatable = [] { return true; };
+    BootContentHooks::Install(hooks);
+    const int before = controller->updates();
+    env.DoString("CS.AssetsUpdateEnv.Instance():Update()");
+    EXPECT_EQ(controller->updates(), before + 1);
+    env.DoString("CS.AssetsUpdateEnv.IsNeedUpdate = false; CS.AssetsUpdateEnv.Instance():Update()");
+    EXPECT_EQ(controller->updates(), before + 1);
+    AssetsUpdateEnv::IsNeedUpdate = true;
+    BootContentHooks::Install(saved);
     EXPECT_TRUE(AppConfig::Instance().IsInited);
 }
 

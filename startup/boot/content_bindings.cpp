@@ -13,8 +13,8 @@
 #include "content/formats/binary_bundle.h"
 #include "content/loading/bundle_asset_loader.h"
 #include "content/requests/addressable_manager.h"
-#include "content/requests/lua_res_manager.h"
 #include "content/requests/asset_request_handle.h"
+#include "content/requests/lua_res_manager.h"
 #include "content/requests/resource_mgr.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -22,7 +22,6 @@ namespace {
 
 using AssetBundleMgr::AddressableManager;
 using AssetBundleMgr::AssetBundleUtility;
-using AssetBundleMgr::AssetRequestHandle;
 using AssetBundleMgr::BinaryBundle;
 using AssetBundleMgr::BundleAssetLoader;
 using AssetBundleMgr::LuaResManager;
@@ -150,10 +149,6 @@ void BindAddressable(Lua::Env& env) {
 }
 
 void BindResourceMgr(Lua::Env& env) {
-    using H = AssetRequestHandle;
-    Lua::Class<H>(env, "AssetRequestHandle")
-        .Property("isDone", [](H* h) { return h->Request() == nullptr || h->Request()->isDone(); })
-        .Static("Release", [](H* h) { H::Release(h); });
     using R = ResourceMgr;
     using OptText = std::optional<std::string>;
     Lua::Class<R>(env, "ResourceMgr")
@@ -189,6 +184,12 @@ void BindBundleAssetLoader(Lua::Env& env) {
             cb(dynamic_cast<engine::GameObject*>(asset), request);
         };
     };
+    // A pooled handle the scripts hold until they give it back.
+    using H = AssetBundleMgr::AssetRequestHandle;
+    Lua::Class<H>(env, "AssetRequestHandle")
+        .Property("Request", [](H* h) { return h->Request(); })
+        .Property("isDone", [](H* h) { return h->Request() == nullptr || h->Request()->isDone(); })
+        .Static("Release", [](H* h) { H::Release(h); });
     Lua::Class<engine::AssetRequest>(env, "AssetRequest")
         .Property("isDone", [](engine::AssetRequest* r) { return r->isDone(); })
         .Property("result", [](engine::AssetRequest* r) { return static_cast<int>(r->result()); })

@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "content/bundles/asset_bundle_utility.h"
+#include "content/requests/asset_request_handle.h"
 #include "content/requests/lua_res_manager.h"
+#include "content/requests/resource_mgr.h"
 #include "content/requests/testing/requests_fixture.h"
 #include "content/runtime/keyed_assets.h"
 #include "engine/audio.h"
+#include "services/audio/audio_clip_cache.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace {
@@ -33,8 +36,7 @@ protected:
                                        {"Assets/UI/Icons.spriteatlas#coin", "sprite", "coin"}});
         package.AddRaw("Assets/R/data.bin", "bytes");
         package.AddBundle("sounds", std::vector<std::tuple<std::string, std::string, std::string>>{
-                                        {"Assets/Audio/ding.json", engine::AudioClip::kAssetKind,
-                                         engine::AudioClip::AssetBytes(0.5f)}});
+                                        {"Audio_5", engine::AudioClip::kAssetKind, engine::AudioClip::AssetBytes(1.5f)}});
         Open();
         Lua::Class<engine::Object>(env_, "Object");
         InstallContentBindings(env_);
@@ -91,18 +93,45 @@ TEST_F(ContentBindingsTest, ScriptsReadContentByKeyAndReachTheContainersAndFolde
     AssetBundleMgr::LuaResManager::Instance()->mergeFileList = before;
 }
 
-// A clip by key from a script: nothing for an empty key; otherwise a handle
-// that is done once the clip has loaded and that the script gives back.
-TEST_F(ContentBindingsTest, ScriptsLoadAnAudioClipByKeyAndGiveItsHandleBack) {
+// An audio clip by key from a script, and the audio clip cache's loads,
+// which go through the same call once installed.
+TEST_F(ContentBindingsTest, AudioClipsLoadByKeyThroughTheResourceManagerForScriptsAndTheCache) {
     env_.DoString(R"(
-        none = CS.ResourceMgr.LoadAudioClipAsync("") == nil
-        clip = CS.ResourceMgr.LoadAudioClipAsync("Assets/Audio/ding.json")
+        local R = CS.ResourceMgr
+        none = R.LoadAudioClipAsync("") == nil
+        handle = R.LoadAudioClipAsync("Audio_5")
     )");
-    EXPECT_TRUE(env_.Global().Get<bool>("none"));
-    ASSERT_TRUE(FramesUntil([&] { return env_.DoString("return clip ~= nil and clip.isDone")[0].AsBool(); }));
-    EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), 1u);
-    env_.DoString("CS.AssetRequestHandle.Release(clip)");
-    EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), 0u);  // its request went back
+    auto g = env_.Global();
+    EXPECT_TRUE(g.Get<bool>("none"));
+    ASSERT_TRUE(FramesUntil([&] { return env_.DoString("return handle.Request.isDone")[0].AsBool(); }));
+    auto r = env_.DoString(R"(
+        local request = handle.Request
+        local answer = { request.result, request.path }
+        CS.AssetRequestHandle.Release(handle)
+        return answer[1], answer[2]
+    )");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].AsInteger(), static_cast<int>(engine::AssetRequest::Result::Success));
+    EXPECT_EQ(r[1].AsString(), "Audio_5");
+
+    // With the pool's queue emptied, the cache's load shows as one new handle made and given back.
+    auto& pool = AssetBundleMgr::AssetRequestHandle::HandlePool();
+    std::vector<AssetBundleMgr::AssetRequestHandle*> held;
+    while (pool.CountInactive() > 0) held.push_back(pool.Get());
+    const int32_t made = pool.CountAll;
+    ResourceMgr::InstallAudioClipLoader();
+    std::shared_ptr<const engine::AudioClip> clip;
+    bool failed = false;
+    AudioClipCache::Request(5, [&](const AudioClipCache::Ptr& c) { clip = c->Clip; });
+    AudioClipCache::Request(6, [](const AudioClipCache::Ptr&) {}, [&] { failed = true; });
+    ASSERT_TRUE(FramesUntil([&] { return clip != nullptr; }));
+    EXPECT_EQ(clip->length, 1.5f);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(pool.CountAll, made + 1);
+    EXPECT_EQ(pool.CountInactive(), 1);
+    for (auto* h : held) AssetBundleMgr::AssetRequestHandle::Release(h);
+    AudioClipCache::SetClipLoader(nullptr);
+    AudioClipCache::ResetForTests();
 }
 
 // A read that fails by a fault rather than with its error text (here the

@@ -19,6 +19,7 @@
 #include "content/modules/ab_dlc_manager.h"
 #include "content/modules/dlc_versions.h"
 #include "content/requests/lua_res_manager.h"
+#include "content/requests/resource_mgr.h"
 #include "content/runtime/ab_profile.h"
 #include "content/runtime/file_info_cache_manager.h"
 #include "content/runtime/keyed_assets.h"
@@ -40,7 +41,6 @@
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/heap_policy.h"
 #include "runtime/core/runtime_kinds.h"
-#include "runtime/core/system_message.h"
 #include "runtime/diagnostics/dynamic_frame.h"
 #include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
@@ -50,7 +50,6 @@
 #include "services/gm/gm_behaviour.h"
 
 #include "data/storage/archive_data_manager.h"
-#include "data/storage/data_access_manager.h"
 #include "services/files/archive_file_hooks.h"
 #include "services/files/qm_aes.h"
 #include "runtime/platform/platform_tool.h"
@@ -59,9 +58,7 @@
 #include "services/audio/audio_clip_cache.h"
 #include "services/audio/audio_hooks.h"
 #include "services/audio/audio_manager.h"
-#include "content/requests/asset_request_handle.h"
 #include "content/requests/keyed_asset_loader.h"
-#include "content/requests/resource_mgr.h"
 #include "services/device/background_download_manager.h"
 #include "startup/video/cg_players.h"
 #include "services/tracking/event_tracker_mgr.h"
@@ -377,8 +374,6 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
     video::RegisterVideoTemplates();
     // The runtime's components the start-up templates carry (the frame-rate controller on the root).
     RegisterRuntimeComponentKinds();
-    // A development scene may carry the data-access probe.
-    storage::DataAccessTest::RegisterKind();
     if (layers.registerKinds) layers.registerKinds();
     Global::EngineHook::Install();
     ZBDebug::Log("host", "{0} started: platform {1}",
@@ -478,15 +473,7 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
 
     // Sounds: clips by asset key, the level and widget sounds through the
     // facade, and one audio listener (the start video's own goes off).
-    AudioClipCache::SetClipLoader([](const std::string& key) -> engine::AssetRequestPtr {
-        AssetBundleMgr::AssetRequestHandle* handle = ResourceMgr::LoadAudioClipAsync(key);
-        if (handle == nullptr) return nullptr;
-        // The handle's reference goes to the cache, which releases it with the clip.
-        engine::AssetRequestPtr request = handle->Request();
-        handle->Init(nullptr);
-        AssetBundleMgr::AssetRequestHandle::Release(handle);
-        return request;
-    });
+    ResourceMgr::InstallAudioClipLoader();
     AudioManagerBehaviour::SetOnCreated([] {
         if (Global::Singleton::IsCreateInstance<CgLoginController>())
             Global::Singleton::GetInstance<CgLoginController>()->SwitchAudioListen();
@@ -511,8 +498,6 @@ bool GameBoot::Start(const GameBootOptions& options, const GameBootLayers& layer
     engine::GameObject* uiRoot = engine::GameObject::Create("MainUIRoot");
     engine::GameObject* entryObject = engine::GameObject::Create("GameEntry");
     entryObject->AddComponent<GameEntry>()->mainUIRoot = uiRoot;
-    // Focus, pause and quit become events for the whole run.
-    engine::GameObject::Create("SystemMessage")->AddComponent<Core::Event::SystemMessage>();
     engine::RuntimeInitialize::Run(engine::RuntimeInitializeLoadType::AfterSceneLoad);
 
     return true;

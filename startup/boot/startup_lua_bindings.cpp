@@ -7,6 +7,7 @@
 #include "startup/boot/booting_up_common.h"
 #include "startup/boot/function_unlock_bindings.h"
 #include "startup/boot/game_environment.h"
+#include "startup/boot/version_update_controller.h"
 #include "startup/config/app_config.h"
 #include "startup/config/version.h"
 #include "startup/update/apk_update_manager.h"
@@ -74,6 +75,7 @@ void BindBoot(Lua::Env& env) {
         .Method("Init", &AssetsUpdateEnv::Init)
         .Method("Update", &AssetsUpdateEnv::Update)
         .Method("OnDestroy", &AssetsUpdateEnv::OnDestroy)
+        .Property("VersionUpdateController", [](AssetsUpdateEnv* e) { return e->versionUpdateController(); })
         .Method("IsInitialized", &AssetsUpdateEnv::IsInitialized);
 }
 

@@ -9,6 +9,8 @@
 
 #include "engine/asset_package.h"
 #include "runtime/platform/prefs.h"
+#include "services/lua/binding/lua_binding.h"
+#include "startup/boot/boot_resource_bindings.h"
 #include "startup/boot/version_update_controller.h"
 #include "startup/config/app_config.h"
 #include "startup/testing/boot_fixture.h"
@@ -245,6 +247,74 @@ TEST_F(VersionUpdateTest, HotCheckDownloadsModulesAndARefusedStartNeverCallsBack
     ASSERT_TRUE(RunUntil([&] { return results.size() == 2; }));
     EXPECT_EQ(results[1], "");
     EXPECT_EQ(moduleDownloads_, 1);
+}
+
+// The hot-update check's face for scripts: each member once, with what it
+// must give; the progress function hears the download, the documents read
+// as records.
+TEST_F(VersionUpdateTest, ScriptsRunTheHotCheckWithProgressAndReadItsDocuments) {
+    Core::Prefs::SetInt(HotUpdateController::GrayReleaseGroupIdForUpdateInfo, 4000);
+    ServeUpdate("1.2.6", 0.5f, "1.2.5\n1.2.6\n");
+    server_.Serve("/manifest.json", {200, writer_.Version("1.2.6").manifest().dump()});
+    server_.Serve(GlobalConfigPath(), {200, R"({"hintVersion":"1.3.0","constraintVersion":"1.0.0"})"});
+    PointConfigAtServer();
+    HotUpdateSource source = Source();
+    HotUpdateSource::Progress heard;
+    source.downloadModules = [&](const std::vector<std::string>&, const std::vector<std::string>&,
+                                 HotUpdateSource::Progress progress, std::function<void(const std::string&)> done) {
+        ++moduleDownloads_;
+        heard = std::move(progress);
+        finishDownload_ = std::move(done);
+        return std::function<void()>([this] { ++stops_; });
+    };
+    // The download's record as the content side keeps it.
+    source.downloadedSize = [] { return uint64_t(5); };
+    source.totalSize = [] { return uint64_t(10); };
+    source.speed = [] { return uint64_t(2); };
+    HotUpdateController hot(source);
+    Lua::Env env;
+    InstallBootResourceBindings(env);
+    env.Global().Set("hot", &hot);
+    env.DoString(R"(
+        got = {}
+        got.inGray, got.group = hot:InGray(0.5)
+        got.outGray = hot:InGray(0.3)
+        got.noInfo = hot.updateInfo == nil
+        progress = {}
+        hot:StartHotUpdate(function(r) got.result = r end, function(received, total, speed)
+            progress[#progress + 1] = received .. "/" .. total .. "@" .. speed
+        end)
+    )");
+    ASSERT_TRUE(RunUntil([&] { return moduleDownloads_ == 1; }));
+    ASSERT_TRUE(heard);
+    heard(5, 10, 2);
+    env.DoString(R"(
+        got.updating = hot:IsHotUpdating()
+        got.sizes = hot:DownloadedSize() .. "/" .. hot:TotalSize() .. "@" .. hot:Speed()
+    )");
+    finishDownload_("");
+    ASSERT_TRUE(RunUntil([&] { return env.DoString("return got.result ~= nil")[0].AsBool(); }));
+    ASSERT_TRUE(RunUntil([&] { return !hot.appGlobalConfig().hintVersion.empty(); }));
+    auto r = env.DoString(R"(
+        hot:StopHotUpdate()
+        return got.inGray, got.group, got.outGray, got.noInfo, progress[1], got.updating, got.result,
+            hot.updateInfo.version, hot.updateInfo.grayRelease, hot.appGlobalConfig.hintVersion,
+            hot.appGlobalConfig.constraintVersion, hot:IsHotUpdating(), got.sizes
+    )");
+    ASSERT_EQ(r.size(), 13u);
+    EXPECT_EQ(r[12].AsString(), "5/10@2") << "the listener's record of the download";
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_EQ(r[1].AsInteger(), 4000);
+    EXPECT_FALSE(r[2].AsBool());
+    EXPECT_TRUE(r[3].AsBool());
+    EXPECT_EQ(r[4].AsString(), "5/10@2");
+    EXPECT_TRUE(r[5].AsBool());
+    EXPECT_EQ(r[6].AsString(), "");
+    EXPECT_EQ(r[7].AsString(), "1.2.6");
+    EXPECT_DOUBLE_EQ(r[8].AsNumber(), 0.5);
+    EXPECT_EQ(r[9].AsString(), "1.3.0");
+    EXPECT_EQ(r[10].AsString(), "1.0.0");
+    EXPECT_FALSE(r[11].AsBool());
 }
 
 TEST_F(VersionUpdateTest, HotCheckStoresTheNewVersionOnlyWhenItIsWhole) {

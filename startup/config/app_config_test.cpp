@@ -10,6 +10,8 @@
 #include <random>
 #include <thread>
 
+#include "services/lua/binding/lua_binding.h"
+#include "startup/boot/startup_lua_bindings.h"
 #include "startup/testing/startup_fixture.h"
 
 namespace {
@@ -189,6 +191,50 @@ TEST_F(AppConfigTest, UnreadableVersionControlNamesTheFieldAndKeepsTheDocument) 
         }
     }
     EXPECT_TRUE(vc.GetVersionControl("1.8", 7));
+}
+
+// The configuration and its address record from a script: each member read
+// once, with the value the packaged copy gives; the written ones keep what
+// the script set.
+TEST_F(AppConfigTest, ScriptsReadAndWriteTheConfigurationAndItsAddresses) {
+    WritePackaged(kPackaged);
+    Lua::Env env;
+    InstallStartupBindings(env);
+    const std::pair<const char*, const char*> reads[] = {
+        {"AppVer", "1.8"}, {"PackageResVer", "5"}, {"ResVer", "5"}, {"StreamingAssetsPackSize", "1000"},
+        {"RequestUrl", "http://127.0.0.1:1/req"}, {"SslCertificateServerName", "game.test"}, {"ConnectionType", "1"},
+        {"RuntimeEnv", "3"}, {"UsePAD", "false"}, {"AppVersion", "1.8.5.0"}, {"ResVersion", "1.8.5"},
+        {"Branch", "main"}, {"CheckForUpdates", "true"}, {"IsDebug", "false"}, {"Gm", "false"}, {"lightGm", "false"},
+        {"TestGame", "false"}, {"PaySandbox", "false"}, {"CsPatchName", ""}, {"Channel", "gp"}, {"IsPrivate", "false"},
+        {"IsInited", "false"},  // the install check sets it
+    };
+    env.DoString("a = CS.AppConfig.Instance");
+    for (const auto& [name, want] : reads)
+        EXPECT_EQ(env.DoString(std::string("return tostring(a.") + name + ")")[0].AsString(), want) << name;
+    const std::pair<const char*, const char*> url[] = {
+        {"dataCollectServer[1]", "http://127.0.0.1:1/dc"}, {"proxyServer[1]", "127.0.0.1:2"}, {"#u.paymentServer", "0"},
+        {"urls[1]", "http://127.0.0.1:1/v"}, {"cdns[1]", "http://127.0.0.1:1/c"}, {"hintVersion", ""},
+        {"constraintVersion", ""}, {"md5", "pkgmd5"}, {"grayRelease", "0.0"}, {"grade", "true"},
+        {"GetUrl(0)", "http://127.0.0.1:1/v"}, {"GetCdn(0)", "http://127.0.0.1:1/c"}, {"GetUrl(5)", ""},
+    };
+    env.DoString("u = a.Url");
+    for (const auto& [expr, want] : url) {
+        std::string e = expr;
+        const std::string code = e[0] == '#' ? "return tostring(" + e + ")"
+                                 : e.rfind("Get", 0) == 0 ? "return tostring(u:" + e + ")"
+                                                          : "return tostring(u." + e + ")";
+        EXPECT_EQ(env.DoString(code)[0].AsString(), want) << expr;
+    }
+    env.DoString(R"(
+        a.IsDebug = true
+        a.TestGame = true
+        a.NextResVer = 9
+        a.Channel = "gp_test"
+    )");
+    EXPECT_TRUE(AppConfig::Instance().IsDebug());
+    EXPECT_TRUE(AppConfig::Instance().TestGame());
+    EXPECT_EQ(AppConfig::Instance().NextResVer, 9);
+    EXPECT_EQ(AppConfig::Instance().Channel, "gp_test");
 }
 
 TEST_F(AppConfigTest, UpdateAppConfigAdoptsTheNextVersion) {

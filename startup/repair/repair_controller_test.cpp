@@ -9,6 +9,9 @@
 #include "runtime/platform/sys_config.h"
 #include "services/analytics/data_collect_manager.h"
 #include "content/modules/dlc_versions.h"
+#include "services/lua/binding/lua_binding.h"
+#include "startup/boot/boot_resource_bindings.h"
+#include "startup/boot/startup_lua_bindings.h"
 #include "startup/boot/update_downloads.h"
 #include "startup/repair/repair_controller.h"
 
@@ -109,6 +112,48 @@ TEST_F(RepairTest, NothingDamagedIsSuccessNotRunWithoutReport) {
     EXPECT_EQ(*result, "");
     EXPECT_TRUE(details_.empty());
     EXPECT_EQ(downloads_, 0);
+}
+
+// The repair's download members from a script: the damaged list awaited,
+// then each strategy once with the value it must give.
+TEST_F(RepairTest, ScriptsListTheDamagedFilesAndRunBothDownloadStrategies) {
+    Damage(3);
+    RepairController repair;
+    Lua::Env env;
+    InstallBootTaskClass(env);
+    InstallBootResourceBindings(env);
+    env.Global().Set("repair", &repair);
+    env.DoString(R"(
+        got = {}
+        repair:GetDownloadableList():ContinueWith(function(list)
+            got.count = #list
+            got.name = list[1].name
+            got.size = list[1].size
+        end)
+    )");
+    ASSERT_TRUE(RunUntil([&] { return env.DoString("return got.count ~= nil")[0].AsBool(); }));
+    auto g = env.Global().Get<Lua::LuaTable>("got");
+    EXPECT_EQ(g.Get<int>("count"), 1);
+    EXPECT_EQ(g.Get<std::string>("name"), "Assets/Bin/F3.bin");
+    EXPECT_EQ(g.Get<int64_t>("size"), static_cast<int64_t>(writer_.file("Assets/Bin/F3.bin").bytes.size()));
+    EXPECT_FALSE(fs::exists(downloads() / writer_.file("Assets/Bin/F3.bin").md5)) << "a damaged file is deleted";
+
+    Damage(4);
+    env.DoString(R"(
+        step = repair:DownloadAssetsWithUpdateManager(function(p) got.progress = p end, function(r) got.result = r end)
+    )");
+    ASSERT_TRUE(RunUntil([&] { return env.DoString("return step.IsCompleted")[0].AsBool(); }));
+    EXPECT_EQ(env.DoString("return got.result")[0].AsString(), "");
+    EXPECT_TRUE(Intact(4));
+    EXPECT_EQ(repair.GetRepairReturnCode(), UpdateReturnCode::Success);
+    env.DoString(R"(
+        again = repair:DownloadAssetsWithXAsset(function(p) got.reload = p end, function(r) got.reloaded = r end)
+    )");
+    ASSERT_TRUE(RunUntil([&] { return env.DoString("return again.IsCompleted")[0].AsBool(); }));
+    auto r = env.DoString("return got.reloaded, got.reload");
+    EXPECT_EQ(r[0].AsString(), "");
+    EXPECT_EQ(r[1].AsNumber(), 1.0) << "nothing failed before: nothing to fetch";
+    EXPECT_EQ(repair.GetRepairReturnCode(), UpdateReturnCode::SuccessNotRun);
 }
 
 TEST_F(RepairTest, SevenDamagedFilesAreRefetchedAndReportedFiveAtATime) {

@@ -11,6 +11,9 @@
 
 #include "runtime/platform/platform_tool.h"
 #include "runtime/platform/prefs.h"
+#include "services/lua/binding/lua_binding.h"
+#include "startup/boot/boot_resource_bindings.h"
+#include "startup/boot/startup_lua_bindings.h"
 #include "startup/boot/version_update_controller.h"
 #include "startup/config/path_def.h"
 #include "startup/repair/assets_helper_plugin.h"
@@ -74,6 +77,24 @@ TEST_F(UnzipTest, AnUnpackedInstallSkipsEverything) {
     ASSERT_TRUE(RunUntil([&] { return task.IsCompleted(); }));
     EXPECT_TRUE(task.Result());
     EXPECT_TRUE(fs::exists(PathDef::UNPACK_DATA_PATH() + "/kept"));
+    EXPECT_TRUE(JavaBridge::Calls().empty());
+}
+
+// The same from a script: the unpacker made for no controller, its task
+// awaited through the step handle.
+TEST_F(UnzipTest, AScriptRunsTheUnpackStepOfAnUnpackedInstall) {
+    Core::Prefs::SetInt(UnzipStreamingAssets::IsUnpack, 1);
+    Lua::Env env;
+    InstallBootTaskClass(env);
+    InstallBootResourceBindings(env);
+    env.DoString(R"(
+        unzip = CS.UnzipStreamingAssets.Create(nil)
+        step = unzip:UnZipStreamingAssetsAsync(0.2, 0.15)
+        step:ContinueWith(function(ok) done = ok end)
+    )");
+    ASSERT_TRUE(RunUntil([&] { return env.DoString("return done ~= nil")[0].AsBool(); }));
+    EXPECT_TRUE(env.DoString("return done, step.Result")[1].AsBool());
+    EXPECT_TRUE(env.Global().Get<bool>("done"));
     EXPECT_TRUE(JavaBridge::Calls().empty());
 }
 

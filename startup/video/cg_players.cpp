@@ -248,8 +248,12 @@ void CGTimelineControl::SpeedUpPlayVideo() {
 
 void CGTimelineControl::SceneSteps() {
     engine::SceneManager::CreateScene("TempScene");
-    engine::Scene cg = engine::SceneManager::GetSceneByName("CGPlayScene");
-    if (cg.IsValid()) engine::SceneManager::UnloadScene(cg);
+    if (const VideoHooks hooks = VideoHooks::Current(); hooks.unloadSceneAsync) {
+        hooks.unloadSceneAsync("CGPlayScene");
+    } else {
+        engine::Scene cg = engine::SceneManager::GetSceneByName("CGPlayScene");
+        if (cg.IsValid()) engine::SceneManager::UnloadScene(cg);
+    }
     Core::Event::EventManager::Instance()->DispatchEvent(Core::Event::GameEventDef::CreatedTempScene);
 }
 
@@ -462,5 +466,6 @@ Routine SplashCGPlayer::FadeAndLoad() {
         CGVideoPlayer->targetCameraAlpha = t >= 1.0f ? 0.0f : 1.0f - t;
     }
     if (CGVideoAudio) CGVideoAudio->Stop();
-    engine::SceneManager::LoadScene(NextScene, engine::LoadSceneMode::Single);
+    if (const VideoHooks hooks = VideoHooks::Current(); hooks.loadSceneAsync) hooks.loadSceneAsync(NextScene, true);
+    else engine::SceneManager::LoadScene(NextScene, engine::LoadSceneMode::Single);
 }

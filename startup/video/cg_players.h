@@ -37,6 +37,11 @@ struct VideoHooks {
     std::function<bool()> isBgmClosed;
     // The built-in start-up text of an id, shaped for right-to-left on request.
     std::function<std::string(int, bool)> getPreloadText;
+    // The game's scene manager: an asynchronous load (releasing what the
+    // previous scene held) with its before- and after-load events, and an
+    // unload. Unset, the engine's own scene calls stand in.
+    std::function<void(const std::string& scene, bool release)> loadSceneAsync;
+    std::function<void(const std::string& scene)> unloadSceneAsync;
     static void Install(VideoHooks hooks);
     static VideoHooks Current();
 };

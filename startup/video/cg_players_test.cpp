@@ -147,6 +147,66 @@ TEST_F(VideoTest, TheScriptShowsTheShippedPlayerAndItsSkipStoresThePlay) {
     engine::Resources::Reset();
 }
 
+// The shipped player's timeline control from a script: each member once, with
+// what it must give; a video clip of the timeline plays through it.
+TEST_F(VideoTest, AScriptDrivesTheShippedTimelineControlAndPlaysAClipThroughIt) {
+    const char* src = std::getenv("TESSILY_SOURCE_DIR");
+    engine::Resources::SetRoot(std::string(src ? src : ".") + "/assets/startup/Resources");
+    UpdateController::RegisterKinds();
+    video::RegisterVideoKinds();
+    video::RegisterVideoTemplates();
+    Singleton::GetInstance<CgLoginController>()->Enter();
+    Seconds(0.1f);
+    auto* canvas = engine::GameObject::Find("CGPlayer/Canvas");
+    ASSERT_NE(canvas, nullptr);
+    auto* control = canvas->GetComponent<CGTimelineControl>();
+    ASSERT_NE(control, nullptr);
+    Lua::Env lua;
+    InstallVideoBindings(lua);
+    lua.Global().Set("t", control);
+    lua.Global().Set("clip", std::make_shared<engine::VideoClip>(engine::VideoClip{"Chapter1", 3.0, 30}));
+    lua.DoString(R"(
+        got = {}
+        t:PlayVideoClip(nil)  -- no clip: nothing changes
+        got.before = t.videoPlayer.clip.name
+        t:PlayVideoClip(clip)
+        got.clip = t.videoPlayer.clip.name
+        got.length = t.videoPlayer.clip.length
+        got.parts = t.subtitle ~= nil and t.skipBtn ~= nil and t.textSkip ~= nil
+        got.director = t.curDirector == nil
+        t.cg_type = "intro"
+        got.cgType = t.cg_type
+        t:GetUILanguageID(7, 5.0)
+        got.subtitleOn = t.subtitleShown
+        t:DisableSutitle()
+        got.subtitleOff = t.subtitleShown
+        t:SpeedUpPlayVideo()
+        t:SpeedUpTimeLine(0.016)
+        t:SpeedUpPlayVideo()
+        skipped = 0
+        finished = 0
+        t:setSkipCallBack(function() skipped = skipped + 1 end)
+        t:registerFinish(function() finished = finished + 1 end)
+        t:SkipVideo()
+        got.skipped = skipped
+    )");
+    auto got = lua.Global().Get<Lua::LuaTable>("got");
+    EXPECT_EQ(got.Get<std::string>("before"), "OpeningCG");
+    EXPECT_EQ(got.Get<std::string>("clip"), "Chapter1");
+    EXPECT_EQ(got.Get<double>("length"), 3.0);
+    EXPECT_TRUE(got.Get<bool>("parts"));
+    EXPECT_TRUE(got.Get<bool>("director"));
+    EXPECT_EQ(got.Get<std::string>("cgType"), "intro");
+    EXPECT_TRUE(got.Get<bool>("subtitleOn"));
+    EXPECT_FALSE(got.Get<bool>("subtitleOff"));
+    EXPECT_EQ(got.Get<int>("skipped"), 1);
+    EXPECT_EQ(lua.Global().Get<int>("finished"), 0) << "a skip calls the skip callback only";
+    EXPECT_EQ(control->videoPlayer->clip->name, "Chapter1");
+    EXPECT_TRUE(control->videoPlayer->gameObject()->activeSelf());
+    EXPECT_TRUE(control->isStop);
+    engine::Resources::Reset();
+}
+
 TEST_F(VideoTest, MainlandSendsFtueEventsOnlyOnTheFirstRunAndSkipReportsEnd) {
     SDK::SDKMgr::Instance().SetSdk(std::make_shared<MainlandSdk>());
     Core::Prefs::SetInt("ftue_CG_start", 1);

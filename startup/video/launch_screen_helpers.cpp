@@ -5,11 +5,14 @@
 
 #include "engine/application.h"
 #include "engine/camera.h"
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/keyboard.h"
 #include "engine/object.h"
 #include "engine/screen.h"
 #include "engine/transform.h"
+#include "engine/ui_controls.h"
 
 namespace {
 std::mutex g_launchScreenHelpersMutex;
@@ -70,3 +73,24 @@ void LaunchDeviceRequireTextChange::RefreshShow() {
 }
 
 void DontDestroy::Awake() { engine::Object::DontDestroyOnLoad(gameObject()); }
+
+void RegisterLaunchScreenKinds() {
+    using engine::ComponentFields;
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<UpdateCreateUserViewPos>("UpdateCreateUserViewPos");
+    const std::string u = "UpdateCreateUserViewPos";
+    ComponentFields::Add(u, "myCamera", &UpdateCreateUserViewPos::myCamera);
+    ComponentFields::Add(u, "inputField", &UpdateCreateUserViewPos::inputField);
+    ComponentFields::Add(u, "toMoveTransform", &UpdateCreateUserViewPos::toMoveTransform);
+    ComponentFields::Add(u, "topBorderTransform", &UpdateCreateUserViewPos::topBorderTransform);
+    ComponentFields::Add(u, "topBorderHeight", &UpdateCreateUserViewPos::topBorderHeight);
+    ComponentFields::Add(u, "oriPercent", &UpdateCreateUserViewPos::oriPercent);
+    ComponentFields::Add(u, "defaultHeight", &UpdateCreateUserViewPos::defaultHeight);
+    ComponentFields::Add(u, "topBorderWorldPosition", &UpdateCreateUserViewPos::topBorderWorldPosition);
+    ComponentFields::Add(u, "bottomBorderWorldPosition", &UpdateCreateUserViewPos::bottomBorderWorldPosition);
+    ComponentFields::Add(u, "oriWorldPosition", &UpdateCreateUserViewPos::oriWorldPosition);
+    ComponentFields::Add(u, "defaultPosY", &UpdateCreateUserViewPos::defaultPosY);
+    ComponentRegistry::Register<LaunchDeviceRequireTextChange>("LaunchDeviceRequireTextChange");
+    ComponentFields::Add("LaunchDeviceRequireTextChange", "str", &LaunchDeviceRequireTextChange::str);
+    ComponentRegistry::Register<DontDestroy>("DontDestroy");
+}

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/component.h"
@@ -12,6 +13,7 @@
 
 namespace engine {
 class Camera;
+class InputField;
 class RectTransform;
 class Transform;
 }  // namespace engine
@@ -19,6 +21,8 @@ class Transform;
 class UpdateCreateUserViewPos : public engine::Component {
 public:
     engine::Camera* myCamera = nullptr;
+    // The name field; set on the screen, not read.
+    engine::InputField* inputField = nullptr;
     engine::Transform* toMoveTransform = nullptr;
     // The element whose top edge stays on screen; its top is its world y plus
     // half its height.
@@ -56,6 +60,8 @@ class LaunchDeviceRequireTextChange : public engine::Component {
 public:
     std::array<std::string, 3> str{"(1)", "(2)", "(3)"};
     INumberedText* text = nullptr;
+    // The face a screen's widget is given through, when the notice holds it.
+    std::shared_ptr<INumberedText> ownedText;
     // Indexes above 3 leave the text as it is.
     void RefreshShow();
 };
@@ -64,3 +70,6 @@ class DontDestroy : public engine::Component {
 protected:
     void Awake() override;
 };
+
+// The three as component kinds with their fields, for the screens that carry them.
+void RegisterLaunchScreenKinds();

@@ -4,11 +4,14 @@
 
 #include "engine/application.h"
 #include "engine/camera.h"
+#include "engine/component_registry.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/keyboard.h"
 #include "engine/screen.h"
+#include "engine/template_check.h"
 #include "engine/transform.h"
+#include "engine/ui_controls.h"
 #include "startup/video/launch_screen_helpers.h"
 
 namespace {
@@ -76,6 +79,43 @@ TEST_F(LaunchHelpersTest, ATallKeyboardNeverPushesTheTopBorderOffScreen) {
     Frames(120);
     const float borderTop = border_->transform()->position().y + 50;
     EXPECT_LE(borderTop, 1000.0f + 0.01f);
+}
+
+// The helpers as a screen carries them: a template loaded strictly with the
+// panel's transforms linked by path; the panel rises over the keyboard and
+// its top border stays on screen.
+TEST_F(LaunchHelpersTest, AScreenTemplateCarriesTheHelpersWithTheirFields) {
+    RegisterLaunchScreenKinds();
+    engine::ComponentRegistry::Register<engine::InputField>("InputField");
+    std::vector<std::string> faults;
+    auto* screen = engine::BuildTemplateText(R"({"name": "CreateUser", "components": ["UpdateCreateUserViewPos", "DontDestroy"],
+        "fields": {"UpdateCreateUserViewPos": {"toMoveTransform": "Panel", "topBorderTransform": "Panel/Border",
+                                               "inputField": "Panel/Name", "topBorderHeight": 100, "defaultHeight": 0}},
+        "children": [{"name": "Panel", "children": [{"name": "Border"}, {"name": "Name", "components": ["InputField"]},
+                                                    {"name": "Notice", "components": ["LaunchDeviceRequireTextChange"],
+                                                     "fields": {"LaunchDeviceRequireTextChange": {"str": ["[a]", "[b]", "[c]"]}}}]}]})",
+                                             [&faults](const std::string& f) { faults.push_back(f); });
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(faults.empty()) << faults.front();
+    auto* helper = screen->GetComponent<UpdateCreateUserViewPos>();
+    ASSERT_NE(helper, nullptr);
+    auto* panel = screen->transform()->Find("Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(helper->toMoveTransform, panel);
+    EXPECT_EQ(helper->topBorderTransform, panel->Find("Border"));
+    EXPECT_NE(helper->inputField, nullptr);
+    auto* notice = panel->Find("Notice")->gameObject()->GetComponent<LaunchDeviceRequireTextChange>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->str[2], "[c]");
+    EXPECT_NE(screen->GetComponent<DontDestroy>(), nullptr);
+    mover_->gameObject()->SetActive(false);  // the fixture's own helper stays out of it
+    panel->SetPosition(engine::Vector3(0, -600, 0));
+    panel->Find("Border")->SetLocalPosition(engine::Vector3(0, 500, 0));
+    Frames(1);
+    engine::TouchScreenKeyboard::SetVisibleHeight(1900);
+    Frames(120);
+    EXPECT_GT(panel->position().y, -600.0f) << "the panel rose";
+    EXPECT_LE(panel->Find("Border")->position().y + 50, 1000.0f + 0.01f) << "its top border stays on screen";
 }
 
 struct FakeText : INumberedText {

@@ -17,6 +17,7 @@
 #include "engine/video_player.h"
 #include "runtime/logging/zb_debug.h"
 #include "startup/video/cg_players.h"
+#include "startup/video/launch_screen_helpers.h"
 
 namespace video {
 
@@ -116,6 +117,8 @@ void RegisterVideoKinds() {
     ComponentRegistry::Register<SplashCGPlayer>("SplashCGPlayer");
     ComponentFields::Add("SplashCGPlayer", "CGVideoPlayer", &SplashCGPlayer::CGVideoPlayer);
     ComponentFields::Add("SplashCGPlayer", "CGVideoAudio", &SplashCGPlayer::CGVideoAudio);
+    // The launch and account-creation screens' helpers.
+    RegisterLaunchScreenKinds();
 }
 
 void RegisterVideoTemplates() {

@@ -1,6 +1,7 @@
 #include "startup/video/video_lua_bindings.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/camera.h"
@@ -24,7 +25,11 @@ void InstallVideoBindings(Lua::Env& env) {
     Lua::Class<engine::Camera>(env, "Camera");
     Lua::Class<engine::Image>(env, "Image");
     Lua::Class<engine::Text>(env, "Text").Property("text", [](engine::Text* t) { return t->text; });
+    Lua::Class<engine::VideoClip>(env, "VideoClip")
+        .Property("name", [](engine::VideoClip* c) { return c->name; })
+        .Property("length", [](engine::VideoClip* c) { return c->length; });
     Lua::Class<engine::VideoPlayer>(env, "VideoPlayer")
+        .Property("clip", [](engine::VideoPlayer* v) { return std::const_pointer_cast<engine::VideoClip>(v->clip); })
         .Method("Play", &engine::VideoPlayer::Play)
         .Method("Pause", &engine::VideoPlayer::Pause)
         .Method("Stop", &engine::VideoPlayer::Stop)
@@ -65,6 +70,8 @@ void InstallVideoBindings(Lua::Env& env) {
         .Method("SpeedUpTimeLine", &CGTimelineControl::SpeedUpTimeLine)
         .Method("GetUILanguageID", &CGTimelineControl::GetUILanguageID)
         .Method("DisableSutitle", &CGTimelineControl::DisableSutitle)
+        .Method("PlayVideoClip",
+                [](CGTimelineControl* t, std::shared_ptr<engine::VideoClip> clip) { t->PlayVideoClip(std::move(clip)); })
         .Field("curDirector", &CGTimelineControl::curDirector)
         .Field("subtitle", &CGTimelineControl::subtitle)
         .Field("videoPlayer", &CGTimelineControl::videoPlayer)

@@ -12,6 +12,7 @@
 #include "startup/boot/game_boot.h"
 #include "startup/legacy/update_controller.h"
 #include "startup/video/cg_players.h"
+#include "storyworld/scene/scene_manager.h"
 #include "ui/boot/ui_asset_loader.h"
 #include "ui/effects/effect_kinds.h"
 #include "ui/effects/mail_template_controller.h"
@@ -76,6 +77,14 @@ void UIBootLayer::InstallWorlds(BootContentHooks& hooks) {
         auto languages = Languages();
         if (!languages->updateLanguage()) languages->CreateUpdateLangConfig();
         return languages->GetPreloadText(id, rightToLeft);
+    };
+    // The splash's next scene and the opening video's scene go through the
+    // game's scene manager, so its load listeners and trackers see them.
+    video.loadSceneAsync = [](const std::string& scene, bool release) {
+        Global::Singleton::GetInstance<storyworld::SceneManager>()->LoadSceneAsync(scene, release);
+    };
+    video.unloadSceneAsync = [](const std::string& scene) {
+        Global::Singleton::GetInstance<storyworld::SceneManager>()->UnloadSceneAsync(scene);
     };
     VideoHooks::Install(std::move(video));
 }

@@ -12,14 +12,24 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
 #include "engine/resources.h"
+#include "engine/scene_manager.h"
+#include "engine/video_player.h"
+#include "match3/scene/res_releaser.h"
 #include "match3/view/update_language.h"
+#include "runtime/core/engine_hook.h"
 #include "runtime/core/singleton.h"
+#include "runtime/core/task.h"
 #include "startup/boot/boot_content_hooks.h"
 #include "startup/boot/game_boot.h"
 #include "startup/legacy/update_controller.h"
+#include "startup/video/cg_players.h"
+#include "storyworld/scene/scene_manager.h"
 #include "ui/boot/ui_asset_loader.h"
 #include "ui/effects/mail_template_controller.h"
 #include "ui/effects/text_pro.h"
@@ -86,6 +96,81 @@ TEST(UIBootLayer, TheBootsPointsSetTheScreensHooksAndLoadTheShippedTextAssets) {
     Core::UpdateLanguage::LanguageName = nullptr;
     engine::Resources::SetRoot("");
     Global::Singleton::ResetForTests();
+}
+
+// The splash's next scene and the opening video's scene go through the game's
+// scene manager once the layer is in: its load listeners fire, the loaded
+// list follows, and leaving the video's scene lets every tracker go.
+TEST(UIBootLayer, TheSplashAndTheOpeningVideoLoadAndUnloadThroughTheGamesSceneManager) {
+    struct Tracker : Core::IResTracker {
+        int released = 0;
+        void release() override { ++released; }
+    };
+    engine::FrameDriver::Reset();
+    Global::Singleton::ResetForTests();
+    Global::EngineHook::Install();
+    auto* previous = Framework::Tasks::SynchronizationContext::Current();
+    Framework::Tasks::SynchronizationContext::SetCurrent(&Framework::Tasks::MainThreadContext::Instance());
+    for (const char* name : {"AppMain", "CGPlayScene"}) engine::SceneManager::RegisterScene(name, [](engine::Scene) {});
+    GameBootLayers layers;
+    {
+        ui::UIBootLayer layer;
+        layer.Fill(layers);
+        BootContentHooks hooks;
+        layers.installWorlds(hooks);
+    }
+    auto frames = [](int n) {
+        for (int i = 0; i < n; ++i) {
+            engine::FrameDriver::RunFrame(1.0f / 60);
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        }
+    };
+    auto manager = Global::Singleton::GetInstance<storyworld::SceneManager>();
+    int before = 0, after = 0;
+    manager->AddOnBeforeSceneLoad([&] { ++before; });
+    manager->AddOnAfterSceneLoaded([&] { ++after; });
+
+    auto* splash = engine::GameObject::Create("Splash");
+    auto* video = splash->AddComponent<engine::VideoPlayer>();
+    video->clip = std::make_shared<engine::VideoClip>(engine::VideoClip{"splash", 0.2, 30});
+    splash->AddComponent<engine::AudioSource>();
+    splash->AddComponent<SplashCGPlayer>();
+    frames(30);  // the video ends, the fade has begun
+    EXPECT_EQ(before, 0);
+    frames(90);  // one second of fade, then the load
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(manager->HasScene("AppMain"));
+
+    auto cgScene = manager->LoadSceneAsync("CGPlayScene", false);
+    frames(5);
+    ASSERT_TRUE(manager->HasScene("CGPlayScene"));
+    Tracker tracker;
+    Core::ResReleaser::Instance().addTracker(&tracker);
+    auto* canvas = engine::GameObject::Create("Canvas");
+    auto* timeline = canvas->AddComponent<CGTimelineControl>();
+    bool finished = false;
+    timeline->registerFinish([&] { finished = true; });
+    timeline->QuitPlayVideo();
+    frames(2);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(tracker.released, 1);
+    EXPECT_FALSE(manager->HasScene("CGPlayScene"));
+    EXPECT_FALSE(engine::SceneManager::GetSceneByName("CGPlayScene").IsValid());
+    EXPECT_TRUE(engine::SceneManager::GetSceneByName("TempScene").IsValid());
+
+    Core::ResReleaser::Instance().clearAll();
+    VideoHooks::Install({});
+    manager.reset();
+    Global::EngineHook::Uninstall();
+    Global::Singleton::ResetForTests();
+    Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    Framework::Tasks::SynchronizationContext::SetCurrent(previous);
+    ui::UIHooks::Reset();
+    Core::UpdateLanguage::TryLoadConfig = nullptr;
+    Core::UpdateLanguage::IsMainlandChannel = nullptr;
+    Core::UpdateLanguage::LanguageName = nullptr;
+    engine::FrameDriver::Reset();
 }
 
 }  // namespace ui_boot_layer_test

@@ -1,6 +1,7 @@
 #include "ui/framework/ui_kinds.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/ui_controls.h"
 #include "engine/ui_graphics.h"
 #include "runtime/core/ui_layer_behaviour.h"
+#include "startup/video/launch_screen_helpers.h"
 #include "ui/framework/atlas_manager.h"
 #include "ui/framework/reuse_scroll_rect.h"
 #include "ui/framework/skeleton_graphic_coordinator.h"
@@ -318,9 +320,63 @@ void AddWidgetBaseFields(const std::string& kind) {
         [](const std::shared_ptr<dotweenAnim>& a) -> const dotweenAnim& { return *a; });
 }
 
+namespace {
+
+// The device-requirement notice's line is a ZBText: the notice numbers it
+// through this face.
+class ZBTextNumbered final : public INumberedText {
+public:
+    explicit ZBTextNumbered(ZBText* widget) : widget_(widget) {}
+    int index() const override { return widget_.get() ? widget_.get()->index : 0; }
+    void SetValue(const std::string& value) override {
+        if (auto* w = widget_.get()) w->value = value;
+    }
+    void SetText() override {
+        if (auto* w = widget_.get()) w->SetText();
+    }
+    ZBText* widget() const { return widget_.get(); }
+
+private:
+    engine::ObjectRef<ZBText> widget_;
+};
+
+void SetNoticeText(LaunchDeviceRequireTextChange& notice, ZBText* widget) {
+    notice.ownedText = widget ? std::make_shared<ZBTextNumbered>(widget) : nullptr;
+    notice.text = notice.ownedText.get();
+}
+
+// "text": the path of the node whose ZBText shows the notice's line.
+void RegisterNoticeTextField() {
+    engine::ComponentField f;
+    f.check = [](const nlohmann::json& v, const std::function<bool(std::string_view)>& nodes,
+                 const std::function<bool(std::string_view)>&) {
+        if (!v.is_string()) throw std::runtime_error("not a node path");
+        if (nodes && !nodes(v.get<std::string>())) throw std::runtime_error("no node " + v.get<std::string>());
+    };
+    f.apply = [](engine::Component& c, const nlohmann::json& v, const engine::FieldContext& context) {
+        engine::GameObject* node = context.node ? context.node(v.get<std::string>()) : nullptr;
+        ZBText* widget = node ? node->GetComponent<ZBText>() : nullptr;
+        if (!widget) throw std::runtime_error("no ZBText at " + v.get<std::string>());
+        SetNoticeText(static_cast<LaunchDeviceRequireTextChange&>(c), widget);
+    };
+    f.copy = [](const engine::Component& from, engine::Component& to, const engine::FieldContext& context) {
+        const auto& source = static_cast<const LaunchDeviceRequireTextChange&>(from);
+        const auto* face = dynamic_cast<const ZBTextNumbered*>(source.ownedText.get());
+        ZBText* widget = face ? face->widget() : nullptr;
+        engine::GameObject* node = widget ? context.Remap(widget->gameObject()) : nullptr;
+        SetNoticeText(static_cast<LaunchDeviceRequireTextChange&>(to), node ? node->GetComponent<ZBText>() : nullptr);
+    };
+    ComponentFields::Register("LaunchDeviceRequireTextChange", "text", std::move(f));
+}
+
+}  // namespace
+
 void RegisterUIKinds() {
     RegisterEngineControls();
     RegisterWidgets();
+    // The start-up screens' helpers, and the notice's text widget.
+    RegisterLaunchScreenKinds();
+    RegisterNoticeTextField();
 }
 
 }  // namespace ui

@@ -22,7 +22,9 @@
 #include "runtime/core/async_upload_controller.h"
 #include "runtime/core/progress_simulator.h"
 #include "runtime/core/singleton.h"
+#include "engine/instantiate.h"
 #include "services/lua/binding/lua_binding.h"
+#include "startup/video/launch_screen_helpers.h"
 #include "ui/effects/drag_camera.h"
 #include "ui/effects/effect_kinds.h"
 #include "ui/effects/page_scroll_view.h"
@@ -144,6 +146,28 @@ TEST_F(UIKindsTest, AScreenTemplateCarriesTheKitAndItsScriptDrivesIt) {
 // A script combines a composite from its template: the placeholder's template
 // is reported once, its loader loads it, and the next pass places the instance
 // at the placeholder under the placeholder's node name.
+// The device-requirement notice numbers its ZBText line, in the template
+// and in a copy of it (the copy numbers its own line).
+TEST_F(UIKindsTest, TheRequirementNoticeNumbersItsTextWidgetInTheTemplateAndItsCopies) {
+    Build(json::parse(R"json({
+      "name": "Notice", "components": ["RectTransform", "LaunchDeviceRequireTextChange"],
+      "fields": {"LaunchDeviceRequireTextChange": {"text": "line", "str": ["(1)", "(2)", "(3)"]}},
+      "children": [{"name": "line", "components": ["RectTransform", "Text", "ZBText"], "fields": {"ZBText": {"index": 2}}}]})json"));
+    auto* notice = root->GetComponent<LaunchDeviceRequireTextChange>();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(notice->text, nullptr);
+    notice->RefreshShow();
+    auto* line = root->transform()->Find("line")->gameObject()->GetComponent<ZBText>();
+    EXPECT_EQ(line->value, "(2)");
+    auto* copy = engine::Instantiate(root, nullptr);
+    auto* copyLine = copy->transform()->Find("line")->gameObject()->GetComponent<ZBText>();
+    copyLine->index = 3;
+    copy->GetComponent<LaunchDeviceRequireTextChange>()->RefreshShow();
+    EXPECT_EQ(copyLine->value, "(3)");
+    EXPECT_EQ(line->value, "(2)");
+    engine::Object::DestroyImmediate(copy);
+}
+
 TEST_F(UIKindsTest, AScriptCombinesAPlaceholderAndPlacesWhatItsLoaderLoads) {
     auto assets = std::make_shared<ui::testing::MemoryUIAssets>();
     ui::UIHooks::SetAssetLoader(assets);

@@ -54,8 +54,16 @@ async("Preload", B.Preload, function()
             for _, typed in ipairs({"What the heck is this", "Welcome to the garden"}) do
                 print("text filter: \"" .. typed .. "\" -> \"" .. CS.WordsFilterTool.SensitiveWordsReplace(typed, "*") .. "\"")
             end
+            -- The first start of an installation shows the opening video over the loading.
+            local cg = CS.CgLoginController.Instance
+            step("CgLoginController.Enter", function() cg:Enter() end)
             local L = CS.LanguageManager.Instance
             async("LanguageManager.InitAsync", function() return L:InitAsync() end, function()
+            if cg:Enable() and cg.playerController then
+                -- The player takes its video when it starts, on the frame after it was made.
+                local video = cg.playerController.CGVideoPlayer
+                print("opening video " .. (video and video.clip.name or cg.playerController.CGPlayer.name) .. " playing")
+            end
             -- The texts of the player's language, and when two features open.
             print("ui text 1000: " .. L:getUIText(1000))
             CS.FunctionUnlockManager.LoadConfig("FunctionUnlock/FunctionUnlock.bin")
@@ -71,6 +79,25 @@ async("Preload", B.Preload, function()
                 -- The loading music plays from here until a scene changes it.
                 CS.AudioManager.Instance:playBGMusic(10000)  -- AuidoLoadingBG
             end)
+            -- Nobody watches the headless host's opening video: its skip button
+            -- is pressed once the loading is done, and the boot goes on when
+            -- the video is over (the play is then stored: later starts show none).
+            local function afterOpeningVideo(next)
+                if not cg:Enable() or not cg.playerController then
+                    next()
+                    return
+                end
+                print("boot step OpeningVideo.SkipCG")
+                cg:RegisterAndExecute(function(showing)
+                    if not showing then
+                        print("boot step OpeningVideo.SkipCG done: true")
+                        next()
+                    end
+                end)
+                cg.playerController:SetSkipBtnState(true)
+                cg.playerController:SkipCG()
+            end
+            afterOpeningVideo(function()
             -- The events this content runs: a newer long-task issue replaces the older ones.
             step("SetRunningEvents", function()
                 CS.GameLogic.setIssue("901110005", true)
@@ -103,6 +130,7 @@ async("Preload", B.Preload, function()
             end)
             print("boot finished: version " .. CS.Config.Version .. ", environment " .. CS.Config.RuntimeEnv)
             BootFinished = true
+            end)
             end)
             end)
             end)
