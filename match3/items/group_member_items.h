@@ -99,7 +99,7 @@ class IMagnetItem {
 public:
     virtual ~IMagnetItem() = default;
     virtual void setIsLeft(bool value) = 0;
-    virtual Dir lastDir() const = 0;
+    virtual Dir GetLastDir() const = 0;
     virtual void setLastDir(Dir value) = 0;
 };
 
