@@ -1,13 +1,16 @@
 // The walkers of the level file with their real groups: a cat and its ball,
-// two magnets, each bound by its group and counting the hits it takes.
+// two magnets and a cropper, each bound by its group and counting what it takes.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "match3/board/hit_manager.h"
 #include "match3/effects/groups/cat_item_group.h"
+#include "match3/effects/groups/cropper_item_group.h"
 #include "match3/effects/groups/magnet_group.h"
+#include "match3/items/cropper_item.h"
 #include "match3/items/walker_items.h"
 #include "match3/testing/rules_fixture.h"
 
@@ -84,6 +87,38 @@ TEST(WalkerGroups, TheLevelsCatAndMagnetsAreBoundByTheirGroupsAndTheirHitsCount)
     l.endProducerFrame();
     EXPECT_EQ(running.cell(0, 1)->item(), left);  // pulled one cell at once
     EXPECT_EQ(magnets->GetCurPathCount(), 2);
+}
+
+TEST(WalkerGroups, TheLevelsCropperIsListedByItsGroupAndFilledByPiecesOfItsColour) {
+    testing::BoardExtras extras;
+    auto record = testing::MakeRulesLevel({"#1212", "21212", "12121"}, 7, extras);
+    record->item[0][0] = 113;  // facing down
+    AddPath(*record, ItemType::Cropper, {{0, 0}});
+    record->CropperItemDatas.emplace();
+    LevelData::CropperItemData cropperRecord;
+    cropperRecord.Num = 3;
+    cropperRecord.corlor = 2;
+    record->CropperItemDatas->push_back(std::move(cropperRecord));
+    testing::RulesHitTables tables;
+    ItemHitData cropperHits;  // it collects while it is its cell's top item with hit data
+    cropperHits.damageInTypes = {1005};
+    HitManager::SetItemHitData(ItemType::Cropper, ItemStage::DefaultStage, cropperHits);
+    testing::RunningLevel running(record.get());
+    GameLogic& l = *running.logic;
+    auto* group = OnlyGroup<CropperItemGroup>(l, EItemGroup::EIGCropper);
+    ASSERT_NE(group, nullptr);
+    auto* cropper = dynamic_cast<CropperItem*>(running.cell(0, 0)->item());
+    ASSERT_NE(cropper, nullptr);
+    ASSERT_EQ(group->Items().size(), 1u);
+    EXPECT_EQ(group->Items().front(), static_cast<ICropperItem*>(cropper));
+    EXPECT_TRUE(group->isCollectingColor(ColorType::Color2));
+    EXPECT_FALSE(group->isCollectingColor(ColorType::Color1));
+    GameItem* piece = running.cell(1, 0)->item();  // colour 2
+    ASSERT_EQ(piece->color(), ColorType::Color2);
+    l.beginProducerFrame(0, 0);
+    l.gameEvents.onItemDestroy(piece);
+    l.endProducerFrame();
+    EXPECT_EQ(cropper->curCollectNum, 1);
 }
 
 }  // namespace walker_groups_test
