@@ -10,6 +10,7 @@
 
 #include "match3/core/data_ids.h"
 #include "match3/core/dir_utility.h"
+#include "match3/items/group_member_interfaces.h"
 #include "match3/items/group_member_items.h"
 #include "match3/items/income_interfaces.h"
 #include "match3/items/pooled_item.h"
@@ -126,7 +127,7 @@ private:
     IDogItemGroup* m_dogItemGroup = nullptr;
 };
 
-class MagnetItem : public FixedItem<MagnetItem, ItemType::Magnet>, public IMagnetItem {
+class MagnetItem : public FixedItem<MagnetItem, ItemType::Magnet>, public IMagnetItem, public IDirectFlyHitItem {
 public:
     MagnetItem() { isLineItem_ = true; }
     static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
@@ -142,6 +143,8 @@ public:
     // Only the group's pull step; the magnet sends no hit pulse of its own.
     void execItemLogic(HitProperty hitProperty) override;
     void Hit(HitProperty hitProperty) { execItemLogic(hitProperty); }
+    // A butterfly landing on it while its cell is empty.
+    void DirectFlyHit(HitProperty hitProperty) override { Hit(hitProperty); }
     void reuse() override;
 
 private:

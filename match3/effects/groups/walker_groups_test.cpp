@@ -87,6 +87,13 @@ TEST(WalkerGroups, TheLevelsCatAndMagnetsAreBoundByTheirGroupsAndTheirHitsCount)
     l.endProducerFrame();
     EXPECT_EQ(running.cell(0, 1)->item(), left);  // pulled one cell at once
     EXPECT_EQ(magnets->GetCurPathCount(), 2);
+    // A butterfly landing on the right magnet pulls it too.
+    auto* landing = dynamic_cast<IDirectFlyHitItem*>(right);
+    ASSERT_NE(landing, nullptr);
+    l.beginProducerFrame(0, 0);
+    landing->DirectFlyHit(HitProperty(HitSource::Butterfly, ColorType::ColorButterFly, HitSource::None, 3));
+    l.endProducerFrame();
+    EXPECT_EQ(running.cell(0, 3)->item(), right);
 }
 
 TEST(WalkerGroups, TheLevelsCropperIsListedByItsGroupAndFilledByPiecesOfItsColour) {
