@@ -153,6 +153,9 @@ public:
     void setAllOvenClose() override { targetMode.setAllOvenClose(); }
     void setAllColorBottleMakerClose() override { targetMode.setAllColorBottleMakerClose(); }
     void cloudNeedSubAdd() override { ++targetMode.cloudNeedSub; }
+    float getTargetIndexPositionY(int32_t targetId) const override {
+        return targetMode.getTargetIndexPositionY(targetId);
+    }
     void DDACollectProgress(int32_t kind, int32_t amount) override;
 
 private:

@@ -154,6 +154,9 @@ TEST(GameMode, TargetIconOffsetsAndRemainingCounts) {
     m.targetMode.currTargets = {Target{1, 5, 2}, Target{19, 3, 0}, Target{49, 0, 7}};
     EXPECT_FLOAT_EQ(m.targetMode.getTargetIndexPositionY(49), 0.575f);
     EXPECT_FLOAT_EQ(m.targetMode.getTargetIndexPositionY(77), 0.0f);
+    // What the board's items read (a cloud's collect flight).
+    const ILevelMode& asBoard = m;
+    EXPECT_FLOAT_EQ(asBoard.getTargetIndexPositionY(19), -0.432f);
     EXPECT_EQ(m.getCurTargetsNum(), (std::vector<int32_t>{3, 3, 7}));
     EXPECT_EQ(m.targetMode.getBonusCoinNum(), 7);
 }
