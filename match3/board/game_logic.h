@@ -354,6 +354,9 @@ public:
     std::unique_ptr<GameMessageViewCenter> ViewCenter;
     Producer* producer() const { return _producer; }
     Consumer* consumer() const { return _consumer; }
+    // Replace one end of the message queue.
+    void SetProducer(Producer* producer) { _producer = producer; }
+    void SetConsumer(Consumer* consumer) { _consumer = consumer; }
     // Into the open logic-to-view frame; dropped while none is open.
     template <class T>
     void ProducerAddMessage(const T& message) {
@@ -543,8 +546,8 @@ public:
     int32_t LogicTimeMs() const override { return Frame(); }
     bool IsThreadLogic() const override { return isThreadLogic.load(std::memory_order_acquire); }
     void SetMessageEnds(Producer* producer, Consumer* consumer) override {
-        _producer = producer;
-        _consumer = consumer;
+        SetProducer(producer);
+        SetConsumer(consumer);
     }
     void StartLogicThread() override;
     bool IsLogicEnded() const override { return GState() == GameState::End; }

@@ -4,7 +4,15 @@
 #include <vector>
 
 #include "match3/bus/message_structs.h"
+#include "match3/items/collect_items.h"
+#include "match3/items/color_keyed_items.h"
 #include "match3/items/game_item.h"
+#include "match3/items/lamp_items.h"
+#include "match3/items/map_items.h"
+#include "match3/items/path_items.h"
+#include "match3/items/simple_items.h"
+#include "match3/items/statue_items.h"
+#include "match3/items/walker_items.h"
 #include "match3/items/item_group.h"
 #include "match3/board/data_id_maps.h"
 #include "match3/board/game_cell.h"
@@ -174,6 +182,81 @@ GameItem* GameLogicExt::GetStackSubItemByType(StackItem* stack, ItemType itemTyp
     return nullptr;
 }
 
+namespace {
+
+// What some goals show beyond the collected item's cell: the reel's, blanket's
+// and rainbow tube's direction, the windmill's type, the tile's skin, the
+// street lamp's kind, the pocket watch's moves, the balloon's colour; the 2 x 2
+// pieces report their centre and a dog its ball's cell.
+void ReportTargetDetails(GameLogic* level, int32_t targetId, Item* item, OnTargetChangeStruct& message,
+                         Point& position) {
+    auto centre = [&] { position = level->getCenterXY(item->row(), item->col(), item->row() + 1, item->col() + 1); };
+    switch (targetId) {
+        case 32:
+            if (auto* reel = dynamic_cast<ReelMapItem*>(item)) {
+                message.hasDirection = true;
+                message.direction = static_cast<int32_t>(reel->direction);
+            }
+            break;
+        case 79:
+            if (auto* blanket = dynamic_cast<HardBlanketItem*>(item)) {
+                message.hasDirection = true;
+                message.direction = static_cast<int32_t>(blanket->direction);
+            }
+            break;
+        case 110:
+            if (auto* tube = dynamic_cast<RainbowTubeItem*>(item)) {
+                message.hasDirection = true;
+                message.direction = static_cast<int32_t>(tube->direction);
+            }
+            break;
+        case 33:
+            if (auto* windMill = dynamic_cast<WindMillItem*>(item)) {
+                centre();
+                message.hasWindMillLevel = true;
+                message.windMillLevel = windMill->windMillType;
+            }
+            break;
+        case 63:
+            if (dynamic_cast<LargeStatueItem*>(item) != nullptr) centre();
+            break;
+        case 72:
+            if (dynamic_cast<FridgeItem*>(item) != nullptr) centre();
+            break;
+        case 38:
+            if (auto* tile = dynamic_cast<TileMapItem*>(item)) {
+                message.hasSkinName = true;
+                message.skinName = tile->getCollectLevelQueue() + 1;
+            }
+            break;
+        case 45:
+            if (auto* lamp = dynamic_cast<StreetLampItem*>(item)) {
+                message.hasStreetLamp = true;
+                message.streetLamp = lamp->isStreetLampNew ? 2 : 1;
+            }
+            break;
+        case 44:
+            if (auto* watch = dynamic_cast<PocketWatchItem*>(item)) {
+                message.hasPocketWatchNum = true;
+                message.pocketWatchNum = watch->addStep;
+            }
+            break;
+        case 66:
+            if (auto* balloon = dynamic_cast<NewBalloonItem*>(item)) {
+                message.hasColorId = true;
+                message.colorId = static_cast<int32_t>(balloon->color());
+            }
+            break;
+        case 77:
+            if (auto* dog = dynamic_cast<DogItem*>(item))
+                if (const DogBallItem* ball = dog->GetDogBallItem()) position = level->getXY(ball->row(), ball->col());
+            break;
+        default: break;
+    }
+}
+
+}  // namespace
+
 void GameLogicExt::getWorldPosById(GameLogic* level, int32_t targetIndex, const Target& target, Item* item,
                                    OnTargetChangeStruct& message) {
     Point position = level->getXY(item->row(), item->col());
@@ -183,8 +266,7 @@ void GameLogicExt::getWorldPosById(GameLogic* level, int32_t targetIndex, const 
     message.hasNum = target.hasNum;
     message.remainNum = target.remain();
     message.isComplete = target.isComplete();
-    if (const auto* report = dynamic_cast<const ITargetCollectReport*>(item))
-        report->reportTargetCollect(level, target.id, message, position);
+    ReportTargetDetails(level, target.id, item, message, position);
     message.x = position.x;
     message.y = position.y;
     message.z = 0.0f;

@@ -23,18 +23,6 @@ class StackItem;
 struct OnTargetChangeStruct;
 struct Target;
 
-// Items whose goal report carries details beyond their cell's position:
-// reel 32 and hard blanket 79 / rainbow tube 110 their direction, windmill 33
-// its type and the centre of its 2 x 2 block, large statue 63 and fridge 72
-// that centre, tile 38 its skin, street lamp 45 its kind, pocket watch 44 its
-// moves, new balloon 66 its colour, dog 77 its ball's cell.
-class ITargetCollectReport {
-public:
-    virtual ~ITargetCollectReport() = default;
-    virtual void reportTargetCollect(GameLogic* level, int32_t targetId, OnTargetChangeStruct& message,
-                                     Point& position) const = 0;
-};
-
 class GameLogicExt {
 public:
     using CellPredicate = std::function<bool(GameCell*)>;

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "match3/bus/message_structs.h"
 #include "match3/effects/groups/dog_item_group.h"
+#include "match3/items/collect_items.h"
+#include "match3/items/color_keyed_items.h"
 #include "match3/items/item_group.h"
+#include "match3/items/lamp_items.h"
 #include "match3/items/map_items.h"
+#include "match3/items/simple_items.h"
+#include "match3/items/walker_items.h"
 #include "match3/core/data_ids.h"
 #include "match3/board/produce_logic.h"
 #include "match3/states/game_mode.h"
@@ -144,6 +153,13 @@ TEST(ProducerRules, DogTreatsDropWhileADogWalksAndNotOnceItWaitsToLeave) {
     ASSERT_FALSE(dog->PathMapList().empty());
     ASSERT_FALSE(dog->IsCompleteAndWaitDead());
     EXPECT_TRUE(GameLogicExt::IsCanProduce(&l, 76));
+    // The dog goal's report lies at the dog's ball.
+    auto* walker = dynamic_cast<DogItem*>(running.cell(3, 0)->item());
+    ASSERT_NE(walker, nullptr);
+    OnTargetChangeStruct report;
+    GameLogicExt::getWorldPosById(&l, 0, Target{77, 1, 0}, walker, report);
+    EXPECT_EQ(report.x, l.getXY(3, 4).x);
+    EXPECT_EQ(report.key, 300);
     auto* producer = static_cast<UpDownProduceMapItem*>(running.cell(0, 0)->getItemByType(ItemType::ProduceMap));
     ASSERT_NE(producer, nullptr);
     auto produce = [&](int n) {
@@ -166,18 +182,6 @@ TEST(ProducerRules, DogTreatsDropWhileADogWalksAndNotOnceItWaitsToLeave) {
     EXPECT_EQ(produce(4), std::vector<ItemType>(4, ItemType::Color));
 }
 
-// A goal item whose report moves to the centre of its 2 x 2 block, as a windmill's does.
-class BlockGoal : public GameItem, public ITargetCollectReport {
-public:
-    void reportTargetCollect(GameLogic* level, int32_t targetId, OnTargetChangeStruct& message,
-                             Point& position) const override {
-        if (targetId != 33) return;
-        position = level->getCenterXY(row(), col(), row() + 1, col() + 1);
-        message.hasWindMillLevel = true;
-        message.windMillLevel = 2;
-    }
-};
-
 TEST(BoardScans, TargetReportPositionAndDetails) {
     RulesLevel level({"......", "......", "......"});
     GameLogic& l = level.L();
@@ -197,17 +201,73 @@ TEST(BoardScans, TargetReportPositionAndDetails) {
     EXPECT_EQ(plain.key, 102);
     EXPECT_FALSE(plain.hasWindMillLevel);
 
-    auto block = std::make_shared<BlockGoal>();
-    block->setRow(1);
-    block->setCol(2);
-    OnTargetChangeStruct moved;
-    GameLogicExt::getWorldPosById(&l, 0, target, block.get(), moved);
+    // Goals that show more than the cell: each kind with its goal id.
     const Point centre = l.getCenterXY(1, 2, 2, 3);
-    EXPECT_EQ(moved.x, centre.x);
-    EXPECT_EQ(moved.y, centre.y);
-    EXPECT_EQ(moved.z, 0.0f);
-    EXPECT_TRUE(moved.hasWindMillLevel);
-    EXPECT_EQ(moved.windMillLevel, 2);
+    auto tile = TileMapItem::getItem(1, 1, 2);
+    tile->collectLevelQueue = {2};
+    auto lamp = std::make_shared<StreetLampItem>();
+    lamp->setRow(1);
+    lamp->setCol(2);
+    lamp->isStreetLampNew = true;
+    auto watch = PocketWatchItem::getItem(1, 2, 1);
+    watch->addStep = 5;
+    struct Case {
+        int32_t targetId;
+        std::shared_ptr<Item> item;
+        std::function<void(const OnTargetChangeStruct&)> check;
+    };
+    const std::vector<Case> cases = {
+        {32, ReelMapItem::getItem(1, 2, Dir::Left, 1),
+         [](const OnTargetChangeStruct& m) {
+             EXPECT_TRUE(m.hasDirection);
+             EXPECT_EQ(m.direction, static_cast<int32_t>(Dir::Left));
+         }},
+        {33, WindMillItem::GetItem(1, 2, 4, false),
+         [&](const OnTargetChangeStruct& m) {
+             EXPECT_EQ(m.x, centre.x);
+             EXPECT_EQ(m.y, centre.y);
+             EXPECT_EQ(m.z, 0.0f);
+             EXPECT_TRUE(m.hasWindMillLevel);
+             EXPECT_EQ(m.windMillLevel, 4);
+         }},
+        {38, tile,
+         [](const OnTargetChangeStruct& m) {
+             EXPECT_TRUE(m.hasSkinName);
+             EXPECT_EQ(m.skinName, 3);
+         }},
+        {45, lamp,
+         [](const OnTargetChangeStruct& m) {
+             EXPECT_TRUE(m.hasStreetLamp);
+             EXPECT_EQ(m.streetLamp, 2);
+         }},
+        {44, watch,
+         [](const OnTargetChangeStruct& m) {
+             EXPECT_TRUE(m.hasPocketWatchNum);
+             EXPECT_EQ(m.pocketWatchNum, 5);
+         }},
+        {66, NewBalloonItem::GetItem(1, 2, 1, ColorType::Color4, false),
+         [](const OnTargetChangeStruct& m) {
+             EXPECT_TRUE(m.hasColorId);
+             EXPECT_EQ(m.colorId, 4);
+         }},
+        // Another goal's report of the same kind adds nothing.
+        {19, ReelMapItem::getItem(1, 2, Dir::Left, 1),
+         [&](const OnTargetChangeStruct& m) {
+             EXPECT_FALSE(m.hasDirection);
+             EXPECT_EQ(m.x, at.x);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.targetId);
+        OnTargetChangeStruct m;
+        GameLogicExt::getWorldPosById(&l, 0, Target{c.targetId, 4, 1}, c.item.get(), m);
+        EXPECT_EQ(m.key, 102);
+        c.check(m);
+    }
+    // The tile's skin is the next collected layer's: the queue is spent.
+    OnTargetChangeStruct again;
+    GameLogicExt::getWorldPosById(&l, 0, Target{38, 4, 1}, tile.get(), again);
+    EXPECT_EQ(again.skinName, 0);
     // The bonus coin goal never completes and reports what it collected.
     const Target coins{49, 3, 7};
     OnTargetChangeStruct bonus;

@@ -60,6 +60,30 @@ TEST(BombLogicTest, SuperColourBombsBombGoesOffTwiceUnderItsGenerationMarks) {
     for (int32_t hold : b.fallHolds()) EXPECT_EQ(hold, 0);
 }
 
+// A spun-away windmill's ring bomb, as the item asks the effects for it: the
+// root and its four borders at once, each ring a ring's delay later, falls held
+// in the root and the ring cells until the last ring.
+TEST(BombLogicTest, AWindMillRingBombHitsTheRootAndItsBordersThenEachRing) {
+    Rings rings;
+    EffectHitPositionConfig::FiveFiveHitPositionRing.set(1, {RowCol(0, -1), RowCol(0, 1)});
+    EffectHitPositionConfig::FiveFiveHitPositionRing.set(2, {RowCol(-2, 0), RowCol(0, 3)});  // (0, 4) is off the board
+    EffectBoard b({"1231", "2312", "3123"});
+    IItemEffects& effects = SpecialEffects::Instance();
+    b.now([&] {
+        effects.execHitWindMill(2, 1, HitProperty(HitSource::FiveFive, ColorType::None, HitSource::None, -1),
+                                EffectHitPositionConfig::FiveFiveHitPositionRing, 0.016f, 0.032f, 0.0f);
+    });
+    EXPECT_EQ(b.cell(2, 1)->forbidFall, 1);
+    EXPECT_EQ(b.cell(0, 1)->forbidFall, 1);
+    b.run();
+    EXPECT_EQ(b.recorder.cells(2008),
+              (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{2, 1, 0}, {2, 0, 32}, {2, 2, 32}, {0, 1, 64}}));
+    int borders = 0;
+    for (const auto& h : b.recorder.hits) borders += h.borderDir == static_cast<int32_t>(AroundDir::FourDir) ? 1 : 0;
+    EXPECT_EQ(borders, 4);  // the root's, then one per ring cell on the board
+    for (int32_t hold : b.fallHolds()) EXPECT_EQ(hold, 0);
+}
+
 }  // namespace bomb_logic_test
 }  // namespace
 }  // namespace Core

@@ -49,5 +49,10 @@ void SpecialEffects::superPinwheelSwapCells(GameCell* cell1, GameCell* cell2) {
 }
 bool SpecialEffects::superPinwheelIsCanDoubleClick() { return SuperPinwheelLogic::isCanDoubleClick(); }
 std::vector<GameCell*> SpecialEffects::fiveGetMaxCells() { return FiveLogic::getMaxCells(); }
+void SpecialEffects::execHitWindMill(int32_t row, int32_t col, HitProperty hitProperty,
+                                     const EffectHitPositionConfig::OffsetRingMap& rings, float fallForbidTime,
+                                     float delayTimePerRing, float delayHitTime) {
+    BombLogic::execHitWindMill(row, col, hitProperty, rings, fallForbidTime, delayTimePerRing, delayHitTime);
+}
 
 }  // namespace Core

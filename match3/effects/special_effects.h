@@ -30,6 +30,9 @@ public:
     void superPinwheelSwapCells(GameCell* cell1, GameCell* cell2) override;
     bool superPinwheelIsCanDoubleClick() override;
     std::vector<GameCell*> fiveGetMaxCells() override;
+    void execHitWindMill(int32_t row, int32_t col, HitProperty hitProperty,
+                         const EffectHitPositionConfig::OffsetRingMap& rings, float fallForbidTime,
+                         float delayTimePerRing, float delayHitTime) override;
 
 private:
     SpecialEffects() = default;

@@ -183,7 +183,7 @@ void WindMillItem::windMillBomb() {
                                         HitProperty(HitSource::FiveFive, ColorType::None, HitSource::None, -1),
                                         EffectHitPositionConfig::FiveFiveHitPositionRing,
                                         GameLogic::GetCustomData(ItemType::WindMill, "FallForbidTime"),
-                                        GameLogic::GetCustomData(ItemType::WindMill, "DelayTime"), 0);
+                                        GameLogic::GetCustomData(ItemType::WindMill, "DelayTime"), 0.0f);
 }
 
 void WindMillItem::execDestroy(HitProperty hitProperty) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "match3/board/data_id_maps.h"
@@ -81,6 +82,8 @@ TEST(WindMill, EachHitLightsABladeOfItsColourOrARandomOneAndTheLastSpinsItAway) 
     HitTables tables;
     Tables(tables);
     ItemLevel level({"###", "###", "###"}, [](LevelData& d) { d.windMill.push_back(LevelData::WindMill{}); });
+    testing::Effects effects;
+    level.L().itemEffects = &effects;
     auto* w = Put<WindMillItem>(level, ItemType::WindMill, 90);  // Color4, Color5, Color6
     EXPECT_FALSE(w->canHitByHitProperty(From(HitSource::Match, C::Color1), kHit));
     EXPECT_TRUE(w->canHitByHitProperty(From(HitSource::Match, C::Color1), kBlank));
@@ -107,6 +110,7 @@ TEST(WindMill, EachHitLightsABladeOfItsColourOrARandomOneAndTheLastSpinsItAway) 
         level.inFrame([&] { level.L().getCurrentState()->updateAction(); });
     for (RowCol p : std::vector<RowCol>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}) EXPECT_EQ(level.piece(p.row, p.col), nullptr);
     EXPECT_EQ(level.L().execWindMillNum, 0);
+    EXPECT_EQ(effects.calls, std::vector<std::string>{"WindMill00"});  // its ring bomb from the root
 }
 
 TEST(WindMill, ACatLightsEveryBladeAndReportsEachToTheTracker) {

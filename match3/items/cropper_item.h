@@ -9,6 +9,7 @@
 
 #include "match3/core/data_ids.h"
 #include "match3/core/dir_utility.h"
+#include "match3/items/group_member_items.h"
 #include "match3/items/income_interfaces.h"
 #include "match3/items/pooled_item.h"
 #include "match3/items/spreader_items.h"
@@ -22,7 +23,8 @@ class GameLogic;
 class CropperItem : public FixedItem<CropperItem, ItemType::Cropper>,
                     public IWholeIncome,
                     public IExWholePostIncome,
-                    public ICropperMotion {
+                    public ICropperMotion,
+                    public ICropperItem {
 public:
     enum class MoveState : int32_t { EMSNull = 0, EMSMove = 1, EMSMoceEnd = 2 };
     static constexpr float StartLiftValue = 0.1f;
@@ -49,16 +51,18 @@ public:
     bool IsUseUniversalDestroy() const override { return false; }
     // Target number, colour and order from the level's cropper records.
     void initData() override;
-    bool getCanCollect() const { return isOnTopInCellHasHitData(); }
-    bool CollectEnd() const { return curCollectNum >= TargetNum; }
+    ColorType GetTargetColorType() const override { return TargetColorType; }
+    int32_t GetSortId() const override { return SortId; }
+    bool getCanCollect() const override { return isOnTopInCellHasHitData(); }
+    bool CollectEnd() const override { return curCollectNum >= TargetNum; }
     bool isNotMoving() const override { return _moveState == MoveState::EMSNull; }
     // Seconds before the drive starts.
-    float getDelayTime() const;
+    float getDelayTime() const override;
     // A plain piece of its colour flies into it.
-    void GetNeedColor(GameItem* piece);
+    void GetNeedColor(GameItem* piece) override;
     void collectOne();
     void execItemLogic(HitProperty hitProperty) override;
-    void StartMove();
+    void StartMove() override;
     bool ToLimitEdge(int32_t index) const;
     void GetViewData() override;
     void GetWholeAddIncomeCells(std::vector<RowCol>& cells) override;

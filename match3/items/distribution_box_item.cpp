@@ -13,6 +13,7 @@
 #include "match3/core/base_state.h"
 #include "match3/core/game_action.h"
 #include "match3/core/game_status.h"
+#include "match3/items/income_interfaces.h"
 #include "match3/items/map_items.h"
 #include "match3/level/level_data.h"
 
@@ -120,7 +121,9 @@ std::vector<int32_t> DistributionBoxItem::TargetIds(GameLogic* logic) {
 bool DistributionBoxItem::isSelectTargetCell(GameCell* cell, const std::vector<int32_t>& targetIds) {
     const auto& items = cell->getAllItemList();
     for (Item* it : items)
-        if (it->canHit(HitProperty(), 2007, true) && !Excluded(it->itemType)) return true;
+        if (it->canHit(HitProperty(), 2007, true) && dynamic_cast<const IBackgroundItem*>(it) == nullptr &&
+            !Excluded(it->itemType))
+            return true;
     for (int32_t id : targetIds) {
         const TargetTest* test = DataIdMaps::IsTargetItemMap().find(id);
         if (test == nullptr) continue;

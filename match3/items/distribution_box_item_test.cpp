@@ -71,6 +71,20 @@ TEST(DistributionBox, WithNothingWantedItLeavesOneFrameLater) {
     EXPECT_EQ(box->recycleLock(), 0);
 }
 
+// Floors and other background layers are never picked, even when the strike could hit them.
+TEST(DistributionBox, CountsNoCellForItsBackgroundLayers) {
+    HitTables tables;
+    tables.row(ItemType::NormalMap, {kStrike});
+    Tables(tables);
+    ItemLevel level({"##1#", "##2#", "1212"});
+    auto* box = Put(level, 243);
+    level.place(std::static_pointer_cast<GameItem>(
+                    DataIdMaps::newByDataId(ItemType::Statue, 74, DataIdSource::Init, 2, 3)),
+                2, 3);
+    level.inFrame([&] { box->getHitNums(); });
+    EXPECT_EQ(box->hitNum, 1);
+}
+
 TEST(DistributionBox, StrikesEveryPickedCellTogetherAtTheEndOfItsWindow) {
     HitTables tables;
     Tables(tables);

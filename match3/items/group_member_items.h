@@ -80,9 +80,9 @@ class GameItem;
 class ICropperItem {
 public:
     virtual ~ICropperItem() = default;
-    virtual ColorType TargetColorType() const = 0;
+    virtual ColorType GetTargetColorType() const = 0;
     // The position of its record among the level's cropper records.
-    virtual int32_t SortId() const = 0;
+    virtual int32_t GetSortId() const = 0;
     virtual bool CollectEnd() const = 0;
     // Topmost item with hit data in its cell.
     virtual bool getCanCollect() const = 0;
@@ -99,7 +99,7 @@ class IMagnetItem {
 public:
     virtual ~IMagnetItem() = default;
     virtual void setIsLeft(bool value) = 0;
-    virtual Dir lastDir() const = 0;
+    virtual Dir GetLastDir() const = 0;
     virtual void setLastDir(Dir value) = 0;
 };
 

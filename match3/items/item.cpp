@@ -200,6 +200,7 @@ void Item::initItemHitData() {
     _hitGuidList.clear();
     execDestroySelfRange.clear();
     execDestroyRange.clear();
+    execLogicRange.clear();
     swapWithItem = nullptr;
     viewDatabases.Reset();
 }

@@ -257,6 +257,9 @@ public:
     // made afresh each level.
     SmallVector<RowCol, 2> execDestroySelfRange;
     SmallVector<RowCol, 4> execDestroyRange;
+    // The cells an item's own logic reaches; no kind fills it yet, so it stays
+    // empty and costs no allocation.
+    std::vector<RowCol> execLogicRange;
 
     // IReusable: every kind lives in a pool of its own class.
     void reuse() override;

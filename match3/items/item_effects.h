@@ -55,9 +55,7 @@ public:
     // borders at once, then the rings one after another.
     virtual void execHitWindMill(int32_t row, int32_t col, HitProperty hitProperty,
                                  const EffectHitPositionConfig::OffsetRingMap& rings, float fallForbidTime,
-                                 float delayTime, int32_t extra) {
-        (void)row, (void)col, (void)hitProperty, (void)rings, (void)fallForbidTime, (void)delayTime, (void)extra;
-    }
+                                 float delayTimePerRing, float delayHitTime) = 0;
 };
 
 }  // namespace Core

@@ -211,14 +211,14 @@ public:
     // Path length - current path index - 1 + the hits counted since the cat last walked.
     virtual int32_t GetRemainCanHitCount() const = 0;
     virtual CatItem* cat() const = 0;
-    virtual const std::vector<RowCol>& path() const = 0;
+    virtual const std::vector<RowCol>& GetPath() const = 0;
 };
 
 // A dog walking its line toward its ball, one cell per collected treat.
 class IDogItemGroup : public ItemGroup {
 public:
-    virtual AroundDir GetDogDir() const = 0;
-    virtual AroundDir GetDogEndDir() const = 0;
+    virtual Dir GetDogDir() const = 0;
+    virtual Dir GetDogEndDir() const = 0;
     virtual bool CanHit() const = 0;
     virtual void AddHit() = 0;
     virtual bool isEnd() const = 0;
@@ -233,7 +233,8 @@ class IMagnetGroup : public ItemGroup {
 public:
     // The side gains one pull step (the whole line for a cat's hit); both levels are refreshed.
     virtual void onHit(bool isLeft, HitProperty hitProperty) = 0;
-    virtual const std::vector<RowCol>& path() const = 0;
+    // The whole path, magnets' cells included.
+    virtual const std::vector<RowCol>& GetPath() const = 0;
 };
 
 // A reel's path, head first, released from its far end as the reel is hit.

@@ -28,7 +28,7 @@ class ItemGroup;
 class GameLogic;
 
 // The normal floor: its presence makes the cell part of the board.
-class NormalMapItem : public MapItem {
+class NormalMapItem : public MapItem, public IBackgroundItem {
 public:
     // The data id and the source are not read.
     static std::shared_ptr<NormalMapItem> newByDataId(int32_t mapId, DataIdSource source, int32_t row, int32_t col);
@@ -59,7 +59,7 @@ public:
     int32_t getAroundDir() const;
 };
 
-class FallCollectMapItem : public MapItem {
+class FallCollectMapItem : public MapItem, public IBackgroundItem {
 public:
     static std::shared_ptr<FallCollectMapItem> getItem(int32_t row, int32_t col);
     bool NeedCreateItemView() const override { return false; }
@@ -107,7 +107,7 @@ public:
 };
 
 // One cell of a dog's path.
-class DogLineMapItem : public MapItem {
+class DogLineMapItem : public MapItem, public IBackgroundItem {
 public:
     static std::shared_ptr<DogLineMapItem> getItem(int32_t row, int32_t col);
     bool IsUnderItemSingle() const override { return true; }
@@ -193,7 +193,8 @@ class HiddenBoardMapItem : public MapItem,
                            public IItemFallLogic,
                            public IWholeIncome,
                            public ISelfWholeIncome,
-                           public ICoupleItemExIncome {
+                           public ICoupleItemExIncome,
+                           public IOnceIncome {
 public:
     // Every new hidden board resets the shared per-frame cell lists.
     static std::shared_ptr<HiddenBoardMapItem> getItem(int32_t row, int32_t col, int32_t id);
@@ -219,7 +220,7 @@ public:
 };
 
 // Base of the portal and shaft items: the paired cell and whether this is the entrance.
-class TransmitMapItem : public MapItem {
+class TransmitMapItem : public MapItem, public IBackgroundItem {
 public:
     RowCol connectRowCol{};
     bool isEnter = false;
@@ -400,7 +401,7 @@ void InstallCoverMakers();
 
 // The balloon producer of a cell: between moves it turns the plain piece of
 // its cell into a new balloon, within the limits of its group's rule.
-class ProduceNewBalloonMapItem : public MapItem {
+class ProduceNewBalloonMapItem : public MapItem, public IBackgroundItem {
 public:
     // Null when the level has no balloon group of that id.
     static std::shared_ptr<ProduceNewBalloonMapItem> getItem(int32_t groupId, GameLogic* logic, int32_t row,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "match3/items/game_item.h"
+#include "match3/items/income_interfaces.h"
 #include "match3/level/level_data.h"
 
 namespace Core {
@@ -15,7 +16,7 @@ namespace Core {
 class GameLogicProduceLevel;
 class ProduceLogic;
 
-class UpDownProduceMapItem : public MapItem {
+class UpDownProduceMapItem : public MapItem, public IBackgroundItem {
 public:
     static std::shared_ptr<UpDownProduceMapItem> getItem(int32_t row, int32_t col,
                                                          const LevelData::Produce* record = nullptr);

@@ -71,7 +71,7 @@ void CatItem::GetViewData() {
 void CatItem::GetExWholeCells(std::vector<RowCol>& cells) {
     cache_.get(cells, [this](std::vector<RowCol>& list) {
         if (_catItemGroup == nullptr) return;
-        for (RowCol p : _catItemGroup->path())
+        for (RowCol p : _catItemGroup->GetPath())
             if (Holds(p, ItemType::CatLineMap)) list.push_back(p);
     });
 }
@@ -116,6 +116,13 @@ void CatBallItem::setLastRowCol(RowCol cell) {
     dir = DirUtility::GetToTargetAroundDir(getRowCol(), cell);
     setFirstCustomData(DirValue(dir));
     pulse(ItemState::Init);
+}
+
+void CatBallItem::setLastRowCol(int32_t pathIndex) {
+    if (_catItemGroup == nullptr) return;
+    const std::vector<RowCol>& path = _catItemGroup->GetPath();
+    if (pathIndex < 0 || pathIndex >= static_cast<int32_t>(path.size())) return;
+    setLastRowCol(path[static_cast<std::size_t>(pathIndex)]);
 }
 
 void CatBallItem::execItemLogic(HitProperty hitProperty) {
@@ -258,7 +265,7 @@ void MagnetItem::InitGroup(ItemGroup* group) {
     magnetGroup = dynamic_cast<IMagnetGroup*>(group);
     setFirstCustomData(isLeft ? 1 : 0);
     if (magnetGroup == nullptr) return;
-    const std::vector<RowCol>& path = magnetGroup->path();
+    const std::vector<RowCol>& path = magnetGroup->GetPath();
     if (path.size() < 2) return;
     const RowCol from = isLeft ? path[0] : path.back();
     const RowCol to = isLeft ? path[1] : path[path.size() - 2];

@@ -10,6 +10,8 @@
 
 #include "match3/core/data_ids.h"
 #include "match3/core/dir_utility.h"
+#include "match3/items/group_member_interfaces.h"
+#include "match3/items/group_member_items.h"
 #include "match3/items/income_interfaces.h"
 #include "match3/items/pooled_item.h"
 
@@ -34,7 +36,7 @@ struct FrameCache {
     }
 };
 
-class CatItem : public FixedItem<CatItem, ItemType::Cat>, public IExWholePostIncome {
+class CatItem : public FixedItem<CatItem, ItemType::Cat>, public IExWholePostIncome, public ICatItem {
 public:
     static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
                                              int32_t col);
@@ -43,6 +45,8 @@ public:
     bool IsUseUniversalDestroy() const override { return false; }
     void InitGroup(ItemGroup* group) override;
     ICatItemGroup* catGroup() const { return _catItemGroup; }
+    // The group faces the cat along its current step.
+    void SetDirection(Dir direction) override { dir = direction; }
     void RefreshLevel();
     void execItemLogic(HitProperty hitProperty) override;
     void GetViewData() override;
@@ -54,7 +58,7 @@ private:
     FrameCache cache_;
 };
 
-class CatBallItem : public FixedItem<CatBallItem, ItemType::CatBall>, public IWholeIncome {
+class CatBallItem : public FixedItem<CatBallItem, ItemType::CatBall>, public IWholeIncome, public ICatBallItem {
 public:
     static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
                                              int32_t col);
@@ -66,6 +70,8 @@ public:
     RowCol lastRowCol;
     void InitGroup(ItemGroup* group) override;
     void setLastRowCol(RowCol cell);
+    // The group's path cell of that index.
+    void setLastRowCol(int32_t pathIndex) override;
     // A hammer on the ball counts as a hit on the cat.
     void execItemLogic(HitProperty hitProperty) override;
     void GetViewData() override;
@@ -76,7 +82,10 @@ private:
     ICatItemGroup* _catItemGroup = nullptr;
 };
 
-class DogItem : public FixedItem<DogItem, ItemType::Dog>, public IWholeIncome, public IExWholePostIncome {
+class DogItem : public FixedItem<DogItem, ItemType::Dog>,
+                public IWholeIncome,
+                public IExWholePostIncome,
+                public IDogItem {
 public:
     static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
                                              int32_t col);
@@ -86,6 +95,9 @@ public:
     Dir dir = Dir::None;
     void InitGroup(ItemGroup* group) override;
     void setPreAndNextPath(RowCol pre, RowCol current, RowCol next);
+    void SetDirCells(RowCol previous, RowCol current, RowCol next) override {
+        setPreAndNextPath(previous, current, next);
+    }
     DogBallItem* GetDogBallItem() const;
     void GetViewData() override;
     void GetExWholeCells(std::vector<RowCol>& cells) override;
@@ -115,7 +127,7 @@ private:
     IDogItemGroup* m_dogItemGroup = nullptr;
 };
 
-class MagnetItem : public FixedItem<MagnetItem, ItemType::Magnet> {
+class MagnetItem : public FixedItem<MagnetItem, ItemType::Magnet>, public IMagnetItem, public IDirectFlyHitItem {
 public:
     MagnetItem() { isLineItem_ = true; }
     static std::shared_ptr<Item> newByDataId(int32_t dataId, DataIdSource source, GameLogic* logic, int32_t row,
@@ -123,11 +135,16 @@ public:
     void initCopy(MagnetItem& copy) const;
     bool isLeft = false;
     AroundDir lastDir = AroundDir::None;
+    void setIsLeft(bool value) override { isLeft = value; }
+    Dir GetLastDir() const override { return static_cast<Dir>(lastDir); }
+    void setLastDir(Dir value) override { lastDir = static_cast<AroundDir>(value); }
     bool IsUseUniversalDestroy() const override { return false; }
     void InitGroup(ItemGroup* group) override;
     // Only the group's pull step; the magnet sends no hit pulse of its own.
     void execItemLogic(HitProperty hitProperty) override;
     void Hit(HitProperty hitProperty) { execItemLogic(hitProperty); }
+    // A butterfly landing on it while its cell is empty.
+    void DirectFlyHit(HitProperty hitProperty) override { Hit(hitProperty); }
     void reuse() override;
 
 private:

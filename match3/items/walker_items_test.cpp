@@ -42,7 +42,7 @@ struct Cats : ICatItemGroup {
         return static_cast<int32_t>(cells.size()) - index - 1 + waiting;
     }
     CatItem* cat() const override { return walker; }
-    const std::vector<RowCol>& path() const override { return cells; }
+    const std::vector<RowCol>& GetPath() const override { return cells; }
 };
 
 TEST(Walkers, ACatTakesItsLevelFromItsPathAndCountsItsHitsAndTheHammerOnItsBall) {
@@ -84,8 +84,8 @@ TEST(Walkers, ACatTakesItsLevelFromItsPathAndCountsItsHitsAndTheHammerOnItsBall)
 struct Dogs : IDogItemGroup {
     int32_t counted = 0, room = 1;
     std::vector<RowCol> line;
-    AroundDir GetDogDir() const override { return AroundDir::Right; }
-    AroundDir GetDogEndDir() const override { return AroundDir::Left; }
+    Dir GetDogDir() const override { return Dir::Right; }
+    Dir GetDogEndDir() const override { return Dir::Left; }
     bool CanHit() const override { return counted < room; }
     void AddHit() override { ++counted; }
     bool isEnd() const override { return false; }
@@ -133,7 +133,7 @@ struct Magnets : IMagnetGroup {
     std::vector<RowCol> cells;
     std::vector<bool> pulls;
     void onHit(bool isLeft, HitProperty) override { pulls.push_back(isLeft); }
-    const std::vector<RowCol>& path() const override { return cells; }
+    const std::vector<RowCol>& GetPath() const override { return cells; }
 };
 
 TEST(Walkers, AMagnetHandsItsHitsToItsGroupAndItsLineCannotBeHit) {

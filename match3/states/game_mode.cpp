@@ -275,19 +275,7 @@ void TargetMode::checkMakersOnLeave() {
     }
     for (const Target& t : currTargets) {
         const int32_t still = t.needNum - t.hasNum;
-        if (t.id == kCookie && !ovenHasClosed && level->GetItemCount(ItemType::Cookie) >= still) {
-            ovenHasClosed = true;
-            forEachMatchCell([](GameCell* cell) {
-                for (Item* it = cell->item(); it != nullptr;) {
-                    if (auto* oven = dynamic_cast<OvenItem*>(it)) {
-                        oven->SetOver();
-                        break;
-                    }
-                    GameItem* g = it->asGameItem();
-                    it = g != nullptr ? g->subItem() : nullptr;
-                }
-            });
-        }
+        if (t.id == kCookie && level->GetItemCount(ItemType::Cookie) >= still) setAllOvenClose();
     }
     for (const Target& t : currTargets) {
         if (t.id == kGrassMap && GameLogicExt::GetGrassMapItemNum(level) >= t.needNum - t.hasNum) {
@@ -299,6 +287,21 @@ void TargetMode::checkMakersOnLeave() {
     for (const Target& t : currTargets)
         if (t.id == kColorBottle && level->GetItemCount(ItemType::ColorBottle) >= t.needNum - t.hasNum)
             setAllColorBottleMakerClose();
+}
+
+void TargetMode::setAllOvenClose() {
+    if (ovenHasClosed) return;
+    ovenHasClosed = true;
+    forEachMatchCell([](GameCell* cell) {
+        for (Item* it = cell->item(); it != nullptr;) {
+            if (auto* oven = dynamic_cast<OvenItem*>(it)) {
+                oven->SetOver();
+                break;
+            }
+            GameItem* g = it->asGameItem();
+            it = g != nullptr ? g->subItem() : nullptr;
+        }
+    });
 }
 
 void TargetMode::setAllColorBottleMakerClose() {

@@ -87,7 +87,9 @@ public:
     int32_t getBonusCoinNum() const;
     // The maker checks run when the fall-and-match state is left.
     void checkMakersOnLeave();
-    // Once per level: SetOver on every colour-bottle maker of the board, held ones too.
+    // Once per level: SetOver on every oven / colour-bottle maker of the board,
+    // held ones too.
+    void setAllOvenClose();
     void setAllColorBottleMakerClose();
 
 private:
@@ -148,9 +150,12 @@ public:
     void targetChange(int32_t targetIndex, const Target& target, Item* item) override {
         targetChange(targetIndex, target, item, false, false, 0);
     }
-    void setAllOvenClose() override { targetMode.ovenHasClosed = true; }
+    void setAllOvenClose() override { targetMode.setAllOvenClose(); }
     void setAllColorBottleMakerClose() override { targetMode.setAllColorBottleMakerClose(); }
     void cloudNeedSubAdd() override { ++targetMode.cloudNeedSub; }
+    float getTargetIndexPositionY(int32_t targetId) const override {
+        return targetMode.getTargetIndexPositionY(targetId);
+    }
     void DDACollectProgress(int32_t kind, int32_t amount) override;
 
 private:

@@ -8,6 +8,8 @@
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/items/bottle_items.h"
 #include "match3/items/maker_items.h"
+#include "match3/items/simple_items.h"
+#include "match3/items/spawner_items.h"
 #include "match3/states/game_mode.h"
 #include "match3/states/game_states.h"
 #include "match3/testing/rules_fixture.h"
@@ -152,6 +154,9 @@ TEST(GameMode, TargetIconOffsetsAndRemainingCounts) {
     m.targetMode.currTargets = {Target{1, 5, 2}, Target{19, 3, 0}, Target{49, 0, 7}};
     EXPECT_FLOAT_EQ(m.targetMode.getTargetIndexPositionY(49), 0.575f);
     EXPECT_FLOAT_EQ(m.targetMode.getTargetIndexPositionY(77), 0.0f);
+    // What the board's items read (a cloud's collect flight).
+    const ILevelMode& asBoard = m;
+    EXPECT_FLOAT_EQ(asBoard.getTargetIndexPositionY(19), -0.432f);
     EXPECT_EQ(m.getCurTargetsNum(), (std::vector<int32_t>{3, 3, 7}));
     EXPECT_EQ(m.targetMode.getBonusCoinNum(), 7);
 }
@@ -213,6 +218,40 @@ TEST(GameMode, ClosingEveryColourBottleMakerHappensOncePerLevel) {
     auto later = place(2, 0);
     l.levelMode->setAllColorBottleMakerClose();
     EXPECT_FALSE(later->closeTag);
+    l.endProducerFrame();
+}
+
+
+// A spent oven whose cookie goal the board's cookies already cover closes every
+// oven of the level through the goals, and only once.
+TEST(GameMode, AnOvenThatFindsItsGoalCoveredClosesEveryOvenOnce) {
+    testing::RulesLevel level({"##12", "1212", "2121", "1212"});
+    GameLogic& l = level.L();
+    l.beginProducerFrame(0, 0);
+    auto put = [&](std::shared_ptr<GameItem> made, int32_t r, int32_t c) {
+        GameCell* at = level.cell(r, c);
+        if (GameItem* old = at->item()) {
+            std::shared_ptr<Item> keep = old->self();
+            at->removeItem(old, false);
+            old->SetCurItemStatus(GameItemStatus::Destroy, true);
+            old->destroy();
+        }
+        at->addItem(made.get());
+        made->initData();
+        return made;
+    };
+    auto first = std::static_pointer_cast<OvenItem>(put(OvenItem::GetItem(0, 0, 1), 0, 0));
+    auto second = std::static_pointer_cast<OvenItem>(put(OvenItem::GetItem(0, 1, 1), 0, 1));
+    auto cookie = put(CookieItem::GetItem(3, 3, 2), 3, 3);
+    l.gameMode->targetMode.currTargets = {Target{74, 2, 1}};
+    first->setLevel(0);
+    first->execItemLogic(HitProperty{});
+    EXPECT_EQ(first->itemStage(), ItemStage::ClosedStage);
+    EXPECT_EQ(second->itemStage(), ItemStage::ClosedStage);
+    EXPECT_TRUE(l.gameMode->targetMode.ovenHasClosed);
+    auto later = std::static_pointer_cast<OvenItem>(put(OvenItem::GetItem(2, 0, 1), 2, 0));
+    l.gameMode->targetMode.checkMakersOnLeave();
+    EXPECT_EQ(later->itemStage(), ItemStage::DefaultStage);
     l.endProducerFrame();
 }
 

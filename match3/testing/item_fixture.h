@@ -164,6 +164,10 @@ struct Effects : IItemEffects {
     void superPinwheelSwapCells(GameCell*, GameCell*) override { calls.push_back("PinwheelSwap"); }
     bool superPinwheelIsCanDoubleClick() override { return false; }
     std::vector<GameCell*> fiveGetMaxCells() override { return maxCells; }
+    void execHitWindMill(int32_t row, int32_t col, HitProperty, const EffectHitPositionConfig::OffsetRingMap&, float,
+                         float, float) override {
+        calls.push_back("WindMill" + std::to_string(row) + std::to_string(col));
+    }
 };
 
 // A running level over an ASCII board (letters of board_fixture.h) whose timed

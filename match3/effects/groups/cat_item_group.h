@@ -11,17 +11,20 @@
 #include "match3/effects/groups/group_support.h"
 #include "match3/effects/water_logic_ext_handlers.h"
 #include "match3/items/group_member_items.h"
+#include "match3/items/walker_items.h"
 
 namespace Core {
 
-class CatItemGroup : public ItemGroup, public IStableItem {
+class CatItemGroup : public ICatItemGroup, public IStableItem {
 public:
     void Init(const ItemGroupInitData& data) override;
     void initPathItems(std::span<const RowCol> cells) override;
 
     // A hit the cat took (or a hammer on its ball): one more step.
-    void OnHit(HitProperty hitProperty);
-    int32_t GetRemainCanHitCount() const;
+    void OnHit(HitProperty hitProperty) override;
+    int32_t GetRemainCanHitCount() const override;
+    CatItem* cat() const override { return dynamic_cast<CatItem*>(_catItem); }
+    const std::vector<RowCol>& GetPath() const override { return path; }
     void SetLineOrder() {}
 
     bool isMoving = false;

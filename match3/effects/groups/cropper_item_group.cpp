@@ -50,7 +50,7 @@ void CropperItemGroup::ItemNoticeGroup(Item* item, StableExeState) {
 
 bool CropperItemGroup::isCollectingColor(ColorType color) {
     for (ICropperItem* c : CropperItemList)
-        if (c->TargetColorType() == color && !c->CollectEnd()) return true;
+        if (c->GetTargetColorType() == color && !c->CollectEnd()) return true;
     return false;
 }
 
@@ -60,11 +60,11 @@ void CropperItemGroup::onGameItemCollect(Item* piece) {
     if (g == nullptr) return;
     tempCropperItems.clear();
     for (ICropperItem* c : CropperItemList)
-        if (c->TargetColorType() == piece->color() && !c->CollectEnd() && c->getCanCollect())
+        if (c->GetTargetColorType() == piece->color() && !c->CollectEnd() && c->getCanCollect())
             tempCropperItems.push_back(c);
     if (tempCropperItems.empty()) return;
     std::stable_sort(tempCropperItems.begin(), tempCropperItems.end(),
-                     [](const ICropperItem* a, const ICropperItem* b) { return a->SortId() < b->SortId(); });
+                     [](const ICropperItem* a, const ICropperItem* b) { return a->GetSortId() < b->GetSortId(); });
     tempCropperItems.front()->GetNeedColor(g);
 }
 

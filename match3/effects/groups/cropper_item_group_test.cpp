@@ -15,8 +15,8 @@ struct FakeCropper : FixedItem<FakeCropper, ItemType::Cropper>, ICropperItem {
     int32_t sortId = 0, need = 2, collected = 0, starts = 0;
     bool canCollect = true, moving = false;
     float delay = 0.1f;
-    ColorType TargetColorType() const override { return want; }
-    int32_t SortId() const override { return sortId; }
+    ColorType GetTargetColorType() const override { return want; }
+    int32_t GetSortId() const override { return sortId; }
     bool CollectEnd() const override { return collected >= need; }
     bool getCanCollect() const override { return canCollect; }
     bool isNotMoving() const override { return !moving; }

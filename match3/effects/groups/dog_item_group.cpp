@@ -246,6 +246,21 @@ void DogItemGroup::MoveStep(RowCol target) {
     });
 }
 
+DogBallItem* DogItemGroup::ball() const {
+    if (path.empty() || logic == nullptr) return nullptr;
+    GameCell* last = groups::CellAt(logic, path.back());
+    Item* there = last != nullptr ? last->item() : nullptr;
+    return isDogEnd(there) ? dynamic_cast<DogBallItem*>(there) : nullptr;
+}
+
+const std::vector<RowCol>& DogItemGroup::remainingLine() const {
+    remaining_.clear();
+    const auto n = static_cast<int32_t>(path.size());
+    for (int32_t i = std::max(currentPathIndex + 1, 1); i < n - 1; ++i)
+        remaining_.push_back(path[static_cast<std::size_t>(i)]);
+    return remaining_;
+}
+
 bool DogItemGroup::isDogEnd(const Item* item) const {
     return dogEndItem != nullptr && item == dogEndItem && item->itemType == ItemType::DogBall &&
            item->GetHashCode() == dogEndGuid_;

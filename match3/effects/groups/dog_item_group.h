@@ -9,10 +9,11 @@
 #include "match3/core/dir_utility.h"
 #include "match3/effects/groups/group_support.h"
 #include "match3/items/group_member_items.h"
+#include "match3/items/walker_items.h"
 
 namespace Core {
 
-class DogItemGroup : public ItemGroup, public IStableItem {
+class DogItemGroup : public IDogItemGroup, public IStableItem {
 public:
     // Seconds of one step and of the final collection.
     static constexpr float moveTime = 0.37f;
@@ -35,10 +36,15 @@ public:
     const std::vector<Item*>& PathMapList() const { return pathMapList; }
     const std::vector<RowCol>& Path() const { return path; }
 
-    Dir GetDogDir() const;
-    Dir GetDogEndDir() const;
-    bool CanHit() const;
-    void AddHit() { hitCount += 1; }
+    Dir GetDogDir() const override;
+    Dir GetDogEndDir() const override;
+    bool CanHit() const override;
+    void AddHit() override { hitCount += 1; }
+    bool isEnd() const override { return IsEnd; }
+    Core::DogItem* dog() const override { return dynamic_cast<Core::DogItem*>(dogItem); }
+    // Only while the ball still stands in the path's last cell.
+    DogBallItem* ball() const override;
+    const std::vector<RowCol>& remainingLine() const override;
     // The ball's question: one more step when the dog can take it.
     bool TryAddHitCount();
     void onGameItemCollect(Item* item);
@@ -83,6 +89,7 @@ private:
     int32_t dogEndGuid_ = 0;
     std::vector<RowCol> path;
     std::vector<Item*> pathMapList;
+    mutable std::vector<RowCol> remaining_;
     std::vector<RowCol> pathMapCells;
     std::shared_ptr<bool> alive_;
 };

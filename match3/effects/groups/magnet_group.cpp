@@ -42,6 +42,7 @@ void MagnetGroup::initPathItems(std::span<const RowCol> path) {
         magnet->setFirstCustomData(left ? 1 : 0);
         magnet->setSecondCustomData(static_cast<int32_t>(d));
     };
+    magnetPath.assign(path.begin(), path.end());
     l_magnetItem = first->item();
     r_magnetItem = last->item();
     join(l_magnetItem, true, path[1]);
@@ -147,7 +148,7 @@ void MagnetGroup::Move(bool left, RowCol target) {
     to->forbidAdd();
     auto* m = dynamic_cast<IMagnetItem*>(magnet);
     const Dir d = DirUtility::GetToTargetAroundDir(magnet->getRowCol(), target);
-    magnet->setSecondCustomData(static_cast<int32_t>(DirUtility::GetCombineDir(m->lastDir(), d)));
+    magnet->setSecondCustomData(static_cast<int32_t>(DirUtility::GetCombineDir(m->GetLastDir(), d)));
     m->setLastDir(d);
     groups::Pulse(magnet, ItemState::OnHit);
     GameCell::SwapItem(cur, to);

@@ -12,13 +12,14 @@
 
 namespace Core {
 
-class MagnetGroup : public ItemGroup {
+class MagnetGroup : public IMagnetGroup {
 public:
     void Init(const ItemGroupInitData& data) override;
     void initPathItems(std::span<const RowCol> path) override;
 
     // A hit on a magnet; a walker's hit earns the whole line left.
-    void onHit(bool isLeft, HitProperty hitProperty);
+    void onHit(bool isLeft, HitProperty hitProperty) override;
+    const std::vector<RowCol>& GetPath() const override { return magnetPath; }
     // The line's cells from the outside in.
     std::vector<RowCol> GetNearList() const;
     int32_t GetCurPathCount() const { return static_cast<int32_t>(pathMapList.size()); }
@@ -44,6 +45,7 @@ private:
     // The line items are held here until their view goes.
     std::vector<std::shared_ptr<Item>> pathMapList;
     std::vector<RowCol> linePath;
+    std::vector<RowCol> magnetPath;
 };
 
 }  // namespace Core

@@ -15,7 +15,7 @@ struct FakeMagnet : FixedItem<FakeMagnet, ItemType::Magnet>, IMagnetItem {
     bool left = false;
     Dir last = Dir::None;
     void setIsLeft(bool v) override { left = v; }
-    Dir lastDir() const override { return last; }
+    Dir GetLastDir() const override { return last; }
     void setLastDir(Dir d) override { last = d; }
 };
 struct FakeMagnetLine : MapItem {};
