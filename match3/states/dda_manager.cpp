@@ -148,11 +148,13 @@ void DDAManager::DDACollectProgress(int32_t targetId, int32_t count) {
     if (auto* tracker = _ddaTargetProgresses.find(targetId)) (*tracker)->CollectNum(count);
 }
 
-DDAManager::Measure DDAManager::MeasureProgress() {
-    Measure m;
-    if (_logic == nullptr || !_logic->gameMode) return m;
+void DDAManager::MeasureProgress(Measure& m) {
+    m.goals.clear();
+    m.lost.clear();
+    m.mean = 1.0f;
+    if (_logic == nullptr || !_logic->gameMode) return;
     const std::vector<Target>& targets = _logic->gameMode->getCurrTargets();
-    if (targets.empty()) return m;
+    if (targets.empty()) return;
     float sum = 0.0f;
     for (const Target& t : targets) {
         float p = 0.0f;
@@ -166,13 +168,14 @@ DDAManager::Measure DDAManager::MeasureProgress() {
         sum += p;
     }
     m.mean = sum / static_cast<float>(targets.size());
-    return m;
 }
 
+// Every state entry of the logic takes one: the two measures trade places,
+// so once their lists have grown a measure allocates nothing.
 void DDAManager::TakeStateMeasure() {
-    Measure m = MeasureProgress();
+    MeasureProgress(nextMeasure_);
     std::lock_guard<std::mutex> lock(stateMeasureLock_);
-    stateMeasure_ = std::move(m);
+    std::swap(stateMeasure_, nextMeasure_);
 }
 
 float DDAManager::Report(const Measure& m) {
@@ -196,7 +199,9 @@ float DDAManager::GetDDATargetsProgress() {
         }
         return Report(m);
     }
-    return Report(MeasureProgress());
+    Measure m;
+    MeasureProgress(m);
+    return Report(m);
 }
 
 void DDAManager::ResetDDA() {

@@ -59,7 +59,7 @@ private:
         std::vector<int32_t> lost;
         float mean = 1.0f;
     };
-    Measure MeasureProgress();
+    void MeasureProgress(Measure& m);
     void TakeStateMeasure();
     float Report(const Measure& m);
 
@@ -68,6 +68,7 @@ private:
     InsertionOrderedMap<int32_t, std::unique_ptr<IDDATargetProgress>> _ddaTargetProgresses;
     std::mutex stateMeasureLock_;
     Measure stateMeasure_;
+    Measure nextMeasure_;  // logic thread only
 };
 
 }  // namespace Core

@@ -142,14 +142,19 @@ TEST_F(RepairTest, ScriptsListTheDamagedFilesAndRunBothDownloadStrategies) {
     env.DoString(R"(
         step = repair:DownloadAssetsWithUpdateManager(function(p) got.progress = p end, function(r) got.result = r end)
     )");
-    ASSERT_TRUE(RunUntil([&] { return env.DoString("return step.IsCompleted")[0].AsBool(); }));
+    // The task ends once the download is under way; its result comes by the callback.
+    ASSERT_TRUE(RunUntil([&] {
+        return env.DoString("return step.IsCompleted and got.result ~= nil")[0].AsBool();
+    }));
     EXPECT_EQ(env.DoString("return got.result")[0].AsString(), "");
     EXPECT_TRUE(Intact(4));
     EXPECT_EQ(repair.GetRepairReturnCode(), UpdateReturnCode::Success);
     env.DoString(R"(
         again = repair:DownloadAssetsWithXAsset(function(p) got.reload = p end, function(r) got.reloaded = r end)
     )");
-    ASSERT_TRUE(RunUntil([&] { return env.DoString("return again.IsCompleted")[0].AsBool(); }));
+    ASSERT_TRUE(RunUntil([&] {
+        return env.DoString("return again.IsCompleted and got.reloaded ~= nil")[0].AsBool();
+    }));
     auto r = env.DoString("return got.reloaded, got.reload");
     EXPECT_EQ(r[0].AsString(), "");
     EXPECT_EQ(r[1].AsNumber(), 1.0) << "nothing failed before: nothing to fetch";
