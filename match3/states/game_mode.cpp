@@ -289,13 +289,13 @@ void TargetMode::checkMakersOnLeave() {
             setAllColorBottleMakerClose();
 }
 
-void TargetMode::setAllOvenClose() {
-    if (ovenHasClosed) return;
-    ovenHasClosed = true;
+// Ends the first item of kind T in each cell's stack.
+template <class T>
+void TargetMode::setAllOver() {
     forEachMatchCell([](GameCell* cell) {
         for (Item* it = cell->item(); it != nullptr;) {
-            if (auto* oven = dynamic_cast<OvenItem*>(it)) {
-                oven->SetOver();
+            if (auto* found = dynamic_cast<T*>(it)) {
+                found->SetOver();
                 break;
             }
             GameItem* g = it->asGameItem();
@@ -304,19 +304,16 @@ void TargetMode::setAllOvenClose() {
     });
 }
 
+void TargetMode::setAllOvenClose() {
+    if (ovenHasClosed) return;
+    ovenHasClosed = true;
+    setAllOver<OvenItem>();
+}
+
 void TargetMode::setAllColorBottleMakerClose() {
     if (colorBottleMakerHasClosed) return;
     colorBottleMakerHasClosed = true;
-    forEachMatchCell([](GameCell* cell) {
-        for (Item* it = cell->item(); it != nullptr;) {
-            if (auto* maker = dynamic_cast<ColorBottleMakerItem*>(it)) {
-                maker->SetOver();
-                break;
-            }
-            GameItem* g = it->asGameItem();
-            it = g != nullptr ? g->subItem() : nullptr;
-        }
-    });
+    setAllOver<ColorBottleMakerItem>();
 }
 
 // ---- GameMode ---------------------------------------------------------------

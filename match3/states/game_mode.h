@@ -95,6 +95,8 @@ public:
 private:
     void closeAfterCollect(const Target& target);
     void forEachMatchCell(const std::function<void(GameCell*)>& fn) const;
+    template <class T>
+    void setAllOver();
     bool isBonusCoinLevel() const;
 };
 
