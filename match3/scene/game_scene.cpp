@@ -1025,8 +1025,9 @@ void GameScene::readTouches() {
         return;
     }
     const auto& touches = engine::Input::touches();
-    // The mouse keeps driving through frames without touches (its moves and end would be lost otherwise).
-    if (touches.empty() && currentTouchFingerId != MouseFingerId) currentTouchFingerId = -1;
+    // No finger down frees the board, the mouse's hold too: on a phone a press
+    // is a begin alone (the logic takes the next begin afresh).
+    if (touches.empty()) currentTouchFingerId = -1;
     for (auto it = touches.rbegin(); it != touches.rend(); ++it) {
         const engine::Touch& t = *it;
         const engine::Vector3 screen{t.position.x, t.position.y, 0};

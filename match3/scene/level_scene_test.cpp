@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
@@ -307,7 +308,7 @@ TEST_F(LevelSceneTest, TheLevelStartAsksTheDifficultyQuestionsInOrderWithTheAdju
     DDAManager::Instance().ddaOpen = false;
 }
 
-TEST_F(LevelSceneTest, TheMouseDrivesTheBoardAsAFingerWhileNoFingerIsDown) {
+TEST_F(LevelSceneTest, OnAPhoneAMousePressIsABeginAloneWhileNoFingerIsDown) {
     GameLogic::isThreadLogic = false;
     start(1);
     ASSERT_TRUE(waitForMove());
@@ -324,16 +325,53 @@ TEST_F(LevelSceneTest, TheMouseDrivesTheBoardAsAFingerWhileNoFingerIsDown) {
     frame({touch(7, a, engine::TouchPhase::Ended)});
     frame();
     ASSERT_EQ(scene->getUseStep(), 0);
-    // With no finger down the press drives it, the held button moves it and the release ends it.
+    // With no finger down the press drives it for its own frame only: the next
+    // frame without touches frees the board, so the drag and the release reach nothing.
     engine::FrameDriver::PressKey(engine::KeyCode::Mouse0);
     frame();
     EXPECT_EQ(scene->currentTouchFingerId, GameScene::MouseFingerId);
-    EXPECT_TRUE(scene->isFingerTouchBoard());
+    engine::FrameDriver::SetMousePosition({b.x, b.y});
+    frame();
+    EXPECT_EQ(scene->currentTouchFingerId, -1);
+    EXPECT_FALSE(scene->isFingerTouchBoard());
+    engine::FrameDriver::ReleaseKey(engine::KeyCode::Mouse0);
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(scene->getUseStep(), 0);
+    // The board still takes the next touch afresh.
+    frame({touch(3, a, engine::TouchPhase::Began)});
+    frame({touch(3, b, engine::TouchPhase::Moved)});
+    frame({touch(3, b, engine::TouchPhase::Ended)});
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(scene->getUseStep(), 1);
+}
+
+TEST_F(LevelSceneTest, OffAPhoneTheMouseAloneDrivesTheBoard) {
+    GameLogic::isThreadLogic = false;
+    struct Platform {
+        const engine::RuntimePlatform was = engine::Application::platform();
+        Platform() { engine::Application::SetPlatform(engine::RuntimePlatform::WindowsPlayer); }
+        ~Platform() { engine::Application::SetPlatform(was); }
+    } desktop;
+    start(1);
+    ASSERT_TRUE(waitForMove());
+    for (int i = 0; i < settleFrames; ++i) pacedFrame();
+    const auto [a, b] = bestHintPoints();
+    // Touches are not read here.
+    frame({touch(7, a, engine::TouchPhase::Began)});
+    frame({touch(7, b, engine::TouchPhase::Moved)});
+    frame({touch(7, b, engine::TouchPhase::Ended)});
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(scene->getUseStep(), 0);
+    EXPECT_EQ(scene->currentTouchFingerId, -1);
+    // Press on a cell, drag to the next, release: one swap, no finger tracked.
+    engine::FrameDriver::SetMousePosition({a.x, a.y});
+    engine::FrameDriver::PressKey(engine::KeyCode::Mouse0);
+    frame();
+    EXPECT_EQ(scene->currentTouchFingerId, -1);
     engine::FrameDriver::SetMousePosition({b.x, b.y});
     frame();
     engine::FrameDriver::ReleaseKey(engine::KeyCode::Mouse0);
     frame();
-    EXPECT_EQ(scene->currentTouchFingerId, -1);
     for (int i = 0; i < 20; ++i) frame();
     EXPECT_EQ(scene->getUseStep(), 1);
 }
