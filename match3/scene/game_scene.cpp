@@ -303,15 +303,10 @@ void GameScene::newGameLogic(const GameLogicInitData& initData, std::shared_ptr<
     }
     record_ = std::move(record);
     waitPostSuccess_ = false;
-    const int32_t serial = ++levelSerial_;
+    const int32_t serial = levelSerial_.fetch_add(1, std::memory_order_acq_rel) + 1;
     logic_ = std::make_unique<GameLogic>(initData);
     GameLogic::Instance = logic_.get();
-    logic_->gameEvents.GameLogicEnd += [serial] {
-        // Any thread: the release runs on the main thread, for this level only.
-        GameMessageView::PostMain([serial] {
-            if (GameScene::Instance != nullptr) GameScene::Instance->GameLogicEndRelease(serial);
-        });
-    };
+    logic_->gameEvents.GameLogicEnd += [serial] { postRelease(serial); };
     if (onLogicCreated) onLogicCreated(*logic_);
     // Difficulty adjustment is on in the level scene; the level-start
     // questions go around the view's creation.
@@ -715,9 +710,22 @@ void GameScene::destroy(bool isFast) {
     if (logic_) logic_->CloseGameMessageMode();
 }
 
+void GameScene::postRelease(int32_t serial) {
+    // Any thread: the release runs on the main thread, for this level only.
+    GameMessageView::PostMain([serial] {
+        if (GameScene::Instance != nullptr) GameScene::Instance->GameLogicEndRelease(serial);
+    });
+}
+
+void GameScene::DoOnFastEnterLevel() {
+    PreLoadManagerGameRes::Instance().preLoad_stop();
+    if (fullGc) fullGc();
+    // The native side has no collector of its own to ask.
+}
+
 void GameScene::GameLogicEndRelease(int32_t serial) {
     // A release posted by a level that has been replaced since finds nothing of its own.
-    if (serial != levelSerial_ || !logic_) return;
+    if (serial != levelSerial_.load(std::memory_order_acquire) || !logic_) return;
     destroyRoots();
     dropReplayRobot();
     if (!_isFast) {

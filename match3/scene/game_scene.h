@@ -153,6 +153,8 @@ public:
     // Unloads every asset bundle nothing uses any more, at once; a level's
     // release calls it last. The game's boot installs the bundle loader's.
     static inline std::function<void()> unloadUnUseResources;
+    // A full collection of the scripts' garbage; the Lua host installs it.
+    static inline std::function<void()> fullGc;
 
     // Binds the board layer: the factory's game layer and the unanimated copy.
     void setGameLayer(engine::GameObject* layer);
@@ -174,7 +176,14 @@ public:
     bool logicPaused() const { return _logicPaused || !logicStart; }
     bool GetIsLogicPaused() const { return logicPaused(); }
     void destroy(bool isFast);
+    // Before a fast re-entry: the view preload's first queue is emptied and the scripts' garbage collected.
+    void DoOnFastEnterLevel();
+    // The end of the current level's logic (any thread): posts its release to the main thread.
+    void GameLogicEndCallback() { postRelease(levelSerial_.load(std::memory_order_acquire)); }
+    // The release of the level numbered serial; a release of a level replaced since does nothing.
     void GameLogicEndRelease(int32_t serial);
+    // The current level's release.
+    void GameLogicEndRelease() { GameLogicEndRelease(levelSerial_.load(std::memory_order_acquire)); }
     bool IsGameLogicDestroyed() const { return GameLogic::Instance == nullptr; }
     GameLogic* GetGameLogic() const { return logic_.get(); }
     GameViewLogic* GetGameViewLogic() const { return view_.get(); }
@@ -300,6 +309,9 @@ public:
     engine::Image* backGround = nullptr;
     engine::Image* frontBackGround = nullptr;
     engine::Image* blackMask = nullptr;
+    // Set from the scene for the scripts, which read them; nothing here uses them.
+    engine::Image* grabBg = nullptr;
+    engine::Image* gameBoard = nullptr;
     // Arms or disarms the board camera's capture (the camera-capture component installs it).
     std::function<void(bool)> onSetCanCapture;
     // Frees the captured texture.
@@ -420,7 +432,8 @@ private:
     std::unique_ptr<GameLogic> logic_;
     std::unique_ptr<GameViewLogic> view_;
     std::shared_ptr<::LevelData> record_;
-    int32_t levelSerial_ = 0;
+    std::atomic<int32_t> levelSerial_{0};
+    static void postRelease(int32_t serial);
     // Replay: the robot, the idle countdown.
     std::unique_ptr<IGameSceneRobot> replayRobot_;
     static inline std::atomic<bool> replayRobotPresent_{false};
