@@ -15,6 +15,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/shader_variant_collection.h"
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/tween_shortcuts.h"
@@ -760,6 +761,11 @@ void GameScene::OnDestroy() {
     destroyRoots();
     if (Instance == this) Instance = nullptr;
     if (g_loadFailedOwner == this) g_loadFailedOwner = nullptr;
+}
+
+void GameScene::Start() {
+    shaderVariants = engine::ShaderVariantCollection::Load(ShaderVariantsName);
+    if (shaderVariants) shaderVariants->WarmUp();
 }
 
 void GameScene::ViewClearAllByRate(int32_t rate) {

@@ -32,6 +32,7 @@ namespace engine {
 class Camera;
 class GameObject;
 class Image;
+class ShaderVariantCollection;
 class Sprite;
 }  // namespace engine
 
@@ -357,6 +358,11 @@ public:
     bool ComparerSaveData();
 
     // ---- the engine's calls ----
+    // The first frame: the level's shader variants ("ShaderVariants/GameScene"
+    // of the built-in resources) are warmed up, when there are any.
+    void Start() override;
+    static constexpr const char* ShaderVariantsName = "ShaderVariants/GameScene";
+    std::shared_ptr<engine::ShaderVariantCollection> shaderVariants;
     void FixedUpdate() override;
     void Update() override;
     // The end of the frame: the one-frame back camera render, the background

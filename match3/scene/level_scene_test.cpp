@@ -24,6 +24,9 @@
 #include "engine/animation.h"
 #include "engine/input.h"
 #include "engine/renderer.h"
+#include "engine/resources.h"
+#include "engine/shader_variant_collection.h"
+#include "engine/testing/scratch_dir.h"
 #include "engine/transform.h"
 #include "match3/board/game_cell.h"
 #include "match3/items/game_item.h"
@@ -306,6 +309,19 @@ TEST_F(LevelSceneTest, TheLevelStartAsksTheDifficultyQuestionsInOrderWithTheAdju
     EXPECT_EQ(kinds[6], 3);
     DDABridge::Instance().checkDDACall.Set(nullptr);
     DDAManager::Instance().ddaOpen = false;
+}
+
+// The scene's first frame warms up the level's shader variants of the
+// built-in resources.
+TEST_F(LevelSceneTest, TheFirstFrameWarmsUpTheLevelsShaderVariants) {
+    engine::testing::ScratchFolder folder;
+    folder.Put(std::string(GameScene::ShaderVariantsName) + ".txt", "Sprites/Default\nBoard/Glow\n");
+    engine::Resources::SetRoot(folder.path());
+    frame();
+    engine::Resources::Reset();
+    ASSERT_NE(scene->shaderVariants, nullptr);
+    EXPECT_EQ(scene->shaderVariants->variantCount(), 2);
+    EXPECT_TRUE(scene->shaderVariants->isWarmedUp());
 }
 
 TEST_F(LevelSceneTest, OnAPhoneAMousePressIsABeginAloneWhileNoFingerIsDown) {
