@@ -670,7 +670,7 @@ void GameScene::FixedUpdate() {
 
 void GameScene::Update() {
     if (!logicStart) return;
-    if (!isInRecovery && !(isPointerOverUi && isPointerOverUi()) && !IsForbiddenTouch()) readTouches();
+    if (!robotPresent() && !(isPointerOverUi && isPointerOverUi()) && !IsForbiddenTouch()) readTouches();
     // The logic's own init flag belongs to its thread; the view has seen the
     // state machine start once it replayed a state.
     if (!logic_ || !view_ || view_->gameViewData.state == StateName::BaseState) return;

@@ -420,6 +420,22 @@ TEST_F(LevelSceneTest, TouchSwitchesAndTheDrivingFinger) {
     EXPECT_EQ(scene->currentTouchFingerId, 5);
     frame();
     EXPECT_EQ(scene->currentTouchFingerId, -1);
+    // A robot plays alone: no touch or mouse is read while one is present.
+    struct Robot : IGameSceneRobot {
+        void CheckDDA(GameLogic*, int32_t, int32_t) override {}
+        void StartAddStepCmd(GameLogic*) override {}
+        void Update() override {}
+        void LevelReleased() override {}
+    } robot;
+    scene->testGameRobot = &robot;
+    frame({touch(6, inside, engine::TouchPhase::Began)});
+    EXPECT_EQ(scene->currentTouchFingerId, -1);
+    engine::FrameDriver::PressKey(engine::KeyCode::Mouse0);
+    frame();
+    engine::FrameDriver::ReleaseKey(engine::KeyCode::Mouse0);
+    EXPECT_EQ(scene->currentTouchFingerId, -1);
+    scene->testGameRobot = nullptr;
+    frame();
 }
 
 TEST_F(LevelSceneTest, ToolSelectionsRenderTheBackCameraOnceAndStatesOpenTimingSections) {
