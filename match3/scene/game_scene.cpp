@@ -15,6 +15,8 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/render_texture.h"
+#include "engine/screen.h"
 #include "engine/shader_variant_collection.h"
 #include "engine/time.h"
 #include "engine/transform.h"
@@ -137,6 +139,7 @@ const std::vector<std::string>& GameSceneConst::swapUseDoubleEffect() {
 
 GameScene::GameScene() {
     Instance = this;
+    engine::Input::SetMultiTouchEnabled(true);
     ViewFactory = &GameResManager::Instance();
     PreLoadManagerGameRes::Instance().Init(ViewFactory);
     // The pools the planned level uses survive the end-of-level trims.
@@ -670,6 +673,7 @@ void GameScene::FixedUpdate() {
 
 void GameScene::Update() {
     if (!logicStart) return;
+    if (!engine::Input::multiTouchEnabled()) engine::Input::SetMultiTouchEnabled(true);
     if (!robotPresent() && !(isPointerOverUi && isPointerOverUi()) && !IsForbiddenTouch()) readTouches();
     // The logic's own init flag belongs to its thread; the view has seen the
     // state machine start once it replayed a state.
@@ -764,6 +768,12 @@ void GameScene::OnDestroy() {
 }
 
 void GameScene::Start() {
+    // The scene's objects are set by now: the back camera gets its small target.
+    if (backCamera != nullptr && !backCameraTexture) {
+        backCameraTexture = std::make_shared<engine::RenderTexture>(engine::Screen::width() / 4,
+                                                                    engine::Screen::height() / 4, 0, 1, "ARGB4444");
+        backCamera->targetTexture = backCameraTexture->colorBuffer;
+    }
     shaderVariants = engine::ShaderVariantCollection::Load(ShaderVariantsName);
     if (shaderVariants) shaderVariants->WarmUp();
 }

@@ -32,6 +32,7 @@ namespace engine {
 class Camera;
 class GameObject;
 class Image;
+class RenderTexture;
 class ShaderVariantCollection;
 class Sprite;
 }  // namespace engine
@@ -363,6 +364,9 @@ public:
     void Start() override;
     static constexpr const char* ShaderVariantsName = "ShaderVariants/GameScene";
     std::shared_ptr<engine::ShaderVariantCollection> shaderVariants;
+    // What the back camera renders into: a quarter of the screen each way,
+    // no depth, 16-bit; made on the first frame for a back camera the scene gave.
+    std::shared_ptr<engine::RenderTexture> backCameraTexture;
     void FixedUpdate() override;
     void Update() override;
     // The end of the frame: the one-frame back camera render, the background

@@ -24,7 +24,9 @@
 #include "engine/animation.h"
 #include "engine/input.h"
 #include "engine/renderer.h"
+#include "engine/render_texture.h"
 #include "engine/resources.h"
+#include "engine/screen.h"
 #include "engine/shader_variant_collection.h"
 #include "engine/testing/scratch_dir.h"
 #include "engine/transform.h"
@@ -312,16 +314,27 @@ TEST_F(LevelSceneTest, TheLevelStartAsksTheDifficultyQuestionsInOrderWithTheAdju
 }
 
 // The scene's first frame warms up the level's shader variants of the
-// built-in resources.
-TEST_F(LevelSceneTest, TheFirstFrameWarmsUpTheLevelsShaderVariants) {
+// built-in resources and gives the back camera its small target.
+TEST_F(LevelSceneTest, TheFirstFrameWarmsUpTheLevelsShaderVariantsAndSizesTheBackCamera) {
     engine::testing::ScratchFolder folder;
     folder.Put(std::string(GameScene::ShaderVariantsName) + ".txt", "Sprites/Default\nBoard/Glow\n");
     engine::Resources::SetRoot(folder.path());
+    engine::GameObject* camGo = engine::GameObject::Create("BackCamera");
+    scene->backCamera = camGo->AddComponent<engine::Camera>();
     frame();
     engine::Resources::Reset();
     ASSERT_NE(scene->shaderVariants, nullptr);
     EXPECT_EQ(scene->shaderVariants->variantCount(), 2);
     EXPECT_TRUE(scene->shaderVariants->isWarmedUp());
+    ASSERT_NE(scene->backCameraTexture, nullptr);
+    const engine::RenderTexture& target = *scene->backCameraTexture;
+    EXPECT_EQ(target.width, engine::Screen::width() / 4);
+    EXPECT_EQ(target.height, engine::Screen::height() / 4);
+    EXPECT_EQ(target.depth, 0);
+    EXPECT_EQ(target.format, "ARGB4444");
+    EXPECT_EQ(scene->backCamera->targetTexture, target.colorBuffer);
+    scene->backCamera = nullptr;
+    engine::Object::DestroyImmediate(camGo);
 }
 
 TEST_F(LevelSceneTest, OnAPhoneAMousePressIsABeginAloneWhileNoFingerIsDown) {
@@ -404,6 +417,10 @@ TEST_F(LevelSceneTest, TouchSwitchesAndTheDrivingFinger) {
     EXPECT_TRUE(scene->IsForbiddenTouch());
     scene->resumeTouchLogic();
     EXPECT_FALSE(scene->IsForbiddenTouch());
+    // A level's frames keep multi-touch on.
+    engine::Input::SetMultiTouchEnabled(false);
+    frame();
+    EXPECT_TRUE(engine::Input::multiTouchEnabled());
 
     int outs = 0;
     scene->GetGameViewLogic()->gameViewEvents.TouchBoardOut += [&] { ++outs; };
