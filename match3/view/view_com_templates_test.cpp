@@ -1,4 +1,4 @@
-// The view components the sample content does not place: each loads from a
+// The view components the sample item views do not place: each loads from a
 // template naming it with every field its kind registers, through the strict
 // loader, and the object the fields name is the one the component holds.
 
@@ -99,6 +99,30 @@ TEST(ViewComTemplates, EveryKindTheSampleContentLacksLoadsStrictlyWithEveryField
         {"LightBoxViewCom",
          [](engine::Component& c) { return static_cast<LightBoxViewCom&>(c).LightBoxGo; }},
         {"MagnetViewCom", [](engine::Component& c) { return static_cast<MagnetViewCom&>(c).effect; }},
+        // Kinds no sample item view carries either.
+        {"BallonRopeViewCom", nullptr},
+        {"BoosterMachineViewCom", nullptr},
+        {"CandleSplitInitViewCom", nullptr},
+        {"ChangeLevelNodeViewCom", nullptr},
+        {"ChangeLevelSpriteViewCom", nullptr},
+        {"ColorBottleSplitCom", nullptr},
+        {"ConveyorViewCom", nullptr},
+        {"GlowViewCom", nullptr},
+        {"GuidComponent", nullptr},
+        {"JamGrowCornerViewCom", nullptr},
+        {"JamGrowViewCom", nullptr},
+        {"LevelViewCom", nullptr},
+        {"MyOutline", nullptr},
+        {"PortalViewCom", nullptr},
+        {"ProgressTextCom", nullptr},
+        {"ShaderEditor", nullptr},
+        {"ShootingBoxItemCom", nullptr},
+        {"ShowMeshOrder", nullptr},
+        {"StreetLampCom", nullptr},
+        {"SuperFiveLightningShapeViewCom", nullptr},
+        {"TokenDoubleTipCom", nullptr},
+        {"ToyBoxItemCom", nullptr},
+        {"WinningToolRewardIconViewCom", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
