@@ -106,6 +106,20 @@ void Animator::Rebind() {
     ++rebinds_;
 }
 
+void Animator::OnDisable() {
+    if (keepAnimatorStateOnDisable) return;
+    // The state is dropped, not left: no behaviour is told.
+    for (Layer& l : layers_) {
+        l.current = l.states.empty() ? -1 : 0;
+        l.currentLength = l.states.empty() ? 0 : l.states.front().length;
+        l.normalizedTime = 0;
+        l.entered = false;
+    }
+    pendingTriggers_.clear();
+    bools_.clear();
+    floats_.clear();
+}
+
 void Animator::SetTrigger(int32_t id) {
     KeepRecent(triggerIds_);
     triggerIds_.push_back(id);

@@ -111,6 +111,10 @@ public:
         Play(stateName, layer, 0);
     }
     bool applyRootMotion = false;
+    // Off (the default), disabling the animator or its object sends every
+    // layer back to its default state at time 0 and forgets the parameters and
+    // pending triggers; on, it comes back where it stopped.
+    bool keepAnimatorStateOnDisable = false;
 
     // The override slots: one per clip name of the controller, each holding
     // the clip that replaces it (empty for none).
@@ -128,6 +132,7 @@ public:
 
 protected:
     void Update() override;
+    void OnDisable() override;
 
 private:
     struct State {

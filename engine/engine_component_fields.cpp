@@ -204,6 +204,7 @@ void RegisterEngineComponentFields() {
         ComponentFields::Register("Animator", "states", AnimatorStates());
         ComponentFields::Add<Animator>("Animator", "applyRootMotion", &Animator::applyRootMotion);
         ComponentFields::Add<Animator>("Animator", "cullingMode", &Animator::cullingMode);
+        ComponentFields::Add<Animator>("Animator", "keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable);
         ComponentFields::Register("Animation", "clips", AnimationClips());
         ComponentFields::Add<Animation>("Animation", "playAutomatically", &Animation::playAutomatically);
         ComponentFields::Register("SkeletonAnimation", "animations", SkeletonAnimations<SkeletonAnimation>());

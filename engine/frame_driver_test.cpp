@@ -23,6 +23,7 @@ public:
     std::vector<float> fixedDeltas, fixedTimes, updateDeltas;
     std::vector<bool> backDown, backUp, backHeld;
     std::vector<int> touchCounts;
+    std::vector<int> firstFingers;
 
 protected:
     void FixedUpdate() override {
@@ -37,6 +38,7 @@ protected:
         backUp.push_back(Input::GetKeyUp(KeyCode::Escape));
         backHeld.push_back(Input::GetKey(KeyCode::Escape));
         touchCounts.push_back(Input::touchCount());
+        if (Input::touchCount() > 0) firstFingers.push_back(Input::GetTouch(0).fingerId);
     }
 };
 
@@ -149,6 +151,22 @@ TEST_F(Frames, BackKeyAndTouchesHoldForOneFrame) {
     EXPECT_THAT(probe_->touchCounts, ElementsAre(0, 0, 0, 0, 2, 0));
     EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));  // outside a frame nothing is fresh
     EXPECT_THROW(Input::GetTouch(0), std::out_of_range);
+}
+
+// With multi-touch off a frame reports the first finger only.
+TEST_F(Frames, MultiTouchOffKeepsTheFirstTouch) {
+    EXPECT_TRUE(Input::multiTouchEnabled());
+    Touch first, second;
+    first.fingerId = 4;
+    second.fingerId = 9;
+    Input::SetMultiTouchEnabled(false);
+    FrameDriver::SetTouches({first, second});
+    FrameDriver::RunFrame(0.02f);
+    Input::SetMultiTouchEnabled(true);
+    FrameDriver::SetTouches({first, second});
+    FrameDriver::RunFrame(0.02f);
+    EXPECT_THAT(probe_->touchCounts, ElementsAre(1, 2));
+    EXPECT_EQ(probe_->firstFingers, (std::vector<int>{4, 4}));
 }
 
 TEST_F(Frames, FocusPauseAndQuitNotifications) {

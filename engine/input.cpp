@@ -26,6 +26,7 @@ void Input::Reset() {
     queuedTouches_.clear();
     touchesQueued_ = false;
     mousePosition_ = {};
+    multiTouchEnabled_ = true;
 }
 
 void Input::BeginFrame() {
@@ -42,6 +43,7 @@ void Input::BeginFrame() {
         queuedTouches_.clear();
         touchesQueued_ = false;
     }
+    if (!multiTouchEnabled_ && touches_.size() > 1) touches_.resize(1);
 }
 
 void Input::EndFrame() {

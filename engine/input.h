@@ -57,6 +57,9 @@ public:
     static const std::vector<Touch>& touches() { return touches_; }
     // Where the pointer without touches is (set by the frame driver).
     static Vector2 mousePosition() { return mousePosition_; }
+    // Off, a frame reports the first touch only. On by default.
+    static bool multiTouchEnabled() { return multiTouchEnabled_; }
+    static void SetMultiTouchEnabled(bool on) { multiTouchEnabled_ = on; }
 
 private:
     friend class FrameDriver;
@@ -76,6 +79,7 @@ private:
     static inline std::vector<Touch> queuedTouches_;
     static inline bool touchesQueued_ = false;
     static inline Vector2 mousePosition_{};
+    static inline bool multiTouchEnabled_ = true;
 };
 
 }  // namespace engine

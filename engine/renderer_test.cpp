@@ -157,6 +157,38 @@ TEST_F(Recorders, ParticleTimeRunsToItsDurationAndAnimatorRebindGoesBackToTheDef
     EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
 }
 
+// A pooled copy is deactivated between uses: only an animator told to keep
+// its state comes back where it stopped; the others start over.
+TEST_F(Recorders, AnAnimatorForgetsItsStateWhenDisabledUnlessToldToKeepIt) {
+    struct Case {
+        bool keep;
+        bool wholeObject;  // the object deactivated, else the component disabled
+    } cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "keep " << c.keep << " object " << c.wholeObject);
+        auto* go = GameObject::Create("view");
+        auto* a = go->AddComponent<Animator>();
+        a->AddState("idle", 1.0f);
+        a->AddState("hit", 1.0f);
+        a->keepAnimatorStateOnDisable = c.keep;
+        a->Play("hit");
+        a->SetBool("lit", true);
+        a->SetFloat("power", 2);
+        a->SetTrigger("pop");
+        FrameDriver::RunFrame(0.25f);
+        if (c.wholeObject) go->SetActive(false); else a->SetEnabled(false);
+        if (c.wholeObject) go->SetActive(true); else a->SetEnabled(true);
+        const AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
+        EXPECT_EQ(info.IsName("hit"), c.keep);
+        EXPECT_EQ(info.normalizedTime, c.keep ? 0.25f : 0.0f);
+        EXPECT_EQ(a->GetBool("lit"), c.keep);
+        EXPECT_EQ(a->GetFloat("power"), c.keep ? 2.0f : 0.0f);
+        EXPECT_EQ(a->IsTriggerSet("pop"), c.keep);
+        EXPECT_EQ(a->rebinds(), 0);
+        Object::DestroyImmediate(go);
+    }
+}
+
 // A character's animator lives as long as its world: the record of the
 // triggers it was given keeps the recent ones, not every one.
 TEST_F(Recorders, AnAnimatorsTriggerRecordKeepsTheRecentTriggersOnly) {

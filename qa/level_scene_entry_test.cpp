@@ -121,6 +121,14 @@ TEST_F(LevelSceneEntryTest, EverySampleLevelPlaysToItsEndInTheLevelScene) {
 TEST_F(LevelSceneEntryTest, AnAttemptCutAfterItsThirdMoveResumesOnTheSameBoardAndIsPlayedOn) {
     const std::string recordFile = RecoveryLevelUtils::RecordPath(SysConfig::AppDir());
     std::string cutRecord, cutBoard;
+    // The command sounds the level's views play.
+    std::vector<int32_t> heard;
+    const auto player = GameViewLogic::host.playSound;
+    GameViewLogic::host.playSound = [&heard](int32_t id, bool) { heard.push_back(id); };
+    struct Restore {
+        decltype(GameViewLogic::host.playSound) was;
+        ~Restore() { GameViewLogic::host.playSound = was; }
+    } restore{player};
     {
         LevelSceneEntry entry(Options());
         std::string why;
@@ -139,6 +147,7 @@ TEST_F(LevelSceneEntryTest, AnAttemptCutAfterItsThirdMoveResumesOnTheSameBoardAn
         for (int i = 0; i < 200000 && cutBoard.empty() && !entry.Ended(); ++i) engine::FrameDriver::RunFrame(kFrame);
         ASSERT_FALSE(cutRecord.empty());
         ASSERT_FALSE(cutBoard.empty());
+        ASSERT_FALSE(heard.empty()) << "the first three moves are heard";
     }
     // The app died there: the record of three moves is what the next start finds.
     {
@@ -150,6 +159,7 @@ TEST_F(LevelSceneEntryTest, AnAttemptCutAfterItsThirdMoveResumesOnTheSameBoardAn
     std::string resumedBoard;
     bool muted = false;
     std::string why;
+    heard.clear();
     ASSERT_TRUE(entry.Play(1, why)) << why;
     ASSERT_TRUE(entry.scene()->isInRecovery);
     EXPECT_TRUE(entry.scene()->hasRobot());
@@ -159,6 +169,7 @@ TEST_F(LevelSceneEntryTest, AnAttemptCutAfterItsThirdMoveResumesOnTheSameBoardAn
     ASSERT_FALSE(entry.scene()->isInRecovery);
     resumedBoard = BoardText(*entry.scene()->GetGameLogic());
     EXPECT_TRUE(muted);
+    EXPECT_EQ(heard, std::vector<int32_t>{}) << "the replayed moves are not heard";
     EXPECT_FALSE(GameViewLogic::host.soundMuted && GameViewLogic::host.soundMuted());
     EXPECT_EQ(entry.resumedAtMove(), 3);
     EXPECT_EQ(resumedBoard, cutBoard);
@@ -166,6 +177,7 @@ TEST_F(LevelSceneEntryTest, AnAttemptCutAfterItsThirdMoveResumesOnTheSameBoardAn
     EXPECT_EQ(RecoveryLevelUtils::OperLog(), nullptr);
     RunToEnd(entry);
     ASSERT_TRUE(entry.Ended());
+    EXPECT_FALSE(heard.empty()) << "the moves after the replay are heard";
     EXPECT_EQ(entry.result().resumedAtMove, 3);
     EXPECT_GT(entry.result().stepsUsed, 3);
 }

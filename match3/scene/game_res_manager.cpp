@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "data/tables/flat_buffer_verifier.h"
+#include "engine/animator.h"
 #include "engine/renderer.h"
 #include "engine/transform.h"
 #include "match3/bridge/match3_config_bridge.h"
@@ -291,6 +292,9 @@ engine::GameObject* GameResManager::createView(EngineViewId id, int32_t lod) {
         return nullptr;
     }
     obj->SetName(gameResManagerFileStem(request->path));
+    // A pooled copy is parked inactive: its animators come back where they stopped.
+    obj->ForEachComponentInChildren<engine::Animator>(
+        false, [](engine::Animator* animator) { animator->keepAnimatorStateOnDisable = true; });
     // The copy's renderers are ordered one by one on the board, never as one group.
     if (auto* group = obj->GetComponent<engine::SortingGroup>()) engine::Object::DestroyImmediate(group);
     if (!hasOrderFixed(obj)) shiftSortingOrders(obj, -SortingShift);

@@ -15,6 +15,9 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/render_texture.h"
+#include "engine/screen.h"
+#include "engine/shader_variant_collection.h"
 #include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/tween_shortcuts.h"
@@ -136,6 +139,7 @@ const std::vector<std::string>& GameSceneConst::swapUseDoubleEffect() {
 
 GameScene::GameScene() {
     Instance = this;
+    engine::Input::SetMultiTouchEnabled(true);
     ViewFactory = &GameResManager::Instance();
     PreLoadManagerGameRes::Instance().Init(ViewFactory);
     // The pools the planned level uses survive the end-of-level trims.
@@ -303,15 +307,10 @@ void GameScene::newGameLogic(const GameLogicInitData& initData, std::shared_ptr<
     }
     record_ = std::move(record);
     waitPostSuccess_ = false;
-    const int32_t serial = ++levelSerial_;
+    const int32_t serial = levelSerial_.fetch_add(1, std::memory_order_acq_rel) + 1;
     logic_ = std::make_unique<GameLogic>(initData);
     GameLogic::Instance = logic_.get();
-    logic_->gameEvents.GameLogicEnd += [serial] {
-        // Any thread: the release runs on the main thread, for this level only.
-        GameMessageView::PostMain([serial] {
-            if (GameScene::Instance != nullptr) GameScene::Instance->GameLogicEndRelease(serial);
-        });
-    };
+    logic_->gameEvents.GameLogicEnd += [serial] { postRelease(serial); };
     if (onLogicCreated) onLogicCreated(*logic_);
     // Difficulty adjustment is on in the level scene; the level-start
     // questions go around the view's creation.
@@ -674,7 +673,8 @@ void GameScene::FixedUpdate() {
 
 void GameScene::Update() {
     if (!logicStart) return;
-    if (!isInRecovery && !(isPointerOverUi && isPointerOverUi()) && !IsForbiddenTouch()) readTouches();
+    if (!engine::Input::multiTouchEnabled()) engine::Input::SetMultiTouchEnabled(true);
+    if (!robotPresent() && !(isPointerOverUi && isPointerOverUi()) && !IsForbiddenTouch()) readTouches();
     // The logic's own init flag belongs to its thread; the view has seen the
     // state machine start once it replayed a state.
     if (!logic_ || !view_ || view_->gameViewData.state == StateName::BaseState) return;
@@ -715,9 +715,22 @@ void GameScene::destroy(bool isFast) {
     if (logic_) logic_->CloseGameMessageMode();
 }
 
+void GameScene::postRelease(int32_t serial) {
+    // Any thread: the release runs on the main thread, for this level only.
+    GameMessageView::PostMain([serial] {
+        if (GameScene::Instance != nullptr) GameScene::Instance->GameLogicEndRelease(serial);
+    });
+}
+
+void GameScene::DoOnFastEnterLevel() {
+    PreLoadManagerGameRes::Instance().preLoad_stop();
+    if (fullGc) fullGc();
+    // The native side has no collector of its own to ask.
+}
+
 void GameScene::GameLogicEndRelease(int32_t serial) {
     // A release posted by a level that has been replaced since finds nothing of its own.
-    if (serial != levelSerial_ || !logic_) return;
+    if (serial != levelSerial_.load(std::memory_order_acquire) || !logic_) return;
     destroyRoots();
     dropReplayRobot();
     if (!_isFast) {
@@ -752,6 +765,17 @@ void GameScene::OnDestroy() {
     destroyRoots();
     if (Instance == this) Instance = nullptr;
     if (g_loadFailedOwner == this) g_loadFailedOwner = nullptr;
+}
+
+void GameScene::Start() {
+    // The scene's objects are set by now: the back camera gets its small target.
+    if (backCamera != nullptr && !backCameraTexture) {
+        backCameraTexture = std::make_shared<engine::RenderTexture>(engine::Screen::width() / 4,
+                                                                    engine::Screen::height() / 4, 0, 1, "ARGB4444");
+        backCamera->targetTexture = backCameraTexture->colorBuffer;
+    }
+    shaderVariants = engine::ShaderVariantCollection::Load(ShaderVariantsName);
+    if (shaderVariants) shaderVariants->WarmUp();
 }
 
 void GameScene::ViewClearAllByRate(int32_t rate) {
@@ -1025,8 +1049,9 @@ void GameScene::readTouches() {
         return;
     }
     const auto& touches = engine::Input::touches();
-    // The mouse keeps driving through frames without touches (its moves and end would be lost otherwise).
-    if (touches.empty() && currentTouchFingerId != MouseFingerId) currentTouchFingerId = -1;
+    // No finger down frees the board, the mouse's hold too: on a phone a press
+    // is a begin alone (the logic takes the next begin afresh).
+    if (touches.empty()) currentTouchFingerId = -1;
     for (auto it = touches.rbegin(); it != touches.rend(); ++it) {
         const engine::Touch& t = *it;
         const engine::Vector3 screen{t.position.x, t.position.y, 0};

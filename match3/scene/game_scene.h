@@ -32,6 +32,8 @@ namespace engine {
 class Camera;
 class GameObject;
 class Image;
+class RenderTexture;
+class ShaderVariantCollection;
 class Sprite;
 }  // namespace engine
 
@@ -153,6 +155,8 @@ public:
     // Unloads every asset bundle nothing uses any more, at once; a level's
     // release calls it last. The game's boot installs the bundle loader's.
     static inline std::function<void()> unloadUnUseResources;
+    // A full collection of the scripts' garbage; the Lua host installs it.
+    static inline std::function<void()> fullGc;
 
     // Binds the board layer: the factory's game layer and the unanimated copy.
     void setGameLayer(engine::GameObject* layer);
@@ -174,7 +178,14 @@ public:
     bool logicPaused() const { return _logicPaused || !logicStart; }
     bool GetIsLogicPaused() const { return logicPaused(); }
     void destroy(bool isFast);
+    // Before a fast re-entry: the view preload's first queue is emptied and the scripts' garbage collected.
+    void DoOnFastEnterLevel();
+    // The end of the current level's logic (any thread): posts its release to the main thread.
+    void GameLogicEndCallback() { postRelease(levelSerial_.load(std::memory_order_acquire)); }
+    // The release of the level numbered serial; a release of a level replaced since does nothing.
     void GameLogicEndRelease(int32_t serial);
+    // The current level's release.
+    void GameLogicEndRelease() { GameLogicEndRelease(levelSerial_.load(std::memory_order_acquire)); }
     bool IsGameLogicDestroyed() const { return GameLogic::Instance == nullptr; }
     GameLogic* GetGameLogic() const { return logic_.get(); }
     GameViewLogic* GetGameViewLogic() const { return view_.get(); }
@@ -300,6 +311,9 @@ public:
     engine::Image* backGround = nullptr;
     engine::Image* frontBackGround = nullptr;
     engine::Image* blackMask = nullptr;
+    // Set from the scene for the scripts, which read them; nothing here uses them.
+    engine::Image* grabBg = nullptr;
+    engine::Image* gameBoard = nullptr;
     // Arms or disarms the board camera's capture (the camera-capture component installs it).
     std::function<void(bool)> onSetCanCapture;
     // Frees the captured texture.
@@ -345,6 +359,14 @@ public:
     bool ComparerSaveData();
 
     // ---- the engine's calls ----
+    // The first frame: the level's shader variants ("ShaderVariants/GameScene"
+    // of the built-in resources) are warmed up, when there are any.
+    void Start() override;
+    static constexpr const char* ShaderVariantsName = "ShaderVariants/GameScene";
+    std::shared_ptr<engine::ShaderVariantCollection> shaderVariants;
+    // What the back camera renders into: a quarter of the screen each way,
+    // no depth, 16-bit; made on the first frame for a back camera the scene gave.
+    std::shared_ptr<engine::RenderTexture> backCameraTexture;
     void FixedUpdate() override;
     void Update() override;
     // The end of the frame: the one-frame back camera render, the background
@@ -420,7 +442,8 @@ private:
     std::unique_ptr<GameLogic> logic_;
     std::unique_ptr<GameViewLogic> view_;
     std::shared_ptr<::LevelData> record_;
-    int32_t levelSerial_ = 0;
+    std::atomic<int32_t> levelSerial_{0};
+    static void postRelease(int32_t serial);
     // Replay: the robot, the idle countdown.
     std::unique_ptr<IGameSceneRobot> replayRobot_;
     static inline std::atomic<bool> replayRobotPresent_{false};

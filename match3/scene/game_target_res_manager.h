@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/object.h"
@@ -82,6 +84,8 @@ public:
     std::unique_ptr<Id2Prefab> gameTargetResWinningD7Manager;
     std::unique_ptr<Id2Prefab> gameTargetResWinningD9Manager;
 
+    // Kept for the scripts, which may read it; the core puts nothing in it.
+    std::vector<std::pair<engine::GameObject*, AssetRequest*>> cacheGameObjects;
     std::map<int32_t, TargetCache> gameObjectPools;
     std::map<int32_t, TargetCache> gameObjectPools_2;
     std::map<std::string, std::optional<AssetRequest>> id2AssetRequest;

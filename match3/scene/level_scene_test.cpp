@@ -17,12 +17,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/animation.h"
 #include "engine/input.h"
 #include "engine/renderer.h"
+#include "engine/render_texture.h"
+#include "engine/resources.h"
+#include "engine/screen.h"
+#include "engine/shader_variant_collection.h"
+#include "engine/testing/scratch_dir.h"
 #include "engine/transform.h"
 #include "match3/board/game_cell.h"
 #include "match3/items/game_item.h"
@@ -308,7 +314,31 @@ TEST_F(LevelSceneTest, TheLevelStartAsksTheDifficultyQuestionsInOrderWithTheAdju
     DDAManager::Instance().ddaOpen = false;
 }
 
-TEST_F(LevelSceneTest, TheMouseDrivesTheBoardAsAFingerWhileNoFingerIsDown) {
+// The scene's first frame warms up the level's shader variants of the
+// built-in resources and gives the back camera its small target.
+TEST_F(LevelSceneTest, TheFirstFrameWarmsUpTheLevelsShaderVariantsAndSizesTheBackCamera) {
+    engine::testing::ScratchFolder folder;
+    folder.Put(std::string(GameScene::ShaderVariantsName) + ".txt", "Sprites/Default\nBoard/Glow\n");
+    engine::Resources::SetRoot(folder.path());
+    engine::GameObject* camGo = engine::GameObject::Create("BackCamera");
+    scene->backCamera = camGo->AddComponent<engine::Camera>();
+    frame();
+    engine::Resources::Reset();
+    ASSERT_NE(scene->shaderVariants, nullptr);
+    EXPECT_EQ(scene->shaderVariants->variantCount(), 2);
+    EXPECT_TRUE(scene->shaderVariants->isWarmedUp());
+    ASSERT_NE(scene->backCameraTexture, nullptr);
+    const engine::RenderTexture& target = *scene->backCameraTexture;
+    EXPECT_EQ(target.width, engine::Screen::width() / 4);
+    EXPECT_EQ(target.height, engine::Screen::height() / 4);
+    EXPECT_EQ(target.depth, 0);
+    EXPECT_EQ(target.format, "ARGB4444");
+    EXPECT_EQ(scene->backCamera->targetTexture, target.colorBuffer);
+    scene->backCamera = nullptr;
+    engine::Object::DestroyImmediate(camGo);
+}
+
+TEST_F(LevelSceneTest, OnAPhoneAMousePressIsABeginAloneWhileNoFingerIsDown) {
     GameLogic::isThreadLogic = false;
     start(1);
     ASSERT_TRUE(waitForMove());
@@ -325,16 +355,53 @@ TEST_F(LevelSceneTest, TheMouseDrivesTheBoardAsAFingerWhileNoFingerIsDown) {
     frame({touch(7, a, engine::TouchPhase::Ended)});
     frame();
     ASSERT_EQ(scene->getUseStep(), 0);
-    // With no finger down the press drives it, the held button moves it and the release ends it.
+    // With no finger down the press drives it for its own frame only: the next
+    // frame without touches frees the board, so the drag and the release reach nothing.
     engine::FrameDriver::PressKey(engine::KeyCode::Mouse0);
     frame();
     EXPECT_EQ(scene->currentTouchFingerId, GameScene::MouseFingerId);
-    EXPECT_TRUE(scene->isFingerTouchBoard());
+    engine::FrameDriver::SetMousePosition({b.x, b.y});
+    frame();
+    EXPECT_EQ(scene->currentTouchFingerId, -1);
+    EXPECT_FALSE(scene->isFingerTouchBoard());
+    engine::FrameDriver::ReleaseKey(engine::KeyCode::Mouse0);
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(scene->getUseStep(), 0);
+    // The board still takes the next touch afresh.
+    frame({touch(3, a, engine::TouchPhase::Began)});
+    frame({touch(3, b, engine::TouchPhase::Moved)});
+    frame({touch(3, b, engine::TouchPhase::Ended)});
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(scene->getUseStep(), 1);
+}
+
+TEST_F(LevelSceneTest, OffAPhoneTheMouseAloneDrivesTheBoard) {
+    GameLogic::isThreadLogic = false;
+    struct Platform {
+        const engine::RuntimePlatform was = engine::Application::platform();
+        Platform() { engine::Application::SetPlatform(engine::RuntimePlatform::WindowsPlayer); }
+        ~Platform() { engine::Application::SetPlatform(was); }
+    } desktop;
+    start(1);
+    ASSERT_TRUE(waitForMove());
+    for (int i = 0; i < settleFrames; ++i) pacedFrame();
+    const auto [a, b] = bestHintPoints();
+    // Touches are not read here.
+    frame({touch(7, a, engine::TouchPhase::Began)});
+    frame({touch(7, b, engine::TouchPhase::Moved)});
+    frame({touch(7, b, engine::TouchPhase::Ended)});
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(scene->getUseStep(), 0);
+    EXPECT_EQ(scene->currentTouchFingerId, -1);
+    // Press on a cell, drag to the next, release: one swap, no finger tracked.
+    engine::FrameDriver::SetMousePosition({a.x, a.y});
+    engine::FrameDriver::PressKey(engine::KeyCode::Mouse0);
+    frame();
+    EXPECT_EQ(scene->currentTouchFingerId, -1);
     engine::FrameDriver::SetMousePosition({b.x, b.y});
     frame();
     engine::FrameDriver::ReleaseKey(engine::KeyCode::Mouse0);
     frame();
-    EXPECT_EQ(scene->currentTouchFingerId, -1);
     for (int i = 0; i < 20; ++i) frame();
     EXPECT_EQ(scene->getUseStep(), 1);
 }
@@ -351,6 +418,10 @@ TEST_F(LevelSceneTest, TouchSwitchesAndTheDrivingFinger) {
     EXPECT_TRUE(scene->IsForbiddenTouch());
     scene->resumeTouchLogic();
     EXPECT_FALSE(scene->IsForbiddenTouch());
+    // A level's frames keep multi-touch on.
+    engine::Input::SetMultiTouchEnabled(false);
+    frame();
+    EXPECT_TRUE(engine::Input::multiTouchEnabled());
 
     int outs = 0;
     scene->GetGameViewLogic()->gameViewEvents.TouchBoardOut += [&] { ++outs; };
@@ -367,6 +438,22 @@ TEST_F(LevelSceneTest, TouchSwitchesAndTheDrivingFinger) {
     EXPECT_EQ(scene->currentTouchFingerId, 5);
     frame();
     EXPECT_EQ(scene->currentTouchFingerId, -1);
+    // A robot plays alone: no touch or mouse is read while one is present.
+    struct Robot : IGameSceneRobot {
+        void CheckDDA(GameLogic*, int32_t, int32_t) override {}
+        void StartAddStepCmd(GameLogic*) override {}
+        void Update() override {}
+        void LevelReleased() override {}
+    } robot;
+    scene->testGameRobot = &robot;
+    frame({touch(6, inside, engine::TouchPhase::Began)});
+    EXPECT_EQ(scene->currentTouchFingerId, -1);
+    engine::FrameDriver::PressKey(engine::KeyCode::Mouse0);
+    frame();
+    engine::FrameDriver::ReleaseKey(engine::KeyCode::Mouse0);
+    EXPECT_EQ(scene->currentTouchFingerId, -1);
+    scene->testGameRobot = nullptr;
+    frame();
 }
 
 TEST_F(LevelSceneTest, ToolSelectionsRenderTheBackCameraOnceAndStatesOpenTimingSections) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/animator.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
 #include "engine/renderer.h"
@@ -405,6 +406,34 @@ TEST_F(GameResManagerTest, ACopyDropsItsTemplatesSortingGroup) {
     EXPECT_EQ(grouped->GetComponent<engine::SpriteRenderer>()->sortingOrder,
               plain->GetComponent<engine::SpriteRenderer>()->sortingOrder);
     EXPECT_EQ(grouped->GetComponent<engine::SpriteRenderer>()->sortingOrder, 5 - 32768 + 50 * 120);
+}
+
+// A copy is parked inactive in its pool: the animators that were running in
+// it come back from the pool where they stopped.
+TEST_F(GameResManagerTest, ACopysAnimatorsKeepTheirStateThroughThePool) {
+    RegisterViewComKinds();
+    const auto tree = nlohmann::json::parse(R"({"name": "Bomb", "components": ["Animator"],
+        "fields": {"Animator": {"states": [{"name": "idle"}, {"name": "hit"}]}},
+        "children": [{"name": "spare", "active": false, "components": ["Animator"],
+                      "fields": {"Animator": {"states": [{"name": "idle"}]}}}]})");
+    engine::CheckObjectTree(tree);
+    InstallBombTemplate(tree);
+    engine::GameObject* view = res->getView(EngineViewId(3), 0);
+    ASSERT_NE(view, nullptr);
+    auto* animator = view->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->keepAnimatorStateOnDisable);
+    engine::Transform* spare = view->transform()->Find("spare");
+    ASSERT_NE(spare, nullptr);
+    EXPECT_FALSE(spare->gameObject()->GetComponent<engine::Animator>()->keepAnimatorStateOnDisable)
+        << "only the animators running in the copy";
+    animator->Play("hit");
+    animator->SetBool("lit", true);
+    res->recycle(view, 0);
+    EXPECT_FALSE(view->activeSelf());
+    ASSERT_EQ(res->getView(EngineViewId(3), 0), view);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("hit"));
+    EXPECT_TRUE(animator->GetBool("lit"));
 }
 
 TEST_F(GameResManagerTest, TrimsByRate) {

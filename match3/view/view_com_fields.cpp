@@ -1032,22 +1032,31 @@ void JamGrowthFields() {
     }
 }
 
-void BoneFields() {
-    // The bone paths a tool records, which a rebind reads.
-    const char* k = "GetSkinMeshBones";
-    TESSILY_FIELD(GetSkinMeshBones, rootBoneReltiveParentPath);
-    TESSILY_FIELD(GetSkinMeshBones, bonesReltiveParentPath);
-}
-
 #undef TESSILY_FIELD
 
 }  // namespace
+
+void RegisterSkinMeshBonesFields() {
+    // What a tool records, which a rebind restores: the model's name and
+    // placement, its bones and their paths.
+    using engine::ComponentFields;
+    using T = GetSkinMeshBones;
+    const char* k = "GetSkinMeshBones";
+    ComponentFields::Add<T>(k, "myName", &T::myName);
+    ComponentFields::Add<T>(k, "localPosition", &T::localPosition);
+    ComponentFields::Add<T>(k, "localEulerAngles", &T::localEulerAngles);
+    ComponentFields::Add<T>(k, "localScale", &T::localScale);
+    ComponentFields::Add<T>(k, "rootBone", &T::rootBone);
+    ComponentFields::Add<T>(k, "bones", &T::bones);
+    ComponentFields::Add<T>(k, "rootBoneReltiveParentPath", &T::rootBoneReltiveParentPath);
+    ComponentFields::Add<T>(k, "bonesReltiveParentPath", &T::bonesReltiveParentPath);
+}
 
 void RegisterViewComFields() {
     // The engine's parts the clips drive: sprites, animators, legacy
     // animations and skeletons with their data.
     engine::RegisterEngineComponentFields();
-    BoneFields();
+    RegisterSkinMeshBonesFields();
     AroundFields();
     PathFields();
     ColourFields();

@@ -7,5 +7,7 @@
 namespace Core {
 
 void RegisterViewComFields();
+// The bone rebinding's recorded fields, which character templates carry too.
+void RegisterSkinMeshBonesFields();
 
 }  // namespace Core

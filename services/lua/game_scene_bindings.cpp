@@ -11,6 +11,14 @@
 #include "match3/bus/message_structs.h"
 #include "match3/core/data_buff_streams_manager.h"
 #include "match3/scene/game_scene.h"
+#include "match3/scene/game_target_res_manager.h"
+#include "match3/board/game_logic.h"
+#include "match3/core/tool_vo.h"
+#include "match3/level/level_data.h"
+#include "match3/view/game_view_logic.h"
+#include "engine/camera.h"
+#include "engine/ui_graphics.h"
+#include "services/lua/lua_manager.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace Services {
@@ -196,6 +204,36 @@ Core::GameSceneCallbacks bindCallbacks(const Lua::LuaTable& self) {
     return cb;
 }
 
+// Pre-level boosters as the scripts see them: {type, row, col, isUnlimited, step, index}.
+nlohmann::json toolsToJson(const std::vector<Core::ToolVo>& tools) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const Core::ToolVo& t : tools)
+        out.push_back({{"type", t.type}, {"row", t.rowCol.row}, {"col", t.rowCol.col}, {"isUnlimited", t.isUnlimited},
+                       {"step", t.step}, {"index", t.index}});
+    return out;
+}
+
+std::vector<Core::ToolVo> toolsFromJson(const nlohmann::json& j) {
+    std::vector<Core::ToolVo> out;
+    if (!j.is_array() && !j.is_object()) return out;
+    const auto number = [](const nlohmann::json& e, const char* key, int32_t fallback) {
+        const auto it = e.find(key);
+        if (it == e.end()) return fallback;
+        return it->is_number_integer() ? engine::JsonNumber<int32_t>(*it).value_or(fallback) : fallback;
+    };
+    for (const auto& e : j) {
+        if (!e.is_object()) continue;
+        Core::ToolVo t;
+        t.type = number(e, "type", 0);
+        t.rowCol = Core::RowCol(number(e, "row", -1), number(e, "col", -1));
+        t.isUnlimited = e.value("isUnlimited", false);
+        t.step = number(e, "step", 0);
+        t.index = number(e, "index", 0);
+        out.push_back(t);
+    }
+    return out;
+}
+
 }  // namespace
 
 Lua::LuaTable JsonToLuaTable(lua_State* L, const nlohmann::json& j) {
@@ -264,8 +302,77 @@ void InstallGameSceneBindings(Lua::Env& env) {
                     throw Lua::LuaException("m_StableExeState " + std::to_string(state) + " is none of 0 to 2");
                 m->set_m_StableExeState(static_cast<Core::StableExeState>(state));
             });
+    // What the level's roots and scene objects are to the scripts (members elsewhere).
+    Lua::Class<engine::Camera>(env, "Camera");
+    Lua::Class<engine::Image>(env, "Image");
+    Lua::Class<::LevelData>(env, "LevelData");
+    Lua::Class<Core::GameViewLogic>(env, "GameViewLogic");
+    Lua::Class<Core::GameLogic>(env, "GameLogic");
+    Lua::Class<Core::IGameSceneRobot>(env, "IGameSceneRobot");
+    // A level made ready by the scripts, for GameScene:play.
+    using InitData = Core::GameLogicInitData;
+    Lua::Class<InitData>(env, "GameLogicInitData")
+        .Static("new", [] { return std::make_shared<InitData>(); })
+        .Field("persistentDataPath", &InitData::persistentDataPath)
+        .Field("version", &InitData::version)
+        .Field("levelId", &InitData::levelId)
+        .Field("bonusLevel", &InitData::bonusLevel)
+        .Field("recovery", &InitData::recovery)
+        .Field("levelData", &InitData::levelData)
+        .Field("levelDataType", &InitData::levelDataType)
+        .Field("superPinwheelType", &InitData::superPinwheelType)
+        .Property("tools", [toLua](InitData* d) { return toLua(Services::toolsToJson(d->tools)); },
+                  [](InitData* d, Lua::LuaTable t) { d->tools = Services::toolsFromJson(Services::LuaTableToJson(t)); })
+        .Property("patchConfigs", [toLua](InitData* d) { return d->patchConfigs.is_null() ? Lua::LuaTable() : toLua(d->patchConfigs); },
+                  [](InitData* d, Lua::LuaTable t) {
+                      d->patchConfigs = t.IsValid() ? Services::LuaTableToJson(t) : nlohmann::json();
+                  })
+        .Field("startWithDoubleFiveItemTag", &InitData::startWithDoubleFiveItemTag)
+        .Field("activitySymbol", &InitData::activitySymbol)
+        .Field("isSaveGameOperLog", &InitData::isSaveGameOperLog);
+    // The goal objects' factory as the scripts see it: the one made by the level load, if any.
+    Lua::Class<Core::GameTargetResManager>(env, "GameTargetResManager")
+        .StaticProperty("Instance", [] { return Core::GameTargetResManager::Existing(); })
+        .Property("cacheGameObjects", [](Core::GameTargetResManager* m) {
+            std::vector<engine::GameObject*> objects;
+            for (const auto& [object, request] : m->cacheGameObjects) objects.push_back(object);
+            return objects;
+        });
+    GameScene::fullGc = [] {
+        if (LuaManager* host = LuaManager::Instance()) host->FullGc();
+    };
     Lua::Class<GameScene>(env, "GameScene")
         .StaticProperty("Instance", [] { return GameScene::Instance; })
+        .Method("preLoad_start", &GameScene::preLoad_start)
+        .Method("play",
+                [](GameScene* s, InitData* d) {
+                    if (d == nullptr) throw Lua::LuaException("GameScene:play without its GameLogicInitData");
+                    s->play(*d);
+                })
+        .Method("GetIsLogicPaused", &GameScene::GetIsLogicPaused)
+        .Method("DoOnFastEnterLevel", &GameScene::DoOnFastEnterLevel)
+        .Method("GameLogicEndCallback", &GameScene::GameLogicEndCallback)
+        .Method("GameLogicEndRelease", [](GameScene* s) { s->GameLogicEndRelease(); })
+        .Method("GetGameLogic", &GameScene::GetGameLogic)
+        .Method("GetGameViewLogic", &GameScene::GetGameViewLogic)
+        .Method("GetLevelData",
+                [](GameScene* s) {
+                    if (s->GetGameLogic() == nullptr) throw Lua::LuaException("GameScene:GetLevelData without a level");
+                    return s->GetLevelData();
+                })
+        .Method("ViewClearAllByRate", &GameScene::ViewClearAllByRate)
+        .Field("mainCamera", &GameScene::mainCamera)
+        .Field("backCamera", &GameScene::backCamera)
+        .Field("frontCamera", &GameScene::frontCamera)
+        .Field("topCamera", &GameScene::topCamera)
+        .Field("gameLayer", &GameScene::gameLayer)
+        .Field("blackMask", &GameScene::blackMask)
+        .Field("backGround", &GameScene::backGround)
+        .Field("grabBg", &GameScene::grabBg)
+        .Field("gameBoard", &GameScene::gameBoard)
+        .Field("frontBackGround", &GameScene::frontBackGround)
+        // Read only: a robot set from a script would be an object the scene does not own.
+        .Property("testGameRobot", [](GameScene* s) { return s->testGameRobot; })
         .Method("addLuaCallbacks",
                 [](GameScene* s, Lua::LuaTable t) { s->addLuaCallbacks(Services::bindCallbacks(t)); })
         .Method("playByLua", [](GameScene* s, Lua::LuaTable t) { s->playByLua(Services::LuaTableToJson(t)); })
@@ -417,6 +524,10 @@ void InstallGameSceneBindings(Lua::Env& env) {
         .Method("getScreenPositionByRowCol",
                 [](GameScene* s, int32_t r, int32_t c) { return boxed(s->getScreenPositionByRowCol(r, c)); })
         .Static("getWorldPosByIdByOnTargetChangeStruct",
+                [toLua](engine::GameObject* layer, Lua::LuaTable notice) {
+                    return toLua(GameScene::getWorldPosByIdByOnTargetChangeStruct(layer, Services::noticeFrom(notice)));
+                },
+                // Without a layer: the live scene's board layer.
                 [toLua](Lua::LuaTable notice) {
                     GameScene* s = GameScene::Instance;
                     return toLua(GameScene::getWorldPosByIdByOnTargetChangeStruct(

@@ -194,6 +194,80 @@ TEST_F(GameSceneLuaTest, CommandsQueriesAndGuideHooksFromLua) {
     scene.mainCamera = nullptr;
 }
 
+// The scene's roots, scene objects and teardown as the scripts reach them:
+// each member once, with the value it must give.
+TEST_F(GameSceneLuaTest, TheScriptsReachTheScenesRootsObjectsAndTeardown) {
+    host().doString("cb = {}");
+    startFromLua();
+    ASSERT_TRUE(driver->waitForMove());
+    Core::GameScene& scene = *driver->scene;
+    std::vector<engine::GameObject*> made;
+    auto make = [&made](const char* name) {
+        made.push_back(engine::GameObject::Create(name));
+        return made.back();
+    };
+    scene.mainCamera = make("MainCamera")->AddComponent<engine::Camera>();
+    scene.backGround = make("backGround")->AddComponent<engine::Image>();
+    engine::Camera* const mainCamera = scene.mainCamera;
+    engine::Image* const backGround = scene.backGround;
+    ASSERT_TRUE(scene.GetGameLogic()->gameMode->tools.empty());
+    struct Row {
+        const char* lua;
+        const char* expect;  // what the chunk returns, as text
+    };
+    const Row rows[] = {
+        {"s:preLoad_start() return 'ok'", "ok"},
+        {"return tostring(s:GetIsLogicPaused())", "false"},
+        {"s:pauseLogic() local p = s:GetIsLogicPaused() s:resumeLogic() return tostring(p)", "true"},
+        {"return tostring(s:GetGameLogic() ~= nil and s:GetGameViewLogic() ~= nil and s:GetLevelData() ~= nil)", "true"},
+        {"s:ViewClearAllByRate(100) return 'ok'", "ok"},
+        // The scripts' garbage goes: a table only a weak list holds is collected.
+        {"weak = setmetatable({ {} }, { __mode = 'v' }) s:DoOnFastEnterLevel() return tostring(weak[1] == nil)", "true"},
+        {"return tostring(s.mainCamera ~= nil and s.backCamera == nil)", "true"},
+        {"s.backCamera = s.mainCamera s.frontCamera = s.mainCamera s.topCamera = s.mainCamera "
+         "return tostring(s.topCamera == s.mainCamera)", "true"},
+        {"s.blackMask = s.backGround s.grabBg = s.backGround s.gameBoard = s.backGround s.frontBackGround = s.backGround "
+         "return tostring(s.gameBoard == s.backGround)", "true"},
+        {"local layer = s.gameLayer s.gameLayer = layer return tostring(layer ~= nil and s.gameLayer == layer)", "true"},
+        {"return tostring(s.testGameRobot == nil)", "true"},
+        {"return tostring(#CS.GameTargetResManager.Instance.cacheGameObjects)", "0"},
+        {"local t = CS.GameScene.getWorldPosByIdByOnTargetChangeStruct(s.gameLayer, { id = 33, index = 1, x = 1, y = 2 }) "
+         "return tostring(t.x == 1 and t.y == 2)", "true"},
+        // A level made ready by the scripts.
+        {"local d = CS.GameLogicInitData.new() d.levelData = s:GetLevelData() d.levelDataType = 'Main' "
+         "d.tools = { { type = 104, step = 2, index = 1 } } d.patchConfigs = { { PatchLevel = 1 } } "
+         "local back = d.tools[1].type .. ',' .. d.tools[1].row .. ',' .. #d.patchConfigs "
+         "s:play(d) return back", "104,-1,1"},
+        // The release the logic's end posts runs at the next step; a direct one at once.
+        {"s:GameLogicEndCallback() return tostring(s:IsGameLogicDestroyed())", "false"},
+    };
+    host().doString("s = CS.GameScene.Instance");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lua);
+        EXPECT_EQ(host().doString(row.lua)[0].AsString(), row.expect);
+    }
+    EXPECT_EQ(scene.topCamera, mainCamera);
+    EXPECT_EQ(scene.backCamera, mainCamera);
+    EXPECT_EQ(scene.frontCamera, mainCamera);
+    for (engine::Image* image : {scene.blackMask, scene.grabBg, scene.gameBoard, scene.frontBackGround})
+        EXPECT_EQ(image, backGround);
+    // play made a level of its own: the first had no booster.
+    ASSERT_NE(scene.GetGameLogic(), nullptr);
+    ASSERT_EQ(scene.GetGameLogic()->gameMode->tools.size(), 1u);
+    EXPECT_EQ(scene.GetGameLogic()->gameMode->tools[0].type, 104);
+    driver->pacedFrame();
+    EXPECT_TRUE(luaTrue("s:IsGameLogicDestroyed()"));
+    host().doString(R"(s:playByLua({ levelId = 1, logicFps = 1, levelDataGroupPrefix = "Main" }))");
+    ASSERT_FALSE(luaTrue("s:IsGameLogicDestroyed()"));
+    host().doString("s:GameLogicEndRelease()");
+    EXPECT_TRUE(luaTrue("s:IsGameLogicDestroyed()"));
+    EXPECT_THROW(host().doString("s:GetLevelData()"), std::exception);
+    EXPECT_THROW(host().doString("s:play(nil)"), std::exception);
+    scene.mainCamera = scene.backCamera = scene.frontCamera = scene.topCamera = nullptr;
+    scene.backGround = scene.blackMask = scene.grabBg = scene.gameBoard = scene.frontBackGround = nullptr;
+    for (engine::GameObject* go : made) engine::Object::DestroyImmediate(go);
+}
+
 TEST_F(GameSceneLuaTest, AFailDuringAReplayCountsForTheReplayOnly) {
     host().doString(R"(
         fails, replayFails = 0, 0

@@ -110,11 +110,15 @@ TEST_F(NpcAnimatorTest, WalkingAndResetDriveTheParameters) {
     anim().SetTrigger("Sp_idle");
     anim().SetTrigger("Once");
     anim().SetTrigger("Lefthand_looploop_act");
+    anim().Play("turn");
     driver.ResetAnimatorState();
     EXPECT_FLOAT_EQ(anim().GetFloat("MoveState"), 0);
     EXPECT_FALSE(anim().IsTriggerSet("Once"));
     EXPECT_FALSE(anim().IsTriggerSet("Lefthand_looploop_act"));
-    EXPECT_TRUE(anim().IsTriggerSet("Sp_idle"));
+    // The object's deactivation then starts the animator over, as the engine's
+    // does: its default state, no trigger left (the spared one neither).
+    EXPECT_TRUE(anim().GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_FALSE(anim().IsTriggerSet("Sp_idle"));
     EXPECT_TRUE(anim().enabled());
     EXPECT_TRUE(go->activeSelf());
 }

@@ -14,6 +14,7 @@
 #include "engine/renderer.h"
 #include "engine/template_check.h"
 #include "match3/view/clear_depth_by_bounds.h"
+#include "match3/view/view_com_fields.h"
 #include "story/npc/npc_balloon_position.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "ui/effects/material_property_modifier.h"
@@ -135,6 +136,7 @@ void RegisterNpcTemplateKinds() {
     // A character's model may carry a depth-clearing quad and bone rebinding.
     ComponentRegistry::Register<Core::ClearDepthByBounds>("ClearDepthByBounds");
     ComponentRegistry::Register<Core::GetSkinMeshBones>("GetSkinMeshBones");
+    Core::RegisterSkinMeshBonesFields();
     // The animator's states come with the engine's fields.
     engine::RegisterEngineComponentFields();
     ComponentFields::Register("Animator", "slots", NpcTemplateSlotsField());

@@ -12,6 +12,8 @@
 #include "engine/renderer.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/testing/scratch_dir.h"
+#include "engine/transform.h"
+#include "match3/view/clear_depth_by_bounds.h"
 #include "story/npc/npc_balloon_position.h"
 #include "story/npc/npc_controller.h"
 #include "ui/effects/material_property_modifier.h"
@@ -114,6 +116,36 @@ TEST_F(NpcTemplateTest, AStoredCharacterHasItsAnimatorBonesTaggedRenderersAndHea
     auto* mod = copy->GetComponent<MaterialPropertyModifier>();
     ASSERT_EQ(mod->Tags.size(), 2u);
     EXPECT_EQ(mod->Tags[0]->gameObject()->transform()->parent(), copy->transform());
+}
+
+// A model's recorded bone rebinding loads with the character, no level
+// loaded: the rebind puts back the recorded name and placement and finds the
+// bones again by their paths; a renamed bone leaves its entry empty.
+TEST_F(NpcTemplateTest, AModelsRecordedBoneRebindingComesBackByItsPaths) {
+    const json tree = json::parse(R"({"name": "PELLA", "children": [
+        {"name": "Root", "children": [{"name": "Hip"}, {"name": "Arm"}]},
+        {"name": "Body", "components": ["GetSkinMeshBones"], "fields": {"GetSkinMeshBones": {
+            "myName": "Body", "localPosition": [1, 2, 3], "localEulerAngles": [0, 90, 0], "localScale": [2, 2, 2],
+            "rootBoneReltiveParentPath": "Root", "bonesReltiveParentPath": ["Root/Hip", "Root/Arm"]}}}]})");
+    engine::GameObject* go = Make(Write("PELLA", tree));
+    ASSERT_NE(go, nullptr) << error;
+    engine::GameObject* body = go->transform()->Find("Body")->gameObject();
+    auto* bones = body->GetComponent<Core::GetSkinMeshBones>();
+    ASSERT_NE(bones, nullptr);
+    EXPECT_EQ(bones->myName, "Body");
+    go->transform()->Find("Root/Arm")->gameObject()->SetName("Arm2");
+    body->SetName("renamed");
+    body->transform()->SetLocalPosition({0, 0, 0});
+    auto* skin = body->AddComponent<engine::SkinnedMeshRenderer>();
+    bones->bindSkinMeshBones();
+    EXPECT_EQ(body->name(), "Body");
+    EXPECT_EQ(body->transform()->localPosition(), (engine::Vector3{1, 2, 3}));
+    EXPECT_EQ(body->transform()->localScale(), (engine::Vector3{2, 2, 2}));
+    EXPECT_NEAR(body->transform()->localEulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_EQ(skin->rootBone, go->transform()->Find("Root"));
+    ASSERT_EQ(skin->bones.size(), 2u);
+    EXPECT_EQ(skin->bones[0], go->transform()->Find("Root/Hip"));
+    EXPECT_EQ(skin->bones[1], nullptr);
 }
 
 TEST_F(NpcTemplateTest, APropHangsOnItsBoneAndBadTemplatesAreRefusedWithTheReason) {

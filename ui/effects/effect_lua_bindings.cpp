@@ -5,13 +5,17 @@
 #include <utility>
 #include <vector>
 
+#include "engine/camera.h"
+#include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "engine/ui_graphics.h"
+#include "match3/scene/game_scene.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 #include "ui/effects/background_blur_controller.h"
 #include "ui/effects/drag_camera.h"
 #include "ui/effects/furniture_twinkle_control.h"
+#include "ui/effects/game_camera_capture.h"
 #include "ui/effects/grap_screen_share.h"
 #include "ui/effects/safe_area_rect.h"
 #include "ui/effects/text_pro.h"
@@ -180,6 +184,15 @@ void InstallEffectBindings(Lua::Env& env) {
     ComponentClasses::Register<TopUIAniBehaviour>();
     ComponentClasses::Register<ExpandToggle>();
     ComponentClasses::Register<GrapScreenShare>();
+
+    Lua::Class<GameCameraCapture>(env, "GameCameraCapture")
+        .Method("SetCanCapture", &GameCameraCapture::SetCanCapture)
+        .Method("ReleaseRt", &GameCameraCapture::ReleaseRt);
+    // The level scene's capture component, on its board camera (read only).
+    Lua::Class<Core::GameScene>(env, "GameScene")
+        .Property("gameCameraCapture", [](Core::GameScene* s) -> GameCameraCapture* {
+            return s->mainCamera != nullptr ? s->mainCamera->gameObject()->GetComponent<GameCameraCapture>() : nullptr;
+        });
 }
 
 }  // namespace ui

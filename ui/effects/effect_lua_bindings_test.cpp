@@ -6,14 +6,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/camera.h"
+#include "engine/component_registry.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "engine/render_texture.h"
 #include "engine/renderer.h"
 #include "engine/time.h"
 #include "engine/testing/ui_fixture.h"
 #include "engine/transform.h"
+#include "match3/scene/game_scene.h"
 #include "services/lua/binding/lua_binding.h"
 #include "ui/effects/background_blur_controller.h"
 #include "ui/effects/drag_camera.h"
 #include "ui/effects/effect_kinds.h"
+#include "ui/effects/game_camera_capture.h"
 #include "ui/effects/safe_area_rect.h"
 #include "ui/effects/text_pro.h"
 #include "ui/framework/ui_kinds.h"
@@ -64,6 +70,31 @@ TEST_F(EffectLuaTest, ScriptsMoveTheDragCameraAndFadeABackground) {
     EXPECT_EQ(r[0].AsInteger(), 1) << "told once";
     EXPECT_TRUE(r[1].AsBool());
     EXPECT_FLOAT_EQ(static_cast<float>(r[2].AsNumber()), 1.0f);
+}
+
+// The level scene's board camera capture, as the scripts reach it: found on
+// the scene's main camera, armed and disarmed, its texture given back.
+TEST_F(EffectLuaTest, ScriptsReachTheLevelScenesCameraCapture) {
+    engine::GameObject* sceneGo = engine::GameObject::Create("GameScene");
+    auto* scene = sceneGo->AddComponent<Core::GameScene>();
+    engine::GameObject* camGo = engine::GameObject::Create("GameCamera");
+    camGo->transform()->SetParent(sceneGo->transform(), false);
+    scene->mainCamera = camGo->AddComponent<engine::Camera>();
+    auto* capture = static_cast<GameCameraCapture*>(engine::ComponentRegistry::Add(camGo, "GameCameraCapture"));
+    ASSERT_NE(capture, nullptr);
+    lua.Global().Set("scene", scene);
+    lua.DoString("cap = scene.gameCameraCapture cap:SetCanCapture(true)");
+    EXPECT_TRUE(capture->canCapture());
+    capture->rt = engine::RenderTexture::GetTemporary(8, 8);
+    camGo->SetActive(false);
+    lua.DoString("cap:ReleaseRt()");
+    EXPECT_EQ(capture->rt, nullptr);
+    EXPECT_TRUE(camGo->activeSelf());
+    lua.DoString("cap:SetCanCapture(false)");
+    EXPECT_FALSE(capture->canCapture());
+    scene->mainCamera = nullptr;
+    EXPECT_TRUE(lua.DoString("return scene.gameCameraCapture == nil")[0].AsBool());
+    engine::Object::DestroyImmediate(sceneGo);
 }
 
 TEST_F(EffectLuaTest, InlineSpritesAnchorPresetsAndTheTopBarFromScripts) {
