@@ -413,6 +413,16 @@ struct TrackerCase {
     float gone;     // once the groups are gone
 };
 
+void WindMillRecord(LevelData& d) { d.windMill.push_back(LevelData::WindMill{}); }
+
+// A windmill of three blades on a 2 x 2 board.
+void StandWindMill(ProgressBoard& b) {
+    b.level->place(std::static_pointer_cast<WindMillItem>(
+                       DataIdMaps::newByDataId(ItemType::WindMill, 90, DataIdSource::Init, 0, 0)),
+                   0, 0);
+    ASSERT_EQ(b.level->cell(1, 1)->getItemByType(ItemType::WindMill), b.level->cell(0, 0)->item());
+}
+
 void PrintTo(const TrackerCase& k, std::ostream* os) { *os << k.name; }
 
 class DDATracker : public ::testing::TestWithParam<TrackerCase> {};
@@ -449,14 +459,7 @@ const TrackerCase kTrackers[] = {
      2, 2.0f / 3.0f, 0.5f},
     // One windmill of three blades, registered in all four of its cells but
     // counted at its root; it reads no group after its set-up.
-    {"WindMill", 33, {"##", "##"}, [](LevelData& d) { d.windMill.push_back(LevelData::WindMill{}); },
-     [](ProgressBoard& b) {
-         b.level->place(std::static_pointer_cast<WindMillItem>(
-                            DataIdMaps::newByDataId(ItemType::WindMill, 90, DataIdSource::Init, 0, 0)),
-                        0, 0);
-         ASSERT_EQ(b.level->cell(1, 1)->getItemByType(ItemType::WindMill), b.level->cell(0, 0)->item());
-     },
-     1, 2.0f / 3.0f, 2.0f / 3.0f},
+    {"WindMill", 33, {"##", "##"}, WindMillRecord, StandWindMill, 1, 2.0f / 3.0f, 2.0f / 3.0f},
     // Two blankets of two cells to roll back each; the second has rolled one.
     {"HardBlanket", 79, {"###", "###"}, nullptr,
      [](ProgressBoard& b) {
@@ -508,6 +511,18 @@ const TrackerCase kTrackers[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Kinds, DDATracker, ::testing::ValuesIn(kTrackers),
                          [](const ::testing::TestParamInfo<TrackerCase>& info) { return std::string(info.param.name); });
+
+// A cat lights every blade, lit or not, and each is reported: a windmill two
+// hits had lit reports five blades of three, yet counts as done, not more.
+TEST(DDAProgress, AWindMillReportedPastItsBladesCountsAsDone) {
+    ProgressBoard board({"##", "##"}, WindMillRecord);
+    StandWindMill(board);
+    board.level->L().gameMode->targetMode.currTargets = {{33, 1, 0}};
+    DDAManager& dda = DDAManager::Instance();
+    dda.InitDDAProgress();
+    for (int i = 0; i < 2 + 3; ++i) dda.DDACollectProgress(33, 1);
+    EXPECT_FLOAT_EQ(dda.GetDDATargetsProgress(), 1.0f);
+}
 
 }  // namespace dda_manager_test
 }  // namespace
