@@ -427,8 +427,8 @@ void PrintTo(const TrackerCase& k, std::ostream* os) { *os << k.name; }
 
 class DDATracker : public ::testing::TestWithParam<TrackerCase> {};
 
-// The goal covering the board takes the finer measure; one more than the board
-// holds keeps the collected count, and so does a group that has gone.
+// The goal covering the board takes the finer measure; one less or one more
+// than the board holds keeps the collected count, and so does a group that has gone.
 TEST_P(DDATracker, TheFinerMeasureOnlyWhenTheGoalCoversTheBoard) {
     const TrackerCase& k = GetParam();
     ProgressBoard board(k.rows, k.configure);
@@ -440,7 +440,8 @@ TEST_P(DDATracker, TheFinerMeasureOnlyWhenTheGoalCoversTheBoard) {
         dda.DDACollectProgress(k.id, 2);  // only the windmill's tracker counts reports
         return dda.GetDDATargetsProgress();
     };
-    EXPECT_FLOAT_EQ(progress(k.whole + 1), 1.0f / static_cast<float>(k.whole + 1));
+    for (int32_t need : {k.whole - 1, k.whole + 1})
+        EXPECT_FLOAT_EQ(progress(need), need == 0 ? 1.0f : 1.0f / static_cast<float>(need)) << need;
     EXPECT_FLOAT_EQ(progress(k.whole), k.finer);
     board.level->groups.byKind.clear();
     EXPECT_FLOAT_EQ(dda.GetDDATargetsProgress(), k.gone);
