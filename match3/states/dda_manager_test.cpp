@@ -7,20 +7,32 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
+#include <string>
 #include <thread>
 
+#include "match3/board/data_id_maps.h"
 #include "match3/board/dda_produce_context.h"
 #include "match3/bridge/game_logic_bridge.h"
 #include "match3/bus/game_message_view_center.h"
 #include "match3/bus/message_structs.h"
+#include "match3/effects/groups/cat_item_group.h"
 #include "match3/effects/groups/cover_item_groups.h"
+#include "match3/effects/groups/curtain_item_group.h"
+#include "match3/effects/groups/hard_blanket_item_group.h"
+#include "match3/effects/groups/linked_item_groups.h"
+#include "match3/items/color_keyed_items.h"
 #include "match3/items/item_group.h"
+#include "match3/items/lamp_items.h"
+#include "match3/items/map_items.h"
 #include "match3/items/up_down_produce_map_item.h"
 #include "match3/states/dda_bridge.h"
 #include "match3/states/dda_data.h"
 #include "match3/states/game_mode.h"
+#include "match3/testing/group_fixture.h"
 #include "match3/testing/rules_fixture.h"
 
 namespace Core {
@@ -345,6 +357,172 @@ TEST(DDAProgress, AReelGoalCountsTheUnrolledCellsOfEveryReel) {
     DDAManager::Instance().InitDDAProgress();
     EXPECT_FLOAT_EQ(DDAManager::Instance().GetDDATargetsProgress(), 0.25f);
     level.L().itemGroups = was;
+}
+
+// ---- the finer measure of the other goal kinds ------------------------------------------------
+
+// A level whose item groups the test builds; the groups outlive the board they lie on.
+struct ProgressBoard {
+    testing::FakeMembers members;  // the blanket's item
+    std::vector<std::unique_ptr<ItemGroup>> owned;
+    std::vector<std::shared_ptr<Item>> loose;  // lamps the groups count without a cell
+    std::vector<std::unique_ptr<itemData>> records;
+    std::unique_ptr<testing::ItemLevel> level;
+
+    ProgressBoard(const std::vector<std::string>& rows, const std::function<void(LevelData&)>& configure)
+        : level(std::make_unique<testing::ItemLevel>(rows, configure)) {}
+    ~ProgressBoard() {
+        DDAManager::Instance().ResetDDA();  // as the level's tear-down does
+        level.reset();
+    }
+    template <class G>
+    G& add(EItemGroup kind) {
+        owned.push_back(std::make_unique<G>());
+        auto* g = static_cast<G*>(owned.back().get());
+        level->groups.byKind[kind].push_back(g);
+        return *g;
+    }
+    void lamps(StreetLampGroup& group, int32_t lit, int32_t dark) {
+        for (int32_t i = 0; i < lit + dark; ++i) {
+            auto lamp = StreetLampItem::ObjectPool().getItem();
+            lamp->init(0, i, i < lit ? ItemStage::TriggerStage : ItemStage::DefaultStage, false, false);
+            group.AddItemToGroup(lamp.get());
+            loose.push_back(lamp);
+        }
+    }
+    template <class R = itemData>
+    R& record(std::vector<RowCol> path) {
+        auto r = std::make_unique<R>();
+        r->row = path[0].row;
+        r->col = path[0].col;
+        r->path = std::move(path);
+        R& out = *r;
+        records.push_back(std::move(r));
+        return out;
+    }
+};
+
+struct TrackerCase {
+    const char* name;
+    int32_t id;
+    std::vector<std::string> rows;
+    std::function<void(LevelData&)> configure;
+    std::function<void(ProgressBoard&)> stand;
+    int32_t whole;  // the needed count that covers every group on the board
+    float finer;    // with 1 collected and, for the windmill, 2 blades reported
+    float gone;     // once the groups are gone
+};
+
+void WindMillRecord(LevelData& d) { d.windMill.push_back(LevelData::WindMill{}); }
+
+// A windmill of three blades on a 2 x 2 board.
+void StandWindMill(ProgressBoard& b) {
+    b.level->place(std::static_pointer_cast<WindMillItem>(
+                       DataIdMaps::newByDataId(ItemType::WindMill, 90, DataIdSource::Init, 0, 0)),
+                   0, 0);
+    ASSERT_EQ(b.level->cell(1, 1)->getItemByType(ItemType::WindMill), b.level->cell(0, 0)->item());
+}
+
+void PrintTo(const TrackerCase& k, std::ostream* os) { *os << k.name; }
+
+class DDATracker : public ::testing::TestWithParam<TrackerCase> {};
+
+// The goal covering the board takes the finer measure; one less or one more
+// than the board holds keeps the collected count, and so does a group that has gone.
+TEST_P(DDATracker, TheFinerMeasureOnlyWhenTheGoalCoversTheBoard) {
+    const TrackerCase& k = GetParam();
+    ProgressBoard board(k.rows, k.configure);
+    k.stand(board);
+    DDAManager& dda = DDAManager::Instance();
+    auto progress = [&](int32_t need) {
+        board.level->L().gameMode->targetMode.currTargets = {{k.id, need, 1}};
+        dda.InitDDAProgress();
+        dda.DDACollectProgress(k.id, 2);  // only the windmill's tracker counts reports
+        return dda.GetDDATargetsProgress();
+    };
+    for (int32_t need : {k.whole - 1, k.whole + 1})
+        EXPECT_FLOAT_EQ(progress(need), need == 0 ? 1.0f : 1.0f / static_cast<float>(need)) << need;
+    EXPECT_FLOAT_EQ(progress(k.whole), k.finer);
+    board.level->groups.byKind.clear();
+    EXPECT_FLOAT_EQ(dda.GetDDATargetsProgress(), k.gone);
+}
+
+const TrackerCase kTrackers[] = {
+    {"StreetLamp", 18, {"#"}, nullptr,
+     [](ProgressBoard& b) { b.lamps(b.add<StreetLampGroup>(EItemGroup::EIStreetLamp), 2, 1); }, 3, 2.0f / 3.0f,
+     1.0f / 3.0f},
+    // The new lamps alone decide; the old group's lamps count in the measure.
+    {"StreetLampNew", 45, {"#"}, nullptr,
+     [](ProgressBoard& b) {
+         b.lamps(b.add<StreetLampGroup>(EItemGroup::EIStreetLampNew), 1, 1);
+         b.lamps(b.add<StreetLampGroup>(EItemGroup::EIStreetLamp), 1, 0);
+     },
+     2, 2.0f / 3.0f, 0.5f},
+    // One windmill of three blades, registered in all four of its cells but
+    // counted at its root; it reads no group after its set-up.
+    {"WindMill", 33, {"##", "##"}, WindMillRecord, StandWindMill, 1, 2.0f / 3.0f, 2.0f / 3.0f},
+    // Two blankets of two cells to roll back each; the second has rolled one.
+    {"HardBlanket", 79, {"###", "###"}, nullptr,
+     [](ProgressBoard& b) {
+         for (int32_t row = 0; row < 2; ++row) {
+             ItemGroupInitData data;
+             data.record = &b.record<LevelData::DirPathItemData>({{row, 0}, {row, 1}, {row, 2}});
+             auto& blanket = b.add<HardBlanketItemGroup>(EItemGroup::EIGHardBlanket);
+             b.level->inFrame([&] { blanket.Init(data); });
+         }
+         auto* second = static_cast<HardBlanketItemGroup*>(b.level->groups.byKind[EItemGroup::EIGHardBlanket][1]);
+         ASSERT_EQ(second->originLength, 2);
+         second->blanket()->setLevel(1);
+     },
+     2, 0.25f, 0.5f},
+    // Two curtains, 1 of 3 and 2 of 2 collected.
+    {"Curtain", 36, {"##"}, nullptr,
+     [](ProgressBoard& b) {
+         LevelData::ItemDataList list;
+         for (int32_t col = 0; col < 2; ++col) {
+             auto curtain = CurtainMapItem::getItem(0, col, nullptr);
+             curtain->index = col + 1;
+             curtain->target = Target{2, 3 - col, 1 + col};
+             b.level->inFrame([&] { b.level->cell(0, col)->addItem(curtain.get()); });
+             b.loose.push_back(curtain);
+             auto r = std::make_unique<itemData>();
+             r->col = col;
+             list.push_back(std::move(r));
+         }
+         ItemGroupInitData data;
+         data.records = &list;
+         auto& group = b.add<CurtainItemGroup>(EItemGroup::EIGCurtain);
+         b.level->inFrame([&] { group.Init(data); });
+     },
+     2, 3.0f / 5.0f, 0.5f},
+    // A cat two steps along its three-step path; one of a one-step path that has its ball.
+    {"Cat", 37, {"####", "####"}, nullptr,
+     [](ProgressBoard& b) {
+         auto& walking = b.add<CatItemGroup>(EItemGroup::EICat);
+         auto& home = b.add<CatItemGroup>(EItemGroup::EICat);
+         const std::vector<RowCol> walk{{0, 0}, {0, 1}, {0, 2}, {0, 3}}, step{{1, 0}, {1, 1}};
+         b.level->inFrame([&] {
+             walking.initPathItems(walk);
+             home.initPathItems(step);
+         });
+         walking.currentPathIndex = 2;
+         home.hasGetBall = true;
+     },
+     2, 3.0f / 4.0f, 0.5f},
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, DDATracker, ::testing::ValuesIn(kTrackers),
+                         [](const ::testing::TestParamInfo<TrackerCase>& info) { return std::string(info.param.name); });
+
+// A cat lights every blade, lit or not, and each is reported: a windmill two
+// hits had lit reports five blades of three, yet counts as done, not more.
+TEST(DDAProgress, AWindMillReportedPastItsBladesCountsAsDone) {
+    ProgressBoard board({"##", "##"}, WindMillRecord);
+    StandWindMill(board);
+    board.level->L().gameMode->targetMode.currTargets = {{33, 1, 0}};
+    DDAManager& dda = DDAManager::Instance();
+    dda.InitDDAProgress();
+    for (int i = 0; i < 2 + 3; ++i) dda.DDACollectProgress(33, 1);
+    EXPECT_FLOAT_EQ(dda.GetDDATargetsProgress(), 1.0f);
 }
 
 }  // namespace dda_manager_test

@@ -1,5 +1,6 @@
 #include "match3/states/dda_target_progress.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "match3/board/game_cell.h"
@@ -132,8 +133,10 @@ public:
     int32_t hasNum = 0;
 
 private:
+    // A cat lights every blade, lit or not, and each is reported, so the
+    // count can pass the blades: a windmill is done at 1.
     float Finer(const Target&) override {
-        return totalNum == 0 ? 1.0f : static_cast<float>(hasNum) / static_cast<float>(totalNum);
+        return totalNum == 0 ? 1.0f : std::min(1.0f, static_cast<float>(hasNum) / static_cast<float>(totalNum));
     }
 };
 
