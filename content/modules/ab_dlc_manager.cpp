@@ -407,11 +407,11 @@ bool AbDlcManager::IsDLCDownloaded(const std::string& moduleName, bool) {
     return IsDLCDownloadedInternal(moduleName, nullptr);
 }
 
-bool AbDlcManager::AddToCompleteList(int32_t id, std::source_location caller) {
+bool AbDlcManager::AddToCompleteList(int32_t id, const char* callerFunction, const char* callerFile, int callerLine) {
     auto guard = Guard();
     LogFunc([&] {
         return "AddToCompleteList moduleName: " + GetModuleName(id) + ", moduleID: " + std::to_string(id) +
-               ", stack: " + caller.function_name() + " (" + caller.file_name() + ":" + std::to_string(caller.line()) + ")";
+               ", stack: " + callerFunction + " (" + callerFile + ":" + std::to_string(callerLine) + ")";
     });
     if (AbDlcItem* r = GetModuleByID(id)) r->ChangeState(AbDlcItemState::Downloaded);
     DownloadQueue.erase(id);

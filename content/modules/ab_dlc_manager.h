@@ -22,7 +22,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <tsl/ordered_map.h>
 #include <unordered_map>
@@ -169,8 +168,10 @@ public:
     const std::vector<std::string>& GetSortDlCData() const { return _sortedDLCs; }
     void InitFilePathDLCMap();
     bool InitAreaDownloaded();
-    // The trace names the caller as its stack.
-    bool AddToCompleteList(int32_t id, std::source_location caller = std::source_location::current());
+    // The trace names the caller as its stack (the compilers' caller
+    // built-ins: not every standard library here has std::source_location).
+    bool AddToCompleteList(int32_t id, const char* callerFunction = __builtin_FUNCTION(),
+                           const char* callerFile = __builtin_FILE(), int callerLine = __builtin_LINE());
     bool IsDownloaded(int32_t id);
     bool IsAreaDownloaded(int32_t id) { return IsDownloaded(id); }
     bool IsAreaDownloaded(int32_t worldId, int32_t areaId) { return IsDownloaded(10000 + worldId * 100 + areaId); }
