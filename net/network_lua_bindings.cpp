@@ -118,7 +118,10 @@ void InstallNetworkBindings(Lua::Env& env) {
         .Method("GmChangeProxyServer", [](M* m, const std::string& p) { m->GmChangeProxyServer(p); })
         .Method("BHDispatch", [](M* m) { return &m->BHDispatch(); })
         .Method("DCDispatch", [](M* m) { return &m->DCDispatch(); })
-        .Property("LoginProcess", [](M* m) { return &m->LoginProcess(); });
+        .Property("LoginProcess", [](M* m) { return &m->LoginProcess(); })
+        // The engine's per-frame and teardown steps (its wake-up runs once, as the engine adds it).
+        .Method("Update", [](M* m) { m->Update(); })
+        .Method("OnDestroy", [](M* m) { m->OnDestroy(); });
 
     using H = ::HelpClass;
     Lua::Class<H>(env, "HelpClass")

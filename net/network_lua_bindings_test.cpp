@@ -267,6 +267,11 @@ TEST_F(ThreadedLuaBindingsTest, ScriptsProbeTheGameConnectionAndRemoveTheirPushH
         dm:SendDelayTestProtoBufMessage(request)
         CS.BH_NetworkManager.Instance():BHDispatch():PushTeamMassage()
         dm:OnDestroy()
+        local nm = CS.BH_NetworkManager.Instance()
+        nm:Update()
+        stillConnected = nm:IsConnected()
+        nm:OnDestroy()
+        afterDestroy = nm:IsConnected()
     )", "answers");
     auto& dm = NetDelayTestManager::Instance();
     EXPECT_EQ(dm.ReceiveCount(false), 1) << "only the game connection's own probe is matched";
@@ -280,6 +285,9 @@ TEST_F(ThreadedLuaBindingsTest, ScriptsProbeTheGameConnectionAndRemoveTheirPushH
     EXPECT_TRUE(log.Contains("延迟测试 当前节点延迟："));
     EXPECT_TRUE(env.Global().Get<Lua::LuaValue>("heard").IsNil()) << "the removed handler hears nothing";
     EXPECT_EQ(m->BHDispatch().HeldTeamCount(), 0u);
+    EXPECT_TRUE(env.Global().Get<bool>("stillConnected")) ;
+    EXPECT_FALSE(env.Global().Get<bool>("afterDestroy"));
+    EXPECT_EQ(fakes[0]->closes, 1);
     Sockets::NetworkPing::Configs().erase("OpenTestSpeed");
     BHDispatchMessage::SetLevelRunningProbe(nullptr);
     NetDelayTestManager::ResetForTests();
