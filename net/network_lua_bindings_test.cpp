@@ -285,7 +285,7 @@ TEST_F(ThreadedLuaBindingsTest, ScriptsProbeTheGameConnectionAndRemoveTheirPushH
     EXPECT_TRUE(log.Contains("延迟测试 当前节点延迟："));
     EXPECT_TRUE(env.Global().Get<Lua::LuaValue>("heard").IsNil()) << "the removed handler hears nothing";
     EXPECT_EQ(m->BHDispatch().HeldTeamCount(), 0u);
-    EXPECT_TRUE(env.Global().Get<bool>("stillConnected")) ;
+    EXPECT_TRUE(env.Global().Get<bool>("stillConnected"));
     EXPECT_FALSE(env.Global().Get<bool>("afterDestroy"));
     EXPECT_EQ(fakes[0]->closes, 1);
     Sockets::NetworkPing::Configs().erase("OpenTestSpeed");
