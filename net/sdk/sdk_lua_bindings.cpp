@@ -179,6 +179,9 @@ std::vector<ParamValue> Params(const Lua::LuaValue& v) {
     }
     return out;
 }
+// The scripts' start states of a channel SDK, as they read them.
+struct SdkInitStatusForLua {};
+
 }  // namespace
 
 void EnsureSdkBindings() {
@@ -223,6 +226,11 @@ void InstallSdkBindings(Lua::Env& env) {
             d->TraceEvent(name, Texts(keys), Params(values));
         })
         .Method("Dispose", [](D* d) { d->Dispose(); });
+
+    Lua::Class<SdkInitStatusForLua>(env, "SdkInitStatus")
+        .StaticProperty("Start", [] { return static_cast<int>(SdkInitStatus::Start); })
+        .StaticProperty("Success", [] { return static_cast<int>(SdkInitStatus::Success); })
+        .StaticProperty("Failure", [] { return static_cast<int>(SdkInitStatus::Failure); });
 
     Lua::Class<SDKMgr>(env, "SDKMgr")
         .Static("Instance", [] { return &SDKMgr::Instance(); })

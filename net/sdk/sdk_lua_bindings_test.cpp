@@ -114,7 +114,8 @@ TEST_F(SdkLuaTest, ScriptsPayHearTheOrderAndReport) {
 }
 
 // The three callbacks are fields a script writes and reads back: nil before,
-// the script's function after, and the channel's results reach it.
+// the script's function after, and the channel's results reach it; the
+// scripts' start states read as numbers.
 TEST_F(SdkLuaTest, ScriptsSetAndReadBackTheChannelCallbacks) {
     auto r = Run(R"(
         local sdk = CS.SDKMgr.Instance():GetCurSdk()
@@ -127,9 +128,11 @@ TEST_F(SdkLuaTest, ScriptsSetAndReadBackTheChannelCallbacks) {
         sdk.loginCallback(true, "")
         sdk.switchAccountCallback(false, "busy")
         sdk.logoutCallback()
-        return before, sdk.logoutCallback == out, table.concat(heard, ",")
+        local S = CS.SdkInitStatus
+        return before, sdk.logoutCallback == out, table.concat(heard, ","), S.Start .. S.Success .. S.Failure
     )");
-    ASSERT_EQ(r.size(), 3u);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[3].AsString(), "123") << "the scripts' start states";
     EXPECT_TRUE(r[0].AsBool());
     EXPECT_TRUE(r[1].AsBool());
     EXPECT_EQ(r[2].AsString(), "login true,switch falsebusy,out");
