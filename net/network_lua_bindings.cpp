@@ -5,14 +5,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
+#include "net/bh_dispatch_message.h"
 #include "net/bh_network_manager.h"
 #include "net/dc_dispatch_message.h"
 #include "net/delay/net_delay_test_manager.h"
+#include "net/event_dispatch.h"
 #include "net/login/help_class.h"
 #include "net/login/login_process.h"
 #include "net/pb/lua_protobuf.h"
 #include "net/sdk/sdk_lua_bindings.h"
+#include "protocol/core/core.pb.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/lua_manager.h"
 #include "runtime/logging/debug.h"
@@ -113,7 +118,10 @@ void InstallNetworkBindings(Lua::Env& env) {
         .Method("GmChangeProxyServer", [](M* m, const std::string& p) { m->GmChangeProxyServer(p); })
         .Method("BHDispatch", [](M* m) { return &m->BHDispatch(); })
         .Method("DCDispatch", [](M* m) { return &m->DCDispatch(); })
-        .Property("LoginProcess", [](M* m) { return &m->LoginProcess(); });
+        .Property("LoginProcess", [](M* m) { return &m->LoginProcess(); })
+        // The engine's per-frame and teardown steps (its wake-up runs once, as the engine adds it).
+        .Method("Update", [](M* m) { m->Update(); })
+        .Method("OnDestroy", [](M* m) { m->OnDestroy(); });
 
     using H = ::HelpClass;
     Lua::Class<H>(env, "HelpClass")
@@ -186,6 +194,8 @@ void InstallNetworkBindings(Lua::Env& env) {
                             f(std::move(frames), n);
                         }));
                 })
+        .Method("RemoveSendExitDataCallBack",
+                [](BHDispatchMessage* d, double token) { d->SendExitDataCallBack.Remove(uint64_t(token)); })
         .Method("PushTeamMassage", [](BHDispatchMessage* d) { d->PushTeamMassage(); });
 
     // The connection notices' dispatcher: a data-collection record (action,
@@ -205,6 +215,22 @@ void InstallNetworkBindings(Lua::Env& env) {
         .Method("SetIsOpenFlag", [](NetDelayTestManager* d) { d->SetIsOpenFlag(); })
         .Method("StartDelayConnection", [](NetDelayTestManager* d) { d->StartDelayConnection(); })
         .Method("CancelProcess", [](NetDelayTestManager* d) { d->CancelProcess(); })
+        // The heartbeat answer is not read: the server's configuration already holds its switch.
+        .Method("OnReceivePing", [](NetDelayTestManager* d, Lua::Rest) { d->OnReceivePing({}); })
+        // A script hands the answer as the whole received frame; bytes that do not
+        // parse are no answer.
+        .Method("OnReceiveDelayTest",
+                [](NetDelayTestManager* d, const Lua::Bytes& frame, bool isTest) {
+                    OuterResponsePacket p;
+                    if (!p.ParseFromArray(frame.data(), static_cast<int>(frame.size()))) return;
+                    d->OnReceiveDelayTest(NetObject{typeid(OuterResponsePacket), &p}, isTest);
+                })
+        .Method("sendLocalHeart", [](NetDelayTestManager* d) { d->sendLocalHeart(); })
+        // The scripts' messages are the bytes their protobuf module encoded.
+        .Method("SendDelayTestProtoBufMessage",
+                [](NetDelayTestManager* d, const Lua::Bytes& b) { d->SendByteMessage(std::string(b.begin(), b.end())); })
+        .Method("SendByteMessage",
+                [](NetDelayTestManager* d, const Lua::Bytes& b) { d->SendByteMessage(std::string(b.begin(), b.end())); })
         .Method("OnDestroy", [](NetDelayTestManager* d) { d->OnDestroy(); });
 
     Lua::Class<CustomSyncBatchDataType>(env, "CustomSyncBatchDataType")

@@ -211,6 +211,89 @@ TEST_F(ThreadedLuaBindingsTest, ScriptsReadTheLoginReleaseHeldTeamPushesAndUseTh
     BHDispatchMessage::SetLevelRunningProbe(nullptr);
 }
 
+// The delay test's remaining Lua face: a probe sent on the game connection
+// and its answer handed back as a whole frame, the server's switch taken on
+// a heartbeat, sends with no test connection refused with their line; and a
+// held-push handler a script removes again hears nothing.
+TEST_F(ThreadedLuaBindingsTest, ScriptsProbeTheGameConnectionAndRemoveTheirPushHandler) {
+    UseFakes();
+    NetDelayTestManager::ResetForTests();
+    bool levelRunning = true;
+    BHDispatchMessage::SetLevelRunningProbe([&] { return levelRunning; });
+    Lua::Env env;
+    InstallNetworkBindings(env);
+    auto* m = BH_NetworkManager::Instance();
+    m->Connect("wss://a.test/");
+    ASSERT_EQ(fakes.size(), 1u);
+    fakes[0]->RaiseOpen();
+    Frame();
+    fakes[0]->ClearSent();
+    const auto request = Sockets::ProtoData::EncodeOuterRequestPacket(33010, "", 9, false, false).SerializeAsString();
+    env.Global().Set("request", Lua::Bytes(request.begin(), request.end()));
+    env.DoString(R"(
+        flag = "1"
+        NetDelayCollectBridge = {
+            GetNetDelayCollectionFlag = function() return flag end,
+            SetNetDelayCollectionFlag = function(v) flag = v end,
+        }
+        dm = CS.NetDelayTestManager.Instance()
+        dm:sendLocalHeart()
+        local d = CS.BH_NetworkManager.Instance():BHDispatch()
+        heard = nil
+        local token = d:AddSendExitDataCallBack(function(frames, n) heard = n end)
+        d:RemoveSendExitDataCallBack(token)
+    )", "probe");
+    const auto sent = fakes[0]->Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    Com::Orvane::Tessily::Protocol::OuterRequestPacket probe;
+    ASSERT_TRUE(probe.ParseFromArray(sent[0].data(), static_cast<int>(sent[0].size())));
+    EXPECT_EQ(probe.command(), 33010);
+    auto answer = Sockets::ProtoData::EncodeOuterResponsePacket(33011, "", probe.sequenceid());
+    answer.set_statuscode(0);
+    const std::string frame = answer.SerializeAsString();
+    env.Global().Set("answer", Lua::Bytes(frame.begin(), frame.end()));
+    env.Global().Set("junk", Lua::Bytes{0xff, 0xff, 0xff});
+    fakes[0]->RaiseFrame(2010, 2, "a");
+    ASSERT_TRUE(PumpUntil([&] { return m->BHDispatch().HeldTeamCount() == 1; }));
+    Sockets::NetworkPing::Configs()["OpenTestSpeed"] = "0";
+    engine::ScopedLogCapture log;
+    env.DoString(R"(
+        dm:OnReceiveDelayTest(junk, false)
+        dm:OnReceiveDelayTest(answer, true)
+        dm:OnReceiveDelayTest(answer, false)
+        dm:OnReceivePing(nil)
+        open = dm:CheckIsOpen()
+        dm:SendByteMessage(request)
+        dm:SendDelayTestProtoBufMessage(request)
+        CS.BH_NetworkManager.Instance():BHDispatch():PushTeamMassage()
+        dm:OnDestroy()
+        local nm = CS.BH_NetworkManager.Instance()
+        nm:Update()
+        stillConnected = nm:IsConnected()
+        nm:OnDestroy()
+        afterDestroy = nm:IsConnected()
+    )", "answers");
+    auto& dm = NetDelayTestManager::Instance();
+    EXPECT_EQ(dm.ReceiveCount(false), 1) << "only the game connection's own probe is matched";
+    EXPECT_EQ(dm.ReceiveCount(true), 0);
+    EXPECT_EQ(env.Global().Get<std::string>("flag"), "0");
+    EXPECT_FALSE(env.Global().Get<bool>("open"));
+    size_t refused = 0;
+    for (const auto& l : log.Lines())
+        if (l.text.find("NetDelayTestManager 发消息检测失败 连接已断开") != std::string::npos) ++refused;
+    EXPECT_EQ(refused, 2u);
+    EXPECT_TRUE(log.Contains("延迟测试 当前节点延迟："));
+    EXPECT_TRUE(env.Global().Get<Lua::LuaValue>("heard").IsNil()) << "the removed handler hears nothing";
+    EXPECT_EQ(m->BHDispatch().HeldTeamCount(), 0u);
+    EXPECT_TRUE(env.Global().Get<bool>("stillConnected"));
+    EXPECT_FALSE(env.Global().Get<bool>("afterDestroy"));
+    EXPECT_EQ(fakes[0]->closes, 1);
+    Sockets::NetworkPing::Configs().erase("OpenTestSpeed");
+    BHDispatchMessage::SetLevelRunningProbe(nullptr);
+    NetDelayTestManager::ResetForTests();
+    NetDelayTestManager::SetIsOpenBridge(nullptr, nullptr);
+}
+
 }  // namespace network_lua_bindings_test
 }  // namespace
 }  // namespace QuorNetwork::testing

@@ -504,8 +504,15 @@ void ResourceItem::LoadItemCallBack(FinishedCallback onLoadFinished, const std::
         if (!request)
             failure = "ResourceItem.LoadItemCallBack  bundleRequest == nil, Path = " + Data.resHash + " asset=" + assetName + " ";
     } catch (const std::exception& e) {
-        failure = "ResourceItem.LoadItemCallBack Failed, Path = " + Data.resFullPath + ", Exception = " + e.what() +
-                  " asset=" + assetName + " ";
+        // The text names how the file was being read.
+        const bool streaming = Data.resPathType == RES_PATH_TYPE::Streaming;
+        if (!AssetBundleUtility::AbEncyption)
+            failure = "ResourceItem.LoadItemCallBack no AbEncyption Failed, Path = " + Data.resFullPath +
+                      ", Exception = " + e.what() + " asset=" + assetName;
+        else
+            failure = std::string(streaming ? "ResourceItem.LoadItemCallBack streaning Failed"
+                                            : "ResourceItem.LoadItemCallBack Failed") +
+                      ", Path = " + Data.resFullPath + ", Exception = " + e.what() + " asset=" + assetName + " ";
     }
     if (!failure.empty()) {
         ZBDebug::Log("[Load AssetBundle Exception]" + failure + " Start Download Assetbundle " + Data.resName +
@@ -560,7 +567,7 @@ void ResourceItem::ReopenAfterDownload(bool succeeded) {
     });
 }
 
-void ResourceItem::DownloadBundle(std::function<void(bool)> resultCallback) {
+void ResourceItem::DownloadBundle(std::function<void(bool)> resultCallback, bool routine) {
     const std::string crc = std::to_string(m_bundleCRC);
     auto& download = LoadAssetMgr::DownloadAssetsFunction;
     // Without bundle mode or a download function the download counts as failed.
@@ -568,24 +575,25 @@ void ResourceItem::DownloadBundle(std::function<void(bool)> resultCallback) {
         resultCallback(false);
         return;
     }
-    ZBDebug::Log("ResourceItem.DownloadBundleDLCCallBack Path = " + Data.resFullPath + ",  Type = " +
-                 PathTypeText(Data.resPathType));
-    Moment("[Asset Load] Download Bundle Callback Start bundleCRC:" + crc + " ");
+    const std::string step = routine ? "Download Bundle " : "Download Bundle Callback ";
+    ZBDebug::Log(std::string(routine ? "ResourceItem.DownloadBundleDLC" : "ResourceItem.DownloadBundleDLCCallBack") +
+                 " Path = " + Data.resFullPath + ",  Type = " + PathTypeText(Data.resPathType));
+    Moment("[Asset Load] " + step + "Start bundleCRC:" + crc + " ");
     // The function answers once; a second answer is ignored.
     auto answered = std::make_shared<bool>(false);
     auto self = shared_from_this();
     download(
         {Data.resName},
-        [self, answered, resultCallback, crc] {
+        [self, answered, resultCallback, crc, step] {
             if (*answered) return;
             *answered = true;
-            self->Moment("[Asset Load] Download Bundle Callback End bundleCRC:" + crc + "  Download True");
+            self->Moment("[Asset Load] " + step + "End bundleCRC:" + crc + "  Download True");
             resultCallback(true);
         },
-        [self, answered, resultCallback, crc](const std::string&) {
+        [self, answered, resultCallback, crc, step](const std::string&) {
             if (*answered) return;
             *answered = true;
-            self->Moment("[Asset Load] Download Bundle Callback End bundleCRC:" + crc + " Download False");
+            self->Moment("[Asset Load] " + step + "End bundleCRC:" + crc + " Download False");
             resultCallback(false);
         });
 }
@@ -599,7 +607,11 @@ void ResourceItem::LoadAssetBundle(std::function<void()> done) {
             ZBDebug::Log("[Load AssetBundle Exception]ResourceItem.LoadAssetBundle Failed : bundleRequest == nil, Path = " +
                          Data.resFullPath);
     } catch (const std::exception& e) {
-        ZBDebug::Log("[Load AssetBundle Exception]ResourceItem.LoadAssetBundle Failed, Path = " + Data.resFullPath +
+        const bool streaming = Data.resPathType == RES_PATH_TYPE::Streaming;
+        const char* what = !AssetBundleUtility::AbEncyption ? "ResourceItem.LoadAssetBundle Failed"
+                           : streaming                      ? "ResourceItem.LoadAssetBundle streaming AbEncyption Failed"
+                                                            : "ResourceItem.LoadAssetBundle AbEncyption Failed";
+        ZBDebug::Log("[Load AssetBundle Exception]" + std::string(what) + ", Path = " + Data.resFullPath +
                      ", Exception = " + e.what());
     }
     if (!request) {
@@ -645,14 +657,17 @@ void ResourceItem::LoadItemAsync(FinishedCallback onLoadFinished, const std::str
             return;
         }
         ZBDebug::LogError("ResourceItem.LoadItemAsync Failed, Path = " + self->Data.resFullPath + " asset:" + assetName + " ");
-        self->DownloadBundle([self, assetName](bool ok) {
-            if (!ok || !self->DownloadedFileMatches()) {
-                self->LoadItemFinish();
-                return;
-            }
-            ZBDebug::Log("ResourceItem.LoadItemAsync Again, Path = " + self->Data.resFullPath + " asset:" + assetName + " ");
-            self->LoadAssetBundle([self] { self->LoadItemFinish(); });
-        });
+        self->DownloadBundle(
+            [self, assetName](bool ok) {
+                if (!ok || !self->DownloadedFileMatches()) {
+                    self->LoadItemFinish();
+                    return;
+                }
+                ZBDebug::Log("ResourceItem.LoadItemAsync Again, Path = " + self->Data.resFullPath + " asset:" + assetName +
+                             " ");
+                self->LoadAssetBundle([self] { self->LoadItemFinish(); });
+            },
+            true);
     });
 }
 

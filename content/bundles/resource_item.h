@@ -179,7 +179,8 @@ private:
     // Starts an asynchronous open as the path type and scrambling ask; null when no load started.
     std::shared_ptr<engine::AssetBundleCreateRequest> StartOpen(bool checkExists);
     void LoadAssetBundle(std::function<void()> done);
-    void DownloadBundle(std::function<void(bool)> resultCallback);
+    // `routine`: the load routine's download (its own log texts), else the callback form's.
+    void DownloadBundle(std::function<void(bool)> resultCallback, bool routine = false);
     void ReopenAfterDownload(bool succeeded);
     bool DownloadedFileMatches();
     bool CheckCacheObjectPool(std::vector<uint32_t>& listObject);

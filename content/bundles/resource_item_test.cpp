@@ -10,6 +10,8 @@
 #include "engine/game_object.h"
 #include "engine/android_java.h"
 #include "engine/http_server.h"
+#include "engine/log_console.h"
+#include "runtime/logging/zb_debug.h"
 #include "runtime/core/xor_encryption.h"
 
 namespace AssetBundleMgr {
@@ -472,13 +474,19 @@ TEST_F(ResourceItemTest, MissingFilesAndPacksEndLoadedWithoutABundle) {
     item->Unload(true);
 
     int answers = 0;
+    const bool wasOn = ZBDebug::EnableLog;
+    ZBDebug::EnableLog = true;
     for (int form = 0; form < 2; ++form) {
         auto onDone = [&](ResourceItem*) { ++answers; };
+        engine::ScopedLogCapture log;
         if (form == 0)
             item->LoadItemCallBack(onDone, kDep);
         else
             item->LoadItemAsync(onDone, kDep);
         ASSERT_TRUE(RunUntil([&] { return answers == form + 1; }));
+        // The callback form and the load routine name their download each its own way.
+        EXPECT_EQ(log.Contains("ResourceItem.DownloadBundleDLCCallBack Path = "), form == 0);
+        EXPECT_EQ(log.Contains("ResourceItem.DownloadBundleDLC Path = "), form == 1);
         EXPECT_EQ(item->State, S::LOADED);
         EXPECT_FALSE(item->Bundle());
         EXPECT_EQ(downloads, form + 1);
@@ -487,6 +495,7 @@ TEST_F(ResourceItemTest, MissingFilesAndPacksEndLoadedWithoutABundle) {
         item->Unload(false);
         EXPECT_EQ(item->State, S::UNLOADED);
     }
+    ZBDebug::EnableLog = wasOn;
 
     // A bundle in a delivery pack ends as a failed open.
     table_["20"].resPathType = RES_PATH_TYPE::PAD;

@@ -182,8 +182,15 @@ void AbDlcManager::UploadDLCRecord() {
     LogFunc([] { return std::string("UploadDLCRecord begin"); });
     // Loaded and uploaded on a worker; the record reaches the manager in Update.
     recordLoad_ = std::async(std::launch::async, [] {
+                      LogFunc([] { return std::string("UploadDLCRecord get dlc recorder"); });
                       auto r = DLCRecorder::Load();
-                      if (!r->failResList.empty()) r->Upload(false);
+                      LogFunc([] { return std::string("UploadDLCRecord get dlc recorder success"); });
+                      if (!r->failResList.empty()) {
+                          r->Upload(false);
+                          LogFunc([] { return std::string("UploadDLCRecord upload"); });
+                      } else {
+                          LogFunc([] { return std::string("No fail res, don't upload"); });
+                      }
                       return r;
                   }).share();
 }
@@ -1104,24 +1111,58 @@ bool AbDlcManager::NeedUpdate(int32_t level) {
         LogFunc([&] { return "NeedUpdate return IsValid = " + Str(IsValid()) + ", State = " + ToString(_state); });
         return false;
     }
+    LogFunc([&] {
+        return "NeedUpdate this time forceUpdate = " + Str(_forceUpdate) + ", _isDownloading = " + Str(_isDownloading) +
+               ", WaitQueue.Count = " + std::to_string(WaitQueue.size());
+    });
+    // The names queued in this check are collected only while the logger is on.
+    const bool collect = ZBDebug::EnableLog.load();
+    if (collect) LogFunc([] { return std::string("NeedUpdate process to download"); });
     std::string added;
     bool forced = false;
+    const auto completed = [&](int32_t task) {
+        return Str(Hooks().isTaskCompleted && Hooks().isTaskCompleted(task));
+    };
     for (const auto& [name, row] : _dicDlcDatas) {
         const int32_t id = GetModuleId(name);
-        if (PreDownloadDue(row, level) && !CompleteList.count(id) && !WaitQueue.count(id) &&
-            AddToWaitQueue(name, row.data->Priority(), false))
-            added += name + ", ";
-        if (ForcedDue(row, level) && !CompleteList.count(id) && AddToWaitQueue(name, row.data->Priority(), true)) {
-            added += name + ", ";
-            forced = true;
+        const auto& d = *row.data;
+        LogFunc([&] {
+            return "NeedUpdate moduleName: " + name + ", preDownloadTask: " + std::to_string(d.PreDownloadTask()) +
+                   ", coalitionTask: " + std::to_string(d.CoalitionTask()) + ", preDownloadLevel: " +
+                   std::to_string(d.Level()) + ", coalitionLevel: " + std::to_string(d.CoalitionLevel()) +
+                   ", moduleID: " + std::to_string(id) + ", level: " + std::to_string(level) +
+                   ", CompleteList.Contains: " + Str(CompleteList.count(id) != 0) +
+                   ", WaitQueue.ContainsKey: " + Str(WaitQueue.count(id) != 0);
+        });
+        if (PreDownloadDue(row, level)) {
+            LogFunc([&] {
+                return "NeedUpdate preDownloadTask: " + std::to_string(d.PreDownloadTask()) +
+                       ", taskManager.IsTaskCompleted: " + completed(d.PreDownloadTask()) +
+                       ", preDownloadLevel: " + std::to_string(d.Level()) + ", level: " + std::to_string(level);
+            });
+            if (!CompleteList.count(id) && !WaitQueue.count(id) && AddToWaitQueue(name, d.Priority(), false) && collect)
+                added += name + ", ";
+        }
+        if (ForcedDue(row, level)) {
+            LogFunc([&] {
+                return "NeedUpdate coalitionTask: " + std::to_string(d.CoalitionTask()) +
+                       ", taskManager.IsTaskCompleted: " + completed(d.CoalitionTask()) +
+                       ", coalitionLevel: " + std::to_string(d.CoalitionLevel()) + ", level: " + std::to_string(level);
+            });
+            if (!CompleteList.count(id) && AddToWaitQueue(name, d.Priority(), true)) {
+                if (collect) added += name + ", ";
+                forced = true;
+            }
         }
     }
     if (!forced) forced = AnyForcedQueued();
     SetForceUpdate(forced);
-    LogFunc([&] {
-        return "NeedUpdate this time forceUpdate = " + Str(_forceUpdate) + ", _isDownloading = " + Str(_isDownloading) +
-               ", WaitQueue.Count = " + std::to_string(WaitQueue.size()) + ", addQueue = " + added;
-    });
+    if (collect)
+        LogFunc([&] {
+            return "NeedUpdate this time forceUpdate = " + Str(_forceUpdate) + ", _isDownloading = " +
+                   Str(_isDownloading) + ", WaitQueue.Count = " + std::to_string(WaitQueue.size()) +
+                   ", addQueue = " + added;
+        });
     return !WaitQueue.empty() || _isDownloading;
 }
 

@@ -460,6 +460,14 @@ TEST_F(DlcManagerTest, ScriptsCheckForUpdatesAndAskForModulesByIdsOrNames) {
     EXPECT_FALSE(r[3].AsBool());
     EXPECT_EQ(r[4].AsString(), "W2A5,W3A1") << "the manual end emptied the queue; one request by name, one by id";
     EXPECT_TRUE(log.Contains("CheckForUpdate return _curTaskId = 4, curTaskId = 4, _curLevel = 30, level = 30"));
+    // Each check traces every row and the two conditions it meets.
+    EXPECT_TRUE(log.Contains("NeedUpdate process to download"));
+    EXPECT_TRUE(log.Contains("NeedUpdate moduleName: W2A7, preDownloadTask: 0, coalitionTask: 0, preDownloadLevel: 30, "
+                             "coalitionLevel: 30, moduleID: 10207, level: 30, CompleteList.Contains: False, "
+                             "WaitQueue.ContainsKey: False"));
+    EXPECT_TRUE(log.Contains("NeedUpdate preDownloadTask: 0, taskManager.IsTaskCompleted: False, preDownloadLevel: 30, level: 30"));
+    EXPECT_TRUE(log.Contains("NeedUpdate coalitionTask: 0, taskManager.IsTaskCompleted: False, coalitionLevel: 30, level: 30"));
+    EXPECT_TRUE(log.Contains(", addQueue = W2A7, "));
     Global::Singleton::ResetForTests();
 }
 
@@ -528,8 +536,17 @@ TEST_F(DlcManagerTest, TheStartUpLoadRecordsEachStepOnTheStopwatch) {
     watch->SetTableSource([table] { return std::optional<std::string>(table); });
     watch->BeginStreamWatch(1);
     AbDlcManager m;
+    const bool wasOn = ZBDebug::EnableLog;
+    ZBDebug::EnableLog = true;
+    engine::ScopedLogCapture log;
     EXPECT_EQ(m.LoadDLCInfo(engine::Application::persistentDataPath(), ModuleTable({{"W2A5"}})), "");
     m.WaitForRecordLoad();
+    ZBDebug::EnableLog = wasOn;
+    // The record's worker traces its steps; with no failed file nothing is uploaded.
+    for (const char* line : {"UploadDLCRecord begin", "UploadDLCRecord get dlc recorder",
+                             "UploadDLCRecord get dlc recorder success", "No fail res, don't upload"})
+        EXPECT_TRUE(log.Contains(line)) << line;
+    EXPECT_FALSE(log.Contains("UploadDLCRecord upload"));
     std::vector<std::string> moments;
     for (const auto& moment : watch->Moments()) moments.push_back(moment.des);
     watch->ResetForTests();

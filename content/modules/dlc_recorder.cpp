@@ -141,11 +141,13 @@ std::string DLCRecorder::Save(const DLCRecorder& record) {
     {
         std::lock_guard g(S().lock);
         if (number > S().lastWritten && !S().path.empty()) {
+            DlcTrace([] { return std::string("dlc record save begin save file"); });
             std::string error;
             if (engine::AtomicFileWriter::WriteFile(S().path, text, &error))
                 S().lastWritten = number;
             else
                 ZBDebug::LogError("dlc record save failed: " + error);
+            DlcTrace([] { return std::string("dlc record save end save file"); });
         }
     }
     DlcTrace([] { return std::string("dlc record save end"); });

@@ -6,6 +6,7 @@
 
 #include "engine/atomic_file_writer.h"
 #include "engine/file_reader.h"
+#include "engine/log_console.h"
 #include "engine/testing/scratch_dir.h"
 #include "runtime/logging/zb_debug.h"
 
@@ -40,8 +41,24 @@ TEST_F(DlcRecorderTest, RoundTripKeepsActionsInOrderAndTheFailedFiles) {
     const std::vector<std::string> mods{"W1A1", "W1A2"};
     r.AddAction(DLCRecorderActionType::Begin, &mods, std::string());
     EXPECT_FALSE(FileExists());  // Begin waits for the next save
-    r.AddAction(DLCRecorderActionType::Retry, nullptr, std::string("http://cdn/"));
+    const bool wasOn = ZBDebug::EnableLog;
+    ZBDebug::EnableLog = true;
+    std::vector<std::string> traced;
+    {
+        engine::ScopedLogCapture log;
+        r.AddAction(DLCRecorderActionType::Retry, nullptr, std::string("http://cdn/"));
+        for (const auto& l : log.Lines())
+            if (l.text.find("dlc record save") != std::string::npos) traced.push_back(l.text);
+    }
+    ZBDebug::EnableLog = wasOn;
     EXPECT_TRUE(FileExists());
+    // The save and the file write inside it each trace their begin and end.
+    ASSERT_EQ(traced.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NE(traced[i].find(std::vector<std::string>{"dlc record save begin", "dlc record save begin save file",
+                                                          "dlc record save end save file", "dlc record save end"}[i]),
+                  std::string::npos)
+            << traced[i];
     r.AddFailResourceList({"a", "b", "a"});
 
     std::string text;

@@ -79,7 +79,12 @@ Framework::Tasks::Task<bool> LuaResManager::LoadLua(Callback callback) {
     LuaManager::LogFunc([&] { return std::string("LoadLua 是否是lua debug: ") + (debug ? "True" : "False"); });
     if (debug) {
         std::shared_ptr<BinaryBundle> bundle;
-        if (!AddressableManager::TryLoadMergeFileInDebugMode(MergeFileName, bundle)) bundle = OpenStreaming(MergeFileName);
+        const bool copied = AddressableManager::TryLoadMergeFileInDebugMode(MergeFileName, bundle);
+        LuaManager::LogFunc([&] {
+            return std::string("LoadLua success: ") + (copied ? "True" : "False") +
+                   ", _binaryBundle: " + (bundle ? "BinaryBundle" : "null");
+        });
+        if (!copied) bundle = OpenStreaming(MergeFileName);
         LuaManager::LogFunc([&] { return std::string("LoadLua bb: ") + (bundle ? "BinaryBundle" : "null"); });
         if (bundle) {
             _binaryBundleList.emplace();

@@ -7,6 +7,9 @@
 #include "content/formats/binary_bundle_writer.h"
 #include "content/requests/addressable_manager.h"
 #include "content/requests/testing/requests_fixture.h"
+#include "engine/log_console.h"
+#include "runtime/logging/zb_debug.h"
+#include "services/lua/lua_manager.h"
 #include "services/files/file_manager.h"
 #include "services/files/qm_aes.h"
 
@@ -73,7 +76,17 @@ TEST_F(ScriptBundles, BootScriptsComeBeforeMainOnesInADebugRun) {
     EXPECT_TRUE(Await(lua->LoadBootingUpLua([&] { ++called; })));
     EXPECT_EQ(called, 1);
     EXPECT_TRUE(lua->LuaBootingUpMode());
-    EXPECT_TRUE(Await(lua->LoadLua()));
+    {
+        const bool wasOn = ZBDebug::EnableLog, luaWasOn = LuaManager::EnableLog;
+        ZBDebug::EnableLog = true;
+        LuaManager::EnableLog = true;
+        engine::ScopedLogCapture log;
+        EXPECT_TRUE(Await(lua->LoadLua()));
+        ZBDebug::EnableLog = wasOn;
+        LuaManager::EnableLog = luaWasOn;
+        // The application-folder copy was opened: the debug load traces it.
+        EXPECT_TRUE(log.Contains("LoadLua success: True, _binaryBundle: BinaryBundle"));
+    }
     EXPECT_TRUE(lua->HasMainBundles());
     EXPECT_EQ(Text(lua->GetLuaFileData("common/x")), "return 'bootx'");
     EXPECT_EQ(Text(lua->GetLuaFileData("game/y")), "return 'y'");

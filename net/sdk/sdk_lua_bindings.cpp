@@ -1,6 +1,7 @@
 #include "net/sdk/sdk_lua_bindings.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,11 @@ LoginResultDelegate LoginResult(const Lua::LuaFunction& f) {
     if (!f.IsValid()) return nullptr;
     auto g = f.Cast<void(bool, std::string)>();
     return [g](bool ok, const std::string& e) { g(ok, e); };
+}
+// A script reads back the callback it set (nil when none is set).
+std::function<void(bool, std::string)> LoginResultForLua(const LoginResultDelegate& d) {
+    if (!d) return nullptr;
+    return [d](bool ok, std::string e) { d(ok, e); };
 }
 BoolCallback Bool(const Lua::LuaFunction& f) {
     if (!f.IsValid()) return nullptr;
@@ -173,6 +179,9 @@ std::vector<ParamValue> Params(const Lua::LuaValue& v) {
     }
     return out;
 }
+// The scripts' start states of a channel SDK, as they read them.
+struct SdkInitStatusForLua {};
+
 }  // namespace
 
 void EnsureSdkBindings() {
@@ -218,6 +227,11 @@ void InstallSdkBindings(Lua::Env& env) {
         })
         .Method("Dispose", [](D* d) { d->Dispose(); });
 
+    Lua::Class<SdkInitStatusForLua>(env, "SdkInitStatus")
+        .StaticProperty("Start", [] { return static_cast<int>(SdkInitStatus::Start); })
+        .StaticProperty("Success", [] { return static_cast<int>(SdkInitStatus::Success); })
+        .StaticProperty("Failure", [] { return static_cast<int>(SdkInitStatus::Failure); });
+
     Lua::Class<SDKMgr>(env, "SDKMgr")
         .Static("Instance", [] { return &SDKMgr::Instance(); })
         .Method("GetCurSdk", [](SDKMgr* m) { return &m->GetCurSdk(); })
@@ -230,11 +244,11 @@ void InstallSdkBindings(Lua::Env& env) {
 
     using B = SDKBase;
     Lua::Class<B>(env, "SDKBase")
-        .Property("loginCallback", [](B*) { return false; },
+        .Property("loginCallback", [](B* s) { return LoginResultForLua(s->loginCallback); },
                   [](B* s, Lua::LuaFunction f) { s->loginCallback = LoginResult(f); })
-        .Property("switchAccountCallback", [](B*) { return false; },
+        .Property("switchAccountCallback", [](B* s) { return LoginResultForLua(s->switchAccountCallback); },
                   [](B* s, Lua::LuaFunction f) { s->switchAccountCallback = LoginResult(f); })
-        .Property("logoutCallback", [](B*) { return false; },
+        .Property("logoutCallback", [](B* s) { return s->logoutCallback; },
                   [](B* s, Lua::LuaFunction f) { s->logoutCallback = f.IsValid() ? f.Cast<void()>() : nullptr; })
         .Method("IsMainlandChannel", [](B* s) { return s->IsMainlandChannel(); })
         .Method("Init", [](B* s) { s->Init(); })

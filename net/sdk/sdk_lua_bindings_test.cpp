@@ -113,6 +113,33 @@ TEST_F(SdkLuaTest, ScriptsPayHearTheOrderAndReport) {
     EXPECT_EQ(calls[1], "TraceEvent level_win level=12,stars=three") << "a number is a number, a text a text";
 }
 
+// The three callbacks are fields a script writes and reads back: nil before,
+// the script's function after, and the channel's results reach it; the
+// scripts' start states read as numbers.
+TEST_F(SdkLuaTest, ScriptsSetAndReadBackTheChannelCallbacks) {
+    auto r = Run(R"(
+        local sdk = CS.SDKMgr.Instance():GetCurSdk()
+        local before = sdk.loginCallback == nil and sdk.logoutCallback == nil and sdk.switchAccountCallback == nil
+        heard = {}
+        sdk.loginCallback = function(ok, err) heard[#heard + 1] = "login " .. tostring(ok) .. err end
+        sdk.switchAccountCallback = function(ok, err) heard[#heard + 1] = "switch " .. tostring(ok) .. err end
+        local out = function() heard[#heard + 1] = "out" end
+        sdk.logoutCallback = out
+        sdk.loginCallback(true, "")
+        sdk.switchAccountCallback(false, "busy")
+        sdk.logoutCallback()
+        local S = CS.SdkInitStatus
+        return before, sdk.logoutCallback == out, table.concat(heard, ","), S.Start .. S.Success .. S.Failure
+    )");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[3].AsString(), "123") << "the scripts' start states";
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsString(), "login true,switch falsebusy,out");
+    sdk_->loginCallback(false, "denied");
+    EXPECT_EQ(Run("return heard[4]")[0].AsString(), "login falsedenied");
+}
+
 // A friend list arrives after the request: the script's continuation hears
 // the friends on the main thread; the account events reach the recorder with
 // their sums and parameters; the help desk gets the script's tables as texts.
