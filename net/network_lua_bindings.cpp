@@ -24,6 +24,12 @@
 
 namespace QuorNetwork {
 
+// The data type of a single custom sync; neither the scripts' binding nor
+// native code reads it, the scripts carry their own copy.
+struct CustomSyncDataType {
+    static constexpr int GiftFurniture = 11;
+};
+
 namespace {
 using M = BH_NetworkManager;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/bundles/asset_bundle_utility.h"
+#include "content/bundles/load_asset_mgr.h"
 #include "content/formats/binary_bundle.h"
 #include "content/loading/bundle_asset_loader.h"
 #include "content/requests/addressable_manager.h"
@@ -240,10 +241,29 @@ void BindBundleAssetLoader(Lua::Env& env) {
 
 }  // namespace
 
+// The loader's module download hook, which the scripts may call: names,
+// success, failure with its text. With no hook installed the failure says so.
+void BindLoadAssetMgr(Lua::Env& env) {
+    using L = AssetBundleMgr::LoadAssetMgr;
+    Lua::Class<L>(env, "LoadAssetMgr")
+        .Static("DownloadDLCFunction", [](std::vector<std::string> names, std::function<void()> success,
+                                          std::function<void(std::string)> failure) {
+            std::function<void(const std::string&)> failed = [failure](const std::string& e) {
+                if (failure) failure(e);
+            };
+            if (!L::DownloadDLCFunction) {
+                failed("no module download is installed");
+                return;
+            }
+            L::DownloadDLCFunction(names, [success] { if (success) success(); }, failed);
+        });
+}
+
 void InstallContentBindings(Lua::Env& env) {
     BindUtility(env);
     BindContainers(env);
     BindAddressable(env);
     BindResourceMgr(env);
     BindBundleAssetLoader(env);
+    BindLoadAssetMgr(env);
 }

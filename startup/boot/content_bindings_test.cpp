@@ -17,6 +17,7 @@
 #include "content/requests/lua_res_manager.h"
 #include "content/requests/resource_mgr.h"
 #include "content/requests/testing/requests_fixture.h"
+#include "content/bundles/load_asset_mgr.h"
 #include "content/runtime/keyed_assets.h"
 #include "engine/audio.h"
 #include "services/audio/audio_clip_cache.h"
@@ -136,6 +137,33 @@ TEST_F(ContentBindingsTest, AudioClipsLoadByKeyThroughTheResourceManagerForScrip
 
 // A read that fails by a fault rather than with its error text (here the
 // error report itself throws) still answers the script: no bytes, an error.
+// The scripts reach the loader's module download hook the start-up installs;
+// with none installed their failure callback hears why.
+TEST_F(ContentBindingsTest, ScriptsDownloadModulesThroughTheLoadersHook) {
+    using L = AssetBundleMgr::LoadAssetMgr;
+    const L::DownloadDLCDelegate was = L::DownloadDLCFunction;
+    std::vector<std::string> asked;
+    L::DownloadDLCFunction = [&](const std::vector<std::string>& names, std::function<void()> success,
+                                 std::function<void(const std::string&)> failure) {
+        asked = names;
+        if (names.size() == 2) success(); else failure("bad " + names.front());
+    };
+    env_.DoString(R"(
+        CS.LoadAssetMgr.DownloadDLCFunction({"W1A1", "W1A2"}, function() done = true end, function(e) failed = e end)
+        CS.LoadAssetMgr.DownloadDLCFunction({"W9"}, function() done2 = true end, function(e) failed2 = e end)
+    )");
+    EXPECT_EQ(asked, std::vector<std::string>{"W9"});
+    auto r = env_.DoString("return done, failed, done2, failed2");
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_TRUE(r[1].IsNil());
+    EXPECT_TRUE(r[2].IsNil());
+    EXPECT_EQ(r[3].AsString(), "bad W9");
+    L::DownloadDLCFunction = nullptr;
+    env_.DoString(R"(CS.LoadAssetMgr.DownloadDLCFunction({"W1A1"}, nil, function(e) none = e end))");
+    EXPECT_EQ(env_.DoString("return none")[0].AsString(), "no module download is installed");
+    L::DownloadDLCFunction = was;
+}
+
 TEST_F(ContentBindingsTest, ANativeBinaryReadThatFaultsGivesTheScriptNoBytesAndAnError) {
     AssetBundleMgr::KeyedAssets::SetExceptionHandler([](const std::string& message) { throw std::runtime_error(message); });
     env_.DoString(R"(
