@@ -145,6 +145,40 @@ TEST_F(VersionUpdateTest, UpdateDetailsAndTheDailyHint) {
     EXPECT_EQ(next.GetUpdateDetails(), 16);
 }
 
+TEST_F(VersionUpdateTest, ScriptsReachEveryMemberOfTheController) {
+    HotUpdateSource::PlayerAssetsVersionSetting() = "1.1.9";
+    VersionUpdateController c;
+    Lua::Env env;
+    InstallBootResourceBindings(env);
+    env.Global().Set("c", &c);
+    env.DoString(R"(
+        c:ActiveUpdate(true)
+        got = {}
+        got.hot = c.hotUpdateController ~= nil
+        got.repair = c.RepairController ~= nil
+    )");
+    ASSERT_NE(c.hotUpdateController(), nullptr);
+    c.hotUpdateController()->appGlobalConfig({"1.2.0", ""});
+    const int frames = c.updates();
+    const std::pair<const char*, const char*> cases[] = {
+        {"tostring(got.hot)", "true"},
+        {"tostring(got.repair)", "true"},
+        {"c:GetHotUpdateReturnCode()", "0"},
+        {"c:GetUpdateDetails()", "16"},  // a suggested store version
+        {"tostring(c:GetCheckForUpdateTime() > 300)", "true"},  // no check has ended yet
+        {"tostring(c.isHotUpdating)", "false"},
+        {"tostring(c.hasProcessed)", "false"},
+        {"(function() c:Update() return 'ticked' end)()", "ticked"},
+        {"(function() c:CheckDeleteResources() c:DeleteResources() return 'cleaned' end)()", "cleaned"},
+        {"(function() c:CancelHintStoreUpdate() return c:GetUpdateDetails() end)()", "0"},
+        {"(function() c:StopUpdate() return tostring(c.isHotUpdating) end)()", "false"},
+    };
+    for (const auto& [expr, want] : cases)
+        EXPECT_EQ(env.DoString(std::string("return tostring(") + expr + ")")[0].AsString(), want) << expr;
+    EXPECT_EQ(c.updates(), frames + 1);
+    EXPECT_EQ(Core::Prefs::GetInt(VersionUpdateController::LastHintStoreUpdateTime), 20260314);
+}
+
 TEST_F(VersionUpdateTest, OverwriteInstallDeletesOnlyFilesTheVersionDoesNotUse) {
     const fs::path persistentRoot = persistent();
     fs::create_directories(persistentRoot / "Trash");
