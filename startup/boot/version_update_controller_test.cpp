@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/asset_package.h"
+#include "engine/log_console.h"
 #include "runtime/platform/prefs.h"
 #include "services/lua/binding/lua_binding.h"
 #include "startup/boot/boot_resource_bindings.h"
@@ -236,6 +237,16 @@ TEST_F(VersionUpdateTest, HotCheckVersionRuleAndGrayGroups) {
     for (auto [local, doc, goes] : {std::tuple{"1.2.5", "1.2.6", true}, {"1.2.6", "1.2.6", false},
                                     {"1.2.9", "1.3.0", false}, {"1.3.0", "1.2.9", false}, {"1.2", "1.2.0", true}})
         EXPECT_EQ(HotUpdateController::IsNewerBuild(local, doc), goes) << local << " " << doc;
+    {
+        engine::ScopedLogCapture log;
+        EXPECT_TRUE(HotUpdateController::LogParsedVersions("1.2.5", "1.2.6", {"1.2.4", "1.2.5"}));
+        for (const char* line : {"HotUpdate playerVersion: 1.2.5", "HotUpdate updateVersion: 1.2.6",
+                                 "HotUpdate localAssetsVersion: 1.2.4,1.2.5"})
+            EXPECT_TRUE(log.Contains(line)) << line;
+        log.Clear();
+        EXPECT_FALSE(HotUpdateController::LogParsedVersions("", "1.2.6", {}));  // the boot check fails on it
+        EXPECT_FALSE(log.Contains("HotUpdate updateVersion: "));
+    }
     struct Gray {
         int group;
         float release;
