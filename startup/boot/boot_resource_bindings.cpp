@@ -185,6 +185,7 @@ void InstallBootResourceBindings(Lua::Env& env) {
         .Method("GetHotUpdateReturnCode", [](V* v) { return static_cast<int32_t>(v->GetHotUpdateReturnCode()); })
         .Method("GetUpdateDetails", &V::GetUpdateDetails)
         .Method("GetCheckForUpdateTime", &V::GetCheckForUpdateTime)
+        .Method("Update", &V::Update)
         .Method("CheckDeleteResources", &V::CheckDeleteResources)
         .Method("DeleteResources", &V::DeleteResources)
         .Method("CancelHintStoreUpdate", &V::CancelHintStoreUpdate)

@@ -202,6 +202,20 @@ TEST_F(BootCommonTest, TheScriptsSetTheStartUpRootAndReadTheVersionParts) {
     EXPECT_EQ(r[0].AsString(), "1,2,3,4");
     EXPECT_EQ(r[1].AsString(), ",,,");
     EXPECT_TRUE(r[2].AsBool());
+    // The recorded screen size the scripts may overwrite, and the steps that do nothing.
+    env.DoString(R"(
+        CS.BootingUpCommon.Width = 720
+        CS.BootingUpCommon.Height = 1600
+        CS.BootingUpCommon.CloseMultithreadMode()
+        CS.BootingUpCommon.InitAutomatic()
+        preload = CS.BootingUpCommon.Preload()
+    )");
+    EXPECT_EQ(BootingUpCommon::Width(), 720);
+    EXPECT_EQ(BootingUpCommon::Height(), 1600);
+    auto sizes = env.DoString("return CS.BootingUpCommon.Width, CS.BootingUpCommon.Height, preload.IsCompleted and preload.Result");
+    EXPECT_EQ(sizes[0].AsInteger(), 720);
+    EXPECT_EQ(sizes[1].AsInteger(), 1600);
+    EXPECT_TRUE(sizes[2].AsBool());
 }
 
 }  // namespace booting_up_common_test

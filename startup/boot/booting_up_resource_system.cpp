@@ -387,6 +387,10 @@ Task<void> BootingUpResourceSystem::CheckHotUpdate() {
     ZBDebug::Log("HotUpdate playerVersion: " + local);
     ZBDebug::Log("HotUpdate local updateVersion: " + local);
     ZBDebug::Log("HotUpdate updateVersion source: " + doc->version);
+    if (!HotUpdateController::LogParsedVersions(local, doc->version, source.currentVersions())) {
+        BootingUpResourceSystemS().checkError = "not a dotted version: " + local + " / " + doc->version;
+        co_return;
+    }
     BootingUpResourceSystemWatch("CheckHotUpdate update info Start");
     auto listTask = HotUpdateController::Fetch(doc->versionsUrl, nullptr,
                                                     DownloadLimits::Settings().versionListMaxBytes);

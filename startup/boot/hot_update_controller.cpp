@@ -178,6 +178,17 @@ bool HotUpdateController::IsNewerBuild(const std::string& local, const std::stri
     return (*d)[0] == (*l)[0] && (*d)[1] == (*l)[1] && (*d)[2] > (*l)[2];
 }
 
+bool HotUpdateController::LogParsedVersions(const std::string& local, const std::string& document,
+                                            const std::vector<std::string>& currentVersions) {
+    if (!ParseVersion(local) || !ParseVersion(document)) return false;
+    std::string list;
+    for (const auto& v : currentVersions) list += (list.empty() ? "" : ",") + v;
+    ZBDebug::Log(Global::StringFormat::Format("HotUpdate playerVersion: {0}", {local}));
+    ZBDebug::Log(Global::StringFormat::Format("HotUpdate updateVersion: {0}", {document}));
+    ZBDebug::Log(Global::StringFormat::Format("HotUpdate localAssetsVersion: {0}", {list}));
+    return true;
+}
+
 std::vector<std::string> HotUpdateController::ParseVersions(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -366,6 +377,8 @@ Task<void> HotUpdateController::CheckHotUpdate(ResultCallback resultCallback, Pr
         ZBDebug::Log("HotUpdate playerVersion: " + player);
         ZBDebug::Log("HotUpdate local updateVersion: " + local);
         ZBDebug::Log("HotUpdate updateVersion source: " + info->version);
+        LogParsedVersions(local, info->version,
+                          _source.currentVersions ? _source.currentVersions() : std::vector<std::string>{});
         if (!IsNewerBuild(local, info->version)) {
             ZBDebug::Log("HotUpdate 热更新大版本号不一致");
             end("");

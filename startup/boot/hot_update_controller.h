@@ -98,6 +98,10 @@ public:
     static bool InGray(float grayRelease, int& groupId);
     // major.minor.build: goes on only for the same major and minor and a newer build.
     static bool IsNewerBuild(const std::string& local, const std::string& document);
+    // Logs both versions as parsed and the package's current version list;
+    // false when either text is not a dotted version.
+    static bool LogParsedVersions(const std::string& local, const std::string& document,
+                                  const std::vector<std::string>& currentVersions);
 
     const std::optional<PackageUpdateInfo>& updateInfo() const { return _updateInfo; }
     void updateInfo(PackageUpdateInfo info) { _updateInfo = std::move(info); }

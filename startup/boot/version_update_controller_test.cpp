@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/asset_package.h"
+#include "engine/log_console.h"
 #include "runtime/platform/prefs.h"
 #include "services/lua/binding/lua_binding.h"
 #include "startup/boot/boot_resource_bindings.h"
@@ -145,6 +146,40 @@ TEST_F(VersionUpdateTest, UpdateDetailsAndTheDailyHint) {
     EXPECT_EQ(next.GetUpdateDetails(), 16);
 }
 
+TEST_F(VersionUpdateTest, ScriptsReachEveryMemberOfTheController) {
+    HotUpdateSource::PlayerAssetsVersionSetting() = "1.1.9";
+    VersionUpdateController c;
+    Lua::Env env;
+    InstallBootResourceBindings(env);
+    env.Global().Set("c", &c);
+    env.DoString(R"(
+        c:ActiveUpdate(true)
+        got = {}
+        got.hot = c.hotUpdateController ~= nil
+        got.repair = c.RepairController ~= nil
+    )");
+    ASSERT_NE(c.hotUpdateController(), nullptr);
+    c.hotUpdateController()->appGlobalConfig({"1.2.0", ""});
+    const int frames = c.updates();
+    const std::pair<const char*, const char*> cases[] = {
+        {"tostring(got.hot)", "true"},
+        {"tostring(got.repair)", "true"},
+        {"c:GetHotUpdateReturnCode()", "0"},
+        {"c:GetUpdateDetails()", "16"},  // a suggested store version
+        {"tostring(c:GetCheckForUpdateTime() > 300)", "true"},  // no check has ended yet
+        {"tostring(c.isHotUpdating)", "false"},
+        {"tostring(c.hasProcessed)", "false"},
+        {"(function() c:Update() return 'ticked' end)()", "ticked"},
+        {"(function() c:CheckDeleteResources() c:DeleteResources() return 'cleaned' end)()", "cleaned"},
+        {"(function() c:CancelHintStoreUpdate() return c:GetUpdateDetails() end)()", "0"},
+        {"(function() c:StopUpdate() return tostring(c.isHotUpdating) end)()", "false"},
+    };
+    for (const auto& [expr, want] : cases)
+        EXPECT_EQ(env.DoString(std::string("return tostring(") + expr + ")")[0].AsString(), want) << expr;
+    EXPECT_EQ(c.updates(), frames + 1);
+    EXPECT_EQ(Core::Prefs::GetInt(VersionUpdateController::LastHintStoreUpdateTime), 20260314);
+}
+
 TEST_F(VersionUpdateTest, OverwriteInstallDeletesOnlyFilesTheVersionDoesNotUse) {
     const fs::path persistentRoot = persistent();
     fs::create_directories(persistentRoot / "Trash");
@@ -202,6 +237,16 @@ TEST_F(VersionUpdateTest, HotCheckVersionRuleAndGrayGroups) {
     for (auto [local, doc, goes] : {std::tuple{"1.2.5", "1.2.6", true}, {"1.2.6", "1.2.6", false},
                                     {"1.2.9", "1.3.0", false}, {"1.3.0", "1.2.9", false}, {"1.2", "1.2.0", true}})
         EXPECT_EQ(HotUpdateController::IsNewerBuild(local, doc), goes) << local << " " << doc;
+    {
+        engine::ScopedLogCapture log;
+        EXPECT_TRUE(HotUpdateController::LogParsedVersions("1.2.5", "1.2.6", {"1.2.4", "1.2.5"}));
+        for (const char* line : {"HotUpdate playerVersion: 1.2.5", "HotUpdate updateVersion: 1.2.6",
+                                 "HotUpdate localAssetsVersion: 1.2.4,1.2.5"})
+            EXPECT_TRUE(log.Contains(line)) << line;
+        log.Clear();
+        EXPECT_FALSE(HotUpdateController::LogParsedVersions("", "1.2.6", {}));  // the boot check fails on it
+        EXPECT_FALSE(log.Contains("HotUpdate updateVersion: "));
+    }
     struct Gray {
         int group;
         float release;

@@ -92,6 +92,8 @@ TEST_F(WholeBootTest, FreshInstallThenASecondStartOnTheNewVersion) {
     EXPECT_TRUE(Await(BootingUpResourceSystem::DownloadAssetPacks()));
     EXPECT_TRUE(fs::exists(downloads() / v1_.file("BasePack").md5));
     Await(BootingUpResourceSystem::CheckHotUpdate());
+    for (const char* line : {"HotUpdate updateVersion: 1.2.6", "HotUpdate localAssetsVersion: 1.2.5"})
+        EXPECT_TRUE(log_.Contains(line)) << line;
     EXPECT_EQ(engine::AssetPackage::version(), "1.2.6");
     EXPECT_TRUE(engine::AssetPackage::versionListComplete());
     EXPECT_EQ(Stored("versions.txt"), "1.2.5\n1.2.6\n");

@@ -1,6 +1,12 @@
 #include "startup/legacy/update_logic.h"
 
 #include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "content/runtime/ab_profile.h"
 #include "engine/player_prefs.h"
@@ -10,6 +16,7 @@
 #include "runtime/platform/platform_tool.h"
 #include "services/analytics/data_collect_manager.h"
 #include "services/lua/binding/lua_binding.h"
+#include "startup/boot/startup_lua_bindings.h"
 #include "startup/config/app_config.h"
 #include "startup/legacy/update_view.h"
 #include "startup/repair/repair_controller.h"
@@ -219,17 +226,78 @@ Task<AssetBundleMgr::TaskResult> UpdateLogic::DownloadResAsync(const std::string
 Task<void> UpdateLogic::CheckForUpdate(int32_t) { co_return; }
 Task<void> UpdateLogic::CheckForUpdateAsync(int32_t) { co_return; }
 
+namespace {
+
+Task<bool> Succeeded(Task<void> step) {
+    co_await step;
+    co_return true;
+}
+
+std::shared_ptr<BootTask> Wrap(Task<void> step) { return std::make_shared<BootTask>(Succeeded(std::move(step))); }
+
+// The GM download's task, as the scripts hold it.
+class ResTask {
+public:
+    explicit ResTask(Task<AssetBundleMgr::TaskResult> task) : task_(std::move(task)) {}
+    bool IsCompleted() const { return task_.IsCompleted(); }
+    std::optional<AssetBundleMgr::TaskResult> Result() const {
+        if (!task_.IsCompleted() || task_.IsFaulted()) return std::nullopt;
+        return task_.Result();
+    }
+
+private:
+    Task<AssetBundleMgr::TaskResult> task_;
+};
+
+}  // namespace
+
 void InstallUpdateLogicBindings(Lua::Env& env) {
+    InstallBootTaskClass(env);
+    using R = AssetBundleMgr::TaskResult;
+    Lua::Class<R>(env, "TaskResult")
+        .Property("Status", [](R* r) { return static_cast<int32_t>(r->Status); })
+        .Property("Error", [](R* r) { return r->Error; })
+        .Method("Succeeded", &R::Succeeded);
+    Lua::Class<ResTask>(env, "ResTask")
+        .Property("IsCompleted", [](ResTask* t) { return t->IsCompleted(); })
+        .Property("Result", [](ResTask* t) -> std::shared_ptr<R> {
+            auto r = t->Result();
+            return r ? std::make_shared<R>(*r) : nullptr;
+        });
+    using M = UpdateLogic::BundleMap;
+    Lua::Class<M>(env, "BundleMap")
+        .Static("New", [] { return std::make_shared<M>(); })
+        .Field("useLocalFirstPack", &M::useLocalFirstPack)
+        .Field("channel", &M::channel)
+        .Field("version", &M::version)
+        .Field("bundleInfos", &M::bundleInfos);
+
     using U = UpdateLogic;
     Lua::Class<UpdateLogic>(env, "UpdateLogic")
         .Static("Instance", []() -> UpdateLogic* { return &UpdateLogic::Instance(); })
+        // The repair-code bits by name, as the scripts combine them.
+        .StaticProperty("UpdateRepairCode",
+                        [] {
+                            return std::map<std::string, int32_t>{
+                                {"None", 0}, {"FirstPackBasic", 1}, {"Whole", 2}, {"AssetInit", 4},
+                                {"LoginManual", 8}, {"GameManual", 16}};
+                        })
+        .Static("IsTasksDone",
+                [](const std::vector<std::shared_ptr<BootTask>>& tasks) {
+                    for (const auto& t : tasks)
+                        if (t && !t->IsCompleted()) return false;
+                    return true;
+                })
         .Static("SetRepairCode", &U::SetRepairCode)
         .Static("ResetRepairCode", &U::ResetRepairCode)
         .Static("GetRepairCode", &U::GetRepairCode)
         .Static("SendErrorLog", &U::SendErrorLog)
         .Static("GetMaxRepairRetryCount", &U::GetMaxRepairRetryCount)
         .Static("FixedResolution", &U::FixedResolution)
-        .Method("InitAsync", [](U* u) { u->InitAsync(nullptr); })
+        .Method("InitAsync",
+                [](U* u, std::optional<std::function<void()>> onUpdateCompleted) {
+                    return Wrap(u->InitAsync(onUpdateCompleted ? *onUpdateCompleted : nullptr));
+                })
         .Method("DestroyUpdateView", &U::DestroyUpdateView)
         .Method("HideViewProgress", &U::HideViewProgress)
         .Method("HideRepairButton", &U::HideRepairButton)
@@ -261,5 +329,11 @@ void InstallUpdateLogicBindings(Lua::Env& env) {
         .Method("GMIsDownloadingRes", &U::GMIsDownloadingRes)
         .Method("GMGetDownloadResProgress", &U::GMGetDownloadResProgress)
         .Method("GMGetDownloadResResult", &U::GMGetDownloadResResult)
+        .Method("DownloadResAsync",
+                [](U* u, const std::string& rootFolder, int32_t resVersion, std::optional<std::function<void(float)>>) {
+                    return std::make_shared<ResTask>(u->DownloadResAsync(rootFolder, resVersion));
+                })
+        .Method("CheckForUpdate", [](U* u, int32_t timeout) { return Wrap(u->CheckForUpdate(timeout)); })
+        .Method("CheckForUpdateAsync", [](U* u, int32_t timeout) { return Wrap(u->CheckForUpdateAsync(timeout)); })
         .Property("FirstEnterGame", [](U* u) { return u->FirstEnterGame; });
 }

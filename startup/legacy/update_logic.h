@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -31,6 +32,14 @@ public:
     static constexpr int ThreadFrequencyInMS = 100;
     static constexpr const char* LastHintStoreUpdateTime = "LastHintStoreUpdateTime";
     static constexpr const char* NotImplemented = "Not implemented!";
+
+    // A record the scripts may fill; nothing native reads it.
+    struct BundleMap {
+        bool useLocalFirstPack = false;
+        std::string channel;
+        std::string version;
+        std::map<std::string, std::string> bundleInfos;
+    };
 
     static UpdateLogic& Instance();
     static void ResetForTests();

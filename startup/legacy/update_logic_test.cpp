@@ -7,6 +7,7 @@
 
 #include "engine/player_prefs.h"
 #include "engine/screen.h"
+#include "services/lua/binding/lua_binding.h"
 #include "services/analytics/data_collect_manager.h"
 #include "startup/config/app_config.h"
 #include "startup/legacy/update_controller.h"
@@ -148,6 +149,68 @@ TEST_F(UpdateLogicTest, ResolutionCapAndStubs) {
     EXPECT_FALSE(u.IsUpdateCompleted());
     u.InitAsync(nullptr);
     EXPECT_NE(u.pipeline(), nullptr);
+}
+
+// Every member the scripts see, called once from Lua.
+TEST_F(UpdateLogicTest, ScriptsReachEveryMember) {
+    engine::Screen::SetResolution(1080, 2400);
+    Lua::Env env;
+    InstallUpdateLogicBindings(env);
+    env.DoString(R"(
+        u = CS.UpdateLogic.Instance()
+        init = u:InitAsync(function() called = true end)
+        map = CS.BundleMap.New()
+        map.useLocalFirstPack = true
+        map.channel = "gp"
+        map.version = "1.8.5"
+        map.bundleInfos = {ui = "ui_0123.bundle"}
+    )");
+    const std::pair<const char*, const char*> cases[] = {
+        {"init.IsCompleted", "true"},
+        {"init.Result", "true"},
+        {"called", "nil"},  // the completion action is kept for the caller, never called
+        {"u:IsUpdateCompleted()", "false"},  // the stage timer runs
+        {"u.FirstEnterGame", "true"},
+        {"(function() CS.UpdateLogic.SetRepairCode(CS.UpdateLogic.UpdateRepairCode.Whole, true) return "
+         "CS.UpdateLogic.GetRepairCode() end)()", "2"},
+        {"(function() CS.UpdateLogic.SetRepairCode(CS.UpdateLogic.UpdateRepairCode.GameManual, true) return "
+         "CS.UpdateLogic.GetRepairCode() end)()", "18"},
+        {"(function() CS.UpdateLogic.ResetRepairCode() return CS.UpdateLogic.GetRepairCode() end)()", "0"},
+        {"CS.UpdateLogic.UpdateRepairCode.LoginManual", "8"},
+        {"CS.UpdateLogic.GetMaxRepairRetryCount()", "3"},
+        {"(function() u:SetRepairProgress(0.25) return u:GetRepairProgress() end)()", "0.25"},
+        {"u:GetRepairReturnCode()", "0"},
+        {"u:IsRepairDone()", "false"},
+        {"u:IsHaveHotUpdateDone()", "false"},
+        {"u:GetHotUpdateReturnCode()", "0"},
+        {"u:GetHotUpdateProgress()", "0.0"},
+        {"u:GetUpdateDetails()", "0"},  // the version control is not synchronised
+        {"(function() u:CancelHintStoreUpdate() return u:GetUpdateDetails() end)()", "0"},
+        {"u:GetCheckForUpdateTime() >= 0", "true"},
+        {"(function() u:PauseCheckUpdate() u:Update() u:ResumeCheckUpdate() return u:GetCheckForUpdateTime() end)()",
+         "0.0"},  // resuming restarts the period
+        {"u:IsUpdatePaused()", "false"},  // no screen
+        {"(function() u:DestroyUpdateView() u:HideViewProgress() u:HideRepairButton() u:SetPercent(0.5) return "
+         "'no screen' end)()", "no screen"},
+        {"(function() CS.UpdateLogic.SendErrorLog('broken', 2) return 'sent' end)()", "sent"},
+        {"(function() u:StopUpdate(true, '') return 'stopped' end)()", "stopped"},
+        {"CS.UpdateLogic.IsTasksDone({})", "true"},
+        {"CS.UpdateLogic.IsTasksDone({init, u:CheckForUpdate(5), u:CheckForUpdateAsync(5)})", "true"},
+        {"(function() CS.UpdateLogic.FixedResolution(1200) return CS.UpdateLogic.GetRepairCode() end)()", "0"},
+        {"(function() u:GMDownloadRes(3) u:GMUpdateRes(3) u:GMDeleteRes() u:UpdateDownloadSettings() u:Pause() "
+         "u:Resume() return u:GMIsDownloadingRes() end)()", "false"},
+        {"u:GMGetDownloadResProgress()", "0.0"},
+        {"u:GMGetDownloadResResult()", "Not implemented!"},
+        {"u:DownloadResAsync('root', 3, function() end).IsCompleted", "true"},
+        {"u:DownloadResAsync('root', 3).Result.Error", "Not implemented!"},
+        {"u:DownloadResAsync('root', 3).Result:Succeeded()", "false"},
+        {"map.channel .. map.version .. tostring(map.useLocalFirstPack) .. map.bundleInfos.ui",
+         "gp1.8.5trueui_0123.bundle"},
+    };
+    for (const auto& [expr, want] : cases)
+        EXPECT_EQ(env.DoString(std::string("return tostring(") + expr + ")")[0].AsString(), want) << expr;
+    EXPECT_EQ(engine::Screen::height(), 1200);
+    EXPECT_NE(UpdateLogic::Instance().pipeline(), nullptr);
 }
 
 TEST(UpdateScreen, ControllerTargetsFlagsAndDialogs) {

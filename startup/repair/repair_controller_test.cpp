@@ -161,6 +161,44 @@ TEST_F(RepairTest, ScriptsListTheDamagedFilesAndRunBothDownloadStrategies) {
     EXPECT_EQ(repair.GetRepairReturnCode(), UpdateReturnCode::SuccessNotRun);
 }
 
+// The rest of the repair's face, each member once from a script: the stored
+// bits, the counters, an attempt, the retried repair and both popups.
+TEST_F(RepairTest, ScriptsReachTheRepairsCountersAttemptsAndPopups) {
+    int retry = 0, giveUp = 0;
+    AnswerWith(GameEventDef::BU_RS_RepairError, GameEventDef::BU_RS_RepairErrorResult, 1, &retry);
+    AnswerWith(GameEventDef::BU_RS_CantRepairError, GameEventDef::BU_RS_CantRepairErrorResult, 1, &giveUp);
+    RepairController repair;
+    Lua::Env env;
+    InstallBootTaskClass(env);
+    InstallBootResourceBindings(env);
+    env.Global().Set("repair", &repair);
+    const std::pair<const char*, const char*> cases[] = {
+        {"(function() CS.RepairController.SetRepairCode(4, true) return CS.RepairController.GetRepairCode() end)()", "4"},
+        {"(function() CS.RepairController.ResetRepairCode() return CS.RepairController.GetRepairCode() end)()", "0"},
+        {"repair:GetMaxRepairRetryCount()", "3"},
+        {"(function() repair:SetMaxRepairRetryCount(5) return repair:GetMaxRepairRetryCount() end)()", "5"},
+        {"(function() repair:SetRepairProgress(0.25) return repair:GetRepairProgress() end)()", "0.25"},
+        {"repair:IsRepairDone()", "false"},
+        {"repair.IsRepairing", "false"},
+        {"repair:GetRepairReturnCode()", "0"},
+        {"(function() repair:RepairAssetsAsync() return 'started' end)()", "started"},
+    };
+    for (const auto& [expr, want] : cases)
+        EXPECT_EQ(env.DoString(std::string("return tostring(") + expr + ")")[0].AsString(), want) << expr;
+    ASSERT_TRUE(RunUntil([&] { return env.DoString("return repair:IsRepairDone()")[0].AsBool(); }));
+    EXPECT_EQ(env.DoString("return repair:GetRepairReturnCode()")[0].AsInteger(), 2);  // nothing damaged
+    env.DoString(R"(
+        retried = repair:RepairAssetsAsyncWithRetry(0.2, 0.6)
+        asked = repair:PopupRepairError()
+    )");
+    ASSERT_TRUE(RunUntil([&] { return env.DoString("return retried.IsCompleted and asked.IsCompleted")[0].AsBool(); }));
+    EXPECT_TRUE(env.DoString("return retried.Result")[0].AsBool());
+    EXPECT_EQ(retry, 1);
+    EXPECT_FALSE(engine::Application::isQuitting());
+    env.DoString("gaveUp = repair:PopupCantRepairError()");
+    ASSERT_TRUE(RunUntil([&] { return giveUp == 1 && engine::Application::isQuitting(); }));
+}
+
 TEST_F(RepairTest, SevenDamagedFilesAreRefetchedAndReportedFiveAtATime) {
     for (int i = 0; i < 7; ++i) Damage(i);
     // A file below the download folder is never looked at.
