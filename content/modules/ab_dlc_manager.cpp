@@ -1123,7 +1123,10 @@ bool AbDlcManager::NeedUpdate(int32_t level) {
     const auto completed = [&](int32_t task) {
         return Str(Hooks().isTaskCompleted && Hooks().isTaskCompleted(task));
     };
-    for (const auto& [name, row] : _dicDlcDatas) {
+    for (const auto& entry : _dicDlcDatas) {
+        // Named, not bound: the traces below capture them.
+        const std::string& name = entry.first;
+        const auto& row = entry.second;
         const int32_t id = GetModuleId(name);
         const auto& d = *row.data;
         LogFunc([&] {
