@@ -238,6 +238,8 @@ private:
     // The dead are swept when the list reaches this size.
     size_t m_lifeRefPurgeAt = 64;
     engine::ObjectRef<engine::Object> m_bundleMainAsset;
+    // Reads in flight, not one flag: of two overlapping reads, the first to
+    // end must not let the sweep unload the bundle under the second.
     int m_readingCount = 0;
     bool m_dispose = false;
     uint32_t m_bundleCRC = 0;

@@ -41,28 +41,143 @@ std::string FindNativeBinaryCopy(const LocationToBundle& l) {
     return {};
 }
 
-std::string NativeBinaryAsset::Describe() const {
-    return "Load NativeBinary: " + m_Path + " failed! " + DescribeNativeBinaryRecord(m_Request->location);
+namespace {
+
+std::string LoadFailure(const std::string& path, const LocationToBundle& location) {
+    return "Load NativeBinary: " + path + " failed! " + DescribeNativeBinaryRecord(location);
 }
 
-void NativeBinaryAsset::Finish(bool success, const std::string& error) {
-    m_IsLoading = false;
-    if (m_Request && m_Request->complete) m_Request->complete(success, error);
+const std::shared_ptr<BinaryBundle>& NoBundle() {
+    static const std::shared_ptr<BinaryBundle> none;
+    return none;
 }
 
-void NativeBinaryAsset::Fail(const std::string& error) {
-    Dispose();
-    Finish(false, error);
-}
+// What both loaders share: finding the file (cached, packaged or downloaded)
+// and completing the request; each loader reads it its own way.
+class BinaryAssetBase : public IBinaryAsset {
+public:
+    bool Start(NativeBinaryAsset& owner, std::shared_ptr<NativeBinaryRequest> request) final;
+    bool IsValid() const final { return m_IsValid; }
+    bool IsLoading() const final { return m_IsLoading; }
+    bool IsDownloading() const final { return m_IsDownloading; }
+    const std::string& path() const final { return m_Path; }
+    void Dispose() override {
+        m_Path.clear();
+        m_IsValid = m_IsLoading = m_IsDownloading = false;
+    }
 
-bool NativeBinaryAsset::Start(std::shared_ptr<NativeBinaryRequest> request) {
+protected:
+    virtual void BeginRead(const std::string& file) = 0;
+    void Finish(bool success, const std::string& error) {
+        m_IsLoading = false;
+        if (m_Request && m_Request->complete) m_Request->complete(success, error);
+    }
+    void Fail(const std::string& error) {
+        const auto request = m_Request;
+        Dispose();
+        m_Request = request;
+        Finish(false, error);
+    }
+
+    std::shared_ptr<NativeBinaryRequest> m_Request;
+    std::string m_Path;
+    bool m_IsValid = false;
+    bool m_IsLoading = false;
+    bool m_IsDownloading = false;
+};
+
+class SingleBinaryAsset final : public BinaryAssetBase {
+public:
+    ~SingleBinaryAsset() override { SingleBinaryAsset::Dispose(); }
+    config::NativeBinary GetNativeBinary() const override {
+        if (!m_IsValid || !m_Binary.buffer) return {};
+        return {static_cast<int32_t>(m_Binary.size), m_Binary.buffer, m_Binary.allocator};
+    }
+    const std::shared_ptr<BinaryBundle>& GetBinaryBundle() const override { return NoBundle(); }
+    bool IsBundle() const override { return false; }
+    void Update() override {
+        if (!m_IsLoading) return;
+        if (m_ReadHandle.IsValid() && !m_ReadHandle.GetJobHandle().IsCompleted()) return;
+        EndRead();
+    }
+    void Dispose() override {
+        if (m_ReadHandle.IsValid()) {
+            m_ReadHandle.GetJobHandle().Complete();
+            m_ReadHandle.Dispose();
+        }
+        m_Binary.Dispose();
+        BinaryAssetBase::Dispose();
+    }
+
+private:
+    void BeginRead(const std::string& file) override {
+        m_IsValid = true;
+        m_IsLoading = true;
+        try {
+            m_Binary = NativeBinary::Create(m_Request->options->Size, engine::Allocator::Persistent);
+        } catch (const std::exception&) {
+            m_IsValid = false;
+            EndRead();
+            return;
+        }
+        engine::ReadCommand cmd{m_Binary.buffer, 0, m_Binary.size};
+        m_ReadHandle = engine::AsyncReadManager::Read(file, &cmd, 1);
+    }
+    void EndRead() {
+        // A file shorter than its listed size would leave part of the block unread.
+        const bool ok = m_IsValid && m_ReadHandle.IsValid() && m_ReadHandle.Status() == engine::ReadStatus::Complete &&
+                        m_ReadHandle.GetBytesRead() == m_Binary.size;
+        if (m_ReadHandle.IsValid()) m_ReadHandle.Dispose();
+        std::string error;
+        if (!ok) {
+            m_Binary.Dispose();
+            m_IsValid = false;
+            error = "Read NativeBinary: " + m_Path + " failed";
+        }
+        Finish(ok, error);
+    }
+
+    NativeBinary m_Binary;
+    engine::ReadHandle m_ReadHandle;
+};
+
+class BunldeBinaryAsset final : public BinaryAssetBase {
+public:
+    ~BunldeBinaryAsset() override { BunldeBinaryAsset::Dispose(); }
+    config::NativeBinary GetNativeBinary() const override { return {}; }
+    const std::shared_ptr<BinaryBundle>& GetBinaryBundle() const override { return _binaryBundle; }
+    bool IsBundle() const override { return true; }
+    void Update() override {}
+    void Dispose() override {
+        if (_binaryBundle) _binaryBundle->Dispose();
+        _binaryBundle.reset();
+        BinaryAssetBase::Dispose();
+    }
+
+private:
+    void BeginRead(const std::string& file) override {
+        m_IsValid = true;
+        m_IsLoading = true;
+        _binaryBundle = BinaryBundle::Load(file);
+        std::string error;
+        if (!_binaryBundle) {
+            m_IsValid = false;
+            error = "Read NativeBinary: " + m_Path + " failed";
+        }
+        Finish(_binaryBundle != nullptr, error);
+    }
+
+    std::shared_ptr<BinaryBundle> _binaryBundle;
+};
+
+bool BinaryAssetBase::Start(NativeBinaryAsset& owner, std::shared_ptr<NativeBinaryRequest> request) {
     Dispose();
     m_Request = std::move(request);
     m_Path = m_Request->internalId;
     const LocationToBundle& l = m_Request->location;
     // The table layer takes blocks of up to 2 GiB.
     if (!m_Request->options || m_Request->options->Size < 1 || m_Request->options->Size > INT32_MAX) {
-        Fail(Describe());
+        Fail(LoadFailure(m_Path, l));
         return false;
     }
     if (const std::string copy = FindNativeBinaryCopy(l); !copy.empty()) {
@@ -80,86 +195,66 @@ bool NativeBinaryAsset::Start(std::shared_ptr<NativeBinaryRequest> request) {
         }
         KeyedAssets::ReportException("Not downloaded NativeBinary: " + m_Path);
         m_IsDownloading = true;
-        std::weak_ptr<NativeBinaryAsset> weak = weak_from_this();
+        // The owner may be released meanwhile, or given another loader.
+        std::weak_ptr<NativeBinaryAsset> weak = owner.weak_from_this();
+        auto self = [weak, this]() -> BinaryAssetBase* {
+            auto o = weak.lock();
+            return o && o->Loader() == this && m_IsDownloading ? this : nullptr;
+        };
         NativeBinaryProvider::Download(
             l.module.moduleName,
-            [weak, cached] {
-                auto self = weak.lock();
-                if (!self || !self->m_IsDownloading) return;  // released meanwhile
-                self->m_IsDownloading = false;
-                self->BeginRead(cached);  // the downloaded copy, not the packaged one
+            [self, weak, cached] {
+                auto keep = weak.lock();
+                if (BinaryAssetBase* loader = self()) {
+                    loader->m_IsDownloading = false;
+                    loader->BeginRead(cached);  // the downloaded copy, not the packaged one
+                }
             },
-            [weak](const std::string& error) {
-                auto self = weak.lock();
-                if (!self || !self->m_IsDownloading) return;
-                self->m_IsDownloading = false;
-                self->Fail("Download NativeBinary: " + self->m_Path + " failed! " + error);
+            [self, weak](const std::string& error) {
+                auto keep = weak.lock();
+                if (BinaryAssetBase* loader = self()) {
+                    loader->m_IsDownloading = false;
+                    loader->Fail("Download NativeBinary: " + loader->m_Path + " failed! " + error);
+                }
             });
         return true;
     }
-    Fail(Describe());
+    Fail(LoadFailure(m_Path, l));
     return false;
 }
 
-void NativeBinaryAsset::BeginRead(const std::string& file) {
-    m_IsValid = true;
-    m_IsLoading = true;
-    if (m_Request->options->isBundle) {
-        _bundle = BinaryBundle::Load(file);
-        EndRead();
-        return;
+}  // namespace
+
+bool NativeBinaryAsset::Start(std::shared_ptr<NativeBinaryRequest> request) {
+    Dispose();
+    if (!request->options) {
+        if (request->complete) request->complete(false, LoadFailure(request->internalId, request->location));
+        return false;
     }
-    try {
-        m_Binary = NativeBinary::Create(m_Request->options->Size, engine::Allocator::Persistent);
-    } catch (const std::exception&) {
-        m_IsValid = false;
-        EndRead();
-        return;
-    }
-    engine::ReadCommand cmd{m_Binary.buffer, 0, m_Binary.size};
-    m_ReadHandle = engine::AsyncReadManager::Read(file, &cmd, 1);
+    if (request->options->isBundle) _binaryAsset = std::make_unique<BunldeBinaryAsset>();
+    else _binaryAsset = std::make_unique<SingleBinaryAsset>();
+    return _binaryAsset->Start(*this, std::move(request));
 }
 
 void NativeBinaryAsset::Update() {
-    if (!m_IsLoading || IsBundle()) return;
-    if (m_ReadHandle.IsValid() && !m_ReadHandle.GetJobHandle().IsCompleted()) return;
-    EndRead();
-}
-
-void NativeBinaryAsset::EndRead() {
-    bool ok = m_IsValid;
-    if (m_Request->options->isBundle) {
-        ok = ok && _bundle != nullptr;
-    } else {
-        // A file shorter than its listed size would leave part of the block unread.
-        ok = ok && m_ReadHandle.IsValid() && m_ReadHandle.Status() == engine::ReadStatus::Complete &&
-             m_ReadHandle.GetBytesRead() == m_Binary.size;
-        if (m_ReadHandle.IsValid()) m_ReadHandle.Dispose();
-    }
-    std::string error;
-    if (!ok) {
-        m_Binary.Dispose();
-        _bundle.reset();
-        m_IsValid = false;
-        error = "Read NativeBinary: " + m_Path + " failed";
-    }
-    Finish(ok, error);
+    if (_binaryAsset) _binaryAsset->Update();
 }
 
 void NativeBinaryAsset::Dispose() {
-    if (m_ReadHandle.IsValid()) {
-        m_ReadHandle.GetJobHandle().Complete();
-        m_ReadHandle.Dispose();
-    }
-    m_Binary.Dispose();
-    if (_bundle) _bundle->Dispose();
-    _bundle.reset();
-    m_IsValid = m_IsLoading = m_IsDownloading = false;
+    if (_binaryAsset) _binaryAsset->Dispose();
 }
 
 config::NativeBinary NativeBinaryAsset::GetNativeBinary() const {
-    if (!m_IsValid || !m_Binary.buffer) return {};
-    return {static_cast<int32_t>(m_Binary.size), m_Binary.buffer, m_Binary.allocator};
+    return _binaryAsset ? _binaryAsset->GetNativeBinary() : config::NativeBinary{};
+}
+
+const std::shared_ptr<BinaryBundle>& NativeBinaryAsset::GetBinaryBundle() const {
+    return _binaryAsset ? _binaryAsset->GetBinaryBundle() : NoBundle();
+}
+
+const std::string& NativeBinaryAsset::path() const {
+    static const std::string none;
+    return _binaryAsset ? _binaryAsset->path() : none;
 }
 
 std::any NativeBinaryOptions::FromCatalogData(const std::string& dataJson, std::string& error) {

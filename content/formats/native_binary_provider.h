@@ -60,7 +60,28 @@ std::string FindNativeBinaryCopy(const LocationToBundle& location);
 // module, origin path, local path, module version and address.
 std::string DescribeNativeBinaryRecord(const LocationToBundle& location);
 
-// A bundle dependency's resource too, one without an engine bundle.
+class NativeBinaryAsset;
+
+// The two loaders of a native binary asset: one whole file into a native
+// block (SingleBinaryAsset), or one opened container (BunldeBinaryAsset).
+class IBinaryAsset {
+public:
+    virtual ~IBinaryAsset() = default;
+    // False when the request failed at once (it is completed already).
+    virtual bool Start(NativeBinaryAsset& owner, std::shared_ptr<NativeBinaryRequest> request) = 0;
+    virtual config::NativeBinary GetNativeBinary() const = 0;
+    virtual const std::shared_ptr<BinaryBundle>& GetBinaryBundle() const = 0;
+    virtual void Update() = 0;
+    virtual void Dispose() = 0;
+    virtual bool IsValid() const = 0;
+    virtual bool IsLoading() const = 0;
+    virtual bool IsDownloading() const = 0;
+    virtual bool IsBundle() const = 0;
+    virtual const std::string& path() const = 0;
+};
+
+// A bundle dependency's resource too, one without an engine bundle. Forwards
+// to its loader; with none it is invalid and holds nothing.
 class NativeBinaryAsset final : public config::NativeBinaryAsset,
                                 public IAbResource,
                                 public std::enable_shared_from_this<NativeBinaryAsset> {
@@ -70,30 +91,18 @@ public:
     bool Start(std::shared_ptr<NativeBinaryRequest> request);
     void Update();
     void Dispose();
-    bool IsValid() const { return m_IsValid; }
-    bool IsLoading() const { return m_IsLoading; }
-    bool IsDownloading() const { return m_IsDownloading; }
-    bool IsBundle() const { return _bundle != nullptr; }
+    bool IsValid() const { return _binaryAsset && _binaryAsset->IsValid(); }
+    bool IsLoading() const { return _binaryAsset && _binaryAsset->IsLoading(); }
+    bool IsDownloading() const { return _binaryAsset && _binaryAsset->IsDownloading(); }
+    bool IsBundle() const { return _binaryAsset && _binaryAsset->IsBundle(); }
     config::NativeBinary GetNativeBinary() const override;
-    const std::shared_ptr<BinaryBundle>& GetBinaryBundle() const { return _bundle; }
+    const std::shared_ptr<BinaryBundle>& GetBinaryBundle() const;
     engine::AssetBundlePtr GetAssetBundle() override { return nullptr; }
-    const std::string& path() const { return m_Path; }
+    const std::string& path() const;
+    const IBinaryAsset* Loader() const { return _binaryAsset.get(); }
 
 private:
-    void Fail(const std::string& error);
-    void Finish(bool success, const std::string& error);
-    void BeginRead(const std::string& file);
-    void EndRead();
-    std::string Describe() const;
-
-    std::shared_ptr<NativeBinaryRequest> m_Request;
-    NativeBinary m_Binary;
-    engine::ReadHandle m_ReadHandle;
-    std::shared_ptr<BinaryBundle> _bundle;
-    std::string m_Path;
-    bool m_IsValid = false;
-    bool m_IsLoading = false;
-    bool m_IsDownloading = false;
+    std::unique_ptr<IBinaryAsset> _binaryAsset;
 };
 
 // The resource manager's provider of native binary locations. A handle's

@@ -6,6 +6,7 @@
 // prepare their tables and start the authored default animation.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,7 +94,16 @@ struct RenderReferenceRuntime final : IAssetReference {
         _matRefLib = materials;
         _spriteRefLib = sprites;
     }
+    // Places for what a load would give; loading fills none of them here.
+    std::shared_ptr<engine::Material> _spriteMaterial;
+    std::vector<std::shared_ptr<engine::Material>> _materialInstances;
+    engine::ObjectRef<engine::SkeletonAnimation> _skeletonRenderer;
     static constexpr const char* SpriteShaderName = "UI/Default";
+    // Looked up once and kept.
+    static const std::shared_ptr<engine::Shader>& SpriteShader() {
+        static const std::shared_ptr<engine::Shader> _spriteShader = engine::Shader::Find(SpriteShaderName);
+        return _spriteShader;
+    }
     template <class F>
     static void ForEach(F&& f) {
         f("renderer", &RenderReferenceRuntime::renderer);

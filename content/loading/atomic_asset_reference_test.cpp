@@ -29,6 +29,12 @@ TEST(AssetReferences, RenderTablesShareOneEntryPerKey) {
     EXPECT_EQ(refs.references[2].spriteRefercenceIndex, -1);
     refs.LoadAssets();
     EXPECT_EQ(refs.references[1]._matRefLib, &refs._matRefLib);
+    // Loading fills no result place here; the sprite shader is looked up once.
+    EXPECT_TRUE(refs.references[0]._materialInstances.empty());
+    EXPECT_FALSE(refs.references[0]._spriteMaterial);
+    ASSERT_TRUE(RenderReferenceRuntime::SpriteShader());
+    EXPECT_EQ(RenderReferenceRuntime::SpriteShader()->name, "UI/Default");
+    EXPECT_EQ(RenderReferenceRuntime::SpriteShader(), RenderReferenceRuntime::SpriteShader());
 }
 
 TEST(AssetReferences, TheAuthoredAnimationPlaysOnlyWhenAutomatic) {

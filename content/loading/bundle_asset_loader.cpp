@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "content/bundles/asset_bundle_loader.h"
 #include "content/requests/keyed_asset_loader.h"
 #include "content/runtime/contained_path.h"
 #include "content/runtime/file_info_cache_manager.h"
@@ -216,6 +217,36 @@ engine::AssetRequestPtr BundleAssetLoader::LoadAtlasSpriteAsync(const std::strin
 engine::AssetRequestPtr BundleAssetLoader::LoadAtlasSpriteSync(const std::string& atlasKey, const std::string& spriteName,
                                                                const Callback& callback) {
     return LoadAssetSync(atlasKey, "spriteatlas", AtlasSpriteAdapter(atlasKey, spriteName, callback));
+}
+
+engine::AssetRequestPtr BundleAssetLoader::LoadSpriteAsync(const std::string& key, Callback callback) {
+    return LoadAssetAsync(key, "sprite", std::move(callback));
+}
+engine::AssetRequestPtr BundleAssetLoader::LoadSpriteSync(const std::string& key, const Callback& callback) {
+    return LoadAssetSync(key, "sprite", callback);
+}
+engine::AssetRequestPtr BundleAssetLoader::LoadAudioClipAsync(const std::string& key, Callback callback) {
+    return LoadAssetAsync(key, AssetKind::AudioClip, std::move(callback));
+}
+engine::AssetRequestPtr BundleAssetLoader::LoadAudioClipSync(const std::string& key, const Callback& callback) {
+    return LoadAssetSync(key, AssetKind::AudioClip, callback);
+}
+engine::AssetRequestPtr BundleAssetLoader::LoadFontAsync(const std::string& fontKey, Callback callback) {
+    return LoadAssetAsync(fontKey, AssetKind::Font, std::move(callback));
+}
+engine::AssetRequestPtr BundleAssetLoader::LoadFontSync(const std::string& fontKey, const Callback& callback) {
+    return LoadAssetSync(fontKey, AssetKind::Font, callback);
+}
+engine::AssetRequestPtr BundleAssetLoader::LoadTMP_FontAssetAsync(const std::string& fontKey, Callback callback) {
+    return LoadAssetAsync(fontKey, AssetKind::TmpFont, std::move(callback));
+}
+engine::AssetRequestPtr BundleAssetLoader::LoadTMP_FontAssetSync(const std::string& fontKey, const Callback& callback) {
+    return LoadAssetSync(fontKey, AssetKind::TmpFont, callback);
+}
+
+void BundleAssetLoader::AddLoadRecorder(const std::string& key, const std::string& path, bool isAsync,
+                                        AssetLoaderRecorder::AssetType type, const std::string& label) {
+    if (_loaderRecorder) _loaderRecorder->Log(key, path, isAsync, type, label);
 }
 
 void BundleAssetLoader::UnloadAtlasSprite(const engine::AssetRequestPtr& request) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "content/bundles/asset_loader_recorder.h"
 #include "content/formats/binary_bundle.h"
 #include "content/loading/x_asset_ref_bundle_analyzer.h"
 #include "engine/asset_package.h"
@@ -54,6 +55,22 @@ public:
     static engine::AssetRequestPtr LoadAtlasSpriteSync(const std::string& atlasKey, const std::string& spriteName,
                                                        const Callback& callback);
     static void UnloadAtlasSprite(const engine::AssetRequestPtr& request);
+
+    // The generic loads for one kind each, nothing more.
+    static engine::AssetRequestPtr LoadSpriteAsync(const std::string& key, Callback callback);
+    static engine::AssetRequestPtr LoadSpriteSync(const std::string& key, const Callback& callback);
+    static engine::AssetRequestPtr LoadAudioClipAsync(const std::string& key, Callback callback);
+    static engine::AssetRequestPtr LoadAudioClipSync(const std::string& key, const Callback& callback);
+    static engine::AssetRequestPtr LoadFontAsync(const std::string& fontKey, Callback callback);
+    static engine::AssetRequestPtr LoadFontSync(const std::string& fontKey, const Callback& callback);
+    static engine::AssetRequestPtr LoadTMP_FontAssetAsync(const std::string& fontKey, Callback callback);
+    static engine::AssetRequestPtr LoadTMP_FontAssetSync(const std::string& fontKey, const Callback& callback);
+
+    // Reports a load to the recorder when there is one; nothing creates one
+    // here, so it does nothing.
+    static void AddLoadRecorder(const std::string& key, const std::string& path, bool isAsync,
+                                AssetLoaderRecorder::AssetType type, const std::string& label);
+    static inline AssetLoaderRecorder* _loaderRecorder = nullptr;
 
     static std::string LoadTextSync(const std::string& key);
     static std::optional<Bytes> LoadTextAssetsSync(const std::string& key);

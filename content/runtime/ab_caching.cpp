@@ -65,12 +65,12 @@ bool AbCaching::IsAssetInLocal(const std::string& moduleName) const {
 }
 
 engine::AssetBundlePtr AbCaching::GetAssetBundle(int32_t id) const {
-    auto it = _openBundles.find(id);
-    return it == _openBundles.end() || it->second->isUnloaded() ? nullptr : it->second;
+    auto it = _loadedAssetBundles.find(id);
+    return it == _loadedAssetBundles.end() || it->second->isUnloaded() ? nullptr : it->second;
 }
 
 void AbCaching::RegisterAssetBundle(int32_t id, engine::AssetBundlePtr bundle) {
-    if (bundle) _openBundles[id] = std::move(bundle);
+    if (bundle) _loadedAssetBundles[id] = std::move(bundle);
 }
 
 engine::AssetBundlePtr AbCaching::LoadAssetBundle(int32_t id, const std::string& path) {
@@ -110,8 +110,8 @@ engine::AssetBundlePtr AbCaching::AddAssetBundle(int32_t id, engine::AssetBundle
 }
 
 void AbCaching::Release() {
-    auto open = std::move(_openBundles);
-    _openBundles.clear();
+    auto open = std::move(_loadedAssetBundles);
+    _loadedAssetBundles.clear();
     for (auto& [id, bundle] : open)
         if (bundle && !bundle->isUnloaded()) bundle->Unload(true);
 }
@@ -129,10 +129,10 @@ std::string AbCaching::TransformRootFolder(const std::string& rootFolder) {
 }
 
 void AbCaching::UnloadAssetBundle(int32_t id, bool unloadAllLoadedObjects) {
-    auto it = _openBundles.find(id);
-    if (it == _openBundles.end()) return;
+    auto it = _loadedAssetBundles.find(id);
+    if (it == _loadedAssetBundles.end()) return;
     auto bundle = std::move(it->second);
-    _openBundles.erase(it);
+    _loadedAssetBundles.erase(it);
     if (!bundle->isUnloaded()) bundle->Unload(unloadAllLoadedObjects);
 }
 

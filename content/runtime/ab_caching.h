@@ -58,10 +58,10 @@ public:
     void ClearCache();
     // The resource manager's form of a root folder.
     static std::string TransformRootFolder(const std::string& rootFolder);
-    size_t OpenBundleCount() const { return _openBundles.size(); }
+    size_t OpenBundleCount() const { return _loadedAssetBundles.size(); }
 
 private:
-    tsl::ordered_map<int32_t, engine::AssetBundlePtr> _openBundles;
+    tsl::ordered_map<int32_t, engine::AssetBundlePtr> _loadedAssetBundles;
     tsl::ordered_map<std::string, std::shared_ptr<BundleInfos>> _bundleInfos;
 };
 

@@ -78,6 +78,14 @@ Framework::Tasks::Task<bool> AbZip::RunAsync(bool fixedTime) {
     return Framework::Tasks::CoScheduler::RunTask([this, fixedTime] { return Run(fixedTime); });
 }
 
+Framework::Tasks::Task<bool> AbZip::ZipAsync(bool fixedTime) {
+    return Framework::Tasks::CoScheduler::RunTask([this, fixedTime] { return Zip(fixedTime); });
+}
+
+Framework::Tasks::Task<bool> AbZip::UnzipAsync() {
+    return Framework::Tasks::CoScheduler::RunTask([this] { return Unzip(); });
+}
+
 bool AbZip::Zip(bool fixedTime) {
     if (_dstPath.empty()) return Complete("Path can't be empty!");
     std::error_code ec;

@@ -34,6 +34,8 @@ public:
     bool Unzip();
     // The same on a worker thread.
     Framework::Tasks::Task<bool> RunAsync(bool fixedTime = true);
+    Framework::Tasks::Task<bool> ZipAsync(bool fixedTime = true);
+    Framework::Tasks::Task<bool> UnzipAsync();
     void Cancel() { _cancelCount.fetch_add(1); }
 
 private:

@@ -52,6 +52,14 @@ TEST_F(AbZipTest, FixedTimeArchivesAreIdenticalAndUnzipBack) {
     ASSERT_TRUE(back.Run()) << back.Error();
     EXPECT_EQ(Read(dir_ / "dst/a.txt"), "alpha");
     EXPECT_EQ(Read(dir_ / "dst/sub/b.txt"), std::string(20000, 'b'));
+
+    // The same on a worker, each way by name.
+    AbZip third((dir_ / "src").string(), (dir_ / "out/three.zip").string());
+    ASSERT_TRUE(third.ZipAsync().Result()) << third.Error();
+    EXPECT_EQ(Read(dir_ / "out/three.zip"), Read(dir_ / "out/one.zip"));
+    AbZip again((dir_ / "out/three.zip").string(), (dir_ / "dst2").string());
+    ASSERT_TRUE(again.UnzipAsync().Result()) << again.Error();
+    EXPECT_EQ(Read(dir_ / "dst2/a.txt"), "alpha");
 }
 
 TEST_F(AbZipTest, ErrorsAndEscapingEntries) {

@@ -65,6 +65,12 @@ struct ModuleData {
     bool operator==(const ModuleData& o) const { return GetHashCode() == o.GetHashCode(); }
 };
 
+// "modules.json" as stored: each record's dependencies index this list.
+struct ModuleSet {
+    std::vector<ModuleData> modules;
+};
+
+
 struct LocationToBundle {
     std::string rootFolder;
     std::string channel;

@@ -239,6 +239,13 @@ TEST_F(IOToolTest, PackagedReadsGoThroughTheActivity) {
     JavaBridge::Reset();
 }
 
+TEST_F(IOToolTest, AFilesDownloadInfoHasItsSizeMd5AndBothPaths) {
+    Put("built/a.bundle", "abc");
+    const auto named = Md5Utility::GenerateFileInfo(P("built/a.bundle"), std::string("android/a.bundle"));
+    EXPECT_EQ(named, (DownloadFileInfo{3, "android/a.bundle", P("built/a.bundle"), "900150983cd24fb0d6963f7d28e17f72"}));
+    EXPECT_EQ(Md5Utility::GenerateFileInfo(P("built/a.bundle")).relativePath, "a.bundle");
+}
+
 TEST(Md5Utility, LowerCaseHexOfTextBytesFilesAndDigests) {
     EXPECT_EQ(Md5Utility::GetMd5FromString(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(Md5Utility::GetMd5FromBytes(std::vector<uint8_t>{'a', 'b', 'c'}), "900150983cd24fb0d6963f7d28e17f72");
@@ -246,6 +253,8 @@ TEST(Md5Utility, LowerCaseHexOfTextBytesFilesAndDigests) {
                              0xe9, 0x80, 0x09, 0x98, 0xec, 0xf8, 0x42, 0x7e};
     EXPECT_EQ(Md5Utility::GetMd5FromHash(empty), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_FALSE(Md5Utility::GetMd5FromFile("/nonexistent/file"));
+    EXPECT_EQ(Md5Utility::GenerateFileInfo("/nonexistent/file").size, 0);
+    EXPECT_EQ(Md5Utility::GenerateFileInfo("/nonexistent/file").md5, "");
 }
 
 TEST(StringBuilderCache, KeepsOneSmallBuilderPerThread) {

@@ -316,7 +316,7 @@ std::string KeyedAssets::GetPlayerBuildDataPath(const std::string& channel, cons
     return path;
 }
 
-std::optional<std::vector<ModuleData>> KeyedAssets::ParseModuleSet(std::span<const uint8_t> bytes, std::string& error) {
+std::optional<ModuleSet> KeyedAssets::ParseModuleSet(std::span<const uint8_t> bytes, std::string& error) {
     if (bytes.empty()) {
         error = "Try to convert content can't be empty!";
         return std::nullopt;
@@ -325,7 +325,7 @@ std::optional<std::vector<ModuleData>> KeyedAssets::ParseModuleSet(std::span<con
         auto doc = engine::ParseJsonOrThrow(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (!doc.is_object() || !doc.contains("modules") || !doc["modules"].is_array())
             throw std::runtime_error("no \"modules\" list");
-        std::vector<ModuleData> set;
+        ModuleSet set;
         const auto& list = doc["modules"];
         for (size_t i = 0; i < list.size(); ++i) {
             const auto& m = list[i];
@@ -362,7 +362,7 @@ std::optional<std::vector<ModuleData>> KeyedAssets::ParseModuleSet(std::span<con
                     data.dependencies.push_back(d.get<int32_t>());
                 }
             }
-            set.push_back(std::move(data));
+            set.modules.push_back(std::move(data));
         }
         return set;
     } catch (const std::exception& e) {
@@ -390,7 +390,8 @@ void KeyedAssets::ExpandModule(const ModuleData& module, tsl::ordered_map<std::s
 }
 
 std::optional<tsl::ordered_map<std::string, ModuleData>> KeyedAssets::GenerateRuntimeModules(
-    std::vector<ModuleData> set, const std::string& version, std::string& error) {
+    ModuleSet moduleSet, const std::string& version, std::string& error) {
+    std::vector<ModuleData>& set = moduleSet.modules;
     tsl::ordered_map<std::string, size_t> byName;
     for (size_t i = 0; i < set.size(); ++i) {
         set[i].version = version;
@@ -462,6 +463,12 @@ TaskResultOf<tsl::ordered_map<std::string, ModuleData>> KeyedAssets::TryLoadModu
     if (!table) return {{}, error};
     if (rootFolder == AbProfile::GetRootFolder()) ContentSettings().Modules = *table;
     return {std::move(*table), {}};
+}
+
+Framework::Tasks::Task<TaskResultOf<tsl::ordered_map<std::string, ModuleData>>> KeyedAssets::LoadModulesAsync(
+    std::string rootFolder, std::string version) {
+    return Framework::Tasks::Task<TaskResultOf<tsl::ordered_map<std::string, ModuleData>>>::FromResult(
+        TryLoadModules(rootFolder, version));
 }
 
 namespace {
@@ -682,8 +689,11 @@ std::string RootVersion(const std::string& rootFolder) {
 Framework::Tasks::Task<TaskResult> KeyedAssets::LoadMainCatalogAndModules(std::string rootFolder) {
     ClearCatalogs();
     const std::string version = RootVersion(rootFolder);
-    auto modules = TryLoadModules(rootFolder, version);
-    auto catalogs = LoadCatalogs(rootFolder, GetPartKeysInCatalog(rootFolder, ContentSettings().MainCatalog));
+    // Both started before either is awaited.
+    auto loadModules = LoadModulesAsync(rootFolder, version);
+    auto loadCatalogs = LoadCatalogsAsync(rootFolder, GetPartKeysInCatalog(rootFolder, ContentSettings().MainCatalog));
+    auto modules = co_await loadModules;
+    auto catalogs = co_await loadCatalogs;
     if (modules.Succeeded() && catalogs.Succeeded()) co_return TaskResult();
     co_return TaskResult("Load main catalog or modules failed: " + modules.Error + ", " + catalogs.Error);
 }

@@ -111,16 +111,18 @@ public:
     // "modules.json": {"modules": [{"moduleName", "catalogName", "inInstallPack",
     // "assetPaths", "dependencies": [indexes]}]}. Names that would leave
     // their folder and indexes out of range are refused, naming the record.
-    static std::optional<std::vector<ModuleData>> ParseModuleSet(std::span<const uint8_t> bytes, std::string& error);
+    static std::optional<ModuleSet> ParseModuleSet(std::span<const uint8_t> bytes, std::string& error);
     // Every module with all the modules it needs, directly or not; nothing,
     // with the reason, for a repeated module name.
     static std::optional<tsl::ordered_map<std::string, ModuleData>> GenerateRuntimeModules(
-        std::vector<ModuleData> set, const std::string& version, std::string& error);
+        ModuleSet set, const std::string& version, std::string& error);
     static void ExpandModule(const ModuleData& module, tsl::ordered_map<std::string, ModuleData>& set);
     // Reads the root folder's module list (its first-pack name) and installs
     // the table for the main root folder.
     static TaskResultOf<tsl::ordered_map<std::string, ModuleData>> TryLoadModules(const std::string& rootFolder,
                                                                                  const std::string& version);
+    static Framework::Tasks::Task<TaskResultOf<tsl::ordered_map<std::string, ModuleData>>> LoadModulesAsync(
+        std::string rootFolder, std::string version);
     static std::string GetPathWithMd5(const std::string& rootFolder, const std::string& catalogName,
                                       const std::string& localPath);
 

@@ -19,7 +19,7 @@ namespace keyed_assets_test {
 
 using nlohmann::json;
 
-std::optional<std::vector<ModuleData>> Parse(const json& doc, std::string& error) {
+std::optional<ModuleSet> Parse(const json& doc, std::string& error) {
     const std::string text = doc.dump();
     return KeyedAssets::ParseModuleSet(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
 }
@@ -47,8 +47,8 @@ TEST(ModuleGraph, CyclesEndAndEveryModuleListsAllItNeeds) {
     EXPECT_TRUE(table->at("D").modules.empty());
     EXPECT_EQ(table->at("A").version, "1.0");
 
-    std::vector<ModuleData> twice(2);
-    twice[0].moduleName = twice[1].moduleName = "A";
+    ModuleSet twice{std::vector<ModuleData>(2)};
+    twice.modules[0].moduleName = twice.modules[1].moduleName = "A";
     EXPECT_FALSE(KeyedAssets::GenerateRuntimeModules(twice, "1.0", error));
     EXPECT_NE(error.find("module A is listed twice"), std::string::npos);
 }
@@ -195,6 +195,11 @@ TEST_F(KeyedAssetFiles, TheModuleListOfTheFirstPackBecomesTheModuleTable) {
     ASSERT_TRUE(r.Succeeded()) << r.Error;
     EXPECT_TRUE(KeyedAssets::HasModule("M1"));
     EXPECT_EQ(KeyedAssets::GetModule("M1").version, "2.0");
+    KeyedAssets::ContentSettings().Modules.clear();
+    auto later = KeyedAssets::LoadModulesAsync(root, "3.0");
+    ASSERT_TRUE(later.Result().Succeeded()) << later.Result().Error;
+    EXPECT_EQ(later.Result().Result.at("M1").version, "3.0");
+    EXPECT_EQ(KeyedAssets::GetModule("M1").version, "3.0");
 }
 
 TEST_F(KeyedAssetFiles, LocationsMapToTheirBundleRecords) {

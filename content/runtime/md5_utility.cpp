@@ -1,7 +1,9 @@
 #include "content/runtime/md5_utility.h"
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
+#include <filesystem>
 
 #include "runtime/platform/md5.h"
 
@@ -35,6 +37,19 @@ std::string Md5Utility::GetMd5FromHash(std::span<const uint8_t> digest) {
         out += kHex[b & 15];
     }
     return out;
+}
+
+DownloadFileInfo Md5Utility::GenerateFileInfo(const std::string& buildPath, std::optional<std::string> localPath) {
+    DownloadFileInfo info;
+    info.absolutePath = buildPath;
+    info.relativePath = localPath ? *localPath : std::filesystem::path(buildPath).filename().string();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(buildPath, ec);
+    if (ec) return info;
+    // Content files listed for download stay below 2 GiB.
+    info.size = size > static_cast<std::uintmax_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(size);
+    info.md5 = GetMd5FromFile(buildPath).value_or("");
+    return info;
 }
 
 }  // namespace AssetBundleMgr

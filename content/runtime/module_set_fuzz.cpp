@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     auto set = AssetBundleMgr::KeyedAssets::ParseModuleSet(std::span(data, size), error);
     if (!set) return 0;
-    const size_t n = set->size();
+    const size_t n = set->modules.size();
     auto table = AssetBundleMgr::KeyedAssets::GenerateRuntimeModules(std::move(*set), "1.0", error);
     if (!table) return 0;
     for (const auto& [name, m] : *table)

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "content/bundles/asset_bundle_loader.h"
 #include "content/bundles/testing/loader_fixture.h"
 #include "engine/asset_bundle.h"
@@ -47,6 +51,49 @@ TEST_F(AssetLoaderLuaTest, LuaCallsTheFrontForReal) {
     EXPECT_TRUE(got.Get<bool>("refused"));
     ASSERT_TRUE(RunUntil([&] { return got.TryGet<std::string>("async").has_value(); }));
     EXPECT_EQ(got.Get<std::string>("async"), "Hero");  // the template itself, as its tree names it
+}
+
+// The facade's other members once each from a script: the typed loads keep
+// to their kind (a texture is no sprite, a text no clip or font), the byte
+// reads, the bundle reads and the unloads.
+TEST_F(AssetLoaderLuaTest, ScriptsReachEveryTypedLoadAndTheBundleCalls) {
+    Lua::Class<engine::Asset>(env_, "Asset").Property("name", [](engine::Asset* a) { return a->name(); });
+    env_.DoString(R"(
+        local L = CS.AssetBundleLoader
+        got = {}
+        local function typed(name, key)
+            L[name](nil, key, function(asset, id) got[name] = asset and asset.name or "none" end)
+        end
+        typed("LoadSpriteSync", "Assets/Tex.png")
+        typed("LoadAudioClipSync", "Assets/Info.txt")
+        typed("LoadFontSync", "Assets/Info.txt")
+        typed("LoadTMP_FontAssetSync", "Assets/Info.txt")
+        typed("LoadSpriteAsync", "Assets/Tex.png")
+        typed("LoadAudioClipAsync", "Assets/Info.txt")
+        typed("LoadFontAsync", "Assets/Info.txt")
+        typed("LoadTMP_FontAssetAsync", "Assets/Info.txt")
+        L.LoadAtlasAsync(nil, "Assets/UI.spriteatlas", "ok", function(s, i) got.LoadAtlasAsync = s.name end)
+        got.LoadMergeBytesAsync = L.LoadMergeBytesAsync("none.bytes") == nil
+        got.LoadAllBytesAsync = L.LoadAllBytesAsync("none.bytes") == nil
+        L.PreReadBundle(nil, "20", function(name) got.PreReadBundle = name end, true, false)
+        L.AddLifeRef(nil, "Assets/Hero.prefab")
+        L.UnloadBundleOnly("20", true)
+        L.UnloadAsset(nil)
+        L.UnloadUnUseResources()
+    )");
+    auto got = env_.Global().Get<Lua::LuaTable>("got");
+    ASSERT_TRUE(RunUntil([&] {
+        return got.TryGet<std::string>("LoadTMP_FontAssetAsync").has_value() &&
+               got.TryGet<std::string>("LoadAtlasAsync").has_value();
+    }));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"LoadSpriteSync", "none"},        {"LoadAudioClipSync", "none"}, {"LoadFontSync", "none"},
+        {"LoadTMP_FontAssetSync", "none"}, {"LoadSpriteAsync", "none"}, {"LoadAudioClipAsync", "none"},
+        {"LoadFontAsync", "none"},       {"LoadTMP_FontAssetAsync", "none"},
+        {"LoadAtlasAsync", "assets/ui.spriteatlas#ok"}, {"PreReadBundle", "20"}};
+    for (const auto& [name, value] : expected) EXPECT_EQ(got.Get<std::string>(name), value) << name;
+    EXPECT_TRUE(got.Get<bool>("LoadMergeBytesAsync"));
+    EXPECT_TRUE(got.Get<bool>("LoadAllBytesAsync"));
 }
 
 TEST_F(AssetLoaderLuaTest, TheStartHookTurnsBundleModeOn) {

@@ -1,6 +1,7 @@
 #include "startup/boot/content_bindings.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "content/bundles/asset_bundle_utility.h"
+#include "content/bundles/asset_loader_recorder.h"
 #include "content/bundles/load_asset_mgr.h"
 #include "content/formats/binary_bundle.h"
 #include "content/loading/bundle_asset_loader.h"
@@ -17,6 +19,7 @@
 #include "content/requests/asset_request_handle.h"
 #include "content/requests/lua_res_manager.h"
 #include "content/requests/resource_mgr.h"
+#include "engine/asset_package.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace {
@@ -220,7 +223,37 @@ void BindBundleAssetLoader(Lua::Env& env) {
         .Static("LoadAtlasSpriteSync", [asObject](const std::string& atlas, const std::string& sprite, Cb cb) {
             return B::LoadAtlasSpriteSync(atlas, sprite, asObject(cb));
         })
-        .Static("UnloadAtlasSprite", [](engine::AssetRequestPtr request) { B::UnloadAtlasSprite(request); })
+        // The sprite is not used: giving the atlas request back is enough.
+        .Static("UnloadAtlasSprite", [](engine::AssetRequestPtr request, std::optional<engine::Object*>) {
+            B::UnloadAtlasSprite(request);
+        })
+        .Static("LoadSpriteAsync", [asObject](const std::string& key, Cb cb) { return B::LoadSpriteAsync(key, asObject(cb)); })
+        .Static("LoadSpriteSync", [asObject](const std::string& key, Cb cb) { return B::LoadSpriteSync(key, asObject(cb)); })
+        .Static("LoadAudioClipAsync",
+                [asObject](const std::string& key, Cb cb) { return B::LoadAudioClipAsync(key, asObject(cb)); })
+        .Static("LoadAudioClipSync", [asObject](const std::string& key, Cb cb) { return B::LoadAudioClipSync(key, asObject(cb)); })
+        .Static("LoadFontAsync", [asObject](const std::string& key, Cb cb) { return B::LoadFontAsync(key, asObject(cb)); })
+        .Static("LoadFontSync", [asObject](const std::string& key, Cb cb) { return B::LoadFontSync(key, asObject(cb)); })
+        .Static("LoadTMP_FontAssetAsync",
+                [asObject](const std::string& key, Cb cb) { return B::LoadTMP_FontAssetAsync(key, asObject(cb)); })
+        .Static("LoadTMP_FontAssetSync",
+                [asObject](const std::string& key, Cb cb) { return B::LoadTMP_FontAssetSync(key, asObject(cb)); })
+        .Static("AddLoadRecorder",
+                [](const std::string& key, const std::string& path, bool isAsync, int32_t type, const std::string& label) {
+                    B::AddLoadRecorder(key, path, isAsync, static_cast<AssetBundleMgr::AssetLoaderRecorder::AssetType>(type),
+                                       label);
+                })
+        .Static("OnBundleError",
+                [](engine::AssetRequestPtr request) {
+                    if (request) B::OnBundleError(*request);
+                })
+        // Where the package keeps downloads unless told, and the file's address when known.
+        .Static("OnAssetPassiveDownload",
+                [](engine::PackageFile* bundle, std::optional<std::string> downloadPath, std::optional<std::string> url) {
+                    if (bundle)
+                        B::OnAssetPassiveDownload(*bundle, downloadPath.value_or(engine::AssetPackage::downloadFolder()),
+                                                  url.value_or(""));
+                })
         .Static("LoadTextSync", [](const std::string& key) { return B::LoadTextSync(key); })
         .Static("LoadTextAssetsSync", [](const std::string& key) { return B::LoadTextAssetsSync(key); })
         .Static("LoadBytesSync", [](const std::string& key) { return B::LoadBytesSync(key); })

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "content/bundles/asset_bundle_utility.h"
@@ -19,8 +20,10 @@
 #include "content/requests/testing/requests_fixture.h"
 #include "content/bundles/load_asset_mgr.h"
 #include "content/runtime/keyed_assets.h"
+#include "engine/asset_package.h"
 #include "engine/audio.h"
 #include "services/audio/audio_clip_cache.h"
+#include "runtime/logging/zb_debug.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace {
@@ -38,8 +41,17 @@ protected:
         package.AddRaw("Assets/R/data.bin", "bytes");
         package.AddBundle("sounds", std::vector<std::tuple<std::string, std::string, std::string>>{
                                         {"Audio_5", engine::AudioClip::kAssetKind, engine::AudioClip::AssetBytes(1.5f)}});
+        package.AddBundle("faces", std::vector<std::tuple<std::string, std::string, std::string>>{
+                                       {"Assets/F/star.png", "sprite", "star"},
+                                       {"Assets/F/ding.wav", engine::AudioClip::kAssetKind, engine::AudioClip::AssetBytes(0.5f)},
+                                       {"Assets/F/body.ttf", "font", "body"},
+                                       {"Assets/F/title.asset", "tmpfont", "title"}});
         Open();
-        Lua::Class<engine::Object>(env_, "Object");
+        Lua::Class<engine::Object>(env_, "Object").Property("kind", [](engine::Object* o) {
+            auto* asset = dynamic_cast<engine::Asset*>(o);
+            return asset ? asset->kind() + ":" + asset->text().substr(0, 5) : std::string();
+        });
+        Lua::Class<engine::PackageFile>(env_, "PackageFile");
         InstallContentBindings(env_);
     }
     Lua::Env env_;
@@ -92,6 +104,53 @@ TEST_F(ContentBindingsTest, ScriptsReadContentByKeyAndReachTheContainersAndFolde
     EXPECT_EQ(g.Get<std::string>("nativeError"), "Load NativeBinaryAsset failed, address can't be empty");
     EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), 0u);  // every request went back
     AssetBundleMgr::LuaResManager::Instance()->mergeFileList = before;
+}
+
+// Each typed load by key once from a script, in both forms: the asset of its
+// kind arrives with its request; an empty key never reaches the package; the
+// recorder and the two package hooks are reachable too.
+TEST_F(ContentBindingsTest, ScriptsLoadEachKindByKeyAndReachThePackageHooks) {
+    ZBDebug::EnableLog = true;
+    engine::PackageFile lost{"lost", std::string(32, 'b'), 3, true};
+    env_.Global().Set("lost", &lost);
+    env_.DoString(R"(
+        local L = CS.BundleAssetLoader
+        got = {}
+        local function load(name, key)
+            local request = L[name](key, function(asset, r)
+                got[name] = asset and asset.kind or "none"
+                if r then r:Release() end
+            end)
+            return request
+        end
+        for _, form in ipairs({ "Sync", "Async" }) do
+            load("LoadSprite" .. form, "Assets/F/star.png")
+            load("LoadAudioClip" .. form, "Assets/F/ding.wav")
+            load("LoadFont" .. form, "Assets/F/body.ttf")
+            load("LoadTMP_FontAsset" .. form, "Assets/F/title.asset")
+        end
+        emptyKey = L.LoadFontSync("", function(asset, r) emptyGot = tostring(asset) .. tostring(r) end) == nil
+        L.AddLoadRecorder("k", "p", true, 1, "label")
+        L.OnAssetPassiveDownload(lost, "/dl", "http://cdn/x")
+        L.LoadSpriteSync("Assets/F/star.png", function(asset, r)
+            L.OnBundleError(r)
+            r:Release()
+        end)
+    )");
+    ASSERT_TRUE(FramesUntil([&] { return env_.DoString("return got.LoadTMP_FontAssetAsync ~= nil")[0].AsBool(); }));
+    auto got = env_.Global().Get<Lua::LuaTable>("got");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"LoadSpriteSync", "sprite:star"},   {"LoadAudioClipSync", "audioclip:{\"len"},
+        {"LoadFontSync", "font:body"},       {"LoadTMP_FontAssetSync", "tmpfont:title"},
+        {"LoadSpriteAsync", "sprite:star"},  {"LoadAudioClipAsync", "audioclip:{\"len"},
+        {"LoadFontAsync", "font:body"},      {"LoadTMP_FontAssetAsync", "tmpfont:title"}};
+    for (const auto& [name, asset] : expected) EXPECT_EQ(got.Get<std::string>(name), asset) << name;
+    EXPECT_TRUE(env_.Global().Get<bool>("emptyKey"));
+    EXPECT_EQ(env_.Global().Get<std::string>("emptyGot"), "nilnil");
+    EXPECT_TRUE(log_.Contains("DLC -- AssetPassiveDownload isRaw=True,name=lost,hash=" + std::string(32, 'b') +
+                              ",size=3,downloadPath=/dl,url=http://cdn/x,assets={}"));
+    EXPECT_TRUE(log_.Contains("XAssetLoadError:"));
+    EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), 0u);
 }
 
 // An audio clip by key from a script, and the audio clip cache's loads,
