@@ -383,7 +383,7 @@ bool AbDlcManager::InitAreaDownloaded() {
         const int32_t id = GetOrCreateModuleId(name, true);
         if (!marked.count(name) && IsDLCDownloadedInternal(name, &shared)) {
             marked.insert(name);
-            AddToCompleteList(id);
+            AddToCompleteList(id, "AbDlcManager.InitAreaDownloaded");
         }
     };
     moment("InitAreaDownloaded InitDataDLC begin");
@@ -414,11 +414,11 @@ bool AbDlcManager::IsDLCDownloaded(const std::string& moduleName, bool) {
     return IsDLCDownloadedInternal(moduleName, nullptr);
 }
 
-bool AbDlcManager::AddToCompleteList(int32_t id, const char* callerFunction, const char* callerFile, int callerLine) {
+bool AbDlcManager::AddToCompleteList(int32_t id, std::string_view caller) {
     auto guard = Guard();
     LogFunc([&] {
         return "AddToCompleteList moduleName: " + GetModuleName(id) + ", moduleID: " + std::to_string(id) +
-               ", stack: " + callerFunction + " (" + callerFile + ":" + std::to_string(callerLine) + ")";
+               ", stack: " + std::string(caller);
     });
     if (AbDlcItem* r = GetModuleByID(id)) r->ChangeState(AbDlcItemState::Downloaded);
     DownloadQueue.erase(id);

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tsl/ordered_map.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -168,10 +169,9 @@ public:
     const std::vector<std::string>& GetSortDlCData() const { return _sortedDLCs; }
     void InitFilePathDLCMap();
     bool InitAreaDownloaded();
-    // The trace names the caller as its stack (the compilers' caller
-    // built-ins: not every standard library here has std::source_location).
-    bool AddToCompleteList(int32_t id, const char* callerFunction = __builtin_FUNCTION(),
-                           const char* callerFile = __builtin_FILE(), int callerLine = __builtin_LINE());
+    // The trace names the caller as its stack: the calling function, or the
+    // name a caller inside a lambda gives for itself.
+    bool AddToCompleteList(int32_t id, std::string_view caller = __builtin_FUNCTION());
     bool IsDownloaded(int32_t id);
     bool IsAreaDownloaded(int32_t id) { return IsDownloaded(id); }
     bool IsAreaDownloaded(int32_t worldId, int32_t areaId) { return IsDownloaded(10000 + worldId * 100 + areaId); }
