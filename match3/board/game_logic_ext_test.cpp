@@ -86,19 +86,26 @@ TEST(BoardScans, CollectAndProduceByGoals) {
     EXPECT_FALSE(GameLogicExt::IsCanProduce(&l, 76));
 }
 
+// The first producer's group drops colour 1 with one item of this id in
+// every block of two pieces.
+template <class Record>
+void OneItemInEveryTwo(Record& record, int32_t itemId) {
+    LevelData::GroupRule group;
+    LevelData::DropRule drop;
+    drop.weights = {{2, 1}};
+    drop.numberRules = {LevelData::NewNumberRule{itemId, 0, 0, 0, 1, 2}};
+    group.dropRules = {drop};
+    record.generatorGroups = {group};
+    record.produce[0].groupId = 1;
+    record.produce[0].colorChances = {1};
+}
+
 TEST(ProducerRules, AProducerDropsByItsGroupsRulesAndStampsItsPieces) {
     testing::BoardExtras extras;
     extras.producers = {{0, 0}};
     auto record = testing::MakeRulesLevel({"#", "#", "#", "#"}, 12345, extras);
-    LevelData::GroupRule group;
-    LevelData::DropRule drop;
-    drop.weights = {{2, 1}};
     // One bomb in every block of two pieces of the group.
-    drop.numberRules = {LevelData::NewNumberRule{11, 0, 0, 0, 1, 2}};
-    group.dropRules = {drop};
-    record->generatorGroups = {group};
-    record->produce[0].groupId = 1;
-    record->produce[0].colorChances = {1};
+    OneItemInEveryTwo(*record, 11);
     testing::RulesHitTables tables;
     testing::RunningLevel running(record.get());
     GameLogic& l = *running.logic;
@@ -131,15 +138,8 @@ TEST(ProducerRules, DogTreatsDropWhileADogWalksAndNotOnceItWaitsToLeave) {
     const std::vector<RowCol> line = {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}};
     dogRecord->path.emplace(line.begin(), line.end());
     record->itemDataDic[ToInt(ItemType::Dog)].push_back(std::move(dogRecord));
-    LevelData::GroupRule group;
-    LevelData::DropRule drop;
-    drop.weights = {{2, 1}};
     // One treat in every block of two pieces of the group, while treats may drop.
-    drop.numberRules = {LevelData::NewNumberRule{76, 0, 0, 0, 1, 2}};
-    group.dropRules = {drop};
-    record->generatorGroups = {group};
-    record->produce[0].groupId = 1;
-    record->produce[0].colorChances = {1};
+    OneItemInEveryTwo(*record, 76);
     testing::RulesHitTables tables;
     testing::RunningLevel running(record.get());
     GameLogic& l = *running.logic;
