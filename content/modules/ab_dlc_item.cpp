@@ -4,6 +4,8 @@
 #include <atomic>
 
 #include "engine/asset_package.h"
+#include "runtime/core/co_scheduler.h"
+#include "runtime/core/multithread_async_op.h"
 #include "runtime/logging/zb_debug.h"
 
 namespace AssetBundleMgr {
@@ -129,12 +131,15 @@ bool DownloadableStateSet::IsDownloaded(const std::string& assetPath) {
     return !_useDownloadedStateCache && engine::AssetPackage::IsDownloaded(assetPath);
 }
 
-void DownloadableStateSet::RefreshDownloadInfo() {
-    if (isDestroy_) return;
-    if (refreshing_) {
-        pendingRefresh_ = true;
-        return;
+Framework::Tasks::Task<void> DownloadableStateSet::RefreshDownloadInfo() {
+    const std::shared_ptr<bool> alive = alive_;
+    ++waiting_;
+    while (refreshing_ && !isDestroy_) {
+        co_await Framework::Tasks::CoScheduler::YieldTask();
+        if (!*alive) co_return;
     }
+    --waiting_;
+    if (isDestroy_) co_return;
     for (auto& [k, d] : _requestList) _workList.emplace(k, d);
     _requestList.clear();
     std::vector<Downloadable> todo;
@@ -142,28 +147,19 @@ void DownloadableStateSet::RefreshDownloadInfo() {
         if (!_downloadedCaches.count(k)) todo.push_back(d);
     refreshing_ = true;
     // The worker sees only its own copy of the list and hands its findings back.
-    work_ = std::async(std::launch::async, [todo = std::move(todo), stop = stop_] {
-        std::vector<const void*> found;
+    auto found = std::make_shared<std::vector<const void*>>();
+    work_ = Framework::Tasks::MultithreadAsyncOp::ExecuteTask([todo = std::move(todo), stop = stop_, found] {
         for (const auto& d : todo) {
-            if (*stop) break;
-            if (d.IsDownloaded(false)) found.push_back(d.key());
+            if (*stop) return;
+            if (d.IsDownloaded(false)) found->push_back(d.key());
         }
-        return found;
     });
-}
-
-bool DownloadableStateSet::PollRefresh() {
-    if (refreshing_) {
-        if (work_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-        for (const void* k : work_.get()) _downloadedCaches.insert(k);
-        refreshing_ = false;
-        if (pendingRefresh_) {
-            pendingRefresh_ = false;
-            RefreshDownloadInfo();
-            return !refreshing_;
-        }
-    }
-    return true;
+    const Framework::Tasks::Task<void> work = work_;
+    co_await work;
+    if (!*alive) co_return;
+    for (const void* k : *found) _downloadedCaches.insert(k);
+    // A shut-down leaves the refresh marked as running.
+    if (!*stop_) refreshing_ = false;
 }
 
 void DownloadableStateSet::BeginResItemCache() {
@@ -183,7 +179,12 @@ void DownloadableStateSet::EndResItemCache() {
 void DownloadableStateSet::Destroy() {
     isDestroy_ = true;
     *stop_ = true;
-    if (work_.valid()) work_.wait();
+    if (work_.IsValid()) work_.Wait();
+}
+
+DownloadableStateSet::~DownloadableStateSet() {
+    Destroy();
+    *alive_ = false;
 }
 
 // --- AbDlcResItem ---

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "content/modules/dlc_versions.h"
+#include "runtime/core/task.h"
 
 namespace AssetBundleMgr {
 
@@ -48,13 +48,12 @@ public:
     // needs must be downloaded; with no pass open the package's own test of
     // the path answers when they are not all known to be.
     bool IsDownloaded(const std::string& assetPath);
-    // Starts the re-examination of every registered downloadable on a worker;
-    // the results reach the set on the main thread through PollRefresh. A
-    // refresh asked for while one runs starts when that one has ended.
-    void RefreshDownloadInfo();
-    // Main thread: merges finished results; true when no refresh is left.
-    bool PollRefresh();
-    bool refreshing() const { return refreshing_ || pendingRefresh_; }
+    // Main thread: re-examines every registered downloadable on a worker and
+    // completes once the findings are in. A refresh asked for while one runs
+    // waits a frame at a time for it to end, then runs its own.
+    Framework::Tasks::Task<void> RefreshDownloadInfo();
+    bool refreshing() const { return refreshing_ || waiting_ > 0; }
+    ~DownloadableStateSet();
     void BeginResItemCache();
     void EndResItemCache();
     void Destroy();
@@ -67,8 +66,12 @@ private:
     std::unordered_map<const void*, DlcResState> _tempCacheDownloadedState;
     bool _useDownloadedStateCache = false;
     bool isDestroy_ = false;
-    bool refreshing_ = false, pendingRefresh_ = false;
-    std::future<std::vector<const void*>> work_;
+    bool refreshing_ = false;
+    int waiting_ = 0;
+    // The worker's task, waited for on shut-down (it reads the manifests).
+    Framework::Tasks::Task<void> work_;
+    // Cleared when the set goes, so a refresh resuming later touches nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
     std::chrono::steady_clock::time_point passStart_;
 };

@@ -737,8 +737,8 @@ Routine AbDlcManager::StartDownloadAsync(CancelFlag cancel) {
 }
 
 Routine AbDlcManager::RefreshDownloadState() {
-    _downloadableStateSet->RefreshDownloadInfo();
-    while (!_downloadableStateSet->PollRefresh()) co_yield nullptr;
+    const Framework::Tasks::Task<void> refresh = _downloadableStateSet->RefreshDownloadInfo();
+    while (!refresh.IsCompleted()) co_yield nullptr;
 }
 
 Routine AbDlcManager::DownloadAssetsAsync(CancelFlag cancel) {

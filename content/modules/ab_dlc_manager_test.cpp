@@ -600,6 +600,53 @@ TEST_F(DlcTestLoading, AnAssetByPathNeedsItsBundleAndEveryBundleItNeeds) {
     DlcVersions::Instance().Clear();
 }
 
+// A refresh asked for while one runs waits for it to end, then examines what
+// was registered meanwhile; a shut-down set refreshes nothing.
+TEST_F(DlcTestLoading, ARefreshAskedDuringOneRunsAfterItWithWhatCameMeanwhile) {
+    package.AddBundle("ui", {{"Assets/UI/A.txt", "a"}}).AddBundle("solo", {{"Assets/S.txt", "s"}});
+    Open();
+    nlohmann::json m;
+    m["bundles"] = nlohmann::json::array();
+    for (const char* name : {"ui", "solo"}) {
+        const auto& f = package.file(name);
+        m["bundles"].push_back({{"name", name}, {"md5", f.md5}, {"size", f.bytes.size()}});
+        std::ofstream(download() + "/" + f.md5, std::ios::binary) << f.bytes;
+    }
+    m["assetPacks"] = nlohmann::json::array();
+    std::string error;
+    ASSERT_TRUE(DlcVersions::Instance().Parse(m.dump(), &error)) << error;
+    DlcVersions::Instance().SetFolders(packaged(), download());
+    const DlcManifest& manifest = *DlcVersions::Instance().manifests().front();
+
+    DownloadableStateSet set;
+    set.AddDownloadableInfo({&manifest, nullptr, &manifest.bundles[0]});
+    const auto first = set.RefreshDownloadInfo();
+    set.AddDownloadableInfo({&manifest, nullptr, &manifest.bundles[1]});
+    const auto second = set.RefreshDownloadInfo();
+    EXPECT_TRUE(set.refreshing());
+    // Frames while the worker runs do not count (a loaded machine holds it up).
+    bool secondEndedFirst = false;
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (int i = 0; i < 20 && !second.IsCompleted() && std::chrono::steady_clock::now() < guard;) {
+        if (set.refreshing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else ++i;
+        Frame();
+        if (second.IsCompleted() && !first.IsCompleted()) secondEndedFirst = true;
+    }
+    ASSERT_TRUE(first.IsCompleted() && second.IsCompleted());
+    EXPECT_FALSE(secondEndedFirst);
+    EXPECT_FALSE(set.refreshing());
+    EXPECT_EQ(set.downloadedCount(), 2u);
+
+    DownloadableStateSet gone;
+    gone.AddDownloadableInfo({&manifest, nullptr, &manifest.bundles[0]});
+    gone.Destroy();
+    const auto none = gone.RefreshDownloadInfo();
+    EXPECT_TRUE(none.IsCompleted());
+    EXPECT_EQ(gone.downloadedCount(), 0u);
+    DlcVersions::Instance().Clear();
+}
+
 TEST_F(DlcTestLoading, ListedTimelinesArePreparedAndEveryFailureIsLogged) {
     package.AddBundle("cuts", {{"Assets/Cut/Open.playable", engine::CutscenePlayer::AssetKind, R"({"npcs":[1]})"}});
     Open();
