@@ -9,6 +9,7 @@
 #include "content/modules/testing/dlc_fixture.h"
 #include "engine/testing/scratch_dir.h"
 #include "runtime/core/frame_clock.h"
+#include "runtime/core/task.h"
 
 namespace AssetBundleMgr {
 namespace {
@@ -47,6 +48,9 @@ protected:
     DlcRunsTest() : ScratchFolderTest("dlc_runs_") {}
     void SetUp() override {
         ScratchFolderTest::SetUp();
+        // As in the game, an async step resumes on the main thread with the next frame.
+        previousContext_ = Framework::Tasks::SynchronizationContext::Current();
+        Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
         folder_ = std::make_unique<dlc_testing::ContentFolder>(dir_);
         folder_->Bundle("a", "aa");
         folder_->Bundle("b", "bbb");
@@ -70,6 +74,8 @@ protected:
         AbDlcManager::SetDownloadEngine(nullptr);
         AbDlcManager::SetHooks({});
         DlcVersions::Instance().Clear();
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        Framework::Tasks::SynchronizationContext::SetCurrent(previousContext_);
         ScratchFolderTest::TearDown();
     }
     bool WorkerBusy() { return m_->GetDownloadableStateSet().refreshing() || m_->resetting(); }
@@ -77,6 +83,7 @@ protected:
     void Run(float seconds) {
         for (float t = 0; t < seconds - 1e-4f; t += 0.05f) {
             clock_.Advance(0.05f);
+            Framework::Tasks::MainThreadContext::Instance().RunPosted();
             m_->Update();
             if (WorkerBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -92,6 +99,7 @@ protected:
         ASSERT_TRUE(done());
     }
 
+    Framework::Tasks::SynchronizationContext* previousContext_ = nullptr;
     Global::ManualFrameClock clock_;
     Global::ScopedFrameClock use_{clock_};
     std::shared_ptr<ScriptedEngine> engine_ = std::make_shared<ScriptedEngine>();

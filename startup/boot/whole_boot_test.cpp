@@ -231,6 +231,20 @@ TEST_F(WholeBootTest, UpdateDocumentsPastTheirLimitAreRefusedWithMemoryBounded) 
     EXPECT_EQ(engine::AssetPackage::version(), "1.2.6");
 }
 
+// A published version that is not dotted cannot be compared: the check stops
+// before the version list and says why.
+TEST_F(WholeBootTest, AnUpdateVersionThatIsNotDottedStopsTheCheck) {
+    auto boot = Restart();
+    EXPECT_TRUE(Await(boot->InitializeXAsset()));
+    server_.Serve(route_ + "UpdateInfo.json", {200, R"({"version":"latest","grayRelease":1,"versions":"v126/versions.txt"})"});
+    Await(BootingUpResourceSystem::CheckHotUpdate());
+    const std::string& error = BootingUpResourceSystem::checkError();
+    EXPECT_TRUE(error.starts_with("not a dotted version: ") && error.ends_with(" / latest")) << error;
+    EXPECT_FALSE(log_.Contains("HotUpdate updateVersion: latest"));
+    EXPECT_EQ(engine::AssetPackage::version(), "1.2.5");
+    EXPECT_FALSE(fs::exists(downloads() / "versions.txt"));
+}
+
 TEST_F(WholeBootTest, WithoutAContentServerTheBootAsksNobody) {
     std::string text = startup_testing::kPackaged;
     const std::pair<std::string, std::string> unnamed[] = {{"\"requestUrl\":\"http://127.0.0.1:1/req\"", "\"requestUrl\":\"\""},

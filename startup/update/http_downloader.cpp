@@ -125,6 +125,11 @@ std::string HttpDownloader::StateText(int state, const std::string& url, const s
             return "download error: Connect timeout ! url:" + url + " ";
         case 7:
             return "download error: Request timeout ! url:" + url + " ";
+        case 0:
+        case 1:
+        case 2:
+            // Not finished yet; a request here always ends in one of the states above.
+            return "HttpDownloader OnRequestFinishedDelegate " + std::to_string(state) + " No Processing Process,url:" + url;
         default:
             return "download error: " + std::to_string(state) + " No Processing Process ! url:" + url + " ";
     }

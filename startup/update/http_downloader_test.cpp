@@ -159,6 +159,7 @@ TEST_F(DownloaderTest, FinalStatesAndTheirTexts) {
     EXPECT_EQ(HttpDownloader::StateText(6, "U", ""), "download error: Connect timeout ! url:U ");
     EXPECT_EQ(HttpDownloader::StateText(4, "U", ""), "download error: Error! url:U Exception: Unknown Error ");
     EXPECT_EQ(HttpDownloader::StateText(9, "U", ""), "download error: 9 No Processing Process ! url:U ");
+    EXPECT_EQ(HttpDownloader::StateText(1, "U", ""), "HttpDownloader OnRequestFinishedDelegate 1 No Processing Process,url:U");
 }
 
 TEST_F(DownloaderTest, DisposeSuppressesTheCallback) {

@@ -15,6 +15,7 @@
 #include "engine/web_request.h"
 #include "runtime/core/coroutine_runner.h"
 #include "runtime/core/frame_clock.h"
+#include "runtime/core/task.h"
 #include "startup/testing/startup_fixture.h"
 #include "startup/update/update_manager.h"
 
@@ -29,6 +30,9 @@ class UpdateTest : public startup_testing::StartupTest {
 protected:
     void SetUp() override {
         StartupTest::SetUp();
+        // As in the game, an async step resumes on the main thread with the next frame.
+        previousContext_ = Framework::Tasks::SynchronizationContext::Current();
+        Framework::Tasks::MainThreadContext::Instance().InstallOnThisThread();
         UpdateManager::ResetForTests();
         WritePackaged(startup_testing::kPackaged);
         std::filesystem::create_directories(patches());
@@ -38,6 +42,8 @@ protected:
         UpdateManager::GetInstance().Runner().StopAllCoroutines();
         engine::WebRequest::WaitForCompletions(10);
         UpdateManager::ResetForTests();
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+        Framework::Tasks::SynchronizationContext::SetCurrent(previousContext_);
         StartupTest::TearDown();
     }
     std::filesystem::path patches() const { return persistent() / "Patches"; }
@@ -48,6 +54,7 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         engine::WebRequest::DeliverCompleted();
         clock_.Advance(dt);
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
         UpdateManager::GetInstance().Update();
     }
     // Frames until done() or the frame budget is spent; true when done. A
@@ -64,6 +71,7 @@ protected:
     }
 
     engine::HttpServer server_;
+    Framework::Tasks::SynchronizationContext* previousContext_ = nullptr;
     Global::ManualFrameClock clock_;
     Global::ScopedFrameClock useClock_{clock_};
     Framework::Tasks::CoroutineRunner& runner() { return UpdateManager::GetInstance().Runner(); }
