@@ -264,7 +264,10 @@ void BindBundleAssetLoader(Lua::Env& env) {
         .Static("LoadStreamingBytesSync",
                 [](const std::string& file, const std::string& sub, std::function<void(std::optional<Bytes>)> done) {
                     Then(B::LoadStreamingBytesSync(file, sub), done);
-                })
+                },
+                // The offset and the auto-load flag are taken and have no effect.
+                [](const std::string& file, const std::string& sub, int64_t, bool,
+                   std::function<void(std::optional<Bytes>)> done) { Then(B::LoadStreamingBytesSync(file, sub), done); })
         .Static("LoadStreamingStrSync",
                 [](const std::string& file, const std::string& sub, std::function<void(std::string)> done) {
                     Then(B::LoadStreamingStrSync(file, sub), done);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -20,6 +22,7 @@
 #include "content/requests/testing/requests_fixture.h"
 #include "content/bundles/load_asset_mgr.h"
 #include "content/runtime/keyed_assets.h"
+#include "engine/application.h"
 #include "engine/asset_package.h"
 #include "engine/audio.h"
 #include "services/audio/audio_clip_cache.h"
@@ -59,6 +62,8 @@ protected:
 
 TEST_F(ContentBindingsTest, ScriptsReadContentByKeyAndReachTheContainersAndFolders) {
     const auto before = AssetBundleMgr::LuaResManager::Instance()->mergeFileList;
+    std::filesystem::create_directories(engine::Application::streamingAssetsPath() + "/cfg");
+    std::ofstream(engine::Application::streamingAssetsPath() + "/cfg/one.bin") << "shipped";
     env_.DoString(R"(
         local L = CS.BundleAssetLoader
         text = L.LoadTextSync("Assets/T/hello.txt")
@@ -71,6 +76,8 @@ TEST_F(ContentBindingsTest, ScriptsReadContentByKeyAndReachTheContainersAndFolde
             L.UnloadAtlasSprite(request)
         end)
         L.LoadBytesAsync("Assets/R/data.bin", function(b) later = b end)
+        L.LoadStreamingBytesSync("none.bin", "cfg", function(b) streamed = tostring(b) end)
+        L.LoadStreamingBytesSync("one.bin", "cfg", 16, true, function(b) streamedWhole = tostring(b) end)
         folder = CS.AssetBundleUtility.LocalAssetBundlePath
         versionFile = CS.AssetBundleUtility.VersionFileName
         local R = CS.LuaResManager.Instance
@@ -83,9 +90,12 @@ TEST_F(ContentBindingsTest, ScriptsReadContentByKeyAndReachTheContainersAndFolde
     )");
     ASSERT_TRUE(FramesUntil([&] {
         return env_.Global().TryGet<std::string>("later").has_value() &&
-               env_.Global().TryGet<std::string>("nativeError").has_value();
+               env_.Global().TryGet<std::string>("nativeError").has_value() &&
+               env_.Global().TryGet<std::string>("streamedWhole").has_value();
     }));
     auto g = env_.Global();
+    EXPECT_EQ(g.Get<std::string>("streamed"), "nil");
+    EXPECT_EQ(g.Get<std::string>("streamedWhole"), "shipped");  // the offset and the flag change nothing
     EXPECT_EQ(g.Get<std::string>("text"), "hello");
     EXPECT_EQ(g.Get<std::string>("missing"), "");
     EXPECT_EQ(g.Get<std::string>("bytes"), "bytes");
