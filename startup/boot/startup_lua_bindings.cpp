@@ -152,7 +152,7 @@ void BindConfig(Lua::Env& env) {
         .Property("StreamingAssetsPackSize", [](AppConfig* a) { return a->StreamingAssetsPackSize(); })
         .Property("RequestUrl", [](AppConfig* a) { return a->RequestUrl(); })
         .Property("ServerChannel", [](AppConfig* a) { return a->ServerChannel(); })
-        .Property("Url", [](AppConfig* a) { return a->Url() ? std::make_shared<URLObject>(*a->Url()) : nullptr; })
+        .Property("Url", [](AppConfig* a) { return a->Url().shared(); })
         .Property("CsPatchName", [](AppConfig* a) { return a->CsPatchName(); })
         .Property("SslCertificateServerName", [](AppConfig* a) { return a->SslCertificateServerName(); })
         .Property("ConnectionType", [](AppConfig* a) { return a->ConnectionType(); })

@@ -17,6 +17,7 @@
 
 #include "runtime/core/config.h"
 #include "startup/config/json_fields.h"
+#include "startup/config/shared_record.h"
 #include "startup/config/version_control.h"
 
 struct AppConfigObject {
@@ -25,7 +26,7 @@ struct AppConfigObject {
     int64_t streamingAssetsPackSize = 0;
     std::string requestUrl;
     std::string channel;
-    std::optional<URLObject> url;
+    SharedRecord<URLObject> url;
     std::string csPatchName;
     std::string sslCertificateServerName;
     int32_t connectionType = 0;
@@ -84,7 +85,7 @@ public:
     int64_t StreamingAssetsPackSize() const { return m_appConfigObject.streamingAssetsPackSize; }
     std::string RequestUrl() const { return m_appConfigObject.requestUrl; }
     std::string ServerChannel() const { return m_appConfigObject.channel; }
-    const std::optional<URLObject>& Url() const { return m_appConfigObject.url; }
+    const SharedRecord<URLObject>& Url() const { return m_appConfigObject.url; }
     // Content servers named at start (a headless client's argument) in place of the configured ones.
     void SetCdns(std::vector<std::string> cdns) {
         if (!m_appConfigObject.url) m_appConfigObject.url.emplace();

@@ -230,7 +230,12 @@ TEST_F(AppConfigTest, ScriptsReadAndWriteTheConfigurationAndItsAddresses) {
         a.TestGame = true
         a.NextResVer = 9
         a.Channel = "gp_test"
+        u.cdns = { "http://127.0.0.1:1/c2" }
+        u.grayRelease = 0.5
     )");
+    // The addresses a script holds are the configuration's own.
+    EXPECT_EQ(AppConfig::Instance().Url()->cdns, std::vector<std::string>{"http://127.0.0.1:1/c2"});
+    EXPECT_FLOAT_EQ(AppConfig::Instance().GrayRelease(), 0.5f);
     EXPECT_TRUE(AppConfig::Instance().IsDebug());
     EXPECT_TRUE(AppConfig::Instance().TestGame());
     EXPECT_EQ(AppConfig::Instance().NextResVer, 9);
