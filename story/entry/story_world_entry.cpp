@@ -323,6 +323,8 @@ void InstallModuleProgress() {
         return tasks ? tasks->GetCurrentMainTaskId() : 0;
     };
     AssetBundleMgr::AbDlcManager::SetHooks(std::move(h));
+    // A feature row that waits for a story task opens once the task line has completed it.
+    FunctionUnlocks().SetTaskCompleted(TaskLineCompleted);
 }
 
 void UninstallModuleProgress() {
@@ -330,6 +332,7 @@ void UninstallModuleProgress() {
     h.isTaskCompleted = nullptr;
     h.currentMainTaskId = nullptr;
     AssetBundleMgr::AbDlcManager::SetHooks(std::move(h));
+    FunctionUnlocks().SetTaskCompleted(nullptr);
 }
 
 // Takes the story's GM hooks out again; the layers' below stay.
