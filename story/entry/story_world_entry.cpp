@@ -1027,6 +1027,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("AbDlcManager.hooks.isViewOpen", static_cast<bool>(dlc.isViewOpen));
     add("AbDlcManager.hooks.isTaskCompleted", static_cast<bool>(dlc.isTaskCompleted));
     add("AbDlcManager.hooks.currentMainTaskId", static_cast<bool>(dlc.currentMainTaskId));
+    add("FunctionUnlockManager.taskCompleted", FunctionUnlocks().HasTaskCompleted());
     add("AnimationWorld", AnimationWorld::Get() != nullptr);
     add("FurnitureTwinkleControl.World", FurnitureTwinkleControl::World != nullptr);
     add("IFurnitureHighlights.Installed", storyworld::IFurnitureHighlights::Installed != nullptr);
