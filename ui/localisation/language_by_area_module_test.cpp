@@ -158,6 +158,9 @@ TEST_F(AreaModuleTest, TheModuleManagerAndTheWorldsBranchRoomFlagDecide) {
     LanguageManager manager;
     manager.InitAreaModules();
     // Without the manager's catalogue only the application's own module is there.
+    Put("Language_Task_DefaultModule", AreaTable({{7, {}, {{"En", "default seven"}}}}));
+    Run(manager.LoadLanguageByAreaAsync(0));
+    EXPECT_EQ(manager.GetTaskText(7), "default seven");
     Run(manager.LoadLanguageByAreaAsync(10101));
     EXPECT_FALSE(manager.IsAreaLoaded(10101));
 
