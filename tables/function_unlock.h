@@ -91,6 +91,8 @@ public:
     // The player's current level and whether a story task is completed.
     void SetLevelProvider(std::function<int32_t()> currentLevel) { currentLevel_ = std::move(currentLevel); }
     void SetTaskCompleted(std::function<bool(int32_t)> taskCompleted) { taskCompleted_ = std::move(taskCompleted); }
+    // Whether some story task line answers the task condition (none: a row with a task stays shut).
+    bool HasTaskCompleted() const { return static_cast<bool>(taskCompleted_); }
 
     void LoadConfig(const std::string& tableName, const std::string& text = {});
     bool CheckFunctionUnlock(const std::string& functionName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/log_console.h"
 #include "tables/merge_game_table_generated.h"
 #include "tables/table_accessor.h"
 #include "tables/table_registry.h"
@@ -56,7 +57,9 @@ bool MergeTables::Build(KeptTable<MergeItemDataTable> items, KeptTable<MergeUpgr
     itemTable_ = std::move(items);
     upgradeTable_ = std::move(upgrades);
 
-    // Items by id; a repeated id keeps its first row.
+    // Items by id. Every layout, upgrade step and generator names an item by
+    // its id, so a repeated id leaves the board without lookups rather than
+    // with a guess at which row was meant.
     const auto* itemRows = itemTable_->table->Data();
     items_.Reserve(Length(itemRows));
     KeyIndex<int32_t, uint32_t> itemRowIndex;
@@ -64,10 +67,13 @@ bool MergeTables::Build(KeptTable<MergeItemDataTable> items, KeptTable<MergeUpgr
     for (uint32_t i = 0; i < Length(itemRows); ++i) {
         const MergeItemData* row = itemRows->Get(i);
         if (!items_.TryAdd(row->ItemID(), row)) {
-            LogTableWarning("MergeItemData: item id " + std::to_string(row->ItemID()) + " repeated in " +
-                            RowText("MergeItemData", i) + " (first in " +
-                            RowText("MergeItemData", *itemRowIndex.Find(row->ItemID())) + "); the first row stays");
-            continue;
+            engine::LogConsole::Write(engine::LogType::Error,
+                                      "MergeItemData: item id " + std::to_string(row->ItemID()) + " repeated in " +
+                                          RowText("MergeItemData", i) + " (first in " +
+                                          RowText("MergeItemData", *itemRowIndex.Find(row->ItemID())) +
+                                          "); the merge lookups are not built");
+            Clear();
+            return false;
         }
         itemRowIndex.TryAdd(row->ItemID(), i);
 
@@ -94,7 +100,7 @@ bool MergeTables::Build(KeptTable<MergeItemDataTable> items, KeptTable<MergeUpgr
         generates_.TryAdd(row->ItemID(), g);
     }
 
-    // Upgrade nodes in file order; a repeated id keeps its first row.
+    // Upgrade nodes in file order; a repeated id stops the build as above.
     const auto* upgradeRows = upgradeTable_->table->Data();
     const uint32_t upgradeCount = Length(upgradeRows);
     nodeStore_.reserve(upgradeCount);  // the nodes never move once linked
@@ -111,10 +117,12 @@ bool MergeTables::Build(KeptTable<MergeItemDataTable> items, KeptTable<MergeUpgr
     for (uint32_t i = 0; i < upgradeCount; ++i) {
         const MergeUpgradeData* row = upgradeRows->Get(i);
         if (const uint32_t* first = upgradeRowIndex.Find(row->ItemID())) {
-            LogTableWarning("MergeUpgradeData: item id " + std::to_string(row->ItemID()) + " repeated in " +
-                            RowText("MergeUpgradeData", i) + " (first in " + RowText("MergeUpgradeData", *first) +
-                            "); the first row stays");
-            continue;
+            engine::LogConsole::Write(engine::LogType::Error,
+                                      "MergeUpgradeData: item id " + std::to_string(row->ItemID()) + " repeated in " +
+                                          RowText("MergeUpgradeData", i) + " (first in " +
+                                          RowText("MergeUpgradeData", *first) + "); the merge lookups are not built");
+            Clear();
+            return false;
         }
         upgradeRowIndex.TryAdd(row->ItemID(), i);
         nodeStore_.push_back({row, nullptr});

@@ -37,7 +37,9 @@ public:
     static std::string UpgradeTableName(int32_t issue);  // "ActivityMergeEvent/MergeUpgradeData<suffix>.bin"
 
     // Opens both tables of the issue and builds the lookups; false (with the
-    // loader's report) when either table is missing. Earlier lookups go first.
+    // loader's report) when either table is missing, and false with no lookups
+    // (an error naming both rows) when an item id repeats in either table.
+    // Earlier lookups go first.
     bool InitData(config::FlatbufferObjManager& manager, int32_t issue);
     // Builds from tables already open (the lookups keep them open).
     bool Build(KeptTable<ActivityMergeEvent::MergeItemDataTable> items,

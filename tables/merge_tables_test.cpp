@@ -129,12 +129,36 @@ TEST_F(MergeTablesTest, GeneratorsDrawByWeightAndReadTheirCaps) {
     EXPECT_EQ(merge.GetMergeItemData(2)->GenerateTimes(), 1);
 }
 
-TEST_F(MergeTablesTest, RepeatsKeepTheFirstRowAndAStepWithoutItemEndsItsSeries) {
-    ASSERT_TRUE(Init(Items({{1, 2}, {2}, {1, 1}, {4}}),
-                     Steps({{7, 1, 1}, {7, 2, 2}, {7, 3, 3}, {7, 4, 4}, {8, 1, 2}})));
-    EXPECT_EQ(merge.GetMergeItemData(1)->ItemType(), 2);  // the first row of id 1
-    EXPECT_TRUE(log.Contains("MergeItemData: item id 1 repeated in MergeItemData row 2 (first in MergeItemData row 0)"));
-    EXPECT_TRUE(log.Contains("MergeUpgradeData: item id 2 repeated in MergeUpgradeData row 4 (first in MergeUpgradeData row 1)"));
+// A repeated item id in either table leaves the board without lookups, with
+// an error naming both rows; a table read before it leaves nothing behind.
+TEST_F(MergeTablesTest, ARepeatedItemIdStopsTheBuildWithAnError) {
+    const struct {
+        const char* name;
+        Bytes items;
+        Bytes steps;
+        const char* error;
+    } cases[] = {
+        {"item table", Items({{1, 2}, {2}, {1, 1}}), Steps({{7, 1, 1}, {7, 2, 2}}),
+         "MergeItemData: item id 1 repeated in MergeItemData row 2 (first in MergeItemData row 0); the merge lookups are not built"},
+        {"upgrade table", Items({{1}, {2}}), Steps({{7, 1, 1}, {7, 2, 2}, {8, 1, 2}}),
+         "MergeUpgradeData: item id 2 repeated in MergeUpgradeData row 2 (first in MergeUpgradeData row 1); the merge lookups are not built"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Init(Items({{5}, {6}}), Steps({{9, 1, 5}, {9, 2, 6}})));
+        log.Clear();
+        EXPECT_FALSE(Init(c.items, c.steps));
+        EXPECT_TRUE(log.Contains(c.error));
+        EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+        EXPECT_EQ(merge.ItemCount(), 0u);
+        EXPECT_EQ(merge.GetMergeItemData(1), nullptr);
+        EXPECT_EQ(merge.GetUpgradeNode(1), nullptr);
+        EXPECT_EQ(Next(5), -1);
+    }
+}
+
+TEST_F(MergeTablesTest, AStepWithoutItemEndsItsSeries) {
+    ASSERT_TRUE(Init(Items({{1, 2}, {2}, {4}}), Steps({{7, 1, 1}, {7, 2, 2}, {7, 3, 3}, {7, 4, 4}})));
     // Item 3 has no row: the series stops at 2, and 4 is cut off with it.
     EXPECT_EQ(SeriesIds(7), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(Next(2), -1);

@@ -184,6 +184,14 @@ bool CheckWalkScript(const json& script, std::string& error) {
         l.Text("say", false);
         l.Number("duration", 0, kFar, false);
     });
+    if (const json* p = top.Object("player")) {
+        std::string e;
+        Step player(*p, "player", e);
+        player.Text("name", false);
+        player.Text("dogName", false);
+        player.Text("catName", false);
+        if (!e.empty()) top.Fail("", e);
+    }
     EachStep(top, "props", false, [](Step& p) {
         p.Number("t", 0, kFar);
         const bool show = p.Field("show", false) != nullptr, hide = p.Field("hide", false) != nullptr;

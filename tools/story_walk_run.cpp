@@ -46,6 +46,7 @@
 #include "storyworld/navigation/navigation_map_manager.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/task.h"
+#include "services/analytics/user_data_manager.h"
 #include "services/lua/binding/lua_env.h"
 #include "engine/object_tree.h"
 #include "engine/physics.h"
@@ -355,6 +356,15 @@ int RunStoryWalk(const StoryOrder& o) {
     nlohmann::json fx;
     if (const int status = ReadScript(scriptPath, tools::CheckWalkScript, fx)) return status;
 
+    // The player's profile as the login leaves it with the scripts: the
+    // balloons fill in the names stored there.
+    if (fx.contains("player")) {
+        const nlohmann::json& p = fx.at("player");
+        UserDataManager& user = UserDataManager::Instance();
+        if (p.contains("name")) user.SetUserName(p.at("name").get<std::string>());
+        if (p.contains("dogName")) user.dogName = p.at("dogName").get<std::string>();
+        if (p.contains("catName")) user.catName = p.at("catName").get<std::string>();
+    }
     try {
         const int32_t world = fx.at("world").get<int32_t>();
         const auto& w = fx.at("walker");

@@ -323,6 +323,8 @@ void InstallModuleProgress() {
         return tasks ? tasks->GetCurrentMainTaskId() : 0;
     };
     AssetBundleMgr::AbDlcManager::SetHooks(std::move(h));
+    // A feature row that waits for a story task opens once the task line has completed it.
+    FunctionUnlocks().SetTaskCompleted(TaskLineCompleted);
 }
 
 void UninstallModuleProgress() {
@@ -330,6 +332,7 @@ void UninstallModuleProgress() {
     h.isTaskCompleted = nullptr;
     h.currentMainTaskId = nullptr;
     AssetBundleMgr::AbDlcManager::SetHooks(std::move(h));
+    FunctionUnlocks().SetTaskCompleted(nullptr);
 }
 
 // Takes the story's GM hooks out again; the layers' below stay.
@@ -1024,6 +1027,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("AbDlcManager.hooks.isViewOpen", static_cast<bool>(dlc.isViewOpen));
     add("AbDlcManager.hooks.isTaskCompleted", static_cast<bool>(dlc.isTaskCompleted));
     add("AbDlcManager.hooks.currentMainTaskId", static_cast<bool>(dlc.currentMainTaskId));
+    add("FunctionUnlockManager.taskCompleted", FunctionUnlocks().HasTaskCompleted());
     add("AnimationWorld", AnimationWorld::Get() != nullptr);
     add("FurnitureTwinkleControl.World", FurnitureTwinkleControl::World != nullptr);
     add("IFurnitureHighlights.Installed", storyworld::IFurnitureHighlights::Installed != nullptr);

@@ -15,6 +15,7 @@
 #include "home/terrain/iso_world_recorder.h"
 #include "storyworld/home_shell/home_world_entry.h"
 #include "runtime/core/singleton.h"
+#include "engine/atomic_file_writer.h"
 #include "engine/log_console.h"
 #include "story/timeline/dialog_clip.h"
 #include "runtime/diagnostics/timeline_helpers.h"
@@ -51,6 +52,7 @@
 #include "storyworld/testing/world_host_fixture.h"
 #include "story/npc/load_animation_manager.h"
 #include "tables/character_tables.h"
+#include "tables/table_test_support.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "storyworld/furniture/furniture_highlights.h"
@@ -59,6 +61,7 @@
 #include "engine/file_reader.h"
 #include "services/lua/archive_bindings.h"
 #include "data/storage/archive.h"
+#include "data/storage/player_archive_table.h"
 #include "storyworld/testing/task_area_tables.h"
 #include <cstdlib>
 #include "ui/localisation/language_manager.h"
@@ -94,6 +97,46 @@ TEST(StoryWorldEntry, EveryTaskManagerStartedGetsTheHostsServices) {
     Global::Singleton::ResetForTests();
 }
 
+
+// A feature that waits for a story task opens once the game's task line has
+// completed it: the sample's piggy bank (Or: level 20, task 10101003) at level 5.
+TEST(StoryWorldEntry, FeatureUnlocksWaitForTheTaskLinesTask) {
+    files::testing::ScratchUserData userData;
+    tables::testing::TableFolder folder;
+    folder.Put(tables::FunctionUnlockData::kTableName,
+               tables::testing::TableBytesFromRows("FunctionUnlockTable",
+                                                   R"({"FunctionName": "PiggyBank", "Type": 2, "Level": [20], "TaskId": 10101003},
+                                                      {"FunctionName": "Safe", "Type": 1, "Level": [2], "TaskId": 10101003})"));
+    folder.PutLocal(story::TaskManager::TaskTablePath("W1A1"),
+                    tables::testing::TableBytesFromRows("TaskDataTable", R"({"TaskId": 10101002}, {"TaskId": 10101003})"));
+    tables::FunctionUnlockManager kept = std::move(FunctionUnlocks());
+    FunctionUnlocks() = tables::FunctionUnlockManager(folder.manager);
+    FunctionUnlocks().SetLevelProvider([] { return 5; });
+    FunctionUnlocks().LoadConfig(tables::FunctionUnlockData::kTableName);
+    story::StoryWorldEntry::Install({});
+    auto tasks = Global::Singleton::GetInstance<story::TaskManager>();
+    {
+        // The player's task progress as stored: nothing done yet.
+        const std::vector<uint8_t> empty = storage::PlayerArchiveTable(false).SerializeArchive();
+        ASSERT_TRUE(engine::AtomicFileWriter::WriteFile(folder.root() + "/TaskState",
+                                                        std::string_view(reinterpret_cast<const char*>(empty.data()), empty.size())));
+    }
+    ASSERT_TRUE(tasks->LoadArchive(folder.root() + "/TaskState"));
+    config::FlatbufferObjManager::Instance().SetApplicationDataPath(folder.root() + "/app");
+    ASSERT_TRUE(tasks->LoadTaskDataInEditor(10101));
+    config::FlatbufferObjManager::Instance().SetApplicationDataPath(std::nullopt);
+    EXPECT_FALSE(FunctionUnlocks().CheckFunctionUnlock(tables::FunctionName::PiggyBank));
+    EXPECT_FALSE(FunctionUnlocks().CheckFunctionUnlock(tables::FunctionName::Safe));
+    std::vector<int32_t> completed{10101003};
+    tasks->Archive()->SetInt(static_cast<int32_t>(story::TaskState::Completed), &completed);
+    EXPECT_TRUE(FunctionUnlocks().CheckFunctionUnlock(tables::FunctionName::PiggyBank));
+    EXPECT_TRUE(FunctionUnlocks().CheckFunctionUnlock(tables::FunctionName::Safe));
+
+    story::StoryWorldEntry::Uninstall();
+    tasks.reset();
+    Global::Singleton::ResetForTests();
+    FunctionUnlocks() = std::move(kept);
+}
 
 // The task's cut-scene goes through the task cut-scene module: a task without
 // an asset (reported under task 0) and one whose asset cannot be played each

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "content/modules/testing/dlc_fixture.h"
+#include "engine/game_object.h"
+#include "engine/testing/scratch_dir.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
+#include "storyworld/world/isometric_world_behavior.h"
 #include "ui/localisation/language_manager.h"
 #include "ui/localisation/testing/localisation_fixture.h"
 
@@ -136,6 +141,65 @@ TEST_F(AreaModuleTest, NothingLoaded) {
     EXPECT_EQ(m->GetText(1), std::nullopt);
     m->Dispose();
     EXPECT_EQ(m->GetText(1), std::nullopt);
+}
+
+// In the game the content-module manager says whose area texts load, and the
+// story world's branch-room flag sends task and dialog texts to the room's
+// tables.
+TEST_F(AreaModuleTest, TheModuleManagerAndTheWorldsBranchRoomFlagDecide) {
+    const LocalisationServices game = LocalisationServices::Defaults();
+    Services().isAreaDownloaded = game.isAreaDownloaded;
+    Services().isBranchRoom = game.isBranchRoom;
+    Put("Language_Task_W1A1", AreaTable({{1, {}, {{"En", "task one"}}}}));
+    Put("Language_Room_W1A1", AreaTable({{1, {}, {{"En", "room one"}}}}));
+    Put("Language_ActivityDialog_W1A1", AreaTable({{0, "Hi", {{"En", "activity hi"}}}}));
+    Put("Language_RoomDialog_W1A1", AreaTable({{0, "Hi", {{"En", "room hi"}}}}));
+    Put("Language_Task_W1A2", AreaTable({{2, {}, {{"En", "task two"}}}}));
+    LanguageManager manager;
+    manager.InitAreaModules();
+    // Without the manager's catalogue only the application's own module is there.
+    Put("Language_Task_DefaultModule", AreaTable({{7, {}, {{"En", "default seven"}}}}));
+    Run(manager.LoadLanguageByAreaAsync(0));
+    EXPECT_EQ(manager.GetTaskText(7), "default seven");
+    Run(manager.LoadLanguageByAreaAsync(10101));
+    EXPECT_FALSE(manager.IsAreaLoaded(10101));
+
+    const std::filesystem::path dir = engine::testing::ScratchDir("tessily_lang_modules_");
+    std::filesystem::remove_all(dir);
+    {
+        // W1A2's bundle is not on the device yet.
+        dlc_testing::ContentFolder content(dir);
+        content.Bundle("w1a2", "area two");
+        content.Pack("W1A2", {"w1a2"});
+        content.Build();
+        auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
+        std::string error;
+        ASSERT_TRUE(modules->LoadDLCData(dlc_testing::ModuleTable({{"W1A1"}, {"W1A2"}}), &error)) << error;
+        modules->InitFilePathDLCMap();
+        ASSERT_TRUE(modules->InitAreaDownloaded());
+        modules->Initialize();
+
+        Run(manager.LoadLanguageByAreaAsync(10101));
+        EXPECT_EQ(manager.GetTaskText(1), "task one");
+        EXPECT_EQ(manager.getDialogText("Hi"), "activity hi");
+        {
+            engine::GameObject* room = engine::GameObject::Create("IsometricWorld");
+            room->AddComponent<storyworld::IsometricWorldBehavior>()->isBranchRoom = true;
+            EXPECT_EQ(manager.GetTaskText(1), "room one");
+            EXPECT_EQ(manager.getDialogText("Hi"), "room hi");
+            engine::Object::DestroyImmediate(room);
+        }
+        EXPECT_EQ(manager.GetTaskText(1), "task one") << "no world: no branch room";
+
+        Run(manager.LoadLanguageByAreaAsync(10102));
+        EXPECT_FALSE(manager.IsAreaLoaded(10102));
+        modules->AddToCompleteList(10102);
+        Run(manager.LoadLanguageByAreaAsync(10102));
+        EXPECT_EQ(manager.GetTaskText(2), "task two");
+    }
+    Global::Singleton::ResetForTests();
+    AssetBundleMgr::DlcVersions::Instance().Clear();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace language_by_area_module_test

@@ -5,6 +5,7 @@
 #include "engine/atomic_file_writer.h"
 #include "match3/bridge/match3_log_bridge.h"
 #include "match3/view/update_language.h"
+#include "services/analytics/user_data_manager.h"
 #include "services/files/user_data_path_manager.h"
 #include "ui/localisation/language_preload_manager.h"
 #include "ui/localisation/testing/localisation_fixture.h"
@@ -223,6 +224,31 @@ TEST_F(ManagerTest, NamesMailAndStartUpTexts) {
     LanguagePreloadManager::TextMap texts;
     EXPECT_FALSE(LanguagePreloadManager::TryLoadConfig(18, texts));
     EXPECT_TRUE(texts.empty());
+}
+
+// The game's texts name the player and the pets from the stored profile:
+// "Player" and the starting pet names until the player has chosen theirs.
+TEST_F(ManagerTest, TextsNameThePlayerAndThePetsOfTheStoredProfile) {
+    Put("Language/Mail/3.bin", UITable({{"12", "Hi <playername>, <Dog> and <Cat>"}}));
+    Put("Language/Character/3.bin", UITable({{"NpcDog", "a dog"}, {"NpcCat", "a cat"}}));
+    const LocalisationServices game = LocalisationServices::Defaults();
+    auto& s = Services();
+    s.userName = game.userName;
+    s.dogName = game.dogName;
+    s.catName = game.catName;
+    UserDataManager& user = UserDataManager::Instance();
+    user.ResetForTests();
+    Start();
+    Run(manager->InitAsync());
+    EXPECT_EQ(manager->getMailText("12"), "Hi Player, Dog and Cat");
+    user.SetUserName("Wren");
+    user.dogName = "Biscuit";
+    user.catName = "Juniper";
+    EXPECT_EQ(manager->getMailText("12"), "Hi Wren, Biscuit and Juniper");
+    EXPECT_EQ(manager->getNpcNameText("NpcDog"), "Biscuit");
+    EXPECT_EQ(manager->getNpcNameText("NpcCat"), "Juniper");
+    EXPECT_EQ(manager->getNpcNameText("DogCat"), "Juniper");
+    user.ResetForTests();
 }
 
 TEST_F(ManagerTest, FontsAndSizes) {

@@ -4,15 +4,19 @@
 
 #include "content/bundles/asset_bundle_loader.h"
 #include "content/loading/bundle_asset_loader.h"
+#include "content/modules/ab_dlc_manager.h"
 #include "engine/asset_bundle.h"
 #include "engine/resources.h"
 #include "runtime/core/co_scheduler.h"
+#include "runtime/core/singleton.h"
 #include "runtime/platform/sdk_mgr.h"
 #include "runtime/platform/sys_config.h"
 #include "runtime/platform/util.h"
+#include "services/analytics/user_data_manager.h"
 #include "services/files/file_manager.h"
 #include "services/stopwatch/process_stream_watch_manager.h"
 #include "startup/config/app_config.h"
+#include "storyworld/world/isometric_world_behavior.h"
 
 namespace Localisation {
 
@@ -52,15 +56,28 @@ LocalisationServices LocalisationServices::Defaults() {
     s.isMainlandChannel = [] { return Core::Util::IsMainlandChannel(); };
     s.sdkIsMainlandChannel = [] { return SDK::SDKMgr::Instance().IsMainlandChannel(); };
     s.sdkChannelId = [] { return SDK::SDKMgr::Instance().GetCurSdk().GetChannelID(); };
-    // The default module ships with the application; other modules need the content manager.
-    s.isAreaDownloaded = [](int32_t id) { return id == 0; };
+    // The content-module manager once it holds its catalogue. Before that (and
+    // in programs without one) only the default module, which ships with the
+    // application, is present: counting it absent would drop the default
+    // area's texts for the whole run.
+    s.isAreaDownloaded = [](int32_t id) {
+        using AssetBundleMgr::AbDlcManager;
+        if (Global::Singleton::IsCreateInstance<AbDlcManager>()) {
+            auto modules = Global::Singleton::GetInstance<AbDlcManager>();
+            if (modules && modules->IsValid()) return modules->IsAreaDownloaded(id);
+        }
+        return id == 0;
+    };
     s.watch = [](const std::string& text) {
         if (auto* m = ProcessStreamWatchManager::Instance()) m->Watch(1, 1008, {text});
     };
-    s.isBranchRoom = [] { return false; };
-    s.userName = [](bool) { return std::string("Player"); };
-    s.dogName = [] { return std::string(); };
-    s.catName = [] { return std::string(); };
+    s.isBranchRoom = [] {
+        const storyworld::IsometricWorldBehavior* root = storyworld::IsometricWorldBehavior::Root();
+        return root != nullptr && root->isBranchRoom;
+    };
+    s.userName = [](bool forMail) { return UserDataManager::Instance().GetUserName(forMail); };
+    s.dogName = [] { return UserDataManager::Instance().dogName; };
+    s.catName = [] { return UserDataManager::Instance().catName; };
     s.appConfigInited = [] { return AppConfig::Instance().IsInited; };
     s.tables = []() -> config::FlatbufferObjManager& { return config::FlatbufferObjManager::Instance(); };
     s.loadAreaTableAsync = [](const std::string& name) { return LoadAreaTable(name); };
