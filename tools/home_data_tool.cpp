@@ -337,6 +337,21 @@ constexpr std::string_view kBubbleQuad =
     R"({"vertices": [[-0.5, 0, 0], [0.5, 0, 0], [0.5, 1, 0], [-0.5, 1, 0]], "triangles": [0, 1, 2, 0, 2, 3],)"
     R"( "uv": [[0, 0], [1, 0], [1, 1], [0, 1]]})"
     "\n";
+// The locked-zone markers the zone template names: a cell's quad on the
+// zone's corner, a quad of two cells on its centre, and their materials.
+constexpr const char* kZoneLockMesh = "Assets/Home/ForbiddenZone/Lock.mesh";
+constexpr const char* kZoneCentreMesh = "Assets/Home/ForbiddenZone/Centre.mesh";
+constexpr const char* kZoneLockMat = "Assets/Home/ForbiddenZone/Lock.mat";
+constexpr const char* kZoneEnableUnlockMat = "Assets/Home/ForbiddenZone/EnableUnlock.mat";
+constexpr const char* kZoneUnlockConfirmMat = "Assets/Home/ForbiddenZone/UnlockConfirm.mat";
+constexpr std::string_view kZoneLockQuad =
+    R"({"vertices": [[-0.5, -0.5, 0], [0.5, -0.5, 0], [0.5, 0.5, 0], [-0.5, 0.5, 0]], "triangles": [0, 1, 2, 0, 2, 3],)"
+    R"( "uv": [[0, 0], [1, 0], [1, 1], [0, 1]]})"
+    "\n";
+constexpr std::string_view kZoneCentreQuad =
+    R"({"vertices": [[-1, -1, 0], [1, -1, 0], [1, 1, 0], [-1, 1, 0]], "triangles": [0, 1, 2, 0, 2, 3],)"
+    R"( "uv": [[0, 0], [1, 0], [1, 1], [0, 1]]})"
+    "\n";
 
 // The function buildings of the first area, by object number: the locked
 // cottage, three fields, the port, an extension plot standing on the block's
@@ -672,6 +687,12 @@ std::vector<SampleFile> Sample(std::string& error) {
     // a cell and its two materials, which the cottages' template names.
     files.push_back({kBubbleMesh, "", Bytes(kBubbleQuad.begin(), kBubbleQuad.end())});
     for (const char* material : {kBubbleLockMat, kBubbleConfirmMat}) {
+        const std::string text = "{}\n";
+        files.push_back({material, "", {text.begin(), text.end()}});
+    }
+    files.push_back({kZoneLockMesh, "", Bytes(kZoneLockQuad.begin(), kZoneLockQuad.end())});
+    files.push_back({kZoneCentreMesh, "", Bytes(kZoneCentreQuad.begin(), kZoneCentreQuad.end())});
+    for (const char* material : {kZoneLockMat, kZoneEnableUnlockMat, kZoneUnlockConfirmMat}) {
         const std::string text = "{}\n";
         files.push_back({material, "", {text.begin(), text.end()}});
     }
@@ -1012,6 +1033,12 @@ int RunDisplayTemplates(const fs::path& root) {
         if (k.objectType != kRodObjectType)
             tree["fields"] = {{"IsoObject", {{"_size", {k.size[0], k.size[1], k.size[2]}}}}};
         if (k.objectType == 4001) tree["fields"]["WallpaperStyleController"] = {{"wallpaperRenderers", {"Paper"}}};
+        if (k.objectType == 9001)
+            tree["fields"]["TerrainForbiddenZoneRenderer"] = {{"template", kZoneLockMesh},
+                                                              {"material", kZoneLockMat},
+                                                              {"enableUnlockTemplate", kZoneCentreMesh},
+                                                              {"enableUnlockMaterial", kZoneEnableUnlockMat},
+                                                              {"unlockConfirmMaterial", kZoneUnlockConfirmMat}};
         const std::string path = home::InstanceObject::GetObjectPath(ObjectIdOf(k.objectType, k.asset));
         // The first house turns (Right and Up): the "flipper" node shows a
         // mesh per facing, and its back outline is picked when it faces Down or Left.
