@@ -8,9 +8,12 @@
 
 #include "content/runtime/file_info_cache_manager.h"
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "content/requests/asset_key_manager.h"
+#include "engine/log_console.h"
 #include "content/requests/testing/requests_fixture.h"
 #include "storyworld/sections/section_info_manager.h"
 #include "tables/story_table_samples.h"
@@ -50,7 +53,11 @@ public:
     }
     void Next() override { trace.push_back("next"); }
     void OnLoadingStart(SceneLoaderBase*) override { trace.push_back("start"); }
-    void OnLoadingPreEnd(SceneLoaderBase*) override { trace.push_back("preEnd"); }
+    void OnLoadingPreEnd(SceneLoaderBase*) override {
+        trace.push_back("preEnd");
+        if (onPreEnd) onPreEnd();
+    }
+    std::function<void()> onPreEnd;
     void OnLoadingEnd(SceneLoaderBase*) override {
         trace.push_back(std::string("end->") + LoadingStateName(State));
     }
@@ -122,10 +129,17 @@ protected:
 TEST_F(SceneLoaderTest, StateTraceOfANormalAndOfAnEmptyPass) {
     TracingLoader loader(&set, &sections);
     loader.toRecord = {0, 1, 2};
+    engine::ScopedLogCapture log;
+    const std::string placing = "SStage IsometricWorldBehavior ====>>> 布置场景数据 -- 23 -- 10 ";
+    size_t placingLinesAtPreEnd = 0;
+    loader.onPreEnd = [&] {
+        for (const auto& line : log.Lines()) placingLinesAtPreEnd += line.text.find(placing) != std::string::npos ? 1 : 0;
+    };
     EXPECT_FALSE(loader.Update());  // idle
     loader.ActiveUpdate();
     loader.Run([&] { Frame(); });
     EXPECT_EQ(loader.recorded, 3);
+    EXPECT_EQ(placingLinesAtPreEnd, 1u);  // logged once, before the placing ends
     EXPECT_EQ(loader.trace, (std::vector<std::string>{"start", "collect", "preEnd", "setting", "release", "next",
                                                        "end->Finish"}));
     ASSERT_GE(loader.states.size(), 5u);
