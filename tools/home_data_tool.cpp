@@ -364,6 +364,8 @@ struct SampleFeature {
 };
 // The port is the configuration object the features know it by.
 constexpr uint32_t kPortObjectType = 2000, kPortAsset = 1010, kRodObjectType = 1200;
+// The farm field's configuration object (type 1, object type 4000, asset 1010).
+constexpr uint32_t kFieldObjectType = 4000, kFieldAsset = 1010;
 const SampleFeature kSampleFeatures[] = {
     {0, {1, 1, 1}},       {1, {4, 1, 2}},
     {2, {4, 1, 3}},       {3, {4, 1, 4}},
@@ -1004,7 +1006,7 @@ int RunDisplayTemplates(const fs::path& root) {
                           {4001, 1, "Wall", {4, 1, 1}},         {9001, 1, "ForbiddenZone", {1, 1, 0}},
                           {kPortObjectType, kPortAsset, "Port", {3, 2, 1}}, {kRodObjectType, 1, "FishingRod", {}},
                           {kRodObjectType, 2, "FishingRod", {}}, {kSquareObjectType, 1, "BoardSquare", {1, 1, 1}},
-                          {kFundBoxObjectType, 1, "FundBox", {3, 3, 1}}};
+                          {kFundBoxObjectType, 1, "FundBox", {3, 3, 1}}, {kFieldObjectType, kFieldAsset, "Field", {2, 2, 0}}};
     home::RegisterIsoComponentKinds();
     home::RegisterRenderComponentKinds();
     home::RegisterFeatureComponentKinds();
@@ -1024,6 +1026,10 @@ int RunDisplayTemplates(const fs::path& root) {
             tree["children"] = {{{"name", "Paper"}, {"components", {"MeshRenderer"}}}};
         } else if (k.objectType == 9001) {
             tree["components"].push_back("TerrainForbiddenZoneRenderer");
+        } else if (k.objectType == kFieldObjectType) {
+            // The field's ground and the crop's sprite, which follows the field's depth.
+            tree["children"] = {{{"name", "Farmland"}, {"components", {"MeshRenderer"}}},
+                                {{"name", "FarmPlant"}, {"components", {"SpriteRenderer", "IsoObjectParentSynchronizer"}}}};
         } else if (k.objectType == kPortObjectType) {
             // The player's rod is put under the placeholder.
             tree["children"] = {{{"name", home::Port::Placeholder}}};
