@@ -697,6 +697,9 @@ void StoryWorldEntry::Uninstall() {
     gCutsceneFolder.clear();
     storyworld::NpcWorldManagerFactory::Install(nullptr);
     storyworld::NpcBehaviourHooks::pauseAIFunc = nullptr;
+    storyworld::NpcBehaviourHooks::switchWorldClearDataFunc = nullptr;
+    storyworld::NpcBehaviourHooks::taskBeginFunc = nullptr;
+    storyworld::NpcBehaviourHooks::taskOverFunc = nullptr;
     TaskManager::HostHooks = nullptr;
     DialogModule::HostServices = nullptr;
     storyworld::BaseCameraController::fidCameraPos = nullptr;
