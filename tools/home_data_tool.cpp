@@ -329,6 +329,9 @@ private:
     home::TerrainRuntimeDataProxy _proxy;
 };
 
+// Where the sample scripts name their crops' sprites.
+constexpr const char* kCropSpriteFolder = "Assets/Home/Sprites/Plants/";
+
 // The unlock bubble's assets, which the cottage's and the port's templates name.
 constexpr const char* kBubbleMesh = "Assets/Home/Features/UnlockBubble.mesh";
 constexpr const char* kBubbleLockMat = "Assets/Home/Features/UnlockBubble_Lock.mat";
@@ -610,6 +613,12 @@ std::vector<SampleFile> Sample(std::string& error) {
     }
     files.push_back({home::TerrainRoadBuilder::RoadTexturePath(201), "", RoadTexture(150, 140, 130)});
     files.push_back({home::TerrainRoadBuilder::RoadTexturePath(301), "", RoadTexture(170, 120, 70)});
+    // The sample scripts' crops by growth state, and their icons on the
+    // warehouse counter: small pictures the features load as sprites.
+    for (const auto& [crop, shade] : {std::pair{"wheat", uint8_t{220}}, std::pair{"carrot", uint8_t{240}}})
+        for (const char* state : {"1", "2", "3", "icon"})
+            files.push_back({std::string(kCropSpriteFolder) + crop + "_" + state + ".png", "",
+                             RoadTexture(shade, static_cast<uint8_t>(shade / 2), 40)});
     std::vector<home::RoomRow> rooms;
     // Rooms 1 to 3 in three of the room world's four blocks.
     for (int32_t r = 0; r < 3; ++r) {
