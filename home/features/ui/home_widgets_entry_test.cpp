@@ -23,6 +23,9 @@
 #include "home/entry/testing/entered_home_fixture.h"
 #include "home/features/scene_func_obj_click_scene.h"
 #include "home/features/farming_utils.h"
+#include "home/world_data/utility.h"
+#include "home/features/home_feature_host.h"
+#include "home/features/field.h"
 #include "home/features/ui/extend_progress_item.h"
 #include "home/features/ui/farm_seed_item.h"
 #include "home/features/ui/home_scene_draw_parts.h"
@@ -313,6 +316,23 @@ TEST_F(HomeWidgetsScene, ACameraDragEndsTheTappedBuildingsOutline) {
     clicks.ReloadBuildingOutLine(*building);
     ASSERT_TRUE(main->BuildingOutLine()->BuildingOutLineActive());
     entry->Env().DoString("CS.SceneWorldManager.Instance.SceneWorldController:BuildingOutLineDispose()");
+    EXPECT_FALSE(main->BuildingOutLine()->BuildingOutLineActive());
+    // A tapped field that the scripts then unselect ends it through the game's feature host.
+    Field* field = nullptr;
+    ASSERT_TRUE(Pump([&] {
+        for (const InstanceObjData& b : main->DynamicWorldOperator()->QueryArea(ObjectBlockType::Build, {0, 0, 64, 64}))
+            if (const FuncUnpackData f = Utility::UnpackFuncId(b.data.funcInstanceId, FuncUnpackMode::All);
+                f.type == FuncBuildType::Production && f.funcType == ProductionBuildType::Field)
+                if (Field* found = FarmingUtils::GetFieldByFuncInstanceId(b.data.funcInstanceId); found && found->Loaded())
+                    field = found;
+        return field != nullptr;
+    }));
+    field->OnClick();
+    ASSERT_TRUE(field->IsSelect());
+    clicks.ReloadBuildingOutLine(*building);
+    ASSERT_TRUE(main->BuildingOutLine()->BuildingOutLineActive());
+    IHomeFeatureHost::Current().FieldDataManager(false)->SetCurSelectFieldId(0);
+    ASSERT_TRUE(Pump([&] { return !field->IsSelect(); }));
     EXPECT_FALSE(main->BuildingOutLine()->BuildingOutLineActive());
 }
 
