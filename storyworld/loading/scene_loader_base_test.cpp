@@ -15,6 +15,7 @@
 #include "content/requests/asset_key_manager.h"
 #include "engine/log_console.h"
 #include "content/requests/testing/requests_fixture.h"
+#include "services/stopwatch/process_stream_watch_manager.h"
 #include "storyworld/sections/section_info_manager.h"
 #include "tables/story_table_samples.h"
 #include "tables/table_test_support.h"
@@ -237,6 +238,13 @@ TEST_F(SceneLoaderTest, AFailingReleaseEndsItsPassAndTheNextPassRuns) {
 
 TEST_F(SceneLoaderTest, ALongBatchAwaitsOnlyItsFirstPart) {
     LoaderTypeBase::SplitLoadMaxCount = 10;
+    // The loader's stopwatch stream records each part's moment: 1040 the
+    // first part, 1041 the rest once it starts.
+    ProcessStreamWatchManager* watch = ProcessStreamWatchManager::Instance();
+    watch->ResetForTests();
+    const std::string table = ProcessStreamWatchManager::BuildTable({{1, "Loading", 0}, {1040, "{0}", 0}, {1041, "{0}", 0}});
+    watch->SetTableSource([table] { return std::optional<std::string>(table); });
+    watch->BeginStreamWatch(1);
     struct Case {
         size_t count, first, second;
     } cases[] = {{12, 12, 0}, {13, 10, 3}, {5, 5, 0}};
@@ -254,6 +262,11 @@ TEST_F(SceneLoaderTest, ALongBatchAwaitsOnlyItsFirstPart) {
         type.Clear();
         EXPECT_EQ(set.Count(), 0u);
     }
+    std::vector<std::string> split;
+    for (const auto& m : watch->Moments())
+        if (m.momentId == 1041) split.push_back(m.des);
+    watch->ResetForTests();
+    EXPECT_EQ(split, std::vector<std::string>{"SplitSectionPrefab load:3"});
 }
 
 // A scene loader clears a type before each pass, its first included: the
