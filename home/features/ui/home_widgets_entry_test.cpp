@@ -157,9 +157,9 @@ TEST_F(HomeWidgetsScripts, TheBoardGamesScriptsJumpTheCatAndOpenTheFund) {
     EXPECT_FLOAT_EQ(cat->turnDegree, -45);
 }
 
-// A board template sets the pieces' clips, timings, facings, sprites and
+// A board template sets its components' clips, timings, facings, sprites and
 // parts; the scripts read each of them back.
-TEST_F(HomeWidgetsScripts, ABoardTemplateSetsThePiecesAndTheScriptsReadThem) {
+TEST_F(HomeWidgetsScripts, ABoardTemplateSetsItsComponentsAndTheScriptsReadThem) {
     engine::TreeSprites::Install([](std::string_view name) { return std::make_shared<const engine::Sprite>(std::string(name)); });
     auto tree = nlohmann::json::parse(R"({"name": "Board", "children": [
         {"name": "Cat", "components": ["MonopolyPieceCatCom"],

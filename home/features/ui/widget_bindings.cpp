@@ -348,7 +348,7 @@ void InstallHomeWidgetBindings(Lua::Env& env) {
     Lua::Class<engine::Transform>(env, "Transform");
     Lua::Class<engine::RectTransform>(env, "RectTransform");
     Lua::Class<engine::Sprite>(env, "Sprite").Property("name", [](engine::Sprite* s) { return s->name(); });
-    // The parts the board's pieces name.
+    // The parts the board's components name.
     Lua::Class<engine::Animation>(env, "Animation");
     Lua::Class<engine::Text>(env, "Text");
     Lua::Class<engine::Image>(env, "Image");

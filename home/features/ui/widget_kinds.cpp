@@ -47,7 +47,7 @@ void RegisterFarmingKinds() {
 void RegisterBoardKinds() {
     using engine::ComponentFields;
     using engine::ComponentRegistry;
-    // The engine's parts the board's templates give the pieces.
+    // The engine's parts the board's templates give its components.
     if (!ComponentRegistry::Has("Animation")) ComponentRegistry::Register<engine::Animation>("Animation");
     if (!ComponentRegistry::Has("ParticleSystem")) ComponentRegistry::Register<engine::ParticleSystem>("ParticleSystem");
     if (!ComponentRegistry::Has("SpriteRenderer")) ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
