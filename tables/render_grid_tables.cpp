@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/log_console.h"
 #include "tables/table_accessor.h"
 
 namespace tables {
@@ -36,8 +37,9 @@ bool RenderGridTables::LoadTable(config::FlatbufferObjManager& manager, int32_t 
     if (gridStep_ < 0.0f) {
         gridStep_ = step;
     } else if (step != gridStep_) {
-        LogTableWarning("The area grid step is inconsistent!!!!! first gird step:" + std::to_string(gridStep_) + "," +
-                        name + " grid step:" + std::to_string(step));
+        engine::LogConsole::Write(engine::LogType::Error, "The area grid step is inconsistent!!!!! first gird step:" +
+                                                              std::to_string(gridStep_) + "," + name +
+                                                              " grid step:" + std::to_string(step));
     }
     const auto* infos = table->table->GridInfos();
     entries_.Reserve(entries_.size() + Length(infos) + 125);

@@ -329,12 +329,30 @@ private:
     home::TerrainRuntimeDataProxy _proxy;
 };
 
+// Where the sample scripts name their crops' sprites.
+constexpr const char* kCropSpriteFolder = "Assets/Home/Sprites/Plants/";
+
 // The unlock bubble's assets, which the cottage's and the port's templates name.
 constexpr const char* kBubbleMesh = "Assets/Home/Features/UnlockBubble.mesh";
 constexpr const char* kBubbleLockMat = "Assets/Home/Features/UnlockBubble_Lock.mat";
 constexpr const char* kBubbleConfirmMat = "Assets/Home/Features/UnlockBubble_Confirm.mat";
 constexpr std::string_view kBubbleQuad =
     R"({"vertices": [[-0.5, 0, 0], [0.5, 0, 0], [0.5, 1, 0], [-0.5, 1, 0]], "triangles": [0, 1, 2, 0, 2, 3],)"
+    R"( "uv": [[0, 0], [1, 0], [1, 1], [0, 1]]})"
+    "\n";
+// The locked-zone markers the zone template names: a cell's quad on the
+// zone's corner, a quad of two cells on its centre, and their materials.
+constexpr const char* kZoneLockMesh = "Assets/Home/ForbiddenZone/Lock.mesh";
+constexpr const char* kZoneCentreMesh = "Assets/Home/ForbiddenZone/Centre.mesh";
+constexpr const char* kZoneLockMat = "Assets/Home/ForbiddenZone/Lock.mat";
+constexpr const char* kZoneEnableUnlockMat = "Assets/Home/ForbiddenZone/EnableUnlock.mat";
+constexpr const char* kZoneUnlockConfirmMat = "Assets/Home/ForbiddenZone/UnlockConfirm.mat";
+constexpr std::string_view kZoneLockQuad =
+    R"({"vertices": [[-0.5, -0.5, 0], [0.5, -0.5, 0], [0.5, 0.5, 0], [-0.5, 0.5, 0]], "triangles": [0, 1, 2, 0, 2, 3],)"
+    R"( "uv": [[0, 0], [1, 0], [1, 1], [0, 1]]})"
+    "\n";
+constexpr std::string_view kZoneCentreQuad =
+    R"({"vertices": [[-1, -1, 0], [1, -1, 0], [1, 1, 0], [-1, 1, 0]], "triangles": [0, 1, 2, 0, 2, 3],)"
     R"( "uv": [[0, 0], [1, 0], [1, 1], [0, 1]]})"
     "\n";
 
@@ -349,6 +367,8 @@ struct SampleFeature {
 };
 // The port is the configuration object the features know it by.
 constexpr uint32_t kPortObjectType = 2000, kPortAsset = 1010, kRodObjectType = 1200;
+// The farm field's configuration object (type 1, object type 4000, asset 1010).
+constexpr uint32_t kFieldObjectType = 4000, kFieldAsset = 1010;
 const SampleFeature kSampleFeatures[] = {
     {0, {1, 1, 1}},       {1, {4, 1, 2}},
     {2, {4, 1, 3}},       {3, {4, 1, 4}},
@@ -593,6 +613,12 @@ std::vector<SampleFile> Sample(std::string& error) {
     }
     files.push_back({home::TerrainRoadBuilder::RoadTexturePath(201), "", RoadTexture(150, 140, 130)});
     files.push_back({home::TerrainRoadBuilder::RoadTexturePath(301), "", RoadTexture(170, 120, 70)});
+    // The sample scripts' crops by growth state, and their icons on the
+    // warehouse counter: small pictures the features load as sprites.
+    for (const auto& [crop, shade] : {std::pair{"wheat", uint8_t{220}}, std::pair{"carrot", uint8_t{240}}})
+        for (const char* state : {"1", "2", "3", "icon"})
+            files.push_back({std::string(kCropSpriteFolder) + crop + "_" + state + ".png", "",
+                             RoadTexture(shade, static_cast<uint8_t>(shade / 2), 40)});
     std::vector<home::RoomRow> rooms;
     // Rooms 1 to 3 in three of the room world's four blocks.
     for (int32_t r = 0; r < 3; ++r) {
@@ -672,6 +698,12 @@ std::vector<SampleFile> Sample(std::string& error) {
     // a cell and its two materials, which the cottages' template names.
     files.push_back({kBubbleMesh, "", Bytes(kBubbleQuad.begin(), kBubbleQuad.end())});
     for (const char* material : {kBubbleLockMat, kBubbleConfirmMat}) {
+        const std::string text = "{}\n";
+        files.push_back({material, "", {text.begin(), text.end()}});
+    }
+    files.push_back({kZoneLockMesh, "", Bytes(kZoneLockQuad.begin(), kZoneLockQuad.end())});
+    files.push_back({kZoneCentreMesh, "", Bytes(kZoneCentreQuad.begin(), kZoneCentreQuad.end())});
+    for (const char* material : {kZoneLockMat, kZoneEnableUnlockMat, kZoneUnlockConfirmMat}) {
         const std::string text = "{}\n";
         files.push_back({material, "", {text.begin(), text.end()}});
     }
@@ -983,7 +1015,7 @@ int RunDisplayTemplates(const fs::path& root) {
                           {4001, 1, "Wall", {4, 1, 1}},         {9001, 1, "ForbiddenZone", {1, 1, 0}},
                           {kPortObjectType, kPortAsset, "Port", {3, 2, 1}}, {kRodObjectType, 1, "FishingRod", {}},
                           {kRodObjectType, 2, "FishingRod", {}}, {kSquareObjectType, 1, "BoardSquare", {1, 1, 1}},
-                          {kFundBoxObjectType, 1, "FundBox", {3, 3, 1}}};
+                          {kFundBoxObjectType, 1, "FundBox", {3, 3, 1}}, {kFieldObjectType, kFieldAsset, "Field", {2, 2, 0}}};
     home::RegisterIsoComponentKinds();
     home::RegisterRenderComponentKinds();
     home::RegisterFeatureComponentKinds();
@@ -1003,6 +1035,10 @@ int RunDisplayTemplates(const fs::path& root) {
             tree["children"] = {{{"name", "Paper"}, {"components", {"MeshRenderer"}}}};
         } else if (k.objectType == 9001) {
             tree["components"].push_back("TerrainForbiddenZoneRenderer");
+        } else if (k.objectType == kFieldObjectType) {
+            // The field's ground and the crop's sprite, which follows the field's depth.
+            tree["children"] = {{{"name", "Farmland"}, {"components", {"MeshRenderer"}}},
+                                {{"name", "FarmPlant"}, {"components", {"SpriteRenderer", "IsoObjectParentSynchronizer"}}}};
         } else if (k.objectType == kPortObjectType) {
             // The player's rod is put under the placeholder.
             tree["children"] = {{{"name", home::Port::Placeholder}}};
@@ -1012,6 +1048,12 @@ int RunDisplayTemplates(const fs::path& root) {
         if (k.objectType != kRodObjectType)
             tree["fields"] = {{"IsoObject", {{"_size", {k.size[0], k.size[1], k.size[2]}}}}};
         if (k.objectType == 4001) tree["fields"]["WallpaperStyleController"] = {{"wallpaperRenderers", {"Paper"}}};
+        if (k.objectType == 9001)
+            tree["fields"]["TerrainForbiddenZoneRenderer"] = {{"template", kZoneLockMesh},
+                                                              {"material", kZoneLockMat},
+                                                              {"enableUnlockTemplate", kZoneCentreMesh},
+                                                              {"enableUnlockMaterial", kZoneEnableUnlockMat},
+                                                              {"unlockConfirmMaterial", kZoneUnlockConfirmMat}};
         const std::string path = home::InstanceObject::GetObjectPath(ObjectIdOf(k.objectType, k.asset));
         // The first house turns (Right and Up): the "flipper" node shows a
         // mesh per facing, and its back outline is picked when it faces Down or Left.

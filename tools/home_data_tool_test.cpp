@@ -91,7 +91,7 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 1 + 2 + 16);
     // A house of 3 x 2 cells is outlined over about one scene unit a cell
     // (a cell is 2 x 1 units across), not the iso world's default 32.
-    const auto house = nlohmann::json::parse(Files(a).at("Assets/Home/Objects/1/1001/1100100001_cca.asset"));
+    const auto house = nlohmann::json::parse(Files(a).at("Assets/CodeGenData/IsometricEngine/Runtime/SceneObject/1/1001/1100100001_cca.asset"));
     float left = 0, right = 0;
     for (const auto& p : house["clickData"][0]["points"]) {
         left = std::min(left, p[0].get<float>());

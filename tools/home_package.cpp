@@ -48,8 +48,11 @@ bool WritePackage(const fs::path& assets, const fs::path& folder, std::string& e
                 *root, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
             if (!fault.empty()) return error = e.path().string() + ": " + fault, false;
         }
-        const char* kind = ext == ".prefab" ? engine::AssetBundle::kTemplateKind
-                           : ext == ".png"  ? "texture"
+        // Pictures under the sprite folder are sprites (crops, icons), the others textures.
+        const bool sprite = relative.rfind("Assets/Home/Sprites/", 0) == 0;
+        const char* kind = ext == ".prefab"           ? engine::AssetBundle::kTemplateKind
+                           : ext == ".png" && sprite ? "sprite"
+                           : ext == ".png"           ? "texture"
                            : ext == ".mat"  ? "material"
                            : ext == ".mesh" ? "mesh"
                                             : "text";

@@ -761,6 +761,7 @@ int RunStoryWorldSwitch(const std::string& assets, const std::string& data, int 
         {"清理旧世界 -- 23 -- 8", "clearOldWorld", 8, 1037},
         {"创建新世界对象 -- 23 -- 9", "createNewWorld", 9, 1038},
         {"获取新世界的数据来驱动资源加载 -- 23 -- 10", "loadWorldAssets", 10, 1039},
+        {"布置场景数据 -- 23 -- 10", "placeSceneData", 10, 1042},
         {"OnEndStreamLoadAsset -- 23 -- 11", "endStreamLoadAsset", 11, 1043}};
     constexpr std::string_view stage = "SStage IsometricWorldBehavior ====>>> ";
     engine::ScopedLogCapture log;

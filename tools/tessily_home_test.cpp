@@ -285,7 +285,7 @@ TEST(TessilyHome, TheSampleTouchScriptEditsTheHomeTheSameOnTwoRuns) {
     // The turned house shows its Up mesh once it stands at its new box: Up
     // picks with the front outline, mirrored.
     EXPECT_EQ(flips, std::vector<nlohmann::json>{nlohmann::json::parse(
-                         R"([{"box": [11, 11, 13, 14], "direction": 3, "mesh": "Assets/Home/Objects/1/1001/1100100001_3.mesh",
+                         R"([{"box": [11, 11, 13, 14], "direction": 3, "mesh": "Assets/CodeGenData/IsometricEngine/Runtime/SceneObject/1/1001/1100100001_3.mesh",
                               "clickAreas": "front", "outlines": 1, "flipX": -1}])")});
     EXPECT_EQ(papers, std::vector<nlohmann::json>{nlohmann::json::parse(
                           R"([{"wall": [16, 15, 20, 16], "wallpaper": 2, "material": "Assets/AX/WH/Mnw_01/Paper_2.mat",
@@ -506,7 +506,7 @@ TEST(TessilyHome, DamagedContentAndRoomsThatAreNotThereAreRefused) {
 // abort the program.
 TEST(TessilyHome, ANumberNoDoubleHoldsInAScriptableAssetIsRefusedNamingIt) {
     tools_test::ScratchFolder scratch;
-    const std::string objects = "Assets/Home/Objects/";
+    const std::string objects = "Assets/CodeGenData/IsometricEngine/Runtime/SceneObject/";
     std::string click;
     for (const auto& e : std::filesystem::recursive_directory_iterator(Source() + "/assets/home/" + objects))
         if (e.path().string().ends_with("_cca.asset")) click = std::filesystem::relative(e.path(), Source() + "/assets/home").string();
@@ -903,7 +903,7 @@ TEST(TessilyHome, TheSampleTourRunsTheFeatures) {
         {{12300}, "2"}, {none, "false"}, {none, "true"}, {none, "12"},
         {none, "false"}, {none, "true"}, {none, "1"},
         {none, ""}, {none, ""},  // the harvested crop in the air
-        {{12400}, "Assets/Home/Objects/1/1200/1120000001.prefab"}, {{12104}, "1,1"},
+        {{12400}, "Assets/CodeGenData/IsometricEngine/Runtime/SceneObject/1/1200/1120000001.prefab"}, {{12104}, "1,1"},
         {none, ""}, {none, ""},  // the storage cell's steps report no script value
         {none, "false,true"}, {none, "true"}, {none, "true"}, {none, "false"},
         {none, "1"}, {none, "40,3,103,true"}, {none, "3"}, {none, "3"}, {{30002}, "3"},

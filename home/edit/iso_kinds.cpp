@@ -137,6 +137,18 @@ void RegisterIsoComponentKinds() {
         };
         ComponentFields::Register("IsoObjectFlipper", "_frontClickAreas", clickFiles(&IsoObjectFlipper::_frontClickAreaFiles));
         ComponentFields::Register("IsoObjectFlipper", "_backClickAreas", clickFiles(&IsoObjectFlipper::_backClickAreaFiles));
+        {
+            // A copy reads its own click files, bound to its own node.
+            engine::ComponentField f = clickFiles(nullptr);
+            f.apply = [](engine::Component& c, const nlohmann::json& v, const engine::FieldContext&) {
+                static_cast<IsoObjectClickAssetExtend&>(c)._clickAssetFiles = v.get<std::vector<std::string>>();
+            };
+            f.copy = [](const engine::Component& from, engine::Component& to, const engine::FieldContext&) {
+                static_cast<IsoObjectClickAssetExtend&>(to)._clickAssetFiles =
+                    static_cast<const IsoObjectClickAssetExtend&>(from)._clickAssetFiles;
+            };
+            ComponentFields::Register("IsoObjectClickAssetExtend", "_clickAssets", std::move(f));
+        }
         ComponentFields::Add("IsoObjectFlipper", "_ignoreFlipperNamesArray", &IsoObjectFlipper::_ignoreFlipperNamesArray);
         ComponentFields::Add("IsoObjectFlipper", "isRightFront", &IsoObjectFlipper::isRightFront);
         ComponentFields::Add("IsoObjectFlipper", "isDownBack", &IsoObjectFlipper::isDownBack);

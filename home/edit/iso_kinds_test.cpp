@@ -12,6 +12,9 @@
 #include "engine/instantiate.h"
 #include "engine/object_tree.h"
 #include "engine/testing/engine_fixture.h"
+#include "home/click/click_asset_file.h"
+#include "home/click/iso_object_click_asset_extend.h"
+#include "home/click/polygon_collision_toolkit.h"
 #include "home/edit/iso_object.h"
 #include "home/edit/iso_world.h"
 
@@ -115,6 +118,47 @@ TEST_F(IsoKindsTest, TheAuthoredPickingOffsetReachesTheLookUp) {
         engine::CheckTreeFields(wrong, nullptr, errors);
         EXPECT_EQ(errors.size(), 1u) << bad;
     }
+}
+
+// A template gives a child's extension its click files; once read, the
+// object's pick holds a point inside that outline, on the child's node,
+// and a copy reads its own.
+TEST_F(IsoKindsTest, AnExtensionsClickFilesFromTheTemplateReachThePick) {
+    CollisionClickAsset square;
+    square.clickData.push_back({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, -1}});
+    const std::string file = ClickAssetFile::Write(square);
+    HomeContentReader reader([&](const std::string& name) -> std::optional<std::vector<uint8_t>> {
+        if (name == "Roof_cca.asset") return std::vector<uint8_t>(file.begin(), file.end());
+        return std::nullopt;
+    });
+    auto tree = nlohmann::json::parse(R"({
+        "name": "house", "components": ["IsoObject"],
+        "fields": {"IsoObject": {"_size": [1, 1, 1], "ClickAssetExtends": ["roof"]}},
+        "children": [{"name": "roof", "position": [10, 0, 0], "components": ["IsoObjectClickAssetExtend"],
+                      "fields": {"IsoObjectClickAssetExtend": {"_clickAssets": ["Roof_cca.asset", "Missing_cca.asset"]}}}]
+    })");
+    engine::CheckObjectTree(tree);
+    std::vector<std::string> errors;
+    engine::CheckTreeFields(tree, nullptr, errors);
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    engine::GameObject* house = engine::BuildObjectTree(tree, nullptr);
+    engine::GameObject* copy = engine::Instantiate(house, nullptr);
+    for (engine::GameObject* o : {house, copy}) {
+        auto* ext = o->transform()->Find("roof")->gameObject()->GetComponent<IsoObjectClickAssetExtend>();
+        ASSERT_NE(ext, nullptr);
+        ext->LoadContentAssets(reader);
+        EXPECT_EQ(ext->GetClickAssetCount(), 1);  // the missing file is left out
+        std::vector<CollisionClickAsset*> assets;
+        o->GetComponent<IsoObject>()->CollectClickAssets(assets);
+        ASSERT_EQ(assets.size(), 1u);
+        const engine::Vector3 at = assets[0]->GetPosition();
+        EXPECT_EQ(at.x, o->transform()->Find("roof")->position().x);
+        EXPECT_TRUE(PolygonCollisionToolkit::InOrOutPolygon(assets[0], {at.x, at.y}, {at.x + 0.5f, at.y + 0.5f}, false));
+        EXPECT_FALSE(PolygonCollisionToolkit::InOrOutPolygon(assets[0], {at.x, at.y}, {at.x + 1.5f, at.y + 0.5f}, false));
+    }
+    EXPECT_NE(reader.Faults().find("Missing_cca.asset"), std::string::npos);
+    engine::Object::DestroyImmediate(copy);
+    engine::Object::DestroyImmediate(house);
 }
 
 }  // namespace iso_kinds_test

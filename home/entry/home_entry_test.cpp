@@ -731,6 +731,18 @@ TEST_F(EnteredHomeTest, TheFarmingScriptsFindTheFieldUnderAScreenPoint) {
     EXPECT_NEAR(r[5].AsNumber(), on.y, 1e-3);
     EXPECT_EQ(r[6].AsInteger(), FuncBuildType::Production);
     EXPECT_TRUE(r[7].AsBool());
+
+    // The scripts move the home camera onto the field's centre.
+    switcher.camera.moves.clear();
+    entry->Env().DoString("moved = false\n"
+                          "CS.FarmingUtils.TryMoveIsoCameraToField(CS.FarmingUtils.GetFieldByFuncId(" +
+                          std::to_string(functionId) + "), 10, function() moved = true end)");
+    ASSERT_EQ(switcher.camera.moves.size(), 1u);
+    const engine::Vector3 centre =
+        main->DynamicWorld()->Renderer()->LogicPosToScreenPos(SubsystemUtils::GetAABBCenterLogicPos(box));
+    EXPECT_NEAR(switcher.camera.moves[0].first.x, centre.x, 1e-3f);
+    EXPECT_NEAR(switcher.camera.moves[0].first.y, centre.y, 1e-3f);
+    EXPECT_TRUE(entry->Env().DoString("return moved").at(0).AsBool());
 }
 
 // The scripts of the entered home ask the shown world through the

@@ -3,6 +3,7 @@
 #include "engine/animation.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
+#include "engine/renderer.h"
 #include "home/features/extend_select_effect.h"
 #include "home/features/func_build_unlock_renderer.h"
 
@@ -24,12 +25,14 @@ void RegisterFeatureComponentKinds() {
     }();
     (void)fields;
     ComponentRegistry::Register<engine::Animation>("Animation");
+    // A field's crop.
+    if (!ComponentRegistry::Has("SpriteRenderer")) ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
     ComponentRegistry::Register<ExtendSelectEffect>("ExtendSelectEffect");
     ComponentRegistry::Register<FuncBuildUnlockRenderer>("FuncBuildUnlockRenderer");
 }
 
 bool FeatureComponentKindsRegistered() {
-    for (const char* kind : {"Animation", "ExtendSelectEffect", "FuncBuildUnlockRenderer"})
+    for (const char* kind : {"Animation", "SpriteRenderer", "ExtendSelectEffect", "FuncBuildUnlockRenderer"})
         if (!engine::ComponentRegistry::Has(kind)) return false;
     return true;
 }

@@ -2,11 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/file_reader.h"
+#include "engine/object_tree.h"
+
 #include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "engine/testing/engine_fixture.h"
 #include "engine/transform.h"
+#include "home/edit/iso_kinds.h"
+#include "home/edit/iso_object_parent_synchronizer.h"
+#include "home/features/feature_kinds.h"
 #include "home/features/func_data_adapter_base.h"
+#include "home/render/instance_object.h"
+#include "home/render/render_kinds.h"
+#include "home/world_data/utility.h"
 #include "home/features/testing/recording_feature_host.h"
 
 namespace home {
@@ -84,6 +99,41 @@ TEST_F(Fields, ACropsStateFollowsTheSecondsLeft) {
     EXPECT_TRUE(f.TryHarvest());
     EXPECT_FALSE(f.TryHarvest());
     EXPECT_TRUE(f.IsCanPlanting());
+}
+
+// The sample home's field template, loaded strictly, carries the ground and
+// the crop's sprite, which the field finds and shows.
+TEST_F(Fields, TheSampleFieldTemplateShowsTheCrop) {
+    RegisterIsoComponentKinds();
+    RegisterRenderComponentKinds();
+    RegisterFeatureComponentKinds();
+    const char* dir = std::getenv("TESSILY_SOURCE_DIR");
+    std::string text;
+    ASSERT_TRUE(engine::FileReader::ReadAll(std::string(dir ? dir : ".") + "/assets/home/" + InstanceObject::DisplayTemplatesFile, text));
+    const nlohmann::json all = nlohmann::json::parse(text);
+    ObjectUnpackData id;
+    id.typeId = 1;
+    id.objectTypeId = 4000;
+    id.objectAssetId = 1010;
+    const std::string path = InstanceObject::GetObjectPath(Utility::PackObjectId(id));
+    nlohmann::json tree;
+    for (const auto& t : all["templates"])
+        if (t["path"] == path) tree = t["tree"];
+    ASSERT_TRUE(tree.is_object()) << path;
+    engine::CheckObjectTree(tree, path);
+    std::vector<std::string> errors;
+    engine::CheckTreeFields(tree, nullptr, errors, path);
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    engine::Object::DestroyImmediate(go);
+    go = engine::BuildObjectTree(tree, nullptr, path);
+    engine::Transform* plant = go->transform()->Find("FarmPlant");
+    ASSERT_NE(plant, nullptr);
+    EXPECT_NE(go->transform()->Find("Farmland"), nullptr);
+    EXPECT_NE(plant->gameObject()->GetComponent<IsoObjectParentSynchronizer>(), nullptr);
+    Field& f = Bind(11, 100);  // ripe
+    f.Tick(1, 1);
+    EXPECT_EQ(plant->gameObject()->GetComponent<engine::SpriteRenderer>()->spriteName(), "crop11_3");
+    EXPECT_TRUE(f.IsCanHarvest());
 }
 
 TEST_F(Fields, ALongFrameCountsOneSecond) {

@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "content/loading/bundle_asset_loader.h"
+#include "engine/asset_bundle.h"
 #include "engine/game_object.h"
 #include "engine/instantiate.h"
+#include "engine/renderer.h"
 #include "home/render/instance_object.h"
 #include "home/scene_world/new_home_system_data_manager.h"
 #include "home/scene_world/scene_world_behavior.h"
@@ -19,6 +21,8 @@
 namespace home {
 
 namespace {
+
+constexpr const char* kSpriteKind = "sprite";
 
 // The sub-table of the data manager (of its other-user table in a friend's home).
 Lua::LuaTable SubTable(bool friendAccess, std::string_view name) {
@@ -246,6 +250,32 @@ void LuaHomeFeatureHost::PlaySoundEffectImmediately(int32_t id) { AudioManager::
 int64_t LuaHomeFeatureHost::GetValidTime() {
     if (_validTime) return _validTime();
     return QuorNetwork::BH_NetworkManager::HasInstance() ? QuorNetwork::BH_NetworkManager::Instance()->GetValidTime() : 0;
+}
+
+void LuaHomeFeatureHost::DisposeBuildingOutLine() {
+    if (!Global::Singleton::IsCreateInstance<SceneWorldManager>()) return;
+    if (SceneWorldBehavior* main = Global::Singleton::GetInstance<SceneWorldManager>()->GetMainWorld())
+        main->BuildingOutLineDispose();
+}
+
+void LuaHomeFeatureHost::LoadSpriteAsync(const std::string& path, SpriteDone done) {
+    // The request is held until its load completes, which may be at once.
+    struct Pending {
+        engine::AssetRequestPtr request;
+        bool finished = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    engine::AssetRequestPtr request = AssetBundleMgr::BundleAssetLoader::LoadAssetAsync(
+        path, kSpriteKind, [pending, done = std::move(done)](engine::Object* asset, const engine::AssetRequestPtr& r) {
+            const auto* a = dynamic_cast<const engine::Asset*>(asset);
+            std::shared_ptr<const engine::Sprite> sprite =
+                a != nullptr && a->kind() == kSpriteKind ? std::make_shared<const engine::Sprite>(a->name()) : nullptr;
+            if (r) r->Release();
+            pending->finished = true;
+            pending->request.reset();
+            if (done) done(std::move(sprite));
+        });
+    if (!pending->finished) pending->request = std::move(request);
 }
 
 home::SceneWorld* LuaHomeFeatureHost::MainWorld() {

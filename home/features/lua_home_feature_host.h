@@ -34,6 +34,11 @@ public:
     void PlaySoundEffect(int32_t audioId) override;
     void PlaySoundEffectImmediately(int32_t audioId) override;
     int64_t GetValidTime() override;
+    // The main world scene's selection outline.
+    void DisposeBuildingOutLine() override;
+    // A sprite through the content's bundles; its request goes back once
+    // the sprite is handed on.
+    void LoadSpriteAsync(const std::string& path, SpriteDone done) override;
 
     // A world shown without the home scene (the headless tours and calls).
     void SetMainWorld(home::SceneWorld* world) { _mainWorld = world; }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+#include <vector>
+
 #include "engine/file_reader.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
@@ -13,6 +17,7 @@
 #include "home/features/func_data_adapter_base.h"
 #include "home/features/testing/recording_feature_host.h"
 #include "home/scene_world/new_home_system_data_manager.h"
+#include "home/scene_world/testing/home_scene_fixture.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace home {
@@ -176,6 +181,36 @@ TEST_F(ScriptedFeatures, TheUtilitiesReachTheScripts) {
     EXPECT_EQ(Str("CS.SubsystemUtils.IsAABBInBound(8, 20, 16, 28, 16, 20, 64, 62)"), "false");
     EXPECT_EQ(Str("CS.SubsystemUtils.ChangeForbiddenZoneState(4, 4, 12, 12, 9)"), "false");  // no such state
     EXPECT_EQ(Int("CS.SubsystemUtils.GetForbiddenZoneState(4, 4, 12, 12, false)"), 0);      // no main world
+}
+
+// In the loaded home the game's host ends the main scene's selection
+// outline, and crop and counter sprites load from the content's bundles.
+class GameFeatureHost : public scene_testing::HomeSceneTest {};
+
+TEST_F(GameFeatureHost, TheOutlineEndsOnTheMainSceneAndSpritesComeFromTheBundles) {
+    package.AddBundle("crops", std::vector<std::tuple<std::string, std::string, std::string>>{
+                                   {"Assets/Home/Crops/Wheat_2.png", "sprite", ""},
+                                   {"Assets/Home/Crops/Notes.txt", "text", "not a picture"}});
+    LuaHomeFeatureHost host;
+    IHomeFeatureHost::Install(&host);
+    IHomeFeatureHost::Current().DisposeBuildingOutLine();  // no scene yet: nothing to end
+    LoadScene();
+    ASSERT_NE(main, nullptr);
+    int disposed = 0;
+    main->onBuildingOutLineDispose = [&] { ++disposed; };
+    IHomeFeatureHost::Current().DisposeBuildingOutLine();
+    EXPECT_EQ(disposed, 1);
+
+    std::map<std::string, std::string> got;  // path -> sprite name, "" for none
+    for (const char* path : {"Assets/Home/Crops/Wheat_2.png", "Assets/Home/Crops/Notes.txt", "Assets/Home/Crops/None.png"})
+        IHomeFeatureHost::Current().LoadSpriteAsync(path, [&got, path](std::shared_ptr<const engine::Sprite> s) {
+            got[path] = s ? s->name() : "";
+        });
+    ASSERT_TRUE(FramesUntil([&] { return got.size() == 3; }));
+    EXPECT_EQ(got["Assets/Home/Crops/Wheat_2.png"], "Assets/Home/Crops/Wheat_2.png");
+    EXPECT_EQ(got["Assets/Home/Crops/Notes.txt"], "");
+    EXPECT_EQ(got["Assets/Home/Crops/None.png"], "");
+    IHomeFeatureHost::Install(nullptr);
 }
 
 }  // namespace lua_home_feature_host_test

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "engine/game_object.h"
@@ -10,6 +11,7 @@
 #include "engine/transform.h"
 #include "home/edit/iso_world.h"
 #include "home/render/world_renderer.h"
+#include "runtime/logging/zb_debug.h"
 #include "home/world_data/world_data.h"
 #include "home/terrain/i_terrain_data_proxy.h"
 #include "home/terrain/terrain_road_builder.h"
@@ -88,6 +90,9 @@ void EditorModeBottomPad::UpdatePositions() {
         for (engine::Vector3& p : _positions) p = p + d;
     }
     _position = now;
+    std::ostringstream line;
+    line << "BottomPadPos: " << _position;
+    ZBDebug::Log(line.str());
 }
 
 void EditorModeBottomPad::UpdateCollisions() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 
 #include "engine/game_object.h"
 #include "engine/graphics.h"
@@ -66,6 +67,9 @@ TEST_F(BottomPad, FreeIsGreenOn4900AndOneBlockedCellTurnsItRedOn5000) {
     // The object's own record never blocks.
     queries.builds.push_back({{0, 1, {10, 10, 12, 13}}, 77, ObjectBlockType::Build});
     pad.ReLoad(&edit);
+    std::ostringstream at;
+    at << "BottomPadPos: " << node->position();
+    EXPECT_TRUE(log_.Contains(at.str()));
     ASSERT_EQ(pad.Collisions().size(), 6u);
     EXPECT_FALSE(pad.HasCollision());
     EXPECT_EQ(pad.TileMaterial().renderQueue, EditorModeBottomPad::kFreeQueue);

@@ -47,7 +47,7 @@ public:
 
 class InstanceObject : public AssetObject, public IStreamingDataObject, public IRefPoolReset {
 public:
-    static constexpr const char* ObjectBase = "Assets/Home/Objects/";
+    static constexpr const char* ObjectBase = "Assets/CodeGenData/IsometricEngine/Runtime/SceneObject/";
     static constexpr const char* Separator = "/";
     static constexpr const char* AssetSuffix = ".prefab";
     static constexpr const char* TemplateKind = "template";

@@ -1,8 +1,12 @@
 #include "home/render/render_kinds.h"
 
+#include <utility>
+
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "engine/renderer.h"
+#include "home/render/fobidden_combine_mesh_controller.h"
+#include "home/render/iso_controller.h"
 #include "home/render/terrain_forbidden_zone_renderer.h"
 #include "home/render/terrain_road_renderer.h"
 #include "home/render/terrain_surface_renderer.h"
@@ -19,10 +23,20 @@ void RegisterRenderComponentKinds() {
     static const bool fields = [] {
         engine::ComponentFields::Add("WallpaperStyleController", "wallpaperRenderers",
                                      &WallpaperStyleController::wallpaperRenderers);
+        using Zone = TerrainForbiddenZoneRenderer;
+        for (auto [name, field] : {std::pair{"template", &Zone::templateName}, std::pair{"material", &Zone::materialName},
+                                   std::pair{"enableUnlockTemplate", &Zone::enableUnlockTemplateName},
+                                   std::pair{"enableUnlockMaterial", &Zone::enableUnlockMaterialName},
+                                   std::pair{"unlockConfirmMaterial", &Zone::unlockConfirmMaterialName}})
+            engine::ComponentFields::Add("TerrainForbiddenZoneRenderer", name, field);
+        engine::ComponentFields::Add("FobiddenCombineMeshController", "renderers",
+                                     &FobiddenCombineMeshController::renderers);
         return true;
     }();
     (void)fields;
     ComponentRegistry::Register<WallpaperStyleController>("WallpaperStyleController");
+    ComponentRegistry::Register<IsoController>("IsoController");
+    ComponentRegistry::Register<FobiddenCombineMeshController>("FobiddenCombineMeshController");
     ComponentRegistry::Register<engine::MeshRenderer>("MeshRenderer");
     ComponentRegistry::Register<engine::MeshFilter>("MeshFilter");
 }
@@ -49,7 +63,8 @@ std::shared_ptr<engine::Mesh> RenderCellSplatMesh() {
 }
 
 bool RenderComponentKindsRegistered() {
-    for (const char* kind : {"TerrainSurfaceRenderer", "TerrainRoadRenderer", "TerrainForbiddenZoneRenderer", "WallpaperStyleController", "MeshRenderer", "MeshFilter"})
+    for (const char* kind : {"TerrainSurfaceRenderer", "TerrainRoadRenderer", "TerrainForbiddenZoneRenderer", "WallpaperStyleController", "IsoController",
+                             "FobiddenCombineMeshController", "MeshRenderer", "MeshFilter"})
         if (!engine::ComponentRegistry::Has(kind)) return false;
     return true;
 }

@@ -4,7 +4,6 @@
 #include "engine/graphics.h"
 #include "engine/transform.h"
 #include "home/edit/iso_world.h"
-#include "home/render/render_kinds.h"
 #include "home/world_data/world_data.h"
 
 namespace home {
@@ -17,12 +16,20 @@ engine::Matrix4x4 At(engine::Vector3 p) { return engine::Matrix4x4::TRS(p, engin
 
 void TerrainForbiddenZoneRenderer::Awake() {
     _layerId = gameObject()->layer();
-    // A template without its markers takes plain quads.
-    if (!templateMesh) templateMesh = RenderQuadMesh(-0.5f, -0.5f, 1);
-    if (!material) material = std::make_shared<engine::Material>("ForbiddenZoneLock");
-    if (!enableUnlockTemplate) enableUnlockTemplate = RenderQuadMesh(-1, -1, 2);
-    if (!enableUnlockMaterial) enableUnlockMaterial = std::make_shared<engine::Material>("ForbiddenZoneEnableUnlock");
-    if (!unlockConfirmMaterial) unlockConfirmMaterial = std::make_shared<engine::Material>("ForbiddenZoneUnlockConfirm");
+}
+
+void TerrainForbiddenZoneRenderer::LoadContentAssets(HomeContentReader& reader) {
+    auto mesh = [&](std::shared_ptr<engine::Mesh>& to, const std::string& name) {
+        if (to == nullptr && !name.empty()) to = reader.Mesh(name);
+    };
+    auto mat = [&](std::shared_ptr<engine::Material>& to, const std::string& name) {
+        if (to == nullptr && !name.empty()) to = reader.Material(name);
+    };
+    mesh(templateMesh, templateName);
+    mat(material, materialName);
+    mesh(enableUnlockTemplate, enableUnlockTemplateName);
+    mat(enableUnlockMaterial, enableUnlockMaterialName);
+    mat(unlockConfirmMaterial, unlockConfirmMaterialName);
 }
 
 void TerrainForbiddenZoneRenderer::SetData(const InstanceObjData& data, const IsoWorld* isoWorld,
@@ -65,6 +72,7 @@ void TerrainForbiddenZoneRenderer::DrawForbiddenZone() {
     if (_positons.empty() && _enableUnlockPositons.empty() && _unlockConfirmPositons.empty()) return;
     const float z = transform()->position().z;
     auto draw = [&](const engine::Mesh* mesh, const engine::Material* mat, engine::Matrix4x4 m) {
+        if (mesh == nullptr || mat == nullptr) return;  // a centre marker the template lacks
         m.m[2][3] = z;
         engine::Graphics::DrawMesh(mesh, m, mat, _layerId);
     };

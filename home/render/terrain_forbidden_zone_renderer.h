@@ -2,16 +2,19 @@
 // The markers of one terrain block's locked zones, drawn every frame as
 // immediate mesh draws: a lock marker on Lock and EnableUnLock zones (only
 // while the world shows its extended range), a centre marker on EnableUnLock
-// and on UnlockConfirm zones. Version-limited zones get none. Main thread.
+// and on UnlockConfirm zones. Version-limited zones get none. Without the
+// lock marker's mesh or material nothing is drawn. Main thread.
 
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/renderer.h"
 #include "engine/vector.h"
+#include "home/tables/home_asset_bytes.h"
 #include "home/terrain/terrain_forbidden_zone_data.h"
 #include "home/world_data/utility.h"
 
@@ -21,15 +24,23 @@ class IsoWorld;
 class WorldData;
 class WorldSetting;
 
-class TerrainForbiddenZoneRenderer : public engine::Component {
+class TerrainForbiddenZoneRenderer : public engine::Component, public IHomeContentAssets {
 public:
     std::shared_ptr<engine::Mesh> templateMesh;
     std::shared_ptr<engine::Material> material;
     std::shared_ptr<engine::Mesh> enableUnlockTemplate;
     std::shared_ptr<engine::Material> enableUnlockMaterial;
     std::shared_ptr<engine::Material> unlockConfirmMaterial;
+    // The asset names the object template gives for the five, read when the
+    // zone object is placed.
+    std::string templateName;
+    std::string materialName;
+    std::string enableUnlockTemplateName;
+    std::string enableUnlockMaterialName;
+    std::string unlockConfirmMaterialName;
 
     void Awake() override;
+    void LoadContentAssets(HomeContentReader& reader) override;
     void SetLayerId(int32_t layer, WorldData* worldData) {
         _layerId = layer;
         _worldData = worldData;

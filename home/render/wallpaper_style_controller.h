@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/component.h"
 #include "engine/renderer.h"
+#include "home/render/iso_controller.h"
 
 namespace home {
 
-class WallpaperStyleController : public engine::Component {
+class WallpaperStyleController : public IsoController {
 public:
     // A loaded material with the release of its request.
     struct MaterialRequest {
@@ -38,7 +38,7 @@ public:
     // a failed request is released and the wall keeps its look.
     void ChangeWallpaper(int32_t wallpaperId);
     void ChangeMaterial(const std::shared_ptr<engine::Material>& material);
-    const std::vector<engine::Renderer*>& GetControllerRenderer() const { return wallpaperRenderers; }
+    const std::vector<engine::Renderer*>& GetControllerRenderer() const override { return wallpaperRenderers; }
     void OnDestroy() override;
 
     int32_t CurWallpaperId() const { return _curWallpaperId; }

@@ -141,7 +141,15 @@ protected:
                     tree["components"].push_back("TerrainRoadRenderer");
                     tree["children"] = {{{"name", TerrainSurfaceInstanceObject::PlaceholderName}}};
                 }
-                if (id == ObjectIdOf(9001, 1)) tree["components"].push_back("TerrainForbiddenZoneRenderer");
+                if (id == ObjectIdOf(9001, 1)) {  // the sample's markers, by name
+                    tree["components"].push_back("TerrainForbiddenZoneRenderer");
+                    tree["fields"]["TerrainForbiddenZoneRenderer"] = {
+                        {"template", "Assets/Home/ForbiddenZone/Lock.mesh"},
+                        {"material", "Assets/Home/ForbiddenZone/Lock.mat"},
+                        {"enableUnlockTemplate", "Assets/Home/ForbiddenZone/Centre.mesh"},
+                        {"enableUnlockMaterial", "Assets/Home/ForbiddenZone/EnableUnlock.mat"},
+                        {"unlockConfirmMaterial", "Assets/Home/ForbiddenZone/UnlockConfirm.mat"}};
+                }
                 if (counted.count(id) != 0) tree["components"].push_back("CountedSubUpdate");
                 if (drawn.count(id) != 0) tree["components"].push_back("MeshRenderer");
                 if (id == ObjectIdOf(1002, 2)) {  // one decoration slot, one decoration
@@ -427,10 +435,15 @@ TEST_F(WorldRendering, TheTerrainPassShowsEachBlocksSurfaceRoadsAndZoneMarkers) 
             ++withRoads;
     }
     EXPECT_EQ(withRoads, 2);  // the sample's road and floor blocks
-    // The late update draws 16 pieces per surface, the roads and the markers.
+    // The late update draws 16 pieces per surface, the roads and the
+    // markers, which carry the materials the template names.
     engine::Graphics::ClearRecords();
     renderer.LateUpdate();
     EXPECT_GE(engine::Graphics::meshDraws().size(), 9u * 16u + 2u + 1u);
+    int markers = 0;
+    for (const auto& d : engine::Graphics::meshDraws())
+        if (d.material != nullptr && d.material->name.rfind("Assets/Home/ForbiddenZone/", 0) == 0) ++markers;
+    EXPECT_GE(markers, 1);
 
     // Out of view but kept, the ground stays shown; back in view, nothing is rebuilt.
     TerrainSurfaceInstanceObject* first = surfaces.begin()->second;

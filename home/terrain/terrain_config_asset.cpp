@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/json_read.h"
 #include "engine/log_console.h"
+#include "home/terrain/terrain_forbidden_zone_editor_switch_attribute.h"
 
 namespace home {
 
@@ -111,13 +112,17 @@ void RegisterTerrainComponentKinds() {
                 static_cast<const TerrainConfigAsset&>(from)._roadConfigAsset;
         };
         engine::ComponentFields::Register("TerrainConfigAsset", "_roadConfigAsset", std::move(f));
+        engine::ComponentFields::Add("TerrainForbiddenZoneEditorSwitchAttribute", "state",
+                                     &TerrainForbiddenZoneEditorSwitchAttribute::state);
+        engine::ComponentRegistry::Register<TerrainForbiddenZoneEditorSwitchAttribute>(
+            "TerrainForbiddenZoneEditorSwitchAttribute");
         return true;
     }();
     (void)once;
 }
 
 bool TerrainComponentKindsRegistered() {
-    for (const char* kind : {"TerrainConfigAsset"})
+    for (const char* kind : {"TerrainConfigAsset", "TerrainForbiddenZoneEditorSwitchAttribute"})
         if (!engine::ComponentRegistry::Has(kind)) return false;
     return true;
 }

@@ -5,6 +5,10 @@
 #include <tuple>
 
 #include "content/requests/testing/requests_fixture.h"
+#include "engine/game_object.h"
+#include "engine/object_tree.h"
+#include "engine/testing/engine_fixture.h"
+#include "home/terrain/terrain_forbidden_zone_editor_switch_attribute.h"
 #include "home/terrain/terrain_road_builder.h"
 
 namespace home {
@@ -80,6 +84,29 @@ TEST_F(RoadContent, AMalformedConfigurationGivesNoConfiguration) {
     ASSERT_NE(TerrainConfigAsset::Instance(), nullptr);
     EXPECT_TRUE(TerrainConfigAsset::Instance()->roadConfig()._configs.empty());
     EXPECT_EQ(TerrainRoadBuilder::ConvertToRoadTypeID(70000 & 0xFFFF), TerrainTypeID::None);
+}
+
+// The zone state an author sets loads from a template; without one the
+// zone is locked.
+class ZoneAttribute : public engine::testing::EngineTest {};
+
+TEST_F(ZoneAttribute, TheAuthoredStateLoadsAndDefaultsToLock) {
+    RegisterTerrainComponentKinds();
+    auto tree = nlohmann::json::parse(R"({"name": "Zones", "children": [
+        {"name": "Opening", "components": ["TerrainForbiddenZoneEditorSwitchAttribute"],
+         "fields": {"TerrainForbiddenZoneEditorSwitchAttribute": {"state": 3}}},
+        {"name": "Plain", "components": ["TerrainForbiddenZoneEditorSwitchAttribute"]}]})");
+    engine::CheckObjectTree(tree);
+    std::vector<std::string> errors;
+    engine::CheckTreeFields(tree, nullptr, errors);
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    engine::GameObject* root = engine::BuildObjectTree(tree, nullptr);
+    auto stateOf = [&](const char* name) {
+        return root->transform()->Find(name)->gameObject()->GetComponent<TerrainForbiddenZoneEditorSwitchAttribute>()->state;
+    };
+    EXPECT_EQ(stateOf("Opening"), ForbiddenZoneState::Unlocking);
+    EXPECT_EQ(stateOf("Plain"), ForbiddenZoneState::Lock);
+    engine::Object::DestroyImmediate(root);
 }
 
 }  // namespace terrain_config_asset_test

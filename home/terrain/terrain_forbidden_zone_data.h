@@ -44,6 +44,12 @@ struct ForbiddenZoneInstance {
 };
 inline const ForbiddenZoneInstance ForbiddenZoneInstance::InvalidForbiddenZoneInstance{};
 
+// A zone as debug views show it.
+struct ForbiddenZoneDebugInfo {
+    int4 aabb;
+    ForbiddenZoneState state = ForbiddenZoneState::Invalid;
+};
+
 class TerrainForbiddenZoneData {
 public:
     explicit TerrainForbiddenZoneData(PersistentTerrainExtendData* owner = nullptr) : _terrainExtendData(owner) {}
@@ -55,6 +61,7 @@ public:
     int32_t ZoneSize() const { return _zoneSize; }
     bool Inited() const { return _inited; }
     bool Valid() const { return _hasList && !_zoneInsData.empty(); }
+    int32_t GetDataLength() const { return _hasList ? static_cast<int32_t>(_zoneInsData.size()) : 0; }
 
     void SetupData(int32_t version, int4 blockAABB, std::span<const ForbiddenZone> zoneData);
     void SetupData(int32_t version, std::span<const ForbiddenZone> zoneData);

@@ -25,8 +25,10 @@ TEST(InstanceIds, KnownCrcValues) {
 TEST(ForbiddenZones, UnlinkedSetupUsesSizeThreeAndHalfOpenQueries) {
     TerrainForbiddenZoneData zones;
     const ForbiddenZone in[] = {{10, 20, Lock}, {0, 0, 5}};
+    EXPECT_EQ(zones.GetDataLength(), 0);
     zones.SetupData(4, int4{0, 0, 16, 32}, in);
     ASSERT_TRUE(zones.Inited());
+    EXPECT_EQ(zones.GetDataLength(), 2);
     EXPECT_EQ(zones.ZoneSize(), 3);
     const ForbiddenZoneInstance& z = zones.GetData(int4{10, 20, 13, 23});
     EXPECT_EQ(z.instanceId, 0x8B9FFFF1ABFFFFFDull);
@@ -62,6 +64,7 @@ TEST(ForbiddenZones, NoInitDataIsValidButNotQueryable) {
     const ForbiddenZone in[] = {{10, 20, Lock}};
     zones.SetupDataNoInit(3, in);
     EXPECT_TRUE(zones.Valid());
+    EXPECT_EQ(zones.GetDataLength(), 1);
     EXPECT_FALSE(zones.Inited());
     EXPECT_EQ(zones.GetData(int4{10, 20, 13, 23}).instanceId, 0u);
     EXPECT_TRUE(zones.QueryPoint({11, 21}).empty());

@@ -700,6 +700,9 @@ void StoryWorldEntry::Uninstall() {
     gCutsceneFolder.clear();
     storyworld::NpcWorldManagerFactory::Install(nullptr);
     storyworld::NpcBehaviourHooks::pauseAIFunc = nullptr;
+    storyworld::NpcBehaviourHooks::switchWorldClearDataFunc = nullptr;
+    storyworld::NpcBehaviourHooks::taskBeginFunc = nullptr;
+    storyworld::NpcBehaviourHooks::taskOverFunc = nullptr;
     TaskManager::HostHooks = nullptr;
     DialogModule::HostServices = nullptr;
     storyworld::BaseCameraController::fidCameraPos = nullptr;
@@ -1011,6 +1014,9 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     add("VideoTimelineMusic.Resume", static_cast<bool>(VideoTimelineMusic::Resume));
     add("NpcWorldManagerFactory", storyworld::NpcWorldManagerFactory::Installed());
     add("NpcBehaviourHooks.pauseAIFunc", static_cast<bool>(storyworld::NpcBehaviourHooks::pauseAIFunc));
+    add("NpcBehaviourHooks.switchWorldClearDataFunc", static_cast<bool>(storyworld::NpcBehaviourHooks::switchWorldClearDataFunc));
+    add("NpcBehaviourHooks.taskBeginFunc", static_cast<bool>(storyworld::NpcBehaviourHooks::taskBeginFunc));
+    add("NpcBehaviourHooks.taskOverFunc", static_cast<bool>(storyworld::NpcBehaviourHooks::taskOverFunc));
     add("TaskManager.HostHooks", static_cast<bool>(TaskManager::HostHooks));
     add("DialogModule.HostServices", static_cast<bool>(DialogModule::HostServices));
     add("BaseCameraController.fidCameraPos", static_cast<bool>(storyworld::BaseCameraController::fidCameraPos));

@@ -11,6 +11,7 @@
 #include "story/npc/npc_behavior_manager.h"
 #include "story/npc/npc_controller_manager.h"
 #include "story/timeline/testing/cutscene_fixture.h"
+#include "storyworld/world/npc_behaviour_hooks.h"
 
 namespace story {
 namespace {
@@ -85,6 +86,11 @@ TEST_F(NpcBehaviorCutsceneTest, HandlesTombstonesAndLastFreedSlotsFirst) {
     Play("F");
     EXPECT_EQ(b().DirectorCount(), 3u);
     for (const char* key : {"D", "E", "F"}) Finish(key, nullptr);
+    // The world's switch, through the engine hooks, empties the pool.
+    NPCBehaviorManager::InstallEngineHooks();
+    storyworld::NpcBehaviourHooks::OnSwitchWorldClearData();
+    EXPECT_EQ(b().DirectorCount(), 0u);
+    storyworld::NpcBehaviourHooks::Reset();
 }
 
 // A behaviour cut-scene's director is named after the first character of its

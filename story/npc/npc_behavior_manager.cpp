@@ -436,6 +436,10 @@ void NPCBehaviorManager::InstallEngineHooks() {
         if (ids.empty()) Instance().pauseAI(pause);
         else Instance().pauseAI(pause, ids);
     };
+    // A world switch empties the behaviour pools; a task's start and end reach the scripts.
+    storyworld::NpcBehaviourHooks::switchWorldClearDataFunc = [] { Instance().OnSwitchWorldClearData(); };
+    storyworld::NpcBehaviourHooks::taskBeginFunc = [](int32_t taskId) { Instance().OnTaskBegin(taskId); };
+    storyworld::NpcBehaviourHooks::taskOverFunc = [](int32_t taskId, bool skipped) { Instance().OnTaskOver(taskId, skipped); };
 }
 
 namespace {

@@ -77,7 +77,8 @@ public:
     using PauseFunc = std::function<void(bool boolParam, const std::vector<int32_t>* npc)>;
 
     static NPCBehaviorManager& Instance();
-    // Routes the engine's behaviour pause and character lookups here.
+    // Routes the engine's behaviour pause, the world switch's clearing and
+    // the task start and end here.
     static void InstallEngineHooks();
 
     // The current world's character manager; by default the current one.

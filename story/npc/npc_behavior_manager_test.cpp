@@ -292,6 +292,18 @@ TEST_F(NpcBehaviorPositionTest, TheEnginePauseReachesTheScriptsCallback) {
     storyworld::NpcBehaviourHooks::pauseAI(true);
     storyworld::NpcBehaviourHooks::pauseAI(false, {3, 4});
     EXPECT_EQ(calls, (std::vector<std::pair<bool, size_t>>{{true, 0}, {false, 2}}));
+    // The world's task hooks reach the scripts' callbacks.
+    std::vector<std::string> tasks;
+    NPCBehaviorManager::Instance()._onTaskBegin = [&](int32_t id) { tasks.push_back("begin " + std::to_string(id)); };
+    NPCBehaviorManager::Instance()._onTaskOver = [&](int32_t id, bool skipped) {
+        tasks.push_back("over " + std::to_string(id) + (skipped ? " skipped" : ""));
+    };
+    storyworld::NpcBehaviourHooks::OnTaskBegin(7);
+    storyworld::NpcBehaviourHooks::OnTaskOver(7, true);
+    EXPECT_EQ(tasks, (std::vector<std::string>{"begin 7", "over 7 skipped"}));
+    NPCBehaviorManager::Instance()._onTaskBegin = nullptr;
+    NPCBehaviorManager::Instance()._onTaskOver = nullptr;
+    storyworld::NpcBehaviourHooks::Reset();
 }
 
 TEST_F(NpcBehaviorPositionTest, MoveCameraCallsBackAtTheCamerasEndReportAndKeepsItsListener) {

@@ -549,6 +549,10 @@ void SequenceAnimationAttachment::Play() {
 }
 
 void SequenceAnimationAttachment::PlayStep() {
+    if (gameObject() == nullptr || gameObject()->destroyRequested()) {
+        Debug::Log("gameobject 已经被销毁了!");
+        return;
+    }
     const auto* p = Param<SectionCfg::SequenceAnimationData>();
     const size_t n = p == nullptr || p->Anims() == nullptr ? 0 : p->Anims()->size();
     if (n == 0) {

@@ -157,6 +157,7 @@ bool SceneLoaderBase::Update() {
         case LoadingState::Setting_Stage2:
             if (State == LoadingState::Setting_Stage1) {
                 ProcessStreamWatchManager::Instance()->Watch(kSceneLoaderWatchStream, kSceneLoaderWatchSetting);
+                Debug::Log("SStage IsometricWorldBehavior ====>>> 布置场景数据 -- 23 -- 10 ");
                 if (SceneLoadingTrigger != nullptr) SceneLoadingTrigger->OnLoadingPreEnd(this);
                 State = LoadingState::Setting_Stage2;
             }

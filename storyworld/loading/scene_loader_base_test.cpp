@@ -8,10 +8,14 @@
 
 #include "content/runtime/file_info_cache_manager.h"
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "content/requests/asset_key_manager.h"
+#include "engine/log_console.h"
 #include "content/requests/testing/requests_fixture.h"
+#include "services/stopwatch/process_stream_watch_manager.h"
 #include "storyworld/sections/section_info_manager.h"
 #include "tables/story_table_samples.h"
 #include "tables/table_test_support.h"
@@ -50,7 +54,11 @@ public:
     }
     void Next() override { trace.push_back("next"); }
     void OnLoadingStart(SceneLoaderBase*) override { trace.push_back("start"); }
-    void OnLoadingPreEnd(SceneLoaderBase*) override { trace.push_back("preEnd"); }
+    void OnLoadingPreEnd(SceneLoaderBase*) override {
+        trace.push_back("preEnd");
+        if (onPreEnd) onPreEnd();
+    }
+    std::function<void()> onPreEnd;
     void OnLoadingEnd(SceneLoaderBase*) override {
         trace.push_back(std::string("end->") + LoadingStateName(State));
     }
@@ -122,10 +130,17 @@ protected:
 TEST_F(SceneLoaderTest, StateTraceOfANormalAndOfAnEmptyPass) {
     TracingLoader loader(&set, &sections);
     loader.toRecord = {0, 1, 2};
+    engine::ScopedLogCapture log;
+    const std::string placing = "SStage IsometricWorldBehavior ====>>> 布置场景数据 -- 23 -- 10 ";
+    size_t placingLinesAtPreEnd = 0;
+    loader.onPreEnd = [&] {
+        for (const auto& line : log.Lines()) placingLinesAtPreEnd += line.text.find(placing) != std::string::npos ? 1 : 0;
+    };
     EXPECT_FALSE(loader.Update());  // idle
     loader.ActiveUpdate();
     loader.Run([&] { Frame(); });
     EXPECT_EQ(loader.recorded, 3);
+    EXPECT_EQ(placingLinesAtPreEnd, 1u);  // logged once, before the placing ends
     EXPECT_EQ(loader.trace, (std::vector<std::string>{"start", "collect", "preEnd", "setting", "release", "next",
                                                        "end->Finish"}));
     ASSERT_GE(loader.states.size(), 5u);
@@ -223,6 +238,13 @@ TEST_F(SceneLoaderTest, AFailingReleaseEndsItsPassAndTheNextPassRuns) {
 
 TEST_F(SceneLoaderTest, ALongBatchAwaitsOnlyItsFirstPart) {
     LoaderTypeBase::SplitLoadMaxCount = 10;
+    // The loader's stopwatch stream records each part's moment: 1040 the
+    // first part, 1041 the rest once it starts.
+    ProcessStreamWatchManager* watch = ProcessStreamWatchManager::Instance();
+    watch->ResetForTests();
+    const std::string table = ProcessStreamWatchManager::BuildTable({{1, "Loading", 0}, {1040, "{0}", 0}, {1041, "{0}", 0}});
+    watch->SetTableSource([table] { return std::optional<std::string>(table); });
+    watch->BeginStreamWatch(1);
     struct Case {
         size_t count, first, second;
     } cases[] = {{12, 12, 0}, {13, 10, 3}, {5, 5, 0}};
@@ -240,6 +262,11 @@ TEST_F(SceneLoaderTest, ALongBatchAwaitsOnlyItsFirstPart) {
         type.Clear();
         EXPECT_EQ(set.Count(), 0u);
     }
+    std::vector<std::string> split;
+    for (const auto& m : watch->Moments())
+        if (m.momentId == 1041) split.push_back(m.des);
+    watch->ResetForTests();
+    EXPECT_EQ(split, std::vector<std::string>{"SplitSectionPrefab load:3"});
 }
 
 // A scene loader clears a type before each pass, its first included: the

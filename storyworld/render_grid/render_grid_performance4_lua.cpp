@@ -1,6 +1,7 @@
 #include "storyworld/render_grid/render_grid_performance4_lua.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,23 @@ void InstallRenderGridPerformanceBindings(Lua::Env& env, std::function<RenderGri
         .Static("GetStreamBatchCount", read(&Param::StreamBatchCount))
         .Static("GetAsyncInstanceCount", read(&Param::AsyncInstanceCount))
         .Static("GetAsyncReleaseCount", read(&Param::AsyncReleaseCount))
+        // The same five under their own names, and all of them as one table.
+        .StaticProperty("UnloadOffset", read(&Param::UnloadOffset))
+        .StaticProperty("LoadOffset", read(&Param::LoadOffset))
+        .StaticProperty("StreamBatchCount", read(&Param::StreamBatchCount))
+        .StaticProperty("AsyncInstanceCount", read(&Param::AsyncInstanceCount))
+        .StaticProperty("AsyncReleaseCount", read(&Param::AsyncReleaseCount))
+        .Static("GetParam",
+                [current]() -> std::optional<std::map<std::string, int64_t>> {
+                    RenderGridPerformance* p = current ? current() : nullptr;
+                    if (!p) return std::nullopt;
+                    const Param& v = p->GetParam();
+                    return std::map<std::string, int64_t>{{"UnloadOffset", v.UnloadOffset},
+                                                          {"LoadOffset", v.LoadOffset},
+                                                          {"StreamBatchCount", v.StreamBatchCount},
+                                                          {"AsyncInstanceCount", v.AsyncInstanceCount},
+                                                          {"AsyncReleaseCount", v.AsyncReleaseCount}};
+                })
         // Margins are cell counts: a negative one is refused, nothing changed.
         .Static("ChangeCurLevelParam", [current](int64_t unloadOffset, int64_t loadOffset, int32_t streamBatchCount,
                                                  int32_t asyncInstanceCount, int32_t asyncReleaseCount) {

@@ -45,6 +45,15 @@ TEST(RenderGridPerformanceBridge, ReadsAndChangesTheCurrentPerformance) {
     const std::vector<int64_t> want{5, 3, 16, 2, 9};
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(r[4 + i].AsInteger(), want[i]) << i;
     EXPECT_EQ(perf.GetParam().StreamBatchCount, 16);
+    // The properties and the parameter table read the same values.
+    r = env.DoString(R"(
+        local P = CS.RenderGridPerformance
+        local t = P.GetParam()
+        return P.UnloadOffset, P.LoadOffset, P.StreamBatchCount, P.AsyncInstanceCount, P.AsyncReleaseCount,
+               t.UnloadOffset, t.LoadOffset, t.StreamBatchCount, t.AsyncInstanceCount, t.AsyncReleaseCount
+    )");
+    ASSERT_EQ(r.size(), 10u);
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(r[i].AsInteger(), want[i % 5]) << i;
     // Levels outside 0..2 from a script are ignored like any other.
     env.DoString("CS.RenderGridPerformance.SetLevel(3)");
     EXPECT_EQ(perf.GetLevel(), 2);

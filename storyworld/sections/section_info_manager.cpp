@@ -3,6 +3,7 @@
 #include "storyworld/attachments/playable_render_attachment.h"
 
 #include <exception>
+#include <utility>
 
 #include "content/bundles/asset_operator_reference.h"
 #include "content/loading/atomic_asset_reference.h"
@@ -16,6 +17,8 @@
 #include "engine/renderer.h"
 #include "runtime/logging/debug.h"
 #include "storyworld/scene/isometric_scene_utility.h"
+#include "storyworld/transitions/sprite_renderer_remove_mark.h"
+#include "storyworld/transitions/sprite_shake_range_editor.h"
 #include "tables/table_registry.h"
 
 namespace storyworld {
@@ -499,6 +502,19 @@ void RegisterAttachmentKinds() {
     RegisterSectionAttachmentKind<BlackMaskAnimationAttachment>("BlackMaskAnimationAttachment");
     RegisterSectionAttachmentKind<SequenceAnimationAttachment>("SequenceAnimationAttachment");
     RegisterSectionAttachmentKind<EmptyTypeAttachment>("EmptyTypeAttachment");
+    // Authored on a section's sprites.
+    engine::ComponentRegistry::Register<SpriteRendererRemoveMark>("SpriteRendererRemoveMark");
+    static const bool shakeFields = [] {
+        using E = SpriteShakeRangeEditor;
+        for (auto [name, field] : {std::pair{"ShakeRangeMin", &E::ShakeRangeMin}, std::pair{"ShakeRangeMax", &E::ShakeRangeMax},
+                                   std::pair{"ShakeRangePow", &E::ShakeRangePow}, std::pair{"ShakeAmpStrength", &E::ShakeAmpStrength},
+                                   std::pair{"ShakeFrequencyStrength", &E::ShakeFrequencyStrength},
+                                   std::pair{"ShakeCycleStrength", &E::ShakeCycleStrength}})
+            engine::ComponentFields::Add("SpriteShakeRangeEditor", name, field);
+        return true;
+    }();
+    (void)shakeFields;
+    engine::ComponentRegistry::Register<SpriteShakeRangeEditor>("SpriteShakeRangeEditor");
 }
 
 }  // namespace storyworld

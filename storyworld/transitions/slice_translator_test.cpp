@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/component_registry.h"
 #include "engine/frame_driver.h"
 #include "engine/log_console.h"
+#include "engine/object_tree.h"
+#include "engine/renderer.h"
+#include "storyworld/sections/section_info_manager.h"
+#include "storyworld/transitions/sprite_renderer_remove_mark.h"
+#include "storyworld/transitions/sprite_shake_range_editor.h"
 #include "storyworld/attachments/attachment.h"
 #include "storyworld/attachments/playable_render_attachment.h"
 
@@ -152,6 +158,39 @@ TEST_F(SliceTranslatorTest, AnObjectThatCannotPlayIsWarnedAboutAndTheTargetShows
     EXPECT_TRUE(Alive(target));
     EXPECT_TRUE(Gone(source->gameObject()));
     EXPECT_TRUE(Gone(bare));
+}
+
+// The two components authored on a section's sprites load from a template
+// (strictly: an unknown kind or field would refuse it), the editor's
+// settings with their defaults where the template gives none.
+TEST(SectionSpriteKinds, ASpriteTemplateNamingBothLoadsWithItsSettings) {
+    RegisterAttachmentKinds();
+    engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
+    auto tree = nlohmann::json::parse(R"({
+        "name": "Section", "children": [
+            {"name": "Cut", "components": ["SpriteRenderer", "SpriteRendererRemoveMark"]},
+            {"name": "Leaf", "components": ["SpriteRenderer", "SpriteShakeRangeEditor"],
+             "fields": {"SpriteShakeRangeEditor": {"ShakeRangeMax": 2.5, "ShakeCycleStrength": 0.5}}}
+        ]
+    })");
+    engine::CheckObjectTree(tree);
+    std::vector<std::string> errors;
+    engine::CheckTreeFields(tree, nullptr, errors);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+    engine::GameObject* root = engine::BuildObjectTree(tree, nullptr);
+    EXPECT_NE(root->transform()->Find("Cut")->gameObject()->GetComponent<SpriteRendererRemoveMark>(), nullptr);
+    auto* shake = root->transform()->Find("Leaf")->gameObject()->GetComponent<SpriteShakeRangeEditor>();
+    ASSERT_NE(shake, nullptr);
+    EXPECT_EQ(shake->ShakeRangeMin, 0.0f);
+    EXPECT_EQ(shake->ShakeRangeMax, 2.5f);
+    EXPECT_EQ(shake->ShakeRangePow, 1.0f);
+    EXPECT_EQ(shake->ShakeAmpStrength, 1.0f);
+    EXPECT_EQ(shake->ShakeFrequencyStrength, 1.0f);
+    EXPECT_EQ(shake->ShakeCycleStrength, 0.5f);
+    auto wrong = nlohmann::json::parse(R"({"name": "x", "components": ["SpriteShakeRangeEditor"],
+                                           "fields": {"SpriteShakeRangeEditor": {"ShakeRange": 1}}})");
+    EXPECT_THROW(engine::CheckTreeFields(wrong, nullptr, errors), std::runtime_error);
+    engine::Object::DestroyImmediate(root);
 }
 
 }  // namespace

@@ -365,6 +365,15 @@ TEST_F(SwitcherTest, OverlappingPolygonsUnknownIdsAndTheFirstOffsetOnlyOnce) {
     EXPECT_FALSE(vw->GetSubWorldPos(9, 0, p));
 }
 
+// A view whose leftward ray runs through an outline's corner is still inside:
+// the corner is counted once, by the edge it tops.
+TEST_F(SwitcherTest, AViewLevelWithAnOutlinesCornerIsInsideIt) {
+    vw->SetConfig(2, {100, 0, 0}, {{60, -50, 0}, {150, -50, 0}, {150, 50, 0}, {60, 50, 0}, {60, 0, 0}}, {});
+    LookAt(65);
+    EXPECT_EQ(vw->GetCurrentWorldId(), 2);
+    EXPECT_EQ(LuaCalls(), std::vector<std::string>{"load 2"});
+}
+
 TEST_F(SwitcherTest, PanningIntoTheNewHomeIsReportedOnlyWhileTheFlagIsSetAndTheFeatureOpen) {
     tables::testing::TableFolder folder;
     folder.Put(tables::FunctionUnlockData::kTableName, tables::samples::FunctionUnlocks({}));

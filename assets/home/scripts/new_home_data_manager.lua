@@ -272,7 +272,7 @@ end
 -- The port's rods: two, the first in hand; the port opens the fishing view.
 local function fishingStore()
     local store = {
-        rods = { "Assets/Home/Objects/1/1200/1120000001.prefab", "Assets/Home/Objects/1/1200/1120000002.prefab" },
+        rods = { "Assets/CodeGenData/IsometricEngine/Runtime/SceneObject/1/1200/1120000001.prefab", "Assets/CodeGenData/IsometricEngine/Runtime/SceneObject/1/1200/1120000002.prefab" },
         current = 1,
         opened = 0,
     }

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
+#include "engine/object_tree.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +23,9 @@
 #include "home/entry/testing/entered_home_fixture.h"
 #include "home/features/scene_func_obj_click_scene.h"
 #include "home/features/farming_utils.h"
+#include "home/world_data/utility.h"
+#include "home/features/home_feature_host.h"
+#include "home/features/field.h"
 #include "home/features/ui/extend_progress_item.h"
 #include "home/features/ui/farm_seed_item.h"
 #include "home/features/ui/home_scene_draw_parts.h"
@@ -148,6 +157,67 @@ TEST_F(HomeWidgetsScripts, TheBoardGamesScriptsJumpTheCatAndOpenTheFund) {
     EXPECT_FLOAT_EQ(cat->turnDegree, -45);
 }
 
+// A board template sets its components' clips, timings, facings, sprites and
+// parts; the scripts read each of them back.
+TEST_F(HomeWidgetsScripts, ABoardTemplateSetsItsComponentsAndTheScriptsReadThem) {
+    engine::TreeSprites::Install([](std::string_view name) { return std::make_shared<const engine::Sprite>(std::string(name)); });
+    auto tree = nlohmann::json::parse(R"({"name": "Board", "children": [
+        {"name": "Cat", "components": ["MonopolyPieceCatCom"],
+         "fields": {"MonopolyPieceCatCom": {"PieceJumpTime": 0.3, "catJump": "jumpB", "shadowTread": "treadB",
+                                            "dirLeftAngles": 200, "pieceAni": "Cat/piece", "piece": "Cat/piece"}},
+         "children": [{"name": "piece", "components": ["Animation"]}]},
+        {"name": "Square", "components": ["MonopolyGridCom"],
+         "fields": {"MonopolyGridCom": {"gridDir": 2, "TextCom": "Square/texts"}},
+         "children": [{"name": "texts", "components": ["MonopolyGridTextCom"]}]},
+        {"name": "Battery", "components": ["MonopolyBatteryCom"],
+         "fields": {"MonopolyBatteryCom": {"graySprite": "Board/Gray", "lightSprite": "Board/Light", "particle": "Battery/spark"}},
+         "children": [{"name": "spark", "components": ["ParticleSystem"]}]},
+        {"name": "Friend", "components": ["MonopolyFriendPieceCom"],
+         "fields": {"MonopolyFriendPieceCom": {"headRender": "Friend/head", "bgRender": "Friend/head", "spriteMask": "Friend/mask"}},
+         "children": [{"name": "head", "components": ["SpriteRenderer"]}, {"name": "mask", "components": ["SpriteMask"]}]},
+        {"name": "Shield", "components": ["MonopolyShieldCom"], "fields": {"MonopolyShieldCom": {"shieldAppear": "upB"}}},
+        {"name": "Cash", "components": ["MonopolyCatchCashItem"], "fields": {"MonopolyCatchCashItem": {"_color": 3, "tag": 8}}}]})");
+    for (const char* kind : {"Animation", "ParticleSystem", "SpriteRenderer", "SpriteMask"})
+        ASSERT_TRUE(engine::ComponentRegistry::Has(kind)) << kind;
+    engine::CheckObjectTree(tree);
+    std::vector<std::string> errors;
+    engine::CheckTreeFields(tree, nullptr, errors);
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    engine::GameObject* board = engine::BuildObjectTree(tree, nullptr);
+    made.push_back(board);
+    engine::TreeSprites::Install(nullptr);
+    auto child = [&](const char* name) { return board->transform()->Find(name)->gameObject(); };
+    Set("catObj", child("Cat"));
+    Set("squareObj", child("Square"));
+    Set("batteryObj", child("Battery"));
+    Set("friendObj", child("Friend"));
+    Set("shieldObj", child("Shield"));
+    Set("cashObj", child("Cash"));
+    entry->Env().DoString(
+        "cat = CS.MonopolyPieceCatCom.Get(catObj)\n"
+        "square = CS.MonopolyGridCom.Get(squareObj)\n"
+        "battery = CS.MonopolyBatteryCom.Get(batteryObj)\n"
+        "friend = CS.MonopolyFriendPieceCom.Get(friendObj)\n"
+        "shield = CS.MonopolyShieldCom.Get(shieldObj)\n"
+        "cash = CS.MonopolyCatchCashItem.Get(cashObj)\n");
+    // Each a Lua condition on what the template set (or the default it kept).
+    const char* const checks[] = {
+        "math.abs(cat.PieceJumpTime - 0.3) < 1e-6",
+        "cat.catJump == 'jumpB' and cat.catIdle == 'catIdle' and cat.shadowTread == 'treadB'",
+        "cat.dirLeftAngles == 200 and cat.dirDownAngles == 135",
+        "cat.pieceAni ~= nil and cat.shadowAni == nil",
+        "math.abs(cat:GetPieceJumpTime() - 0.366666) < 1e-5",
+        "square:GetDir() == 2 and square.gridDir == 2",
+        "square.TextCom ~= nil and square.customSize[1] == 0",
+        "battery.lightSprite.name == 'Board/Light' and battery.graySprite.name == 'Board/Gray'",
+        "battery.particle ~= nil and #battery.batteries == 0",
+        "friend.headRender ~= nil and friend.bgRender ~= nil and friend.spriteMask ~= nil",
+        "shield.shieldAppear == 'upB' and shield.shieldDisappear == 'shieldDisappear'",
+        "cash._color == 3 and cash.tag == 8 and #cash.greens == 0",
+    };
+    for (const char* check : checks) EXPECT_TRUE(Eval(check).AsBool()) << check;
+}
+
 // The screens' and the board's templates name the widgets as kinds.
 TEST_F(HomeWidgetsScripts, TheWidgetsAreKindsAndTheEntryReportsThem) {
     engine::GameObject* go = Make("Widgets");
@@ -246,6 +316,23 @@ TEST_F(HomeWidgetsScene, ACameraDragEndsTheTappedBuildingsOutline) {
     clicks.ReloadBuildingOutLine(*building);
     ASSERT_TRUE(main->BuildingOutLine()->BuildingOutLineActive());
     entry->Env().DoString("CS.SceneWorldManager.Instance.SceneWorldController:BuildingOutLineDispose()");
+    EXPECT_FALSE(main->BuildingOutLine()->BuildingOutLineActive());
+    // A tapped field that the scripts then unselect ends it through the game's feature host.
+    Field* field = nullptr;
+    ASSERT_TRUE(Pump([&] {
+        for (const InstanceObjData& b : main->DynamicWorldOperator()->QueryArea(ObjectBlockType::Build, {0, 0, 64, 64}))
+            if (const FuncUnpackData f = Utility::UnpackFuncId(b.data.funcInstanceId, FuncUnpackMode::All);
+                f.type == FuncBuildType::Production && f.funcType == ProductionBuildType::Field)
+                if (Field* found = FarmingUtils::GetFieldByFuncInstanceId(b.data.funcInstanceId); found && found->Loaded())
+                    field = found;
+        return field != nullptr;
+    }));
+    field->OnClick();
+    ASSERT_TRUE(field->IsSelect());
+    clicks.ReloadBuildingOutLine(*building);
+    ASSERT_TRUE(main->BuildingOutLine()->BuildingOutLineActive());
+    IHomeFeatureHost::Current().FieldDataManager(false)->SetCurSelectFieldId(0);
+    ASSERT_TRUE(Pump([&] { return !field->IsSelect(); }));
     EXPECT_FALSE(main->BuildingOutLine()->BuildingOutLineActive());
 }
 

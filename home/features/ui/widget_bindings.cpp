@@ -1,10 +1,14 @@
 #include "home/features/ui/widget_bindings.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/animation.h"
 #include "engine/game_object.h"
+#include "engine/particle_system.h"
+#include "engine/renderer.h"
 #include "engine/ui_graphics.h"
 #include "home/features/ui/circle_layout_group.h"
 #include "home/features/ui/extend_progress_item.h"
@@ -42,6 +46,17 @@ engine::Vector3 Vec(const Table& t) {
     return {c("x"), c("y"), c("z")};
 }
 std::vector<double> List(engine::Vector3 v) { return {v.x, v.y, v.z}; }
+std::vector<double> VecOut(engine::Vector3 v) { return List(v); }
+
+// Sprites cross as the bound sprite class; the widgets keep them read-only.
+std::shared_ptr<engine::Sprite> SpriteOut(const std::shared_ptr<const engine::Sprite>& s) {
+    return std::const_pointer_cast<engine::Sprite>(s);
+}
+std::vector<std::shared_ptr<engine::Sprite>> SpritesOut(const std::vector<std::shared_ptr<const engine::Sprite>>& set) {
+    std::vector<std::shared_ptr<engine::Sprite>> out;
+    for (const auto& s : set) out.push_back(SpriteOut(s));
+    return out;
+}
 
 // A script callback as the widget's; a failing call is logged with its
 // member instead of leaving through the pointer event that raised it.
@@ -220,14 +235,33 @@ void InstallBoard(Lua::Env& env) {
         .Field("PieceAppearTime", &Cat::PieceAppearTime)
         .Field("PieceDisappearTime", &Cat::PieceDisappearTime)
         .Field("degree", &Cat::degree)
-        .Field("oldDir", &Cat::oldDir);
+        .Field("oldDir", &Cat::oldDir)
+        .Field("pieceAni", &Cat::pieceAni)
+        .Field("shadowAni", &Cat::shadowAni)
+        .Field("catIdle", &Cat::catIdle)
+        .Field("catJump", &Cat::catJump)
+        .Field("pieceAppear", &Cat::pieceAppear)
+        .Field("pieceDisappear", &Cat::pieceDisappear)
+        .Field("pieceTread", &Cat::pieceTread)
+        .Field("shadowIdle", &Cat::shadowIdle)
+        .Field("shadowJump", &Cat::shadowJump)
+        .Field("shadowAppear", &Cat::shadowAppear)
+        .Field("shadowDisappear", &Cat::shadowDisappear)
+        .Field("shadowTread", &Cat::shadowTread)
+        .Field("dirDownAngles", &Cat::dirDownAngles)
+        .Field("dirUpAngles", &Cat::dirUpAngles)
+        .Field("dirRightAngles", &Cat::dirRightAngles)
+        .Field("dirLeftAngles", &Cat::dirLeftAngles);
 
     using Fund = MonopolyFundCom;
     Widget<Fund>(env, "MonopolyFundCom")
         .Method("SetNumText", &Fund::SetNumText)
         .Method("ShowOpenAni", &Fund::ShowOpenAni)
         .Method("ShowBubbleOpenAni", &Fund::ShowBubbleOpenAni)
-        .Field("openEffect", &Fund::openEffect);
+        .Field("openEffect", &Fund::openEffect)
+        .Field("bubbleAni", &Fund::bubbleAni)
+        .Field("numText", &Fund::numText)
+        .Field("descText", &Fund::descText);
 
     using Battery = MonopolyBatteryCom;
     Widget<Battery>(env, "MonopolyBatteryCom")
@@ -236,12 +270,24 @@ void InstallBoard(Lua::Env& env) {
         .Method("CloneLightBatteries", &Battery::CloneLightBatteries)
         .Method("CloneFullBatteries", &Battery::CloneFullBatteries)
         .Field("full", &Battery::full)
-        .Field("fullEffect", &Battery::fullEffect);
+        .Field("fullEffect", &Battery::fullEffect)
+        .Field("batteries", &Battery::batteries)
+        .Property("graySprite", [](Battery* b) { return SpriteOut(b->graySprite); },
+                  [](Battery* b, std::shared_ptr<engine::Sprite> s) { b->graySprite = std::move(s); })
+        .Property("lightSprite", [](Battery* b) { return SpriteOut(b->lightSprite); },
+                  [](Battery* b, std::shared_ptr<engine::Sprite> s) { b->lightSprite = std::move(s); })
+        .Field("particle", &Battery::particle);
 
     Widget<MonopolyGridCom>(env, "MonopolyGridCom")
         .Method("GetDir", &MonopolyGridCom::GetDir)
         .Field("gridDir", &MonopolyGridCom::gridDir)
-        .Field("effect", &MonopolyGridCom::effect);
+        .Field("effect", &MonopolyGridCom::effect)
+        .Field("TextCom", &MonopolyGridCom::TextCom)
+        .Property("customSize", [](MonopolyGridCom* g) { return VecOut(g->customSize); },
+                  [](MonopolyGridCom* g, Table t) { g->customSize = Vec(t); });
+    Widget<MonopolyGridTextCom>(env, "MonopolyGridTextCom")
+        .Field("placeText", &MonopolyGridTextCom::placeText)
+        .Field("cashText", &MonopolyGridTextCom::cashText);
     Widget<MonopolyChanceCom>(env, "MonopolyChanceCom").Method("ShowAni", &MonopolyChanceCom::ShowAni);
     Widget<MonopolyFreeParkCom>(env, "MonopolyFreeParkCom");
     Widget<MonopolyBuildCom>(env, "MonopolyBuildCom")
@@ -250,13 +296,20 @@ void InstallBoard(Lua::Env& env) {
     Widget<ChangeMeshOrder>(env, "ChangeMeshOrder")
         .Method("SetMeshOrder", &ChangeMeshOrder::SetMeshOrder)
         .Field("meshOrder", &ChangeMeshOrder::meshOrder);
-    Widget<MonopolyFriendPieceCom>(env, "MonopolyFriendPieceCom").Field("lastRecordZ", &MonopolyFriendPieceCom::lastRecordZ);
+    Widget<MonopolyFriendPieceCom>(env, "MonopolyFriendPieceCom")
+        .Field("lastRecordZ", &MonopolyFriendPieceCom::lastRecordZ)
+        .Field("spriteMask", &MonopolyFriendPieceCom::spriteMask)
+        .Field("headRender", &MonopolyFriendPieceCom::headRender)
+        .Field("bgRender", &MonopolyFriendPieceCom::bgRender);
     Widget<MonopolyShieldCom>(env, "MonopolyShieldCom")
         .Method("PlayAppear", &MonopolyShieldCom::PlayAppear)
         .Method("PlayerDisappear", &MonopolyShieldCom::PlayerDisappear)
         .Method("ShieldAppearTime", &MonopolyShieldCom::ShieldAppearTime)
         .Method("VfxTime", &MonopolyShieldCom::VfxTime)
-        .Field("shield", &MonopolyShieldCom::shield);
+        .Field("shield", &MonopolyShieldCom::shield)
+        .Field("shieldAni", &MonopolyShieldCom::shieldAni)
+        .Field("shieldAppear", &MonopolyShieldCom::shieldAppear)
+        .Field("shieldDisappear", &MonopolyShieldCom::shieldDisappear);
     Widget<CircleLayoutGroup>(env, "CircleLayoutGroup")
         .Method("SetCycleLayout", &CircleLayoutGroup::SetCycleLayout)
         .Field("Radius", &CircleLayoutGroup::Radius)
@@ -279,7 +332,11 @@ void InstallBoard(Lua::Env& env) {
         .Method("SetClickAction",
                 [](Cash* c, Fn fn) { c->SetClickAction(Callback<int32_t, int32_t>(fn, "MonopolyCatchCashItem.SetClickAction")); })
         .Field("tag", &Cash::tag)
-        .Field("_color", &Cash::_color);
+        .Field("_color", &Cash::_color)
+        .Field("image", &Cash::image)
+        .Property("greens", [](Cash* c) { return SpritesOut(c->greens); })
+        .Property("purples", [](Cash* c) { return SpritesOut(c->purples); })
+        .Property("yellows", [](Cash* c) { return SpritesOut(c->yellows); });
 }
 
 }  // namespace
@@ -291,6 +348,13 @@ void InstallHomeWidgetBindings(Lua::Env& env) {
     Lua::Class<engine::Transform>(env, "Transform");
     Lua::Class<engine::RectTransform>(env, "RectTransform");
     Lua::Class<engine::Sprite>(env, "Sprite").Property("name", [](engine::Sprite* s) { return s->name(); });
+    // The parts the board's components name.
+    Lua::Class<engine::Animation>(env, "Animation");
+    Lua::Class<engine::Text>(env, "Text");
+    Lua::Class<engine::Image>(env, "Image");
+    Lua::Class<engine::SpriteRenderer>(env, "SpriteRenderer");
+    Lua::Class<engine::SpriteMask>(env, "SpriteMask");
+    Lua::Class<engine::ParticleSystem>(env, "ParticleSystem");
     Lua::Class<::ReuseScrollRect>(env, "ReuseScrollRect");
     Lua::Class<InstanceObject>(env, "InstanceObject");
     InstallFarming(env);

@@ -1,7 +1,12 @@
 #include "home/features/ui/widget_kinds.h"
 
+#include <utility>
+
 #include "engine/component_fields.h"
+#include "engine/animation.h"
 #include "engine/component_registry.h"
+#include "engine/particle_system.h"
+#include "engine/renderer.h"
 #include "home/features/ui/circle_layout_group.h"
 #include "home/features/ui/extend_progress_item.h"
 #include "home/features/ui/farm_drag_item.h"
@@ -42,12 +47,32 @@ void RegisterFarmingKinds() {
 void RegisterBoardKinds() {
     using engine::ComponentFields;
     using engine::ComponentRegistry;
+    // The engine's parts the board's templates give its components.
+    if (!ComponentRegistry::Has("Animation")) ComponentRegistry::Register<engine::Animation>("Animation");
+    if (!ComponentRegistry::Has("ParticleSystem")) ComponentRegistry::Register<engine::ParticleSystem>("ParticleSystem");
+    if (!ComponentRegistry::Has("SpriteRenderer")) ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
+    if (!ComponentRegistry::Has("SpriteMask")) ComponentRegistry::Register<engine::SpriteMask>("SpriteMask");
     ComponentRegistry::Register<MonopolyPieceCatCom>("MonopolyPieceCatCom");
     ComponentFields::Add("MonopolyPieceCatCom", "turnDegree", &MonopolyPieceCatCom::turnDegree);
     ComponentFields::Add("MonopolyPieceCatCom", "piece", &MonopolyPieceCatCom::piece);
     ComponentFields::Add("MonopolyPieceCatCom", "pieceAni", &MonopolyPieceCatCom::pieceAni);
     ComponentFields::Add("MonopolyPieceCatCom", "shadowAni", &MonopolyPieceCatCom::shadowAni);
     ComponentFields::Add("MonopolyPieceCatCom", "Effect", &MonopolyPieceCatCom::Effect);
+    {
+        using Cat = MonopolyPieceCatCom;
+        for (auto [name, clip] : {std::pair{"catIdle", &Cat::catIdle}, std::pair{"catJump", &Cat::catJump},
+                                  std::pair{"pieceAppear", &Cat::pieceAppear}, std::pair{"pieceDisappear", &Cat::pieceDisappear},
+                                  std::pair{"pieceTread", &Cat::pieceTread}, std::pair{"shadowIdle", &Cat::shadowIdle},
+                                  std::pair{"shadowJump", &Cat::shadowJump}, std::pair{"shadowAppear", &Cat::shadowAppear},
+                                  std::pair{"shadowDisappear", &Cat::shadowDisappear}, std::pair{"shadowTread", &Cat::shadowTread}})
+            ComponentFields::Add("MonopolyPieceCatCom", name, clip);
+        for (auto [name, value] : {std::pair{"PieceJumpReady", &Cat::PieceJumpReady}, std::pair{"PieceJumpTime", &Cat::PieceJumpTime},
+                                   std::pair{"PieceJumpOver", &Cat::PieceJumpOver}, std::pair{"PieceAppearTime", &Cat::PieceAppearTime},
+                                   std::pair{"PieceDisappearTime", &Cat::PieceDisappearTime}, std::pair{"degree", &Cat::degree},
+                                   std::pair{"dirDownAngles", &Cat::dirDownAngles}, std::pair{"dirUpAngles", &Cat::dirUpAngles},
+                                   std::pair{"dirRightAngles", &Cat::dirRightAngles}, std::pair{"dirLeftAngles", &Cat::dirLeftAngles}})
+            ComponentFields::Add("MonopolyPieceCatCom", name, value);
+    }
     ComponentRegistry::Register<MonopolyFundCom>("MonopolyFundCom");
     ComponentFields::Add("MonopolyFundCom", "openEffect", &MonopolyFundCom::openEffect);
     ComponentFields::Add("MonopolyFundCom", "bubbleAni", &MonopolyFundCom::bubbleAni);
@@ -57,10 +82,14 @@ void RegisterBoardKinds() {
     ComponentFields::Add("MonopolyBatteryCom", "batteries", &MonopolyBatteryCom::batteries);
     ComponentFields::Add("MonopolyBatteryCom", "full", &MonopolyBatteryCom::full);
     ComponentFields::Add("MonopolyBatteryCom", "fullEffect", &MonopolyBatteryCom::fullEffect);
+    ComponentFields::Add("MonopolyBatteryCom", "graySprite", &MonopolyBatteryCom::graySprite);
+    ComponentFields::Add("MonopolyBatteryCom", "lightSprite", &MonopolyBatteryCom::lightSprite);
+    ComponentFields::Add("MonopolyBatteryCom", "particle", &MonopolyBatteryCom::particle);
     ComponentRegistry::Register<MonopolyGridTextCom>("MonopolyGridTextCom");
     ComponentFields::Add("MonopolyGridTextCom", "placeText", &MonopolyGridTextCom::placeText);
     ComponentFields::Add("MonopolyGridTextCom", "cashText", &MonopolyGridTextCom::cashText);
     ComponentRegistry::Register<MonopolyGridCom>("MonopolyGridCom");
+    ComponentFields::Add("MonopolyGridCom", "gridDir", &MonopolyGridCom::gridDir);
     ComponentFields::Add("MonopolyGridCom", "TextCom", &MonopolyGridCom::TextCom);
     ComponentFields::Add("MonopolyGridCom", "customSize", &MonopolyGridCom::customSize);
     ComponentFields::Add("MonopolyGridCom", "effect", &MonopolyGridCom::effect);
@@ -72,9 +101,15 @@ void RegisterBoardKinds() {
     ComponentRegistry::Register<ChangeMeshOrder>("ChangeMeshOrder");
     ComponentFields::Add("ChangeMeshOrder", "meshOrder", &ChangeMeshOrder::meshOrder);
     ComponentRegistry::Register<MonopolyFriendPieceCom>("MonopolyFriendPieceCom");
+    ComponentFields::Add("MonopolyFriendPieceCom", "spriteMask", &MonopolyFriendPieceCom::spriteMask);
+    ComponentFields::Add("MonopolyFriendPieceCom", "headRender", &MonopolyFriendPieceCom::headRender);
+    ComponentFields::Add("MonopolyFriendPieceCom", "bgRender", &MonopolyFriendPieceCom::bgRender);
+    ComponentFields::Add("MonopolyFriendPieceCom", "lastRecordZ", &MonopolyFriendPieceCom::lastRecordZ);
     ComponentRegistry::Register<MonopolyShieldCom>("MonopolyShieldCom");
     ComponentFields::Add("MonopolyShieldCom", "shield", &MonopolyShieldCom::shield);
     ComponentFields::Add("MonopolyShieldCom", "shieldAni", &MonopolyShieldCom::shieldAni);
+    ComponentFields::Add("MonopolyShieldCom", "shieldAppear", &MonopolyShieldCom::shieldAppear);
+    ComponentFields::Add("MonopolyShieldCom", "shieldDisappear", &MonopolyShieldCom::shieldDisappear);
     ComponentRegistry::Register<CircleLayoutGroup>("CircleLayoutGroup");
     ComponentFields::Add("CircleLayoutGroup", "Radius", &CircleLayoutGroup::Radius);
     ComponentFields::Add("CircleLayoutGroup", "StartAngle", &CircleLayoutGroup::StartAngle);
@@ -85,6 +120,8 @@ void RegisterBoardKinds() {
     ComponentFields::Add("MonopolyCatchCashItem", "purples", &MonopolyCatchCashItem::purples);
     ComponentFields::Add("MonopolyCatchCashItem", "yellows", &MonopolyCatchCashItem::yellows);
     ComponentFields::Add("MonopolyCatchCashItem", "image", &MonopolyCatchCashItem::image);
+    ComponentFields::Add("MonopolyCatchCashItem", "_color", &MonopolyCatchCashItem::_color);
+    ComponentFields::Add("MonopolyCatchCashItem", "tag", &MonopolyCatchCashItem::tag);
 }
 
 }  // namespace
