@@ -11,6 +11,7 @@
 #include "services/lua/binding/lua_binding.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/dialogs/dialog_module_lua.h"
+#include "story/timeline/animation_module.h"
 #include "story/timeline/dialog_select_module.h"
 #include "story/timeline/illustration_module.h"
 #include "story/timeline/open_ui_module.h"
@@ -139,6 +140,67 @@ TEST_F(TimelineLuaTest, ScriptsPrepareAndPlayACutsceneAndReplaceItsStopHandlers)
     EXPECT_FALSE(r[0].AsBool());
     EXPECT_NE(r[1].AsString().find("the pack is refused"), std::string::npos) << r[1].AsString();
     EXPECT_FALSE(r[2].AsBool());
+}
+
+// A script makes a pause controller of its own, readies it over the player's
+// director, arms a cut-scene's end-pause dialog and steps it to that clip's
+// end, where the hold comes; then it hands the player new controllers.
+TEST_F(TimelineLuaTest, ScriptsDriveAPauseControllerAndReplaceThePlayersCompanions) {
+    auto dialog = std::make_shared<EndPauseDialogClip>(true);
+    auto tl = TimelineOf({TrackOf(std::make_shared<KindTrack>(CutsceneKind::DialogTrack), {{0, 1.5, "d", dialog}})}, 3);
+    Player().Play(tl, nullptr, nullptr);
+    lua.Global().Set("asset", tl);
+    auto r = lua.DoString(R"(
+        local TM = CS.TimelineManager
+        P = CS.TimelinePause.New()
+        P:Initialize(TM.Director, TM)
+        P:PlayTimeLine(asset)
+        P:SetCurDialog(0)
+        return P.IsPlayTime, TM.AnimationModule ~= nil
+    )");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_TRUE(r[1].AsBool()) << "the animation module is handed out";
+    EXPECT_EQ(dialog->pausedId, 0);
+    EXPECT_EQ(Player().ModuleCount(), 1u);
+    EXPECT_NO_THROW(Player().GetTrackModule<AnimationModule>());
+    EXPECT_EQ(Player().ModuleCount(), 1u);
+    // Only the script's controller steps the director here.
+    bool held = false;
+    for (int i = 0; i < 60 && !held; ++i) {
+        clock.Advance(0.05f);
+        held = !lua.DoString("P:UpdateScene(); return P.IsPlayTime")[0].AsBool();
+    }
+    ASSERT_TRUE(held);
+    EXPECT_NEAR(Player().Director()->time, 1.5, 0.1);
+    clock.Advance(0.05f);
+    lua.DoString("P:UpdateScene()");
+    EXPECT_NEAR(Player().Director()->time, 1.5, 0.1) << "a held cut-scene keeps its time";
+
+    auto* oldSkip = Player().timelineSkip.get();
+    auto* oldData = Player().timelineData.get();
+    r = lua.DoString(R"(
+        local TM = CS.TimelineManager
+        TM.timelinePause = P
+        TM.timelineSkip = CS.TimelineSkip.New()
+        TM.timelineData = CS.TimelineData.New()
+        TM.timelineData.currentThreeInOneIndex = 4
+        local playing = TM.IsPlaying
+        P.IsPlayTime = true
+        return playing, TM.IsPlaying, TM.timelineData.currentThreeInOneIndex
+    )");
+    EXPECT_FALSE(r[0].AsBool()) << "the player reads the script's controller";
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsInteger(), 4);
+    EXPECT_NE(Player().timelineSkip.get(), oldSkip);
+    EXPECT_NE(Player().timelineData.get(), oldData);
+    EXPECT_EQ(Player().timelineData->currentThreeInOneIndex, 4);
+
+    // Without controllers the player holds nothing and steps safely.
+    lua.DoString("CS.TimelineManager.timelinePause = nil; CS.TimelineManager.timelineSkip = nil");
+    EXPECT_FALSE(Player().IsPlaying());
+    EXPECT_NO_THROW(Tick(0.05f));
+    EXPECT_NO_THROW(Player().Play(tl, nullptr, nullptr));
 }
 
 }  // namespace timeline_manager_lua_test
