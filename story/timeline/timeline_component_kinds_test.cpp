@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/object_tree.h"
 #include "engine/transform.h"
@@ -62,6 +63,10 @@ TEST_F(TimelineComponentKindsTest, ASetPiecesSyncedDirectorMovesOnlyWhileTheCuts
     const double at = director->time;
     sync->Step(0.5);
     EXPECT_DOUBLE_EQ(director->time, at);
+    // Resumed, the engine's frame moves it by the frame's delta.
+    Player().IsPlaying(true);
+    ASSERT_TRUE(engine::FrameDriver::RunFrame(0.25f));
+    EXPECT_NEAR(director->time, at + 0.25, 1e-6);
     engine::Object::DestroyImmediate(go);
 }
 
