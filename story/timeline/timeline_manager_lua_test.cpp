@@ -203,6 +203,66 @@ TEST_F(TimelineLuaTest, ScriptsDriveAPauseControllerAndReplaceThePlayersCompanio
     EXPECT_NO_THROW(Player().Play(tl, nullptr, nullptr));
 }
 
+// Each member of the player's face called once from a script, in one run:
+// after each step (and the frames it asks for) a script expression must give
+// the value shown.
+TEST_F(TimelineLuaTest, EveryMemberOfThePlayerAnswersAScript) {
+    auto npcTrack = std::make_shared<KindTrack>(CutsceneKind::NpcTrack);
+    npcTrack->clips.push_back({0, 1, "npc", std::make_shared<KindClip>(CutsceneKind::NpcClip, 7)});
+    lua.Global().Set("asset", TimelineOf({npcTrack}, 4, "walk"));
+    lua.Global().Set("ClearWorld", std::function<void()>([this] { world.calls.clear(); }));
+    lua.Global().Set("LastWorldCall",
+                     std::function<std::string()>([this] { return world.calls.empty() ? "" : world.calls.back(); }));
+    lua.DoString("TM = CS.TimelineManager; R = {stops = {}}");
+    struct Case {
+        const char* step;
+        int frames;
+        const char* check;
+        const char* value;
+    };
+    const std::vector<Case> cases = {
+        {"TM.Init()", 0, "TM.IsInitialized", "true"},
+        {"TM.InitInEditor()", 0, "TM.IsInitialized", "true"},
+        {"TM.IsEmptyAssetName = false", 0, "TM.IsEmptyAssetName", "false"},
+        {"TM.PreviewTimelineType = 1", 0, "TM.PreviewTimelineType", "1"},
+        {"TM.IsReady = false", 0, "TM.IsReady", "false"},
+        {"TM.PrepareAssetsAsync(asset, function(ok) R.ok = ok end)", 5, "tostring(R.ok) .. ' ' .. tostring(TM.IsReady)",
+         "true true"},
+        {"TM.Play(asset, function(d) R.played = d.duration end, "
+         "function(d, real, reason) R.stops[#R.stops + 1] = tostring(real) .. ' ' .. reason end)",
+         0, "R.played", "4.0"},
+        {"", 0, "tostring(TM.IsPlaying) .. ' ' .. tostring(TM.IsFinished)", "true false"},
+        {"", 0, "TM.Director.duration", "4.0"},
+        {"", 0, "#TM.GetTimelineNpc() .. ' ' .. TM.GetTimelineNpcs()[1] .. ' ' .. TM.TryGetTimelineNpc()[1]", "1 7 7"},
+        {"", 0, "#TM.OnPlayEvent .. ' ' .. #TM.OnStopEvent", "1 1"},
+        {"ClearWorld(); TM.HideTimelineNpc()", 0, "LastWorldCall()", "only 7"},
+        {"ClearWorld(); TM.ShowTimelineNpc(true)", 0, "LastWorldCall()", "only 7"},
+        {"TM.PauseTimeline(); R.at = TM.Director.time", 6, "TM.Director.time == R.at", "true"},
+        {"TM.ResumeTimeline(); R.at = TM.Director.time", 6, "TM.Director.time > R.at", "true"},
+        {"R.at = TM.Director.time; TM.Update()", 0, "TM.Director.time > R.at", "true"},
+        {"TM.timelineFrame:StartRecord()", 0, "TM.timelineFrame.maxFrameRate", "-1.0"},
+        {"", 0, "TM.timelineData.ThreeInOneCount", "0"},
+        {"", 0, "TM.timelinePause.IsPlayTime", "true"},
+        {"", 0, "#TM.timelineSkip.NpcList", "1"},
+        {"TM.stopReason = CS.TimelineStopReason.Error", 0, "TM.stopReason", "-1"},
+        {"TM.Finish(CS.TimelineStopMode.Manual)", 0, "R.stops[1] .. ' ' .. tostring(TM.IsFinished)", "false -1 true"},
+        {"TM.Skip()", 0, "R.stops[2]", "true -1"},
+        {"TM.Play(asset, nil, function(d, real, reason) R.last = reason end); TM.Stop()", 0, "R.last", "0"},
+        {"TM.Play(asset, nil, function(d, real, reason) R.last = reason end); TM.Cancel()", 0, "R.last", "2"},
+        {"", 0, "TM.DialogModule == CS.DialogModule and TM.DialogSelectModule == CS.DialogSelectModule", "true"},
+        {"", 0, "TM.IllustrationModule == CS.IllustrationModule and TM.OpenUIModule == CS.OpenUIModule", "true"},
+        {"", 0, "TM.AnimationModule ~= nil", "true"},
+        {"TM.OnPlayEvent = {}; TM.OnStopEvent = {}", 0, "#TM.OnPlayEvent + #TM.OnStopEvent", "0"},
+        {"TM.OnDestroy()", 0, "TM.IsInitialized", "false"},
+    };
+    for (const auto& c : cases) {
+        lua.DoString(c.step);
+        for (int i = 0; i < c.frames; ++i) Tick(1.0f / 30);
+        EXPECT_EQ(lua.DoString(std::string("return tostring(") + c.check + ")")[0].AsString(), c.value)
+            << c.step << " / " << c.check;
+    }
+}
+
 }  // namespace timeline_manager_lua_test
 }  // namespace
 }  // namespace story
