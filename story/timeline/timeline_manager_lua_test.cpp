@@ -176,6 +176,12 @@ TEST_F(TimelineLuaTest, ScriptsDriveAPauseControllerAndReplaceThePlayersCompanio
     clock.Advance(0.05f);
     lua.DoString("P:UpdateScene()");
     EXPECT_NEAR(Player().Director()->time, 1.5, 0.1) << "a held cut-scene keeps its time";
+    r = lua.DoString(R"(
+        P:SetCurDialogEnd(0)
+        return CS.TimelinePause.TimeEqual(1.05, 1.0), CS.TimelinePause.TimeEqual(1.1, 1.0)
+    )");
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_FALSE(r[1].AsBool());
 
     auto* oldSkip = Player().timelineSkip.get();
     auto* oldData = Player().timelineData.get();
@@ -195,6 +201,8 @@ TEST_F(TimelineLuaTest, ScriptsDriveAPauseControllerAndReplaceThePlayersCompanio
     EXPECT_NE(Player().timelineSkip.get(), oldSkip);
     EXPECT_NE(Player().timelineData.get(), oldData);
     EXPECT_EQ(Player().timelineData->currentThreeInOneIndex, 4);
+    EXPECT_EQ(Player().timelinePause->pauseState(), TimelinePause::PauseState::Play) << "released for the next pause point";
+    EXPECT_EQ(Player().timelinePause->index(), -1);
 
     // Without controllers the player holds nothing and steps safely.
     lua.DoString("CS.TimelineManager.timelinePause = nil; CS.TimelineManager.timelineSkip = nil");
@@ -258,6 +266,57 @@ TEST_F(TimelineLuaTest, EveryMemberOfThePlayerAnswersAScript) {
     for (const auto& c : cases) {
         lua.DoString(c.step);
         for (int i = 0; i < c.frames; ++i) Tick(1.0f / 30);
+        EXPECT_EQ(lua.DoString(std::string("return tostring(") + c.check + ")")[0].AsString(), c.value)
+            << c.step << " / " << c.check;
+    }
+}
+
+// Each member of the skip controller's and the data companion's faces called
+// once from a script, over a prepared cut-scene with a character and a
+// three-in-one clip.
+TEST_F(TimelineLuaTest, EveryMemberOfTheSkipControllerAndTheDataAnswersAScript) {
+    auto npcTrack = std::make_shared<KindTrack>(CutsceneKind::NpcTrack);
+    npcTrack->clips.push_back({0, 5, "npc", std::make_shared<KindClip>(CutsceneKind::NpcClip, 7)});
+    auto three = std::make_shared<KindTrack>(CutsceneKind::ThreeInOneTrack);
+    three->clips.push_back({1, 2, "three", std::make_shared<KindClip>(CutsceneKind::ThreeInOneClip)});
+    Prepare(TimelineOf({npcTrack, three}, 6));
+    lua.DoString(R"(
+        S = CS.TimelineManager.timelineSkip
+        D = CS.TimelineManager.timelineData
+        R = {log = ''}
+        local function say(what) R.log = R.log .. what .. ';' end
+        S.createTimelineSkipUiAct = function(id, skip) say('create ' .. id); R.skip = skip end
+        S.destroyTimelineSkipUiAction = function() say('destroy') end
+        S.hideTimelineSkipUiAction = function() say('hide') end
+        S.showTimelineSkipUiAction = function() say('show') end
+        S.enableSkipButtonAction = function(enable) say('enable ' .. tostring(enable)) end
+    )");
+    struct Case {
+        const char* step;
+        const char* check;
+        const char* value;
+    };
+    const std::vector<Case> cases = {
+        {"", "type(S.createTimelineSkipUiAct) .. type(S.destroyTimelineSkipUiAction) .. type(S.hideTimelineSkipUiAction) .. "
+             "type(S.showTimelineSkipUiAction) .. type(S.enableSkipButtonAction)",
+         "functionfunctionfunctionfunctionfunction"},
+        {"S:CreateTimelineSkipUi(5, function(id) R.skipped = id end, true)", "R.log", "create 5;hide;"},
+        {"", "S.showTimelineSkipBtnTime .. ' ' .. tostring(S.IsSowing)", "2.0 false"},
+        {"", "S:GetThreeInOneEventCount() .. ' ' .. #S.NpcList .. ' ' .. S.NpcList[1]", "1 1 7"},
+        {"R.log = ''; S:ShowTimelineSkipUi(0.5)", "R.log .. tostring(S.IsSowing)", "show;true"},
+        // Within the last 2 s before the end (5 s) nothing waits for the player: not offered.
+        {"R.log = ''; S.IsSowing = false; S:ShowTimelineSkipUi(3.5)", "R.log .. tostring(S.IsSowing)", "false"},
+        {"R.log = ''; S:HideTimelineSkipUi()", "R.log .. tostring(S.IsSowing)", "hide;false"},
+        {"R.log = ''; S:EnableSkipButton(false)", "R.log", "enable false;"},
+        {"R.skip()", "R.skipped", "5"},
+        {"S.IsSowing = true; S.showTimelineSkipBtnTime = 3", "tostring(S.IsSowing) .. ' ' .. S.showTimelineSkipBtnTime", "true 3.0"},
+        {"R.log = ''; S:DestroyTimelineSkipUi()", "R.log .. tostring(S.IsSowing)", "destroy;false"},
+        {"S:Dispose(); R.log = ''; S:ShowTimelineSkipUi(0)", "R.log", ""},
+        {"D.currentThreeInOneIndex = 1", "D.currentThreeInOneIndex .. ' ' .. D.ThreeInOneCount", "1 1"},
+        {"D:Dispose()", "D.currentThreeInOneIndex .. ' ' .. D.ThreeInOneCount", "0 0"},
+    };
+    for (const auto& c : cases) {
+        lua.DoString(c.step);
         EXPECT_EQ(lua.DoString(std::string("return tostring(") + c.check + ")")[0].AsString(), c.value)
             << c.step << " / " << c.check;
     }
