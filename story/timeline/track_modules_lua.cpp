@@ -44,7 +44,8 @@ Framework::Tasks::Task<void> TrackModulesLuaRows(int32_t selectId,
     std::vector<std::shared_ptr<DialogSelectRow>> out;
     try {
         auto load = TimelineManager::Get().GetTrackModule<DialogSelectModule>().LoadDialogSelectData(selectId);
-        for (auto& row : co_await load) out.push_back(std::make_shared<DialogSelectRow>(std::move(row)));
+        std::vector<DialogSelectRow> rows = co_await load;
+        for (auto& row : rows) out.push_back(std::make_shared<DialogSelectRow>(std::move(row)));
     } catch (const std::exception& e) {
         Debug::LogError(std::string("DialogSelectModule.LoadDialogSelectData - ") + e.what());
     }
