@@ -1,6 +1,6 @@
 #pragma once
 // The component kinds that cut-scene content puts on scene objects: the
-// director, the sync that steps a set piece's own director with the story
+// director, the sync that steps an animated prop's own director with the story
 // cut-scene, and the authoring info of a cut-scene object.
 
 namespace story {

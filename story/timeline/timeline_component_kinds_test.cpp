@@ -1,4 +1,4 @@
-// The kinds cut-scene content carries, loaded from templates: a set piece
+// The kinds cut-scene content carries, loaded from templates: an animated prop
 // whose own director moves with the story cut-scene, and a cut-scene object's
 // authoring info with its references.
 
@@ -30,8 +30,8 @@ protected:
     }
 };
 
-TEST_F(TimelineComponentKindsTest, ASetPiecesSyncedDirectorMovesOnlyWhileTheCutsceneIsInPlayingTime) {
-    const auto tree = nlohmann::json::parse(R"({"name": "set piece",
+TEST_F(TimelineComponentKindsTest, AnAnimatedPropsSyncedDirectorMovesOnlyWhileTheCutsceneIsInPlayingTime) {
+    const auto tree = nlohmann::json::parse(R"({"name": "animated prop",
         "components": ["PlayableDirector", "DirectorTaskTimelineSync"]})");
     engine::GameObject* go = nullptr;
     ASSERT_NO_THROW(engine::CheckObjectTree(tree));
@@ -56,7 +56,7 @@ TEST_F(TimelineComponentKindsTest, ASetPiecesSyncedDirectorMovesOnlyWhileTheCuts
     Player().IsPlaying(true);
     sync->Step(0.25);
     EXPECT_DOUBLE_EQ(director->time, 0.75);
-    // Held at the end-pause dialog's end: the set piece holds too.
+    // Held at the end-pause dialog's end: the animated prop holds too.
     Player().timelinePause->SetCurDialog(dialog->pausedId);
     for (int i = 0; i < 60 && Player().IsPlaying(); ++i) Tick(0.05f);
     ASSERT_FALSE(Player().IsPlaying());
