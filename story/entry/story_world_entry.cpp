@@ -58,6 +58,7 @@
 #include "story/timeline/npc_timeline_clip.h"
 #include "story/timeline/story_cutscene_player.h"
 #include "story/timeline/timeline_asset_reader.h"
+#include "story/timeline/timeline_component_kinds.h"
 #include "story/timeline/timeline_manager.h"
 #include "story/timeline/timeline_manager_lua.h"
 #include "story/timeline/video_timeline_clip.h"
@@ -625,6 +626,8 @@ void StoryWorldEntry::RegisterKinds() {
     storyworld::RegisterHomeSceneKinds();
     RegisterNpcComponentKinds();
     RegisterNpcTemplateKinds();
+    // Set pieces with directors synced to the cut-scene, cut-scene objects' authoring info.
+    RegisterTimelineComponentKinds();
     // The home screen's area status buttons.
     AssetBundleMgr::RegisterDlcStatusButtonKinds();
 }

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include "data/tables/table_asset_loader.h"
+#include "services/lua/binding/lua_binding.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/timeline/dialog_select_module.h"
 #include "story/timeline/testing/dialog_line_recorder.h"
 #include "story/timeline/testing/page_clips_fixture.h"
 #include "story/timeline/timeline_asset_reader.h"
+#include "story/timeline/track_modules_lua.h"
 #include "storyworld/testing/config_tables.h"
 
 namespace story {
@@ -205,6 +207,54 @@ TEST_F(DialogSelectClipTest, KeysComeFromTheRowsBothAnswersAndEachActionTwice) {
     EXPECT_NE(error.find("dialogSelectLeft: isCloseBlackBorder 5"), std::string::npos) << error;
 }
 
+// A script calls each member of the choice module once: both row reads, the
+// empty synchronous one, the fill of a record it made, the choice's start and
+// stop, and its record written and read back.
+TEST_F(DialogSelectClipTest, ScriptsReachEveryMemberOfTheChoiceModule) {
+    Lua::Env lua;
+    InstallTrackModuleBindings(lua);
+    auto tl = TimelineAssetReader::Read(ChoiceScene());
+    Prepare(tl);
+    lua.Global().Set("id", Player().ActiveTimelineInstanceId());
+    lua.DoString(R"(
+        local M = CS.DialogSelectModule
+        R = {}
+        M.LoadDialogSelectData(1010100201, function(rows) R.rows = rows end)
+        R.sync = #M.LoadDialogSelectDataSync(1010100201)
+        R.mine = CS.DialogSelectInfo.New()
+        M.LoadDialogSelectData(id, 1010100201, R.mine)
+        M.OnEnterClip(id, 1010100201, function() R.left = true end, function() R.right = true end)
+    )");
+    ASSERT_TRUE(FramesUntil([&] {
+        return lua.DoString("return R.rows ~= nil and R.mine.QuestionLanguageText ~= '' and "
+                            "CS.DialogSelectModule.info.QuestionLanguageText ~= ''")[0].AsBool();
+    }));
+    lua.DoString("CS.DialogSelectModule.OnStop(); CS.DialogSelectModule.info = R.mine; R.mine.QuestionName = 'mine'");
+    struct Case {
+        const char* expression;
+        std::string value;
+    };
+    const std::vector<Case> cases = {
+        {"#R.rows", "4"},
+        {"R.rows[1].DialogId", "1010100201"},
+        {"R.rows[1].DialogType", "1"},
+        {"R.rows[1].Language", "q"},
+        {"R.rows[1].SpeakerName", "Pella/x"},
+        {"R.rows[2].AnswerType", "4"},
+        {"R.rows[2].Icon", "Icon_A"},
+        {"R.sync", "0"},
+        {"R.mine.AnswerRightLanguageText", "Shutters"},
+        {"CS.DialogSelectModule.info.QuestionName", "mine"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lua.DoString(std::string("return tostring(") + c.expression + ")")[0].AsString(), c.value) << c.expression;
+    EXPECT_EQ(Player().GetTrackModule<DialogSelectModule>().info->QuestionName, "mine");
+    ASSERT_NE(Last(Ev::ShowDialogSelectUI), nullptr);
+    EXPECT_NE(Last(Ev::HideDialogSelectUI), nullptr);
+    // The actions the choice screen gets are the script's.
+    Arg<std::function<void()>>(*Last(Ev::ShowDialogSelectUI), 1)();
+    EXPECT_TRUE(lua.DoString("return R.left")[0].AsBool());
+}
 
 // The authoring list: every picture below the portrait folder, as a
 // "portrait/..." path, in order; nothing else and nothing without the folder.

@@ -1,5 +1,5 @@
 #pragma once
-// Put by content on an object with a director of its own (a set piece inside
+// Put by content on an object with a director of its own (an animated prop inside
 // a section): advances that director by the frame's delta time only while
 // the story cut-scene is in playing time, so it holds whenever the cut-scene
 // holds. The director's own time update mode is expected not to advance it.

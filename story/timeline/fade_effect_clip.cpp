@@ -272,6 +272,7 @@ void RegisterFadeEffectKinds(TimelineReaderKinds& k) {
         auto clip = std::make_shared<FadeEffectDestroyClip>();
         const nlohmann::json& t = TimelineReaderObject(c, "template", false);
         clip->template_.effectPrefabName = TimelineReaderString(t, "effectPrefabName");
+        clip->template_.effectSectionInfo = TimelineReaderString(t, "effectSectionInfo");
         return clip;
     };
 }

@@ -93,7 +93,14 @@ public:
 struct FadeEffectDestroyBehavior : engine::PlayableBehaviour {
     std::string effectPrefabName;
     bool _played = false;
+    // The authoring tools' section text asset (its name); nothing reads it at play time.
+    std::string effectSectionInfo;
     bool CanPlay() const;
+    // Designer aids: the two hooks do nothing and the effect list is empty here.
+    void OnEffectPrefabNameChanged() {}
+    void GetEffectSectionInfo() {}
+    bool EffectPrefabValid() const { return !effectSectionInfo.empty(); }
+    std::vector<std::string> GetEffectList() const { return {}; }
     void OnBehaviourPlay(engine::Playable& playable, const engine::FrameData& info) override;
 };
 

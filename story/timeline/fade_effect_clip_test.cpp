@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "story/timeline/testing/world_clip_fixture.h"
+#include "story/timeline/timeline_asset_reader.h"
 #include "storyworld/world/cloud_mask.h"
 
 namespace story {
@@ -185,6 +186,22 @@ TEST_F(FadeEffectClipTest, TheDestroyClipReleasesOnlyItsKeyAndAKeyWithoutObjects
     EXPECT_EQ(clipWorld->effects->GetPlayableEffectPrefabInst("FxGone"), nullptr);
     EXPECT_EQ(clipWorld->effects->GetPlayableEffectPrefabInst("FxKept"), kept);
     EXPECT_TRUE(FadeEffectDestroyClip().CheckIsEmptyClip());
+}
+
+// The destroy clip's stored section text is kept for the designer aids only.
+TEST_F(FadeEffectClipTest, TheDestroyClipsDesignerAidsReadItsStoredSectionText) {
+    auto tl = TimelineAssetReader::Read(R"({"name": "d", "duration": 1, "tracks": [{"type": "FadeEffectTrack", "clips": [
+        {"type": "FadeEffectDestroyClip", "start": 0, "end": 1, "template": {"effectPrefabName": "Fx", "effectSectionInfo": "Fx_info"}},
+        {"type": "FadeEffectDestroyClip", "start": 0, "end": 1, "template": {"effectPrefabName": "Fx"}}]}]})");
+    const auto& clips = tl->rootTracks.at(0)->clips;
+    auto* with = dynamic_cast<FadeEffectDestroyClip*>(clips.at(0).asset.get());
+    auto* without = dynamic_cast<FadeEffectDestroyClip*>(clips.at(1).asset.get());
+    ASSERT_NE(with, nullptr);
+    ASSERT_NE(without, nullptr);
+    EXPECT_EQ(with->template_.effectSectionInfo, "Fx_info");
+    EXPECT_TRUE(with->template_.EffectPrefabValid());
+    EXPECT_FALSE(without->template_.EffectPrefabValid());
+    EXPECT_TRUE(with->template_.GetEffectList().empty());
 }
 
 TEST_F(FadeEffectClipTest, TheSelectedTargetIsTheFidOrItsStylelessFormForAnInSceneFadeOut) {

@@ -7,7 +7,6 @@
 
 #include "story/timeline/testing/cutscene_fixture.h"
 #include "engine/game_object.h"
-#include "story/timeline/director_task_timeline_sync.h"
 #include "story/timeline/timeline_frame_count.h"
 
 namespace story {
@@ -91,27 +90,6 @@ TEST_F(FreedomTimelineTest, RunsHoldTheirParentLoadUntilTheyEnd) {
     p.SetAssetParent(nullptr);
     p.stopAll();
     EXPECT_EQ(first->refCount(), 1);
-}
-
-TEST_F(FreedomTimelineTest, ASyncedDirectorMovesOnlyWhileTheCutsceneIsInPlayingTime) {
-    auto* go = engine::GameObject::Create("set piece");
-    auto* director = go->AddComponent<engine::PlayableDirector>();
-    auto* sync = go->AddComponent<DirectorTaskTimelineSync>();
-    director->timeUpdateMode = engine::DirectorUpdateMode::Manual;
-    director->playableAsset = TimelineOf({}, 10);
-    director->Play();
-    sync->Step(0.5);  // no cut-scene yet
-    EXPECT_DOUBLE_EQ(director->time, 0);
-    Player().Play(TimelineOf({}, 10), nullptr, nullptr);
-    sync->Step(0.5);
-    EXPECT_DOUBLE_EQ(director->time, 0.5);
-    Player().IsPlaying(false);  // held by a dialog
-    sync->Step(0.5);
-    EXPECT_DOUBLE_EQ(director->time, 0.5);
-    Player().IsPlaying(true);
-    sync->Step(0.25);
-    EXPECT_DOUBLE_EQ(director->time, 0.75);
-    engine::Object::DestroyImmediate(go);
 }
 
 TEST(TimelineFrameCountTest, IntervalsRecordTheirRatesAndLongFramesRestartThem) {

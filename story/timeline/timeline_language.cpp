@@ -37,18 +37,18 @@ std::string TimelineLanguageWhere(const std::string& fileName, size_t line) {
     return fileName + " line " + std::to_string(line);
 }
 
-// One "key##text" line into the table; a line without both is downloaded
-// content gone wrong, and both readers refuse the whole file for it.
-bool TimelineLanguageEntry(std::string_view line, const std::string& fileName, size_t number,
-                           std::unordered_map<std::string, std::string>& map, std::string& error) {
+// One "key##text" line into the table. A line without both is skipped (it
+// still counts as one of its block's lines), so one bad line costs only its
+// own text and not the whole cut-scene's.
+void TimelineLanguageEntry(std::string_view line, const std::string& fileName, size_t number,
+                           std::unordered_map<std::string, std::string>& map) {
     auto pieces = TimelineLanguageSplit(line, TimelineLanguage::SplitString);
     if (pieces.size() < 2) {
-        error = TimelineLanguageWhere(fileName, number) + ": entry without a key and a text";
-        map.clear();
-        return false;
+        Debug::LogWarning("cut-scene texts: " + TimelineLanguageWhere(fileName, number) +
+                          ": entry without a key and a text skipped");
+        return;
     }
     map[std::string(pieces[0])] = std::string(pieces[1]);
-    return true;
 }
 
 }  // namespace
@@ -99,8 +99,7 @@ bool TimelineLanguage::ReadTextAsset(const std::string& text, const std::string&
             map.clear();
             return false;
         }
-        for (size_t k = 1; k <= n; ++k)
-            if (!TimelineLanguageEntry(lines[i + k].first, fileName, lines[i + k].second, map, error)) return false;
+        for (size_t k = 1; k <= n; ++k) TimelineLanguageEntry(lines[i + k].first, fileName, lines[i + k].second, map);
         i += n + 1;
     }
     return true;
@@ -133,8 +132,7 @@ bool TimelineLanguage::ReadFile(const std::string& text, const std::string& file
                 " is more than the lines that follow";
         return false;
     }
-    for (size_t k = 1; k <= n; ++k)
-        if (!TimelineLanguageEntry(lines[k], fileName, k + 1, map, error)) return false;
+    for (size_t k = 1; k <= n; ++k) TimelineLanguageEntry(lines[k], fileName, k + 1, map);
     return true;
 }
 

@@ -2,8 +2,10 @@
 // The key-to-text table of one cut-scene in one language, and the registry
 // that shares parsed tables between instances of the same timeline by
 // reference count. Texts are blocks: a line with a decimal count n, then n
-// lines "key##text". The texts are downloaded content: a malformed file is
-// refused whole with an error naming the file and line. Main thread only.
+// lines "key##text". The texts are downloaded content: a count that is no
+// number or runs past the lines left refuses the file with an error naming the
+// file and line; an entry line without a key and a text is skipped with a
+// warning and still counts as one of its block's lines. Main thread only.
 
 #include <cstdint>
 #include <deque>
@@ -38,7 +40,7 @@ public:
     // The asset key of a timeline's file in a language: "T1_lan_3.txt".
     static std::string LanguageFileName(const std::string& timelineName, Language language);
 
-    // Both readers fill `map`; false with `error` set (and `map` emptied) for a malformed text.
+    // Both readers fill `map`; false with `error` set (and `map` emptied) for a malformed count.
     static bool ReadTextAsset(const std::string& text, const std::string& fileName,
                               std::unordered_map<std::string, std::string>& map, std::string& error);
     static bool ReadFile(const std::string& text, const std::string& fileName,

@@ -16,7 +16,8 @@ namespace timeline_language_test {
 
 using Map = std::unordered_map<std::string, std::string>;
 
-TEST(TimelineLanguageReaders, TextAssetsReadBlocksAndRefuseMalformedOnes) {
+TEST(TimelineLanguageReaders, TextAssetsReadBlocksSkipBadEntriesAndRefuseMalformedCounts) {
+    engine::ScopedLogCapture log;
     struct Case {
         const char* name;
         std::string text;
@@ -26,8 +27,10 @@ TEST(TimelineLanguageReaders, TextAssetsReadBlocksAndRefuseMalformedOnes) {
     };
     const std::vector<Case> cases = {
         {"blocks with blank lines", "2\r\na##A\r\n\r\nb####B\r\n1\r\na##again\r\n", true, {{"a", "again"}, {"b", "B"}}, ""},
-        {"an entry without ##", "1\r\nc##C\r\n\r\n2\r\nnokey\r\nd##D\r\n", false, {}, "t.txt line 5: entry without"},
-        {"a key without its text", "1\r\nc##\r\n", false, {}, "t.txt line 2: entry without"},
+        // Skipped, and still one of the block's lines: the next count is read as a count.
+        {"an entry without ##", "1\r\nc##C\r\n\r\n2\r\nnokey\r\nd##D\r\n1\r\ne##E\r\n", true,
+         {{"c", "C"}, {"d", "D"}, {"e", "E"}}, ""},
+        {"a key without its text", "1\r\nc##\r\n1\r\nf##F\r\n", true, {{"f", "F"}}, ""},
         {"a count that is no number", "1\r\na##A\r\nx\r\n", false, {}, "t.txt line 3: expected an entry count"},
         {"a count past the lines left", "3\r\na##A\r\nb##B\r\n", false, {}, "line 1: count 3"},
         {"a negative count", "-1\r\n", false, {}, "line 1"},
@@ -39,6 +42,8 @@ TEST(TimelineLanguageReaders, TextAssetsReadBlocksAndRefuseMalformedOnes) {
         EXPECT_EQ(m, c.expected) << c.name;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.name << ": " << error;
     }
+    EXPECT_TRUE(log.Contains("t.txt line 5: entry without a key and a text skipped"));
+    EXPECT_TRUE(log.Contains("t.txt line 2: entry without a key and a text skipped"));
 }
 
 TEST(TimelineLanguageReaders, FilesReadOneBlockWithAnyLineEnd) {
@@ -51,7 +56,7 @@ TEST(TimelineLanguageReaders, FilesReadOneBlockWithAnyLineEnd) {
     const std::vector<Case> cases = {
         {"2\na##A\r\nb##B\nignored##after", true, {{"a", "A"}, {"b", "B"}}, ""},
         {"", true, {}, ""},
-        {"2\na##A\nno text here", false, {}, "f.txt line 3: entry without"},
+        {"3\na##A\nno text here\nb##B", true, {{"a", "A"}, {"b", "B"}}, ""},
         {"5\na##A", false, {}, "f.txt line 1: count 5"},
         {"lots\n", false, {}, "f.txt line 1"},
     };

@@ -92,10 +92,11 @@ void TimelineManager::Init() {
         _director->stopped.push_back([this](engine::PlayableDirector* d) { OnStop(d); });
     }
     if (!timelinePause) {
-        timelinePause = std::make_unique<TimelinePause>();
-        timelineSkip = std::make_unique<TimelineSkip>();
-        timelineData = std::make_unique<TimelineData>();
-        timelineFrame = _object->AddComponent<TimelineFrameCount>();
+        timelinePause = std::make_shared<TimelinePause>();
+        timelineSkip = std::make_shared<TimelineSkip>();
+        timelineData = std::make_shared<TimelineData>();
+        // One recorder for the object's life, also when the controllers are made again.
+        if (!timelineFrame) timelineFrame = _object->AddComponent<TimelineFrameCount>();
         timelinePause->Initialize(_director, this);
     }
     _assetKeys.reserve(64);
@@ -130,7 +131,7 @@ void TimelineManager::Step(double deltaTime) {
     timelinePause->UpdateScene(deltaTime);
     if (!IsPlaying() || !_director) return;
     _isCompleted = _directorDuration - _director->time < deltaTime;
-    const double show = timelineSkip->showTimelineSkipBtnTime;
+    const double show = timelineSkip ? timelineSkip->showTimelineSkipBtnTime : 0;
     if (show != 0 && std::abs(_director->time - show) < 0.1f) timelineSkip->ShowTimelineSkipUi(_director->time);
 }
 
@@ -144,7 +145,7 @@ void TimelineManager::Play(std::shared_ptr<engine::TimelineAsset> asset, PlayCal
     else
         timelineNpcs.emplace(timelineNpc.begin(), timelineNpc.end());
     HideTimelineNpc();
-    timelinePause->PlayTimeLine(asset.get());
+    if (timelinePause) timelinePause->PlayTimeLine(asset.get());
     _isCompleted = false;
     _director->time = 0;
     _director->playableAsset = asset;

@@ -189,9 +189,11 @@ public:
     story::OpenUIModule& OpenUIModule();
     story::AnimationModule& AnimationModule();
 
-    std::unique_ptr<TimelinePause> timelinePause;
-    std::unique_ptr<TimelineSkip> timelineSkip;
-    std::unique_ptr<TimelineData> timelineData;
+    // Shared: scripts may hold them, and may replace them (or drop them: the
+    // player then holds no cut-scene and offers no skip button).
+    std::shared_ptr<TimelinePause> timelinePause;
+    std::shared_ptr<TimelineSkip> timelineSkip;
+    std::shared_ptr<TimelineData> timelineData;
     TimelineStopReason stopReason = TimelineStopReason::None;
     std::vector<PlayCallback> OnPlayEvent;
     std::vector<StopCallback> OnStopEvent;

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine/timeline.h"
+#include "runtime/core/frame_clock.h"
 #include "runtime/core/task.h"
 #include "runtime/logging/debug.h"
 #include "services/lua/binding/lua_binding.h"
 #include "story/dialogs/dialog_module_lua.h"
+#include "story/timeline/animation_module.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
 #include "story/timeline/track_modules_lua.h"
@@ -77,11 +79,20 @@ void InstallTimelineBindings(Lua::Env& env) {
         .Property("duration", [](engine::PlayableDirector* d) { return d->duration; })
         .Property("isPlaying", [](engine::PlayableDirector* d) { return d->isPlaying(); });
     Lua::Class<TimelinePause>(env, "TimelinePause")
+        .Static("New", [] { return std::make_shared<TimelinePause>(); })
         .Field("IsPlayTime", &TimelinePause::IsPlayTime)
+        // The player is the registry's: scripts pass CS.TimelineManager.
+        .Method("Initialize", [](TimelinePause* p, engine::PlayableDirector* director, Lua::LuaValue) {
+            p->Initialize(director, &TimelineLuaPlayer());
+        })
+        .Method("PlayTimeLine",
+                [](TimelinePause* p, std::shared_ptr<engine::TimelineAsset> asset) { p->PlayTimeLine(asset.get()); })
+        .Method("UpdateScene", [](TimelinePause* p) { p->UpdateScene(Global::FrameClock::Current().deltaTime()); })
         .Method("SetCurDialog", &TimelinePause::SetCurDialog)
         .Method("SetCurDialogEnd", &TimelinePause::SetCurDialogEnd)
         .Static("TimeEqual", [](float t, float block) { return TimelinePause::TimeEqual(t, block); });
     Lua::Class<TimelineSkip>(env, "TimelineSkip")
+        .Static("New", [] { return std::make_shared<TimelineSkip>(); })
         .Field("IsSowing", &TimelineSkip::IsSowing)
         .Field("showTimelineSkipBtnTime", &TimelineSkip::showTimelineSkipBtnTime)
         .Field("createTimelineSkipUiAct", &TimelineSkip::createTimelineSkipUiAct)
@@ -98,6 +109,7 @@ void InstallTimelineBindings(Lua::Env& env) {
         .Method("GetThreeInOneEventCount", &TimelineSkip::GetThreeInOneEventCount)
         .Method("Dispose", &TimelineSkip::Dispose);
     Lua::Class<TimelineData>(env, "TimelineData")
+        .Static("New", [] { return std::make_shared<TimelineData>(); })
         .Field("currentThreeInOneIndex", &TimelineData::currentThreeInOneIndex)
         .Property("ThreeInOneCount", [](TimelineData* d) { return d->ThreeInOneCount; })
         .Method("Dispose", &TimelineData::Dispose);
@@ -107,6 +119,7 @@ void InstallTimelineBindings(Lua::Env& env) {
         .Property("averageFrameRate", [](TimelineFrameCount* f) { return f->averageFrameRate; })
         .Method("StartRecord", &TimelineFrameCount::StartRecord)
         .Method("StopRecord", &TimelineFrameCount::StopRecord);
+    Lua::Class<AnimationModule>(env, "AnimationModule");
     Lua::Class<TimelineManager>(env, "TimelineManager")
         .StaticProperty("IsPlaying", [] { return TimelineLuaPlayer().IsPlaying(); },
                         [](bool playing) { TimelineLuaPlayer().IsPlaying(playing); })
@@ -120,9 +133,12 @@ void InstallTimelineBindings(Lua::Env& env) {
                         [](int32_t type) { TimelineLuaPlayer().PreviewTimelineType = type; })
         .StaticProperty("stopReason", [] { return static_cast<int32_t>(TimelineLuaPlayer().stopReason); },
                         [](int32_t reason) { TimelineLuaPlayer().stopReason = static_cast<TimelineStopReason>(reason); })
-        .StaticProperty("timelinePause", [] { return TimelineLuaPlayer().timelinePause.get(); })
-        .StaticProperty("timelineSkip", [] { return TimelineLuaPlayer().timelineSkip.get(); })
-        .StaticProperty("timelineData", [] { return TimelineLuaPlayer().timelineData.get(); })
+        .StaticProperty("timelinePause", [] { return TimelineLuaPlayer().timelinePause; },
+                        [](std::shared_ptr<TimelinePause> p) { TimelineLuaPlayer().timelinePause = std::move(p); })
+        .StaticProperty("timelineSkip", [] { return TimelineLuaPlayer().timelineSkip; },
+                        [](std::shared_ptr<TimelineSkip> s) { TimelineLuaPlayer().timelineSkip = std::move(s); })
+        .StaticProperty("timelineData", [] { return TimelineLuaPlayer().timelineData; },
+                        [](std::shared_ptr<TimelineData> d) { TimelineLuaPlayer().timelineData = std::move(d); })
         .StaticProperty("timelineFrame", [] { return TimelineLuaPlayer().timelineFrame; },
                         [](TimelineFrameCount* f) { TimelineLuaPlayer().timelineFrame = f; })
         .StaticProperty("Director", [] { return TimelineLuaPlayer().Director(); })
@@ -134,6 +150,8 @@ void InstallTimelineBindings(Lua::Env& env) {
         .StaticProperty("DialogSelectModule", TimelineLuaModuleGetter(&env, &TimelineManager::DialogSelectModule, "DialogSelectModule"))
         .StaticProperty("IllustrationModule", TimelineLuaModuleGetter(&env, &TimelineManager::IllustrationModule, "IllustrationModule"))
         .StaticProperty("OpenUIModule", TimelineLuaModuleGetter(&env, &TimelineManager::OpenUIModule, "OpenUIModule"))
+        // No members of its own: scripts only hold it and pass it on.
+        .StaticProperty("AnimationModule", [] { return &TimelineLuaPlayer().AnimationModule(); })
         .Static("Init", [] { TimelineLuaPlayer().Init(); })
         .Static("InitInEditor", [] { TimelineLuaPlayer().InitInEditor(); })
         .Static("OnDestroy", [] { TimelineLuaPlayer().OnDestroy(); })

@@ -2,13 +2,17 @@
 
 #include <any>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "runtime/core/event_manager.h"
+#include "runtime/core/task.h"
+#include "runtime/logging/debug.h"
 #include "services/lua/binding/lua_binding.h"
 #include "story/timeline/dialog_select_module.h"
 #include "story/timeline/illustration_module.h"
@@ -32,6 +36,20 @@ T TrackModulesLuaArg(const GameEvent& e, size_t i) {
     if (i >= e.Data().size()) return T{};
     const auto* v = std::any_cast<T>(&e.Data()[i]);
     return v ? *v : T{};
+}
+
+// done(rows) once the choice's dialog rows are read (none when the read failed).
+Framework::Tasks::Task<void> TrackModulesLuaRows(int32_t selectId,
+                                                 std::function<void(std::vector<std::shared_ptr<DialogSelectRow>>)> done) {
+    std::vector<std::shared_ptr<DialogSelectRow>> out;
+    try {
+        auto load = TimelineManager::Get().GetTrackModule<DialogSelectModule>().LoadDialogSelectData(selectId);
+        std::vector<DialogSelectRow> rows = co_await load;
+        for (auto& row : rows) out.push_back(std::make_shared<DialogSelectRow>(std::move(row)));
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("DialogSelectModule.LoadDialogSelectData - ") + e.what());
+    }
+    if (done) done(std::move(out));
 }
 
 uint32_t TrackModulesLuaObserve(uint32_t id, std::function<void(GameEvent&)> fn) {
@@ -64,6 +82,13 @@ void InstallTrackModuleBindings(Lua::Env& env) {
         .Field("AnswerRightLanguageText", &DialogSelectInfo::AnswerRightLanguageText)
         .Field("AnswerRightType", &DialogSelectInfo::AnswerRightType)
         .Field("AnswerRightIconGo", &DialogSelectInfo::AnswerRightIconGo);
+    Lua::Class<DialogSelectRow>(env, "DialogSelectRow")
+        .Property("DialogId", [](DialogSelectRow* r) { return r->DialogId; })
+        .Property("DialogType", [](DialogSelectRow* r) { return static_cast<int32_t>(r->type); })
+        .Property("Language", [](DialogSelectRow* r) { return r->language; })
+        .Property("SpeakerName", [](DialogSelectRow* r) { return r->speakerName; })
+        .Property("AnswerType", [](DialogSelectRow* r) { return r->answerType; })
+        .Property("Icon", [](DialogSelectRow* r) { return r->icon; });
     Lua::Class<DialogSelectQuestionInfo>(env, "DialogSelectQuestionInfo")
         .Static("New", [] { return std::make_shared<DialogSelectQuestionInfo>(); })
         .Field("speakName", &DialogSelectQuestionInfo::speakName)
@@ -100,10 +125,19 @@ void InstallTrackModuleBindings(Lua::Env& env) {
                 })
         .Static("OnStop", [] { TrackModulesLuaModule<DialogSelectModule>().OnStop(); })
         .Static("LoadDialogSelectData",
+                // The choice's rows, to done(rows).
+                [](int32_t selectId, std::function<void(std::vector<std::shared_ptr<DialogSelectRow>>)> done) {
+                    TrackModulesLuaRows(selectId, std::move(done));
+                },
                 [](int32_t id, int32_t selectId, std::shared_ptr<DialogSelectInfo> i) {
                     if (i) TrackModulesLuaModule<DialogSelectModule>().LoadDialogSelectData(id, selectId, std::move(i));
                 })
-        .Static("LoadDialogSelectDataSync", [](int32_t) { return std::vector<int32_t>{}; });
+        .Static("LoadDialogSelectDataSync", [](int32_t selectId) {
+            std::vector<std::shared_ptr<DialogSelectRow>> out;
+            for (auto& row : TrackModulesLuaModule<DialogSelectModule>().LoadDialogSelectDataSync(selectId))
+                out.push_back(std::make_shared<DialogSelectRow>(std::move(row)));
+            return out;
+        });
     Lua::Class<TrackModulesLuaOpenUI>(env, "OpenUIModule")
         .StaticProperty(
             "info", [] { return TrackModulesLuaModule<OpenUIModule>().info; },

@@ -12,6 +12,7 @@
 
 #include "services/lua/binding/lua_binding.h"
 #include "story/timeline/testing/page_clips_fixture.h"
+#include "story/timeline/illustration_module.h"
 #include "story/timeline/timeline_asset_reader.h"
 
 namespace story {
@@ -79,6 +80,66 @@ TEST_F(TrackModulesLuaTest, TheSampleScreensCloseThePageAndTheIllustrationAfterT
     EXPECT_TRUE(Player().IsPlaying());
     EXPECT_GT(Time(), 2.5 - 1e-6) << "past the clip";
     EXPECT_LT(Time(), 2.7);
+}
+
+// Each member of the page and illustration modules' faces and of the records
+// they hand out called once from a script, over a prepared cut-scene whose
+// pack holds the pictures and templates named.
+TEST_F(TrackModulesLuaTest, EveryMemberOfThePageAndIllustrationFacesAnswersAScript) {
+    auto tl = TimelineAssetReader::Read(R"({"name": "faces", "duration": 4, "tracks": [
+        {"type": "OpenUIViewTrack", "clips": [{"type": "OpenUIViewClip", "start": 1, "end": 1.5,
+                                               "template": {"type": 2, "spriteName": "Page_Picture"}}]},
+        {"type": "IllustrationTrack", "clips": [{"type": "IllustrationClip", "start": 2, "end": 2.5,
+            "template": {"illustrationName": "Ill_Garden", "isPhone": true, "isLetter": true,
+                         "phoneInfo": {"phoneNpcName": "Pella", "phoneImage": "Phone_Picture"}}}]}]})");
+    Prepare(tl);
+    lua.Global().Set("id", Player().ActiveTimelineInstanceId());
+    lua.DoString(R"(
+        O = CS.OpenUIModule
+        I = CS.IllustrationModule
+        Phone = CS.PhoneInfo.New(); Phone.phoneNpcName = 'Pella'; Phone.phoneImage = 'Phone_Picture'
+        Letter = CS.LetterInfo.New(); Letter.envelopeContent = 1; Letter.paperTitle = 2; Letter.paperContent = 3; Letter.paperSignature = 4
+    )");
+    struct Case {
+        const char* step;
+        const char* check;
+        const char* value;
+    };
+    const std::vector<Case> cases = {
+        {"O.OnEnterClip(id, false, 0, 2, 'Page_Picture', 1)",
+         "O.info.type .. ' ' .. tostring(O.info.isPlaying) .. ' ' .. O.info.sprite.name .. ' ' .. O.info.systemType",
+         "2 true Page_Picture 1"},
+        {"local i = CS.OpenUIInfo.New(); i.type = 3; i.isPlaying = false; i.systemType = 2; i.sprite = O.info.sprite; O.info = i",
+         "O.info.type .. ' ' .. tostring(O.info.isPlaying) .. ' ' .. O.info.systemType .. ' ' .. O.info.sprite.name",
+         "3 false 2 Page_Picture"},
+        {"I.OnEnterClip(id, 'Ill_Garden', true, true, Phone, true, Letter, true, 9)",
+         "I.illustrationPrefab.name .. ' ' .. I.letterPrefab.name .. ' ' .. tostring(I.sprite ~= nil) .. ' ' .. "
+         "tostring(I.info.isPlaying)",
+         "Ill_Garden Letter_Template.prefab true true"},
+        {"", "tostring(I.isDialog) .. tostring(I.isPhone) .. tostring(I.isLetter) .. tostring(I.IsComics) .. I.SkipNameId",
+         "truetruetruetrue9"},
+        {"", "I.phoneInfo.phoneNpcName .. ' ' .. I.phoneInfo.phoneImage", "Pella Phone_Picture"},
+        {"", "I.letterInfo.envelopeContent .. I.letterInfo.paperTitle .. I.letterInfo.paperContent .. I.letterInfo.paperSignature",
+         "1234"},
+        {"I.isDialog = false; I.isPhone = false; I.isLetter = false; I.IsComics = false; I.SkipNameId = 3",
+         "tostring(I.isDialog) .. tostring(I.isPhone) .. tostring(I.isLetter) .. tostring(I.IsComics) .. I.SkipNameId",
+         "falsefalsefalsefalse3"},
+        {"Phone.phoneNpcName = 'Osrik'; I.phoneInfo = Phone; Letter.paperTitle = 8; I.letterInfo = Letter",
+         "I.phoneInfo.phoneNpcName .. I.letterInfo.paperTitle", "Osrik8"},
+        {"local i = CS.IllustrationInfo.New(); i.isPlaying = false; I.info = i", "I.info.isPlaying", "false"},
+        {"I.illustrationPrefab = I.letterPrefab", "I.illustrationPrefab.name", "Letter_Template.prefab"},
+        {"I.OnStop()", "tostring(I.sprite) .. ' ' .. tostring(I.illustrationPrefab) .. ' ' .. tostring(I.letterPrefab)",
+         "nil nil nil"},
+        {"I.sprite = O.info.sprite; I.letterPrefab = nil", "I.sprite.name", "Page_Picture"},
+        {"Q = CS.DialogSelectQuestionInfo.New(); Q.speakName = 'Pella/x'; Q.languageId = 'q'",
+         "Q.speakName .. ' ' .. Q.languageId .. ' ' .. #CS.DialogSelectQuestionInfo.GetQuestionNames()", "Pella/x q 0"},
+    };
+    for (const auto& c : cases) {
+        lua.DoString(c.step);
+        EXPECT_EQ(lua.DoString(std::string("return tostring(") + c.check + ")")[0].AsString(), c.value)
+            << c.step << " / " << c.check;
+    }
+    EXPECT_EQ(Player().GetTrackModule<IllustrationModule>().SkipNameId, 3);
 }
 
 }  // namespace track_modules_lua_test
