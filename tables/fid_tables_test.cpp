@@ -199,7 +199,7 @@ TEST_F(FidTablesTest, RenderGridsKeepTheFirstStepAndAreaAndTestViewsInclusively)
     ASSERT_TRUE(grids.LoadTable(folder.manager, 2, "RG_A2"));
     ASSERT_TRUE(grids.LoadTable(folder.manager, 103, "RG_A3"));
     EXPECT_EQ(grids.GridStep(), 2.0f);
-    EXPECT_TRUE(log.Contains("The area grid step is inconsistent!!!!! first gird step:2.000000,RG_A3 grid step:2.500000"));
+    EXPECT_TRUE(log.Contains("The area grid step is inconsistent!!!!! first gird step:2,RG_A3 grid step:2.5"));
     EXPECT_EQ(log.Count(engine::LogType::Error), 1u);  // an error, not a warning
     EXPECT_FALSE(grids.LoadTable(folder.manager, 4, "RG_Bad"));
     EXPECT_TRUE(log.Contains("RG_Bad: grid step 0.000000 is not a positive number"));

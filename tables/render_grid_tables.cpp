@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/log_console.h"
+#include "runtime/logging/string_format.h"
 #include "tables/table_accessor.h"
 
 namespace tables {
@@ -37,9 +38,10 @@ bool RenderGridTables::LoadTable(config::FlatbufferObjManager& manager, int32_t 
     if (gridStep_ < 0.0f) {
         gridStep_ = step;
     } else if (step != gridStep_) {
-        engine::LogConsole::Write(engine::LogType::Error, "The area grid step is inconsistent!!!!! first gird step:" +
-                                                              std::to_string(gridStep_) + "," + name +
-                                                              " grid step:" + std::to_string(step));
+        engine::LogConsole::Write(engine::LogType::Error,
+                                  Global::StringFormat::Format(
+                                      "The area grid step is inconsistent!!!!! first gird step:{0},{1} grid step:{2}",
+                                      {gridStep_, name, step}));
     }
     const auto* infos = table->table->GridInfos();
     entries_.Reserve(entries_.size() + Length(infos) + 125);
