@@ -56,9 +56,11 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     // the building summary, the five farm tables, the three locked-zone link
     // tables, two sound tables and the fly path names, the two wallpaper
     // materials, the unlock bubble's mesh and two materials, the harvest
-    // flight's curve, the audio mixer and the four feature files (stored
-    // buildings, dice, terrain test grid, touch script).
-    EXPECT_EQ(filesA.size(), 2u + 10u + 3u + 1u + 1u + 1u + 5u + 6u + 2u + 3u + 1u + 1u + 4u);
+    // flight's curve, the audio mixer, the four feature files (stored
+    // buildings, dice, terrain test grid, touch script), the locked zone's
+    // two meshes and three materials, and two crops' three growth sprites
+    // and icon each.
+    EXPECT_EQ(filesA.size(), 2u + 10u + 3u + 1u + 1u + 1u + 5u + 6u + 2u + 3u + 1u + 1u + 4u + 5u + 8u);
     EXPECT_TRUE(filesA.count("touches/features.json"));
     EXPECT_EQ(filesA.at("Assets/Art/NewHome/Mesh/GroundXAsset/Road/Texture/201.png").substr(1, 3), "PNG");
     const auto config = nlohmann::json::parse(filesA.at("Assets/CodeGenData/IsometricEngine/TerrainConfig/TerrainConfigAsset.prefab"));
@@ -73,8 +75,8 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     ASSERT_EQ(check.status, 0) << check.out << check.err;
     const auto checked = Lines(check.out);
     // The template, the textures, the edit-mode asset, the materials, the
-    // bubble's mesh, the curve, the mixer and the feature files are no home files.
-    EXPECT_EQ(checked.size(), filesA.size() - 15);
+    // meshes, the curve, the mixer, the sprites and the feature files are no home files.
+    EXPECT_EQ(checked.size(), filesA.size() - 28);
     for (const auto& line : checked) EXPECT_TRUE(line["ok"].get<bool>()) << line.dump();
 
     // The display templates and a click file beside each, drawn in the
@@ -87,8 +89,8 @@ TEST(HomeDataTool, TheSampleIsTheSameEveryRunAndPassesItsCheck) {
     ASSERT_EQ(Tool({"display-templates", a}, scratch).status, 0);
     const auto clicks = Tool({"click-assets", a}, scratch);
     ASSERT_EQ(clicks.status, 0) << clicks.err;
-    EXPECT_EQ(Lines(clicks.out).size(), 16u);
-    EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 1 + 2 + 16);
+    EXPECT_EQ(Lines(clicks.out).size(), 17u);
+    EXPECT_EQ(Files(a).size(), filesA.size() + 1 + 1 + 2 + 17);
     // A house of 3 x 2 cells is outlined over about one scene unit a cell
     // (a cell is 2 x 1 units across), not the iso world's default 32.
     const auto house = nlohmann::json::parse(Files(a).at("Assets/CodeGenData/IsometricEngine/Runtime/SceneObject/1/1001/1100100001_cca.asset"));

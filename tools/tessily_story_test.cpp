@@ -492,6 +492,7 @@ TEST(TessilyStory, WorldTwoGivesTheSameLinesEveryRunWithEveryHolderReady) {
         {"createNewWorld", 9, 1038},
         {"loadWorldAssets", 10, 1039},
         {"answer", 0, 0},
+        {"placeSceneData", 10, 1042},
         {"endStreamLoadAsset", 11, 1043}};
     EXPECT_EQ(switched, expected);
     for (const auto& l : Lines(a.out, false, true))
