@@ -8,17 +8,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/application.h"
+#include "engine/asset_bundle.h"
 #include "engine/audio.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/log_console.h"
+#include "engine/object_tree.h"
+#include "engine/particle_system.h"
+#include "engine/renderer.h"
 #include "engine/resources.h"
 #include "engine/scene_manager.h"
+#include "engine/testing/bundle_writer.h"
+#include "engine/testing/scratch_dir.h"
 #include "engine/video_player.h"
 #include "match3/scene/res_releaser.h"
 #include "match3/view/update_language.h"
@@ -31,7 +40,10 @@
 #include "startup/video/cg_players.h"
 #include "storyworld/scene/scene_manager.h"
 #include "ui/boot/ui_asset_loader.h"
+#include "ui/effects/effect_kinds.h"
 #include "ui/effects/mail_template_controller.h"
+#include "ui/effects/particle_loader.h"
+#include "ui/effects/testing/effect_assets.h"
 #include "ui/effects/text_pro.h"
 #include "ui/framework/ui_hooks.h"
 #include "ui/localisation/language_manager.h"
@@ -171,6 +183,72 @@ TEST(UIBootLayer, TheSplashAndTheOpeningVideoLoadAndUnloadThroughTheGamesSceneMa
     Core::UpdateLanguage::IsMainlandChannel = nullptr;
     Core::UpdateLanguage::LanguageName = nullptr;
     engine::FrameDriver::Reset();
+}
+
+// The step before the first scene starts reading the shared particle atlases
+// from the packaged content, so a system with a loader enabled once they are
+// in takes its atlas tile; without the bundle the reason is logged once.
+TEST(UIBootLayer, BeforeTheFirstSceneTheParticleAtlasesAreReadForTheLoadersEnabledLater) {
+    const char* src = std::getenv("TESSILY_SOURCE_DIR");
+    engine::Resources::SetRoot(std::string(src ? src : ".") + "/assets/startup/Resources");
+    const auto dir = engine::testing::ScratchDir("boot_particles");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::Application::SetDataRoot(dir.string());
+    ui::RegisterEffectKinds();
+    if (!engine::ComponentRegistry::Has("ParticleSystem")) {
+        engine::ComponentRegistry::Register<engine::ParticleSystem>("ParticleSystem");
+        engine::ComponentRegistry::Register<engine::ParticleSystemRenderer>("ParticleSystemRenderer");
+    }
+    const auto unable = [](const engine::ScopedLogCapture& log) {
+        size_t n = 0;
+        for (const auto& line : log.Lines())
+            n += line.text.find("Unable to load bundle from location : atlases/ParticleSystemAtlas") != std::string::npos;
+        return n;
+    };
+    {
+        engine::ScopedLogCapture log;
+        ui::UIBootLayer layer;
+        layer.BeforeFirstScene();
+        engine::AssetBundle::CompletePendingRequests();
+        EXPECT_EQ(ParticleLoader::m_atlases, nullptr);
+        EXPECT_EQ(unable(log), 1u);
+    }
+
+    std::filesystem::create_directories(std::filesystem::path(engine::Application::streamingAssetsPath()) / "atlases");
+    const auto bytes = effects_testing::AtlasBytes({{"fx_atlas", {{"spark", "Particles/Additive", 2, 2, 3}}}});
+    engine::testing::BundleWriter("particlesystematlas")
+        .AddBytes("ParticleSystemAtlas", "ParticleAtlases", std::string(bytes.begin(), bytes.end()))
+        .WriteFile(engine::Application::streamingAssetsPath() + "/atlases/ParticleSystemAtlas");
+    {
+        engine::ScopedLogCapture log;
+        ui::UIBootLayer layer;
+        layer.BeforeFirstScene();
+        engine::AssetBundle::CompletePendingRequests();
+        ASSERT_NE(ParticleLoader::m_atlases, nullptr);
+        EXPECT_EQ(unable(log), 0u);
+        nlohmann::json tree = nlohmann::json::parse(R"({"name": "fx", "components": ["ParticleSystem", "ParticleSystemRenderer", "ParticleLoader"],
+          "fields": {"ParticleLoader": {"m_textureName": "spark", "m_shaderName": "Particles/Additive"}}})");
+        engine::CheckObjectTree(tree);
+        std::vector<std::string> errors;
+        engine::CheckTreeFields(tree, nullptr, errors);
+        EXPECT_TRUE(errors.empty());
+        engine::GameObject* fx = engine::BuildObjectTree(tree, nullptr);
+        auto* renderer = fx->GetComponent<engine::ParticleSystemRenderer>();
+        ASSERT_NE(renderer->sharedMaterial(), nullptr);
+        EXPECT_EQ(renderer->sharedMaterial()->name, "fx_atlas");
+        EXPECT_FLOAT_EQ(fx->GetComponent<engine::ParticleSystem>()->textureSheetAnimation.frameOverTime.constant, 0.75f);
+        engine::Object::DestroyImmediate(fx);
+    }
+
+    ParticleLoader::m_atlases = nullptr;
+    TextProQuad::SharedSprites = nullptr;
+    UpdateController::SetTextRefresher(nullptr);
+    ui::UIHooks::Reset();
+    engine::Application::SetDataRoot("");
+    engine::Resources::SetRoot("");
+    std::filesystem::remove_all(dir);
+    Global::Singleton::ResetForTests();
 }
 
 }  // namespace ui_boot_layer_test
