@@ -26,7 +26,6 @@
 #include "engine/renderer.h"
 #include "engine/resources.h"
 #include "engine/scene_manager.h"
-#include "engine/testing/bundle_writer.h"
 #include "engine/testing/scratch_dir.h"
 #include "engine/video_player.h"
 #include "match3/scene/res_releaser.h"
@@ -43,7 +42,6 @@
 #include "ui/effects/effect_kinds.h"
 #include "ui/effects/mail_template_controller.h"
 #include "ui/effects/particle_loader.h"
-#include "ui/effects/testing/effect_assets.h"
 #include "ui/effects/text_pro.h"
 #include "ui/framework/ui_hooks.h"
 #include "ui/localisation/language_manager.h"
@@ -187,7 +185,8 @@ TEST(UIBootLayer, TheSplashAndTheOpeningVideoLoadAndUnloadThroughTheGamesSceneMa
 
 // The step before the first scene starts reading the shared particle atlases
 // from the packaged content, so a system with a loader enabled once they are
-// in takes its atlas tile; without the bundle the reason is logged once.
+// in takes its atlas tile (the spark's, tile 3 of 2 by 2); without the bundle
+// the reason is logged once.
 TEST(UIBootLayer, BeforeTheFirstSceneTheParticleAtlasesAreReadForTheLoadersEnabledLater) {
     const char* src = std::getenv("TESSILY_SOURCE_DIR");
     engine::Resources::SetRoot(std::string(src ? src : ".") + "/assets/startup/Resources");
@@ -215,11 +214,8 @@ TEST(UIBootLayer, BeforeTheFirstSceneTheParticleAtlasesAreReadForTheLoadersEnabl
         EXPECT_EQ(unable(log), 1u);
     }
 
-    std::filesystem::create_directories(std::filesystem::path(engine::Application::streamingAssetsPath()) / "atlases");
-    const auto bytes = effects_testing::AtlasBytes({{"fx_atlas", {{"spark", "Particles/Additive", 2, 2, 3}}}});
-    engine::testing::BundleWriter("particlesystematlas")
-        .AddBytes("ParticleSystemAtlas", "ParticleAtlases", std::string(bytes.begin(), bytes.end()))
-        .WriteFile(engine::Application::streamingAssetsPath() + "/atlases/ParticleSystemAtlas");
+    // The packaged content carries the sample's spark atlas.
+    engine::Application::SetStreamingAssetsPath(std::string(src ? src : ".") + "/assets/streaming");
     {
         engine::ScopedLogCapture log;
         ui::UIBootLayer layer;
@@ -236,7 +232,7 @@ TEST(UIBootLayer, BeforeTheFirstSceneTheParticleAtlasesAreReadForTheLoadersEnabl
         engine::GameObject* fx = engine::BuildObjectTree(tree, nullptr);
         auto* renderer = fx->GetComponent<engine::ParticleSystemRenderer>();
         ASSERT_NE(renderer->sharedMaterial(), nullptr);
-        EXPECT_EQ(renderer->sharedMaterial()->name, "fx_atlas");
+        EXPECT_EQ(renderer->sharedMaterial()->name, "ParticleAtlas_Additive");
         EXPECT_FLOAT_EQ(fx->GetComponent<engine::ParticleSystem>()->textureSheetAnimation.frameOverTime.constant, 0.75f);
         engine::Object::DestroyImmediate(fx);
     }
