@@ -20,6 +20,7 @@
 #include "runtime/core/async_upload_controller.h"
 #include "runtime/core/progress_simulator.h"
 #include "runtime/core/singleton.h"
+#include "runtime/core/task.h"
 #include "runtime/core/ui_layer_behaviour.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/lua_manager.h"
@@ -76,6 +77,29 @@ Framework::Tasks::Task<bool> Succeeded(Framework::Tasks::Task<void> step) {
 struct SpriteLoad {
     SpritePtr sprite;
     LoadRequestPtr request;
+};
+
+// An asynchronous sprite load for Lua: whether it is done, its sprite (none
+// while loading or when it failed) and a callback for when it completes.
+class SpriteTask {
+public:
+    explicit SpriteTask(Framework::Tasks::Task<SpritePtr> task) : task_(std::move(task)) {}
+    bool IsCompleted() const { return task_.IsCompleted(); }
+    std::shared_ptr<engine::Sprite> Result() const {
+        if (!task_.IsCompleted() || task_.IsFaulted()) return nullptr;
+        return std::const_pointer_cast<engine::Sprite>(task_.Result());
+    }
+    // Calls back on the main thread once the load has completed.
+    void ContinueWith(std::function<void(std::shared_ptr<engine::Sprite>)> callback) const {
+        if (!callback) return;
+        auto self = std::make_shared<SpriteTask>(task_);
+        task_.OnCompleted([self, callback] {
+            Framework::Tasks::MainThreadContext::Instance().Post([self, callback] { callback(self->Result()); });
+        });
+    }
+
+private:
+    Framework::Tasks::Task<SpritePtr> task_;
 };
 
 template <class T>
@@ -460,16 +484,36 @@ void InstallUIBindings(Lua::Env& env) {
         .Method("AddLoaderCache", &ZBUIDisplayPlaceholder::AddLoaderCache);
 
     // --- sprites and atlases ---
+    Lua::Class<SpriteTask>(env, "UISpriteTask")
+        .Property("IsCompleted", [](SpriteTask* t) { return t->IsCompleted(); })
+        .Property("Result", [](SpriteTask* t) { return t->Result(); })
+        .Method("ContinueWith", &SpriteTask::ContinueWith);
+    using RequestFn = std::function<void(std::shared_ptr<ILoadRequest>)>;
     Lua::Class<AtlasManager>(env, "AtlasManager")
         .StaticProperty("Instance", [] { return Global::Singleton::GetInstance<AtlasManager>(); })
         .Method("Init", &AtlasManager::Init)
         .Method("IsInitialized", &AtlasManager::IsInitialized)
+        .Method("LoadSpriteByIDAsync",
+                [](AtlasManager* m, int32_t id, std::string sprite, RequestFn cb) {
+                    return std::make_shared<SpriteTask>(m->LoadSpriteByIDAsync(id, std::move(sprite), std::move(cb)));
+                })
+        // With a callback taking the request, or handing out the request beside the sprite.
         .Method("LoadSpriteByID",
-                [](AtlasManager* m, int32_t id, std::string sprite, std::function<void(std::shared_ptr<ILoadRequest>)> cb) {
+                [](AtlasManager* m, int32_t id, std::string sprite, RequestFn cb) {
                     return std::const_pointer_cast<engine::Sprite>(m->LoadSpriteByID(id, sprite, std::move(cb)));
+                },
+                [](AtlasManager* m, int32_t id, std::string sprite) {
+                    auto out = std::make_shared<SpriteLoad>();
+                    out->sprite = m->LoadSpriteByID(id, sprite, out->request);
+                    return out;
                 })
         .Method("IsCached", &AtlasManager::IsCached);
     Lua::Class<UIAtlasReference>(env, "UIAtlasReference")
+        .Property("spriteAtlasList", [](UIAtlasReference* r) {
+            std::vector<std::shared_ptr<engine::SpriteAtlas>> out;
+            for (const auto& a : r->spriteAtlasList) out.push_back(std::const_pointer_cast<engine::SpriteAtlas>(a));
+            return out;
+        })
         .Method("GetSpriteAtlas",
                 [](UIAtlasReference* r, std::string n) { return std::const_pointer_cast<engine::SpriteAtlas>(r->GetSpriteAtlas(n)); })
         .Method("GetSprite", [](UIAtlasReference* r, std::string a, std::string s) {
