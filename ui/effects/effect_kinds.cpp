@@ -198,6 +198,7 @@ void RegisterOutlinesAndShadows() {
     ComponentFields::Add("OutlinePostEffect", "downSample", &OutlinePostEffect::downSample);
     ComponentFields::Add("OutlinePostEffect", "iteration", &OutlinePostEffect::iteration);
     f::AddShader("OutlinePostEffect", "shader", &OutlinePostEffect::shader);
+    ComponentFields::Add("OutlinePostEffect", "_OutlineColor", &OutlinePostEffect::_OutlineColor);
     ComponentRegistry::Register<PerformanceManager>("PerformanceManager");
     ComponentFields::Add("PerformanceManager", "useDoubleShadow", &PerformanceManager::useDoubleShadow);
     ComponentFields::Add("PerformanceManager", "useOutlineEffect", &PerformanceManager::useOutlineEffect);
