@@ -146,12 +146,14 @@ TEST_F(UIKindsTest, AScreenTemplateCarriesTheKitAndItsScriptDrivesIt) {
         p.getCellViewDelegate = function(k) return root.transform:Find("pages/page" .. (k + 1)).gameObject end
         p.PageCount = 3
         p:Reload()
-        return #p.pointList, p.pointParent.name, p.PageIndex
+        return #p.pointList, p.pointParent.name, p.PageIndex, #p.pointerStartLocalCursor, p.m_localCursor[1]
     )");
-    ASSERT_EQ(r.size(), 3u);
+    ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[0].AsInteger(), 3);
     EXPECT_EQ(r[1].AsString(), "dots");
     EXPECT_EQ(r[2].AsInteger(), 0);
+    EXPECT_EQ(r[3].AsInteger(), 2) << "the drag anchor, no drag yet";
+    EXPECT_EQ(r[4].AsNumber(), 0);
 }
 
 // A script combines a composite from its template: the placeholder's template

@@ -659,7 +659,9 @@ void InstallUIBindings(Lua::Env& env) {
                   [](PageScrollView* p, bool v) { p->onePageMode = v; })
         .Property("PageIndex", [](PageScrollView* p) { return p->pageIndex; })
         .Property("IsDraging", [](PageScrollView* p) { return p->isDraging; })
-        .Property("CanAutoMove", [](PageScrollView* p) { return p->CanAutoMove(); });
+        .Property("CanAutoMove", [](PageScrollView* p) { return p->CanAutoMove(); })
+        .Property("pointerStartLocalCursor", [](PageScrollView* p) { return V2(p->pointerStartLocalCursor); })
+        .Property("m_localCursor", [](PageScrollView* p) { return V2(p->m_localCursor); });
 
     // --- tablet adapters ---
     Lua::Class<PadCheck>(env, "PadCheck")
