@@ -127,9 +127,10 @@ TEST_F(UIKindsTest, AScreenTemplateCarriesTheKitAndItsScriptDrivesIt) {
         local tween = screen.ok.dotweenAnims[1]
         local row = root.transform:Find("row").gameObject:GetComponent("ZBUICustomComponent")
         return screen.title.text, tween.time, tween.btn == screen.ok, screen.ok.LongPressGap,
-               row.comName, row.comPlaceholderList[1].comPath.comResPath
+               row.comName, row.comPlaceholderList[1].comPath.comResPath, root:GetComponent("ZBView").animator == nil
     )");
-    ASSERT_EQ(r.size(), 6u);
+    ASSERT_EQ(r.size(), 7u);
+    EXPECT_TRUE(r[6].AsBool()) << "a view without an animation controller";
     EXPECT_EQ(r[0].AsString(), "Cards");
     EXPECT_FLOAT_EQ(r[1].AsNumber(), 0.25f);
     EXPECT_TRUE(r[2].AsBool()) << "a tween's button is the template's node";

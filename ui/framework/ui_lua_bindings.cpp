@@ -248,7 +248,8 @@ void InstallUIBindings(Lua::Env& env) {
         .Method("PlayOpenSound", &ZBView::PlayOpenSound)
         .Method("PlayCloseSound", &ZBView::PlayCloseSound)
         .Method("playAnim", [](ZBView* v, std::string anim, Fn action) { v->playAnim(anim, std::move(action)); })
-        .Method("CopyAllNodePath", &ZBView::CopyAllNodePath);
+        .Method("CopyAllNodePath", &ZBView::CopyAllNodePath)
+        .Property("animator", [](ZBView* v) { return v->animator(); });
     widget.operator()<ZBText>("ZBText")
         .Method("SetText", [](ZBText* t) { t->SetText(); })
         .Method("UpdateFont", [](ZBText* t) { t->UpdateFont(); })
