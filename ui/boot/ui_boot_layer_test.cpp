@@ -92,7 +92,10 @@ TEST(UIBootLayer, TheBootsPointsSetTheScreensHooksAndLoadTheShippedTextAssets) {
         EXPECT_EQ(hooks.getChannelStoreName(), languages->GetChannelStoreName());
 
         EXPECT_FALSE(layer.mailTemplates().loaded());
+        engine::Application::SetStreamingAssetsPath(std::string(src ? src : ".") + "/assets/streaming");
         layers.beforeFirstScene();
+        engine::AssetBundle::CompletePendingRequests();
+        EXPECT_NE(ParticleLoader::m_atlases, nullptr) << "the shipped particle atlases";
         EXPECT_TRUE(layer.mailTemplates().loaded());
         EXPECT_EQ(layer.mailTemplates().GetSign(3).value_or(""), "The Tessily team");
         SizedSprite coin;
@@ -105,6 +108,8 @@ TEST(UIBootLayer, TheBootsPointsSetTheScreensHooksAndLoadTheShippedTextAssets) {
     Core::UpdateLanguage::IsMainlandChannel = nullptr;
     Core::UpdateLanguage::LanguageName = nullptr;
     engine::Resources::SetRoot("");
+    engine::Application::SetDataRoot("");
+    ParticleLoader::m_atlases = nullptr;
     Global::Singleton::ResetForTests();
 }
 
@@ -222,7 +227,8 @@ TEST(UIBootLayer, BeforeTheFirstSceneTheParticleAtlasesAreReadForTheLoadersEnabl
         layer.BeforeFirstScene();
         engine::AssetBundle::CompletePendingRequests();
         ASSERT_NE(ParticleLoader::m_atlases, nullptr);
-        EXPECT_EQ(unable(log), 0u);
+        EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << "the shipped atlases read cleanly";
+        EXPECT_EQ(log.Count(engine::LogType::Warning), 0u);
         nlohmann::json tree = nlohmann::json::parse(R"({"name": "fx", "components": ["ParticleSystem", "ParticleSystemRenderer", "ParticleLoader"],
           "fields": {"ParticleLoader": {"m_textureName": "spark", "m_shaderName": "Particles/Additive"}}})");
         engine::CheckObjectTree(tree);
