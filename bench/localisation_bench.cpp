@@ -161,7 +161,7 @@ void BM_MaskText(benchmark::State& state) {
 }
 BENCHMARK(BM_MaskText)->Unit(benchmark::kMicrosecond);
 
-// As many lookups as the masking makes: every start, up to 64 units on.
+// As many lookups as the masking makes: every end from every start.
 void BM_PlainHashSetLookups(benchmark::State& state) {
     auto set = Localisation::WordsFilterTool::parseBinLib(WordFile());
     std::unordered_set<int32_t> plain(set->begin(), set->end());
@@ -170,8 +170,7 @@ void BM_PlainHashSetLookups(benchmark::State& state) {
         size_t hits = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             uint32_t h = 0;
-            const size_t last = std::min(text.size(), i + 64);
-            for (size_t j = i; j < last; ++j) {
+            for (size_t j = i; j < text.size(); ++j) {
                 h = h * 131u + static_cast<unsigned char>(text[j]);
                 hits += plain.count(static_cast<int32_t>(h));
             }

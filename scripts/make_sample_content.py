@@ -36,6 +36,10 @@ against match3/guide/home/. The developer
 tools' resource bundle "res_bundle/reporter" holds the log viewer's object
 template "Reporter" and its version mark "reporterhashkey": the upper-case MD5
 of "reporter" and the middle part of the application version (1.0.0 gives 0).
+The particle atlas bundle "atlases/ParticleSystemAtlas" holds the asset
+"ParticleSystemAtlas" of kind "ParticleAtlases": one atlas material for the
+sample's spark texture (compiled against ui/effects/particle_atlases.fbs),
+which the boot reads before the first scene.
 The shared shader bundle ("shader/common_shader", which the bundle loader
 names by the CRC-32 of that path) ships in Patches/ under its MD5, empty: the
 headless engine draws with no shaders; "Patches/StreamingAssetsList.txt" lists it
@@ -331,6 +335,15 @@ def gift_pack_table():
     return compile_table("tables/gift_pack_table.fbs", "GiftPack", {"Data": GIFT_PACKS}, "GiftPackTables.GiftPackTable")
 
 
+def particle_atlas_bundle():
+    atlases = compile_table("ui/effects/particle_atlases.fbs", "atlases", {"atlases": [{
+        "material": "ParticleAtlas_Additive", "shader": "Particles/Additive", "render_queue": 3000,
+        "textures": [{"name": "spark", "shader_name": "Particles/Additive", "num_tiles_x": 2, "num_tiles_y": 2,
+                      "index": 3, "color": {"r": 1, "g": 1, "b": 1, "a": 1}, "depth": 0}]}]})
+    return zip_bundle("particlesystematlas", [{"name": "ParticleSystemAtlas", "kind": "ParticleAtlases", "file": "data/0"}],
+                      [("data/0", atlases)])
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
@@ -382,6 +395,7 @@ def main():
     write(os.path.join(OUT, "FilterWord", "FilterWord.bin"), b"".join(word_hash(w).to_bytes(4, "little") for w in FILTER_WORDS))
     write(os.path.join(OUT, "Patches", "versions.txt"), VERSION)
     write(os.path.join(OUT, "res_bundle", "reporter"), res_bundle("reporter", "Reporter"))
+    write(os.path.join(OUT, "atlases", "ParticleSystemAtlas"), particle_atlas_bundle())
     shaders = zip_bundle(SHARED_SHADERS, [], [])
     write(os.path.join(OUT, "Patches", md5(shaders)), shaders)
     shader_bundle = str(zlib.crc32(SHARED_SHADERS.encode()) & 0xFFFFFFFF)

@@ -143,6 +143,7 @@ void RegisterNpcTemplateKinds() {
     ComponentFields::Register("MaterialPropertyModifier", "Tags", NpcTemplateTagsField());
     ComponentFields::Register("MaterialPropertyTag", "renderObject", NpcTemplateRenderObjectField());
     ComponentFields::Add<MaterialPropertyTag>("MaterialPropertyTag", "materialAbility", &MaterialPropertyTag::materialAbility);
+    ComponentFields::Add<MaterialPropertyTag>("MaterialPropertyTag", "NeedMatModifie", &MaterialPropertyTag::NeedMatModifie);
     ComponentFields::Add<NPCBalloonPosition>("NPCBalloonPosition", "PelvisTransform", &NPCBalloonPosition::PelvisTransform);
     ComponentFields::Add<NPCBalloonPosition>("NPCBalloonPosition", "HeadTransform", &NPCBalloonPosition::HeadTransform);
     ComponentFields::Add<NPCBalloonPosition>("NPCBalloonPosition", "BalloonPosition", &NPCBalloonPosition::BalloonPosition);

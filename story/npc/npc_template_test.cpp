@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/animator.h"
+#include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/instantiate.h"
 #include "engine/object.h"
@@ -187,6 +188,34 @@ TEST_F(NpcTemplateTest, APropHangsOnItsBoneAndBadTemplatesAreRefusedWithTheReaso
     std::ofstream(dir / "BROKEN.prefab") << "{";
     EXPECT_EQ(Make((dir / "BROKEN.prefab").string()), nullptr);
     EXPECT_NE(error.find("not JSON"), std::string::npos);
+}
+
+// A stored tag on a sprite may ask for the property block: a fade then writes
+// the block and leaves the sprite's colour alone; a tag without the flag fades
+// the colour itself.
+TEST_F(NpcTemplateTest, ASpriteTagThatAsksForTheBlockFadesThroughIt) {
+    RegisterNpcTemplateKinds();
+    if (!engine::ComponentRegistry::Has("SpriteRenderer"))
+        engine::ComponentRegistry::Register<engine::SpriteRenderer>("SpriteRenderer");
+    const json tree = json::parse(R"({"name": "Lamp", "components": ["MaterialPropertyModifier"],
+      "fields": {"MaterialPropertyModifier": {"Tags": ["Glow", "Shade"]}},
+      "children": [
+        {"name": "Glow", "components": ["SpriteRenderer", "MaterialPropertyTag"],
+         "fields": {"MaterialPropertyTag": {"renderObject": "Glow", "materialAbility": 1, "NeedMatModifie": true}}},
+        {"name": "Shade", "components": ["SpriteRenderer", "MaterialPropertyTag"],
+         "fields": {"MaterialPropertyTag": {"renderObject": "Shade", "materialAbility": 1}}}]})");
+    engine::GameObject* go = Make(Write("Lamp", tree));
+    ASSERT_NE(go, nullptr) << error;
+    go->GetComponent<MaterialPropertyModifier>()->Set(0.5f, 1, nullptr);
+    const auto part = [go](const char* name) {
+        auto* sprite = go->transform()->Find(name)->gameObject()->GetComponent<engine::SpriteRenderer>();
+        engine::Material block;
+        sprite->GetPropertyBlock(block);
+        return std::make_pair(sprite->color.a, block.GetFloat("_AlphaValue"));
+    };
+    EXPECT_TRUE(go->transform()->Find("Glow")->gameObject()->GetComponent<MaterialPropertyTag>()->NeedMatModifie);
+    EXPECT_EQ(part("Glow"), std::make_pair(1.0f, 0.5f)) << "the block, not the colour";
+    EXPECT_FLOAT_EQ(part("Shade").first, 0.25f) << "without the flag the colour fades, to half the value";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/boot/ui_asset_loader.h"
 #include "ui/effects/effect_kinds.h"
 #include "ui/effects/mail_template_controller.h"
+#include "ui/effects/particle_loader.h"
 #include "ui/effects/text_pro.h"
 #include "ui/framework/ui_hooks.h"
 #include "ui/framework/ui_kinds.h"
@@ -98,6 +99,8 @@ void UIBootLayer::BeforeFirstScene() {
         }
     });
     UIHooks::SetSoundPlayer([](int32_t id) { AudioManager::Instance().playSoundEffect(id); });
+    // The shared particle atlases, read before any scene enables a system with a loader.
+    ParticleLoader::Initialize();
 
     std::vector<std::string> refused;
     const bool mailLoaded = texts_->mail.EnsureLoaded(&refused);

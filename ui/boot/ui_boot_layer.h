@@ -28,8 +28,8 @@ public:
     // of the kit and its effects, the kit's content loaders, the languages' hooks, and the boot's text questions answered by the
     // language manager.
     void InstallWorlds(BootContentHooks& hooks);
-    // The screens' services and the text assets they read; a refused record
-    // is logged with its asset's name.
+    // The screens' services, the text assets they read (a refused record is
+    // logged with its asset's name) and the start of the particle atlases' load.
     void BeforeFirstScene();
 
     const MailTemplateController& mailTemplates() const;

@@ -8,17 +8,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/application.h"
+#include "engine/asset_bundle.h"
 #include "engine/audio.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/log_console.h"
+#include "engine/object_tree.h"
+#include "engine/particle_system.h"
+#include "engine/renderer.h"
 #include "engine/resources.h"
 #include "engine/scene_manager.h"
+#include "engine/testing/scratch_dir.h"
 #include "engine/video_player.h"
 #include "match3/scene/res_releaser.h"
 #include "match3/view/update_language.h"
@@ -31,7 +39,9 @@
 #include "startup/video/cg_players.h"
 #include "storyworld/scene/scene_manager.h"
 #include "ui/boot/ui_asset_loader.h"
+#include "ui/effects/effect_kinds.h"
 #include "ui/effects/mail_template_controller.h"
+#include "ui/effects/particle_loader.h"
 #include "ui/effects/text_pro.h"
 #include "ui/framework/ui_hooks.h"
 #include "ui/localisation/language_manager.h"
@@ -82,7 +92,10 @@ TEST(UIBootLayer, TheBootsPointsSetTheScreensHooksAndLoadTheShippedTextAssets) {
         EXPECT_EQ(hooks.getChannelStoreName(), languages->GetChannelStoreName());
 
         EXPECT_FALSE(layer.mailTemplates().loaded());
+        engine::Application::SetStreamingAssetsPath(std::string(src ? src : ".") + "/assets/streaming");
         layers.beforeFirstScene();
+        engine::AssetBundle::CompletePendingRequests();
+        EXPECT_NE(ParticleLoader::m_atlases, nullptr) << "the shipped particle atlases";
         EXPECT_TRUE(layer.mailTemplates().loaded());
         EXPECT_EQ(layer.mailTemplates().GetSign(3).value_or(""), "The Tessily team");
         SizedSprite coin;
@@ -95,6 +108,8 @@ TEST(UIBootLayer, TheBootsPointsSetTheScreensHooksAndLoadTheShippedTextAssets) {
     Core::UpdateLanguage::IsMainlandChannel = nullptr;
     Core::UpdateLanguage::LanguageName = nullptr;
     engine::Resources::SetRoot("");
+    engine::Application::SetDataRoot("");
+    ParticleLoader::m_atlases = nullptr;
     Global::Singleton::ResetForTests();
 }
 
@@ -171,6 +186,71 @@ TEST(UIBootLayer, TheSplashAndTheOpeningVideoLoadAndUnloadThroughTheGamesSceneMa
     Core::UpdateLanguage::IsMainlandChannel = nullptr;
     Core::UpdateLanguage::LanguageName = nullptr;
     engine::FrameDriver::Reset();
+}
+
+// The step before the first scene starts reading the shared particle atlases
+// from the packaged content, so a system with a loader enabled once they are
+// in takes its atlas tile (the spark's, tile 3 of 2 by 2); without the bundle
+// the reason is logged once.
+TEST(UIBootLayer, BeforeTheFirstSceneTheParticleAtlasesAreReadForTheLoadersEnabledLater) {
+    const char* src = std::getenv("TESSILY_SOURCE_DIR");
+    engine::Resources::SetRoot(std::string(src ? src : ".") + "/assets/startup/Resources");
+    const auto dir = engine::testing::ScratchDir("boot_particles");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::Application::SetDataRoot(dir.string());
+    ui::RegisterEffectKinds();
+    if (!engine::ComponentRegistry::Has("ParticleSystem")) {
+        engine::ComponentRegistry::Register<engine::ParticleSystem>("ParticleSystem");
+        engine::ComponentRegistry::Register<engine::ParticleSystemRenderer>("ParticleSystemRenderer");
+    }
+    const auto unable = [](const engine::ScopedLogCapture& log) {
+        size_t n = 0;
+        for (const auto& line : log.Lines())
+            n += line.text.find("Unable to load bundle from location : atlases/ParticleSystemAtlas") != std::string::npos;
+        return n;
+    };
+    {
+        engine::ScopedLogCapture log;
+        ui::UIBootLayer layer;
+        layer.BeforeFirstScene();
+        engine::AssetBundle::CompletePendingRequests();
+        EXPECT_EQ(ParticleLoader::m_atlases, nullptr);
+        EXPECT_EQ(unable(log), 1u);
+    }
+
+    // The packaged content carries the sample's spark atlas.
+    engine::Application::SetStreamingAssetsPath(std::string(src ? src : ".") + "/assets/streaming");
+    {
+        engine::ScopedLogCapture log;
+        ui::UIBootLayer layer;
+        layer.BeforeFirstScene();
+        engine::AssetBundle::CompletePendingRequests();
+        ASSERT_NE(ParticleLoader::m_atlases, nullptr);
+        EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << "the shipped atlases read cleanly";
+        EXPECT_EQ(log.Count(engine::LogType::Warning), 0u);
+        nlohmann::json tree = nlohmann::json::parse(R"({"name": "fx", "components": ["ParticleSystem", "ParticleSystemRenderer", "ParticleLoader"],
+          "fields": {"ParticleLoader": {"m_textureName": "spark", "m_shaderName": "Particles/Additive"}}})");
+        engine::CheckObjectTree(tree);
+        std::vector<std::string> errors;
+        engine::CheckTreeFields(tree, nullptr, errors);
+        EXPECT_TRUE(errors.empty());
+        engine::GameObject* fx = engine::BuildObjectTree(tree, nullptr);
+        auto* renderer = fx->GetComponent<engine::ParticleSystemRenderer>();
+        ASSERT_NE(renderer->sharedMaterial(), nullptr);
+        EXPECT_EQ(renderer->sharedMaterial()->name, "ParticleAtlas_Additive");
+        EXPECT_FLOAT_EQ(fx->GetComponent<engine::ParticleSystem>()->textureSheetAnimation.frameOverTime.constant, 0.75f);
+        engine::Object::DestroyImmediate(fx);
+    }
+
+    ParticleLoader::m_atlases = nullptr;
+    TextProQuad::SharedSprites = nullptr;
+    UpdateController::SetTextRefresher(nullptr);
+    ui::UIHooks::Reset();
+    engine::Application::SetDataRoot("");
+    engine::Resources::SetRoot("");
+    std::filesystem::remove_all(dir);
+    Global::Singleton::ResetForTests();
 }
 
 }  // namespace ui_boot_layer_test

@@ -1,5 +1,7 @@
 #include "ui/effects/effect_kinds.h"
 
+#include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,9 @@
 #include "engine/render_texture.h"
 #include "engine/renderer.h"
 #include "match3/view/mesh_renderer_alpha_support.h"
+#include "runtime/logging/debug.h"
+#include "services/lua/binding/lua_env.h"
+#include "services/lua/lua_manager.h"
 #include "ui/effects/background_blur_controller.h"
 #include "ui/effects/car_projector_shadow.h"
 #include "ui/effects/cg_play_subtitile_behavior.h"
@@ -44,6 +49,8 @@ namespace {
 using engine::ComponentFields;
 using engine::ComponentRegistry;
 namespace f = fields;
+
+void AddHrefClickField();
 
 // A curve as its keys: [[time, value], ...] or [[time, value, in, out], ...].
 void AddCurve(const std::string& kind, const std::string& field, engine::AnimationCurve TextCurve::*member) {
@@ -166,6 +173,7 @@ void RegisterTextEffects() {
     ComponentRegistry::Register<HyperlinkText>("HyperlinkText");
     AddTextFields("HyperlinkText");
     ComponentFields::Add("HyperlinkText", "setHyperColor", &HyperlinkText::setHyperColor);
+    AddHrefClickField();
     ComponentRegistry::Register<Core::ModifiedShadow>("ModifiedShadow");
     ComponentRegistry::Register<Core::MyOutline>("MyOutline");
     for (const char* kind : {"ModifiedShadow", "MyOutline"}) {
@@ -190,6 +198,7 @@ void RegisterOutlinesAndShadows() {
     ComponentFields::Add("OutlinePostEffect", "downSample", &OutlinePostEffect::downSample);
     ComponentFields::Add("OutlinePostEffect", "iteration", &OutlinePostEffect::iteration);
     f::AddShader("OutlinePostEffect", "shader", &OutlinePostEffect::shader);
+    ComponentFields::Add("OutlinePostEffect", "_OutlineColor", &OutlinePostEffect::_OutlineColor);
     ComponentRegistry::Register<PerformanceManager>("PerformanceManager");
     ComponentFields::Add("PerformanceManager", "useDoubleShadow", &PerformanceManager::useDoubleShadow);
     ComponentFields::Add("PerformanceManager", "useOutlineEffect", &PerformanceManager::useOutlineEffect);
@@ -307,6 +316,67 @@ void RegisterSkeletalAndMedia() {
     ComponentRegistry::Register<CgRatio>("CgRatio");
     ComponentFields::Add("CgRatio", "videoPlayer", &CgRatio::videoPlayer);
     ComponentFields::Add("CgRatio", "rawImage", &CgRatio::rawImage);
+}
+
+// HyperlinkText "m_OnHrefClick": the template's listeners of a link tap,
+// each a script function named by its path from the globals ("Shop.OnLink"),
+// called with the link's name. The function is looked up at the tap, so a
+// screen's script may define it after the template is built; the name is
+// only ever looked up, never run as code.
+bool IsScriptFunctionPath(const std::string& path) {
+    if (path.empty() || path.front() == '.' || path.back() == '.') return false;
+    char last = '.';
+    for (const char c : path) {
+        const bool letter = std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+        const bool digit = std::isdigit(static_cast<unsigned char>(c)) != 0;
+        if (c == '.' ? last == '.' : !(letter || (digit && last != '.'))) return false;
+        last = c;
+    }
+    return true;
+}
+
+void CallScriptFunction(const std::string& path, const std::string& link) {
+    LuaManager* manager = LuaManager::Instance();
+    if (manager == nullptr || !manager->lua) {
+        Debug::LogError("HyperlinkText: no script machine for " + path);
+        return;
+    }
+    try {
+        Lua::LuaTable scope = manager->lua->Global();
+        size_t from = 0;
+        for (size_t dot = path.find('.'); dot != std::string::npos; from = dot + 1, dot = path.find('.', from)) {
+            scope = scope.TryGet<Lua::LuaTable>(path.substr(from, dot - from)).value_or(Lua::LuaTable());
+            if (!scope.IsValid()) break;
+        }
+        std::optional<Lua::LuaFunction> fn;
+        if (scope.IsValid()) fn = scope.TryGet<Lua::LuaFunction>(path.substr(from));
+        if (!fn || !fn->IsValid()) {
+            Debug::LogError("HyperlinkText: no script function " + path);
+            return;
+        }
+        fn->Call(link);
+    } catch (const Lua::LuaException&) {
+        // The machine's handler has logged the script's error; the tap ends here.
+    }
+}
+
+void AddHrefClickField() {
+    f::Add<HyperlinkText>(
+        "HyperlinkText", "m_OnHrefClick",
+        [](const f::Json& v, const f::Known&) {
+            if (!v.is_array()) f::Fail("not a list of script functions");
+            for (const auto& n : v)
+                if (!n.is_string() || !IsScriptFunctionPath(n.get<std::string>()))
+                    f::Fail("not a script function's name: " + n.dump());
+        },
+        [](HyperlinkText& t, const f::Json& v, const engine::FieldContext&) {
+            for (const auto& n : v)
+                t.onHrefClick().AddPersistentListener(
+                    [path = n.get<std::string>()](std::string link) { CallScriptFunction(path, link); });
+        },
+        [](const HyperlinkText& from, HyperlinkText& to, const engine::FieldContext&) {
+            to.onHrefClick() = from.onHrefClick().PersistentCopy();
+        });
 }
 
 }  // namespace

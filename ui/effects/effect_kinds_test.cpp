@@ -216,7 +216,8 @@ TEST_F(EffectKindsTest, EachKindIsBuiltFromItsTemplateWithItsFields) {
          [](GameObject* go) { EXPECT_EQ(go->scene().name(), "DontDestroyOnLoad") << "kept across scene loads"; }},
         // Outline post effect and shadows.
         {"OutlinePostEffect", R"({"components": ["Camera", "OutlinePostEffect"],
-           "fields": {"OutlinePostEffect": {"outlineScale": 2, "outlineStrength": 0.5, "downSample": 2, "iteration": 3, "shader": "Custom/Outline"}}})",
+           "fields": {"OutlinePostEffect": {"outlineScale": 2, "outlineStrength": 0.5, "downSample": 2, "iteration": 3, "shader": "Custom/Outline",
+                                                "_OutlineColor": [0, 255, 0, 255]}}})",
          [this](GameObject* go) {
              auto* o = go->GetComponent<OutlinePostEffect>();
              EXPECT_FLOAT_EQ(o->outlineScale, 2);
@@ -227,6 +228,7 @@ TEST_F(EffectKindsTest, EachKindIsBuiltFromItsTemplateWithItsFields) {
              Frame();
              ASSERT_NE(go->transform()->Find("additionalCam"), nullptr) << "the silhouette camera";
              EXPECT_FLOAT_EQ(o->_additionalCamera->depth, -999);
+             EXPECT_EQ(engine::Shader::GetGlobalColor("_OutlineColor"), engine::Color(0, 1, 0, 1)) << "the scene's colour is published";
          }},
         {"PerformanceManager", R"({"components": ["PerformanceManager"],
            "fields": {"PerformanceManager": {"useDoubleShadow": false, "useOutlineEffect": false}}})",

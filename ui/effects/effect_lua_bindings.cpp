@@ -17,6 +17,8 @@
 #include "ui/effects/furniture_twinkle_control.h"
 #include "ui/effects/game_camera_capture.h"
 #include "ui/effects/grap_screen_share.h"
+#include "ui/effects/hyperlink_text.h"
+#include "ui/effects/particle_loader.h"
 #include "ui/effects/safe_area_rect.h"
 #include "ui/effects/text_pro.h"
 #include "ui/framework/component_classes.h"
@@ -175,7 +177,35 @@ void InstallEffectBindings(Lua::Env& env) {
                              needSave);
         });
 
+    // A text's links: a script hears a tap through onHrefClick (a listener added
+    // beside the template's) or onHrefClickAction (the one callback).
+    using LinkFn = std::function<void(std::string)>;
+    Lua::Class<HyperlinkText>(env, "HyperlinkText")
+        .Property("onHrefClick", [](HyperlinkText*) { return LinkFn(); },
+                  [](HyperlinkText* t, LinkFn f) {
+                      if (f) t->onHrefClick().AddListener(std::move(f));
+                  })
+        .Property("onHrefClickAction", [](HyperlinkText*) { return LinkFn(); },
+                  [](HyperlinkText* t, LinkFn f) {
+                      if (f)
+                          t->onHrefClickAction = [f](const std::string& n) { f(n); };
+                      else
+                          t->onHrefClickAction = nullptr;
+                  })
+        .Property("GetHyperlinkInfo", [](HyperlinkText* t) { return t->GetHyperlinkInfo(); })
+        .Property("text", [](HyperlinkText* t) { return t->text; }, [](HyperlinkText* t, std::string s) { t->SetText(s); })
+        .Method("GetOutputText", [](HyperlinkText* t, std::string s) { return t->GetOutputText(s); })
+        .Field("setHyperColor", &HyperlinkText::setHyperColor);
+    // The particle atlases are read once, before the first system with a loader is enabled.
+    Lua::Class<ParticleLoader>(env, "ParticleLoader")
+        .Static("Initialize", [] { ParticleLoader::Initialize(); })
+        .Method("Load", &ParticleLoader::Load)
+        .Field("m_textureName", &ParticleLoader::m_textureName)
+        .Field("m_shaderName", &ParticleLoader::m_shaderName);
+
     ComponentClasses::Register<DragCamera>();
+    ComponentClasses::Register<HyperlinkText>();
+    ComponentClasses::Register<ParticleLoader>();
     ComponentClasses::Register<BackgroundBlurController>();
     ComponentClasses::Register<shaderController>();
     ComponentClasses::Register<NoOverdrawImage>();

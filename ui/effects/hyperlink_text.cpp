@@ -111,5 +111,6 @@ std::unique_ptr<engine::Component> HyperlinkText::CloneComponent() const {
     c->alignment = alignment;
     c->color = color;
     c->setHyperColor = setHyperColor;
+    c->m_OnHrefClick = m_OnHrefClick.PersistentCopy();
     return c;
 }

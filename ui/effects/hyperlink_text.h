@@ -30,6 +30,7 @@ public:
     std::function<void(const std::string&)> onHrefClickAction;
 
     HrefClickEvent& onHrefClick() { return m_OnHrefClick; }
+    const HrefClickEvent& onHrefClick() const { return m_OnHrefClick; }
     const std::string& GetHyperlinkInfo() const { return text; }
     const std::vector<HyperlinkInfo>& hrefInfos() const { return m_HrefInfos; }
     const std::string& outputText() const { return m_OutputText; }

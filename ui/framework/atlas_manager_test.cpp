@@ -12,6 +12,7 @@
 #include "engine/sprite_atlas.h"
 #include "engine/testing/engine_fixture.h"
 #include "runtime/core/singleton.h"
+#include "runtime/core/task.h"
 #include "services/lua/lua_manager.h"
 #include "ui/framework/testing/memory_ui_assets.h"
 #include "ui/framework/ui_kinds.h"
@@ -103,19 +104,45 @@ TEST_F(AtlasManagerTest, AScreenTemplateCarriesItsAtlasesAndScriptsFindTheirSpri
     engine::GameObject* root = engine::BuildObjectTree(tree, nullptr);
     Lua::Env& lua = *LuaManager::Instance()->lua;
     lua.Global().Set("root", root);
-    const auto r = lua.DoString(R"(
+    auto* previous = Framework::Tasks::SynchronizationContext::Current();
+    Framework::Tasks::SynchronizationContext::SetCurrent(&Framework::Tasks::MainThreadContext::Instance());
+    auto r = lua.DoString(R"(
         local ref = root:GetComponent("UIAtlasReference")
         local m = CS.AtlasManager.Instance
         local called = 0
         m:LoadSpriteByID(1, "coin", function() called = called + 1 end)
+        local held = m:LoadSpriteByID(1, "coin")
+        asyncRequests = 0
+        loading = m:LoadSpriteByIDAsync(1, "coin", function(req) asyncRequests = asyncRequests + 1 end)
+        loading:ContinueWith(function(s) loaded = s.name end)
         return ref:GetSprite("CommonAtlas", "coin").name, ref:GetSprite("CommonAtlas", "gem") == nil,
-               m:IsCached(1, "coin"), called
+               m:IsCached(1, "coin"), called, m:IsInitialized(), held.sprite.name, held.request ~= nil,
+               #ref.spriteAtlasList, ref.spriteAtlasList[2]:GetSprite("gem").name, ref:GetSpriteAtlas("CommonAtlas").name,
+               asyncRequests, loading.IsCompleted
     )");
-    ASSERT_EQ(r.size(), 4u);
+    ASSERT_EQ(r.size(), 12u);
     EXPECT_EQ(r[0].AsString(), "coin");
     EXPECT_TRUE(r[1].AsBool()) << "the second atlas of the name is not searched";
     EXPECT_TRUE(r[2].AsBool());
     EXPECT_EQ(r[3].AsInteger(), 1);
+    EXPECT_TRUE(r[4].AsBool());
+    EXPECT_EQ(r[5].AsString(), "coin") << "the sprite beside the request handed out";
+    EXPECT_TRUE(r[6].AsBool());
+    EXPECT_EQ(r[7].AsInteger(), 2);
+    EXPECT_EQ(r[8].AsString(), "gem");
+    EXPECT_EQ(r[9].AsString(), "CommonAtlas");
+    EXPECT_EQ(r[10].AsInteger(), 1) << "the request is handed over at once";
+    EXPECT_FALSE(r[11].AsBool()) << "the sprite is still on its way";
+    assets->Flush();
+    // The load resumes on the main thread, where its callback is posted too.
+    for (int i = 0; i < 5 && !lua.DoString("return loaded")[0].AsBool(); ++i)
+        Framework::Tasks::MainThreadContext::Instance().RunPosted();
+    r = lua.DoString("return loading.IsCompleted, loading.Result.name, loaded");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_EQ(r[1].AsString(), "coin");
+    EXPECT_EQ(r[2].AsString(), "coin");
+    Framework::Tasks::SynchronizationContext::SetCurrent(previous);
 
     // An atlas the loader does not have is named as the template is built, which leaves the list empty.
     const nlohmann::json missing = nlohmann::json::parse(R"({"name": "bad", "components": ["UIAtlasReference"],

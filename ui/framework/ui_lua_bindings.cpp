@@ -9,15 +9,18 @@
 #include "engine/animator.h"
 #include "engine/button.h"
 #include "engine/camera.h"
+#include "engine/color.h"
 #include "engine/component_registry.h"
 #include "engine/event_trigger.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "engine/sprite_atlas.h"
 #include "engine/transform.h"
+#include "engine/ui_graphics.h"
 #include "runtime/core/async_upload_controller.h"
 #include "runtime/core/progress_simulator.h"
 #include "runtime/core/singleton.h"
+#include "runtime/core/task.h"
 #include "runtime/core/ui_layer_behaviour.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/lua_manager.h"
@@ -57,6 +60,10 @@ Vector3 ToV3(const std::vector<float>& v) {
 std::vector<float> V2(Vector2 v) { return {v.x, v.y}; }
 Vector2 ToV2(const std::vector<float>& v) { return {v.size() > 0 ? v[0] : 0, v.size() > 1 ? v[1] : 0}; }
 std::vector<float> R4(engine::Rect r) { return {r.x, r.y, r.width, r.height}; }
+std::vector<float> C4(engine::Color c) { return {c.r, c.g, c.b, c.a}; }
+engine::Color ToC4(const std::vector<float>& v) {
+    return {v.size() > 0 ? v[0] : 0, v.size() > 1 ? v[1] : 0, v.size() > 2 ? v[2] : 0, v.size() > 3 ? v[3] : 1};
+}
 
 std::shared_ptr<UIManager> Manager() { return Global::Singleton::GetInstance<UIManager>(); }
 
@@ -70,6 +77,29 @@ Framework::Tasks::Task<bool> Succeeded(Framework::Tasks::Task<void> step) {
 struct SpriteLoad {
     SpritePtr sprite;
     LoadRequestPtr request;
+};
+
+// An asynchronous sprite load for Lua: whether it is done, its sprite (none
+// while loading or when it failed) and a callback for when it completes.
+class SpriteTask {
+public:
+    explicit SpriteTask(Framework::Tasks::Task<SpritePtr> task) : task_(std::move(task)) {}
+    bool IsCompleted() const { return task_.IsCompleted(); }
+    std::shared_ptr<engine::Sprite> Result() const {
+        if (!task_.IsCompleted() || task_.IsFaulted()) return nullptr;
+        return std::const_pointer_cast<engine::Sprite>(task_.Result());
+    }
+    // Calls back on the main thread once the load has completed.
+    void ContinueWith(std::function<void(std::shared_ptr<engine::Sprite>)> callback) const {
+        if (!callback) return;
+        auto self = std::make_shared<SpriteTask>(task_);
+        task_.OnCompleted([self, callback] {
+            Framework::Tasks::MainThreadContext::Instance().Post([self, callback] { callback(self->Result()); });
+        });
+    }
+
+private:
+    Framework::Tasks::Task<SpritePtr> task_;
 };
 
 template <class T>
@@ -121,6 +151,11 @@ void InstallUIBindings(Lua::Env& env) {
     Lua::Class<engine::Transform>(env, "Transform")
         .Property("gameObject", [](engine::Transform* t) { return t->gameObject(); })
         .Method("Find", [](engine::Transform* t, std::string p) { return t->Find(p); });
+    Lua::Class<engine::RectTransform>(env, "RectTransform")
+        .Property("gameObject", [](engine::RectTransform* r) { return r->gameObject(); })
+        .Property("sizeDelta", [](engine::RectTransform* r) { return V2(r->sizeDelta); })
+        .Property("anchoredPosition", [](engine::RectTransform* r) { return V2(r->anchoredPosition); });
+    Lua::Class<engine::Text>(env, "Text").Property("text", [](engine::Text* t) { return t->text; });
     Lua::Class<engine::Camera>(env, "Camera");
     Lua::Class<engine::Animator>(env, "Animator");
     Lua::Class<engine::Animation>(env, "Animation");
@@ -171,6 +206,10 @@ void InstallUIBindings(Lua::Env& env) {
         .Method("SetMyOutlineColor", [](UIManager* m, engine::GameObject* go, float r, float g, float b, float a) {
             m->SetMyOutlineColor(go, engine::Color(r, g, b, a));
         });
+    // The id map's early asynchronous read; the task completes with true once the file is in.
+    Lua::Class<UIManagerPreload>(env, "UIManagerPreload")
+        .Static("Preload", [] { return std::make_shared<BootTask>(UIManagerPreload::Preload()); })
+        .Static("Dispose", [] { UIManagerPreload::Dispose(); });
 
     // --- widgets ---
     Lua::Class<dotweenAnim>(env, "dotweenAnim")
@@ -209,10 +248,13 @@ void InstallUIBindings(Lua::Env& env) {
         .Method("PlayOpenSound", &ZBView::PlayOpenSound)
         .Method("PlayCloseSound", &ZBView::PlayCloseSound)
         .Method("playAnim", [](ZBView* v, std::string anim, Fn action) { v->playAnim(anim, std::move(action)); })
-        .Method("CopyAllNodePath", &ZBView::CopyAllNodePath);
+        .Method("CopyAllNodePath", &ZBView::CopyAllNodePath)
+        .Property("animator", [](ZBView* v) { return v->animator(); });
     widget.operator()<ZBText>("ZBText")
         .Method("SetText", [](ZBText* t) { t->SetText(); })
         .Method("UpdateFont", [](ZBText* t) { t->UpdateFont(); })
+        // Every text widget of an object and its children.
+        .Static("UpdateFont", [](engine::GameObject* go) { ZBText::UpdateFont(go); })
         .Method("SetTextFromID", [](ZBText* t, int id, std::vector<std::string> args) { t->SetTextFromID(id, args); })
         .Method("SetTextWithEllipsis", [](ZBText* t, std::string s, float w) { t->SetTextWithEllipsis(s, w); })
         .Property("text", [](ZBText* t) { return t->text(); }, [](ZBText* t, std::string s) { t->text(s); })
@@ -223,9 +265,15 @@ void InstallUIBindings(Lua::Env& env) {
                   [](ZBText* t, bool v) { t->useFontSizeLevel(v); })
         .Property("fontSizeLevel", [](ZBText* t) { return t->fontSizeLevel(); }, [](ZBText* t, int v) { t->fontSizeLevel(v); })
         .Property("GetZBTextAtt", [](ZBText* t) { return static_cast<int>(t->GetZBTextAtt()); })
+        .Property("color", [](ZBText* t) { return C4(t->color()); },
+                  [](ZBText* t, std::vector<float> c) { t->color(ToC4(c)); })
+        .Property("_text", [](ZBText* t) { return t->_text(); })
         .Field("index", &ZBText::index)
         .Field("value", &ZBText::value)
-        .Field("textID", &ZBText::textID);
+        .Field("textID", &ZBText::textID)
+        .Property("curZBTextAtt", [](ZBText* t) { return static_cast<int>(t->curZBTextAtt); },
+                  [](ZBText* t, int v) { t->curZBTextAtt = static_cast<ZBTextAtt>(v); })
+        .Field("str", &ZBText::str);
     using TextFn = std::function<void(std::string)>;
     Lua::Class<engine::InputField>(env, "InputField")
         .Property("text", [](engine::InputField* f) { return f->text(); })
@@ -288,6 +336,7 @@ void InstallUIBindings(Lua::Env& env) {
         .Method("OnPointerDown", [](ZBDrag* d) { d->OnPointerDown(engine::PointerEventData{}); })
         .Method("OnPointerUp", &ZBDrag::OnPointerUp);
     widget.operator()<ZBItem>("ZBItem")
+        .Property("rect", [](ZBItem* i) { return i->rect(); })
         .Method("destroy", &ZBItem::destroy)
         .Method("callLua", [](ZBItem* i, Lua::LuaTable t) { i->callLua(t); })
         .Method("setOutlet", &ZBItem::setOutlet);
@@ -298,11 +347,29 @@ void InstallUIBindings(Lua::Env& env) {
         .Method("UpdateContentRect", &ZBScrollView::UpdateContentRect)
         .Method("removeItem", &ZBScrollView::removeItem)
         .Property("count", [](ZBScrollView* v) { return v->count(); })
+        .Property("onValueChanged", [](ZBScrollView*) { return std::function<void(std::vector<float>)>(); },
+                  [](ZBScrollView* v, std::function<void(std::vector<float>)> h) {
+                      if (h) v->onValueChanged([h](engine::Vector2 pos) { h(V2(pos)); });
+                  })
         .Field("itemLua", &ZBScrollView::itemLua)
+        .Property("item", [](ZBScrollView* v) { return v->item; }, [](ZBScrollView* v, engine::GameObject* g) { v->item = g; })
+        .Property("scrollDirection", [](ZBScrollView* v) { return static_cast<int>(v->scrollDirection); },
+                  [](ZBScrollView* v, int d) { v->scrollDirection = static_cast<ScrollDirection>(d); })
         .Field("height", &ZBScrollView::height)
         .Field("width", &ZBScrollView::width)
         .Field("heightPad", &ZBScrollView::heightPad)
-        .Field("widthPad", &ZBScrollView::widthPad);
+        .Field("widthPad", &ZBScrollView::widthPad)
+        .Property("contentRect", [](ZBScrollView* v) { return v->contentRect; },
+                  [](ZBScrollView* v, engine::RectTransform* r) { v->contentRect = r; })
+        .Property("cellSize", [](ZBScrollView* v) { return V2(v->cellSize); },
+                  [](ZBScrollView* v, std::vector<float> s) { v->cellSize = ToV2(s); })
+        .Property("content", [](ZBScrollView* v) { return v->content; },
+                  [](ZBScrollView* v, engine::Transform* t) { v->content = t; })
+        .Property("ggItems", [](ZBScrollView* v) {
+            std::vector<ZBItem*> out;
+            for (const auto& i : v->ggItems) out.push_back(i.get());
+            return out;
+        });
     widget.operator()<ZBButton>("ZBButton")
         .Property("text", [](ZBButton* b) { return b->text(); }, [](ZBButton* b, std::string t) { b->setText(t); })
         .Property("enabled", [](ZBButton* b) { return b->button()->enabled(); },
@@ -418,16 +485,36 @@ void InstallUIBindings(Lua::Env& env) {
         .Method("AddLoaderCache", &ZBUIDisplayPlaceholder::AddLoaderCache);
 
     // --- sprites and atlases ---
+    Lua::Class<SpriteTask>(env, "UISpriteTask")
+        .Property("IsCompleted", [](SpriteTask* t) { return t->IsCompleted(); })
+        .Property("Result", [](SpriteTask* t) { return t->Result(); })
+        .Method("ContinueWith", &SpriteTask::ContinueWith);
+    using RequestFn = std::function<void(std::shared_ptr<ILoadRequest>)>;
     Lua::Class<AtlasManager>(env, "AtlasManager")
         .StaticProperty("Instance", [] { return Global::Singleton::GetInstance<AtlasManager>(); })
         .Method("Init", &AtlasManager::Init)
         .Method("IsInitialized", &AtlasManager::IsInitialized)
+        .Method("LoadSpriteByIDAsync",
+                [](AtlasManager* m, int32_t id, std::string sprite, RequestFn cb) {
+                    return std::make_shared<SpriteTask>(m->LoadSpriteByIDAsync(id, std::move(sprite), std::move(cb)));
+                })
+        // With a callback taking the request, or handing out the request beside the sprite.
         .Method("LoadSpriteByID",
-                [](AtlasManager* m, int32_t id, std::string sprite, std::function<void(std::shared_ptr<ILoadRequest>)> cb) {
+                [](AtlasManager* m, int32_t id, std::string sprite, RequestFn cb) {
                     return std::const_pointer_cast<engine::Sprite>(m->LoadSpriteByID(id, sprite, std::move(cb)));
+                },
+                [](AtlasManager* m, int32_t id, std::string sprite) {
+                    auto out = std::make_shared<SpriteLoad>();
+                    out->sprite = m->LoadSpriteByID(id, sprite, out->request);
+                    return out;
                 })
         .Method("IsCached", &AtlasManager::IsCached);
     Lua::Class<UIAtlasReference>(env, "UIAtlasReference")
+        .Property("spriteAtlasList", [](UIAtlasReference* r) {
+            std::vector<std::shared_ptr<engine::SpriteAtlas>> out;
+            for (const auto& a : r->spriteAtlasList) out.push_back(std::const_pointer_cast<engine::SpriteAtlas>(a));
+            return out;
+        })
         .Method("GetSpriteAtlas",
                 [](UIAtlasReference* r, std::string n) { return std::const_pointer_cast<engine::SpriteAtlas>(r->GetSpriteAtlas(n)); })
         .Method("GetSprite", [](UIAtlasReference* r, std::string a, std::string s) {
@@ -493,6 +580,12 @@ void InstallUIBindings(Lua::Env& env) {
         .Method("RemoveCellListener", &ReuseScrollRect::RemoveCellListener)
         .Method("Snap", &ReuseScrollRect::Snap)
         .Method("StopSnapping", &ReuseScrollRect::StopSnapping)
+        // The engine's drag and pointer handlers, as the event system calls them (a script passes no event data).
+        .Method("OnBeginDrag", [](ReuseScrollRect* s) { engine::PointerEventData e; s->OnBeginDrag(e); })
+        .Method("OnDrag", [](ReuseScrollRect* s) { engine::PointerEventData e; s->OnDrag(e); })
+        .Method("OnEndDrag", [](ReuseScrollRect* s) { engine::PointerEventData e; s->OnEndDrag(e); })
+        .Method("OnPointerDown", [](ReuseScrollRect* s) { engine::PointerEventData e; s->OnPointerDown(e); })
+        .Method("OnPointerUp", [](ReuseScrollRect* s) { engine::PointerEventData e; s->OnPointerUp(e); })
         .Property("m_Item", [](ReuseScrollRect* s) { return s->item(); }, [](ReuseScrollRect* s, engine::GameObject* g) { s->SetItem(g); })
         .Property("Padding", [](ReuseScrollRect* s) { return V2(s->m_Padding); },
                   [](ReuseScrollRect* s, std::vector<float> v) { s->m_Padding = ToV2(v); })
@@ -567,7 +660,9 @@ void InstallUIBindings(Lua::Env& env) {
                   [](PageScrollView* p, bool v) { p->onePageMode = v; })
         .Property("PageIndex", [](PageScrollView* p) { return p->pageIndex; })
         .Property("IsDraging", [](PageScrollView* p) { return p->isDraging; })
-        .Property("CanAutoMove", [](PageScrollView* p) { return p->CanAutoMove(); });
+        .Property("CanAutoMove", [](PageScrollView* p) { return p->CanAutoMove(); })
+        .Property("pointerStartLocalCursor", [](PageScrollView* p) { return V2(p->pointerStartLocalCursor); })
+        .Property("m_localCursor", [](PageScrollView* p) { return V2(p->m_localCursor); });
 
     // --- tablet adapters ---
     Lua::Class<PadCheck>(env, "PadCheck")

@@ -496,6 +496,8 @@ bool LanguageManager::GetFontSize(int32_t fontSizeLevel, Language lang, int32_t&
     auto level = _fontSizeLevels.find(fontSizeLevel);
     if (level == _fontSizeLevels.end()) return false;
     auto size = level->second.find(lang);
+    // A row without the language's column stores 0, and a text of size 0
+    // draws nothing: such a level keeps the widget's own size.
     if (size == level->second.end() || size->second <= 0) return false;
     fontSize = size->second;
     return true;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/font.h"
 #include "runtime/core/singleton.h"
 #include "services/lua/binding/lua_binding.h"
 #include "startup/boot/startup_lua_bindings.h"
@@ -52,6 +53,7 @@ struct ModuleNumbers {};
 void InstallLanguageBindings(Lua::Env& env) {
     InstallBootTaskClass(env);
     using M = LanguageManager;
+    Lua::Class<engine::Font>(env, "Font").Property("name", [](engine::Font* f) { return f->name(); });
     Lua::Class<LanguageModule>(env, "LanguageModule")
         .Static("new",
                 [](std::string path, int32_t language, int32_t address) {
@@ -78,6 +80,9 @@ void InstallLanguageBindings(Lua::Env& env) {
         .StaticProperty("BranchRoomDLC", [] { return M::BranchRoomDLC; })
         .StaticProperty("LanguageFontSizeFontPath", [] { return std::string(M::LanguageFontSizeFontPath); })
         .StaticProperty("gotGlobalFont", [] { return M::gotGlobalFont; }, [](bool v) { M::gotGlobalFont = v; })
+        // The override font itself, which the scripts set beside the flag.
+        .StaticProperty("GlobalFont", [] { return std::const_pointer_cast<engine::Font>(M::GlobalFont); },
+                        [](std::shared_ptr<engine::Font> f) { M::GlobalFont = std::move(f); })
         .StaticProperty("SystemName", [] { return M::SystemName; }, [](std::string v) { M::SystemName = std::move(v); })
         .StaticProperty("DefaultLanguage", [] { return static_cast<int32_t>(M::DefaultLanguage); },
                         [](int32_t v) { M::DefaultLanguage = static_cast<Language>(v); })
@@ -136,6 +141,7 @@ void InstallLanguageBindings(Lua::Env& env) {
         .Method("getAddCoin", &M::getAddCoin)
         // Fonts and sizes: GetFontSize answers the size, or nil when none is found.
         .Property("CurrentFontId", [](M* m) { return m->CurrentFontId(); })
+        .Property("CurrentFont", [](M* m) { return std::const_pointer_cast<engine::Font>(m->CurrentFont()); })
         .Method("SetFont", &M::SetFont)
         .Method("LoadFontAsync", [](M* m, int32_t font, std::string key) { return Wrap(m->LoadFontAsync(font, std::move(key))); })
         .Method("GetFontSize",

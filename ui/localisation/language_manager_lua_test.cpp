@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/font.h"
 #include "runtime/core/singleton.h"
 #include "services/files/user_data_path_manager.h"
 #include "services/lua/binding/lua_binding.h"
@@ -79,6 +80,24 @@ TEST_F(LanguageLuaTest, TheStartUpBuildsTheTablesAndScriptsAskForEveryKindOfText
     EXPECT_EQ(r[2].AsInteger(), 15);
     EXPECT_EQ(r[3].AsInteger(), 10);
     EXPECT_EQ(r[4].AsInteger(), 70001);
+
+    // The override font the scripts set beside its flag, and the font module's current font.
+    auto override = engine::Font::FixedAdvance("Override", 0.5f);
+    lua.Global().Set("override", std::const_pointer_cast<engine::Font>(override));
+    r = lua.DoString(R"(
+        local M = CS.LanguageManager
+        M.GlobalFont = override
+        M.gotGlobalFont = true
+        return M.GlobalFont.name, M.Instance.CurrentFont.name
+    )");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].AsString(), "Override");
+    const auto current = Global::Singleton::GetInstance<Localisation::LanguageManager>()->CurrentFont();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(r[1].AsString(), current->name());
+    EXPECT_EQ(Localisation::LanguageManager::GlobalFont, override);
+    Localisation::LanguageManager::GlobalFont = nullptr;
+    Localisation::LanguageManager::gotGlobalFont = false;
 }
 
 // Every language the game knows is named in the scripts' table, the last one

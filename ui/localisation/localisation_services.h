@@ -59,8 +59,6 @@ struct LocalisationServices {
 
     // How long a font load may take before the switch goes on without it.
     int32_t fontLoadTimeoutMs = 10000;
-    // Substrings longer than this many UTF-16 units are not tested against the word hashes.
-    int32_t maxWordLength = 64;
 
     // The game's services.
     static LocalisationServices Defaults();

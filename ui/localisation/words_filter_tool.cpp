@@ -160,21 +160,16 @@ std::string WordsFilterTool::SensitiveWordsReplace(const std::string& text, char
     builder_.clear();
     auto& s = Services();
     const bool skip = s.sdkIsMainlandChannel && s.sdkIsMainlandChannel() && s.sdkChannelId && s.sdkChannelId() == 9;
-    const size_t maxLen = static_cast<size_t>(std::max(1, s.maxWordLength));
     const std::u16string units = ToUtf16(text);
     const size_t n = units.size();
     for (size_t i = 0; i < n;) {
+        // Every end from i: the hash grows unit by unit, so the whole scan is
+        // quadratic in set tests and a listed word of any length is found.
         uint32_t h = 0;
         size_t end = 0;
-        // The limit counts the units a word's hash is made of: skipped
-        // ampersands inside a word do not push it past the limit.
-        size_t hashed = 0;
         for (size_t j = i; j < n; ++j) {
             const char16_t u = units[j];
-            if (!(skip && (u == u'&' || u == u'\uFF06'))) {
-                if (++hashed > maxLen) break;
-                h = h * 131u + u;
-            }
+            if (!(skip && (u == u'&' || u == u'\uFF06'))) h = h * 131u + u;
             if (set->count(static_cast<int32_t>(h))) end = j + 1;
         }
         if (end > 0) {

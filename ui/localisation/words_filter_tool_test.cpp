@@ -62,30 +62,24 @@ TEST_F(WordsFilterTest, MasksTheLongestHitFromEachStart) {
     EXPECT_EQ(Mask({"abc"}, "a&bc"), "a&bc");
 }
 
-TEST_F(WordsFilterTest, LongWordsAreNotHashed) {
-    const std::string word(70, 'q');
-    EXPECT_EQ(Mask({word}, word), word);  // past the 64-unit limit
-    Services().maxWordLength = 80;
-    EXPECT_EQ(Mask({word}, word), std::string(70, '*'));
-}
-
-TEST_F(WordsFilterTest, AWordOfExactlyTheLongestLengthIsMasked) {
-    Services().maxWordLength = 6;
+// Every end is tried from every start: a listed word of any length is found
+// wherever it stands.
+TEST_F(WordsFilterTest, AListedWordOfAnyLengthIsMaskedWherever) {
+    const std::string longWord(300, 'q');
     const struct {
         std::string word, text, masked;
     } cases[] = {
-        {"abcdef", "abcdef", "******"},      // the whole text
-        {"abcdef", "xabcdef", "x******"},    // ending the text
-        {"abcdef", "abcdefx", "******x"},    // starting it
-        {"abcdefg", "abcdefg", "abcdefg"},   // one unit too long
-        {"a&bcdef", "a&bcdef", "a&bcdef"},   // an ampersand hashed on other channels: seven units
+        {longWord, longWord, std::string(300, '*')},                 // the whole text, 300 units
+        {longWord, "x" + longWord + "y", "x" + std::string(300, '*') + "y"},
+        {"abcdef", "xabcdef", "x******"},                              // ending the text
+        {"abcdef", "abcdefx", "******x"},                              // starting it
+        {"a&bcdef", "a&bcdef", "*******"},                             // an ampersand hashed on other channels
     };
-    for (const auto& c : cases) EXPECT_EQ(Mask({c.word}, c.text), c.masked) << c.word << " in " << c.text;
-    // Where ampersands are left out of the hash they do not count towards the length.
+    for (const auto& c : cases) EXPECT_EQ(Mask({c.word}, c.text), c.masked) << c.word.substr(0, 10) << " in " << c.text.substr(0, 10);
+    // Where ampersands are left out of the hash they are masked with the word.
     Services().sdkIsMainlandChannel = [] { return true; };
     Services().sdkChannelId = [] { return 9; };
     EXPECT_EQ(Mask({"abcdef"}, "ab&cd&ef"), "********");
-    EXPECT_EQ(Mask({"abcdefg"}, "a&bcdefg"), "a&bcdefg");
 }
 
 TEST_F(WordsFilterTest, MissingOrBadFilesAreRememberedAndRefused) {
