@@ -227,6 +227,22 @@ void InstallSceneWorldManagerBindings(Lua::Env& env) {
         .Property("WorldReady", [](SceneHandle* h) { return h->scene && h->scene->WorldReady(); })
         .Property("StartFailed", [](SceneHandle* h) { return h->scene && h->scene->StartFailed(); })
         .Property("IsValid", [](SceneHandle* h) { return static_cast<bool>(h->scene); })
+        .Method("Awake", [](SceneHandle* h) {
+            if (h->scene) h->scene->WakeStep();
+        })
+        .Method("Init",
+                [](SceneHandle* h, int64_t userId, int64_t friendUserId, bool needSetZoom, Point beginPoint) {
+                    if (!h->scene) return;
+                    std::optional<float2> begin;
+                    if (beginPoint) {
+                        if (beginPoint->size() != 2) throw Lua::LuaException("IsometricSceneBase:Init: a begin point is {x, y}");
+                        begin = float2{static_cast<float>((*beginPoint)[0]), static_cast<float>((*beginPoint)[1])};
+                    }
+                    h->scene->Init(userId, friendUserId, needSetZoom, begin);
+                })
+        .Method("Update", [](SceneHandle* h) {
+            if (h->scene) h->scene->FrameStep();
+        })
         .Method("Dispose", [](SceneHandle* h) {
             if (h->scene) h->scene->Dispose();
         })

@@ -46,6 +46,27 @@ TEST_F(SceneWorldManagerLua, TheScriptsStartTheHomeAndKeepHandlesThatOutliveNoth
     EXPECT_TRUE(lua.DoString("return CS.SceneWorldManager.Instance:GetMainWorld() == nil")[0].AsBool());
 }
 
+// A script starts a loaded scene itself: the wake step parks the camera
+// controller, Init runs every step, and the world streams from the setting's
+// begin point (or the one given).
+TEST_F(SceneWorldManagerLua, AScriptWakesInitsAndStepsTheMainWorld) {
+    LoadScene();
+    ASSERT_EQ(main->ReachedStep(), IsometricSceneBase::InitStep::None);
+    main->CameraController->SetEnabled(true);
+    lua.DoString("main = CS.SceneWorldManager.Instance:GetMainWorld() main:Awake()");
+    EXPECT_FALSE(main->CameraController->enabled());
+    lua.DoString("main:Init(1, 0, true) main:Update()");
+    EXPECT_EQ(main->ReachedStep(), IsometricSceneBase::InitStep::Done);
+    ASSERT_NE(main->DynamicWorld(), nullptr);
+    ASSERT_NE(main->DynamicWorld()->WorldData(), nullptr);
+    EXPECT_EQ(main->DynamicWorld()->WorldData()->CenterPoint(), main->GetBeginPoint(std::nullopt));
+    EXPECT_NE(main->GetBeginPoint(std::nullopt), (float2{})) << "the sample setting has a begin point";
+    main->Dispose();
+    lua.DoString("main:Init(1, 0, true, { 3, 4 })");
+    EXPECT_EQ(main->DynamicWorld()->WorldData()->CenterPoint(), (float2{3, 4}));
+    EXPECT_THROW(lua.DoString("main:Init(1, 0, true, { 3 })"), Lua::LuaException);
+}
+
 TEST_F(SceneWorldManagerLua, TheClickFlagsWaitForTheClickRouter) {
     LoadScene();
     lua.DoString("main = CS.SceneWorldManager.Instance:GetMainWorld()");
