@@ -11,6 +11,7 @@
 #include "home/render/world_renderer.h"
 #include "home/scene_world/scene_world.h"
 #include "home/scene_world/scene_world_operator.h"
+#include "protocol/core/core.pb.h"
 #include "runtime/platform/sys_config.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/binding/lua_env.h"
@@ -135,15 +136,36 @@ void InstallSceneWorldOperatorBindings(Lua::Env& env, std::function<SceneWorldOp
                         });
                 })
         .Method("EndModifyDataBatch", [](Op* o) { o->EndModifyDataBatch(); })
-        .Method("ResetModifyDataBatchId", [](Op* o, bool success) { o->ResetModifyDataBatchId(success, {}); })
+        .Method("ResetModifyDataBatchId",
+                [](Op* o, bool success, std::optional<Records> records) {
+                    std::vector<HomeSaveDataStruct> list;
+                    for (const auto& r : records.value_or(Records{}))
+                        if (r) list.push_back(*r);
+                    o->ResetModifyDataBatchId(success, list);
+                })
         .Method("ApplyAutoSavePersistentChangeBlockInFrameEnd",
                 [](Op* o) { o->ApplyAutoSavePersistentChangeBlockInFrameEnd(); })
-        .Method("SetBlockSyncFinishState",
-                [](Op* o, int64_t persistentBlockId, int64_t version, bool success) {
-                    if (version < 0 || version > UINT32_MAX) return;
-                    o->SetBlockSyncFinishState(static_cast<uint64_t>(persistentBlockId), static_cast<uint32_t>(version),
-                                               success);
-                })
+        .Method(
+            "SetBlockSyncFinishState",
+            [](Op* o, int64_t persistentBlockId, int64_t version, bool success) {
+                if (version < 0 || version > UINT32_MAX) return;
+                o->SetBlockSyncFinishState(static_cast<uint64_t>(persistentBlockId), static_cast<uint32_t>(version),
+                                           success);
+            },
+            // The server's acknowledgement as the scripts decoded it: {BlockId, Version}.
+            [](Op* o, Lua::LuaTable message) {
+                const auto blockId = message.TryGet<int64_t>(std::string("BlockId"));
+                const auto version = message.TryGet<int64_t>(std::string("Version"));
+                if (!blockId || !version || *version < 0 || *version > UINT32_MAX) {
+                    engine::LogConsole::Write(engine::LogType::Warning,
+                                              "SceneWorldOperator.SetBlockSyncFinishState: not a block version");
+                    return;
+                }
+                Com::Orvane::Tessily::Protocol::BlockVersion ack;
+                ack.set_blockid(*blockId);
+                ack.set_version(static_cast<uint32_t>(*version));
+                o->SetBlockSyncFinishState(ack);
+            })
         .Method("SetDisplayExtendedRange", [](Op* o, bool on) { o->SetDisplayExtendedRange(on); })
         .Method("GetDisplayExtendedRange", [](Op* o) { return o->GetDisplayExtendedRange(); })
         .Method("QueryPoint",
