@@ -414,6 +414,9 @@ void InstallIsoEditBindings(Lua::Env& env, IsoEditBindingsCurrent current) {
         .Static("IsEditing", IsoEditOn(
                                  current, "IsoTerrainEditController.IsEditing", false,
                                  +[](IsoEditCtl& c) { return c.TerrainEdit().isEditing; }))
+        .Static("IsPlacing", IsoEditOn(
+                                 current, "IsoTerrainEditController.IsPlacing", false,
+                                 +[](IsoEditCtl& c) { return c.TerrainEdit().isPlacing; }))
         .Static("TargetObjectID",
                 IsoEditOn(
                     current, "IsoTerrainEditController.TargetObjectID", int64_t{0},

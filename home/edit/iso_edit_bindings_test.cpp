@@ -203,6 +203,15 @@ TEST_F(EditBindings, TerrainEditAndNoOpenEditMode) {
     EXPECT_TRUE(Eval("T.BeginEdit(" + id + ")").AsBool());
     EXPECT_TRUE(Eval("T.IsEditing()").AsBool());
     EXPECT_EQ(Eval("T.TargetTerrainTypeID()").AsInteger(), static_cast<int64_t>(TerrainTypeID::Road));
+    // Placing while a painting touch is held on an editable cell.
+    Unlock({9, 9});
+    EXPECT_FALSE(Eval("T.IsPlacing()").AsBool());
+    touches.Down(0, ScreenOf(CellCentre({9, 9})));
+    Touch();
+    EXPECT_TRUE(Eval("T.IsPlacing()").AsBool());
+    touches.Up(0);
+    Touch();
+    EXPECT_FALSE(Eval("T.IsPlacing()").AsBool());
     env.DoString("T.EndEdit(false)");
     EXPECT_FALSE(edit->TerrainEdit().isEditing);
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "home/scene_world/scene_world_manager.h"
 #include "home/scene_world/testing/home_scene_fixture.h"
+#include "home/world_data/testing/recording_owned_build_data_manager.h"
 #include "services/lua/binding/lua_binding.h"
 
 namespace home {
@@ -65,6 +67,42 @@ TEST_F(SceneWorldManagerLua, AScriptWakesInitsAndStepsTheMainWorld) {
     lua.DoString("main:Init(1, 0, true, { 3, 4 })");
     EXPECT_EQ(main->DynamicWorld()->WorldData()->CenterPoint(), (float2{3, 4}));
     EXPECT_THROW(lua.DoString("main:Init(1, 0, true, { 3 })"), Lua::LuaException);
+}
+
+// The guide repair answers the script's callback with its three lists, or
+// with nil and why when the script side fails.
+TEST_F(SceneWorldManagerLua, AScriptRepairsTheOldGuideBuildings) {
+    world_testing::RecordingOwnedBuildDataManager data;
+    for (uint32_t config : {1100100001u, 1100100001u, 1100300001u}) {
+        BuildObjectDetailStruct d;
+        d.objectConfigId = config;
+        d.roomId = -1;
+        data.Put(d);
+    }
+    Manager().ownedBuildData = &data;
+    const FixOldGuideBuildingResult expected =
+        SceneWorldManager::FixOldGuideBuilding(data, *Manager().GetBuildingSummaryInitialManager());
+    ASSERT_FALSE(expected.delInsIDs.empty() && expected.removeToWarehouseInsIDs.empty() && expected.addDetails.empty());
+    lua.DoString(R"(
+        CS.SceneWorldManager.Instance:FixOldGuideBuildingDataAsync(function(r, err) fixed, why = r, err end)
+    )");
+    EXPECT_EQ(lua.DoString("return #fixed.delInsIDs")[0].AsInteger(), static_cast<int64_t>(expected.delInsIDs.size()));
+    EXPECT_EQ(lua.DoString("return #fixed.removeToWarehouseInsIDs")[0].AsInteger(),
+              static_cast<int64_t>(expected.removeToWarehouseInsIDs.size()));
+    ASSERT_EQ(lua.DoString("return #fixed.addDetails")[0].AsInteger(), static_cast<int64_t>(expected.addDetails.size()));
+    if (!expected.addDetails.empty()) {
+        EXPECT_EQ(lua.DoString("return fixed.addDetails[1].objectConfigId")[0].AsInteger(),
+                  static_cast<int64_t>(expected.addDetails[0].objectConfigId));
+    }
+    if (!expected.removeToWarehouseInsIDs.empty()) {
+        EXPECT_EQ(lua.DoString("return fixed.removeToWarehouseInsIDs[1]")[0].AsInteger(),
+                  static_cast<int64_t>(expected.removeToWarehouseInsIDs[0]));
+    }
+
+    data.failing = "GetBuildAllDataByWarehouse";
+    lua.DoString("CS.SceneWorldManager.Instance:FixOldGuideBuildingDataAsync(function(r, err) fixed, why = r, err end)");
+    EXPECT_TRUE(lua.DoString("return fixed == nil and why ~= nil")[0].AsBool());
+    Manager().ownedBuildData = nullptr;
 }
 
 TEST_F(SceneWorldManagerLua, TheClickFlagsWaitForTheClickRouter) {
