@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "home/scene_world/scene_world_manager.h"
+#include "home/format/home_file_writer.h"
+#include "home/tables/building_summary_initial_manager.h"
 #include "home/scene_world/testing/home_scene_fixture.h"
 #include "home/world_data/testing/recording_owned_build_data_manager.h"
 #include "services/lua/binding/lua_binding.h"
@@ -98,6 +100,23 @@ TEST_F(SceneWorldManagerLua, AScriptRepairsTheOldGuideBuildings) {
         EXPECT_EQ(lua.DoString("return fixed.removeToWarehouseInsIDs[1]")[0].AsInteger(),
                   static_cast<int64_t>(expected.removeToWarehouseInsIDs[0]));
     }
+
+    // The layout itself, row by row: two rows under one id, the later found by id.
+    EXPECT_TRUE(lua.DoString("return CS.SceneWorldManager.Instance.buildingSummaryInitialManager ~= nil")[0].AsBool());
+    BuildingSummaryRow a, b;
+    a.Id = b.Id = 4;
+    a.ObjectConfigId = 1100100001;
+    b.ObjectConfigId = 1100300001;
+    b.MaxY = 9;
+    BuildingSummaryInitialManager layout;
+    layout.Load(HomeFileWriter::BuildingSummary({a, b}));
+    lua.Global().Set(std::string("L"), &layout);
+    EXPECT_EQ(lua.DoString("return L:DataCount()")[0].AsInteger(), 2);
+    EXPECT_EQ(lua.DoString("return L:GetData(0).ObjectConfigId")[0].AsInteger(), 1100100001);
+    EXPECT_EQ(lua.DoString("return L:GetDataByID(4).ObjectConfigId")[0].AsInteger(), 1100300001);
+    EXPECT_EQ(lua.DoString("return L:GetDataByID(4).MaxY")[0].AsInteger(), 9);
+    EXPECT_TRUE(lua.DoString("return L:GetData(-1) == nil and L:GetData(2) == nil and L:GetDataByID(5) == nil")[0].AsBool());
+    lua.DoString("L = nil");
 
     data.failing = "GetBuildAllDataByWarehouse";
     lua.DoString("CS.SceneWorldManager.Instance:FixOldGuideBuildingDataAsync(function(r, err) fixed, why = r, err end)");
