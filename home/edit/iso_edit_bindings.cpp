@@ -237,18 +237,25 @@ void InstallIsoEditBindings(Lua::Env& env, IsoEditBindingsCurrent current) {
         .Static("SetCreateLock",
                 IsoEditAct(
                     current, "IsoEditController.SetCreateLock", +[](IsoEditCtl& c, bool v) { c.CreateLock = v; }))
-        // Creating: the warehouse pair form, the full form, a field, a house.
-        .Static("CreateEditObjFromWarehousePair",
+        // Creating: the warehouse pair form ({object id, function instance id}
+        // first), the full form, a field, a house.
+        .Static("CreateEditObjFromWarehouse",
                 IsoEditAct(
-                    current, "IsoEditController.CreateEditObjFromWarehousePair",
-                    +[](IsoEditCtl& c, int64_t objectId, int64_t funcId, int64_t count,
-                        std::optional<Lua::LuaFunction> done, bool bought, int64_t price) {
-                        c.CreateEditObjFromWarehouse({static_cast<uint64_t>(objectId), static_cast<uint64_t>(funcId)},
+                    current, "IsoEditController.CreateEditObjFromWarehouse",
+                    +[](IsoEditCtl& c, Lua::LuaTable ids, int64_t count, std::optional<Lua::LuaFunction> done,
+                        bool bought, int64_t price) {
+                        const auto objectId = ids.IsValid() ? ids.TryGet<int64_t>(int64_t{1}) : std::nullopt;
+                        const auto funcId = ids.IsValid() ? ids.TryGet<int64_t>(int64_t{2}) : std::nullopt;
+                        if (!objectId) {
+                            engine::LogConsole::Write(engine::LogType::Warning,
+                                                      "IsoEditController.CreateEditObjFromWarehouse: no object id");
+                            return;
+                        }
+                        c.CreateEditObjFromWarehouse({static_cast<uint64_t>(*objectId), static_cast<uint64_t>(funcId.value_or(0))},
                                                      IsoEditBindingsInt(count),
                                                      IsoEditBindingsCallback(done, "CreateEditObjFromWarehouse"),
                                                      bought, IsoEditBindingsInt(price));
-                    }))
-        .Static("CreateEditObjFromWarehouse",
+                    }),
                 IsoEditAct(
                     current, "IsoEditController.CreateEditObjFromWarehouse",
                     +[](IsoEditCtl& c, int64_t objectId, int64_t funcId, int64_t count,

@@ -36,7 +36,7 @@ TEST_F(EditBindings, ScriptsCreateSaveAndQueryThroughTheCurrentEditMode) {
     Install();
     const uint64_t item = Utility::PackConfigObjectIdToObjectId(1100100001);
     env.DoString("E = CS.IsoEditController; done = 0");
-    env.DoString("E.CreateEditObjFromWarehousePair(" + std::to_string(item) + ", 77, 2, function() done = done + 1 end, false, 0)");
+    env.DoString("E.CreateEditObjFromWarehouse({" + std::to_string(item) + ", 77}, 2, function() done = done + 1 end, false, 0)");
     ASSERT_TRUE(edit->OnCreateMode());
     EXPECT_TRUE(Eval("E.OnCreateMode()").AsBool());
     edit->GetEditObject()->PadRecord().aabb = {9, 9, 10, 10};
@@ -138,7 +138,7 @@ TEST_F(EditBindings, ScriptsSubscribeToTheCallbacksAndReachTheEditState) {
 
     // Creating: the ids, the function id written back, a saved creation heard once.
     const uint64_t item = Utility::PackConfigObjectIdToObjectId(1100100001);
-    env.DoString("E.CreateEditObjFromWarehousePair(" + std::to_string(item) + ", 77, 2, nil, false, 0)");
+    env.DoString("E.CreateEditObjFromWarehouse({" + std::to_string(item) + ", 77}, 2, nil, false, 0)");
     const struct {
         const char* expression;
         int64_t value;
@@ -214,6 +214,14 @@ TEST_F(EditBindings, TerrainEditAndNoOpenEditMode) {
     EXPECT_FALSE(Eval("T.IsPlacing()").AsBool());
     env.DoString("T.EndEdit(false)");
     EXPECT_FALSE(edit->TerrainEdit().isEditing);
+
+    // The full creation form, at the screen centre.
+    const uint64_t item = Utility::PackConfigObjectIdToObjectId(1100100001);
+    env.DoString("CS.IsoEditController.CreateEditObjFromWarehouse(" + std::to_string(item) + ", 55, 1, nil, false, 0, 1, false)");
+    EXPECT_TRUE(edit->OnCreateMode());
+    EXPECT_EQ(edit->CreateObjectIds(), (IsoEditController::IdPair{item, 55}));
+    env.DoString("CS.IsoEditController.CancelSelectedObjects()");
+    EXPECT_FALSE(edit->OnCreateMode());
 
     // With the scene gone every member answers plainly and says why.
     open = false;
