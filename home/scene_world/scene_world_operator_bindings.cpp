@@ -239,18 +239,20 @@ void InstallSceneWorldOperatorBindings(Lua::Env& env, std::function<SceneWorldOp
                                                  : nullptr;
                     return g != nullptr && g->GetInstanceObject(static_cast<uint64_t>(instanceId)) != nullptr;
                 })
-        // {x, y, state, instance id}; all 0 when no zone answers.
-        .Method("GetForbiddenZoneInstance",
-                [](Op* o, int64_t x, int64_t y, bool includeUnactivated) {
-                    const ForbiddenZoneInstance z = o->GetForbiddenZoneInstance(Cell(x, y), includeUnactivated);
-                    return std::vector<int64_t>{z.zone.x, z.zone.y, z.zone.state, static_cast<int64_t>(z.instanceId)};
-                })
-        .Method("GetForbiddenZoneInstanceAtScene",
-                [](Op* o, double x, double y, bool includeUnactivated) {
-                    const ForbiddenZoneInstance z = o->GetForbiddenZoneInstance(
-                        engine::Vector3{static_cast<float>(x), static_cast<float>(y), 0}, includeUnactivated);
-                    return std::vector<int64_t>{z.zone.x, z.zone.y, z.zone.state, static_cast<int64_t>(z.instanceId)};
-                })
+        // {x, y, state, instance id}; all 0 when no zone answers. A cell is
+        // two integers, a scene position three numbers.
+        .Method(
+            "GetForbiddenZoneInstance",
+            [](Op* o, int64_t x, int64_t y, bool includeUnactivated) {
+                const ForbiddenZoneInstance z = o->GetForbiddenZoneInstance(Cell(x, y), includeUnactivated);
+                return std::vector<int64_t>{z.zone.x, z.zone.y, z.zone.state, static_cast<int64_t>(z.instanceId)};
+            },
+            [](Op* o, double x, double y, double z, bool includeUnactivated) {
+                const ForbiddenZoneInstance f = o->GetForbiddenZoneInstance(
+                    engine::Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)},
+                    includeUnactivated);
+                return std::vector<int64_t>{f.zone.x, f.zone.y, f.zone.state, static_cast<int64_t>(f.instanceId)};
+            })
         .Method("GetTerrainSurfaceInstanceObject",
                 [](Op* o, int64_t x, int64_t y) -> int64_t {
                     InstanceObject* io = o->GetTerrainSurfaceInstanceObject(Cell(x, y));
@@ -265,15 +267,17 @@ void InstallSceneWorldOperatorBindings(Lua::Env& env, std::function<SceneWorldOp
                     return o->ChangeForbiddenZoneState(engine::Vector3{static_cast<float>(x), static_cast<float>(y), 0}, *s,
                                                        force);
                 })
-        .Method("ForceForbiddenZoneUnlock",
-                [](Op* o, double x, double y) {
-                    return DebugOnly("ForceForbiddenZoneUnlock") &&
-                           o->ForceForbiddenZoneUnlock(engine::Vector3{static_cast<float>(x), static_cast<float>(y), 0});
-                })
-        .Method("ForceForbiddenZoneUnlockCell",
-                [](Op* o, int64_t x, int64_t y) {
-                    return DebugOnly("ForceForbiddenZoneUnlockCell") && o->ForceForbiddenZoneUnlock(Cell(x, y));
-                })
+        // The cell form (two integers) and the scene form (three numbers).
+        .Method(
+            "ForceForbiddenZoneUnlock",
+            [](Op* o, int64_t x, int64_t y) {
+                return DebugOnly("ForceForbiddenZoneUnlock") && o->ForceForbiddenZoneUnlock(Cell(x, y));
+            },
+            [](Op* o, double x, double y, double z) {
+                return DebugOnly("ForceForbiddenZoneUnlock") &&
+                       o->ForceForbiddenZoneUnlock(
+                           engine::Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+            })
         .Method("DebugForceForbiddenZoneUnlock",
                 [](Op* o, int64_t x, int64_t y) {
                     return DebugOnly("DebugForceForbiddenZoneUnlock") && o->DebugForceForbiddenZoneUnlock(Cell(x, y));

@@ -106,19 +106,27 @@ TEST_F(OperatorBindings, CheatsAreRefusedOutsideDebugMode) {
     Zones({0, 0}, {{8, 8, 1}});
     const engine::Vector3 at = Scene({9.5f, 9.5f});
     const std::string scene = std::to_string(at.x) + ", " + std::to_string(at.y);
-    for (const std::string& call : std::vector<std::string>{"op:ForceForbiddenZoneUnlockCell(9, 9)", "op:DebugForceForbiddenZoneUnlock(9, 9)",
-                                   "op:ForceForbiddenZoneUnlock(" + scene + ")",
+    // Both forms find the zone: a cell, or a scene position.
+    EXPECT_EQ(Eval<int64_t>("op:GetForbiddenZoneInstance(9, 9, false)[4]"),
+              Eval<int64_t>("op:GetForbiddenZoneInstance(" + scene + ", 0, false)[4]"));
+    EXPECT_EQ(Eval<int64_t>("op:GetForbiddenZoneInstance(" + scene + ", 0, false)[3]"), 1);
+    EXPECT_NE(Eval<int64_t>("op:GetForbiddenZoneInstance(9, 9, false)[4]"), 0);
+    for (const std::string& call : std::vector<std::string>{"op:ForceForbiddenZoneUnlock(9, 9)", "op:DebugForceForbiddenZoneUnlock(9, 9)",
+                                   "op:ForceForbiddenZoneUnlock(" + scene + ", 0)",
                                    "op:ChangeForbiddenZoneState(" + scene + ", 5, true)"})
         EXPECT_FALSE(Eval<bool>(call)) << call;
     EXPECT_EQ(ZoneState({0, 0}, {8, 8}), 1);
-    EXPECT_TRUE(log_.Contains("ForceForbiddenZoneUnlockCell refused outside debug mode"));
+    EXPECT_TRUE(log_.Contains("SceneWorldOperator.ForceForbiddenZoneUnlock refused outside debug mode"));
     EXPECT_TRUE(Eval<bool>("op:ChangeForbiddenZoneState(" + scene + ", 3, false)"));  // a purchase step is no cheat
     EXPECT_TRUE(Eval<bool>("op:ChangeForbiddenZoneState(" + scene + ", 2, true)"));   // nor a forced step back
     EXPECT_EQ(ZoneState({0, 0}, {8, 8}), 2);
 
     DebugRun(true);
     Core::SysConfig::ResetCacheForTests();
-    EXPECT_TRUE(Eval<bool>("op:ForceForbiddenZoneUnlockCell(9, 9)"));
+    EXPECT_TRUE(Eval<bool>("op:ForceForbiddenZoneUnlock(9, 9)"));
+    EXPECT_EQ(ZoneState({0, 0}, {8, 8}), 5);
+    Zones({0, 0}, {{8, 8, 1}});
+    EXPECT_TRUE(Eval<bool>("op:ForceForbiddenZoneUnlock(" + scene + ", 0)"));
     EXPECT_EQ(ZoneState({0, 0}, {8, 8}), 5);
     DebugRun(false);
     Core::SysConfig::ResetCacheForTests();
