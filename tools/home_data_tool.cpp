@@ -1091,7 +1091,7 @@ int RunDisplayTemplates(const fs::path& root) {
                             {"placeMaterial", home::IsoTerrainEditScopeAsset::DefaultShader},
                             {"demolitionMaterial", home::IsoTerrainEditScopeAsset::DefaultShader}}}};
         engine::CheckObjectTree(tree);
-        list.push_back({{"path", home::IsoTerrainEditScopeAsset::TemplatePath}, {"tree", tree}});
+        list.push_back({{"path", home::IsoTerrainEditScopeAsset::AssetPath}, {"tree", tree}});
     }
     const std::string text = nlohmann::json{{"templates", list}}.dump(1) + "\n";
     const fs::path out = root / home::InstanceObject::DisplayTemplatesFile;
@@ -1150,7 +1150,7 @@ int RunClickAssets(const fs::path& root) {
     try {
         for (const auto& t : doc["templates"]) {
             // The edit scope is an asset, not an object to tap.
-            if (engine::JsonAt<std::string>(t, "path", "") == home::IsoTerrainEditScopeAsset::TemplatePath) continue;
+            if (engine::JsonAt<std::string>(t, "path", "") == home::IsoTerrainEditScopeAsset::AssetPath) continue;
             const auto path = home::PolygonCollisionToolkit::ToClickAssetPath(engine::JsonAt<std::string>(t, "path", ""));
             if (!path) {
                 std::cerr << listFile.string() << ": a template path without an extension\n";

@@ -5,10 +5,14 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/log_console.h"
+#include "engine/skeleton_animation.h"
 #include "home/edit/iso_edit_controller.h"
+#include "home/render/instance_object.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -70,6 +74,46 @@ std::vector<WarehouseEntry> IsoEditBindingsStorage(const std::optional<Lua::LuaT
     return out;
 }
 
+// A callback a script subscribes: its errors are logged with the callback's
+// name, so a failing screen script never breaks a gesture or a save.
+template <class... A>
+std::function<void(A...)> IsoEditBindingsGuarded(std::function<void(A...)> f, const char* member) {
+    if (!f) return nullptr;
+    return [f = std::move(f), member](A... a) {
+        try {
+            f(a...);
+        } catch (const std::exception& e) {
+            ZBDebug::LogError(std::string("IsoEditController.") + member + ": " + e.what());
+        }
+    };
+}
+
+// A placed object's record as the scripts hand it: {instanceId, data =
+// {objectId, funcInstanceId, aabb = {minX, minY, maxX, maxY}}}; nothing for
+// a record without its instance id, object id or box.
+std::optional<InstanceObjData> IsoEditBindingsRecord(const Lua::LuaTable& t) {
+    if (!t.IsValid()) return std::nullopt;
+    const auto instanceId = t.TryGet<int64_t>(std::string("instanceId"));
+    const auto data = t.TryGet<Lua::LuaTable>(std::string("data"));
+    if (!instanceId || !data || !data->IsValid()) return std::nullopt;
+    const auto objectId = data->TryGet<int64_t>(std::string("objectId"));
+    const auto aabb = data->TryGet<Lua::LuaTable>(std::string("aabb"));
+    if (!objectId || !aabb || !aabb->IsValid() || aabb->Length() != 4) return std::nullopt;
+    int32_t box[4];
+    for (int64_t i = 0; i < 4; ++i) {
+        const auto v = aabb->TryGet<int64_t>(i + 1);
+        if (!v) return std::nullopt;
+        box[i] = IsoEditBindingsInt(*v);
+    }
+    InstanceObjData r;
+    r.instanceId = static_cast<uint64_t>(*instanceId);
+    r.blockType = ObjectBlockType::Build;
+    r.data.objectId = static_cast<uint64_t>(*objectId);
+    r.data.funcInstanceId = static_cast<uint64_t>(data->TryGet<int64_t>(std::string("funcInstanceId")).value_or(0));
+    r.data.aabb = {box[0], box[1], box[2], box[3]};
+    return r;
+}
+
 using IsoEditCtl = IsoEditController;
 
 // A script member acting on the current edit mode; without one it answers `fallback`.
@@ -93,8 +137,72 @@ std::function<void(A...)> IsoEditAct(const IsoEditBindingsCurrent& current, cons
 }  // namespace
 
 void InstallIsoEditBindings(Lua::Env& env, IsoEditBindingsCurrent current) {
+    // What the members below hand over or take.
+    Lua::Class<engine::SkeletonAnimation>(env, "SkeletonAnimation");
+    Lua::Class<InstanceObject>(env, "InstanceObject");
+
+    // The three callbacks: assigning a function subscribes it, nil unsubscribes.
+    auto callback = [current](const char* member, auto field) {
+        using Fn = std::remove_reference_t<decltype(std::declval<IsoEditCtl&>().*field)>;
+        auto get = [current, member, field]() -> Fn {
+            IsoEditCtl* c = IsoEditBindingsResolve(current, member);
+            return c != nullptr ? (c->*field) : Fn();
+        };
+        auto set = [current, member, field](Fn f) {
+            if (IsoEditCtl* c = IsoEditBindingsResolve(current, member)) c->*field = IsoEditBindingsGuarded(std::move(f), member);
+        };
+        return std::make_pair(get, set);
+    };
+    const auto drag = callback("onDrag", &IsoEditCtl::onDrag);
+    const auto created = callback("onCreateSuccess", &IsoEditCtl::onCreateSuccess);
+    const auto switched = callback("onSwitch", &IsoEditCtl::onSwitch);
+
     Lua::Class<IsoEditBindingsObjectTag>(env, "IsoEditController")
         .StaticProperty("IsOpen", [current] { return current && current() != nullptr; })
+        .StaticProperty("onDrag", drag.first, drag.second)
+        .StaticProperty("onCreateSuccess", created.first, created.second)
+        .StaticProperty("onSwitch", switched.first, switched.second)
+        .Static("FoundationMode", IsoEditOn(
+                                      current, "IsoEditController.FoundationMode", false,
+                                      +[](IsoEditCtl& c) { return c.FoundationMode(); }))
+        .Static("CreateObjectIds", IsoEditOn(
+                                       current, "IsoEditController.CreateObjectIds", IsoEditBindingsValues{},
+                                       +[](IsoEditCtl& c) {
+                                           const auto [o, f] = c.CreateObjectIds();
+                                           return IsoEditBindingsPair(o, f);
+                                       }))
+        .Static("CreateFuncId", IsoEditOn(
+                                    current, "IsoEditController.CreateFuncId", int64_t{0},
+                                    +[](IsoEditCtl& c) { return static_cast<int64_t>(c.CreateFuncId()); }))
+        .Static("SetCreateFuncId",
+                IsoEditAct(
+                    current, "IsoEditController.SetCreateFuncId",
+                    +[](IsoEditCtl& c, int64_t id) { c.CreateFuncId(static_cast<uint64_t>(id)); }))
+        .Static("SetOnCreateMode",
+                IsoEditAct(
+                    current, "IsoEditController.SetOnCreateMode", +[](IsoEditCtl& c, bool v) { c.OnCreateMode(v); }))
+        .Static("CreateCountDown", IsoEditOn(
+                                       current, "IsoEditController.CreateCountDown", int64_t{-1},
+                                       +[](IsoEditCtl& c) { return int64_t{c.CreateCountDown()}; }))
+        .Static("AllowScreenMove", IsoEditOn(
+                                       current, "IsoEditController.AllowScreenMove", false,
+                                       +[](IsoEditCtl& c) { return c.AllowScreenMove(); }))
+        // A placed object that streaming showed again stays hidden while it is edited.
+        .Static("SetSelected", IsoEditAct(
+                                   current, "IsoEditController.SetSelected",
+                                   +[](IsoEditCtl& c, InstanceObject* o) { c.SetSelected(o); }))
+        // One placed object into the warehouse (edit mode 2 only).
+        .Static("StorageObject", IsoEditAct(
+                                     current, "IsoEditController.StorageObject",
+                                     +[](IsoEditCtl& c, Lua::LuaTable record) {
+                                         const std::optional<InstanceObjData> r = IsoEditBindingsRecord(record);
+                                         if (!r) {
+                                             engine::LogConsole::Write(engine::LogType::Warning,
+                                                                       "IsoEditController.StorageObject: not an object record");
+                                             return;
+                                         }
+                                         c.StorageObject(*r);
+                                     }))
         .Static("EditMode",
                 IsoEditOn(
                     current, "IsoEditController.EditMode", false, +[](IsoEditCtl& c) { return c.EditMode(); }))
@@ -129,18 +237,25 @@ void InstallIsoEditBindings(Lua::Env& env, IsoEditBindingsCurrent current) {
         .Static("SetCreateLock",
                 IsoEditAct(
                     current, "IsoEditController.SetCreateLock", +[](IsoEditCtl& c, bool v) { c.CreateLock = v; }))
-        // Creating: the warehouse pair form, the full form, a field, a house.
-        .Static("CreateEditObjFromWarehousePair",
+        // Creating: the warehouse pair form ({object id, function instance id}
+        // first), the full form, a field, a house.
+        .Static("CreateEditObjFromWarehouse",
                 IsoEditAct(
-                    current, "IsoEditController.CreateEditObjFromWarehousePair",
-                    +[](IsoEditCtl& c, int64_t objectId, int64_t funcId, int64_t count,
-                        std::optional<Lua::LuaFunction> done, bool bought, int64_t price) {
-                        c.CreateEditObjFromWarehouse({static_cast<uint64_t>(objectId), static_cast<uint64_t>(funcId)},
+                    current, "IsoEditController.CreateEditObjFromWarehouse",
+                    +[](IsoEditCtl& c, Lua::LuaTable ids, int64_t count, std::optional<Lua::LuaFunction> done,
+                        bool bought, int64_t price) {
+                        const auto objectId = ids.IsValid() ? ids.TryGet<int64_t>(int64_t{1}) : std::nullopt;
+                        const auto funcId = ids.IsValid() ? ids.TryGet<int64_t>(int64_t{2}) : std::nullopt;
+                        if (!objectId) {
+                            engine::LogConsole::Write(engine::LogType::Warning,
+                                                      "IsoEditController.CreateEditObjFromWarehouse: no object id");
+                            return;
+                        }
+                        c.CreateEditObjFromWarehouse({static_cast<uint64_t>(*objectId), static_cast<uint64_t>(funcId.value_or(0))},
                                                      IsoEditBindingsInt(count),
                                                      IsoEditBindingsCallback(done, "CreateEditObjFromWarehouse"),
                                                      bought, IsoEditBindingsInt(price));
-                    }))
-        .Static("CreateEditObjFromWarehouse",
+                    }),
                 IsoEditAct(
                     current, "IsoEditController.CreateEditObjFromWarehouse",
                     +[](IsoEditCtl& c, int64_t objectId, int64_t funcId, int64_t count,
@@ -288,11 +403,11 @@ void InstallIsoEditBindings(Lua::Env& env, IsoEditBindingsCurrent current) {
         .Static("CheckExtend",
                 IsoEditOn(
                     current, "IsoEditController.CheckExtend", true, +[](IsoEditCtl& c) { return c.CheckExtend(); }))
-        // How many animated figures stand under the port (their components stay native).
-        .Static("GetFishingInstanceCount",
+        // The port's animated figures; empty when no port stands at the fishing point.
+        .Static("GetFishingInstance",
                 IsoEditOn(
-                    current, "IsoEditController.GetFishingInstanceCount", int64_t{0},
-                    +[](IsoEditCtl& c) { return static_cast<int64_t>(c.GetFishingInstance().size()); }));
+                    current, "IsoEditController.GetFishingInstance", std::vector<engine::SkeletonAnimation*>{},
+                    +[](IsoEditCtl& c) { return c.GetFishingInstance(); }));
 
     Lua::Class<IsoEditBindingsTerrainTag>(env, "IsoTerrainEditController")
         .Static("BeginEdit", IsoEditOn(
@@ -306,6 +421,9 @@ void InstallIsoEditBindings(Lua::Env& env, IsoEditBindingsCurrent current) {
         .Static("IsEditing", IsoEditOn(
                                  current, "IsoTerrainEditController.IsEditing", false,
                                  +[](IsoEditCtl& c) { return c.TerrainEdit().isEditing; }))
+        .Static("IsPlacing", IsoEditOn(
+                                 current, "IsoTerrainEditController.IsPlacing", false,
+                                 +[](IsoEditCtl& c) { return c.TerrainEdit().isPlacing; }))
         .Static("TargetObjectID",
                 IsoEditOn(
                     current, "IsoTerrainEditController.TargetObjectID", int64_t{0},

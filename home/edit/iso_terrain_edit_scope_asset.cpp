@@ -14,10 +14,10 @@ std::shared_ptr<IsoTerrainEditScopeAsset> IsoTerrainEditScopeAsset::BuiltIn() {
 }
 
 std::shared_ptr<const IsoTerrainEditScopeAsset> IsoTerrainEditScopeAsset::Load() {
-    if (!engine::AssetPackage::isInitialized() || !engine::AssetPackage::ContainsAsset(TemplatePath)) return BuiltIn();
+    if (!engine::AssetPackage::isInitialized() || !engine::AssetPackage::ContainsAsset(AssetPath)) return BuiltIn();
     std::shared_ptr<IsoTerrainEditScopeAsset> out;
     const engine::AssetRequestPtr request = AssetBundleMgr::BundleAssetLoader::LoadAssetSync(
-        TemplatePath, "template", [&out](engine::Object* asset, const engine::AssetRequestPtr&) {
+        AssetPath, "template", [&out](engine::Object* asset, const engine::AssetRequestPtr&) {
             const auto* t = dynamic_cast<const engine::GameObject*>(asset);
             const auto* held = t != nullptr ? t->GetComponent<IsoTerrainEditScopeAsset>() : nullptr;
             if (held == nullptr) return;

@@ -1,9 +1,8 @@
 #pragma once
 // What the terrain edit scope overlay draws with: the mesh of one square,
 // the place and demolition colours and their materials. Content gives it as
-// a template ("Assets/Home/Edit/IsoTerrainEditScope.prefab"): an
-// IsoTerrainEditScopeAsset with its colours and shader names, and the
-// square's mesh on the node's MeshFilter. Loaded once by the terrain edit
+// a template (AssetPath): an IsoTerrainEditScopeAsset with its colours and
+// shader names, and the square's mesh on the node's MeshFilter. Loaded once by the terrain edit
 // controller; without the template the built-in square, colours and
 // "Custom/Blink" material are used.
 
@@ -22,7 +21,8 @@ namespace home {
 
 class IsoTerrainEditScopeAsset final : public engine::Component {
 public:
-    static constexpr const char* TemplatePath = "Assets/Home/Edit/IsoTerrainEditScope.prefab";
+    static constexpr const char* AssetPath =
+        "Assets/Code/IsometricEngine/NewHomeSystem/Subsystem/EditMode/Terrain/EditScope/IsoTerrainEditScopeAsset.prefab";
     static constexpr const char* DefaultShader = "Custom/Blink";
 
     // The content's asset, or the built-in one when content has none.

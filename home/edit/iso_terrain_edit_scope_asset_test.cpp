@@ -29,7 +29,7 @@ TEST_F(ScopeAsset, ReadFromContentOrBuiltIn) {
         {"fields",
          {{"IsoTerrainEditScopeAsset",
            {{"placeColor", {51, 204, 77, 255}}, {"demolitionColor", {255, 0, 0, 128}}, {"demolitionMaterial", "Custom/Erase"}}}}}};
-    package.AddTemplates("home_objects", {{IsoTerrainEditScopeAsset::TemplatePath, tree}});
+    package.AddTemplates("home_objects", {{IsoTerrainEditScopeAsset::AssetPath, tree}});
     Open();
     const auto a = IsoTerrainEditScopeAsset::Load();
     ASSERT_TRUE(a);

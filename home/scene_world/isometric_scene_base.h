@@ -51,6 +51,11 @@ public:
     virtual void Dispose();
     virtual void Reset();
 
+    // The wake and per-frame steps as the scripts call them; the engine
+    // calls the same steps itself.
+    void WakeStep() { Awake(); }
+    void FrameStep() { Update(); }
+
     static bool LoadWorldSettingData(const std::string& path, WorldSettingData& record);
     bool InitWorldSetting();
     float2 GetBeginPoint(std::optional<float2> beginPoint) const {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "home/remote/remote_block_manager.h"
 #include "home/scene_world/isometric_scene_base.h"
@@ -157,8 +160,18 @@ void NewHomeSystemDataManager::InstallBindings(Lua::Env& env) {
         .Method("Clone", [](D* d) { return std::make_shared<D>(*d); })
         .Method("ToString", [](D* d) { return d->ToString(); });
     using M = NewHomeSystemDataManager;
+    const Lua::Env* e = &env;
     Lua::Class<M>(env, "NewHomeSystemDataManager")
         .StaticProperty("Instance", [] { return &M::Instance(); })
+        // The scripts' global data manager, taken again from this machine.
+        .Method("Init", [e](M* m) { return m->Init(*e); })
+        .Method("AddModifySceneDataToMsgQueue",
+                [](M* m, std::optional<std::vector<std::shared_ptr<HomeSaveDataStruct>>> records) {
+                    std::vector<HomeSaveDataStruct> list;
+                    for (const auto& r : records.value_or(std::vector<std::shared_ptr<HomeSaveDataStruct>>{}))
+                        if (r) list.push_back(*r);
+                    m->AddModifySceneDataToMsgQueue(list);
+                })
         .Method("SetBlockSyncFinishState", [](M* m, int64_t id, int64_t version, bool success) {
             m->SetBlockSyncFinishState(static_cast<uint64_t>(id), static_cast<uint32_t>(version), success);
         })

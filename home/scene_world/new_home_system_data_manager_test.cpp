@@ -51,6 +51,8 @@ struct ScriptedHome {
 
 TEST(NewHomeSystemDataManager, TheSlotsReachTheScriptTables) {
     ScriptedHome home;
+    // The scripts may hand their data manager over themselves.
+    EXPECT_TRUE(home.env.DoString("return CS.NewHomeSystemDataManager.Instance:Init()").at(0).AsBool());
     home.env.DoString(R"(
         local M = NewHomeSystemDataManager
         M.worldBlockVersionDataManager:SetVersion(10001, 7010, 5)
@@ -370,7 +372,8 @@ TEST_F(ScriptedBatchTest, RecordsWithoutABatchAndAnEmptyBatch) {
     r.version = 3;
     Lua("assert(CS.NewHomeSystemDataManager.Instance:BeginModifyDataBatch(10))");
     Lua("CS.NewHomeSystemDataManager.Instance:EndModifyDataBatch()");
-    home.m.AddModifySceneDataToMsgQueue({r});
+    Lua("local r = CS.HomeSaveDataStruct.New() r.tp, r.id, r.version = 10001, 7010, 3 "
+        "CS.NewHomeSystemDataManager.Instance:AddModifySceneDataToMsgQueue({ r })");
     EXPECT_EQ(Batch(10), "true 1");
     EXPECT_EQ(Batch(0), "nil");
     home.m.AddModifySceneDataToMsgQueue({r});

@@ -1,5 +1,6 @@
 #include "home/scene_world/scene_world_manager_bindings.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "home/scene_world/scene_world_behavior.h"
 #include "home/scene_world/scene_world_controller.h"
 #include "home/scene_world/scene_world_manager.h"
+#include "home/tables/building_summary_initial_manager.h"
 #include "home/tables/fm_build_manager.h"
 #include "home/tables/fm_build_restriction_attributes_manager.h"
 #include "home/tables/foundation_icon_manager.h"
@@ -171,9 +173,38 @@ std::optional<Lua::LuaTable> RowTable(const Lua::Env& env, const Farm::Wallpaper
     return t;
 }
 
-// The five farm table managers, reached through the scene world manager.
+// A row of the initial layout as the scripts read it; nil for no row.
+std::optional<Lua::LuaTable> RowTable(const Lua::Env& env, const IsometricEngine::BuildingSummaryItemData* r) {
+    if (r == nullptr) return std::nullopt;
+    Lua::LuaTable t = env.NewTable();
+    t.Set("Id", int64_t{r->Id()});
+    t.Set("ObjectConfigId", int64_t{r->ObjectConfigId()});
+    t.Set("RoomId", int64_t{r->RoomId()});
+    t.Set("MinX", int64_t{r->MinX()});
+    t.Set("MinY", int64_t{r->MinY()});
+    t.Set("MaxX", int64_t{r->MaxX()});
+    t.Set("MaxY", int64_t{r->MaxY()});
+    t.Set("Warehouse", r->Warehouse());
+    t.Set("FunctionId", Id(r->FunctionId()));
+    t.Set("FlipType", int64_t{r->FlipType()});
+    return t;
+}
+
+// The five farm table managers and the initial layout, reached through the scene world manager.
 void InstallTableManagerBindings(Lua::Env& env) {
     const Lua::Env* e = &env;
+    Lua::Class<BuildingSummaryInitialManager>(env, "BuildingSummaryInitialManager")
+        .Method("Init", [](BuildingSummaryInitialManager* m) { m->Init(); })
+        .Method("DataCount", [](BuildingSummaryInitialManager* m) { return int64_t{m->DataCount()}; })
+        .Method("GetData",
+                [e](BuildingSummaryInitialManager* m, int64_t position) {
+                    if (position < 0 || position > INT32_MAX) return std::optional<Lua::LuaTable>();
+                    return RowTable(*e, m->GetData(static_cast<int32_t>(position)));
+                })
+        .Method("GetDataByID", [e](BuildingSummaryInitialManager* m, int64_t id) {
+            if (id < 0 || id > UINT32_MAX) return std::optional<Lua::LuaTable>();
+            return RowTable(*e, m->GetDataByID(static_cast<uint32_t>(id)));
+        });
     Lua::Class<FMBuildManager>(env, "FMBuildManager")
         .Method("GetAttributes",
                 [e](FMBuildManager* m, int64_t configId) {
@@ -227,6 +258,22 @@ void InstallSceneWorldManagerBindings(Lua::Env& env) {
         .Property("WorldReady", [](SceneHandle* h) { return h->scene && h->scene->WorldReady(); })
         .Property("StartFailed", [](SceneHandle* h) { return h->scene && h->scene->StartFailed(); })
         .Property("IsValid", [](SceneHandle* h) { return static_cast<bool>(h->scene); })
+        .Method("Awake", [](SceneHandle* h) {
+            if (h->scene) h->scene->WakeStep();
+        })
+        .Method("Init",
+                [](SceneHandle* h, int64_t userId, int64_t friendUserId, bool needSetZoom, Point beginPoint) {
+                    if (!h->scene) return;
+                    std::optional<float2> begin;
+                    if (beginPoint) {
+                        if (beginPoint->size() != 2) throw Lua::LuaException("IsometricSceneBase:Init: a begin point is {x, y}");
+                        begin = float2{static_cast<float>((*beginPoint)[0]), static_cast<float>((*beginPoint)[1])};
+                    }
+                    h->scene->Init(userId, friendUserId, needSetZoom, begin);
+                })
+        .Method("Update", [](SceneHandle* h) {
+            if (h->scene) h->scene->FrameStep();
+        })
         .Method("Dispose", [](SceneHandle* h) {
             if (h->scene) h->scene->Dispose();
         })
@@ -328,6 +375,8 @@ void InstallSceneWorldManagerBindings(Lua::Env& env) {
         .Property("FoundationIconManager", [](SceneWorldManager* m) { return m->GetFoundationIconManager(); })
         .Property("objectSizeInfoManager", [](SceneWorldManager* m) { return m->GetObjectSizeInfoManager(); })
         .Property("WallpaperStyleManager", [](SceneWorldManager* m) { return m->GetWallpaperStyleManager(); })
+        .Property("buildingSummaryInitialManager",
+                  [](SceneWorldManager* m) { return m->GetBuildingSummaryInitialManager(); })
         .Property("PureMode", [](SceneWorldManager* m) { return m->PureMode; },
                   [](SceneWorldManager* m, bool v) { m->PureMode = v; })
         .Property("SceneWorldController",

@@ -11,6 +11,7 @@
 #include "home/render/world_renderer.h"
 #include "home/scene_world/scene_world.h"
 #include "home/scene_world/scene_world_operator.h"
+#include "protocol/core/core.pb.h"
 #include "runtime/platform/sys_config.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/binding/lua_env.h"
@@ -135,15 +136,36 @@ void InstallSceneWorldOperatorBindings(Lua::Env& env, std::function<SceneWorldOp
                         });
                 })
         .Method("EndModifyDataBatch", [](Op* o) { o->EndModifyDataBatch(); })
-        .Method("ResetModifyDataBatchId", [](Op* o, bool success) { o->ResetModifyDataBatchId(success, {}); })
+        .Method("ResetModifyDataBatchId",
+                [](Op* o, bool success, std::optional<Records> records) {
+                    std::vector<HomeSaveDataStruct> list;
+                    for (const auto& r : records.value_or(Records{}))
+                        if (r) list.push_back(*r);
+                    o->ResetModifyDataBatchId(success, list);
+                })
         .Method("ApplyAutoSavePersistentChangeBlockInFrameEnd",
                 [](Op* o) { o->ApplyAutoSavePersistentChangeBlockInFrameEnd(); })
-        .Method("SetBlockSyncFinishState",
-                [](Op* o, int64_t persistentBlockId, int64_t version, bool success) {
-                    if (version < 0 || version > UINT32_MAX) return;
-                    o->SetBlockSyncFinishState(static_cast<uint64_t>(persistentBlockId), static_cast<uint32_t>(version),
-                                               success);
-                })
+        .Method(
+            "SetBlockSyncFinishState",
+            [](Op* o, int64_t persistentBlockId, int64_t version, bool success) {
+                if (version < 0 || version > UINT32_MAX) return;
+                o->SetBlockSyncFinishState(static_cast<uint64_t>(persistentBlockId), static_cast<uint32_t>(version),
+                                           success);
+            },
+            // The server's acknowledgement as the scripts decoded it: {BlockId, Version}.
+            [](Op* o, Lua::LuaTable message) {
+                const auto blockId = message.TryGet<int64_t>(std::string("BlockId"));
+                const auto version = message.TryGet<int64_t>(std::string("Version"));
+                if (!blockId || !version || *version < 0 || *version > UINT32_MAX) {
+                    engine::LogConsole::Write(engine::LogType::Warning,
+                                              "SceneWorldOperator.SetBlockSyncFinishState: not a block version");
+                    return;
+                }
+                Com::Orvane::Tessily::Protocol::BlockVersion ack;
+                ack.set_blockid(*blockId);
+                ack.set_version(static_cast<uint32_t>(*version));
+                o->SetBlockSyncFinishState(ack);
+            })
         .Method("SetDisplayExtendedRange", [](Op* o, bool on) { o->SetDisplayExtendedRange(on); })
         .Method("GetDisplayExtendedRange", [](Op* o) { return o->GetDisplayExtendedRange(); })
         .Method("QueryPoint",
@@ -217,18 +239,20 @@ void InstallSceneWorldOperatorBindings(Lua::Env& env, std::function<SceneWorldOp
                                                  : nullptr;
                     return g != nullptr && g->GetInstanceObject(static_cast<uint64_t>(instanceId)) != nullptr;
                 })
-        // {x, y, state, instance id}; all 0 when no zone answers.
-        .Method("GetForbiddenZoneInstance",
-                [](Op* o, int64_t x, int64_t y, bool includeUnactivated) {
-                    const ForbiddenZoneInstance z = o->GetForbiddenZoneInstance(Cell(x, y), includeUnactivated);
-                    return std::vector<int64_t>{z.zone.x, z.zone.y, z.zone.state, static_cast<int64_t>(z.instanceId)};
-                })
-        .Method("GetForbiddenZoneInstanceAtScene",
-                [](Op* o, double x, double y, bool includeUnactivated) {
-                    const ForbiddenZoneInstance z = o->GetForbiddenZoneInstance(
-                        engine::Vector3{static_cast<float>(x), static_cast<float>(y), 0}, includeUnactivated);
-                    return std::vector<int64_t>{z.zone.x, z.zone.y, z.zone.state, static_cast<int64_t>(z.instanceId)};
-                })
+        // {x, y, state, instance id}; all 0 when no zone answers. A cell is
+        // two integers, a scene position three numbers.
+        .Method(
+            "GetForbiddenZoneInstance",
+            [](Op* o, int64_t x, int64_t y, bool includeUnactivated) {
+                const ForbiddenZoneInstance z = o->GetForbiddenZoneInstance(Cell(x, y), includeUnactivated);
+                return std::vector<int64_t>{z.zone.x, z.zone.y, z.zone.state, static_cast<int64_t>(z.instanceId)};
+            },
+            [](Op* o, double x, double y, double z, bool includeUnactivated) {
+                const ForbiddenZoneInstance f = o->GetForbiddenZoneInstance(
+                    engine::Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)},
+                    includeUnactivated);
+                return std::vector<int64_t>{f.zone.x, f.zone.y, f.zone.state, static_cast<int64_t>(f.instanceId)};
+            })
         .Method("GetTerrainSurfaceInstanceObject",
                 [](Op* o, int64_t x, int64_t y) -> int64_t {
                     InstanceObject* io = o->GetTerrainSurfaceInstanceObject(Cell(x, y));
@@ -243,15 +267,17 @@ void InstallSceneWorldOperatorBindings(Lua::Env& env, std::function<SceneWorldOp
                     return o->ChangeForbiddenZoneState(engine::Vector3{static_cast<float>(x), static_cast<float>(y), 0}, *s,
                                                        force);
                 })
-        .Method("ForceForbiddenZoneUnlock",
-                [](Op* o, double x, double y) {
-                    return DebugOnly("ForceForbiddenZoneUnlock") &&
-                           o->ForceForbiddenZoneUnlock(engine::Vector3{static_cast<float>(x), static_cast<float>(y), 0});
-                })
-        .Method("ForceForbiddenZoneUnlockCell",
-                [](Op* o, int64_t x, int64_t y) {
-                    return DebugOnly("ForceForbiddenZoneUnlockCell") && o->ForceForbiddenZoneUnlock(Cell(x, y));
-                })
+        // The cell form (two integers) and the scene form (three numbers).
+        .Method(
+            "ForceForbiddenZoneUnlock",
+            [](Op* o, int64_t x, int64_t y) {
+                return DebugOnly("ForceForbiddenZoneUnlock") && o->ForceForbiddenZoneUnlock(Cell(x, y));
+            },
+            [](Op* o, double x, double y, double z) {
+                return DebugOnly("ForceForbiddenZoneUnlock") &&
+                       o->ForceForbiddenZoneUnlock(
+                           engine::Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+            })
         .Method("DebugForceForbiddenZoneUnlock",
                 [](Op* o, int64_t x, int64_t y) {
                     return DebugOnly("DebugForceForbiddenZoneUnlock") && o->DebugForceForbiddenZoneUnlock(Cell(x, y));

@@ -250,7 +250,16 @@ void DynamicWorldData::ApplyPersistentChangeBlock() {
     for (uint64_t id : ChangeBlockIds()) {
         RemoteBlockDataHandle* handle = _remoteBlockManager->GetBlockData(id);
         BlockData* block = GetCacheBlockData(id);
-        if (handle != nullptr && block != nullptr) handle->AutoSaveBlockData(_curModifyDataBatchId, *block);
+        if (handle != nullptr && block != nullptr) {
+            handle->AutoSaveBlockData(_curModifyDataBatchId, *block);
+            continue;
+        }
+        // The check pass has seen both; said anyway should one go in between.
+        const std::string text = "ApplyPersistentChangeBlock Miss " + Str(id) +
+                                 (handle == nullptr ? " RemoteBlockDataHandle" : " Block Data") +
+                                 " ,Unable to Persistent!!!!!!";
+        Debug::LogError(text);
+        IsoWorldRecorder::Log(text);
     }
     ClearChangeBlockIds();
 }

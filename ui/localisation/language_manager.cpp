@@ -8,9 +8,11 @@
 #include <filesystem>
 
 #include "engine/application.h"
+#include "home/world_data/modify_data.h"
 #include "match3/view/update_language.h"
 #include "runtime/core/co_scheduler.h"
 #include "runtime/core/event_manager.h"
+#include "runtime/core/singleton.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/platform_tool.h"
 #include "runtime/platform/util.h"
@@ -48,6 +50,10 @@ void InstallLocalisationHooks() {
     Core::UpdateLanguage::IsMainlandChannel = [] { return Mainland(); };
     Core::UpdateLanguage::LanguageName = [](int32_t n) { return LanguageName(static_cast<Language>(n)); };
     Core::Util::SetWordsFilterInit([] { WordsFilterTool::Instance().Init(); });
+    // The home's purchase-limit tip is an interface text of the player's language.
+    home::ModifyData::UITextProvider = [](int32_t id) {
+        return Global::Singleton::GetInstance<LanguageManager>()->getUIText(id);
+    };
 }
 
 void LanguageManager::Mark(const std::string& text) const {

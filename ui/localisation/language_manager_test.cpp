@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
+#include <string>
+#include <vector>
+
 #include "engine/atomic_file_writer.h"
+#include "home/tables/fm_build_manager.h"
+#include "home/world_data/modify_data.h"
+#include "home/world_data/testing/recording_owned_build_data_manager.h"
 #include "match3/bridge/match3_log_bridge.h"
+#include "runtime/core/game_event_def.h"
+#include "runtime/core/singleton.h"
+#include "tables/table_samples.h"
 #include "match3/view/update_language.h"
 #include "services/analytics/user_data_manager.h"
 #include "services/files/user_data_path_manager.h"
@@ -89,6 +99,35 @@ TEST_F(ManagerTest, ChoiceAtStart) {
         EXPECT_EQ(Stored(), c.storedAfter.empty() ? before : c.storedAfter) << c.stored.value_or("(none)");
         EXPECT_EQ(LanguageManager::DefaultLanguage, c.mainland ? Language::SC : Language::EN);
     }
+}
+
+// Buying past an object's limit tips the language's text 5664, filled with
+// the owned count and the limit.
+TEST_F(ManagerTest, TheHomesPurchaseLimitTipIsTheLanguagesText) {
+    Put("Language/UI/3.bin", UITable({{"5664", "Limit {0}/{1}"}}));
+    Put("Language/Font/languagefont.bin", FontTable({{3, "Latin", 0}}));
+    fonts["Latin"] = engine::Font::FixedAdvance("Latin", 0.5f);
+    auto languages = Global::Singleton::GetInstance<LanguageManager>();
+    languages->Init();
+    Run(languages->InitAsync());
+    ASSERT_TRUE(static_cast<bool>(home::ModifyData::UITextProvider));
+
+    tables::testing::TableFolder folder;
+    const int32_t limited = 100200001;
+    folder.Put(home::FMBuildManager::TableName, tables::samples::FMBuilds({{limited, "5", "Icons/A", 3, 1}}));
+    home::FMBuildManager builds(folder.manager);
+    home::world_testing::RecordingOwnedBuildDataManager owned;
+    owned.count = 3;
+    std::vector<std::string> tips;
+    auto* bus = Core::Event::EventManager::Instance();
+    const uint32_t observer = bus->RegisterObserver(static_cast<uint32_t>(Core::Event::GameEventDef::ShowTipText),
+                                                    [&](Core::Event::GameEvent& e) {
+                                                        tips.push_back(std::any_cast<std::string>(e.Data().at(0)));
+                                                    });
+    EXPECT_FALSE(home::ModifyData::CheckGenerateValid(home::Utility::PackConfigObjectIdToObjectId(limited), builds, &owned));
+    bus->UnRegisterObserver(observer);
+    EXPECT_EQ(tips, std::vector<std::string>{"Limit 3/3"});
+    Global::Singleton::ResetForTests();
 }
 
 TEST_F(ManagerTest, InitAsyncMarksAndOneEventPerSwitch) {
