@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "engine/frame_driver.h"
+#include "engine/random.h"
+#include "merge/merge_utility.h"
 #include "engine/touch_script.h"
 #include "merge/merge_board_camera.h"
 #include "merge/merge_tips.h"
@@ -226,7 +228,7 @@ TEST_F(MergeItemViewTest, BoxShowsItsCountAndTopIcon) {
     stack->items.assign(11, 101);
     stack->items.push_back(103);
     At(6, 0)->RefreshView();
-    EXPECT_EQ(box->numGreenText, "12");
+    EXPECT_EQ(box->numGreenText->text, "12");
     EXPECT_TRUE(box->numGreenPoint->activeSelf());
     EXPECT_FALSE(box->cover->activeSelf());
     const std::string icon = box->icon->sprite->name();
@@ -278,6 +280,28 @@ TEST_F(MergeItemViewTest, RewardFlightsArePooledPieceViewsOnTweens) {
     EXPECT_EQ(guided(), 1);
     EXPECT_TRUE(main->flights().empty());
     EXPECT_EQ(engineViews->Pooled("piece"), 2u);
+}
+
+// A reward flight runs through its curve's points linearly: half its time
+// brings it to the middle point (an eased flight would be past it).
+TEST_F(MergeItemViewTest, RewardFlightsRunTheirCurveLinearly) {
+    std::vector<std::vector<int32_t>> layout(7);
+    layout[6] = {MergeConst::layoutBoxValue};
+    Start(layout);
+    main->shopIconPos = {0, -3, 0};
+    engine::Random::InitState(7);
+    const std::vector<engine::Vector3> path =
+        MergeUtility::getBazierPath(main->shopIconPos, manager.GetGridCenterXY(6, 0), false, EngineRandom());
+    engine::Random::InitState(7);
+    main->AddStackItem(101);
+    main->OnShopClose();
+    ASSERT_EQ(main->flights().size(), 1u);
+    auto* flying = static_cast<MergeItemView*>(main->flights()[0]->view);
+    ASSERT_FLOAT_EQ(main->flights()[0]->duration, 0.5f);
+    Step(0.25f);
+    const engine::Vector3 middle = path[(path.size() - 1) / 2];
+    EXPECT_NEAR(flying->GetPosition().x, middle.x, 1e-4);
+    EXPECT_NEAR(flying->GetPosition().y, middle.y, 1e-4);
 }
 
 TEST_F(MergeItemViewTest, GeneratorBadgesFollowTheProduceState) {

@@ -239,5 +239,34 @@ TEST_F(MergeMainTest, ScriptsDriveTheBoardThroughTheBindings) {
     EXPECT_TRUE(g.Get<bool>("collected"));
 }
 
+// The shop's buys from the scripts: a generator's cool-down bought ends at
+// once with its productions back, a bubble bought frees its piece.
+TEST_F(MergeMainTest, ScriptsBuyAGeneratorsCoolDownAndABubble) {
+    Start({{2010, 1014}});
+    Frame();
+    MergeItem* generator = At(0, 0);
+    ProduceCom* produce = generator->GetCom<ProduceCom>();
+    ASSERT_NE(produce, nullptr);
+    produce->residueNum = 0;
+    produce->cdStartTimestamp = now;
+    produce->cdEndTimestamp = now + 600;
+    ASSERT_NE(At(0, 1)->GetCom<CoverCom>(), nullptr);
+    Lua::Env env;
+    InstallMergeBindings(env);
+    env.Global().Set("generator", static_cast<int64_t>(generator->id));
+    env.Global().Set("bubble", static_cast<int64_t>(At(0, 1)->id));
+    env.DoString(R"(
+        local main = CS.MergeMain.Instance
+        main:BuyMergeItemProduceCD(generator)
+        main:BuyMergeItemBubbleCD(bubble)
+    )");
+    EXPECT_EQ(produce->cdStartTimestamp, 0);
+    EXPECT_EQ(produce->cdEndTimestamp, 0);
+    EXPECT_EQ(produce->residueNum, generator->data->GernerateNumber());
+    EXPECT_GT(produce->residueNum, 0);
+    EXPECT_EQ(At(0, 1)->GetCom<CoverCom>(), nullptr);
+    EXPECT_EQ(manager.GetNoCoverMergeItemNum(101), 1);
+}
+
 }  // namespace
 }  // namespace merge
