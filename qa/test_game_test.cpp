@@ -43,12 +43,13 @@ struct PlayRun {
 };
 
 PlayRun Play(const std::string& order, ITestGameAssert* check = nullptr, std::string levels = LevelsDir(),
-             int64_t maxIterationsPerLevel = TestGame::Options{}.maxIterationsPerLevel) {
+             int64_t maxIterationsPerLevel = TestGame::Options{}.maxIterationsPerLevel, bool clearView = false) {
     TestGame::Options options;
     options.levelsDir = std::move(levels);
     options.iterationsPerStep = 50;
     options.maxIterationsPerLevel = maxIterationsPerLevel;
     TestGame game(options);
+    game.clearView = clearView;
     if (check != nullptr) game.AddAssert(check);
     PlayRun run;
     game.onLevelResult = [&run](const LevelResult& r) { run.lines.push_back(r.ToJson().dump()); };
@@ -293,6 +294,27 @@ TEST(TestGameRobotPlay, EachLevelEndSweepsTheLogicPoolsOnly) {
     EXPECT_EQ(check.atStart, (Counts{{0, views}, {1, views}}));
     EXPECT_EQ(check.atEnd, (Counts{{0, views}, {1, views}}));
     EXPECT_EQ(logicPool.clears, 2);  // the last level's sweep comes as the scene goes
+}
+
+// With clearView set each level starts with the logic pools emptied as well
+// (and the views and goal objects cleared), beside the sweep at each end.
+TEST(TestGameRobotPlay, ClearViewEmptiesThePoolsBeforeEachLevel) {
+    struct CountingPool : IPool {
+        int clears = 0;
+        void recycle(std::shared_ptr<IReusable>) override {}
+        void clearPool() override { ++clears; }
+    } logicPool;
+    PoolManager::AddItemPool(&logicPool);
+    struct Starts : ITestGameAssert {
+        const CountingPool* logic = nullptr;
+        std::vector<int> atStart;
+        void NewLevel(TestGame&) override { atStart.push_back(logic->clears); }
+    } check;
+    check.logic = &logicPool;
+    const PlayRun run = Play("local -level 1;2 -ai 1 -seed 7", &check, LevelsDir(), TestGame::Options{}.maxIterationsPerLevel, true);
+    PoolManager::Forget(&logicPool);
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_EQ(check.atStart, (std::vector<int>{1, 3})) << "cleared at each start, swept at the first end";
 }
 
 TEST(TestGameRobotPlay, AMissingLevelStopsTheRunAfterTheLevelsPlayed) {
