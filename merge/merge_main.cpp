@@ -7,6 +7,7 @@
 #include "engine/transform.h"
 
 #include "runtime/logging/zb_debug.h"
+#include "runtime/motion/quillet_manager.h"
 #include "services/lua/binding/lua_call.h"
 
 namespace merge {
@@ -348,8 +349,19 @@ void MergeMain::LogSize() const {
 }
 
 void MergeMain::CollectAward(engine::Vector3 startPos, engine::Vector3 endPos, std::function<void()> overCallBack,
-                             bool) {
-    Fly(0, startPos, endPos, [overCallBack](bool) {
+                             engine::GameObject* effectAward, bool isInverse) {
+    if (effectAward == nullptr) {
+        if (overCallBack) overCallBack();
+        return;
+    }
+    effectAward->transform()->SetPosition(startPos);
+    engine::TweenPtr flight = Core::Manager::QuilletManager::DOPath(
+        effectAward, MergeUtility::getBazierPath(startPos, endPos, isInverse, manager_.random()), 0.5f);
+    flight->SetEase(engine::Ease::Linear);
+    engine::ObjectRef<engine::GameObject> award(effectAward);
+    flight->OnKill([award, overCallBack, landed = false]() mutable {
+        if (std::exchange(landed, true)) return;
+        if (engine::GameObject* go = award.get()) engine::Object::Destroy(go);
         if (overCallBack) overCallBack();
     });
 }
