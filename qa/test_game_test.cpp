@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "engine/application.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
@@ -24,6 +25,7 @@
 #include "match3/board/game_logic.h"
 #include "match3/effects/four_logic.h"
 #include "qa/test_game.h"
+#include "qa/test_game_config.h"
 #include "qa/testing/levels_dir.h"
 #include "runtime/pools/main_thread_pool_manager.h"
 #include "runtime/pools/pool_manager.h"
@@ -315,6 +317,22 @@ TEST(TestGameRobotPlay, ClearViewEmptiesThePoolsBeforeEachLevel) {
     PoolManager::Forget(&logicPool);
     ASSERT_EQ(run.lines.size(), 2u);
     EXPECT_EQ(check.atStart, (std::vector<int>{1, 3})) << "cleared at each start, swept at the first end";
+}
+
+// The scene runs at the frame rate of its settings: 30 unless a rate of 1 or more is set.
+TEST(TestGameRobotPlay, TheSceneTakesItsFrameRateFromItsSettings) {
+    const int before = engine::Application::targetFrameRate();
+    const int32_t stored = TestGameConfig::Config.FrameRate;
+    TestGame::Options options;
+    options.levelsDir = LevelsDir();
+    for (const auto& [set, rate] : std::vector<std::pair<int32_t, int>>{{0, 30}, {45, 45}}) {
+        TestGameConfig::Config.FrameRate = set;
+        engine::Application::SetTargetFrameRate(-1);
+        { TestGame game(options); }
+        EXPECT_EQ(engine::Application::targetFrameRate(), rate) << set;
+    }
+    TestGameConfig::Config.FrameRate = stored;
+    engine::Application::SetTargetFrameRate(before);
 }
 
 TEST(TestGameRobotPlay, AMissingLevelStopsTheRunAfterTheLevelsPlayed) {
