@@ -310,6 +310,67 @@ TEST_F(MergeMainTest, EveryOtherMemberOfTheBoardIsReachedFromLua) {
     EXPECT_EQ(flown.get(), nullptr);
 }
 
+// The manager's face from the scripts, each member called once on a board of
+// two twins, a bubble-covered piece and the box.
+TEST_F(MergeMainTest, EveryMemberOfTheManagersFaceAnswersFromLua) {
+    std::vector<std::vector<int32_t>> layout(7);
+    layout[0] = {1010, 1010, 1014};
+    layout[6] = {kMainBox};
+    Start(layout);
+    Frame();
+    Lua::Env env;
+    InstallMergeBindings(env);
+    const std::string bubble = std::to_string(At(0, 2)->id);
+    env.Global().Set("twin", static_cast<int64_t>(At(0, 0)->id));
+    env.Global().Set("bubble", static_cast<int64_t>(At(0, 2)->id));
+    struct Row {
+        const char* member;
+        const char* chunk;  // run with m = the manager; its result as text
+        std::string result;
+    };
+    const engine::Vector3 centre = manager.GetGridCenterXY(2, 3);
+    const std::string centreText = [&] {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f %.2f", centre.x, centre.y);
+        return std::string(text);
+    }();
+    const Row rows[] = {
+        {"nowTime", "return m.nowTime", std::to_string(now)},
+        {"GetTime", "return m:GetTime()", std::to_string(now)},
+        {"isForceStep", "return m.isForceStep", "false"},
+        {"IsNeedRecord", "return m.IsNeedRecord", "false"},
+        {"items", "return #m.items", "4"},
+        {"GetGridCenterXY", "local p = m:GetGridCenterXY(2, 3); return string.format('%.2f %.2f', p.x, p.y)", centreText},
+        {"GetRowCol", "local p = m:GetGridCenterXY(2, 3); local r = m:GetRowCol(p.y, p.x); return r[1] .. r[2] .. r[3]", "231"},
+        {"GetGridObject", "return m:GetGridObject(0, 0) == nil", "true"},
+        {"GetEmptyGrids", "local e = m:GetEmptyGrids(); return #e .. ' ' .. e[1][1] .. ',' .. e[1][2]", "59 3,0"},
+        {"GetNoCoverMergeItemList", "return #m:GetNoCoverMergeItemList(101)", "2"},
+        {"GetLowerMergeItem", "return m:GetLowerMergeItem().itemId", "101"},
+        {"GetBubbleMergeItem", "return m:GetBubbleMergeItem().id", bubble},
+        {"GetRequireMergeItem", "return m:GetRequireMergeItem() == nil", "true"},
+        {"GetToolMergeItem", "return m:GetToolMergeItem() == nil", "true"},
+        {"AddTargetId", "m:AddTargetId({101}); return #m.targetIds", "1"},
+        {"HideGridColor", "m:HideGridColor(0, 0)", "nil"},
+        {"DeleteMergeItem", "m:DeleteMergeItem(twin); return m:GetNoCoverMergeItemNum(101)", "1"},
+        {"RevokeDeleteMergeItem", "m:RevokeDeleteMergeItem(); return m:GetNoCoverMergeItemNum(101)", "2"},
+        {"RealDeleteMergeItem", "m:DeleteMergeItem(twin); m:RealDeleteMergeItem(); return m:GetMergeItemByRowCol(0, 0) == nil",
+         "true"},
+        {"ResetProduceCD", "m:ResetProduceCD(bubble)", "nil"},
+        {"HideMergeHintMergeItem", "m:HideMergeHintMergeItem()", "nil"},
+        {"SetGuideRowCol", "m:SetGuideRowCol(0, 1, 0, 2, true); return tostring(m.isNeedGuide) .. ' ' .. tostring(m.isForceStep)",
+         "true true"},
+        {"SetMergeGuideOver", "m:SetMergeGuideOver(); return m.isNeedGuide", "false"},
+        {"BuyBubbleItem", "m:BuyBubbleItem(bubble); return m:GetBubbleMergeItem() == nil", "true"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.member);
+        env.DoString(std::string("result = tostring(((function() local m = CS.MergeMain.Instance:GetMergeManager(); ") +
+                         r.chunk + " end)()))",
+                     r.member);
+        EXPECT_EQ(env.Global().Get<std::string>(std::string("result")), r.result);
+    }
+}
+
 // The shop's buys from the scripts: a generator's cool-down bought ends at
 // once with its productions back, a bubble bought frees its piece.
 TEST_F(MergeMainTest, ScriptsBuyAGeneratorsCoolDownAndABubble) {
