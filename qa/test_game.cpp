@@ -468,6 +468,10 @@ void TestGame::buildWidgets() {
     pauseText->SetText("Pause");
     robotText = Child(root, "robotText")->AddComponent<engine::Text>();
     levelText = Child(root, "levelText")->AddComponent<engine::Text>();
+    showEffectText = Child(root, "showEffectText")->AddComponent<engine::Text>();
+    framesText = Child(root, "framesText")->AddComponent<engine::Text>();
+    speedText = Child(root, "speedText")->AddComponent<engine::Text>();
+    slider = Child(root, "slider")->AddComponent<engine::Slider>();
     ddaToggle = Child(root, "ddaToggle")->AddComponent<engine::Toggle>();
     showCollectToggle = Child(root, "showCollectToggle")->AddComponent<engine::Toggle>();
     gameLogicDebug = Child(root, "gameLogicDebug");
@@ -717,6 +721,12 @@ void TestGame::buildLevel(const LevelOrder& order) {
         _messages.clear();
     }
     gameTime = 0;
+    // The play panel starts over: pause off, show switch off, the counters back.
+    if (pauseText != nullptr) pauseText->SetText("Pause");
+    if (_isShow) OnShowClick();
+    speed = 1;
+    currFrame = 0;
+    totalFrame = 1;
     PreLoadManagerGameRes& preload = PreLoadManagerGameRes::Instance();
     preload.Init(&GameResManager::Instance());
     preload.setLevelData(record_.get());

@@ -32,6 +32,7 @@ class Camera;
 class GameObject;
 class InputField;
 class RenderTexture;
+class Slider;
 class Text;
 class Toggle;
 }
@@ -262,6 +263,13 @@ public:
     engine::Text* pauseText = nullptr;
     engine::Text* robotText = nullptr;
     engine::Text* levelText = nullptr;
+    engine::Text* showEffectText = nullptr;  // "Eff Off" while the effect mask is on, else "Eff On"
+    engine::Text* framesText = nullptr;
+    engine::Text* speedText = nullptr;
+    engine::Slider* slider = nullptr;  // currFrame / totalFrame while the show switch is on
+    float speed = 1;
+    int32_t currFrame = 0;
+    int32_t totalFrame = 1;
     CheckTexture* checkTexture = nullptr;  // the screen comparer
     void SetGameLayer(engine::GameObject* layer);
     bool isShow() const { return _isShow; }

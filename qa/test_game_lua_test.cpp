@@ -153,7 +153,9 @@ TEST(TestGameLuaSide, EveryMemberOfTheScenesFaceAnswersFromLua) {
          }},
         {"GetBoosterChargerPosition", "local p = g:GetBoosterChargerPosition(); return p.x + p.y + p.z", "0.0"},
         {"GetAvgFrame", "return g:GetAvgFrame() > 0", "true"},
-        {"updateDebugUIInfo", "g:updateDebugUIInfo()", "nil"},
+        {"updateDebugUIInfo", "g:updateDebugUIInfo(); return g.showEffectText.text .. ' ' .. g.gameModeInfo.stepText", "Eff On 12"},
+        {"speedText", "g:OnShowClick(); g:updateDebugUIInfo(); local shown = g.speedText.text .. ' ' .. g.framesText.text .. ' ' "
+                      ".. g.slider.value; g:OnShowClick(); return shown", "1.00 0 0.0"},
         {"gameLayer", "return g.gameLayer.name", "gameLayer"},
         {"ViewFactory", "return g.ViewFactory ~= nil", "true"},
         {"clearView", "g.clearView = true; local on = g.clearView; g.clearView = false; return on", "true"},

@@ -143,6 +143,11 @@ void InstallTestGameRobotBindings(Lua::Env& env) {
     Lua::Class<engine::InputField>(env, "InputField")
         .Property("text", [](engine::InputField* i) { return i->text(); },
                   [](engine::InputField* i, const std::string& v) { i->SetText(v); });
+    Lua::Class<engine::Slider>(env, "Slider")
+        .Property("value", [](engine::Slider* sl) { return sl->value; }, [](engine::Slider* sl, float v) { sl->value = v; });
+    Lua::Class<GameModeInfo>(env, "GameModeInfo")
+        .Property("stateText", [](GameModeInfo* i) { return i->stateText; })
+        .Property("stepText", [](GameModeInfo* i) { return i->stepText; });
     Lua::Class<CheckTexture>(env, "CheckTexture").Property("running", [](CheckTexture* c) { return c->running(); });
     Lua::Class<TestGameDebug>(env, "TestGameDebug");
     Lua::Class<SelectDebugger>(env, "SelectDebugger");
@@ -330,6 +335,11 @@ void InstallTestGameRobotBindings(Lua::Env& env) {
         .Field("gameLogicDebug", &TestGame::gameLogicDebug)
         .Field("serverInput", &TestGame::serverInput)
         .Field("checkTexture", &TestGame::checkTexture)
+        .Field("showEffectText", &TestGame::showEffectText)
+        .Field("framesText", &TestGame::framesText)
+        .Field("speedText", &TestGame::speedText)
+        .Field("slider", &TestGame::slider)
+        .Property("gameModeInfo", [](TestGame* g) { return &g->gameModeInfo; })
         .Property("testGameDebug", [](TestGame* g) { return g->testGameDebug(); })
         .Property("selectDebugger", [](TestGame* g) { return g->selectDebugger(); })
         .Property("selectLevelServer", [](TestGame* g) { return g->selectLevelServer(); })
