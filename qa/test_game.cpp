@@ -357,6 +357,12 @@ void TestGame::CheckTextureSame(bool reset) {
     checkTag = !reset;
     if (!oldTexture) oldTexture = std::make_unique<engine::RenderTexture>(kCheckWidth, kCheckHeight, 0);
     if (!newTexture) newTexture = std::make_unique<engine::RenderTexture>(kCheckWidth, kCheckHeight, 0);
+    // The board is drawn a second later, once what the last move set going has come to rest.
+    textureDrawAt_ = checkTexture != nullptr ? checkTexture->now() + kCheckWait : CheckTexture::Clock::time_point{};
+}
+
+void TestGame::drawAndCompareBoard() {
+    textureDrawAt_.reset();
     std::swap(oldTexture, newTexture);
     CaptureBoard(*newTexture);
     if (checkTag && checkTexture != nullptr) {
@@ -365,6 +371,10 @@ void TestGame::CheckTextureSame(bool reset) {
         return;
     }
     textureChecked(true);
+}
+
+bool TestGame::textureCheckPending() const {
+    return textureDrawAt_.has_value() || (checkTexture != nullptr && checkTexture->running());
 }
 
 void TestGame::textureChecked(bool same) {
@@ -975,6 +985,7 @@ void TestGame::FixedUpdate() {
         GameMessageView::Drain();
         // No engine frames run here: view components made this iteration start now.
         engine::FrameDriver::RunPendingStarts();
+        if (textureDrawAt_ && (checkTexture == nullptr || checkTexture->now() >= *textureDrawAt_)) drawAndCompareBoard();
         if (checkTexture != nullptr && checkTexture->running()) checkTexture->Step();
         robot_->Update();
         if (!reported_ && frames > options_.maxIterationsPerLevel) {

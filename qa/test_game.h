@@ -6,6 +6,7 @@
 // log lines and reports each level played (JSON) with the assertion
 // failures its checkers reported.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -368,6 +369,10 @@ public:
     // compares it with the older one (CheckTexture, which logs a difference);
     // then the robot goes on with its move.
     void CheckTextureSame(bool reset);
+    // A check waits this long before it draws the board.
+    static constexpr std::chrono::seconds kCheckWait{1};
+    // A check asked for and not yet answered (waiting to draw, or comparing).
+    bool textureCheckPending() const;
     bool checkTag = false;
     static constexpr int kCheckWidth = 384;
     static constexpr int kCheckHeight = 256;
@@ -426,6 +431,8 @@ private:
 
     Options options_;
     void textureChecked(bool same);
+    void drawAndCompareBoard();
+    std::optional<std::chrono::steady_clock::time_point> textureDrawAt_;
     bool _isShow = true;
     // A level started by AsyncPlay: the level file and its load values as given.
     struct AsyncPlayArgs {

@@ -185,7 +185,7 @@ TEST(TestGameLuaSide, EveryMemberOfTheScenesFaceAnswersFromLua) {
         {"PreparePhoneShaken", "g:PreparePhoneShaken(1)", "nil"},
         {"SetCanCapture", "g:SetCanCapture(true)", "true", [&game, flag] { return flag(game.canCapture); }},
         {"CaptureGameCamera", "g:CaptureGameCamera()", "nil"},
-        {"CheckTextureSame", "g:CheckTextureSame(true); return g.checkTexture.running", "false"},
+        {"CheckTextureSame", "g:CheckTextureSame(true)", "true", [&game, flag] { return flag(game.textureCheckPending()); }},
         {"checkTexture", "return g.checkTexture ~= nil", "true"},
         {"CheckGameLogicSame", "g:CheckGameLogicSame(true)", "true", [&game, flag] { return flag(!game.preGameOperLog.empty()); }},
         {"GetCollectLogicSpendTimeDetails", "return type(g:GetCollectLogicSpendTimeDetails().fps)", "string"},

@@ -148,11 +148,11 @@ TEST_F(WaitingLevel, TheScreenCheckComparesTheBoardWithItsLastDrawing) {
     };
     auto check = [&](bool reset) {
         game->CheckTextureSame(reset);
-        for (int i = 0; i < 10 && game->checkTexture->running(); ++i) {
+        for (int i = 0; i < 20 && game->textureCheckPending(); ++i) {
             clock += CheckTexture::kPause;
             game->FixedUpdate();
         }
-        EXPECT_FALSE(game->checkTexture->running());
+        EXPECT_FALSE(game->textureCheckPending());
     };
     check(true);
     EXPECT_EQ(lines("对比信息"), 0) << "a reset only draws";
