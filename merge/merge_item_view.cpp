@@ -16,6 +16,7 @@ namespace merge {
 // Tweens outlive the scene: none may call back into a view that is gone.
 // Only tweens are touched here, the other objects may already be destroyed.
 MergeItemView::~MergeItemView() {
+    dying_ = true;
     for (engine::TweenPtr* t : {&moveTween_, &flyTween_, &aniDelayTween_, &aniHintTween_})
         if (engine::TweenPtr dying = std::exchange(*t, nullptr)) dying->Kill();
     if (auto h = std::exchange(hintTween_, nullptr)) h->Kill();
@@ -306,12 +307,15 @@ void MergeItemView::Play(std::string_view step, const MergeItem& item, int32_t a
         if (const MergeItem* target = ItemById(item.manager, arg)) ShowMergeHint(item, *target);
     } else if (step == "HideMergeHint") {
         HideMergeHint();
+    } else if (step == "HideMoveAni") {
+        HideMoveAni();
     }
 }
 
 void MergeItemView::ShowMoveAni(engine::Vector3 target, float time, bool bazier, std::function<void()> done) {
     HideEffect("mergePieceTips");
-    if (moveTween_) moveTween_->Kill(true);
+    HideMoveAni();
+    SetOverLayer(true);
     if (bazier) {
         moveTween_ = Core::Manager::QuilletManager::DOPath(
             gameObject(), MergeUtility::getBazierPath(GetPosition(), target, false, EngineRandom()), time);
@@ -319,7 +323,20 @@ void MergeItemView::ShowMoveAni(engine::Vector3 target, float time, bool bazier,
         moveTween_ = engine::DOMove(transform(), target, time);
     }
     moveTween_->SetEase(engine::Ease::Linear);
-    moveTween_->OnComplete(std::move(done));
+    // Completed or killed, the piece lands: at its target under the piece layer, its cell lit again.
+    engine::Tween* tween = moveTween_.get();
+    MergeItem* owner = boundItem();
+    moveTween_->OnKill([this, tween, target, owner, done = std::move(done)] {
+        if (dying_) return;
+        SetOverLayer(false);
+        SetPosition(target);
+        if (owner != nullptr && boundItem() == owner && owner->manager) owner->manager->ChangeGridColor(owner);
+        if (tween->IsComplete() && done) done();
+    });
+}
+
+void MergeItemView::HideMoveAni() {
+    if (engine::TweenPtr moving = std::exchange(moveTween_, nullptr)) moving->Kill();
 }
 
 void MergeItemView::ShowFlyAni(engine::Vector3 target, float time, std::function<void(bool)> landed) {
@@ -335,8 +352,7 @@ void MergeItemView::ShowFlyAni(engine::Vector3 target, float time, std::function
 }
 
 void MergeItemView::KillTweens() {
-    if (moveTween_) moveTween_->Kill();
-    moveTween_.reset();
+    HideMoveAni();
     RecoverySubView();
     // Held until the kill returns: its landing may give this view back.
     if (engine::TweenPtr fly = std::exchange(flyTween_, nullptr)) fly->Kill();

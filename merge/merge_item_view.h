@@ -91,8 +91,11 @@ private:
     void HideEffect(std::string name);
     void ShowMergeHint(const MergeItem& item, const MergeItem& target);
     void HideMergeHint();
+    // Ends a running move at once: the piece lands at its target.
+    void HideMoveAni();
     void RecoverySubView();
     engine::TweenPtr moveTween_;
+    bool dying_ = false;  // a move killed by the destructor lands nowhere
     engine::TweenPtr aniDelayTween_;
     std::shared_ptr<engine::Sequence> hintTween_;
     engine::TweenPtr aniHintTween_;

@@ -201,6 +201,25 @@ TEST_F(MergeItemViewTest, MovesRunOnEngineFramesAndPauseSendsAHeldPieceBack) {
     EXPECT_NEAR(v->GetPosition().x, manager.GetGridCenterXY(0, 0).x, 1e-4);
 }
 
+// A move flies over the board and lands under the piece layer; one cut short
+// lands at once, at its target.
+TEST_F(MergeItemViewTest, AMoveKilledHalfwayLandsAtItsTarget) {
+    Start({{1010}});
+    MergeItemView* v = PieceView(0, 0);
+    const engine::Vector3 target = manager.GetGridCenterXY(3, 3);
+    At(0, 0)->ShowMoveAni(target, 1.0f, true);
+    EXPECT_EQ(v->transform()->parent(), over->transform()) << "over the board while it moves";
+    Step(0.5f);
+    EXPECT_TRUE(v->moving());
+    EXPECT_NE(v->GetPosition().x, target.x);
+    At(0, 0)->HideMoveAni();
+    EXPECT_FALSE(v->moving());
+    EXPECT_EQ(v->transform()->parent(), pieces->transform());
+    EXPECT_NEAR(v->GetPosition().x, target.x, 1e-4);
+    EXPECT_NEAR(v->GetPosition().y, target.y, 1e-4);
+    EXPECT_FALSE(At(0, 0)->HasCom<MoveCMDCom>());
+}
+
 TEST_F(MergeItemViewTest, PooledViewsForgetTheirItemAndDelayedRemovalWaits) {
     Start({{3010, 1030}});
     MergeItemView* tool = PieceView(0, 0);
