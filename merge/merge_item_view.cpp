@@ -493,6 +493,8 @@ MergeBoxView* EngineMergeViews::TakeBox() {
 void EngineMergeViews::ReturnView(IMergeItemView* v, MergeItem&, bool box, float delayTime) {
     std::function<void()> park;
     if (box) {
+        // Rewards on their way to the box land before its view goes.
+        if (MergeMain* main = MergeMain::Instance()) main->LandBoxFlights();
         auto* view = static_cast<MergeBoxView*>(v);
         view->Unbind();
         view->touchArea->SetEnabled(false);

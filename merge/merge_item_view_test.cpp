@@ -301,6 +301,23 @@ TEST_F(MergeItemViewTest, RewardFlightsArePooledPieceViewsOnTweens) {
     EXPECT_EQ(engineViews->Pooled("piece"), 2u);
 }
 
+// The box's view going while rewards fly to it lands them at once: the stack holds them.
+TEST_F(MergeItemViewTest, RemovingTheBoxViewLandsItsFlyingRewards) {
+    std::vector<std::vector<int32_t>> layout(7);
+    layout[6] = {MergeConst::layoutBoxValue};
+    Start(layout);
+    main->AddStackItem(101);
+    main->AddStackItem(102);
+    main->OnShopClose();
+    Step(0.1f);
+    MergeItem* box = At(6, 0);
+    ASSERT_TRUE(box->GetCom<StackCom>()->items.empty());
+    box->DestroyView(0);
+    EXPECT_EQ(box->GetCom<StackCom>()->items, (std::vector<int32_t>{101, 102}));
+    EXPECT_TRUE(box->GetCom<StackCom>()->cache.empty());
+    EXPECT_EQ(engineViews->Pooled("piece"), 2u) << "the flying icons went back";
+}
+
 // A reward flight runs through its curve's points linearly: half its time
 // brings it to the middle point (an eased flight would be past it).
 TEST_F(MergeItemViewTest, RewardFlightsRunTheirCurveLinearly) {

@@ -228,16 +228,20 @@ void MergeMain::Land(MergeFlight& f, bool completed) {
     if (v && manager_.services.views) manager_.services.views->ReturnIconView(v);
 }
 
-void MergeMain::FlyRewardToBox(engine::Vector3 start, std::function<void()> completed,
-                               std::function<void()> nothingToFly) {
-    MergeItem* box = Box();
-    // Pieces still flying land at once, without their completion step.
+// Pieces still flying land at once, without their completion step.
+void MergeMain::LandBoxFlights() {
     std::vector<MergeFlight*> running;
     running.swap(boxFlights_);
     for (MergeFlight* f : running) {
         if (!f->done && f->view) f->view->KillTweens();
         if (!f->done) Land(*f, false);
     }
+}
+
+void MergeMain::FlyRewardToBox(engine::Vector3 start, std::function<void()> completed,
+                               std::function<void()> nothingToFly) {
+    MergeItem* box = Box();
+    LandBoxFlights();
     if (!box) {
         ZBDebug::LogError("merge scene: no reward box on row 6, column 0");
         return;

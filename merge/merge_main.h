@@ -177,6 +177,8 @@ public:
     void CollectAward(engine::Vector3 startPos, engine::Vector3 endPos, std::function<void()> overCallBack,
                       engine::GameObject* effectAward, bool isInverse = false);
     const std::vector<std::unique_ptr<MergeFlight>>& flights() const { return flights_; }
+    // The rewards flying into the box land at once (the box's view goes, or a new batch flies).
+    void LandBoxFlights();
     void DeleteMergeItem(int32_t id) { manager_.DeleteMergeItem(id); }
     void RevokeDeleteMergeItem(int32_t) { manager_.RevokeDeleteMergeItem(); }
     void BuyMergeItemProduceCD(int32_t id) { manager_.ResetProduceCD(id); }
