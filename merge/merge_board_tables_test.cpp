@@ -47,7 +47,7 @@ TEST_F(MergeBoardTablesTest, TheBoardsStartGivesTheBoardTheTablesAndLayoutOfItsC
     ASSERT_NE(tables, nullptr) << error;
     MergeManager manager;
     manager.level = "other";
-    manager.services.validTime = [] { return 1000; };
+    MergeScene::networkValidTime = [] { return 1000; };
     Lua::Env env;
     env.DoString(R"(
 MergeBridge = {}
@@ -73,6 +73,7 @@ function MergeBridge:IsShopGuideTriggered() return true end
     EXPECT_EQ(manager.GetMergeItemByRowCol(0, 0)->itemId, 2001);
     EXPECT_EQ(manager.GetMergeItemByRowCol(1, 2)->itemId, 1101);
     scene.reset();
+    MergeScene::networkValidTime = nullptr;
 }
 
 TEST_F(MergeBoardTablesTest, AFolderThatDoesNotReadIsRefusedWithTheFileAtFault) {

@@ -23,7 +23,7 @@ void MergeBoxView::SetOverLayer(bool over) {
 
 void MergeBoxView::ShowNum(int32_t count) {
     if (numGreenPoint) numGreenPoint->SetActive(count > 0);
-    numGreenText = std::to_string(count);
+    if (numGreenText) numGreenText->SetText(std::to_string(count));
     if (cover) cover->SetActive(count < 1);
 }
 
@@ -44,9 +44,13 @@ void MergeBoxView::InitView(const MergeItem& box) {
 
 void MergeBoxView::Play(std::string_view step, const MergeItem& item, int32_t) {
     if (step == "InitView") return InitView(item);
-    if (step == "ShowClick") clip = "ClickClip";
-    if (step == "ShowOpen") clip = "OpenClip";
-    if (step == "ShowClose") clip = "CloseClip";
+    const std::string* played = step == "ShowClick" ? &ClickClip
+                                : step == "ShowOpen"  ? &OpenClip
+                                : step == "ShowClose" ? &CloseClip
+                                                      : nullptr;
+    if (!played) return;
+    clip = *played;
+    if (Ani) Ani->Play(clip);
 }
 
 void MergeBoxView::ShowMoveAni(engine::Vector3 target, float time, bool, std::function<void()> done) {

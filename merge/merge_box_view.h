@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/animation.h"
 #include "engine/physics.h"
 #include "engine/tween.h"
 #include "engine/ui_graphics.h"
@@ -17,9 +18,14 @@ namespace merge {
 class MergeBoxView final : public MergeDragItem, public IMergeItemView {
 public:
     engine::Image* icon = nullptr;
+    engine::Animation* Ani = nullptr;
     engine::GameObject* cover = nullptr;          // shown while the box is empty
     engine::GameObject* numGreenPoint = nullptr;  // the count badge
-    std::string numGreenText;
+    engine::Text* numGreenText = nullptr;         // the count, inside the badge
+    // The clips Ani plays, by name.
+    std::string ClickClip = "ClickClip";
+    std::string OpenClip = "OpenClip";
+    std::string CloseClip = "CloseClip";
     std::string clip;  // the clip last played
     engine::BoxCollider2D* touchArea = nullptr;
     engine::Transform* pieceLayer = nullptr;

@@ -13,12 +13,15 @@ void MergeConerRequire::Stop() {
 
 void MergeConerRequire::ShowProgress(float value) {
     Stop();
-    slider = value;
+    if (slider) slider->value = value;
 }
 
-void MergeConerRequire::ShowProgressAni(int32_t, float targetValue, float time, std::function<void()> done) {
+void MergeConerRequire::ShowProgressAni(int32_t count, float targetValue, float time, std::function<void()> done) {
+    if (separate) separate->SetActive(count > 1);
     Stop();
-    tween = engine::Tweening::To<float>([this](float v) { slider = v; }, slider, targetValue, time);
+    tween = engine::Tweening::To<float>([this](float v) {
+        if (slider) slider->value = v;
+    }, GetNowProgress(), targetValue, time);
     tween->SetEase(engine::Ease::Linear);
     if (done) tween->OnComplete(std::move(done));
 }

@@ -5,18 +5,21 @@
 #include <functional>
 
 #include "engine/component.h"
+#include "engine/game_object.h"
 #include "engine/tween.h"
+#include "engine/ui_controls.h"
 
 namespace merge {
 
 class MergeConerRequire : public engine::Component {
 public:
-    float slider = 0.0f;  // 0 to 1
+    engine::Slider* slider = nullptr;          // the bar, 0 to 1
+    engine::GameObject* separate = nullptr;  // the marks between the items, shown for more than one
     engine::TweenPtr tween;
 
     ~MergeConerRequire() override;
     void ShowProgress(float value);
-    float GetNowProgress() const { return slider; }
+    float GetNowProgress() const { return slider ? slider->value : 0.0f; }
     // Runs the bar to targetValue over time, linear; done runs once it got there.
     void ShowProgressAni(int32_t count, float targetValue, float time, std::function<void()> done);
     void Stop();

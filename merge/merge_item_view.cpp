@@ -6,6 +6,7 @@
 
 #include "engine/instantiate.h"
 #include "engine/tween_shortcuts.h"
+#include "runtime/motion/quillet_manager.h"
 #include "merge/merge_main.h"
 #include "merge/merge_manager.h"
 #include "merge/merge_tips.h"
@@ -15,6 +16,7 @@ namespace merge {
 // Tweens outlive the scene: none may call back into a view that is gone.
 // Only tweens are touched here, the other objects may already be destroyed.
 MergeItemView::~MergeItemView() {
+    dying_ = true;
     for (engine::TweenPtr* t : {&moveTween_, &flyTween_, &aniDelayTween_, &aniHintTween_})
         if (engine::TweenPtr dying = std::exchange(*t, nullptr)) dying->Kill();
     if (auto h = std::exchange(hintTween_, nullptr)) h->Kill();
@@ -53,6 +55,11 @@ void MergeItemView::InitView(const MergeItem& item) {
         // A paper box hides what it holds.
         iconImage->gameObject()->SetActive(!cover || cover->coverType() != CoverType::paperBox);
     }
+    // Greyed under a cobweb; a bubble or no cover shows it as it is.
+    if (iconImage) {
+        const CoverCom* cover = item.Cover();
+        iconImage->material = cover && cover->coverType() == CoverType::cobweb ? IconGrayMaterial : nullptr;
+    }
     InitProduceView(item);
 }
 
@@ -73,7 +80,7 @@ int32_t RequiredLength(const MergeItem& item) {
 void MergeItemView::InitProduceView(const MergeItem& item) {
     if (item.Cover()) return RecoverySubView();
     if (!item.data || item.data->ItemType() != static_cast<int32_t>(PieceItemType::Produce)) return;
-    clip.clear();
+    StopAnimation();
     HideEffect("Effect_Merge_Pieceloop");
     ShowConerView(item);
 }
@@ -98,7 +105,8 @@ void MergeItemView::ShowConerView(const MergeItem& item) {
             ShowRequireProgress(item, 0.0f);
         }
     } else {
-        clip = "PieceLoopClip";
+        clip = PieceLoopClip;
+        if (Ani) Ani->Play(PieceLoopClip);
         ShowEffect("Effect_Merge_Pieceloop", transform(), GetPosition(), 0.0f);
         ShowIcon(item.data, true);
         show(Coner::Lightning);
@@ -124,15 +132,23 @@ void MergeItemView::ShowRequireProgress(const MergeItem& item, float time) {
     });
 }
 
-void MergeItemView::PlayClip(std::string name, bool thenLoop) {
-    clip = std::move(name);
+void MergeItemView::PlayClip(const std::string& name, bool thenLoop) {
     if (aniDelayTween_) std::exchange(aniDelayTween_, nullptr)->Kill();
+    clip = name;
+    if (Ani) Ani->Play(name);
     if (!thenLoop) return;
     // The clip wait is 1 s whatever delay the caller asks.
     aniDelayTween_ = engine::Tweening::To<float>([](float) {}, 0.0f, 1.0f, 1.0f);
     aniDelayTween_->OnKill([this] {
-        if (coner == Coner::Lightning) clip = "PieceLoopClip";
+        if (coner != Coner::Lightning) return;
+        clip = PieceLoopClip;
+        if (Ani) Ani->Play(PieceLoopClip);
     });
+}
+
+void MergeItemView::StopAnimation() {
+    clip.clear();
+    if (Ani) Ani->Stop();
 }
 
 engine::GameObject* MergeItemView::Effect(std::string_view name) const {
@@ -241,14 +257,15 @@ void MergeItemView::RecoverySubView() {
     if (conerRequire) conerRequire->Stop();
     coner = Coner::None;
     for (engine::GameObject* o : conerObjects_) o->SetActive(false);
-    clip.clear();
+    StopAnimation();
     if (ani) ani->SetLocalScale({1, 1, 1});
 }
 
 void MergeItemView::Play(std::string_view step, const MergeItem& item, int32_t arg) {
-    static const std::map<std::string_view, std::string_view> clips = {
-        {"ShowClick", "ClickClip"},          {"ShowRevokeSale", "RevokeSaleClip"}, {"ShowCDComplete", "CDCompleteClip"},
-        {"ShowCompose", "ComposeClip"},      {"ShowDisappear", "DisappearClip"},   {"ShowPieceLoop", "PieceLoopClip"}};
+    static const std::map<std::string_view, std::string MergeItemView::*> clips = {
+        {"ShowClick", &MergeItemView::ClickClip},     {"ShowRevokeSale", &MergeItemView::RevokeSaleClip},
+        {"ShowCDComplete", &MergeItemView::CDCompleteClip}, {"ShowCompose", &MergeItemView::ComposeClip},
+        {"ShowDisappear", &MergeItemView::DisappearClip},   {"ShowPieceLoop", &MergeItemView::PieceLoopClip}};
     if (step == "InitView") {
         InitView(item);
     } else if (auto c = clips.find(step); c != clips.end()) {
@@ -258,7 +275,7 @@ void MergeItemView::Play(std::string_view step, const MergeItem& item, int32_t a
             for (engine::GameObject* o : conerObjects_) o->SetActive(false);
         }
         const bool returns = step != "ShowDisappear" && step != "ShowPieceLoop";
-        PlayClip(std::string(c->second), returns);
+        PlayClip(this->*(c->second), returns);
     } else if (step == "ShowCDProgress") {
         ShowCDProgress(item);
     } else if (step == "ShowRequireProgress") {
@@ -290,27 +307,44 @@ void MergeItemView::Play(std::string_view step, const MergeItem& item, int32_t a
         if (const MergeItem* target = ItemById(item.manager, arg)) ShowMergeHint(item, *target);
     } else if (step == "HideMergeHint") {
         HideMergeHint();
+    } else if (step == "HideMoveAni") {
+        HideMoveAni();
     }
 }
 
 void MergeItemView::ShowMoveAni(engine::Vector3 target, float time, bool bazier, std::function<void()> done) {
     HideEffect("mergePieceTips");
-    if (moveTween_) moveTween_->Kill(true);
+    HideMoveAni();
+    SetOverLayer(true);
     if (bazier) {
-        auto path = MergeUtility::getBazierPath(GetPosition(), target, false, EngineRandom());
-        path.erase(path.begin());
-        moveTween_ = engine::DOPath(transform(), std::move(path), time);
+        moveTween_ = Core::Manager::QuilletManager::DOPath(
+            gameObject(), MergeUtility::getBazierPath(GetPosition(), target, false, EngineRandom()), time);
     } else {
         moveTween_ = engine::DOMove(transform(), target, time);
     }
-    moveTween_->OnComplete(std::move(done));
+    moveTween_->SetEase(engine::Ease::Linear);
+    // Completed or killed, the piece lands: at its target under the piece layer, its cell lit again.
+    engine::Tween* tween = moveTween_.get();
+    MergeItem* owner = boundItem();
+    moveTween_->OnKill([this, tween, target, owner, done = std::move(done)] {
+        if (dying_) return;
+        SetOverLayer(false);
+        SetPosition(target);
+        if (owner != nullptr && boundItem() == owner && owner->manager) owner->manager->ChangeGridColor(owner);
+        if (tween->IsComplete() && done) done();
+    });
+}
+
+void MergeItemView::HideMoveAni() {
+    if (engine::TweenPtr moving = std::exchange(moveTween_, nullptr)) moving->Kill();
 }
 
 void MergeItemView::ShowFlyAni(engine::Vector3 target, float time, std::function<void(bool)> landed) {
     if (flyTween_) std::exchange(flyTween_, nullptr)->Kill();
-    auto path = MergeUtility::getBazierPath(GetPosition(), target, false, EngineRandom());
-    path.erase(path.begin());
-    flyTween_ = engine::DOPath(transform(), std::move(path), time);
+    // Through the curve's points at one point index per equal share of the time.
+    flyTween_ = Core::Manager::QuilletManager::DOPath(
+        gameObject(), MergeUtility::getBazierPath(GetPosition(), target, false, EngineRandom()), time);
+    flyTween_->SetEase(engine::Ease::Linear);
     engine::Tween* t = flyTween_.get();
     flyTween_->OnKill([t, landed = std::move(landed)] {
         if (landed) landed(t->IsComplete());
@@ -318,8 +352,7 @@ void MergeItemView::ShowFlyAni(engine::Vector3 target, float time, std::function
 }
 
 void MergeItemView::KillTweens() {
-    if (moveTween_) moveTween_->Kill();
-    moveTween_.reset();
+    HideMoveAni();
     RecoverySubView();
     // Held until the kill returns: its landing may give this view back.
     if (engine::TweenPtr fly = std::exchange(flyTween_, nullptr)) fly->Kill();
@@ -390,13 +423,15 @@ MergeItemView* EngineMergeViews::Take() {
         go = engine::GameObject::Create("MergePiece");
         go->transform()->SetParent(pieceLayer_->transform(), false);
         view = go->AddComponent<MergeItemView>();
-        view->ani = Child(go->transform(), "Ani")->transform();
+        view->Ani = Child(go->transform(), "Ani")->AddComponent<engine::Animation>();
+        view->ani = view->Ani->transform();
         view->iconImage = Child(view->ani, "icon")->AddComponent<engine::Image>();
         view->coverImage = Child(view->ani, "cover")->AddComponent<engine::Image>();
         view->conermarkObject = Child(view->ani, "conermark")->transform();
     }
     view->pool_ = this;
-    if (!view->ani) view->ani = go->transform();
+    if (!view->Ani) view->Ani = go->AddComponent<engine::Animation>();
+    view->ani = view->Ani->transform();
     if (!view->conermarkObject) view->conermarkObject = view->ani;
     // The badges from the scene's templates, each made bare without one.
     const char* coners[] = {"ConerLock", "ConerCharging", "ConerLightning"};
@@ -414,6 +449,8 @@ MergeItemView* EngineMergeViews::Take() {
     }
     view->conerRequire = view->conerObjects_[1]->GetComponent<MergeConerRequire>();
     if (!view->conerRequire) view->conerRequire = view->conerObjects_[1]->AddComponent<MergeConerRequire>();
+    if (!view->conerRequire->slider)
+        view->conerRequire->slider = Child(view->conerObjects_[1]->transform(), "slider")->AddComponent<engine::Slider>();
     if (!view->touchArea) view->touchArea = go->AddComponent<engine::BoxCollider2D>();
     view->touchArea->size = {std::fabs(MergeConst::CellWidth), std::fabs(MergeConst::CellHeight)};
     view->pieceLayer = pieceLayer_->transform();
@@ -438,10 +475,12 @@ MergeBoxView* EngineMergeViews::TakeBox() {
         go = engine::GameObject::Create("MergePieceShop");
         go->transform()->SetParent(pieceLayer_->transform(), false);
         view = go->AddComponent<MergeBoxView>();
-        engine::Transform* ani = Child(go->transform(), "Ani")->transform();
+        view->Ani = Child(go->transform(), "Ani")->AddComponent<engine::Animation>();
+        engine::Transform* ani = view->Ani->transform();
         view->icon = Child(ani, "icon")->AddComponent<engine::Image>();
         view->cover = Child(ani, "cover");
         view->numGreenPoint = Child(ani, "numGreenPoint");
+        view->numGreenText = Child(view->numGreenPoint->transform(), "numGreenText")->AddComponent<engine::Text>();
     }
     if (view->numGreenPoint) view->numGreenPoint->SetActive(false);
     if (!view->touchArea) view->touchArea = go->AddComponent<engine::BoxCollider2D>();
@@ -454,6 +493,8 @@ MergeBoxView* EngineMergeViews::TakeBox() {
 void EngineMergeViews::ReturnView(IMergeItemView* v, MergeItem&, bool box, float delayTime) {
     std::function<void()> park;
     if (box) {
+        // Rewards on their way to the box land before its view goes.
+        if (MergeMain* main = MergeMain::Instance()) main->LandBoxFlights();
         auto* view = static_cast<MergeBoxView*>(v);
         view->Unbind();
         view->touchArea->SetEnabled(false);

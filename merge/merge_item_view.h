@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
+#include "engine/renderer.h"
 #include "engine/tween.h"
 #include "engine/ui_graphics.h"
 #include "merge/merge_box_view.h"
@@ -35,10 +37,21 @@ public:
     engine::BoxCollider2D* touchArea = nullptr;
     engine::Transform* pieceLayer = nullptr;
     engine::Transform* overLayer = nullptr;
-    // The moving part (icon and cover), nudged by the merge hint.
+    // The icon's material under a cobweb; the default one otherwise.
+    std::shared_ptr<engine::Material> IconGrayMaterial;
+    // The piece's animation player; its object is the moving part.
+    engine::Animation* Ani = nullptr;
+    // The moving part (icon and cover), nudged by the merge hint: Ani's object.
     engine::Transform* ani = nullptr;
     engine::Transform* conermarkObject = nullptr;  // where the corner badges sit
-    std::string clip;  // the clip last played on the moving part
+    // The clips Ani plays, by name.
+    std::string ClickClip = "ClickClip";
+    std::string DisappearClip = "DisappearClip";
+    std::string RevokeSaleClip = "RevokeSaleClip";
+    std::string CDCompleteClip = "CDCompleteClip";
+    std::string PieceLoopClip = "PieceLoopClip";
+    std::string ComposeClip = "ComposeClip";
+    std::string clip;  // the clip last played on Ani
     // The generator's corner badge: lock with clock, requirement bar or ready.
     enum class Coner { None, Lock, Charging, Lightning };
     Coner coner = Coner::None;
@@ -71,14 +84,18 @@ private:
     void ShowConerView(const MergeItem& item);
     void ShowCDProgress(const MergeItem& item);
     void ShowRequireProgress(const MergeItem& item, float time);
-    void PlayClip(std::string name, bool thenLoop);
+    void PlayClip(const std::string& name, bool thenLoop);
+    void StopAnimation();
     void ShowTipsEffect(const MergeItem& item);
     void ShowEffect(const std::string& name, engine::Transform* parent, engine::Vector3 at, float seconds);
     void HideEffect(std::string name);
     void ShowMergeHint(const MergeItem& item, const MergeItem& target);
     void HideMergeHint();
+    // Ends a running move at once: the piece lands at its target.
+    void HideMoveAni();
     void RecoverySubView();
     engine::TweenPtr moveTween_;
+    bool dying_ = false;  // a move killed by the destructor lands nowhere
     engine::TweenPtr aniDelayTween_;
     std::shared_ptr<engine::Sequence> hintTween_;
     engine::TweenPtr aniHintTween_;

@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "engine/frame_driver.h"
+#include "engine/random.h"
+#include "merge/merge_utility.h"
 #include "engine/touch_script.h"
 #include "merge/merge_board_camera.h"
 #include "merge/merge_tips.h"
@@ -199,6 +201,25 @@ TEST_F(MergeItemViewTest, MovesRunOnEngineFramesAndPauseSendsAHeldPieceBack) {
     EXPECT_NEAR(v->GetPosition().x, manager.GetGridCenterXY(0, 0).x, 1e-4);
 }
 
+// A move flies over the board and lands under the piece layer; one cut short
+// lands at once, at its target.
+TEST_F(MergeItemViewTest, AMoveKilledHalfwayLandsAtItsTarget) {
+    Start({{1010}});
+    MergeItemView* v = PieceView(0, 0);
+    const engine::Vector3 target = manager.GetGridCenterXY(3, 3);
+    At(0, 0)->ShowMoveAni(target, 1.0f, true);
+    EXPECT_EQ(v->transform()->parent(), over->transform()) << "over the board while it moves";
+    Step(0.5f);
+    EXPECT_TRUE(v->moving());
+    EXPECT_NE(v->GetPosition().x, target.x);
+    At(0, 0)->HideMoveAni();
+    EXPECT_FALSE(v->moving());
+    EXPECT_EQ(v->transform()->parent(), pieces->transform());
+    EXPECT_NEAR(v->GetPosition().x, target.x, 1e-4);
+    EXPECT_NEAR(v->GetPosition().y, target.y, 1e-4);
+    EXPECT_FALSE(At(0, 0)->HasCom<MoveCMDCom>());
+}
+
 TEST_F(MergeItemViewTest, PooledViewsForgetTheirItemAndDelayedRemovalWaits) {
     Start({{3010, 1030}});
     MergeItemView* tool = PieceView(0, 0);
@@ -226,7 +247,7 @@ TEST_F(MergeItemViewTest, BoxShowsItsCountAndTopIcon) {
     stack->items.assign(11, 101);
     stack->items.push_back(103);
     At(6, 0)->RefreshView();
-    EXPECT_EQ(box->numGreenText, "12");
+    EXPECT_EQ(box->numGreenText->text, "12");
     EXPECT_TRUE(box->numGreenPoint->activeSelf());
     EXPECT_FALSE(box->cover->activeSelf());
     const std::string icon = box->icon->sprite->name();
@@ -278,6 +299,45 @@ TEST_F(MergeItemViewTest, RewardFlightsArePooledPieceViewsOnTweens) {
     EXPECT_EQ(guided(), 1);
     EXPECT_TRUE(main->flights().empty());
     EXPECT_EQ(engineViews->Pooled("piece"), 2u);
+}
+
+// The box's view going while rewards fly to it lands them at once: the stack holds them.
+TEST_F(MergeItemViewTest, RemovingTheBoxViewLandsItsFlyingRewards) {
+    std::vector<std::vector<int32_t>> layout(7);
+    layout[6] = {MergeConst::layoutBoxValue};
+    Start(layout);
+    main->AddStackItem(101);
+    main->AddStackItem(102);
+    main->OnShopClose();
+    Step(0.1f);
+    MergeItem* box = At(6, 0);
+    ASSERT_TRUE(box->GetCom<StackCom>()->items.empty());
+    box->DestroyView(0);
+    EXPECT_EQ(box->GetCom<StackCom>()->items, (std::vector<int32_t>{101, 102}));
+    EXPECT_TRUE(box->GetCom<StackCom>()->cache.empty());
+    EXPECT_EQ(engineViews->Pooled("piece"), 2u) << "the flying icons went back";
+}
+
+// A reward flight runs through its curve's points linearly: half its time
+// brings it to the middle point (an eased flight would be past it).
+TEST_F(MergeItemViewTest, RewardFlightsRunTheirCurveLinearly) {
+    std::vector<std::vector<int32_t>> layout(7);
+    layout[6] = {MergeConst::layoutBoxValue};
+    Start(layout);
+    main->shopIconPos = {0, -3, 0};
+    engine::Random::InitState(7);
+    const std::vector<engine::Vector3> path =
+        MergeUtility::getBazierPath(main->shopIconPos, manager.GetGridCenterXY(6, 0), false, EngineRandom());
+    engine::Random::InitState(7);
+    main->AddStackItem(101);
+    main->OnShopClose();
+    ASSERT_EQ(main->flights().size(), 1u);
+    auto* flying = static_cast<MergeItemView*>(main->flights()[0]->view);
+    ASSERT_FLOAT_EQ(main->flights()[0]->duration, 0.5f);
+    Step(0.25f);
+    const engine::Vector3 middle = path[(path.size() - 1) / 2];
+    EXPECT_NEAR(flying->GetPosition().x, middle.x, 1e-4);
+    EXPECT_NEAR(flying->GetPosition().y, middle.y, 1e-4);
 }
 
 TEST_F(MergeItemViewTest, GeneratorBadgesFollowTheProduceState) {

@@ -7,6 +7,7 @@
 #include "engine/transform.h"
 
 #include "runtime/logging/zb_debug.h"
+#include "runtime/motion/quillet_manager.h"
 #include "services/lua/binding/lua_call.h"
 
 namespace merge {
@@ -227,16 +228,20 @@ void MergeMain::Land(MergeFlight& f, bool completed) {
     if (v && manager_.services.views) manager_.services.views->ReturnIconView(v);
 }
 
-void MergeMain::FlyRewardToBox(engine::Vector3 start, std::function<void()> completed,
-                               std::function<void()> nothingToFly) {
-    MergeItem* box = Box();
-    // Pieces still flying land at once, without their completion step.
+// Pieces still flying land at once, without their completion step.
+void MergeMain::LandBoxFlights() {
     std::vector<MergeFlight*> running;
     running.swap(boxFlights_);
     for (MergeFlight* f : running) {
         if (!f->done && f->view) f->view->KillTweens();
         if (!f->done) Land(*f, false);
     }
+}
+
+void MergeMain::FlyRewardToBox(engine::Vector3 start, std::function<void()> completed,
+                               std::function<void()> nothingToFly) {
+    MergeItem* box = Box();
+    LandBoxFlights();
     if (!box) {
         ZBDebug::LogError("merge scene: no reward box on row 6, column 0");
         return;
@@ -348,8 +353,19 @@ void MergeMain::LogSize() const {
 }
 
 void MergeMain::CollectAward(engine::Vector3 startPos, engine::Vector3 endPos, std::function<void()> overCallBack,
-                             bool) {
-    Fly(0, startPos, endPos, [overCallBack](bool) {
+                             engine::GameObject* effectAward, bool isInverse) {
+    if (effectAward == nullptr) {
+        if (overCallBack) overCallBack();
+        return;
+    }
+    effectAward->transform()->SetPosition(startPos);
+    engine::TweenPtr flight = Core::Manager::QuilletManager::DOPath(
+        effectAward, MergeUtility::getBazierPath(startPos, endPos, isInverse, manager_.random()), 0.5f);
+    flight->SetEase(engine::Ease::Linear);
+    engine::ObjectRef<engine::GameObject> award(effectAward);
+    flight->OnKill([award, overCallBack, landed = false]() mutable {
+        if (std::exchange(landed, true)) return;
+        if (engine::GameObject* go = award.get()) engine::Object::Destroy(go);
         if (overCallBack) overCallBack();
     });
 }

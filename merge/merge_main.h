@@ -172,9 +172,13 @@ public:
     bool IsInForceGuide() const { return manager_.isForceStep || guideLock; }
     engine::Vector3 GetGirdWorldPos(int32_t row, int32_t col) const;
     void ReturnBackHoldOnItem();
+    // Flies the award object along a curve; once it lands or its flight is
+    // killed, the object is destroyed and overCallBack runs.
     void CollectAward(engine::Vector3 startPos, engine::Vector3 endPos, std::function<void()> overCallBack,
-                      bool isInverse = false);
+                      engine::GameObject* effectAward, bool isInverse = false);
     const std::vector<std::unique_ptr<MergeFlight>>& flights() const { return flights_; }
+    // The rewards flying into the box land at once (the box's view goes, or a new batch flies).
+    void LandBoxFlights();
     void DeleteMergeItem(int32_t id) { manager_.DeleteMergeItem(id); }
     void RevokeDeleteMergeItem(int32_t) { manager_.RevokeDeleteMergeItem(); }
     void BuyMergeItemProduceCD(int32_t id) { manager_.ResetProduceCD(id); }

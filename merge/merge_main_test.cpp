@@ -3,8 +3,13 @@
 
 #include "merge/merge_main.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
+#include "engine/frame_driver.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
 #include "merge/merge_lua_bindings.h"
 #include "merge/testing/merge_test_board.h"
 #include "services/lua/binding/lua_call.h"
@@ -237,6 +242,162 @@ TEST_F(MergeMainTest, ScriptsDriveTheBoardThroughTheBindings) {
     EXPECT_EQ(manager.GetNoCoverMergeItemNum(102), 0);
     Fly();
     EXPECT_TRUE(g.Get<bool>("collected"));
+}
+
+// The board's other members from the scripts, each called once: the bridge
+// forwards reach the event script's bridge (the recorded call), the board's
+// places and pictures answer, an award flies and is gone once it lands.
+TEST_F(MergeMainTest, EveryOtherMemberOfTheBoardIsReachedFromLua) {
+    StartWithBox();
+    Lua::Env env;
+    InstallMergeBindings(env);
+    engine::GameObject* award = engine::GameObject::Create("award");
+    env.Global().Set("award", award);
+    struct Row {
+        const char* member;
+        const char* chunk;  // run with main = CS.MergeMain.Instance; its result as text
+        std::string result;
+        std::string call;  // the bridge's last recorded call, when one is expected
+    };
+    const Row rows[] = {
+        {"SetMergeGameData", "main:SetMergeGameData()", "nil", "SetMergeGameData"},
+        {"GetEnergyValue", "return main:GetEnergyValue()", std::to_string(energy), "GetEnergyValue"},
+        {"SubEnergyValue", "main:SubEnergyValue(2); return main:GetCostPowerCount()", "2", "SubEnergyValue 2"},
+        {"ShowEnergyView", "main:ShowEnergyView()", "nil", "ShowEnergyView"},
+        {"ShowItemDetails", "main:ShowItemDetails(main:GetMergeItemByRowCol(0, 2))", "nil", "ShowItemDetails 102"},
+        {"GenOneMergeItem", "main:GenOneMergeItem(103)", "nil", "GenOneMergeItem 103"},
+        {"RemoveOneMergeItem", "main:RemoveOneMergeItem(103, 7)", "nil", "RemoveOneMergeItem 103 7"},
+        {"GuideStepOver", "main:GuideStepOver()", "nil", "GuideStepOver"},
+        {"GuideShopBoxClick", "main:GuideShopBoxClick()", "nil", "GuideShopBoxClick"},
+        {"GuideMergeItemFromOrder", "main:GuideMergeItemFromOrder()", "nil", "GuideMergeItemFromOrder"},
+        {"GuideMergeItemFromShop", "main:GuideMergeItemFromShop()", "nil", "GuideMergeItemFromShop"},
+        {"GuideMergeGenBubble", "main:GuideMergeGenBubble()", "nil", "GuideMergeGenBubble"},
+        {"GuideMergeGenRequire", "main:GuideMergeGenRequire()", "nil", "GuideMergeGenRequire"},
+        {"NoEmptyGrid", "main:NoEmptyGrid()", "nil", "NoEmptyGrid"},
+        {"GuideMergeProduceNoEnergy", "main:GuideMergeProduceNoEnergy()", "nil", "GuideMergeProduceNoEnergy"},
+        {"GuideMergeGenTool", "main:GuideMergeGenTool()", "nil", "GuideMergeGenTool"},
+        {"IsMergeGuideOver", "return main:IsMergeGuideOver()", "true", "IsMergeGuideOver"},
+        {"IsShopGuideTriggered", "return main:IsShopGuideTriggered()", "true", "IsShopGuideTriggered"},
+        {"OnMergeItem", "main:OnMergeItem()", "nil", "OnMerge"},
+        {"GetGirdWorldPos", "local p = main:GetGirdWorldPos(1, 2); return string.format('%.2f %.2f', p.x, p.y)", [this] {
+             const engine::Vector3 p = manager.GetGridCenterXY(1, 2);
+             char text[64];
+             std::snprintf(text, sizeof text, "%.2f %.2f", p.x, p.y);
+             return std::string(text);
+         }(), ""},
+        {"GetGridObject", "return main:GetGridObject(main:GetMergeItemByRowCol(0, 0)) == nil", "true", ""},
+        {"GetCobWebSprite", "return main:GetCobWebSprite() == nil", "true", ""},
+        {"GetBubbleSprite", "return main:GetBubbleSprite() == nil", "true", ""},
+        {"CollectAward", "main:CollectAward(0, 0, 1, 2, function() awarded = true end, award)", "nil", ""},
+        {"Init", "return main:Init(nil, 1, false)", "true", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.member);
+        Take();
+        env.DoString(std::string("result = tostring(((function() local main = CS.MergeMain.Instance; ") + r.chunk + " end)()))",
+                     r.member);
+        EXPECT_EQ(env.Global().Get<std::string>(std::string("result")), r.result);
+        const std::vector<std::string> made = Take();
+        if (!r.call.empty()) {
+            ASSERT_FALSE(made.empty());
+            EXPECT_EQ(made.back(), r.call);
+        }
+    }
+    // The award lands after its half second and is gone.
+    engine::ObjectRef<engine::GameObject> flown(award);
+    for (int i = 0; i < 15; ++i) engine::FrameDriver::RunFrame(0.05f);
+    EXPECT_TRUE(env.Global().Get<bool>(std::string("awarded")));
+    EXPECT_EQ(flown.get(), nullptr);
+}
+
+// The manager's face from the scripts, each member called once on a board of
+// two twins, a bubble-covered piece and the box.
+TEST_F(MergeMainTest, EveryMemberOfTheManagersFaceAnswersFromLua) {
+    std::vector<std::vector<int32_t>> layout(7);
+    layout[0] = {1010, 1010, 1014};
+    layout[6] = {kMainBox};
+    Start(layout);
+    Frame();
+    Lua::Env env;
+    InstallMergeBindings(env);
+    const std::string bubble = std::to_string(At(0, 2)->id);
+    env.Global().Set("twin", static_cast<int64_t>(At(0, 0)->id));
+    env.Global().Set("bubble", static_cast<int64_t>(At(0, 2)->id));
+    struct Row {
+        const char* member;
+        const char* chunk;  // run with m = the manager; its result as text
+        std::string result;
+    };
+    const engine::Vector3 centre = manager.GetGridCenterXY(2, 3);
+    const std::string centreText = [&] {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f %.2f", centre.x, centre.y);
+        return std::string(text);
+    }();
+    const Row rows[] = {
+        {"nowTime", "return m.nowTime", std::to_string(now)},
+        {"GetTime", "return m:GetTime()", std::to_string(now)},
+        {"isForceStep", "return m.isForceStep", "false"},
+        {"IsNeedRecord", "return m.IsNeedRecord", "false"},
+        {"items", "return #m.items", "4"},
+        {"GetGridCenterXY", "local p = m:GetGridCenterXY(2, 3); return string.format('%.2f %.2f', p.x, p.y)", centreText},
+        {"GetRowCol", "local p = m:GetGridCenterXY(2, 3); local r = m:GetRowCol(p.y, p.x); return r[1] .. r[2] .. r[3]", "231"},
+        {"GetGridObject", "return m:GetGridObject(0, 0) == nil", "true"},
+        {"GetEmptyGrids", "local e = m:GetEmptyGrids(); return #e .. ' ' .. e[1][1] .. ',' .. e[1][2]", "59 3,0"},
+        {"GetNoCoverMergeItemList", "return #m:GetNoCoverMergeItemList(101)", "2"},
+        {"GetLowerMergeItem", "return m:GetLowerMergeItem().itemId", "101"},
+        {"GetBubbleMergeItem", "return m:GetBubbleMergeItem().id", bubble},
+        {"GetRequireMergeItem", "return m:GetRequireMergeItem() == nil", "true"},
+        {"GetToolMergeItem", "return m:GetToolMergeItem() == nil", "true"},
+        {"AddTargetId", "m:AddTargetId({101}); return #m.targetIds", "1"},
+        {"HideGridColor", "m:HideGridColor(0, 0)", "nil"},
+        {"DeleteMergeItem", "m:DeleteMergeItem(twin); return m:GetNoCoverMergeItemNum(101)", "1"},
+        {"RevokeDeleteMergeItem", "m:RevokeDeleteMergeItem(); return m:GetNoCoverMergeItemNum(101)", "2"},
+        {"RealDeleteMergeItem", "m:DeleteMergeItem(twin); m:RealDeleteMergeItem(); return m:GetMergeItemByRowCol(0, 0) == nil",
+         "true"},
+        {"ResetProduceCD", "m:ResetProduceCD(bubble)", "nil"},
+        {"HideMergeHintMergeItem", "m:HideMergeHintMergeItem()", "nil"},
+        {"SetGuideRowCol", "m:SetGuideRowCol(0, 1, 0, 2, true); return tostring(m.isNeedGuide) .. ' ' .. tostring(m.isForceStep)",
+         "true true"},
+        {"SetMergeGuideOver", "m:SetMergeGuideOver(); return m.isNeedGuide", "false"},
+        {"BuyBubbleItem", "m:BuyBubbleItem(bubble); return m:GetBubbleMergeItem() == nil", "true"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.member);
+        env.DoString(std::string("result = tostring(((function() local m = CS.MergeMain.Instance:GetMergeManager(); ") +
+                         r.chunk + " end)()))",
+                     r.member);
+        EXPECT_EQ(env.Global().Get<std::string>(std::string("result")), r.result);
+    }
+}
+
+// The shop's buys from the scripts: a generator's cool-down bought ends at
+// once with its productions back, a bubble bought frees its piece.
+TEST_F(MergeMainTest, ScriptsBuyAGeneratorsCoolDownAndABubble) {
+    Start({{2010, 1014}});
+    Frame();
+    MergeItem* generator = At(0, 0);
+    ProduceCom* produce = generator->GetCom<ProduceCom>();
+    ASSERT_NE(produce, nullptr);
+    produce->residueNum = 0;
+    produce->cdStartTimestamp = now;
+    produce->cdEndTimestamp = now + 600;
+    ASSERT_NE(At(0, 1)->GetCom<CoverCom>(), nullptr);
+    Lua::Env env;
+    InstallMergeBindings(env);
+    env.Global().Set("generator", static_cast<int64_t>(generator->id));
+    env.Global().Set("bubble", static_cast<int64_t>(At(0, 1)->id));
+    env.DoString(R"(
+        local main = CS.MergeMain.Instance
+        main:BuyMergeItemProduceCD(generator)
+        main:BuyMergeItemBubbleCD(bubble)
+    )");
+    EXPECT_EQ(produce->cdStartTimestamp, 0);
+    EXPECT_EQ(produce->cdEndTimestamp, 0);
+    EXPECT_EQ(produce->residueNum, generator->data->GernerateNumber());
+    EXPECT_GT(produce->residueNum, 0);
+    EXPECT_EQ(At(0, 1)->GetCom<CoverCom>(), nullptr);
+    EXPECT_EQ(manager.GetNoCoverMergeItemNum(101), 1);
 }
 
 }  // namespace

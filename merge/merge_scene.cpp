@@ -209,6 +209,8 @@ std::unique_ptr<MergeScene> MergeScene::Open(MergeManager& manager, Lua::Env& en
                               sprite(content.gridSprite3), nullptr};
     scene->views_ = std::make_unique<EngineMergeViews>(pieceLayer, overLayer);
     manager.services.views = scene->views_.get();
+    // The board's clock is the server's: cool-downs and bubbles run on while it is closed.
+    manager.services.validTime = [] { return networkValidTime ? networkValidTime() : 0; };
     manager.services.playSound = [](int32_t id) { AudioManager::Instance().playSoundEffect(id); };
     // The audio manager finds the board's sounds in the board's tables.
     if (manager.services.tables) {
@@ -270,7 +272,7 @@ WiringReport MergeScene::Wiring() const {
     w.Add("services.tables", s.tables != nullptr);
     w.Add("services.layouts", s.layouts != nullptr);
     w.Add("services.random", s.random != nullptr);
-    w.Add("services.validTime", static_cast<bool>(s.validTime));
+    w.Add("services.validTime", static_cast<bool>(s.validTime) && static_cast<bool>(networkValidTime));
     w.Add("services.realtime", static_cast<bool>(s.realtime));
     w.Add("services.views", s.views != nullptr);
     w.Add("services.playSound", static_cast<bool>(s.playSound));
@@ -294,6 +296,7 @@ MergeScene::~MergeScene() {
         manager_->services.scene = {};
         manager_->services.views = nullptr;
         manager_->services.playSound = nullptr;
+        manager_->services.validTime = nullptr;
     }
     // The script's board table reads the manager, which may go before the script.
     if (env_) env_->Global().Set(kBoardTable, Lua::LuaTable{});

@@ -8,6 +8,8 @@
 // and the player's data folder ("MergeBoard") with the player archives the
 // script keeps its game in. A host adds only its own concerns.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +65,11 @@ public:
     static std::unique_ptr<MergeScene> Open(MergeManager& manager, MergeBoardTables& tables, Lua::Env& env,
                                             std::unique_ptr<IMergeBridge> bridge = nullptr,
                                             const MergeSceneContent& content = {});
+    // The network manager's server-valid time in whole seconds, which the
+    // board reads once per frame as its clock; the layer that holds the
+    // network fills it. An open scene without it reads 0.
+    static inline std::function<int32_t()> networkValidTime;
+
     ~MergeScene();
     MergeScene(const MergeScene&) = delete;
     MergeScene& operator=(const MergeScene&) = delete;

@@ -43,11 +43,13 @@ protected:
         folder.Put(::tables::MergeTables::UpgradeTableName(1), testing::UpgradeTable(testing::StandardUpgrades()));
         manager.services.tables = &folder.manager;
         manager.services.layouts = &layouts;
-        manager.services.validTime = [this] { return now; };
+        // The network manager's clock, as the game's network layer installs it.
+        MergeScene::networkValidTime = [this] { return now; };
         env.DoString(kBridge, "bridge");
     }
     void TearDown() override {
         scene.reset();
+        MergeScene::networkValidTime = nullptr;
         AudioManager::ResetForTests();
         engine::FrameDriver::Reset();
         testing::ResetCellGeometry();
@@ -169,7 +171,7 @@ TEST_F(MergeSceneTest, TheViewsAreCopiesOfTheContentsTemplates) {
     const nlohmann::json piece = R"({"name": "MergePiece", "components": ["MergeItemView", "BoxCollider2D"],
         "fields": {"MergeItemView": {"Ani": "Ani", "iconObject": "Ani/icon", "coverObject": "Ani/cover",
                                      "conermarkObject": "Ani/conermark", "touchArea": ""}},
-        "children": [{"name": "Ani", "children": [{"name": "icon", "components": ["Image"]},
+        "children": [{"name": "Ani", "components": ["Animation"], "children": [{"name": "icon", "components": ["Image"]},
             {"name": "cover", "components": ["Image"]}, {"name": "conermark"}, {"name": "glow"}]}]})"_json;
     const nlohmann::json lock = R"({"name": "ConerLock", "components": ["MergeConerClock"],
         "fields": {"MergeConerClock": {"bg": "dial", "clock1": "hand"}},
@@ -230,6 +232,85 @@ TEST_F(MergeSceneTest, TheViewsAreCopiesOfTheContentsTemplates) {
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->name(), "Effect_Merge_Release");
     EXPECT_NE(effect->transform()->Find("spark"), nullptr);
+    scene.reset();
+}
+
+// The board's clock is the network manager's valid time, read once a frame;
+// without the network's time it stands at 0 and the wiring says so.
+TEST_F(MergeSceneTest, TheBoardsClockIsTheNetworkManagersValidTime) {
+    Open({{1010}});
+    now = 1234;
+    Frame();
+    EXPECT_EQ(manager.nowTime, 1234);
+    auto clock = [&] {
+        const WiringReport w = scene->Wiring();
+        return std::find_if(w.items.begin(), w.items.end(), [](const auto& i) { return i.name == "services.validTime"; })->set;
+    };
+    EXPECT_TRUE(clock());
+    MergeScene::networkValidTime = nullptr;
+    Frame();
+    EXPECT_EQ(manager.nowTime, 0);
+    EXPECT_FALSE(clock());
+}
+
+// The piece and box templates carry their animation players and clips: the
+// icon under a cobweb takes the grey material, the box shows its count in
+// the badge's text and plays its open clip when the first reward lands.
+TEST_F(MergeSceneTest, TheTemplatesGreyACobwebbedIconAndTheBoxPlaysItsClips) {
+    const nlohmann::json piece = R"({"name": "MergePiece", "components": ["MergeItemView", "BoxCollider2D"],
+        "fields": {"MergeItemView": {"IconGrayMaterial": "UI_Gray", "Ani": "Ani", "iconObject": "Ani/icon",
+                                     "coverObject": "Ani/cover", "conermarkObject": "Ani/conermark", "touchArea": "",
+                                     "ClickClip": "tap"}},
+        "children": [{"name": "Ani", "components": ["Animation"],
+                      "fields": {"Animation": {"clips": [{"name": "tap", "length": 5}]}},
+                      "children": [{"name": "icon", "components": ["Image"]}, {"name": "cover", "components": ["Image"]},
+                                   {"name": "conermark"}]}]})"_json;
+    const nlohmann::json box = R"({"name": "MergePieceShop", "components": ["MergeBoxView", "BoxCollider2D"],
+        "fields": {"MergeBoxView": {"icon": "Ani/icon", "Ani": "Ani", "cover": "Ani/cover", "numGreenPoint": "Ani/badge",
+                                    "numGreenText": "Ani/badge/count", "OpenClip": "open", "touchArea": ""}},
+        "children": [{"name": "Ani", "components": ["Animation"],
+                      "fields": {"Animation": {"clips": [{"name": "open", "length": 5}, {"name": "ClickClip", "length": 5}]}},
+                      "children": [{"name": "icon", "components": ["Image"]}, {"name": "cover"},
+                                   {"name": "badge", "children": [{"name": "count", "components": ["Text"]}]}]}]})"_json;
+    engine::testing::ScratchFolder dir;
+    engine::testing::PackageWriter package;
+    package.AddTemplates("templates", {{"Assets/P.prefab", piece}, {"Assets/B.prefab", box}}).Version("1.0.0");
+    package.Write(dir.path() + "/packaged");
+    ASSERT_TRUE(engine::AssetPackage::Initialize(dir.path() + "/packaged", dir.path() + "/download"));
+    struct Shutdown {
+        ~Shutdown() { engine::AssetPackage::Shutdown(); }
+    } shutdown;
+    MergeSceneContent content;
+    content.templates = {{"piecePrefab", "Assets/P.prefab"}, {"mergePieceShop", "Assets/B.prefab"}};
+    std::vector<std::vector<int32_t>> layout(7);
+    layout[0] = {1011, 1014, 1010};  // under a cobweb, under a bubble, uncovered
+    layout[6] = {MergeConst::layoutBoxValue};
+    layouts.Put(*::tables::MergeGridLayout::LayoutPath(manager.level), testing::LayoutBytes(layout));
+    scene = MergeScene::Open(manager, env, nullptr, content);
+    ASSERT_TRUE(scene->templateErrors().empty());
+    ASSERT_TRUE(scene->main().Init(nullptr, 1, false));
+    auto view = [&](int c) { return static_cast<MergeItemView*>(manager.GetMergeItemByRowCol(0, c)->transform); };
+    ASSERT_NE(view(0)->iconImage->material, nullptr);
+    EXPECT_EQ(view(0)->iconImage->material->name, "UI_Gray");
+    EXPECT_EQ(view(1)->iconImage->material, nullptr) << "a bubble shows the icon as it is";
+    EXPECT_EQ(view(2)->iconImage->material, nullptr);
+    view(2)->Play("ShowClick", *manager.GetMergeItemByRowCol(0, 2), 0);
+    ASSERT_NE(view(2)->Ani, nullptr);
+    EXPECT_TRUE(view(2)->Ani->GetState("tap")->enabled) << "the template's click clip";
+
+    auto* boxView = static_cast<MergeBoxView*>(manager.GetMergeItemByRowCol(6, 0)->transform);
+    EXPECT_FALSE(boxView->numGreenPoint->activeSelf());
+    MergeMain& main = scene->main();
+    main.AddStackItem(101);
+    main.AddStackItem(102);
+    main.OnShopClose();
+    for (int i = 0; i < 60 && !main.flights().empty(); ++i) Frame();
+    ASSERT_TRUE(main.flights().empty());
+    EXPECT_TRUE(boxView->numGreenPoint->activeSelf());
+    EXPECT_EQ(boxView->numGreenText->text, "2");
+    EXPECT_TRUE(boxView->Ani->GetState("open")->enabled);
+    boxView->Play("ShowClick", *manager.GetMergeItemByRowCol(6, 0), 0);
+    EXPECT_TRUE(boxView->Ani->GetState("ClickClip")->enabled) << "a clip field left unset plays its own name";
     scene.reset();
 }
 

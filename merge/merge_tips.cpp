@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/game_object.h"
+#include "engine/instantiate.h"
 #include "engine/ui_graphics.h"
 
 namespace merge {
@@ -17,9 +18,9 @@ void MergeTips::ShowFurnitures(const std::vector<std::string>& picturePaths, boo
         if (static_cast<int>(i) < parent->childCount()) {
             picture = parent->GetChild(static_cast<int>(i))->gameObject();
         } else {
-            picture = engine::GameObject::Create("furniture");
-            picture->transform()->SetParent(parent, false);
-            picture->AddComponent<engine::Image>();
+            picture = furniture ? engine::Instantiate(furniture, parent) : engine::GameObject::Create("furniture");
+            if (!furniture) picture->transform()->SetParent(parent, false);
+            if (!picture->GetComponent<engine::Image>()) picture->AddComponent<engine::Image>();
         }
         // Flipped twice under a downward bubble: upright.
         picture->transform()->SetLocalScale(scale);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/game_object.h"
 #include "engine/transform.h"
 #include "merge/merge_sprites.h"
 
@@ -15,6 +16,7 @@ namespace merge {
 class MergeTips : public engine::Component {
 public:
     engine::Transform* content = nullptr;  // parent of the pictures; the bubble itself when unset
+    engine::GameObject* furniture = nullptr;  // the picture template; a bare picture without one
     std::vector<engine::AssetRequestPtr> requests;  // the sprite loads of the shown pictures
 
     ~MergeTips() override;

@@ -450,6 +450,7 @@ TEST(NetModeScene, EachRunIsReportedAsItEndedWithItsLine) {
     TestGameRobot::remoteModes = true;
     std::vector<std::string> events;
     std::vector<LevelResult> plays;
+    engine::ScopedLogCapture log;
     {
         TestGame::Options options;
         options.levelsDir = testing::SampleLevelsDir();
@@ -495,7 +496,9 @@ TEST(NetModeScene, EachRunIsReportedAsItEndedWithItsLine) {
     EXPECT_EQ(events, (std::vector<std::string>{"task 1", "TestLevelSuccess", "play 1 random won",  //
                                                 "task 2", "TestLevelFail", "play 2 smart lost",     //
                                                 "task 3", third, thirdPlay, third, thirdPlay}));
-    // The checked runs played one board.
+    // The checked runs played one board: the scene's screen comparer found the second run's drawings alike.
+    EXPECT_TRUE(log.Contains("对比信息, 最大颜色相差 = 0 num == 0"));
+    EXPECT_FALSE(log.Contains("图片不一致"));
     ASSERT_EQ(plays.size(), 4u);
     EXPECT_EQ(plays[3].ToJson().dump(), [&] {
         LevelResult r = plays[2];

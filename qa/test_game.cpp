@@ -9,8 +9,13 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/application.h"
 #include "engine/button.h"
+#include "engine/camera.h"
+#include "engine/compute_shader.h"
 #include "engine/game_object.h"
+#include "engine/render_texture.h"
+#include "engine/screen.h"
 #include "engine/input.h"
 #include "engine/json_read.h"
 #include "engine/log_console.h"
@@ -44,6 +49,8 @@
 #include "match3/states/recovery_level_utils.h"
 #include "match3/view/game_view_logic.h"
 #include "qa/board_capture.h"
+#include "qa/check_texture.h"
+#include "qa/test_game_config.h"
 #include "qa/board_assert.h"
 #include "qa/cmd_robot_mode.h"
 #include "qa/in_level_pre_load_assert.h"
@@ -61,6 +68,8 @@
 #include "qa/test_game_robot_lua.h"
 #include "qa/robot_random.h"
 #include "qa/test_game_income_calc_view_consume_process.h"
+#include "data/storage/archive.h"
+#include "runtime/core/singleton.h"
 #include "runtime/platform/sys_config.h"
 #include "runtime/pools/main_thread_pool_manager.h"
 #include "runtime/platform/vibration_manager.h"
@@ -121,6 +130,8 @@ TestGame::TestGame() : TestGame(Options{}) {}
 TestGame::TestGame(Options options) : options_(std::move(options)) {
     _Instance = this;
     MainThreadId = static_cast<int32_t>(std::hash<std::thread::id>{}(std::this_thread::get_id()) & 0x7fffffff);
+    TestGameConfig::Init();
+    engine::Application::SetTargetFrameRate(TestGameConfig::GetFrameRate());
     // The game's scripts reach the robot while the scene is built: the
     // running machine now, a machine made later when it starts.
     luaFace_ = LuaManager::AddBindingInstaller(InstallTestGameRobotBindings);
@@ -138,10 +149,11 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     guide_ = &content_->guide();
     gameLayer_ = engine::GameObject::Create("gameLayer");
     buildWidgets();
-    GameResManager::Instance().setGameLayer(gameLayer_);
-    // View clearing between levels is off here: pooled views and targets live from level to level.
-    GameResManager::Instance().keepAllPools = [] { return isAvailable; };
-    GameTargetResManager::Instance().keepAllPools = [] { return isAvailable; };
+    ViewFactory = &GameResManager::Instance();
+    ViewFactory->setGameLayer(gameLayer_);
+    // Unless views are cleared between levels, pooled views and targets live from level to level.
+    GameResManager::Instance().keepAllPools = [this] { return isAvailable && !clearView; };
+    GameTargetResManager::Instance().keepAllPools = [this] { return isAvailable && !clearView; };
     isAvailable = true;
     TestSceneBoard::isAvailable = [] { return isAvailable; };
     TestSceneBoard::CaptureGameCamera = [this] { CaptureGameCamera(); };
@@ -154,6 +166,7 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     robot_->SetChangeABTest([this](int32_t id, const std::string& group) { SetAbTest(id, group); });
     robot_->SetDetailsCallBack([this] { return GetCollectLogicSpendTimeDetails(); });
     robot_->SetGameLogicCheck([this](bool reset) { CheckGameLogicSame(reset); });
+    robot_->SetTextureCheck([this](bool reset) { CheckTextureSame(reset); });
     // No script host here: the robot may act at once.
     robot_->SetLuaOk();
     // The smart player plays the swap a guide step forces.
@@ -273,6 +286,11 @@ void TestGame::addLog(LogMessage::Type type, std::string_view text) {
 
 void TestGame::StartRobotTest(const std::string& order) { robot_->SetTestUrl(order); }
 
+void TestGame::StartRobotTest() {
+    const std::string order = serverInput != nullptr ? serverInput->text() : std::string();
+    StartRobotTest(order.empty() ? std::string(kLanTestServer) : order);
+}
+
 void TestGame::SetServerInput(engine::InputField* input) {
     serverInput = input;
     if (input == nullptr) return;
@@ -283,7 +301,99 @@ void TestGame::SetServerInput(engine::InputField* input) {
     });
 }
 
-void TestGame::turnOrOffRobotTest() { robot_->turnOnOrOff(); }
+void TestGame::turnOrOffRobotTest() {
+    robot_->turnOnOrOff();
+    if (robotText != nullptr) robotText->SetText(std::string("机器人 :") + (robot_->isOn() ? "关" : "开"));
+}
+
+void TestGame::OnShowClick() {
+    _isShow = !_isShow;
+    if (gameLogicDebug != nullptr) gameLogicDebug->SetActive(_isShow);
+    if (showText != nullptr) showText->SetText(_isShow ? "Hide" : "Display");
+}
+
+void TestGame::OnDDAToggle() {
+    if (ddaToggle != nullptr) DDAManager::Instance().ddaOpen = ddaToggle->isOn();
+}
+
+void TestGame::CameraAndAudio() {
+    if (!robot_ || mainCamera == nullptr) return;
+    const bool on = !mainCamera->gameObject()->activeSelf();
+    SetCamera(on);
+    SetAudio(on);
+}
+
+void TestGame::SetCamera(bool active) {
+    if (engine::GameObject* cameras = engine::GameObject::Find("Cameras"))
+        for (int i = 0; i < cameras->transform()->childCount(); ++i)
+            cameras->transform()->GetChild(i)->gameObject()->SetActive(active);
+    if (engine::GameObject* root = engine::GameObject::Find("UIRoot"))
+        if (engine::Transform* ui = root->transform()->Find("UICamera")) ui->gameObject()->SetActive(active);
+}
+
+void TestGame::SetAudio(bool off) {
+    // Both at once: the one setter keeps the other setting as the archive holds it.
+    Global::Singleton::GetInstance<storage::UserInfoArchive>()->SetAudioData(off, off);
+}
+
+void TestGame::updateCollectAnim() {
+    if (lua_) lua_->UpdateCollect(showCollectToggle != nullptr && showCollectToggle->isOn());
+}
+
+void TestGame::FixedResolution(int32_t height) {
+    const int screenHeight = engine::Screen::height();
+    if (height <= 0 || screenHeight < height) return;
+    const float share = 1.0f - static_cast<float>(screenHeight - height) / static_cast<float>(screenHeight);
+    engine::Screen::SetResolution(static_cast<int>(share * static_cast<float>(engine::Screen::width())), height);
+    engine::Screen::fullScreen = false;
+}
+
+void TestGame::SetGameLayer(engine::GameObject* layer) {
+    gameLayer_ = layer;
+    if (ViewFactory != nullptr) ViewFactory->setGameLayer(layer);
+}
+
+void TestGame::CheckTextureSame(bool reset) {
+    checkTag = !reset;
+    if (!oldTexture) oldTexture = std::make_unique<engine::RenderTexture>(kCheckWidth, kCheckHeight, 0);
+    if (!newTexture) newTexture = std::make_unique<engine::RenderTexture>(kCheckWidth, kCheckHeight, 0);
+    // The board is drawn a second later, once what the last move set going has come to rest.
+    textureDrawAt_ = checkTexture != nullptr ? checkTexture->now() + kCheckWait : CheckTexture::Clock::time_point{};
+}
+
+void TestGame::drawAndCompareBoard() {
+    textureDrawAt_.reset();
+    std::swap(oldTexture, newTexture);
+    CaptureBoard(*newTexture);
+    if (checkTag && checkTexture != nullptr) {
+        // The comparer runs over the next fixed steps and logs a difference itself.
+        checkTexture->Check(oldTexture.get(), newTexture.get(), [this](bool same) { textureChecked(same); });
+        return;
+    }
+    textureChecked(true);
+}
+
+bool TestGame::textureCheckPending() const {
+    return textureDrawAt_.has_value() || (checkTexture != nullptr && checkTexture->running());
+}
+
+void TestGame::textureChecked(bool same) {
+    if (NetRobotMode* net = modeKinds().net) return net->OnTextureChecked(same);
+    if (robot_) robot_->OnInSwapAndCanTouch();
+}
+
+void TestGame::AsyncPlay(int32_t levelId, const std::string& levelDataGroupPrefix, int64_t levelType, int32_t,
+                         bool, const std::string& viewLods, const std::string& superPinwheelType) {
+    ChangeLevel(LevelOrder{{"level", levelId}});
+    asyncPlay_ = AsyncPlayArgs{levelDataGroupPrefix, levelType, viewLods, superPinwheelType};
+}
+
+void TestGame::GameLogicEndCallback() {
+    std::weak_ptr<const void> alive = life_;
+    GameMessageView::PostMain([this, alive] {
+        if (!alive.expired()) GameLogicEndRelease();
+    });
+}
 
 const TestGame::ModeKinds& TestGame::castModeKinds(IRobotMode* mode) const {
     const std::type_info* type = mode != nullptr ? &typeid(*mode) : nullptr;
@@ -321,6 +431,7 @@ void TestGame::ChangeLevel(const LevelOrder& order) {
     // Without "level" and without "Recovery" nothing happens.
     if (!order.contains("level") && !order.contains("Recovery")) return;
     pendingOrder_ = order;
+    asyncPlay_.reset();
 }
 
 void TestGame::SetAbTest(int32_t id, const std::string& group) {
@@ -361,6 +472,27 @@ void TestGame::buildWidgets() {
     localConsole_ = console;
     for (const char* name : {"RobotTest", "CameraAudioOff", "levelBg", "StartServerTest"}) Child(root, name);
     Child(root, "InputField")->AddComponent<engine::InputField>();
+    // The play panel's texts and switches, and the screen comparer with its shader.
+    showText = Child(root, "showText")->AddComponent<engine::Text>();
+    pauseText = Child(root, "pauseText")->AddComponent<engine::Text>();
+    pauseText->SetText("Pause");
+    robotText = Child(root, "robotText")->AddComponent<engine::Text>();
+    levelText = Child(root, "levelText")->AddComponent<engine::Text>();
+    showEffectText = Child(root, "showEffectText")->AddComponent<engine::Text>();
+    framesText = Child(root, "framesText")->AddComponent<engine::Text>();
+    speedText = Child(root, "speedText")->AddComponent<engine::Text>();
+    slider = Child(root, "slider")->AddComponent<engine::Slider>();
+    ddaToggle = Child(root, "ddaToggle")->AddComponent<engine::Toggle>();
+    showCollectToggle = Child(root, "showCollectToggle")->AddComponent<engine::Toggle>();
+    gameLogicDebug = Child(root, "gameLogicDebug");
+    checkTexture = Child(root, "CheckTexture")->AddComponent<CheckTexture>();
+    checkTexture->computeShader = std::make_shared<engine::ComputeShader>("TextureCheck");
+    // The comparer's pauses pass on the scene's own time, which runs ahead of the wall clock here.
+    checkTexture->now = [this] {
+        return CheckTexture::Clock::time_point{} +
+               std::chrono::duration_cast<CheckTexture::Clock::duration>(
+                   std::chrono::duration<double>(static_cast<double>(totalFrames) * engine::Time::fixedDeltaTime()));
+    };
 
     engine::GameObject* panel = engine::GameObject::Create("TestRobotLocalSetView");
     panel->SetActive(false);
@@ -376,6 +508,8 @@ void TestGame::buildWidgets() {
 
     testGameDebug_ = TestGameDebug::Build(root);
     root->AddComponent<TestGameFrameUpdate>()->debugPanel = testGameDebug_->gameObject();
+    // The show switch starts on and is flipped once: the information is hidden.
+    OnShowClick();
 #ifdef TESSILY_EDITOR_INPUT
     // The editor's link: its levels reach the scene, and the pickers connect
     // it to the chosen server and ask that server for its debuggers.
@@ -492,6 +626,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
         return;
     }
     levelId = rec ? rec->levelId : intOf(order, "level", -1);
+    const std::optional<AsyncPlayArgs> play = std::exchange(asyncPlay_, std::nullopt);
+    if (levelText != nullptr) levelText->SetText("Level: " + std::to_string(levelId));
     std::shared_ptr<::LevelData> editorRecord;
 #ifdef TESSILY_EDITOR_INPUT
     // A negative level replays the last editor level as it came; one just received is reset.
@@ -505,6 +641,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
     // The difficulty switch follows the order.
     const auto ddaTest = order.find("ddaTest");
     DDAManager::Instance().ddaOpen = ddaTest != order.end() && ddaTest->is_boolean() && ddaTest->get<bool>();
+    if (ddaToggle != nullptr) ddaToggle->SetIsOn(DDAManager::Instance().ddaOpen.load());
     if (lua_) lua_->SetSaveDDAData(DDAManager::Instance().ddaOpen.load());
     // The robot's and the core's free generators follow the order's seed and the play count.
     const int32_t orderSeed = rec ? -1 : intOf(order, "seed", -1);
@@ -520,7 +657,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
     const uint32_t coreSeed = RobotRandom::Mix(runSeed, run * 3 + 2);
     GameLogicBridge::SetClockSeedSource([coreSeed] { return coreSeed; });
 
-    const std::string prefix = rec ? rec->levelDataGroupPrefix : std::string(kGroupPrefix);
+    const std::string prefix = rec ? rec->levelDataGroupPrefix : play ? play->prefix : std::string(kGroupPrefix);
     // A record without a frame rate plays at this scene's own.
     LogicTime::LogicFrameRate = rec && rec->logicFrameRate > 0 ? rec->logicFrameRate : 1;
     GameLogic::isNewMatch = rec ? rec->isNewMatch : content_->planeLabel(levelId);
@@ -540,8 +677,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
     loader.isNotStartPreLoad = true;
     // The scripts' level configuration names the level file of a level number.
     int32_t fileId = levelId;
-    int64_t levelType = rec ? rec->levelType : 0;
-    if (lua_ && lua_->hooked() && !editorRecord && !rec) {
+    int64_t levelType = rec ? rec->levelType : play ? play->levelType : 0;
+    if (lua_ && lua_->hooked() && !editorRecord && !rec && !play) {
         try {
             GameLogic::isNewMatch = lua_->getLevelConfigPlaneLabel();
             const TestGameLua::LevelConfig c = lua_->getMainLevelConfigById(levelId);
@@ -558,8 +695,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
                            levelType,
                            LogicTime::LogicFrameRate,
                            GameLogic::isNewMatch,
-                           rec ? rec->viewLods : std::string(),
-                           rec ? rec->superPinwheelType : std::string(),
+                           rec ? rec->viewLods : play ? play->viewLods : std::string(),
+                           rec ? rec->superPinwheelType : play ? play->superPinwheelType : std::string(),
                            rec && rec->bonusLevel != 0};
     if (editorRecord ? !loader.lastLoad().has_value() : loader.IsNeedLoad(params)) loader.StartLoadProcess(params, false);
     // The loader wires the core's log to the host's; this scene keeps the lines itself.
@@ -594,9 +731,20 @@ void TestGame::buildLevel(const LevelOrder& order) {
         _messages.clear();
     }
     gameTime = 0;
+    // The play panel starts over: pause off, show switch off, the counters back.
+    if (pauseText != nullptr) pauseText->SetText("Pause");
+    if (_isShow) OnShowClick();
+    speed = 1;
+    currFrame = 0;
+    totalFrame = 1;
     PreLoadManagerGameRes& preload = PreLoadManagerGameRes::Instance();
     preload.Init(&GameResManager::Instance());
     preload.setLevelData(record_.get());
+    if (clearView) {
+        if (ViewFactory != nullptr) ViewFactory->clear();
+        GameTargetResManager::Instance().Clear();
+        PoolManager::ClearPoolAfterGameScene();
+    }
     if (options_.memoryAtLevelStart) startMemory = MemoryReport();
     spendTimeCollect = nlohmann::ordered_json::object();
     lastStepBucket_ = -1;
@@ -608,6 +756,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
     data.levelData = record_.get();
     data.levelDataType = prefix;
     data.isSaveGameOperLog = false;
+    if (play) data.superPinwheelType = play->superPinwheelType;
     if (rec) {
         data.recovery = true;
         data.bonusLevel = rec->bonusLevel;
@@ -669,7 +818,7 @@ void TestGame::buildLevel(const LevelOrder& order) {
         wireLogicOnly();
         return;
     }
-    view_ = std::make_unique<GameViewLogic>(logic_.get(), &GameResManager::Instance());
+    view_ = std::make_unique<GameViewLogic>(logic_.get(), ViewFactory != nullptr ? ViewFactory : &GameResManager::Instance());
     GameViewLogic::Instance = view_.get();
     InLevelPreLoadAssert::AddEvent(view_.get());
     view_->gameViewEvents.TargetChange += [this](const OnTargetChangeStruct& change) {
@@ -791,6 +940,7 @@ void TestGame::FixedUpdate() {
         // No level runs before the scripts' table exists.
         if (!lua_->TryHookUp()) return;
         lua_->Init();
+        updateCollectAnim();
         robot_->SetLuaOk();
     }
     // A replay fast-forwards like the level scene's resume.
@@ -835,6 +985,8 @@ void TestGame::FixedUpdate() {
         GameMessageView::Drain();
         // No engine frames run here: view components made this iteration start now.
         engine::FrameDriver::RunPendingStarts();
+        if (textureDrawAt_ && (checkTexture == nullptr || checkTexture->now() >= *textureDrawAt_)) drawAndCompareBoard();
+        if (checkTexture != nullptr && checkTexture->running()) checkTexture->Step();
         robot_->Update();
         if (!reported_ && frames > options_.maxIterationsPerLevel) {
             // A level that never ends: reported as stalled. A won level whose bonus is still

@@ -6,6 +6,7 @@
 // log lines and reports each level played (JSON) with the assertion
 // failures its checkers reported.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,9 +29,13 @@
 #include "qa/test_game_robot.h"
 
 namespace engine {
+class Camera;
 class GameObject;
 class InputField;
 class RenderTexture;
+class Slider;
+class Text;
+class Toggle;
 }
 
 namespace Lua {
@@ -40,6 +45,7 @@ class Env;
 namespace Core {
 class GameLogic;
 class GameViewLogic;
+class IViewFactory;
 }  // namespace Core
 class LevelData;
 
@@ -52,6 +58,7 @@ class TestGameDebug;
 class SelectLevelServer;
 class SelectDebugger;
 
+class CheckTexture;
 class LevelContent;
 class OwnLevelScene;
 class TestGame;
@@ -211,10 +218,14 @@ public:
     bool robotStart() const { return robot_ && robot_->isOn(); }
     // Hands the robot its order (chooses its mode; the first level order waits for the next step).
     void StartRobotTest(const std::string& order);
+    // The order in serverInput, or the LAN test server's address when it is empty.
+    void StartRobotTest();
+    static constexpr const char* kLanTestServer = "http://127.0.0.1:9999";
     // The input holding the robot order. "c" typed alone is short for the
     // A/B test order on the first level with the new-match rules.
     engine::InputField* serverInput = nullptr;
     void SetServerInput(engine::InputField* input);
+    // Switches the robot on or off; robotText then reads "机器人 :关" while it is on, "机器人 :开" while off.
     void turnOrOffRobotTest();
     // The robot's run is over and its last level has been reported.
     bool RunOver() const;
@@ -222,6 +233,14 @@ public:
     // ---- levels ----
     // Starts the level an order describes (at the next fixed step).
     void ChangeLevel(const LevelOrder& order);
+    // Starts a level of the level files as the scene's first level is
+    // started: the level id names the file, with the group prefix, level
+    // type, view levels of detail and super pinwheel kind given; the frame
+    // rate and new-match flag are the core's own.
+    void AsyncPlay(int32_t levelId, const std::string& levelDataGroupPrefix, int64_t levelType, int32_t logicFrameRate,
+                   bool isNewMatch, const std::string& viewLods, const std::string& superPinwheelType);
+    // The level's end: its release runs on the main thread at the next fixed step.
+    void GameLogicEndCallback();
     void SetAbTest(int32_t id, const std::string& group);
     int32_t LevelId() const { return levelId; }
     GameLogic* GetGameLogic() const { return logic_.get(); }
@@ -231,6 +250,46 @@ public:
     bool IsGameLogicDestroyed() const { return logic_ == nullptr; }
     // Ends the level: its view and logic go, then the logic side's pools are swept.
     void GameLogicEndRelease();
+
+    // ---- the scene's references and switches ----
+    engine::Camera* mainCamera = nullptr;  // the board camera
+    IViewFactory* ViewFactory = nullptr;   // the level view factory (the core's own)
+    // Views, goal objects and the logic side's pools are cleared before each
+    // level; off, pools live from level to level.
+    bool clearView = false;
+    engine::Toggle* ddaToggle = nullptr;
+    engine::Toggle* showCollectToggle = nullptr;
+    engine::GameObject* gameLogicDebug = nullptr;  // shown exactly while the show switch is on
+    engine::Text* showText = nullptr;
+    engine::Text* pauseText = nullptr;
+    engine::Text* robotText = nullptr;
+    engine::Text* levelText = nullptr;
+    engine::Text* showEffectText = nullptr;  // "Eff Off" while the effect mask is on, else "Eff On"
+    engine::Text* framesText = nullptr;
+    engine::Text* speedText = nullptr;
+    engine::Slider* slider = nullptr;  // currFrame / totalFrame while the show switch is on
+    float speed = 1;
+    int32_t currFrame = 0;
+    int32_t totalFrame = 1;
+    CheckTexture* checkTexture = nullptr;  // the screen comparer
+    void SetGameLayer(engine::GameObject* layer);
+    bool isShow() const { return _isShow; }
+    // Flips the show switch (showText "Hide" while on, "Display" while off).
+    void OnShowClick();
+    void OnPauseClick() {}
+    // The difficulty switch follows ddaToggle.
+    void OnDDAToggle();
+    // With a robot: cameras to the opposite of the board camera's state, sound off exactly when they go on.
+    void CameraAndAudio();
+    // Every child of "Cameras" and the "UICamera" of "UIRoot".
+    static void SetCamera(bool active);
+    // Stores the flag as the player's music-off and sound-effects-off settings.
+    static void SetAudio(bool off);
+    // The scripts' "UpdateCollect" with showCollectToggle's state.
+    void updateCollectAnim();
+    static engine::Vector3 GetBoosterChargerPosition() { return {}; }
+    // At least that high a screen becomes that high, windowed, its width cut in proportion.
+    static void FixedResolution(int32_t height);
 
     // ---- stepping ----
     void FixedUpdate();
@@ -306,6 +365,19 @@ public:
     // after a reset); a difference is logged as an error.
     void CheckGameLogicSame(bool reset);
     std::string preGameOperLog;
+    // Draws the board into the newer of two textures and, unless reset,
+    // compares it with the older one (CheckTexture, which logs a difference);
+    // then the robot goes on with its move.
+    void CheckTextureSame(bool reset);
+    // A check waits this long before it draws the board.
+    static constexpr std::chrono::seconds kCheckWait{1};
+    // A check asked for and not yet answered (waiting to draw, or comparing).
+    bool textureCheckPending() const;
+    bool checkTag = false;
+    static constexpr int kCheckWidth = 384;
+    static constexpr int kCheckHeight = 256;
+    std::unique_ptr<engine::RenderTexture> oldTexture;
+    std::unique_ptr<engine::RenderTexture> newTexture;
 
     // ---- logs and statistics ----
     // A log line as written to the log file (indented JSON, the type by name).
@@ -358,6 +430,18 @@ private:
 #endif
 
     Options options_;
+    void textureChecked(bool same);
+    void drawAndCompareBoard();
+    std::optional<std::chrono::steady_clock::time_point> textureDrawAt_;
+    bool _isShow = true;
+    // A level started by AsyncPlay: the level file and its load values as given.
+    struct AsyncPlayArgs {
+        std::string prefix;
+        int64_t levelType = 0;
+        std::string viewLods;
+        std::string superPinwheelType;
+    };
+    std::optional<AsyncPlayArgs> asyncPlay_;
     std::unique_ptr<LevelContent> content_;
     // With Options::ownScene: the level's scene, the active one while the game lives.
     std::unique_ptr<OwnLevelScene> ownScene_;

@@ -4,10 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
+#include <unistd.h>
+
+#include "data/storage/archive.h"
+#include "engine/application.h"
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
+#include "engine/screen.h"
 #include "match3/board/game_logic.h"
+#include "match3/states/dda_manager.h"
 #include "qa/test_game.h"
 #include "qa/test_game_lua.h"
 #include "services/lua/binding/lua_binding.h"
@@ -81,6 +93,133 @@ TEST(TestGameLuaSide, TheRobotWaitsForTheTableAndTheEntriesAreCalled) {
     EXPECT_EQ(row.Get<int64_t>(std::string("id")), 1);
     EXPECT_EQ(row.Get<int64_t>(std::string("needNum")), 25);
     EXPECT_EQ(row.Get<int64_t>(std::string("hasNum")) + row.Get<int64_t>(std::string("remainNum")), 25);
+}
+
+// The scene's face to the scripts: each member called once from Lua, in a
+// run of one level (level 101 plays file 1), with what it gives back or does.
+TEST(TestGameLuaSide, EveryMemberOfTheScenesFaceAnswersFromLua) {
+    namespace fs = std::filesystem;
+    const fs::path logs = fs::temp_directory_path() / ("tessily_test_game_face_" + std::to_string(::getpid()));
+    fs::remove_all(logs);
+    const std::string previousData = engine::Application::persistentDataPath();
+    engine::Application::SetPersistentDataPath(logs.string());
+    const int screenWidth = engine::Screen::width(), screenHeight = engine::Screen::height();
+    Lua::Env env;
+    TestGame::Options options;
+    options.levelsDir = LevelsDir();
+    TestGame game(options);
+    game.AttachLua(env);
+    env.DoString(Scene, "test_game_scene");
+    env.DoString(R"(
+        TestGameScene.UpdateCollect = function(self, on) note2("UpdateCollect " .. tostring(on)) end
+        TestGameScene.SetABTest = function(self, id, group) note2("SetABTest " .. id .. " " .. group) end
+        later = {}
+        function note2(s) later[#later + 1] = s end
+    )", "entries");
+    // A camera under "Cameras", as the scene lays them out.
+    engine::GameObject* cameras = engine::GameObject::Create("Cameras");
+    engine::GameObject* cameraGo = engine::GameObject::Create("BoardCamera");
+    cameraGo->transform()->SetParent(cameras->transform(), false);
+    env.Global().Set("boardCamera", cameraGo->AddComponent<engine::Camera>());
+    game.FixedUpdate();  // the scripts' table is found
+
+    struct Row {
+        const char* member;
+        const char* chunk;  // run with g = CS.TestGame.Instance; its result as text
+        std::string expected;
+        // When given: compared with `expected` instead of the result, or with the result when `expected` is empty.
+        std::function<std::string()> native = nullptr;
+        int steps = 0;                         // fixed steps after the chunk
+    };
+    auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
+    const Row rows[] = {
+        {"Instance", "return CS.TestGame.Instance ~= nil", "true"},
+        {"IsAvailable", "return CS.TestGame.IsAvailable()", "true"},
+        {"ChangeLevel", "g:ChangeLevel({level = 101, seed = 3, step = 12})", "nil", nullptr, 3},
+        {"LevelId", "return g.LevelId", "101"},
+        {"levelText", "return g.levelText.text", "Level: 101"},
+        {"getLeftStep", "return g:getLeftStep()", "12"},
+        {"getUseStep", "return g:getUseStep()", "0"},
+        {"IsGameLogicDestroyed", "return g:IsGameLogicDestroyed()", "false"},
+        {"robotStart", "return g.robotStart", "false"},
+        {"IsUseNewFlag", "CS.TestGame.SetUseNewFlag(true); local on = CS.TestGame.IsUseNewFlag(); "
+                         "CS.TestGame.SetUseNewFlag(false); return on", "true"},
+        {"getWorldPositionByRowCol", "local p = g:getWorldPositionByRowCol(2, 3); return string.format('%.3f %.3f', p.x, p.y)",
+         "", [&game] {
+             const engine::Vector3 p = game.getWorldPositionByRowCol(2, 3);
+             char text[64];
+             std::snprintf(text, sizeof text, "%.3f %.3f", p.x, p.y);
+             return std::string(text);
+         }},
+        {"GetBoosterChargerPosition", "local p = g:GetBoosterChargerPosition(); return p.x + p.y + p.z", "0.0"},
+        {"GetAvgFrame", "return g:GetAvgFrame() > 0", "true"},
+        {"updateDebugUIInfo", "g:updateDebugUIInfo(); return g.showEffectText.text .. ' ' .. g.gameModeInfo.stepText", "Eff On 12"},
+        {"speedText", "g:OnShowClick(); g:updateDebugUIInfo(); local shown = g.speedText.text .. ' ' .. g.framesText.text .. ' ' "
+                      ".. g.slider.value; g:OnShowClick(); return shown", "1.00 0 0.0"},
+        {"gameLayer", "return g.gameLayer.name", "gameLayer"},
+        {"ViewFactory", "return g.ViewFactory ~= nil", "true"},
+        {"clearView", "g.clearView = true; local on = g.clearView; g.clearView = false; return on", "true"},
+        {"OnShowClick", "g:OnShowClick(); return g.showText.text", "Hide"},
+        {"gameLogicDebug", "return g.gameLogicDebug.activeSelf", "true"},
+        {"OnPauseClick", "g:OnPauseClick(); return g.pauseText.text", "Pause"},
+        {"OnDDAToggle", "g.ddaToggle.isOn = true; g:OnDDAToggle()", "true",
+         [flag] { return flag(DDAManager::Instance().ddaOpen.load()); }},
+        {"updateCollectAnim", "g.showCollectToggle.isOn = true; g:updateCollectAnim(); return later[#later]",
+         "UpdateCollect true"},
+        {"SetAbTest", "g:SetAbTest(133, 'c'); return later[#later]", "SetABTest 133 c"},
+        {"useHammer", "g:useHammer()", "nil"},
+        {"useRake", "g:useRake()", "nil"},
+        {"useGlove", "g:useGlove()", "nil"},
+        {"useCleaner", "g:useCleaner()", "nil"},
+        {"usePlusFive", "g:usePlusFive()", "17", [&game] { return std::to_string(game.getLeftStep()); }, 5},
+        {"mainCamera", "g.mainCamera = boardCamera; return g.mainCamera == boardCamera", "true"},
+        {"CameraAndAudio", "g:CameraAndAudio()", "false true", [cameraGo] {
+             return std::string(cameraGo->activeSelf() ? "true" : "false") + " " +
+                    (storage::UserInfoArchive::isSfxClose.load() ? "false" : "true");
+         }},
+        {"SetCamera", "g:SetCamera(true)", "true", [cameraGo, flag] { return flag(cameraGo->activeSelf()); }},
+        {"SetAudio", "g:SetAudio(true)", "true true", [] {
+             return std::string(storage::UserInfoArchive::isSfxClose.load() ? "true" : "false") + " " +
+                    (storage::UserInfoArchive::isBGMClose.load() ? "true" : "false");
+         }},
+        {"PreparePhoneShaken", "g:PreparePhoneShaken(1)", "nil"},
+        {"SetCanCapture", "g:SetCanCapture(true)", "true", [&game, flag] { return flag(game.canCapture); }},
+        {"CaptureGameCamera", "g:CaptureGameCamera()", "nil"},
+        {"CheckTextureSame", "g:CheckTextureSame(true)", "true", [&game, flag] { return flag(game.textureCheckPending()); }},
+        {"checkTexture", "return g.checkTexture ~= nil", "true"},
+        {"CheckGameLogicSame", "g:CheckGameLogicSame(true)", "true", [&game, flag] { return flag(!game.preGameOperLog.empty()); }},
+        {"GetCollectLogicSpendTimeDetails", "return type(g:GetCollectLogicSpendTimeDetails().fps)", "string"},
+        {"OnSaveLog", "return g:OnSaveLog() ~= ''", "true"},
+        {"serverInput", "return g.serverInput == nil", "true"},
+        {"testGameDebug", "return g.testGameDebug ~= nil", "true"},
+        {"selectDebugger", "return g.selectDebugger ~= nil", "true"},
+        {"selectLevelServer", "return g.selectLevelServer ~= nil", "true"},
+        {"FixedResolution", "g:FixedResolution(960)", "960",
+         [] { return std::to_string(engine::Screen::height()); }},
+        {"AsyncPlay", "g:AsyncPlay(2, 'Main', 0, 0, false, '', '')", "2", [&game] { return std::to_string(game.LevelId()); }, 3},
+        {"GameLogicEndCallback", "g:GameLogicEndCallback()", "true", [&game, flag] { return flag(game.IsGameLogicDestroyed()); }, 1},
+        {"GameLogicEndRelease", "g:GameLogicEndRelease(); return g:IsGameLogicDestroyed()", "true"},
+        // Last: the robot's order plays its level once the robot is on.
+        {"StartRobotTest", "g:StartRobotTest('local -level 1 -seed 3'); return g.testGameRobot.RobotMode ~= nil", "true"},
+        {"turnOrOffRobotTest", "g:turnOrOffRobotTest(); local on = g.robotText.text; g:turnOrOffRobotTest(); "
+                               "return on .. '|' .. g.robotText.text", "机器人 :关|机器人 :开"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.member);
+        env.DoString(std::string("result = tostring(((function() local g = CS.TestGame.Instance; ") + r.chunk + " end)()))", r.member);
+        for (int i = 0; i < r.steps; ++i) game.FixedUpdate();
+        const std::string got = env.Global().Get<std::string>(std::string("result"));
+        if (r.native && r.expected.empty()) EXPECT_EQ(got, r.native());
+        else EXPECT_EQ(r.native ? r.native() : got, r.expected);
+    }
+    engine::Object::DestroyImmediate(cameras);
+    engine::Screen::SetResolution(screenWidth, screenHeight);
+    engine::Screen::fullScreen = true;
+    DDAManager::Instance().ddaOpen = false;
+    storage::UserInfoArchive::isSfxClose = false;
+    storage::UserInfoArchive::isBGMClose = false;
+    engine::Application::SetPersistentDataPath(previousData);
+    fs::remove_all(logs);
 }
 
 }  // namespace test_game_lua_test

@@ -3,12 +3,15 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iomanip>
 #include <sstream>
 
 #include "engine/application.h"
 #include "engine/atomic_file_writer.h"
+#include "engine/ui_controls.h"
+#include "engine/ui_graphics.h"
 #include "match3/board/game_logic.h"
 #include "match3/bus/game_message_view_center.h"
 #include "match3/bus/message_structs.h"
@@ -16,6 +19,7 @@
 #include "match3/scene/game_scene.h"
 #include "match3/states/game_mode.h"
 #include "match3/states/tool_logic.h"
+#include "match3/view/new_view_manager.h"
 #include "qa/test_game.h"
 #include "runtime/logging/zb_debug.h"
 
@@ -190,6 +194,17 @@ nlohmann::ordered_json TestGame::GetCollectLogicSpendTimeDetails() const {
     return j;
 }
 
-void TestGame::updateDebugUIInfo() { gameModeInfo.refreshStep(logic_.get()); }
+void TestGame::updateDebugUIInfo() {
+    gameModeInfo.refreshStep(logic_.get());
+    // Written only when they change: this runs at every step of the level.
+    const char* effects = NewViewManager::MaskEffect ? "Eff Off" : "Eff On";
+    if (showEffectText != nullptr && showEffectText->text != effects) showEffectText->SetText(effects);
+    if (!_isShow) return;
+    if (slider != nullptr) slider->value = static_cast<float>(currFrame) / static_cast<float>(std::max(totalFrame, 1));
+    if (framesText != nullptr && framesText->text != std::to_string(currFrame)) framesText->SetText(std::to_string(currFrame));
+    std::ostringstream shown;
+    shown << std::fixed << std::setprecision(2) << speed;
+    if (speedText != nullptr && speedText->text != shown.str()) speedText->SetText(shown.str());
+}
 
 }  // namespace Core::QA

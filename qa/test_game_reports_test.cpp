@@ -18,6 +18,7 @@
 #include "match3/rules/swap_tip_logic.h"
 #include "match3/states/dda_manager.h"
 #include "match3/states/game_mode.h"
+#include "qa/check_texture.h"
 #include "qa/robot_op.h"
 #include "qa/test_game.h"
 #include "qa/testing/levels_dir.h"
@@ -128,6 +129,41 @@ TEST_F(WaitingLevel, TheBoardLogCompareReportsADifferenceUnlessReset) {
     ASSERT_NE(logic, nullptr);
     game->CheckGameLogicSame(false);
     EXPECT_EQ(mismatches(), 1);
+}
+
+// The robot's screen check draws the board into the newer of two textures and
+// has the scene's comparer judge it against the older one: an unchanged board
+// passes, a board changed by a move is logged as differing; after each the
+// robot goes on. A reset draws without comparing.
+TEST_F(WaitingLevel, TheScreenCheckComparesTheBoardWithItsLastDrawing) {
+    ASSERT_NE(logic, nullptr);
+    ASSERT_NE(game->checkTexture, nullptr);
+    CheckTexture::Clock::time_point clock{};
+    game->checkTexture->now = [&clock] { return clock; };
+    engine::ScopedLogCapture log;
+    auto lines = [&log](const std::string& text) {
+        int n = 0;
+        for (const auto& line : log.Lines()) n += line.text.find(text) != std::string::npos;
+        return n;
+    };
+    auto check = [&](bool reset) {
+        game->CheckTextureSame(reset);
+        for (int i = 0; i < 20 && game->textureCheckPending(); ++i) {
+            clock += CheckTexture::kPause;
+            game->FixedUpdate();
+        }
+        EXPECT_FALSE(game->textureCheckPending());
+    };
+    check(true);
+    EXPECT_EQ(lines("对比信息"), 0) << "a reset only draws";
+    check(false);
+    EXPECT_EQ(lines("对比信息, 最大颜色相差 = 0 num == 0"), 1);
+    EXPECT_EQ(lines("图片不一致"), 0);
+    RobotOp::DealCmd(logic, RobotOp::SwapTipToRobotPlayerCmd(0, 0, 0, logic->swapTipLogic->getSwapTips().front(), 0));
+    waitForMove();
+    ASSERT_NE(logic, nullptr);
+    check(false);
+    EXPECT_EQ(lines("图片不一致 最大颜色相差 = "), 1);
 }
 
 TEST_F(WaitingLevel, TheLogFileHoldsEveryLineAndASummary) {

@@ -8,13 +8,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/camera.h"
 #include "engine/component_registry.h"
+#include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/vector.h"
 #include "match3/board/game_cell.h"
 #include "match3/board/game_logic.h"
 #include "match3/items/game_item.h"
 #include "match3/view/game_view_logic.h"
+#include "match3/view/i_view_factory.h"
+#include "engine/ui_controls.h"
+#include "engine/ui_graphics.h"
+#include "qa/check_texture.h"
 #include "qa/collection_income_logic_debug.h"
+#include "qa/select_debugger.h"
+#include "qa/select_level_server.h"
+#include "qa/test_game_debug.h"
 #include "qa/test_game.h"
 #include "qa/test_game_robot.h"
 #include "qa/test_game_robot_behaviour.h"
@@ -121,6 +131,32 @@ std::function<void(T)> Callback(const Lua::LuaFunction& fn) {
 }  // namespace
 
 void InstallTestGameRobotBindings(Lua::Env& env) {
+    // What the scene's references are to the scripts (their members elsewhere).
+    Lua::Class<engine::Camera>(env, "Camera");
+    Lua::Class<engine::GameObject>(env, "GameObject")
+        .Property("name", [](engine::GameObject* g) { return g->name(); })
+        .Property("activeSelf", [](engine::GameObject* g) { return g->activeSelf(); });
+    Lua::Class<engine::Text>(env, "Text").Property(
+        "text", [](engine::Text* t) { return t->text; }, [](engine::Text* t, const std::string& v) { t->SetText(v); });
+    Lua::Class<engine::Toggle>(env, "Toggle")
+        .Property("isOn", [](engine::Toggle* t) { return t->isOn(); }, [](engine::Toggle* t, bool on) { t->SetIsOn(on); });
+    Lua::Class<engine::InputField>(env, "InputField")
+        .Property("text", [](engine::InputField* i) { return i->text(); },
+                  [](engine::InputField* i, const std::string& v) { i->SetText(v); });
+    Lua::Class<engine::Slider>(env, "Slider")
+        .Property("value", [](engine::Slider* sl) { return sl->value; }, [](engine::Slider* sl, float v) { sl->value = v; });
+    Lua::Class<GameModeInfo>(env, "GameModeInfo")
+        .Property("stateText", [](GameModeInfo* i) { return i->stateText; })
+        .Property("stepText", [](GameModeInfo* i) { return i->stepText; });
+    Lua::Class<CheckTexture>(env, "CheckTexture").Property("running", [](CheckTexture* c) { return c->running(); });
+    Lua::Class<TestGameDebug>(env, "TestGameDebug");
+    Lua::Class<SelectDebugger>(env, "SelectDebugger");
+    Lua::Class<SelectLevelServer>(env, "SelectLevelServer");
+    Lua::Class<engine::Vector3>(env, "Vector3")
+        .Property("x", [](engine::Vector3* v) { return v->x; })
+        .Property("y", [](engine::Vector3* v) { return v->y; })
+        .Property("z", [](engine::Vector3* v) { return v->z; });
+    Lua::Class<IViewFactory>(env, "IViewFactory");
     Lua::Class<GameViewLogic>(env, "GameViewLogic").StaticProperty("Instance", [] { return GameViewLogic::Instance; });
     Lua::Class<GameLogic>(env, "GameLogic")
         .StaticProperty("Instance", [] { return GameLogic::Instance; })
@@ -279,8 +315,90 @@ void InstallTestGameRobotBindings(Lua::Env& env) {
         .StaticProperty("IsPlaying", [] { return TestGame::IsPlaying; }, [](bool v) { TestGame::IsPlaying = v; })
         .Property("testGameRobot", [](TestGame* g) { return g->testGameRobot(); })
         .Property("robotStart", [](TestGame* g) { return g->robotStart(); })
+        .Property("LevelId", [](TestGame* g) { return g->LevelId(); })
+        .Static("IsAvailable", [] { return TestGame::IsAvailable(); })
         .Static("IsUseNewFlag", [] { return TestGame::IsUseNewFlag(); })
-        .Static("SetUseNewFlag", [](bool on) { TestGame::SetUseNewFlag(on); });
+        .Static("SetUseNewFlag", [](bool on) { TestGame::SetUseNewFlag(on); })
+        // The scene's references and switches.
+        .Property("mainCamera", [](TestGame* g) { return g->mainCamera; }, [](TestGame* g, engine::Camera* c) { g->mainCamera = c; })
+        .Property("gameLayer", [](TestGame* g) { return g->gameLayer(); },
+                  [](TestGame* g, engine::GameObject* layer) { g->SetGameLayer(layer); })
+        .Property("ViewFactory", [](TestGame* g) { return g->ViewFactory; },
+                  [](TestGame* g, IViewFactory* f) { g->ViewFactory = f; })
+        .Field("clearView", &TestGame::clearView)
+        .Field("showText", &TestGame::showText)
+        .Field("pauseText", &TestGame::pauseText)
+        .Field("robotText", &TestGame::robotText)
+        .Field("levelText", &TestGame::levelText)
+        .Field("ddaToggle", &TestGame::ddaToggle)
+        .Field("showCollectToggle", &TestGame::showCollectToggle)
+        .Field("gameLogicDebug", &TestGame::gameLogicDebug)
+        .Field("serverInput", &TestGame::serverInput)
+        .Field("checkTexture", &TestGame::checkTexture)
+        .Field("showEffectText", &TestGame::showEffectText)
+        .Field("framesText", &TestGame::framesText)
+        .Field("speedText", &TestGame::speedText)
+        .Field("slider", &TestGame::slider)
+        .Property("gameModeInfo", [](TestGame* g) { return &g->gameModeInfo; })
+        .Property("testGameDebug", [](TestGame* g) { return g->testGameDebug(); })
+        .Property("selectDebugger", [](TestGame* g) { return g->selectDebugger(); })
+        .Property("selectLevelServer", [](TestGame* g) { return g->selectLevelServer(); })
+        // Levels.
+        .Method("AsyncPlay",
+                [](TestGame* g, int32_t level, const std::string& prefix, int64_t levelType, int32_t frameRate, bool newMatch,
+                   const std::string& viewLods, const std::string& superPinwheel) {
+                    g->AsyncPlay(level, prefix, levelType, frameRate, newMatch, viewLods, superPinwheel);
+                })
+        .Method("ChangeLevel",
+                [](TestGame* g, Lua::LuaTable order) {
+                    const nlohmann::json o = Services::LuaTableToJson(order);
+                    if (o.is_object()) g->ChangeLevel(LevelOrder::parse(o.dump(), nullptr, false));
+                })
+        .Method("SetAbTest", [](TestGame* g, int32_t id, const std::string& group) { g->SetAbTest(id, group); })
+        .Method("GameLogicEndCallback", [](TestGame* g) { g->GameLogicEndCallback(); })
+        .Method("GameLogicEndRelease", [](TestGame* g) { g->GameLogicEndRelease(); })
+        .Method("IsGameLogicDestroyed", [](TestGame* g) { return g->IsGameLogicDestroyed(); })
+        // The buttons and switches.
+        .Method("useHammer", [](TestGame* g) { g->useHammer(); })
+        .Method("useRake", [](TestGame* g) { g->useRake(); })
+        .Method("useGlove", [](TestGame* g) { g->useGlove(); })
+        .Method("useCleaner", [](TestGame* g) { g->useCleaner(); })
+        .Method("usePlusFive", [](TestGame* g) { g->usePlusFive(); })
+        .Method("OnShowClick", [](TestGame* g) { g->OnShowClick(); })
+        .Method("OnPauseClick", [](TestGame* g) { g->OnPauseClick(); })
+        .Method("OnDDAToggle", [](TestGame* g) { g->OnDDAToggle(); })
+        .Method("StartRobotTest",
+                [](TestGame* g, std::optional<std::string> order) {
+                    if (order) g->StartRobotTest(*order);
+                    else g->StartRobotTest();
+                })
+        .Method("turnOrOffRobotTest", [](TestGame* g) { g->turnOrOffRobotTest(); })
+        .Method("CameraAndAudio", [](TestGame* g) { g->CameraAndAudio(); })
+        .Method("SetCamera", [](TestGame*, bool active) { TestGame::SetCamera(active); })
+        .Method("SetAudio", [](TestGame*, bool off) { TestGame::SetAudio(off); })
+        .Method("updateCollectAnim", [](TestGame* g) { g->updateCollectAnim(); })
+        .Method("updateDebugUIInfo", [](TestGame* g) { g->updateDebugUIInfo(); })
+        .Method("GetAvgFrame", [](TestGame* g) { return g->GetAvgFrame(); })
+        .Method("getLeftStep", [](TestGame* g) { return g->getLeftStep(); })
+        .Method("getUseStep", [](TestGame* g) { return g->getUseStep(); })
+        .Method("getWorldPositionByRowCol",
+                [](TestGame* g, int32_t row, int32_t col) {
+                    return std::make_shared<engine::Vector3>(g->getWorldPositionByRowCol(row, col));
+                })
+        .Method("GetBoosterChargerPosition",
+                [](TestGame*) { return std::make_shared<engine::Vector3>(TestGame::GetBoosterChargerPosition()); })
+        .Method("PreparePhoneShaken", [](TestGame*, int32_t kind) { TestGame::PreparePhoneShaken(kind); })
+        .Method("CaptureGameCamera", [](TestGame* g) { g->CaptureGameCamera(); })
+        .Method("SetCanCapture", [](TestGame* g, bool can) { g->SetCanCapture(can); })
+        // The robot's checks and the run's statistics.
+        .Method("CheckTextureSame", [](TestGame* g, bool reset) { g->CheckTextureSame(reset); })
+        .Method("CheckGameLogicSame", [](TestGame* g, bool reset) { g->CheckGameLogicSame(reset); })
+        .Method("GetCollectLogicSpendTimeDetails",
+                [L = env.L()](TestGame* g) {
+                    return Services::JsonToLuaTable(L, nlohmann::json::parse(g->GetCollectLogicSpendTimeDetails().dump()));
+                })
+        .Method("OnSaveLog", [](TestGame* g) { return g->OnSaveLog(); })
+        .Method("FixedResolution", [](TestGame*, int32_t height) { TestGame::FixedResolution(height); });
 }
 
 void InstallTestGameRobotLuaFace() {

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "engine/application.h"
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
@@ -24,6 +25,7 @@
 #include "match3/board/game_logic.h"
 #include "match3/effects/four_logic.h"
 #include "qa/test_game.h"
+#include "qa/test_game_config.h"
 #include "qa/testing/levels_dir.h"
 #include "runtime/pools/main_thread_pool_manager.h"
 #include "runtime/pools/pool_manager.h"
@@ -43,12 +45,13 @@ struct PlayRun {
 };
 
 PlayRun Play(const std::string& order, ITestGameAssert* check = nullptr, std::string levels = LevelsDir(),
-             int64_t maxIterationsPerLevel = TestGame::Options{}.maxIterationsPerLevel) {
+             int64_t maxIterationsPerLevel = TestGame::Options{}.maxIterationsPerLevel, bool clearView = false) {
     TestGame::Options options;
     options.levelsDir = std::move(levels);
     options.iterationsPerStep = 50;
     options.maxIterationsPerLevel = maxIterationsPerLevel;
     TestGame game(options);
+    game.clearView = clearView;
     if (check != nullptr) game.AddAssert(check);
     PlayRun run;
     game.onLevelResult = [&run](const LevelResult& r) { run.lines.push_back(r.ToJson().dump()); };
@@ -293,6 +296,43 @@ TEST(TestGameRobotPlay, EachLevelEndSweepsTheLogicPoolsOnly) {
     EXPECT_EQ(check.atStart, (Counts{{0, views}, {1, views}}));
     EXPECT_EQ(check.atEnd, (Counts{{0, views}, {1, views}}));
     EXPECT_EQ(logicPool.clears, 2);  // the last level's sweep comes as the scene goes
+}
+
+// With clearView set each level starts with the logic pools emptied as well
+// (and the views and goal objects cleared), beside the sweep at each end.
+TEST(TestGameRobotPlay, ClearViewEmptiesThePoolsBeforeEachLevel) {
+    struct CountingPool : IPool {
+        int clears = 0;
+        void recycle(std::shared_ptr<IReusable>) override {}
+        void clearPool() override { ++clears; }
+    } logicPool;
+    PoolManager::AddItemPool(&logicPool);
+    struct Starts : ITestGameAssert {
+        const CountingPool* logic = nullptr;
+        std::vector<int> atStart;
+        void NewLevel(TestGame&) override { atStart.push_back(logic->clears); }
+    } check;
+    check.logic = &logicPool;
+    const PlayRun run = Play("local -level 1;2 -ai 1 -seed 7", &check, LevelsDir(), TestGame::Options{}.maxIterationsPerLevel, true);
+    PoolManager::Forget(&logicPool);
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_EQ(check.atStart, (std::vector<int>{1, 3})) << "cleared at each start, swept at the first end";
+}
+
+// The scene runs at the frame rate of its settings: 30 unless a rate of 1 or more is set.
+TEST(TestGameRobotPlay, TheSceneTakesItsFrameRateFromItsSettings) {
+    const int before = engine::Application::targetFrameRate();
+    const int32_t stored = TestGameConfig::Config.FrameRate;
+    TestGame::Options options;
+    options.levelsDir = LevelsDir();
+    for (const auto& [set, rate] : std::vector<std::pair<int32_t, int>>{{0, 30}, {45, 45}}) {
+        TestGameConfig::Config.FrameRate = set;
+        engine::Application::SetTargetFrameRate(-1);
+        { TestGame game(options); }
+        EXPECT_EQ(engine::Application::targetFrameRate(), rate) << set;
+    }
+    TestGameConfig::Config.FrameRate = stored;
+    engine::Application::SetTargetFrameRate(before);
 }
 
 TEST(TestGameRobotPlay, AMissingLevelStopsTheRunAfterTheLevelsPlayed) {

@@ -13,6 +13,7 @@
 #include "engine/file_reader.h"
 #include "engine/log_console.h"
 #include "merge/merge_main.h"
+#include "net/bh_network_manager.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "merge/merge_manager.h"
@@ -212,6 +213,7 @@ struct Runner::Worlds {
     std::unique_ptr<merge::MergeScene> mergeScene;
     std::unique_ptr<tools::MergeTouchPlayer> mergeTouches;
     double mergeElapsed = 0;  // the board's virtual clock, in seconds since it opened
+    bool mergeClockInstalled = false;  // the board's clock is the network manager's while it is open
     std::optional<WiringReport> mergeWiring;  // the last board's, once closed
 };
 
@@ -404,7 +406,15 @@ bool Runner::OpenMerge(const Step& step, Line& line, std::string& error) {
     manager->services.random = random.get();
     double& elapsed = _worlds->mergeElapsed;
     elapsed = 0;
-    manager->services.validTime = [&elapsed] { return kMergeClockStart + static_cast<int32_t>(std::floor(elapsed)); };
+    // The board's clock is the network manager's valid time; this journey's
+    // scripts install no server time, so the journey's board clock stands in
+    // for it while the board is open.
+    auto* network = QuorNetwork::BH_NetworkManager::Instance();
+    if (!network->luaGetValidTime) {
+        network->Init([&elapsed] { return kMergeClockStart + static_cast<int32_t>(std::floor(elapsed)); });
+        _worlds->mergeClockInstalled = true;
+    }
+    merge::MergeScene::networkValidTime = [] { return QuorNetwork::BH_NetworkManager::Instance()->GetValidTime(); };
     manager->services.realtime = [&elapsed] { return static_cast<float>(elapsed); };
     try {
         lua->DoString(script, path);
@@ -438,9 +448,10 @@ bool Runner::OpenMerge(const Step& step, Line& line, std::string& error) {
 }
 
 void Runner::CloseMerge() {
-    if (!_worlds->mergeScene) return;
-    _worlds->mergeWiring = _worlds->mergeScene->Wiring();
+    if (_worlds->mergeScene) _worlds->mergeWiring = _worlds->mergeScene->Wiring();
     _worlds->mergeScene.reset();
+    merge::MergeScene::networkValidTime = nullptr;
+    if (std::exchange(_worlds->mergeClockInstalled, false)) QuorNetwork::BH_NetworkManager::Instance()->Init(nullptr);
     _worlds->mergeTouches.reset();
     _worlds->mergeManager.reset();
     _worlds->mergeLua.reset();

@@ -362,7 +362,8 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     double elapsed = 0;
     engine::Resources::SetRoot((std::filesystem::path(o.assets) / "Resources").string());
     manager.services.random = random.get();
-    manager.services.validTime = [&] { return kClockStart + static_cast<int32_t>(std::floor(elapsed)); };
+    // No game server here: the program's clock stands in for the network's valid time.
+    merge::MergeScene::networkValidTime = [&] { return kClockStart + static_cast<int32_t>(std::floor(elapsed)); };
     manager.services.realtime = [&] { return static_cast<float>(elapsed); };
 
     Lua::Env env;
@@ -462,6 +463,7 @@ int Run(const Order& o, const std::vector<MergeGesture>& gestures) {
     std::cerr << "tessily_merge: saved after " << frame << " frames\n";
     if (o.wiring) tools::LineWriter::Write(scene->Wiring().ToJson());
     scene.reset();
+    merge::MergeScene::networkValidTime = nullptr;
     player.reset();
     engine::FrameDriver::Reset();
     return 0;

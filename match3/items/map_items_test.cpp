@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "match3/board/fall_action.h"
+#include "match3/bridge/test_game_assert_bridge.h"
 #include "match3/config/game_config.h"
 #include "match3/rules/fall_logic.h"
 #include "match3/testing/item_fixture.h"
@@ -62,6 +63,18 @@ TEST(MapItems, EveryCellHasDryWaterAndIceIdFourMakesItWet) {
     EXPECT_TRUE(WaterMapItem::isValidWaterItem(0, 1));
     EXPECT_FALSE(WaterMapItem::isValidWaterItem(0, 0));
     EXPECT_EQ(dry->getAroundDir(), static_cast<int32_t>(AroundDir::Right));
+}
+
+// Every water item made is named to the test harness, whose board checks
+// leave its view out.
+TEST(MapItems, EachWaterItemMadeIsLeftOutOfTheBoardChecks) {
+    std::vector<int32_t> ignored;
+    TestGameAssertBridge::SetAddIgnoreAssertViewHash([&ignored](int32_t hash) { ignored.push_back(hash); });
+    auto a = WaterMapItem::getItem(0, 0);
+    auto b = WaterMapItem::getItem(1, 2);
+    TestGameAssertBridge::SetAddIgnoreAssertViewHash(nullptr);
+    EXPECT_EQ(ignored, (std::vector<int32_t>{a->GetHashCode(), b->GetHashCode()}));
+    EXPECT_NE(a->GetHashCode(), b->GetHashCode());
 }
 
 TEST(MapItems, AHitMakesDryWaterWetOnceButNotUnderAConveyor) {
