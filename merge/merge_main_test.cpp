@@ -262,7 +262,7 @@ TEST_F(MergeMainTest, EveryOtherMemberOfTheBoardIsReachedFromLua) {
     const Row rows[] = {
         {"SetMergeGameData", "main:SetMergeGameData()", "nil", "SetMergeGameData"},
         {"GetEnergyValue", "return main:GetEnergyValue()", std::to_string(energy), "GetEnergyValue"},
-        {"SubEnergyValue", "main:SubEnergyValue(2); return main:GetCostPowerCount()", "2", "SubEnergyValue 2"},
+        {"SubEnergyValue", "main:GetCostPowerCount(); main:SubEnergyValue(2); return main:GetCostPowerCount()", "2", "SubEnergyValue 2"},
         {"ShowEnergyView", "main:ShowEnergyView()", "nil", "ShowEnergyView"},
         {"ShowItemDetails", "main:ShowItemDetails(main:GetMergeItemByRowCol(0, 2))", "nil", "ShowItemDetails 102"},
         {"GenOneMergeItem", "main:GenOneMergeItem(103)", "nil", "GenOneMergeItem 103"},
