@@ -184,6 +184,17 @@ TEST_F(ModuleDownloadsTest, FailedFilesAreReportedThenFetchedFromTheNextAddress)
     ASSERT_FALSE(mgr->GetDLCRecorder()->actions.empty());
     EXPECT_EQ(mgr->GetDLCRecorder()->actions.back().actionType, DLCRecorderActionType::Retry);
     EXPECT_EQ(ContentDownloadBatch::CurrentBaseAddress(), server_.base() + "d");
+
+    // Everything is here now: the next run ends after its size query, reporting 0.
+    std::string again = "unset";
+    auto second = UpdateManager::DownloadByDLC(
+        {"W1A1"}, [&] { again = ""; }, [&](const std::string& e) { again = e; }, nullptr, nullptr, nullptr, nullptr, {},
+        "HotUpdate");
+    ASSERT_TRUE(RunUntil([&] { return again != "unset"; }, 3000, 0.02f));
+    EXPECT_EQ(again, "");
+    ASSERT_EQ(analytics_.size(), 2u);
+    EXPECT_NE(analytics_.back().find("HotUpdate"), std::string::npos) << analytics_.back();
+    EXPECT_NE(analytics_.back().find("本次需要下载的资源总大小0"), std::string::npos) << analytics_.back();
 }
 
 TEST_F(ModuleDownloadsTest, StopGivesStopDuringTheBatchAndDuringTheCoolDown) {
@@ -538,6 +549,16 @@ TEST_F(ModuleDownloadsTest, VersionFilesAreEveryAssetPackOfTheRecord) {
     std::vector<std::string> names;
     for (const auto* p : UpdateManager::GetVersionFiles(&DlcVersions::Instance())) names.push_back(p->name);
     EXPECT_EQ(names, (std::vector<std::string>{"W1A1", "W1A2"}));
+    // A module counts as downloaded when every pack's files are here; one the record lacks never does,
+    // unless content is not updated at all.
+    EXPECT_FALSE(UpdateManager::GetDLCDownloaded("W1A1"));
+    EXPECT_FALSE(UpdateManager::GetDLCDownloaded("Nope"));
+    folder_->Download("a");
+    EXPECT_TRUE(UpdateManager::GetDLCDownloaded("W1A1"));
+    EXPECT_FALSE(UpdateManager::GetDLCDownloaded("Nope"));
+    DlcVersions::Instance().SetUpdatable(false);
+    EXPECT_TRUE(UpdateManager::GetDLCDownloaded("Nope"));
+    DlcVersions::Instance().SetUpdatable(true);
 }
 
 
