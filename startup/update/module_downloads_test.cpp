@@ -197,6 +197,42 @@ TEST_F(ModuleDownloadsTest, FailedFilesAreReportedThenFetchedFromTheNextAddress)
     EXPECT_NE(analytics_.back().find("本次需要下载的资源总大小0"), std::string::npos) << analytics_.back();
 }
 
+// The speed check watches the first batch only: a first batch that gains too
+// little in 30 s is cancelled and retried; the retry, as slow, is left alone.
+TEST_F(ModuleDownloadsTest, OnlyTheFirstSlowBatchIsCancelledBySpeedCheck) {
+    folder_->Bundle("slow", std::string(5000, 's'));
+    folder_->Pack("W1A1", {"slow"});
+    folder_->Build();
+    for (const char* prefix : {"c", "d"})
+        Serve(prefix, "slow", {200, std::string(5000, 's'), HttpServer::Fault::StallAfter, 10});
+    std::string result = "unset";
+    int retries = 0;
+    auto slowCount = [&] {
+        return std::count_if(analytics_.begin(), analytics_.end(),
+                             [](const std::string& a) { return a.find("下载速度过慢") != std::string::npos; });
+    };
+    auto h = UpdateManager::DownloadByDLC(
+        {"W1A1"}, [&] { result = ""; }, [&](const std::string& e) { result = e; }, nullptr, [&] { ++retries; }, nullptr,
+        nullptr, {}, "HotUpdate");
+    ASSERT_NE(h, nullptr);
+    Frames(29.0f);
+    EXPECT_EQ(slowCount(), 0);
+    Frames(2.0f);
+    EXPECT_EQ(slowCount(), 1);
+    EXPECT_EQ(analytics_.back().rfind("DLC:", 0), 0u) << analytics_.back();
+    Frames(7.0f);  // the cool-down, then the retry at the next address
+    EXPECT_EQ(retries, 1);
+    EXPECT_EQ(ContentDownloadBatch::CurrentBaseAddress(), server_.base() + "d");
+    Frames(70.0f);
+    EXPECT_EQ(slowCount(), 1);
+    EXPECT_EQ(retries, 1);
+    EXPECT_EQ(result, "unset");
+    h->Stop();
+    ASSERT_TRUE(RunUntil([&] { return result != "unset"; }));
+    EXPECT_EQ(result, "Stop");
+    server_.Release();
+}
+
 TEST_F(ModuleDownloadsTest, StopGivesStopDuringTheBatchAndDuringTheCoolDown) {
     folder_->Bundle("slow", std::string(5000, 's'));
     folder_->Bundle("gone", "gone");
