@@ -112,6 +112,7 @@ TEST_F(ThreadedTimersTest, HeartbeatAnswersFillTheConfigurationAndRaiseEvent12) 
     answer({{"A", "1"}, {"A", "2"}, {"", "empty key"}}, 0);
     answer({{"B", "3"}}, 0);
     answer({{"A", "refused"}}, 1);
+    answer({{"A", "need update"}}, 4);  // only a login takes status 4
     auto& c = Sockets::NetworkPing::Configs();
     EXPECT_EQ(c.at("A"), "2");
     EXPECT_EQ(c.at(""), "empty key");

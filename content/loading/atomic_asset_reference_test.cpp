@@ -35,6 +35,11 @@ TEST(AssetReferences, RenderTablesShareOneEntryPerKey) {
     ASSERT_TRUE(RenderReferenceRuntime::SpriteShader());
     EXPECT_EQ(RenderReferenceRuntime::SpriteShader()->name, "UI/Default");
     EXPECT_EQ(RenderReferenceRuntime::SpriteShader(), RenderReferenceRuntime::SpriteShader());
+    // Without references, loading and destroying touch nothing.
+    RenderAssetReference none;
+    none.LoadAssets();
+    none.OnDestroy();
+    EXPECT_TRUE(none.matKeyList.empty() && none._matRefLib.empty() && none.spriteKeyList.empty());
 }
 
 TEST(AssetReferences, TheAuthoredAnimationPlaysOnlyWhenAutomatic) {

@@ -145,6 +145,18 @@ TEST_F(TypedLoadTest, ListLoadFailingAtTheSecondOfThreeGivesValidInvalidInvalid)
         AssetOperatorListReference::Release(list);
         EXPECT_EQ(tex->RefCount(), before - 1);
     }
+    // A timeline's own key comes first, then the assets it depends on.
+    auto timeline = mgr_->LoadTimeLineAssetsAsync(kHero, true);
+    ASSERT_TRUE(RunUntil([&] { return timeline.IsCompleted(); }));
+    ASSERT_NE(timeline.Result(), nullptr);
+    std::vector<uint32_t> crcs;
+    for (const auto& r : timeline.Result()->Result()) {
+        auto* cached = r.valid() ? dynamic_cast<ResItemCacheObj*>(r->CacheObject()) : nullptr;
+        crcs.push_back(cached ? cached->AssetCRC() : 0u);
+    }
+    EXPECT_EQ(crcs, (std::vector<uint32_t>{kHeroCrc, kTexCrc, 301}));
+    auto timelineList = timeline.Result();
+    AssetOperatorListReference::Release(timelineList);
     // Cancelled before it starts: nothing.
     Cancellation cancel;
     cancel.Cancel();

@@ -143,6 +143,8 @@ TEST_F(KeyedStart, StartLoadsTheFirstPackAndAssetsLoadThroughTheirBundles) {
     EXPECT_EQ(KeyedAssets::CatalogToLocatorId().at("default/catalog_home_" + kMd5A + ".json"), "home");
     EXPECT_EQ(KeyedAssets::CatalogToRootFolder().at("default"), root_);
 
+    // A packaged bundle's record has no address: a file in the cache folder is not its copy.
+    Write(IOTool::GetCachedPath({root_, "android/default/m1/a.bundle"}), "not a bundle");
     auto text = Provide("a.txt");
     ASSERT_TRUE(text->succeeded()) << text->error();
     EXPECT_EQ(Text(text), "alpha");

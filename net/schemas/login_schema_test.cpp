@@ -63,8 +63,21 @@ TEST(LoginSchema, GoldenBytes) {
          Bytes({0x0A, 0x00})},
         {"login error", [] { login::LoginSystem::LoginResponse r; r.set_statuscode(login::LoginSystem::LoginResponse::Error); return r.SerializeAsString(); }(),
          Bytes({0x08, 0x01})},
+        {"two accounts in list order",
+         [] {
+             login::LoginSystem::AccountInfoByUserIdResponse r;
+             r.add_accounts()->set_sdkid("a");
+             r.add_accounts()->set_sdkid("b");
+             return r.SerializeAsString();
+         }(),
+         Bytes({0x12, 0x03, 0x0A, 0x01, 'a', 0x12, 0x03, 0x0A, 0x01, 'b'})},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+    login::LoginSystem::AccountInfoByUserIdResponse accounts;
+    ASSERT_TRUE(accounts.ParseFromString(Bytes({0x12, 0x03, 0x0A, 0x01, 'a', 0x12, 0x03, 0x0A, 0x01, 'b'})));
+    ASSERT_EQ(accounts.accounts_size(), 2);
+    EXPECT_EQ(accounts.accounts(0).sdkid(), "a");
+    EXPECT_EQ(accounts.accounts(1).sdkid(), "b");
 
     validator::FieldValidator back;
     ASSERT_TRUE(back.ParseFromString(Bytes({0x10, 0x00})));

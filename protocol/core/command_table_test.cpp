@@ -188,7 +188,7 @@ TEST(StatusCheckTest, OnlySuccessPassesAndLoginAlsoTakesClientNeedUpdate) {
         bool passes, login;
     };
     for (const Case c : {Case{0, true, true}, Case{4, false, true}, Case{1, false, false}, Case{2, false, false},
-                         Case{3, false, false}, Case{5, false, false}, Case{12, false, false},
+                         Case{3, false, false}, Case{5, false, false}, Case{6, false, false}, Case{12, false, false},
                          Case{-1, false, false}, Case{-4, false, false}, Case{INT_MIN, false, false}}) {
         EXPECT_EQ(StatusCheck::Passes(c.code), c.passes) << c.code;
         EXPECT_EQ(StatusCheck::LoginPasses(c.code), c.login) << c.code;

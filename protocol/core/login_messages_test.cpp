@@ -73,6 +73,16 @@ std::vector<GoldenCase> LoginMessagesGoldenBytesCases() {
          Bytes({112}) + Repeat(0xFF, 9) + Bytes({0x01}), {}},
         {"channel name tag", Make<core::LoginDevCnRequest>([](auto& m) { m.set_channelname("c"); }),
          Bytes({106, 1, 'c'}), {}},
+        {"a repeated map key keeps the later value",
+         Make<LoginSdkResponse>([](auto& m) { (*m.mutable_properties())[1] = 7; }),
+         Bytes({0x42, 0x04, 0x08, 0x01, 0x10, 0x05, 0x42, 0x04, 0x08, 0x01, 0x10, 0x07}),
+         Bytes({0x42, 0x04, 0x08, 0x01, 0x10, 0x07})},
+        {"a zero total payment is not written",
+         Make<core::FetchOfflineOrderV3Response>([](auto& m) {
+             m.set_statuscode(1);
+             m.set_totalpayment(0.0f);
+         }),
+         Bytes({0x08, 0x01}), {}},
     };
 }
 

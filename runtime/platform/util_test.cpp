@@ -224,6 +224,10 @@ TEST_F(UtilTest, StoreAndAttributionWithAndWithoutABackend) {
     auto& attr = SDK::AppAttributionManager::Instance();
     attr.ResetForTests();
     EXPECT_FALSE(SDK::AppStoreManager::Instance().GoToAppStore("id", "ref"));
+    // Native answers before anyone listens are dropped.
+    SDK::AppAttributionListener::Instance()->SetListener(nullptr);
+    SDK::AppAttributionListener::Instance()->onGetDeviceID("early");
+    SDK::AppAttributionListener::Instance()->onGetInstallReferrer("early");
     attr.Init();
     EXPECT_NE(engine::GameObject::Find("ZBSDKBrigdeListener"), nullptr);
     EXPECT_EQ(Core::PlatformTool::GetZBDeviceID(), "");

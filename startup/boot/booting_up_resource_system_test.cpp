@@ -166,7 +166,9 @@ TEST_F(BootStepsTest, PackageStartReportsRisingProgressAfterOneSecondAndItsRealR
     engine::testing::PackageWriter().Version("1.0.0").Write(fs::path(AssetBundleMgr::AssetBundleUtility::LocalAssetBundlePath()),
                                                            {}, {"1.0.0"});
     BootingUpResourceSystem::SetPackageInitializer(nullptr);
+    const size_t shown = percent->seen.size();
     EXPECT_TRUE(Await(system_->InitializeXAsset()));
+    EXPECT_EQ(percent->seen.size(), shown) << "done within its first second: no progress shown";
     EXPECT_TRUE(AppConfig::Instance().IsInited);
     ASSERT_TRUE(BootingUpResourceSystem::DownloaderFactory());
     for (auto [url, kind] : {std::pair{"jar:file:///base.apk!/a", DownloadHandlerKind::WebRequest},

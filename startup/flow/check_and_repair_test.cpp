@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/bundles/shipped_bundle_lists.h"
 #include "startup/config/version_control.h"
 #include "startup/flow/testing/flow_fixture.h"
 
@@ -65,6 +66,10 @@ TEST_F(CheckAndRepairTest, CleanupKeepsOnlyWhatAVersionNeeds) {
     const auto kept = Current("kept", "kept", true);
     const auto pending = Current("pending", "pending", true);
     pending->state = ResState::NeedDownload;  // its file is not trusted
+    const auto packed = Current("packed", "packed", true);
+    AssetBundleMgr::ShippedBundleLists shipped;
+    shipped.m_StreamingAssetsCaches["packed"] = packed->resHash;
+    manager().SetShippedBundles(&shipped);
     Write(patches() / "stale0123456789abcdef0123456789ab", "old");
     // The next version changes one row and keeps another's hash.
     manager().NextServerVersion = std::make_shared<NameTable>();
@@ -83,6 +88,8 @@ TEST_F(CheckAndRepairTest, CleanupKeepsOnlyWhatAVersionNeeds) {
     // The next row with the same hash does not protect what the current row gives up.
     EXPECT_FALSE(fs::exists(patches() / pending->resHash));
     EXPECT_FALSE(fs::exists(patches() / "stale0123456789abcdef0123456789ab"));
+    EXPECT_FALSE(fs::exists(patches() / packed->resHash)) << "the installed package holds it";
+    manager().SetShippedBundles(nullptr);
 }
 
 TEST_F(CheckAndRepairTest, CleanupDeletesNothingWhileANextDocumentIsPrepared) {

@@ -124,6 +124,17 @@ TEST_F(ResourcesVersionTest, PackagedVersionInForceRequestsNothing) {
     EXPECT_EQ(ready, 1);
     EXPECT_TRUE(manager().GetNextVersion().empty());
     EXPECT_TRUE(listener_->Saw("ResourceState 2"));
+    // A next version not above the current one, or one for a device outside the gray group
+    // (the packaged fraction is 0), is not fetched either; the ready action still runs.
+    for (int next : {4, 5, 7}) {
+        AppConfig::Instance().NextResVer = next;
+        UpdateResourcesVersion again;
+        ASSERT_TRUE(RunFlow(again, UpdateTime::UpdateConfig));
+        EXPECT_FALSE(again.IsError()) << next;
+        EXPECT_EQ(server_.hits(ContentPath(next, "Version" + std::to_string(next) + ".txt")), 0) << next;
+        EXPECT_TRUE(manager().GetNextVersion().empty()) << next;
+    }
+    EXPECT_EQ(ready, 4);
 }
 
 TEST_F(ResourcesVersionTest, NewVersionIsReadAndKnownStatesCarryOver) {

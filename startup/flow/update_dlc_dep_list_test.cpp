@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "startup/config/app_config.h"
 #include "startup/flow/testing/flow_fixture.h"
 
 namespace {
@@ -104,6 +105,20 @@ TEST_F(DepListTest, FetchedCheckedAndExpanded) {
     UpdateDLCDepList fresh;
     ASSERT_TRUE(RunFlow(fresh, UpdateTime::UpdatePatches, UpdateOperation::FromServer));
     EXPECT_EQ(server_.hits(ContentPath(5, Name(text))), 2);
+
+    // The next version's list: not for a version that is not above the current one, nor for a
+    // device outside the gray group (the packaged fraction is 0).
+    const std::string nextText = "a\tc\n";
+    manager().NextDLCDepListName = Name(nextText);
+    for (int next : {4, 5, 6}) {
+        AppConfig::Instance().NextResVer = next;
+        server_.Serve(ContentPath(next, Name(nextText)), {200, nextText});
+        UpdateDLCDepList withNext;
+        ASSERT_TRUE(RunFlow(withNext));
+        EXPECT_FALSE(withNext.IsError()) << next;
+        EXPECT_EQ(server_.hits(ContentPath(next, Name(nextText))), 0) << next;
+    }
+    AppConfig::Instance().NextResVer = 0;
 }
 
 TEST_F(DepListTest, BadListsFailTheStep) {

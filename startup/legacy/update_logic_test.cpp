@@ -64,6 +64,24 @@ TEST(UpdatePipelineStages, MomentsAndTidyEvents) {
     const std::vector<std::string> odd{"a", "1", "b"};
     UpdatePipeline::AddMessages(r, &odd);
     EXPECT_EQ(r.dump(), R"({"a":"1"})");
+
+    // A span from a moment never recorded runs from the last recorded one, or from creation.
+    DataCollectManager::Init();
+    std::vector<std::string> spans;
+    DataCollectManager::Instance()->SetSendTidyEvent(
+        [&](const std::string&, const DataCollectManager::Record& e, bool, bool, const std::optional<std::string>&) {
+            spans.push_back(e["loading_type"].get<std::string>() + " " + e["time_period"].get<std::string>());
+        });
+    UpdatePipeline fresh;
+    now += std::chrono::milliseconds(750);
+    fresh.WatchAndSendEvent(41, 0, "from creation", nullptr);
+    p.Watch(7);
+    now += std::chrono::milliseconds(1500);
+    p.WatchAndSendEvent(7, 8, "recorded", nullptr);
+    now += std::chrono::milliseconds(250);
+    p.WatchAndSendEvent(99, 0, "unrecorded", nullptr);
+    EXPECT_EQ(spans, (std::vector<std::string>{"from creation 0.75", "recorded 1.5", "unrecorded 0.25"}));
+    DataCollectManager::Instance()->SetSendTidyEvent(nullptr);
     UpdatePipeline::SetNowForTests(nullptr);
 }
 

@@ -118,6 +118,9 @@ TEST_F(RepairTest, NothingDamagedIsSuccessNotRunWithoutReport) {
 // then each strategy once with the value it must give.
 TEST_F(RepairTest, ScriptsListTheDamagedFilesAndRunBothDownloadStrategies) {
     Damage(3);
+    // Only the download folder's own files are checked, not a subfolder's.
+    fs::create_directories(downloads() / "sub");
+    std::ofstream(downloads() / "sub" / writer_.file("Assets/Bin/F5.bin").md5) << "broken";
     RepairController repair;
     Lua::Env env;
     InstallBootTaskClass(env);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "startup/update/download_lists.h"
 #include "startup/update/md5_file.h"
@@ -73,6 +74,20 @@ TEST_F(BundleUpdateTest, FetchesVerifiesAndRetriesOnlyTimeouts) {
     EXPECT_EQ(r.calls, 1);
     EXPECT_EQ(r.error, "download error: Request timeout ! url:" + server_.base() + "c/sub/slow ");
     EXPECT_EQ(server_.hits("/c/sub/slow"), 4);
+    // Two time-outs and then an answer: one call, without error, after three transfers.
+    const std::string late = "late bytes";
+    const std::string lateHash = Md5OfBytes(late);
+    server_.Serve("/c/sub/" + lateHash, {200, "x", HttpServer::Fault::Stall});
+    std::thread answer([&] {
+        server_.WaitForHitsAbove("/c/sub/" + lateHash, 1);
+        server_.Serve("/c/sub/" + lateHash, {200, late});
+    });
+    r = Fetch(u, lateHash, 0);
+    answer.join();
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(update_testing::ReadAll(r.path), late);
+    EXPECT_EQ(server_.hits("/c/sub/" + lateHash), 3);
 
     // Other errors are not.
     r = Fetch(u, "missing", 0);

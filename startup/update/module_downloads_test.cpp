@@ -184,6 +184,53 @@ TEST_F(ModuleDownloadsTest, FailedFilesAreReportedThenFetchedFromTheNextAddress)
     ASSERT_FALSE(mgr->GetDLCRecorder()->actions.empty());
     EXPECT_EQ(mgr->GetDLCRecorder()->actions.back().actionType, DLCRecorderActionType::Retry);
     EXPECT_EQ(ContentDownloadBatch::CurrentBaseAddress(), server_.base() + "d");
+
+    // Everything is here now: the next run ends after its size query, reporting 0.
+    std::string again = "unset";
+    auto second = UpdateManager::DownloadByDLC(
+        {"W1A1"}, [&] { again = ""; }, [&](const std::string& e) { again = e; }, nullptr, nullptr, nullptr, nullptr, {},
+        "HotUpdate");
+    ASSERT_TRUE(RunUntil([&] { return again != "unset"; }, 3000, 0.02f));
+    EXPECT_EQ(again, "");
+    ASSERT_EQ(analytics_.size(), 2u);
+    EXPECT_NE(analytics_.back().find("HotUpdate"), std::string::npos) << analytics_.back();
+    EXPECT_NE(analytics_.back().find("本次需要下载的资源总大小0"), std::string::npos) << analytics_.back();
+}
+
+// The speed check watches the first batch only: a first batch that gains too
+// little in 30 s is cancelled and retried; the retry, as slow, is left alone.
+TEST_F(ModuleDownloadsTest, OnlyTheFirstSlowBatchIsCancelledBySpeedCheck) {
+    folder_->Bundle("slow", std::string(5000, 's'));
+    folder_->Pack("W1A1", {"slow"});
+    folder_->Build();
+    for (const char* prefix : {"c", "d"})
+        Serve(prefix, "slow", {200, std::string(5000, 's'), HttpServer::Fault::StallAfter, 10});
+    std::string result = "unset";
+    int retries = 0;
+    auto slowCount = [&] {
+        return std::count_if(analytics_.begin(), analytics_.end(),
+                             [](const std::string& a) { return a.find("下载速度过慢") != std::string::npos; });
+    };
+    auto h = UpdateManager::DownloadByDLC(
+        {"W1A1"}, [&] { result = ""; }, [&](const std::string& e) { result = e; }, nullptr, [&] { ++retries; }, nullptr,
+        nullptr, {}, "HotUpdate");
+    ASSERT_NE(h, nullptr);
+    Frames(29.0f);
+    EXPECT_EQ(slowCount(), 0);
+    Frames(2.0f);
+    EXPECT_EQ(slowCount(), 1);
+    EXPECT_EQ(analytics_.back().rfind("DLC:", 0), 0u) << analytics_.back();
+    Frames(7.0f);  // the cool-down, then the retry at the next address
+    EXPECT_EQ(retries, 1);
+    EXPECT_EQ(ContentDownloadBatch::CurrentBaseAddress(), server_.base() + "d");
+    Frames(70.0f);
+    EXPECT_EQ(slowCount(), 1);
+    EXPECT_EQ(retries, 1);
+    EXPECT_EQ(result, "unset");
+    h->Stop();
+    ASSERT_TRUE(RunUntil([&] { return result != "unset"; }));
+    EXPECT_EQ(result, "Stop");
+    server_.Release();
 }
 
 TEST_F(ModuleDownloadsTest, StopGivesStopDuringTheBatchAndDuringTheCoolDown) {
@@ -538,6 +585,16 @@ TEST_F(ModuleDownloadsTest, VersionFilesAreEveryAssetPackOfTheRecord) {
     std::vector<std::string> names;
     for (const auto* p : UpdateManager::GetVersionFiles(&DlcVersions::Instance())) names.push_back(p->name);
     EXPECT_EQ(names, (std::vector<std::string>{"W1A1", "W1A2"}));
+    // A module counts as downloaded when every pack's files are here; one the record lacks never does,
+    // unless content is not updated at all.
+    EXPECT_FALSE(UpdateManager::GetDLCDownloaded("W1A1"));
+    EXPECT_FALSE(UpdateManager::GetDLCDownloaded("Nope"));
+    folder_->Download("a");
+    EXPECT_TRUE(UpdateManager::GetDLCDownloaded("W1A1"));
+    EXPECT_FALSE(UpdateManager::GetDLCDownloaded("Nope"));
+    DlcVersions::Instance().SetUpdatable(false);
+    EXPECT_TRUE(UpdateManager::GetDLCDownloaded("Nope"));
+    DlcVersions::Instance().SetUpdatable(true);
 }
 
 

@@ -270,23 +270,40 @@ void UpdateManager::ApplyState(RES_ITEM_DATA& row, ResState resState, bool repai
 }
 
 // Names and hashes are looked up as the tables keep them.
+namespace {
+std::string LowerAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return text;
+}
+
+// The lower-case key first, as callers may spell a name or hash in any case;
+// then the key as given, so a row written with capitals is still reachable.
+template <class Table>
+typename Table::mapped_type FindRow(std::initializer_list<Table*> tables, const std::string& key) {
+    const std::string lower = LowerAscii(key);
+    for (const std::string* k : {&lower, &key}) {
+        for (Table* table : tables)
+            if (auto it = table->find(*k); it != table->end()) return it->second;
+        if (lower == key) break;
+    }
+    return {};
+}
+}  // namespace
+
 void UpdateManager::SetServerVersionState(const std::string& resName, ResState resState, bool repair, bool force) {
-    for (NameTable* table : {&GetCurrentVersion(), &GetNextVersion()}) {
-        if (auto it = table->find(resName); it != table->end()) {
-            ApplyState(*it->second, resState, repair, force);
-            return;
-        }
+    if (auto row = FindRow<NameTable>({&GetCurrentVersion(), &GetNextVersion()}, resName)) {
+        ApplyState(*row, resState, repair, force);
+        return;
     }
     ZBDebug::Log("UpdateLogic - Download: 无version信息 = " + resName);
 }
 
 void UpdateManager::SetServerVersionHashState(const std::string& resHash, ResState resState, bool repair,
                                               bool force) {
-    for (HashTable* table : {&GetCurrentHashVersion(), &GetNextHashVersion()}) {
-        if (auto it = table->find(resHash); it != table->end()) {
-            ApplyState(*it->second, resState, repair, force);
-            return;
-        }
+    if (auto row = FindRow<HashTable>({&GetCurrentHashVersion(), &GetNextHashVersion()}, resHash)) {
+        ApplyState(*row, resState, repair, force);
+        return;
     }
     ZBDebug::Log("UpdateLogic - Download: 无version信息 = " + resHash);
 }

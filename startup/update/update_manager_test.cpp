@@ -2,10 +2,14 @@
 
 #include "startup/update/update_manager.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 #include "engine/application.h"
 #include "engine/player_prefs.h"
+#include "startup/config/app_config.h"
 #include "startup/testing/startup_fixture.h"
 
 namespace {
@@ -106,9 +110,11 @@ TEST_F(UpdateManagerTest, TablesShareRowsAndSettersKeepTheirRules) {
     EXPECT_EQ(row.state, ResState::Exist);
     EXPECT_TRUE(row.isRepair);
     m.SetServerVersionState("Ab", ResState::NeedDownload, false, true);
-    EXPECT_EQ(row.state, ResState::NeedDownload) << "names are matched as the table keeps them";
+    EXPECT_EQ(row.state, ResState::NeedDownload) << "a row written with capitals is found by its own name";
     m.SetServerVersionState("ab", ResState::Downloaded, false, false);
     EXPECT_EQ(row.state, ResState::NeedDownload);
+    m.SetServerVersionState("B", ResState::Exist, false, false);
+    EXPECT_EQ(m.GetCurrentVersion().at("b")->state, ResState::Exist) << "a name is looked up in lower case";
     m.SetDLCState("g", ResState::Downloading, false);
     EXPECT_EQ(m.GetCurrentVersion().at("b")->state, ResState::Downloading);
     EXPECT_EQ(row.state, ResState::NeedDownload);
@@ -117,6 +123,10 @@ TEST_F(UpdateManagerTest, TablesShareRowsAndSettersKeepTheirRules) {
     EXPECT_EQ(m.GetCurrentVersion().at("b")->state, ResState::None);
     m.SetServerVersionHashState(kHashA, ResState::Downloaded, false, false);
     EXPECT_EQ(m.GetCurrentVersion().at("b")->state, ResState::Downloaded);
+    std::string upper = kHashA;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    m.SetServerVersionHashState(upper, ResState::Exist, false, false);
+    EXPECT_EQ(m.GetCurrentVersion().at("b")->state, ResState::Exist) << "a hash is looked up in lower case";
 }
 
 TEST_F(UpdateManagerTest, CdnRotationAndVersionAddress) {
@@ -162,6 +172,21 @@ TEST_F(UpdateManagerTest, GrayFractionAdmitsGroupIdsUpToIt) {
     float fraction = 0;
     int group = 0;
     EXPECT_FALSE(m.InGray(fraction, group));
+
+    // A fraction of 0 admits no group, not even group 0; a fraction of 1 admits every group.
+    for (auto [release, id, in] : {std::tuple{"0", 0, false}, {"1", 9999, true}}) {
+        std::string text = startup_testing::kPackaged;
+        text.replace(text.find(zero), zero.size(), std::string(R"("grayRelease":)") + release);
+        WritePackaged(text);
+        std::filesystem::remove(persistent() / "AppConfig.json");
+        AppConfig::ResetForTests();
+        UpdateManager::ResetForTests();
+        engine::PlayerPrefs::DeleteAll();
+        auto& fresh = UpdateManager::GetInstance();
+        fresh.SetGroupIdSource([id] { return id; });
+        EXPECT_EQ(fresh.InGray(fraction, group), in) << release;
+        EXPECT_FLOAT_EQ(fraction, std::stof(release));
+    }
 }
 
 TEST(UpdateManagerStatics, SplitVersion) {

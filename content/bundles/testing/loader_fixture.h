@@ -47,7 +47,7 @@ inline BinaryBundleWriter LoaderCatalog() {
                                           {kAtlas, 207, 10, 5}}));
     w.Add("10", BundleBytes({{{"assets/tex.png", {}},
                               {"assets/mat.mat", {}},
-                              {"assets/hero.prefab", {}},
+                              {"assets/hero.prefab", {kTexCrc, 301}},
                               {"assets/sheet.png", {}},
                               {"assets/info.txt", {}},
                               {"assets/ui.spriteatlas", {}}},
