@@ -7,6 +7,7 @@
 
 #include "engine/json_read.h"
 #include "home/click/polygon_collision_toolkit.h"
+#include "home/tables/home_asset_bytes.h"
 
 namespace home {
 
@@ -69,6 +70,23 @@ std::string ClickAssetFile::Write(const CollisionClickAsset& asset) {
         list.push_back({{"points", points}, {"minXValue", {d.minXValue.x, d.minXValue.y}}});
     }
     return json{{"clickData", list}}.dump() + "\n";
+}
+
+void ClickAssetFile::ReadFiles(HomeContentReader& reader, const std::vector<std::string>& files, engine::Transform* owner,
+                               std::vector<std::shared_ptr<CollisionClickAsset>>& out) {
+    for (const std::string& f : files) {
+        const std::optional<std::vector<uint8_t>> bytes = reader.Bytes(f);
+        if (!bytes) continue;
+        std::string why = "not a click file";
+        std::optional<CollisionClickAsset> asset = Read(*bytes, &why);
+        if (!asset) {
+            reader.Fault(f, why);
+            continue;
+        }
+        auto shared = std::make_shared<CollisionClickAsset>(std::move(*asset));
+        shared->SetTransform(owner);
+        out.push_back(std::move(shared));
+    }
 }
 
 }  // namespace home

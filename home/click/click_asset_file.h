@@ -4,13 +4,21 @@
 // Bytes from content are checked whole before any outline is kept.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "home/click/collision_click_asset.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace home {
+
+class HomeContentReader;
 
 class ClickAssetFile {
 public:
@@ -23,6 +31,10 @@ public:
     // points, more than the limits above.
     static std::optional<CollisionClickAsset> Read(std::span<const uint8_t> bytes, std::string* error = nullptr);
     static std::string Write(const CollisionClickAsset& asset);
+    // Reads each named file through the content reader into `out`, each
+    // outline following `owner`; a missing file is skipped, a bad one reported.
+    static void ReadFiles(HomeContentReader& reader, const std::vector<std::string>& files, engine::Transform* owner,
+                          std::vector<std::shared_ptr<CollisionClickAsset>>& out);
 };
 
 }  // namespace home

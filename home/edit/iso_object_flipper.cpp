@@ -28,19 +28,7 @@ void IsoObjectFlipper::LoadContentAssets(HomeContentReader& reader) {
     }
     auto areas = [&](const std::vector<std::string>& files, std::vector<std::shared_ptr<CollisionClickAsset>>& out) {
         if (files.empty() || !out.empty()) return;
-        for (const std::string& f : files) {
-            const std::optional<std::vector<uint8_t>> bytes = reader.Bytes(f);
-            if (!bytes) continue;
-            std::string why = "not a click file";
-            std::optional<CollisionClickAsset> asset = ClickAssetFile::Read(*bytes, &why);
-            if (!asset) {
-                reader.Fault(f, why);
-                continue;
-            }
-            auto shared = std::make_shared<CollisionClickAsset>(std::move(*asset));
-            shared->SetTransform(transform());
-            out.push_back(std::move(shared));
-        }
+        ClickAssetFile::ReadFiles(reader, files, transform(), out);
     };
     areas(_frontClickAreaFiles, _frontClickAreas);
     areas(_backClickAreaFiles, _backClickAreas);
