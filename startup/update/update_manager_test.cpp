@@ -183,7 +183,7 @@ TEST_F(UpdateManagerTest, GrayFractionAdmitsGroupIdsUpToIt) {
         UpdateManager::ResetForTests();
         engine::PlayerPrefs::DeleteAll();
         auto& fresh = UpdateManager::GetInstance();
-        fresh.SetGroupIdSource([id] { return id; });
+        fresh.SetGroupIdSource([groupId = id] { return groupId; });
         EXPECT_EQ(fresh.InGray(fraction, group), in) << release;
         EXPECT_FLOAT_EQ(fraction, std::stof(release));
     }
