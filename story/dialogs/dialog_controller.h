@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
     // Drops the skip and skip-all callbacks (the next one stays); also run
     // when the screen goes.
     void OnDestroy() override;
+    // Keeps a speaking-position list a script handed in alive while its lines play.
+    void KeepSpeakers(std::shared_ptr<std::vector<DialogViewNpcPosition>> speakers) { _scriptSpeakers = std::move(speakers); }
     void PlayEnterAnim(DialogBlock& data) override;
     void PlayLeaveAnim(DialogBlock& data) override;
 
@@ -79,6 +82,7 @@ private:
     void Sound(int32_t id);
     std::vector<RoutineStep> _steps;
     std::vector<RoutineStep> _enterSteps;
+    std::shared_ptr<std::vector<DialogViewNpcPosition>> _scriptSpeakers;
     size_t _at = 0;
     float _wait = 0;
     bool _waitText = false;
