@@ -6,6 +6,7 @@
 #include "content/modules/area_utility.h"
 #include "engine/screen.h"
 #include "runtime/logging/zb_debug.h"
+#include "services/lua/lua_manager.h"
 #include "story/timeline/dialog_clip.h"
 #include "story/timeline/finish_timeline_clip.h"
 #include "story/timeline/timeline_manager.h"
@@ -23,9 +24,20 @@ DialogTest::~DialogTest() {
 }
 
 void DialogTest::Start() {
+    if (_started) return;
+    _started = true;
     _scaleWidth = static_cast<float>(engine::Screen::width()) / ScreenWidth;
     _scaleHeight = static_cast<float>(engine::Screen::height()) / ScreenHeight;
+    // The scene plays under the game's own scripts, as the story does.
+    if (LuaManager* lua = LuaManager::Instance(); lua && lua->lua) {
+        try {
+            lua->doString(MainScript);
+        } catch (const std::exception& e) {
+            ZBDebug::LogError(std::string("Dialogs - ") + MainScript + ": " + e.what());
+        }
+    }
     LoadData();
+    TimelineManager::Get();
 }
 
 void DialogTest::LoadData() {

@@ -1,9 +1,10 @@
 #pragma once
-// The developer's dialog viewer: from an area, task or dialog id it plays
-// every matching dialog, in id order, one after another inside a test
-// cut-scene whose only tracks left playing are its dialog and finish tracks.
-// The dialog tables come straight from the editor's data folder. The
-// immediate-mode input screen of the editor is not part of it. Main thread only.
+// The developer's dialog viewer, a component of its scene: from an area,
+// task or dialog id it plays every matching dialog, in id order, one after
+// another inside a test cut-scene whose only tracks left playing are its
+// dialog and finish tracks. When the scene starts it runs the game's main
+// script in the Lua host; the dialog tables come straight from the editor's
+// data folder; quitting unmutes what it muted. Main thread only.
 
 #include <cstdint>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "data/tables/flatbuffer_obj_manager.h"
+#include "engine/component.h"
 #include "engine/timeline.h"
 #include "runtime/core/task.h"
 #include "tables/dialog_data_table_generated.h"
@@ -20,8 +22,9 @@ namespace story {
 
 class DialogClip;
 
-class DialogTest {
+class DialogTest : public engine::Component {
 public:
+    static constexpr const char* MainScript = "require('App.Lua.AppMain')";
     static constexpr float ScreenWidth = 800;
     static constexpr float ScreenHeight = 450;
     static constexpr const char* DialogDataFolder = "/ConfigAssetsData/Data/DialogData";
@@ -33,8 +36,9 @@ public:
     DialogTest(const DialogTest&) = delete;
     DialogTest& operator=(const DialogTest&) = delete;
 
-    // The scale factors and the tables.
-    void Start();
+    // Once: the scale factors, the main script, the tables and the cut-scene player.
+    void Start() override;
+    void OnApplicationQuit() override { StopTask(); }
     void LoadData();
     // The dialog ids an area, task or dialog id names, ascending; false when none can be named.
     bool TryGetDialogList(int64_t id, std::vector<int32_t>& list) const;
@@ -55,6 +59,7 @@ private:
     config::FlatbufferObjManager& _tables;
     std::string _applicationDataPath;
     bool _isPlaying = false;
+    bool _started = false;
     float _scaleWidth = 1;
     float _scaleHeight = 1;
     std::vector<int32_t> _dialogList;
