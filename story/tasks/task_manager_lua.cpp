@@ -12,6 +12,7 @@
 #include "story/tasks/preview_furniture_controller.h"
 #include "story/tasks/task_chapter_module.h"
 #include "story/tasks/task_manager.h"
+#include "story/tasks/task_timeline_module.h"
 #include "story/tasks/task_top_tips_data.h"
 
 namespace story {
@@ -107,6 +108,17 @@ void InstallTaskLuaRoot(Lua::Env& env, const std::string& name) {
 }
 
 using TaskLuaConvertTable = tables::KeptTable<TaskData::TaskIDMappingDataTable>;
+
+// A load the scripts started, its result handed to their function when it ends.
+Framework::Tasks::Task<void> TaskLuaAwait(Framework::Tasks::Task<bool> load, std::function<void(bool)> done) {
+    const bool ok = co_await load;
+    if (done) done(ok);
+}
+
+Framework::Tasks::Task<void> TaskLuaAwaitVoid(Framework::Tasks::Task<void> load, std::function<void()> done) {
+    co_await load;
+    if (done) done();
+}
 
 Framework::Tasks::Task<void> TaskLuaHandConvertData(std::shared_ptr<TaskManager> m,
                                              std::function<void(std::shared_ptr<TaskLuaConvertTable>)> done) {
@@ -209,8 +221,93 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Static("DestroyFurniture", [preview](int64_t fid) { preview()->DestroyFurniture(fid); })
         .Static("DestroyPreviewFurniture", [preview](std::vector<int64_t> fids) { preview()->DestroyPreviewFurniture(fids); })
         .Static("ChangeFurnitureState", [preview](int64_t fid, bool show) { preview()->ChangeFurnitureState(fid, show); });
+    Lua::Class<TaskAreaData>(env, "TaskAreaData")
+        .Method("GetTaskStateLength", [](TaskAreaData* a) { return a->GetTaskStateLength(); })
+        // The row's task id, or 0 outside the rows.
+        .Method("GetTaskStateData", [](TaskAreaData* a, int32_t i) {
+            storyworld::ITaskStateData* d = a->GetTaskStateData(i);
+            return d ? d->TaskId() : 0;
+        });
+    Lua::Class<TaskChapterModule>(env, "TaskChapterModule")
+        .Property("ChapterCount", [](TaskChapterModule* c) { return c->ChapterCount; })
+        .Property("CompletedChapterCount", [](TaskChapterModule* c) { return c->CompletedChapterCount; })
+        .Property("TaskCount", [](TaskChapterModule* c) { return c->TaskCount; })
+        .Property("CompletedTaskCount", [](TaskChapterModule* c) { return c->CompletedTaskCount; })
+        .Property("index", [](TaskChapterModule* c) { return c->index; })
+        .Method("UpdateCurrentChapterState",
+                [](TaskChapterModule* c, bool isBranchRoom, bool allowToNextChapter) { c->UpdateCurrentChapterState(isBranchRoom, allowToNextChapter); })
+        .Method("IsLastChapter", [](TaskChapterModule* c) { return c->IsLastChapter(); });
+    Lua::Class<storyworld::ITaskReloadWorldEvent>(env, "ITaskReloadWorldEvent");
+    Lua::Class<storyworld::IJumpTaskEvent>(env, "IJumpTaskEvent");
     Lua::Class<M>(env, "TaskManager")
         .StaticProperty("EnableLog", [] { return M::EnableLog; }, [](bool on) { M::EnableLog = on; })
+        // The trace: the text comes from the script's function only while both switches are on.
+        .Static("LogFunc", [](std::function<std::string()> text) {
+            if (text) M::LogFunc(text);
+        })
+        .Static("Reset", [] { Manager()->Reset(); })
+        .Static("Initialize", [] { Manager()->Initialize(); })
+        .Static("ReleaseAllTaskData", [](bool isAppQuit) { Manager()->ReleaseAllTaskData(isAppQuit); })
+        .Static("Release", [] { Manager()->Release(); })
+        // By archive path (below the user data folder, as LoadDataAsync takes it) or by task area id;
+        // the function hears whether the load succeeded.
+        .Static("LoadTaskAsync",
+                [](int32_t taskWorldAreaId, std::function<void(bool)> done) {
+                    Running().push_back(TaskLuaAwait(Manager()->LoadTaskAsync(taskWorldAreaId), std::move(done)));
+                    return true;
+                },
+                [](std::string path, std::function<void(bool)> done) {
+                    auto m = Manager();
+                    std::optional<std::string> resolved =
+                        ResolveScriptArchivePath(path, m->MainTaskPath(), UserDataPathManager::_dataPath());
+                    if (!resolved) return false;
+                    Running().push_back(TaskLuaAwait(m->LoadTaskAsync(*resolved), std::move(done)));
+                    return true;
+                })
+        .Static("LoadTaskDataAsync",
+                [](int32_t taskWorldAreaId, std::function<void(bool)> done) {
+                    Running().push_back(TaskLuaAwait(Manager()->LoadTaskDataAsync(taskWorldAreaId), std::move(done)));
+                })
+        .Static("LoadAllTaskDataAsync",
+                [](std::function<void()> done) { Running().push_back(TaskLuaAwaitVoid(Manager()->LoadAllTaskDataAsync(), std::move(done))); })
+        .Static("CreateTaskGraph", [](bool isChangeCount) { Manager()->CreateTaskGraph(isChangeCount); })
+        .Static("LoadArchive",
+                [](std::string path) {
+                    auto m = Manager();
+                    std::optional<std::string> resolved =
+                        ResolveScriptArchivePath(path, m->MainTaskPath(), UserDataPathManager::_dataPath());
+                    return resolved && m->LoadArchive(*resolved);
+                })
+        .Static("LoadTaskDataInEditor", [](int32_t area) { return Manager()->LoadTaskDataInEditor(area); })
+        .Static("RefreshMainTaskPath", [] { Manager()->RefreshMainTaskPath(); })
+        .Static("RefreshMainTaskId", [] { Manager()->RefreshMainTaskId(); })
+        .StaticProperty("AreaDataSet", [] { return Manager()->AreaDataSet(); })
+        .StaticProperty("IsTaskPlaying", [] { return Manager()->IsTaskPlaying(); })
+        .StaticProperty("IsCreatedCompletedTask", [] { return Manager()->IsCreatedCompletedTask(); })
+        .StaticProperty("GetIsBranchRoom", [] { return Manager()->GetIsBranchRoom(); })
+        .StaticProperty("TimelineModule", [] { return &TaskTimelineModule::Get(); })
+        .StaticProperty("ChapterModule", [] { return &Manager()->ChapterModule(); })
+        // The story world's listeners; a script may clear them (nil), not hand in its own.
+        .StaticProperty("ReloadWorldEvent", [] { return Manager()->ReloadWorldEvent; },
+                        [](storyworld::ITaskReloadWorldEvent* e) {
+                            if (!e) Manager()->ReloadWorldEvent = nullptr;
+                        })
+        .StaticProperty("JumpTaskEvent", [] { return Manager()->JumpTaskEvent; },
+                        [](storyworld::IJumpTaskEvent* e) {
+                            if (!e) Manager()->JumpTaskEvent = nullptr;
+                        })
+        .StaticProperty("OnJumpTask", [] { return Manager()->OnJumpTask; },
+                        [](std::function<void(int32_t, bool)> f) { Manager()->OnJumpTask = std::move(f); })
+        // The open area's rows, each a copy of its own (empty before a load).
+        .StaticProperty("CurrentAreaTaskTable",
+                        [] {
+                            std::vector<std::shared_ptr<StoryTask::TaskData>> rows;
+                            const StoryTask::TaskDataTable* t = Manager()->CurrentAreaTaskTable();
+                            if (t && t->Data())
+                                for (const auto* row : *t->Data()) rows.push_back(TaskLuaRowCopy(row));
+                            return rows;
+                        })
+        .Static("AddInProgress", [](int32_t id) { Manager()->AddInProgress(id); })
         .StaticProperty("ChangeCount", [] { return Manager()->ChangeCount; }, [](int32_t n) { Manager()->ChangeCount = n; })
         .StaticProperty("TaskWorldAreaId", [] { return Manager()->TaskWorldAreaId(); })
         .Static("IsInitialized", [] { return Manager()->IsInitialized(); })
@@ -248,9 +345,12 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Static("HasTask", [](int32_t s, int32_t id) { return Manager()->HasTask(State(s), id); })
         .Static("GetTaskLength", [](int32_t s) { return Manager()->GetTaskLength(State(s)); })
         .Static("GetTask", [](int32_t s, int32_t index) { return Manager()->GetTask(State(s), index); })
-        .Static("HasTaskData", [](int32_t id) { return Manager()->HasTaskData(id); })
+        // By task id, or by state and position in that state's list.
+        .Static("HasTaskData", [](int32_t id) { return Manager()->HasTaskData(id); },
+                [](int32_t s, int32_t index) { return Manager()->HasTaskData(State(s), index); })
         // A copy of the row, or nil (with an error) when the open area has none.
-        .Static("GetTaskData", [](int32_t id) { return TaskLuaRowCopy(Manager()->GetTaskData(id)); })
+        .Static("GetTaskData", [](int32_t id) { return TaskLuaRowCopy(Manager()->GetTaskData(id)); },
+                [](int32_t s, int32_t index) { return TaskLuaRowCopy(Manager()->GetTaskData(State(s), index)); })
         .Static("GetTaskStar", [](int32_t id) { return Manager()->GetTaskStar(id); })
         .Static("HasTag", [](int32_t s, int32_t tag) { return Manager()->HasTag(State(s), tag); })
         .Static("CurrentTaskHasTag", [](int32_t tag) { return Manager()->CurrentTaskHasTag(tag); })
@@ -292,8 +392,11 @@ void InstallTaskManagerBindings(Lua::Env& env) {
                     Manager()->TryGetCanCompleteTaskCount(stars, n);
                     return n;
                 })
-        .Static("GetCurrentTaskId", [] { return Manager()->GetCurrentTaskId(); })
-        .Static("GetLastTaskId", [] { return Manager()->GetLastTaskId(); })
+        // Of the open archive, or of an archive the script names.
+        .Static("GetCurrentTaskId",
+                [](std::optional<storage::PlayerArchiveTable*> a) { return Manager()->GetCurrentTaskId(a ? *a : nullptr); })
+        .Static("GetLastTaskId",
+                [](std::optional<storage::PlayerArchiveTable*> a) { return Manager()->GetLastTaskId(a ? *a : nullptr); })
         .Static("GetCurrentMainTaskId", [] { return Manager()->GetCurrentMainTaskId(); })
         .Static("GetLastMainTaskId", [] { return Manager()->GetLastMainTaskId(); })
         .Static("GetCurrentMainTaskWorldId", [] { return Manager()->GetCurrentMainTaskWorldId(); })
