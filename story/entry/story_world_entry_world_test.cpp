@@ -173,6 +173,29 @@ TEST_F(EntryWorldTest, TheWorldsTableNamesEachSwitchsLocationAndNavigation) {
     EXPECT_FALSE(log.Contains("SetLocation failed"));
 }
 
+// The gifts reach the world switched to: its scene data (the style icons'
+// control-post filter reads it), choices, slot mutexes, solo downloads and
+// characters (the build cut-scene stops and shows them), and the host's
+// camera; a world that goes takes them along.
+TEST_F(EntryWorldTest, TheGiftsReachTheWorldSwitchedToAndLetItGo) {
+    PutWorlds();
+    using storyworld::GiftFurnitureManager;
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    const storyworld::GiftWorldContext& c = GiftFurnitureManager::currentWorld;
+    ASSERT_NE(World().SceneData, nullptr);
+    EXPECT_EQ(c.world, World().SceneData);
+    EXPECT_EQ(c.selection, World().FurnitureSelectedDataMgr);
+    EXPECT_EQ(c.slotMutex, World().FurnitureSlotMutexExtendMgr());
+    EXPECT_EQ(c.solo, World().SoloFurnitureDLCExtendMgr());
+    EXPECT_EQ(c.npcs, World().NpcControllerManager());
+    EXPECT_EQ(c.camera, host->CameraController());
+    EXPECT_TRUE(c.showAllNpc);
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
+    EXPECT_EQ(c.world, World().SceneData) << "the next world's";
+    World().ReleaseCurScene();
+    EXPECT_EQ(c.world, nullptr);
+}
+
 // The world switched to holds its own task tables (loaded once, from the
 // world's tables) and its characters' placement waits on no content here.
 TEST_F(EntryWorldTest, TheWorldSwitchedToHoldsItsTaskTables) {
