@@ -629,6 +629,9 @@ void StoryWorldEntry::RegisterKinds() {
 void StoryWorldEntry::Install(Options options) {
     // The services the world's frame updates, as the game's boot makes them.
     StoryFrame::EnsureServices();
+    // The one-click build starts the content manager's download of its queue unless the host has its own.
+    if (!options.startDownload)
+        options.startDownload = [] { Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>()->StartDownload(); };
     InstallGmHooks(options.startDownload);
     // The frame-rate controller registers with the story's scene manager as it wakes.
     Global::DynamicFrameHooks::Current().registerRoot = [](Global::DynamicFrameRoot* root) {

@@ -269,6 +269,28 @@ TEST_F(EntryWaitingAreaTest, AnAreaWhoseModuleIsMissingWaitsForItsContent) {
     std::filesystem::remove_all(dir);
 }
 
+// A host that gives no download of its own: the task line's one-click build
+// starts the content manager's download of what waits in its queue.
+TEST_F(EntryWorldTest, TheOneClickBuildStartsTheContentManagersDownload) {
+    const std::filesystem::path dir = engine::testing::ScratchDir("tessily_entry_download_");
+    std::filesystem::remove_all(dir);
+    {
+        dlc_testing::ContentFolder content(dir);
+        ASSERT_NO_FATAL_FAILURE(ModulesWithoutAreaTwo(content));
+        auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
+        ASSERT_TRUE(modules->AddToWaitQueue("W2A2", 0, false));
+        ASSERT_FALSE(modules->IsDownloading());
+        story::TaskManager tasks(&folder.manager);
+        tasks.Init();
+        ASSERT_TRUE(tasks.StartDownload);
+        tasks.StartDownload();
+        EXPECT_TRUE(modules->IsDownloading()) << "the queue's download loop started";
+        modules->EndDownload(false);
+    }
+    AssetBundleMgr::DlcVersions::Instance().Clear();
+    std::filesystem::remove_all(dir);
+}
+
 // The home's area status buttons over a world the entry switched to: the
 // shown world's buttons reach the module manager once the configuration is
 // read, each then shows its area's download (the area on the device as
