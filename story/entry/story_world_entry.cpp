@@ -1,5 +1,7 @@
 #include "story/entry/story_world_entry.h"
 
+#include "story/dialogs/dialog_screen.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -622,6 +624,8 @@ void StoryWorldEntry::RegisterKinds() {
     storyworld::RegisterHomeSceneKinds();
     RegisterNpcComponentKinds();
     RegisterNpcTemplateKinds();
+    // The dialog screen's controller, stage, box, picture layer and text reveal.
+    RegisterDialogScreenKinds();
     // The home screen's area status buttons.
     AssetBundleMgr::RegisterDlcStatusButtonKinds();
 }
