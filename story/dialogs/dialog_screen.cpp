@@ -137,10 +137,14 @@ void RegisterDialogScreenKinds() {
 const nlohmann::json& DialogScreen::Template() {
     static const json tree = [] {
         const std::string box = "Panel/";
+        // The reveal's covers, one over each of the box's two lines.
+        json covers = json::array({DialogScreenImage("Cover1", 0, 0, kTextWidth, kTextHeight / 2),
+                                   DialogScreenImage("Cover2", 0, -kTextHeight / 2, kTextWidth, kTextHeight / 2)});
         json text = DialogScreenNode(
             "Text", {"RectTransform", "Text", "TextAni"},
             {{"RectTransform", {{"sizeDelta", {kTextWidth, kTextHeight}}}}, {"Text", {{"fontSize", kFontSize}}},
-             {"TextAni", {{"target", "Panel/Text"}}}});
+             {"TextAni", {{"target", "Panel/Text"}, {"lines", {"Panel/Text/Cover1", "Panel/Text/Cover2"}}}}},
+            covers);
         json common = DialogScreenNode("BoxCommon", {"RectTransform", "Image", "CanvasGroup"},
                                        {{"RectTransform", {{"sizeDelta", {640, 140}}}}}, DialogScreenPointers("CommonAngle"));
         json change = DialogScreenNode("BoxChange", {"RectTransform", "Image", "CanvasGroup"},

@@ -17,6 +17,7 @@
 #include "story/dialogs/dialog_controller.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/dialogs/dialog_panel_controller.h"
+#include "story/dialogs/text_ani.h"
 #include "storyworld/testing/config_tables.h"
 
 namespace story {
@@ -107,6 +108,9 @@ TEST_F(DialogScreenTest, TheLayoutLoadsStrictlyWithTheBoxAndPictureLayerWired) {
     ASSERT_NE(panel->leftNameText, nullptr) << "the plate's text, found inside its first child";
     EXPECT_EQ(panel->leftNamePanel->name(), "LeftPlate");
     EXPECT_EQ(panel->rightNameText->gameObject()->name(), "RightName");
+    auto* reveal = panel->textObj->GetComponent<TextAni>();
+    ASSERT_NE(reveal, nullptr);
+    EXPECT_EQ(reveal->lines.size(), 2u) << "a cover over each of the box's lines";
 }
 
 // In a dialog the speaker's plate shows on its side with the box of the line's
@@ -138,6 +142,8 @@ TEST_F(DialogScreenTest, ALineShowsItsPlateOnTheSpeakersSideAndAPictureRaisesThe
     EXPECT_EQ(look.box, "UI_Dialog_dialogue_meddle_bg_9slices");
     EXPECT_EQ(look.pointers, std::vector<int32_t>{1});
     EXPECT_FLOAT_EQ(look.backdrop, 1);
+    for (engine::GameObject* cover : screen.panel()->textObj->GetComponent<TextAni>()->lines)
+        EXPECT_FALSE(cover->activeSelf()) << "the reveal took its cover off";
     screen.Tap();
     ASSERT_TRUE(StepUntilWaiting(screen));
     look = screen.look();
