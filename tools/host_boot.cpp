@@ -61,10 +61,8 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     // The hosts' frames run on a virtual clock: the loaders' per-frame slices
     // are measured on it too, as in tessily_story.
     storyworld::TaskAutoSlicing::MeasureOnEngineTime();
+    // The one-click build starts the content manager's own download.
     story::StoryWorldEntry::Options storyOptions;
-    storyOptions.startDownload = [] {
-        ZBDebug::Log("host", "story task download: the host's content is already in place");
-    };
     layers_ = std::make_unique<story::StoryBootLayer>(std::move(storyOptions));
     GameBootLayers layers;
     layers_->Fill(layers);

@@ -6,6 +6,8 @@
 #include "data/tables/flatbuffer_obj_manager.h"
 #include "data/tables/table_asset_loader.h"
 #include "engine/file_reader.h"
+#include "engine/game_object.h"
+#include "engine/object.h"
 #include "runtime/core/frame_clock.h"
 #include "runtime/core/singleton.h"
 #include "runtime/core/task.h"
@@ -59,10 +61,13 @@ int RunStoryDialogs(const std::string& assets, int64_t id) {
     // The viewer plays without a task line: its finish marker acts all the same.
     const story::HookOverride noTaskLine(story::FinishTimelineBehaviour::TaskLineReady, std::function<bool()>([] { return true; }));
 
-    story::DialogTest scene(asset, assets, tables);
+    // The viewer's scene object, its component started at once.
+    engine::GameObject* sceneObject = engine::GameObject::Create("DialogTest");
+    story::DialogTest& scene = *sceneObject->AddComponent<story::DialogTest>(asset, assets, tables);
     scene.Start();
     if (!scene.TryGetDialogList(id, scene.dialogList()) || scene.dialogList().empty()) {
         std::cerr << "tessily_story: no dialog of " << id << " in " << assets << "\n";
+        engine::Object::DestroyImmediate(sceneObject);
         DialogRunEnd();
         return 1;
     }
@@ -95,6 +100,7 @@ int RunStoryDialogs(const std::string& assets, int64_t id) {
     const bool done = !scene.isPlaying();
     scene.StopTask();
     module.dialogController = nullptr;
+    engine::Object::DestroyImmediate(sceneObject);
     DialogRunEnd();
     if (!done) {
         std::cerr << "tessily_story: the dialogs did not finish\n";

@@ -47,6 +47,17 @@ public:
             _line = Describe(entry, speakers, text, curr);
         }
     }
+    // What the screen shows once a page of the line is out: the last page's look is kept.
+    void Shown(const story::DialogScreen::Look& look) {
+        if (!_line.contains("dialog")) return;
+        _line.erase("plate");
+        _line.erase("pointers");
+        _line.erase("backdrop");
+        if (!look.plateSide.empty())
+            _line["plate"] = {{"side", look.plateSide}, {"name", look.plateName}, {"box", look.box}};
+        if (!look.pointers.empty()) _line["pointers"] = look.pointers;
+        if (look.backdrop > 0) _line["backdrop"] = look.backdrop;
+    }
     // Prints the line said last, if one waits.
     void Flush() {
         CutPage();
@@ -105,6 +116,7 @@ StoryDialogScreen::StoryDialogScreen(story::DialogModule& module, LineSink sink)
                                          const std::string& text, story::DialogPositionNpcMap& stage) {
         lines->Say(entry, speakers, text, stage);
     };
+    hooks.onShown = [lines = _lines.get()](const story::DialogScreen::Look& look) { lines->Shown(look); };
     hooks.onFinished = [this](int32_t dialog) {
         _lines->Flush();
         _sink(nlohmann::ordered_json({{"step", "dialog_finish"}, {"dialog", dialog}}));

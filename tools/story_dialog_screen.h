@@ -2,8 +2,9 @@
 // The story runs' lines of the dialog screen the story world's entry opens:
 // each line said prints one JSON line once its last page is shown (dialog,
 // line, speaker, the speaking and occupied stage positions, the last page as
-// the box shows it, every page, style), and each finished dialog a
-// "dialog_finish" line.
+// the box shows it, every page, style; once shown, the name plate's side,
+// name and box, the pointers shown and a raised picture backdrop), and each
+// finished dialog a "dialog_finish" line.
 
 #include <cstdint>
 #include <functional>

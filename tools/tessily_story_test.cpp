@@ -147,6 +147,14 @@ TEST(TessilyStory, TheTalkingSampleCutscenePrintsTheLinesOfItsFixture) {
     EXPECT_EQ(a.out, b.out);
     EXPECT_EQ(a.out, tools_test::Slurp(std::string(TESSILY_STORY_SOURCE_DIR) + "/tools/fixtures/cutscene_sample_dialog.jsonl"))
         << "tools/fixtures/cutscene_sample_dialog.jsonl";
+    // The porch picture of the dialog's first line raises the dark backdrop while it shows.
+    bool raised = false;
+    for (const auto& l : Lines(a.out))
+        if (l.contains("dialog") && l["dialog"] == 1010100102 && l["line"] == 0 && !raised) {
+            raised = true;
+            EXPECT_EQ(l.value("backdrop", 0.0), 1.0) << l.dump();
+        }
+    EXPECT_TRUE(raised);
 }
 
 // The walking sample's character lines: commands, balloons and props, as checked in.
@@ -386,6 +394,31 @@ TEST(TessilyStory, DialogPlaysEveryDialogOfTheAreaInIdOrderTheSameEveryRun) {
             EXPECT_EQ(j["text"], "Look at the porch now, Player!");
         }
     EXPECT_TRUE(highlighted);
+    // The name plate shows on the speaker's side with the box of the line's style (the
+    // common box until a style changes it; a pointer only for a style of its own), and
+    // a line spoken from both sides shows none.
+    struct Plate {
+        int64_t dialog;
+        int line;
+        nlohmann::json plate;
+        nlohmann::json pointers;
+    };
+    const Plate plates[] = {
+        {1010100101, 0, {{"side", "left"}, {"name", "Pella"}, {"box", "UI_Dialog_dialogue_meddle_bg_9slices"}}, nullptr},
+        {1010100101, 1, {{"side", "right"}, {"name", "Osrik"}, {"box", "UI_Dialog_dialogue_Shock02"}}, {3}},
+        {1010100102, 0, nullptr, {3}},
+        {1010100102, 1, {{"side", "right"}, {"name", "Pella"}, {"box", "UI_Dialog_dialogue_imagine3"}}, {3}},
+    };
+    for (const Plate& p : plates) {
+        bool seen = false;
+        for (const auto& j : said)
+            if (j["dialog"] == p.dialog && j["line"] == p.line) {
+                seen = true;
+                EXPECT_EQ(j.value("plate", nlohmann::json()), p.plate) << j.dump();
+                EXPECT_EQ(j.value("pointers", nlohmann::json()), p.pointers) << j.dump();
+            }
+        EXPECT_TRUE(seen) << p.dialog << " " << p.line;
+    }
     // A task id plays its own dialogs; an area without dialogs fails; a bad id is a bad order.
     auto task = Story({"dialog", "10102001"}, scratch);
     ASSERT_EQ(task.status, 0) << task.err;
@@ -1345,10 +1378,12 @@ TEST(TessilyStory, TasksCrossIntoTheSecondAreaAndASecondRunResumes) {
         int64_t task = 0;
         std::istringstream in(out);
         for (std::string line; std::getline(in, line);) {
-            const nlohmann::json j = nlohmann::json::parse(line);
+            nlohmann::json j = nlohmann::json::parse(line);
             const std::string step = j.value("step", "");
             if (step == "start" || step == "submit") task = step == "start" ? j["task"].get<int64_t>() : 0;
             if (!j.contains("dialog") || !dialogs.count(j["dialog"].get<int64_t>())) continue;
+            // The box's look follows the screen's earlier lines, which differ between the runs.
+            for (const char* look : {"plate", "pointers", "backdrop"}) j.erase(look);
             lines.push_back((withTask ? std::to_string(task) + " " : std::string()) + j.dump());
         }
         return lines;

@@ -90,6 +90,7 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
                                  row->expressionBubblePosition.x, row->expressionBubblePosition.y);
         stageCtl->ShowTalkBalloon(*positions, *last, *curr);
     };
+    if (onSayLine) onSayLine(dialogData, speakerPosition, text, currPositionNpcMap);
     const DialogEntryData& row = *dialogData.data;
     const std::string name = DialogControllerSpeakerName(row, speakerPosition);
     const int32_t style = row.dialogBoxStyle;
@@ -105,8 +106,8 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
     if (HasNextText()) {
         Run({showText(panel->nextText)});
     } else if (dialogData.index == 0) {
-        // The staged entry of a dialog's first line.
-        Run({[this, panel, showStage] {
+        // The staged entry of a dialog's first line, kept for EnterDialogAsync.
+        _enterSteps = {[this, panel, showStage] {
                  inEndAnim = false;
                  if (panel) panel->Reset();
                  if (stagePanelController) stagePanelController->PlayEnterAnimation();
@@ -130,7 +131,8 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
              [this] {
                  stage = DialogPresentationStage::Over;
                  return 0.0f;
-             }});
+             }};
+        EnterDialogAsync();
     } else {
         Run({[panel, positions, style, entry, name, showStage] {
                  showStage(true);
@@ -142,6 +144,15 @@ void DialogController::DoSayAsync(DialogEntry& dialogData, const std::vector<Dia
              },
              showText(text)});
     }
+}
+
+void DialogController::EnterDialogAsync() {
+    if (!_enterSteps.empty()) Run(_enterSteps);
+}
+
+void DialogController::OnDestroy() {
+    onSkipClickCallback = nullptr;
+    onSkipClickAllCallback = nullptr;
 }
 
 void DialogController::PlayEnterAnim(DialogBlock& data) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ public:
     void DoSayAsync(DialogEntry& dialogData, const std::vector<DialogViewNpcPosition>& speakerPosition,
                     const std::string& text, DialogPositionNpcMap& lastPositionNpcMap,
                     DialogPositionNpcMap& currPositionNpcMap) override;
+    // The staged entry of the dialog's first line said last (DoSayAsync of
+    // index 0 runs it); nothing before a first line.
+    void EnterDialogAsync();
+    // Drops the skip and skip-all callbacks (the next one stays); also run
+    // when the screen goes.
+    void OnDestroy() override;
+    // Keeps a speaking-position list a script handed in alive while its lines play.
+    void KeepSpeakers(std::shared_ptr<std::vector<DialogViewNpcPosition>> speakers) { _scriptSpeakers = std::move(speakers); }
     void PlayEnterAnim(DialogBlock& data) override;
     void PlayLeaveAnim(DialogBlock& data) override;
 
@@ -56,6 +65,9 @@ public:
     std::function<void()> onNextClickCallback;
     std::function<void()> onSkipClickCallback;
     std::function<void()> onSkipClickAllCallback;
+    // Hears each line as it starts (the stage it will show); a host's lines.
+    std::function<void(DialogEntry&, const std::vector<DialogViewNpcPosition>&, const std::string&, DialogPositionNpcMap&)>
+        onSayLine;
     // The sound effects; the game's audio manager when unset.
     std::function<void(int32_t)> playSoundEffect;
     bool stopRemoveAnim = false;
@@ -69,6 +81,8 @@ private:
     void Run(std::vector<RoutineStep> steps);
     void Sound(int32_t id);
     std::vector<RoutineStep> _steps;
+    std::vector<RoutineStep> _enterSteps;
+    std::shared_ptr<std::vector<DialogViewNpcPosition>> _scriptSpeakers;
     size_t _at = 0;
     float _wait = 0;
     bool _waitText = false;

@@ -123,6 +123,9 @@ public:
     const std::vector<DialogViewNpcPosition>& speakerPositionList() const { return _speakerPositionList; }
     const DialogPositionNpcMap& lastPositionNpcMap() const { return _lastPositionNpcMap; }
     const DialogPositionNpcMap& currPositionNpcMap() const { return _currPositionNpcMap; }
+    // The module's own maps, for a line a script says on the controller.
+    DialogPositionNpcMap& lastPositionNpcMapForScripts() { return _lastPositionNpcMap; }
+    DialogPositionNpcMap& currPositionNpcMapForScripts() { return _currPositionNpcMap; }
 
     const std::string& currentModule() const { return _currentModule; }
     const std::map<int32_t, DialogEntryList>& allDialogEntryData() const { return _allDialogEntryData; }

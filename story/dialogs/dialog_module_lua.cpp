@@ -3,13 +3,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "runtime/core/event_manager.h"
 #include "services/lua/binding/lua_binding.h"
 #include "engine/renderer.h"
 #include "story/dialogs/dialog_block.h"
+#include "story/dialogs/dialog_colour_plate_controller.h"
 #include "story/dialogs/dialog_controller.h"
+#include "story/dialogs/dialog_panel_controller.h"
+#include "story/dialogs/dialog_stage_controller.h"
 #include "story/dialogs/dialog_entry_data.h"
 #include "story/dialogs/dialog_module.h"
 #include "story/timeline/timeline_manager.h"
@@ -153,26 +160,95 @@ void InstallDialogBindings(Lua::Env& env, std::function<DialogModule&()> module)
             return TimelineManager::Get().GetTrackModule<DialogModule>();
         }));
     InstallDialogEntryBindings(env);
+    Lua::Class<DialogBlock>(env, "DialogBlock")
+        .Property("count", [](DialogBlock* b) { return b->count(); })
+        .Property("currentIndex", [](DialogBlock* b) { return b->currentIndex(); })
+        .Method("entry", [](DialogBlock* b, int32_t i) -> DialogEntry* { return i >= 0 && i < b->count() ? &b->entry(i) : nullptr; });
+    Lua::Class<DialogStageController>(env, "DialogStageController");
+    Lua::Class<DialogColourPlateController>(env, "DialogColourPlateController")
+        .Property("backGroundTarget", [](DialogColourPlateController* c) { return c->backGroundTarget(); });
+    Lua::Class<DialogPanelController>(env, "DialogPanelController")
+        .Method("Init", [](DialogPanelController* p) { p->Init(); })
+        .Field("nextText", &DialogPanelController::nextText)
+        .Field("speedScale", &DialogPanelController::speedScale)
+        .Field("onSentenceComplete", &DialogPanelController::onSentenceComplete);
     Lua::Class<DialogController>(env, "DialogController")
         .Static("Get", [](engine::GameObject* go) { return go ? go->GetComponent<DialogController>() : nullptr; })
         .Field("onNextClickCallback", &DialogController::onNextClickCallback)
         .Field("onSkipClickCallback", &DialogController::onSkipClickCallback)
         .Field("onSkipClickAllCallback", &DialogController::onSkipClickAllCallback)
+        .Field("stagePanelController", &DialogController::stagePanelController)
+        .Field("dialogPanelController", &DialogController::dialogPanelController)
+        .Field("dialogColourPlateController", &DialogController::dialogColourPlateController)
+        .Field("stopRemoveAnim", &DialogController::stopRemoveAnim)
+        .Property("HasNextText", [](DialogController* c) { return c->HasNextText(); })
         .Property("busy", [](DialogController* c) { return c->busy(); })
         .Property("inEndAnim", [](DialogController* c) { return c->inEndAnim; })
+        .Property("stage", [](DialogController* c) { return static_cast<int32_t>(c->stage); })
+        .Method("EnterDialogAsync", [](DialogController* c) { c->EnterDialogAsync(); })
+        .Method("OnDestroy", [](DialogController* c) { c->OnDestroy(); })
+        // A line of the module's block on the module's stage maps; the positions are DialogViewNpcPosition values.
+        .Method("DoSayAsync",
+                [of](DialogController* c, DialogEntry* entry, std::vector<int32_t> positions, std::string text) {
+                    if (!entry) throw Lua::LuaException("DoSayAsync needs a line");
+                    auto kept = std::make_shared<std::vector<DialogViewNpcPosition>>();
+                    for (int32_t p : positions) kept->push_back(static_cast<DialogViewNpcPosition>(p));
+                    DialogModule& m = (*of)();
+                    c->KeepSpeakers(kept);
+                    c->DoSayAsync(*entry, *kept, text, m.lastPositionNpcMapForScripts(), m.currPositionNpcMapForScripts());
+                })
+        .Method("PlayEnterAnim", [](DialogController* c, DialogBlock* b) {
+            if (b) c->PlayEnterAnim(*b);
+        })
+        .Method("PlayLeaveAnim", [](DialogController* c, DialogBlock* b) {
+            if (b) c->PlayLeaveAnim(*b);
+        })
+        .Method("destroyNPCTalkBalloon", [](DialogController* c) { c->destroyNPCTalkBalloon(); })
         .Method("onNextClick", [](DialogController* c) { c->onNextClick(); })
         .Method("onSkipClick", [](DialogController* c) { c->onSkipClick(); })
         .Method("OnSkipAllClick", [](DialogController* c) { c->OnSkipAllClick(); })
-        // The closing sequence over the module's block of lines.
-        .Method("PlayRemoveAnimAsync", [of](DialogController* c, int32_t blackBorder) {
-            c->PlayRemoveAnimAsync(static_cast<BlackBorder>(blackBorder), (*of)().DialogBlockEntry());
+        // The closing sequence over a block of lines, the module's when none is given.
+        .Method("PlayRemoveAnimAsync", [of](DialogController* c, int32_t blackBorder, std::optional<DialogBlock*> block) {
+            DialogBlock* b = block && *block ? *block : (*of)().DialogBlockEntry();
+            c->PlayRemoveAnimAsync(static_cast<BlackBorder>(blackBorder), b);
         });
+    // The stage positions, as the scripts name them.
+    Lua::LuaTable positions = env.NewTable();
+    for (auto [name, value] : {std::pair{"None", 0}, {"Left1", 1}, {"Left2", 2}, {"Left3", 3}, {"Right1", 4}, {"Right2", 5},
+                               {"Right3", 6}})
+        positions.Set(std::string(name), static_cast<int64_t>(value));
+    Lua::LuaTable cs = env.Global().TryGet<Lua::LuaTable>(std::string("CS")).value_or(env.NewTable());
+    cs.Set(std::string("DialogViewNpcPosition"), positions);
+    env.Global().Set(std::string("CS"), cs);
     Lua::Class<DialogLuaModule>(env, "DialogModule")
         .StaticProperty(
             "dialogController",
             [of] { return dynamic_cast<DialogController*>((*of)().dialogController); },
             [of](DialogController* c) { (*of)().dialogController = c; })
-        .StaticProperty("blackBorder", [of] { return static_cast<int32_t>((*of)().blackBorder); })
+        .StaticProperty("blackBorder", [of] { return static_cast<int32_t>((*of)().blackBorder); },
+                        [of](int32_t b) { (*of)().blackBorder = static_cast<BlackBorder>(b); })
+        .StaticProperty("index", [of] { return (*of)().index; }, [of](int32_t i) { (*of)().index = i; })
+        .StaticProperty("stopEnterDialog", [of] { return (*of)().stopEnterDialog; },
+                        [of](bool stop) { (*of)().stopEnterDialog = stop; })
+        .StaticProperty("onSay", [of] { return (*of)().onSay; }, [of](std::function<void(int32_t)> f) { (*of)().onSay = std::move(f); })
+        .StaticProperty("onDialogFinish", [of] { return (*of)().onDialogFinish; },
+                        [of](std::function<void()> f) { (*of)().onDialogFinish = std::move(f); })
+        .StaticProperty("DialogBlockEntry", [of] { return (*of)().DialogBlockEntry(); })
+        .Static("GetSpeakerNamePath", [](std::string text) { return DialogModule::GetSpeakerNamePath(text); })
+        .Static("GetExpression2DNamePath", [](std::string name) { return DialogModule::GetExpression2DNamePath(name); })
+        .Static("GetExpression3DNamePath", [](std::string name) { return DialogModule::GetExpression3DNamePath(name); })
+        .Static("GetDialogNamePath", [](DialogPicObjData* d) { return d ? DialogModule::GetDialogNamePath(*d) : std::string(); })
+        .Static("GetDialogImagePath", [](DialogPicObjData* d) { return d ? DialogModule::GetDialogImagePath(*d) : std::string(); })
+        // The rows of a dialog id, as the module holds them.
+        .Static("GetEntitiesAsync",
+                [of](int64_t dialogId) {
+                    std::vector<std::shared_ptr<DialogEntryData>> rows;
+                    for (const auto& row : (*of)().GetEntitiesAsync(dialogId)) rows.push_back(row);
+                    return rows;
+                })
+        .Static("CreateDialogBlock", [of](int32_t instance, int32_t dialogId) { return &(*of)().CreateDialogBlock(instance, dialogId); })
+        .Static("OnEnterClip", [of] { (*of)().OnEnterClip(); })
+        .Static("OnStop", [of] { (*of)().OnStop(); })
         .Static("OnNextClick", [of] { (*of)().OnNextClick(); })
         .Static("OnSkipClick", [of] { (*of)().OnSkipClick(); })
         .Static("OnSkipAll", [of] { (*of)().OnSkipAll(); })

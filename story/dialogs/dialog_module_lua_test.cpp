@@ -17,6 +17,8 @@
 #include "story/dialogs/dialog_controller.h"
 #include "story/dialogs/dialog_entry_data.h"
 #include "story/dialogs/dialog_module.h"
+#include "story/dialogs/dialog_panel_controller.h"
+#include "story/dialogs/dialog_screen.h"
 #include "storyworld/testing/config_tables.h"
 #include "ui/framework/ui_lua_bindings.h"
 
@@ -216,6 +218,94 @@ TEST_F(DialogModuleLuaTest, TheSharedScreenModuleTapsAfterItsFramesSkipsWhenAske
     }
     // Frames that are no whole number above 0 are refused at the start.
     EXPECT_THROW(lua.DoString("require('DialogScreen').start({next = 0}, caseScreen)"), Lua::LuaException);
+}
+
+// The module's and the screen controller's faces: each member called once from
+// a script on the game's dialog screen, with what it must give.
+TEST_F(DialogModuleLuaTest, ScriptsReachEveryMemberOfTheModuleAndTheScreenController) {
+    storyworld::testing::PutTable(folder, "DialogImageTable", DialogModule::DialogImageLocation,
+                                  R"({"ID": 1, "Name": "Porch", "Path": "Art/Pic", "Image": "porch.png", "ImagePath": "Art/Tex"})");
+    storyworld::testing::PutTable(folder, "DialogDataTable", "DialogData/Dialog_W1A1.bin",
+                                  R"({"DialogId": 1010100501, "Language": "a", "SpeakerName": ["A/x"], "ListenerName": ["B/x"],
+                                      "DialogImage": [1], "DialogBoxStyle": 101},
+                                     {"DialogId": 1010100501, "Language": "b", "SpeakerName": ["B/x"], "ListenerName": ["A/x"]})");
+    DialogScreen view(module);
+    view.controller()->playSoundEffect = [](int32_t) {};
+    lua.Global().Set(std::string("screen"), view.root());
+    lua.DoString(R"(
+        Fails = {}
+        function check(what, got, want)
+            if got ~= want then Fails[#Fails + 1] = what .. ": " .. tostring(got) .. " not " .. tostring(want) end
+        end
+        local DM, DC, P = CS.DialogModule, CS.DialogController, CS.DialogViewNpcPosition
+        check("DialogViewNpcPosition", P.Right2, 5)
+        check("GetSpeakerNamePath", DM.GetSpeakerNamePath("Pella/smile"), "Pella_smile")
+        check("GetExpression2DNamePath", DM.GetExpression2DNamePath("Happy"), "Assets/ArtAssetBuild/Bubble2D/Happy")
+        check("GetExpression3DNamePath", DM.GetExpression3DNamePath("Happy"), "Assets/ArtAssetBuild/Bubble3D/Happy")
+        local rows = DM.GetEntitiesAsync(1010100501)
+        check("GetEntitiesAsync", #rows, 2)
+        local pic = rows[1].picObjData[1]
+        check("GetDialogNamePath", DM.GetDialogNamePath(pic), "Assets/Art/Pic/Porch.prefab")
+        check("GetDialogImagePath", DM.GetDialogImagePath(pic), "Assets/Art/Tex/porch.png")
+        Said = {}
+        DM.onSay = function(i) Said[#Said + 1] = i end
+        Finished = 0
+        DM.onDialogFinish = function() Finished = Finished + 1 end
+        DM.blackBorder = 2
+        check("blackBorder", DM.blackBorder, 2)
+        DM.stopEnterDialog = true
+        check("stopEnterDialog", DM.stopEnterDialog, true)
+        DM.stopEnterDialog = false
+        local block = DM.CreateDialogBlock(1, 1010100501)
+        check("CreateDialogBlock", block.count, 2)
+        check("DialogBlockEntry", DM.DialogBlockEntry.count, 2)
+        DM.OnEnterClip()
+        local c = DC.Get(screen)
+        check("dialogController", DM.dialogController == c, true)
+        check("dialogPanelController", c.dialogPanelController ~= nil, true)
+        check("dialogColourPlateController", c.dialogColourPlateController ~= nil, true)
+        check("stagePanelController", c.stagePanelController, nil)
+        c.dialogPanelController:Init()
+        check("HasNextText", c.HasNextText, false)
+        c.stopRemoveAnim = true
+        check("stopRemoveAnim", c.stopRemoveAnim, true)
+        c.stopRemoveAnim = false
+        c.onSkipClickAllCallback = function() end
+        c:OnDestroy()
+        check("OnDestroy drops skip-all", c.onSkipClickAllCallback, nil)
+        check("OnDestroy keeps next", c.onNextClickCallback ~= nil, true)
+        c:PlayEnterAnim(block)
+        c:PlayLeaveAnim(block)
+        c:destroyNPCTalkBalloon()
+    )", "faces");
+    for (int i = 0; i < 120 && !view.waiting(); ++i) view.Step(1.0f / 30);
+    ASSERT_TRUE(view.waiting());
+    lua.DoString(R"(
+        local DM, DC = CS.DialogModule, CS.DialogController
+        local c = DC.Get(screen)
+        check("onSay", Said[1], 0)
+        check("stage after the entry", c.stage, 6)
+        c:EnterDialogAsync()
+        check("EnterDialogAsync", c.stage, 2)
+        DM.index = 0
+        check("index", DM.index, 0)
+        local line = DM.DialogBlockEntry:entry(1)
+        c:DoSayAsync(line, {4}, "again")
+    )", "again");
+    for (int i = 0; i < 120 && view.controller()->busy(); ++i) view.Step(1.0f / 30);
+    EXPECT_EQ(view.panel()->storyText->text, "again");
+    EXPECT_EQ(view.look().plateSide, "right") << "the script's speaking position";
+    lua.DoString(R"(
+        local DM, DC = CS.DialogModule, CS.DialogController
+        local c = DC.Get(screen)
+        c:PlayRemoveAnimAsync(2, DM.DialogBlockEntry)
+        check("PlayRemoveAnimAsync", c.inEndAnim, true)
+        DM.OnStop()
+        check("OnStop", DM.DialogBlockEntry, nil)
+    )", "close");
+    EXPECT_EQ(lua.DoString("return table.concat(Fails, '; ')", "fails")[0].AsString(), "");
+    EXPECT_EQ(Hides(), std::vector<int64_t>{-1}) << "the stop closed the screen";
+    module.dialogController = nullptr;
 }
 
 }  // namespace dialog_module_lua_test

@@ -66,6 +66,12 @@ DialogAnglePos DialogPanelController::GetDialogPanelAnglePos(const std::vector<D
 void DialogPanelController::Init() {
     if (init) return;
     init = true;
+    // The plates are the first children of their holders; their texts sit inside.
+    for (auto [plate, text] : {std::pair{&leftNamePanel, &leftNameText}, std::pair{&rightNamePanel, &rightNameText}}) {
+        if (*plate == nullptr) continue;
+        if ((*plate)->transform()->childCount() > 0) *plate = (*plate)->transform()->GetChild(0)->gameObject();
+        if (auto* found = (*plate)->GetComponentInChildren<engine::Text>(true)) *text = found;
+    }
     if (textObj) _textAni = textObj->GetComponent<TextAni>();
     if (storyText) _storyRectTransform = storyText->gameObject()->GetComponent<engine::RectTransform>();
     _nameText = leftNameText;

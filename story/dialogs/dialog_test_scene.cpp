@@ -1,11 +1,19 @@
 #include "story/dialogs/dialog_test_scene.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <filesystem>
+#include <string>
 
 #include "content/modules/area_utility.h"
+#include "engine/button.h"
+#include "engine/game_object.h"
 #include "engine/screen.h"
+#include "engine/ui_controls.h"
+#include "engine/ui_graphics.h"
 #include "runtime/logging/zb_debug.h"
+#include "services/lua/lua_manager.h"
 #include "story/timeline/dialog_clip.h"
 #include "story/timeline/finish_timeline_clip.h"
 #include "story/timeline/timeline_manager.h"
@@ -23,9 +31,78 @@ DialogTest::~DialogTest() {
 }
 
 void DialogTest::Start() {
+    if (_started) return;
+    _started = true;
     _scaleWidth = static_cast<float>(engine::Screen::width()) / ScreenWidth;
     _scaleHeight = static_cast<float>(engine::Screen::height()) / ScreenHeight;
+    // The scene plays under the game's own scripts, as the story does.
+    if (LuaManager* lua = LuaManager::Instance(); lua && lua->lua) {
+        try {
+            lua->doString(MainScript);
+        } catch (const std::exception& e) {
+            ZBDebug::LogError(std::string("Dialogs - ") + MainScript + ": " + e.what());
+        }
+    }
     LoadData();
+    TimelineManager::Get();
+    if (gameObject()) BuildScreen();
+}
+
+void DialogTest::BuildScreen() {
+    // The editor's rectangles (x, y, width, height) on the reference screen, scaled.
+    auto place = [this](engine::GameObject* go, float x, float y, float w, float h) {
+        auto* rt = go->AddComponent<engine::RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
+        rt->anchoredPosition = {x * _scaleWidth, -y * _scaleHeight};
+        rt->sizeDelta = {w * _scaleWidth, h * _scaleHeight};
+    };
+    _screen = engine::GameObject::Create("DialogTestScreen");
+    _screen->transform()->SetParent(gameObject()->transform(), false);
+    place(_screen, 0, 0, ScreenWidth, ScreenHeight);
+    auto* label = engine::GameObject::Create("Label");
+    label->transform()->SetParent(_screen->transform(), false);
+    place(label, 200, 150, 400, 50);
+    label->AddComponent<engine::Text>()->text = InputLabel;
+    auto* field = engine::GameObject::Create("Input");
+    field->transform()->SetParent(_screen->transform(), false);
+    place(field, 200, 175, 400, 50);
+    auto* fieldText = field->AddComponent<engine::Text>();
+    fieldText->fontSize = InputFontSize;
+    fieldText->alignment = engine::TextAnchor::MiddleCenter;
+    _input = field->AddComponent<engine::InputField>();
+    _input->textComponent = fieldText;
+    _input->SetText("0");
+    auto* button = engine::GameObject::Create("Play");
+    button->transform()->SetParent(_screen->transform(), false);
+    place(button, 200, 250, 400, 50);
+    button->AddComponent<engine::Image>();
+    _play = button->AddComponent<engine::Button>();
+    _play->onClick.AddListener([this] { OnPlayClick(); });
+    auto* caption = engine::GameObject::Create("Text");
+    caption->transform()->SetParent(button->transform(), false);
+    caption->AddComponent<engine::Text>()->text = PlayLabel;
+    button->SetActive(false);
+}
+
+void DialogTest::Update() {
+    if (!_screen) return;
+    _screen->SetActive(!_isPlaying);
+    if (_isPlaying) return;
+    // Text that is not a whole number gives 0, and the field shows it.
+    const std::string& typed = _input->text();
+    int64_t id = 0;
+    const auto [end, ec] = std::from_chars(typed.data(), typed.data() + typed.size(), id);
+    if (ec != std::errc() || end != typed.data() + typed.size() || id < 0 || id > INT32_MAX) id = 0;
+    _inputId = static_cast<int32_t>(id);
+    if (std::to_string(_inputId) != typed) _input->SetText(std::to_string(_inputId));
+    _play->gameObject()->SetActive(_inputId > 0);
+}
+
+void DialogTest::OnPlayClick() {
+    _dialogList.clear();
+    if (!TryGetDialogList(_inputId, _dialogList)) return;
+    std::erase_if(_running, [](const Framework::Tasks::Task<void>& t) { return t.IsCompleted(); });
+    _running.push_back(PlayTask());
 }
 
 void DialogTest::LoadData() {

@@ -1,5 +1,7 @@
 #include "story/entry/story_world_entry.h"
 
+#include "story/dialogs/dialog_screen.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -626,8 +628,10 @@ void StoryWorldEntry::RegisterKinds() {
     storyworld::RegisterHomeSceneKinds();
     RegisterNpcComponentKinds();
     RegisterNpcTemplateKinds();
-    // Set pieces with directors synced to the cut-scene, cut-scene objects' authoring info.
+    // Animated props with directors synced to the cut-scene, cut-scene objects' authoring info.
     RegisterTimelineComponentKinds();
+    // The dialog screen's controller, stage, box, picture layer and text reveal.
+    RegisterDialogScreenKinds();
     // The home screen's area status buttons.
     AssetBundleMgr::RegisterDlcStatusButtonKinds();
 }
@@ -635,6 +639,9 @@ void StoryWorldEntry::RegisterKinds() {
 void StoryWorldEntry::Install(Options options) {
     // The services the world's frame updates, as the game's boot makes them.
     StoryFrame::EnsureServices();
+    // The one-click build starts the content manager's download of its queue unless the host has its own.
+    if (!options.startDownload)
+        options.startDownload = [] { Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>()->StartDownload(); };
     InstallGmHooks(options.startDownload);
     // The frame-rate controller registers with the story's scene manager as it wakes.
     Global::DynamicFrameHooks::Current().registerRoot = [](Global::DynamicFrameRoot* root) {

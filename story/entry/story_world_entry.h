@@ -56,7 +56,8 @@ using StoryWorldWiring = WiringReport;
 class StoryWorldEntry {
 public:
     struct Options {
-        // The one-click build's download of a task's content.
+        // The one-click build's download of a task's content; the content
+        // manager's (AbDlcManager.StartDownload) when unset.
         std::function<void()> startDownload;
         // The save database reads each stored archive as a file at its path
         // (hosts without the file manager's archive access).

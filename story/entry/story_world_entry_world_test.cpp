@@ -173,6 +173,29 @@ TEST_F(EntryWorldTest, TheWorldsTableNamesEachSwitchsLocationAndNavigation) {
     EXPECT_FALSE(log.Contains("SetLocation failed"));
 }
 
+// The gifts reach the world switched to: its scene data (the style icons'
+// control-post filter reads it), choices, slot mutexes, solo downloads and
+// characters (the build cut-scene stops and shows them), and the host's
+// camera; a world that goes takes them along.
+TEST_F(EntryWorldTest, TheGiftsReachTheWorldSwitchedToAndLetItGo) {
+    PutWorlds();
+    using storyworld::GiftFurnitureManager;
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
+    const storyworld::GiftWorldContext& c = GiftFurnitureManager::currentWorld;
+    ASSERT_NE(World().SceneData, nullptr);
+    EXPECT_EQ(c.world, World().SceneData);
+    EXPECT_EQ(c.selection, World().FurnitureSelectedDataMgr);
+    EXPECT_EQ(c.slotMutex, World().FurnitureSlotMutexExtendMgr());
+    EXPECT_EQ(c.solo, World().SoloFurnitureDLCExtendMgr());
+    EXPECT_EQ(c.npcs, World().NpcControllerManager());
+    EXPECT_EQ(c.camera, host->CameraController());
+    EXPECT_TRUE(c.showAllNpc);
+    ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(3, false, 0));
+    EXPECT_EQ(c.world, World().SceneData) << "the next world's";
+    World().ReleaseCurScene();
+    EXPECT_EQ(c.world, nullptr);
+}
+
 // The world switched to holds its own task tables (loaded once, from the
 // world's tables) and its characters' placement waits on no content here.
 TEST_F(EntryWorldTest, TheWorldSwitchedToHoldsItsTaskTables) {
@@ -241,6 +264,28 @@ TEST_F(EntryWaitingAreaTest, AnAreaWhoseModuleIsMissingWaitsForItsContent) {
         content.Download("w2a2");
         modules->AddToCompleteList(10202);
         EXPECT_FALSE(World().AreaNeedsWait(10202));
+    }
+    AssetBundleMgr::DlcVersions::Instance().Clear();
+    std::filesystem::remove_all(dir);
+}
+
+// A host that gives no download of its own: the task line's one-click build
+// starts the content manager's download of what waits in its queue.
+TEST_F(EntryWorldTest, TheOneClickBuildStartsTheContentManagersDownload) {
+    const std::filesystem::path dir = engine::testing::ScratchDir("tessily_entry_download_");
+    std::filesystem::remove_all(dir);
+    {
+        dlc_testing::ContentFolder content(dir);
+        ASSERT_NO_FATAL_FAILURE(ModulesWithoutAreaTwo(content));
+        auto modules = Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>();
+        ASSERT_TRUE(modules->AddToWaitQueue("W2A2", 0, false));
+        ASSERT_FALSE(modules->IsDownloading());
+        story::TaskManager tasks(&folder.manager);
+        tasks.Init();
+        ASSERT_TRUE(tasks.StartDownload);
+        tasks.StartDownload();
+        EXPECT_TRUE(modules->IsDownloading()) << "the queue's download loop started";
+        modules->EndDownload(false);
     }
     AssetBundleMgr::DlcVersions::Instance().Clear();
     std::filesystem::remove_all(dir);

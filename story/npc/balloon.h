@@ -172,6 +172,8 @@ public:
               bool showLeft, bool isShock) override;
     void quit(std::function<void()> onFinish) override;
     void SetShowBalloon(bool show) { isShowBalloon = show; }
+    // Whether the expression shows inside the balloon's body (set in the template).
+    bool isShowBalloon = true;
     ExpressionBalloon* expression() const { return _expression.get(); }
 
     // The body's offset from the head point, and the stem between them.
@@ -185,7 +187,6 @@ protected:
 
 private:
     void popAni();
-    bool isShowBalloon = true;
     std::string name_;
     engine::Vector3 _expressionOffset{0, 1.3f, 0};
     std::unique_ptr<ExpressionBalloon> _expression;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
@@ -79,7 +80,21 @@ void InstallBalloonBindings(Lua::Env& env) {
     });
 }
 
+namespace {
+
+// The body, stem and timing every balloon's template sets.
+template <class T>
+void BalloonBaseFields(const std::string& kind) {
+    using engine::ComponentFields;
+    ComponentFields::AddOf<T>(kind, "main", &BalloonBase::main);
+    ComponentFields::AddOf<T>(kind, "stem", &BalloonBase::stem);
+    ComponentFields::AddOf<T>(kind, "duration", &BalloonBase::duration);
+}
+
+}  // namespace
+
 void RegisterBalloonComponentKinds() {
+    using engine::ComponentFields;
     if (!engine::ComponentRegistry::Has("BalloonText")) engine::ComponentRegistry::Register<BalloonText>("BalloonText");
     if (!engine::ComponentRegistry::Has("BalloonSprite"))
         engine::ComponentRegistry::Register<BalloonSprite>("BalloonSprite");
@@ -87,6 +102,17 @@ void RegisterBalloonComponentKinds() {
         engine::ComponentRegistry::Register<BalloonExpression>("BalloonExpression");
     if (!engine::ComponentRegistry::Has("BalloonEllipsis"))
         engine::ComponentRegistry::Register<BalloonEllipsis>("BalloonEllipsis");
+    BalloonBaseFields<BalloonText>("BalloonText");
+    ComponentFields::Add("BalloonText", "text", &BalloonText::text);
+    ComponentFields::Add("BalloonText", "commonImage", &BalloonText::commonImage);
+    ComponentFields::Add("BalloonText", "shockImage", &BalloonText::shockImage);
+    BalloonBaseFields<BalloonSprite>("BalloonSprite");
+    ComponentFields::Add("BalloonSprite", "image", &BalloonSprite::image);
+    BalloonBaseFields<BalloonExpression>("BalloonExpression");
+    ComponentFields::Add("BalloonExpression", "showTransform", &BalloonExpression::showTransform);
+    ComponentFields::Add("BalloonExpression", "isShowBalloon", &BalloonExpression::isShowBalloon);
+    ComponentFields::Add("BalloonEllipsis", "main", &BalloonEllipsis::main);
+    ComponentFields::Add("BalloonEllipsis", "duration", &BalloonEllipsis::duration);
 }
 
 }  // namespace story

@@ -7,7 +7,10 @@
 #include "content/requests/testing/requests_fixture.h"
 #include "engine/animator.h"
 #include "engine/log_console.h"
+#include "runtime/motion/turn_call_back.h"
+#include "services/lua/binding/lua_binding.h"
 #include "story/npc/npc_controller.h"
+#include "story/npc/npc_controller_lua.h"
 #include "storyworld/world/npc_anim_group.h"
 #include "storyworld/testing/config_tables.h"
 
@@ -197,6 +200,59 @@ TEST(AnimationClipOverridesTest, ANameHeldByTwoSlotsIsLoggedAndTheFirstWins) {
     const int32_t first = 0, last = 2;
     EXPECT_EQ(o.GetOverrideClip(first), &clip);
     EXPECT_EQ(o.GetOverrideClip(last), nullptr);
+}
+
+// The controller's Lua face beyond walking and acting (npc_controller_lua_test):
+// its clip slots, parts, look and placement, each reached once from a script.
+TEST_F(NpcClipSlotsTest, ScriptsFillTheSlotsAndReachTheControllersParts) {
+    auto* turn = go->AddComponent<TurnCallBack>();
+    Lua::Env lua;
+    InstallNpcControllerBindings(lua);
+    lua.Global().Set(std::string("npc"), npc.get());
+    lua.Global().Set(std::string("pack"), pack);
+    lua.Global().Set(std::string("turn"), turn);
+    lua.Global().Set(std::string("model"), go->transform());
+    lua.DoString(R"(
+        Fails = {}
+        function check(what, got, want)
+            if got ~= want then Fails[#Fails + 1] = what .. ": " .. tostring(got) .. " not " .. tostring(want) end
+        end
+        npc:init(2, model)
+        check("init", npc.NPCID, 2)
+        npc:SingleReplaceAnimationClip4Cache(2, pack)
+        npc:ReplaceAnimationClip4Cache(3, pack)
+        npc:PlayAnimaClip("Anim/wave", "Once")
+        npc.position = {1, 2, 5}
+        local p = npc.position
+        check("position", p[1] == 1 and p[2] == 2 and p[3] == -1, true)
+        npc.rotation = {0, 0.6, 0, 0.8}
+        local q = npc.rotation
+        check("rotation", math.abs(q[2] - 0.6) < 1e-6 and math.abs(q[4] - 0.8) < 1e-6, true)
+        npc.npcMoveType = 3
+        check("npcMoveType", npc.npcMoveType, 3)
+        npc.NowNpcState = 1
+        check("NowNpcState", npc.NowNpcState, 1)
+        check("root", npc.root == model, true)
+        check("npcTalk", npc.npcTalk ~= nil, true)
+        npc.npcTalk = npc.npcTalk
+        check("npcAnimator", npc.npcAnimator ~= nil, true)
+        check("_NpcActionManager", npc._NpcActionManager ~= nil, true)
+        check("npcHandObject", npc.npcHandObject ~= nil, true)
+        check("getHandObject of a prop not held", npc:getHandObject(9), nil)
+        check("getBoneByType of the root", npc:getBoneByType(2) ~= nil, true)
+        npc.turnCallBack = turn
+        check("turnCallBack", npc.turnCallBack == turn, true)
+        npc.materialModifier = nil
+        check("materialModifier", npc.materialModifier, nil)
+        check("animOver", npc.animOver ~= nil, true)
+        npc.npcHandObject = nil
+        check("npcHandObject dropped", npc.npcHandObject, nil)
+    )", "controller");
+    EXPECT_EQ(lua.DoString("return table.concat(Fails, '; ')", "fails")[0].AsString(), "");
+    EXPECT_EQ(npc->turnCallBack, turn);
+    EXPECT_TRUE(Loaded("Anim/wave")) << "PlayAnimaClip loads the clip it names";
+    EXPECT_EQ(npc->LoadedAnimationClips().at("Anim/wave")->SlotIndex(), npc->clipOverrides.GetOverrideClipIndex("Once"));
+    EXPECT_NE(Slot("Loop"), "") << "the group's clips went into their slots";
 }
 
 }  // namespace

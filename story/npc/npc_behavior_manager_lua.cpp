@@ -1,13 +1,18 @@
 #include "story/npc/npc_behavior_manager_lua.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "content/requests/asset_request_pack.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
+#include "runtime/core/event_manager.h"
+#include "runtime/core/task.h"
 #include "services/lua/binding/lua_binding.h"
 #include "story/npc/load_animation_manager.h"
 #include "story/npc/npc_behavior_manager.h"
@@ -25,6 +30,27 @@ struct MoveSpeedDicLua {
     LoadAnimationManager* owner;
 };
 
+void NpcLuaAppend(Lua::LuaTable& names, const std::vector<std::string>& found) {
+    if (!names.IsValid()) return;
+    int64_t n = names.Length();
+    for (const std::string& name : found) names.Set(++n, name);
+}
+
+std::vector<float> NpcLuaPoint(engine::Vector3 p) { return {p.x, p.y, p.z}; }
+
+// Started loads stay referenced until they end.
+std::vector<Framework::Tasks::Task<void>>& NpcLuaRunning() {
+    static std::vector<Framework::Tasks::Task<void>> running;
+    running.erase(std::remove_if(running.begin(), running.end(), [](const auto& t) { return t.IsCompleted(); }),
+                  running.end());
+    return running;
+}
+
+Framework::Tasks::Task<void> NpcLuaAwait(Framework::Tasks::Task<bool> load, std::function<void(bool)> done) {
+    const bool ok = co_await load;
+    if (done) done(ok);
+}
+
 engine::Vector2 NpcBehaviorLuaPoint(const Lua::LuaTable& t) {
     return {t.TryGet<float>("x").value_or(0.0f), t.TryGet<float>("y").value_or(0.0f)};
 }
@@ -35,10 +61,33 @@ void InstallNPCBehaviorBindings(Lua::Env& env) {
     using B = NPCBehaviorManager;
     const Lua::Env* lua = &env;
     Lua::Class<NpcInfo>(env, "NpcInfo")
-        .Property("NpcState", [](NpcInfo* i) { return i->NpcState; })
-        .Property("NpcOwnerParam", [](NpcInfo* i) { return i->NpcOwnerParam; })
-        .Property("NpcOwner", [](NpcInfo* i) { return static_cast<int32_t>(i->NpcOwner()); })
-        .Property("NpcController", [](NpcInfo* i) { return i->NpcController.get(); });
+        .Field("gameObject", &NpcInfo::gameObject)
+        .Field("transform", &NpcInfo::transform)
+        .Field("sortingGroup", &NpcInfo::sortingGroup)
+        .Field("coverLogic", &NpcInfo::coverLogic)
+        .Field("backNpcs", &NpcInfo::backNpcs)
+        .Field("renderers", &NpcInfo::renderers)
+        .Field("myRenderer", &NpcInfo::myRenderer)
+        .Field("boxCollider", &NpcInfo::boxCollider)
+        .Field("NpcState", &NpcInfo::NpcState)
+        .Field("NpcOwnerParam", &NpcInfo::NpcOwnerParam)
+        .Property("NpcOwner", [](NpcInfo* i) { return static_cast<int32_t>(i->NpcOwner()); },
+                  [](NpcInfo* i, int32_t owner) { i->NpcOwner(static_cast<NpcOwnerType>(owner)); })
+        // The record owns its controller: a script may drop it (nil), not hand in another.
+        .Property("NpcController", [](NpcInfo* i) { return i->NpcController.get(); },
+                  [](NpcInfo* i, NpcController* c) {
+                      if (!c && i->NpcController) {
+                          i->NpcController->Dispose();
+                          i->NpcController.reset();
+                      }
+                  })
+        // The retained request goes back when a script clears it.
+        .Property("assetRequest", [](NpcInfo* i) { return i->assetRequest != nullptr; },
+                  [](NpcInfo* i, bool keep) {
+                      if (!keep) i->assetRequest = nullptr;
+                  })
+        .Property("BalloonPosition", [](NpcInfo* i) { return i->BalloonPosition(); })
+        .Method("Dispose", [](NpcInfo* i) { i->Dispose(); });
     using S = LoadAnimationManager;
     // The speeds by character, in table order, as the scripts read and
     // write them: each row {wlakSpeed = walking type, Speed = speed}; a row
@@ -93,8 +142,108 @@ void InstallNPCBehaviorBindings(Lua::Env& env) {
         .Method("GetNpcAvatarPrefab", [](T* t, int32_t npc) { return t->GetNpcAvatarPrefab(npc); });
     using M = NpcControllerManager;
     Lua::Class<M>(env, "NpcControllerManager")
+        // A manager over a world's character tables (nil for none), made current.
+        .Static("New",
+                [](storyworld::TableBatchNpcData* table) {
+                    storyworld::NpcWorldSetup setup;
+                    setup.npcTable = table;
+                    auto m = std::make_shared<M>(setup);
+                    m->MakeCurrent();
+                    return m;
+                })
         // The running world's manager; nil without one.
         .StaticProperty("Current", [] { return M::Current(); })
+        .Property("cCamera", [](M* m) { return m->cCamera(); })
+        .Method("LateUpdate", [](M* m) { m->LateUpdate(); })
+        // The slots, index 1 the protagonist's; an empty slot is nil.
+        .Method("GetAllNpc",
+                [lua](M* m) {
+                    Lua::LuaTable t = lua->NewTable();
+                    int64_t i = 0;
+                    for (const auto& info : m->GetAllNpc()) {
+                        ++i;
+                        if (info) t.Set(i, info.get());
+                    }
+                    return t;
+                })
+        .Method("GetAtHomeNpc",
+                [lua](M* m) {
+                    Lua::LuaTable t = lua->NewTable();
+                    for (const auto& [id, info] : m->GetAtHomeNpc()) t.Set(static_cast<int64_t>(id), info);
+                    return t;
+                })
+        // The names are appended to the script's list; the result is Success 0, Failed 1 or Repeat 2.
+        .Method("CollectRequestNpcLocation",
+                [](M* m, int32_t id, Lua::LuaTable names) {
+                    std::vector<std::string> found;
+                    const auto r = m->CollectRequestNpcLocation(id, found);
+                    NpcLuaAppend(names, found);
+                    return static_cast<int32_t>(r);
+                })
+        .Method("CollectRequestNpcAnimGroupLocation",
+                [](M* m, int32_t id, int32_t group, Lua::LuaTable names) {
+                    std::vector<std::string> found;
+                    const auto r = m->CollectRequestNpcAnimGroupLocation(id, group, found);
+                    NpcLuaAppend(names, found);
+                    return static_cast<int32_t>(r);
+                })
+        .Method("CollectRequestNpcHandObjLocation",
+                [](M* m, int32_t id, int32_t prop, Lua::LuaTable names) {
+                    std::vector<std::string> found;
+                    const auto r = m->CollectRequestNpcHandObjLocation(id, prop, found);
+                    NpcLuaAppend(names, found);
+                    return static_cast<int32_t>(r);
+                })
+        .Method("SetupNpcCache",
+                [](M* m, int32_t id, AssetBundleMgr::AssetRequestPack* pack, float x, float y, float r) {
+                    return m->SetupNpcCache(id, pack, x, y, r);
+                })
+        .Method("SetupNpcAnimGroupCache",
+                [](M* m, int32_t id, int32_t group, AssetBundleMgr::AssetRequestPack* pack) {
+                    return m->SetupNpcAnimGroupCache(id, group, pack);
+                })
+        // The result comes to the callback, if any, once the load ends.
+        .Method("SetupNpcAsync",
+                [](M* m, int32_t id, float x, float y, float r, std::function<void(bool)> done) {
+                    NpcLuaRunning().push_back(NpcLuaAwait(m->SetupNpcAsync(id, x, y, r), std::move(done)));
+                })
+        .Method("SetupNpcAnimGroupAsync",
+                [](M* m, int32_t id, int32_t group, std::function<void(bool)> done) {
+                    NpcLuaRunning().push_back(NpcLuaAwait(m->SetupNpcAnimGroupAsync(id, group), std::move(done)));
+                })
+        .Method("ChangeAllNpc", [](M* m, int32_t layer) { m->ChangeAllNpc(layer); })
+        .Method("StopAllNpcs", [](M* m, std::vector<int32_t> ids) { m->StopAllNpcs(ids); })
+        .Static("OnClickNpc",
+                [](std::shared_ptr<Core::Event::GameEvent> e) {
+                    if (e) M::OnClickNpc(*e);
+                })
+        .Method("SetupNpc4TaskInternal",
+                [](M* m, int32_t first, int32_t count, int32_t task, bool skipped, std::function<void()> done,
+                   std::optional<bool>) { m->SetupNpc4TaskInternal({first, count}, task, skipped, std::move(done)); })
+        .Method("CalTask", [](M* m, int32_t world) { m->CalTask(world); })
+        .Property("CacheTaskId", [](M* m) { return m->CacheTaskId(); })
+        .Method("SwitchWorld", [](M* m, int32_t world, std::function<void()> done) { m->SwitchWorld(world, std::move(done)); })
+        .Method("GetWorldMerinNpcPos", [](M* m, int32_t world, int32_t task) { return NpcLuaPoint(m->GetWorldMerinNpcPos(world, task)); })
+        .Method("GetCurrentTaskPos", [](M* m, int32_t world) { return NpcLuaPoint(m->GetCurrentTaskPos(world)); })
+        // A z given as well is not used.
+        .Method("AddCacheTimelineNpcPosition",
+                [](M* m, int32_t id, float x, float y, std::optional<float>) { m->AddCacheTimelineNpcPosition(id, x, y); })
+        .Method("AddCacheTimelineNpcRotation", [](M* m, int32_t id, float r) { m->AddCacheTimelineNpcRotation(id, r); })
+        // {x, y}, or nil when none is kept; read once.
+        .Method("TryGetCacheTimelineNpcPosition",
+                [](M* m, int32_t id) -> std::optional<std::vector<float>> {
+                    engine::Vector2 p;
+                    if (!m->TryGetCacheTimelineNpcPosition(id, p)) return std::nullopt;
+                    return std::vector<float>{p.x, p.y};
+                })
+        .Method("TryGetCacheTimelineNpcRotation",
+                [](M* m, int32_t id) -> std::optional<float> {
+                    float r = 0;
+                    if (!m->TryGetCacheTimelineNpcRotation(id, r)) return std::nullopt;
+                    return r;
+                })
+        .Method("ClearCacheTimelineNpcPosition", [](M* m) { m->ClearCacheTimelineNpcPosition(); })
+        .Method("SetBackNpcSlots", [](M* m, std::vector<NpcInfo*> earlier) { m->SetBackNpcSlots(earlier); })
         // The world's walking speeds; nil when the world has none.
         .Property("AnimationTable", [](M* m) { return m->Services().animationTable; })
         // The world's character tables; nil when the world has none.

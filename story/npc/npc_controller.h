@@ -26,6 +26,7 @@
 
 class MaterialPropertyModifier;
 class NpcWaterParam;
+class TurnCallBack;
 
 namespace story {
 
@@ -188,6 +189,8 @@ public:
     NPCAnimator npcAnimator;
     std::unique_ptr<NpcHandObject> npcHandObject;
     engine::Animator* animOver = nullptr;
+    // The animator's state callbacks; the scripts set it, nothing here does.
+    TurnCallBack* turnCallBack = nullptr;
     AnimationClipOverrides clipOverrides;
     MaterialPropertyModifier* materialModifier = nullptr;
     int32_t npcMoveType = 0;

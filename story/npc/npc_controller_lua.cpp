@@ -5,7 +5,14 @@
 #include <functional>
 #include <string>
 
+#include "content/requests/asset_request_pack.h"
+#include "engine/camera.h"
+#include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/physics.h"
+#include "engine/renderer.h"
+#include "storyworld/cover/home_npc_cover.h"
+#include "runtime/motion/turn_call_back.h"
 #include "services/lua/binding/lua_binding.h"
 #include "story/npc/balloon_lua.h"
 #include "story/npc/npc_controller.h"
@@ -16,12 +23,60 @@ namespace story {
 void InstallNpcControllerBindings(Lua::Env& env) {
     InstallBalloonBindings(env);
     InstallNPCBehaviorBindings(env);
+    // The scene types the characters' faces hand out, as handles.
+    Lua::Class<engine::GameObject>(env, "GameObject");
+    Lua::Class<engine::Transform>(env, "Transform");
+    Lua::Class<engine::Camera>(env, "Camera");
+    Lua::Class<engine::Animator>(env, "Animator");
+    Lua::Class<engine::Renderer>(env, "Renderer");
+    Lua::Class<engine::SortingGroup>(env, "SortingGroup");
+    Lua::Class<engine::BoxCollider>(env, "BoxCollider");
+    Lua::Class<storyworld::HomeNPCCover>(env, "HomeNPCCover");
+    Lua::Class<storyworld::NPCTalkBalloon>(env, "NPCTalkBalloon");
+    Lua::Class<NPCAnimator>(env, "NPCAnimator");
+    Lua::Class<NpcActionManager>(env, "NpcActionManager");
+    Lua::Class<NpcHandObject>(env, "NpcHandObject");
+    Lua::Class<HandObjectBase>(env, "HandObjectBase");
+    Lua::Class<TurnCallBack>(env, "TurnCallBack");
+    Lua::Class<MaterialPropertyModifier>(env, "MaterialPropertyModifier");
+    Lua::Class<AssetBundleMgr::AssetRequestPack>(env, "AssetRequestPack");
     using C = NpcController;
     using Callback = std::function<void()>;
     Lua::Class<C>(env, "NpcController")
         .Property("NPCID", [](C* c) { return c->NPCID(); })
-        .Property("npcMoveType", [](C* c) { return c->npcMoveType; })
-        .Property("NowNpcState", [](C* c) { return static_cast<int32_t>(c->nowNpcState); })
+        .Method("init", [](C* c, int32_t id, engine::Transform* root) { c->init(id, root); })
+        .Property("npcMoveType", [](C* c) { return c->npcMoveType; }, [](C* c, int32_t t) { c->npcMoveType = t; })
+        .Property("NowNpcState", [](C* c) { return static_cast<int32_t>(c->nowNpcState); },
+                  [](C* c, int32_t s) { c->nowNpcState = static_cast<C::NowNpcState>(s); })
+        .Property("root", [](C* c) { return c->root; }, [](C* c, engine::Transform* t) { c->root = t; })
+        // The balloon raiser, animator driver and action queue are the
+        // controller's own parts: scripts reach them, and writing one is
+        // taken as a copy of its settings where the part allows it.
+        .Property("npcTalk", [](C* c) { return &c->npcTalk; },
+                  [](C* c, storyworld::NPCTalkBalloon* b) {
+                      if (b && b != &c->npcTalk) c->npcTalk = *b;
+                  })
+        .Property("npcAnimator", [](C* c) { return &c->npcAnimator; })
+        .Property("_NpcActionManager", [](C* c) { return &c->_NpcActionManager; })
+        // Nil drops the held props.
+        .Property("npcHandObject", [](C* c) { return c->npcHandObject.get(); },
+                  [](C* c, NpcHandObject* h) {
+                      if (!h && c->npcHandObject) {
+                          c->npcHandObject->Dispose();
+                          c->npcHandObject.reset();
+                      }
+                  })
+        .Field("turnCallBack", &C::turnCallBack)
+        .Field("materialModifier", &C::materialModifier)
+        .Field("animOver", &C::animOver)
+        .Method("SingleReplaceAnimationClip4Cache",
+                [](C* c, int32_t animationId, AssetBundleMgr::AssetRequestPack* pack) {
+                    c->SingleReplaceAnimationClip4Cache(animationId, pack);
+                })
+        .Method("ReplaceAnimationClip4Cache",
+                [](C* c, int32_t groupId, AssetBundleMgr::AssetRequestPack* pack) { c->ReplaceAnimationClip4Cache(groupId, pack); })
+        .Method("getHandObject", [](C* c, int32_t id) { return c->getHandObject(id); })
+        .Method("getBoneByType", [](C* c, int32_t type) { return c->getBoneByType(type); })
         .Property("State", [](C* c) { return c->State; }, [](C* c, int32_t s) { c->State = s; })
         .Property("forbidRandomAction", [](C* c) { return c->forbidRandomAction; },
                   [](C* c, int32_t v) { c->forbidRandomAction = v; })
@@ -76,10 +131,26 @@ void InstallNpcControllerBindings(Lua::Env& env) {
         .Method("NpcMove", [](C*) {})
         .Method("NpcTalk", [](C*) {})
         .Method("RotationHead", [](C*) {})
-        .Property("position", [](C* c) {
-            const engine::Vector3 p = c->position();
-            return std::vector<float>{p.x, p.y, p.z};
-        })
+        // {x, y, z}; a z written is not used: characters stand at -1.
+        .Property("position",
+                  [](C* c) {
+                      const engine::Vector3 p = c->position();
+                      return std::vector<float>{p.x, p.y, p.z};
+                  },
+                  [](C* c, std::vector<float> p) {
+                      p.resize(3, 0.0f);
+                      c->set_position({p[0], p[1], p[2]});
+                  })
+        // The root's world rotation as {x, y, z, w}.
+        .Property("rotation",
+                  [](C* c) {
+                      const engine::Quaternion q = c->rotation();
+                      return std::vector<float>{q.x, q.y, q.z, q.w};
+                  },
+                  [](C* c, std::vector<float> q) {
+                      if (q.size() < 4) throw Lua::LuaException("rotation needs {x, y, z, w}");
+                      c->set_rotation({q[0], q[1], q[2], q[3]});
+                  })
         .Method("SetPosition", [](C* c, float x, float y) { c->set_position({x, y, 0}); })
         .Property("facing", [](C* c) { return FacingOf(c->rotation()); });
 }

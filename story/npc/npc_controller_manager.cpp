@@ -924,21 +924,18 @@ void NpcControllerManager::ShowAllNPCButHide(const std::set<int32_t>& ids, doubl
 
 void NpcControllerManager::ActiveNpcClick() {
     auto* bus = Core::Event::EventManager::Instance();
-    // The character tap too: the scripts have no event bus of their own to
-    // register it with, and UnactiveNpcClick takes both back.
-    if (_onClickHandle == 0)
-        _onClickHandle = bus->RegisterObserver(Core::Event::GameEventDef::SimpleTapNpc, &NpcControllerManager::OnClickNpc);
+    // Only the ground tap: the scripts register OnClickNpc on their bus when
+    // they want a tapped character to turn.
     if (_onOnMoveHandle == 0)
         _onOnMoveHandle = bus->RegisterObserver(Core::Event::GameEventDef::SimpleTapArea, &NpcControllerManager::OnClickNpcMove);
 }
 
 void NpcControllerManager::UnactiveNpcClick() {
     _curClickNpcId = -1;
-    for (uint32_t* handle : {&_onClickHandle, &_onOnMoveHandle})
-        if (*handle != 0) {
-            Core::Event::EventManager::Instance()->UnRegisterObserver(*handle);
-            *handle = 0;
-        }
+    if (_onOnMoveHandle != 0) {
+        Core::Event::EventManager::Instance()->UnRegisterObserver(_onOnMoveHandle);
+        _onOnMoveHandle = 0;
+    }
 }
 
 void NpcControllerManager::OnClickNpc(Core::Event::GameEvent& e) {

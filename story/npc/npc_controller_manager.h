@@ -339,7 +339,6 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     static inline NpcControllerManager* current_ = nullptr;
     static inline int32_t _curClickNpcId = -1;
-    static inline uint32_t _onClickHandle = 0;
     static inline uint32_t _onOnMoveHandle = 0;
 };
 

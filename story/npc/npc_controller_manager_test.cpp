@@ -19,6 +19,7 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "services/lua/binding/lua_env.h"
+#include "services/lua/runtime_bindings.h"
 #include "protocol/core/core.pb.h"
 #include "startup/boot/player_level.h"
 #include "story/entry/story_world_entry.h"
@@ -640,7 +641,10 @@ TEST_F(NpcControllerManagerTest, TapTurnsACharacterAndTheGroundTapSendsIt) {
     const size_t before = bus->ObserverCount();
     NpcControllerManager::ActiveNpcClick();
     NpcControllerManager::ActiveNpcClick();
-    EXPECT_EQ(bus->ObserverCount(), before + 2) << "the character and ground taps, registered once";
+    EXPECT_EQ(bus->ObserverCount(), before + 1) << "the ground tap alone, registered once";
+    bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapNpc, engine::Vector3{0, 0, 0}, int32_t{2});
+    EXPECT_EQ(NpcControllerManager::CurClickNpcId(), -1) << "the character tap is the scripts' to register";
+    const uint32_t tap = bus->RegisterObserver(Core::Event::GameEventDef::SimpleTapNpc, &NpcControllerManager::OnClickNpc);
     bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapNpc, engine::Vector3{0, 0, 0}, int32_t{2});
     EXPECT_EQ(NpcControllerManager::CurClickNpcId(), 2);
     bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapArea, engine::Vector3{2, 1, 0}, int32_t{0});
@@ -650,8 +654,9 @@ TEST_F(NpcControllerManagerTest, TapTurnsACharacterAndTheGroundTapSendsIt) {
     bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapArea, std::string("not a point"));
     manager->Dispose();
     EXPECT_EQ(NpcControllerManager::CurClickNpcId(), -1);
-    bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapNpc, engine::Vector3{0, 0, 0}, int32_t{2});
-    EXPECT_EQ(NpcControllerManager::CurClickNpcId(), -1) << "both taps taken back";
+    bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapArea, engine::Vector3{2, 1, 0}, int32_t{0});
+    EXPECT_EQ(NpcControllerManager::CurClickNpcId(), -1) << "the ground tap taken back";
+    bus->UnRegisterObserver(tap);
 }
 
 // The scripts over the entry's bindings switch the taps on and set the chat:
@@ -662,10 +667,12 @@ TEST_F(NpcControllerManagerTest, ScriptsOfTheEntryTurnATappedCharacterAndStartIt
     manager->QueueRequests({Request(2)}, [&] { done = true; });
     ASSERT_TRUE(Run([&] { return done; }));
     Lua::Env lua;
+    InstallRuntimeBindings(lua);
     StoryWorldEntry::InstallBindings(lua);
     lua.DoString(R"(
         Tapped = {}
         CS.NpcControllerManager.ActiveNpcClick()
+        TapObserver = CS.EventManager.Instance:RegisterObserver(4001, function(e) CS.NpcControllerManager.OnClickNpc(e) end)
         local NB = CS.NPCBehaviorManager
         NB.initialize()
         NB.onNPCBeClicked = function(id) Tapped[#Tapped + 1] = id end)",
@@ -679,10 +686,11 @@ TEST_F(NpcControllerManagerTest, ScriptsOfTheEntryTurnATappedCharacterAndStartIt
     ASSERT_TRUE(manager->GetNpcInfo(2)->NpcController->GetEndPoint(end));
     EXPECT_EQ(end, (engine::Vector2{2, 1}));
     // Switched off, a tap turns no one.
-    lua.DoString("CS.NpcControllerManager.UnactiveNpcClick()", "off");
+    lua.DoString("CS.NpcControllerManager.UnactiveNpcClick() CS.EventManager.Instance:UnRegisterObserver(TapObserver)", "off");
     bus->DispatchEvent(Core::Event::GameEventDef::SimpleTapNpc, engine::Vector3{0, 0, 0}, int32_t{2});
     EXPECT_EQ(NpcControllerManager::CurClickNpcId(), -1);
     NPCBehaviorManager::Instance().Reset();
+    UninstallRuntimeBindings();
 }
 
 // Under the story entry a screen that hides the characters while it is up
@@ -911,6 +919,109 @@ TEST_F(NpcTaskPlacementTest, ProtagonistStartPositionStaysAndCaches) {
     EXPECT_TRUE(manager->ExistNpc(3));
     manager->RemoveNpc(3, true);
     EXPECT_FALSE(manager->ExistNpc(3));
+}
+
+// The manager's and the character record's Lua faces: each member called
+// once from a script, with what it must give.
+TEST_F(NpcTaskPlacementTest, ScriptsReachEveryMemberOfTheManagerAndItsRecords) {
+    std::vector<bool> paused;
+    storyworld::NpcBehaviourHooks::pauseAIFunc = [&](bool p, const std::vector<int32_t>&) { paused.push_back(p); };
+    Lua::Env lua;
+    StoryWorldEntry::InstallBindings(lua);
+    lua.Global().Set(std::string("m"), manager.get());
+    manager->placement.lastCompletedTask = [] { return 10101006; };
+    lua.DoString(R"(
+        Fails = {}
+        function check(what, got, want)
+            if got ~= want then Fails[#Fails + 1] = what .. ": " .. tostring(got) .. " not " .. tostring(want) end
+        end
+        local names = {}
+        check("CollectRequestNpcLocation", m:CollectRequestNpcLocation(2, names), 0)
+        check("CollectRequestNpcLocation again", m:CollectRequestNpcLocation(2, names), 2)
+        check("CollectRequestNpcAnimGroupLocation", m:CollectRequestNpcAnimGroupLocation(3, 2, names), 0)
+        check("CollectRequestNpcHandObjLocation", m:CollectRequestNpcHandObjLocation(2, 3, names), 0)
+        check("names appended", #names, 3)
+        m:ClearRequestLoadNpcId()
+        check("SetupNpcCache without a pack", m:SetupNpcCache(2, nil, 0, 0, 0), false)
+        check("SetupNpcAnimGroupCache without a pack", m:SetupNpcAnimGroupCache(2, 7, nil), false)
+        Loaded = nil
+        m:SetupNpcAsync(2, 4, 5, 0, function(ok) Loaded = ok end)
+    )", "collect");
+    ASSERT_TRUE(Run([&] { return lua.DoString("return Loaded ~= nil", "wait")[0].AsBool(); }));
+    auto* child = engine::GameObject::Create("Hat");
+    auto* deeper = engine::GameObject::Create("Feather");
+    child->transform()->SetParent(manager->GetNpcInfo(2)->transform, false);
+    deeper->transform()->SetParent(child->transform(), false);
+    lua.DoString(R"(
+        check("SetupNpcAsync", Loaded, true)
+        GroupLoaded = nil
+        -- Character 2's group 7 names a clip the package lacks.
+        m:SetupNpcAnimGroupAsync(2, 7, function(ok) GroupLoaded = ok end)
+        local all = m:GetAllNpc()
+        check("GetAllNpc empty slot", all[1], nil)
+        local info = all[2]
+        check("GetAllNpc", info.NpcController.NPCID, 2)
+        check("GetAtHomeNpc", m:GetAtHomeNpc()[2].NpcController.NPCID, 2)
+        info.NpcOwner = 3
+        info.NpcOwnerParam = 9
+        check("NpcOwner", m:GetNpcInfo(2).NpcOwner, 3)
+        check("NpcOwnerParam", info.NpcOwnerParam, 9)
+        info.NpcOwner = 1
+        check("NpcOwner leaves its activity", info.NpcOwnerParam, -1)
+        info.NpcState = 4
+        check("NpcState", info.NpcState, 4)
+        check("gameObject", info.gameObject ~= nil, true)
+        check("transform", info.transform ~= nil, true)
+        check("renderers", #info.renderers > 0, true)
+        check("BalloonPosition", math.abs(info.BalloonPosition - 1.4) < 1e-6, true)
+        check("cCamera", m.cCamera ~= nil, true)
+        m:LateUpdate()
+        m:AddCacheTimelineNpcPosition(3, 1, 2, 7)
+        m:AddCacheTimelineNpcPosition(3, 5, 5)
+        local p = m:TryGetCacheTimelineNpcPosition(3)
+        check("TryGetCacheTimelineNpcPosition", p[1] == 1 and p[2] == 2, true)
+        check("TryGetCacheTimelineNpcPosition read once", m:TryGetCacheTimelineNpcPosition(3), nil)
+        m:AddCacheTimelineNpcRotation(3, 90)
+        check("TryGetCacheTimelineNpcRotation", m:TryGetCacheTimelineNpcRotation(3), 90)
+        m:AddCacheTimelineNpcRotation(3, 45)
+        m:ClearCacheTimelineNpcPosition()
+        check("ClearCacheTimelineNpcPosition", m:TryGetCacheTimelineNpcRotation(3), nil)
+        m:CalTask(1)
+        check("CalTask", m.CacheTaskId, 10101006)
+        local at = m:GetWorldMerinNpcPos(1, 10101006)
+        check("GetWorldMerinNpcPos", at[1] == 2 and at[2] == 2, true)
+        local here = m:GetCurrentTaskPos(1)
+        check("GetCurrentTaskPos", here[1] == 2 and here[2] == 2, true)
+        m:SetBackNpcSlots(m:GetCurrentNpcSlots())
+        check("SetBackNpcSlots keeps the loaded", m:GetNpcInfo(2) ~= nil, true)
+        m:ChangeAllNpc(7)
+        m:GetNpcInfo(2).NpcController:moveTo(3, 3, 0, nil)
+        m:StopAllNpcs({2})
+        check("StopAllNpcs", m:GetNpcInfo(2).NpcController:GetEndPoint()[1], 0)
+    )", "members");
+    EXPECT_EQ(manager->GetNpcInfo(2)->gameObject->layer(), 7);
+    EXPECT_EQ(child->layer(), 7) << "a direct child goes along";
+    EXPECT_EQ(deeper->layer(), 0) << "deeper ones keep theirs";
+    lua.DoString("Switched = false m:SwitchWorld(1, function() Switched = true end)", "switch");
+    ASSERT_TRUE(Run([&] { return lua.DoString("return Switched and GroupLoaded ~= nil", "wait")[0].AsBool(); }));
+    lua.DoString(R"(
+        check("SetupNpcAnimGroupAsync", GroupLoaded, false)
+        Placed = false
+        m:SetupNpc4TaskInternal(0, 1, 10101001, false, function() Placed = true end)
+    )", "place");
+    ASSERT_TRUE(Run([&] { return lua.DoString("return Placed", "wait")[0].AsBool(); }));
+    EXPECT_NE(std::find(paused.begin(), paused.end(), true), paused.end()) << "StopAllNpcs pauses the behaviour scripts";
+    lua.DoString(R"(
+        check("placed", m:GetNpcInfo(1) ~= nil, true)
+        m:GetNpcInfo(1):Dispose()
+        check("Dispose", m:GetNpcInfo(1).gameObject, nil)
+        local other = CS.NpcControllerManager.New(nil)
+        check("New", CS.NpcControllerManager.Current == other, true)
+        check("New without tables", #other:GetAllNpc(), 0)
+        other:Dispose()
+    )", "last");
+    EXPECT_EQ(lua.DoString("return table.concat(Fails, '; ')", "fails")[0].AsString(), "");
+    manager->MakeCurrent();
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/log_console.h"
+#include "runtime/core/singleton.h"
+#include "services/lua/binding/lua_binding.h"
+#include "story/tasks/task_manager_lua.h"
 #include "storyworld/testing/memory_world.h"
 
 namespace story {
@@ -57,6 +63,45 @@ TEST_F(PreviewTest, AnUnknownFidOnlyWarnsAndIsTriedAgain) {
     Frame(1.0f);
     EXPECT_TRUE(log.Contains("no furnitureId"));
     EXPECT_TRUE(world.queue.empty());
+}
+
+// The scripts' face: each member reaches the registry's controller once, with what it must do.
+TEST(PreviewFurnitureLua, ScriptsShowPreviewAndDestroyFurnitureThroughTheRegistrysController) {
+    MemoryWorld world{2, 3};
+    world.AddArea(1, 2, {1, 2});
+    auto c = Global::Singleton::GetInstance<PreviewFurnitureController>();
+    c->SetWorld(&world);
+    float now = 0;
+    c->Clock = [&now] { return now; };
+    auto frame = [&](float at) {
+        now = at;
+        c->Update();
+        world.ApplyPatches();
+    };
+    Lua::Env lua;
+    InstallTaskManagerBindings(lua);
+    const int64_t a = world.Fid(1, 0, 2), b = world.Fid(1, 1, 1);
+    lua.Global().Set(std::string("a"), a);
+    lua.Global().Set(std::string("b"), b);
+    EXPECT_TRUE(lua.DoString("return CS.PreviewFurnitureController.IsInitialized()")[0].AsBool());
+    lua.DoString("CS.PreviewFurnitureController.ShowPreviewFurniture({a, b})");
+    frame(0.2f);
+    EXPECT_EQ(world.StyleOf(1, 0), a);
+    EXPECT_EQ(world.StyleOf(1, 1), b);
+    lua.DoString("CS.PreviewFurnitureController.DestroyPreviewFurniture({a})");
+    frame(0.4f);
+    EXPECT_EQ(world.StyleOf(1, 0), 0);
+    auto holds = [](const std::vector<int64_t>& list, int64_t fid) { return std::find(list.begin(), list.end(), fid) != list.end(); };
+    lua.DoString("CS.PreviewFurnitureController.ShowFurniture(a)");
+    EXPECT_TRUE(holds(c->WaitShow(), a)) << "waits for its check";
+    lua.DoString("CS.PreviewFurnitureController.DestroyFurniture(a)");
+    EXPECT_TRUE(holds(c->WaitDestroy(), a));
+    world.queue.clear();
+    lua.DoString("CS.PreviewFurnitureController.ChangeFurnitureState(b, false)");
+    ASSERT_EQ(world.queue.size(), 1u);
+    EXPECT_EQ(world.queue.back().patch.NewValue, 0) << "the node's style taken off";
+    c->SetWorld(nullptr);
+    Global::Singleton::RemoveInstance<PreviewFurnitureController>();
 }
 
 }  // namespace

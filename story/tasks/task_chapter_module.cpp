@@ -46,11 +46,12 @@ void TaskChapterModule::CollectChapterInArea(int32_t taskWorldAreaId) {
 }
 
 void TaskChapterModule::Walk(int32_t start, bool countStart) {
-    // Depth first in post-task order; the walk's own step count decides
-    // whether the chapter's last task may be passed (only as the first step).
+    // Depth first in post-task order. The step counter runs on across walks
+    // and calls: the chapter's last task is passed only as the very first
+    // step since the counter was last reset, so a chapter whose first task is
+    // its last does not count on into the next chapter's tasks.
     std::unordered_set<int32_t> visited;
     std::vector<std::pair<int32_t, bool>> stack{{start, countStart}};
-    int32_t index = 0;
     const int32_t last = CurrentChapter ? CurrentChapter->LastTask() : 0;
     while (!stack.empty()) {
         auto [id, count] = stack.back();
@@ -89,8 +90,10 @@ void TaskChapterModule::UpdateCurrentChapterState(bool isBranchRoom, bool allowT
         }
         TaskCount = CompletedTaskCount = 0;
         if (allowToNextChapter || manager_.IsTaskCompleted(c->FirstTask())) CurrentChapter = c;
-        if (!allowToNextChapter && manager_.IsTaskCompleted(CurrentChapter->LastTask()))
+        if (!allowToNextChapter && manager_.IsTaskCompleted(CurrentChapter->LastTask())) {
+            index = 0;
             Walk(CurrentChapter->FirstTask(), true);
+        }
         else if (previous != nullptr)
             Walk(previous->LastTask(), false);
         else

@@ -45,6 +45,9 @@ public:
     int32_t CompletedChapterCount = 0;
     int32_t TaskCount = 0;
     int32_t CompletedTaskCount = 0;
+    // The step counter of the chapter walks; reset only when the last
+    // finished chapter is walked again.
+    int32_t index = 0;
     const Chapter* CurrentChapter = nullptr;
 
 private:

@@ -12,6 +12,7 @@
 #include "story/tasks/preview_furniture_controller.h"
 #include "story/tasks/task_chapter_module.h"
 #include "story/tasks/task_manager.h"
+#include "story/tasks/task_timeline_module.h"
 #include "story/tasks/task_top_tips_data.h"
 
 namespace story {
@@ -106,7 +107,91 @@ void InstallTaskLuaRoot(Lua::Env& env, const std::string& name) {
         .Method("Data", [](std::shared_ptr<R> r, int32_t i) { return r ? TaskLuaRow<Row>(r, r->root, i) : nullptr; });
 }
 
+
+// The scripts' table builder: FlatBuffers built field by field, as the
+// generated builder functions of each row and root do.
+struct TaskLuaBuilder {
+    flatbuffers::FlatBufferBuilder fbb;
+    std::vector<flatbuffers::uoffset_t> starts;
+};
+
+flatbuffers::uoffset_t TaskLuaStart(TaskLuaBuilder* b) {
+    const flatbuffers::uoffset_t start = b->fbb.StartTable();
+    b->starts.push_back(start);
+    return start;
+}
+
+flatbuffers::uoffset_t TaskLuaEnd(TaskLuaBuilder* b) {
+    if (b->starts.empty()) throw Lua::LuaException("no table was started");
+    const flatbuffers::uoffset_t start = b->starts.back();
+    b->starts.pop_back();
+    return b->fbb.EndTable(start);
+}
+
+// One field of a row: a number, a text (its offset from CreateString) or a vector (its offset).
+struct TaskLuaField {
+    const char* name;
+    flatbuffers::voffset_t vt;
+    enum Kind { Int, Offset } kind;
+};
+
+// The builder functions of a row: Start<Row>, Add<Field> for each field, End<Row>,
+// and Create<Field>Vector for each vector of numbers.
+template <class Row>
+void TaskLuaRowBuilders(Lua::Class<Row>& c, const std::string& row, const std::vector<TaskLuaField>& fields) {
+    c.Static("Start" + row, [](TaskLuaBuilder* b) { TaskLuaStart(b); });
+    c.Static("End" + row, [](TaskLuaBuilder* b) { return TaskLuaEnd(b); });
+    for (const TaskLuaField& f : fields) {
+        const flatbuffers::voffset_t vt = f.vt;
+        if (f.kind == TaskLuaField::Int)
+            c.Static(std::string("Add") + f.name, [vt](TaskLuaBuilder* b, int32_t v) { b->fbb.AddElement<int32_t>(vt, v, 0); });
+        else
+            c.Static(std::string("Add") + f.name, [vt](TaskLuaBuilder* b, uint32_t offset) {
+                if (offset) b->fbb.AddOffset(vt, flatbuffers::Offset<void>(offset));
+            });
+    }
+}
+
+// A text's or a vector's bytes as the table holds them; empty for none.
+std::vector<uint8_t> TaskLuaBytes(const flatbuffers::String* t) {
+    return t ? std::vector<uint8_t>(t->data(), t->data() + t->size()) : std::vector<uint8_t>{};
+}
+template <class V>
+std::vector<uint8_t> TaskLuaBytes(const flatbuffers::Vector<V>* v) {
+    if (!v) return {};
+    const auto* data = reinterpret_cast<const uint8_t*>(v->Data());
+    return std::vector<uint8_t>(data, data + v->size() * sizeof(V));
+}
+
+// A root's builder functions: its Data vector, Start/Add/End and the finish of the buffer.
+template <class Root>
+void TaskLuaRootBuilders(Lua::Env& env, const std::string& name) {
+    Lua::Class<TaskLuaRoot<Root>>(env, name)
+        .Static("CreateDataVector",
+                [](TaskLuaBuilder* b, std::vector<uint32_t> rows) {
+                    std::vector<flatbuffers::Offset<void>> offsets(rows.begin(), rows.end());
+                    return b->fbb.CreateVector(offsets).o;
+                })
+        .Static("Start" + name, [](TaskLuaBuilder* b) { TaskLuaStart(b); })
+        .Static("AddData", [](TaskLuaBuilder* b, uint32_t offset) {
+            if (offset) b->fbb.AddOffset(Root::VT_DATA, flatbuffers::Offset<void>(offset));
+        })
+        .Static("End" + name, [](TaskLuaBuilder* b) { return TaskLuaEnd(b); })
+        .Static("Finish" + name + "Buffer", [](TaskLuaBuilder* b, uint32_t offset) { b->fbb.Finish(flatbuffers::Offset<Root>(offset)); });
+}
+
 using TaskLuaConvertTable = tables::KeptTable<TaskData::TaskIDMappingDataTable>;
+
+// A load the scripts started, its result handed to their function when it ends.
+Framework::Tasks::Task<void> TaskLuaAwait(Framework::Tasks::Task<bool> load, std::function<void(bool)> done) {
+    const bool ok = co_await load;
+    if (done) done(ok);
+}
+
+Framework::Tasks::Task<void> TaskLuaAwaitVoid(Framework::Tasks::Task<void> load, std::function<void()> done) {
+    co_await load;
+    if (done) done();
+}
 
 Framework::Tasks::Task<void> TaskLuaHandConvertData(std::shared_ptr<TaskManager> m,
                                              std::function<void(std::shared_ptr<TaskLuaConvertTable>)> done) {
@@ -181,7 +266,56 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Property("PostTaskAreaId", [](Link* l) { return l->PostTaskAreaId(); })
         .Property("TaskHeadId", [](Link* l) { return l->TaskHeadId(); })
         .Property("TaskEndId", [](Link* l) { return l->TaskEndId(); });
+    // The builder the row and root functions write into.
+    Lua::Class<TaskLuaBuilder>(env, "FlatBufferBuilder")
+        .Static("New", [] { return std::make_shared<TaskLuaBuilder>(); })
+        .Method("CreateString", [](TaskLuaBuilder* b, std::string text) { return b->fbb.CreateString(text).o; })
+        .Method("SizedByteArray", [](TaskLuaBuilder* b) {
+            return std::vector<uint8_t>(b->fbb.GetBufferPointer(), b->fbb.GetBufferPointer() + b->fbb.GetSize());
+        });
+    {
+        using F = TaskLuaField;
+        Lua::Class<Row> row(env, "TaskData");
+        TaskLuaRowBuilders(row, "TaskData",
+                           {{"TaskId", Row::VT_TASKID, F::Int}, {"PostTasks", Row::VT_POSTTASKS, F::Offset},
+                            {"TaskName", Row::VT_TASKNAME, F::Offset}, {"TaskIcon", Row::VT_TASKICON, F::Offset},
+                            {"Group", Row::VT_GROUP, F::Int}, {"Star", Row::VT_STAR, F::Int},
+                            {"Animation", Row::VT_ANIMATION, F::Offset}, {"PreCutscene", Row::VT_PRECUTSCENE, F::Int},
+                            {"HideTip", Row::VT_HIDETIP, F::Int}, {"AddStars", Row::VT_ADDSTARS, F::Int},
+                            {"SkipType", Row::VT_SKIPTYPE, F::Int}, {"Sound", Row::VT_SOUND, F::Offset}, {"Tag", Row::VT_TAG, F::Int}});
+        row.Static("CreatePostTasksVector", [](TaskLuaBuilder* b, std::vector<int32_t> v) { return b->fbb.CreateVector(v).o; })
+            .Static("CreateSoundVector", [](TaskLuaBuilder* b, std::vector<int32_t> v) { return b->fbb.CreateVector(v).o; })
+            .Method("GetTaskNameBytes", [](Row* r) { return TaskLuaBytes(r->TaskName()); })
+            .Method("GetTaskNameArray", [](Row* r) { return TaskLuaBytes(r->TaskName()); })
+            .Method("GetTaskIconBytes", [](Row* r) { return TaskLuaBytes(r->TaskIcon()); })
+            .Method("GetTaskIconArray", [](Row* r) { return TaskLuaBytes(r->TaskIcon()); })
+            .Method("GetAnimationBytes", [](Row* r) { return TaskLuaBytes(r->Animation()); })
+            .Method("GetAnimationArray", [](Row* r) { return TaskLuaBytes(r->Animation()); })
+            .Method("GetPostTasksBytes", [](Row* r) { return TaskLuaBytes(r->PostTasks()); })
+            .Method("GetSoundBytes", [](Row* r) { return TaskLuaBytes(r->Sound()); });
+        Lua::Class<Chapter> chapter(env, "ChapterData");
+        TaskLuaRowBuilders(chapter, "ChapterData",
+                           {{"ChapterId", Chapter::VT_CHAPTERID, F::Int}, {"Index", Chapter::VT_INDEX, F::Int},
+                            {"FirstTask", Chapter::VT_FIRSTTASK, F::Int}, {"LastTask", Chapter::VT_LASTTASK, F::Int},
+                            {"Rewards", Chapter::VT_REWARDS, F::Offset}, {"GiftFurnitureRewards", Chapter::VT_GIFTFURNITUREREWARDS, F::Offset},
+                            {"Photo", Chapter::VT_PHOTO, F::Offset}, {"PhotoPath", Chapter::VT_PHOTOPATH, F::Offset}});
+        chapter.Static("CreateRewardsVector", [](TaskLuaBuilder* b, std::vector<int64_t> v) { return b->fbb.CreateVector(v).o; })
+            .Static("CreateGiftFurnitureRewardsVector", [](TaskLuaBuilder* b, std::vector<int32_t> v) { return b->fbb.CreateVector(v).o; })
+            .Method("GetRewardsBytes", [](Chapter* c) { return TaskLuaBytes(c->Rewards()); })
+            .Method("GetGiftFurnitureRewardsBytes", [](Chapter* c) { return TaskLuaBytes(c->GiftFurnitureRewards()); })
+            .Method("GetPhotoBytes", [](Chapter* c) { return TaskLuaBytes(c->Photo()); })
+            .Method("GetPhotoArray", [](Chapter* c) { return TaskLuaBytes(c->Photo()); })
+            .Method("GetPhotoPathBytes", [](Chapter* c) { return TaskLuaBytes(c->PhotoPath()); })
+            .Method("GetPhotoPathArray", [](Chapter* c) { return TaskLuaBytes(c->PhotoPath()); });
+        Lua::Class<Link> link(env, "TaskConfigInWorld");
+        TaskLuaRowBuilders(link, "TaskConfigInWorld",
+                           {{"TaskAreaId", Link::VT_TASKAREAID, F::Int}, {"PostTaskAreaId", Link::VT_POSTTASKAREAID, F::Int},
+                            {"TaskHeadId", Link::VT_TASKHEADID, F::Int}, {"TaskEndId", Link::VT_TASKENDID, F::Int}});
+    }
     InstallTaskLuaRoot<StoryTask::TaskDataTable, Row>(env, "TaskDataTable");
+    TaskLuaRootBuilders<StoryTask::TaskDataTable>(env, "TaskDataTable");
+    TaskLuaRootBuilders<StoryTask::ChapterDataTable>(env, "ChapterDataTable");
+    TaskLuaRootBuilders<StoryTask::TaskConfigInWorldTable>(env, "TaskConfigInWorldTable");
     InstallTaskLuaRoot<StoryTask::ChapterDataTable, Chapter>(env, "ChapterDataTable");
     InstallTaskLuaRoot<StoryTask::TaskConfigInWorldTable, Link>(env, "TaskConfigInWorldTable");
     // The progress conversion table only reaches the scripts through the manager.
@@ -209,8 +343,93 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Static("DestroyFurniture", [preview](int64_t fid) { preview()->DestroyFurniture(fid); })
         .Static("DestroyPreviewFurniture", [preview](std::vector<int64_t> fids) { preview()->DestroyPreviewFurniture(fids); })
         .Static("ChangeFurnitureState", [preview](int64_t fid, bool show) { preview()->ChangeFurnitureState(fid, show); });
+    Lua::Class<TaskAreaData>(env, "TaskAreaData")
+        .Method("GetTaskStateLength", [](TaskAreaData* a) { return a->GetTaskStateLength(); })
+        // The row's task id, or 0 outside the rows.
+        .Method("GetTaskStateData", [](TaskAreaData* a, int32_t i) {
+            storyworld::ITaskStateData* d = a->GetTaskStateData(i);
+            return d ? d->TaskId() : 0;
+        });
+    Lua::Class<TaskChapterModule>(env, "TaskChapterModule")
+        .Property("ChapterCount", [](TaskChapterModule* c) { return c->ChapterCount; })
+        .Property("CompletedChapterCount", [](TaskChapterModule* c) { return c->CompletedChapterCount; })
+        .Property("TaskCount", [](TaskChapterModule* c) { return c->TaskCount; })
+        .Property("CompletedTaskCount", [](TaskChapterModule* c) { return c->CompletedTaskCount; })
+        .Property("index", [](TaskChapterModule* c) { return c->index; })
+        .Method("UpdateCurrentChapterState",
+                [](TaskChapterModule* c, bool isBranchRoom, bool allowToNextChapter) { c->UpdateCurrentChapterState(isBranchRoom, allowToNextChapter); })
+        .Method("IsLastChapter", [](TaskChapterModule* c) { return c->IsLastChapter(); });
+    Lua::Class<storyworld::ITaskReloadWorldEvent>(env, "ITaskReloadWorldEvent");
+    Lua::Class<storyworld::IJumpTaskEvent>(env, "IJumpTaskEvent");
     Lua::Class<M>(env, "TaskManager")
         .StaticProperty("EnableLog", [] { return M::EnableLog; }, [](bool on) { M::EnableLog = on; })
+        // The trace: the text comes from the script's function only while both switches are on.
+        .Static("LogFunc", [](std::function<std::string()> text) {
+            if (text) M::LogFunc(text);
+        })
+        .Static("Reset", [] { Manager()->Reset(); })
+        .Static("Initialize", [] { Manager()->Initialize(); })
+        .Static("ReleaseAllTaskData", [](bool isAppQuit) { Manager()->ReleaseAllTaskData(isAppQuit); })
+        .Static("Release", [] { Manager()->Release(); })
+        // By archive path (below the user data folder, as LoadDataAsync takes it) or by task area id;
+        // the function hears whether the load succeeded.
+        .Static("LoadTaskAsync",
+                [](int32_t taskWorldAreaId, std::function<void(bool)> done) {
+                    Running().push_back(TaskLuaAwait(Manager()->LoadTaskAsync(taskWorldAreaId), std::move(done)));
+                    return true;
+                },
+                [](std::string path, std::function<void(bool)> done) {
+                    auto m = Manager();
+                    std::optional<std::string> resolved =
+                        ResolveScriptArchivePath(path, m->MainTaskPath(), UserDataPathManager::_dataPath());
+                    if (!resolved) return false;
+                    Running().push_back(TaskLuaAwait(m->LoadTaskAsync(*resolved), std::move(done)));
+                    return true;
+                })
+        .Static("LoadTaskDataAsync",
+                [](int32_t taskWorldAreaId, std::function<void(bool)> done) {
+                    Running().push_back(TaskLuaAwait(Manager()->LoadTaskDataAsync(taskWorldAreaId), std::move(done)));
+                })
+        .Static("LoadAllTaskDataAsync",
+                [](std::function<void()> done) { Running().push_back(TaskLuaAwaitVoid(Manager()->LoadAllTaskDataAsync(), std::move(done))); })
+        .Static("CreateTaskGraph", [](bool isChangeCount) { Manager()->CreateTaskGraph(isChangeCount); })
+        .Static("LoadArchive",
+                [](std::string path) {
+                    auto m = Manager();
+                    std::optional<std::string> resolved =
+                        ResolveScriptArchivePath(path, m->MainTaskPath(), UserDataPathManager::_dataPath());
+                    return resolved && m->LoadArchive(*resolved);
+                })
+        .Static("LoadTaskDataInEditor", [](int32_t area) { return Manager()->LoadTaskDataInEditor(area); })
+        .Static("RefreshMainTaskPath", [] { Manager()->RefreshMainTaskPath(); })
+        .Static("RefreshMainTaskId", [] { Manager()->RefreshMainTaskId(); })
+        .StaticProperty("AreaDataSet", [] { return Manager()->AreaDataSet(); })
+        .StaticProperty("IsTaskPlaying", [] { return Manager()->IsTaskPlaying(); })
+        .StaticProperty("IsCreatedCompletedTask", [] { return Manager()->IsCreatedCompletedTask(); })
+        .StaticProperty("GetIsBranchRoom", [] { return Manager()->GetIsBranchRoom(); })
+        .StaticProperty("TimelineModule", [] { return &TaskTimelineModule::Get(); })
+        .StaticProperty("ChapterModule", [] { return &Manager()->ChapterModule(); })
+        // The story world's listeners; a script may clear them (nil), not hand in its own.
+        .StaticProperty("ReloadWorldEvent", [] { return Manager()->ReloadWorldEvent; },
+                        [](storyworld::ITaskReloadWorldEvent* e) {
+                            if (!e) Manager()->ReloadWorldEvent = nullptr;
+                        })
+        .StaticProperty("JumpTaskEvent", [] { return Manager()->JumpTaskEvent; },
+                        [](storyworld::IJumpTaskEvent* e) {
+                            if (!e) Manager()->JumpTaskEvent = nullptr;
+                        })
+        .StaticProperty("OnJumpTask", [] { return Manager()->OnJumpTask; },
+                        [](std::function<void(int32_t, bool)> f) { Manager()->OnJumpTask = std::move(f); })
+        // The open area's rows, each a copy of its own (empty before a load).
+        .StaticProperty("CurrentAreaTaskTable",
+                        [] {
+                            std::vector<std::shared_ptr<StoryTask::TaskData>> rows;
+                            const StoryTask::TaskDataTable* t = Manager()->CurrentAreaTaskTable();
+                            if (t && t->Data())
+                                for (const auto* row : *t->Data()) rows.push_back(TaskLuaRowCopy(row));
+                            return rows;
+                        })
+        .Static("AddInProgress", [](int32_t id) { Manager()->AddInProgress(id); })
         .StaticProperty("ChangeCount", [] { return Manager()->ChangeCount; }, [](int32_t n) { Manager()->ChangeCount = n; })
         .StaticProperty("TaskWorldAreaId", [] { return Manager()->TaskWorldAreaId(); })
         .Static("IsInitialized", [] { return Manager()->IsInitialized(); })
@@ -248,9 +467,12 @@ void InstallTaskManagerBindings(Lua::Env& env) {
         .Static("HasTask", [](int32_t s, int32_t id) { return Manager()->HasTask(State(s), id); })
         .Static("GetTaskLength", [](int32_t s) { return Manager()->GetTaskLength(State(s)); })
         .Static("GetTask", [](int32_t s, int32_t index) { return Manager()->GetTask(State(s), index); })
-        .Static("HasTaskData", [](int32_t id) { return Manager()->HasTaskData(id); })
+        // By task id, or by state and position in that state's list.
+        .Static("HasTaskData", [](int32_t id) { return Manager()->HasTaskData(id); },
+                [](int32_t s, int32_t index) { return Manager()->HasTaskData(State(s), index); })
         // A copy of the row, or nil (with an error) when the open area has none.
-        .Static("GetTaskData", [](int32_t id) { return TaskLuaRowCopy(Manager()->GetTaskData(id)); })
+        .Static("GetTaskData", [](int32_t id) { return TaskLuaRowCopy(Manager()->GetTaskData(id)); },
+                [](int32_t s, int32_t index) { return TaskLuaRowCopy(Manager()->GetTaskData(State(s), index)); })
         .Static("GetTaskStar", [](int32_t id) { return Manager()->GetTaskStar(id); })
         .Static("HasTag", [](int32_t s, int32_t tag) { return Manager()->HasTag(State(s), tag); })
         .Static("CurrentTaskHasTag", [](int32_t tag) { return Manager()->CurrentTaskHasTag(tag); })
@@ -292,8 +514,11 @@ void InstallTaskManagerBindings(Lua::Env& env) {
                     Manager()->TryGetCanCompleteTaskCount(stars, n);
                     return n;
                 })
-        .Static("GetCurrentTaskId", [] { return Manager()->GetCurrentTaskId(); })
-        .Static("GetLastTaskId", [] { return Manager()->GetLastTaskId(); })
+        // Of the open archive, or of an archive the script names.
+        .Static("GetCurrentTaskId",
+                [](std::optional<storage::PlayerArchiveTable*> a) { return Manager()->GetCurrentTaskId(a ? *a : nullptr); })
+        .Static("GetLastTaskId",
+                [](std::optional<storage::PlayerArchiveTable*> a) { return Manager()->GetLastTaskId(a ? *a : nullptr); })
         .Static("GetCurrentMainTaskId", [] { return Manager()->GetCurrentMainTaskId(); })
         .Static("GetLastMainTaskId", [] { return Manager()->GetLastMainTaskId(); })
         .Static("GetCurrentMainTaskWorldId", [] { return Manager()->GetCurrentMainTaskWorldId(); })

@@ -241,5 +241,137 @@ TEST_F(TaskManagerLuaTest, ScriptsGetTheConvertTableAndDriveTheEditorsArchive) {
     EXPECT_EQ(r[2].AsInteger(), 10101);
 }
 
+// The task manager's face beyond loading and submitting: each member called
+// once from a script, with what it must give.
+TEST_F(TaskManagerLuaTest, ScriptsReachEveryMemberOfTheTaskManager) {
+    lua.DoString(R"(
+        Fails = {}
+        function check(what, got, want)
+            if got ~= want then Fails[#Fails + 1] = what .. ": " .. tostring(got) .. " not " .. tostring(want) end
+        end
+        local TM = CS.TaskManager
+        check("LoadTaskAsync refuses a path outside", TM.LoadTaskAsync("../x.bin", nil), false)
+        Loaded = nil
+        check("LoadTaskAsync by path", TM.LoadTaskAsync("Branch/Room.bin", function(ok) Loaded = ok end), true)
+        check("loaded by path", Loaded, true)
+        Loaded = nil
+        TM.LoadTaskAsync(10101, function(ok) Loaded = ok end)
+        check("LoadTaskAsync by area", Loaded, true)
+        DataLoaded = nil
+        TM.LoadTaskDataAsync(10101, function(ok) DataLoaded = ok end)
+        check("LoadTaskDataAsync", DataLoaded, true)
+        AllLoaded = false
+        TM.LoadAllTaskDataAsync(function() AllLoaded = true end)
+        check("LoadAllTaskDataAsync", AllLoaded, true)
+        TM.CreateTaskGraph(false)
+        check("HasTaskData by state and index", TM.HasTaskData(1, 0), true)
+        check("GetTaskData by state and index", TM.GetTaskData(1, 0).TaskId, TM.GetTask(1, 0))
+        check("HasTaskData past the list", TM.HasTaskData(1, 9), false)
+        local before = TM.ChangeCount
+        TM.AddInProgress(10101002)
+        TM.AddInProgress(10101002)
+        check("AddInProgress counts once", TM.ChangeCount, before + 1)
+        check("AddInProgress", TM.HasTask(5, 10101002), true)
+        check("IsTaskPlaying", TM.IsTaskPlaying, false)
+        check("IsCreatedCompletedTask", TM.IsCreatedCompletedTask, true)
+        check("GetIsBranchRoom", TM.GetIsBranchRoom, false)
+        check("AreaDataSet", TM.AreaDataSet:GetTaskStateLength(), 2)
+        check("AreaDataSet row", TM.AreaDataSet:GetTaskStateData(0), 10101001)
+        check("CurrentAreaTaskTable", #TM.CurrentAreaTaskTable, 2)
+        check("ChapterModule", TM.ChapterModule ~= nil, true)
+        check("TimelineModule", TM.TimelineModule ~= nil, true)
+        check("ReloadWorldEvent", TM.ReloadWorldEvent, nil)
+        TM.JumpTaskEvent = nil
+        check("JumpTaskEvent", TM.JumpTaskEvent, nil)
+        Jumped = 0
+        TM.OnJumpTask = function(id, oneClick) Jumped = id end
+        check("OnJumpTask", TM.OnJumpTask ~= nil, true)
+        TM.RefreshMainTaskPath()
+        TM.RefreshMainTaskId()
+        check("GetCurrentTaskId", TM.GetCurrentTaskId(), TM.GetCurrentTaskId(nil))
+        check("GetLastTaskId", TM.GetLastTaskId(), TM.GetLastTaskId(nil))
+        Traced = 0
+        TM.LogFunc(function() Traced = Traced + 1 return "traced" end)
+        check("LogFunc with the trace off", Traced, 0)
+        check("LoadArchive refuses a path outside", TM.LoadArchive("../x.bin"), false)
+        check("LoadArchive", TM.LoadArchive("Branch/Room.bin"), true)
+        -- The editor's data folder holds no task table here.
+        check("LoadTaskDataInEditor", TM.LoadTaskDataInEditor(10101), false)
+        TM.ReleaseAllTaskData(false)
+        TM.Release()
+        check("Release", TM.GetPath(), "")
+        TM.Reset()
+        TM.Initialize()
+    )", "members");
+    EXPECT_EQ(lua.DoString("return table.concat(Fails, '; ')", "fails")[0].AsString(), "");
+}
+
+// Scripts build task tables as the generated builder functions do and read
+// them back, the texts and vectors also as the bytes the table holds.
+TEST_F(TaskManagerLuaTest, ScriptsBuildTaskTablesAndReadTheirBytes) {
+    lua.DoString(R"(
+        Fails = {}
+        function check(what, got, want)
+            if got ~= want then Fails[#Fails + 1] = what .. ": " .. tostring(got) .. " not " .. tostring(want) end
+        end
+        local TD, TT = CS.TaskData, CS.TaskDataTable
+        local b = CS.FlatBufferBuilder.New()
+        local name = b:CreateString("Sweep")
+        local posts = TD.CreatePostTasksVector(b, {10101002, 10101003})
+        TD.StartTaskData(b)
+        TD.AddTaskId(b, 10101001)
+        TD.AddPostTasks(b, posts)
+        TD.AddTaskName(b, name)
+        TD.AddStar(b, 2)
+        local row = TD.EndTaskData(b)
+        local rows = TT.CreateDataVector(b, {row})
+        TT.StartTaskDataTable(b)
+        TT.AddData(b, rows)
+        TT.FinishTaskDataTableBuffer(b, TT.EndTaskDataTable(b))
+        local t = TT.GetRootAsTaskDataTable(b:SizedByteArray())
+        check("DataLength", t.DataLength, 1)
+        local r = t:Data(0)
+        check("TaskId", r.TaskId, 10101001)
+        check("TaskName", r.TaskName, "Sweep")
+        check("Star", r.Star, 2)
+        check("PostTasks", r:PostTasks(1), 10101003)
+        check("GetTaskNameBytes", #r:GetTaskNameBytes(), 5)
+        check("GetTaskNameArray", #r:GetTaskNameArray(), 5)
+        check("GetPostTasksBytes", #r:GetPostTasksBytes(), 8)
+        check("GetSoundBytes of none", #r:GetSoundBytes(), 0)
+        local CD, CT = CS.ChapterData, CS.ChapterDataTable
+        local c = CS.FlatBufferBuilder.New()
+        local photo = c:CreateString("porch")
+        local rewards = CD.CreateRewardsVector(c, {7})
+        CD.StartChapterData(c)
+        CD.AddChapterId(c, 10101001)
+        CD.AddLastTask(c, 10101008)
+        CD.AddRewards(c, rewards)
+        CD.AddPhoto(c, photo)
+        local ch = CD.EndChapterData(c)
+        local chs = CT.CreateDataVector(c, {ch})
+        CT.StartChapterDataTable(c)
+        CT.AddData(c, chs)
+        CT.FinishChapterDataTableBuffer(c, CT.EndChapterDataTable(c))
+        local cr = CT.GetRootAsChapterDataTable(c:SizedByteArray()):Data(0)
+        check("LastTask", cr.LastTask, 10101008)
+        check("GetPhotoBytes", #cr:GetPhotoBytes(), 5)
+        check("GetRewardsBytes", #cr:GetRewardsBytes(), 8)
+        local LD, LT = CS.TaskConfigInWorld, CS.TaskConfigInWorldTable
+        local l = CS.FlatBufferBuilder.New()
+        LD.StartTaskConfigInWorld(l)
+        LD.AddTaskAreaId(l, 10101)
+        LD.AddTaskEndId(l, 10101008)
+        local lr = LD.EndTaskConfigInWorld(l)
+        local lrs = LT.CreateDataVector(l, {lr})
+        LT.StartTaskConfigInWorldTable(l)
+        LT.AddData(l, lrs)
+        LT.FinishTaskConfigInWorldTableBuffer(l, LT.EndTaskConfigInWorldTable(l))
+        local link = LT.GetRootAsTaskConfigInWorldTable(l:SizedByteArray()):Data(0)
+        check("TaskEndId", link.TaskEndId, 10101008)
+    )", "build");
+    EXPECT_EQ(lua.DoString("return table.concat(Fails, '; ')", "fails")[0].AsString(), "");
+}
+
 }  // namespace
 }  // namespace story

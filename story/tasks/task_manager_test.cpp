@@ -584,6 +584,25 @@ TEST_F(TaskManagerTest, ChapterCountsFollowProgress) {
     }
 }
 
+// The area's last chapter, finished, of one task (its first task is its
+// last) whose post task has a row: the walks' step counter runs on across
+// calls, so only the very first walk since it started passes that task; a
+// later call counts the chapter's one task and not the tasks after it.
+TEST_F(TaskManagerTest, AOneTaskLastChapterCountsItsOneTaskOnALaterCall) {
+    Area(10101, {{10101001, {10101002}}, {10101002, {10101003}}, {10101003, {}}});
+    Chapters({{10101001, 10101001, 10101001}});
+    Store({{TaskState::CompletedAndConfirm, {10101001}}});
+    auto m = Load();
+    TaskChapterModule& ch = m->ChapterModule();
+    const int32_t afterLoad = ch.index;
+    m->ChapterModule().UpdateCurrentChapterState(false, false);
+    ASSERT_NE(ch.CurrentChapter, nullptr);
+    EXPECT_EQ(ch.CurrentChapter->ChapterId(), 10101001);
+    EXPECT_EQ(ch.TaskCount, 1) << "only the chapter's own task";
+    EXPECT_EQ(ch.CompletedTaskCount, 1);
+    EXPECT_GT(ch.index, afterLoad) << "the counter kept counting";
+}
+
 // The figures of the task screens and the main line's ids: the stars still
 // open in the current chapter, its progress, and the main line's ids, which
 // a branch room's open archive leaves as they were.

@@ -73,7 +73,21 @@ IsometricWorld::IsometricWorld()
     ThreeInOneData::Current = _threeInOne.get();
 }
 
+// The gifts' view of this world: its scene data, style choices, slot mutexes,
+// solo downloads and characters as they stand now; the host adds its camera
+// and the call that shows every character.
+void IsometricWorld::UpdateGiftContext() {
+    GiftWorldContext& c = GiftFurnitureManager::currentWorld;
+    c.world = SceneData;
+    c.selection = _selection.get();
+    c.slotMutex = _slotMutex.get();
+    c.solo = _solo.get();
+    c.npcs = _npcManager;
+}
+
 IsometricWorld::~IsometricWorld() {
+    // The gifts forget a world that goes.
+    if (GiftFurnitureManager::currentWorld.selection == _selection.get()) GiftFurnitureManager::currentWorld = {};
     Dispose();
     if (g_isoWorldOldFurnitureOwner == this) {
         g_isoWorldOldFurnitureOwner = nullptr;
@@ -171,6 +185,7 @@ void IsometricWorld::BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable>
     if (TaskTable) _fidGenerator = std::make_unique<TaskFidGenerator>(AreaStateSet, _sceneTable->Length(), *TaskTable);
     _sceneData = CreateSceneData(*_sceneTable, _fidGenerator.get(), _selection.get(), MakeSceneDataWorld());
     SceneData = _sceneData.get();
+    UpdateGiftContext();
     if (!services.sections) throw std::runtime_error("no section info manager");
     _scene = CreateScene(*_sceneTable, *_sceneData, *services.sections, services.covers, services.clicks, _navigation.get());
     // The characters sort against the loaded world's covers.
@@ -261,6 +276,7 @@ void IsometricWorld::ReleaseCurScene() {
         if (CoverWorldHost::Root() == services.covers) CoverWorldHost::SetRoot(nullptr);
     }
     SceneData = nullptr;
+    if (GiftFurnitureManager::currentWorld.selection == _selection.get()) GiftFurnitureManager::currentWorld.world = nullptr;
     _scene.reset();
     _sceneData.reset();
     _fidGenerator.reset();
@@ -295,12 +311,14 @@ void IsometricWorld::CreateNpcManager() {
         _npcManager = dynamic_cast<storyworld::IWorldNpcManager*>(_npcWorldManager.get());
         if (_npcWorldManager && !_npcManager)
             ZBDebug::LogError("IsometricWorld: the character manager does not take the world's steps");
+        UpdateGiftContext();
         return;
     }
     if (services.createNpcManager) {
         _npcStandIn = services.createNpcManager();
         _npcManager = _npcStandIn.get();
     }
+    UpdateGiftContext();
 }
 
 NavPath IsometricWorld::FindPath(engine::Vector2 from, engine::Vector2 to, int32_t npcId) const {
@@ -318,6 +336,7 @@ void IsometricWorld::DisposeNpcManager() {
     if (_npcWorldManager) _npcWorldManager->Dispose();
     else if (_npcManager) _npcManager->Dispose();
     _npcManager = nullptr;
+    if (GiftFurnitureManager::currentWorld.selection == _selection.get()) GiftFurnitureManager::currentWorld.npcs = nullptr;
     _npcWorldManager.reset();
     _npcStandIn.reset();
     _npcManagerNpcTable = nullptr;

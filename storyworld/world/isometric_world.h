@@ -216,6 +216,7 @@ private:
     // Steps 8 to 17 of a switch, past the release of the old world.
     void BuildWorld(int32_t id, std::unique_ptr<IsometricSceneTable> table, int& step);
     SceneDataWorld MakeSceneDataWorld();
+    void UpdateGiftContext();
     // Drops what a switch built that did not finish.
     void DropNewWorld(std::unique_ptr<IsometricSceneTable>& table);
     // Before each furniture state pass: the generator's finished-area rule

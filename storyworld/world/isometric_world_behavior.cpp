@@ -92,6 +92,7 @@ void IsometricWorldBehavior::OnDisable() {
 void IsometricWorldBehavior::OnDestroy() {
     if (_root != this) return;
     _root = nullptr;
+    if (GiftFurnitureManager::currentWorld.camera == cameraController) GiftFurnitureManager::currentWorld.camera = nullptr;
     if (IStoryWorldLua::Root == this) IStoryWorldLua::Root = nullptr;
     DisableTapInteract();
     _endStreamLoadAssetCallBack.clear();
@@ -110,6 +111,13 @@ bool IsometricWorldBehavior::SwitchWorldAsync(int32_t id, bool isBranchRoom, int
     try {
         const bool ok = _instance->SwitchWorldAsync(id, isBranchRoom, isBranchRoom ? roomId : 0);
         // The style choice moves the camera and brings the characters back through this host.
+        // The gifts' cut-scenes move this host's camera and bring the characters back through it.
+        if (ok) {
+            GiftFurnitureManager::currentWorld.camera = _root ? _root->cameraController : nullptr;
+            GiftFurnitureManager::currentWorld.showAllNpc = [] {
+                if (_root) _root->ShowAllNPC();
+            };
+        }
         if (ThreeInOneData* choice = ok ? _instance->ThreeInOne() : nullptr) {
             choice->context.camera = _root ? _root->cameraController : nullptr;
             choice->context.showAllNpc = [] {
