@@ -42,7 +42,6 @@
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/binding/lua_env.h"
 #include "services/lua/runtime_bindings.h"
-#include "services/lua/story_world_bindings.h"
 #include "services/lua/table_manager_bindings.h"
 #include "story/tasks/task_manager.h"
 #include "tools/cutscene_run_package.h"
@@ -231,7 +230,6 @@ bool JourneyStory::State::Show(int32_t id, ordered_json& happened, std::string& 
     // world is entered.
     homeLua = std::make_unique<Lua::Env>();
     InstallRuntimeBindings(*homeLua);
-    InstallStoryWorldBindings(*homeLua);
     story::StoryWorldEntry::InstallBindings(*homeLua);
     const fs::path scripts = fs::path(assets) / "Lua";
     storyworld::VirtualWorld* switcher = host->BuildSwitcher((fs::path(assets) / "home_scene").string(), *homeLua, error);

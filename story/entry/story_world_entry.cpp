@@ -101,6 +101,7 @@
 #include "storyworld/world/npc_behaviour_hooks.h"
 #include "storyworld/world/virtual_world.h"
 #include "storyworld/world/virtual_world_lua.h"
+#include "storyworld/world/isometric_world_behavior_lua.h"
 #include "storyworld/task_areas/task_table_manager.h"
 #include "storyworld/furniture/furniture_highlights.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
@@ -733,6 +734,7 @@ void StoryWorldEntry::InstallBindings(Lua::Env& lua) {
     storyworld::InstallSceneManagerBindings(lua);
     storyworld::InstallThreeInOneBindings(lua);
     storyworld::InstallVirtualWorldBindings(lua);
+    storyworld::InstallIsometricWorldBehaviorBindings(lua);
 }
 
 std::string StoryWorldEntry::DefaultAreaLocation(int32_t worldId) {
