@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 
@@ -22,6 +23,7 @@
 #include "content/requests/asset_request_pack.h"
 #include "engine/asset_package.h"
 #include "engine/cutscene_player.h"
+#include "engine/layer_mask.h"
 #include "engine/file_reader.h"
 #include "engine/object.h"
 #include "engine/log_console.h"
@@ -57,6 +59,8 @@
 #include "story/timeline/freedom_timeline_playable.h"
 #include "story/timeline/npc_timeline_clip.h"
 #include "story/timeline/story_cutscene_player.h"
+#include "runtime/core/layer_mask_define.h"
+#include "runtime/motion/engine_utility.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_manager.h"
 #include "story/timeline/timeline_manager_lua.h"
@@ -627,9 +631,20 @@ void StoryWorldEntry::RegisterKinds() {
     AssetBundleMgr::RegisterDlcStatusButtonKinds();
 }
 
+void StoryWorldEntry::NameWorldLayers() {
+    using Global::LayerMaskDefine;
+    const std::pair<int, const char*> layers[] = {
+        {kClickAreaLayer, LayerMaskDefine::ClickArea}, {kClickFurnitureLayer, LayerMaskDefine::ClickFurniture}, {kRoleLayer, LayerMaskDefine::Role}};
+    for (const auto& [index, name] : layers)
+        if (engine::LayerMask::NameToLayer(name) < 0) engine::LayerMask::SetLayerName(index, name);
+    Engine::Utility::SetPickableLayer();
+}
+
 void StoryWorldEntry::Install(Options options) {
     // The services the world's frame updates, as the game's boot makes them.
     StoryFrame::EnsureServices();
+    // Before any click manager reads its masks from the names.
+    NameWorldLayers();
     InstallGmHooks(options.startDownload);
     // The frame-rate controller registers with the story's scene manager as it wakes.
     Global::DynamicFrameHooks::Current().registerRoot = [](Global::DynamicFrameRoot* root) {

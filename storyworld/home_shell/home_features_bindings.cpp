@@ -21,6 +21,14 @@ engine::Vector3 HomeFeaturesVector(const std::optional<Lua::LuaTable>& t) {
     return {c("x"), c("y"), c("z")};
 }
 
+engine::Vector2 HomeFeaturesVector2(const Lua::LuaTable& t) {
+    if (!t.IsValid()) return {};
+    auto c = [&t](const char* k, int64_t i) {
+        return static_cast<float>(t.TryGet<double>(std::string(k)).value_or(t.TryGet<double>(i).value_or(0.0)));
+    };
+    return {c("x", 1), c("y", 2)};
+}
+
 // A script callback as a native one, called at most once per handle use; a
 // failing call is logged with its member.
 std::function<void()> HomeFeaturesCallback(const std::optional<Lua::LuaFunction>& fn, const char* member) {
@@ -47,8 +55,10 @@ void InstallHomeFeaturesBindings(Lua::Env& env) {
                     return go->AddComponent<ThrowDiceLogic>();
                 })
         .Method("SetLayer", [](ThrowDiceLogic* d, int64_t layer) { d->SetLayer(static_cast<int>(layer)); })
+        // Both forms: the corners as four numbers, or as two 2D vectors ({x, y} or {x = .., y = ..}).
         .Method("Init",
-                [](ThrowDiceLogic* d, float minx, float miny, float maxx, float maxy) { d->Init(minx, miny, maxx, maxy); })
+                [](ThrowDiceLogic* d, float minx, float miny, float maxx, float maxy) { d->Init(minx, miny, maxx, maxy); },
+                [](ThrowDiceLogic* d, Lua::LuaTable min, Lua::LuaTable max) { d->Init(HomeFeaturesVector2(min), HomeFeaturesVector2(max)); })
         .Method("InitByMulPoint",
                 [](ThrowDiceLogic* d, std::optional<Lua::LuaTable> points) {
                     if (!points || !points->IsValid()) return d->InitByMulPoint(nullptr);

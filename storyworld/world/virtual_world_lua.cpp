@@ -14,6 +14,7 @@
 #include "services/lua/binding/lua_binding.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "storyworld/world/cloud_setting.h"
+#include "storyworld/world/navigation_arrow.h"
 #include "storyworld/world/virtual_world.h"
 
 namespace storyworld {
@@ -41,6 +42,7 @@ std::vector<std::shared_ptr<engine::Vector2>> Box2(const std::optional<std::vect
 }  // namespace
 
 void InstallVirtualWorldBindings(Lua::Env& env) {
+    InstallNavigationArrowBindings(env);
     Lua::Class<engine::Camera>(env, "Camera");
     Lua::Class<BaseCameraController>(env, "BaseCameraController");
     Lua::Class<CloudSetting>(env, "CloudSetting");
