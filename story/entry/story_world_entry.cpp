@@ -750,6 +750,7 @@ void StoryWorldEntry::InstallBindings(Lua::Env& lua) {
     storyworld::InstallThreeInOneBindings(lua);
     storyworld::InstallVirtualWorldBindings(lua);
     storyworld::InstallIsometricWorldBehaviorBindings(lua);
+    storyworld::InstallAttachmentComponentBindings(lua);
 }
 
 std::string StoryWorldEntry::DefaultAreaLocation(int32_t worldId) {
