@@ -67,6 +67,7 @@
 #include "story/timeline/video_timeline_clip.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/attachments/attachment_component.h"
+#include "storyworld/navigation/editor/home_editor_renderer.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "home/scene_world/new_home_system_data_manager.h"
 #include "storyworld/camera/home_click_mgr.h"
@@ -625,6 +626,7 @@ void StoryWorldEntry::RegisterKinds() {
     storyworld::RegisterClickComponentKinds();
     storyworld::RegisterTextAttachmentKinds();
     storyworld::RegisterHomeSceneKinds();
+    storyworld::RegisterHomeEditorKinds();
     RegisterNpcComponentKinds();
     RegisterNpcTemplateKinds();
     // The home screen's area status buttons.

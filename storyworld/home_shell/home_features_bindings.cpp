@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/lua/binding/lua_binding.h"
 #include "storyworld/home_shell/activity_furniture_controller.h"
@@ -89,6 +90,7 @@ void InstallHomeFeaturesBindings(Lua::Env& env) {
             [](ThrowDiceLogic* d) { return std::vector<double>{d->posbegin.x, d->posbegin.y, d->posbegin.z}; },
             [](ThrowDiceLogic* d, std::optional<Lua::LuaTable> p) { d->posbegin = HomeFeaturesVector(p); });
 
+    Lua::Class<engine::Camera>(env, "Camera");
     Lua::Class<ActivityFurnitureController>(env, "ActivityFurnitureController")
         .Static("New", [] { return std::make_shared<ActivityFurnitureController>(); })
         .Method("Init", [](ActivityFurnitureController* a) { a->Init(); })
@@ -107,7 +109,9 @@ void InstallHomeFeaturesBindings(Lua::Env& env) {
                     a->ChangeFurnitureState(fid, isShow.value_or(true));
                 })
         .Method("IsFurnitureInView", [](ActivityFurnitureController* a, int64_t fid) { return a->IsFurnitureInView(fid); })
-        .Property("IsInitialized", [](ActivityFurnitureController* a) { return a->IsInitialized(); });
+        .Property("IsInitialized", [](ActivityFurnitureController* a) { return a->IsInitialized(); })
+        .Property("mainCamera", [](ActivityFurnitureController* a) { return a->mainCamera(); },
+                  [](ActivityFurnitureController* a, engine::Camera* camera) { a->SetMainCamera(camera); });
 
     Lua::Class<IsoEditMode2>(env, "IsoEditMode2")
         .Static("New", [] { return std::make_shared<IsoEditMode2>(); })
