@@ -818,6 +818,11 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
     };
     storyworld::IsometricWorldServices& s = world.services;
     s.tables = parts.tables;
+    // A switch asks for the world's tables in one batch, between collecting
+    // their names and processing them.
+    s.batchLoad = nullptr;
+    if (parts.tables)
+        s.batchLoad = [tables = parts.tables](const storyworld::BatchTableList& list) { tables->LoadNativeBinaryAssetAsync(list).get(); };
     s.sections = parts.sections;
     s.clicks = parts.clicks;
     s.covers = StoryWorldServices::CoversOf(world, parts.clicks);
@@ -1055,6 +1060,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     const storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
     const storyworld::IsometricWorldServices* s = world ? &world->services : nullptr;
     add("IsometricWorld.services.tables", s && s->tables);
+    add("IsometricWorld.services.batchLoad", s && s->batchLoad);
     add("IsometricWorld.services.sections", s && s->sections);
     add("IsometricWorld.services.covers", s && s->covers && s->covers->coverManager);
     add("IsometricWorld.services.gifts", s && s->gifts);
