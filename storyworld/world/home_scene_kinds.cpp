@@ -15,6 +15,8 @@
 #include "storyworld/camera/touch_mask_control.h"
 #include "storyworld/scene/home_tool_components.h"
 #include "storyworld/cover/npc_sao_shadow.h"
+#include "storyworld/home_shell/overlap2d.h"
+#include "storyworld/home_shell/terrain_test_views.h"
 #include "storyworld/home_shell/throw_dice_logic.h"
 #include "storyworld/navigation/canvas_group_fade.h"
 #include "storyworld/world/cloud_mask.h"
@@ -193,6 +195,9 @@ void RegisterHomeSceneKinds() {
         ComponentFields::Add("SyncCameraAttribute", "enableSyncOrthographicSize", &SyncCameraAttribute::enableSyncOrthographicSize);
         // The new home's board game: the dice throw and its pieces.
         RegisterDiceKinds();
+        // The edit mode's sub-bounds and the terrain's test views.
+        RegisterIsoSubBoundsKind();
+        RegisterTerrainTestViewKinds();
         ComponentRegistry::Register<VirtualWorldRangeCom>("VirtualWorldRangeCom");
         ComponentFields::Add("VirtualWorldRangeCom", "verticeGo1", &VirtualWorldRangeCom::verticeGo1);
         ComponentFields::Add("VirtualWorldRangeCom", "verticeGo2", &VirtualWorldRangeCom::verticeGo2);

@@ -12,7 +12,10 @@
 #include "engine/ui_graphics.h"
 #include "storyworld/camera/home_object_transform_helper.h"
 #include "storyworld/camera/touch_mask_control.h"
+#include "storyworld/home_shell/overlap2d.h"
+#include "storyworld/home_shell/terrain_test_views.h"
 #include "storyworld/home_shell/throw_dice_logic.h"
+#include "storyworld/scene/home_tool_components.h"
 #include "storyworld/world/navigation_arrow.h"
 #include "storyworld/world/virtual_world.h"
 
@@ -197,6 +200,54 @@ TEST_F(HomeSceneKindsTest, TheDiceThrowAndItsPiecesLoadFromATemplate) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->maxWidth, 4);
     EXPECT_EQ(label->maxHeight, 2);
+}
+
+// The home tools' components, the edit mode's sub-bounds and the terrain's
+// test views come from a scene template with their editor fields.
+TEST_F(HomeSceneKindsTest, TheToolsSubBoundsAndTestViewsLoadFromATemplate) {
+    json tree = json::parse(R"({"name": "Tools", "children": [
+        {"name": "fit", "components": ["ObjectPositionFitComponent"],
+         "fields": {"ObjectPositionFitComponent": {"pos_default": [1, 1, 0], "pos4_3": [4, 3, 0], "pos16_9": [16, 9, 0], "pos21_9": [21, 9, 0]}}},
+        {"name": "guid", "components": ["ToolGuidComponent"], "fields": {"ToolGuidComponent": {"guid": 9007199254740993}}},
+        {"name": "sorting", "components": ["RendererSortingGroup"],
+         "fields": {"RendererSortingGroup": {"sortingGroup": 12, "sortingLayerName": "Front"}}},
+        {"name": "plain", "components": ["NotFurnitureResComponent", "ForcedRetentionSceneObject"]},
+        {"name": "bounds", "components": ["IsoSubBounds"], "fields": {"IsoSubBounds": {"rect": [-1, -2, 3, 4], "rect2": [5, 6, 7, 8]}}},
+        {"name": "views", "components": ["TerrainSurfaceRenderQuickTest", "TerrainSurfaceVexSplatRenderQuickTest"],
+         "fields": {"TerrainSurfaceRenderQuickTest": {"pieceEdgeUVSize": 0.25, "gridUV0": 0.04, "gridUV1": 0.09, "offset": 0.01},
+                    "TerrainSurfaceVexSplatRenderQuickTest": {"recalc": false}}}]})");
+    std::vector<std::string> errors;
+    engine::CheckObjectTree(tree);
+    engine::CheckTreeFields(tree, nullptr, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    json bad = json::parse(R"({"name": "b", "components": ["IsoSubBounds"], "fields": {"IsoSubBounds": {"rect": [1, 2]}}})");
+    std::vector<std::string> refused;
+    engine::CheckTreeFields(bad, nullptr, refused);
+    EXPECT_FALSE(refused.empty()) << "a rectangle is four numbers";
+    engine::GameObject* built = engine::BuildObjectTree(tree, nullptr);
+    auto child = [built](int i) { return built->transform()->GetChild(i)->gameObject(); };
+    auto* fit = child(0)->GetComponent<ObjectPositionFitComponent>();
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(fit->pos4_3, (engine::Vector3{4, 3, 0}));
+    EXPECT_EQ(fit->pos21_9, (engine::Vector3{21, 9, 0}));
+    EXPECT_EQ(child(1)->GetComponent<ToolGuidComponent>()->guid, 9007199254740993);
+    auto* sorting = child(2)->GetComponent<RendererSortingGroup>();
+    ASSERT_NE(sorting, nullptr);
+    EXPECT_EQ(sorting->sortingGroup, 12);
+    EXPECT_EQ(sorting->sortingLayerName, "Front");
+    EXPECT_NE(child(3)->GetComponent<NotFurnitureResComponent>(), nullptr);
+    EXPECT_NE(child(3)->GetComponent<ForcedRetentionSceneObject>(), nullptr);
+    auto* bounds = child(4)->GetComponent<IsoSubBounds>();
+    ASSERT_NE(bounds, nullptr);
+    EXPECT_EQ(bounds->rect.x.min, -1);
+    EXPECT_EQ(bounds->rect.y.max, 4);
+    EXPECT_EQ(bounds->rect2.width, 7);
+    EXPECT_EQ(bounds->rect2.height, 8);
+    auto* view = child(5)->GetComponent<TerrainSurfaceRenderQuickTest>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->pieceEdgeUVSize, 0.25f);
+    EXPECT_EQ(view->offset, 0.01f);
+    EXPECT_NE(child(5)->GetComponent<TerrainSurfaceVexSplatRenderQuickTest>(), nullptr);
 }
 
 }  // namespace
