@@ -166,8 +166,7 @@ void RegisterHomeSceneKinds() {
         ComponentFields::Add("TextFade", "start", &TextFade::start);
         ComponentFields::Add("TextFade", "end", &TextFade::end);
         ComponentFields::Add("TextFade", "endAlpha", &TextFade::endAlpha);
-        ComponentRegistry::Register<NpcSAOShadow>("NpcSAOShadow");
-        ComponentFields::Add("NpcSAOShadow", "MinLength", &NpcSAOShadow::MinLength);
+        RegisterNpcSAOShadowKind();
         // The top mask that keeps a second finger off the controls, and the
         // home view's objects turned to the camera with an editable yaw.
         ComponentRegistry::Register<engine::Image>("Image");
