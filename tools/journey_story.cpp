@@ -39,6 +39,7 @@
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
 #include "storyworld/world/long_tap_furniture_helper.h"
+#include "storyworld/world/navigation_arrow.h"
 #include "storyworld/world/virtual_world.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "data/storage/player_archive.h"
@@ -287,10 +288,19 @@ bool JourneyStory::State::Show(int32_t id, ordered_json& happened, std::string& 
                             {"npcSlots", npcs ? npcs->SlotCount() : 0},
                             // Each node's style, area by area, as the world opened.
                             {"styles", Styles()}};
+    // The arrows back to the worlds, as the scripts' arrow manager heard the
+    // switcher show and hide them with the HUD.
+    if (storyworld::NavigationArrowManagerHandle::Instance().LuaData()) {
+        const auto said = homeLua->DoString("local m = NavigationArrowManager return m.shown, m.hidden, m.visible", "arrows");
+        if (said.size() == 3)
+            happened["switched"]["arrows"] = {{"shown", said[0].AsInteger()}, {"hidden", said[1].AsInteger()}, {"visible", said[2].AsBool()}};
+    }
     return true;
 }
 
 void JourneyStory::State::Close() {
+    // The scripts' arrow manager goes with the home scene's scripts.
+    storyworld::NavigationArrowManagerHandle::Instance().Data.reset();
     cutscenes.reset();
     lua.reset();
     host.reset();

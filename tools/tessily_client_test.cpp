@@ -1320,6 +1320,10 @@ TEST_F(ClientTest, AStoryTapPicksTheFurnitureUnderTheFinger) {
     EXPECT_EQ(hit["furniture"], shown) << hit;
     ASSERT_FALSE(hit["events"].empty()) << hit;
     EXPECT_EQ(hit["events"][0], "4002 " + shown.dump()) << hit;
+    // The switcher showed or hid the scripts' arrows with the HUD on the way in.
+    const json arrows = StepLine(lines, 1)["happened"]["switched"]["arrows"];
+    ASSERT_TRUE(arrows.is_object()) << StepLine(lines, 1);
+    EXPECT_GE(arrows["shown"].get<int>() + arrows["hidden"].get<int>(), 1) << arrows;
     const json miss = StepLine(lines, 3)["happened"]["tap"];
     EXPECT_EQ(miss["furniture"], 0) << miss;
     EXPECT_EQ(std::count(miss["events"].begin(), miss["events"].end(), json("4002 0")), 0) << miss;
