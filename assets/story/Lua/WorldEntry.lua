@@ -1,3 +1,6 @@
+-- The arrows back to the worlds.
+require('NavigationArrowManager')
+
 -- The scripts' flow as a story world is entered, before its first switch:
 -- the world's sections load eight at a time, each slice waiting for the one
 -- before it, when a pass has enough of them (the render grid lifts the
@@ -18,16 +21,3 @@ _G.VirtualWorldSceneLoader = { hudBuilt = 0 }
 function _G.VirtualWorldSceneLoader:InitUIAfterSwitchWorld()
   self.hudBuilt = self.hudBuilt + 1
 end
-
--- The arrows back to the worlds are shown while the HUD is hidden; the
--- switcher reaches this manager through the handle it is given here.
-NavigationArrowManager = { shown = 0, hidden = 0, visible = false }
-function NavigationArrowManager:ShowNavigationArrow()
-  self.shown = self.shown + 1
-  self.visible = true
-end
-function NavigationArrowManager:HideNavigationArrow()
-  self.hidden = self.hidden + 1
-  self.visible = false
-end
-CS.NavigationArrowManagerHandle.Instance:Init()
