@@ -93,7 +93,7 @@ public:
                                        TerrainSurfaceGridPos gridPos);
     // The corner rule against the corner's first side, diagonal and second
     // side neighbours: gridPos goes in as the corner and comes back as the
-    // sub-tile shown, innerType as the piece's inner type; a part that is no
+    // sub-tile shown, innerType as the tile's inner type; a part that is no
     // corner is left as it is.
     static void CalcSurfaceGridUVInfo(uint8_t& innerType, uint8_t outer1Type, uint8_t outer2Type, uint8_t outer3Type,
                                       uint8_t& finalOuterType, TerrainSurfaceGridPos& gridPos);

@@ -43,7 +43,7 @@ TEST(SurfaceUV, PartsOfACellFollowTheCornerAndEdgeRules) {
     EXPECT_EQ(TerrainSurfaceBuilder::GetSurfaceGridUVID(right, 5, G::Center), 1042);
 }
 
-// The corner rule alone, from the corner's three neighbours, gives the piece
+// The corner rule alone, from the corner's three neighbours, gives the tile
 // the whole neighbourhood gives, over every mix of water, ground, grass and
 // no surface; a part that is no corner stays as it came in.
 TEST(SurfaceUV, TheCornerRuleFromThreeNeighboursMatchesTheNeighbourhood) {

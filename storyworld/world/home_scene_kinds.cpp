@@ -192,7 +192,7 @@ void RegisterHomeSceneKinds() {
         ComponentRegistry::Register<SyncCameraAttribute>("SyncCameraAttribute");
         ComponentFields::Add("SyncCameraAttribute", "target", &SyncCameraAttribute::target);
         ComponentFields::Add("SyncCameraAttribute", "enableSyncOrthographicSize", &SyncCameraAttribute::enableSyncOrthographicSize);
-        // The new home's board game: the dice throw and its pieces.
+        // The new home's board game: the dice throw, its dice and button.
         RegisterDiceKinds();
         // The edit mode's sub-bounds and the terrain's test views.
         RegisterIsoSubBoundsKind();
