@@ -32,7 +32,15 @@ void InstallIsometricWorldBehaviorBindings(Lua::Env& env) {
     InstallStoryWorldBindings(env);
     Lua::Class<engine::Camera>(env, "Camera");
     Lua::Class<BaseCameraController>(env, "BaseCameraController");
-    Lua::Class<LongTapFurnitureHelper>(env, "LongTapFurnitureHelper");
+    using L = LongTapFurnitureHelper;
+    Lua::Class<L>(env, "LongTapFurnitureHelper")
+        .StaticProperty("ActiveLongTapFurniture", [] { return L::ActiveLongTapFurniture; },
+                        [](bool on) { L::ActiveLongTapFurniture = on; })
+        .Field("curLongTouchFid", &L::curLongTouchFid)
+        .Method("CheckLongTap4ThreeInOneValid", [](L* h, int64_t fid) { return h->CheckLongTap4ThreeInOneValid(fid); })
+        .Method("Open4ThreeInOneView", [](L* h, int64_t fid) { h->Open4ThreeInOneView(fid); })
+        .Method("Reset", [](L* h) { h->Reset(); })
+        .Method("Dispose", [](L* h) { h->Dispose(); });
     Lua::Class<IsometricAreaTable>(env, "IsometricAreaTable")
         .Method("GetFidClickType", [](IsometricAreaTable* t, int64_t fid) { return t->GetFidClickType(fid); });
     using F = FidStruct;

@@ -688,7 +688,16 @@ TEST_F(WorldHostTest, ScriptsReachEveryOperationAndBadNodesQueueNothing) {
         assert(h:GetCameraData() == nil and h:GetHomeCamera() == nil and h.CameraController == nil)
         assert(h.LongTapFurnitureHelper == nil)
         h:EnableTapInteract()
-        assert(h.LongTapFurnitureHelper ~= nil)
+        local tap = h.LongTapFurnitureHelper
+        assert(tap ~= nil and CS.LongTapFurnitureHelper.ActiveLongTapFurniture)
+        assert(not tap:CheckLongTap4ThreeInOneValid(0))
+        tap.curLongTouchFid = chosen
+        assert(tap.curLongTouchFid == chosen)
+        tap:Reset()
+        CS.LongTapFurnitureHelper.ActiveLongTapFurniture = false
+        assert(not CS.LongTapFurnitureHelper.ActiveLongTapFurniture)
+        CS.LongTapFurnitureHelper.ActiveLongTapFurniture = true
+        tap:Dispose()
         h:DisableTapInteract()
         local registered, controller = CS.IsometricWorldBehavior.GetBaseCameraController()
         assert(registered == false and controller == nil)
