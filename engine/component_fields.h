@@ -131,6 +131,15 @@ struct Codec<int32_t> {
     static int32_t copy(int32_t v, const FieldContext&) { return v; }
 };
 template <>
+struct Codec<int16_t> {
+    template <class N, class S>
+    static void check(const nlohmann::json& v, const N&, const S&) {
+        Number<int16_t>(v);
+    }
+    static int16_t read(const nlohmann::json& v, const FieldContext&) { return Number<int16_t>(v); }
+    static int16_t copy(int16_t v, const FieldContext&) { return v; }
+};
+template <>
 struct Codec<int64_t> {
     template <class N, class S>
     static void check(const nlohmann::json& v, const N&, const S&) {

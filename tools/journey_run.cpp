@@ -348,6 +348,7 @@ bool Runner::Story(const Step& step, Line& line, std::string& error) {
         _worlds->story = std::move(entered);
     }
     if (step.action == "task") return _worlds->story->Task(step, line.happened, error);
+    if (step.action == "tap") return _worlds->story->Tap(step, line.happened, error);
     if (step.action == "style") {
         // The save database is written in place, not through a whole-file save: named here.
         std::vector<std::string> saved;

@@ -1,6 +1,7 @@
 #include "tools/journey_script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string_view>
 
@@ -14,6 +15,8 @@ namespace {
 constexpr size_t kMaxScriptBytes = size_t{1} << 20;
 constexpr size_t kMaxSteps = 1000;
 constexpr int64_t kMaxCell = 10000;
+// How far from the scene's origin a tap in the story world may go: past the worlds laid side by side.
+constexpr double kMaxStoryPoint = 100000;
 constexpr int64_t kMaxConfigId = 4294967295;
 
 // A whole number from least to most (1e20, 2.5 or "7" are none).
@@ -32,7 +35,7 @@ std::string Was(const nlohmann::ordered_json& args, const char* key) {
 const std::vector<std::string>& Actions(const std::string& world) {
     static const std::map<std::string, std::vector<std::string>> actions = {
         {"home", {"enter", "tap", "edit", "leave"}},
-        {"story", {"switch", "task", "dialog", "cutscene", "style"}},
+        {"story", {"switch", "task", "dialog", "cutscene", "style", "tap"}},
         {"level", {"play"}},
         {"merge", {"open", "merge", "close"}},
     };
@@ -143,6 +146,19 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& na
                             " to " + std::to_string(b.most) + ")" + Was(step.args, b.key);
                     return std::nullopt;
                 }
+            }
+        }
+        if (step.world == "story" && step.action == "tap") {
+            // A point of the world, as far as the worlds reach.
+            const auto point = step.args.find("at");
+            const auto inWorld = [](const nlohmann::ordered_json& v) {
+                const auto n = engine::JsonNumber<double>(v);
+                return n && std::abs(*n) <= kMaxStoryPoint;
+            };
+            if (point == step.args.end() || !point->is_array() || point->size() != 2 || !inWorld((*point)[0]) || !inWorld((*point)[1])) {
+                error = at + "a story tap step's \"at\" is a point [x, y] (-" + std::to_string(static_cast<int>(kMaxStoryPoint)) + " to " +
+                        std::to_string(static_cast<int>(kMaxStoryPoint)) + ")" + Was(step.args, "at");
+                return std::nullopt;
             }
         }
         if (step.world == "home") {

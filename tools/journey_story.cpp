@@ -1,10 +1,12 @@
 #include "tools/journey_story.h"
 
+#include <any>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,11 +15,15 @@
 #include "data/tables/world_config_table_generated.h"
 #include "engine/asset_bundle.h"
 #include "engine/asset_package.h"
+#include "engine/camera.h"
 #include "engine/component_registry.h"
 #include "engine/file_reader.h"
+#include "engine/json_read.h"
 #include "engine/renderer.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
+#include "runtime/input/gesture.h"
+#include "runtime/input/skivan.h"
 #include "story/entry/section_folder.h"
 #include "story/entry/story_world_entry.h"
 #include "story/entry/story_frame.h"
@@ -33,6 +39,7 @@
 #include "storyworld/world/isometric_world.h"
 #include "storyworld/world/isometric_world_behavior.h"
 #include "storyworld/world/long_tap_furniture_helper.h"
+#include "storyworld/world/navigation_arrow.h"
 #include "storyworld/world/virtual_world.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "data/storage/player_archive.h"
@@ -42,7 +49,6 @@
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/binding/lua_env.h"
 #include "services/lua/runtime_bindings.h"
-#include "services/lua/story_world_bindings.h"
 #include "services/lua/table_manager_bindings.h"
 #include "story/tasks/task_manager.h"
 #include "tools/cutscene_run_package.h"
@@ -231,7 +237,6 @@ bool JourneyStory::State::Show(int32_t id, ordered_json& happened, std::string& 
     // world is entered.
     homeLua = std::make_unique<Lua::Env>();
     InstallRuntimeBindings(*homeLua);
-    InstallStoryWorldBindings(*homeLua);
     story::StoryWorldEntry::InstallBindings(*homeLua);
     const fs::path scripts = fs::path(assets) / "Lua";
     storyworld::VirtualWorld* switcher = host->BuildSwitcher((fs::path(assets) / "home_scene").string(), *homeLua, error);
@@ -283,10 +288,19 @@ bool JourneyStory::State::Show(int32_t id, ordered_json& happened, std::string& 
                             {"npcSlots", npcs ? npcs->SlotCount() : 0},
                             // Each node's style, area by area, as the world opened.
                             {"styles", Styles()}};
+    // The arrows back to the worlds, as the scripts' arrow manager heard the
+    // switcher show and hide them with the HUD.
+    if (storyworld::NavigationArrowManagerHandle::Instance().LuaData()) {
+        const auto said = homeLua->DoString("local m = NavigationArrowManager return m.shown, m.hidden, m.visible", "arrows");
+        if (said.size() == 3)
+            happened["switched"]["arrows"] = {{"shown", said[0].AsInteger()}, {"hidden", said[1].AsInteger()}, {"visible", said[2].AsBool()}};
+    }
     return true;
 }
 
 void JourneyStory::State::Close() {
+    // The scripts' arrow manager goes with the home scene's scripts.
+    storyworld::NavigationArrowManagerHandle::Instance().Data.reset();
     cutscenes.reset();
     lua.reset();
     host.reset();
@@ -386,6 +400,45 @@ bool JourneyStory::Style(const Step& step, ordered_json& happened, std::vector<s
                          {"shown", w.Scene() != nullptr && w.Scene()->GetFssAttachmentById(now) != nullptr},
                          {"kept", kept}};
     if (!kept) return error = "the style chosen for furniture " + std::to_string(fid) + " was not kept in the save database", false;
+    return true;
+}
+
+bool JourneyStory::Tap(const Step& step, ordered_json& happened, std::string& error) {
+    const float x = engine::JsonAs<float>(step.args["at"][0]), y = engine::JsonAs<float>(step.args["at"][1]);
+    // The point brought into view, its areas' taps loaded, then a finger's tap
+    // there, raised by the touch gestures as a player's tap is.
+    _s->host->LookAt(x, y);
+    _s->Frames(kJourneyStorySettleFrames);
+    engine::Camera* camera = engine::Camera::main();
+    if (camera == nullptr) return error = "the story world has no camera to tap through", false;
+    const engine::Vector3 screen = camera->WorldToScreenPoint({x, y, 0});
+    Core::TouchSystem::Gesture gesture;
+    gesture.fingerCount = 1;
+    gesture.position = {screen.x, screen.y};
+    gesture.startPosition = gesture.position;
+    ordered_json events = ordered_json::array();
+    int64_t picked = 0;
+    auto* bus = Core::Event::EventManager::Instance();
+    using Core::Event::GameEventDef;
+    std::vector<uint32_t> observers;
+    for (uint32_t id : {GameEventDef::SimpleTapNpc, GameEventDef::SimpleTapFur, GameEventDef::SimpleTapArea, GameEventDef::InteractiveFur})
+        observers.push_back(bus->RegisterObserver(id, [&events, &picked](Core::Event::GameEvent& e) {
+            std::string line = std::to_string(e.ID());
+            const auto& data = e.Data();
+            if (e.ID() == GameEventDef::SimpleTapFur && data.size() > 1) {
+                picked = std::any_cast<int64_t>(data[1]);
+                line += " " + std::to_string(picked);
+            } else if ((e.ID() == GameEventDef::SimpleTapNpc || e.ID() == GameEventDef::SimpleTapArea) && data.size() > 1) {
+                line += " " + std::to_string(std::any_cast<int32_t>(data[1]));
+            } else if (e.ID() == GameEventDef::InteractiveFur && !data.empty()) {
+                line += " " + std::to_string(std::any_cast<int64_t>(data[0]));
+            }
+            events.push_back(line);
+        }));
+    Core::TouchSystem::Skivan::On_SimpleTap.Invoke(gesture);
+    _s->Frames(1);
+    for (uint32_t id : observers) bus->UnRegisterObserver(id);
+    happened["tap"] = {{"at", {JourneyStoryRound(x), JourneyStoryRound(y)}}, {"furniture", picked}, {"events", events}};
     return true;
 }
 

@@ -39,6 +39,9 @@ public:
     // The style choice of one furniture: opened by its long tap, a style
     // confirmed and kept; `saved` gets the files keeping it wrote.
     bool Style(const Step& step, nlohmann::ordered_json& happened, std::vector<std::string>& saved, std::string& error);
+    // A tap at a point of the world ("at" [x, y]) as a player's finger taps
+    // there: the furniture it picks and the tap events the world raised.
+    bool Tap(const Step& step, nlohmann::ordered_json& happened, std::string& error);
     // The entry's report, read while the world is shown.
     WiringReport Wiring() const;
     // The worlds the content's worlds table ("Worlds.bin") holds, in its order;

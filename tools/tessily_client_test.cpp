@@ -1302,6 +1302,33 @@ TEST_F(ClientTest, AStyleChosenIsTheStyleTheNextRunOpensWith) {
     EXPECT_EQ(node1(Lines(next.out)), 10101100100200) << next.out;
 }
 
+// A tap in the story world picks the furniture under the finger as a
+// player's does: the world's click layers are named by the game, so its tap
+// router finds the furniture's tap object and raises its tap event.
+TEST_F(ClientTest, AStoryTapPicksTheFurnitureUnderTheFinger) {
+    const std::string tap = scratch_.Put(
+        "tap.json", R"({"steps": [{"world": "story", "do": "switch", "storyWorld": 1},
+                                  {"world": "story", "do": "tap", "at": [-3, -3]},
+                                  {"world": "story", "do": "tap", "at": [40, 40]}]})");
+    const tools_test::Run run = tools_test::RunProgram(TESSILY_CLIENT_PATH, Args({"--journey", tap}), scratch_.path());
+    ASSERT_EQ(run.status, 0) << tools_test::LastLines(run.err, 10);
+    const std::vector<json> lines = Lines(run.out);
+    // Node 0 of the square (area 1) lies under the point, and shows the style the world opened with.
+    const json shown = StepLine(lines, 1)["happened"]["switched"]["styles"][1][0];
+    const json hit = StepLine(lines, 2)["happened"]["tap"];
+    ASSERT_TRUE(hit.is_object()) << run.out;
+    EXPECT_EQ(hit["furniture"], shown) << hit;
+    ASSERT_FALSE(hit["events"].empty()) << hit;
+    EXPECT_EQ(hit["events"][0], "4002 " + shown.dump()) << hit;
+    // The switcher showed or hid the scripts' arrows with the HUD on the way in.
+    const json arrows = StepLine(lines, 1)["happened"]["switched"]["arrows"];
+    ASSERT_TRUE(arrows.is_object()) << StepLine(lines, 1);
+    EXPECT_GE(arrows["shown"].get<int>() + arrows["hidden"].get<int>(), 1) << arrows;
+    const json miss = StepLine(lines, 3)["happened"]["tap"];
+    EXPECT_EQ(miss["furniture"], 0) << miss;
+    EXPECT_EQ(std::count(miss["events"].begin(), miss["events"].end(), json("4002 0")), 0) << miss;
+}
+
 // A usage error names what was wrong with the order.
 TEST_F(ClientTest, AnUnknownOptionIsNamedAsUnknown) {
     for (const auto& [args, why] : std::vector<std::pair<std::vector<std::string>, std::string>>{

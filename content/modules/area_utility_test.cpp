@@ -105,6 +105,19 @@ TEST(AreaUtility, ScriptsGetAnswersOrNil) {
     )");
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].AsString(), "W2A3 11234 10203 AS0012 nil true");
+    // The overloads under their own names, chosen by the argument.
+    r = env.DoString(R"(
+        local U = CS.AreaUtility
+        return U.TryGetAreaName(10203), U.TryGetAreaName(10203000000123), U.IsBranchRoom(99), U.IsBranchRoom(2),
+               U.TryGetWorldName("Task_W2A3_c"), U.TryGetWorldId("x_W7A1")
+    )");
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[0].AsString(), "W2A3");
+    EXPECT_EQ(r[1].AsString(), "W2A3");
+    EXPECT_TRUE(r[2].AsBool());
+    EXPECT_FALSE(r[3].AsBool());
+    EXPECT_EQ(r[4].AsString(), "W2");
+    EXPECT_EQ(r[5].AsInteger(), 7);
 }
 
 }  // namespace

@@ -347,6 +347,20 @@ uint16_t TerrainSurfaceBuilder::GetSurfaceGridUVID(const std::array<uint8_t, 9>&
     return PartUV(Cells{t.data(), 3}, k % 3, k / 3, part);
 }
 
+void TerrainSurfaceBuilder::CalcSurfaceGridUVInfo(uint8_t& innerType, uint8_t outer1Type, uint8_t outer2Type,
+                                                  uint8_t outer3Type, uint8_t& finalOuterType, G& gridPos) {
+    const Corner* k = CornerOf(gridPos);
+    if (k == nullptr) {
+        finalOuterType = Normalise(innerType);
+        return;
+    }
+    const uint16_t uv = CornerUV(Normalise(innerType), Normalise(outer1Type), Normalise(outer2Type), Normalise(outer3Type), *k);
+    int32_t unused = 0, index = 0, pos = 0;
+    UnpackUVID(uv, innerType, finalOuterType, unused);
+    UnpackUVID(uv, index, pos);
+    gridPos = static_cast<G>(pos);
+}
+
 void TerrainSurfaceBuilder::CalcSurfaceSingleGridUVInfo(uint8_t innerType, uint8_t outer1Type, uint8_t, uint8_t,
                                                         uint8_t& finalOuterType, G& gridPos) {
     const uint8_t i = Normalise(innerType), n = Normalise(outer1Type);

@@ -91,6 +91,12 @@ public:
     // One part of the cell at checkGridIndex of a 3 x 3 neighbourhood.
     static uint16_t GetSurfaceGridUVID(const std::array<uint8_t, 9>& gridSurfaceTypes, int32_t checkGridIndex,
                                        TerrainSurfaceGridPos gridPos);
+    // The corner rule against the corner's first side, diagonal and second
+    // side neighbours: gridPos goes in as the corner and comes back as the
+    // sub-tile shown, innerType as the tile's inner type; a part that is no
+    // corner is left as it is.
+    static void CalcSurfaceGridUVInfo(uint8_t& innerType, uint8_t outer1Type, uint8_t outer2Type, uint8_t outer3Type,
+                                      uint8_t& finalOuterType, TerrainSurfaceGridPos& gridPos);
     // The edge rule against the one neighbour outer1Type: gridPos goes in as
     // the edge and comes back as the sub-tile shown.
     static void CalcSurfaceSingleGridUVInfo(uint8_t innerType, uint8_t outer1Type, uint8_t outer2Type,

@@ -43,6 +43,47 @@ TEST(SurfaceUV, PartsOfACellFollowTheCornerAndEdgeRules) {
     EXPECT_EQ(TerrainSurfaceBuilder::GetSurfaceGridUVID(right, 5, G::Center), 1042);
 }
 
+// The corner rule alone, from the corner's three neighbours, gives the tile
+// the whole neighbourhood gives, over every mix of water, ground, grass and
+// no surface; a part that is no corner stays as it came in.
+TEST(SurfaceUV, TheCornerRuleFromThreeNeighboursMatchesTheNeighbourhood) {
+    struct Offsets {
+        G corner;
+        int px, py, dx, dy, qx, qy;  // first side, diagonal, second side
+    };
+    const Offsets corners[] = {{G::LeftBottom, 0, -1, -1, -1, -1, 0},
+                               {G::RightBottom, 0, -1, 1, -1, 1, 0},
+                               {G::LeftTop, -1, 0, -1, 1, 0, 1},
+                               {G::RightTop, 1, 0, 1, 1, 0, 1}};
+    const uint8_t types[] = {W, Gd, Gr, 255};
+    int checked = 0;
+    for (const Offsets& o : corners)
+        for (uint8_t inner : types)
+            for (uint8_t p : types)
+                for (uint8_t d : types)
+                    for (uint8_t q : types) {
+                        std::array<uint8_t, 9> around{};
+                        around.fill(W);
+                        around[4] = inner;
+                        around[(1 + o.py) * 3 + 1 + o.px] = p;
+                        around[(1 + o.dy) * 3 + 1 + o.dx] = d;
+                        around[(1 + o.qy) * 3 + 1 + o.qx] = q;
+                        uint8_t in = inner, out = 0;
+                        G pos = o.corner;
+                        TerrainSurfaceBuilder::CalcSurfaceGridUVInfo(in, p, d, q, out, pos);
+                        const uint16_t id = TerrainSurfaceBuilder::PackUVID(in, out, static_cast<int32_t>(pos));
+                        ASSERT_EQ(id, TerrainSurfaceBuilder::GetSurfaceGridUVID(around, 4, o.corner))
+                            << static_cast<int>(o.corner) << " " << +inner << " " << +p << " " << +d << " " << +q;
+                        ++checked;
+                    }
+    EXPECT_EQ(checked, 4 * 4 * 4 * 4 * 4);
+    uint8_t in = Gr, out = 0;
+    G pos = G::Bottom;
+    TerrainSurfaceBuilder::CalcSurfaceGridUVInfo(in, W, W, W, out, pos);
+    EXPECT_EQ(pos, G::Bottom);
+    EXPECT_EQ(out, Gr);
+}
+
 TEST(SurfaceUV, PackingAndBlockWordsAreChecked) {
     int32_t index = -1, pos = -1;
     TerrainSurfaceBuilder::UnpackUVID(1279, index, pos);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/vector.h"
 #include "runtime/core/engine_hook.h"
@@ -350,10 +351,20 @@ void BindEvents(Lua::Env& env) {
         .Static("New", [] { return std::make_shared<GameEvent>(); })
         .Property("ID", [](GameEvent* e) { return e->ID(); }, [](GameEvent* e, uint32_t id) { e->ID(id); })
         .Property("Data",
-                  [](GameEvent* e) {
+                  [core = env.Core()](GameEvent* e) {
                       std::vector<LuaValue> out;
                       out.reserve(e->Data().size());
-                      for (const std::any& a : e->Data()) out.push_back(FromEventData(a));
+                      for (const std::any& a : e->Data()) {
+                          // A component handed with an event reaches the scripts as its own class.
+                          if (const auto* c = std::any_cast<engine::Component*>(&a)) {
+                              lua_State* L = Lua::CheckedState(core);
+                              Lua::StackGuard g(L);
+                              Services::LuaComponentClasses::Push(L, *c);
+                              out.push_back(LuaValue::FromStack(L, -1));
+                              continue;
+                          }
+                          out.push_back(FromEventData(a));
+                      }
                       return out;
                   })
         .Method("AddData", [](GameEvent* e, Lua::Rest data) { AddEventData(*e, data); });

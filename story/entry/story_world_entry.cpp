@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 
@@ -24,6 +25,7 @@
 #include "content/requests/asset_request_pack.h"
 #include "engine/asset_package.h"
 #include "engine/cutscene_player.h"
+#include "engine/layer_mask.h"
 #include "engine/file_reader.h"
 #include "engine/object.h"
 #include "engine/log_console.h"
@@ -59,6 +61,8 @@
 #include "story/timeline/freedom_timeline_playable.h"
 #include "story/timeline/npc_timeline_clip.h"
 #include "story/timeline/story_cutscene_player.h"
+#include "runtime/core/layer_mask_define.h"
+#include "runtime/motion/engine_utility.h"
 #include "story/timeline/timeline_asset_reader.h"
 #include "story/timeline/timeline_component_kinds.h"
 #include "story/timeline/timeline_manager.h"
@@ -66,6 +70,7 @@
 #include "story/timeline/video_timeline_clip.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "storyworld/attachments/attachment_component.h"
+#include "storyworld/navigation/editor/home_editor_renderer.h"
 #include "storyworld/camera/base_camera_controller.h"
 #include "home/scene_world/new_home_system_data_manager.h"
 #include "storyworld/camera/home_click_mgr.h"
@@ -104,6 +109,7 @@
 #include "storyworld/world/npc_behaviour_hooks.h"
 #include "storyworld/world/virtual_world.h"
 #include "storyworld/world/virtual_world_lua.h"
+#include "storyworld/world/isometric_world_behavior_lua.h"
 #include "storyworld/task_areas/task_table_manager.h"
 #include "storyworld/furniture/furniture_highlights.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
@@ -626,6 +632,7 @@ void StoryWorldEntry::RegisterKinds() {
     storyworld::RegisterClickComponentKinds();
     storyworld::RegisterTextAttachmentKinds();
     storyworld::RegisterHomeSceneKinds();
+    storyworld::RegisterHomeEditorKinds();
     RegisterNpcComponentKinds();
     RegisterNpcTemplateKinds();
     // Animated props with directors synced to the cut-scene, cut-scene objects' authoring info.
@@ -636,12 +643,23 @@ void StoryWorldEntry::RegisterKinds() {
     AssetBundleMgr::RegisterDlcStatusButtonKinds();
 }
 
+void StoryWorldEntry::NameWorldLayers() {
+    using Global::LayerMaskDefine;
+    const std::pair<int, const char*> layers[] = {
+        {kClickAreaLayer, LayerMaskDefine::ClickArea}, {kClickFurnitureLayer, LayerMaskDefine::ClickFurniture}, {kRoleLayer, LayerMaskDefine::Role}};
+    for (const auto& [index, name] : layers)
+        if (engine::LayerMask::NameToLayer(name) < 0) engine::LayerMask::SetLayerName(index, name);
+    Engine::Utility::SetPickableLayer();
+}
+
 void StoryWorldEntry::Install(Options options) {
     // The services the world's frame updates, as the game's boot makes them.
     StoryFrame::EnsureServices();
     // The one-click build starts the content manager's download of its queue unless the host has its own.
     if (!options.startDownload)
         options.startDownload = [] { Global::Singleton::GetInstance<AssetBundleMgr::AbDlcManager>()->StartDownload(); };
+    // Before any click manager reads its masks from the names.
+    NameWorldLayers();
     InstallGmHooks(options.startDownload);
     // The frame-rate controller registers with the story's scene manager as it wakes.
     Global::DynamicFrameHooks::Current().registerRoot = [](Global::DynamicFrameRoot* root) {
@@ -749,6 +767,8 @@ void StoryWorldEntry::InstallBindings(Lua::Env& lua) {
     storyworld::InstallSceneManagerBindings(lua);
     storyworld::InstallThreeInOneBindings(lua);
     storyworld::InstallVirtualWorldBindings(lua);
+    storyworld::InstallIsometricWorldBehaviorBindings(lua);
+    storyworld::InstallAttachmentComponentBindings(lua);
 }
 
 std::string StoryWorldEntry::DefaultAreaLocation(int32_t worldId) {
@@ -814,6 +834,11 @@ void StoryWorldEntry::AttachWorld(storyworld::IsometricWorld& world, WorldParts 
     };
     storyworld::IsometricWorldServices& s = world.services;
     s.tables = parts.tables;
+    // A switch asks for the world's tables in one batch, between collecting
+    // their names and processing them.
+    s.batchLoad = nullptr;
+    if (parts.tables)
+        s.batchLoad = [tables = parts.tables](const storyworld::BatchTableList& list) { tables->LoadNativeBinaryAssetAsync(list).get(); };
     s.sections = parts.sections;
     s.clicks = parts.clicks;
     s.covers = StoryWorldServices::CoversOf(world, parts.clicks);
@@ -1055,6 +1080,7 @@ StoryWorldWiring StoryWorldEntry::Wiring() {
     const storyworld::IsometricWorld* world = storyworld::IsometricWorldBehavior::Instance();
     const storyworld::IsometricWorldServices* s = world ? &world->services : nullptr;
     add("IsometricWorld.services.tables", s && s->tables);
+    add("IsometricWorld.services.batchLoad", s && s->batchLoad);
     add("IsometricWorld.services.sections", s && s->sections);
     add("IsometricWorld.services.covers", s && s->covers && s->covers->coverManager);
     add("IsometricWorld.services.gifts", s && s->gifts);

@@ -76,6 +76,11 @@ public:
     // clicks, home scene and characters are built of (Install registers them;
     // each registration is idempotent).
     static void RegisterKinds();
+    // The layers the tap router picks on, named as the game's project names
+    // them (a name already given keeps its layer), and the furniture and
+    // character layers made pickable for the touch gestures.
+    static constexpr int kClickAreaLayer = 8, kClickFurnitureLayer = 9, kRoleLayer = 10;
+    static void NameWorldLayers();
 
     // What a world behaviour needs from its host before it switches.
     struct WorldParts {

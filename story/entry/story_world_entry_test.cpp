@@ -32,6 +32,9 @@
 #include "story/tasks/task_manager_lua.h"
 #include "story/tasks/task_timeline_module.h"
 #include "engine/component_registry.h"
+#include "engine/layer_mask.h"
+#include "runtime/input/gesture_picking.h"
+#include "storyworld/world/virtual_world.h"
 #include "engine/game_object.h"
 #include "engine/timeline.h"
 #include "engine/ui_graphics.h"
@@ -443,6 +446,44 @@ TEST(StoryWorldEntry, TheHomeItStartsHasTheScreenWidgetsAndTheScenesOutline) {
         EXPECT_FALSE(homeEntry.Home().Env().DoString("return CS.FarmSeedItem ~= nil").at(0).AsBool());
     }
     home::IsoWorldRecorder::SetEnabled(false);
+    Global::Singleton::ResetForTests();
+}
+
+// The game names the layers its tap router picks on before any click manager
+// reads them, and the Lua manager's own machine reaches the switcher, the
+// scene manager and the world behaviour through the entry's classes.
+TEST(StoryWorldEntry, TheGamesLuaHostReachesTheSwitcherAndTheTapLayersAreNamed) {
+    engine::LayerMask::ResetNames();
+    Core::TouchSystem::GesturePicking::SetPickableLayers2D(0);
+    story::StoryWorldEntry::Install({});
+    EXPECT_EQ(engine::LayerMask::NameToLayer("ClickArea"), story::StoryWorldEntry::kClickAreaLayer);
+    EXPECT_EQ(engine::LayerMask::NameToLayer("ClickFurniture"), story::StoryWorldEntry::kClickFurnitureLayer);
+    EXPECT_EQ(engine::LayerMask::NameToLayer("Role"), story::StoryWorldEntry::kRoleLayer);
+    EXPECT_EQ(Core::TouchSystem::GesturePicking::pickableLayers2D(), engine::LayerMask::GetMask({"ClickFurniture", "Role"}));
+    const storyworld::HomeClickMgr clicks;
+    EXPECT_EQ(clicks.clickFurnitureLayerMask, 1 << story::StoryWorldEntry::kClickFurnitureLayer);
+
+    LuaManager* manager = LuaManager::Instance();
+    try {
+        manager->Init();  // no main script here: the machine stands with its classes
+    } catch (const std::exception&) {
+    }
+    ASSERT_TRUE(manager->lua);
+    auto* home = engine::GameObject::Create("VirtualWorld");
+    auto* switcher = home->AddComponent<storyworld::VirtualWorld>();
+    switcher->_worldConfigs.resize(1);
+    switcher->_worldConfigs[0].worldId = 1;
+    switcher->StartUp();
+    const auto r = manager->lua->DoString(R"(
+        CS.VirtualWorld.Root:SetConfig(1, {x = 5, y = 0, z = 0}, {}, {})
+        return CS.SceneManager.Instance:HasScene('nowhere'), CS.IsometricWorldBehavior.SwitchWorldAsync(1, false, 0)
+    )");
+    EXPECT_EQ(switcher->Config(1)->worldPosition.x, 5);
+    EXPECT_FALSE(r.at(0).AsBool());
+    EXPECT_FALSE(r.at(1).AsBool()) << "no world to switch";
+    engine::Object::DestroyImmediate(home);
+    story::StoryWorldEntry::Uninstall();
+    engine::LayerMask::ResetNames();
     Global::Singleton::ResetForTests();
 }
 

@@ -16,6 +16,7 @@
 #include "match3/view/clear_depth_by_bounds.h"
 #include "match3/view/view_com_fields.h"
 #include "story/npc/npc_balloon_position.h"
+#include "storyworld/cover/npc_sao_shadow.h"
 #include "storyworld/cover/home_npc_cover.h"
 #include "ui/effects/material_property_modifier.h"
 
@@ -29,6 +30,8 @@ using NpcTemplateNodeKnown = std::function<bool(std::string_view)>;
 const char* const kNpcTemplateBones[] = {"Dummy001", "Dummy002", "Dummy003"};
 constexpr const char* kNpcTemplatePelvis = "Bip001";
 constexpr const char* kNpcTemplateHead = "Bip001/Head";
+constexpr const char* kNpcTemplateShadow = "npc-shadow3";
+constexpr float kNpcTemplateShadowMinLength = 0.3f;
 // Every ability bit: alpha, dirt and water.
 constexpr int kNpcTemplateAbilities = 7;
 
@@ -130,6 +133,7 @@ void RegisterNpcTemplateKinds() {
     ComponentRegistry::Register<MaterialPropertyModifier>("MaterialPropertyModifier");
     ComponentRegistry::Register<MaterialPropertyTag>("MaterialPropertyTag");
     ComponentRegistry::Register<NPCBalloonPosition>("NPCBalloonPosition");
+    storyworld::RegisterNpcSAOShadowKind();
     // Older character assets still carry the cover component the manager replaces.
     ComponentRegistry::Register<storyworld::HomeNPCCoverLogic>("HomeNPCCoverLogic");
     ComponentFields::Add<storyworld::HomeNPCCoverLogic>("HomeNPCCoverLogic", "NPCID", &storyworld::HomeNPCCoverLogic::NPCID);
@@ -165,6 +169,14 @@ json NpcTemplateTree(const json& shared, const json& character) {
         NpcTemplateFail(name + ": " + e.what());
     }
     for (const char* bone : kNpcTemplateBones) children.push_back({{"name", bone}});
+    // The ground shadow follows the feet and the pelvis (the character's fade finds it by name).
+    children.push_back({{"name", kNpcTemplateShadow},
+                        {"components", {"MeshRenderer", "MaterialPropertyTag", "NpcSAOShadow"}},
+                        {"fields",
+                         {{"MaterialPropertyTag", {{"renderObject", kNpcTemplateShadow}}},
+                          {"NpcSAOShadow",
+                           {{"FootLNode", kNpcTemplateBones[0]}, {"FootRNode", kNpcTemplateBones[1]}, {"RootNode", kNpcTemplatePelvis},
+                            {"MinLength", kNpcTemplateShadowMinLength}}}}}});
     const float headHeight = engine::JsonAt<float>(character, "headHeight", 1.2f);
     children.push_back({{"name", kNpcTemplatePelvis},
                         {"position", {0, 0.8f, 0}},

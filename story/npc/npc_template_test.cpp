@@ -1,3 +1,4 @@
+#include "storyworld/cover/npc_sao_shadow.h"
 #include "story/npc/npc_template.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/frame_driver.h"
 #include "engine/animator.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
@@ -82,6 +84,26 @@ TEST_F(NpcTemplateTest, AStoredCharacterHasItsAnimatorBonesTaggedRenderersAndHea
     head->Start();
     EXPECT_NEAR(head->BalloonPositionToPelvis, 0.7f, 1e-5f);
     EXPECT_NEAR(head->AnimalPelvisToHead, 0.0f, 1e-5f);
+
+    // The ground shadow follows the feet and the pelvis; it uploads the feet
+    // at its first frame and again only once a foot moved past its threshold.
+    engine::Transform* shadowObject = go->transform()->Find("npc-shadow3");
+    ASSERT_NE(shadowObject, nullptr);
+    auto* shadow = shadowObject->gameObject()->GetComponent<storyworld::NpcSAOShadow>();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->FootLNode, go->transform()->Find("Dummy001"));
+    EXPECT_EQ(shadow->FootRNode, go->transform()->Find("Dummy002"));
+    EXPECT_EQ(shadow->RootNode, go->transform()->Find("Bip001"));
+    EXPECT_FLOAT_EQ(shadow->MinLength, 0.3f);
+    engine::FrameDriver::RunFrame(0.016f);
+    ASSERT_NE(shadow->Block(), nullptr);
+    const engine::Vector4 first = shadow->Block()->GetVector("_FootLNode");
+    shadow->FootLNode->SetPosition(shadow->FootLNode->position() + engine::Vector3{0.005f, 0, 0});
+    engine::FrameDriver::RunFrame(0.016f);
+    EXPECT_EQ(shadow->Block()->GetVector("_FootLNode"), first) << "a move below the threshold";
+    shadow->FootLNode->SetPosition(shadow->FootLNode->position() + engine::Vector3{0.02f, 0, 0});
+    engine::FrameDriver::RunFrame(0.016f);
+    EXPECT_NEAR(shadow->Block()->GetVector("_FootLNode").x, first.x + 0.025f, 1e-5f);
 
     // The controller finds the bones and the tweens reach every renderer.
     NpcController npc;

@@ -1,6 +1,8 @@
 #include "storyworld/attachments/attachment_component.h"
 
+#include <map>
 #include <sstream>
+#include <utility>
 
 #include "engine/application.h"
 #include "engine/component_fields.h"
@@ -12,6 +14,8 @@
 #include "engine/ui_graphics.h"
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
+#include "services/lua/binding/lua_binding.h"
+#include "services/lua/lua_component_classes.h"
 #include "services/analytics/language_manager.h"
 #include "services/analytics/user_data_manager.h"
 
@@ -29,7 +33,8 @@ void ImageAttachmentComponent::Start() {
     if (isTimeline) return;
     Core::Event::GameEvent e;
     e.ID(Core::Event::GameEventDef::CreateEaselFur);
-    e.AddData(this);
+    // As a component, so the scripts' observers get it as its class.
+    e.AddData(static_cast<engine::Component*>(this));
     Core::Event::EventManager::Instance()->fireEvent(e);
 }
 
@@ -121,6 +126,34 @@ void RegisterTextAttachmentKinds() {
     engine::ComponentRegistry::Register<engine::Text>("Text");
     engine::ComponentFields::Add("Text", "text", &engine::Text::text);
     engine::ComponentRegistry::Register<TMPAttachmentComponent>("TMPAttachmentComponent");
+}
+
+void InstallAttachmentComponentBindings(Lua::Env& env) {
+    Lua::Class<engine::Sprite>(env, "Sprite");
+    using I = ImageAttachmentComponent;
+    Lua::Class<I>(env, "ImageAttachmentComponent")
+        .Field("isTimeline", &I::isTimeline)
+        .Method("SetImageShowType", [](I* c, bool isShow) { c->SetImageShowType(isShow); })
+        .Method("RefreshImage", [](I* c, std::shared_ptr<engine::Sprite> sprite) { c->RefreshImage(std::move(sprite)); });
+    using T = TMPAttachmentComponent;
+    Lua::Class<T>(env, "TMPAttachmentComponent")
+        .Method("Init", [](T* c) { c->Init(); })
+        .Method("SetText", [](T* c, const std::string& text) { c->SetText(text); })
+        .Method("GetText", [](T* c) { return c->GetText(); })
+        // A colour as a table {r, g, b, a}.
+        .Property("TextColor",
+                  [](T* c) {
+                      const engine::Color k = c->TextColor();
+                      return std::map<std::string, double>{{"r", k.r}, {"g", k.g}, {"b", k.b}, {"a", k.a}};
+                  },
+                  [](T* c, Lua::LuaTable t) {
+                      const auto at = [&t](const char* k) { return static_cast<float>(t.TryGet<double>(std::string(k)).value_or(0.0)); };
+                      c->TextColor(engine::Color(at("r"), at("g"), at("b"), at("a")));
+                  })
+        .Method("RefreshText", [](T* c, const std::string& homeName) { c->RefreshText(homeName); })
+        .Method("FadeIn", [](T* c, float duration, float delay) { c->FadeIn(duration, delay); });
+    Services::LuaComponentClasses::Register<I>();
+    Services::LuaComponentClasses::Register<T>();
 }
 
 }  // namespace storyworld

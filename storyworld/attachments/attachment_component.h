@@ -20,6 +20,10 @@ class Sprite;
 class Text;
 }  // namespace engine
 
+namespace Lua {
+class Env;
+}
+
 namespace storyworld {
 
 class AttachmentComponent : public engine::Component {};
@@ -77,5 +81,9 @@ private:
 
 // The kinds a plate's template lists: its text and the component that writes on it.
 void RegisterTextAttachmentKinds();
+
+// Both components' faces to the scripts ("CS.ImageAttachmentComponent",
+// "CS.TMPAttachmentComponent"); an event's component reaches them as these.
+void InstallAttachmentComponentBindings(Lua::Env& env);
 
 }  // namespace storyworld

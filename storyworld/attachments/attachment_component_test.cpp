@@ -21,6 +21,9 @@
 #include "runtime/core/event_manager.h"
 #include "runtime/core/game_event_def.h"
 #include "services/analytics/language_manager.h"
+#include "services/lua/binding/lua_binding.h"
+#include "services/lua/binding/lua_env.h"
+#include "services/lua/runtime_bindings.h"
 #include "services/analytics/user_data_manager.h"
 #include "storyworld/furniture/story_furniture_kinds.h"
 
@@ -41,7 +44,7 @@ protected:
         for (uint32_t id : {Ev::CreateEaselFur, Ev::CreateHomeBoard})
             observers.push_back(Core::Event::EventManager::Instance()->RegisterObserver(id, [this](Core::Event::GameEvent& e) {
                 events.push_back(e.ID());
-                if (e.ID() == Ev::CreateEaselFur) easel = std::any_cast<ImageAttachmentComponent*>(e.Data().at(0));
+                if (e.ID() == Ev::CreateEaselFur) easel = dynamic_cast<ImageAttachmentComponent*>(std::any_cast<engine::Component*>(e.Data().at(0)));
             }));
     }
     void TearDown() override {
@@ -108,6 +111,51 @@ TEST_F(AttachmentComponentTest, AnEaselAnnouncesItselfUnlessACutSceneAnimatesIt)
         image->RefreshImage(nullptr);  // keeps the picture
         EXPECT_EQ(image->image()->sprite, picture);
     }
+}
+
+// The game flow's scripts hear the easel's event with the component itself
+// and fill it; the sign's text is theirs to set, read, colour and fade in.
+TEST_F(AttachmentComponentTest, ScriptsFillTheEaselTheyHearOfAndWriteTheSign) {
+    Lua::Env lua;
+    InstallRuntimeBindings(lua);
+    InstallAttachmentComponentBindings(lua);
+    auto picture = std::make_shared<engine::Sprite>("picture");
+    lua.Global().Set(std::string("picture"), picture);
+    lua.DoString(R"(
+        heard = nil
+        CS.EventManager.Instance:RegisterObserver(4017, function(e)
+            heard = e.Data[1]
+            heard:RefreshImage(picture)
+            heard:SetImageShowType(true)
+        end)
+    )");
+    engine::GameObject* go = WithChild<engine::Image>("easel");
+    auto* image = go->AddComponent<ImageAttachmentComponent>();
+    engine::FrameDriver::RunFrame(0.016f);
+    ASSERT_NE(image->image(), nullptr);
+    EXPECT_EQ(image->image()->sprite, picture);
+    EXPECT_TRUE(image->image()->gameObject()->activeSelf());
+    EXPECT_FALSE(lua.DoString("return heard.isTimeline")[0].AsBool());
+
+    engine::GameObject* sign = WithChild<engine::Text>("sign");
+    auto* text = sign->AddComponent<TMPAttachmentComponent>();
+    lua.Global().Set(std::string("sign"), text);
+    lua.DoString(R"(
+        sign:Init()
+        sign:SetText("Fern Cottage")
+        sign.TextColor = {r = 1, g = 0.5, b = 0, a = 1}
+    )");
+    struct Row {
+        const char* expr;
+        std::string value;
+    };
+    for (const Row& row : std::vector<Row>{{"sign:GetText()", "Fern Cottage"}, {"sign.TextColor.g", "0.5"}}) {
+        EXPECT_EQ(lua.DoString("return tostring(" + std::string(row.expr) + ")")[0].AsString(), row.value) << row.expr;
+    }
+    lua.DoString("sign:RefreshText('Oak Lodge') sign:FadeIn(0.5, 0)");
+    EXPECT_EQ(text->GetText(), "Oak Lodge");
+    EXPECT_TRUE(text->Fading());
+    EXPECT_EQ(text->TextColor().a, 0.0f);
 }
 
 TEST_F(AttachmentComponentTest, TheHomeSignShowsTheBoardNameOrTheDefaultTextShapedForArabic) {

@@ -306,6 +306,17 @@ void RegisterClickComponentKinds() {
     ComponentFields::Add("ClickFurIDValue", "FnID", &ClickFurIDValue::FnID);
     ComponentFields::Add("ClickFurIDValue", "SortingOrder", &ClickFurIDValue::SortingOrder);
     ComponentFields::Add("ClickFurIDValue", "SortingLayerID", &ClickFurIDValue::SortingLayerID);
+    ComponentFields::Add("ClickFurIDValue", "FurnitureID", &ClickFurIDValue::FurnitureID);
+    ComponentFields::Add("ClickFurIDValue", "TouchPositions", &ClickFurIDValue::TouchPositions);
+    // A click template's areas, their cover bounds and the style-dedicated objects' sorting.
+    engine::ComponentRegistry::Register<ClickAreaIDValue>("ClickAreaIDValue");
+    ComponentFields::Add("ClickAreaIDValue", "WorldID", &ClickAreaIDValue::WorldID);
+    ComponentFields::Add("ClickAreaIDValue", "AreaID", &ClickAreaIDValue::AreaID);
+    engine::ComponentRegistry::Register<CoverInfo>("CoverInfo");
+    ComponentFields::Add("CoverInfo", "minMax", &CoverInfo::minMax);
+    engine::ComponentRegistry::Register<ClickFurSortingValue>("ClickFurSortingValue");
+    ComponentFields::Add("ClickFurSortingValue", "ClickObject", &ClickFurSortingValue::ClickObject);
+    ComponentFields::Add("ClickFurSortingValue", "ClickObjectPath", &ClickFurSortingValue::ClickObjectPath);
     engine::ComponentRegistry::Register<engine::BoxCollider2D>("BoxCollider2D");
     ComponentFields::Add("BoxCollider2D", "size", &engine::BoxCollider2D::size);
 }

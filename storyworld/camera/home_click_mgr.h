@@ -3,6 +3,7 @@
 // the one winner between furniture and character under a tap, decided by
 // sorting layer and order. Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -49,10 +50,10 @@ public:
 // An area's cover bounds (min x, min y, max x, max y).
 class CoverInfo : public engine::Component {
 public:
-    float minMax[4] = {0, 0, 0, 0};
+    std::array<float, 4> minMax{0, 0, 0, 0};
     std::unique_ptr<engine::Component> CloneComponent() const override {
         auto c = std::make_unique<CoverInfo>();
-        for (int i = 0; i < 4; ++i) c->minMax[i] = minMax[i];
+        c->minMax = minMax;
         return c;
     }
 };
@@ -115,6 +116,7 @@ public:
     void SetClickWorld(engine::GameObject* root) { clickWorld_ = root; }
     // The scene data the reported fid is read from; null: the click object's own fid.
     void SetSceneData(const IFurnitureWorld* scene) { sceneData_ = scene; }
+    const IFurnitureWorld* SceneData() const { return sceneData_; }
 
     bool CheckAddedClickArea(int32_t areaID) const { return AddedClickAreas.count(areaID) != 0; }
     // Takes over one reference of assetRequest; a failed or non-template load

@@ -8,6 +8,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/layer_mask.h"
+#include "engine/object_tree.h"
 #include "engine/renderer.h"
 #include "engine/screen.h"
 #include "engine/testing/engine_fixture.h"
@@ -323,6 +324,47 @@ TEST_F(TapTest, TemplatesRegisterFirstOfDuplicatesAndNodesSwitchObjects) {
     EXPECT_EQ(mgr->GetClickObjWithAFNID(2001), nullptr);
     mgr->EnableClickObject();
     mgr->DisableClickObject();
+}
+
+// A click template written as content: its area with its id and cover
+// bounds, and a style's own tap object with its touch points, load strictly
+// and route taps once added.
+TEST_F(TapTest, AClickTemplateFromContentCarriesItsAreaCoverAndStyleObjects) {
+    RegisterClickComponentKinds();
+    const int64_t fid = world.Fid(2, 1, 1);
+    nlohmann::json tree = nlohmann::json::parse(R"({"name": "AreaClick_2_1", "layer": 8,
+        "components": ["ClickAreaIDValue", "CoverInfo", "BoxCollider2D"],
+        "fields": {"ClickAreaIDValue": {"WorldID": 2, "AreaID": 1}, "CoverInfo": {"minMax": [-10, -10, 0, 10]},
+                   "BoxCollider2D": {"size": [40, 40]}},
+        "children": [{"name": "sofa", "layer": 9, "position": [3, 3, 0],
+                      "components": ["ClickFurIDValue", "BoxCollider2D", "ClickFurSortingValue"],
+                      "fields": {"ClickFurIDValue": {"FurnitureID": 0, "TouchPositions": [[3, 3, 0], [4, 3, 0]], "SortingOrder": 2},
+                                 "BoxCollider2D": {"size": [2, 2]},
+                                 "ClickFurSortingValue": {"ClickObject": "sofa", "ClickObjectPath": "AreaClick_2_1/sofa"}}}]})");
+    tree["children"][0]["fields"]["ClickFurIDValue"]["FurnitureID"] = fid;
+    std::vector<std::string> errors;
+    engine::CheckObjectTree(tree);
+    engine::CheckTreeFields(tree, nullptr, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    engine::GameObject* tmpl = engine::BuildObjectTree(tree, nullptr);
+    tmpl->SetActive(false);
+    auto* root = engine::GameObject::Create("ClickWorld");
+    mgr->SetClickWorld(root);
+    mgr->AddClickArea(1, tmpl);
+    ASSERT_NE(mgr->GetAreaCoverInfo(1), nullptr);
+    EXPECT_EQ(mgr->GetAreaCoverInfo(1)->minMax[1], -10);
+    EXPECT_EQ(mgr->GetAreaCoverInfo(1)->minMax[3], 10);
+    ASSERT_TRUE(mgr->FIDToClickObj.count(fid));
+    ClickFurIDValue* dedicated = mgr->FIDToClickObj.at(fid).get();
+    ASSERT_NE(dedicated, nullptr);
+    ASSERT_EQ(dedicated->TouchPositions.size(), 2u);
+    EXPECT_EQ(dedicated->TouchPositions[1].x, 4);
+    auto* sorting = dedicated->gameObject()->GetComponent<ClickFurSortingValue>();
+    ASSERT_NE(sorting, nullptr);
+    EXPECT_EQ(sorting->ClickObject, dedicated->gameObject());
+    EXPECT_EQ(sorting->ClickObjectPath, "AreaClick_2_1/sofa");
+    EXPECT_EQ(mgr->GetClickArea({0, 0, 0}), 1);
+    EXPECT_EQ(mgr->GetClickArea({100, 0, 0}), HomeClickMgr::InvalidClickAreaID);
 }
 
 }  // namespace

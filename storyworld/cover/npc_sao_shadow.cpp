@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/renderer.h"
 #include "engine/transform.h"
@@ -69,6 +71,17 @@ void NpcSAOShadow::LateUpdate() {
         uploaded |= Upload(2);
     }
     if (uploaded && renderer_ != nullptr && block_) renderer_->SetPropertyBlock(*block_);
+}
+
+void RegisterNpcSAOShadowKind() {
+    using engine::ComponentFields;
+    engine::ComponentRegistry::Register<NpcSAOShadow>("NpcSAOShadow");
+    ComponentFields::Add("NpcSAOShadow", "IgnoreError", &NpcSAOShadow::IgnoreError);
+    ComponentFields::Add("NpcSAOShadow", "FootLNode", &NpcSAOShadow::FootLNode);
+    ComponentFields::Add("NpcSAOShadow", "FootRNode", &NpcSAOShadow::FootRNode);
+    ComponentFields::Add("NpcSAOShadow", "RootNode", &NpcSAOShadow::RootNode);
+    ComponentFields::Add("NpcSAOShadow", "MinLength", &NpcSAOShadow::MinLength);
+    ComponentFields::Add("NpcSAOShadow", "Debug", &NpcSAOShadow::Debug);
 }
 
 }  // namespace storyworld

@@ -54,4 +54,7 @@ private:
     engine::Transform* _selfTrf = nullptr;
 };
 
+// The shadow as a kind with the bones and settings a character template sets.
+void RegisterNpcSAOShadowKind();
+
 }  // namespace storyworld

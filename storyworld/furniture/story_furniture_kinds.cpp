@@ -22,6 +22,7 @@ void RegisterStoryFurnitureKinds() {
     ComponentFields::Add("WindController", "FieldStrength", &WindController::FieldStrength);
     ComponentFields::Add("WindController", "DirectionFieldRight", &WindController::DirectionFieldRight);
     ComponentFields::Add("WindController", "IgnoreError", &WindController::IgnoreError);
+    ComponentFields::Add("WindController", "FieldType", &WindController::FieldType);
 }
 
 }  // namespace storyworld

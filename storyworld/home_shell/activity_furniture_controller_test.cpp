@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "services/lua/binding/lua_binding.h"
+#include "services/lua/binding/lua_env.h"
+#include "storyworld/home_shell/home_features_bindings.h"
 #include "engine/camera.h"
 #include "engine/frame_driver.h"
 #include "engine/physics.h"
@@ -121,6 +124,22 @@ TEST_F(ActivityFurnitureTest, ViewTestTakesEveryCornerOfTheBounds) {
         Place(1, c.c, c.e);
         EXPECT_EQ(controller_.IsFurnitureInView(Fid(1)), c.visible);
     }
+}
+
+// A script hands the controller its camera: the view test looks through it.
+TEST_F(ActivityFurnitureTest, AScriptSetsTheCameraTheViewTestLooksThrough) {
+    Lua::Env lua;
+    InstallHomeFeaturesBindings(lua);
+    auto* far = engine::GameObject::Create("Far")->AddComponent<engine::Camera>();
+    far->transform()->SetPosition({1000, 1000, -10});
+    Place(1, {0, 0});
+    lua.Global().Set(std::string("controller"), &controller_);
+    lua.Global().Set(std::string("far"), far);
+    EXPECT_TRUE(lua.DoString("return controller.mainCamera ~= nil and controller:IsFurnitureInView(" + std::to_string(Fid(1)) + ")")[0].AsBool())
+        << "the main camera, looked up";
+    lua.DoString("controller.mainCamera = far");
+    EXPECT_EQ(controller_.mainCamera(), far);
+    EXPECT_FALSE(lua.DoString("return controller:IsFurnitureInView(" + std::to_string(Fid(1)) + ")")[0].AsBool());
 }
 
 TEST_F(ActivityFurnitureTest, OtherWorldsFidsAreIgnoredExceptByTheDirectSwitch) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera.h"
 #include "runtime/logging/zb_debug.h"
 #include "services/lua/binding/lua_binding.h"
 #include "storyworld/home_shell/activity_furniture_controller.h"
@@ -19,6 +20,14 @@ engine::Vector3 HomeFeaturesVector(const std::optional<Lua::LuaTable>& t) {
     if (!t || !t->IsValid()) return {};
     auto c = [&t](const char* k) { return static_cast<float>(t->TryGet<double>(std::string(k)).value_or(0.0)); };
     return {c("x"), c("y"), c("z")};
+}
+
+engine::Vector2 HomeFeaturesVector2(const Lua::LuaTable& t) {
+    if (!t.IsValid()) return {};
+    auto c = [&t](const char* k, int64_t i) {
+        return static_cast<float>(t.TryGet<double>(std::string(k)).value_or(t.TryGet<double>(i).value_or(0.0)));
+    };
+    return {c("x", 1), c("y", 2)};
 }
 
 // A script callback as a native one, called at most once per handle use; a
@@ -47,8 +56,10 @@ void InstallHomeFeaturesBindings(Lua::Env& env) {
                     return go->AddComponent<ThrowDiceLogic>();
                 })
         .Method("SetLayer", [](ThrowDiceLogic* d, int64_t layer) { d->SetLayer(static_cast<int>(layer)); })
+        // Both forms: the corners as four numbers, or as two 2D vectors ({x, y} or {x = .., y = ..}).
         .Method("Init",
-                [](ThrowDiceLogic* d, float minx, float miny, float maxx, float maxy) { d->Init(minx, miny, maxx, maxy); })
+                [](ThrowDiceLogic* d, float minx, float miny, float maxx, float maxy) { d->Init(minx, miny, maxx, maxy); },
+                [](ThrowDiceLogic* d, Lua::LuaTable min, Lua::LuaTable max) { d->Init(HomeFeaturesVector2(min), HomeFeaturesVector2(max)); })
         .Method("InitByMulPoint",
                 [](ThrowDiceLogic* d, std::optional<Lua::LuaTable> points) {
                     if (!points || !points->IsValid()) return d->InitByMulPoint(nullptr);
@@ -79,6 +90,7 @@ void InstallHomeFeaturesBindings(Lua::Env& env) {
             [](ThrowDiceLogic* d) { return std::vector<double>{d->posbegin.x, d->posbegin.y, d->posbegin.z}; },
             [](ThrowDiceLogic* d, std::optional<Lua::LuaTable> p) { d->posbegin = HomeFeaturesVector(p); });
 
+    Lua::Class<engine::Camera>(env, "Camera");
     Lua::Class<ActivityFurnitureController>(env, "ActivityFurnitureController")
         .Static("New", [] { return std::make_shared<ActivityFurnitureController>(); })
         .Method("Init", [](ActivityFurnitureController* a) { a->Init(); })
@@ -97,7 +109,9 @@ void InstallHomeFeaturesBindings(Lua::Env& env) {
                     a->ChangeFurnitureState(fid, isShow.value_or(true));
                 })
         .Method("IsFurnitureInView", [](ActivityFurnitureController* a, int64_t fid) { return a->IsFurnitureInView(fid); })
-        .Property("IsInitialized", [](ActivityFurnitureController* a) { return a->IsInitialized(); });
+        .Property("IsInitialized", [](ActivityFurnitureController* a) { return a->IsInitialized(); })
+        .Property("mainCamera", [](ActivityFurnitureController* a) { return a->mainCamera(); },
+                  [](ActivityFurnitureController* a, engine::Camera* camera) { a->SetMainCamera(camera); });
 
     Lua::Class<IsoEditMode2>(env, "IsoEditMode2")
         .Static("New", [] { return std::make_shared<IsoEditMode2>(); })

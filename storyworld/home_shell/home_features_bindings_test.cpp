@@ -48,6 +48,22 @@ TEST_F(HomeFeaturesBindings, ScriptsThrowTheDiceAndHearOnceWhenBothLanded) {
     EXPECT_EQ(logic->comp2->transform()->localPosition().x, 5.0f);
 }
 
+// Both forms of the dice's Init build the same four landing quadrants.
+TEST_F(HomeFeaturesBindings, BothFormsOfTheDiceInitBuildTheQuadrants) {
+    auto* logic = engine::GameObject::Create("Throw")->AddComponent<ThrowDiceLogic>();
+    env.Global().Set(std::string("dice"), logic);
+    for (const char* call : {"dice:Init(0, 0, 10, 20)", "dice:Init({0, 0}, {x = 10, y = 20})"}) {
+        logic->rectdic.clear();
+        env.DoString(call);
+        ASSERT_EQ(logic->rectdic.size(), 4u) << call;
+        EXPECT_EQ(logic->rectdic[0].x, 0) << call;
+        EXPECT_EQ(logic->rectdic[0].width, 5) << call;
+        EXPECT_EQ(logic->rectdic[3].x, 5) << call;
+        EXPECT_EQ(logic->rectdic[3].y, 10) << call;
+        EXPECT_EQ(logic->rectdic[3].height, 10) << call;
+    }
+}
+
 TEST_F(HomeFeaturesBindings, ScriptsKeepTheWarehouse) {
     env.DoString(
         "m = CS.IsoEditMode2.New()\n"

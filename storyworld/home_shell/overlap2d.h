@@ -65,4 +65,8 @@ public:
     }
 };
 
+// The sub-bounds as a scene kind: "rect" [min x, min y, max x, max y] and
+// "rect2" [x, y, width, height], both set in the editor.
+void RegisterIsoSubBoundsKind();
+
 }  // namespace storyworld

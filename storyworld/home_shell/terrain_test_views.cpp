@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "engine/application.h"
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
 #include "engine/json_read.h"
 #include "runtime/logging/debug.h"
 
@@ -216,6 +218,19 @@ bool TerrainSurfaceVexSplatRenderQuickTest::Reload() {
     if (!_cachePosSurfaceType) return false;
     Rebuild(*_cachePosSurfaceType);
     return true;
+}
+
+void RegisterTerrainTestViewKinds() {
+    using engine::ComponentFields;
+    using T = TerrainSurfaceRenderQuickTest;
+    engine::ComponentRegistry::Register<T>("TerrainSurfaceRenderQuickTest");
+    ComponentFields::Add("TerrainSurfaceRenderQuickTest", "pieceEdgeUVSize", &T::pieceEdgeUVSize);
+    ComponentFields::Add("TerrainSurfaceRenderQuickTest", "gridUV0", &T::gridUV0);
+    ComponentFields::Add("TerrainSurfaceRenderQuickTest", "gridUV1", &T::gridUV1);
+    ComponentFields::Add("TerrainSurfaceRenderQuickTest", "offset", &T::offset);
+    ComponentFields::Add("TerrainSurfaceRenderQuickTest", "recalc", &T::recalc);
+    engine::ComponentRegistry::Register<TerrainSurfaceVexSplatRenderQuickTest>("TerrainSurfaceVexSplatRenderQuickTest");
+    ComponentFields::Add("TerrainSurfaceVexSplatRenderQuickTest", "recalc", &TerrainSurfaceVexSplatRenderQuickTest::recalc);
 }
 
 }  // namespace storyworld

@@ -97,4 +97,8 @@ protected:
     void OnDestroy() override;
 };
 
+// Both test views as scene kinds (a test scene object carries them) with the
+// fields set in the editor.
+void RegisterTerrainTestViewKinds();
+
 }  // namespace storyworld

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/async_read.h"
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/transform.h"
@@ -179,6 +181,27 @@ void ThrowDiceLogic::OnDestroy() {
     rectdic.clear();
     areapoints.clear();
     pendingSecond_.clear();
+}
+
+void RegisterDiceKinds() {
+    using engine::ComponentFields;
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<ThrowDiceLogic>("ThrowDiceLogic");
+    ComponentFields::Add("ThrowDiceLogic", "posbegin", &ThrowDiceLogic::posbegin);
+    ComponentFields::Add("ThrowDiceLogic", "comp1", &ThrowDiceLogic::comp1);
+    ComponentFields::Add("ThrowDiceLogic", "comp2", &ThrowDiceLogic::comp2);
+    ComponentRegistry::Register<DiceRollComponent>("DiceRollComponent");
+    ComponentFields::Add("DiceRollComponent", "normal", &DiceRollComponent::normal);
+    ComponentFields::Add("DiceRollComponent", "hightlayer", &DiceRollComponent::hightlayer);
+    ComponentFields::Add("DiceRollComponent", "rollspeed", &DiceRollComponent::rollspeed);
+    ComponentFields::Add("DiceRollComponent", "movetime", &DiceRollComponent::movetime);
+    ComponentFields::Add("DiceRollComponent", "targetrota", &DiceRollComponent::targetrota);
+    ComponentRegistry::Register<GoBtnComponent>("GoBtnComponent");
+    ComponentFields::Add("GoBtnComponent", "btnimg1", &GoBtnComponent::btnimg1);
+    ComponentFields::Add("GoBtnComponent", "btnimg2", &GoBtnComponent::btnimg2);
+    ComponentRegistry::Register<MonopolyTextMeshSize>("MonopolyTextMeshSize");
+    ComponentFields::Add("MonopolyTextMeshSize", "maxWidth", &MonopolyTextMeshSize::maxWidth);
+    ComponentFields::Add("MonopolyTextMeshSize", "maxHeight", &MonopolyTextMeshSize::maxHeight);
 }
 
 }  // namespace storyworld

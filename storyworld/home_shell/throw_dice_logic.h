@@ -69,4 +69,9 @@ private:
     std::vector<Pending> pendingSecond_;
 };
 
+// The dice throw's components as scene kinds with the fields the editor sets:
+// the throw with its two dice, each die's materials and procedural roll, the
+// go button's two images and the board label's box.
+void RegisterDiceKinds();
+
 }  // namespace storyworld

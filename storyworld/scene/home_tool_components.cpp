@@ -115,6 +115,8 @@ void RegisterHomeToolComponentKinds() {
         ComponentRegistry::Register<ToolGuidComponent>("ToolGuidComponent");
         ComponentRegistry::Register<ObjectPositionFitComponent>("ObjectPositionFitComponent");
         ComponentRegistry::Register<RendererSortingGroup>("RendererSortingGroup");
+        ComponentFields::Add("RendererSortingGroup", "sortingGroup", &RendererSortingGroup::sortingGroup);
+        ComponentFields::Add("RendererSortingGroup", "sortingLayerName", &RendererSortingGroup::sortingLayerName);
         ComponentRegistry::Register<NotFurnitureResComponent>("NotFurnitureResComponent");
         ComponentRegistry::Register<ForcedRetentionSceneObject>("ForcedRetentionSceneObject");
         return true;

@@ -61,6 +61,8 @@ IsometricScene::~IsometricScene() { Dispose(); }
 void IsometricScene::SetWorldManagers(CoverWorldHost* covers, HomeClickMgr* clicks, NavigationMapManager* navigation) {
     _coverHost = covers;
     _clickMgr = clicks;
+    // A tap reports the style this scene's data shows on the tapped node.
+    if (_clickMgr != nullptr) _clickMgr->SetSceneData(_data);
     _navMapManager = navigation;
     // The world's maps read this scene's area tables and abilities from now on.
     _navigationData.data = _data;
@@ -420,6 +422,7 @@ void IsometricScene::Dispose() {
         _renderGrid->ResetLoaderSplit = nullptr;
     }
     _sectionAssetGetter.Clear();
+    if (_clickMgr != nullptr && _clickMgr->SceneData() == _data) _clickMgr->SetSceneData(nullptr);
     _patchLoader->Dispose();
     _streamAreaLoader->Dispose();
     _data->RemoveSceneDataResponse(_sceneDataResponse.get());

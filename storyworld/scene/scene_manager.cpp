@@ -1,7 +1,6 @@
 #include "storyworld/scene/scene_manager.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <thread>
 
 #include "content/loading/bundle_asset_loader.h"
@@ -93,7 +92,7 @@ Task<void> SceneManager::LoadSceneAsync(std::string sceneName, bool release) {
     if (sceneName.empty()) {
         ZBDebug::LogError("SceneManager - 加载的场景名不能为空");
         Raise(_after);
-        throw std::invalid_argument("SceneManager - 加载的场景名不能为空");
+        co_return;
     }
     // A single load replaces every open scene; any other keeps them listed.
     if (sceneName == "TestGame") _loadedScenes.clear();
@@ -172,6 +171,12 @@ Task<void> SceneManager::UnloadAsync() {
     auto unload = scene->UnloadAsync();
     co_await unload;
     CurrentScene = nullptr;
+}
+
+Task<void> SceneManager::ReleaseUnloadAssets() {
+    auto self = Manager();
+    // The headless engine holds no asset that nothing references: its unload is done when asked.
+    co_return;
 }
 
 void SceneManager::LoadVirtualWorld() {

@@ -81,7 +81,11 @@ public:
     const std::vector<std::string>& LoadedScenes() const { return _loadedScenes; }
     Framework::Tasks::Task<void> LoadAsync(std::shared_ptr<Scene> scene, bool release, std::function<void()> loadfinish);
     Framework::Tasks::Task<void> UnloadAsync();
+    Framework::Tasks::Task<void> ReleaseUnloadAssets();
     void LoadVirtualWorld();
+    // The asset requests have no pause or sync mode here; the scripts' calls do nothing.
+    void PauseAsyncRequestProcess(bool) {}
+    void ActiveSyncMode(bool) {}
     // The story world's section loads: the first splitCount sections of a
     // large load are awaited and the rest load behind them (0: no split).
     static void IsometricWorldSplitLoad(int32_t splitCount, bool syncMode);

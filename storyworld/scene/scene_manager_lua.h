@@ -1,6 +1,7 @@
 #pragma once
 // The scene manager's operations the Lua scripts call ("CS.SceneManager"):
-// the story world's split load settings.
+// its loads by name and of the current scene, its events, and the story
+// world's split load settings; LuaScene objects built from tables.
 
 namespace Lua {
 class Env;

@@ -10,6 +10,7 @@
 #include "runtime/core/interval_monitor.h"
 #include "runtime/core/task.h"
 #include "services/lua/binding/lua_env.h"
+#include "storyworld/scene/scene_manager_lua.h"
 #include "storyworld/world/virtual_world.h"
 
 namespace storyworld {
@@ -106,7 +107,7 @@ TEST_F(SceneManagerTest, ALoadWaitsForActivationAndATemplateInstanceIsKeptOnlyWi
     EXPECT_FALSE(instance);
 }
 
-TEST_F(SceneManagerTest, SceneObjectsSwitchInOrderAndANamelessLuaSceneFailsItsTask) {
+TEST_F(SceneManagerTest, SceneObjectsSwitchInOrderAndANamelessLuaSceneCompletesItsTask) {
     Lua::Env lua;
     auto r = lua.DoString(
         "log = {} "
@@ -129,10 +130,76 @@ TEST_F(SceneManagerTest, SceneObjectsSwitchInOrderAndANamelessLuaSceneFailsItsTa
     events.clear();
     auto nameless = manager->LoadAsync(std::make_shared<LuaScene>(r[2].AsTable()), false, nullptr);
     ASSERT_TRUE(Until(nameless));
-    EXPECT_TRUE(nameless.IsFaulted());
+    EXPECT_FALSE(nameless.IsFaulted());  // the error is logged and the switch goes on
     EXPECT_TRUE(log_.Contains("SceneManager - 加载的场景名不能为空"));
     EXPECT_EQ(events, (std::vector<std::string>{"2002 B", "2001 "}));
     EXPECT_EQ(lua.DoString("return table.concat(log, ',')")[0].AsString(), "loaded A,destroy A,loaded B,destroy B,loaded nameless");
+}
+
+// The scripts' face of the manager and its scene objects, each member once.
+TEST_F(SceneManagerTest, ScriptsDriveTheManagerAndItsSceneObjects) {
+    Lua::Env lua;
+    InstallSceneManagerBindings(lua);
+    lua.DoString(R"(
+        M = CS.SceneManager.Instance
+        log = {}
+        before = M:OnBeforeSceneLoad('+', function() log[#log + 1] = 'before' end)
+        after = M:OnAfterSceneLoaded('+', function() log[#log + 1] = 'after' end)
+        scene = CS.LuaScene.New({ onGetSceneName = function(t) return 'A' end })
+        done = false
+        switch = M:LoadAsync(scene, false, function() done = true end)
+    )");
+    for (int i = 0; i < 10 && !lua.DoString("return done and switch.IsCompleted")[0].AsBool(); ++i) Frame();
+    EXPECT_EQ(events, std::vector<std::string>{"2001 A"});
+    struct Row {
+        const char* expr;
+        std::string value;
+    };
+    const std::vector<Row> rows = {
+        {"switch.IsCompleted", "true"},
+        {"M.IsInitialized", "true"},
+        {"M.CurrentScene:getSceneName()", "A"},
+        {"M:HasScene('A')", "true"},
+        {"M:HasScene('B')", "false"},
+        {"M.allowSceneActivation", "true"},
+        {"M.isVirtualWorldLoaded", "false"},
+        {"CS.SceneManager.TEMP_SCENE_NAME", "TempScene"},
+        {"scene.isDestroyed", "false"},
+        {"table.concat(log, ',')", "before,after"},
+        {"M:OnBeforeSceneLoad('-', before)", "0"},
+        {"M:OnAfterSceneLoaded('-', after)", "0"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(lua.DoString("return tostring(" + std::string(row.expr) + ")")[0].AsString(), row.value) << row.expr;
+
+    // The rest of the face: loads and unloads by name, of the current scene and of a scene object.
+    lua.DoString(R"(
+        M.allowSceneActivation = false
+        M.allowSceneActivation = true
+        byName = M:LoadSceneAsync('B', false)
+        M:PauseAsyncRequestProcess(true)
+        M:ActiveSyncMode(true)
+        released = M:ReleaseUnloadAssets()
+    )");
+    for (int i = 0; i < 10 && !lua.DoString("return byName.IsCompleted and released.IsCompleted")[0].AsBool(); ++i) Frame();
+    EXPECT_TRUE(manager->HasScene("B"));
+    EXPECT_EQ(lua.DoString("return table.concat(log, ',')")[0].AsString(), "before,after") << "the removed listeners stay quiet";
+    lua.DoString("unB = M:UnloadSceneAsync('B') unCur = M:UnloadAsync()");
+    for (int i = 0; i < 10 && !lua.DoString("return unB.IsCompleted and unCur.IsCompleted")[0].AsBool(); ++i) Frame();
+    EXPECT_FALSE(manager->HasScene("B"));
+    EXPECT_EQ(events, (std::vector<std::string>{"2001 A", "2002 A"}));
+    EXPECT_EQ(manager->CurrentScene, nullptr);
+    lua.DoString(R"(
+        other = CS.LuaScene.New({ onGetSceneName = function(t) return 'B' end })
+        M.CurrentScene = other
+        own = other:LoadAsync(false)
+    )");
+    for (int i = 0; i < 10 && !lua.DoString("return own.IsCompleted")[0].AsBool(); ++i) Frame();
+    EXPECT_EQ(events.back(), "2001 B");
+    lua.DoString("gone = other:UnloadAsync() M:LoadVirtualWorld()");
+    for (int i = 0; i < 10 && !lua.DoString("return gone.IsCompleted")[0].AsBool(); ++i) Frame();
+    EXPECT_EQ(events.back(), "2002 B");
+    EXPECT_TRUE(manager->isVirtualWorldLoaded);
 }
 
 // Unloading the home scene, and no other, ends the home section.

@@ -4,6 +4,7 @@
 
 #include "content/modules/dlc_status_button.h"
 #include "engine/camera.h"
+#include "engine/canvas.h"
 #include "engine/component_fields.h"
 #include "engine/component_registry.h"
 #include "engine/json_read.h"
@@ -14,9 +15,13 @@
 #include "storyworld/camera/touch_mask_control.h"
 #include "storyworld/scene/home_tool_components.h"
 #include "storyworld/cover/npc_sao_shadow.h"
+#include "storyworld/home_shell/overlap2d.h"
+#include "storyworld/home_shell/terrain_test_views.h"
+#include "storyworld/home_shell/throw_dice_logic.h"
 #include "storyworld/navigation/canvas_group_fade.h"
 #include "storyworld/world/cloud_mask.h"
 #include "storyworld/world/cloud_setting.h"
+#include "storyworld/world/navigation_arrow.h"
 #include "storyworld/world/virtual_world.h"
 
 namespace storyworld {
@@ -161,8 +166,7 @@ void RegisterHomeSceneKinds() {
         ComponentFields::Add("TextFade", "start", &TextFade::start);
         ComponentFields::Add("TextFade", "end", &TextFade::end);
         ComponentFields::Add("TextFade", "endAlpha", &TextFade::endAlpha);
-        ComponentRegistry::Register<NpcSAOShadow>("NpcSAOShadow");
-        ComponentFields::Add("NpcSAOShadow", "MinLength", &NpcSAOShadow::MinLength);
+        RegisterNpcSAOShadowKind();
         // The top mask that keeps a second finger off the controls, and the
         // home view's objects turned to the camera with an editable yaw.
         ComponentRegistry::Register<engine::Image>("Image");
@@ -175,6 +179,33 @@ void RegisterHomeSceneKinds() {
         // The HUD's area status buttons and the text of their progress.
         AssetBundleMgr::RegisterDlcStatusButtonKinds();
         ComponentRegistry::Register<engine::Text>("Text");
+        // The arrows back to the worlds while the HUD is hidden, a camera
+        // following another's size, and the editing markers of the polygons.
+        ComponentRegistry::Register<engine::Canvas>("Canvas");
+        ComponentRegistry::Register<NavigationArrow>("NavigationArrow");
+        ComponentFields::Add("NavigationArrow", "SceneWorldId", &NavigationArrow::SceneWorldId);
+        ComponentFields::Add("NavigationArrow", "SubId", &NavigationArrow::SubId);
+        ComponentFields::Add("NavigationArrow", "Root", &NavigationArrow::Root);
+        ComponentFields::Add("NavigationArrow", "ArrowAnim", &NavigationArrow::ArrowAnim);
+        ComponentFields::Add("NavigationArrow", "BgTrf", &NavigationArrow::BgTrf);
+        ComponentFields::Add("NavigationArrow", "ArrowWidthHalf", &NavigationArrow::ArrowWidthHalf);
+        ComponentRegistry::Register<SyncCameraAttribute>("SyncCameraAttribute");
+        ComponentFields::Add("SyncCameraAttribute", "target", &SyncCameraAttribute::target);
+        ComponentFields::Add("SyncCameraAttribute", "enableSyncOrthographicSize", &SyncCameraAttribute::enableSyncOrthographicSize);
+        // The new home's board game: the dice throw, its dice and button.
+        RegisterDiceKinds();
+        // The edit mode's sub-bounds and the terrain's test views.
+        RegisterIsoSubBoundsKind();
+        RegisterTerrainTestViewKinds();
+        ComponentRegistry::Register<VirtualWorldRangeCom>("VirtualWorldRangeCom");
+        ComponentFields::Add("VirtualWorldRangeCom", "verticeGo1", &VirtualWorldRangeCom::verticeGo1);
+        ComponentFields::Add("VirtualWorldRangeCom", "verticeGo2", &VirtualWorldRangeCom::verticeGo2);
+        ComponentFields::Add("VirtualWorldRangeCom", "verticeGo3", &VirtualWorldRangeCom::verticeGo3);
+        ComponentFields::Add("VirtualWorldRangeCom", "verticeGo4", &VirtualWorldRangeCom::verticeGo4);
+        ComponentFields::Add("VirtualWorldRangeCom", "uiVerticeGo1", &VirtualWorldRangeCom::uiVerticeGo1);
+        ComponentFields::Add("VirtualWorldRangeCom", "uiVerticeGo2", &VirtualWorldRangeCom::uiVerticeGo2);
+        ComponentFields::Add("VirtualWorldRangeCom", "uiVerticeGo3", &VirtualWorldRangeCom::uiVerticeGo3);
+        ComponentFields::Add("VirtualWorldRangeCom", "uiVerticeGo4", &VirtualWorldRangeCom::uiVerticeGo4);
         return true;
     }();
     (void)done;

@@ -18,6 +18,7 @@
 #include "storyworld/scene/isometric_scene.h"
 #include "services/lua/binding/lua_env.h"
 #include "services/lua/story_world_bindings.h"
+#include "storyworld/world/isometric_world_behavior_lua.h"
 #include "storyworld/furniture/furniture_selected_data_manager.h"
 #include "storyworld/attachments/playable_render_attachment.h"
 #include "storyworld/cover/home_npc_cover.h"
@@ -642,9 +643,10 @@ TEST_F(WorldHostTest, CameraAndPreviewRecordsComeFromTheRootsControllerAndTheLoa
 TEST_F(WorldHostTest, ScriptsReachEveryOperationAndBadNodesQueueNothing) {
     ASSERT_TRUE(IsometricWorldBehavior::SwitchWorldAsync(2, false, 0));
     Lua::Env env;
-    InstallStoryWorldBindings(env);
+    InstallIsometricWorldBehaviorBindings(env);
     const int64_t chosen = testing::StyleFid(1, 1, 2);
     env.Global().Set("chosen", chosen);
+    env.Global().Set("known", testing::StyleFid(1, 1, 1));
     env.DoString(R"(
         local h = CS.IsometricWorldBehavior.Root
         assert(h.WorldId == 2 and h.RoomId == 0 and h.TargetTaskWorldAreaId == -1)
@@ -676,6 +678,30 @@ TEST_F(WorldHostTest, ScriptsReachEveryOperationAndBadNodesQueueNothing) {
         h:ShowAllNPCButHide({1, 2})
         h:SkipCurTask()
         h:PlayBGM()
+        -- The world's own members.
+        assert(h:GetSceneAreaTable(1) ~= nil and h:GetSceneAreaTable(77) == nil)
+        local record = h:GetFidStruct4Preview(known)
+        assert(record.AreaId == 1 and record.FNodeId == 1)
+        assert(h:GetFidStruct4Preview(12345) == nil)
+        assert(#h:GetCurrentNpcState() == 0)
+        h:SetBackNpcState({})
+        assert(h:GetCameraData() == nil and h:GetHomeCamera() == nil and h.CameraController == nil)
+        assert(h.LongTapFurnitureHelper == nil)
+        h:EnableTapInteract()
+        local tap = h.LongTapFurnitureHelper
+        assert(tap ~= nil and CS.LongTapFurnitureHelper.ActiveLongTapFurniture)
+        assert(not tap:CheckLongTap4ThreeInOneValid(0))
+        tap.curLongTouchFid = chosen
+        assert(tap.curLongTouchFid == chosen)
+        tap:Reset()
+        CS.LongTapFurnitureHelper.ActiveLongTapFurniture = false
+        assert(not CS.LongTapFurnitureHelper.ActiveLongTapFurniture)
+        CS.LongTapFurnitureHelper.ActiveLongTapFurniture = true
+        tap:Dispose()
+        h:DisableTapInteract()
+        local registered, controller = CS.IsometricWorldBehavior.GetBaseCameraController()
+        assert(registered == false and controller == nil)
+        assert(CS.IsometricWorldBehavior.SwitchWorldAsync(2, false, 0))
     )");
     EXPECT_TRUE(log_.Contains("IsometricWorldBehavior.ChangePreviewFurnitureProperty: no node 0 in area 7"));
     EXPECT_TRUE(log_.Contains("IsometricWorldBehavior.GetCurFnPropertyForPreview: no node 99 in area 1"));

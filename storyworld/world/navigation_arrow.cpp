@@ -1,6 +1,7 @@
 #include "storyworld/world/navigation_arrow.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/camera.h"
 #include "engine/game_object.h"
@@ -8,6 +9,7 @@
 #include "engine/transform.h"
 #include "runtime/logging/zb_debug.h"
 #include "runtime/platform/platform_tool.h"
+#include "services/lua/binding/lua_binding.h"
 #include "services/lua/binding/lua_call.h"
 #include "services/lua/binding/lua_env.h"
 #include "storyworld/world/virtual_world.h"
@@ -23,6 +25,7 @@ public:
     explicit LuaArrowManager(Lua::LuaTable t) : table_(std::move(t)) {}
     void ShowNavigationArrow() override { Call("ShowNavigationArrow"); }
     void HideNavigationArrow() override { Call("HideNavigationArrow"); }
+    const Lua::LuaTable& table() const { return table_; }
 
 private:
     void Call(const char* name) {
@@ -49,6 +52,27 @@ void NavigationArrowManagerHandle::Init(Lua::Env& env) {
     } catch (const std::exception& e) {
         ZBDebug::LogError(std::string("NavigationArrowManager: ") + e.what());
     }
+}
+
+void NavigationArrowManagerHandle::SetLuaData(const std::optional<Lua::LuaTable>& table) {
+    if (table && table->IsValid())
+        Data = std::make_shared<LuaArrowManager>(*table);
+    else
+        Data.reset();
+}
+
+std::optional<Lua::LuaTable> NavigationArrowManagerHandle::LuaData() const {
+    if (const auto* lua = dynamic_cast<const LuaArrowManager*>(Data.get())) return lua->table();
+    return std::nullopt;
+}
+
+void InstallNavigationArrowBindings(Lua::Env& env) {
+    using H = NavigationArrowManagerHandle;
+    Lua::Env* machine = &env;
+    Lua::Class<H>(env, "NavigationArrowManagerHandle")
+        .StaticProperty("Instance", [] { return &H::Instance(); })
+        .Property("Data", [](H* h) { return h->LuaData(); }, [](H* h, std::optional<Lua::LuaTable> t) { h->SetLuaData(t); })
+        .Method("Init", [machine](H* h) { h->Init(*machine); });
 }
 
 // ---- NavigationArrow ----
@@ -153,31 +177,47 @@ void SyncCameraAttribute::SyncOrthographicSize(bool force) {
 // ---- VirtualWorldRangeCom ----
 
 void VirtualWorldRangeCom::Init() {
-    _markers.clear();
-    for (const char* prefix : {"verticeGo", "uiVerticeGo"})
-        for (int i = 1; i <= 4; ++i) {
-            auto* go = engine::GameObject::Create(prefix + std::to_string(i));
-            go->transform()->SetParent(transform());
-            _markers.push_back(go);
-        }
+    engine::GameObject** markers[] = {&verticeGo1, &verticeGo2, &verticeGo3, &verticeGo4,
+                                      &uiVerticeGo1, &uiVerticeGo2, &uiVerticeGo3, &uiVerticeGo4};
+    for (int i = 0; i < 8; ++i) {
+        auto* go = engine::GameObject::Create((i < 4 ? "verticeGo" : "uiVerticeGo") + std::to_string(i % 4 + 1));
+        go->transform()->SetParent(transform());
+        *markers[i] = go;
+    }
 }
 
+std::vector<engine::GameObject*> VirtualWorldRangeCom::Markers(bool ui) const {
+    if (ui) return {uiVerticeGo1, uiVerticeGo2, uiVerticeGo3, uiVerticeGo4};
+    return {verticeGo1, verticeGo2, verticeGo3, verticeGo4};
+}
+
+// A missing marker ends the list: the polygon has the corners before it.
 std::vector<Vector3> VirtualWorldRangeCom::GetVertices() const {
     std::vector<Vector3> out;
-    for (size_t i = 0; i < 4 && i < _markers.size(); ++i) out.push_back(_markers[i]->transform()->position());
+    for (engine::GameObject* go : Markers(false)) {
+        if (go == nullptr) break;
+        out.push_back(go->transform()->position());
+    }
     return out;
 }
 
 std::vector<Vector3> VirtualWorldRangeCom::GetUiVertices() const {
     std::vector<Vector3> out;
-    for (size_t i = 4; i < 8 && i < _markers.size(); ++i) out.push_back(_markers[i]->transform()->position());
+    for (engine::GameObject* go : Markers(true)) {
+        if (go == nullptr) break;
+        out.push_back(go->transform()->position());
+    }
     return out;
 }
 
 void VirtualWorldRangeCom::SetVertices(const std::vector<Vector3>& vectors, const std::vector<Vector3>& uiVectors) {
-    if (_markers.size() < 8) return;
-    for (size_t i = 0; i < 4 && vectors.size() >= 4; ++i) _markers[i]->transform()->SetPosition({vectors[i].x, vectors[i].y, 0});
-    for (size_t i = 0; i < 4 && uiVectors.size() >= 4; ++i) _markers[4 + i]->transform()->SetPosition({uiVectors[i].x, uiVectors[i].y, 0});
+    const auto place = [](const std::vector<engine::GameObject*>& markers, const std::vector<Vector3>& points) {
+        if (points.size() < 4) return;
+        for (size_t i = 0; i < 4; ++i)
+            if (markers[i] != nullptr) markers[i]->transform()->SetPosition({points[i].x, points[i].y, 0});
+    };
+    place(Markers(false), vectors);
+    place(Markers(true), uiVectors);
 }
 
 }  // namespace storyworld

@@ -7,14 +7,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/vector.h"
+#include "services/lua/binding/lua_env.h"
 
 namespace engine {
 class Camera;
+class Canvas;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -39,12 +42,21 @@ public:
     std::shared_ptr<INavigationArrowManager> Data;
     // Data := the Lua global "NavigationArrowManager" (none when missing).
     void Init(Lua::Env& env);
+    // Data as the scripts set it: a table with the two operations (none clears it).
+    void SetLuaData(const std::optional<Lua::LuaTable>& table);
+    // The table behind Data when the scripts gave it, else none.
+    std::optional<Lua::LuaTable> LuaData() const;
 };
+
+// The arrow handle's face to the scripts ("CS.NavigationArrowManagerHandle").
+void InstallNavigationArrowBindings(Lua::Env& env);
 
 class NavigationArrow : public engine::Component {
 public:
     int32_t SceneWorldId = 0;
     int32_t SubId = 0;
+    // The canvas the arrow lives in; its pixel rectangle is the screen's here.
+    engine::Canvas* Root = nullptr;
     engine::GameObject* ArrowAnim = nullptr;
     engine::Transform* BgTrf = nullptr;
     float ArrowWidthHalf = 64;
@@ -100,8 +112,13 @@ public:
     std::vector<engine::Vector3> GetUiVertices() const;
     void SetVertices(const std::vector<engine::Vector3>& vectors, const std::vector<engine::Vector3>& uiVectors);
 
+    // The corners of the load polygon, then of the HUD polygon (none until
+    // Init makes them or a template names them).
+    engine::GameObject *verticeGo1 = nullptr, *verticeGo2 = nullptr, *verticeGo3 = nullptr, *verticeGo4 = nullptr;
+    engine::GameObject *uiVerticeGo1 = nullptr, *uiVerticeGo2 = nullptr, *uiVerticeGo3 = nullptr, *uiVerticeGo4 = nullptr;
+
 private:
-    std::vector<engine::GameObject*> _markers;  // four load corners, then four UI corners
+    std::vector<engine::GameObject*> Markers(bool ui) const;
 };
 
 }  // namespace storyworld

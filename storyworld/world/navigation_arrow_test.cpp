@@ -75,7 +75,10 @@ TEST_F(ArrowTest, AnArrowPointsAtItsWorldsOriginAndTheLuaManagerFollowsTheHud) {
     lua.DoString("shown = 0 NavigationArrowManager = {} "
                  "function NavigationArrowManager:ShowNavigationArrow() shown = shown + 1 end "
                  "function NavigationArrowManager:HideNavigationArrow() shown = shown - 10 end");
-    NavigationArrowManagerHandle::Instance().Init(lua);
+    // The scripts that set the arrow manager up hand it over themselves.
+    InstallNavigationArrowBindings(lua);
+    EXPECT_TRUE(lua.DoString("local h = CS.NavigationArrowManagerHandle.Instance h.Data = nil local was = h.Data "
+                             "h:Init() return was == nil and h.Data == NavigationArrowManager")[0].AsBool());
     vw->StartUp();
 
     arrow->UpdateArrowState();

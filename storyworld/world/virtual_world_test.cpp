@@ -17,7 +17,10 @@
 #include "runtime/core/game_event_def.h"
 #include "storyworld/camera/home_click_mgr.h"
 #include "storyworld/camera/home_touch.h"
+#include "services/lua/binding/lua_binding.h"
 #include "services/lua/binding/lua_env.h"
+#include "services/lua/runtime_bindings.h"
+#include "storyworld/world/virtual_world_lua.h"
 #include "tables/function_unlock.h"
 #include "tables/table_samples.h"
 #include "home/scene_world/scene_world_controller.h"
@@ -436,6 +439,104 @@ TEST_F(SwitcherTest, ARepeatedWorldIdIsLoggedAndTheFirstKept) {
     other->InitConfigs();
     EXPECT_EQ(other->Config(1)->worldPosition.x, 0);
     EXPECT_TRUE(log_.Contains("world 1 is configured again"));
+}
+
+// The switcher's face to the scripts: each member called once, with the value it gives.
+TEST_F(SwitcherTest, ScriptsReachEveryMemberOfTheSwitcher) {
+    InstallRuntimeBindings(lua);
+    InstallVirtualWorldBindings(lua);
+    lua.Global().Set("clickTemplate", engine::GameObject::Create("AreaClick_T"));
+    lua.DoString(R"(
+        V = CS.VirtualWorld.Root
+        V:SetConfig(2, {x = 120, y = 5, z = 0}, {{x = 70, y = -45}, {x = 170, y = -45}, {x = 170, y = 55}},
+                    {{x = 100, y = 0}, {x = 140, y = 0}, {x = 140, y = 20}})
+        V.NeedCheckCamera = false
+        V.canSetMerinPos = false
+        V.needDataCollect = false
+        V.isometricWorldFarClipPlane = 500
+        V.sceneWorldDepth = 3
+        V:SetInitUI(false)
+        V:ResetRoomId()
+        V:ResetJumpPosOperation()
+        V:SetWorldPoint()
+        V:ShowHomeTipView()
+        V:LoadPublicRes()
+    )");
+    const VirtualWorldConfig* two = vw->Config(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->worldPosition.x, 120);
+    EXPECT_EQ(two->vectors.size(), 3u);
+    EXPECT_EQ(two->uiVectors[1].x, 140);
+    EXPECT_FALSE(vw->NeedCheckCamera());
+    EXPECT_FALSE(vw->canSetMerinPos());
+    EXPECT_FALSE(vw->needDataCollect);
+    EXPECT_EQ(vw->isometricWorldFarClipPlane, 500);
+    EXPECT_EQ(vw->sceneWorldDepth, 3);
+    struct Row {
+        const char* expr;
+        std::string value;
+    };
+    const std::vector<Row> rows = {
+        {"V.NeedCheckCamera", "false"},
+        {"V.canSetMerinPos", "false"},
+        {"V.IsDefaultWorld", "true"},
+        {"V.IsSceneWorld", "false"},
+        {"V.IsSwitchWorldEnd", "true"},
+        {"V.LocationWorldId", "0"},
+        {"V.LoadedWorldId", "1"},
+        {"V:GetCurrentWorldId()", "1"},
+        {"V.CurrentWorldId", "1"},
+        {"V.IsShowUI", "true"},
+        {"CS.VirtualWorld.DefaultWorldId", "1"},
+        {"CS.VirtualWorld.SceneWorldId", "100"},
+        {"CS.VirtualWorld.SceneWorldFishingId", "101"},
+        {"#V._worldConfigs", "5"},
+        {"V._worldConfigs[2].worldId", "2"},
+        {"V._worldConfigs[2].worldPosition.x", "120.0"},
+        {"V.homeCamera ~= nil", "true"},
+        {"V._baseCameraController ~= nil", "true"},
+        {"V.cloudSetting ~= nil", "true"},
+        {"V.needDataCollect", "false"},
+        {"V.isometricWorldFarClipPlane", "500"},
+        {"V.isometricWorldDepth", "0"},
+        {"V.isometricWorldCameraMask", "-1"},
+        {"V.sceneWorldFarClipPlane", "1000"},
+        {"V.sceneWorldDepth", "3"},
+        {"V.sceneWorldCameraMask", "-1"},
+        {"#V:GetVerticesByWorldId(2)", "3"},
+        {"V:GetUiVerticesByWorldId(2)[3].y", "20.0"},
+        {"#V:GetVerticesByWorldId(9)", "0"},
+        {"V:IsInCurrentWorldUiShowRange()", "true"},
+        {"V:GetCurrentPointIsFishing()", "false"},
+        {"select(2, V:GetSubWorldPos(100, 0)).y", "30.0"},
+        {"V:GetSubWorldPos(7, 0)", "false"},
+        {"V:GetClickWorld().name", "ClickWorld"},
+        {"V:AddHomeClickWorld(clickTemplate) == V:AddHomeClickWorld(clickTemplate)", "true"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(lua.DoString("return tostring(" + std::string(row.expr) + ")")[0].AsString(), row.value) << row.expr;
+
+    // The configurations a script builds replace the worlds; the steps of the start run again over them.
+    lua.DoString(R"(
+        local c = CS.VirtualWorldConfig.New()
+        c.worldId = 1
+        c.hasTask = false
+        c:SetWorldPosition({x = 0, y = 0, z = 0})
+        c:SetVertices({{x = -50, y = -50}, {x = 50, y = -50}, {x = 50, y = 50}, {x = -50, y = 50}}, {{x = -9, y = -9}, {x = 9, y = 9}, {x = -9, y = 9}})
+        c:OffsetVertices(1, 0, 0)
+        V._worldConfigs = {c}
+        V:InitConfigs()
+        V:Init()
+        V:SetCurrentScenePrefab(V:GetClickWorld())
+        V:ReleaseScenePrefab()
+    )");
+    ASSERT_EQ(vw->_worldConfigs.size(), 1u);
+    EXPECT_EQ(vw->_worldConfigs[0].vectors[0].x, -49);
+    EXPECT_EQ(vw->CurrentScenePrefab(), nullptr);
+    LuaCalls();
+    // A reload of the home scene loads the loaded world again through the scripts.
+    lua.DoString("V:ReloadHomeScene()");
+    EXPECT_EQ(LuaCalls(), std::vector<std::string>{"load 1"});
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
+#include "engine/object_tree.h"
 #include "engine/renderer.h"
+#include "storyworld/furniture/story_furniture_kinds.h"
 
 namespace storyworld {
 namespace {
@@ -59,6 +61,23 @@ TEST_F(WindControllerTest, SwitchingTheFieldPublishesItOnTheNextFrame) {
         engine::FrameDriver::RunFrame(0.016f);
         EXPECT_EQ(Field(), c.field) << static_cast<int>(c.type) << c.right;
     }
+}
+
+// A template sets every one of the designers' five settings: a direction field
+// to the right is published as the wind object is made.
+TEST_F(WindControllerTest, ATemplateMakesADirectionField) {
+    RegisterStoryFurnitureKinds();
+    nlohmann::json tree = nlohmann::json::parse(R"({"name": "gust", "components": ["WindController"],
+        "fields": {"WindController": {"FieldType": 1, "DirectionFieldRight": true, "FieldStrength": 2.5, "Range": 6,
+                                      "IgnoreError": 0.5}}})");
+    std::vector<std::string> errors;
+    engine::CheckObjectTree(tree);
+    engine::CheckTreeFields(tree, nullptr, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    engine::GameObject* gust = engine::BuildObjectTree(tree, nullptr);
+    EXPECT_EQ(gust->GetComponent<WindController>()->FieldType, WindFieldType::DirectionField);
+    EXPECT_EQ(Field(), engine::Vector4(0, 1, 2.5f, 6));
+    engine::Object::DestroyImmediate(gust);
 }
 
 }  // namespace wind_controller_test

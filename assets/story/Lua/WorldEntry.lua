@@ -1,3 +1,6 @@
+-- The arrows back to the worlds.
+require('NavigationArrowManager')
+
 -- The scripts' flow as a story world is entered, before its first switch:
 -- the world's sections load eight at a time, each slice waiting for the one
 -- before it, when a pass has enough of them (the render grid lifts the

@@ -5,12 +5,15 @@
 
 #include "engine/animator.h"
 #include "engine/application.h"
+#include "engine/component_fields.h"
+#include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/time.h"
 #include "match3/view/update_language.h"
 #include "runtime/logging/debug.h"
 #include "runtime/motion/engine_utility.h"
+#include "storyworld/cover/home_nav_node_data.h"
 
 namespace storyworld {
 
@@ -108,6 +111,66 @@ const std::array<std::string, 32>& HomeEditorArea::AreaNames() {
         return n;
     }();
     return names;
+}
+
+namespace {
+
+// The sorting marks every renderer kind carries.
+template <class T>
+void SortingFields(const std::string& kind) {
+    using engine::ComponentFields;
+    ComponentFields::AddOf<T>(kind, "isTopRenderer", &HomeEditorRenderSortingBase::isTopRenderer);
+    ComponentFields::AddOf<T>(kind, "isFixedSortingOrder", &HomeEditorRenderSortingBase::isFixedSortingOrder);
+    ComponentFields::AddOf<T>(kind, "fixedSortingOrder", &HomeEditorRenderSortingBase::fixedSortingOrder);
+    ComponentFields::AddOf<T>(kind, "sortingOrder", &HomeEditorRenderSortingBase::sortingOrder);
+}
+
+template <class T>
+void RendererKind(const std::string& kind) {
+    engine::ComponentRegistry::Register<T>(kind);
+    SortingFields<T>(kind);
+    engine::ComponentFields::AddOf<T>(kind, "isDefaultExist", &HomeEditorRenderer::isDefaultExist);
+}
+
+template <class T>
+void SpineKind(const std::string& kind) {
+    using engine::ComponentFields;
+    RendererKind<T>(kind);
+    ComponentFields::AddOf<T>(kind, "isCanJump", &HomeEditorSpineRendererBase::isCanJump);
+    ComponentFields::AddOf<T>(kind, "isDefaultPoseLoop", &HomeEditorSpineRendererBase::isDefaultPoseLoop);
+    ComponentFields::AddOf<T>(kind, "defaultPose", &HomeEditorSpineRendererBase::defaultPose);
+    ComponentFields::AddOf<T>(kind, "isEndFrame", &HomeEditorSpineRendererBase::isEndFrame);
+    ComponentFields::AddOf<T>(kind, "isHouseNumber", &HomeEditorSpineRendererBase::isHouseNumber);
+    ComponentFields::AddOf<T>(kind, "isDefaultPoseTPose", &HomeEditorSpineRendererBase::isDefaultPoseTPose);
+}
+
+}  // namespace
+
+void RegisterHomeEditorKinds() {
+    static const bool done = [] {
+        using engine::ComponentFields;
+        using engine::ComponentRegistry;
+        RendererKind<HomeEditorRenderer>("HomeEditorRenderer");
+        RendererKind<HomeEditorAtomRenderer>("HomeEditorAtomRenderer");
+        ComponentRegistry::Register<HomeEditorRendererGroup>("HomeEditorRendererGroup");
+        SortingFields<HomeEditorRendererGroup>("HomeEditorRendererGroup");
+        RendererKind<HomeEditorEffectRenderer>("HomeEditorEffectRenderer");
+        ComponentFields::Add("HomeEditorEffectRenderer", "isPermanent", &HomeEditorEffectRenderer::isPermanent);
+        ComponentFields::Add("HomeEditorEffectRenderer", "isStartTime", &HomeEditorEffectRenderer::isStartTime);
+        ComponentFields::Add("HomeEditorEffectRenderer", "startTime", &HomeEditorEffectRenderer::startTime);
+        SpineKind<HomeEditorSpineAnimatorRenderer>("HomeEditorSpineAnimatorRenderer");
+        SpineKind<HomeEditorSpineAnimRenderer>("HomeEditorSpineAnimRenderer");
+        SpineKind<HomeEditorSpineAnimtorRenderer>("HomeEditorSpineAnimtorRenderer");
+        ComponentFields::Add("HomeEditorSpineAnimtorRenderer", "effects", &HomeEditorSpineAnimtorRenderer::effects);
+        ComponentRegistry::Register<HomeEditorRoot>("HomeEditorRoot");
+        ComponentRegistry::Register<HomeEditorArea>("HomeEditorArea");
+        ComponentFields::Add("HomeEditorArea", "areaName", &HomeEditorArea::areaName);
+        ComponentFields::Add("HomeEditorArea", "areaId", &HomeEditorArea::areaId);
+        ComponentRegistry::Register<HomeCoverInfoCom>("HomeCoverInfoCom");
+        ComponentFields::Add("HomeCoverInfoCom", "homeCoverInfo", &HomeCoverInfoCom::homeCoverInfo);
+        return true;
+    }();
+    (void)done;
 }
 
 }  // namespace storyworld

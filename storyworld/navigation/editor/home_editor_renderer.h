@@ -156,4 +156,8 @@ public:
     static const std::array<std::string, 32>& AreaNames();
 };
 
+// The editing scene's marker components as scene kinds with the fields the
+// editor sets (and the cover text an object template carries).
+void RegisterHomeEditorKinds();
+
 }  // namespace storyworld

@@ -7,6 +7,8 @@
 #include "engine/frame_driver.h"
 #include "engine/game_object.h"
 #include "engine/log_console.h"
+#include "engine/object_tree.h"
+#include "storyworld/cover/home_nav_node_data.h"
 #include "engine/time.h"
 
 namespace storyworld {
@@ -73,6 +75,51 @@ TEST_F(EditorScene, EffectsFollowThePoseAndTheRootTagsItself) {
     EXPECT_EQ(HomeEditorArea::AreaNames()[31], "W2A16");
     EXPECT_EQ(HomeEditorRenderer::DrawPreviewImageGUIStyle().fixedWidth, 250);
     EXPECT_EQ(r->localID(), 0);
+}
+
+// The editing scene's objects carry their marker components from a template,
+// with every field the editor sets; so does an object template's cover text.
+TEST_F(EditorScene, TheEditorsMarkersAndTheCoverTextLoadFromATemplate) {
+    RegisterHomeEditorKinds();
+    nlohmann::json tree = nlohmann::json::parse(R"({"name": "Edit", "components": ["HomeEditorArea"],
+        "fields": {"HomeEditorArea": {"areaName": "W1A3", "areaId": "10103"}},
+        "children": [
+            {"name": "sofa", "components": ["HomeEditorSpineAnimRenderer"],
+             "fields": {"HomeEditorSpineAnimRenderer": {"defaultPose": "idle", "isCanJump": true, "isDefaultPoseLoop": true,
+                        "isEndFrame": true, "isHouseNumber": true, "isDefaultPoseTPose": false, "isDefaultExist": true,
+                        "isTopRenderer": true, "isFixedSortingOrder": true, "fixedSortingOrder": 7, "sortingOrder": 30}}},
+            {"name": "spark", "components": ["HomeEditorEffectRenderer"],
+             "fields": {"HomeEditorEffectRenderer": {"isPermanent": true, "isStartTime": true, "startTime": 1.5}}},
+            {"name": "group", "components": ["HomeEditorRendererGroup"], "fields": {"HomeEditorRendererGroup": {"sortingOrder": 4}}},
+            {"name": "dancer", "components": ["HomeEditorSpineAnimtorRenderer", "HomeCoverInfoCom"],
+             "fields": {"HomeEditorSpineAnimtorRenderer": {"effects": ["spark"]}, "HomeCoverInfoCom": {"homeCoverInfo": "cover of W1A3"}}}]})");
+    std::vector<std::string> errors;
+    engine::CheckObjectTree(tree);
+    engine::CheckTreeFields(tree, nullptr, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    engine::GameObject* built = engine::BuildObjectTree(tree, nullptr);
+    made.push_back(built);
+    auto child = [built](int i) { return built->transform()->GetChild(i)->gameObject(); };
+    auto* area = built->GetComponent<HomeEditorArea>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->areaName, "W1A3");
+    EXPECT_EQ(area->areaId, "10103");
+    auto* sofa = child(0)->GetComponent<HomeEditorSpineAnimRenderer>();
+    ASSERT_NE(sofa, nullptr);
+    EXPECT_EQ(sofa->defaultPose, "idle");
+    EXPECT_TRUE(sofa->isCanJump && sofa->isDefaultPoseLoop && sofa->isEndFrame && sofa->isHouseNumber && sofa->isDefaultExist);
+    EXPECT_TRUE(sofa->isTopRenderer && sofa->isFixedSortingOrder);
+    EXPECT_EQ(sofa->fixedSortingOrder, 7);
+    EXPECT_EQ(sofa->sortingOrder, 30);
+    auto* spark = child(1)->GetComponent<HomeEditorEffectRenderer>();
+    ASSERT_NE(spark, nullptr);
+    EXPECT_TRUE(spark->isPermanent && spark->isStartTime);
+    EXPECT_EQ(spark->startTime, 1.5f);
+    EXPECT_EQ(child(2)->GetComponent<HomeEditorRendererGroup>()->sortingOrder, 4);
+    auto* dancer = child(3)->GetComponent<HomeEditorSpineAnimtorRenderer>();
+    ASSERT_NE(dancer, nullptr);
+    EXPECT_EQ(dancer->effects, std::vector<engine::GameObject*>{child(1)});
+    EXPECT_EQ(child(3)->GetComponent<HomeCoverInfoCom>()->homeCoverInfo, "cover of W1A3");
 }
 
 }  // namespace
