@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,6 +50,7 @@
 #include "match3/states/recovery_level_utils.h"
 #include "match3/view/game_view_logic.h"
 #include "qa/board_capture.h"
+#include "content/bundles/content_version_check.h"
 #include "qa/check_texture.h"
 #include "qa/test_game_config.h"
 #include "qa/board_assert.h"
@@ -129,9 +131,13 @@ TestGame::TestGame() : TestGame(Options{}) {}
 
 TestGame::TestGame(Options options) : options_(std::move(options)) {
     _Instance = this;
+    // No content update may swap the tables under a level being tested.
+    AssetBundleMgr::ContentVersionCheck::SetNeedUpdate(false);
     MainThreadId = static_cast<int32_t>(std::hash<std::thread::id>{}(std::this_thread::get_id()) & 0x7fffffff);
     TestGameConfig::Init();
     engine::Application::SetTargetFrameRate(TestGameConfig::GetFrameRate());
+    FixedResolution(960);
+    targetsGo.reserve(3);
     // The game's scripts reach the robot while the scene is built: the
     // running machine now, a machine made later when it starts.
     luaFace_ = LuaManager::AddBindingInstaller(InstallTestGameRobotBindings);
@@ -390,8 +396,9 @@ void TestGame::AsyncPlay(int32_t levelId, const std::string& levelDataGroupPrefi
 
 void TestGame::GameLogicEndCallback() {
     std::weak_ptr<const void> alive = life_;
-    GameMessageView::PostMain([this, alive] {
-        if (!alive.expired()) GameLogicEndRelease();
+    const int64_t serial = levelSerial_.load(std::memory_order_acquire);
+    GameMessageView::PostMain([this, alive, serial] {
+        if (!alive.expired() && levelSerial_.load(std::memory_order_acquire) == serial) GameLogicEndRelease();
     });
 }
 
@@ -485,6 +492,10 @@ void TestGame::buildWidgets() {
     ddaToggle = Child(root, "ddaToggle")->AddComponent<engine::Toggle>();
     showCollectToggle = Child(root, "showCollectToggle")->AddComponent<engine::Toggle>();
     gameLogicDebug = Child(root, "gameLogicDebug");
+    // The goal panel: three goal icons and the moves text.
+    engine::GameObject* goals = Child(root, "GameModeInfo");
+    for (int i = 1; i <= 3; ++i) targetsGo.push_back(Child(goals, ("target" + std::to_string(i)).c_str()));
+    stepTextGo = Child(goals, "stepText");
     checkTexture = Child(root, "CheckTexture")->AddComponent<CheckTexture>();
     checkTexture->computeShader = std::make_shared<engine::ComputeShader>("TextureCheck");
     // The comparer's pauses pass on the scene's own time, which runs ahead of the wall clock here.
@@ -513,8 +524,8 @@ void TestGame::buildWidgets() {
 #ifdef TESSILY_EDITOR_INPUT
     // The editor's link: its levels reach the scene, and the pickers connect
     // it to the chosen server and ask that server for its debuggers.
-    editorLink_ = Child(root, "ZBSocketIO")->AddComponent<ZBSocketIOComponent>();
-    AttachEditorLink(*editorLink_);
+    socketIO = Child(root, "ZBSocketIO")->AddComponent<ZBSocketIOComponent>();
+    AttachEditorLink(*socketIO);
 #endif
     engine::GameObject* server = Child(root, "SelectLevelServer");
     selectLevelServer_ = server->AddComponent<SelectLevelServer>();
@@ -522,8 +533,8 @@ void TestGame::buildWidgets() {
     engine::GameObject* debugger = Child(root, "SelectDebugger");
     selectDebugger_ = debugger->AddComponent<SelectDebugger>();
     selectDebugger_->dpn = Child(debugger, "Dropdown")->AddComponent<engine::Dropdown>();
-    selectLevelServer_->socketIO = editorLink_;
-    selectDebugger_->socketIO = editorLink_;
+    selectLevelServer_->socketIO = socketIO;
+    selectDebugger_->socketIO = socketIO;
 }
 
 void TestGame::AttachLua(Lua::Env& env) {
@@ -534,7 +545,27 @@ void TestGame::AttachLua(Lua::Env& env) {
 }
 
 engine::Vector3 TestGame::getWorldPositionByRowCol(int32_t row, int32_t col) const {
-    return GameScene::getWorldPositionByRowCol(gameLayer_, logic_.get(), row, col);
+    return getWorldPositionByRowCol(gameLayer_, logic_.get(), row, col);
+}
+
+engine::Vector3 TestGame::getWorldPositionByRowCol(engine::GameObject* boardRoot, GameLogic* logic, int32_t row,
+                                                   int32_t col) {
+    return GameScene::getWorldPositionByRowCol(boardRoot, logic, row, col);
+}
+
+engine::GameObject* TestGame::goalMark(const std::string& name, engine::GameObject* shown) const {
+    if (engine::GameObject* found = engine::GameObject::Find(name)) return found;
+    engine::Vector3 at{};
+    if (shown != nullptr) {
+        // The panel's objects sit in screen space: seen through the board
+        // camera, on the plane the object lies in.
+        at = shown->transform()->position();
+        if (mainCamera != nullptr)
+            at = mainCamera->ScreenToWorldPoint({at.x, at.y, std::abs(at.z - mainCamera->transform()->position().z)});
+    }
+    engine::GameObject* mark = engine::GameObject::Create(name);
+    mark->transform()->SetPosition(at);
+    return mark;
 }
 
 void TestGame::CaptureBoard(engine::RenderTexture& target) const { BoardCapture::Capture(gameLayer_, target); }
@@ -801,6 +832,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
     }
     logic_ = std::make_unique<GameLogic>(data);
     GameLogic::Instance = logic_.get();
+    levelSerial_.fetch_add(1, std::memory_order_acq_rel);
+    logic_->gameEvents.GameLogicEnd += [this] { GameLogicEndCallback(); };
     TestGameIncomeCalcViewConsumeProcess::Register(*logic_);
     replayLevel_ = rec != nullptr;
     restFrames_ = 0;
@@ -854,7 +887,10 @@ void TestGame::buildLevel(const LevelOrder& order) {
             for (const Target& t : logic_->gameMode->getCurrTargets()) goals.emplace_back(t.id, t.needNum);
         std::vector<std::string> texts;
         for (const GameModeInfo::Slot& slot : gameModeInfo.targets) texts.push_back(slot.text);
-        lua_->LevelStart(levelId, goals, texts);
+        std::vector<engine::GameObject*> marks;
+        for (size_t i = 0; i < targetsGo.size(); ++i)
+            marks.push_back(goalMark("targetPos" + std::to_string(i + 1), targetsGo[i]));
+        lua_->LevelStart(levelId, goals, marks, goalMark("stepTextPos", stepTextGo), texts);
     }
     robot_->SetGameLogic(view_.get());
     gameModeInfo.levelStart(logic_.get(), true);
