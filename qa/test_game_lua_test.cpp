@@ -31,6 +31,12 @@ namespace test_game_lua_test {
 
 std::string LevelsDir() { return testing::SampleLevelsDir(); }
 
+std::string pointText(engine::Vector3 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f %.3f", p.x, p.y);
+    return std::string(text);
+}
+
 // Level numbers 101 and up play the level file 100 lower.
 constexpr const char* Scene = R"(
 calls = {}
@@ -41,6 +47,7 @@ TestGameScene = {
         local n = 0
         for _ in pairs(goals) do n = n + 1 end
         note("LevelStart " .. id .. " goals " .. n .. " texts " .. #texts)
+        lastPositions = positions
     end,
     onStateEnter = function(self, state) if state == 9 then swaps = (swaps or 0) + 1 end end,
     onTargetChangeCallback = function(self, rows)
@@ -122,6 +129,9 @@ TEST(TestGameLuaSide, EveryMemberOfTheScenesFaceAnswersFromLua) {
     cameraGo->transform()->SetParent(cameras->transform(), false);
     env.Global().Set("boardCamera", cameraGo->AddComponent<engine::Camera>());
     game.FixedUpdate();  // the scripts' table is found
+    engine::GameObject* otherRoot = engine::GameObject::Create("otherRoot");
+    otherRoot->transform()->SetPosition({10, 20, 0});
+    env.Global().Set("otherRoot", otherRoot);
 
     struct Row {
         const char* member;
@@ -145,18 +155,31 @@ TEST(TestGameLuaSide, EveryMemberOfTheScenesFaceAnswersFromLua) {
         {"IsUseNewFlag", "CS.TestGame.SetUseNewFlag(true); local on = CS.TestGame.IsUseNewFlag(); "
                          "CS.TestGame.SetUseNewFlag(false); return on", "true"},
         {"getWorldPositionByRowCol", "local p = g:getWorldPositionByRowCol(2, 3); return string.format('%.3f %.3f', p.x, p.y)",
-         "", [&game] {
-             const engine::Vector3 p = game.getWorldPositionByRowCol(2, 3);
-             char text[64];
-             std::snprintf(text, sizeof text, "%.3f %.3f", p.x, p.y);
-             return std::string(text);
+         "", [&game] { return pointText(game.getWorldPositionByRowCol(2, 3)); }},
+        // The class-wide form, on a board root of its own moved off the scene's.
+        {"getWorldPositionByRowCol (board root, logic)",
+         "local p = CS.TestGame.getWorldPositionByRowCol(otherRoot, CS.GameLogic.Instance, 2, 3); "
+         "return string.format('%.3f %.3f', p.x, p.y)",
+         "", [&game, otherRoot] {
+             return pointText(TestGame::getWorldPositionByRowCol(otherRoot, game.GetGameLogic(), 2, 3));
          }},
+        // The goal marks of the level start: one per goal icon and one for the moves text.
+        {"LevelStart positions", "local p = lastPositions; return #p.targetsGoInfo .. ' ' .. p.targetsGoInfo[1].targetGo.name "
+                                 ".. ' ' .. p.targetsGoInfo[3].targetGo.name .. ' ' .. p.stepTextGo.targetGo.name",
+         "3 targetPos1 targetPos3 stepTextPos"},
         {"GetBoosterChargerPosition", "local p = g:GetBoosterChargerPosition(); return p.x + p.y + p.z", "0.0"},
         {"GetAvgFrame", "return g:GetAvgFrame() > 0", "true"},
         {"updateDebugUIInfo", "g:updateDebugUIInfo(); return g.showEffectText.text .. ' ' .. g.gameModeInfo.stepText", "Eff On 12"},
         {"speedText", "g:OnShowClick(); g:updateDebugUIInfo(); local shown = g.speedText.text .. ' ' .. g.framesText.text .. ' ' "
                       ".. g.slider.value; g:OnShowClick(); return shown", "1.00 0 0.0"},
         {"gameLayer", "return g.gameLayer.name", "gameLayer"},
+        {"gameBoard", "g.gameBoard = otherRoot; return g.gameBoard.name", "otherRoot"},
+        {"targetsGo", "local icons = g.targetsGo; local n = #icons; g.targetsGo = {otherRoot}; "
+                      "return n .. ' ' .. icons[1].name .. ' ' .. #g.targetsGo", "3 target1 1"},
+        {"socketIO", "local link = g.socketIO; g.socketIO = nil; local gone = g.socketIO == nil; g.socketIO = link; "
+                     "return tostring(link ~= nil) .. ' ' .. tostring(gone) .. ' ' .. tostring(g.socketIO == link)",
+         // The link is built only where levels may come from the editor.
+         "", [&game, flag] { return flag(game.socketIO != nullptr) + " true true"; }},
         {"ViewFactory", "return g.ViewFactory ~= nil", "true"},
         {"clearView", "g.clearView = true; local on = g.clearView; g.clearView = false; return on", "true"},
         {"OnShowClick", "g:OnShowClick(); return g.showText.text", "Hide"},
@@ -213,6 +236,7 @@ TEST(TestGameLuaSide, EveryMemberOfTheScenesFaceAnswersFromLua) {
         else EXPECT_EQ(r.native ? r.native() : got, r.expected);
     }
     engine::Object::DestroyImmediate(cameras);
+    engine::Object::DestroyImmediate(otherRoot);
     engine::Screen::SetResolution(screenWidth, screenHeight);
     engine::Screen::fullScreen = true;
     DDAManager::Instance().ddaOpen = false;
