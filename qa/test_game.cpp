@@ -50,6 +50,7 @@
 #include "match3/states/recovery_level_utils.h"
 #include "match3/view/game_view_logic.h"
 #include "qa/board_capture.h"
+#include "runtime/platform/ab_test_logic.h"
 #include "content/bundles/content_version_check.h"
 #include "qa/check_texture.h"
 #include "qa/test_game_config.h"
@@ -206,6 +207,8 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
 
 TestGame::~TestGame() {
     GameLogicEndRelease();
+    // The first level's time scale goes with the scene.
+    if (timeScaleBefore_) engine::Time::SetTimeScale(*timeScaleBefore_);
     if (engine::GameObject* w = widgets_.get()) engine::Object::DestroyImmediate(w);
     LuaManager::RemoveBindingInstaller(luaFace_);
     LuaManager::SetTestGame(nullptr, nullptr);
@@ -439,6 +442,26 @@ void TestGame::ChangeLevel(const LevelOrder& order) {
     if (!order.contains("level") && !order.contains("Recovery")) return;
     pendingOrder_ = order;
     asyncPlay_.reset();
+}
+
+void TestGame::playFirstLevel() {
+    if (!timeScaleBefore_) timeScaleBefore_ = engine::Time::timeScale();
+    engine::Time::SetTimeScale(1.3f);
+    AbTestLogic* ab = AbTestLogic::GetInstance();
+    // Without the scripts' A/B answers the level files' own group.
+    const std::string prefix = ab != nullptr ? ab->GetLevelDataGroupPrefix().value_or(kGroupPrefix) : kGroupPrefix;
+    const std::string superPinwheel = ab != nullptr ? ab->GetTestContentGroupPrefix(133).value_or("") : "";
+    int64_t levelType = 0;
+    try {
+        lua_->getLevelConfigMaxLevel();
+        GameLogic::isNewMatch = lua_->getLevelConfigPlaneLabel();
+        levelType = lua_->getLevelConfigLevelType(1);
+    } catch (const std::exception& e) {
+        error_ = std::string("the scripts' level configuration failed: ") + e.what();
+        return;
+    }
+    LevelLoadProcessManager::Instance().isNotStartPreLoad = true;
+    AsyncPlay(1, prefix, levelType, 0, false, "", superPinwheel);
 }
 
 void TestGame::SetAbTest(int32_t id, const std::string& group) {
@@ -976,6 +999,8 @@ void TestGame::FixedUpdate() {
         // No level runs before the scripts' table exists.
         if (!lua_->TryHookUp()) return;
         lua_->Init();
+        playFirstLevel();
+        if (!error_.empty()) return;
         updateCollectAnim();
         robot_->SetLuaOk();
     }

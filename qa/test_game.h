@@ -410,6 +410,10 @@ public:
 
 private:
     void buildLevel(const LevelOrder& order);
+    // The scene's first level once the scripts' table is there: level 1 with
+    // the A/B test's level data and the scripts' level configuration.
+    void playFirstLevel();
+    std::optional<float> timeScaleBefore_;
     // The scene object named name, made where the goal panel's object shows
     // when there is none yet (the marks outlive the level).
     engine::GameObject* goalMark(const std::string& name, engine::GameObject* shown) const;

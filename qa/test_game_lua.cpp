@@ -112,6 +112,11 @@ int32_t TestGameLua::getLevelConfigMaxLevel() {
 
 bool TestGameLua::getLevelConfigPlaneLabel() { return levelConfig().CallMethod<bool>("getLevelConfigPlaneLabel"); }
 
+int32_t TestGameLua::getLevelConfigLevelType(int32_t level) {
+    const auto row = levelConfig().CallMethod<Lua::LuaTable>("getLevelConfigById", static_cast<int64_t>(level));
+    return static_cast<int32_t>(row.Get<int64_t>(std::string("levelType")));
+}
+
 TestGameLua::LevelConfig TestGameLua::getMainLevelConfigById(int32_t level) {
     const auto row = levelConfig().CallMethod<Lua::LuaTable>("getMainLevelConfigById", static_cast<int64_t>(level));
     LevelConfig c;

@@ -62,6 +62,8 @@ public:
     int32_t getLevelConfigMaxLevel();
     bool getLevelConfigPlaneLabel();
     LevelConfig getMainLevelConfigById(int32_t level);
+    // The level type ("levelType") of a level number ("getLevelConfigById").
+    int32_t getLevelConfigLevelType(int32_t level);
 
     Lua::LuaTable luaCallbackTable;
     Lua::LuaTable collectTargetTable;

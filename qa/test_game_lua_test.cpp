@@ -18,6 +18,7 @@
 #include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/screen.h"
+#include "engine/time.h"
 #include "match3/board/game_logic.h"
 #include "match3/states/dda_manager.h"
 #include "qa/test_game.h"
@@ -60,6 +61,7 @@ TestGameScene = {
             getLevelConfigMaxLevel = function(c) return 200 end,
             getLevelConfigPlaneLabel = function(c) return false end,
             getMainLevelConfigById = function(c, level) return {levelId = level - 100, levelType = 1} end,
+            getLevelConfigById = function(c, level) return {levelType = 0} end,
         }
     end,
 }
@@ -84,15 +86,22 @@ TEST(TestGameLuaSide, TheRobotWaitsForTheTableAndTheEntriesAreCalled) {
         EXPECT_EQ(game.error(), "");
         ASSERT_TRUE(game.lua()->hooked());
         EXPECT_EQ(game.lua()->getLevelConfigMaxLevel(), 200);
+        // The first level runs the engine's time at 1.3; the scene's end gives it back.
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
     }
-    ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(played[0].level, 101);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    // The scene's own first level, level 1, started once the table was
+    // there and gave way to the robot's order.
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].level, 1);
+    EXPECT_EQ(played[1].level, 101);
     // Level 1's file was played: its one goal.
-    EXPECT_EQ(played[0].stepLimit, 20);
+    EXPECT_EQ(played[1].stepLimit, 20);
     Lua::LuaTable calls = env.Global().Get<Lua::LuaTable>(std::string("calls"));
     std::vector<std::string> got;
     for (int64_t i = 1; i <= calls.Length(); ++i) got.push_back(calls.Get<std::string>(i));
-    EXPECT_EQ(got, (std::vector<std::string>{"Init", "SetSaveDDAData false", "LevelStart 101 goals 1 texts 4", "Destroy"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"Init", "SetSaveDDAData false", "LevelStart 1 goals 1 texts 4",
+                                             "SetSaveDDAData false", "LevelStart 101 goals 1 texts 4", "Destroy"}));
     EXPECT_GT(env.Global().Get<int64_t>(std::string("swaps")), 0);
     // Goal rows reached the scripts with the goal's counts.
     EXPECT_GT(env.Global().Get<int64_t>(std::string("rowCount")), 0);
