@@ -50,6 +50,7 @@
 #include "match3/states/recovery_level_utils.h"
 #include "match3/view/game_view_logic.h"
 #include "qa/board_capture.h"
+#include "runtime/core/config.h"
 #include "runtime/platform/ab_test_logic.h"
 #include "content/bundles/content_version_check.h"
 #include "qa/check_texture.h"
@@ -135,6 +136,8 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     // No content update may swap the tables under a level being tested.
     AssetBundleMgr::ContentVersionCheck::SetNeedUpdate(false);
     MainThreadId = static_cast<int32_t>(std::hash<std::thread::id>{}(std::this_thread::get_id()) & 0x7fffffff);
+    // QA reads every line of the run, whatever the build's log switch says.
+    Config::IsLogOpen(true);
     TestGameConfig::Init();
     engine::Application::SetTargetFrameRate(TestGameConfig::GetFrameRate());
     FixedResolution(960);

@@ -30,6 +30,7 @@
 #include "qa/test_robot_local_set_view.h"
 #include "qa/testing/levels_dir.h"
 #include "qa/ui_robot_mode.h"
+#include "runtime/core/config.h"
 #include "services/lua/lua_manager.h"
 
 namespace Core::QA {
@@ -124,8 +125,9 @@ TEST_F(TestGameScene, ThePickersAreInTheSceneAndTheSavedServerIsTheOneConnected)
     EXPECT_EQ(again.selectLevelServer()->connectedAddress(), "127.0.0.1:6005");
 }
 
-// Waking, the scene stops the start-up code's periodic content check and
-// takes a window 960 high, its width in proportion (a lower screen is kept).
+// Waking, the scene stops the start-up code's periodic content check,
+// switches logging on and takes a window 960 high, its width in proportion
+// (a lower screen is kept).
 TEST_F(TestGameScene, WakingStopsTheContentCheckAndFixesTheResolution) {
     std::vector<bool> switched;
     AssetBundleMgr::ContentVersionCheck::SetSwitch([&switched](bool on) { switched.push_back(on); });
@@ -138,9 +140,11 @@ TEST_F(TestGameScene, WakingStopsTheContentCheckAndFixesTheResolution) {
         engine::Screen::SetResolution(c.w, c.h);
         engine::Screen::fullScreen = true;
         switched.clear();
+        Config::IsLogOpen(false);
         {
             TestGame game(Opts());
             EXPECT_EQ(switched, std::vector<bool>{false});
+            EXPECT_TRUE(Config::IsLogOpen());  // every line of the run is kept
             EXPECT_EQ(engine::Screen::width(), c.wantW) << c.w << "x" << c.h;
             EXPECT_EQ(engine::Screen::height(), c.wantH) << c.w << "x" << c.h;
             EXPECT_EQ(engine::Screen::fullScreen.load(), c.h < 960) << c.w << "x" << c.h;
