@@ -52,6 +52,8 @@
 #include "qa/board_capture.h"
 #include "runtime/core/config.h"
 #include "runtime/platform/ab_test_logic.h"
+#include "runtime/platform/platform_tool.h"
+#include "match3/scene/res_releaser.h"
 #include "content/bundles/content_version_check.h"
 #include "qa/check_texture.h"
 #include "qa/test_game_config.h"
@@ -210,8 +212,6 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
 
 TestGame::~TestGame() {
     GameLogicEndRelease();
-    // The first level's time scale goes with the scene.
-    if (timeScaleBefore_) engine::Time::SetTimeScale(*timeScaleBefore_);
     if (engine::GameObject* w = widgets_.get()) engine::Object::DestroyImmediate(w);
     LuaManager::RemoveBindingInstaller(luaFace_);
     LuaManager::SetTestGame(nullptr, nullptr);
@@ -247,6 +247,8 @@ TestGame::~TestGame() {
     content_.reset();
     ownScene_.reset();
     isAvailable = false;
+    // The time scale the scene's levels set goes with the scene (after the world's reset).
+    if (timeScaleBefore_) engine::Time::SetTimeScale(*timeScaleBefore_);
     TestSceneBoard::Clear();
     VibrationManager::SetTestGameCheck(nullptr);
     if (_Instance == this) _Instance = nullptr;
@@ -700,6 +702,21 @@ void TestGame::buildLevel(const LevelOrder& order) {
     DDAManager::Instance().ddaOpen = ddaTest != order.end() && ddaTest->is_boolean() && ddaTest->get<bool>();
     if (ddaToggle != nullptr) ddaToggle->SetIsOn(DDAManager::Instance().ddaOpen.load());
     if (lua_) lua_->SetSaveDDAData(DDAManager::Instance().ddaOpen.load());
+    if (!rec) {
+        // The level form's engine speed and haptics, then every view resource tracker let go.
+        if (const auto scale = order.find("timeScale"); scale != order.end() && scale->is_number()) {
+            if (!timeScaleBefore_) timeScaleBefore_ = engine::Time::timeScale();
+            engine::Time::SetTimeScale(scale->get<float>());
+        }
+        if (const auto shake = order.find("shakeNum"); shake != order.end() && shake->is_number_integer()) {
+            if (PlatformTool* haptics = PlatformTool::Instance()) {
+                const int64_t rate = shake->get<int64_t>();
+                haptics->SetHapticsActive(rate != 0);
+                if (rate != 0) haptics->SetHapticsRate(rate);
+            }
+        }
+        ResReleaser::Instance().releaseAllTracker();
+    }
     // The robot's and the core's free generators follow the order's seed and the play count.
     const int32_t orderSeed = rec ? -1 : intOf(order, "seed", -1);
     ++plays_;

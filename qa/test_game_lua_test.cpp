@@ -82,14 +82,17 @@ TEST(TestGameLuaSide, TheRobotWaitsForTheTableAndTheEntriesAreCalled) {
         for (int i = 0; i < 20; ++i) game.FixedUpdate();
         EXPECT_EQ(game.GetGameLogic(), nullptr);  // no table yet: nothing is played
         env.DoString(Scene, "test_game_scene");
+        engine::Time::SetTimeScale(0.5f);
         game.RunToEnd(2000000);
         EXPECT_EQ(game.error(), "");
         ASSERT_TRUE(game.lua()->hooked());
         EXPECT_EQ(game.lua()->getLevelConfigMaxLevel(), 200);
-        // The first level runs the engine's time at 1.3; the scene's end gives it back.
-        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
+        // The robot's order brings its own speed.
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
     }
-    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    // The scene's end gives back the speed it found.
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
+    engine::Time::SetTimeScale(1.0f);
     // The scene's own first level, level 1, started once the table was
     // there and gave way to the robot's order.
     ASSERT_EQ(played.size(), 2u);
@@ -138,6 +141,10 @@ TEST(TestGameLuaSide, EveryMemberOfTheScenesFaceAnswersFromLua) {
     cameraGo->transform()->SetParent(cameras->transform(), false);
     env.Global().Set("boardCamera", cameraGo->AddComponent<engine::Camera>());
     game.FixedUpdate();  // the scripts' table is found
+    // The scene's own first level, level 1, runs the engine's time at 1.3.
+    EXPECT_EQ(game.LevelId(), 1);
+    EXPECT_NE(game.GetGameLogic(), nullptr);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
     engine::GameObject* otherRoot = engine::GameObject::Create("otherRoot");
     otherRoot->transform()->SetPosition({10, 20, 0});
     env.Global().Set("otherRoot", otherRoot);
@@ -154,7 +161,12 @@ TEST(TestGameLuaSide, EveryMemberOfTheScenesFaceAnswersFromLua) {
     const Row rows[] = {
         {"Instance", "return CS.TestGame.Instance ~= nil", "true"},
         {"IsAvailable", "return CS.TestGame.IsAvailable()", "true"},
-        {"ChangeLevel", "g:ChangeLevel({level = 101, seed = 3, step = 12})", "nil", nullptr, 3},
+        {"ChangeLevel", "g:ChangeLevel({level = 101, seed = 3, step = 12, timeScale = 2, shakeNum = 3})", "nil", nullptr, 3},
+        {"ChangeLevel timeScale", "", "2.00", [] {
+             char text[16];
+             std::snprintf(text, sizeof text, "%.2f", engine::Time::timeScale());
+             return std::string(text);
+         }},
         {"LevelId", "return g.LevelId", "101"},
         {"levelText", "return g.levelText.text", "Level: 101"},
         {"getLeftStep", "return g:getLeftStep()", "12"},
