@@ -489,6 +489,8 @@ public:
 
 protected:
     void Update() override {
+        // The test scene runs windowed.
+        if (engine::Screen::fullScreen) engine::Screen::fullScreen = false;
         if (debugPanel != nullptr && engine::Input::GetKeyUp(engine::KeyCode::Tab)) debugPanel->SetActive(!debugPanel->activeSelf());
     }
 };

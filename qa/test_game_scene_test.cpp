@@ -148,6 +148,9 @@ TEST_F(TestGameScene, WakingStopsTheContentCheckAndFixesTheResolution) {
             EXPECT_EQ(engine::Screen::width(), c.wantW) << c.w << "x" << c.h;
             EXPECT_EQ(engine::Screen::height(), c.wantH) << c.w << "x" << c.h;
             EXPECT_EQ(engine::Screen::fullScreen.load(), c.h < 960) << c.w << "x" << c.h;
+            // Its frames leave full screen whatever the screen.
+            engine::FrameDriver::RunFrame(1.0f / 60);
+            EXPECT_FALSE(engine::Screen::fullScreen.load()) << c.w << "x" << c.h;
         }
     }
     AssetBundleMgr::ContentVersionCheck::SetSwitch(nullptr);
