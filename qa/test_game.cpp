@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,6 +50,11 @@
 #include "match3/states/recovery_level_utils.h"
 #include "match3/view/game_view_logic.h"
 #include "qa/board_capture.h"
+#include "runtime/core/config.h"
+#include "runtime/platform/ab_test_logic.h"
+#include "runtime/platform/platform_tool.h"
+#include "match3/scene/res_releaser.h"
+#include "content/bundles/content_version_check.h"
 #include "qa/check_texture.h"
 #include "qa/test_game_config.h"
 #include "qa/board_assert.h"
@@ -129,9 +135,15 @@ TestGame::TestGame() : TestGame(Options{}) {}
 
 TestGame::TestGame(Options options) : options_(std::move(options)) {
     _Instance = this;
+    // No content update may swap the tables under a level being tested.
+    AssetBundleMgr::ContentVersionCheck::SetNeedUpdate(false);
     MainThreadId = static_cast<int32_t>(std::hash<std::thread::id>{}(std::this_thread::get_id()) & 0x7fffffff);
+    // QA reads every line of the run, whatever the build's log switch says.
+    Config::IsLogOpen(true);
     TestGameConfig::Init();
     engine::Application::SetTargetFrameRate(TestGameConfig::GetFrameRate());
+    FixedResolution(960);
+    targetsGo.reserve(3);
     // The game's scripts reach the robot while the scene is built: the
     // running machine now, a machine made later when it starts.
     luaFace_ = LuaManager::AddBindingInstaller(InstallTestGameRobotBindings);
@@ -235,6 +247,8 @@ TestGame::~TestGame() {
     content_.reset();
     ownScene_.reset();
     isAvailable = false;
+    // The time scale the scene's levels set goes with the scene (after the world's reset).
+    if (timeScaleBefore_) engine::Time::SetTimeScale(*timeScaleBefore_);
     TestSceneBoard::Clear();
     VibrationManager::SetTestGameCheck(nullptr);
     if (_Instance == this) _Instance = nullptr;
@@ -390,8 +404,9 @@ void TestGame::AsyncPlay(int32_t levelId, const std::string& levelDataGroupPrefi
 
 void TestGame::GameLogicEndCallback() {
     std::weak_ptr<const void> alive = life_;
-    GameMessageView::PostMain([this, alive] {
-        if (!alive.expired()) GameLogicEndRelease();
+    const int64_t serial = levelSerial_.load(std::memory_order_acquire);
+    GameMessageView::PostMain([this, alive, serial] {
+        if (!alive.expired() && levelSerial_.load(std::memory_order_acquire) == serial) GameLogicEndRelease();
     });
 }
 
@@ -434,6 +449,26 @@ void TestGame::ChangeLevel(const LevelOrder& order) {
     asyncPlay_.reset();
 }
 
+void TestGame::playFirstLevel() {
+    if (!timeScaleBefore_) timeScaleBefore_ = engine::Time::timeScale();
+    engine::Time::SetTimeScale(1.3f);
+    AbTestLogic* ab = AbTestLogic::GetInstance();
+    // Without the scripts' A/B answers the level files' own group.
+    const std::string prefix = ab != nullptr ? ab->GetLevelDataGroupPrefix().value_or(kGroupPrefix) : kGroupPrefix;
+    const std::string superPinwheel = ab != nullptr ? ab->GetTestContentGroupPrefix(133).value_or("") : "";
+    int64_t levelType = 0;
+    try {
+        lua_->getLevelConfigMaxLevel();
+        GameLogic::isNewMatch = lua_->getLevelConfigPlaneLabel();
+        levelType = lua_->getLevelConfigLevelType(1);
+    } catch (const std::exception& e) {
+        error_ = std::string("the scripts' level configuration failed: ") + e.what();
+        return;
+    }
+    LevelLoadProcessManager::Instance().isNotStartPreLoad = true;
+    AsyncPlay(1, prefix, levelType, 0, false, "", superPinwheel);
+}
+
 void TestGame::SetAbTest(int32_t id, const std::string& group) {
     addLog(LogMessage::Type::Log, "SetABTest " + std::to_string(id) + " " + group);
     if (lua_) lua_->SetABTest(id, group);
@@ -454,6 +489,8 @@ public:
 
 protected:
     void Update() override {
+        // The test scene runs windowed.
+        if (engine::Screen::fullScreen) engine::Screen::fullScreen = false;
         if (debugPanel != nullptr && engine::Input::GetKeyUp(engine::KeyCode::Tab)) debugPanel->SetActive(!debugPanel->activeSelf());
     }
 };
@@ -485,6 +522,10 @@ void TestGame::buildWidgets() {
     ddaToggle = Child(root, "ddaToggle")->AddComponent<engine::Toggle>();
     showCollectToggle = Child(root, "showCollectToggle")->AddComponent<engine::Toggle>();
     gameLogicDebug = Child(root, "gameLogicDebug");
+    // The goal panel: three goal icons and the moves text.
+    engine::GameObject* goals = Child(root, "GameModeInfo");
+    for (int i = 1; i <= 3; ++i) targetsGo.push_back(Child(goals, ("target" + std::to_string(i)).c_str()));
+    stepTextGo = Child(goals, "stepText");
     checkTexture = Child(root, "CheckTexture")->AddComponent<CheckTexture>();
     checkTexture->computeShader = std::make_shared<engine::ComputeShader>("TextureCheck");
     // The comparer's pauses pass on the scene's own time, which runs ahead of the wall clock here.
@@ -513,8 +554,8 @@ void TestGame::buildWidgets() {
 #ifdef TESSILY_EDITOR_INPUT
     // The editor's link: its levels reach the scene, and the pickers connect
     // it to the chosen server and ask that server for its debuggers.
-    editorLink_ = Child(root, "ZBSocketIO")->AddComponent<ZBSocketIOComponent>();
-    AttachEditorLink(*editorLink_);
+    socketIO = Child(root, "ZBSocketIO")->AddComponent<ZBSocketIOComponent>();
+    AttachEditorLink(*socketIO);
 #endif
     engine::GameObject* server = Child(root, "SelectLevelServer");
     selectLevelServer_ = server->AddComponent<SelectLevelServer>();
@@ -522,8 +563,8 @@ void TestGame::buildWidgets() {
     engine::GameObject* debugger = Child(root, "SelectDebugger");
     selectDebugger_ = debugger->AddComponent<SelectDebugger>();
     selectDebugger_->dpn = Child(debugger, "Dropdown")->AddComponent<engine::Dropdown>();
-    selectLevelServer_->socketIO = editorLink_;
-    selectDebugger_->socketIO = editorLink_;
+    selectLevelServer_->socketIO = socketIO;
+    selectDebugger_->socketIO = socketIO;
 }
 
 void TestGame::AttachLua(Lua::Env& env) {
@@ -534,7 +575,27 @@ void TestGame::AttachLua(Lua::Env& env) {
 }
 
 engine::Vector3 TestGame::getWorldPositionByRowCol(int32_t row, int32_t col) const {
-    return GameScene::getWorldPositionByRowCol(gameLayer_, logic_.get(), row, col);
+    return getWorldPositionByRowCol(gameLayer_, logic_.get(), row, col);
+}
+
+engine::Vector3 TestGame::getWorldPositionByRowCol(engine::GameObject* boardRoot, GameLogic* logic, int32_t row,
+                                                   int32_t col) {
+    return GameScene::getWorldPositionByRowCol(boardRoot, logic, row, col);
+}
+
+engine::GameObject* TestGame::goalMark(const std::string& name, engine::GameObject* shown) const {
+    if (engine::GameObject* found = engine::GameObject::Find(name)) return found;
+    engine::Vector3 at{};
+    if (shown != nullptr) {
+        // The panel's objects sit in screen space: seen through the board
+        // camera, on the plane the object lies in.
+        at = shown->transform()->position();
+        if (mainCamera != nullptr)
+            at = mainCamera->ScreenToWorldPoint({at.x, at.y, std::abs(at.z - mainCamera->transform()->position().z)});
+    }
+    engine::GameObject* mark = engine::GameObject::Create(name);
+    mark->transform()->SetPosition(at);
+    return mark;
 }
 
 void TestGame::CaptureBoard(engine::RenderTexture& target) const { BoardCapture::Capture(gameLayer_, target); }
@@ -643,6 +704,21 @@ void TestGame::buildLevel(const LevelOrder& order) {
     DDAManager::Instance().ddaOpen = ddaTest != order.end() && ddaTest->is_boolean() && ddaTest->get<bool>();
     if (ddaToggle != nullptr) ddaToggle->SetIsOn(DDAManager::Instance().ddaOpen.load());
     if (lua_) lua_->SetSaveDDAData(DDAManager::Instance().ddaOpen.load());
+    if (!rec) {
+        // The level form's engine speed and haptics, then every view resource tracker let go.
+        if (const auto scale = order.find("timeScale"); scale != order.end() && scale->is_number()) {
+            if (!timeScaleBefore_) timeScaleBefore_ = engine::Time::timeScale();
+            engine::Time::SetTimeScale(scale->get<float>());
+        }
+        if (const auto shake = order.find("shakeNum"); shake != order.end() && shake->is_number_integer()) {
+            if (PlatformTool* haptics = PlatformTool::Instance()) {
+                const int64_t rate = shake->get<int64_t>();
+                haptics->SetHapticsActive(rate != 0);
+                if (rate != 0) haptics->SetHapticsRate(rate);
+            }
+        }
+        ResReleaser::Instance().releaseAllTracker();
+    }
     // The robot's and the core's free generators follow the order's seed and the play count.
     const int32_t orderSeed = rec ? -1 : intOf(order, "seed", -1);
     ++plays_;
@@ -801,6 +877,8 @@ void TestGame::buildLevel(const LevelOrder& order) {
     }
     logic_ = std::make_unique<GameLogic>(data);
     GameLogic::Instance = logic_.get();
+    levelSerial_.fetch_add(1, std::memory_order_acq_rel);
+    logic_->gameEvents.GameLogicEnd += [this] { GameLogicEndCallback(); };
     TestGameIncomeCalcViewConsumeProcess::Register(*logic_);
     replayLevel_ = rec != nullptr;
     restFrames_ = 0;
@@ -854,7 +932,10 @@ void TestGame::buildLevel(const LevelOrder& order) {
             for (const Target& t : logic_->gameMode->getCurrTargets()) goals.emplace_back(t.id, t.needNum);
         std::vector<std::string> texts;
         for (const GameModeInfo::Slot& slot : gameModeInfo.targets) texts.push_back(slot.text);
-        lua_->LevelStart(levelId, goals, texts);
+        std::vector<engine::GameObject*> marks;
+        for (size_t i = 0; i < targetsGo.size(); ++i)
+            marks.push_back(goalMark("targetPos" + std::to_string(i + 1), targetsGo[i]));
+        lua_->LevelStart(levelId, goals, marks, goalMark("stepTextPos", stepTextGo), texts);
     }
     robot_->SetGameLogic(view_.get());
     gameModeInfo.levelStart(logic_.get(), true);
@@ -940,6 +1021,8 @@ void TestGame::FixedUpdate() {
         // No level runs before the scripts' table exists.
         if (!lua_->TryHookUp()) return;
         lua_->Init();
+        playFirstLevel();
+        if (!error_.empty()) return;
         updateCollectAnim();
         robot_->SetLuaOk();
     }

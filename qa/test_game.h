@@ -6,6 +6,7 @@
 // log lines and reports each level played (JSON) with the assertion
 // failures its checkers reported.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -214,7 +215,8 @@ public:
     SelectDebugger* selectDebugger() const { return selectDebugger_; }
     // The level editor's link, which the pickers connect (QA builds with
     // editor input only; null otherwise).
-    ZBSocketIOComponent* editorLink() const { return editorLink_; }
+    ZBSocketIOComponent* editorLink() const { return socketIO; }
+    ZBSocketIOComponent* socketIO = nullptr;
     bool robotStart() const { return robot_ && robot_->isOn(); }
     // Hands the robot its order (chooses its mode; the first level order waits for the next step).
     void StartRobotTest(const std::string& order);
@@ -253,6 +255,12 @@ public:
 
     // ---- the scene's references and switches ----
     engine::Camera* mainCamera = nullptr;  // the board camera
+    engine::GameObject* gameBoard = nullptr;
+    // The goal panel's icons: "targetPos<i>" marks where icon i sits, for the
+    // scripts' flights at each level start.
+    std::vector<engine::GameObject*> targetsGo;
+    // The goal panel's moves text, marked as "stepTextPos" the same way.
+    engine::GameObject* stepTextGo = nullptr;
     IViewFactory* ViewFactory = nullptr;   // the level view factory (the core's own)
     // Views, goal objects and the logic side's pools are cleared before each
     // level; off, pools live from level to level.
@@ -306,6 +314,9 @@ public:
     bool canCapture = false;
     // The board point of the cell in world space, through the game layer.
     engine::Vector3 getWorldPositionByRowCol(int32_t row, int32_t col) const;
+    // The same for a board root and a level logic given.
+    static engine::Vector3 getWorldPositionByRowCol(engine::GameObject* boardRoot, GameLogic* logic, int32_t row,
+                                                    int32_t col);
     // The board as drawn (the visible sprites of the game layer) into target, for the screen check.
     void CaptureBoard(engine::RenderTexture& target) const;
     engine::GameObject* gameLayer() const { return gameLayer_; }
@@ -399,6 +410,15 @@ public:
 
 private:
     void buildLevel(const LevelOrder& order);
+    // The scene's first level once the scripts' table is there: level 1 with
+    // the A/B test's level data and the scripts' level configuration.
+    void playFirstLevel();
+    std::optional<float> timeScaleBefore_;
+    // The scene object named name, made where the goal panel's object shows
+    // when there is none yet (the marks outlive the level).
+    engine::GameObject* goalMark(const std::string& name, engine::GameObject* shown) const;
+    // Counts the levels built: a release queued for one level leaves the next alone.
+    std::atomic<int64_t> levelSerial_{0};
     // Options::logicOnly: the logic's own signals, wired at the level's start
     // and acted on after each of its frames.
     void wireLogicOnly();
@@ -454,7 +474,6 @@ private:
     TestGameDebug* testGameDebug_ = nullptr;
     SelectLevelServer* selectLevelServer_ = nullptr;
     SelectDebugger* selectDebugger_ = nullptr;
-    ZBSocketIOComponent* editorLink_ = nullptr;
     std::unique_ptr<TestGameRobot> robot_;
     std::unique_ptr<GameLogic> logic_;
     std::unique_ptr<GameViewLogic> view_;

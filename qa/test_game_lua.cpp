@@ -1,5 +1,6 @@
 #include "qa/test_game_lua.h"
 
+#include "engine/game_object.h"
 #include "runtime/logging/debug.h"
 #include "services/lua/binding/lua_binding.h"
 
@@ -44,12 +45,21 @@ void TestGameLua::callEntry(const std::optional<Lua::LuaFunction>& entry, A&&...
 void TestGameLua::Init() { callEntry(init_); }
 
 void TestGameLua::LevelStart(int32_t levelId, const std::vector<std::pair<int32_t, int32_t>>& targets,
+                             const std::vector<engine::GameObject*>& targetMarks, engine::GameObject* stepTextMark,
                              const std::vector<std::string>& targetTexts) {
     if (!hooked() || !levelStart_) return;
     Lua::LuaTable goals = env_.NewTable();
     for (const auto& [id, need] : targets) goals.Set(static_cast<int64_t>(id), static_cast<int64_t>(need));
-    // This host has no scene objects to place: the goal positions table is empty.
+    const auto markRow = [this](engine::GameObject* mark) {
+        Lua::LuaTable row = env_.NewTable();
+        if (mark != nullptr) row.Set(std::string("targetGo"), mark);
+        return row;
+    };
+    Lua::LuaTable info = env_.NewTable();
+    for (size_t i = 0; i < targetMarks.size(); ++i) info.Set(static_cast<int64_t>(i + 1), markRow(targetMarks[i]));
     Lua::LuaTable positions = env_.NewTable();
+    positions.Set(std::string("targetsGoInfo"), info);
+    positions.Set(std::string("stepTextGo"), markRow(stepTextMark));
     callEntry(levelStart_, static_cast<int64_t>(levelId), goals, positions, targetTexts);
 }
 
@@ -101,6 +111,11 @@ int32_t TestGameLua::getLevelConfigMaxLevel() {
 }
 
 bool TestGameLua::getLevelConfigPlaneLabel() { return levelConfig().CallMethod<bool>("getLevelConfigPlaneLabel"); }
+
+int32_t TestGameLua::getLevelConfigLevelType(int32_t level) {
+    const auto row = levelConfig().CallMethod<Lua::LuaTable>("getLevelConfigById", static_cast<int64_t>(level));
+    return static_cast<int32_t>(row.Get<int64_t>(std::string("levelType")));
+}
 
 TestGameLua::LevelConfig TestGameLua::getMainLevelConfigById(int32_t level) {
     const auto row = levelConfig().CallMethod<Lua::LuaTable>("getMainLevelConfigById", static_cast<int64_t>(level));

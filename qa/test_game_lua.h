@@ -15,6 +15,10 @@
 #include "match3/core/base_state.h"
 #include "services/lua/binding/lua_env.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace Core::QA {
 
 class TestGameLua {
@@ -31,8 +35,12 @@ public:
     bool hooked() const { return luaCallbackTable.IsValid(); }
 
     void Init();
-    // Goals as (goal id, needed count) in level order; the goal texts of the panel.
+    // Goals as (goal id, needed count) in level order; the marks of the goal
+    // icons and of the moves text, handed over as the goal positions table
+    // {targetsGoInfo = {{targetGo = mark}, ...}, stepTextGo = {targetGo = mark}};
+    // the goal texts of the panel.
     void LevelStart(int32_t levelId, const std::vector<std::pair<int32_t, int32_t>>& targets,
+                    const std::vector<engine::GameObject*>& targetMarks, engine::GameObject* stepTextMark,
                     const std::vector<std::string>& targetTexts);
     void onStateEnter(StateName state);
     void Destroy();
@@ -54,6 +62,8 @@ public:
     int32_t getLevelConfigMaxLevel();
     bool getLevelConfigPlaneLabel();
     LevelConfig getMainLevelConfigById(int32_t level);
+    // The level type ("levelType") of a level number ("getLevelConfigById").
+    int32_t getLevelConfigLevelType(int32_t level);
 
     Lua::LuaTable luaCallbackTable;
     Lua::LuaTable collectTargetTable;

@@ -18,6 +18,7 @@
 #include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/screen.h"
+#include "engine/time.h"
 #include "match3/board/game_logic.h"
 #include "match3/states/dda_manager.h"
 #include "qa/test_game.h"
@@ -31,6 +32,12 @@ namespace test_game_lua_test {
 
 std::string LevelsDir() { return testing::SampleLevelsDir(); }
 
+std::string pointText(engine::Vector3 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f %.3f", p.x, p.y);
+    return std::string(text);
+}
+
 // Level numbers 101 and up play the level file 100 lower.
 constexpr const char* Scene = R"(
 calls = {}
@@ -41,6 +48,7 @@ TestGameScene = {
         local n = 0
         for _ in pairs(goals) do n = n + 1 end
         note("LevelStart " .. id .. " goals " .. n .. " texts " .. #texts)
+        lastPositions = positions
     end,
     onStateEnter = function(self, state) if state == 9 then swaps = (swaps or 0) + 1 end end,
     onTargetChangeCallback = function(self, rows)
@@ -53,6 +61,7 @@ TestGameScene = {
             getLevelConfigMaxLevel = function(c) return 200 end,
             getLevelConfigPlaneLabel = function(c) return false end,
             getMainLevelConfigById = function(c, level) return {levelId = level - 100, levelType = 1} end,
+            getLevelConfigById = function(c, level) return {levelType = 0} end,
         }
     end,
 }
@@ -73,19 +82,29 @@ TEST(TestGameLuaSide, TheRobotWaitsForTheTableAndTheEntriesAreCalled) {
         for (int i = 0; i < 20; ++i) game.FixedUpdate();
         EXPECT_EQ(game.GetGameLogic(), nullptr);  // no table yet: nothing is played
         env.DoString(Scene, "test_game_scene");
+        engine::Time::SetTimeScale(0.5f);
         game.RunToEnd(2000000);
         EXPECT_EQ(game.error(), "");
         ASSERT_TRUE(game.lua()->hooked());
         EXPECT_EQ(game.lua()->getLevelConfigMaxLevel(), 200);
+        // The robot's order brings its own speed.
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
     }
-    ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(played[0].level, 101);
+    // The scene's end gives back the speed it found.
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
+    engine::Time::SetTimeScale(1.0f);
+    // The scene's own first level, level 1, started once the table was
+    // there and gave way to the robot's order.
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].level, 1);
+    EXPECT_EQ(played[1].level, 101);
     // Level 1's file was played: its one goal.
-    EXPECT_EQ(played[0].stepLimit, 20);
+    EXPECT_EQ(played[1].stepLimit, 20);
     Lua::LuaTable calls = env.Global().Get<Lua::LuaTable>(std::string("calls"));
     std::vector<std::string> got;
     for (int64_t i = 1; i <= calls.Length(); ++i) got.push_back(calls.Get<std::string>(i));
-    EXPECT_EQ(got, (std::vector<std::string>{"Init", "SetSaveDDAData false", "LevelStart 101 goals 1 texts 4", "Destroy"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"Init", "SetSaveDDAData false", "LevelStart 1 goals 1 texts 4",
+                                             "SetSaveDDAData false", "LevelStart 101 goals 1 texts 4", "Destroy"}));
     EXPECT_GT(env.Global().Get<int64_t>(std::string("swaps")), 0);
     // Goal rows reached the scripts with the goal's counts.
     EXPECT_GT(env.Global().Get<int64_t>(std::string("rowCount")), 0);
@@ -122,6 +141,13 @@ TEST(TestGameLuaSide, EveryMemberOfTheScenesFaceAnswersFromLua) {
     cameraGo->transform()->SetParent(cameras->transform(), false);
     env.Global().Set("boardCamera", cameraGo->AddComponent<engine::Camera>());
     game.FixedUpdate();  // the scripts' table is found
+    // The scene's own first level, level 1, runs the engine's time at 1.3.
+    EXPECT_EQ(game.LevelId(), 1);
+    EXPECT_NE(game.GetGameLogic(), nullptr);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
+    engine::GameObject* otherRoot = engine::GameObject::Create("otherRoot");
+    otherRoot->transform()->SetPosition({10, 20, 0});
+    env.Global().Set("otherRoot", otherRoot);
 
     struct Row {
         const char* member;
@@ -135,7 +161,12 @@ TEST(TestGameLuaSide, EveryMemberOfTheScenesFaceAnswersFromLua) {
     const Row rows[] = {
         {"Instance", "return CS.TestGame.Instance ~= nil", "true"},
         {"IsAvailable", "return CS.TestGame.IsAvailable()", "true"},
-        {"ChangeLevel", "g:ChangeLevel({level = 101, seed = 3, step = 12})", "nil", nullptr, 3},
+        {"ChangeLevel", "g:ChangeLevel({level = 101, seed = 3, step = 12, timeScale = 2, shakeNum = 3})", "nil", nullptr, 3},
+        {"ChangeLevel timeScale", "", "2.00", [] {
+             char text[16];
+             std::snprintf(text, sizeof text, "%.2f", engine::Time::timeScale());
+             return std::string(text);
+         }},
         {"LevelId", "return g.LevelId", "101"},
         {"levelText", "return g.levelText.text", "Level: 101"},
         {"getLeftStep", "return g:getLeftStep()", "12"},
@@ -145,18 +176,31 @@ TEST(TestGameLuaSide, EveryMemberOfTheScenesFaceAnswersFromLua) {
         {"IsUseNewFlag", "CS.TestGame.SetUseNewFlag(true); local on = CS.TestGame.IsUseNewFlag(); "
                          "CS.TestGame.SetUseNewFlag(false); return on", "true"},
         {"getWorldPositionByRowCol", "local p = g:getWorldPositionByRowCol(2, 3); return string.format('%.3f %.3f', p.x, p.y)",
-         "", [&game] {
-             const engine::Vector3 p = game.getWorldPositionByRowCol(2, 3);
-             char text[64];
-             std::snprintf(text, sizeof text, "%.3f %.3f", p.x, p.y);
-             return std::string(text);
+         "", [&game] { return pointText(game.getWorldPositionByRowCol(2, 3)); }},
+        // The class-wide form, on a board root of its own moved off the scene's.
+        {"getWorldPositionByRowCol (board root, logic)",
+         "local p = CS.TestGame.getWorldPositionByRowCol(otherRoot, CS.GameLogic.Instance, 2, 3); "
+         "return string.format('%.3f %.3f', p.x, p.y)",
+         "", [&game, otherRoot] {
+             return pointText(TestGame::getWorldPositionByRowCol(otherRoot, game.GetGameLogic(), 2, 3));
          }},
+        // The goal marks of the level start: one per goal icon and one for the moves text.
+        {"LevelStart positions", "local p = lastPositions; return #p.targetsGoInfo .. ' ' .. p.targetsGoInfo[1].targetGo.name "
+                                 ".. ' ' .. p.targetsGoInfo[3].targetGo.name .. ' ' .. p.stepTextGo.targetGo.name",
+         "3 targetPos1 targetPos3 stepTextPos"},
         {"GetBoosterChargerPosition", "local p = g:GetBoosterChargerPosition(); return p.x + p.y + p.z", "0.0"},
         {"GetAvgFrame", "return g:GetAvgFrame() > 0", "true"},
         {"updateDebugUIInfo", "g:updateDebugUIInfo(); return g.showEffectText.text .. ' ' .. g.gameModeInfo.stepText", "Eff On 12"},
         {"speedText", "g:OnShowClick(); g:updateDebugUIInfo(); local shown = g.speedText.text .. ' ' .. g.framesText.text .. ' ' "
                       ".. g.slider.value; g:OnShowClick(); return shown", "1.00 0 0.0"},
         {"gameLayer", "return g.gameLayer.name", "gameLayer"},
+        {"gameBoard", "g.gameBoard = otherRoot; return g.gameBoard.name", "otherRoot"},
+        {"targetsGo", "local icons = g.targetsGo; local n = #icons; g.targetsGo = {otherRoot}; "
+                      "return n .. ' ' .. icons[1].name .. ' ' .. #g.targetsGo", "3 target1 1"},
+        {"socketIO", "local link = g.socketIO; g.socketIO = nil; local gone = g.socketIO == nil; g.socketIO = link; "
+                     "return tostring(link ~= nil) .. ' ' .. tostring(gone) .. ' ' .. tostring(g.socketIO == link)",
+         // The link is built only where levels may come from the editor.
+         "", [&game, flag] { return flag(game.socketIO != nullptr) + " true true"; }},
         {"ViewFactory", "return g.ViewFactory ~= nil", "true"},
         {"clearView", "g.clearView = true; local on = g.clearView; g.clearView = false; return on", "true"},
         {"OnShowClick", "g:OnShowClick(); return g.showText.text", "Hide"},
@@ -213,6 +257,7 @@ TEST(TestGameLuaSide, EveryMemberOfTheScenesFaceAnswersFromLua) {
         else EXPECT_EQ(r.native ? r.native() : got, r.expected);
     }
     engine::Object::DestroyImmediate(cameras);
+    engine::Object::DestroyImmediate(otherRoot);
     engine::Screen::SetResolution(screenWidth, screenHeight);
     engine::Screen::fullScreen = true;
     DDAManager::Instance().ddaOpen = false;

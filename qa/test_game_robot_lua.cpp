@@ -28,6 +28,7 @@
 #include "qa/test_game.h"
 #include "qa/test_game_robot.h"
 #include "qa/test_game_robot_behaviour.h"
+#include "qa/zb_socket_io_component.h"
 #include "services/lua/binding/lua_binding.h"
 #include "services/lua/game_scene_bindings.h"
 #include "services/lua/lua_manager.h"
@@ -302,6 +303,8 @@ void InstallTestGameRobotBindings(Lua::Env& env) {
         .Property("ErrorLog", [](R*) { return Lua::LuaFunction(); }, [](R* r, Lua::LuaFunction fn) { r->ErrorLog = Delegate(fn); });
     Lua::Class<TestGameRobotBehaviour>(env, "TestGameRobotBehaviour")
         .Property("robot", [](TestGameRobotBehaviour* b) { return b->robot.get(); });
+    // The editor's link, as the scene's reference hands it to the scripts.
+    Lua::Class<ZBSocketIOComponent>(env, "ZBSocketIOComponent");
     Lua::Class<TestGame>(env, "TestGame")
         .StaticProperty("Instance", [] { return TestGame::Instance(); })
         .StaticProperty("MainThreadId", [] { return TestGame::MainThreadId; },
@@ -325,6 +328,9 @@ void InstallTestGameRobotBindings(Lua::Env& env) {
                   [](TestGame* g, engine::GameObject* layer) { g->SetGameLayer(layer); })
         .Property("ViewFactory", [](TestGame* g) { return g->ViewFactory; },
                   [](TestGame* g, IViewFactory* f) { g->ViewFactory = f; })
+        .Field("gameBoard", &TestGame::gameBoard)
+        .Field("targetsGo", &TestGame::targetsGo)
+        .Field("socketIO", &TestGame::socketIO)
         .Field("clearView", &TestGame::clearView)
         .Field("showText", &TestGame::showText)
         .Field("pauseText", &TestGame::pauseText)
@@ -384,6 +390,10 @@ void InstallTestGameRobotBindings(Lua::Env& env) {
         .Method("getWorldPositionByRowCol",
                 [](TestGame* g, int32_t row, int32_t col) {
                     return std::make_shared<engine::Vector3>(g->getWorldPositionByRowCol(row, col));
+                })
+        .Static("getWorldPositionByRowCol",
+                [](engine::GameObject* boardRoot, GameLogic* logic, int32_t row, int32_t col) {
+                    return std::make_shared<engine::Vector3>(TestGame::getWorldPositionByRowCol(boardRoot, logic, row, col));
                 })
         .Method("GetBoosterChargerPosition",
                 [](TestGame*) { return std::make_shared<engine::Vector3>(TestGame::GetBoosterChargerPosition()); })

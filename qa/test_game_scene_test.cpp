@@ -7,9 +7,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
+#include "content/bundles/content_version_check.h"
 #include "engine/application.h"
+#include "engine/screen.h"
+#include "match3/board/game_logic.h"
+#include "match3/scene/game_message_view.h"
 #include "qa/testing/persistent_folder_test.h"
 #include "engine/frame_driver.h"
 #include "engine/ui_controls.h"
@@ -25,6 +30,7 @@
 #include "qa/test_robot_local_set_view.h"
 #include "qa/testing/levels_dir.h"
 #include "qa/ui_robot_mode.h"
+#include "runtime/core/config.h"
 #include "services/lua/lua_manager.h"
 
 namespace Core::QA {
@@ -117,6 +123,66 @@ TEST_F(TestGameScene, ThePickersAreInTheSceneAndTheSavedServerIsTheOneConnected)
     TestGame again(Opts());
     engine::FrameDriver::RunFrame(1.0f / 60);
     EXPECT_EQ(again.selectLevelServer()->connectedAddress(), "127.0.0.1:6005");
+}
+
+// Waking, the scene stops the start-up code's periodic content check,
+// switches logging on and takes a window 960 high, its width in proportion
+// (a lower screen is kept).
+TEST_F(TestGameScene, WakingStopsTheContentCheckAndFixesTheResolution) {
+    std::vector<bool> switched;
+    AssetBundleMgr::ContentVersionCheck::SetSwitch([&switched](bool on) { switched.push_back(on); });
+    const int width = engine::Screen::width(), height = engine::Screen::height();
+    struct Case {
+        int w, h;
+        int wantW, wantH;
+    };
+    for (const Case& c : {Case{1080, 1920, 540, 960}, Case{1000, 960, 1000, 960}, Case{600, 800, 600, 800}}) {
+        engine::Screen::SetResolution(c.w, c.h);
+        engine::Screen::fullScreen = true;
+        switched.clear();
+        Config::IsLogOpen(false);
+        {
+            TestGame game(Opts());
+            EXPECT_EQ(switched, std::vector<bool>{false});
+            EXPECT_TRUE(Config::IsLogOpen());  // every line of the run is kept
+            EXPECT_EQ(engine::Screen::width(), c.wantW) << c.w << "x" << c.h;
+            EXPECT_EQ(engine::Screen::height(), c.wantH) << c.w << "x" << c.h;
+            EXPECT_EQ(engine::Screen::fullScreen.load(), c.h < 960) << c.w << "x" << c.h;
+            // Its frames leave full screen whatever the screen.
+            engine::FrameDriver::RunFrame(1.0f / 60);
+            EXPECT_FALSE(engine::Screen::fullScreen.load()) << c.w << "x" << c.h;
+        }
+    }
+    AssetBundleMgr::ContentVersionCheck::SetSwitch(nullptr);
+    engine::Screen::SetResolution(width, height);
+    engine::Screen::fullScreen = true;
+}
+
+// The level logic's end queues the level's release for the next fixed step;
+// a release still queued when the next level is built leaves that level alone.
+TEST_F(TestGameScene, TheLogicsEndReleasesItsLevelAtTheNextFixedStepOnly) {
+    TestGame game(Opts());
+    const auto playLevel = [&game](int level) {
+        game.ChangeLevel(LevelOrder{{"level", level}});
+        for (int i = 0; i < 10 && (game.GetGameLogic() == nullptr || game.LevelId() != level); ++i) game.FixedUpdate();
+        ASSERT_NE(game.GetGameLogic(), nullptr);
+        ASSERT_EQ(game.LevelId(), level);
+    };
+    playLevel(1);
+    game.GetGameLogic()->gameEvents.GameLogicEnd();
+    EXPECT_FALSE(game.IsGameLogicDestroyed());  // queued, not run in the event
+    game.FixedUpdate();
+    EXPECT_TRUE(game.IsGameLogicDestroyed());
+
+    playLevel(1);
+    game.GetGameLogic()->gameEvents.GameLogicEnd();
+    // The next level is built in the step that runs the queue.
+    game.ChangeLevel(LevelOrder{{"level", 2}});
+    game.FixedUpdate();
+    ASSERT_FALSE(game.IsGameLogicDestroyed());
+    EXPECT_EQ(game.LevelId(), 2);
+    game.FixedUpdate();
+    EXPECT_FALSE(game.IsGameLogicDestroyed());
 }
 
 }  // namespace

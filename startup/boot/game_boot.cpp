@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "content/bundles/asset_bundle_utility.h"
+#include "content/bundles/content_version_check.h"
 #include "content/bundles/load_asset_mgr.h"
 #include "content/loading/bundle_asset_loader.h"
 #include "content/loading/fly_path_asset_loader.h"
@@ -140,11 +141,14 @@ void InstallResourceQueries() {
             if (list && *list && !(*list)->empty()) return true;
         return false;
     });
+    // The layers below start-up (the test scene) switch the periodic version check off through this.
+    AssetBundleMgr::ContentVersionCheck::SetSwitch([](bool on) { AssetsUpdateEnv::IsNeedUpdate = on; });
 }
 
 void UninstallResourceQueries() {
     AssetBundleMgr::AssetBundleUtility::SetResourceVersions(nullptr, nullptr);
     AssetBundleMgr::AssetBundleUtility::SetDownloadingResourceQuery(nullptr);
+    AssetBundleMgr::ContentVersionCheck::SetSwitch(nullptr);
 }
 
 // The module manager's configuration and level reads go with the boot.
@@ -622,6 +626,7 @@ WiringReport GameBoot::Wiring() {
                                  Global::Singleton::GetInstance<Tracking::EventTrackerMgr>()->IsInitialized());
     w.Add("AssetBundleUtility.resourceVersions", AssetBundleMgr::AssetBundleUtility::HasResourceVersions());
     w.Add("AssetBundleUtility.downloadingResource", AssetBundleMgr::AssetBundleUtility::HasDownloadingResourceQuery());
+    w.Add("ContentVersionCheck.switch", AssetBundleMgr::ContentVersionCheck::HasSwitch());
     const AssetBundleMgr::AbDlcHooks dlc = AssetBundleMgr::AbDlcManager::GetHooks();
     w.Add("AbDlcManager.hooks.lightGm", static_cast<bool>(dlc.lightGm));
     w.Add("AbDlcManager.hooks.currentLevel", static_cast<bool>(dlc.currentLevel));

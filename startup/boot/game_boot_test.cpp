@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/bundles/asset_bundle_utility.h"
+#include "content/bundles/content_version_check.h"
 #include "content/bundles/load_asset_mgr.h"
 #include "content/formats/binary_bundle_writer.h"
 #include "content/loading/fly_path_asset_loader.h"
@@ -340,7 +341,13 @@ TEST_F(GameBootTest, TheScriptsReadTheResourceVersionsAndThePendingDownloadsOfTh
     const WiringReport w = GameBoot::Wiring();
     EXPECT_TRUE(w.Find("AssetBundleUtility.resourceVersions")->set);
     EXPECT_TRUE(w.Find("AssetBundleUtility.downloadingResource")->set);
+    // The switch of the periodic version check that the layers below start-up reach.
+    ASSERT_TRUE(w.Find("ContentVersionCheck.switch")->set);
+    EXPECT_TRUE(AssetBundleMgr::ContentVersionCheck::SetNeedUpdate(false));
+    EXPECT_FALSE(AssetsUpdateEnv::IsNeedUpdate.load());
+    AssetsUpdateEnv::IsNeedUpdate = true;
     boot.Shutdown();
+    EXPECT_FALSE(GameBoot::Wiring().Find("ContentVersionCheck.switch")->set);
     EXPECT_FALSE(GameBoot::Wiring().Find("AssetBundleUtility.resourceVersions")->set);
     EXPECT_FALSE(GameBoot::Wiring().Find("AssetBundleUtility.downloadingResource")->set);
     // The next boot in this process starts from no services and no lists.
