@@ -134,6 +134,14 @@ TEST_F(FieldsTest, ACopyPointsIntoItselfAndKeepsOutsideReferences) {
     EXPECT_EQ(c->icon, sprites[0]);
     EXPECT_EQ(c->marks, (std::vector<GameObject*>{outside, copy}));
     Object::DestroyImmediate(copy);
+
+    // Copied into itself, the tree is copied as it was: once, without the copy.
+    GameObject* inside = Instantiate(root, root->transform());
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->transform()->parent(), root->transform());
+    ASSERT_NE(inside->transform()->Find("a/b"), nullptr);
+    EXPECT_EQ(inside->transform()->Find(root->name()), nullptr);
+    EXPECT_EQ(inside->GetComponent<FieldsCom>()->target, inside->transform()->Find("a/b")->gameObject());
     Object::DestroyImmediate(root);
     Object::DestroyImmediate(outside);
 }

@@ -41,6 +41,10 @@ const FieldMap& FieldsOf(const std::string& kind) {
 }
 
 GameObject* Copy(const GameObject* original, Transform* parent, Copies& copies, Remade& remade, bool top) {
+    // The children as they are before the copy joins a parent: copying a
+    // tree into itself must not copy the copy.
+    const auto& kids = original->transform()->children();
+    const std::vector<Transform*> children(kids.begin(), kids.end());
     GameObject* copy = GameObject::Create(original->name());
     // Components wake once the copy is complete: the top stays off until
     // then, and an inner node lies below it before any component joins, so
@@ -65,7 +69,7 @@ GameObject* Copy(const GameObject* original, Transform* parent, Copies& copies, 
                 remade.push_back({c, made, &ComponentRegistry::KindOf(*entry)});
         }
     });
-    for (Transform* child : from->children()) Copy(child->gameObject(), copy->transform(), copies, remade, false);
+    for (Transform* child : children) Copy(child->gameObject(), copy->transform(), copies, remade, false);
     return copy;
 }
 
