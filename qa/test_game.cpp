@@ -179,8 +179,10 @@ TestGame::TestGame(Options options) : options_(std::move(options)) {
     robot_->SetDetailsCallBack([this] { return GetCollectLogicSpendTimeDetails(); });
     robot_->SetGameLogicCheck([this](bool reset) { CheckGameLogicSame(reset); });
     robot_->SetTextureCheck([this](bool reset) { CheckTextureSame(reset); });
-    // No script host here: the robot may act at once.
+    // Without a script host the robot may act at once; with the game's Lua
+    // host running, the scene's script side is that host's "TestGameScene".
     robot_->SetLuaOk();
+    if (Lua::Env* host = LuaManager::Instance()->lua.get()) AttachLua(*host);
     // The smart player plays the swap a guide step forces.
     robot_->forcedMove = [this] { return guide_ ? guide_->TakeForcedSwap() : std::nullopt; };
     installBridges();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "qa/test_game.h"
 #include "qa/test_game_lua.h"
 #include "services/lua/binding/lua_binding.h"
+#include "services/lua/lua_manager.h"
 #include "qa/testing/levels_dir.h"
 
 namespace Core::QA {
@@ -67,15 +69,19 @@ TestGameScene = {
 }
 )";
 
+// The scene hooks itself to the game's Lua host when that host runs.
 TEST(TestGameLuaSide, TheRobotWaitsForTheTableAndTheEntriesAreCalled) {
-    Lua::Env env;
+    LuaManager::Instance()->lua = std::make_unique<Lua::Env>();
+    struct HostGoes {
+        ~HostGoes() { LuaManager::Instance()->lua.reset(); }
+    } hostGoes;
+    Lua::Env& env = *LuaManager::Instance()->lua;
     TestGame::Options options;
     options.levelsDir = LevelsDir();
     options.iterationsPerStep = 50;
     std::vector<LevelResult> played;
     {
         TestGame game(options);
-        game.AttachLua(env);
         game.onLevelResult = [&played](const LevelResult& r) { played.push_back(r); };
         game.StartRobotTest("local -level 101 -seed 3");
         game.turnOrOffRobotTest();

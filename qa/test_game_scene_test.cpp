@@ -54,10 +54,25 @@ protected:
 TEST_F(TestGameScene, AScriptStartsTheInAppRobotOnTheOpenLevel) {
     LuaManager* host = LuaManager::Instance();
     host->lua = std::make_unique<Lua::Env>();
+    struct HostGoes {
+        ~HostGoes() { LuaManager::Instance()->lua.reset(); }
+    } hostGoes;
+    // The scripts' side of the scene: only its level configuration.
+    host->lua->DoString(R"(
+        TestGameScene = { GetLevelConfig = function(self) return {
+            getLevelConfigMaxLevel = function(c) return 200 end,
+            getLevelConfigPlaneLabel = function(c) return false end,
+            getMainLevelConfigById = function(c, level) return {levelId = level, levelType = 1} end,
+            getLevelConfigById = function(c, level) return {levelType = 0} end,
+        } end }
+    )", "scene");
     {
         TestGame game(Opts());
         game.StartRobotTest("local -level 1 -seed 7");
-        for (int i = 0; i < 100 && game.GetGameViewLogic() == nullptr; ++i) game.FixedUpdate();
+        for (int i = 0; i < 100 && game.GetGameViewLogic() == nullptr; ++i) {
+            engine::FrameDriver::RunFrame(1.0f / 60);  // the scene finds the scripts' side a frame after it starts
+            game.FixedUpdate();
+        }
         ASSERT_NE(game.GetGameViewLogic(), nullptr);
         Lua::Env& env = *host->lua;
         env.DoString(R"(
@@ -80,7 +95,6 @@ TEST_F(TestGameScene, AScriptStartsTheInAppRobotOnTheOpenLevel) {
         EXPECT_EQ(game.GetGameViewLogic()->gameViewData.useStep - usedBefore, 3);
         game.testGameRobot()->OnLevelEnd = nullptr;
     }
-    host->lua.reset();
 }
 
 // The settings panel with a repeat count makes the scene's robot take the
