@@ -22,6 +22,9 @@
 #include "engine/ui_graphics.h"
 #include "qa/check_texture.h"
 #include "qa/collection_income_logic_debug.h"
+#ifdef TESSILY_EDITOR_INPUT
+#include "qa/editor/editor_kinds.h"
+#endif
 #include "qa/select_debugger.h"
 #include "qa/select_level_server.h"
 #include "qa/test_game_debug.h"
@@ -416,6 +419,10 @@ void InstallTestGameRobotLuaFace() {
     (void)handle;
     engine::ComponentRegistry::Register<TestGameRobotBehaviour>("TestGameRobotBehaviour");
     RegisterCollectionIncomeLogicDebugKind();
+#ifdef TESSILY_EDITOR_INPUT
+    // The editor scenes' components load by kind (builds with the editor tools).
+    Core::Editor::RegisterEditorComponentKinds();
+#endif
 }
 
 }  // namespace Core::QA

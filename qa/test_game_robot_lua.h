@@ -18,7 +18,8 @@ namespace Core::QA {
 void InstallTestGameRobotBindings(Lua::Env& env);
 // The game's Lua host gives every machine made from now on the robot's face,
 // and templates can carry a TestGameRobotBehaviour and the test scene's
-// income overlay (once).
+// income overlay (once), and, in builds with the editor tools, the editor
+// scenes' components.
 void InstallTestGameRobotLuaFace();
 
 }  // namespace Core::QA

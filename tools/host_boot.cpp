@@ -14,7 +14,6 @@
 #include "engine/log_console.h"
 #include "qa/test_game_robot_lua.h"
 #ifdef TESSILY_EDITOR_INPUT
-#include "qa/editor/editor_kinds.h"
 #endif
 #include "runtime/logging/zb_debug.h"
 #include "story/entry/story_boot_layer.h"
@@ -68,10 +67,6 @@ bool HostBoot::Start(const BootOptions& options, std::string& error) {
     layers_->Fill(layers);
     // The QA scripts reach the robot from the game's Lua host.
     Core::QA::InstallTestGameRobotLuaFace();
-#ifdef TESSILY_EDITOR_INPUT
-    // The editor scenes' components load by kind (builds with the editor tools).
-    Core::Editor::RegisterEditorComponentKinds();
-#endif
     return boot_.Start(options, layers, error);
 }
 
