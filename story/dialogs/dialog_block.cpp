@@ -75,7 +75,10 @@ DialogBlock::DialogBlock(int32_t timelineInstanceId, int32_t dialogId, const Dia
 DialogBlock::~DialogBlock() { Dispose(); }
 
 DialogPicAnimatorEntry DialogBlock::GetAnimatorEntry(int32_t index, const std::string& name, engine::Transform* parent) {
-    if (auto it = animators.find(name); it != animators.end()) return it->second;
+    if (auto it = animators.find(name); it != animators.end()) {
+        if (made_[name]) return it->second;
+        animators.erase(it);  // its picture went with the screen it stood under: made again
+    }
     DialogPicAnimatorEntry result;
     result.name = name;
     if (index < 0 || index >= count()) return result;
@@ -88,6 +91,7 @@ DialogPicAnimatorEntry DialogBlock::GetAnimatorEntry(int32_t index, const std::s
     result.animator = go->GetComponentInChildren<engine::Animator>(true);
     result.spineGraphic = go->GetComponentInChildren<engine::SkeletonGraphic>(true);
     animators[name] = result;
+    made_[name] = go;
     if (line.data != nullptr)
         for (const DialogPicObjData& pic : line.data->picObjData) {
             if (pic.name != name) continue;
@@ -113,8 +117,9 @@ DialogPicAnimatorEntry DialogBlock::GetAnimatorEntry(int32_t index, const std::s
 
 void DialogBlock::Dispose() {
     _dialogEntities.clear();
-    for (auto& [name, e] : animators)
-        if (e.gameObject != nullptr) engine::Object::Destroy(e.gameObject);
+    for (auto& [name, ref] : made_)
+        if (engine::GameObject* g = ref.get()) engine::Object::Destroy(g);
+    made_.clear();
     animators.clear();
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/object.h"
 #include "story/dialogs/dialog_entry_data.h"
 
 namespace engine {
@@ -84,6 +85,8 @@ private:
     int32_t _currentIndex = -1;
     std::vector<DialogEntry> _dialogEntities;
     std::unordered_map<std::string, DialogPicAnimatorEntry> animators;
+    // The pictures made, known weakly: the screen they stand under may go first.
+    std::unordered_map<std::string, engine::ObjectRef<engine::GameObject>> made_;
 };
 
 }  // namespace story

@@ -85,7 +85,10 @@ std::optional<std::vector<NoiseSliceData>> ReadNoiseSlices(const std::vector<uin
 void ParticleLoader::Initialize(const std::string& folder) {
     const std::string root = folder.empty() ? engine::Application::streamingAssetsPath() : folder;
     auto request = engine::AssetBundle::LoadFromFileAsync(root + "/" + m_atlasesPath);
-    request->OnCompleted([request] {
+    // The request holds its callback: a weak reference keeps the two from holding each other.
+    request->OnCompleted([weak = std::weak_ptr<engine::AssetBundleCreateRequest>(request)] {
+        const std::shared_ptr<engine::AssetBundleCreateRequest> request = weak.lock();
+        if (!request) return;
         const engine::AssetBundlePtr& bundle = request->assetBundle();
         if (!bundle) {
             Debug::LogError(std::string("Unable to load bundle from location : ") + m_atlasesPath);
