@@ -49,6 +49,7 @@ protected:
     }
     void TearDown() override {
         scene.reset();
+        if (packageOpen_) engine::AssetPackage::Shutdown();
         MergeScene::networkValidTime = nullptr;
         AudioManager::ResetForTests();
         engine::FrameDriver::Reset();
@@ -63,6 +64,13 @@ protected:
     void Frame(float dt = 0.05f) {
         engine::FrameDriver::RunFrame(dt);
     }
+    // A content package of these templates, open until the test ends.
+    void OpenTemplates(const std::vector<std::pair<std::string, nlohmann::json>>& templates) {
+        package_.AddTemplates("templates", templates).Version("1.0.0");
+        package_.Write(dir_.path() + "/packaged");
+        ASSERT_TRUE(engine::AssetPackage::Initialize(dir_.path() + "/packaged", dir_.path() + "/download"));
+        packageOpen_ = true;
+    }
     bool Played(int32_t id) { return AudioManager::Instance()._audioPlayTime.count(id) != 0; }
     const engine::Sprite* Tile(int r, int c) { return manager.GetGrid(r, c)->_mergeGridView->mapImage->sprite.get(); }
 
@@ -72,6 +80,9 @@ protected:
     Lua::Env env;
     std::unique_ptr<MergeScene> scene;
     int32_t now = 1000;
+    engine::testing::ScratchFolder dir_;
+    engine::testing::PackageWriter package_;
+    bool packageOpen_ = false;
 };
 
 TEST_F(MergeSceneTest, TheBoardHasItsCellViewsPlaysItsSoundsAndShowsTheSelection) {
@@ -179,16 +190,7 @@ TEST_F(MergeSceneTest, TheViewsAreCopiesOfTheContentsTemplates) {
     const nlohmann::json release = R"({"name": "Effect_Merge_Release", "children": [{"name": "spark"}]})"_json;
     const nlohmann::json grid = R"({"name": "Cell", "components": ["MergeGridView"],
         "fields": {"MergeGridView": {"mapImage": "tile"}}, "children": [{"name": "tile", "components": ["Image"]}]})"_json;
-    engine::testing::ScratchFolder dir;
-    engine::testing::PackageWriter package;
-    package.AddTemplates("templates", {{"Assets/G.prefab", grid}, {"Assets/L.prefab", lock}, {"Assets/P.prefab", piece},
-                                       {"Assets/R.prefab", release}})
-        .Version("1.0.0");
-    package.Write(dir.path() + "/packaged");
-    ASSERT_TRUE(engine::AssetPackage::Initialize(dir.path() + "/packaged", dir.path() + "/download"));
-    struct Shutdown {
-        ~Shutdown() { engine::AssetPackage::Shutdown(); }
-    } shutdown;
+    OpenTemplates({{"Assets/G.prefab", grid}, {"Assets/L.prefab", lock}, {"Assets/P.prefab", piece}, {"Assets/R.prefab", release}});
     MergeSceneContent content;
     content.templates = {{"gridPrefab", "Assets/G.prefab"}, {"piecePrefab", "Assets/P.prefab"}, {"ConerLock", "Assets/L.prefab"},
                          {"Effect_Merge_Release", "Assets/R.prefab"}, {"mergePieceShop", "Assets/Missing.prefab"}};
@@ -272,14 +274,7 @@ TEST_F(MergeSceneTest, TheTemplatesGreyACobwebbedIconAndTheBoxPlaysItsClips) {
                       "fields": {"Animation": {"clips": [{"name": "open", "length": 5}, {"name": "ClickClip", "length": 5}]}},
                       "children": [{"name": "icon", "components": ["Image"]}, {"name": "cover"},
                                    {"name": "badge", "children": [{"name": "count", "components": ["Text"]}]}]}]})"_json;
-    engine::testing::ScratchFolder dir;
-    engine::testing::PackageWriter package;
-    package.AddTemplates("templates", {{"Assets/P.prefab", piece}, {"Assets/B.prefab", box}}).Version("1.0.0");
-    package.Write(dir.path() + "/packaged");
-    ASSERT_TRUE(engine::AssetPackage::Initialize(dir.path() + "/packaged", dir.path() + "/download"));
-    struct Shutdown {
-        ~Shutdown() { engine::AssetPackage::Shutdown(); }
-    } shutdown;
+    OpenTemplates({{"Assets/P.prefab", piece}, {"Assets/B.prefab", box}});
     MergeSceneContent content;
     content.templates = {{"piecePrefab", "Assets/P.prefab"}, {"mergePieceShop", "Assets/B.prefab"}};
     std::vector<std::vector<int32_t>> layout(7);
