@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -27,7 +26,6 @@
 #include "engine/ui_controls.h"
 #include "match3/scene/scene_content.h"
 #include "runtime/platform/base64.h"
-#include "engine/canvas.h"
 #include "engine/game_object.h"
 #include "engine/ui_graphics.h"
 #include "engine/ui_tree_dump.h"
@@ -35,6 +33,7 @@
 #include "engine/time.h"
 #include "engine/web_request.h"
 #include "qa/cmd_robot_mode.h"
+#include "qa/game_mode_info_panel.h"
 #include "qa/net_robot_mode.h"
 #include "qa/recovery_robot_mode.h"
 #include "qa/test_game.h"
@@ -261,55 +260,6 @@ std::string Escaped(const std::string& text) {
     }
     return out;
 }
-
-// The test scene's goal panel, shown on the scene's canvas: the level, the
-// move state, the moves left and the goal slots.
-class GoalPanel {
-public:
-    GoalPanel() {
-        root_ = engine::GameObject::Create("TestGameCanvas");
-        root_->AddComponent<engine::RectTransform>();
-        root_->AddComponent<engine::Canvas>();
-        root_->AddComponent<engine::CanvasScaler>();
-        engine::GameObject* panel = Child(root_, "GameModeInfo");
-        level_ = Label(panel, "levelText");
-        state_ = Label(panel, "stateText");
-        step_ = Label(panel, "stepText");
-        for (int i = 0; i < Core::QA::GameModeInfo::Slots; ++i) {
-            slots_[i] = Child(panel, "target" + std::to_string(i + 1));
-            slotTexts_[i] = Label(slots_[i], "target" + std::to_string(i + 1) + "Text");
-        }
-        Refresh(0, Core::QA::GameModeInfo{});
-    }
-    ~GoalPanel() { engine::Object::DestroyImmediate(root_); }
-    GoalPanel(const GoalPanel&) = delete;
-    GoalPanel& operator=(const GoalPanel&) = delete;
-
-    void Refresh(int32_t level, const Core::QA::GameModeInfo& info) {
-        level_->text = level > 0 ? "Level " + std::to_string(level) : std::string();
-        state_->text = info.stateText;
-        step_->text = info.stepText;
-        for (int i = 0; i < Core::QA::GameModeInfo::Slots; ++i) {
-            slots_[i]->SetActive(info.targets[i].shown);
-            slotTexts_[i]->text = info.targets[i].text;
-        }
-    }
-
-private:
-    static engine::GameObject* Child(engine::GameObject* parent, const std::string& name) {
-        engine::GameObject* go = engine::GameObject::Create(name);
-        go->transform()->SetParent(parent->transform(), false);
-        go->AddComponent<engine::RectTransform>();
-        return go;
-    }
-    static engine::Text* Label(engine::GameObject* parent, const std::string& name) {
-        return Child(parent, name)->AddComponent<engine::Text>();
-    }
-    engine::GameObject* root_ = nullptr;
-    engine::Text *level_ = nullptr, *state_ = nullptr, *step_ = nullptr;
-    std::array<engine::GameObject*, Core::QA::GameModeInfo::Slots> slots_{};
-    std::array<engine::Text*, Core::QA::GameModeInfo::Slots> slotTexts_{};
-};
 
 // The data folder of a run without --data: made fresh, removed at the end.
 struct TemporaryDataFolder {
@@ -619,7 +569,7 @@ int main(int argc, char** argv) {
         }
         if (!game.guideError().empty())
             std::cerr << "tessily-robot: warning: " << game.guideError() << "; no level runs its guides\n";
-        GoalPanel panel;
+        Core::QA::GameModeInfoPanel panel;
         game.onLevelResult = [&](const LevelResult& r) {
             for (const std::string& fault : r.guideErrors)
                 std::cerr << "tessily-robot: warning: level " << r.level << ": " << fault
