@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
 
 #include "match3/bridge/guide_bridge.h"
@@ -83,7 +85,35 @@ void LevelGuideRunner::Uninstall() {
     GameViewLogic::host.isInGuiding = nullptr;
 }
 
-LevelGuideRunner::LevelGuideRunner() {
+struct LevelGuideRunner::PoolWork {
+    std::mutex mutex;
+    std::condition_variable idle;
+    int running = 0;
+    bool closed = false;
+};
+
+std::function<void()> LevelGuideRunner::OnThisRunner(std::function<void()> work) {
+    return [gate = m_poolWork, work = std::move(work)] {
+        {
+            std::lock_guard<std::mutex> lock(gate->mutex);
+            if (gate->closed) return;
+            ++gate->running;
+        }
+        struct Done {
+            PoolWork& gate;
+            ~Done() {
+                {
+                    std::lock_guard<std::mutex> lock(gate.mutex);
+                    --gate.running;
+                }
+                gate.idle.notify_all();
+            }
+        } done{*gate};
+        work();
+    };
+}
+
+LevelGuideRunner::LevelGuideRunner() : m_poolWork(std::make_shared<PoolWork>()) {
     m_LevelGuideHighlightsInterpreter[1] = std::make_unique<ItemTypeLevelGuideHighlightsInterpreter>();
     m_LevelGuideTriggerInterpreter[1] = std::make_unique<RegisterEventLevelGuideTriggerInterpreter>();
     m_LevelGuideTriggerInterpreter[2] = std::make_unique<EnterSwapAndCheckItemTypeLevelGuideTriggerInterpreter>();
@@ -94,6 +124,11 @@ LevelGuideRunner::LevelGuideRunner() {
 }
 
 LevelGuideRunner::~LevelGuideRunner() {
+    {
+        std::unique_lock<std::mutex> lock(m_poolWork->mutex);
+        m_poolWork->closed = true;
+        m_poolWork->idle.wait(lock, [this] { return m_poolWork->running == 0; });
+    }
     for (auto& [code, t] : m_LevelGuideTriggerInterpreter) t->Dispose();
     if (m_skipObserver != 0) Core::Event::EventManager::Instance()->UnRegisterObserver(m_skipObserver);
 }
@@ -149,9 +184,9 @@ std::function<void()> LevelGuideRunner::LevelGuideCatalogWork(const std::string&
     if (!catalog) throw std::runtime_error("LevelGuideManager: no guide catalog " + name);
     std::optional<std::vector<uint8_t>> trunk;
     if (!LevelGuideFile::IsDefaultGroup(group)) trunk = LevelAssetLoader::LoadText(LevelGuideFile::CatalogFileName({}));
-    return [this, bytes = std::move(*catalog), name, trunk = std::move(trunk), changeAb] {
+    return OnThisRunner([this, bytes = std::move(*catalog), name, trunk = std::move(trunk), changeAb] {
         ReadLevelGuideCatalogProgress(bytes, name, trunk, changeAb);
-    };
+    });
 }
 
 std::future<void> LevelGuideRunner::LoadLevelGuideCatalog(const std::string& levelDataType) {
@@ -275,10 +310,10 @@ std::function<void()> LevelGuideRunner::GuideIdsWork(const std::vector<int32_t>&
         if (!bytes) continue;
         _bytesList.push_back({name, std::move(*bytes)});
     }
-    return [this] {
+    return OnThisRunner([this] {
         for (const GuideFileBytes& file : _bytesList) ReadGuideProgress(file);
         _bytesList.clear();
-    };
+    });
 }
 
 std::future<void> LevelGuideRunner::LoadGuideIds(const std::vector<int32_t>& ids) { return OnPool(GuideIdsWork(ids)); }

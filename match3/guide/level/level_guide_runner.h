@@ -119,6 +119,11 @@ private:
     std::optional<std::function<void()>> LevelGuideDataWork(int32_t levelNum, bool isMaster,
                                                             const std::set<ItemType>& levelItemTypes);
     std::function<void()> GuideIdsWork(const std::vector<int32_t>& ids);
+    // The parses run on the pool over this runner's fields: a runner going
+    // waits for the one under way, and one that starts after it does nothing.
+    struct PoolWork;
+    std::function<void()> OnThisRunner(std::function<void()> work);
+    std::shared_ptr<PoolWork> m_poolWork;
     void ReadLevelGuideCatalogProgress(const std::vector<uint8_t>& catalog, const std::string& catalogName,
                                        const std::optional<std::vector<uint8_t>>& trunk, bool changeAb);
     void ReadGuideProgress(const GuideFileBytes& file);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
+#include <string>
+#include <vector>
 
 #include "match3/guide/testing/level_guide_fixture.h"
 
@@ -205,6 +208,25 @@ TEST_F(LevelGuideRunnerTest, CasesOfOneLevel) {
         c.run();
         runner->ExitGameScene();
     }
+}
+
+// A level that goes while its guides are still being read (a level that
+// cannot start, a quick exit) takes its runner with it: the reading under
+// way is waited for, and one that starts later writes into nothing.
+TEST_F(LevelGuideRunnerTest, ARunnerGoingWhileItsReadingsRunIsWaitedForOrLeftAlone) {
+    std::vector<guide_testing::CatalogRow> rows;
+    for (int32_t i = 1; i <= 400; ++i) rows.push_back({i, 100 + i, 0, std::to_string(i)});
+    files[LevelGuideFile::CatalogFileName("")] = CatalogFile(rows);
+    Put(101, {Row(101, "g101")});
+    for (int i = 0; i < 20; ++i) {
+        NewRunner();
+        std::future<void> catalog = runner->LoadLevelGuideCatalog("");
+        std::future<void> guides = runner->LoadGuideIds({101});
+        runner.reset();
+        EXPECT_NO_THROW(catalog.get());
+        EXPECT_NO_THROW(guides.get());
+    }
+    NewRunner();
 }
 
 TEST_F(LevelGuideRunnerTest, TheSceneFaceRunsThroughTheRunner) {
