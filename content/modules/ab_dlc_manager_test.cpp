@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "engine/application.h"
@@ -618,11 +619,21 @@ TEST_F(DlcTestLoading, ARefreshAskedDuringOneRunsAfterItWithWhatCameMeanwhile) {
     DlcVersions::Instance().SetFolders(packaged(), download());
     const DlcManifest& manifest = *DlcVersions::Instance().manifests().front();
 
-    DownloadableStateSet set;
-    set.AddDownloadableInfo({&manifest, nullptr, &manifest.bundles[0]});
-    const auto first = set.RefreshDownloadInfo();
-    set.AddDownloadableInfo({&manifest, nullptr, &manifest.bundles[1]});
-    const auto second = set.RefreshDownloadInfo();
+    // The second is asked while the first runs: a worker that beat the main
+    // thread to the end on an idle core leaves nothing running, and the pass
+    // is made again with a fresh set.
+    std::unique_ptr<DownloadableStateSet> held;
+    Framework::Tasks::Task<void> first, second;
+    for (int attempt = 0; attempt < 100 && !second.IsValid(); ++attempt) {
+        held = std::make_unique<DownloadableStateSet>();
+        held->AddDownloadableInfo({&manifest, nullptr, &manifest.bundles[0]});
+        first = held->RefreshDownloadInfo();
+        if (first.IsCompleted()) continue;
+        held->AddDownloadableInfo({&manifest, nullptr, &manifest.bundles[1]});
+        second = held->RefreshDownloadInfo();
+    }
+    ASSERT_TRUE(second.IsValid()) << "every first refresh ended before a second could be asked";
+    DownloadableStateSet& set = *held;
     EXPECT_TRUE(set.refreshing());
     // Frames while the worker runs do not count (a loaded machine holds it up).
     bool secondEndedFirst = false;
