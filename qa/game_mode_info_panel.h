@@ -26,7 +26,6 @@ public:
 
     // level 0: none played yet (no level text).
     void Refresh(int32_t level, const GameModeInfo& info);
-    engine::GameObject* root() const { return root_; }
 
 private:
     engine::GameObject* root_ = nullptr;
